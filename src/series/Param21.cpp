@@ -184,17 +184,27 @@ std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
     return steps;
 }
 
-std::span<const CheckStep> Checks() {
+std::vector<CheckStep> FirstPipeline(CheckStep sweep, std::initializer_list<CheckStep> own) {
     // clang-format off
-    static const std::vector<CheckStep> steps = Pipeline({{.techs = Techs({Id::Cv, Id::Ca}), .rule = Window}}, {
-        {.techs = Techs({Id::Cp}),                .rule = CpIntervals},
-        {.techs = Techs({Id::Cv, Id::Lsv}),       .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-        {.techs = Techs({Id::AmperometricIt}),    .rule = Series26Steps::RunTimeAndInterval},
-        {.techs = Techs({Id::Impedance}),         .rule = ImpFrequencies},
-        {.techs = Techs({Id::ImpedanceTime}),     .rule = ImptTimes},
-        {.techs = Techs({Id::SecondHarmonicAcv}), .rule = AcvFrequency},
+    std::vector<CheckStep> steps = Pipeline({{.techs = Techs({Id::Cv, Id::Ca}), .rule = Window}}, {
+        {.techs = Techs({Id::Cp}),             .rule = CpIntervals},
+        sweep,
+        {.techs = Techs({Id::AmperometricIt}), .rule = Series26Steps::RunTimeAndInterval},
+        {.techs = Techs({Id::Impedance}),      .rule = ImpFrequencies},
+        {.techs = Techs({Id::ImpedanceTime}),  .rule = ImptTimes},
     });
     // clang-format on
+    steps.insert(steps.end(), own.begin(), own.end());
+    return steps;
+}
+
+CheckStep SweepGrid() {
+    return {.techs = Techs({Id::Cv, Id::Lsv}), .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true};
+}
+
+std::span<const CheckStep> Checks() {
+    static const std::vector<CheckStep> steps =
+        FirstPipeline(SweepGrid(), {{.techs = Techs({Id::SecondHarmonicAcv}), .rule = AcvFrequency}});
     return steps;
 }
 

@@ -5,34 +5,59 @@
 // X(name, type, count, role, mirror, defaults...)
 // clang-format off
 #define QEL_PARAM21_FIELDS(X) \
-    QEL_SERIES21_HEAD(X) \
-    X(m_iSpare2,                     I, 1, None,           "", 0) \
-    X(m_bFT,                         I, 1, None,           "", 0) \
+    QEL_SERIES21_LAYOUT(X, QEL_SERIES21_SWITCHES(X, QEL_PARAM21_OWN(X), 9, , 4, 0), 15, \
+        QEL_SERIES21_FIRST(X, 1, QEL_SERIES21_BANDS(X, m_fSpare1), m_iSpare4, m_iSpare5, m_iSpare6, \
+                           QEL_SERIES_SPARE_TAIL(X, m_fSpare2, m_fSpare3)))
+#define QEL_PARAM21_OWN(X) \
     X(m_bQCMOn,                      I, 1, None,           "", 0) \
     X(m_bScanCompleteCycles,         I, 1, None,           "", 0) \
-    X(m_iSpare3,                     I, 2, None,           "", 0) \
-    X(m_iManualSensitivity,          I, 9, None,           "", 0) \
-    X(m_iPointsPerDecade,            I, 4, None,           "", 0) \
-    QEL_SERIES21_TECHNIQUE(X, 15) \
-    QEL_SERIES21_FLOAT_BLOCK(X, 1, m_fSpare1) \
-    QEL_SERIES21_MODEL(X, m_iSpare4, m_iSpare5, m_iSpare6) \
-    QEL_SERIES_SPARE_TAIL(X, m_fSpare2, m_fSpare3)
+    X(m_iSpare3,                     I, 2, None,           "", 0)
 
-// The common float block of the 21, 22 and 23 series; `cycles` is the default of the two
-// cycle counts, `spare` the name of the two unused floats. The sensitivity value starts at
-// 2.0 although index 15 means 1e-6: the series' constructors leave it so, and the first edit
+// The layout of the 21, 22 and 23 series: the switches they start with, the record's own
+// switches, the technique with the default `sens` of its sensitivity index, the record's floats
+// and tail.
+#define QEL_SERIES21_LAYOUT(X, SWITCHES, sens, FLOATS) \
+    QEL_SERIES21_HEAD(X) \
+    SWITCHES \
+    QEL_SERIES21_TECHNIQUE(X, sens) \
+    FLOATS
+
+// The switches of most of these records: a spare and FT, the record's own `OWN`, `manual`
+// manual sensitivities, what follows them (`AFTER`), `points` points per decade with their
+// defaults last.
+#define QEL_SERIES21_SWITCHES(X, OWN, manual, AFTER, points, ...) \
+    X(m_iSpare2,                     I, 1,      None,      "", 0) \
+    X(m_bFT,                         I, 1,      None,      "", 0) \
+    OWN \
+    X(m_iManualSensitivity,          I, manual, None,      "", 0) \
+    AFTER \
+    X(m_iPointsPerDecade,            I, points, None,      "", __VA_ARGS__)
+
+#define QEL_SERIES21_BIAS(X, bias) \
+    X(m_iBiasDCCurrent,              I, 1,      None,      "", bias)
+
+// The two unused floats (`spare`) and the five band cycle counts of most of these records.
+#define QEL_SERIES21_BANDS(X, spare) \
+    X(spare,                         F, 2, None,           "", 10, 1) \
+    X(m_fBandCycles,                 F, 5, None,           "", 10, 5, 2, 1, 1)
+
+// The floats of the first records of these series, the model between the spare ints the record
+// names and the record's tail; `cycles` is the default of the two cycle counts, `BANDS` the
+// impedance entries between the limits and the deposition block. The sensitivity value starts
+// at 2.0 although index 15 means 1e-6: the series' constructors leave it so, and the first edit
 // or snap replaces it.
-#define QEL_SERIES21_FLOAT_BLOCK(X, cycles, spare) \
+#define QEL_SERIES21_FIRST(X, cycles, BANDS, spare4, spare1, spare3, TAIL) \
     QEL_SERIES_POTENTIALS(X) \
     QEL_SERIES_SWEEP(X, cycles, 2.0) \
     X(m_fSensitivityValue2,          F, 1, None,           "", 0) \
     QEL_SERIES_PULSE(X) \
     X(m_fLowFrequency,               F, 1, None,           "", 1) \
     X(m_fHighFrequency,              F, 1, None,           "", 10000) \
-    X(spare,                         F, 2, None,           "", 10, 1) \
-    X(m_fBandCycles,                 F, 5, None,           "", 10, 5, 2, 1, 1) \
+    BANDS \
     QEL_SERIES_DEPOSITION(X) \
-    X(m_fRotationRate,               F, 1, None,           "", 0)
+    X(m_fRotationRate,               F, 1, None,           "", 0) \
+    QEL_SERIES21_MODEL(X, spare4, spare1, spare3) \
+    TAIL
 // clang-format on
 
 // Parameter record of instrument series 21 (QCM and automatic sensitivity switches).
@@ -92,6 +117,13 @@ void FtAmplitude(const CheckContext& c);  // the Fourier mode takes at most 2.25
 // rules every record of these series runs, and the record's own rules last.
 std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
                                 std::initializer_list<CheckStep> own);
+
+// The check of the 21, 21A, 23 and 23A records: the CV and CA windows, CP's intervals, the
+// record's sweep interval rule `sweep`, i-t's run time, the impedance limits and times, and the
+// record's own rules last.
+std::vector<CheckStep> FirstPipeline(CheckStep sweep, std::initializer_list<CheckStep> own);
+// CV and LSV: the sample interval onto the 1 ms grid, never zero.
+CheckStep SweepGrid();
 
 // The check of the 21 and 21A records.
 std::span<const CheckStep> Checks();

@@ -35,21 +35,12 @@ const std::vector<RecordDispatchRow>& Rows() {
     return rows;
 }
 
-using namespace RecordSteps;
-using namespace SeriesSteps;
-using namespace Series21;
-
 // The series-21 check, with the A.C. frequency grid for both A.C. techniques and no
 // frequency below 1 Hz.
 // clang-format off
-const std::vector<CheckStep> kPipeline = Pipeline({{.techs = Techs({Id::Cv, Id::Ca}), .rule = Window}}, {
-    {.techs = Techs({Id::Cp}),                       .rule = CpIntervals},
-    {.techs = Techs({Id::Cv, Id::Lsv}),              .rule = Grid, .a = 0.001f, .b = 0.49f, .role = Role::SampleInterval, .neverZero = true},
-    {.techs = Techs({Id::AmperometricIt}),           .rule = Series26Steps::RunTimeAndInterval},
-    {.techs = Techs({Id::Impedance}),                .rule = ImpFrequencies},
-    {.techs = Techs({Id::ImpedanceTime}),            .rule = ImptTimes},
-    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}), .rule = ClampBelow, .a = 1, .limit = 1, .role = Role::Frequency},
-    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}), .rule = AcvFrequency},
+const std::vector<CheckStep> kPipeline = Series21::FirstPipeline(Series21::SweepGrid(), {
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}), .rule = SeriesSteps::ClampBelow, .a = 1, .limit = 1, .role = Role::Frequency},
+    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}), .rule = Series21::AcvFrequency},
 });
 // clang-format on
 

@@ -63,20 +63,11 @@ const std::vector<RecordDispatchRow>& Rows() {
     return rows;
 }
 
-using namespace RecordSteps;
-using namespace SeriesSteps;
-using namespace Series21;
-
 // The series-21 check with the sweep-interval ladder and the SSTEP widths.
 // clang-format off
-const std::vector<CheckStep> kPipeline = Pipeline({{.techs = Techs({Id::Cv, Id::Ca}), .rule = Window}}, {
-    {.techs = Techs({Id::Cp}),                .rule = CpIntervals},
-    {.techs = Techs({Id::Cv, Id::Lsv}),       .rule = Series28Rules::SweepInterval<P>},
-    {.techs = Techs({Id::AmperometricIt}),    .rule = Series26Steps::RunTimeAndInterval},
-    {.techs = Techs({Id::Impedance}),         .rule = ImpFrequencies},
-    {.techs = Techs({Id::ImpedanceTime}),     .rule = ImptTimes},
+const std::vector<CheckStep> kPipeline = Series21::FirstPipeline({.techs = Techs({Id::Cv, Id::Lsv}), .rule = Series28Rules::SweepInterval<P>}, {
     {.techs = Techs({Id::SpecialStep}),       .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
-    {.techs = Techs({Id::SecondHarmonicAcv}), .rule = AcvFrequency},
+    {.techs = Techs({Id::SecondHarmonicAcv}), .rule = Series21::AcvFrequency},
 });
 // clang-format on
 

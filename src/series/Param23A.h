@@ -4,20 +4,17 @@
 // X(name, type, count, role, mirror, defaults...)
 // clang-format off
 #define QEL_PARAM23A_FIELDS(X) \
-    QEL_SERIES21_HEAD(X) \
-    X(m_iSpare2,                    I, 1, None,          "", 0) \
-    X(m_bFT,                        I, 1, None,          "", 0) \
+    QEL_SERIES21_LAYOUT(X, QEL_SERIES21_SWITCHES(X, QEL_SERIES23A_OWN(X), 9, , 4, 0), 15, \
+        QEL_SERIES21_FIRST(X, 1, QEL_SERIES21_BANDS(X, m_fSpare1), m_iSpare4, m_iSpare5, m_iSpare6, \
+                           QEL_SERIES_SPARE_TAIL(X, m_fSpare3, m_fSpare4)))
+
+// The own switches of the 23A and 23B records.
+#define QEL_SERIES23A_OWN(X) \
     X(m_bAuxiliarySignalRecording,  I, 1, AuxRecording,  "", 0) \
     X(m_bScanCompleteCycles,        I, 1, None,          "", 0) \
     X(m_iSpare3,                    I, 1, None,          "", 0) \
     X(m_bHighResolutionADC,         I, 1, None,          "", 0) \
-    X(m_bOpenCircuitPotentialAsTheCenterPotential, I, 1, None, "", 0) \
-    X(m_iManualSensitivity,         I, 9, None,          "", 0) \
-    X(m_iPointsPerDecade,           I, 4, None,          "", 0) \
-    QEL_SERIES21_TECHNIQUE(X, 15) \
-    QEL_SERIES21_FLOAT_BLOCK(X, 1, m_fSpare1) \
-    QEL_SERIES21_MODEL(X, m_iSpare4, m_iSpare5, m_iSpare6) \
-    QEL_SERIES_SPARE_TAIL(X, m_fSpare3, m_fSpare4)
+    X(m_bOpenCircuitPotentialAsTheCenterPotential, I, 1, None, "", 0)
 // clang-format on
 
 // Configuration A of series 23: auxiliary recording and the high-resolution converter, rules

@@ -21,12 +21,8 @@ namespace Id = TechniqueId;
 // ---- rules around the dialogs ----------------------------------------------------------
 
 // Auxiliary recording keeps up with 0.25 V/s.
-void CvFlags(const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.2500001);
-}
-void LsvFlags(const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.25001);
-}
+constexpr RecordHook CvFlags = Series23C::SweepFlagsRule<P, 10.001, 0.2500001>;
+constexpr RecordHook LsvFlags = Series23C::SweepFlagsRule<P, 10.001, 0.25001>;
 
 // ---- moves -------------------------------------------------------------------------------
 
@@ -35,60 +31,56 @@ struct Moves {
         psa, impt, dpa, tpa, ddpa, cpcr, dnpv, ocpt, ssf, impe, step, sstep, istep, ipad, swg, sonic, ecn;
 };
 
-const Moves& AllMoves() {
-    struct Make : SeriesMoveNames {
-        Moves operator()() const {
-            Moves x;
-            const RecordMove lowBandCycles = Mv("m_fBandCycles", "m_iCycles", T::Truncate, 0);
-            // The flag rules run before the flags are shown and again on everything the dialog returned.
-            const RecordMove cvIn = Step(CvFlags, "CvFlags", ParamDir::In), cvBack = Step(CvFlags, "CvFlags", ParamDir::Back);
-            const RecordMove lsvIn = Step(LsvFlags, "LsvFlags", ParamDir::In), lsvBack = Step(LsvFlags, "LsvFlags", ParamDir::Back);
-            const RecordMove timeAux = Step(AuxAtLeast5ms, "AuxAtLeast5ms", ParamDir::In);
-            const std::vector<RecordMove> points = Series23C::PointsPerDecade();
-            // clang-format off
-            x.cv = {init, high, low, fin, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), cvIn, autoSens, aux, Mv("m_bEnableFinalE", "m_bEnableFinalE"), cvBack};
-            x.lsv = {init, fin, rate, si, quiet, sens, lsvIn, autoSens, aux, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential"), lsvBack};
-            x.scv = {init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens};
-            x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE"), rate, quiet, autoSens, sens};
-            x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), timeAux, aux};
-            x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
-            x.dpv = {init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens};
-            x.npv = {init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens};
-            x.swv = {init, fin, incr, amp, freq, quiet, sens};
-            x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, sens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale"), bias};
-            x.it = {init, run, Also(si, "m_fSampleInterval2"), quiet, scales, sens, timeAux, aux};
-            x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), run, Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime"), sens, autoSens};
-            x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, sens};
-            x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Els("m_fHighBandCycles", "m_iCycles", 4, 0, T::Truncate), Els("m_fBandCycles", "m_iCycles", 6, 4, T::Truncate), Arr("m_iManualSensitivity", "m_iManualSensitivity", 10), {Mv("m_bFT", "m_bFT")}, points, {Mv("m_iBiasDCCurrent", "m_iBiasDcCurrentDuringRun")}});
-            x.cp = {Mv("m_fCathodicCurrent", "m_fCathodicCurrent"), Mv("m_fAnodicCurrent", "m_fAnodicCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fStepTime", "m_fHighEHoldTime", T::Plain, 2), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fLowEHoldTime", T::Plain, 3), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux};
-            x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCathodicCurrent", "m_fStrippingCurrent"), quiet, si};
-            x.impt = {init, amp, freq, lowBandCycles, si, run, quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
-            x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), segs("m_iNumberOfCycles"), quiet, scales, sens, oc};
-            x.tpa = Cat({Spread("m_fStepE", {"m_fE1", "m_fE2", "m_fE3"}), Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}});
-            x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuitDuringCleaning2", "m_bOpenCircuitDuringCleaning2")};
-            x.cpcr = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
-            x.dnpv = {init, fin, incr, amp, Mv("m_fPulseWidth", "m_f1stPulseWidth"), Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitAtInitialE")};
-            x.ocpt = {run, si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
-            x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens, Step(SsfAux, "SsfAux", ParamDir::In), Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}});
-            x.impe = {init, fin, incr, amp, freq, lowBandCycles, quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
-            x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Els("m_fSweepInitE", "m_fStepE", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {init, cycles, Mv("m_fSampleInterval", "m_fSmplIntv"), quiet, sens}});
-            x.sstep = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 1, 0), Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 3, 1), Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 5, 2), init, cycles, quiet, sens}});
-            x.istep = Cat({Arr("m_fStepE", "m_fStepI", 6), Els("m_fSweepInitE", "m_fStepI", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {cycles, Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
-            x.ipad = Cat({Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, scales, sens}});
-            x.swg = {Mv("m_fInitE", "m_fStepEi"), Mv("m_fFinalE", "m_fStepEf"), freq, Mv("m_fNumberOfCycles", "m_fCycles")};
-            x.sonic = {Mv("m_fStepTime", "m_fOnTimer", T::Plain, 0), Mv("m_fStepTime", "m_fOffTimer", T::Plain, 1), Mv("m_fStepTime", "m_fSonicationTimer", T::Plain, 2), Mv("m_fCathodicCurrent", "m_fCurrent"), si, Mv("m_fAmplitude", "m_fSonicationIntensity"), Mv("m_fNumberOfCycles", "m_iCycles", T::Truncate), Mv("m_iBiasDCCurrent", "m_iSonicationOnWhen")};
-            x.ecn = {si, run, quiet, sens, Mv("m_iPotentialGain", "m_iPotentialGain"), Mv("m_iMeasurementMode", "m_iMeasurementMode")};
-            // clang-format on
-            return x;
-        }
-    };
-    static const Moves m = Make()();
-    return m;
-}
+struct Make : SeriesMoveNames {
+    Moves operator()() const {
+        Moves x;
+        const RecordMove lowBandCycles = Mv("m_fBandCycles", "m_iCycles", T::Truncate, 0);
+        // The flag rules run before the flags are shown and again on everything the dialog returned.
+        const RecordMove cvIn = Step(CvFlags, "CvFlags", ParamDir::In), cvBack = Step(CvFlags, "CvFlags", ParamDir::Back);
+        const RecordMove lsvIn = Step(LsvFlags, "LsvFlags", ParamDir::In), lsvBack = Step(LsvFlags, "LsvFlags", ParamDir::Back);
+        const RecordMove timeAux = Step(AuxAtLeast5ms, "AuxAtLeast5ms", ParamDir::In);
+        const std::vector<RecordMove> points = Series23C::PointsPerDecade();
+        // clang-format off
+        x.cv = {init, high, low, fin, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), cvIn, autoSens, aux, Mv("m_bEnableFinalE", "m_bEnableFinalE"), cvBack};
+        x.lsv = {init, fin, rate, si, quiet, sens, lsvIn, autoSens, aux, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential"), lsvBack};
+        x.scv = {init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens};
+        x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE"), rate, quiet, autoSens, sens};
+        x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), timeAux, aux};
+        x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+        x.dpv = {init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens};
+        x.npv = {init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens};
+        x.swv = {init, fin, incr, amp, freq, quiet, sens};
+        x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, sens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale"), bias};
+        x.it = {init, run, Also(si, "m_fSampleInterval2"), quiet, scales, sens, timeAux, aux};
+        x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), run, Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime"), sens, autoSens};
+        x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, sens};
+        x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Els("m_fHighBandCycles", "m_iCycles", 4, 0, T::Truncate), Els("m_fBandCycles", "m_iCycles", 6, 4, T::Truncate), Arr("m_iManualSensitivity", "m_iManualSensitivity", 10), {Mv("m_bFT", "m_bFT")}, points, {Mv("m_iBiasDCCurrent", "m_iBiasDcCurrentDuringRun")}});
+        x.cp = {Mv("m_fCathodicCurrent", "m_fCathodicCurrent"), Mv("m_fAnodicCurrent", "m_fAnodicCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fStepTime", "m_fHighEHoldTime", T::Plain, 2), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fLowEHoldTime", T::Plain, 3), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux};
+        x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCathodicCurrent", "m_fStrippingCurrent"), quiet, si};
+        x.impt = {init, amp, freq, lowBandCycles, si, run, quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
+        x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), segs("m_iNumberOfCycles"), quiet, scales, sens, oc};
+        x.tpa = Cat({Spread("m_fStepE", {"m_fE1", "m_fE2", "m_fE3"}), Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}});
+        x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuitDuringCleaning2", "m_bOpenCircuitDuringCleaning2")};
+        x.cpcr = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
+        x.dnpv = {init, fin, incr, amp, Mv("m_fPulseWidth", "m_f1stPulseWidth"), Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitAtInitialE")};
+        x.ocpt = {run, si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+        x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens, Step(SsfAux, "SsfAux", ParamDir::In), Mv("m_bAuxiliarySignalRecording", "m_bAuxRecOn")}});
+        x.impe = {init, fin, incr, amp, freq, lowBandCycles, quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
+        x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Els("m_fSweepInitE", "m_fStepE", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {init, cycles, Mv("m_fSampleInterval", "m_fSmplIntv"), quiet, sens}});
+        x.sstep = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 1, 0), Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 3, 1), Mv("m_fSweepScanRate", "m_fSmplWidth", T::Plain, 5, 2), init, cycles, quiet, sens}});
+        x.istep = Cat({Arr("m_fStepE", "m_fStepI", 6), Els("m_fSweepInitE", "m_fStepI", 6, 6), Arr("m_fStepTime", "m_fStepTime", 6), Els("m_fSweepFinalE", "m_fStepTime", 6, 6), {cycles, Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+        x.ipad = Cat({Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, scales, sens}});
+        x.swg = {Mv("m_fInitE", "m_fStepEi"), Mv("m_fFinalE", "m_fStepEf"), freq, Mv("m_fNumberOfCycles", "m_fCycles")};
+        x.sonic = {Mv("m_fStepTime", "m_fOnTimer", T::Plain, 0), Mv("m_fStepTime", "m_fOffTimer", T::Plain, 1), Mv("m_fStepTime", "m_fSonicationTimer", T::Plain, 2), Mv("m_fCathodicCurrent", "m_fCurrent"), si, Mv("m_fAmplitude", "m_fSonicationIntensity"), Mv("m_fNumberOfCycles", "m_iCycles", T::Truncate), Mv("m_iBiasDCCurrent", "m_iSonicationOnWhen")};
+        x.ecn = {si, run, quiet, sens, Mv("m_iPotentialGain", "m_iPotentialGain"), Mv("m_iMeasurementMode", "m_iMeasurementMode")};
+        // clang-format on
+        return x;
+    }
+};
 
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = AllMoves();
+        const Moves& m = MovesOnce<Make>();
         // clang-format off
         return std::vector<RecordDispatchRow>{
             {.ids = {Id::Cv},    .classes = {"CCv23C"},    .moves = m.cv},

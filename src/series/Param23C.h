@@ -1,32 +1,38 @@
 #pragma once
-#include "series/SeriesRecord.h"
+#include "series/Param21.h"
 
 // X(name, type, count, role, mirror, defaults...)
 // clang-format off
 #define QEL_PARAM23C_FIELDS(X) \
-    QEL_SERIES21_HEAD(X) \
-    X(m_iSpare2,                    I, 1, None,          "", 0) \
-    X(m_bFT,                        I, 1, None,          "", 0) \
+    QEL_SERIES21_LAYOUT(X, QEL_SERIES23C_SWITCHES(X, 10, 0, 0, 0, 0, 0, 0, 1), 5, \
+                        QEL_SERIES23C_FLOATS(X, LowFrequency, HighFrequency, 4, 1, 1, 1, 1))
+
+// The switches of the 23C generation: `n` manual sensitivities and points per decade (their
+// defaults last), `bias` the default of the bias current.
+#define QEL_SERIES23C_SWITCHES(X, n, bias, ...) \
+    QEL_SERIES21_SWITCHES(X, QEL_SERIES23C_OWN(X), n, \
+        QEL_SERIES21_BIAS(X, bias) \
+        X(m_iMeasurementMode,       I, 1, None,          "", 0) \
+        X(m_iSpare5,                I, 1, None,          "", 1), n, __VA_ARGS__)
+#define QEL_SERIES23C_OWN(X) \
     X(m_bAuxiliarySignalRecording,  I, 1, AuxRecording,  "", 0) \
     X(m_iSpare3,                    I, 1, None,          "", 0) \
     X(m_bEnableFinalE,              I, 1, FinalEOn,      "", 0) \
     X(m_iSpare4,                    I, 1, None,          "", 0) \
-    X(m_bOpenCircuitPotentialAsTheCenterPotential, I, 1, None, "", 0) \
-    X(m_iManualSensitivity,         I, 10, None,          "", 0) \
-    X(m_iBiasDCCurrent,             I, 1, None,          "", 0) \
-    X(m_iMeasurementMode,           I, 1, None,          "", 0) \
-    X(m_iSpare5,                    I, 1, None,          "", 1) \
-    X(m_iPointsPerDecade,           I, 10, None,          "", 0, 0, 0, 0, 0, 1) \
-    QEL_SERIES21_TECHNIQUE(X, 5) \
+    X(m_bOpenCircuitPotentialAsTheCenterPotential, I, 1, None, "", 0)
+
+// Their floats: the roles of the band limits, then `bands` high band cycle counts with their
+// defaults.
+#define QEL_SERIES23C_FLOATS(X, lowRole, highRole, bands, ...) \
     QEL_SERIES_POTENTIALS(X) \
     X(m_fSpareE,                    F, 2, None,          "", 0) \
     QEL_SERIES_SWEEP(X, 1, 2.0) \
     X(m_fSensitivityValue2,         F, 1, None,          "", 0) \
     QEL_SERIES_PULSE(X) \
-    X(m_fLowFrequency,              F, 1, LowFrequency,  "", 1) \
-    X(m_fHighFrequency,             F, 1, HighFrequency, "", 10000) \
+    X(m_fLowFrequency,              F, 1, lowRole,       "", 1) \
+    X(m_fHighFrequency,             F, 1, highRole,      "", 10000) \
     X(m_fImpSpare,                  F, 2, None,          "", 10, 1) \
-    X(m_fHighBandCycles,            F, 4, None,          "", 1, 1, 1, 1) \
+    X(m_fHighBandCycles,            F, bands, None,      "", __VA_ARGS__) \
     QEL_SERIES23C_TAIL(X)
 // clang-format on
 
@@ -51,6 +57,11 @@ void SweepFlags(R& p, double ratio, double auxLimit) {
     if (double(p.m_fScanRate) / double(p.m_fSampleInterval) > ratio) p.m_bAutoSensitivityScale = 0;
     if (p.m_fScanRate > auxLimit) p.m_bAuxiliarySignalRecording = 0;
     if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
+}
+// SweepFlags as a rule around a dialog of record R.
+template <class R, double ratio, double auxLimit>
+void SweepFlagsRule(const RecordDispatchCtx& c) {
+    SweepFlags(c.Self<R>(), ratio, auxLimit);
 }
 // The ten points-per-decade moves of the impedance dialog.
 std::vector<RecordMove> PointsPerDecade();

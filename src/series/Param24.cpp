@@ -47,41 +47,37 @@ struct Moves {
         imp, psa, impt, ocpt, ssf, impe, step;
 };
 
-const Moves& AllMoves() {
-    struct Make : SeriesMoveNames {
-        Moves operator()() const {
-            Moves x;
-            const RecordMove lsens = ListSensitivity();
-            const std::vector<RecordMove> e2 = {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
-            // clang-format off
-            x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate)}, e2, {Mv("m_bAutoSensitivityScale", "m_bAutoSens"), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}});
-            x.lsv = Cat({{init, fin, rate, si, quiet, sens}, e2});
-            x.scv = {init, fin, incr, sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, lsens};
-            x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE"), rate, quiet};
-            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, e2});
-            x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
-            x.dpv = {init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
-            x.npv = {init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
-            x.swv = {init, fin, incr, amp, freq, quiet, lsens};
-            x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale")};
-            x.shacv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens};
-            x.it = Cat({{init, Also(si, "m_fSampleInterval2"), run, quiet, sens}, {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")}});
-            x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime")};
-            x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, lsens};
-            x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Series26::Els("m_fBandCycles", "m_iCycles", 4, 0, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSensitivity", 9), {Mv("m_bZeroCorrection", "m_bZeroCorrection")}});
-            x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), quiet};
-            x.impt = {init, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), si, run, quiet, [] { RecordMove s = ListSensitivity(); s.field = "m_iManualSensitivity"; s.alsoCopyTo = nullptr; return s; }()};
-            x.ocpt = {run, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
-            x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
-            x.impe = {init, fin, incr, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), quiet, Mv("m_iManualSensitivity", "m_iSensitivity")};
-            x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), quiet, sens}});
-            // clang-format on
-            return x;
-        }
-    };
-    static const Moves m = Make()();
-    return m;
-}
+struct Make : SeriesMoveNames {
+    Moves operator()() const {
+        Moves x;
+        const RecordMove lsens = ListSensitivity();
+        const std::vector<RecordMove> e2 = {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
+        // clang-format off
+        x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate)}, e2, {Mv("m_bAutoSensitivityScale", "m_bAutoSens"), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}});
+        x.lsv = Cat({{init, fin, rate, si, quiet, sens}, e2});
+        x.scv = {init, fin, incr, sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, lsens};
+        x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE"), rate, quiet};
+        x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, e2});
+        x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+        x.dpv = {init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
+        x.npv = {init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
+        x.swv = {init, fin, incr, amp, freq, quiet, lsens};
+        x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale")};
+        x.shacv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens};
+        x.it = Cat({{init, Also(si, "m_fSampleInterval2"), run, quiet, sens}, {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")}});
+        x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime")};
+        x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, lsens};
+        x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Series26::Els("m_fBandCycles", "m_iCycles", 4, 0, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSensitivity", 9), {Mv("m_bZeroCorrection", "m_bZeroCorrection")}});
+        x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), quiet};
+        x.impt = {init, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), si, run, quiet, [] { RecordMove s = ListSensitivity(); s.field = "m_iManualSensitivity"; s.alsoCopyTo = nullptr; return s; }()};
+        x.ocpt = {run, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+        x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
+        x.impe = {init, fin, incr, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), quiet, Mv("m_iManualSensitivity", "m_iSensitivity")};
+        x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), quiet, sens}});
+        // clang-format on
+        return x;
+    }
+};
 
 // clang-format off
 const RecordPreset kListStyle[] = {{.member = "m_iSensitivityList", .field = "m_iSensitivityListStyle"}};
@@ -90,7 +86,7 @@ const RecordPreset kDecadeList[] = {{.member = "m_iSensitivityList", .value = 1}
 
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = AllMoves();
+        const Moves& m = MovesOnce<Make>();
         // clang-format off
         return std::vector<RecordDispatchRow>{
             {.ids = {Id::Cv},    .classes = {"CCv24"},    .moves = m.cv},
@@ -120,36 +116,54 @@ const std::vector<RecordDispatchRow>& Rows() {
     return rows;
 }
 
-using namespace RecordSteps;
-using namespace SeriesSteps;
-using namespace Series26Steps;
-constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv});
-
 // clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,              .rule = RoundPotentials},
-    {.techs = kAnyTechnique,              .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
-    {.techs = Techs({Id::Cv, Id::Ca}),            .rule = Window},
-    {.techs = Techs({Id::Ocpt}),              .rule = SwapLimits},
-    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Ocpt}),     .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv}),           .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({Id::Ca, Id::Cc}),            .rule = PulseWidthChain},
-    {.techs = Techs({Id::Staircase}),               .rule = ScvIncrement},
-    {.techs = Techs({Id::Staircase}) | kPulses,     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = kPulses,                    .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({Id::Be}),                .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({Id::Be}),                .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({Id::AmperometricIt}),                .rule = RunTimeOntoMs},
-    {.techs = Techs({Id::Impedance}),               .rule = ImpDecades},
-    {.techs = Techs({Id::Dpv, Id::Npv}),          .rule = PulseTiming},
-    {.techs = Techs({Id::Staircase}),               .rule = ScvSampling},
-    {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}),        .rule = AcvFrequencyDown125},
-};
+const std::vector<CheckStep> kPipeline = Series24::Pipeline({
+    {.techs = Techs({Id::Ocpt}),                  .rule = RecordSteps::SwapLimits},
+    {.techs = ~Techs({Id::Cv, Id::Ca, Id::Ocpt}), .rule = RecordSteps::WindowFromInitAndFinal},
+}, {}, Techs({Id::Acv, Id::SecondHarmonicAcv}));
 // clang-format on
 
 }  // namespace
+
+namespace Series24 {
+
+std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> limits,
+                                std::initializer_list<CheckStep> electrode2, TechniqueSet acv) {
+    using namespace RecordSteps;
+    using namespace SeriesSteps;
+    using namespace Series26Steps;
+    constexpr Role SI = Role::SampleInterval;
+    constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv});
+    // The steps touch a technique in the order they stand here; a record's steps may run in
+    // another order where they never share a technique.
+    // clang-format off
+    std::vector<CheckStep> steps = {
+        {.techs = kAnyTechnique,                  .rule = RoundPotentials},
+        {.techs = kAnyTechnique,                  .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
+        {.techs = Techs({Id::Cv, Id::Ca}),        .rule = Window},
+    };
+    steps.insert(steps.end(), limits.begin(), limits.end());
+    steps.insert(steps.end(), electrode2.begin(), electrode2.end());
+    steps.insert(steps.end(), {
+        {.techs = Techs({Id::Cv, Id::Lsv}),       .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
+        {.techs = Techs({Id::Ca, Id::Cc}),        .rule = PulseWidthChain},
+        {.techs = Techs({Id::Staircase}),         .rule = ScvIncrement},
+        {.techs = Techs({Id::Staircase}) | kPulses, .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+        {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+        {.techs = kPulses,                        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+        {.techs = Techs({Id::Be}),                .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
+        {.techs = Techs({Id::Be}),                .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+        {.techs = Techs({Id::AmperometricIt}),    .rule = RunTimeOntoMs},
+        {.techs = Techs({Id::Impedance}),         .rule = ImpDecades},
+        {.techs = Techs({Id::Dpv, Id::Npv}),      .rule = PulseTiming},
+        {.techs = Techs({Id::Staircase}),         .rule = ScvSampling},
+        {.techs = acv,                            .rule = AcvFrequencyDown125},
+    });
+    // clang-format on
+    return steps;
+}
+
+}  // namespace Series24
 
 QEL_SERIES_POLICY(CParam24, .rows = Rows(), .scale = &FirstScale(), .scale2 = &SecondScale())
 QEL_SERIES_TWO_SNAPS(CParam24, FirstScale(), false, m_fSensitivityValue, SecondScale(), m_fSensitivityValue2)

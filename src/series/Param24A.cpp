@@ -66,50 +66,46 @@ struct Moves {
         imp, cp, psa, impt, dpa, tpa, ddpa, cpcr, ocpt, ssf, impe, step, istep;
 };
 
-const Moves& AllMoves() {
-    struct Make : SeriesMoveNames {
-        Moves operator()() const {
-            Moves x;
-            const RecordMove lsens = ListSensitivity();
-            const RecordMove e2on = Mv("m_bElectrode2On", "m_bE2On");
-            const RecordMove e2pot = Mv("m_fStepE", "m_fE2Potential", T::Plain, 1);
-            const RecordMove e2sens = Mv("m_iSensitivity2", "m_iE2Sensitivity");
-            const RecordMove e2own = Mv("m_fElectrode2Potential", "m_fE2Potential");
-            // clang-format off
-            x.cv = {init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), e2on, e2pot, e2sens, Mv("m_bAutoSensitivityScale", "m_bAutoSens"), aux, Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles"), Mv("m_bHighResolutionADC", "m_bHighResolutionADC")};
-            x.lsv = {init, fin, rate, si, quiet, sens, e2on, e2pot, e2sens, Mv("m_bAutoSensitivityScale", "m_bAutoSens"), aux, Mv("m_bHighResolutionADC", "m_bHighResolutionADC")};
-            x.scv = {init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens};
-            x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE"), rate, quiet, Mv("m_bAutoSensitivityScale", "m_bAutoSens"), sens};
-            x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), e2on, e2pot, e2sens, aux};
-            x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
-            x.dpv = {init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
-            x.npv = {init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
-            x.swv = {init, fin, incr, amp, freq, quiet, lsens};
-            x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale")};
-            x.shacv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens};
-            x.it = {init, si, run, quiet, sens, e2on, Mv("m_bI2On", "m_bI2On"), e2pot, scales, e2sens, aux};
-            x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime")};
-            x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, lsens};
-            x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Series26::Els("m_fBandCycles", "m_iCycles", 4, 0, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSensitivity", 9), {Mv("m_bFT", "m_bFT")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 4)});
-            x.cp = {Mv("m_fCathodicCurrent", "m_fCathodicCurrent"), Mv("m_fAnodicCurrent", "m_fAnodicCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux};
-            x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), [] { RecordMove s = Mv("m_fCathodicCurrent", "m_fStrippingCurrent"); s.onlyClass = 0; return s; }(), quiet};
-            x.impt = {init, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), si, run, quiet, ListSensitivity("m_iManualSensitivity")};
-            x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), segs("m_iNumberOfCycles"), quiet, scales, sens, oc};
-            x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}});
-            x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuitDuringCleaning2", "m_bOpenCircuitDuringCleaning2")};
-            x.cpcr = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
-            x.ocpt = {run, si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
-            x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens, e2on, e2own, e2sens}});
-            x.impe = {init, fin, incr, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), quiet, Mv("m_iManualSensitivity", "m_iSensitivity")};
-            x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), quiet, sens, e2on, e2own, e2sens}});
-            x.istep = Cat({Arr("m_fStepE", "m_fStepI", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
-            // clang-format on
-            return x;
-        }
-    };
-    static const Moves m = Make()();
-    return m;
-}
+struct Make : SeriesMoveNames {
+    Moves operator()() const {
+        Moves x;
+        const RecordMove lsens = ListSensitivity();
+        const RecordMove e2on = Mv("m_bElectrode2On", "m_bE2On");
+        const RecordMove e2pot = Mv("m_fStepE", "m_fE2Potential", T::Plain, 1);
+        const RecordMove e2sens = Mv("m_iSensitivity2", "m_iE2Sensitivity");
+        const RecordMove e2own = Mv("m_fElectrode2Potential", "m_fE2Potential");
+        // clang-format off
+        x.cv = {init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), e2on, e2pot, e2sens, Mv("m_bAutoSensitivityScale", "m_bAutoSens"), aux, Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles"), Mv("m_bHighResolutionADC", "m_bHighResolutionADC")};
+        x.lsv = {init, fin, rate, si, quiet, sens, e2on, e2pot, e2sens, Mv("m_bAutoSensitivityScale", "m_bAutoSens"), aux, Mv("m_bHighResolutionADC", "m_bHighResolutionADC")};
+        x.scv = {init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens};
+        x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE"), rate, quiet, Mv("m_bAutoSensitivityScale", "m_bAutoSens"), sens};
+        x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), e2on, e2pot, e2sens, aux};
+        x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+        x.dpv = {init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
+        x.npv = {init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
+        x.swv = {init, fin, incr, amp, freq, quiet, lsens};
+        x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale")};
+        x.shacv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens};
+        x.it = {init, si, run, quiet, sens, e2on, Mv("m_bI2On", "m_bI2On"), e2pot, scales, e2sens, aux};
+        x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime")};
+        x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, lsens};
+        x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Series26::Els("m_fBandCycles", "m_iCycles", 4, 0, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSensitivity", 9), {Mv("m_bFT", "m_bFT")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 4)});
+        x.cp = {Mv("m_fCathodicCurrent", "m_fCathodicCurrent"), Mv("m_fAnodicCurrent", "m_fAnodicCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux};
+        x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), [] { RecordMove s = Mv("m_fCathodicCurrent", "m_fStrippingCurrent"); s.onlyClass = 0; return s; }(), quiet};
+        x.impt = {init, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), si, run, quiet, ListSensitivity("m_iManualSensitivity")};
+        x.dpa = {Mv("m_fInitE", "m_fInitialE"), Mv("m_fStepE", "m_fCleaningE", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), segs("m_iNumberOfCycles"), quiet, scales, sens, oc};
+        x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}});
+        x.ddpa = {Mv("m_fStepE", "m_fCleaningE1", T::Plain, 0), Mv("m_fStepE", "m_fPulseE1", T::Plain, 1), Mv("m_fStepE", "m_fPulseE2", T::Plain, 2), Mv("m_fStepE", "m_fCleaningE2", T::Plain, 3), Mv("m_fStepE", "m_fPulseE3", T::Plain, 4), Mv("m_fStepE", "m_fPulseE4", T::Plain, 5), Mv("m_fStepTime", "m_fCleaningTime1", T::Plain, 0), Mv("m_fStepTime", "m_fPulseT1", T::Plain, 1), Mv("m_fStepTime", "m_fPulseT2", T::Plain, 2), Mv("m_fStepTime", "m_fCleaningTime2", T::Plain, 3), Mv("m_fStepTime", "m_fPulseT3", T::Plain, 4), Mv("m_fStepTime", "m_fPulseT4", T::Plain, 5), init, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuitDuringCleaning1"), Mv("m_bOpenCircuitDuringCleaning2", "m_bOpenCircuitDuringCleaning2")};
+        x.cpcr = {Mv("m_fCathodicCurrent", "m_fInitialCurrent"), Mv("m_fAnodicCurrent", "m_fFinalCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
+        x.ocpt = {run, si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+        x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens, e2on, e2own, e2sens}});
+        x.impe = {init, fin, incr, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), quiet, Mv("m_iManualSensitivity", "m_iSensitivity")};
+        x.step = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), quiet, sens, e2on, e2own, e2sens}});
+        x.istep = Cat({Arr("m_fStepE", "m_fStepI", 6), Arr("m_fStepTime", "m_fStepTime", 6), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fSampleInterval", "m_fSmplIntv"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+        // clang-format on
+        return x;
+    }
+};
 
 // clang-format off
 const RecordPreset kListStyle[] = {{.member = "m_iSensitivityList", .field = "m_iSensitivityListStyle"}};
@@ -117,7 +113,7 @@ const RecordPreset kListStyle[] = {{.member = "m_iSensitivityList", .field = "m_
 
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = AllMoves();
+        const Moves& m = MovesOnce<Make>();
         const std::span<const RecordPreset> L = kListStyle;
         // clang-format off
         return std::vector<RecordDispatchRow>{
@@ -156,39 +152,14 @@ const std::vector<RecordDispatchRow>& Rows() {
 
 // ---- checks ------------------------------------------------------------------------------
 
-using namespace RecordSteps;
-using namespace SeriesSteps;
-using namespace Series26Steps;
-constexpr Role SI = Role::SampleInterval;
-constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv});
 constexpr TechniqueSet kSwapOnly = Techs({Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
 
 // clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                 .rule = RoundPotentials},
-    {.techs = kAnyTechnique,                 .rule = RoundElementsToMilli, .field = "m_fStepE", .count = 6},
-    {.techs = Techs({Id::Cv, Id::Ca}),               .rule = Window},
-    {.techs = Techs({Id::Cp}) | kSwapOnly,       .rule = SwapLimits},
-    {.techs = Techs({Id::Cp}),                   .rule = Series28Rules::CpIntervals<P>},
-    {.techs = ~(Techs({Id::Cv, Id::Ca, Id::Cp}) | kSwapOnly), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv, Id::Ca}),          .rule = AuxTakesElectrode2},
-    {.techs = Techs({Id::AmperometricIt}),                   .rule = AuxTakesI2},
-    {.techs = Techs({Id::SweepStep}),                  .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
-    {.techs = Techs({Id::MultiStep}),                 .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = SI},
-    {.techs = Techs({Id::Cv, Id::Lsv}),              .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
-    {.techs = Techs({Id::Staircase}),                  .rule = ScvIncrement},
-    {.techs = Techs({Id::Staircase}) | kPulses,        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Ca, Id::Cc}),               .rule = PulseWidthChain},
-    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = kPulses,                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({Id::AmperometricIt}),                   .rule = RunTimeOntoMs},
-    {.techs = Techs({Id::Be}),                   .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({Id::Be}),                   .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({Id::Impedance}),                  .rule = ImpDecades},
-    {.techs = Techs({Id::Staircase}),                  .rule = ScvSampling},
-    {.techs = Techs({Id::Dpv, Id::Npv}),             .rule = PulseTiming},
-    {.techs = Techs({Id::SecondHarmonicAcv}),                .rule = AcvFrequencyDown125},
-};
+const std::vector<CheckStep> kPipeline = Series24::Pipeline({
+    {.techs = Techs({Id::Cp}) | kSwapOnly,                    .rule = RecordSteps::SwapLimits},
+    {.techs = Techs({Id::Cp}),                                .rule = Series28Rules::CpIntervals<P>},
+    {.techs = ~(Techs({Id::Cv, Id::Ca, Id::Cp}) | kSwapOnly), .rule = RecordSteps::WindowFromInitAndFinal},
+}, {QEL_SERIES24_ELECTRODE2_STEPS}, Techs({Id::SecondHarmonicAcv}));
 // clang-format on
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "techniques/ParamDialog.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/Param23C.h"
+#include "series/Param24.h"
 #include "series/Param24C.h"
 #include "series/Series26Rules.h"
 #include "series/SeriesRecordMoves.h"
@@ -34,16 +35,10 @@ const RecordScale& SecondScale() {
 
 // Before the flags are shown: more than five points per second keeps automatic sensitivity
 // off; auxiliary recording up to 0.5 V/s (CV) or 25 mV/s (LSV).
-void CvFlagsIn(const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.500001);
-}
-void LsvFlagsIn(const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.025001);
-}
+constexpr RecordHook CvFlagsIn = Series23C::SweepFlagsRule<P, 5.001, 0.500001>;
+constexpr RecordHook LsvFlagsIn = Series23C::SweepFlagsRule<P, 5.001, 0.025001>;
 // After OK the user may keep automatic sensitivity up to ten points per second.
-void SweepFlagsBack(const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.500001);
-}
+constexpr RecordHook SweepFlagsBack = Series23C::SweepFlagsRule<P, 10.001, 0.500001>;
 // The high-resolution converter keeps up to 0.5 V/s, and to 0.32 V/s with electrode 2 on in
 // any mode the dialog returned.
 void HighResolutionBack(const RecordDispatchCtx& c) {
@@ -71,37 +66,33 @@ struct Moves {
     std::vector<RecordMove> cv, lsv, ca, it, be, imp, impt, tpa, ssf, impe;
 };
 
-const Moves& AllMoves() {
-    struct Make : SeriesMoveNames {
-        Moves operator()() const {
-            Moves x;
-            const RecordMove highRes = Mv("m_bHighResolutionADC", "m_bHighResolutionADC");
-            const std::vector<RecordMove> e2Mode = {Mv("m_bElectrode2On", "m_bE2ConstantE"), Mv("m_bElectrode2Scan", "m_bE2Scan"), Mv("m_bElectrode2DiffScan", "m_bE2DiffScan"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_fDifferentialE", "m_fDifferentialE"), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
-            const RecordMove flagsBack = Step(SweepFlagsBack, "SweepFlagsBack", ParamDir::Back);
-            const RecordMove highResBack = Step(HighResolutionBack, "HighResolutionBack", ParamDir::Back);
-            // clang-format off
-            x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvFlagsIn, "CvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highRes, Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles"), highResBack}, e2Mode});
-            x.lsv = Cat({{init, fin, rate, si, quiet, sens, Step(LsvFlagsIn, "LsvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highRes, highResBack, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, e2Mode});
-            x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), aux, Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", "m_bE2Step"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
-            x.it = {init, run, Also(si, "m_fSampleInterval2"), quiet, scales, sens, aux, highRes, Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
-            x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime")};
-            x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet, Mv("m_fMeasuringTime", "m_fMeasuringTime")}, Series26::Els("m_fBandCycles", "m_iCycles", 5, 0, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSensitivity", 10), {Mv("m_bFT", "m_bFT")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 5), {bias}});
-            x.impt = {init, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), si, run, quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
-            x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}});
-            x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
-            x.impe = {init, fin, incr, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
-            // clang-format on
-            return x;
-        }
-    };
-    static const Moves m = Make()();
-    return m;
-}
+struct Make : SeriesMoveNames {
+    Moves operator()() const {
+        Moves x;
+        const RecordMove highRes = Mv("m_bHighResolutionADC", "m_bHighResolutionADC");
+        const std::vector<RecordMove> e2Mode = Series24C::Electrode2Modes();
+        const RecordMove flagsBack = Step(SweepFlagsBack, "SweepFlagsBack", ParamDir::Back);
+        const RecordMove highResBack = Step(HighResolutionBack, "HighResolutionBack", ParamDir::Back);
+        // clang-format off
+        x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvFlagsIn, "CvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highRes, Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles"), highResBack}, e2Mode});
+        x.lsv = Cat({{init, fin, rate, si, quiet, sens, Step(LsvFlagsIn, "LsvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highRes, highResBack, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, e2Mode});
+        x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), aux}, Series24C::Electrode2Step()});
+        x.it = Cat({{init, run, Also(si, "m_fSampleInterval2"), quiet, scales, sens, aux, highRes}, Series24C::Electrode2Current()});
+        x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime")};
+        x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet, Mv("m_fMeasuringTime", "m_fMeasuringTime")}, Series26::Els("m_fBandCycles", "m_iCycles", 5, 0, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSensitivity", 10), {Mv("m_bFT", "m_bFT")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 5), {bias}});
+        x.impt = {init, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), si, run, quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
+        x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}});
+        x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
+        x.impe = {init, fin, incr, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
+        // clang-format on
+        return x;
+    }
+};
 
 // The 24C record's rows with this record's dialogs, moves and rules; no noise measurement.
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = AllMoves();
+        const Moves& m = MovesOnce<Make>();
         using Series26::AuxAtLeast5ms;
         using Series26::CpAuxAfter;
         using Series26::CpAuxBefore;
@@ -153,10 +144,7 @@ using namespace Series26Steps;
 
 // clang-format off
 const std::vector<CheckStep> kPipeline = Series23C::Pipeline({{.techs = Techs({Id::Cv, Id::Ca}), .rule = Window}}, {
-    {.techs = Techs({Id::Cv, Id::Lsv, Id::Ca}), .rule = AuxTakesElectrode2},
-    {.techs = Techs({Id::AmperometricIt}),      .rule = AuxTakesI2},
-    {.techs = Techs({Id::SweepStep}),           .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
-    {.techs = Techs({Id::MultiStep}),           .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = Role::SampleInterval},
+    QEL_SERIES24_ELECTRODE2_STEPS,
 }, {
     {.techs = Techs({Id::Cv, Id::Lsv}),   .rule = SweepLadder},
     {.techs = Techs({Id::ImpedanceTime}), .rule = ImptInterval},

@@ -7,6 +7,7 @@
 #include "techniques/TechniqueTexts.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/Param23C.h"
+#include "series/Param24.h"
 #include "series/Series26Rules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
@@ -23,16 +24,10 @@ namespace Id = TechniqueId;
 
 // Before the flags are shown: more than five points per second keeps automatic sensitivity
 // off; auxiliary recording up to 0.25 V/s.
-void CvFlagsIn(const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.2500001);
-}
-void LsvFlagsIn(const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.25001);
-}
+constexpr RecordHook CvFlagsIn = Series23C::SweepFlagsRule<P, 5.001, 0.2500001>;
+constexpr RecordHook LsvFlagsIn = Series23C::SweepFlagsRule<P, 5.001, 0.25001>;
 // After OK the user may keep automatic sensitivity up to ten points per second.
-void SweepFlagsBack(const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.2500001);
-}
+constexpr RecordHook SweepFlagsBack = Series23C::SweepFlagsRule<P, 10.001, 0.2500001>;
 // The high-resolution converter keeps up to 0.32 V/s with electrode 2 on: the dialog's
 // Constant E, or the record's Scan and Diff Scan as they were before the dialog.
 void HighResolutionBack(const RecordDispatchCtx& c) {
@@ -55,43 +50,39 @@ struct Moves {
     std::vector<RecordMove> cv, lsv, scv, ca, dpv, npv, swv, it, imp, cp, impt, impe, ipad, ecn;
 };
 
-const Moves& AllMoves() {
-    struct Make : SeriesMoveNames {
-        Moves operator()() const {
-            Moves x;
-            const std::vector<RecordMove> e2 = {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", "m_bE2Scan"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
-            const std::vector<RecordMove> e2Mode = {Mv("m_bElectrode2On", "m_bE2ConstantE"), Mv("m_bElectrode2Scan", "m_bE2Scan"), Mv("m_bElectrode2DiffScan", "m_bE2DiffScan"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_fDifferentialE", "m_fDifferentialE"), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
-            const RecordMove flagsBack = Step(SweepFlagsBack, "SweepFlagsBack", ParamDir::Back);
-            const RecordMove highResBack = Step(HighResolutionBack, "HighResolutionBack", ParamDir::Back);
-            const RecordMove timeAux = Step(AuxAtLeast5ms, "AuxAtLeast5ms", ParamDir::In);
-            const std::vector<RecordMove> points = Series23C::PointsPerDecade();
-            // clang-format off
-            x.cv = Cat({{init, high, low, fin, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvFlagsIn, "CvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, Mv("m_bEnableFinalE", "m_bEnableFinalE"), highResBack}, e2Mode});
-            x.lsv = Cat({{init, fin, rate, si, quiet, sens, Step(LsvFlagsIn, "LsvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highResBack, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, e2Mode});
-            x.scv = Cat({{init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens}, e2});
-            x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), timeAux, aux, Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", "m_bE2Step"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
-            x.dpv = Cat({{init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens}, e2});
-            x.npv = Cat({{init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens}, e2});
-            x.swv = Cat({{init, fin, incr, amp, freq, quiet, sens}, e2});
-            x.it = {init, run, Also(si, "m_fSampleInterval2"), quiet, scales, sens, timeAux, aux, Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
-            x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Els("m_fCycles", "m_iCycles", 10, 0, T::Truncate), Arr("m_iManualSensitivity", "m_iManualSensitivity", 10), {Mv("m_bFT", "m_bFT")}, points, {Mv("m_iBiasDCCurrent", "m_iBiasDcCurrentDuringRun")}});
-            x.cp = {Mv("m_fCathodicCurrent", "m_fCathodicCurrent"), Mv("m_fAnodicCurrent", "m_fAnodicCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux};
-            x.impt = {init, amp, freq, Mv("m_fCycles", "m_iCycles", T::Truncate, 4), si, run, quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
-            x.impe = {init, fin, incr, amp, freq, Mv("m_fCycles", "m_iCycles", T::Truncate, 4), quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
-            x.ipad = Cat({Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
-            x.ecn = {si, run, quiet, sens, Mv("m_iSensitivity2", "m_iPotentialGain"), Mv("m_iMeasurementMode", "m_iMeasurementMode")};
-            // clang-format on
-            return x;
-        }
-    };
-    static const Moves m = Make()();
-    return m;
-}
+struct Make : SeriesMoveNames {
+    Moves operator()() const {
+        Moves x;
+        const std::vector<RecordMove> e2 = {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", "m_bE2Scan"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
+        const std::vector<RecordMove> e2Mode = Series24C::Electrode2Modes();
+        const RecordMove flagsBack = Step(SweepFlagsBack, "SweepFlagsBack", ParamDir::Back);
+        const RecordMove highResBack = Step(HighResolutionBack, "HighResolutionBack", ParamDir::Back);
+        const RecordMove timeAux = Step(AuxAtLeast5ms, "AuxAtLeast5ms", ParamDir::In);
+        const std::vector<RecordMove> points = Series23C::PointsPerDecade();
+        // clang-format off
+        x.cv = Cat({{init, high, low, fin, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvFlagsIn, "CvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, Mv("m_bEnableFinalE", "m_bEnableFinalE"), highResBack}, e2Mode});
+        x.lsv = Cat({{init, fin, rate, si, quiet, sens, Step(LsvFlagsIn, "LsvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highResBack, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, e2Mode});
+        x.scv = Cat({{init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens}, e2});
+        x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), timeAux, aux}, Series24C::Electrode2Step()});
+        x.dpv = Cat({{init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens}, e2});
+        x.npv = Cat({{init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens}, e2});
+        x.swv = Cat({{init, fin, incr, amp, freq, quiet, sens}, e2});
+        x.it = Cat({{init, run, Also(si, "m_fSampleInterval2"), quiet, scales, sens, timeAux, aux}, Series24C::Electrode2Current()});
+        x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Els("m_fCycles", "m_iCycles", 10, 0, T::Truncate), Arr("m_iManualSensitivity", "m_iManualSensitivity", 10), {Mv("m_bFT", "m_bFT")}, points, {Mv("m_iBiasDCCurrent", "m_iBiasDcCurrentDuringRun")}});
+        x.cp = {Mv("m_fCathodicCurrent", "m_fCathodicCurrent"), Mv("m_fAnodicCurrent", "m_fAnodicCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux};
+        x.impt = {init, amp, freq, Mv("m_fCycles", "m_iCycles", T::Truncate, 4), si, run, quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
+        x.impe = {init, fin, incr, amp, freq, Mv("m_fCycles", "m_iCycles", T::Truncate, 4), quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
+        x.ipad = Cat({Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
+        x.ecn = {si, run, quiet, sens, Mv("m_iSensitivity2", "m_iPotentialGain"), Mv("m_iMeasurementMode", "m_iMeasurementMode")};
+        // clang-format on
+        return x;
+    }
+};
 
 // The 23C record's rows with this record's dialogs, moves and rules; no sonication.
 const std::vector<RecordDispatchRow>& Rows() {
     static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = AllMoves();
+        const Moves& m = MovesOnce<Make>();
         // clang-format off
         const RowEdit edits[] = {
             {.id = Id::Cv,                 .cls = "CCv24C",  .moves = m.cv},
@@ -132,10 +123,7 @@ const std::vector<CheckStep> kPipeline = Series23C::Pipeline({
     {.techs = Techs({Id::Cv}), .rule = CvFinalEWindow},
     {.techs = Techs({Id::Ca}), .rule = CaWindow},
 }, {
-    {.techs = Techs({Id::Cv, Id::Lsv, Id::Ca}), .rule = AuxTakesElectrode2},
-    {.techs = Techs({Id::AmperometricIt}),      .rule = AuxTakesI2},
-    {.techs = Techs({Id::SweepStep}),           .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
-    {.techs = Techs({Id::MultiStep}),           .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = Role::SampleInterval},
+    QEL_SERIES24_ELECTRODE2_STEPS,
 }, {
     {.techs = Techs({Id::Cv, Id::Lsv}),   .rule = SweepLadder},
     {.techs = Techs({Id::ImpedanceTime}), .rule = ImptInterval},
@@ -144,6 +132,27 @@ const std::vector<CheckStep> kPipeline = Series23C::Pipeline({
 // clang-format on
 
 }  // namespace
+
+namespace Series24C {
+
+std::vector<RecordMove> Electrode2Modes() {
+    return {Mv("m_bElectrode2On", "m_bE2ConstantE"), Mv("m_bElectrode2Scan", "m_bE2Scan"),
+            Mv("m_bElectrode2DiffScan", "m_bE2DiffScan"),
+            Mv("m_fStepE", "m_fE2Potential", ParamConv::Plain, 1),
+            Mv("m_fDifferentialE", "m_fDifferentialE"), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
+}
+std::vector<RecordMove> Electrode2Step() {
+    return {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", "m_bE2Step"),
+            Mv("m_fStepE", "m_fE2Potential", ParamConv::Plain, 1),
+            Mv("m_iSensitivity2", "m_iE2Sensitivity")};
+}
+std::vector<RecordMove> Electrode2Current() {
+    return {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"),
+            Mv("m_fStepE", "m_fE2Potential", ParamConv::Plain, 1),
+            Mv("m_iSensitivity2", "m_iE2Sensitivity")};
+}
+
+}  // namespace Series24C
 
 QEL_SERIES_POLICY(CParam24C, .rows = Rows(), .scale = &SelectedSeriesScale(), .scale2 = &SecondChannelScale())
 QEL_SERIES_TWO_SNAPS(CParam24C, SelectedSeriesScale(), true, m_fSensitivityValue, SelectedSeriesScale(), m_fSensitivityValue2)

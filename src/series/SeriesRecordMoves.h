@@ -32,3 +32,11 @@ struct SeriesMoveNames {
         return Also(Mv("m_fSweepSegments", member, ParamConv::Truncate), "m_fNumberOfCycles");
     }
 };
+
+// The moves a record builds once: `Make` derives from SeriesMoveNames and its call operator
+// returns them.
+template <class Make>
+const auto& MovesOnce() {
+    static const auto moves = Make()();
+    return moves;
+}
