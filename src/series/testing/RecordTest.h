@@ -10,6 +10,7 @@
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
 #include "series/SeriesRecords.h"
+#include "techniques/RecordFields.h"
 #include "series/testing/RecordingDialog.h"
 
 // The fixture of the record tests: stand-in dialogs for every class the record's rows name,
@@ -92,34 +93,61 @@ struct FieldValues {
     int from = 0;
 };
 
+// One element of a record's field by name, whatever its type (all null when the record has
+// none); the row runners of both test kits set and compare through it.
+struct FieldPtr {
+    float* f = nullptr;
+    int* i = nullptr;
+    long long* w = nullptr;
+    explicit operator bool() const { return f || i || w; }
+};
+
+inline FieldPtr FieldAt(const RecordRef& r, const char* name, int e) {
+    FieldPtr p{r.F(name, e), r.I(name, e)};
+    const RecordField* def = r.Find(name);
+    if (def && def->type == FieldType::Word && e < def->count)
+        p.w = static_cast<long long*>(def->at(r.self)) + e;
+    return p;
+}
+
+// False when the record has no such element.
+inline bool SetFieldAt(const RecordRef& r, const char* name, int e, double v) {
+    const FieldPtr p = FieldAt(r, name, e);
+    if (p.f) *p.f = float(v);
+    if (p.i) *p.i = int(v);
+    if (p.w) *p.w = (long long)v;
+    return bool(p);
+}
+
+// A float within four ulps, or to the bit when `exact`; `what` names the row in a failure.
+inline void ExpectFieldAt(const RecordRef& r, const char* name, int e, double v, bool exact,
+                          const std::string& what = "") {
+    const FieldPtr p = FieldAt(r, name, e);
+    const std::string at = what + (what.empty() ? "" : ": ") + name + "[" + std::to_string(e) + "]";
+    if (p.f && exact) {
+        EXPECT_EQ(*p.f, float(v)) << at;
+    } else if (p.f) {
+        EXPECT_FLOAT_EQ(*p.f, float(v)) << at;
+    } else if (p.i) {
+        EXPECT_EQ(double(*p.i), v) << at;
+    } else if (p.w) {
+        EXPECT_EQ(double(*p.w), v) << at;
+    } else {
+        ADD_FAILURE() << "no field " << at;
+    }
+}
+
 inline void SetFieldValues(const RecordRef& r, std::span<const FieldValues> fields) {
     for (const FieldValues& f : fields) {
         ASSERT_NE(r.Find(f.name), nullptr) << f.name;
-        for (size_t k = 0; k < f.values.size(); ++k) {
-            const int e = f.from + int(k);
-            if (float* p = r.F(f.name, e)) *p = float(f.values[k]);
-            if (int* p = r.I(f.name, e)) *p = int(f.values[k]);
-        }
+        for (size_t k = 0; k < f.values.size(); ++k) SetFieldAt(r, f.name, f.from + int(k), f.values[k]);
     }
 }
 
 inline void ExpectFieldValues(const RecordRef& r, std::span<const FieldValues> fields) {
-    for (const FieldValues& f : fields) {
-        for (size_t k = 0; k < f.values.size(); ++k) {
-            const int e = f.from + int(k);
-            if (const float* p = r.F(f.name, e)) {
-                if (f.exact) {
-                    EXPECT_EQ(*p, float(f.values[k])) << f.name << "[" << e << "]";
-                } else {
-                    EXPECT_FLOAT_EQ(*p, float(f.values[k])) << f.name << "[" << e << "]";
-                }
-            } else if (const int* q = r.I(f.name, e)) {
-                EXPECT_EQ(*q, int(f.values[k])) << f.name << "[" << e << "]";
-            } else {
-                ADD_FAILURE() << "no field " << f.name << "[" << e << "]";
-            }
-        }
-    }
+    for (const FieldValues& f : fields)
+        for (size_t k = 0; k < f.values.size(); ++k)
+            ExpectFieldAt(r, f.name, f.from + int(k), f.values[k], f.exact);
 }
 
 // The boxes shown, in order; the beeps (-1: not counted) and each box's caption (null: not

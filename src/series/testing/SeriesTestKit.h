@@ -6,6 +6,7 @@
 #include <sstream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Globals.h"
@@ -37,31 +38,16 @@ inline std::vector<Field> operator+(std::vector<Field> a, const std::vector<Fiel
     return a;
 }
 
-// The field a name points at, whatever its type (all null when the record has none).
-struct FieldPtr {
-    float* f = nullptr;
-    int* i = nullptr;
-    long long* w = nullptr;
-};
-
-inline FieldPtr FieldAt(const RecordRef& r, const std::string& n) {
+// "name[e]" split into the field's name and its element (0 when there is no index).
+inline std::pair<std::string, int> NameAndElement(const std::string& n) {
     const size_t bracket = n.find('[');
-    const std::string base = n.substr(0, bracket);
-    const int e = bracket == std::string::npos ? 0 : std::stoi(n.substr(bracket + 1));
-    FieldPtr p{r.F(base.c_str(), e), r.I(base.c_str(), e)};
-    const RecordField* def = r.Find(base.c_str());
-    if (def && def->type == FieldType::Word && e < def->count)
-        p.w = static_cast<long long*>(def->at(r.self)) + e;
-    return p;
+    return {n.substr(0, bracket), bracket == std::string::npos ? 0 : std::stoi(n.substr(bracket + 1))};
 }
 
 inline void SetFields(const RecordRef& r, std::span<const Field> fields) {
     for (const Field& x : fields) {
-        const FieldPtr p = FieldAt(r, x.name);
-        EXPECT_TRUE(p.f || p.i || p.w) << "no field " << x.name;
-        if (p.f) *p.f = float(x.value);
-        if (p.i) *p.i = int(x.value);
-        if (p.w) *p.w = (long long)x.value;
+        const auto [name, e] = NameAndElement(x.name);
+        EXPECT_TRUE(SetFieldAt(r, name.c_str(), e, x.value)) << "no field " << x.name;
     }
 }
 
@@ -71,18 +57,8 @@ enum class Match { Float, Exact };
 inline void ExpectFields(const RecordRef& r, std::span<const Field> want, Match m,
                          const std::string& what) {
     for (const Field& x : want) {
-        const FieldPtr p = FieldAt(r, x.name);
-        if (p.f && m == Match::Float) {
-            EXPECT_FLOAT_EQ(*p.f, float(x.value)) << what << ": " << x.name;
-        } else if (p.f) {
-            EXPECT_EQ(*p.f, float(x.value)) << what << ": " << x.name;
-        } else if (p.i) {
-            EXPECT_EQ(double(*p.i), x.value) << what << ": " << x.name;
-        } else if (p.w) {
-            EXPECT_EQ(double(*p.w), x.value) << what << ": " << x.name;
-        } else {
-            ADD_FAILURE() << what << ": no field " << x.name;
-        }
+        const auto [name, e] = NameAndElement(x.name);
+        ExpectFieldAt(r, name.c_str(), e, x.value, m == Match::Exact, what);
     }
 }
 
