@@ -58,11 +58,6 @@ void SweepFlags(R& p, double ratio, double auxLimit) {
     if (p.m_fScanRate > auxLimit) p.m_bAuxiliarySignalRecording = 0;
     if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
 }
-// SweepFlags as a rule around a dialog of record R.
-template <class R, double ratio, double auxLimit>
-void SweepFlagsRule(const RecordDispatchCtx& c) {
-    SweepFlags(c.Self<R>(), ratio, auxLimit);
-}
 // The ten points-per-decade moves of the impedance dialog.
 std::vector<RecordMove> PointsPerDecade();
 // STEP: the points of all cycles within the data length.

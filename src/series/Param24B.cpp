@@ -35,10 +35,16 @@ const RecordScale& SecondScale() {
 
 // Before the flags are shown: more than five points per second keeps automatic sensitivity
 // off; auxiliary recording up to 0.5 V/s (CV) or 25 mV/s (LSV).
-constexpr RecordHook CvFlagsIn = Series23C::SweepFlagsRule<P, 5.001, 0.500001>;
-constexpr RecordHook LsvFlagsIn = Series23C::SweepFlagsRule<P, 5.001, 0.025001>;
+constexpr RecordHook CvFlagsIn = [](const RecordDispatchCtx& c) {
+    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.500001);
+};
+constexpr RecordHook LsvFlagsIn = [](const RecordDispatchCtx& c) {
+    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.025001);
+};
 // After OK the user may keep automatic sensitivity up to ten points per second.
-constexpr RecordHook SweepFlagsBack = Series23C::SweepFlagsRule<P, 10.001, 0.500001>;
+constexpr RecordHook SweepFlagsBack = [](const RecordDispatchCtx& c) {
+    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.500001);
+};
 // The high-resolution converter keeps up to 0.5 V/s, and to 0.32 V/s with electrode 2 on in
 // any mode the dialog returned.
 void HighResolutionBack(const RecordDispatchCtx& c) {

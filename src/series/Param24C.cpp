@@ -24,10 +24,16 @@ namespace Id = TechniqueId;
 
 // Before the flags are shown: more than five points per second keeps automatic sensitivity
 // off; auxiliary recording up to 0.25 V/s.
-constexpr RecordHook CvFlagsIn = Series23C::SweepFlagsRule<P, 5.001, 0.2500001>;
-constexpr RecordHook LsvFlagsIn = Series23C::SweepFlagsRule<P, 5.001, 0.25001>;
+constexpr RecordHook CvFlagsIn = [](const RecordDispatchCtx& c) {
+    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.2500001);
+};
+constexpr RecordHook LsvFlagsIn = [](const RecordDispatchCtx& c) {
+    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.25001);
+};
 // After OK the user may keep automatic sensitivity up to ten points per second.
-constexpr RecordHook SweepFlagsBack = Series23C::SweepFlagsRule<P, 10.001, 0.2500001>;
+constexpr RecordHook SweepFlagsBack = [](const RecordDispatchCtx& c) {
+    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.2500001);
+};
 // The high-resolution converter keeps up to 0.32 V/s with electrode 2 on: the dialog's
 // Constant E, or the record's Scan and Diff Scan as they were before the dialog.
 void HighResolutionBack(const RecordDispatchCtx& c) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "series/testing/RecordTest.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 // The rules the records of series 23A to 24 run around their dialogs, as rows: the fields
 // before, what the stand-in dialog returns, what it was given and the fields after.
@@ -19,7 +20,7 @@ const std::string kMicrosecond = "Minimum sample interval 1e-6 sec.";
 // its storage interval). Both first steps hold 1 s.
 EditRow Row23A(const char* what, int technique, float rate, float interval, int aux, int hiRes, End end,
                float givenInterval, int givenAux, float interval2, int aux2, int hiRes2) {
-    const char* shownInterval = technique == 15 ? "m_fDataStorageIntvl" : "m_fSampleInterval";
+    const char* shownInterval = technique == TechniqueId::Cp ? "m_fDataStorageIntvl" : "m_fSampleInterval";
     return {"CParam23A", what,
             {{"m_iTechnique", {double(technique)}}, {"m_fScanRate", {rate}}, {"m_fSampleInterval", {interval}},
              {"m_bAuxiliarySignalRecording", {double(aux)}}, {"m_bHighResolutionADC", {double(hiRes)}},
