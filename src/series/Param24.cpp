@@ -42,15 +42,15 @@ RecordMove ListSensitivity() {
     return m;
 }
 
-struct Moves {
-    std::vector<RecordMove> cv, lsv, scv, tafel, ca, cc, dpv, npv, swv, acv, shacv, it, be, hmv,
-        imp, psa, impt, ocpt, ssf, impe, step;
+struct Moves : Series24::SharedMoves {
+    std::vector<RecordMove> cv, lsv, scv, tafel, ca, cc, it, imp, psa, impt, ocpt, ssf, impe, step;
 };
 
 struct Make : SeriesMoveNames {
     Moves operator()() const {
         Moves x;
         const RecordMove lsens = ListSensitivity();
+        static_cast<Series24::SharedMoves&>(x) = Series24::PulseAndAcMoves(*this, lsens);
         const std::vector<RecordMove> e2 = {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
         // clang-format off
         x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate)}, e2, {Mv("m_bAutoSensitivityScale", "m_bAutoSens"), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}});
@@ -59,14 +59,7 @@ struct Make : SeriesMoveNames {
         x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE"), rate, quiet};
         x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, e2});
         x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
-        x.dpv = {init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
-        x.npv = {init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
-        x.swv = {init, fin, incr, amp, freq, quiet, lsens};
-        x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale")};
-        x.shacv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens};
         x.it = Cat({{init, Also(si, "m_fSampleInterval2"), run, quiet, sens}, {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bI2On", "m_bI2On"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")}});
-        x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime")};
-        x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, lsens};
         x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Series26::Els("m_fBandCycles", "m_iCycles", 4, 0, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSensitivity", 9), {Mv("m_bZeroCorrection", "m_bZeroCorrection")}});
         x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), quiet};
         x.impt = {init, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), si, run, quiet, [] { RecordMove s = ListSensitivity(); s.field = "m_iManualSensitivity"; s.alsoCopyTo = nullptr; return s; }()};
@@ -126,6 +119,20 @@ const std::vector<CheckStep> kPipeline = Series24::Pipeline({
 }  // namespace
 
 namespace Series24 {
+
+SharedMoves PulseAndAcMoves(const SeriesMoveNames& n, const RecordMove& lsens) {
+    SharedMoves x;
+    // clang-format off
+    x.dpv = {n.init, n.fin, n.incr, n.amp, n.width, n.sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), n.quiet, lsens};
+    x.npv = {n.init, n.fin, n.incr, n.width, n.sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), n.quiet, lsens};
+    x.swv = {n.init, n.fin, n.incr, n.amp, n.freq, n.quiet, lsens};
+    x.acv = {n.init, n.fin, n.incr, n.amp, n.freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), n.quiet, lsens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale")};
+    x.shacv = {n.init, n.fin, n.incr, n.amp, n.freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), n.quiet, lsens};
+    x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime")};
+    x.hmv = {n.init, n.fin, n.incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), n.quiet, lsens};
+    // clang-format on
+    return x;
+}
 
 std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> limits,
                                 std::initializer_list<CheckStep> electrode2, TechniqueSet acv) {

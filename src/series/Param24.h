@@ -70,7 +70,16 @@ class CParam24 {
     {.techs = Techs({TechniqueId::MultiStep}), .rule = SeriesSteps::ClampBelow, .a = 0.0002f,     \
      .limit = 0.0002, .role = Role::SampleInterval}
 
+struct SeriesMoveNames;
+
 namespace Series24 {
+// The moves of the pulse, a.c., electrolysis and harmonic dialogs, the same in 24 and 24A;
+// `lsens` is the record's own list sensitivity.
+struct SharedMoves {
+    std::vector<RecordMove> dpv, npv, swv, acv, shacv, be, hmv;
+};
+SharedMoves PulseAndAcMoves(const SeriesMoveNames& n, const RecordMove& lsens);
+
 // The check of the 24 and 24A records: the rounding and the CV and CA windows, the record's
 // rules on the limits and on the second electrode, the rules both run, and the A.C. frequency
 // onto the 1-2-5 steps for the techniques `acv`.

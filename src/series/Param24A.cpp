@@ -61,15 +61,16 @@ RecordMove ListSensitivity(const char* field = "m_iSensitivity") {
     return m;
 }
 
-struct Moves {
-    std::vector<RecordMove> cv, lsv, scv, tafel, ca, cc, dpv, npv, swv, acv, shacv, it, be, hmv,
-        imp, cp, psa, impt, dpa, tpa, ddpa, cpcr, ocpt, ssf, impe, step, istep;
+struct Moves : Series24::SharedMoves {
+    std::vector<RecordMove> cv, lsv, scv, tafel, ca, cc, it, imp, cp, psa, impt, dpa, tpa, ddpa, cpcr,
+        ocpt, ssf, impe, step, istep;
 };
 
 struct Make : SeriesMoveNames {
     Moves operator()() const {
         Moves x;
         const RecordMove lsens = ListSensitivity();
+        static_cast<Series24::SharedMoves&>(x) = Series24::PulseAndAcMoves(*this, lsens);
         const RecordMove e2on = Mv("m_bElectrode2On", "m_bE2On");
         const RecordMove e2pot = Mv("m_fStepE", "m_fE2Potential", T::Plain, 1);
         const RecordMove e2sens = Mv("m_iSensitivity2", "m_iE2Sensitivity");
@@ -81,14 +82,7 @@ struct Make : SeriesMoveNames {
         x.tafel = {init, fin, segs("m_iSweepSegment"), Mv("m_fHoldTime", "m_fHoldTimeAtFinalE"), rate, quiet, Mv("m_bAutoSensitivityScale", "m_bAutoSens"), sens};
         x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), e2on, e2pot, e2sens, aux};
         x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
-        x.dpv = {init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
-        x.npv = {init, fin, incr, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, lsens};
-        x.swv = {init, fin, incr, amp, freq, quiet, lsens};
-        x.acv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens, Mv("m_bAutoSensitivityScale", "m_bAutoSensitivityScale")};
-        x.shacv = {init, fin, incr, amp, freq, Mv("m_fStepPeriod", "m_fSamplePeriod"), quiet, lsens};
         x.it = {init, si, run, quiet, sens, e2on, Mv("m_bI2On", "m_bI2On"), e2pot, scales, e2sens, aux};
-        x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime")};
-        x.hmv = {init, fin, incr, Mv("m_fRotationRate", "m_fRotationRate"), Mv("m_fFrequency", "m_iModulFrequency", T::Truncate), Mv("m_fAmplitude", "m_fModulAmplitude"), Mv("m_fNumberOfCycles", "m_iNumberOfCycles", T::Truncate), quiet, lsens};
         x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Series26::Els("m_fBandCycles", "m_iCycles", 4, 0, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSensitivity", 9), {Mv("m_bFT", "m_bFT")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 4)});
         x.cp = {Mv("m_fCathodicCurrent", "m_fCathodicCurrent"), Mv("m_fAnodicCurrent", "m_fAnodicCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux};
         x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), [] { RecordMove s = Mv("m_fCathodicCurrent", "m_fStrippingCurrent"); s.onlyClass = 0; return s; }(), quiet};
