@@ -148,8 +148,10 @@ TEST_F(Pty, FaultAfterFramesHangsUpTheLine)
     ASSERT_TRUE(Handshake(port));
     const uint8_t cmd[] = {31, 0, 0, 0};
     ASSERT_TRUE(port.Write(cmd, sizeof cmd));
+    // The port sees the line drop as the master closes, a moment before the instrument's
+    // thread records the hang-up: wait for both.
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!port.IsLost() && std::chrono::steady_clock::now() < end)
+    while (!(port.IsLost() && pty->HungUp()) && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(port.IsLost());
     EXPECT_TRUE(pty->HungUp());
