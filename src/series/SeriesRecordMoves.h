@@ -40,3 +40,10 @@ const auto& MovesOnce() {
     static const auto moves = Make()();
     return moves;
 }
+
+// A table (rows, a scale) built on first use and kept: `make` returns it.
+template <auto make>
+const auto& Once() {
+    static const auto value = make();
+    return value;
+}
