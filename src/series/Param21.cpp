@@ -208,50 +208,47 @@ std::span<const CheckStep> Checks() {
     return steps;
 }
 
-std::span<const RecordDispatchRow> BaseRows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& s = CommonMoves();
-        static const std::vector<RecordMove> cv = Cat({s.cvHead, {s.autoSens, Field("m_bScanCompleteCycles")}});
-        static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {s.autoSens}});
-        static const std::vector<RecordMove> it = {s.init, s.run, s.si, s.quiet, s.sens};
-        // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},                 .classes = {"CCv23"},    .moves = cv},
-            {.ids = {Id::Lsv},                .classes = {"CLsv23"},   .moves = lsv},
-            {.ids = {Id::Staircase},          .classes = {"CScv23A"},  .moves = s.scv},
-            {.ids = {Id::Tafel},              .classes = {"CTafel23"}, .moves = s.tafel},
-            {.ids = {Id::Ca},                 .classes = {"CCa23"},    .moves = s.caHead},
-            {.ids = {Id::Cc},                 .classes = {"CCc23A"},   .moves = s.cc},
-            {.ids = {Id::Dpv},                .classes = {"CDpv23"},   .moves = s.dpv},
-            {.ids = {Id::Npv},                .classes = {"CNpv23"},   .moves = s.npv},
-            {.ids = {Id::Swv},                .classes = {"CSwv23"},   .moves = s.swv},
-            {.ids = {Id::Acv},                .classes = {"CAcv23"},   .moves = s.acv},
-            {.ids = {Id::SecondHarmonicAcv},  .classes = {"CShacv23"}, .moves = s.shacv},
-            {.ids = {Id::AmperometricIt},     .classes = {"CIt23"},    .moves = it},
-            {.ids = {Id::Be},                 .classes = {"CBe23"},    .moves = s.be},
-            {.ids = {Id::Hmv},                .classes = {"CHmv23"},   .moves = s.hmv},
-            {.ids = {Id::Impedance},          .classes = {"CImp23A"},  .moves = s.imp},
-            {.ids = {Id::Cp},                 .classes = {"CCp23"},    .moves = s.cpHead},
-            {.ids = {Id::Psa},                .classes = {"CPsa23"},   .moves = s.psa},
-            {.ids = {Id::ImpedanceTime},      .classes = {"CImpt23"},  .moves = s.impt},
-            {.ids = {Id::Dpa},                .classes = {"CDpa23"},   .moves = s.dpa},
-            {.ids = {Id::Tpa},                .classes = {"CTpa23"},   .moves = s.tpa},
-            {.ids = {Id::Ddpa},               .classes = {"CDdpa23"},  .moves = s.ddpa},
-            {.ids = {Id::CpCurrentRamp},      .classes = {"CCpcr23"},  .moves = s.cpcr},
-            {.ids = {Id::Dnpv},               .classes = {"CDnpv23"},  .moves = s.dnpv},
-            {.ids = {Id::Ocpt},               .classes = {"COcpt23"},  .moves = s.ocpt},
-            {.ids = {Id::SweepStep},          .classes = {"CSsf"},     .moves = s.ssf},
-            {.ids = {Id::ImpedancePotential}, .classes = {"CImpE23"},  .moves = s.impe},
-            {.ids = {Id::MultiStep},          .classes = {"CMps"},     .moves = s.step},
-            {.ids = {Id::Qcm},                .classes = {"CQcm"},     .moves = s.qcm},
-            {.ids = {Id::SpecialStep},        .classes = {"CSstep"},   .moves = s.sstep},
-            {.ids = {Id::MultiCurrentStep},   .classes = {"CCpcs"},    .moves = s.istep},
-            {.ids = {Id::Ipad},               .classes = {"CIpad"},    .moves = s.ipad},
-            {.ids = {Id::SquareWaveGenerator}, .classes = {"CSwg"},    .moves = s.swg},
-        };
-        // clang-format on
-    }();
-    return rows;
+std::vector<RecordDispatchRow> BaseRows() {
+    const Moves& s = CommonMoves();
+    static const std::vector<RecordMove> cv = Cat({s.cvHead, {s.autoSens, Field("m_bScanCompleteCycles")}});
+    static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {s.autoSens}});
+    static const std::vector<RecordMove> it = {s.init, s.run, s.si, s.quiet, s.sens};
+    // clang-format off
+    return {
+        {.ids = {Id::Cv},                 .classes = {"CCv23"},    .moves = cv},
+        {.ids = {Id::Lsv},                .classes = {"CLsv23"},   .moves = lsv},
+        {.ids = {Id::Staircase},          .classes = {"CScv23A"},  .moves = s.scv},
+        {.ids = {Id::Tafel},              .classes = {"CTafel23"}, .moves = s.tafel},
+        {.ids = {Id::Ca},                 .classes = {"CCa23"},    .moves = s.caHead},
+        {.ids = {Id::Cc},                 .classes = {"CCc23A"},   .moves = s.cc},
+        {.ids = {Id::Dpv},                .classes = {"CDpv23"},   .moves = s.dpv},
+        {.ids = {Id::Npv},                .classes = {"CNpv23"},   .moves = s.npv},
+        {.ids = {Id::Swv},                .classes = {"CSwv23"},   .moves = s.swv},
+        {.ids = {Id::Acv},                .classes = {"CAcv23"},   .moves = s.acv},
+        {.ids = {Id::SecondHarmonicAcv},  .classes = {"CShacv23"}, .moves = s.shacv},
+        {.ids = {Id::AmperometricIt},     .classes = {"CIt23"},    .moves = it},
+        {.ids = {Id::Be},                 .classes = {"CBe23"},    .moves = s.be},
+        {.ids = {Id::Hmv},                .classes = {"CHmv23"},   .moves = s.hmv},
+        {.ids = {Id::Impedance},          .classes = {"CImp23A"},  .moves = s.imp},
+        {.ids = {Id::Cp},                 .classes = {"CCp23"},    .moves = s.cpHead},
+        {.ids = {Id::Psa},                .classes = {"CPsa23"},   .moves = s.psa},
+        {.ids = {Id::ImpedanceTime},      .classes = {"CImpt23"},  .moves = s.impt},
+        {.ids = {Id::Dpa},                .classes = {"CDpa23"},   .moves = s.dpa},
+        {.ids = {Id::Tpa},                .classes = {"CTpa23"},   .moves = s.tpa},
+        {.ids = {Id::Ddpa},               .classes = {"CDdpa23"},  .moves = s.ddpa},
+        {.ids = {Id::CpCurrentRamp},      .classes = {"CCpcr23"},  .moves = s.cpcr},
+        {.ids = {Id::Dnpv},               .classes = {"CDnpv23"},  .moves = s.dnpv},
+        {.ids = {Id::Ocpt},               .classes = {"COcpt23"},  .moves = s.ocpt},
+        {.ids = {Id::SweepStep},          .classes = {"CSsf"},     .moves = s.ssf},
+        {.ids = {Id::ImpedancePotential}, .classes = {"CImpE23"},  .moves = s.impe},
+        {.ids = {Id::MultiStep},          .classes = {"CMps"},     .moves = s.step},
+        {.ids = {Id::Qcm},                .classes = {"CQcm"},     .moves = s.qcm},
+        {.ids = {Id::SpecialStep},        .classes = {"CSstep"},   .moves = s.sstep},
+        {.ids = {Id::MultiCurrentStep},   .classes = {"CCpcs"},    .moves = s.istep},
+        {.ids = {Id::Ipad},               .classes = {"CIpad"},    .moves = s.ipad},
+        {.ids = {Id::SquareWaveGenerator}, .classes = {"CSwg"},    .moves = s.swg},
+    };
+    // clang-format on
 }
 
 }  // namespace Series21
@@ -283,32 +280,29 @@ void CpFlags(const RecordDispatchCtx& c) {
     if (!(p.m_fSampleInterval >= 0.00499999)) p.m_bQCMOn = 0;
 }
 
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Series21::Moves& s = Series21::CommonMoves();
-        // clang-format off
-        static const std::vector<RecordMove> cv = Cat({s.cvHead, {s.autoSens, Field("m_bQCMOn"), Field("m_bScanCompleteCycles")}});
-        static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {s.autoSens, s.qcmOn}});
-        static const std::vector<RecordMove> ca = Cat({s.caHead, {Field("m_bQCMOn")}});
-        static const std::vector<RecordMove> it = Cat({s.itHead, {s.qcmOn}});
-        static const std::vector<RecordMove> cp = Cat({s.cpHead, {s.qcmOn}});
-        const RowEdit edits[] = {
-            {.id = Id::Cv,             .cls = "CCv21", .moves = cv,  .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
-            {.id = Id::Lsv,            .cls = "CLsv21", .moves = lsv, .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
-            {.id = Id::Ca,             .cls = "CCa21", .moves = ca,  .before = CaFlags, .after = CaFlags, .beforeName = "CaFlags", .afterName = "CaFlags"},
-            {.id = Id::AmperometricIt, .cls = "CIt21", .moves = it,  .before = CaFlags, .after = ItAfter, .beforeName = "CaFlags", .afterName = "CaFlags, ItSecondInterval"},
-            {.id = Id::Cp,             .cls = "CCp21", .moves = cp,  .before = CpFlags, .after = CpFlags, .beforeName = "CpFlags", .afterName = "CpFlags"},
-            {.id = Id::Qcm,            .after = Series21::QcmOn, .afterName = "QcmOn"},
-        };
-        // clang-format on
-        return DerivedRows(Series21::BaseRows(), edits, {Id::SpecialStep, Id::Ipad, Id::SquareWaveGenerator});
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows() {
+    const Series21::Moves& s = Series21::CommonMoves();
+    // clang-format off
+    static const std::vector<RecordMove> cv = Cat({s.cvHead, {s.autoSens, Field("m_bQCMOn"), Field("m_bScanCompleteCycles")}});
+    static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {s.autoSens, s.qcmOn}});
+    static const std::vector<RecordMove> ca = Cat({s.caHead, {Field("m_bQCMOn")}});
+    static const std::vector<RecordMove> it = Cat({s.itHead, {s.qcmOn}});
+    static const std::vector<RecordMove> cp = Cat({s.cpHead, {s.qcmOn}});
+    const RowEdit edits[] = {
+        {.id = Id::Cv,             .cls = "CCv21", .moves = cv,  .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
+        {.id = Id::Lsv,            .cls = "CLsv21", .moves = lsv, .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags"},
+        {.id = Id::Ca,             .cls = "CCa21", .moves = ca,  .before = CaFlags, .after = CaFlags, .beforeName = "CaFlags", .afterName = "CaFlags"},
+        {.id = Id::AmperometricIt, .cls = "CIt21", .moves = it,  .before = CaFlags, .after = ItAfter, .beforeName = "CaFlags", .afterName = "CaFlags, ItSecondInterval"},
+        {.id = Id::Cp,             .cls = "CCp21", .moves = cp,  .before = CpFlags, .after = CpFlags, .beforeName = "CpFlags", .afterName = "CpFlags"},
+        {.id = Id::Qcm,            .after = Series21::QcmOn, .afterName = "QcmOn"},
+    };
+    // clang-format on
+    return DerivedRows(Series21::BaseRows(), edits, {Id::SpecialStep, Id::Ipad, Id::SquareWaveGenerator});
 }
 
 }  // namespace
 
-QEL_SERIES_POLICY(CParam21, .rows = Rows(), .scale = &Series21::LadderScale())
+QEL_SERIES_POLICY(CParam21, .rows = Once<Rows>(), .scale = &Series21::LadderScale())
 
 void CParam21::SnapSensitivity() {
     SnapToScale(Series21::LadderScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);

@@ -85,7 +85,7 @@ const Moves& CommonMoves();
 // The rows of the series-23 dialogs, one for each technique a record of the 21, 22 and 23
 // series opens them for; a record lists its differences (DerivedRows) and drops the
 // techniques it lacks.
-std::span<const RecordDispatchRow> BaseRows();
+std::vector<RecordDispatchRow> BaseRows();
 
 // Named moves the records compose their own rows from.
 RecordMove Field(const char* field, const char* member = nullptr,

@@ -56,58 +56,55 @@ const Moves23C& CommonMoves23C() {
     return m;
 }
 
-std::span<const RecordDispatchRow> Rows23C() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        namespace Id = TechniqueId;
-        using T = ParamConv;
-        const Moves& s = CommonMoves();
-        const Moves23C& m = CommonMoves23C();
-        // clang-format off
-        static const std::vector<RecordMove> cv = Cat({s.cvFinalHead, {s.autoSens, s.aux, Field("m_bEnableFinalE")}});
-        static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {s.autoSens, s.aux, Field("m_bOpenCircuitPotentialAsTheCenterPotential")}});
-        static const std::vector<RecordMove> ca = Cat({s.caHead, {s.aux}});
-        static const std::vector<RecordMove> it = Cat({s.itHead, {s.aux}});
-        static const std::vector<RecordMove> imp = Cat({{s.init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), s.amp, s.quiet}, Series26::Els("m_fBandCycles", "m_iCycles", 6, 4, T::Truncate), Series26::Els("m_fHighBandCycles", "m_iHighBandCycles", 4, 1, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSens", 10), {Field("m_bFT", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10), {s.bias}});
-        static const std::vector<RecordMove> cp = Cat({s.cpHead, {s.aux}});
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},                 .classes = {"CCv23C"},    .moves = cv},
-            {.ids = {Id::Lsv},                .classes = {"CLsv23C"},   .moves = lsv},
-            {.ids = {Id::Staircase},          .classes = {"CScv23C"},   .moves = m.scv},
-            {.ids = {Id::Tafel},              .classes = {"CTafel23C"}, .moves = m.tafel},
-            {.ids = {Id::Ca},                 .classes = {"CCa23C"},    .moves = ca},
-            {.ids = {Id::Cc},                 .classes = {"CCc23C"},    .moves = m.cc},
-            {.ids = {Id::Dpv},                .classes = {"CDpv23C"},   .moves = m.dpv},
-            {.ids = {Id::Npv},                .classes = {"CNpv23C"},   .moves = m.npv},
-            {.ids = {Id::Swv},                .classes = {"CSwv23C"},   .moves = m.swv},
-            {.ids = {Id::Acv},                .classes = {"CAcv23C"},   .moves = m.shacv},
-            {.ids = {Id::SecondHarmonicAcv},  .classes = {"CShacv23C"}, .moves = m.shacv},
-            {.ids = {Id::AmperometricIt},     .classes = {"CIt23C"},    .moves = it},
-            {.ids = {Id::Be},                 .classes = {"CBe23"},     .moves = s.be},
-            {.ids = {Id::Hmv},                .classes = {"CHmv23C"},   .moves = m.hmv},
-            {.ids = {Id::Impedance},          .classes = {"CImp23C"},   .moves = imp},
-            {.ids = {Id::Cp},                 .classes = {"CCp23B"},    .moves = cp},
-            {.ids = {Id::Psa},                .classes = {"CPsa23B"},   .moves = m.psa},
-            {.ids = {Id::ImpedanceTime},      .classes = {"CImpt23C"},  .moves = m.impt},
-            {.ids = {Id::Dpa},                .classes = {"CDpa23C"},   .moves = m.dpa},
-            {.ids = {Id::Tpa},                .classes = {"CTpa23C"},   .moves = m.tpa},
-            {.ids = {Id::Ddpa},               .classes = {"CDdpa23C"},  .moves = m.ddpa},
-            {.ids = {Id::CpCurrentRamp},      .classes = {"CCpcr23"},   .moves = s.cpcr},
-            {.ids = {Id::Dnpv},               .classes = {"CDnpv23C"},  .moves = m.dnpv},
-            {.ids = {Id::Ocpt},               .classes = {"COcpt23a"},  .moves = s.ocptInterval},
-            {.ids = {Id::SweepStep},          .classes = {"CSsf"},      .moves = s.ssf},
-            {.ids = {Id::ImpedancePotential}, .classes = {"CImpe23C"},  .moves = m.impe},
-            {.ids = {Id::MultiStep},          .classes = {"CStep23C"},  .moves = m.step},
-            {.ids = {Id::Qcm},                .classes = {"CQcm"},      .moves = s.qcm},
-            {.ids = {Id::SpecialStep},        .classes = {"CSstep"},    .moves = s.sstep},
-            {.ids = {Id::MultiCurrentStep},   .classes = {"CCpcs"},     .moves = s.istep12},
-            {.ids = {Id::Ipad},               .classes = {"CIpad23C"},  .moves = m.ipad},
-            {.ids = {Id::SquareWaveGenerator}, .classes = {"CSwg"},     .moves = s.swg},
-            {.ids = {Id::Noise},              .classes = {"CEcn23C"},   .moves = m.ecn},
-            {.ids = {Id::Sampling},           .classes = {"CSmpl"},     .moves = m.smpl},
-        };
-        // clang-format on
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows23C() {
+    namespace Id = TechniqueId;
+    using T = ParamConv;
+    const Moves& s = CommonMoves();
+    const Moves23C& m = CommonMoves23C();
+    // clang-format off
+    static const std::vector<RecordMove> cv = Cat({s.cvFinalHead, {s.autoSens, s.aux, Field("m_bEnableFinalE")}});
+    static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {s.autoSens, s.aux, Field("m_bOpenCircuitPotentialAsTheCenterPotential")}});
+    static const std::vector<RecordMove> ca = Cat({s.caHead, {s.aux}});
+    static const std::vector<RecordMove> it = Cat({s.itHead, {s.aux}});
+    static const std::vector<RecordMove> imp = Cat({{s.init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), s.amp, s.quiet}, Series26::Els("m_fBandCycles", "m_iCycles", 6, 4, T::Truncate), Series26::Els("m_fHighBandCycles", "m_iHighBandCycles", 4, 1, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSens", 10), {Field("m_bFT", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10), {s.bias}});
+    static const std::vector<RecordMove> cp = Cat({s.cpHead, {s.aux}});
+    return {
+        {.ids = {Id::Cv},                 .classes = {"CCv23C"},    .moves = cv},
+        {.ids = {Id::Lsv},                .classes = {"CLsv23C"},   .moves = lsv},
+        {.ids = {Id::Staircase},          .classes = {"CScv23C"},   .moves = m.scv},
+        {.ids = {Id::Tafel},              .classes = {"CTafel23C"}, .moves = m.tafel},
+        {.ids = {Id::Ca},                 .classes = {"CCa23C"},    .moves = ca},
+        {.ids = {Id::Cc},                 .classes = {"CCc23C"},    .moves = m.cc},
+        {.ids = {Id::Dpv},                .classes = {"CDpv23C"},   .moves = m.dpv},
+        {.ids = {Id::Npv},                .classes = {"CNpv23C"},   .moves = m.npv},
+        {.ids = {Id::Swv},                .classes = {"CSwv23C"},   .moves = m.swv},
+        {.ids = {Id::Acv},                .classes = {"CAcv23C"},   .moves = m.shacv},
+        {.ids = {Id::SecondHarmonicAcv},  .classes = {"CShacv23C"}, .moves = m.shacv},
+        {.ids = {Id::AmperometricIt},     .classes = {"CIt23C"},    .moves = it},
+        {.ids = {Id::Be},                 .classes = {"CBe23"},     .moves = s.be},
+        {.ids = {Id::Hmv},                .classes = {"CHmv23C"},   .moves = m.hmv},
+        {.ids = {Id::Impedance},          .classes = {"CImp23C"},   .moves = imp},
+        {.ids = {Id::Cp},                 .classes = {"CCp23B"},    .moves = cp},
+        {.ids = {Id::Psa},                .classes = {"CPsa23B"},   .moves = m.psa},
+        {.ids = {Id::ImpedanceTime},      .classes = {"CImpt23C"},  .moves = m.impt},
+        {.ids = {Id::Dpa},                .classes = {"CDpa23C"},   .moves = m.dpa},
+        {.ids = {Id::Tpa},                .classes = {"CTpa23C"},   .moves = m.tpa},
+        {.ids = {Id::Ddpa},               .classes = {"CDdpa23C"},  .moves = m.ddpa},
+        {.ids = {Id::CpCurrentRamp},      .classes = {"CCpcr23"},   .moves = s.cpcr},
+        {.ids = {Id::Dnpv},               .classes = {"CDnpv23C"},  .moves = m.dnpv},
+        {.ids = {Id::Ocpt},               .classes = {"COcpt23a"},  .moves = s.ocptInterval},
+        {.ids = {Id::SweepStep},          .classes = {"CSsf"},      .moves = s.ssf},
+        {.ids = {Id::ImpedancePotential}, .classes = {"CImpe23C"},  .moves = m.impe},
+        {.ids = {Id::MultiStep},          .classes = {"CStep23C"},  .moves = m.step},
+        {.ids = {Id::Qcm},                .classes = {"CQcm"},      .moves = s.qcm},
+        {.ids = {Id::SpecialStep},        .classes = {"CSstep"},    .moves = s.sstep},
+        {.ids = {Id::MultiCurrentStep},   .classes = {"CCpcs"},     .moves = s.istep12},
+        {.ids = {Id::Ipad},               .classes = {"CIpad23C"},  .moves = m.ipad},
+        {.ids = {Id::SquareWaveGenerator}, .classes = {"CSwg"},     .moves = s.swg},
+        {.ids = {Id::Noise},              .classes = {"CEcn23C"},   .moves = m.ecn},
+        {.ids = {Id::Sampling},           .classes = {"CSmpl"},     .moves = m.smpl},
+    };
+    // clang-format on
 }
 
 }  // namespace Series21
@@ -183,40 +180,37 @@ void SsfAux(const RecordDispatchCtx& c) {
     if (fast) p.m_bAuxiliarySignalRecording = 0;
 }
 
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Series21::Moves& s = Series21::CommonMoves();
-        static const RecordPreset kListStyle3[] = {{"m_iSensitivityList", 3}};
-        // clang-format off
-        static const std::vector<RecordMove> cv = Cat({s.cvFinalHead, {s.autoSens, Field("m_bEnableFinalE"), s.aux, Field("m_bQCMOn")}});
-        static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {s.autoSens, s.aux, s.qcmOn, Field("m_bOpenCircuitPotentialAsTheCenterPotential")}});
-        static const std::vector<RecordMove> ca = Cat({s.caHead, {s.aux, Field("m_bQCMOn")}});
-        static const std::vector<RecordMove> acv = Cat({s.acv, {s.bias, s.qcmOn}});
-        static const std::vector<RecordMove> it = Cat({s.itHead, {s.aux, s.qcmOn}});
-        static const std::vector<RecordMove> be = {Field("m_fInitE", "m_fElectrolysisE"), Field("m_fSampleInterval", "m_fDataStorageInterval"), Field("m_fEndCurrentRatio"), s.run, Field("m_fPreelectrolysisE"), Field("m_fHoldTime", "m_fPreelectrolysisTime"), s.sens, s.autoSens};
-        static const std::vector<RecordMove> cp = Cat({{Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), s.hi, s.lo}, Series26::Spread("m_fStepTime", {"m_fCathodicTime", "m_fAnodicTime", "m_fHighEHoldTime", "m_fLowEHoldTime"}), {Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), s.aux, s.qcmOn}});
-        static const std::vector<RecordMove> ocpt = Cat({s.ocptInterval, {s.qcmOn}});
-        static const std::vector<RecordMove> ssf = Cat({s.ssf, {Field("m_bAuxiliarySignalRecording", "m_bAuxRecording")}});
-        const RowEdit edits[] = {
-            {.id = Id::Cv,               .cls = "CCv21B",   .moves = cv,   .before = CvBefore,    .after = CvAfter,     .beforeName = "CvBefore",    .afterName = "CvAfter"},
-            {.id = Id::Lsv,              .cls = "CLsv21B",  .moves = lsv,  .before = LsvBefore,   .after = LsvAfter,    .beforeName = "LsvBefore",   .afterName = "LsvAfter"},
-            {.id = Id::Ca,               .cls = "CCa21B",   .moves = ca,   .before = Below5ms,    .after = CaAfter,     .beforeName = "Below5ms",    .afterName = "CaAfter"},
-            {.id = Id::Cc,               .presets = kListStyle3},
-            {.id = Id::Acv,              .cls = "CAcv21B",  .moves = acv},
-            {.id = Id::AmperometricIt,   .cls = "CIt21B",   .moves = it,   .before = Below5ms,    .after = ItAfter,     .beforeName = "Below5ms",    .afterName = "Below5ms, ItSecondInterval"},
-            {.id = Id::Be,               .cls = "CBe23C",   .moves = be},
-            {.id = Id::Cp,               .cls = "CCp21B",   .moves = cp,   .before = CpBefore,    .after = CpAfter,     .beforeName = "CpBefore",    .afterName = "CpAfter"},
-            {.id = Id::Psa,              .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
-            {.id = Id::CpCurrentRamp,    .cls = "CCpcr26C", .moves = Series21::CommonMoves23C().cpcr},
-            {.id = Id::Ocpt,             .cls = "COcpt21b", .moves = ocpt, .before = QcmBelow5ms, .after = QcmBelow5ms, .beforeName = "QcmBelow5ms", .afterName = "QcmBelow5ms"},
-            {.id = Id::SweepStep,        .moves = ssf,      .before = SsfAux, .after = SsfAux, .beforeName = "SsfAux", .afterName = "SsfAux"},
-            {.id = Id::Qcm,              .after = Series21::QcmOn, .afterName = "QcmOn"},
-            {.id = Id::MultiCurrentStep, .cls = "CCpcs26C"},
-        };
-        // clang-format on
-        return DerivedRows(Series21::Rows23C(), edits, {Id::SpecialStep, Id::SquareWaveGenerator});
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows() {
+    const Series21::Moves& s = Series21::CommonMoves();
+    static const RecordPreset kListStyle3[] = {{"m_iSensitivityList", 3}};
+    // clang-format off
+    static const std::vector<RecordMove> cv = Cat({s.cvFinalHead, {s.autoSens, Field("m_bEnableFinalE"), s.aux, Field("m_bQCMOn")}});
+    static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {s.autoSens, s.aux, s.qcmOn, Field("m_bOpenCircuitPotentialAsTheCenterPotential")}});
+    static const std::vector<RecordMove> ca = Cat({s.caHead, {s.aux, Field("m_bQCMOn")}});
+    static const std::vector<RecordMove> acv = Cat({s.acv, {s.bias, s.qcmOn}});
+    static const std::vector<RecordMove> it = Cat({s.itHead, {s.aux, s.qcmOn}});
+    static const std::vector<RecordMove> be = {Field("m_fInitE", "m_fElectrolysisE"), Field("m_fSampleInterval", "m_fDataStorageInterval"), Field("m_fEndCurrentRatio"), s.run, Field("m_fPreelectrolysisE"), Field("m_fHoldTime", "m_fPreelectrolysisTime"), s.sens, s.autoSens};
+    static const std::vector<RecordMove> cp = Cat({{Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), s.hi, s.lo}, Series26::Spread("m_fStepTime", {"m_fCathodicTime", "m_fAnodicTime", "m_fHighEHoldTime", "m_fLowEHoldTime"}), {Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), s.aux, s.qcmOn}});
+    static const std::vector<RecordMove> ocpt = Cat({s.ocptInterval, {s.qcmOn}});
+    static const std::vector<RecordMove> ssf = Cat({s.ssf, {Field("m_bAuxiliarySignalRecording", "m_bAuxRecording")}});
+    const RowEdit edits[] = {
+        {.id = Id::Cv,               .cls = "CCv21B",   .moves = cv,   .before = CvBefore,    .after = CvAfter,     .beforeName = "CvBefore",    .afterName = "CvAfter"},
+        {.id = Id::Lsv,              .cls = "CLsv21B",  .moves = lsv,  .before = LsvBefore,   .after = LsvAfter,    .beforeName = "LsvBefore",   .afterName = "LsvAfter"},
+        {.id = Id::Ca,               .cls = "CCa21B",   .moves = ca,   .before = Below5ms,    .after = CaAfter,     .beforeName = "Below5ms",    .afterName = "CaAfter"},
+        {.id = Id::Cc,               .presets = kListStyle3},
+        {.id = Id::Acv,              .cls = "CAcv21B",  .moves = acv},
+        {.id = Id::AmperometricIt,   .cls = "CIt21B",   .moves = it,   .before = Below5ms,    .after = ItAfter,     .beforeName = "Below5ms",    .afterName = "Below5ms, ItSecondInterval"},
+        {.id = Id::Be,               .cls = "CBe23C",   .moves = be},
+        {.id = Id::Cp,               .cls = "CCp21B",   .moves = cp,   .before = CpBefore,    .after = CpAfter,     .beforeName = "CpBefore",    .afterName = "CpAfter"},
+        {.id = Id::Psa,              .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
+        {.id = Id::CpCurrentRamp,    .cls = "CCpcr26C", .moves = Series21::CommonMoves23C().cpcr},
+        {.id = Id::Ocpt,             .cls = "COcpt21b", .moves = ocpt, .before = QcmBelow5ms, .after = QcmBelow5ms, .beforeName = "QcmBelow5ms", .afterName = "QcmBelow5ms"},
+        {.id = Id::SweepStep,        .moves = ssf,      .before = SsfAux, .after = SsfAux, .beforeName = "SsfAux", .afterName = "SsfAux"},
+        {.id = Id::Qcm,              .after = Series21::QcmOn, .afterName = "QcmOn"},
+        {.id = Id::MultiCurrentStep, .cls = "CCpcs26C"},
+    };
+    // clang-format on
+    return DerivedRows(Series21::Rows23C(), edits, {Id::SpecialStep, Id::SquareWaveGenerator});
 }
 
 // ---- checks ----------------------------------------------------------------------------
@@ -285,7 +279,7 @@ const RecordScale& Series21BScale() {
     return s;
 }
 
-QEL_SERIES_POLICY(CParam21B, .rows = Rows(), .scale = &Series21BScale())
+QEL_SERIES_POLICY(CParam21B, .rows = Once<Rows>(), .scale = &Series21BScale())
 
 void CParam21B::SnapSensitivity() {
     SnapToScale(Series21BScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);

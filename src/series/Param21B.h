@@ -78,5 +78,5 @@ const Moves23C& CommonMoves23C();
 
 // The rows of the series-23C dialogs for the records of the 21 and 22 series that open them,
 // as BaseRows() is for the series-23 dialogs.
-std::span<const RecordDispatchRow> Rows23C();
+std::vector<RecordDispatchRow> Rows23C();
 }  // namespace Series21

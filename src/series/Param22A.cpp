@@ -36,35 +36,32 @@ void ItAfter(const RecordDispatchCtx& c) {
     Series21::ItSecondInterval(c);
 }
 
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Series21::Moves& s = Series21::CommonMoves();
-        const Series21::Moves23C& m = Series21::CommonMoves23C();
-        const auto withManual1 = [](std::vector<RecordMove> v) {
-            for (RecordMove& x : v) {
-                if (std::string(x.field) == "m_iManualSensitivity") x.fieldElement = 1;
-            }
-            return v;
-        };
-        // clang-format off
-        static const std::vector<RecordMove> imp = Cat({{s.init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), s.amp, s.quiet}, Arr("m_fHighBandCycles", "m_fHighBandCycles", 5), {Field("m_fBandCycles", "m_fBandCycles", T::Plain, 0)}, Series26::Els("m_fBandCycles", "m_iBandCycles", 5, 0, T::TruncatePlusTenth, 1), Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 11), Arr("m_iManualSensitivity", "m_iManualSens", 11), {s.bias}});
-        static const std::vector<RecordMove> impt = withManual1(m.impt);
-        static const std::vector<RecordMove> impe = withManual1(m.impe);
-        const RowEdit edits[] = {
-            {.id = Id::Cv,                 .before = CvSweep,     .after = CvSweep,     .beforeName = "CvSweep",     .afterName = "CvSweep"},
-            {.id = Id::Lsv,                .before = LsvSweep,    .after = LsvSweep,    .beforeName = "LsvSweep",    .afterName = "LsvSweep"},
-            {.id = Id::Ca,                 .before = AuxBelow5ms, .after = AuxBelow5ms, .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms"},
-            {.id = Id::AmperometricIt,     .before = AuxBelow5ms, .after = ItAfter,     .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms, ItSecondInterval"},
-            {.id = Id::Impedance,          .cls = "CImp22A", .moves = imp},
-            {.id = Id::Cp,                 .before = Series26::CpAuxBefore, .after = Series26::CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
-            {.id = Id::Psa,                .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
-            {.id = Id::ImpedanceTime,      .moves = impt},
-            {.id = Id::ImpedancePotential, .moves = impe},
-        };
-        // clang-format on
-        return DerivedRows(Series21::Rows23C(), edits, {Id::Qcm, Id::Sampling});
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows() {
+    const Series21::Moves& s = Series21::CommonMoves();
+    const Series21::Moves23C& m = Series21::CommonMoves23C();
+    const auto withManual1 = [](std::vector<RecordMove> v) {
+        for (RecordMove& x : v) {
+            if (std::string(x.field) == "m_iManualSensitivity") x.fieldElement = 1;
+        }
+        return v;
+    };
+    // clang-format off
+    static const std::vector<RecordMove> imp = Cat({{s.init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), s.amp, s.quiet}, Arr("m_fHighBandCycles", "m_fHighBandCycles", 5), {Field("m_fBandCycles", "m_fBandCycles", T::Plain, 0)}, Series26::Els("m_fBandCycles", "m_iBandCycles", 5, 0, T::TruncatePlusTenth, 1), Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 11), Arr("m_iManualSensitivity", "m_iManualSens", 11), {s.bias}});
+    static const std::vector<RecordMove> impt = withManual1(m.impt);
+    static const std::vector<RecordMove> impe = withManual1(m.impe);
+    const RowEdit edits[] = {
+        {.id = Id::Cv,                 .before = CvSweep,     .after = CvSweep,     .beforeName = "CvSweep",     .afterName = "CvSweep"},
+        {.id = Id::Lsv,                .before = LsvSweep,    .after = LsvSweep,    .beforeName = "LsvSweep",    .afterName = "LsvSweep"},
+        {.id = Id::Ca,                 .before = AuxBelow5ms, .after = AuxBelow5ms, .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms"},
+        {.id = Id::AmperometricIt,     .before = AuxBelow5ms, .after = ItAfter,     .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms, ItSecondInterval"},
+        {.id = Id::Impedance,          .cls = "CImp22A", .moves = imp},
+        {.id = Id::Cp,                 .before = Series26::CpAuxBefore, .after = Series26::CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
+        {.id = Id::Psa,                .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
+        {.id = Id::ImpedanceTime,      .moves = impt},
+        {.id = Id::ImpedancePotential, .moves = impe},
+    };
+    // clang-format on
+    return DerivedRows(Series21::Rows23C(), edits, {Id::Qcm, Id::Sampling});
 }
 
 // ---- checks ----------------------------------------------------------------------------
@@ -150,7 +147,7 @@ const RecordScale& Series22AScale() {
     return s;
 }
 
-QEL_SERIES_POLICY(CParam22A, .rows = Rows(), .scale = &Series22AScale())
+QEL_SERIES_POLICY(CParam22A, .rows = Once<Rows>(), .scale = &Series22AScale())
 
 void CParam22A::SnapSensitivity() {
     SnapToScale(Series22AScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivityValue);

@@ -15,24 +15,21 @@ void AutoSensAt10mV(const RecordDispatchCtx& c) {
     if (!(p.m_fScanRate <= 0.010001)) p.m_bAutoSensitivityScale = 0;
 }
 
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Series21::Moves& s = Series21::CommonMoves();
-        // clang-format off
-        static const std::vector<RecordMove> scv = {s.init, s.fin, s.incr, s.sampling, Field("m_fStepPeriod"), s.quiet, s.sens};
-        static const std::vector<RecordMove> imp = Cat({std::vector<RecordMove>(s.imp.begin(), s.imp.begin() + 18), {Field("m_bZeroCorrection")}});
-        const RowEdit edits[] = {
-            {.id = Id::Cv,             .before = AutoSensAt10mV, .after = AutoSensAt10mV, .beforeName = "AutoSensAt10mV", .afterName = "AutoSensAt10mV"},
-            {.id = Id::Lsv,            .before = AutoSensAt10mV, .after = AutoSensAt10mV, .beforeName = "AutoSensAt10mV", .afterName = "AutoSensAt10mV"},
-            {.id = Id::Staircase,      .cls = "CScv23", .moves = scv},
-            {.id = Id::Cc,             .cls = "CCc23"},
-            {.id = Id::AmperometricIt, .after = Series21::ItSecondInterval, .afterName = "ItSecondInterval"},
-            {.id = Id::Impedance,      .cls = "CImp23", .moves = imp},
-        };
-        // clang-format on
-        return DerivedRows(Series21::BaseRows(), edits, {Id::Qcm, Id::SpecialStep, Id::Ipad, Id::SquareWaveGenerator});
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows() {
+    const Series21::Moves& s = Series21::CommonMoves();
+    // clang-format off
+    static const std::vector<RecordMove> scv = {s.init, s.fin, s.incr, s.sampling, Field("m_fStepPeriod"), s.quiet, s.sens};
+    static const std::vector<RecordMove> imp = Cat({std::vector<RecordMove>(s.imp.begin(), s.imp.begin() + 18), {Field("m_bZeroCorrection")}});
+    const RowEdit edits[] = {
+        {.id = Id::Cv,             .before = AutoSensAt10mV, .after = AutoSensAt10mV, .beforeName = "AutoSensAt10mV", .afterName = "AutoSensAt10mV"},
+        {.id = Id::Lsv,            .before = AutoSensAt10mV, .after = AutoSensAt10mV, .beforeName = "AutoSensAt10mV", .afterName = "AutoSensAt10mV"},
+        {.id = Id::Staircase,      .cls = "CScv23", .moves = scv},
+        {.id = Id::Cc,             .cls = "CCc23"},
+        {.id = Id::AmperometricIt, .after = Series21::ItSecondInterval, .afterName = "ItSecondInterval"},
+        {.id = Id::Impedance,      .cls = "CImp23", .moves = imp},
+    };
+    // clang-format on
+    return DerivedRows(Series21::BaseRows(), edits, {Id::Qcm, Id::SpecialStep, Id::Ipad, Id::SquareWaveGenerator});
 }
 
 // The series-21 check, with the A.C. frequency grid for both A.C. techniques and no
@@ -46,7 +43,7 @@ const std::vector<CheckStep> kPipeline = Series21::FirstPipeline(Series21::Sweep
 
 }  // namespace
 
-QEL_SERIES_POLICY(CParam23, .rows = Rows(), .scale = &Series21::LadderScale())
+QEL_SERIES_POLICY(CParam23, .rows = Once<Rows>(), .scale = &Series21::LadderScale())
 
 void CParam23::SnapSensitivity() {
     SnapToScale(Series21::LadderScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);

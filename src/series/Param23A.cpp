@@ -37,30 +37,27 @@ void AuxBelow5ms(const RecordDispatchCtx& c) {
     if (!(p.m_fSampleInterval >= 0.004999)) p.m_bAuxiliarySignalRecording = 0;
 }
 
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Series21::Moves& s = Series21::CommonMoves();
-        // clang-format off
-        static const std::vector<RecordMove> cv = Cat({s.cvHead, {In(CvIn, "CvIn"), s.autoSens, s.aux, Field("m_bScanCompleteCycles"), s.hiRes, Back(CvBack, "CvBack")}});
-        static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {In(LsvIn, "LsvIn"), s.autoSens, s.aux, s.hiRes, Field("m_bOpenCircuitPotentialAsTheCenterPotential"), Back(LsvBack, "LsvBack")}});
-        static const std::vector<RecordMove> ca = Cat({s.caHead, {In(AuxBelow10ms, "AuxBelow10ms"), s.aux, Back(AuxBelow10ms, "AuxBelow10ms")}});
-        static const std::vector<RecordMove> it = Cat({s.itHead, {In(AuxBelow10ms, "AuxBelow10ms"), s.aux, Back(AuxBelow10ms, "AuxBelow10ms")}});
-        static const std::vector<RecordMove> cp = Cat({s.cpHead, {In(AuxBelow5ms, "AuxBelow5ms"), s.aux, Back(AuxBelow5ms, "AuxBelow5ms")}});
-        static const std::vector<RecordMove> psa = {Field("m_fDepositionE"), s.fin, Field("m_fDepositionTime"), s.quiet, In(Series26::PsaBefore, "PsaBefore"), Field("m_fCathodicCurrent", "m_fStrippingCurrent")};
-        const RowEdit edits[] = {
-            {.id = Id::Cv,             .cls = "CCv23A",    .moves = cv},
-            {.id = Id::Lsv,            .cls = "CLsv23A",   .moves = lsv},
-            {.id = Id::Tafel,          .cls = "CTafel23A", .moves = s.tafelAuto},
-            {.id = Id::Ca,             .cls = "CCa23A",    .moves = ca},
-            {.id = Id::AmperometricIt, .cls = "CIt23A",    .moves = it,  .after = Series21::ItSecondInterval, .afterName = "ItSecondInterval"},
-            {.id = Id::Cp,             .cls = "CCp23a",    .moves = cp},
-            {.id = Id::Psa,            .moves = psa},
-            {.id = Id::Ocpt,           .cls = "COcpt23a",  .moves = s.ocptInterval},
-        };
-        // clang-format on
-        return DerivedRows(Series21::BaseRows(), edits, {Id::Qcm, Id::SquareWaveGenerator});
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows() {
+    const Series21::Moves& s = Series21::CommonMoves();
+    // clang-format off
+    static const std::vector<RecordMove> cv = Cat({s.cvHead, {In(CvIn, "CvIn"), s.autoSens, s.aux, Field("m_bScanCompleteCycles"), s.hiRes, Back(CvBack, "CvBack")}});
+    static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {In(LsvIn, "LsvIn"), s.autoSens, s.aux, s.hiRes, Field("m_bOpenCircuitPotentialAsTheCenterPotential"), Back(LsvBack, "LsvBack")}});
+    static const std::vector<RecordMove> ca = Cat({s.caHead, {In(AuxBelow10ms, "AuxBelow10ms"), s.aux, Back(AuxBelow10ms, "AuxBelow10ms")}});
+    static const std::vector<RecordMove> it = Cat({s.itHead, {In(AuxBelow10ms, "AuxBelow10ms"), s.aux, Back(AuxBelow10ms, "AuxBelow10ms")}});
+    static const std::vector<RecordMove> cp = Cat({s.cpHead, {In(AuxBelow5ms, "AuxBelow5ms"), s.aux, Back(AuxBelow5ms, "AuxBelow5ms")}});
+    static const std::vector<RecordMove> psa = {Field("m_fDepositionE"), s.fin, Field("m_fDepositionTime"), s.quiet, In(Series26::PsaBefore, "PsaBefore"), Field("m_fCathodicCurrent", "m_fStrippingCurrent")};
+    const RowEdit edits[] = {
+        {.id = Id::Cv,             .cls = "CCv23A",    .moves = cv},
+        {.id = Id::Lsv,            .cls = "CLsv23A",   .moves = lsv},
+        {.id = Id::Tafel,          .cls = "CTafel23A", .moves = s.tafelAuto},
+        {.id = Id::Ca,             .cls = "CCa23A",    .moves = ca},
+        {.id = Id::AmperometricIt, .cls = "CIt23A",    .moves = it,  .after = Series21::ItSecondInterval, .afterName = "ItSecondInterval"},
+        {.id = Id::Cp,             .cls = "CCp23a",    .moves = cp},
+        {.id = Id::Psa,            .moves = psa},
+        {.id = Id::Ocpt,           .cls = "COcpt23a",  .moves = s.ocptInterval},
+    };
+    // clang-format on
+    return DerivedRows(Series21::BaseRows(), edits, {Id::Qcm, Id::SquareWaveGenerator});
 }
 
 // The series-21 check with the sweep-interval ladder and the SSTEP widths.
@@ -73,7 +70,7 @@ const std::vector<CheckStep> kPipeline = Series21::FirstPipeline({.techs = Techs
 
 }  // namespace
 
-QEL_SERIES_POLICY(CParam23A, .rows = Rows(), .scale = &Series21::LadderScale())
+QEL_SERIES_POLICY(CParam23A, .rows = Once<Rows>(), .scale = &Series21::LadderScale())
 
 void CParam23A::SnapSensitivity() {
     SnapToScale(Series21::LadderScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);

@@ -82,48 +82,45 @@ struct Make : SeriesMoveNames {
     }
 };
 
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = MovesOnce<Make>();
-        // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv23C"},    .moves = m.cv},
-            {.ids = {Id::Lsv},   .classes = {"CLsv23C"},   .moves = m.lsv},
-            {.ids = {Id::Staircase},   .classes = {"CScv23C"},   .moves = m.scv},
-            {.ids = {Id::Tafel}, .classes = {"CTafel23C"}, .moves = m.tafel},
-            {.ids = {Id::Ca},    .classes = {"CCa23C"},    .moves = m.ca,    .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
-            {.ids = {Id::Cc},    .classes = {"CCc23C"},    .moves = m.cc},
-            {.ids = {Id::Dpv},   .classes = {"CDpv23C"},   .moves = m.dpv},
-            {.ids = {Id::Npv},   .classes = {"CNpv23C"},   .moves = m.npv},
-            {.ids = {Id::Swv},   .classes = {"CSwv23C"},   .moves = m.swv},
-            {.ids = {Id::Acv},   .classes = {"CAcv23C"},   .moves = m.acv},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .moves = m.acv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt23C"},    .moves = m.it,    .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
-            {.ids = {Id::Be},    .classes = {"CBe23C"},    .moves = m.be},
-            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .moves = m.hmv},
-            {.ids = {Id::Impedance},   .classes = {"CImp23C"},   .moves = m.imp},
-            {.ids = {Id::Cp},    .classes = {"CCp23C"},    .moves = m.cp,    .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
-            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa,   .before = PsaBefore,     .beforeName = "PsaBefore"},
-            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = m.impt},
-            {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .moves = m.dpa},
-            {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .moves = m.tpa},
-            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},  .moves = m.ddpa},
-            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = m.cpcr},
-            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},  .moves = m.dnpv},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = m.ocpt},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = m.ssf,   .after = SsfAux,         .afterName = "SsfAux"},
-            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = m.impe},
-            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},  .moves = m.step},
-            {.ids = {Id::SpecialStep}, .classes = {"CSstep"},    .moves = m.sstep},
-            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = m.istep},
-            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},  .moves = m.ipad},
-            {.ids = {Id::SquareWaveGenerator},   .classes = {"CSwg"},      .moves = m.swg},
-            {.ids = {Id::CpSonic}, .classes = {"CSonic23B"}, .moves = m.sonic},
-            {.ids = {Id::Noise},   .classes = {"CEcn23C"},   .moves = m.ecn},
-        };
-        // clang-format on
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows() {
+    const Moves& m = MovesOnce<Make>();
+    // clang-format off
+    return {
+        {.ids = {Id::Cv},    .classes = {"CCv23C"},    .moves = m.cv},
+        {.ids = {Id::Lsv},   .classes = {"CLsv23C"},   .moves = m.lsv},
+        {.ids = {Id::Staircase},   .classes = {"CScv23C"},   .moves = m.scv},
+        {.ids = {Id::Tafel}, .classes = {"CTafel23C"}, .moves = m.tafel},
+        {.ids = {Id::Ca},    .classes = {"CCa23C"},    .moves = m.ca,    .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+        {.ids = {Id::Cc},    .classes = {"CCc23C"},    .moves = m.cc},
+        {.ids = {Id::Dpv},   .classes = {"CDpv23C"},   .moves = m.dpv},
+        {.ids = {Id::Npv},   .classes = {"CNpv23C"},   .moves = m.npv},
+        {.ids = {Id::Swv},   .classes = {"CSwv23C"},   .moves = m.swv},
+        {.ids = {Id::Acv},   .classes = {"CAcv23C"},   .moves = m.acv},
+        {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .moves = m.acv},
+        {.ids = {Id::AmperometricIt},    .classes = {"CIt23C"},    .moves = m.it,    .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+        {.ids = {Id::Be},    .classes = {"CBe23C"},    .moves = m.be},
+        {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .moves = m.hmv},
+        {.ids = {Id::Impedance},   .classes = {"CImp23C"},   .moves = m.imp},
+        {.ids = {Id::Cp},    .classes = {"CCp23C"},    .moves = m.cp,    .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
+        {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa,   .before = PsaBefore,     .beforeName = "PsaBefore"},
+        {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = m.impt},
+        {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .moves = m.dpa},
+        {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .moves = m.tpa},
+        {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},  .moves = m.ddpa},
+        {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = m.cpcr},
+        {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},  .moves = m.dnpv},
+        {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = m.ocpt},
+        {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .moves = m.ssf,   .after = SsfAux,         .afterName = "SsfAux"},
+        {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = m.impe},
+        {.ids = {Id::MultiStep},  .classes = {"CStep23C"},  .moves = m.step},
+        {.ids = {Id::SpecialStep}, .classes = {"CSstep"},    .moves = m.sstep},
+        {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = m.istep},
+        {.ids = {Id::Ipad},  .classes = {"CIpad23C"},  .moves = m.ipad},
+        {.ids = {Id::SquareWaveGenerator},   .classes = {"CSwg"},      .moves = m.swg},
+        {.ids = {Id::CpSonic}, .classes = {"CSonic23B"}, .moves = m.sonic},
+        {.ids = {Id::Noise},   .classes = {"CEcn23C"},   .moves = m.ecn},
+    };
+    // clang-format on
 }
 
 // ---- checks ------------------------------------------------------------------------------
@@ -245,7 +242,7 @@ std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
 
 }  // namespace Series23C
 
-QEL_SERIES_POLICY(CParam23C, .rows = Rows(), .scale = &SelectedSeriesScale())
+QEL_SERIES_POLICY(CParam23C, .rows = Once<Rows>(), .scale = &SelectedSeriesScale())
 
 void CParam23C::SnapSensitivity() {
     SnapToScale(SelectedSeriesScale(), m_iTechnique, true, m_iSensitivity, m_fSensitivityValue);

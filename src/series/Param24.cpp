@@ -77,36 +77,33 @@ const RecordPreset kListStyle[] = {{.member = "m_iSensitivityList", .field = "m_
 const RecordPreset kDecadeList[] = {{.member = "m_iSensitivityList", .value = 1}};
 // clang-format on
 
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = MovesOnce<Make>();
-        // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv24"},    .moves = m.cv},
-            {.ids = {Id::Lsv},   .classes = {"CLsv24"},   .moves = m.lsv},
-            {.ids = {Id::Staircase},   .classes = {"CScv24"},   .presets = kListStyle,  .moves = m.scv},
-            {.ids = {Id::Tafel}, .classes = {"CTafel23"}, .moves = m.tafel},
-            {.ids = {Id::Ca},    .classes = {"CCa24"},    .moves = m.ca},
-            {.ids = {Id::Cc},    .classes = {"CCc24"},    .moves = m.cc},
-            {.ids = {Id::Dpv},   .classes = {"CDpv24"},   .presets = kListStyle,  .moves = m.dpv},
-            {.ids = {Id::Npv},   .classes = {"CNpv24"},   .presets = kListStyle,  .moves = m.npv},
-            {.ids = {Id::Swv},   .classes = {"CSwv24"},   .presets = kListStyle,  .moves = m.swv},
-            {.ids = {Id::Acv},   .classes = {"CAcv24"},   .presets = kListStyle,  .moves = m.acv},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv24"}, .presets = kListStyle,  .moves = m.shacv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt24"},    .moves = m.it},
-            {.ids = {Id::Be},    .classes = {"CBe23"},    .moves = m.be},
-            {.ids = {Id::Hmv},   .classes = {"CHmv24"},   .presets = kListStyle,  .moves = m.hmv},
-            {.ids = {Id::Impedance},   .classes = {"CImp23"},   .moves = m.imp},
-            {.ids = {Id::Psa},   .classes = {"CPsa24"},   .moves = m.psa},
-            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt24"},  .presets = kListStyle,  .moves = m.impt},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt23"},  .moves = m.ocpt},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf"},     .moves = m.ssf},
-            {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},  .moves = m.impe},
-            {.ids = {Id::MultiStep},  .classes = {"CMps"},     .presets = kDecadeList, .moves = m.step},
-        };
-        // clang-format on
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows() {
+    const Moves& m = MovesOnce<Make>();
+    // clang-format off
+    return {
+        {.ids = {Id::Cv},    .classes = {"CCv24"},    .moves = m.cv},
+        {.ids = {Id::Lsv},   .classes = {"CLsv24"},   .moves = m.lsv},
+        {.ids = {Id::Staircase},   .classes = {"CScv24"},   .presets = kListStyle,  .moves = m.scv},
+        {.ids = {Id::Tafel}, .classes = {"CTafel23"}, .moves = m.tafel},
+        {.ids = {Id::Ca},    .classes = {"CCa24"},    .moves = m.ca},
+        {.ids = {Id::Cc},    .classes = {"CCc24"},    .moves = m.cc},
+        {.ids = {Id::Dpv},   .classes = {"CDpv24"},   .presets = kListStyle,  .moves = m.dpv},
+        {.ids = {Id::Npv},   .classes = {"CNpv24"},   .presets = kListStyle,  .moves = m.npv},
+        {.ids = {Id::Swv},   .classes = {"CSwv24"},   .presets = kListStyle,  .moves = m.swv},
+        {.ids = {Id::Acv},   .classes = {"CAcv24"},   .presets = kListStyle,  .moves = m.acv},
+        {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv24"}, .presets = kListStyle,  .moves = m.shacv},
+        {.ids = {Id::AmperometricIt},    .classes = {"CIt24"},    .moves = m.it},
+        {.ids = {Id::Be},    .classes = {"CBe23"},    .moves = m.be},
+        {.ids = {Id::Hmv},   .classes = {"CHmv24"},   .presets = kListStyle,  .moves = m.hmv},
+        {.ids = {Id::Impedance},   .classes = {"CImp23"},   .moves = m.imp},
+        {.ids = {Id::Psa},   .classes = {"CPsa24"},   .moves = m.psa},
+        {.ids = {Id::ImpedanceTime},  .classes = {"CImpt24"},  .presets = kListStyle,  .moves = m.impt},
+        {.ids = {Id::Ocpt},  .classes = {"COcpt23"},  .moves = m.ocpt},
+        {.ids = {Id::SweepStep},   .classes = {"CSsf"},     .moves = m.ssf},
+        {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},  .moves = m.impe},
+        {.ids = {Id::MultiStep},  .classes = {"CMps"},     .presets = kDecadeList, .moves = m.step},
+    };
+    // clang-format on
 }
 
 // clang-format off
@@ -172,7 +169,7 @@ std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> limits,
 
 }  // namespace Series24
 
-QEL_SERIES_POLICY(CParam24, .rows = Rows(), .scale = &FirstScale(), .scale2 = &SecondScale())
+QEL_SERIES_POLICY(CParam24, .rows = Once<Rows>(), .scale = &FirstScale(), .scale2 = &SecondScale())
 QEL_SERIES_TWO_SNAPS(CParam24, FirstScale(), false, m_fSensitivityValue, SecondScale(), m_fSensitivityValue2)
 
 QEL_SERIES_RECORD_DEFINE(CParam24, kPipeline, nullptr)

@@ -105,43 +105,40 @@ struct Make : SeriesMoveNames {
 const RecordPreset kListStyle[] = {{.member = "m_iSensitivityList", .field = "m_iSensitivityListStyle"}};
 // clang-format on
 
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = MovesOnce<Make>();
-        const std::span<const RecordPreset> L = kListStyle;
-        // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv24A"},              .moves = m.cv,    .before = SweepFlags, .after = SweepFlags, .beforeName = "SweepFlags", .afterName = "SweepFlags"},
-            {.ids = {Id::Lsv},   .classes = {"CLsv24A"},             .moves = m.lsv,   .before = SweepFlags, .after = SweepFlags, .beforeName = "SweepFlags", .afterName = "SweepFlags"},
-            {.ids = {Id::Staircase},   .classes = {"CScv23A"},             .moves = m.scv},
-            {.ids = {Id::Tafel}, .classes = {"CTafel23A"},           .moves = m.tafel},
-            {.ids = {Id::Ca},    .classes = {"CCa24A"},              .moves = m.ca,    .before = TimeAux,    .after = TimeAux,    .beforeName = "TimeAux",    .afterName = "TimeAux"},
-            {.ids = {Id::Cc},    .classes = {"CCc24A"},              .moves = m.cc},
-            {.ids = {Id::Dpv},   .classes = {"CDpv24"},              .presets = L, .moves = m.dpv},
-            {.ids = {Id::Npv},   .classes = {"CNpv24"},              .presets = L, .moves = m.npv},
-            {.ids = {Id::Swv},   .classes = {"CSwv24"},              .presets = L, .moves = m.swv},
-            {.ids = {Id::Acv},   .classes = {"CAcv24"},              .presets = L, .moves = m.acv},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv24"},            .presets = L, .moves = m.shacv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt24A"},              .moves = m.it,    .before = TimeAux,    .after = TimeAux,    .beforeName = "TimeAux",    .afterName = "TimeAux"},
-            {.ids = {Id::Be},    .classes = {"CBe23"},               .moves = m.be},
-            {.ids = {Id::Hmv},   .classes = {"CHmv24"},              .presets = L, .moves = m.hmv},
-            {.ids = {Id::Impedance},   .classes = {"CImp23A"},             .moves = m.imp},
-            {.ids = {Id::Cp},    .classes = {"CCp23a"},              .moves = m.cp},
-            {.ids = {Id::Psa},   .classes = {"CPsa23", "CPsa24"},    .by = ClassBy::Model, .moves = m.psa, .before = PsaBefore, .pick = PsaByModel, .beforeName = "PsaBefore"},
-            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt24"},             .presets = L, .moves = m.impt},
-            {.ids = {Id::Dpa},   .classes = {"CDpa23"},              .moves = m.dpa},
-            {.ids = {Id::Tpa},   .classes = {"CTpa23"},              .moves = m.tpa},
-            {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},             .moves = m.ddpa},
-            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},             .moves = m.cpcr},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},            .moves = m.ocpt},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf24A"},             .moves = m.ssf},
-            {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},             .moves = m.impe},
-            {.ids = {Id::MultiStep},  .classes = {"CStep24A"},            .moves = m.step},
-            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},               .moves = m.istep},
-        };
-        // clang-format on
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows() {
+    const Moves& m = MovesOnce<Make>();
+    const std::span<const RecordPreset> L = kListStyle;
+    // clang-format off
+    return {
+        {.ids = {Id::Cv},    .classes = {"CCv24A"},              .moves = m.cv,    .before = SweepFlags, .after = SweepFlags, .beforeName = "SweepFlags", .afterName = "SweepFlags"},
+        {.ids = {Id::Lsv},   .classes = {"CLsv24A"},             .moves = m.lsv,   .before = SweepFlags, .after = SweepFlags, .beforeName = "SweepFlags", .afterName = "SweepFlags"},
+        {.ids = {Id::Staircase},   .classes = {"CScv23A"},             .moves = m.scv},
+        {.ids = {Id::Tafel}, .classes = {"CTafel23A"},           .moves = m.tafel},
+        {.ids = {Id::Ca},    .classes = {"CCa24A"},              .moves = m.ca,    .before = TimeAux,    .after = TimeAux,    .beforeName = "TimeAux",    .afterName = "TimeAux"},
+        {.ids = {Id::Cc},    .classes = {"CCc24A"},              .moves = m.cc},
+        {.ids = {Id::Dpv},   .classes = {"CDpv24"},              .presets = L, .moves = m.dpv},
+        {.ids = {Id::Npv},   .classes = {"CNpv24"},              .presets = L, .moves = m.npv},
+        {.ids = {Id::Swv},   .classes = {"CSwv24"},              .presets = L, .moves = m.swv},
+        {.ids = {Id::Acv},   .classes = {"CAcv24"},              .presets = L, .moves = m.acv},
+        {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv24"},            .presets = L, .moves = m.shacv},
+        {.ids = {Id::AmperometricIt},    .classes = {"CIt24A"},              .moves = m.it,    .before = TimeAux,    .after = TimeAux,    .beforeName = "TimeAux",    .afterName = "TimeAux"},
+        {.ids = {Id::Be},    .classes = {"CBe23"},               .moves = m.be},
+        {.ids = {Id::Hmv},   .classes = {"CHmv24"},              .presets = L, .moves = m.hmv},
+        {.ids = {Id::Impedance},   .classes = {"CImp23A"},             .moves = m.imp},
+        {.ids = {Id::Cp},    .classes = {"CCp23a"},              .moves = m.cp},
+        {.ids = {Id::Psa},   .classes = {"CPsa23", "CPsa24"},    .by = ClassBy::Model, .moves = m.psa, .before = PsaBefore, .pick = PsaByModel, .beforeName = "PsaBefore"},
+        {.ids = {Id::ImpedanceTime},  .classes = {"CImpt24"},             .presets = L, .moves = m.impt},
+        {.ids = {Id::Dpa},   .classes = {"CDpa23"},              .moves = m.dpa},
+        {.ids = {Id::Tpa},   .classes = {"CTpa23"},              .moves = m.tpa},
+        {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},             .moves = m.ddpa},
+        {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},             .moves = m.cpcr},
+        {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},            .moves = m.ocpt},
+        {.ids = {Id::SweepStep},   .classes = {"CSsf24A"},             .moves = m.ssf},
+        {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},             .moves = m.impe},
+        {.ids = {Id::MultiStep},  .classes = {"CStep24A"},            .moves = m.step},
+        {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},               .moves = m.istep},
+    };
+    // clang-format on
 }
 
 // ---- checks ------------------------------------------------------------------------------
@@ -158,7 +155,7 @@ const std::vector<CheckStep> kPipeline = Series24::Pipeline({
 
 }  // namespace
 
-QEL_SERIES_POLICY(CParam24A, .rows = Rows(), .scale = &FirstScale(), .scale2 = &SecondScale())
+QEL_SERIES_POLICY(CParam24A, .rows = Once<Rows>(), .scale = &FirstScale(), .scale2 = &SecondScale())
 QEL_SERIES_TWO_SNAPS(CParam24A, FirstScale(), false, m_fSensitivityValue, SecondScale(), m_fSensitivityValue2)
 
 QEL_SERIES_RECORD_DEFINE(CParam24A, kPipeline, nullptr)

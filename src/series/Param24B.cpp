@@ -96,46 +96,43 @@ struct Make : SeriesMoveNames {
 };
 
 // The 24C record's rows with this record's dialogs, moves and rules; no noise measurement.
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = MovesOnce<Make>();
-        using Series26::AuxAtLeast5ms;
-        using Series26::CpAuxAfter;
-        using Series26::CpAuxBefore;
-        using Series26::PsaBefore;
-        // clang-format off
-        const RowEdit edits[] = {
-            {.id = Id::Cv,                 .cls = "CCv24B",    .moves = m.cv},
-            {.id = Id::Lsv,                .cls = "CLsv24B",   .moves = m.lsv},
-            {.id = Id::Staircase,          .cls = "CScv24B"},
-            {.id = Id::Tafel,              .cls = "CTafel23A"},
-            {.id = Id::Ca,                 .cls = "CCa24B",    .moves = m.ca,   .before = AuxAtLeast5ms, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .afterName = "AuxAtLeast5ms"},
-            {.id = Id::Cc,                 .cls = "CCc23B"},
-            {.id = Id::Dpv,                .cls = "CDpv24B"},
-            {.id = Id::Npv,                .cls = "CNpv24B"},
-            {.id = Id::Swv,                .cls = "CSwv24B"},
-            {.id = Id::Acv,                .cls = "CAcv23B"},
-            {.id = Id::SecondHarmonicAcv,  .cls = "CShacv23B"},
-            {.id = Id::AmperometricIt,     .cls = "CIt24B",    .moves = m.it,   .before = AuxAtLeast5ms, .after = ItAfter, .beforeName = "AuxAtLeast5ms", .afterName = "ItAfter"},
-            {.id = Id::Be,                 .cls = "CBe23",     .moves = m.be},
-            {.id = Id::Hmv,                .cls = "CHmv23"},
-            {.id = Id::Impedance,          .cls = "CImp23B",   .moves = m.imp},
-            {.id = Id::Cp,                 .cls = "CCp23B",    .before = CpAuxBefore, .after = CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
-            {.id = Id::Psa,                .before = PsaBefore, .beforeName = "PsaBefore"},
-            {.id = Id::ImpedanceTime,      .cls = "CImpt23b",  .moves = m.impt},
-            {.id = Id::Dpa,                .cls = "CDpa23"},
-            {.id = Id::Tpa,                .cls = "CTpa23",    .moves = m.tpa},
-            {.id = Id::Ddpa,               .cls = "CDdpa23"},
-            {.id = Id::Dnpv,               .cls = "CDnpv23"},
-            {.id = Id::SweepStep,          .moves = m.ssf},
-            {.id = Id::ImpedancePotential, .cls = "CImpe23B",  .moves = m.impe},
-            {.id = Id::MultiStep,          .cls = "CStep23B"},
-            {.id = Id::Ipad,               .cls = "CIpad"},
-        };
-        // clang-format on
-        return DerivedRows(CParam24C::Policy().rows, edits, {Id::Noise});
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows() {
+    const Moves& m = MovesOnce<Make>();
+    using Series26::AuxAtLeast5ms;
+    using Series26::CpAuxAfter;
+    using Series26::CpAuxBefore;
+    using Series26::PsaBefore;
+    // clang-format off
+    const RowEdit edits[] = {
+        {.id = Id::Cv,                 .cls = "CCv24B",    .moves = m.cv},
+        {.id = Id::Lsv,                .cls = "CLsv24B",   .moves = m.lsv},
+        {.id = Id::Staircase,          .cls = "CScv24B"},
+        {.id = Id::Tafel,              .cls = "CTafel23A"},
+        {.id = Id::Ca,                 .cls = "CCa24B",    .moves = m.ca,   .before = AuxAtLeast5ms, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .afterName = "AuxAtLeast5ms"},
+        {.id = Id::Cc,                 .cls = "CCc23B"},
+        {.id = Id::Dpv,                .cls = "CDpv24B"},
+        {.id = Id::Npv,                .cls = "CNpv24B"},
+        {.id = Id::Swv,                .cls = "CSwv24B"},
+        {.id = Id::Acv,                .cls = "CAcv23B"},
+        {.id = Id::SecondHarmonicAcv,  .cls = "CShacv23B"},
+        {.id = Id::AmperometricIt,     .cls = "CIt24B",    .moves = m.it,   .before = AuxAtLeast5ms, .after = ItAfter, .beforeName = "AuxAtLeast5ms", .afterName = "ItAfter"},
+        {.id = Id::Be,                 .cls = "CBe23",     .moves = m.be},
+        {.id = Id::Hmv,                .cls = "CHmv23"},
+        {.id = Id::Impedance,          .cls = "CImp23B",   .moves = m.imp},
+        {.id = Id::Cp,                 .cls = "CCp23B",    .before = CpAuxBefore, .after = CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
+        {.id = Id::Psa,                .before = PsaBefore, .beforeName = "PsaBefore"},
+        {.id = Id::ImpedanceTime,      .cls = "CImpt23b",  .moves = m.impt},
+        {.id = Id::Dpa,                .cls = "CDpa23"},
+        {.id = Id::Tpa,                .cls = "CTpa23",    .moves = m.tpa},
+        {.id = Id::Ddpa,               .cls = "CDdpa23"},
+        {.id = Id::Dnpv,               .cls = "CDnpv23"},
+        {.id = Id::SweepStep,          .moves = m.ssf},
+        {.id = Id::ImpedancePotential, .cls = "CImpe23B",  .moves = m.impe},
+        {.id = Id::MultiStep,          .cls = "CStep23B"},
+        {.id = Id::Ipad,               .cls = "CIpad"},
+    };
+    // clang-format on
+    return DerivedRows(CParam24C::Policy().rows, edits, {Id::Noise});
 }
 
 // ---- checks ------------------------------------------------------------------------------
@@ -159,7 +156,7 @@ const std::vector<CheckStep> kPipeline = Series23C::Pipeline({{.techs = Techs({I
 
 }  // namespace
 
-QEL_SERIES_POLICY(CParam24B, .rows = Rows(), .scale = &FirstScale(), .scale2 = &SecondScale())
+QEL_SERIES_POLICY(CParam24B, .rows = Once<Rows>(), .scale = &FirstScale(), .scale2 = &SecondScale())
 QEL_SERIES_TWO_SNAPS(CParam24B, FirstScale(), true, m_fSensitivityValue, SecondScale(), m_fSensitivityValue2)
 
 QEL_SERIES_RECORD_DEFINE(CParam24B, kPipeline, nullptr)

@@ -86,32 +86,29 @@ struct Make : SeriesMoveNames {
 };
 
 // The 23C record's rows with this record's dialogs, moves and rules; no sonication.
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Moves& m = MovesOnce<Make>();
-        // clang-format off
-        const RowEdit edits[] = {
-            {.id = Id::Cv,                 .cls = "CCv24C",  .moves = m.cv},
-            {.id = Id::Lsv,                .cls = "CLsv24C", .moves = m.lsv},
-            {.id = Id::Staircase,          .cls = "CScv24C", .moves = m.scv},
-            {.id = Id::Ca,                 .cls = "CCa24C",  .moves = m.ca,   .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
-            {.id = Id::Dpv,                .cls = "CDpv24C", .moves = m.dpv},
-            {.id = Id::Npv,                .cls = "CNpv24C", .moves = m.npv},
-            {.id = Id::Swv,                .cls = "CSwv24C", .moves = m.swv},
-            {.id = Id::AmperometricIt,     .cls = "CIt24C",  .moves = m.it,   .beforeStore = MinimumSampleInterval<P>, .after = ItAfter, .beforeStoreName = "MinimumSampleInterval", .afterName = "ItAfter"},
-            {.id = Id::Impedance,          .moves = m.imp},
-            {.id = Id::Cp,                 .moves = m.cp,   .before = CpAuxBefore, .after = CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
-            {.id = Id::Psa,                .before = PsaBefore, .beforeName = "PsaBefore"},
-            {.id = Id::ImpedanceTime,      .moves = m.impt},
-            {.id = Id::SweepStep,          .after = SsfAux, .afterName = "SsfAux"},
-            {.id = Id::ImpedancePotential, .moves = m.impe},
-            {.id = Id::Ipad,               .moves = m.ipad},
-            {.id = Id::Noise,              .moves = m.ecn},
-        };
-        // clang-format on
-        return DerivedRows(CParam23C::Policy().rows, edits, {Id::CpSonic});
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows() {
+    const Moves& m = MovesOnce<Make>();
+    // clang-format off
+    const RowEdit edits[] = {
+        {.id = Id::Cv,                 .cls = "CCv24C",  .moves = m.cv},
+        {.id = Id::Lsv,                .cls = "CLsv24C", .moves = m.lsv},
+        {.id = Id::Staircase,          .cls = "CScv24C", .moves = m.scv},
+        {.id = Id::Ca,                 .cls = "CCa24C",  .moves = m.ca,   .beforeStore = MinimumSampleInterval<P>, .after = AuxAtLeast5ms, .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+        {.id = Id::Dpv,                .cls = "CDpv24C", .moves = m.dpv},
+        {.id = Id::Npv,                .cls = "CNpv24C", .moves = m.npv},
+        {.id = Id::Swv,                .cls = "CSwv24C", .moves = m.swv},
+        {.id = Id::AmperometricIt,     .cls = "CIt24C",  .moves = m.it,   .beforeStore = MinimumSampleInterval<P>, .after = ItAfter, .beforeStoreName = "MinimumSampleInterval", .afterName = "ItAfter"},
+        {.id = Id::Impedance,          .moves = m.imp},
+        {.id = Id::Cp,                 .moves = m.cp,   .before = CpAuxBefore, .after = CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
+        {.id = Id::Psa,                .before = PsaBefore, .beforeName = "PsaBefore"},
+        {.id = Id::ImpedanceTime,      .moves = m.impt},
+        {.id = Id::SweepStep,          .after = SsfAux, .afterName = "SsfAux"},
+        {.id = Id::ImpedancePotential, .moves = m.impe},
+        {.id = Id::Ipad,               .moves = m.ipad},
+        {.id = Id::Noise,              .moves = m.ecn},
+    };
+    // clang-format on
+    return DerivedRows(CParam23C::Policy().rows, edits, {Id::CpSonic});
 }
 
 // ---- checks ------------------------------------------------------------------------------
@@ -160,7 +157,7 @@ std::vector<RecordMove> Electrode2Current() {
 
 }  // namespace Series24C
 
-QEL_SERIES_POLICY(CParam24C, .rows = Rows(), .scale = &SelectedSeriesScale(), .scale2 = &SecondChannelScale())
+QEL_SERIES_POLICY(CParam24C, .rows = Once<Rows>(), .scale = &SelectedSeriesScale(), .scale2 = &SecondChannelScale())
 QEL_SERIES_TWO_SNAPS(CParam24C, SelectedSeriesScale(), true, m_fSensitivityValue, SelectedSeriesScale(), m_fSensitivityValue2)
 QEL_SERIES_WARNINGS(CParam24C, SeriesText::kWarnings24C)
 
