@@ -274,15 +274,10 @@ const std::vector<CheckStep> kPipeline = Pipeline({
 
 }  // namespace
 
-const RecordScale& Series21BScale() {
-    static const RecordScale s = DecadeScale(1, 12, SnapRule::LeadingDigit);
-    return s;
-}
-
-QEL_SERIES_POLICY(CParam21B, .rows = Once<Rows>(), .scale = &Series21BScale())
+QEL_SERIES_POLICY(CParam21B, .rows = Once<Rows>(), .scale = &SecondChannelScale())
 
 void CParam21B::SnapSensitivity() {
-    SnapToScale(Series21BScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
+    SnapToScale(SecondChannelScale(), m_iTechnique, false, m_iSensitivity, m_fSensitivityValue);
 }
 
 QEL_SERIES_WARNINGS(CParam21B, SeriesText::kWarnings21B)

@@ -64,10 +64,6 @@ class CParam21B {
     void ShowWarning(int code);
 };
 
-// Decades 0.1 ... 1e-12 A/V; a value snaps up unless it lies within a thousandth of the entry
-// below.
-const RecordScale& Series21BScale();
-
 namespace Series21 {
 // The moves of the series-23C dialogs the 21B and 22A records share.
 struct Moves23C {

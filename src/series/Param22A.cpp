@@ -142,7 +142,7 @@ const std::vector<CheckStep> kPipeline = Pipeline({
 const RecordScale& Series22AScale() {
     static const RecordScale s = [] {
         static const float kCharge[] = {1e-6f, 1e-7f, 1e-8f, 1e-9f};
-        return WithCharge(DecadeScale(1, 12, SnapRule::LeadingDigit), Id::Cc, kCharge);
+        return WithCharge(SecondChannelScale(), Id::Cc, kCharge);
     }();
     return s;
 }

@@ -18,13 +18,10 @@ RecordScale OpenBottom(RecordScale s) {
     s.thresholds.back() = -std::numeric_limits<double>::infinity();
     return s;
 }
-const RecordScale& FirstScale() {
-    static const RecordScale s = OpenBottom(DecadeScale(1, 12, SnapRule::Half));
-    return s;
-}
-const RecordScale& SecondScale() {
-    static const RecordScale s = OpenBottom(DecadeScale(1, 7, SnapRule::Half));
-    return s;
+// The first channel's decades run to 1e-12 A/V, the second's to 1e-7.
+template <int lowest>
+RecordScale OpenDecades() {
+    return OpenBottom(DecadeScale(1, lowest, SnapRule::Half));
 }
 // The 1-2-5 list from "1.e-001" that list style 2 makes the eight list dialogs show.
 std::span<const float> OneTwoFiveList() {
@@ -169,7 +166,7 @@ std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> limits,
 
 }  // namespace Series24
 
-QEL_SERIES_POLICY(CParam24, .rows = Once<Rows>(), .scale = &FirstScale(), .scale2 = &SecondScale())
-QEL_SERIES_TWO_SNAPS(CParam24, FirstScale(), false, m_fSensitivityValue, SecondScale(), m_fSensitivityValue2)
+QEL_SERIES_POLICY(CParam24, .rows = Once<Rows>(), .scale = &Once<OpenDecades<12>>(), .scale2 = &Once<OpenDecades<7>>())
+QEL_SERIES_TWO_SNAPS(CParam24, Once<OpenDecades<12>>(), false, m_fSensitivityValue, Once<OpenDecades<7>>(), m_fSensitivityValue2)
 
 QEL_SERIES_RECORD_DEFINE(CParam24, kPipeline, nullptr)

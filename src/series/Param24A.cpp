@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "techniques/catalogue/TechniqueId.h"
+#include "series/Param21.h"
 #include "series/Series26Rules.h"
 #include "series/Series28Rules.h"
 #include "series/SeriesRecordMoves.h"
@@ -14,13 +15,9 @@ using T = ParamConv;
 
 namespace Id = TechniqueId;
 
-const RecordScale& FirstScale() {
-    static const RecordScale s = OneTwoFiveScale(1, 34, SnapRule::LeadingDigit);
-    return s;
-}
-const RecordScale& SecondScale() {
-    static const RecordScale s = OneTwoFiveScale(1, 28, SnapRule::LeadingDigit);
-    return s;
+// The second channel's 1-2-5 ladder ends at 1e-10 A/V.
+RecordScale SecondScale() {
+    return OneTwoFiveScale(1, 28, SnapRule::LeadingDigit);
 }
 // The decade list that list style 1 makes the seven list dialogs show.
 std::span<const float> DecadeList() {
@@ -155,7 +152,7 @@ const std::vector<CheckStep> kPipeline = Series24::Pipeline({
 
 }  // namespace
 
-QEL_SERIES_POLICY(CParam24A, .rows = Once<Rows>(), .scale = &FirstScale(), .scale2 = &SecondScale())
-QEL_SERIES_TWO_SNAPS(CParam24A, FirstScale(), false, m_fSensitivityValue, SecondScale(), m_fSensitivityValue2)
+QEL_SERIES_POLICY(CParam24A, .rows = Once<Rows>(), .scale = &Series21::LadderScale(), .scale2 = &Once<SecondScale>())
+QEL_SERIES_TWO_SNAPS(CParam24A, Series21::LadderScale(), false, m_fSensitivityValue, Once<SecondScale>(), m_fSensitivityValue2)
 
 QEL_SERIES_RECORD_DEFINE(CParam24A, kPipeline, nullptr)

@@ -4,6 +4,7 @@
 
 #include "techniques/ParamDialog.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "series/Param21.h"
 #include "series/Param23C.h"
 #include "series/Param24.h"
 #include "series/Param24C.h"
@@ -22,13 +23,8 @@ RecordScale WithChargeEntries(RecordScale s) {
     const std::vector<float> charge(s.values.begin() + 15, s.values.begin() + 25);
     return WithCharge(std::move(s), Id::Cc, charge);
 }
-const RecordScale& FirstScale() {
-    static const RecordScale s = WithChargeEntries(OneTwoFiveScale(1, 34, SnapRule::LeadingDigit));
-    return s;
-}
-const RecordScale& SecondScale() {
-    static const RecordScale s = OneTwoFiveScale(1, 34, SnapRule::LeadingDigit);
-    return s;
+RecordScale FirstScale() {
+    return WithChargeEntries(Series21::LadderScale());
 }
 
 // ---- rules around the dialogs ----------------------------------------------------------
@@ -156,7 +152,7 @@ const std::vector<CheckStep> kPipeline = Series23C::Pipeline({{.techs = Techs({I
 
 }  // namespace
 
-QEL_SERIES_POLICY(CParam24B, .rows = Once<Rows>(), .scale = &FirstScale(), .scale2 = &SecondScale())
-QEL_SERIES_TWO_SNAPS(CParam24B, FirstScale(), true, m_fSensitivityValue, SecondScale(), m_fSensitivityValue2)
+QEL_SERIES_POLICY(CParam24B, .rows = Once<Rows>(), .scale = &Once<FirstScale>(), .scale2 = &Series21::LadderScale())
+QEL_SERIES_TWO_SNAPS(CParam24B, Once<FirstScale>(), true, m_fSensitivityValue, Series21::LadderScale(), m_fSensitivityValue2)
 
 QEL_SERIES_RECORD_DEFINE(CParam24B, kPipeline, nullptr)

@@ -120,8 +120,9 @@ inline constexpr TechniqueSet kPulseGrids =
 
 // The scale of the eight-channel series: decades 1e-3 ... 1e-9 A/V, threshold half the entry.
 const RecordScale& EightChannelScale();
-// The second sensitivity scale of the 24C, 26C and 26D records: decades 1e-1 ... 1e-12 A/V,
-// snapping at the lower entry with 0.001 added to its leading digit.
+// The second sensitivity scale of the 24C, 26C and 26D records, the first of the 21B record and
+// the base of the 22A record's: decades 1e-1 ... 1e-12 A/V, snapping at the lower entry with
+// 0.001 added to its leading digit.
 const RecordScale& SecondChannelScale();
 
 // Channel `channel` (0..7; others left alone) of an eight-channel record onto its scale.
