@@ -103,6 +103,23 @@ const RecordScale& LadderScale();
 void ItSecondInterval(const RecordDispatchCtx& c);  // the i-t interval is also the second one
 void QcmOn(const RecordDispatchCtx& c);             // the QCM technique switches QCM on
 
+// The crystal balance, the auxiliary channel or both need 5 ms per point.
+template <class R>
+void QcmBelow5ms(const RecordDispatchCtx& c) {
+    R& p = c.Self<R>();
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bQCMOn = 0;
+}
+template <class R>
+void AuxBelow5ms(const RecordDispatchCtx& c) {
+    R& p = c.Self<R>();
+    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bAuxiliarySignalRecording = 0;
+}
+template <class R>
+void Below5ms(const RecordDispatchCtx& c) {
+    QcmBelow5ms<R>(c);
+    AuxBelow5ms<R>(c);
+}
+
 // Checks by field name.
 void ImpFrequencies(const CheckContext& c);
 void ImptTimes(const CheckContext& c);

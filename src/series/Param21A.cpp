@@ -25,14 +25,8 @@ void CvAfter(const RecordDispatchCtx& c) {
     if (p.m_bQCMOn) p.m_bAuxiliarySignalRecording = p.m_bHighResolutionADC = 0;
     if (p.m_bAuxiliarySignalRecording) p.m_bHighResolutionADC = 0;
 }
-void Below5ms(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bQCMOn = p.m_bAuxiliarySignalRecording = 0;
-}
-void QcmBelow5ms(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bQCMOn = 0;
-}
+constexpr RecordHook Below5ms = Series21::Below5ms<P>;
+constexpr RecordHook QcmBelow5ms = Series21::QcmBelow5ms<P>;
 void CaAfter(const RecordDispatchCtx& c) {
     Below5ms(c);
     P& p = c.Self<P>();

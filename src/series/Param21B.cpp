@@ -144,10 +144,8 @@ void LsvAfter(const RecordDispatchCtx& c) {
     if (!(p.m_fScanRate <= 0.25001)) p.m_bAuxiliarySignalRecording = 0;
     if (!(p.m_fScanRate <= 0.2500001)) p.m_bQCMOn = 0;
 }
-void Below5ms(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bAuxiliarySignalRecording = p.m_bQCMOn = 0;
-}
+constexpr RecordHook Below5ms = Series21::Below5ms<P>;
+constexpr RecordHook QcmBelow5ms = Series21::QcmBelow5ms<P>;
 void CaAfter(const RecordDispatchCtx& c) {
     Below5ms(c);
     P& p = c.Self<P>();
@@ -167,10 +165,6 @@ void CpAfter(const RecordDispatchCtx& c) {
     if (!(p.m_fSampleInterval >= 0.0004999)) p.m_bAuxiliarySignalRecording = 0;
     if (!(p.m_fSampleInterval >= 0.004999)) p.m_bQCMOn = 0;
     if (p.m_bAuxiliarySignalRecording) p.m_bQCMOn = 0;
-}
-void QcmBelow5ms(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bQCMOn = 0;
 }
 // The sweep-step auxiliary channel needs slow sweeps and at least 5 ms per step point.
 void SsfAux(const RecordDispatchCtx& c) {

@@ -26,11 +26,7 @@ void CvSweep(const RecordDispatchCtx& c) {
 void LsvSweep(const RecordDispatchCtx& c) {
     Sweep(c.Self<P>(), 0.25001);
 }
-// Interval rule A(t): the auxiliary channel needs at least t per point.
-void AuxBelow5ms(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bAuxiliarySignalRecording = 0;
-}
+constexpr RecordHook AuxBelow5ms = Series21::AuxBelow5ms<P>;
 void ItAfter(const RecordDispatchCtx& c) {
     AuxBelow5ms(c);
     Series21::ItSecondInterval(c);

@@ -20,22 +20,14 @@ void CvBack(const RecordDispatchCtx& c) {
     Sweep(c.Self<P>(), 0.500001);
     HighResAbove(c.Self<P>(), 0.200001);
 }
-void LsvIn(const RecordDispatchCtx& c) {
-    Sweep(c.Self<P>(), 0.025001);
-}
-void LsvBack(const RecordDispatchCtx& c) {
-    LsvIn(c);
-    HighResAbove(c.Self<P>(), 0.200001);
-}
+constexpr RecordHook LsvIn = Series23A::LsvIn<P>;
+constexpr RecordHook LsvBack = Series23A::LsvBack<P>;
 // The auxiliary channel needs 10 ms per point (5 ms under current control).
 void AuxBelow10ms(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
     if (!(p.m_fSampleInterval >= 0.009999)) p.m_bAuxiliarySignalRecording = 0;
 }
-void AuxBelow5ms(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bAuxiliarySignalRecording = 0;
-}
+constexpr RecordHook AuxBelow5ms = Series21::AuxBelow5ms<P>;
 
 std::vector<RecordDispatchRow> Rows() {
     const Series21::Moves& s = Series21::CommonMoves();

@@ -40,4 +40,14 @@ template <class R>
 void HighResAbove(R& p, double limit) {
     if (p.m_fScanRate > limit) p.m_bHighResolutionADC = 0;
 }
+// LSV: the auxiliary channel up to 25 mV/s; the converter after the dialog up to 0.2 V/s.
+template <class R>
+void LsvIn(const RecordDispatchCtx& c) {
+    Sweep(c.Self<R>(), 0.025001);
+}
+template <class R>
+void LsvBack(const RecordDispatchCtx& c) {
+    LsvIn<R>(c);
+    HighResAbove(c.Self<R>(), 0.200001);
+}
 }  // namespace Series23A

@@ -21,18 +21,10 @@ void CvBack(const RecordDispatchCtx& c) {
     CvIn(c);
     HighResAbove(c.Self<P>(), 0.500001);
 }
-void LsvIn(const RecordDispatchCtx& c) {
-    Sweep(c.Self<P>(), 0.025001);
-}
-void LsvBack(const RecordDispatchCtx& c) {
-    LsvIn(c);
-    HighResAbove(c.Self<P>(), 0.200001);
-}
+constexpr RecordHook LsvIn = Series23A::LsvIn<P>;
+constexpr RecordHook LsvBack = Series23A::LsvBack<P>;
 // The auxiliary channel needs 5 ms per point; the high-resolution converter 2 ms.
-void AuxBelow5ms(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    if (!(p.m_fSampleInterval >= 0.004999)) p.m_bAuxiliarySignalRecording = 0;
-}
+constexpr RecordHook AuxBelow5ms = Series21::AuxBelow5ms<P>;
 void ItBack(const RecordDispatchCtx& c) {
     AuxBelow5ms(c);
     Series21::ItSecondInterval(c);
