@@ -21,12 +21,9 @@ namespace Id = TechniqueId;
 // ---- rules around the dialogs ----------------------------------------------------------
 
 // Auxiliary recording keeps up with 0.25 V/s.
-constexpr RecordHook CvFlags = [](const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.2500001);
-};
-constexpr RecordHook LsvFlags = [](const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.25001);
-};
+constexpr Series23C::SweepLimits kCv = {10.001, 0.2500001}, kLsv = {10.001, 0.25001};
+constexpr RecordHook CvFlags = Series23C::SweepFlagsOf<P, kCv>;
+constexpr RecordHook LsvFlags = Series23C::SweepFlagsOf<P, kLsv>;
 
 // ---- moves -------------------------------------------------------------------------------
 

@@ -58,6 +58,15 @@ void SweepFlags(R& p, double ratio, double auxLimit) {
     if (p.m_fScanRate > auxLimit) p.m_bAuxiliarySignalRecording = 0;
     if (p.m_bAuxiliarySignalRecording && !(p.m_fSampleInterval >= 0.001)) p.m_fSampleInterval = 0.001f;
 }
+// The limits a record's sweep dialogs give SweepFlags, and the rule around a dialog that
+// applies them.
+struct SweepLimits {
+    double ratio, auxLimit;
+};
+template <class R, const SweepLimits& limits>
+void SweepFlagsOf(const RecordDispatchCtx& c) {
+    SweepFlags(c.Self<R>(), limits.ratio, limits.auxLimit);
+}
 // The ten points-per-decade moves of the impedance dialog.
 std::vector<RecordMove> PointsPerDecade();
 // STEP: the points of all cycles within the data length.

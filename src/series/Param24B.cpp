@@ -31,16 +31,9 @@ RecordScale FirstScale() {
 
 // Before the flags are shown: more than five points per second keeps automatic sensitivity
 // off; auxiliary recording up to 0.5 V/s (CV) or 25 mV/s (LSV).
-constexpr RecordHook CvFlagsIn = [](const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.500001);
-};
-constexpr RecordHook LsvFlagsIn = [](const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.025001);
-};
+constexpr Series23C::SweepLimits kCvIn = {5.001, 0.500001}, kLsvIn = {5.001, 0.025001};
 // After OK the user may keep automatic sensitivity up to ten points per second.
-constexpr RecordHook SweepFlagsBack = [](const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.500001);
-};
+constexpr Series23C::SweepLimits kBack = {10.001, 0.500001};
 // The high-resolution converter keeps up to 0.5 V/s, and to 0.32 V/s with electrode 2 on in
 // any mode the dialog returned.
 void HighResolutionBack(const RecordDispatchCtx& c) {
@@ -73,11 +66,11 @@ struct Make : SeriesMoveNames {
         Moves x;
         const RecordMove highRes = Mv("m_bHighResolutionADC", "m_bHighResolutionADC");
         const std::vector<RecordMove> e2Mode = Series24C::Electrode2Modes();
-        const RecordMove flagsBack = Step(SweepFlagsBack, "SweepFlagsBack", ParamDir::Back);
+        const RecordMove flagsBack = Step(Series23C::SweepFlagsOf<P, kBack>, "SweepFlagsBack", ParamDir::Back);
         const RecordMove highResBack = Step(HighResolutionBack, "HighResolutionBack", ParamDir::Back);
         // clang-format off
-        x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvFlagsIn, "CvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highRes, Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles"), highResBack}, e2Mode});
-        x.lsv = Cat({{init, fin, rate, si, quiet, sens, Step(LsvFlagsIn, "LsvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highRes, highResBack, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, e2Mode});
+        x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Step(Series23C::SweepFlagsOf<P, kCvIn>, "CvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highRes, Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles"), highResBack}, e2Mode});
+        x.lsv = Cat({{init, fin, rate, si, quiet, sens, Step(Series23C::SweepFlagsOf<P, kLsvIn>, "LsvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highRes, highResBack, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, e2Mode});
         x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), aux}, Series24C::Electrode2Step()});
         x.it = Cat({{init, run, Also(si, "m_fSampleInterval2"), quiet, scales, sens, aux, highRes}, Series24C::Electrode2Current()});
         x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime")};

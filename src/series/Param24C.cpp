@@ -24,16 +24,9 @@ namespace Id = TechniqueId;
 
 // Before the flags are shown: more than five points per second keeps automatic sensitivity
 // off; auxiliary recording up to 0.25 V/s.
-constexpr RecordHook CvFlagsIn = [](const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.2500001);
-};
-constexpr RecordHook LsvFlagsIn = [](const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 5.001, 0.25001);
-};
+constexpr Series23C::SweepLimits kCvIn = {5.001, 0.2500001}, kLsvIn = {5.001, 0.25001};
 // After OK the user may keep automatic sensitivity up to ten points per second.
-constexpr RecordHook SweepFlagsBack = [](const RecordDispatchCtx& c) {
-    Series23C::SweepFlags(c.Self<P>(), 10.001, 0.2500001);
-};
+constexpr Series23C::SweepLimits kBack = {10.001, 0.2500001};
 // The high-resolution converter keeps up to 0.32 V/s with electrode 2 on: the dialog's
 // Constant E, or the record's Scan and Diff Scan as they were before the dialog.
 void HighResolutionBack(const RecordDispatchCtx& c) {
@@ -61,13 +54,13 @@ struct Make : SeriesMoveNames {
         Moves x;
         const std::vector<RecordMove> e2 = {Mv("m_bElectrode2On", "m_bE2On"), Mv("m_bElectrode2Scan", "m_bE2Scan"), Mv("m_fStepE", "m_fE2Potential", T::Plain, 1), Mv("m_iSensitivity2", "m_iE2Sensitivity")};
         const std::vector<RecordMove> e2Mode = Series24C::Electrode2Modes();
-        const RecordMove flagsBack = Step(SweepFlagsBack, "SweepFlagsBack", ParamDir::Back);
+        const RecordMove flagsBack = Step(Series23C::SweepFlagsOf<P, kBack>, "SweepFlagsBack", ParamDir::Back);
         const RecordMove highResBack = Step(HighResolutionBack, "HighResolutionBack", ParamDir::Back);
         const RecordMove timeAux = Step(AuxAtLeast5ms, "AuxAtLeast5ms", ParamDir::In);
         const std::vector<RecordMove> points = Series23C::PointsPerDecade();
         // clang-format off
-        x.cv = Cat({{init, high, low, fin, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Step(CvFlagsIn, "CvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, Mv("m_bEnableFinalE", "m_bEnableFinalE"), highResBack}, e2Mode});
-        x.lsv = Cat({{init, fin, rate, si, quiet, sens, Step(LsvFlagsIn, "LsvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highResBack, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, e2Mode});
+        x.cv = Cat({{init, high, low, fin, rate, segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Step(Series23C::SweepFlagsOf<P, kCvIn>, "CvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, Mv("m_bEnableFinalE", "m_bEnableFinalE"), highResBack}, e2Mode});
+        x.lsv = Cat({{init, fin, rate, si, quiet, sens, Step(Series23C::SweepFlagsOf<P, kLsvIn>, "LsvFlagsIn", ParamDir::In), autoSens, aux, flagsBack, highResBack, Mv("m_bOpenCircuitPotentialAsTheCenterPotential", "m_bOpenCircuitPotentialAsTheCenterPotential")}, e2Mode});
         x.scv = Cat({{init, fin, incr, segs("m_iSweepSegments"), sampling, Mv("m_fStepPeriod", "m_fStepPeriod"), quiet, sens}, e2});
         x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), timeAux, aux}, Series24C::Electrode2Step()});
         x.dpv = Cat({{init, fin, incr, amp, width, sampling, Mv("m_fStepPeriod", "m_fPulsePeriod"), quiet, sens}, e2});
