@@ -260,11 +260,9 @@ using Series21::Field;
 
 namespace Id = TechniqueId;
 
-// Automatic sensitivity is of no use above 10 mV/s, the crystal balance above 1 V/s.
+// The crystal balance keeps up with 1 V/s.
 void CvFlags(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    if (!(p.m_fScanRate <= 0.010001)) p.m_bAutoSensitivityScale = 0;
-    if (!(p.m_fScanRate <= 1.001)) p.m_bQCMOn = 0;
+    Series21::SweepFlags<P>(c, 1.001);
 }
 // The crystal balance needs at least 1 ms per point (5 ms under current control).
 void CaFlags(const RecordDispatchCtx& c) {

@@ -103,6 +103,19 @@ const RecordScale& LadderScale();
 void ItSecondInterval(const RecordDispatchCtx& c);  // the i-t interval is also the second one
 void QcmOn(const RecordDispatchCtx& c);             // the QCM technique switches QCM on
 
+// Automatic sensitivity is of no use above 10 mV/s; the crystal balance keeps up with `qcm`.
+template <class R>
+void AutoSensAt10mV(const RecordDispatchCtx& c) {
+    R& p = c.Self<R>();
+    if (!(p.m_fScanRate <= 0.010001)) p.m_bAutoSensitivityScale = 0;
+}
+template <class R>
+void SweepFlags(const RecordDispatchCtx& c, double qcm) {
+    AutoSensAt10mV<R>(c);
+    R& p = c.Self<R>();
+    if (!(p.m_fScanRate <= qcm)) p.m_bQCMOn = 0;
+}
+
 // The crystal balance, the auxiliary channel or both need 5 ms per point.
 template <class R>
 void QcmBelow5ms(const RecordDispatchCtx& c) {

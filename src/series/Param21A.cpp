@@ -13,14 +13,12 @@ namespace Id = TechniqueId;
 // converter time: fast scans or short intervals leave no room for them, and QCM (then the
 // auxiliary channel) takes precedence over the converters after it.
 void CvBefore(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    if (!(p.m_fScanRate <= 0.010001)) p.m_bAutoSensitivityScale = 0;
-    if (!(p.m_fScanRate <= 0.25001)) p.m_bQCMOn = 0;
+    Series21::SweepFlags<P>(c, 0.25001);
 }
 void CvAfter(const RecordDispatchCtx& c) {
+    CvBefore(c);
     P& p = c.Self<P>();
-    if (!(p.m_fScanRate <= 0.010001)) p.m_bAutoSensitivityScale = 0;
-    if (!(p.m_fScanRate <= 0.25001)) p.m_bQCMOn = p.m_bAuxiliarySignalRecording = 0;
+    if (!(p.m_fScanRate <= 0.25001)) p.m_bAuxiliarySignalRecording = 0;
     if (!(p.m_fScanRate <= 0.500001)) p.m_bHighResolutionADC = 0;
     if (p.m_bQCMOn) p.m_bAuxiliarySignalRecording = p.m_bHighResolutionADC = 0;
     if (p.m_bAuxiliarySignalRecording) p.m_bHighResolutionADC = 0;

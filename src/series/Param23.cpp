@@ -9,11 +9,7 @@ using P = CParam23;
 using Series21::Field;
 namespace Id = TechniqueId;
 
-// Automatic sensitivity is of no use above 10 mV/s.
-void AutoSensAt10mV(const RecordDispatchCtx& c) {
-    P& p = c.Self<P>();
-    if (!(p.m_fScanRate <= 0.010001)) p.m_bAutoSensitivityScale = 0;
-}
+constexpr RecordHook AutoSensAt10mV = Series21::AutoSensAt10mV<P>;
 
 std::vector<RecordDispatchRow> Rows() {
     const Series21::Moves& s = Series21::CommonMoves();
