@@ -269,10 +269,7 @@ void CaFlags(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
     if (!(p.m_fSampleInterval >= 0.001001)) p.m_bQCMOn = 0;
 }
-void ItAfter(const RecordDispatchCtx& c) {
-    CaFlags(c);
-    Series21::ItSecondInterval(c);
-}
+constexpr RecordHook ItAfter = Series21::ThenItSecondInterval<CaFlags>;
 void CpFlags(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
     if (!(p.m_fSampleInterval >= 0.00499999)) p.m_bQCMOn = 0;

@@ -132,6 +132,19 @@ void Below5ms(const RecordDispatchCtx& c) {
     QcmBelow5ms<R>(c);
     AuxBelow5ms<R>(c);
 }
+// Both need 5 ms per point, and the crystal balance keeps the channel from the auxiliary one.
+template <class R>
+void Below5msQcmFirst(const RecordDispatchCtx& c) {
+    Below5ms<R>(c);
+    R& p = c.Self<R>();
+    if (p.m_bQCMOn) p.m_bAuxiliarySignalRecording = 0;
+}
+// The i-t rule `first`, then the i-t interval as the second one.
+template <RecordHook first>
+void ThenItSecondInterval(const RecordDispatchCtx& c) {
+    first(c);
+    ItSecondInterval(c);
+}
 
 // Checks by field name.
 void ImpFrequencies(const CheckContext& c);

@@ -25,15 +25,11 @@ void CvAfter(const RecordDispatchCtx& c) {
 }
 constexpr RecordHook Below5ms = Series21::Below5ms<P>;
 constexpr RecordHook QcmBelow5ms = Series21::QcmBelow5ms<P>;
+constexpr RecordHook CpAfter = Series21::Below5msQcmFirst<P>;
 void CaAfter(const RecordDispatchCtx& c) {
-    Below5ms(c);
+    CpAfter(c);
     P& p = c.Self<P>();
-    if (p.m_bQCMOn) p.m_bAuxiliarySignalRecording = p.m_bHighResolutionADC = 0;
-}
-void CpAfter(const RecordDispatchCtx& c) {
-    Below5ms(c);
-    P& p = c.Self<P>();
-    if (p.m_bQCMOn) p.m_bAuxiliarySignalRecording = 0;
+    if (p.m_bQCMOn) p.m_bHighResolutionADC = 0;
 }
 void ItAfter(const RecordDispatchCtx& c) {
     Below5ms(c);

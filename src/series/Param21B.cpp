@@ -146,15 +146,8 @@ void LsvAfter(const RecordDispatchCtx& c) {
 }
 constexpr RecordHook Below5ms = Series21::Below5ms<P>;
 constexpr RecordHook QcmBelow5ms = Series21::QcmBelow5ms<P>;
-void CaAfter(const RecordDispatchCtx& c) {
-    Below5ms(c);
-    P& p = c.Self<P>();
-    if (p.m_bQCMOn) p.m_bAuxiliarySignalRecording = 0;
-}
-void ItAfter(const RecordDispatchCtx& c) {
-    Below5ms(c);
-    Series21::ItSecondInterval(c);
-}
+constexpr RecordHook CaAfter = Series21::Below5msQcmFirst<P>;
+constexpr RecordHook ItAfter = Series21::ThenItSecondInterval<Below5ms>;
 void CpBefore(const RecordDispatchCtx& c) {
     P& p = c.Self<P>();
     if (!(p.m_fSampleInterval >= 0.00049999)) p.m_bAuxiliarySignalRecording = 0;

@@ -27,10 +27,7 @@ void LsvSweep(const RecordDispatchCtx& c) {
     Sweep(c.Self<P>(), 0.25001);
 }
 constexpr RecordHook AuxBelow5ms = Series21::AuxBelow5ms<P>;
-void ItAfter(const RecordDispatchCtx& c) {
-    AuxBelow5ms(c);
-    Series21::ItSecondInterval(c);
-}
+constexpr RecordHook ItAfter = Series21::ThenItSecondInterval<AuxBelow5ms>;
 
 std::vector<RecordDispatchRow> Rows() {
     const Series21::Moves& s = Series21::CommonMoves();
