@@ -202,6 +202,10 @@ CheckStep SweepGrid() {
     return {.techs = Techs({Id::Cv, Id::Lsv}), .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true};
 }
 
+CheckStep SstepTimes() {
+    return {.techs = Techs({Id::SpecialStep}), .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0};
+}
+
 std::span<const CheckStep> Checks() {
     static const std::vector<CheckStep> steps =
         FirstPipeline(SweepGrid(), {{.techs = Techs({Id::SecondHarmonicAcv}), .rule = AcvFrequency}});

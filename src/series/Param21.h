@@ -167,6 +167,8 @@ std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
 std::vector<CheckStep> FirstPipeline(CheckStep sweep, std::initializer_list<CheckStep> own);
 // CV and LSV: the sample interval onto the 1 ms grid, never zero.
 CheckStep SweepGrid();
+// SSTEP: the sweep-step times, with the cycles in m_fNumberOfCycles.
+CheckStep SstepTimes();
 
 // The check of the 21 and 21A records.
 std::span<const CheckStep> Checks();

@@ -252,7 +252,7 @@ const std::vector<CheckStep> kPipeline = Pipeline({
     {.techs = Techs({Id::Cp}),                     .rule = CpAuxHolds},
     {.techs = Techs({Id::Cv, Id::Lsv}),            .rule = SweepInterval},
     {.techs = Techs({Id::AmperometricIt, Id::Ocpt}), .rule = Series26Steps::RunTimeAndInterval},
-    {.techs = Techs({Id::SpecialStep}),            .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
+    SstepTimes(),
     {.techs = Techs({Id::Impedance}),              .rule = ImpOrder},
     {.techs = Techs({Id::ImpedanceTime}),          .rule = ImptInterval},
     {.techs = Techs({Id::MultiStep}),              .rule = StepPoints},

@@ -125,7 +125,7 @@ const std::vector<CheckStep> kPipeline = Pipeline({
     {.techs = Techs({Id::AmperometricIt}), .rule = Series26Steps::RunTimeAndInterval},
     {.techs = Techs({Id::Impedance}),      .rule = ImpBands},
     {.techs = Techs({Id::ImpedanceTime}),  .rule = ImptTimes},
-    {.techs = Techs({Id::SpecialStep}),    .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
+    SstepTimes(),
     {.techs = Techs({Id::Impedance}),      .rule = FtAmplitude},
 });
 // clang-format on

@@ -55,7 +55,7 @@ std::vector<RecordDispatchRow> Rows() {
 // The series-21 check with the sweep-interval ladder and the SSTEP widths.
 // clang-format off
 const std::vector<CheckStep> kPipeline = Series21::FirstPipeline({.techs = Techs({Id::Cv, Id::Lsv}), .rule = Series28Rules::SweepInterval<P>}, {
-    {.techs = Techs({Id::SpecialStep}),       .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
+    Series21::SstepTimes(),
     {.techs = Techs({Id::SecondHarmonicAcv}), .rule = Series21::AcvFrequency},
 });
 // clang-format on

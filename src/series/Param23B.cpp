@@ -101,7 +101,7 @@ const std::vector<CheckStep> kPipeline = Pipeline({{.techs = Techs({Id::Cv, Id::
     {.techs = Techs({Id::AmperometricIt}), .rule = Series26Steps::RunTimeAndInterval},
     {.techs = Techs({Id::Impedance}),      .rule = ImpFrequencies},
     {.techs = Techs({Id::ImpedanceTime}),  .rule = ImptInterval},
-    {.techs = Techs({Id::SpecialStep}),    .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0},
+    SstepTimes(),
     {.techs = Techs({Id::CpSonic}),        .rule = SonicationTimer},
     {.techs = Techs({Id::Impedance}),      .rule = FtAmplitude},
 });
