@@ -49,6 +49,57 @@ RecordMove Scales() {
     return Mv("m_iScalesDuringRun", "m_iScalesDuringRun", ParamConv::ScalesIndex);
 }
 
+std::vector<RecordDispatchRow> Series25Rows(const MovesById& moves, std::span<const RowEdit> edits) {
+    namespace Id = TechniqueId;
+    // The dialogs that can switch lists show the ten 1e-3 A/V decades, so that their index is
+    // the record's.
+    static const RecordPreset kTopMilliList[] = {{.member = "m_iSensitivityList", .value = 0}};
+    struct Dialog {
+        int id;
+        const char* classes[2];
+        bool lists;
+    };
+    // clang-format off
+    static const Dialog kDialogs[] = {
+        {Id::Cv,                {"CCv2500C", "CCv2502C"},   false},
+        {Id::Lsv,               {"CLsv2500C", "CLsv2502C"}, false},
+        {Id::Staircase,         {"CScv23C", "CScv24C"},     true},
+        {Id::Tafel,             {"CTafel23C"},              true},
+        {Id::Ca,                {"CCa23C", "CCa24C"},       true},
+        {Id::Cc,                {"CCc23C"},                 true},
+        {Id::Dpv,               {"CDpv23C", "CDpv24C"},     true},
+        {Id::Npv,               {"CNpv23C", "CNpv24C"},     true},
+        {Id::Swv,               {"CSwv23C", "CSwv24C"},     true},
+        {Id::Acv,               {"CAcv23C"},                true},
+        {Id::SecondHarmonicAcv, {"CShacv23C"},              true},
+        {Id::AmperometricIt,    {"CIT25C", "CIT252C"},      true},
+        {Id::Be,                {"CBe23C"},                 true},
+        {Id::Hmv,               {"CHmv23C"},                true},
+        {Id::Cp,                {"CCp23B"},                 false},
+        {Id::Psa,               {"CPsa23B"},                false},
+        {Id::Dpa,               {"CDpa23C", "CDpa26C"},     true},
+        {Id::Tpa,               {"CTpa23C", "CTpa2602B"},   true},
+        {Id::Ddpa,              {"CDdpa23C"},               true},
+        {Id::CpCurrentRamp,     {"CCpcr23"},                false},
+        {Id::Dnpv,              {"CDnpv23C"},               true},
+        {Id::Ocpt,              {"COcpt23D"},               false},
+        {Id::SweepStep,         {"CSsf"},                   false},
+        {Id::MultiStep,         {"CStep23C"},               true},
+        {Id::MultiCurrentStep,  {"CCpcs"},                  false},
+        {Id::Ipad,              {"CIpad23C"},               true},
+        {Id::Noise,             {"CEcn23C"},                true},
+    };
+    // clang-format on
+    std::vector<RecordDispatchRow> rows;
+    for (const Dialog& d : kDialogs) {
+        RecordDispatchRow r{.ids = {d.id}, .classes = {d.classes[0], d.classes[1]}, .by = ClassBy::Variant,
+                            .moves = moves.at(d.id)};
+        if (d.lists) r.presets = kTopMilliList;
+        rows.push_back(r);
+    }
+    return DerivedRows(rows, edits);
+}
+
 void InvalidTechnique(const RecordRef& rec) {
     const int id = RecordRules::SaturateInt(rec.Get(Role::Technique));
     AfxMessageBox(

@@ -1,4 +1,8 @@
 #pragma once
+#include <map>
+#include <span>
+#include <vector>
+
 #include "techniques/RecordDispatch.h"
 #include "techniques/RecordRules.h"
 #include "techniques/RecordScales.h"
@@ -65,6 +69,13 @@ void MinimumSampleInterval(const RecordDispatchCtx& c) {
     c.Self<R>().ShowWarning(26);
     *si = 1e-6f;
 }
+
+// A record's dialog moves by technique.
+using MovesById = std::map<int, std::vector<RecordMove>>;
+// The dialogs of the 25C and 25D records in their order: each technique's classes (the
+// second layout's where there is one), the 1e-3 A/V list shown by the dialogs that switch
+// lists, the moves from `moves`; the record's own rules and classes come from `edits`.
+std::vector<RecordDispatchRow> Series25Rows(const MovesById& moves, std::span<const RowEdit> edits);
 
 // Move builders of the dispatch tables.
 // Moves of the second class of a row only (its second variant, or the 2610/2620 probes).
