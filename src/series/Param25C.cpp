@@ -146,35 +146,15 @@ using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;
 
+// The record's own checks among those it shares with its sibling.
 // clang-format off
-const CheckStep kPipeline[] = {
-    QEL_SERIES_WINDOW_STEPS,
-    {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepTwoChannels, .warning = 1},
-    {.techs = Techs({Id::Ca}),                     .rule = CaTwoChannels, .warning = 12},
-    {.techs = Techs({Id::Swv}),                    .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
-    {.techs = Techs({Id::AmperometricIt}),                     .rule = ItTwoChannels, .warning = 12},
-    {.techs = Techs({Id::SweepStep}),                    .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
-    {.techs = Techs({Id::MultiStep}),                   .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = Role::SampleInterval},
-    {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepLadder},
-    {.techs = Techs({Id::Staircase}),                    .rule = ScvIncrement},
-    {.techs = Techs({Id::Staircase}),                    .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Ca, Id::Cc}),                 .rule = PulseWidthChain},
-    {.techs = kPulseGrids | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = kPulseGrids,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = kPulseGrids,                         .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
-    {.techs = kPulseGrids,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Be}),                     .rule = Grid, .a = 0.01f, .b = 0.49f, .role = Role::SampleInterval},
-    {.techs = Techs({Id::Be}),                     .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({Id::Hmv}),                    .rule = HmvAmplitude},
-    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),               .rule = RunTimeAndInterval},
-    {.techs = Techs({Id::Tpa}),                    .rule = TpaIncrementAndDirection},
-    {.techs = Techs({Id::SpecialStep}),                  .rule = SweepStepTimes, .count = 0},
-    {.techs = Techs({Id::Dpv, Id::Npv}),               .rule = PulseTiming},
-    {.techs = Techs({Id::Dnpv}),                   .rule = DnpvTiming},
-    {.techs = Techs({Id::Staircase}),                    .rule = ScvSampling},
-    {.techs = Techs({Id::MultiStep}),                   .rule = StepBudget, .warning = 20},
+const CheckStep kOwnChecks[] = {
+    {.techs = Techs({Id::SweepStep}),   .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
+    {.techs = Techs({Id::MultiStep}),   .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = Role::SampleInterval},
+    {.techs = Techs({Id::Cv, Id::Lsv}), .rule = SweepLadder},
 };
 // clang-format on
+const std::vector<CheckStep> kPipeline = Series25Pipeline(kOwnChecks, "m_fHoldTime", StepBudget);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "app/Globals.h"
@@ -454,6 +455,44 @@ void AuxTakesElectrode2(const CheckContext& c) {
 }
 void AuxTakesI2(const CheckContext& c) {
     if (IntAt(c, "m_bAuxiliarySignalRecording")) IntAt(c, "m_bI2On") = 0;
+}
+
+std::vector<CheckStep> Series25Pipeline(std::span<const CheckStep> own, const char* holdTime,
+                                        CheckRule stepBudget) {
+    namespace Id = TechniqueId;
+    using namespace RecordSteps;
+    using SeriesSteps::kPulseGrids;
+    // clang-format off
+    std::vector<CheckStep> steps = {
+        QEL_SERIES_WINDOW_STEPS,
+        {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepTwoChannels, .warning = 1},
+        {.techs = Techs({Id::Ca}),                         .rule = CaTwoChannels, .warning = 12},
+        {.techs = Techs({Id::AmperometricIt}),             .rule = ItTwoChannels, .warning = 12},
+        {.techs = Techs({Id::Swv}),                        .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
+    };
+    steps.insert(steps.end(), own.begin(), own.end());
+    const CheckStep grids[] = {
+        {.techs = Techs({Id::Ca, Id::Cc}),                 .rule = PulseWidthChain},
+        {.techs = Techs({Id::Staircase}),                  .rule = ScvIncrement},
+        {.techs = Techs({Id::Staircase}),                  .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+        {.techs = kPulseGrids | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+        {.techs = kPulseGrids,                             .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+        {.techs = kPulseGrids,                             .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
+        {.techs = kPulseGrids,                             .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+        {.techs = Techs({Id::Hmv}),                        .rule = HmvAmplitude},
+        {.techs = Techs({Id::Be}),                         .rule = Grid, .a = 0.01f, .b = 0.49f, .role = Role::SampleInterval},
+        {.techs = Techs({Id::Be}),                         .rule = GridField, .a = 1, .b = 0.49f, .field = holdTime},
+        {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),   .rule = RunTimeAndInterval},
+        {.techs = Techs({Id::Tpa}),                        .rule = TpaIncrementAndDirection},
+        {.techs = Techs({Id::SpecialStep}),                .rule = SweepStepTimes, .count = 0},
+        {.techs = Techs({Id::Dpv, Id::Npv}),               .rule = PulseTiming},
+        {.techs = Techs({Id::Dnpv}),                       .rule = DnpvTiming},
+        {.techs = Techs({Id::Staircase}),                  .rule = SeriesSteps::ScvSampling},
+        {.techs = Techs({Id::MultiStep}),                  .rule = stepBudget, .warning = 20},
+    };
+    // clang-format on
+    steps.insert(steps.end(), std::begin(grids), std::end(grids));
+    return steps;
 }
 
 }  // namespace Series26Steps
