@@ -40,6 +40,21 @@ std::vector<RecordMove> SecondElectrode(const char* follow, const char* potentia
 // The i-t form of the set: the second current in place of the follow box.
 std::vector<RecordMove> SecondCurrent(const char* on = "m_bElectrode2On");
 
+// The dialog moves the two-channel records of series 25 and 29 share.
+struct TwoChannelMoves {
+    std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, it, dpa, tpa, ddpa, ocpt;
+};
+// Where their dialogs differ: the follow box of the second CA layout (none when null), the
+// sampling width of DPV and NPV, the moves that end the i-t and pulse amperometry lists, and
+// the sample interval of OCPT.
+struct TwoChannelForm {
+    const char* caFollow = nullptr;
+    bool samplingWidth = false;
+    std::vector<RecordMove> amperometricEnd = {};
+    bool ocptInterval = false;
+};
+TwoChannelMoves TwoChannelSeriesMoves(const TwoChannelForm& f);
+
 // The harmonic the AC voltammetry dialogs of the electrode series record.
 inline constexpr RecordPreset kFirstHarmonic[] = {{"m_bSecondHarmonic", 0}};
 inline constexpr RecordPreset kSecondHarmonic[] = {{"m_bSecondHarmonic", 1}};
