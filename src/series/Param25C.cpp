@@ -146,7 +146,8 @@ using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;
 
-// The record's own checks among those it shares with its sibling.
+// The windows and two-channel limits, the record's own checks, the grids and timings.
+const CheckStep kWindows[] = {QEL_SERIES_WINDOW_STEPS};
 // clang-format off
 const CheckStep kOwnChecks[] = {
     {.techs = Techs({Id::SweepStep}),   .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
@@ -154,7 +155,9 @@ const CheckStep kOwnChecks[] = {
     {.techs = Techs({Id::Cv, Id::Lsv}), .rule = SweepLadder},
 };
 // clang-format on
-const std::vector<CheckStep> kPipeline = Series25Pipeline(kOwnChecks, "m_fHoldTime", StepBudget);
+const std::vector<CheckStep> kPipeline =
+    JoinSteps({kWindows, TwoChannelLimits(), kOwnChecks,
+               TwoChannelGrids("m_fHoldTime", 0, {.techs = Techs({Id::MultiStep}), .rule = StepBudget, .warning = 20})});
 
 }  // namespace
 

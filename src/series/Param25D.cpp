@@ -138,7 +138,8 @@ void StepIntervalFloor(const CheckContext& c) {
 using namespace RecordSteps;
 using namespace Series26Steps;
 
-// The record's own checks among those it shares with its sibling.
+// The windows and two-channel limits, the record's own checks, the grids and timings.
+const CheckStep kWindows[] = {QEL_SERIES_WINDOW_STEPS};
 // clang-format off
 const CheckStep kOwnChecks[] = {
     {.techs = Techs({Id::Acv}),         .rule = FrequencyTwoChannels, .limit = 1000, .warning = 14},
@@ -147,7 +148,9 @@ const CheckStep kOwnChecks[] = {
     {.techs = Techs({Id::Cv, Id::Lsv}), .rule = SweepIntervalLadder, .field = "m_bAuxiliarySignalRecording"},
 };
 // clang-format on
-const std::vector<CheckStep> kPipeline = Series25Pipeline(kOwnChecks, "m_fPreelectrolysisTime", StepBudget);
+const std::vector<CheckStep> kPipeline =
+    JoinSteps({kWindows, TwoChannelLimits(), kOwnChecks,
+               TwoChannelGrids("m_fPreelectrolysisTime", 0, {.techs = Techs({Id::MultiStep}), .rule = StepBudget, .warning = 20})});
 
 }  // namespace
 

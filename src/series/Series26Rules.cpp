@@ -457,21 +457,30 @@ void AuxTakesI2(const CheckContext& c) {
     if (IntAt(c, "m_bAuxiliarySignalRecording")) IntAt(c, "m_bI2On") = 0;
 }
 
-std::vector<CheckStep> Series25Pipeline(std::span<const CheckStep> own, const char* holdTime,
-                                        CheckRule stepBudget) {
+std::vector<CheckStep> JoinSteps(std::initializer_list<std::span<const CheckStep>> parts) {
+    std::vector<CheckStep> steps;
+    for (std::span<const CheckStep> p : parts) steps.insert(steps.end(), p.begin(), p.end());
+    return steps;
+}
+
+std::vector<CheckStep> TwoChannelLimits() {
+    namespace Id = TechniqueId;
+    // clang-format off
+    return {
+        {.techs = Techs({Id::Cv, Id::Lsv}),      .rule = SweepTwoChannels, .warning = 1},
+        {.techs = Techs({Id::Ca}),               .rule = CaTwoChannels, .warning = 12},
+        {.techs = Techs({Id::AmperometricIt}),   .rule = ItTwoChannels, .warning = 12},
+        {.techs = Techs({Id::Swv}),              .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
+    };
+    // clang-format on
+}
+
+std::vector<CheckStep> TwoChannelGrids(const char* holdTime, int sweepStepCount, CheckStep stepBudget) {
     namespace Id = TechniqueId;
     using namespace RecordSteps;
     using SeriesSteps::kPulseGrids;
     // clang-format off
-    std::vector<CheckStep> steps = {
-        QEL_SERIES_WINDOW_STEPS,
-        {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepTwoChannels, .warning = 1},
-        {.techs = Techs({Id::Ca}),                         .rule = CaTwoChannels, .warning = 12},
-        {.techs = Techs({Id::AmperometricIt}),             .rule = ItTwoChannels, .warning = 12},
-        {.techs = Techs({Id::Swv}),                        .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
-    };
-    steps.insert(steps.end(), own.begin(), own.end());
-    const CheckStep grids[] = {
+    return {
         {.techs = Techs({Id::Ca, Id::Cc}),                 .rule = PulseWidthChain},
         {.techs = Techs({Id::Staircase}),                  .rule = ScvIncrement},
         {.techs = Techs({Id::Staircase}),                  .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
@@ -484,15 +493,13 @@ std::vector<CheckStep> Series25Pipeline(std::span<const CheckStep> own, const ch
         {.techs = Techs({Id::Be}),                         .rule = GridField, .a = 1, .b = 0.49f, .field = holdTime},
         {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),   .rule = RunTimeAndInterval},
         {.techs = Techs({Id::Tpa}),                        .rule = TpaIncrementAndDirection},
-        {.techs = Techs({Id::SpecialStep}),                .rule = SweepStepTimes, .count = 0},
+        {.techs = Techs({Id::SpecialStep}),                .rule = SweepStepTimes, .count = sweepStepCount},
         {.techs = Techs({Id::Dpv, Id::Npv}),               .rule = PulseTiming},
         {.techs = Techs({Id::Dnpv}),                       .rule = DnpvTiming},
         {.techs = Techs({Id::Staircase}),                  .rule = SeriesSteps::ScvSampling},
-        {.techs = Techs({Id::MultiStep}),                  .rule = stepBudget, .warning = 20},
+        stepBudget,
     };
     // clang-format on
-    steps.insert(steps.end(), std::begin(grids), std::end(grids));
-    return steps;
 }
 
 }  // namespace Series26Steps

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <map>
 #include <span>
 #include <vector>
@@ -148,13 +149,15 @@ void RunTimeOntoMs(const CheckContext& c);
 // IMPT: at least 5 s per point above 10 Hz, else the time of `cycles` cycles; then whole
 // seconds with 0.4 s slack.
 void ImptFiveSeconds(const CheckContext& c, double cycles);
-// The checks of the 25C and 25D records: the windows, the two-channel limits of CV, LSV, CA,
-// i-t and SWV, the record's `own` checks, the pulse width chain, the staircase, pulse and HMV
-// grids, the HMV amplitude, the electrolysis grids (its hold time in `holdTime`), the run
-// time, TPA, the sweep-step times, the pulse timings, SCV sampling and the record's step
-// budget (warning 20).
-std::vector<CheckStep> Series25Pipeline(std::span<const CheckStep> own, const char* holdTime,
-                                        CheckRule stepBudget);
+// Check lists joined in order.
+std::vector<CheckStep> JoinSteps(std::initializer_list<std::span<const CheckStep>> parts);
+// The two-channel limits of CV, LSV, CA, i-t and SWV (warnings 1, 12 and 13).
+std::vector<CheckStep> TwoChannelLimits();
+// The grids and timings of the 25C, 25D, 26C and 26D records: the pulse width chain, the
+// staircase, pulse and HMV grids, the HMV amplitude, the electrolysis grids (its hold time in
+// `holdTime`), the run time, TPA, the sweep-step times (`sweepStepCount` added to their
+// divisor), the pulse timings, SCV sampling and the record's `stepBudget`.
+std::vector<CheckStep> TwoChannelGrids(const char* holdTime, int sweepStepCount, CheckStep stepBudget);
 // The auxiliary channel takes the second channel's input: electrode 2 in every mode (the
 // 24 series' names), or the second current.
 void AuxTakesElectrode2(const CheckContext& c);
