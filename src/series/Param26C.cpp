@@ -181,11 +181,6 @@ P& Self(const CheckContext& c) {
     return c.Self<P>();
 }
 
-// CP: recording the auxiliary signal leaves no time to hold at the limits.
-void CpAuxHoldTimes(const CheckContext& c) {
-    P& p = Self(c);
-    if (p.m_bAuxiliarySignalRecording) p.m_fStepTime[2] = p.m_fStepTime[3] = 0;
-}
 // STEP: the second electrode cannot be sampled faster than 0.2 ms.
 void StepSecondElectrodeFloor(const CheckContext& c) {
     P& p = Self(c);
@@ -252,14 +247,6 @@ constexpr TechniqueSet kSwapOnly = Techs({Id::CpCurrentRamp, Id::Ocpt, Id::Multi
 // The windows, the two-channel limits and the record's own steps, the grids and timings, then
 // the impedance and probe checks.
 // clang-format off
-const CheckStep kWindowsAndOwn[] = {
-    {.techs = kAnyTechnique,                      .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv}),                        .rule = CvFinalEWindow},
-    {.techs = Techs({Id::Ca}),                        .rule = CaWindow},
-    {.techs = Techs({Id::Cp}) | kSwapOnly,            .rule = SwapLimits},
-    {.techs = Techs({Id::Cp}),                        .rule = CpAuxHoldTimes},
-    {.techs = ~(Techs({Id::Cv, Id::Ca, Id::Cp}) | kSwapOnly), .rule = WindowFromInitAndFinal},
-};
 const CheckStep kOwnChecks[] = {
     {.techs = Techs({Id::SweepStep}),                       .rule = SsfSecondElectrode},
     {.techs = Techs({Id::MultiStep}),                      .rule = StepSecondElectrodeFloor},
@@ -276,7 +263,7 @@ const CheckStep kImpedanceAndProbe[] = {
 };
 // clang-format on
 const std::vector<CheckStep> kPipeline = JoinSteps(
-    {kWindowsAndOwn, TwoChannelLimits(), kOwnChecks,
+    {CpHoldWindows(kSwapOnly, CpAuxHoldTimes<P>), TwoChannelLimits(), kOwnChecks,
      TwoChannelGrids("m_fPreelectrolysisTime", 1, {.techs = Techs({Id::MultiStep}), .rule = StepBudget, .warning = 20}),
      kImpedanceAndProbe});
 

@@ -185,13 +185,6 @@ P& Self(const CheckContext& c) {
     return c.Self<P>();
 }
 
-// CP: recording the auxiliary signal leaves no time to hold at the limits.
-void CpAuxHoldTimes(const CheckContext& c) {
-    P& p = Self(c);
-    if (!p.m_bAuxiliarySignalRecording) return;
-    p.m_fStepTime[2] = 0;
-    p.m_fStepTime[3] = 0;
-}
 
 // CV, LSV: the auxiliary channel takes the second electrode's input; a swap of a single
 // electrode only keeps up with slow scans.
@@ -300,18 +293,11 @@ void ProbeSpeed(const CheckContext& c) {
 
 using namespace RecordSteps;
 constexpr TechniqueSet kSwapOnly = Techs({Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep, Id::Gitt, Id::Pitt});
-constexpr TechniqueSet kOwnWindow = Techs({Id::Cv, Id::Ca, Id::Cp}) | kSwapOnly;
 
 // The windows and channel options, the grids and timings the two-channel records share, then
 // the impedance and probe checks.
 // clang-format off
-const CheckStep kWindowsAndOwn[] = {
-    {.techs = kAnyTechnique,                .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv}),                  .rule = CvFinalEWindow},
-    {.techs = Techs({Id::Ca}),                  .rule = CaWindow},
-    {.techs = Techs({Id::Cp}) | kSwapOnly,      .rule = SwapLimits},
-    {.techs = Techs({Id::Cp}),                  .rule = CpAuxHoldTimes},
-    {.techs = ~kOwnWindow,                  .rule = WindowFromInitAndFinal},
+const CheckStep kChannelOptions[] = {
     {.techs = Techs({Id::Cv, Id::Lsv}),             .rule = SweepChannelOptions, .warning = 18},
     {.techs = Techs({Id::Ca}),                  .rule = CaChannelOptions},
     {.techs = Techs({Id::AmperometricIt}),                  .rule = ItChannelOptions},
@@ -334,7 +320,7 @@ const CheckStep kImpedanceAndProbe[] = {
 };
 // clang-format on
 const std::vector<CheckStep> kPipeline = Series26Steps::JoinSteps(
-    {kWindowsAndOwn,
+    {Series26Steps::CpHoldWindows(kSwapOnly, Series26Steps::CpAuxHoldTimes<P>), kChannelOptions,
      Series26Steps::TwoChannelGrids("m_fPreelectrolysisTime", 0,
                                     {.techs = Techs({Id::MultiStep}), .rule = Series26Steps::StepBudget, .limit = 2234, .warning = 20}),
      kImpedanceAndProbe});

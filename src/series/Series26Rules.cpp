@@ -463,6 +463,21 @@ std::vector<CheckStep> JoinSteps(std::initializer_list<std::span<const CheckStep
     return steps;
 }
 
+std::vector<CheckStep> CpHoldWindows(TechniqueSet swapOnly, CheckRule cpHoldTimes) {
+    namespace Id = TechniqueId;
+    using namespace RecordSteps;
+    // clang-format off
+    return {
+        {.techs = kAnyTechnique,                   .rule = RoundPotentials},
+        {.techs = Techs({Id::Cv}),                 .rule = CvFinalEWindow},
+        {.techs = Techs({Id::Ca}),                 .rule = CaWindow},
+        {.techs = Techs({Id::Cp}) | swapOnly,      .rule = SwapLimits},
+        {.techs = Techs({Id::Cp}),                 .rule = cpHoldTimes},
+        {.techs = ~(Techs({Id::Cv, Id::Ca, Id::Cp}) | swapOnly), .rule = WindowFromInitAndFinal},
+    };
+    // clang-format on
+}
+
 std::vector<CheckStep> TwoChannelLimits() {
     namespace Id = TechniqueId;
     // clang-format off

@@ -151,6 +151,18 @@ void RunTimeOntoMs(const CheckContext& c);
 void ImptFiveSeconds(const CheckContext& c, double cycles);
 // Check lists joined in order.
 std::vector<CheckStep> JoinSteps(std::initializer_list<std::span<const CheckStep>> parts);
+// The windows of the records whose chronopotentiometry holds at its limits: potentials onto
+// 1 mV, the CV and CA windows, the CP limits and those of `swapOnly` only put in order, the
+// CP hold times (`cpHoldTimes`), every other technique's window from Init and Final E.
+std::vector<CheckStep> CpHoldWindows(TechniqueSet swapOnly, CheckRule cpHoldTimes);
+// CP: recording the auxiliary signal leaves no time to hold at the limits.
+template <class R>
+void CpAuxHoldTimes(const CheckContext& c) {
+    R& p = c.Self<R>();
+    if (!p.m_bAuxiliarySignalRecording) return;
+    p.m_fStepTime[2] = 0;
+    p.m_fStepTime[3] = 0;
+}
 // The two-channel limits of CV, LSV, CA, i-t and SWV (warnings 1, 12 and 13).
 std::vector<CheckStep> TwoChannelLimits();
 // The grids and timings of the 25C, 25D, 26C and 26D records: the pulse width chain, the
