@@ -10,8 +10,6 @@ namespace {
 
 using P = CParam28;
 using T = ParamConv;
-using RecordRules::OntoGrid;
-using RecordRules::Usable;
 
 namespace Id = TechniqueId;
 

@@ -7,7 +7,6 @@
 namespace {
 
 using P = CParam29;
-using RecordRules::OntoGrid;
 
 namespace Id = TechniqueId;
 
