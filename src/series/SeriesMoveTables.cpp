@@ -30,7 +30,8 @@ const char* ClassWord(int id) {
         {Id::FtAcv, "Ftacv"}, {Id::AmperometricIt, "It"}, {Id::Dpa, "Dpa"},
         {Id::Tpa, "Tpa"},   {Id::Ddpa, "Ddpa"}, {Id::Dnpv, "Dnpv"},
         {Id::Ocpt, "Ocpt"}, {Id::SweepStep, "Ssf"}, {Id::MultiStep, "Step"},
-        {Id::Be, "Be"},     {Id::Psa, "Psa"},
+        {Id::Be, "Be"},     {Id::Psa, "Psa"},   {Id::Staircase, "Scv"},
+        {Id::Tafel, "Tafel"}, {Id::Cp, "Cp"},   {Id::CpCurrentRamp, "Cpcr"},
     };
     for (const Word& w : kWords) {
         if (w.id == id) return w.word;
@@ -146,8 +147,8 @@ std::vector<RecordDispatchRow> NamedRows(const char* series, std::initializer_li
     };
     std::vector<RecordDispatchRow> out;
     for (const NamedRow& r : rows) {
-        RecordDispatchRow row{.ids = {r.id}, .presets = r.presets, .moves = r.moves, .after = r.after,
-                              .afterName = r.afterName};
+        RecordDispatchRow row{.ids = {r.id}, .presets = r.presets, .moves = r.moves, .before = r.before,
+                              .after = r.after, .beforeName = r.beforeName, .afterName = r.afterName};
         row.classes[0] = r.cls ? r.cls : named(r.id, r.variants && first ? first : series);
         if (r.variants) {
             row.classes[1] = named(r.id, second);

@@ -61,7 +61,7 @@ inline constexpr RecordPreset kSecondHarmonic[] = {{"m_bSecondHarmonic", 1}};
 
 // A row of a series whose dialog classes are named C<technique><series> (CCv27A, CFtacv31):
 // the technique, its moves and presets, the class where the series borrows another's, and
-// the rule after the dialog.
+// the rules after and before the dialog.
 struct NamedRow {
     int id;
     std::span<const RecordMove> moves;
@@ -70,6 +70,8 @@ struct NamedRow {
     RecordHook after = nullptr;
     const char* afterName = nullptr;
     bool variants = false;  // a class for each dialog variant
+    RecordHook before = nullptr;  // the rule before the dialog
+    const char* beforeName = nullptr;
 };
 // A row with a class for each dialog variant.
 NamedRow Variants(NamedRow r);
