@@ -32,6 +32,7 @@ const char* ClassWord(int id) {
         {Id::Ocpt, "Ocpt"}, {Id::SweepStep, "Ssf"}, {Id::MultiStep, "Step"},
         {Id::Be, "Be"},     {Id::Psa, "Psa"},   {Id::Staircase, "Scv"},
         {Id::Tafel, "Tafel"}, {Id::Cp, "Cp"},   {Id::CpCurrentRamp, "Cpcr"},
+        {Id::ProbeImage, "Secm"}, {Id::ProbeApproach, "Pac"}, {Id::ProbeScan, "Pxc"},
     };
     for (const Word& w : kWords) {
         if (w.id == id) return w.word;
