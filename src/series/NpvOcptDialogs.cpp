@@ -51,29 +51,25 @@ constexpr auto NRow       = ElectrodeRow(NE);
 // clang-format on
 constexpr auto N31Tail = B::AcGainPairs(NE);
 
-// The potentials (Init E, Final E and the electrodes alike), the step and the pulse timing.
-constexpr std::array<SeriesRange, 10> NpvRanges(double e, double incrHi, double periodLo, double periodHi,
-                                                double widthLo, double samplingLo, double samplingHi,
-                                                double elec) {
+// The potentials (Init E, Final E and Electrode 2 alike, the other electrodes apart) and the
+// pulse train.
+constexpr std::array<SeriesRange, 10> NpvRanges(double e, const PulseTiming& t, double elec) {
     return Join(Within(e, {"m_fInitE", "m_fFinalE", "m_fE2"}),
                 Within(elec, {"m_fElecE", "m_fAllE"}),
-                Rows({{"m_fIncrE", 0.001, incrHi},
-                      {"m_fPulsePeriod", periodLo, periodHi},
-                      {"m_fPulseWidth", widthLo, 10},
-                      {"m_fQuietTime", 0, 100000},
-                      {"m_fSamplingWidth", samplingLo, samplingHi}}));
+                PulseTrain(t));
 }
 
 // clang-format off
-constexpr auto N2902  = NpvRanges(2,     0.02, 0.001, 100, 0.0001, 0.0001, 5,  2);
-constexpr auto N2902A = NpvRanges(2.4,   0.02, 0.001, 100, 0.0002, 0.0001, 5,  2.4);
-constexpr auto N2902C = NpvRanges(5,     0.02, 0.001, 100, 0.0002, 0.0001, 5,  5);
-constexpr auto N29    = NpvRanges(2,     0.02, 0.001, 100, 0.0002, 0.0001, 5,  2);
-constexpr auto N28    = NpvRanges(10,    0.05, 0.01,  50,  0.001,  0.0001, 10, 10);
-constexpr auto N2500  = NpvRanges(2,     0.02, 0.02,  100, 0.01,   0.0001, 10, 2);
-constexpr auto N2600  = NpvRanges(3.275, 0.02, 0.02,  100, 0.01,   0.0001, 10, 3.275);
-constexpr auto N27    = NpvRanges(3.276, 0.05, 0.01,  50,  0.005,  0.002,  10, 2);
-constexpr auto N27A   = NpvRanges(10,    0.05, 0.005, 50,  0.001,  0.0001, 10, 10);
+// E, {step to, period from and to, width from, sampling from and to}, electrodes 2 to 8
+constexpr auto N2902  = NpvRanges(2,     {0.02, 0.001, 100, 0.0001, 0.0001, 5},  2);
+constexpr auto N2902A = NpvRanges(2.4,   {0.02, 0.001, 100, 0.0002, 0.0001, 5},  2.4);
+constexpr auto N2902C = NpvRanges(5,     {0.02, 0.001, 100, 0.0002, 0.0001, 5},  5);
+constexpr auto N29    = NpvRanges(2,     {0.02, 0.001, 100, 0.0002, 0.0001, 5},  2);
+constexpr auto N28    = NpvRanges(10,    {0.05, 0.01,  50,  0.001,  0.0001, 10}, 10);
+constexpr auto N2500  = NpvRanges(2,     {0.02, 0.02,  100, 0.01,   0.0001, 10}, 2);
+constexpr auto N2600  = NpvRanges(3.275, {0.02, 0.02,  100, 0.01,   0.0001, 10}, 3.275);
+constexpr auto N27    = NpvRanges(3.276, {0.05, 0.01,  50,  0.005,  0.002,  10}, 2);
+constexpr auto N27A   = NpvRanges(10,    {0.05, 0.005, 50,  0.001,  0.0001, 10}, 10);
 
 // clang-format on
 

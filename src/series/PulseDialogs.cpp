@@ -88,17 +88,13 @@ constexpr SeriesOrd NCore[]   = {{&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vIncr
 constexpr SeriesOrd NE2[]     = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
 // clang-format on
 
-constexpr std::array<SeriesRange, 10> DnpvRanges(double e, double incrHi, double periodLo,
-                                                 double periodHi, double widthLo,
-                                                 double samplingLo) {
+// Potentials, amplitude, the two pulse widths and the pulse train; sampling to 0.5 s.
+constexpr std::array<SeriesRange, 11> DnpvRanges(double e, const PulseTiming& t) {
     return Join(Within(e, {"m_fInitE", "m_fFinalE", "m_fE2Potential"}),
                 Rows({{"m_fAmplitude", 0.001, 0.5},
-                      {"m_fIncrE", 0.001, incrHi},
-                      {"m_fPulsePeriod", periodLo, periodHi},
-                      {"m_f1stPulseWidth", widthLo, 10},
-                      {"m_f2ndPulseWidth", widthLo, 10},
-                      {"m_fQuietTime", 0, 100000},
-                      {"m_fSamplingWidth", samplingLo, 0.5}}));
+                      {"m_f1stPulseWidth", t.widthLo, 10},
+                      {"m_f2ndPulseWidth", t.widthLo, 10}}),
+                PulseTrain(t));
 }
 
 // ---- differential pulse amperometry ----
@@ -150,10 +146,10 @@ constexpr std::array<SeriesRange, 12> DpaRanges(double e, double el, double clea
 }
 
 // clang-format off
-constexpr auto RN28   = DnpvRanges(10, 0.05, 0.05, 50, 0.01, 0.001);
-constexpr auto RN29   = DnpvRanges(2, 0.02, 0.001, 100, 0.0002, 0.0001);
-constexpr auto RN29A  = DnpvRanges(2.4, 0.02, 0.001, 100, 0.0002, 0.0001);
-constexpr auto RN29C  = DnpvRanges(5, 0.02, 0.001, 100, 0.0002, 0.0001);
+constexpr auto RN28   = DnpvRanges(10,  {0.05, 0.05,  50,  0.01,   0.001,  0.5});
+constexpr auto RN29   = DnpvRanges(2,   {0.02, 0.001, 100, 0.0002, 0.0001, 0.5});
+constexpr auto RN29A  = DnpvRanges(2.4, {0.02, 0.001, 100, 0.0002, 0.0001, 0.5});
+constexpr auto RN29C  = DnpvRanges(5,   {0.02, 0.001, 100, 0.0002, 0.0001, 0.5});
 constexpr auto RP27   = DpaRanges(3.276, 2, 32, 0.03, 1);
 constexpr auto RP10   = DpaRanges(10, 10, 32, 0.01, 1);
 constexpr auto RP29   = DpaRanges(2, 2, 20, 0.01, 1);
@@ -186,32 +182,26 @@ constexpr SeriesOrd V31[]     = {{&V.on, 7}, {&V.word, 3}, {&vSens}, {&V.sens, 3
 constexpr auto V31Tail = B::AcGainPairs(V);
 // clang-format on
 
-// Potentials (electrodes apart where given), amplitude, increment, period, width, sampling.
-constexpr std::array<SeriesRange, 11> DpvRanges(double e, double ampLo, double incrHi,
-                                                double periodLo, double periodHi,
-                                                double widthLo, double samplingLo,
-                                                double samplingHi, double el = 0) {
+// Potentials (electrodes apart where given), amplitude and the pulse train.
+constexpr std::array<SeriesRange, 11> DpvRanges(double e, double ampLo, const PulseTiming& t,
+                                                double el = 0) {
     const double p = el ? el : e;
     return Join(Within(e, {"m_fInitE", "m_fFinalE"}),
                 Within(p, {"m_fE2Potential", "m_fElectrodePotential", "m_fE2to8"}),
-                Rows({{"m_fAmplitude", ampLo, 0.5},
-                      {"m_fIncrE", 0.001, incrHi},
-                      {"m_fPulsePeriod", periodLo, periodHi},
-                      {"m_fPulseWidth", widthLo, 10},
-                      {"m_fQuietTime", 0, 100000},
-                      {"m_fSamplingWidth", samplingLo, samplingHi}}));
+                Rows({{"m_fAmplitude", ampLo, 0.5}}),
+                PulseTrain(t));
 }
 
 // clang-format off
-constexpr auto RV28   = DpvRanges(10, -0.5, 0.05, 0.01, 50, 0.001, 0.0001, 10);
-constexpr auto RV29   = DpvRanges(2, 0.001, 0.02, 0.001, 100, 0.001, 0.0001, 5);
-constexpr auto RV29A  = DpvRanges(2.4, 0.001, 0.02, 0.001, 100, 0.001, 0.0001, 5);
-constexpr auto RV29C  = DpvRanges(5, 0.001, 0.02, 0.001, 100, 0.001, 0.0001, 5);
-constexpr auto RV2500 = DpvRanges(2, 0.001, 0.02, 0.04, 100, 0.02, 0, 0);
-constexpr auto RV2600 = DpvRanges(3.275, 0.001, 0.02, 0.04, 100, 0.02, 0, 0);
-constexpr auto RV2602 = DpvRanges(3.275, 0.001, 0.02, 0.004, 100, 0.01, 0, 0);
-constexpr auto RV27   = DpvRanges(3.276, -0.5, 0.05, 0.01, 50, 0.005, 0.002, 10, 2);
-constexpr auto RV27A  = DpvRanges(10, -0.5, 0.05, 0.005, 50, 0.001, 0.0001, 10);
+constexpr auto RV28   = DpvRanges(10,    -0.5,  {0.05, 0.01,  50,  0.001, 0.0001, 10});
+constexpr auto RV29   = DpvRanges(2,     0.001, {0.02, 0.001, 100, 0.001, 0.0001, 5});
+constexpr auto RV29A  = DpvRanges(2.4,   0.001, {0.02, 0.001, 100, 0.001, 0.0001, 5});
+constexpr auto RV29C  = DpvRanges(5,     0.001, {0.02, 0.001, 100, 0.001, 0.0001, 5});
+constexpr auto RV2500 = DpvRanges(2,     0.001, {0.02, 0.04,  100, 0.02,  0,      0});
+constexpr auto RV2600 = DpvRanges(3.275, 0.001, {0.02, 0.04,  100, 0.02,  0,      0});
+constexpr auto RV2602 = DpvRanges(3.275, 0.001, {0.02, 0.004, 100, 0.01,  0,      0});
+constexpr auto RV27   = DpvRanges(3.276, -0.5,  {0.05, 0.01,  50,  0.005, 0.002,  10}, 2);
+constexpr auto RV27A  = DpvRanges(10,    -0.5,  {0.05, 0.005, 50,  0.001, 0.0001, 10});
 
 // clang-format on
 }  // namespace

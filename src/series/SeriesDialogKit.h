@@ -129,6 +129,19 @@ constexpr std::array<SeriesRange, 4> StepRanges(int steps, double width, double 
              {"m_fQuietTime", 0, 100000}}};
 }
 
+// A pulse train's timing: the step (from 1 mV), the period, the width (to 10 s), the quiet
+// time (0 to 100000 s) and the sampling width.
+struct PulseTiming {
+    double incrHi, periodLo, periodHi, widthLo, samplingLo, samplingHi;
+};
+constexpr std::array<SeriesRange, 5> PulseTrain(const PulseTiming& t) {
+    return {{{"m_fIncrE", 0.001, t.incrHi},
+             {"m_fPulsePeriod", t.periodLo, t.periodHi},
+             {"m_fPulseWidth", t.widthLo, 10},
+             {"m_fQuietTime", 0, 100000},
+             {"m_fSamplingWidth", t.samplingLo, t.samplingHi}}};
+}
+
 // ---- sensitivity lists ----
 
 // The leading lists some families show before the sensitivity boxes.
