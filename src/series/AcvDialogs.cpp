@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // AC voltammetry (and its second-harmonic form in the 27 and 31 series).
 namespace {

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Chronoamperometry: single-, two- and eight-electrode forms.
 namespace {

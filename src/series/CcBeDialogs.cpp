@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Chronocoulometry and bulk electrolysis with coulometry.
 namespace {

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Chronopotentiometry, chronopotentiometry with current ramp, multi-current steps.
 namespace {

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Fourier-transform A.C. voltammetry: a sweep under a sine, recorded as a block of points whose
 // size and density per sine period the user picks, with electrodes 2 to 8.

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Impedance at one frequency: over a run time at a fixed potential, or along a potential
 // staircase. The sensitivity list opens with "Automatic", so index 0 is not a range.

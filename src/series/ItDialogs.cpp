@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Amperometric i-t curve: the electrode held at Init E while the current is sampled, alone,
 // with a second electrode, with electrodes 2 to 8, or for several channels.

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 #include "platform/Ui.h"
 
 // Normal pulse voltammetry: a pulse train from Init E to Final E, alone, with a second electrode

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 #include "techniques/TechniqueTexts.h"
 
 // Potentiometric stripping analysis: deposit, then strip at a current or freely; edits only.

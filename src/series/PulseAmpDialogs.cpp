@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Triple pulse amperometry and integrated pulsed amperometric detection.
 // Triple pulse amperometry: three potentials held in turn, repeated for a number of cycles or

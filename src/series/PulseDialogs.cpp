@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // The pulse families: double differential pulse amperometry, differential normal pulse
 // voltammetry, differential pulse amperometry and differential pulse voltammetry.

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Multi-potential steps (a table of potential steps, each held for its time), sweep-step
 // functions (twelve sequences alternating a sweep and a step) and special step functions
@@ -130,7 +129,7 @@ constexpr auto R23B  = MpsRanges(10,  0.001, 0.0001,  1);
 constexpr auto R29A  = MpsRanges(2.4, 0.001, 0.0001,  1);
 constexpr auto R29C  = MpsRanges(5,   0.001, 0.0001,  1);
 constexpr auto R32a  = MpsRanges(5,   1,     0.2,     500);
-constexpr SeriesRange R32[] = {R32a[0], R32a[1], R32a[2], R32a[3], R32a[4], R32a[5], R32a[6], {"m_fStepTime", 1, 10000, 1}};
+constexpr auto R32   = Join(R32a, Rows({{"m_fStepTime", 1, 10000, 1}}));
 constexpr auto RM27A = MultiRanges(10,    10, 0.0001);
 constexpr auto RM27  = MultiRanges(3.276, 2,  0.002);
 constexpr auto RS27A = SsfRanges(10,    3.276, 10,  0.0001, 10);

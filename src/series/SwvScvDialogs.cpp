@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Square wave and staircase voltammetry: a staircase from Init E to Final E, alone, with a
 // second electrode in front of or behind the block, or with electrodes 2 to 8.
