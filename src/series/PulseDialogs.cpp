@@ -192,7 +192,7 @@ constexpr std::array<SeriesRange, 11> DpvRanges(double e, double ampLo, const Pu
 }
 
 // clang-format off
-constexpr auto RV28   = DpvRanges(10,    -0.5,  {0.05, 0.01,  50,  0.001, 0.0001, 10});
+constexpr auto RV28   = DpvRanges(10,    -0.5,  kPulseTrain10V);
 constexpr auto RV29   = DpvRanges(2,     0.001, {0.02, 0.001, 100, 0.001, 0.0001, 5});
 constexpr auto RV29A  = DpvRanges(2.4,   0.001, {0.02, 0.001, 100, 0.001, 0.0001, 5});
 constexpr auto RV29C  = DpvRanges(5,     0.001, {0.02, 0.001, 100, 0.001, 0.0001, 5});

@@ -141,6 +141,8 @@ constexpr std::array<SeriesRange, 5> PulseTrain(const PulseTiming& t) {
              {"m_fQuietTime", 0, 100000},
              {"m_fSamplingWidth", t.samplingLo, t.samplingHi}}};
 }
+// The train the ten-volt series' NPV and DPV dialogs share.
+inline constexpr PulseTiming kPulseTrain10V{0.05, 0.01, 50, 0.001, 0.0001, 10};
 
 // ---- sensitivity lists ----
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "techniques/DialogLists.h"
+#include "series/SeriesDialogKit.h"
 #include "series/SeriesDialogTexts.h"
 #include "series/SeriesLists.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using namespace VariantText;
 namespace L = SeriesLists;
+namespace Kit = SeriesDialogKit;
 using K = SRowKind;
 using Items = std::vector<std::string>;
 
@@ -108,10 +110,13 @@ constexpr SeriesOrd SWV[]  = {{&vInitE}, {&vFinalE}, {&vIncrE}, {&vAmplitude}, {
 constexpr SeriesOrd DNPV[] = {{&vInitE}, {&vFinalE}, {&vIncrE}, {&vAmplitude}, {&vPulseW1}, {&vPulseW2}, {&vSamplingW}, {&vPeriod}, {&vQuiet}, {&vSens}, {&vOpenInit}, {&vSensList}};
 
 constexpr SeriesRange RScv[]  = {{"m_fInitE", -10, 10}, {"m_fFinalE", -10, 10}, {"m_fIncrE", 0.001, 0.05}, {"m_fSamplingWidth", 0.0001, 50}, {"m_fPulsePeriod", 0.001, 2500}, {"m_iSegments", 1, 1000}, {"m_fQuietTime", 0, 100000}, {"m_fE2Potential", -10, 10}};
-constexpr SeriesRange RDpv[]  = {{"m_fInitE", -10, 10}, {"m_fFinalE", -10, 10}, {"m_fIncrE", 0.001, 0.05}, {"m_fAmplitude", -0.5, 0.5}, {"m_fPulseWidth", 0.001, 10}, {"m_fSamplingWidth", 0.0001, 10}, {"m_fPulsePeriod", 0.01, 50}, {"m_fQuietTime", 0, 100000}, {"m_fE2Potential", -10, 10}};
-constexpr SeriesRange RNpv[]  = {{"m_fInitE", -10, 10}, {"m_fFinalE", -10, 10}, {"m_fIncrE", 0.001, 0.05}, {"m_fPulseWidth", 0.001, 10}, {"m_fSamplingWidth", 0.0001, 10}, {"m_fPulsePeriod", 0.01, 50}, {"m_fQuietTime", 0, 100000}, {"m_fE2Potential", -10, 10}};
+// DPV and NPV take the ten-volt series' pulse train; DNPV has its own, the second width alike.
+constexpr Kit::PulseTiming kDnpvTrain{0.05, 0.05, 50, 0.01, 0.001, 0.5};
+constexpr auto RNpv  = Kit::Join(Kit::Within(10, {"m_fInitE", "m_fFinalE", "m_fE2Potential"}), Kit::PulseTrain(Kit::kPulseTrain10V));
+constexpr auto RDpv  = Kit::Join(RNpv, Kit::Rows({{"m_fAmplitude", -0.5, 0.5}}));
 constexpr SeriesRange RSwv[]  = {{"m_fInitE", -10, 10}, {"m_fFinalE", -10, 10}, {"m_fIncrE", 0.001, 0.05}, {"m_fAmplitude", 0.001, 0.5}, {"m_fFrequency", 1, 100000}, {"m_fQuietTime", 0, 100000}, {"m_fE2Potential", -10, 10}};
-constexpr SeriesRange RDnpv[] = {{"m_fInitE", -10, 10}, {"m_fFinalE", -10, 10}, {"m_fIncrE", 0.001, 0.05}, {"m_fAmplitude", 0.001, 0.5}, {"m_fPulseWidth", 0.01, 10}, {"m_fPulseWidth2", 0.01, 10}, {"m_fSamplingWidth", 0.001, 0.5}, {"m_fPulsePeriod", 0.05, 50}, {"m_fQuietTime", 0, 100000}};
+constexpr auto RDnpv = Kit::Join(Kit::Within(10, {"m_fInitE", "m_fFinalE"}), Kit::PulseTrain(kDnpvTrain),
+                           Kit::Rows({{"m_fAmplitude", 0.001, 0.5}, {"m_fPulseWidth2", kDnpvTrain.widthLo, 10}}));
 
 constexpr SeriesDialogSpec kPulseSpecs[] = {
 //   class        template  title       width height help           exchange order   ranges  defaults lists   rules             handlers
