@@ -97,12 +97,10 @@ constexpr std::array<SeriesRange, 11> DnpvRanges(double e, const PulseTiming& t)
 }
 
 // ---- differential pulse amperometry ----
+// The cycles and the trigger boxes are the double form's.
 
 // clang-format off
 constexpr SeriesVoc pOc       {"m_bOpenCircuitDuringCleaning", K::Check, 450, kOpenCircuitCleaning};
-constexpr SeriesVoc pTrig     {"m_bExternalTriggerStart",      K::Check, 450, kExternalTrigger};
-constexpr SeriesVoc pTrig451  {"m_bExternalTriggerStart",      K::Check, 451, kExternalTrigger};
-constexpr SeriesVoc pCycles   {"m_iNumberOfCycles",            K::Int,   128, kNumberOfCycles};
 constexpr SeriesVoc pCleanE   {"m_fCleaningE",                 K::Float, 531, kCleaningE};
 constexpr SeriesVoc pE1       {"m_fPulseE1",                   K::Float, 522, kPulseE1};
 constexpr SeriesVoc pE2       {"m_fPulseE2",                   K::Float, 535, kDpaPulseE2};
@@ -124,12 +122,10 @@ constexpr auto P27Mode   = ModeAndIndependent(P);
 constexpr auto PRow      = ElectrodeRow(P);
 constexpr SeriesOrd P31[]     = {{&P.on, 7}, {&P.word, 3}, {&vSens}, {&P.sens, 3}, {&pCleanE}, {&P.potential, 3}, {&pInitE}, {&pE1M}, {&pE2M}, {&vQuiet}, {&pRun}, {&pCleanTM}, {&pT1M}, {&pT2M}, {&dScales}, {&P.e1On}, {&P.mode}, {&P.independent}};
 constexpr auto P31Tail = B::AcGainPairs(P);
-constexpr SeriesOrd POcCycles[]  = {{&pOc}, {&pCycles}};
-constexpr SeriesOrd PTrigOnly[]  = {{&pTrig}};
+constexpr SeriesOrd POcCycles[]  = {{&pOc}, {&dCycles}};
 constexpr SeriesOrd PHead[]      = {{&pCleanE}, {&pE1}, {&pE2}, {&pInitE}, {&vQuiet}};
 constexpr SeriesOrd PRunT[]      = {{&pRun}};
 constexpr SeriesOrd PTail[]      = {{&pCleanT}, {&pT1}, {&pT2}, {&vSens}, {&dScales}};
-constexpr SeriesOrd PTrig451[]   = {{&pTrig451}};
 // clang-format on
 
 constexpr std::array<SeriesRange, 12> DpaRanges(double e, double el, double cleanHi,
@@ -236,8 +232,8 @@ constexpr SeriesDialogSpec kPulse[] = {
     {"CDpa29C",   914, kDpaTitle,       260, 230, kSeriesHelpId, {PHead, PRunT, PTail},        RP29C,  {},     LDD2_9},
     {"CDpa31",    844, kDpaTitle,       540, 320, kSeriesHelpId, {P31, P31Tail},               RP10,   {},     S4D3_9,  {B::ReducedRules(P)}, {B::ReducedHandlers(P)}},
     {"CDpa23",    194, kDpaTitle,       260, 230, kSeriesHelpId, {POcCycles, PHead, PTail, DList}, RP23, {},   SListSel0,    {RPOc},      {HPOc}},
-    {"CDpa25",    195, kDpaTitle,       260, 230, kSeriesHelpId, {PTrigOnly, PHead, PRunT, PTail}, RP25, {},   LDF3_11},
-    {"CDpa26",    315, kDpaTitle,       260, 230, kSeriesHelpId, {PTrigOnly, PHead, PRunT, PTail}, RP26, {},   LDD3_12},
+    {"CDpa25",    195, kDpaTitle,       260, 230, kSeriesHelpId, {DTrig, PHead, PRunT, PTail}, RP25, {},   LDF3_11},
+    {"CDpa26",    315, kDpaTitle,       260, 230, kSeriesHelpId, {DTrig, PHead, PRunT, PTail}, RP26, {},   LDD3_12},
     {"CDpv28",    459, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS},                   RV28,   {},     LT2_10},
     {"CDpv29",    487, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSSw},                   RV29,   {},     LD3_9},
     {"CDpv2902",  488, kDpvTitle,       300, 250, kSeriesHelpId, {V2902, VSw},                 RV29,   {},     L2D3_9,  {A.rules},   {A.handlers}},
@@ -257,7 +253,7 @@ constexpr SeriesDialogSpec kPulse[] = {
     {"CDpv27",    437, kDpvTitle,       520, 310, kSeriesHelpId, {V27, VRow},                  RV27,   DAllSensitivity3,  L8D3_9,  {V.rules},   {V.handlers}, {V.init}, nullptr, nullptr,  SRowVariant::Direct},
     {"CDpv27A",   681, kDpvTitle,       520, 310, kSeriesHelpId, {V27, V27Mode, VRow},         RV27A,  DAllSensitivity3,  L8D3_9,  {V.rules},   {V.handlers}, {V.init}, nullptr, nullptr,  SRowVariant::Reading},
     {"CDpv31",    845, kDpvTitleTypo,   520, 310, kSeriesHelpId, {V31, V31Tail},               RV27A,  {},     L4D3_9,  {B::ReducedRules(V)}, {B::ReducedHandlers(V)}},
-    {"CDpa26B",   568, kDpaTitle,       260, 240, kSeriesHelpId, {POcCycles, PHead, PTail, PTrig451}, RP23, {}, LDD3_12},
+    {"CDpa26B",   568, kDpaTitle,       260, 240, kSeriesHelpId, {POcCycles, PHead, PTail, DTrig451}, RP23, {}, LDD3_12},
 };
 }  // namespace
 // clang-format on
