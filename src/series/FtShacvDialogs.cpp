@@ -16,7 +16,6 @@ constexpr SeriesVoc sAutoSens  {"m_bAutoSens",       K::Check,  523,  kAutoSensS
 constexpr SeriesOrd Auto[]     = {{&sAutoSens}};
 constexpr SeriesOrd Sine[]     = {{&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&vSens}, {&vSamplePeriod}};
 constexpr SeriesOrd Bias[]     = {{&vBias}};
-constexpr SeriesOrd SensList[] = {{&vSensList}};
 
 constexpr SeriesVoc fPerSine   {"m_iPtsPerSine",     K::List,   1630, kDataPointsPerSine, nullptr, nullptr, nullptr, nullptr, 0, "m_iDataPointsPerSine"};
 constexpr SeriesVoc fTotal     {"m_iTotalPoints",    K::List,   1629, kTotalDataPoints,   nullptr, nullptr, nullptr, nullptr, 0, "m_iTotalDataPoints"};
@@ -60,9 +59,9 @@ constexpr SeriesListChoice LD2_10[]    = {{321, &L::kD2_10}};
 
 constexpr SeriesDialogSpec kFtShacv[] = {
 //   class        template title        width height help           exchange order               ranges defaults lists
-    {"CShacv23B", 529, kShacvTitle,  216, 150, kSeriesHelpId, {Auto, Sine, Bias, SensList}, R23B,  {},      LSel0Bias},
+    {"CShacv23B", 529, kShacvTitle,  216, 150, kSeriesHelpId, {Auto, Sine, Bias, kSensListOrd}, R23B,  {},      LSel0Bias},
     {"CShacv23",  237, kShacvTitle,  216, 130, kSeriesHelpId, {Sine},                       R23,   {},      LF1_12},
-    {"CShacv24",  213, kShacvTitle,  216, 130, kSeriesHelpId, {Sine, SensList},             R23,   DSensList1,  LSel12},
+    {"CShacv24",  213, kShacvTitle,  216, 130, kSeriesHelpId, {Sine, kSensListOrd},             R23,   DSensList1,  LSel12},
     {"CShacv29A", 623, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29A,  {},      LD2_10},
     {"CShacv29C", 925, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29C,  {},      LD2_10},
 //   electrodes 2 to 8                                                                                                              rules                 handlers                 init

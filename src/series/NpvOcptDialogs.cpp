@@ -36,7 +36,6 @@ constexpr const B::SecondA& A = B::kSecondScanShort;
 constexpr SeriesOrd Train[]    = {{&vFinalE}, {&vInitE}, {&vIncrEDots}, {&vPeriod}, {&vWidth}, {&vQuiet}};
 constexpr SeriesOrd Sampling[] = {{&vSampling}};
 constexpr SeriesOrd Sens[]     = {{&vSens}};
-constexpr SeriesOrd SensList[] = {{&vSensList}};
 constexpr SeriesOrd E2Head[]   = {{&A.on}, {&A.word}, {&A.potential}};
 constexpr SeriesOrd E2Sens[]   = {{&A.sens}};
 constexpr SeriesOrd E2Back[]   = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
@@ -96,8 +95,8 @@ constexpr SeriesDialogSpec kNpvOcpt[] = {
     {"CNpv29A",   614, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sens, Sampling},                 N2902A, {},  LD2_9},
     {"CNpv29C",   922, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sens, Sampling},                 N2902C, {},  LD2_9},
     {"CNpv28",    462, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens},                 N28,   {},   LT2_10},
-    {"CNpv23",    173, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens, SensList},       N28,   {},   LSel0},
-    {"CNpv24",    207, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens, SensList},       N28,   DSensList1, LSel12},
+    {"CNpv23",    173, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens, kSensListOrd},       N28,   {},   LSel0},
+    {"CNpv24",    207, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens, kSensListOrd},       N28,   DSensList1, LSel12},
     {"CNpv24B",   533, kNpvTitle,        220, 170, kSeriesHelpId, {Train, Sampling, Sens, E2Back},         N28,   {},   L2F1_12, {A.rules}, {A.handlers}},
     {"CNpv2500",  208, kNpvTitle,        216, 110, kSeriesHelpId, {Train, Sens},                           N2500, {},   LF3_11},
     {"CNpv2502",  209, kNpvTitle,        220, 160, kSeriesHelpId, {E2Head, Train, Sens, E2Sens},           N2500, {},   L2F3_11, {A.rules}, {A.handlers}},

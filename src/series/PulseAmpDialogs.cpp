@@ -28,7 +28,6 @@ constexpr SeriesOrd Cycles[]  = {{&tOpen}, {&tCycles}, {&tE1}, {&tE2}, {&tE3}, {
 constexpr SeriesOrd Timed[]   = {{&tE1}, {&tE2}, {&tE3}, {&vFinalEPlain}, {&vInitE}, {&vIncrE}, {&vQuiet}, {&tRunTime}, {&tDur1}, {&tDur2}, {&tDur3}, {&vSens}, {&vScales}};
 constexpr SeriesOrd Trig450[] = {{&vTrigger}};
 constexpr SeriesOrd Trig451[] = {{&tTrig451}};
-constexpr SeriesOrd SensList[]= {{&vSensList}};
 
 // Electrodes 2 to 8: their rows hold 522 and 535, so Potentials 2 and 3 move to 537 and 539.
 constexpr SeriesVoc tE2m      {"m_fPotential2",  K::Float, 537, kTpaE,              nullptr, nullptr, kPotential2, nullptr, 0, "m_fPotential2E m_fPotentialE[1] m_fE[1]"};
@@ -107,7 +106,7 @@ constexpr auto RM27A = MultiRanges(10);
 
 constexpr SeriesDialogSpec kPulseAmp[] = {
 //   class      template title         width height help           exchange order           ranges defaults lists   rules    handlers
-    {"CTpa23",  217, kTpaTitle,    230, 230, kSeriesHelpId, {Cycles, SensList},       R10,   {},      SSel0,  {ROpen}, {HOpen}},
+    {"CTpa23",  217, kTpaTitle,    230, 230, kSeriesHelpId, {Cycles, kSensListOrd},       R10,   {},      SSel0,  {ROpen}, {HOpen}},
     {"CTpa28",  468, kTpaTitle,    230, 230, kSeriesHelpId, {Cycles},                 R10,   {},      ST2_10, {ROpen}, {HOpen}},
     {"CTpa26B", 570, kTpaTitle,    230, 240, kSeriesHelpId, {Cycles, Trig451},        R10,   {},      SD3_12},
     {"CTpa25",  218, kTpaTitle,    230, 240, kSeriesHelpId, {Trig450, Timed},         R2,    {},      SF3_11},

@@ -34,7 +34,6 @@ constexpr SeriesVoc dTrig451  {"m_bExternalTriggerStart",       K::Check,  451, 
 constexpr SeriesOrd D28[]   = {{&dOc1}, {&dOc2}, {&dCycles}, {&dCleanE1}, {&dPulseE1}, {&dPulseE2}, {&dCleanE2}, {&dPulseE3}, {&dPulseE4}, {&vInitE}, {&vQuiet}, {&dCleanT1}, {&dPulseT1}, {&dPulseT2}, {&dCleanT2}, {&dPulseT3}, {&dPulseT4}, {&vSens}, {&dScales}};
 constexpr SeriesOrd D29[]   = {{&dCleanE1}, {&dPulseE1}, {&dPulseE2}, {&dCleanE2}, {&dPulseE3}, {&dPulseE4}, {&vInitE}, {&vQuiet}, {&dRunTime}, {&dCleanT1}, {&dPulseT1}, {&dPulseT2}, {&dCleanT2}, {&dPulseT3}, {&dPulseT4}, {&vSens}, {&dScales}};
 constexpr SeriesOrd D25[]   = {{&dCleanE1}, {&dPulseE1}, {&dPulseE2}, {&dCleanE2}, {&dPulseE3}, {&dPulseE4}, {&vInitE}, {&vQuiet}, {&dRunTime}, {&dCleanT1}, {&dPulseT1}, {&dPulseT2}, {&dCleanT2}, {&dPulseT3}, {&dPulseT4}, {&dTrig}, {&vSens}, {&dScales}};
-constexpr SeriesOrd DList[] = {{&vSensitivityList}};
 constexpr SeriesOrd DTrig[] = {{&dTrig}};
 constexpr SeriesOrd DTrig451[] = {{&dTrig451}};
 // clang-format on
@@ -206,7 +205,7 @@ namespace {
 constexpr SeriesDialogSpec kPulse[] = {
 //   class        template  title          width height help          exchange order       ranges lists    rules     handlers
     {"CDdpa28",   456, kDdpaTitle,      300, 260, kSeriesHelpId, {D28},               RD28,  {}, ST2_10,  {RDOc},   {HDOc}},
-    {"CDdpa23",   191, kDdpaTitleShort, 300, 260, kSeriesHelpId, {D28, DList},        RD28,  {}, SListSel0,    {RDOc},   {HDOc}},
+    {"CDdpa23",   191, kDdpaTitleShort, 300, 260, kSeriesHelpId, {D28, kSensitivityListOrd},        RD28,  {}, SListSel0,    {RDOc},   {HDOc}},
     {"CDdpa26B",  569, kDdpaTitleShort, 300, 270, kSeriesHelpId, {D28, DTrig451},     RD28,  {}, LDD3_12},
     {"CDdpa29",   494, kDdpaTitleFor,   300, 250, kSeriesHelpId, {D29},               RD29,  {}, LDD3_9},
     {"CDdpa29A",  625, kDdpaTitle,      300, 250, kSeriesHelpId, {D29},               RD29A, {}, LDD2_9},
@@ -221,7 +220,7 @@ constexpr SeriesDialogSpec kPulse[] = {
     {"CDnpv292A", 617, kDnpvTitle,      300, 250, kSeriesHelpId, {NCore, NE2},                 RN29A,  {},     L2D2_9,  {A.rules},   {A.handlers}},
     {"CDnpv29A",  616, kDnpvTitleShort, 260, 210, kSeriesHelpId, {NCore},                      RN29A,  {},     LD2_9},
     {"CDnpv29C",  913, kDnpvTitle,      260, 210, kSeriesHelpId, {NCore},                      RN29C,  {},     LD2_9},
-    {"CDnpv23",   193, kDnpvTitle,      260, 220, kSeriesHelpId, {NOc, NCore, DList},          RN28,   {},     LListSel0},
+    {"CDnpv23",   193, kDnpvTitle,      260, 220, kSeriesHelpId, {NOc, NCore, kSensitivityListOrd},          RN28,   {},     LListSel0},
     {"CDnpv24B",  534, kDnpvTitle,      300, 260, kSeriesHelpId, {NOc, NCore, NE2},            RN28,   {},     L2F1_12, {A.rules},   {A.handlers}},
     {"CDnpv24C",  660, kDnpvTitleShort, 300, 260, kSeriesHelpId, {NOc, NCore, NE2},            RN28,   {},     L2D1_12, {A.rules},   {A.handlers}},
     {"CDpa27",    442, kDpaTitleFor,    540, 320, kSeriesHelpId, {P27, PRow},                  RP27,   DAllSensitivity3,  S8D3_9,  {P.rules},   {P.handlers}, {P.init}, nullptr, nullptr,  SRowVariant::Direct},
@@ -231,7 +230,7 @@ constexpr SeriesDialogSpec kPulse[] = {
     {"CDpa29A",   624, kDpaTitle,       260, 230, kSeriesHelpId, {PHead, PRunT, PTail},        RP29A,  {},     LDD2_9},
     {"CDpa29C",   914, kDpaTitle,       260, 230, kSeriesHelpId, {PHead, PRunT, PTail},        RP29C,  {},     LDD2_9},
     {"CDpa31",    844, kDpaTitle,       540, 320, kSeriesHelpId, {P31, P31Tail},               RP10,   {},     S4D3_9,  {B::ReducedRules(P)}, {B::ReducedHandlers(P)}},
-    {"CDpa23",    194, kDpaTitle,       260, 230, kSeriesHelpId, {POcCycles, PHead, PTail, DList}, RP23, {},   SListSel0,    {RPOc},      {HPOc}},
+    {"CDpa23",    194, kDpaTitle,       260, 230, kSeriesHelpId, {POcCycles, PHead, PTail, kSensitivityListOrd}, RP23, {},   SListSel0,    {RPOc},      {HPOc}},
     {"CDpa25",    195, kDpaTitle,       260, 230, kSeriesHelpId, {DTrig, PHead, PRunT, PTail}, RP25, {},   LDF3_11},
     {"CDpa26",    315, kDpaTitle,       260, 230, kSeriesHelpId, {DTrig, PHead, PRunT, PTail}, RP26, {},   LDD3_12},
     {"CDpv28",    459, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS},                   RV28,   {},     LT2_10},
@@ -241,8 +240,8 @@ constexpr SeriesDialogSpec kPulse[] = {
     {"CDpv2902C", 915, kDpvTitle,       300, 250, kSeriesHelpId, {V2902, VSw},                 RV29C,  {},     L2D2_9,  {A.rules},   {A.handlers}},
     {"CDpv29A",   612, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSSw},                   RV29A,  {},     LD2_9},
     {"CDpv29C",   916, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSSw},                   RV29C,  {},     LD2_9},
-    {"CDpv23",    148, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS, DList},            RV28,   {},     LListSel0},
-    {"CDpv24",    196, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS, DList},            RV28,   DSensitivityList1, LListSel12},
+    {"CDpv23",    148, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS, kSensitivityListOrd},            RV28,   {},     LListSel0},
+    {"CDpv24",    196, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS, kSensitivityListOrd},            RV28,   DSensitivityList1, LListSel12},
     {"CDpv24B",   531, kDpvTitle,       300, 250, kSeriesHelpId, {VT, VSwS, VE2},              RV28,   {},     L2F1_12, {A.rules},   {A.handlers}},
     {"CDpv2500",  197, kDpvTitle,       260, 210, kSeriesHelpId, {VT, VS},                     RV2500, {},     LF3_11},
     {"CDpv2502",  198, kDpvTitle,       300, 240, kSeriesHelpId, {V2902},                      RV2500, {},     L2F3_11, {A.rules},   {A.handlers}},

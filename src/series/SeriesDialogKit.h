@@ -57,6 +57,13 @@ inline constexpr SeriesVoc vTrigger   {"m_bExtTrigger",     K::Check,  450, kExt
 inline constexpr SeriesVoc vSensitivityList {"m_iSensitivityList", K::Member, 0, ""};
 inline constexpr SeriesVoc vSensList  {"m_iSensList",       K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 // clang-format on
+// The selector as a part of an exchange order.
+inline constexpr SeriesOrd kSensitivityListOrd[] = {{&vSensitivityList}};
+inline constexpr SeriesOrd kSensListOrd[] = {{&vSensList}};
+
+// The step table's value and time boxes, twelve each in step order.
+inline constexpr int kStepValueIds[] = {1076, 1077, 1080, 1084, 1088, 1092, 1094, 1097, 1099, 1101, 1103, 1105};
+inline constexpr int kStepTimeIds[]  = {1072, 1075, 1081, 1085, 1089, 1093, 1096, 1098, 1100, 1102, 1104, 1106};
 
 // The option boxes of the step and scan families: one member and control each, the caption
 // the family's template gives it.

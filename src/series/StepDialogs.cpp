@@ -10,10 +10,8 @@ namespace {
 
 using namespace SeriesDialogKit;
 
-// The step rows of the single-electrode templates; the multi-electrode ones number rows 7 to
-// 12 otherwise.
-constexpr int kStepEIds[]       = {1076, 1077, 1080, 1084, 1088, 1092, 1094, 1097, 1099, 1101, 1103, 1105};
-constexpr int kStepTimeIds[]    = {1072, 1075, 1081, 1085, 1089, 1093, 1096, 1098, 1100, 1102, 1104, 1106};
+// The single-electrode templates number their step rows as the kit's kStepValueIds and
+// kStepTimeIds; the multi-electrode ones number rows 7 to 12 otherwise.
 constexpr int kStepEIdsM[]      = {1076, 1077, 1080, 1084, 1088, 1092, 1078, 1079, 1083, 1087, 1091, 1096};
 constexpr int kStepTimeIdsM[]   = {1072, 1075, 1081, 1085, 1089, 1093, 1073, 1082, 1086, 1090, 1094, 1097};
 // The sequences: sweep j is row 2j, step j row 2j+1.
@@ -33,7 +31,7 @@ constexpr SeriesVoc sStepSI{.member = "m_fStepSI", .kind = K::Float, .id = 1095,
 constexpr SeriesVoc sSweepSI  {"m_fSweepSI",    K::Float,  1094, kSweepSI};
 constexpr SeriesVoc sSens     {"m_iSensitivity", K::List,  321,  kSensPlain};
 constexpr SeriesVoc sSensTpl  {"m_iSensitivity", K::List,  321,  kSensColon,     nullptr, nullptr, nullptr, L::kTemplateSens, 9};
-constexpr SeriesVoc sStepE    {"m_fStepE",      K::Float,  0,    kStepEPlain,    kStepEIds,     nullptr, kSteps, nullptr, 0, nullptr, 1, 0, kStepRows};
+constexpr SeriesVoc sStepE    {"m_fStepE",      K::Float,  0,    kStepEPlain,    kStepValueIds,     nullptr, kSteps, nullptr, 0, nullptr, 1, 0, kStepRows};
 constexpr SeriesVoc sStepTime {"m_fStepTime",   K::Float,  0,    kStepTime,      kStepTimeIds,  nullptr, kSteps, nullptr, 0, nullptr, 2, 0, kStepRows};
 constexpr SeriesVoc sStepEM   {"m_fStepE",      K::Float,  0,    kStepEPlain,    kStepEIdsM,    nullptr, kSteps, nullptr, 0, nullptr, 1, 0, kStepRows};
 constexpr SeriesVoc sStepTimeM{"m_fStepTime",   K::Float,  0,    kStepTime,      kStepTimeIdsM, nullptr, kSteps, nullptr, 0, nullptr, 2, 0, kStepRows};
@@ -41,7 +39,7 @@ constexpr SeriesVoc sWidth    {"m_fSmplWidth",  K::Float,  0,    kSmplWidth,    
 // The sequence grid.
 constexpr SeriesVoc qFinalE   {"m_fSweepFinalE",   K::Float, 0, kFinalEPlain,   kSweepFinalIds, nullptr, kSequences, nullptr, 0, nullptr, 2, 0, kSequenceRows, kSweepRows};
 constexpr SeriesVoc qInitE    {"m_fSweepInitE",    K::Float, 0, kInitEPlain,    kSweepInitIds,  nullptr, kSequences, nullptr, 0, nullptr, 1, 0, kSequenceRows, kSweepRows};
-constexpr SeriesVoc qStepE    {"m_fStepE",         K::Float, 0, kStepEPlain,    kStepEIds,      nullptr, kSequences, nullptr, 0, nullptr, 1, 0, kSequenceRows, kStepRowsOdd};
+constexpr SeriesVoc qStepE    {"m_fStepE",         K::Float, 0, kStepEPlain,    kStepValueIds,      nullptr, kSequences, nullptr, 0, nullptr, 1, 0, kSequenceRows, kStepRowsOdd};
 constexpr SeriesVoc qStepTime {"m_fStepTime",      K::Float, 0, kStepTime,      kStepTimeIds,   nullptr, kSequences, nullptr, 0, nullptr, 2, 0, kSequenceRows, kStepRowsOdd};
 constexpr SeriesVoc qRate     {"m_fSweepScanRate", K::Float, 0, kScanRatePlain, kSweepRateIds,  nullptr, kSequences, nullptr, 0, nullptr, 3, 0, kSequenceRows, kSweepRows};
 
@@ -54,7 +52,6 @@ constexpr SeriesOrd oStepSI   {&sStepSI, 1, kStepSI};
 constexpr SeriesOrd Mps12[]   = {{&sCycles}, {&vInitEPlain}, {&sStepE, 12}, {&vQuietS}, {&sStepTime, 12}, {&sStepSI}, {&sSens}};
 constexpr SeriesOrd Mps12S[]  = {{&sCycles}, {&vInitEPlain}, {&sStepE, 12}, oQuietS, {&sStepTime, 12}, {&sStepSI}, {&sSens}};
 constexpr SeriesOrd Mps6[]    = {{&sCycles}, {&vInitEPlain}, {&sStepE, 6}, oQuietS, {&sStepTime, 6}, {&sStepSI}, {&sSens}};
-constexpr SeriesOrd SensList[]= {{&vSensList}};
 constexpr const B::SecondA& F = B::kSecondFixed;
 constexpr SeriesOrd E2Fixed[] = {{&F.on}, {&F.potential}, {&F.sens}};
 constexpr const B::Channels& CH = B::kChannels;
@@ -149,12 +146,12 @@ constexpr SeriesListChoice LSelMps[] = {{321, nullptr, "m_iSensList", {{{0, &L::
 
 constexpr SeriesDialogSpec kStepSpecs[] = {
 //   class       template title            width height help           exchange order                           ranges defaults lists    rules    handlers       init      mode     channels
-    {"CStep23C", 651, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12, SensList},                      R23C,  DSensList1,  LSel23C},
-    {"CStep23B", 536, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12S, SensList},                     R23B,  DList0,  LSel0},
+    {"CStep23C", 651, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12, kSensListOrd},                      R23C,  DSensList1,  LSel23C},
+    {"CStep23B", 536, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12S, kSensListOrd},                     R23B,  DList0,  LSel0},
     {"CStep26B", 576, kMpsTitleTypo,     330, 270, kSeriesHelpId, {Mps12S},                               R23B,  {},      LD3_12},
     {"CStep29A", 627, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12S},                               R29A,  {},      LD2_9},
     {"CStep29C", 926, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12S},                               R29C,  {},      LD2_9},
-    {"CMps",     361, kMpsTitle,         250, 200, kSeriesHelpId, {Mps6, SensList},                       R23B,  DList0,  LSelMps},
+    {"CMps",     361, kMpsTitle,         250, 200, kSeriesHelpId, {Mps6, kSensListOrd},                       R23B,  DList0,  LSelMps},
     {"CMps28",   465, kMpsTitleSingular, 250, 200, kSeriesHelpId, {Mps6},                                 R23B,  {},      LT2_10},
     {"CStep24A", 509, kMpsTitle,         250, 230, kSeriesHelpId, {Mps6, E2Fixed},                        R23B,  {},      L2F1_10},
     {"CStep32",  889, kMpsTitleFor,      330, 290, kSeriesHelpId, {Mps32},                                R32,   {},      {},      {},      {CH.handlers}, {CH.init}, nullptr, &CH.link},

@@ -19,7 +19,6 @@ constexpr SeriesOrd E2Head[]  = {{&A.on}, {&A.word}};
 constexpr SeriesOrd E2Pot[]   = {{&A.potential}};
 constexpr SeriesOrd E2Sens[]  = {{&A.sens}};
 constexpr SeriesOrd E2Back[]  = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
-constexpr SeriesOrd SensList[]= {{&vSensList}};
 
 // Square wave: amplitude first; the front placement puts the electrode's potential after it.
 constexpr SeriesOrd Swv[]     = {{&vAmp}, {&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrEDots}, {&vQuiet}, {&vSens}};
@@ -97,8 +96,8 @@ constexpr SeriesDialogSpec kSwvScv[] = {
     {"CSwv29A",    618, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R29A,   {},      LD2_9},
     {"CSwv29C",    928, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R29C,   {},      LD2_9},
     {"CSwv28",     466, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R28,    {},      LT2_10},
-    {"CSwv23",     250, kSwvTitle,    216, 110, kSeriesHelpId, {Swv, SensList},                                  R24B,   {},      LSel0},
-    {"CSwv24",     214, kSwvTitle,    216, 110, kSeriesHelpId, {Swv, SensList},                                  R24B,   DSensList1,  LSel12},
+    {"CSwv23",     250, kSwvTitle,    216, 110, kSeriesHelpId, {Swv, kSensListOrd},                                  R24B,   {},      LSel0},
+    {"CSwv24",     214, kSwvTitle,    216, 110, kSeriesHelpId, {Swv, kSensListOrd},                                  R24B,   DSensList1,  LSel12},
     {"CSwv2500",   215, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R2500,  {},      LF3_11},
     {"CSwv2600",   322, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R2602,  {},      LD3_12},
     {"CSwv2600B",  564, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R2602B, {},      LD3_12},
@@ -113,9 +112,9 @@ constexpr SeriesDialogSpec kSwvScv[] = {
     {"CScv28",     464, kScvTitle,    216, 120, kSeriesHelpId, {Scv},                                            S10,    {},      LT2_10},
     {"CScv29A",    610, kScvTitle,    216, 120, kSeriesHelpId, {Scv},                                            S24,    {},      LD2_9},
     {"CScv29C",    924, kScvTitle,    216, 120, kSeriesHelpId, {Scv},                                            S5,     {},      LD2_9},
-    {"CScv23A",    342, kScvTitle,    216, 120, kSeriesHelpId, {Scv, SensList},                                  S10,    {},      LSel0},
+    {"CScv23A",    342, kScvTitle,    216, 120, kSeriesHelpId, {Scv, kSensListOrd},                                  S10,    {},      LSel0},
     {"CScv23",     234, kScvTitle,    216, 110, kSeriesHelpId, {ScvNoSeg},                                       S10_50, {},      LF1_12},
-    {"CScv24",     212, kScvTitle,    216, 110, kSeriesHelpId, {ScvNoSeg, SensList},                             S10_50, DSensList1,  LSel12},
+    {"CScv24",     212, kScvTitle,    216, 110, kSeriesHelpId, {ScvNoSeg, kSensListOrd},                             S10_50, DSensList1,  LSel12},
 };
 // clang-format on
 
