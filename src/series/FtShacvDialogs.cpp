@@ -21,11 +21,9 @@ constexpr SeriesVoc fPerSine   {"m_iPtsPerSine",     K::List,   1630, kDataPoint
 constexpr SeriesVoc fTotal     {"m_iTotalPoints",    K::List,   1629, kTotalDataPoints,   nullptr, nullptr, nullptr, nullptr, 0, "m_iTotalDataPoints"};
 
 constexpr const B::MultiElectrode& E = B::kScanBlockShort;
-constexpr auto F27Head = ElectrodeHead(E, vSens, 7, 7);
-constexpr auto F31Head = ElectrodeHead(E, vSens, 7, 3);
+constexpr auto FE = FormsOf(E, vSens, 7);
 constexpr SeriesOrd FSweep[]   = {{&fPerSine}, {&fTotal}, {&vAmplitude}, {&vSegments}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vQuiet},
                                   {&E.e1On}, {&E.mode}, {&E.independent}};
-constexpr auto FRow       = ElectrodeRow(E);
 // clang-format on
 constexpr auto F31Tail = B::AcGainPairs(E);
 
@@ -65,8 +63,8 @@ constexpr SeriesDialogSpec kFtShacv[] = {
     {"CShacv29A", 623, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29A,  {},      LD2_10},
     {"CShacv29C", 925, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29C,  {},      LD2_10},
 //   electrodes 2 to 8                                                                                                              rules                 handlers                 init
-    {"CFtacv27B", 786, kFtacvTitle,     382, 320, kSeriesHelpId, {F27Head, FSweep, FRow},      kFtRanges, DAllSens3, LFt27,   {E.rules},            {E.handlers},            {E.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CFtacv31",  846, kFtacvTitleTypo, 380, 280, kSeriesHelpId, {F31Head, FSweep, F31Tail},   kFtRanges, {},    LFt31,   {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
+    {"CFtacv27B", 786, kFtacvTitle,     382, 320, kSeriesHelpId, {FE.head8, FSweep, FE.row},      kFtRanges, DAllSens3, LFt27,   {E.rules},            {E.handlers},            {E.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CFtacv31",  846, kFtacvTitleTypo, 380, 280, kSeriesHelpId, {FE.head4, FSweep, F31Tail},   kFtRanges, {},    LFt31,   {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
 };
 // clang-format on
 

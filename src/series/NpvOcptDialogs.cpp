@@ -41,11 +41,8 @@ constexpr SeriesOrd E2Sens[]   = {{&A.sens}};
 constexpr SeriesOrd E2Back[]   = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
 
 constexpr const B::MultiElectrode& NE = B::kScanBlockShort;
-constexpr auto N27Head = ElectrodeHead(NE, vSens, 7, 7);
-constexpr auto N31Head = ElectrodeHead(NE, vSens, 7, 3);
+constexpr auto NF = FormsOf(NE, vSens, 7);
 constexpr SeriesOrd NE1On[]    = {{&NE.e1On}};
-constexpr auto NModeIndep   = ModeAndIndependent(NE);
-constexpr auto NRow       = ElectrodeRow(NE);
 // clang-format on
 constexpr auto N31Tail = B::AcGainPairs(NE);
 
@@ -105,9 +102,9 @@ constexpr SeriesDialogSpec kNpvOcpt[] = {
     {"CNpv2602",  320, kNpvTitle,        220, 160, kSeriesHelpId, {E2Head, Train, Sens, E2Sens},           N2600, {},   L2D3_12, {A.rules}, {A.handlers}},
     {"CNpv2602B", 561, kNpvTitle,        220, 170, kSeriesHelpId, {Train, Sampling, Sens, E2Back},         N28,   {},   L2D3_12, {A.rules}, {A.handlers}},
 //   electrodes 2 to 8                                                                                                                               init
-    {"CNpv27",    438, kNpvTitleFor,     382, 320, kSeriesHelpId, {N27Head, Train, Sampling, NE1On, NRow}, N27,   DAllSens3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Direct},
-    {"CNpv27A",   682, kNpvTitle,        382, 320, kSeriesHelpId, {N27Head, Train, Sampling, NE1On, NModeIndep, NRow}, N27A, DAllSens3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CNpv31",    848, kNpvTitle,        380, 280, kSeriesHelpId, {N31Head, Train, Sampling, NE1On, NModeIndep, N31Tail}, N27A, {}, L4D3_9, {B::ReducedRules(NE)}, {B::ReducedHandlers(NE)}},
+    {"CNpv27",    438, kNpvTitleFor,     382, 320, kSeriesHelpId, {NF.head8, Train, Sampling, NE1On, NF.row}, N27,   DAllSens3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CNpv27A",   682, kNpvTitle,        382, 320, kSeriesHelpId, {NF.head8, Train, Sampling, NE1On, NF.mode, NF.row}, N27A, DAllSens3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CNpv31",    848, kNpvTitle,        380, 280, kSeriesHelpId, {NF.head4, Train, Sampling, NE1On, NF.mode, N31Tail}, N27A, {}, L4D3_9, {B::ReducedRules(NE)}, {B::ReducedHandlers(NE)}},
 //   open circuit potential - time
     WithTabOrder({"COcpt31",   849, kOcptTitle,       300, 220, kSeriesHelpId, {O28, O31Outer, E1On},  R31}, TabOcpt31),
     WithTabOrder({"COcpt28",   463, kOcptTitle,       200, 120, kSeriesHelpId, {O28},                  R28}, TabOcpt),

@@ -33,11 +33,8 @@ constexpr SeriesOrd Trig451[] = {{&tTrig451}};
 constexpr SeriesVoc tE2m      {"m_fPotential2",  K::Float, 537, kTpaE,              nullptr, nullptr, kPotential2, nullptr, 0, "m_fPotential2E m_fPotentialE[1] m_fE[1]"};
 constexpr SeriesVoc tE3m      {"m_fPotential3",  K::Float, 539, kTpaE,              nullptr, nullptr, kPotential3, nullptr, 0, "m_fPotential3E m_fPotentialE[2] m_fE[2]"};
 constexpr const B::MultiElectrode& E = B::kTriplePulseGroup;
-constexpr auto M27Head = ElectrodeHead(E, vSens, 7, 7);
-constexpr auto M31Head = ElectrodeHead(E, vSens, 3, 3);
+constexpr auto ME = FormsOf(E, vSens, 3);
 constexpr SeriesOrd MPulse[]  = {{&tCycles}, {&tE1}, {&tE2m}, {&tE3m}, {&vFinalEPlain}, {&vInitE}, {&vIncrE}, {&vQuiet}, {&tDur1}, {&tDur2}, {&tDur3}, {&vScales}, {&E.e1On}};
-constexpr auto MModeInd  = ModeAndIndependent(E);
-constexpr auto MRow      = ElectrodeRow(E);
 
 // Integrated pulsed amperometric detection: six steps, each a potential and a time in its
 // own frame; the potentials are exchanged before the times.
@@ -115,9 +112,9 @@ constexpr SeriesDialogSpec kPulseAmp[] = {
     {"CTpa29A", 626, kTpaTitle,    230, 230, kSeriesHelpId, {Timed},                  R29A,  {},      SD2_9},
     {"CTpa29C", 929, kTpaTitle,    230, 230, kSeriesHelpId, {Timed},                  R29C,  {},      SD2_9},
 //   electrodes 2 to 8                                                                                                                                                 init
-    {"CTpa27",  443, kTpaTitleFor, 382, 320, kSeriesHelpId, {M27Head, MPulse, MRow},            RM27,  DAllSens3, S8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
-    {"CTpa27A", 690, kTpaTitle,    382, 330, kSeriesHelpId, {M27Head, MPulse, MModeInd, MRow},  RM27A, DAllSens3, S8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CTpa31",  853, kTpaTitle,    380, 300, kSeriesHelpId, {M31Head, MPulse, MModeInd, M31Tail}, RM27, {},    S4D3_9, {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
+    {"CTpa27",  443, kTpaTitleFor, 382, 320, kSeriesHelpId, {ME.head8, MPulse, ME.row},            RM27,  DAllSens3, S8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CTpa27A", 690, kTpaTitle,    382, 330, kSeriesHelpId, {ME.head8, MPulse, ME.mode, ME.row},  RM27A, DAllSens3, S8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CTpa31",  853, kTpaTitle,    380, 300, kSeriesHelpId, {ME.head4, MPulse, ME.mode, M31Tail}, RM27, {},    S4D3_9, {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
     {"CIpad",   515, kIpadTitle,   300, 260, kSeriesHelpId, {Ipad},                   RIpad, {},      SF1_12},
 };
 // clang-format on

@@ -100,6 +100,19 @@ constexpr std::array<SeriesOrd, 2> ModeAndIndependent(const B::MultiElectrode& e
     return {{{&e.mode}, {&e.independent}}};
 }
 
+// An electrode block's parts in the eight-electrode forms (the head 7 and 7) and the
+// four-electrode one (the head `on4` and 3), with the mode group and "Independent Cell"
+// (`mode`) and the common row.
+struct ElectrodeForms {
+    std::array<SeriesOrd, 5> head8, head4;
+    std::array<SeriesOrd, 2> mode;
+    std::array<SeriesOrd, 5> row;
+};
+constexpr ElectrodeForms FormsOf(const B::MultiElectrode& e, const SeriesVoc& sens, int on4) {
+    return {ElectrodeHead(e, sens, 7, 7), ElectrodeHead(e, sens, on4, 3), ModeAndIndependent(e),
+            ElectrodeRow(e)};
+}
+
 // ---- ranges ----
 
 // Ranges joined in order (a later row for a member overrides an earlier one).

@@ -59,12 +59,9 @@ constexpr SeriesOrd Mps32[]   = {{&sCycles}, {&sStepE, 12}, {&sStepTime, 12}, {&
 
 // Electrodes 2 to 8 first; the step table, then Init E, the quiet time, the interval, cycles.
 constexpr const B::MultiElectrode& E = B::kStepGroup;
-constexpr auto M27Head = ElectrodeHead(E, sSens, 7, 7);
-constexpr auto M31Head = ElectrodeHead(E, sSens, 7, 3);
+constexpr auto ME = FormsOf(E, sSens, 7);
 constexpr SeriesOrd MSteps12[]= {{&sStepEM, 12}, {&sStepTimeM, 12}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
 constexpr SeriesOrd MSteps6[] = {{&sStepEM, 6}, {&sStepTimeM, 6}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
-constexpr auto MModeInd  = ModeAndIndependent(E);
-constexpr auto MRow      = ElectrodeRow(E);
 
 // Sweep-step: finals before inits, all potentials before times and rates; the step interval
 // before the sweep interval.
@@ -73,13 +70,8 @@ constexpr SeriesOrd SeqSens[] = {{&sSens}};
 constexpr SeriesOrd SE1On[]   = {{&E.e1On}};
 constexpr const B::MultiElectrode& S = B::kSsfGroup;
 constexpr const B::MultiElectrode& SA = B::kSsfGroupA;
-constexpr auto S27Head = ElectrodeHead(S, sSens, 7, 7);
-constexpr auto S31Head = ElectrodeHead(S, sSens, 7, 3);
-constexpr auto SModeInd  = ModeAndIndependent(S);
-constexpr auto SRow      = ElectrodeRow(S);
-constexpr auto SA27Head = ElectrodeHead(SA, sSens, 7, 7);
-constexpr SeriesOrd SAModeInd[]={{&SA.mode}, {&SA.independent}};
-constexpr auto SARow     = ElectrodeRow(SA);
+constexpr auto SE = FormsOf(S, sSens, 7);
+constexpr auto SAE = FormsOf(SA, sSens, 7);
 
 // Special steps: the sampling widths after the sensitivity.
 // The records name each width apart.
@@ -156,13 +148,13 @@ constexpr SeriesDialogSpec kStepSpecs[] = {
     {"CStep24A", 509, kMpsTitle,         250, 230, kSeriesHelpId, {Mps6, E2Fixed},                        R23B,  {},      L2F1_10},
     {"CStep32",  889, kMpsTitleFor,      330, 290, kSeriesHelpId, {Mps32},                                R32,   {},      {},      {},      {CH.handlers}, {CH.init}, nullptr, &CH.link},
 //   electrodes 2 to 8
-    {"CStep27A", 692, kMpsTitle,         420, 330, kSeriesHelpId, {M27Head, MSteps12, MModeInd, MRow},    RM27A, DAllSens3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CStep27",  445, kMpsTitleFor,      420, 300, kSeriesHelpId, {M27Head, MSteps6, MRow},               RM27,  DAllSens3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
-    {"CStep31",  851, kMpsTitle,         420, 320, kSeriesHelpId, {M31Head, MSteps12, MModeInd, M31Tail}, RM27A, {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
+    {"CStep27A", 692, kMpsTitle,         420, 330, kSeriesHelpId, {ME.head8, MSteps12, ME.mode, ME.row},    RM27A, DAllSens3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CStep27",  445, kMpsTitleFor,      420, 300, kSeriesHelpId, {ME.head8, MSteps6, ME.row},               RM27,  DAllSens3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CStep31",  851, kMpsTitle,         420, 320, kSeriesHelpId, {ME.head4, MSteps12, ME.mode, M31Tail}, RM27A, {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
 //   sweep-step functions
-    {"CSsf27A",  691, kSsfTitle,         440, 330, kSeriesHelpId, {SA27Head, Seq, SE1On, SAModeInd, SARow}, RS27A, DAllSens3, L8D3_9, {SA.rules}, {SA.handlers}, {SA.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CSsf27",   444, kSsfTitleFor,      440, 320, kSeriesHelpId, {S27Head, Seq, SE1On, SRow},             RS27,  DAllSens3,   L8D3_9,  {S.rules}, {S.handlers}, {S.init}, nullptr, nullptr, SRowVariant::Direct},
-    {"CSsf31",   850, kSsfTitle,         440, 320, kSeriesHelpId, {S31Head, Seq, SE1On, SModeInd, S31Tail}, RS27A, {},     L4D3_9,  {B::ReducedRules(S)}, {B::ReducedHandlers(S)}},
+    {"CSsf27A",  691, kSsfTitle,         440, 330, kSeriesHelpId, {SAE.head8, Seq, SE1On, SAE.mode, SAE.row}, RS27A, DAllSens3, L8D3_9, {SA.rules}, {SA.handlers}, {SA.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CSsf27",   444, kSsfTitleFor,      440, 320, kSeriesHelpId, {SE.head8, Seq, SE1On, SE.row},             RS27,  DAllSens3,   L8D3_9,  {S.rules}, {S.handlers}, {S.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CSsf31",   850, kSsfTitle,         440, 320, kSeriesHelpId, {SE.head4, Seq, SE1On, SE.mode, S31Tail}, RS27A, {},     L4D3_9,  {B::ReducedRules(S)}, {B::ReducedHandlers(S)}},
     {"CSsf29C",  930, kSsfTitleSingular, 330, 250, kSeriesHelpId, {Seq, SeqSens},                          RS29C, {},      LD2_9},
     {"CSsf24A",  508, kSsfTitleSingular, 330, 280, kSeriesHelpId, {Seq, SeqSens, E2Fixed},                 RS24A, {},      L2F1_10},
 //   special step functions

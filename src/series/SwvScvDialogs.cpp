@@ -33,11 +33,9 @@ constexpr SeriesOrd ScvNoSeg[]= {{&vFinalE}, {&vInitE}, {&vIncrEDots}, {&vPeriod
 // Electrodes 2 to 8: the full form, and the three-electrode form whose electrodes 5 to 8
 // keep their own "On" boxes.
 constexpr const B::MultiElectrode& E = B::kScanBlockShort;
-constexpr auto O27Head = ElectrodeHead(E, vSens, 7, 7);
-constexpr auto O31Head = ElectrodeHead(E, vSens, 3, 3);
+constexpr auto OE = FormsOf(E, vSens, 3);
 constexpr SeriesOrd OE1Mode[] = {{&E.e1On}, {&E.mode}};
 constexpr SeriesOrd OIndep[]  = {{&E.independent}};
-constexpr auto ORow      = ElectrodeRow(E);
 // clang-format on
 constexpr auto O31Tail = B::AcGainOnTriples(E);
 
@@ -102,9 +100,9 @@ constexpr SeriesDialogSpec kSwvScv[] = {
     {"CSwv2600",   322, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R2602,  {},      LD3_12},
     {"CSwv2600B",  564, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R2602B, {},      LD3_12},
 //   electrodes 2 to 8                                                                                                                                                   init
-    {"CSwv27",     441, kSwvTitleFor, 382, 320, kSeriesHelpId, {O27Head, SwvNoSens, OE1Mode, ORow},              R27,    DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Direct},
-    {"CSwv27A",    687, kSwvTitle,    382, 320, kSeriesHelpId, {O27Head, SwvNoSens, OE1Mode, OIndep, ORow},      R27A,   DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Reading},
-    {"CSwv31",     852, kSwvTitle,    380, 280, kSeriesHelpId, {O31Head, SwvNoSens, OE1Mode, OIndep, O31Tail},   R27A,   {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
+    {"CSwv27",     441, kSwvTitleFor, 382, 320, kSeriesHelpId, {OE.head8, SwvNoSens, OE1Mode, OE.row},              R27,    DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Direct},
+    {"CSwv27A",    687, kSwvTitle,    382, 320, kSeriesHelpId, {OE.head8, SwvNoSens, OE1Mode, OIndep, OE.row},      R27A,   DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Reading},
+    {"CSwv31",     852, kSwvTitle,    380, 280, kSeriesHelpId, {OE.head4, SwvNoSens, OE1Mode, OIndep, O31Tail},   R27A,   {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
 //   staircase
     {"CScv24B",    532, kScvTitle,    220, 170, kSeriesHelpId, {Scv, E2Back},                                    S10,    {},      L2F1_12, {A.rules},  {A.handlers}},
     {"CScv2902A",  611, kScvTitle,    220, 170, kSeriesHelpId, {Scv, E2Back},                                    S24,    {},      L2D2_9,  {A.rules},  {A.handlers}},
