@@ -85,6 +85,21 @@ void ExpectSensitivitySnaps(std::initializer_list<SnapCase> cases) {
     ExpectSnaps<R>(cases, &R::m_iSensitivity, &R::m_fSensitivityValue, &R::SnapSensitivity);
 }
 
+// Both channels' snaps: the first channel's cases through SnapSensitivity, the second's through
+// SnapSecondSensitivity; `value` and `value2` are the channels' values.
+template <class R>
+void ExpectChannelSnaps(std::initializer_list<SnapCase> first,
+                        std::initializer_list<SnapCase> second,
+                        float R::*value = &R::m_fSensitivity,
+                        float R::*value2 = &R::m_fSensitivity2) {
+    {
+        SCOPED_TRACE("first channel");
+        ExpectSnaps<R>(first, &R::m_iSensitivity, value, &R::SnapSensitivity);
+    }
+    SCOPED_TRACE("second channel");
+    ExpectSnaps<R>(second, &R::m_iSensitivity2, value2, &R::SnapSecondSensitivity);
+}
+
 // A record's field reached by name: its values from element `from` on. `exact` compares a float
 // to the bit rather than within a few ulps.
 struct FieldValues {
