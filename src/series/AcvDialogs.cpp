@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // AC voltammetry (and its second-harmonic form in the 27 and 31 series).
 namespace {
@@ -19,7 +18,6 @@ constexpr const B::SecondA& A = B::kSecondScan;
 constexpr SeriesOrd ASingle[]  = {{&aAutoScale}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&vSens}, {&vSamplePeriod}};
 constexpr SeriesOrd ABiasQcm[] = {{&vBias}, {&aQcm}};
 constexpr SeriesOrd ABiasList[] = {{&vBias}, {&vSensitivityList}};
-constexpr SeriesOrd AList[]    = {{&vSensitivityList}};
 constexpr SeriesOrd A252d[]    = {{&vBias}, {&A.on}, {&A.word}, {&A.potential}, {&A.sens}, {&vSensitivityList}};
 constexpr SeriesOrd A27A[]     = {{&M.on, 7}, {&M.word, 7}, {&vSens}, {&M.sens, 7}, {&M.potential, 7}, {&M.e2to8}, {&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&M.e1On}, {&M.mode}, {&M.independent}, {&vSamplePeriod},
                                   {&M.allWord}, {&M.allSens}, {&M.allOn}, {&aHarmonic}, {&M.copy}};
@@ -67,7 +65,7 @@ constexpr SeriesDialogSpec kAcv[] = {
     {"CAcv21B",   835, kAcvTitle,     230, 210, kSeriesHelpId, {ASingle, ABiasQcm},    RA10k,  {},     LBD1_12},
     {"CAcv23",    134, kAcvTitleDots, 230, 190, kSeriesHelpId, {ASingle},              RA23,   {},     LF1_12},
     {"CAcv23B",   543, kAcvTitleDots, 230, 200, kSeriesHelpId, {ASingle, ABiasList},   RA10k,  {},     LBTwo},
-    {"CAcv24",    180, kAcvTitleDots, 230, 190, kSeriesHelpId, {ASingle, AList},       RA23,   DSensitivityList1, LListSel12},
+    {"CAcv24",    180, kAcvTitleDots, 230, 190, kSeriesHelpId, {ASingle, kSensitivityListOrd},       RA23,   DSensitivityList1, LListSel12},
     {"CAcv252d",  887, kAcvTitle,     300, 240, kSeriesHelpId, {ASingle, A252d},       RA10k,  DSensitivityList1, L252d,   {A.rules},               {A.handlers}},
 };
 // clang-format on

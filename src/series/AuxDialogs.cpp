@@ -1,5 +1,4 @@
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Quartz crystal microbalance, chronopotentiometry with sonication, square wave generator and
 // the instrument switches of "Other Controls": plain exchange, no lists, no enabling.

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Chronoamperometry: single-, two- and eight-electrode forms.
 namespace {
@@ -18,7 +17,6 @@ constexpr SeriesVoc vSwap     = SwapBox(kCaSwap);
 constexpr SeriesOrd S1[]  = {{&vSteps}, {&vHighE}, {&vInitE}, {&vLowE}, {&vWidth}, {&vQuiet}, {&vIntervalS}, {&vPolarity}, {&vSens}};
 constexpr SeriesOrd S1p[] = {{&vSteps}, {&vHighE}, {&vInitE}, {&vLowE}, {&vWidth}, {&vQuiet}, {&vIntervalS}, {&vSens}, {&vPolarity}};
 constexpr SeriesOrd S2[]  = {{&vPolarity}, {&vSens}, {&vSteps}, {&vHighE}, {&vInitE}, {&vLowE}, {&vWidth}, {&vQuiet}, {&vIntervalS}};
-constexpr SeriesOrd SensList[] = {{&vSensitivityList}};
 
 // Check boxes with the caption of their class.
 constexpr SeriesOrd Qcm0001[]      = {{&vQcm, 1, kCaQcm0001}};
@@ -91,7 +89,7 @@ constexpr SeriesDialogSpec kCa[] = {
     {"CCa23",     138, kCaTitle,       230, 180, kSeriesHelpId, {S1p},                        R23,    {},     PF1_12},
     {"CCa23A",    333, kCaTitle,       230, 190, kSeriesHelpId, {Aux001, S1},                 R23A,   {},     PF1_12},
     {"CCa23B",    526, kCaTitle,       230, 190, kSeriesHelpId, {Aux0005, S1},                R23B,   {},     PF1_12},
-    {"CCa23C",    632, kCaTitle,       230, 190, kSeriesHelpId, {Aux0005, S1, SensList},      R23C,   DSensitivityList1, PListThree},
+    {"CCa23C",    632, kCaTitle,       230, 190, kSeriesHelpId, {Aux0005, S1, kSensitivityListOrd},      R23C,   DSensitivityList1, PListThree},
     {"CCa25",     183, kCaTitle,       230, 180, kSeriesHelpId, {S1},                         R25,    {},     PF3_11},
     {"CCa26",     299, kCaTitle,       230, 180, kSeriesHelpId, {S1},                         R26,    {},     PD3_12},
     {"CCa2600B",  556, kCaTitle,       230, 190, kSeriesHelpId, {Aux0005, S1},                R2600B, {},     PD3_12},
@@ -106,8 +104,8 @@ constexpr SeriesDialogSpec kCa[] = {
     {"CCa24",     182, kCaTitle,       300, 210, kSeriesHelpId, {OC},                         R23,    {},     P2D1_7},
     {"CCa24A",    349, kCaTitle,       300, 220, kSeriesHelpId, {OD},                         R23A,   {},     P2F1_10},
     {"CCa24B",    527, kCaTitle,       300, 230, kSeriesHelpId, {Aux0005, S1, E2Tail},        R23B,   {},     P2F1_12, {Step538.rules},                {Step538.handlers}},
-    {"CCa24C",    634, kCaTitle,       300, 230, kSeriesHelpId, {Aux0005, S1, E2Tail, SensList}, R23B, DSensitivityList1, L2Three, {Step538.rules},                {Step538.handlers}},
-    {"CCa24E",    895, kCaTitle,       300, 240, kSeriesHelpId, {AuxSwap, S1, E2Tail, SensList}, R23B, DSensitivityList1, L2Three, {Step538.rules},                {Step538.handlers}},
+    {"CCa24C",    634, kCaTitle,       300, 230, kSeriesHelpId, {Aux0005, S1, E2Tail, kSensitivityListOrd}, R23B, DSensitivityList1, L2Three, {Step538.rules},                {Step538.handlers}},
+    {"CCa24E",    895, kCaTitle,       300, 240, kSeriesHelpId, {AuxSwap, S1, E2Tail, kSensitivityListOrd}, R23B, DSensitivityList1, L2Three, {Step538.rules},                {Step538.handlers}},
     {"CCa2502",   370, kCaTitle,       300, 210, kSeriesHelpId, {OB},                         R2502,  {},     P2F3_11},
     {"CCa2602",   502, kCaTitleFor,    300, 220, kSeriesHelpId, {S1, E2Tail},                 R26,    {},     P2D3_12, {Step538.rules},                {Step538.handlers}},
     {"CCa2602B",  557, kCaTitle,       300, 230, kSeriesHelpId, {Aux0005, S1, E2Tail},        R2600B, {},     P2D3_12, {Step538.rules},                {Step538.handlers}},

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Chronocoulometry and bulk electrolysis with coulometry.
 namespace {
@@ -28,7 +27,6 @@ constexpr auto CRow      = ElectrodeRow(M);
 constexpr SeriesOrd CIndep[]  = {{&M.independent}};
 constexpr SeriesOrd CF[]      = {{&M.on, 7}, {&M.word, 3}, {&vSens}, {&M.sens, 3}, {&vSteps}, {&M.potential, 3}, {&vInitE}, {&cFinalE}, {&cQuiet}, {&vIntervalS}, {&cWidth}, {&cMode}, {&M.e1On}, {&M.independent}};
 constexpr auto CFTail = B::AcGainPairs(M);
-constexpr SeriesOrd CList[]   = {{&vSensitivityList}};
 // clang-format on
 
 // Potentials (electrodes apart where given), steps, pulse width, sample interval.
@@ -100,7 +98,7 @@ constexpr SeriesDialogSpec kCcBe[] = {
     {"CCc29A",    606, kCcTitle,      230, 170, kSeriesHelpId, {C1},                   RC29A,  {},     LD2_9},
     {"CCc29C",    910, kCcTitle,      230, 170, kSeriesHelpId, {C1},                   RC29C,  {},     LD2_9},
     {"CCc23",     139, kCcTitle,      230, 170, kSeriesHelpId, {C1},                   RC23,   {},     LF1_12},
-    {"CCc23A",    334, kCcTitle,      230, 170, kSeriesHelpId, {C1, CList},            RC23A,  {},     LListSel0},
+    {"CCc23A",    334, kCcTitle,      230, 170, kSeriesHelpId, {C1, kSensitivityListOrd},            RC23A,  {},     LListSel0},
     {"CCc23B",    513, kCcTitleFor,   230, 170, kSeriesHelpId, {C1C},                  RC23A,  {},     LFC1_12},
     {"CCc24",     185, kCcTitle,      230, 170, kSeriesHelpId, {C2},                   RC23,   {},     LD1_12},
     {"CCc24A",    351, kCcTitle,      230, 170, kSeriesHelpId, {C3},                   RC23A,  {},     LF1_12},

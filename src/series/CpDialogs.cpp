@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Chronopotentiometry, chronopotentiometry with current ramp, multi-current steps.
 namespace {
@@ -9,8 +8,6 @@ namespace {
 using namespace SeriesDialogKit;
 
 constexpr int kPriorityIds[] = {201, 202};
-constexpr int kStepCurrentIds[] = {1076, 1077, 1080, 1084, 1088, 1092, 1094, 1097, 1099, 1101, 1103, 1105};
-constexpr int kStepTimeIds[] = {1072, 1075, 1081, 1085, 1089, 1093, 1096, 1098, 1100, 1102, 1104, 1106};
 
 // clang-format off
 constexpr SeriesVoc cSegments {"m_iNumberOfSegments",        K::Int,   128,  kNumberOfSegments};
@@ -82,7 +79,7 @@ constexpr std::array<SeriesRange, 6> CprRanges(double current, double dsiLo, dou
 
 // ---- multi-current steps ----
 
-constexpr auto kGrid = B::MakeStepGrid<12>("m_fStepI", kStepCurrentIds, kStepCurrents, "m_fStepTime", kStepTimeIds, kStepTime, kSteps, 4);
+constexpr auto kGrid = B::MakeStepGrid<12>("m_fStepI", kStepValueIds, kStepCurrents, "m_fStepTime", kStepTimeIds, kStepTime, kSteps, 4);
 constexpr SeriesVoc sCurrent = B::Placed(kGrid.current, kGrid, true);
 constexpr SeriesVoc sTime = B::Placed(kGrid.time, kGrid, false);
 

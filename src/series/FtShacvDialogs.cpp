@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Fourier-transform A.C. voltammetry: a sweep under a sine, recorded as a block of points whose
 // size and density per sine period the user picks, with electrodes 2 to 8.
@@ -17,17 +16,14 @@ constexpr SeriesVoc sAutoSens  {"m_bAutoSens",       K::Check,  523,  kAutoSensS
 constexpr SeriesOrd Auto[]     = {{&sAutoSens}};
 constexpr SeriesOrd Sine[]     = {{&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&vSens}, {&vSamplePeriod}};
 constexpr SeriesOrd Bias[]     = {{&vBias}};
-constexpr SeriesOrd SensList[] = {{&vSensList}};
 
 constexpr SeriesVoc fPerSine   {"m_iPtsPerSine",     K::List,   1630, kDataPointsPerSine, nullptr, nullptr, nullptr, nullptr, 0, "m_iDataPointsPerSine"};
 constexpr SeriesVoc fTotal     {"m_iTotalPoints",    K::List,   1629, kTotalDataPoints,   nullptr, nullptr, nullptr, nullptr, 0, "m_iTotalDataPoints"};
 
 constexpr const B::MultiElectrode& E = B::kScanBlockShort;
-constexpr auto F27Head = ElectrodeHead(E, vSens, 7, 7);
-constexpr auto F31Head = ElectrodeHead(E, vSens, 7, 3);
+constexpr auto FE = FormsOf(E, vSens, 7);
 constexpr SeriesOrd FSweep[]   = {{&fPerSine}, {&fTotal}, {&vAmplitude}, {&vSegments}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vQuiet},
                                   {&E.e1On}, {&E.mode}, {&E.independent}};
-constexpr auto FRow       = ElectrodeRow(E);
 // clang-format on
 constexpr auto F31Tail = B::AcGainPairs(E);
 
@@ -61,14 +57,14 @@ constexpr SeriesListChoice LD2_10[]    = {{321, &L::kD2_10}};
 
 constexpr SeriesDialogSpec kFtShacv[] = {
 //   class        template title        width height help           exchange order               ranges defaults lists
-    {"CShacv23B", 529, kShacvTitle,  216, 150, kSeriesHelpId, {Auto, Sine, Bias, SensList}, R23B,  {},      LSel0Bias},
+    {"CShacv23B", 529, kShacvTitle,  216, 150, kSeriesHelpId, {Auto, Sine, Bias, kSensListOrd}, R23B,  {},      LSel0Bias},
     {"CShacv23",  237, kShacvTitle,  216, 130, kSeriesHelpId, {Sine},                       R23,   {},      LF1_12},
-    {"CShacv24",  213, kShacvTitle,  216, 130, kSeriesHelpId, {Sine, SensList},             R23,   DSensList1,  LSel12},
+    {"CShacv24",  213, kShacvTitle,  216, 130, kSeriesHelpId, {Sine, kSensListOrd},             R23,   DSensList1,  LSel12},
     {"CShacv29A", 623, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29A,  {},      LD2_10},
     {"CShacv29C", 925, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29C,  {},      LD2_10},
 //   electrodes 2 to 8                                                                                                              rules                 handlers                 init
-    {"CFtacv27B", 786, kFtacvTitle,     382, 320, kSeriesHelpId, {F27Head, FSweep, FRow},      kFtRanges, DAllSens3, LFt27,   {E.rules},            {E.handlers},            {E.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CFtacv31",  846, kFtacvTitleTypo, 380, 280, kSeriesHelpId, {F31Head, FSweep, F31Tail},   kFtRanges, {},    LFt31,   {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
+    {"CFtacv27B", 786, kFtacvTitle,     382, 320, kSeriesHelpId, {FE.head8, FSweep, FE.row},      kFtRanges, DAllSens3, LFt27,   {E.rules},            {E.handlers},            {E.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CFtacv31",  846, kFtacvTitleTypo, 380, 280, kSeriesHelpId, {FE.head4, FSweep, F31Tail},   kFtRanges, {},    LFt31,   {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
 };
 // clang-format on
 

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // A.C. impedance over a frequency range, measured decade band by decade band: per band an
 // averaging value, a time or a cycle count, and the points per decade; per band a current
@@ -121,11 +120,12 @@ constexpr SeriesRange RCycles[] = {{"m_iBandCycles", 1, 25}, {"m_iBandCycles", 1
 constexpr SeriesRange RGrid22[] = {{"m_iPtsPerDecade", 0, 100}, {"m_fBandAvrg", 0.1, 4}, {"m_fBandAvrg", 1, 256, 3}, {"m_fBandAvrg", 1, 256, 4}, {"m_fBandAvrg", 1, 256, 5}};
 constexpr SeriesRange RGrid23[] = {{"m_iBandTime", 1, 100}, {"m_fTime1To100Hz", 1, 10}};
 constexpr SeriesRange RCycles23[] = {{"m_iBandCycles", 1, 4096}, {"m_iBandCycles", 1, 256, 2}, {"m_iBandCycles", 1, 16, 3}};
-constexpr SeriesRange RAll22[] = {R22[0], R22[1], R22[2], R22[3], R22[4], RCycles[0], RCycles[1], RCycles[2], RGrid22[0], RGrid22[1], RGrid22[2], RGrid22[3], RGrid22[4]};
-constexpr SeriesRange RAll26[] = {R26[0], R26[1], R26[2], R26[3], R26[4], RCycles[0], RCycles[1], RCycles[2], RGrid22[0], RGrid22[1], RGrid22[2], RGrid22[3], RGrid22[4]};
-constexpr SeriesRange RAll23C[] = {R23C[0], R23C[1], R23C[2], R23C[3], R23C[4], RCycles[0], RCycles[1], RCycles[2], RGrid23[0], RGrid23[1]};
-constexpr SeriesRange RAll23A[] = {R23A[0], R23A[1], R23A[2], R23A[3], R23A[4], RCycles[0], RCycles[1]};
-constexpr SeriesRange RAll23[] = {R23[0], R23[1], R23[2], R23[3], R23[4], RCycles23[0], RCycles23[1], RCycles23[2]};
+// Each class's frequency range, then the band values it offers.
+constexpr auto RAll22 = Join(R22, Rows(RCycles), Rows(RGrid22));
+constexpr auto RAll26 = Join(R26, Rows(RCycles), Rows(RGrid22));
+constexpr auto RAll23C = Join(R23C, Rows(RCycles), Rows(RGrid23));
+constexpr auto RAll23A = Join(R23A, Rows({RCycles[0], RCycles[1]}));
+constexpr auto RAll23 = Join(R23, Rows(RCycles23));
 
 constexpr SeriesDefault D22[]  = {{"m_iBandCycles", 1}, {"m_iBiasDcCurrent", 0}, {"m_iPtsPerDecade", 10}, {"m_fBandAvrg", 1}, {"m_bAutoSensScale", 1}};
 constexpr SeriesDefault D23C[] = {{"m_iBandCycles", 1}, {"m_iBandTime", 1}, {"m_bAutoSensScale", 1}, {"m_bFtMode", 1}};

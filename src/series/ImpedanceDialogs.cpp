@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Impedance at one frequency: over a run time at a fixed potential, or along a potential
 // staircase. The sensitivity list opens with "Automatic", so index 0 is not a range.
@@ -19,7 +18,6 @@ constexpr SeriesOrd Time24[]   = {{&vAmplitude}, {&iCycles}, {&vInitE}, {&vFrequ
 // Impedance - potential.
 constexpr SeriesOrd Potential[]= {{&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vFrequency}, {&vIncrE}, {&vQuiet}, {&vSens}, {&iCycles}};
 constexpr SeriesOrd Bias[]     = {{&vBias}};
-constexpr SeriesOrd SensList[] = {{&vSensList}};
 // clang-format on
 
 constexpr std::array<SeriesRange, 9> Ranges(double amplitude, double siLo, double runLo) {
@@ -48,7 +46,7 @@ constexpr SeriesDialogSpec kImpedance[] = {
 //   class        template title        width height help           exchange order            ranges defaults lists
     {"CImpt23b",  544, kImptTitle,   216, 150, kSeriesHelpId, {Time, Bias},             RB,    {},      LBias},
     {"CImpt23",   133, kImptTitle,   216, 130, kSeriesHelpId, {Time},                   R23,   {},      LA1_10},
-    {"CImpt24",   200, kImptTitle,   216, 130, kSeriesHelpId, {Time24, SensList},       R23,   DSensList1,  LSelAuto},
+    {"CImpt24",   200, kImptTitle,   216, 130, kSeriesHelpId, {Time24, kSensListOrd},       R23,   DSensList1,  LSelAuto},
     {"CImpe23B",  545, kImpeTitle,   216, 150, kSeriesHelpId, {Potential, Bias},        RB,    {},      LBias},
     {"CImpE23",   352, kImpeTitle,   216, 130, kSeriesHelpId, {Potential},              RE,    {},      LA1_10},
 };

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Amperometric i-t curve: the electrode held at Init E while the current is sampled, alone,
 // with a second electrode, with electrodes 2 to 8, or for several channels.
@@ -42,7 +41,6 @@ constexpr SeriesOrd SiSampling[]  = {{&vInitE}, {&vQuiet}, {&vIntervalS}, {&vSam
 constexpr SeriesOrd SensScales[]  = {{&vSens}, {&vScales}};
 constexpr SeriesOrd Sens[]        = {{&vSens}};
 constexpr SeriesOrd Scales[]      = {{&vScales}};
-constexpr SeriesOrd SensList[]    = {{&vSensList}};
 constexpr SeriesOrd Aux[]         = {{&vAux}};
 constexpr SeriesOrd AuxAbove0005[]= {{&vAux, 1, kItAuxAbove0005}};
 constexpr SeriesOrd AuxAbove001[] = {{&vAux, 1, kItAuxAbove001}};
@@ -124,14 +122,14 @@ constexpr SeriesListChoice LD2_10[]  = {kScalesList, {321, &L::kD2_10}};
 
 constexpr SeriesDialogSpec kIt[] = {
 //   class        template title           width height help           exchange order                                               ranges defaults lists         rules handlers          init
-    {"CIT25C",    794, kItTitle,        260, 200, kSeriesHelpId, {RunFirst, Aux, SensScales, Filters, SensList},                R25C,  DSensList1, LSelFilters,  {},   {FilterHandlers}},
+    {"CIT25C",    794, kItTitle,        260, 200, kSeriesHelpId, {RunFirst, Aux, SensScales, Filters, kSensListOrd},                R25C,  DSensList1, LSelFilters,  {},   {FilterHandlers}},
     {"CIt21",     364, kItTitle,        216, 130, kSeriesHelpId, {SensScales, SiFirst, Qcm0001},                                R21,   {},     SF1_12},
     {"CIt21A",    585, kItTitle,        216, 150, kSeriesHelpId, {SensScales, SiFirst, AuxHiResQcm},                            R21,   {},     SF1_12},
     {"CIt21B",    775, kItTitleShort,   216, 140, kSeriesHelpId, {RunFirst, Aux, SensScales, Qcm},                              R25C,  {},     SD1_12},
     {"CIt23",     253, kItTitle,        216, 110, kSeriesHelpId, {SiFirst, Sens},                                               R23,   {},     LF1_12},
     {"CIt23A",    335, kItTitle,        216, 130, kSeriesHelpId, {RunFirst, AuxAbove001, SensScales},                           R23A,  {},     SF1_12},
     {"CIt23B",    519, kItTitle,        216, 140, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, HiRes},                   R23B,  {},     SF1_12},
-    {"CIt23C",    644, kItTitle,        216, 130, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, SensList},                R23C,  DSensList1, LSel,         {},   {},                {AuxCaption}},
+    {"CIt23C",    644, kItTitle,        216, 130, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, kSensListOrd},                R23C,  DSensList1, LSel,         {},   {},                {AuxCaption}},
     {"CIt28",     460, kItTitle,        216, 120, kSeriesHelpId, {RunFirst, SensScales},                                        R28,   {},     ST2_10},
     {"CIt28A",    599, kItTitle,        216, 130, kSeriesHelpId, {SensScales, SiFirst, AuxAbove0005},                           R21,   {},     SG1_12},
     {"CIt29",     484, kItTitle,        216, 120, kSeriesHelpId, {SiRunning, SensScales},                                       R29,   {},     SD3_9},
@@ -141,14 +139,14 @@ constexpr SeriesDialogSpec kIt[] = {
     {"CIt2600",   313, kItTitle,        216, 130, kSeriesHelpId, {Trigger, SiRunning, SensScales},                              R2600, {},     SD3_12},
     {"CIt2600B",  566, kItTitle,        216, 140, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, Trigger},                 R28,   {},     SD3_12},
 //   with a second electrode
-    {"CIT252C",   795, kItTitle,        260, 250, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, Filters, SensList}, R25C, DSensList1, L2SelFilters, {},   {FilterHandlers}},
+    {"CIT252C",   795, kItTitle,        260, 250, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, Filters, kSensListOrd}, R25C, DSensList1, L2SelFilters, {},   {FilterHandlers}},
     {"CIt2902",   485, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29,   {},     S2D3_9},
     {"CIt2902A",  621, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29A,  {},     S2D2_9},
     {"CIt2902C",  917, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29C,  {},     S2D2_9},
     {"CIt24",     201, kItTitle,        220, 160, kSeriesHelpId, {E2Head, SiFirst, Sens, E2Sens},                               R24,   {},     L2D1_7},
     {"CIt24A",    350, kItTitle,        220, 180, kSeriesHelpId, {AuxIf001, E2Lead24A, SiFirst, Scales},                        R24A,  {},     S2F1_10},
     {"CIt24B",    528, kItTitle,        220, 190, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, HiRes, E2Tail},           R23B,  {},     S2F1_12},
-    {"CIt24C",    645, kItTitle,        220, 180, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, SensList},        R23C,  DSensList1, L2Sel,        {},   {},                {AuxCaption}},
+    {"CIt24C",    645, kItTitle,        220, 180, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, kSensListOrd},        R23C,  DSensList1, L2Sel,        {},   {},                {AuxCaption}},
     {"CIt2502",   203, kItTitle,        220, 180, kSeriesHelpId, {E2HeadTrig, SiSampling, Sens, E2SensScales},                  R2500, {},     S2F3_11},
     {"CIt2602",   314, kItTitle,        220, 180, kSeriesHelpId, {E2HeadTrig, SiSampling, Sens, E2SensScales},                  R2600, {},     S2D3_12},
     {"CIt2602B",  567, kItTitle,        220, 190, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, Trigger},         R28,   {},     S2D3_12},

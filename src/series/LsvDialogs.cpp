@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Linear sweep voltammetry: one sweep with its option boxes, alone or with a second electrode.
 namespace {

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 #include "platform/Ui.h"
 
 // Normal pulse voltammetry: a pulse train from Init E to Final E, alone, with a second electrode
@@ -37,43 +36,35 @@ constexpr const B::SecondA& A = B::kSecondScanShort;
 constexpr SeriesOrd Train[]    = {{&vFinalE}, {&vInitE}, {&vIncrEDots}, {&vPeriod}, {&vWidth}, {&vQuiet}};
 constexpr SeriesOrd Sampling[] = {{&vSampling}};
 constexpr SeriesOrd Sens[]     = {{&vSens}};
-constexpr SeriesOrd SensList[] = {{&vSensList}};
 constexpr SeriesOrd E2Head[]   = {{&A.on}, {&A.word}, {&A.potential}};
 constexpr SeriesOrd E2Sens[]   = {{&A.sens}};
 constexpr SeriesOrd E2Back[]   = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
 
 constexpr const B::MultiElectrode& NE = B::kScanBlockShort;
-constexpr auto N27Head = ElectrodeHead(NE, vSens, 7, 7);
-constexpr auto N31Head = ElectrodeHead(NE, vSens, 7, 3);
+constexpr auto NF = FormsOf(NE, vSens, 7);
 constexpr SeriesOrd NE1On[]    = {{&NE.e1On}};
-constexpr auto NModeIndep   = ModeAndIndependent(NE);
-constexpr auto NRow       = ElectrodeRow(NE);
 // clang-format on
 constexpr auto N31Tail = B::AcGainPairs(NE);
 
-// The potentials (Init E, Final E and the electrodes alike), the step and the pulse timing.
-constexpr std::array<SeriesRange, 10> NpvRanges(double e, double incrHi, double periodLo, double periodHi,
-                                                double widthLo, double samplingLo, double samplingHi,
-                                                double elec) {
+// The potentials (Init E, Final E and Electrode 2 alike, the other electrodes apart) and the
+// pulse train.
+constexpr std::array<SeriesRange, 10> NpvRanges(double e, const PulseTiming& t, double elec) {
     return Join(Within(e, {"m_fInitE", "m_fFinalE", "m_fE2"}),
                 Within(elec, {"m_fElecE", "m_fAllE"}),
-                Rows({{"m_fIncrE", 0.001, incrHi},
-                      {"m_fPulsePeriod", periodLo, periodHi},
-                      {"m_fPulseWidth", widthLo, 10},
-                      {"m_fQuietTime", 0, 100000},
-                      {"m_fSamplingWidth", samplingLo, samplingHi}}));
+                PulseTrain(t));
 }
 
 // clang-format off
-constexpr auto N2902  = NpvRanges(2,     0.02, 0.001, 100, 0.0001, 0.0001, 5,  2);
-constexpr auto N2902A = NpvRanges(2.4,   0.02, 0.001, 100, 0.0002, 0.0001, 5,  2.4);
-constexpr auto N2902C = NpvRanges(5,     0.02, 0.001, 100, 0.0002, 0.0001, 5,  5);
-constexpr auto N29    = NpvRanges(2,     0.02, 0.001, 100, 0.0002, 0.0001, 5,  2);
-constexpr auto N28    = NpvRanges(10,    0.05, 0.01,  50,  0.001,  0.0001, 10, 10);
-constexpr auto N2500  = NpvRanges(2,     0.02, 0.02,  100, 0.01,   0.0001, 10, 2);
-constexpr auto N2600  = NpvRanges(3.275, 0.02, 0.02,  100, 0.01,   0.0001, 10, 3.275);
-constexpr auto N27    = NpvRanges(3.276, 0.05, 0.01,  50,  0.005,  0.002,  10, 2);
-constexpr auto N27A   = NpvRanges(10,    0.05, 0.005, 50,  0.001,  0.0001, 10, 10);
+// E, {step to, period from and to, width from, sampling from and to}, electrodes 2 to 8
+constexpr auto N2902  = NpvRanges(2,     {0.02, 0.001, 100, 0.0001, 0.0001, 5},  2);
+constexpr auto N2902A = NpvRanges(2.4,   {0.02, 0.001, 100, 0.0002, 0.0001, 5},  2.4);
+constexpr auto N2902C = NpvRanges(5,     {0.02, 0.001, 100, 0.0002, 0.0001, 5},  5);
+constexpr auto N29    = NpvRanges(2,     {0.02, 0.001, 100, 0.0002, 0.0001, 5},  2);
+constexpr auto N28    = NpvRanges(10,    kPulseTrain10V,                        10);
+constexpr auto N2500  = NpvRanges(2,     {0.02, 0.02,  100, 0.01,   0.0001, 10}, 2);
+constexpr auto N2600  = NpvRanges(3.275, {0.02, 0.02,  100, 0.01,   0.0001, 10}, 3.275);
+constexpr auto N27    = NpvRanges(3.276, {0.05, 0.01,  50,  0.005,  0.002,  10}, 2);
+constexpr auto N27A   = NpvRanges(10,    {0.05, 0.005, 50,  0.001,  0.0001, 10}, 10);
 
 // clang-format on
 
@@ -101,8 +92,8 @@ constexpr SeriesDialogSpec kNpvOcpt[] = {
     {"CNpv29A",   614, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sens, Sampling},                 N2902A, {},  LD2_9},
     {"CNpv29C",   922, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sens, Sampling},                 N2902C, {},  LD2_9},
     {"CNpv28",    462, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens},                 N28,   {},   LT2_10},
-    {"CNpv23",    173, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens, SensList},       N28,   {},   LSel0},
-    {"CNpv24",    207, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens, SensList},       N28,   DSensList1, LSel12},
+    {"CNpv23",    173, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens, kSensListOrd},       N28,   {},   LSel0},
+    {"CNpv24",    207, kNpvTitle,        216, 120, kSeriesHelpId, {Train, Sampling, Sens, kSensListOrd},       N28,   DSensList1, LSel12},
     {"CNpv24B",   533, kNpvTitle,        220, 170, kSeriesHelpId, {Train, Sampling, Sens, E2Back},         N28,   {},   L2F1_12, {A.rules}, {A.handlers}},
     {"CNpv2500",  208, kNpvTitle,        216, 110, kSeriesHelpId, {Train, Sens},                           N2500, {},   LF3_11},
     {"CNpv2502",  209, kNpvTitle,        220, 160, kSeriesHelpId, {E2Head, Train, Sens, E2Sens},           N2500, {},   L2F3_11, {A.rules}, {A.handlers}},
@@ -111,9 +102,9 @@ constexpr SeriesDialogSpec kNpvOcpt[] = {
     {"CNpv2602",  320, kNpvTitle,        220, 160, kSeriesHelpId, {E2Head, Train, Sens, E2Sens},           N2600, {},   L2D3_12, {A.rules}, {A.handlers}},
     {"CNpv2602B", 561, kNpvTitle,        220, 170, kSeriesHelpId, {Train, Sampling, Sens, E2Back},         N28,   {},   L2D3_12, {A.rules}, {A.handlers}},
 //   electrodes 2 to 8                                                                                                                               init
-    {"CNpv27",    438, kNpvTitleFor,     382, 320, kSeriesHelpId, {N27Head, Train, Sampling, NE1On, NRow}, N27,   DAllSens3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Direct},
-    {"CNpv27A",   682, kNpvTitle,        382, 320, kSeriesHelpId, {N27Head, Train, Sampling, NE1On, NModeIndep, NRow}, N27A, DAllSens3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CNpv31",    848, kNpvTitle,        380, 280, kSeriesHelpId, {N31Head, Train, Sampling, NE1On, NModeIndep, N31Tail}, N27A, {}, L4D3_9, {B::ReducedRules(NE)}, {B::ReducedHandlers(NE)}},
+    {"CNpv27",    438, kNpvTitleFor,     382, 320, kSeriesHelpId, {NF.head8, Train, Sampling, NE1On, NF.row}, N27,   DAllSens3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CNpv27A",   682, kNpvTitle,        382, 320, kSeriesHelpId, {NF.head8, Train, Sampling, NE1On, NF.mode, NF.row}, N27A, DAllSens3, L8D3_9, {NE.rules}, {NE.handlers}, {NE.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CNpv31",    848, kNpvTitle,        380, 280, kSeriesHelpId, {NF.head4, Train, Sampling, NE1On, NF.mode, N31Tail}, N27A, {}, L4D3_9, {B::ReducedRules(NE)}, {B::ReducedHandlers(NE)}},
 //   open circuit potential - time
     WithTabOrder({"COcpt31",   849, kOcptTitle,       300, 220, kSeriesHelpId, {O28, O31Outer, E1On},  R31}, TabOcpt31),
     WithTabOrder({"COcpt28",   463, kOcptTitle,       200, 120, kSeriesHelpId, {O28},                  R28}, TabOcpt),

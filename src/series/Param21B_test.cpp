@@ -15,34 +15,19 @@ protected:
     void TearDown() override { ResetGlobalsForTests(); }
 };
 
+using End = RecordingScript::End;
+
+// clang-format off
+const EditRow kRows[] = {
+    // The dialog already sees the flags cleared.
+    {"CParam21B", "CV 0.3 V/s, Cancel: the flags cleared before the dialog stay cleared", {{"m_fScanRate", {0.3f}}, {"m_fSampleInterval", {0.01f}}, {"m_bAutoSensitivityScale", {1}}, {"m_bAuxiliarySignalRecording", {1}}, {"m_bQCMOn", {1}}}, {}, End::Cancel, 0, {{"m_bAutoSens", {0}, true}}, {{"m_bAutoSensitivityScale", {0}}, {"m_bAuxiliarySignalRecording", {0}}, {"m_bQCMOn", {0}}}},
+    {"CParam21B", "PSA, Cancel: the current kept as a magnitude", {{"m_iTechnique", {16}}, {"m_fCathodicCurrent", {-0.001f}}}, {}, End::Cancel, 0, {}, {{"m_fCathodicCurrent", {0.001f}, true}}},
+    {"CParam21B", "the second-variant flag is held but every technique has one dialog", {{"m_bSecondVariant", {1}}}, {}, End::Ok, 1, {}, {}, "CCv21B"},
+};
+// clang-format on
+
 TEST_F(Param21BTest, RulesBeforeTheDialogStayAfterCancel) {
-    RecordingDialogs dialogs{CParam21B::Policy()};
-    ScriptedUi ui;
-    CurrentRecordingScript() = RecordingScript();
-    CurrentRecordingScript().end = RecordingScript::End::Cancel;
-    CParam21B p;
-    p.m_fScanRate = 0.3f;
-    p.m_fSampleInterval = 0.01f;
-    p.m_bAutoSensitivityScale = p.m_bAuxiliarySignalRecording = p.m_bQCMOn = 1;
-    EXPECT_EQ(p.EditTechniqueParams(), 0);
-    EXPECT_EQ(p.m_bAutoSensitivityScale, 0);
-    EXPECT_EQ(p.m_bAuxiliarySignalRecording, 0);
-    EXPECT_EQ(p.m_bQCMOn, 0);
-    // The dialog already saw them cleared.
-    EXPECT_EQ((CurrentRecordingScript().given[{"m_bAutoSens", 0}]), 0);
-
-    CParam21B s;
-    s.m_iTechnique = 16;
-    s.m_fCathodicCurrent = -0.001f;
-    EXPECT_EQ(s.EditTechniqueParams(), 0);
-    EXPECT_EQ(s.m_fCathodicCurrent, 0.001f);
-
-    // The flag is held but every technique has one dialog.
-    CurrentRecordingScript() = RecordingScript();
-    CParam21B v;
-    v.m_bSecondVariant = 1;
-    EXPECT_EQ(v.EditTechniqueParams(), 1);
-    EXPECT_EQ(CurrentRecordingScript().shownClass, "CCv21B");
+    ExpectEditRows(kRows);
 }
 
 TEST_F(Param21BTest, DecadesAndTheWarningTable) {

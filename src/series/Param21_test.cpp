@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <span>
+#include <vector>
 
 #include "platform/ScriptedUi.h"
 #include "techniques/ParamDispatch.h"
@@ -26,111 +26,60 @@ using End = RecordingScript::End;
 
 // What the dispatch does to the switches around the dialogs of both records: {technique,
 // scan rate, interval, switches before, how the dialog ends} -> {result, switches after}.
-// The switches are QCM, automatic sensitivity, auxiliary recording, high resolution.
-struct FlagCase {
-    const char* what;
-    int technique;
-    float rate, interval;
-    int before[4];
-    End end;
-    int result;
-    int after[4];
-};
-
-template <class R>
-void RunFlagCases(std::span<const FlagCase> cases) {
-    RecordingDialogs dialogs{R::Policy()};
-    for (const FlagCase& c : cases) {
-        ScriptedUi ui;
-        CurrentRecordingScript() = RecordingScript();
-        CurrentRecordingScript().end = c.end;
-        R p;
-        p.m_iTechnique = c.technique;
-        p.m_fScanRate = c.rate;
-        p.m_fSampleInterval = c.interval;
-        int* flags[4] = {&p.m_bQCMOn, &p.m_bAutoSensitivityScale, nullptr, nullptr};
-        if constexpr (requires { p.m_bHighResolutionADC; }) {
-            flags[2] = &p.m_bAuxiliarySignalRecording;
-            flags[3] = &p.m_bHighResolutionADC;
-        }
-        for (int k = 0; k < 4; ++k) {
-            if (flags[k]) *flags[k] = c.before[k];
-        }
-        EXPECT_EQ(p.EditTechniqueParams(), c.result) << c.what;
-        for (int k = 0; k < 4; ++k) {
-            if (flags[k]) {
-                EXPECT_EQ(*flags[k], c.after[k]) << c.what << " switch " << k;
-            }
-        }
+// The switches are QCM, automatic sensitivity, auxiliary recording, high resolution; the 21
+// record has the first two only.
+EditRow Switches(const char* record, const char* what, int technique, float rate, float interval,
+                 std::vector<int> before, End end, int result, std::vector<int> after) {
+    static const char* const kSwitches[] = {"m_bQCMOn", "m_bAutoSensitivityScale",
+                                            "m_bAuxiliarySignalRecording", "m_bHighResolutionADC"};
+    EditRow row{record, what,
+                {{"m_iTechnique", {double(technique)}}, {"m_fScanRate", {rate}}, {"m_fSampleInterval", {interval}}},
+                {}, end, result, {}, {}};
+    for (size_t k = 0; k < before.size(); ++k) {
+        row.set.push_back({kSwitches[k], {double(before[k])}});
+        row.expect.push_back({kSwitches[k], {double(after[k])}});
     }
+    return row;
 }
 
-TEST(Param21, SwitchesFollowScanRateAndInterval) {
-    // clang-format off
-    const FlagCase cases[] = {
-        {"CV at 2 V/s, Cancel",       0, 2,   0.001f, {1, 1}, End::Cancel, 0, {0, 0}},
-        {"CV at 0.5 V/s, OK",         0, 0.5, 0.001f, {1, 1}, End::Ok,     1, {1, 0}},
-        {"LSV at 5 mV/s keeps both",  1, 0.005f, 0.001f, {1, 1}, End::Ok,  1, {1, 1}},
-        {"CA at 1 ms",                4, 0.1f, 0.001f, {1, 0}, End::Ok,    1, {0, 0}},
-        {"CA at 2 ms",                4, 0.1f, 0.002f, {1, 0}, End::Ok,    1, {1, 0}},
-        {"CP at 4 ms",               15, 0.1f, 0.004f, {1, 0}, End::Ok,    1, {0, 0}},
-        {"CP at 5 ms",               15, 0.1f, 0.005f, {1, 0}, End::Ok,    1, {1, 0}},
-        {"QCM switches QCM on",      30, 0.1f, 0.001f, {0, 0}, End::Ok,    1, {1, 0}},
-        {"QCM, Cancel",              30, 0.1f, 0.001f, {0, 0}, End::Cancel, 0, {0, 0}},
-    };
-    // clang-format on
-    RunFlagCases<CParam21>(cases);
-}
+// clang-format off
+const EditRow kRows[] = {
+    Switches("CParam21", "CV at 2 V/s, Cancel",       0, 2,   0.001f, {1, 1}, End::Cancel, 0, {0, 0}),
+    Switches("CParam21", "CV at 0.5 V/s, OK",         0, 0.5, 0.001f, {1, 1}, End::Ok,     1, {1, 0}),
+    Switches("CParam21", "LSV at 5 mV/s keeps both",  1, 0.005f, 0.001f, {1, 1}, End::Ok,  1, {1, 1}),
+    Switches("CParam21", "CA at 1 ms",                4, 0.1f, 0.001f, {1, 0}, End::Ok,    1, {0, 0}),
+    Switches("CParam21", "CA at 2 ms",                4, 0.1f, 0.002f, {1, 0}, End::Ok,    1, {1, 0}),
+    Switches("CParam21", "CP at 4 ms",               15, 0.1f, 0.004f, {1, 0}, End::Ok,    1, {0, 0}),
+    Switches("CParam21", "CP at 5 ms",               15, 0.1f, 0.005f, {1, 0}, End::Ok,    1, {1, 0}),
+    Switches("CParam21", "QCM switches QCM on",      30, 0.1f, 0.001f, {0, 0}, End::Ok,    1, {1, 0}),
+    Switches("CParam21", "QCM, Cancel",              30, 0.1f, 0.001f, {0, 0}, End::Cancel, 0, {0, 0}),
 
-TEST(Param21A, ConvertersShareTheTimeWithQcmAndAuxiliaryRecording) {
-    // clang-format off
-    const FlagCase cases[] = {
-        {"CV at 0.5 V/s, Cancel",         0, 0.5f, 0.001f, {1, 1, 1, 1}, End::Cancel, 0, {0, 0, 1, 1}},
-        {"CV at 0.3 V/s, OK",             0, 0.3f, 0.001f, {1, 0, 1, 1}, End::Ok,     1, {0, 0, 0, 1}},
-        {"CV at 0.6 V/s drops high res",  0, 0.6f, 0.001f, {0, 0, 0, 1}, End::Ok,     1, {0, 0, 0, 0}},
-        {"CV slow, QCM wins",             0, 0.1f, 0.001f, {1, 0, 1, 1}, End::Ok,     1, {1, 0, 0, 0}},
-        {"i-t at 3 ms",                  11, 0.1f, 0.003f, {1, 0, 1, 1}, End::Ok,     1, {0, 0, 0, 1}},
-        {"i-t at 1 ms",                  11, 0.1f, 0.001f, {1, 0, 1, 1}, End::Ok,     1, {0, 0, 0, 0}},
-        {"i-t Cancel clears QCM only",   11, 0.1f, 0.001f, {1, 0, 1, 1}, End::Cancel, 0, {0, 0, 1, 1}},
-        {"OCPT at 1 ms, Cancel",         26, 0.1f, 0.001f, {1, 0, 0, 0}, End::Cancel, 0, {0, 0, 0, 0}},
-        {"CP with QCM drops auxiliary",  15, 0.1f, 0.01f,  {1, 0, 1, 1}, End::Ok,     1, {1, 0, 0, 1}},
-    };
-    // clang-format on
-    RunFlagCases<CParam21A>(cases);
-}
+    // The converters share the time with QCM and auxiliary recording.
+    Switches("CParam21A", "CV at 0.5 V/s, Cancel",         0, 0.5f, 0.001f, {1, 1, 1, 1}, End::Cancel, 0, {0, 0, 1, 1}),
+    Switches("CParam21A", "CV at 0.3 V/s, OK",             0, 0.3f, 0.001f, {1, 0, 1, 1}, End::Ok,     1, {0, 0, 0, 1}),
+    Switches("CParam21A", "CV at 0.6 V/s drops high res",  0, 0.6f, 0.001f, {0, 0, 0, 1}, End::Ok,     1, {0, 0, 0, 0}),
+    Switches("CParam21A", "CV slow, QCM wins",             0, 0.1f, 0.001f, {1, 0, 1, 1}, End::Ok,     1, {1, 0, 0, 0}),
+    Switches("CParam21A", "i-t at 3 ms",                  11, 0.1f, 0.003f, {1, 0, 1, 1}, End::Ok,     1, {0, 0, 0, 1}),
+    Switches("CParam21A", "i-t at 1 ms",                  11, 0.1f, 0.001f, {1, 0, 1, 1}, End::Ok,     1, {0, 0, 0, 0}),
+    Switches("CParam21A", "i-t Cancel clears QCM only",   11, 0.1f, 0.001f, {1, 0, 1, 1}, End::Cancel, 0, {0, 0, 1, 1}),
+    Switches("CParam21A", "OCPT at 1 ms, Cancel",         26, 0.1f, 0.001f, {1, 0, 0, 0}, End::Cancel, 0, {0, 0, 0, 0}),
+    Switches("CParam21A", "CP with QCM drops auxiliary",  15, 0.1f, 0.01f,  {1, 0, 1, 1}, End::Ok,     1, {1, 0, 0, 1}),
 
-TEST(Param21, ItIntervalIsAlsoTheSecondOne) {
-    RecordingDialogs dialogs{CParam21::Policy()};
-    CurrentRecordingScript() = RecordingScript();
-    CurrentRecordingScript().set = {{{"m_fSampleInterval", 0}, 0.25}};
-    CParam21 p;
-    p.m_iTechnique = 11;
-    EXPECT_EQ(p.EditTechniqueParams(), 1);
-    EXPECT_EQ(p.m_fSampleInterval2, 0.25f);
-}
+    {"CParam21", "i-t: the interval is also the second one", {{"m_iTechnique", {11}}}, {{"m_fSampleInterval", {0.25}}}, End::Ok, 1, {}, {{"m_fSampleInterval2", {0.25f}, true}}},
+    // The impedance techniques exchange the first manual sensitivity; the value still follows
+    // the record's own index, and an index off the ladder keeps the value.
+    {"CParam21A", "IMPT exchanges the first manual sensitivity", {{"m_iTechnique", {17}}, {"m_iSensitivity", {16}}}, {{"m_iSensitivity", {3}}}, End::Ok, 1, {}, {{"m_iManualSensitivity", {3}}, {"m_fSensitivityValue", {5e-7f}, true}}},
+    {"CParam21", "an unknown technique at index 34 keeps the value", {{"m_iTechnique", {99}}, {"m_iSensitivity", {34}}}, {}, End::Ok, 1, {}, {{"m_fSensitivityValue", {2.0f}, true}}},
+    {"CParam21", "an unknown technique at index -1 keeps the value", {{"m_iTechnique", {99}}, {"m_iSensitivity", {-1}}}, {}, End::Ok, 1, {}, {{"m_fSensitivityValue", {2.0f}, true}}},
 
-// The impedance techniques exchange the first manual sensitivity; the value still follows
-// the record's own index, and an index off the ladder keeps the value.
-TEST(Param21, SensitivityValueFollowsTheRecordIndex) {
-    RecordingDialogs dialogs{CParam21A::Policy()};
-    CurrentRecordingScript() = RecordingScript();
-    CurrentRecordingScript().set = {{{"m_iSensitivity", 0}, 3}};
-    CParam21A p;
-    p.m_iTechnique = 17;
-    p.m_iSensitivity = 16;
-    EXPECT_EQ(p.EditTechniqueParams(), 1);
-    EXPECT_EQ(p.m_iManualSensitivity[0], 3);
-    EXPECT_EQ(p.m_fSensitivityValue, 5e-7f);
+    {"CParam23", "CV Cancel clears automatic sensitivity", {{"m_fScanRate", {0.05f}}, {"m_bAutoSensitivityScale", {1}}}, {}, End::Cancel, 0, {}, {{"m_bAutoSensitivityScale", {0}}, {"m_fSensitivityValue", {2.0f}, true}}},
+    {"CParam23", "no dialog in this series for technique 30, the value still follows the index", {{"m_iTechnique", {30}}, {"m_iSensitivity", {16}}}, {}, End::Ok, 1, {}, {{"m_fSensitivityValue", {5e-7f}, true}}, nullptr, {}, -1, {}, 0},
+};
+// clang-format on
 
-    CParam21 q;
-    EXPECT_EQ(q.m_fSensitivityValue, 2.0f);  // as the series leaves it before any edit
-    q.m_iTechnique = 99;
-    q.m_iSensitivity = 34;
-    EXPECT_EQ(q.EditTechniqueParams(), 1);
-    EXPECT_EQ(q.m_fSensitivityValue, 2.0f);
-    q.m_iSensitivity = -1;
-    EXPECT_EQ(q.EditTechniqueParams(), 1);
-    EXPECT_EQ(q.m_fSensitivityValue, 2.0f);
+TEST(Param21, SwitchesAndSensitivitiesAroundTheDialogsOfSeries21To23) {
+    EXPECT_EQ(CParam21().m_fSensitivityValue, 2.0f);  // as the series leaves it before any edit
+    ExpectEditRows(kRows);
 }
 
 TEST(Param21, SnapsUpTheLadder) {
@@ -147,26 +96,6 @@ TEST(Param21, SnapsUpTheLadder) {
 
 TEST(Param23, TwoCyclesByDefault) {
     EXPECT_FLOAT_EQ(CParam23().m_fNumberOfCycles, 2);
-}
-
-TEST(Param23, DialogEdges) {
-    RecordingDialogs dialogs{CParam23::Policy()};
-    CurrentRecordingScript() = RecordingScript();
-    CurrentRecordingScript().end = End::Cancel;
-    CParam23 p;
-    p.m_fScanRate = 0.05f;
-    p.m_bAutoSensitivityScale = 1;
-    EXPECT_EQ(p.EditTechniqueParams(), 0);
-    EXPECT_EQ(p.m_bAutoSensitivityScale, 0);
-    EXPECT_EQ(p.m_fSensitivityValue, 2.0f);
-
-    CurrentRecordingScript() = RecordingScript();
-    CParam23 q;
-    q.m_iTechnique = 30;  // no dialog in this series
-    q.m_iSensitivity = 16;
-    EXPECT_EQ(q.EditTechniqueParams(), 1);
-    EXPECT_EQ(CurrentRecordingScript().created, 0);
-    EXPECT_EQ(q.m_fSensitivityValue, 5e-7f);
 }
 
 }  // namespace

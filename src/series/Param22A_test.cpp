@@ -9,37 +9,21 @@
 
 namespace {
 
+using End = RecordingScript::End;
+
+// clang-format off
+const EditRow kRows[] = {
+    {"CParam22A", "CV 1 V/s, Cancel: both flags cleared", {{"m_fScanRate", {1}}, {"m_fSampleInterval", {0.001f}}, {"m_bAutoSensitivityScale", {1}}, {"m_bAuxiliarySignalRecording", {1}}}, {}, End::Cancel, 0, {}, {{"m_bAutoSensitivityScale", {0}}, {"m_bAuxiliarySignalRecording", {0}}}},
+    {"CParam22A", "PSA, Cancel: the stripping current is shown and kept as a magnitude", {{"m_iTechnique", {16}}, {"m_fCathodicCurrent", {-1e-5f}}}, {}, End::Cancel, 0, {{"m_fCurrent1", {1e-5f}, true}}, {{"m_fCathodicCurrent", {1e-5f}, true}}},
+    // The impedance-time dialogs exchange the second manual sensitivity; index 16 is off the
+    // scale.
+    {"CParam22A", "IMPT exchanges the second manual sensitivity", {{"m_iTechnique", {17}}, {"m_iSensitivity", {16}}}, {{"m_iSensitivity", {7}}}, End::Ok, 1, {}, {{"m_iManualSensitivity", {0, 7}}, {"m_fSensitivityValue", {2.0f}, true}}},
+};
+// clang-format on
+
 TEST(Param22A, DispatchEdges) {
     ResetGlobalsForTests();
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam22A::Policy()};
-    CurrentRecordingScript() = RecordingScript();
-    CurrentRecordingScript().end = RecordingScript::End::Cancel;
-    CParam22A p;
-    p.m_fScanRate = 1;
-    p.m_fSampleInterval = 0.001f;
-    p.m_bAutoSensitivityScale = p.m_bAuxiliarySignalRecording = 1;
-    EXPECT_EQ(p.EditTechniqueParams(), 0);
-    EXPECT_EQ(p.m_bAutoSensitivityScale, 0);
-    EXPECT_EQ(p.m_bAuxiliarySignalRecording, 0);
-
-    CParam22A s;
-    s.m_iTechnique = 16;
-    s.m_fCathodicCurrent = -1e-5f;
-    EXPECT_EQ(s.EditTechniqueParams(), 0);
-    EXPECT_EQ(s.m_fCathodicCurrent, 1e-5f);
-    EXPECT_EQ((CurrentRecordingScript().given[{"m_fCurrent1", 0}]), 1e-5f);
-
-    // The impedance-time dialogs exchange the second manual sensitivity.
-    CurrentRecordingScript() = RecordingScript();
-    CurrentRecordingScript().set = {{{"m_iSensitivity", 0}, 7}};
-    CParam22A t;
-    t.m_iTechnique = 17;
-    t.m_iSensitivity = 16;
-    EXPECT_EQ(t.EditTechniqueParams(), 1);
-    EXPECT_EQ(t.m_iManualSensitivity[1], 7);
-    EXPECT_EQ(t.m_iManualSensitivity[0], 0);
-    EXPECT_EQ(t.m_fSensitivityValue, 2.0f);  // index 16 is off the scale
+    ExpectEditRows(kRows);
 }
 
 TEST(Param22A, ChargeEntriesStayForChronocoulometry) {

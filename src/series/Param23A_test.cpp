@@ -3,31 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "app/Globals.h"
-#include "platform/ScriptedUi.h"
-#include "series/testing/RecordingDialog.h"
+#include "series/testing/RecordTest.h"
 
 namespace {
 
+using End = RecordingScript::End;
+
+// clang-format off
+const EditRow kRows[] = {
+    {"CParam23A", "PSA, Cancel: the stripping current is shown and kept as a magnitude", {{"m_iTechnique", {16}}, {"m_fCathodicCurrent", {-1e-5f}}}, {}, End::Cancel, 0, {{"m_fStrippingCurrent", {1e-5f}, true}}, {{"m_fCathodicCurrent", {1e-5f}, true}}},
+    // A new record's value is not its index's: OK sets 1e-6.
+    {"CParam23A", "a new record through OK", {}, {}, End::Ok, 1, {}, {{"m_fSensitivityValue", {1e-6f}, true}}},
+};
+// clang-format on
+
 TEST(Param23A, StrippingCurrentAndANewRecordsValue) {
     ResetGlobalsForTests();
-    ScriptedUi ui;
-    RecordingDialogs dialogs{CParam23A::Policy()};
-    using E = RecordingScript::End;
-    CurrentRecordingScript() = RecordingScript();
-    CurrentRecordingScript().end = E::Cancel;
-    CParam23A s;
-    s.m_iTechnique = 16;
-    s.m_fCathodicCurrent = -1e-5f;
-    EXPECT_EQ(s.EditTechniqueParams(), 0);
-    EXPECT_EQ((CurrentRecordingScript().given[{"m_fStrippingCurrent", 0}]), 1e-5f);
-    EXPECT_EQ(s.m_fCathodicCurrent, 1e-5f);
-
-    // A new record's value is not its index's: OK sets 1e-6, a snap 0.1.
-    CurrentRecordingScript() = RecordingScript();
-    CParam23A n;
-    EXPECT_EQ(n.m_fSensitivityValue, 2.0f);
-    EXPECT_EQ(n.EditTechniqueParams(), 1);
-    EXPECT_EQ(n.m_fSensitivityValue, 1e-6f);
+    EXPECT_EQ(CParam23A().m_fSensitivityValue, 2.0f);
+    ExpectEditRows(kRows);
+    // A snap of a new record gives 0.1.
     CParam23A m;
     m.SnapSensitivity();
     EXPECT_EQ(m.m_iSensitivity, 0);

@@ -7,56 +7,35 @@
 
 namespace {
 
-using Param24Test = RecordTest<CParam24>;
+using End = RecordingScript::End;
 
-TEST_F(Param24Test, TheListStyleChoosesWhichListTheIndexMovesThrough) {
-    struct Case {
-        const char* what;
-        int technique, style, index;
-        int shown;       // list position the dialog gets
-        int chosen;      // list position the user picks
-        int storedIndex;
-        float storedValue;
-    };
-    const Case cases[] = {
-        {"decades: the index as it is", 6, 1, 5, 5, 7, 7, 1e-8f},
-        {"1-2-5: 1e-6 sits at position 15", 6, 2, 5, 15, 15, 5, 1e-6f},
-        {"1-2-5: choosing 1e-4 gives decade index 3", 8, 2, 5, 15, 9, 3, 1e-4f},
-        {"1-2-5: 5e-5 has no decade: index and value stay", 9, 2, 5, 15, 10, 5, 1e-6f},
-    };
-    for (const Case& c : cases) {
-        script = RecordingScript();
-        CParam24 p;
-        p.m_iTechnique = c.technique;
-        p.m_iSensitivityListStyle = c.style;
-        p.m_iSensitivity = c.index;
-        script.set.push_back({{"m_iSensitivity", 0}, double(c.chosen)});
-        ASSERT_EQ(p.EditTechniqueParams(), 1) << c.what;
-        EXPECT_EQ(Given("m_iSensitivityList"), c.style) << c.what;
-        EXPECT_EQ(Given("m_iSensitivity"), c.shown) << c.what;
-        EXPECT_EQ(p.m_iSensitivity, c.storedIndex) << c.what;
-        EXPECT_EQ(p.m_fSensitivityValue, c.storedValue) << c.what;
-        EXPECT_EQ(p.m_iSensitivityListStyle, c.style) << c.what;  // never read back
-    }
-
-    script = RecordingScript();
-    CParam24 step;  // the step dialog always gets the decade list
-    step.m_iTechnique = 29;
-    step.m_iSensitivityListStyle = 2;
-    ASSERT_EQ(step.EditTechniqueParams(), 1);
-    EXPECT_EQ(Given("m_iSensitivityList"), 1);
+// The list style chooses which list the index moves through: {technique, style, index, the
+// position the user picks} -> {the position the dialog is given, the index and value stored}.
+// The style is never read back.
+EditRow ListStyle(const char* what, int technique, int style, int index, int shown, int chosen,
+                  int storedIndex, float storedValue) {
+    return {"CParam24", what,
+            {{"m_iTechnique", {double(technique)}}, {"m_iSensitivityListStyle", {double(style)}}, {"m_iSensitivity", {double(index)}}},
+            {{"m_iSensitivity", {double(chosen)}}}, End::Ok, 1,
+            {{"m_iSensitivityList", {double(style)}, true}, {"m_iSensitivity", {double(shown)}, true}},
+            {{"m_iSensitivity", {double(storedIndex)}}, {"m_fSensitivityValue", {storedValue}, true}, {"m_iSensitivityListStyle", {double(style)}}}};
 }
 
-TEST_F(Param24Test, AnIdWithoutADialogStillConvertsAndChecks) {
-    CParam24 none;  // id 15 opens nothing, still converts both indexes and checks
-    none.m_iTechnique = 15;
-    none.m_iSensitivity = 11;
-    none.m_iSensitivity2 = 7;  // off the second list: the value stays
-    EXPECT_EQ(none.EditTechniqueParams(), 1);
-    EXPECT_EQ(script.created, 0);
-    EXPECT_EQ(none.m_fSensitivityValue, 1e-12f);
-    EXPECT_EQ(none.m_fSensitivityValue2, 1e-6f);
-    EXPECT_TRUE(ui.boxes.empty());
+// clang-format off
+const EditRow kRows[] = {
+    ListStyle("decades: the index as it is", 6, 1, 5, 5, 7, 7, 1e-8f),
+    ListStyle("1-2-5: 1e-6 sits at position 15", 6, 2, 5, 15, 15, 5, 1e-6f),
+    ListStyle("1-2-5: choosing 1e-4 gives decade index 3", 8, 2, 5, 15, 9, 3, 1e-4f),
+    ListStyle("1-2-5: 5e-5 has no decade: index and value stay", 9, 2, 5, 15, 10, 5, 1e-6f),
+    {"CParam24", "the step dialog always gets the decade list", {{"m_iTechnique", {29}}, {"m_iSensitivityListStyle", {2}}}, {}, End::Ok, 1, {{"m_iSensitivityList", {1}, true}}, {}},
+    // Id 15 opens nothing, still converts both indexes and checks; 7 is off the second list:
+    // the value stays.
+    {"CParam24", "an id without a dialog", {{"m_iTechnique", {15}}, {"m_iSensitivity", {11}}, {"m_iSensitivity2", {7}}}, {}, End::Ok, 1, {}, {{"m_fSensitivityValue", {1e-12f}, true}, {"m_fSensitivityValue2", {1e-6f}, true}}, nullptr, {}, -1, {}, 0},
+};
+// clang-format on
+
+TEST(Param24, TheListStyleAndAnIdWithoutADialog) {
+    ExpectEditRows(kRows);
 }
 
 TEST(Param24Checks, Snaps) {

@@ -9,7 +9,6 @@
 namespace {
 
 using P = CParam25;
-using T = ParamConv;
 
 namespace Id = TechniqueId;
 
@@ -18,35 +17,19 @@ void ItSecondInterval(const RecordDispatchCtx& c) {
     p.m_fSampleInterval2 = p.m_fSampleInterval;
 }
 
-struct Moves {
-    std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, it, be, psa, dpa, tpa, ddpa, ocpt;
+struct Moves : TwoChannelMoves {
+    std::vector<RecordMove> be, psa;
 };
 
 const std::vector<RecordDispatchRow>& Rows() {
     struct Make : SeriesMoveNames {
         Moves operator()() const {
-            Moves x;
-            const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
-            const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
             const RecordMove trigger = Mv("m_bExternalTriggerStart", "m_bExternalTriggerStart");
-            const std::vector<RecordMove> e2 = SecondElectrode("m_bE2Scan");
             // clang-format off
-            x.cv = Cat({{init, high, low, Mv("m_fScanRate", "m_fScanRate"), segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, e2});
-            x.lsv = Cat({{init, fin, Mv("m_fScanRate", "m_fScanRate"), si, quiet, sens}, e2});
-            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, SecondElectrode(nullptr)});
-            x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
-            x.dpv = Cat({{init, fin, incr, amp, width, period, quiet, sens}, e2});
-            x.npv = Cat({{init, fin, incr, width, period, quiet, sens}, e2});
-            x.swv = Cat({{init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, sens}, e2});
-            x.it = Cat({{init, si, run, quiet, sens, scales, trigger}, SecondCurrent()});
-            x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime"), sens};
-            x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), si, quiet};
-            x.dpa = Cat({{Mv("m_fInitE", "m_fInitialE")}, DpaTables("m_fStepE"), {run, quiet, sens, scales, trigger}});
-            x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, run, quiet, sens, scales, trigger}});
-            x.ddpa = Cat({DdpaTables("m_fStepE"), {init, run, quiet, sens, scales, trigger}});
-            x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+            return {TwoChannelSeriesMoves({.amperometricEnd = {trigger}}),
+                    /* be */ {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime"), sens},
+                    /* psa */ {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), si, quiet}};
             // clang-format on
-            return x;
         }
     };
     static const Moves m = Make()();

@@ -102,6 +102,8 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
             x[Id::Ipad] = Cat({IpadTables("m_fStepE"), {Mv("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Mv("m_fQuietTime", "m_fQuietTime"), Scales(), Mv("m_iSensitivity", "m_iSensitivity")}});
             x[Id::Noise] = Cat({Same({"m_fSampleInterval", "m_fRunTime", "m_fQuietTime", "m_iSensitivity"}), {Mv("m_iSensitivity2", "m_iPotentialGain"), Mv("m_iMeasurementMode", "m_iMeasurementMode")}});
             // clang-format on
+            // SHACV opens its own dialog with the moves of ACV.
+            x[Id::SecondHarmonicAcv] = x[Id::Acv];
             return x;
         }
     };
@@ -109,48 +111,18 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
     return m;
 }
 
-// The dialogs that can switch lists show the ten 1e-3 A/V decades, so that their index is
-// the record's.
-const RecordPreset kTopMilliList[] = {{.member = "m_iSensitivityList", .value = 0}};
-
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const auto& m = AllMoves();
-        constexpr ClassBy V = ClassBy::Variant;
-        const std::span<const RecordPreset> L = kTopMilliList;
-        // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv2500C", "CCv2502C"},   .by = V,                .moves = m.at(Id::Cv),    .after = CvFlags,       .afterName = "CvFlags"},
-            {.ids = {Id::Lsv},   .classes = {"CLsv2500C", "CLsv2502C"}, .by = V,                .moves = m.at(Id::Lsv)},
-            {.ids = {Id::Staircase},   .classes = {"CScv23C", "CScv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Staircase)},
-            {.ids = {Id::Tafel}, .classes = {"CTafel23C"},                       .presets = L,  .moves = m.at(Id::Tafel)},
-            {.ids = {Id::Ca},    .classes = {"CCa23C", "CCa24C"},       .by = V, .presets = L,  .moves = m.at(Id::Ca),    .beforeStore = MinimumSampleInterval<P>, .beforeStoreName = "MinimumSampleInterval"},
-            {.ids = {Id::Cc},    .classes = {"CCc23C"},                          .presets = L,  .moves = m.at(Id::Cc)},
-            {.ids = {Id::Dpv},   .classes = {"CDpv23C", "CDpv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Dpv)},
-            {.ids = {Id::Npv},   .classes = {"CNpv23C", "CNpv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Npv)},
-            {.ids = {Id::Swv},   .classes = {"CSwv23C", "CSwv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Swv)},
-            {.ids = {Id::Acv},   .classes = {"CAcv23C"},                         .presets = L,  .moves = m.at(Id::Acv)},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"},                       .presets = L,  .moves = m.at(Id::Acv)},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIT25C", "CIT252C"},      .by = V, .presets = L,  .moves = m.at(Id::AmperometricIt)},
-            {.ids = {Id::Be},    .classes = {"CBe23C"},                          .presets = L,  .moves = m.at(Id::Be)},
-            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},                         .presets = L,  .moves = m.at(Id::Hmv)},
-            {.ids = {Id::Cp},    .classes = {"CCp23B"},                                         .moves = m.at(Id::Cp),    .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
-            {.ids = {Id::Psa},   .classes = {"CPsa23B"},                                        .moves = m.at(Id::Psa),   .before = PsaBefore,     .beforeName = "PsaBefore"},
-            {.ids = {Id::Dpa},   .classes = {"CDpa23C", "CDpa26C"},     .by = V, .presets = L,  .moves = m.at(Id::Dpa)},
-            {.ids = {Id::Tpa},   .classes = {"CTpa23C", "CTpa2602B"},   .by = V, .presets = L,  .moves = m.at(Id::Tpa)},
-            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},                        .presets = L,  .moves = m.at(Id::Ddpa)},
-            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},                                        .moves = m.at(Id::CpCurrentRamp)},
-            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},                        .presets = L,  .moves = m.at(Id::Dnpv)},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt23D"},                                       .moves = m.at(Id::Ocpt)},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf"},                                           .moves = m.at(Id::SweepStep),   .after = SsfAux,         .afterName = "SsfAux"},
-            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},                        .presets = L,  .moves = m.at(Id::MultiStep)},
-            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},                                          .moves = m.at(Id::MultiCurrentStep)},
-            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},                        .presets = L,  .moves = m.at(Id::Ipad)},
-            {.ids = {Id::Noise},   .classes = {"CEcn23C"},                         .presets = L,  .moves = m.at(Id::Noise)},
-        };
-        // clang-format on
-    }();
-    return rows;
+// The record's rules around its dialogs, and the classes of its own second layouts.
+std::vector<RecordDispatchRow> MakeRows() {
+    // clang-format off
+    const RowEdit edits[] = {
+        {.id = Id::Cv,        .after = CvFlags, .afterName = "CvFlags"},
+        {.id = Id::Ca,        .beforeStore = MinimumSampleInterval<P>, .beforeStoreName = "MinimumSampleInterval"},
+        {.id = Id::Cp,        .before = CpAuxBefore, .after = CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
+        {.id = Id::Psa,       .before = PsaBefore, .beforeName = "PsaBefore"},
+        {.id = Id::SweepStep, .after = SsfAux, .afterName = "SsfAux"},
+    };
+    // clang-format on
+    return Series25Rows(AllMoves(), edits);
 }
 
 // ---- checks ------------------------------------------------------------------------------
@@ -174,39 +146,22 @@ using namespace RecordSteps;
 using namespace SeriesSteps;
 using namespace Series26Steps;
 
+// The windows and two-channel limits, the record's own checks, the grids and timings.
+const CheckStep kWindows[] = {QEL_SERIES_WINDOW_STEPS};
 // clang-format off
-const CheckStep kPipeline[] = {
-    QEL_SERIES_WINDOW_STEPS,
-    {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepTwoChannels, .warning = 1},
-    {.techs = Techs({Id::Ca}),                     .rule = CaTwoChannels, .warning = 12},
-    {.techs = Techs({Id::Swv}),                    .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
-    {.techs = Techs({Id::AmperometricIt}),                     .rule = ItTwoChannels, .warning = 12},
-    {.techs = Techs({Id::SweepStep}),                    .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
-    {.techs = Techs({Id::MultiStep}),                   .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = Role::SampleInterval},
-    {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepLadder},
-    {.techs = Techs({Id::Staircase}),                    .rule = ScvIncrement},
-    {.techs = Techs({Id::Staircase}),                    .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Ca, Id::Cc}),                 .rule = PulseWidthChain},
-    {.techs = kPulseGrids | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = kPulseGrids,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = kPulseGrids,                         .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
-    {.techs = kPulseGrids,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Be}),                     .rule = Grid, .a = 0.01f, .b = 0.49f, .role = Role::SampleInterval},
-    {.techs = Techs({Id::Be}),                     .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({Id::Hmv}),                    .rule = HmvAmplitude},
-    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),               .rule = RunTimeAndInterval},
-    {.techs = Techs({Id::Tpa}),                    .rule = TpaIncrementAndDirection},
-    {.techs = Techs({Id::SpecialStep}),                  .rule = SweepStepTimes, .count = 0},
-    {.techs = Techs({Id::Dpv, Id::Npv}),               .rule = PulseTiming},
-    {.techs = Techs({Id::Dnpv}),                   .rule = DnpvTiming},
-    {.techs = Techs({Id::Staircase}),                    .rule = ScvSampling},
-    {.techs = Techs({Id::MultiStep}),                   .rule = StepBudget, .warning = 20},
+const CheckStep kOwnChecks[] = {
+    {.techs = Techs({Id::SweepStep}),   .rule = SsfSecondElectrode, .field = "m_bElectrode2On"},
+    {.techs = Techs({Id::MultiStep}),   .rule = ClampBelow, .a = 0.0002f, .limit = 0.0002, .role = Role::SampleInterval},
+    {.techs = Techs({Id::Cv, Id::Lsv}), .rule = SweepLadder},
 };
 // clang-format on
+const std::vector<CheckStep> kPipeline =
+    JoinSteps({kWindows, TwoChannelLimits(), kOwnChecks,
+               TwoChannelGrids("m_fHoldTime", 0, {.techs = Techs({Id::MultiStep}), .rule = StepBudget, .warning = 20})});
 
 }  // namespace
 
-QEL_SERIES_POLICY(CParam25C, .rows = Rows(), .scale = &LeadingDigitChargeScale(), .scale2 = &LeadingDigitScale())
+QEL_SERIES_POLICY(CParam25C, .rows = Once<MakeRows>(), .scale = &LeadingDigitChargeScale(), .scale2 = &LeadingDigitScale())
 QEL_SERIES_TWO_SNAPS(CParam25C, LeadingDigitChargeScale(), true, m_fSensitivityValue, LeadingDigitScale(), m_fSensitivityValue2)
 QEL_SERIES_WARNINGS(CParam25C, SeriesText::kWarnings25C)
 

@@ -7,6 +7,7 @@
 #include "series/Series26Rules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesMoveTables.h"
+#include "series/SeriesRecordMoves.h"
 
 namespace {
 
@@ -105,48 +106,21 @@ void MinimumSampleInterval(const RecordDispatchCtx& c) {
     *si = 1e-6f;
 }
 
-// Every dialog that can switch lists shows the ten 1e-3 A/V decades, so that its index is the
-// record's.
-const RecordPreset kTopMilliList[] = {{.member = "m_iSensitivityList", .value = 0}};
-
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const auto& m = AllMoves();
-        constexpr ClassBy V = ClassBy::Variant;
-        const std::span<const RecordPreset> L = kTopMilliList;
-        // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv2500C", "CCv2502D"},   .by = V,                .moves = m.at(Id::Cv),    .before = CvFlags,       .after = CvFlags,       .beforeName = "CvFlags",       .afterName = "CvFlags"},
-            {.ids = {Id::Lsv},   .classes = {"CLsv2500C", "CLsv2502D"}, .by = V,                .moves = m.at(Id::Lsv),   .before = LsvBefore,     .after = LsvAfter,      .beforeName = "LsvBefore",     .afterName = "LsvAfter"},
-            {.ids = {Id::Staircase},   .classes = {"CScv23C", "CScv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Staircase)},
-            {.ids = {Id::Tafel}, .classes = {"CTafel23C"},                       .presets = L,  .moves = m.at(Id::Tafel)},
-            {.ids = {Id::Ca},    .classes = {"CCa23C", "CCa24C"},       .by = V, .presets = L,  .moves = m.at(Id::Ca),    .before = AuxAtLeast5ms, .beforeStore = MinimumSampleInterval, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
-            {.ids = {Id::Cc},    .classes = {"CCc23C"},                          .presets = L,  .moves = m.at(Id::Cc)},
-            {.ids = {Id::Dpv},   .classes = {"CDpv23C", "CDpv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Dpv)},
-            {.ids = {Id::Npv},   .classes = {"CNpv23C", "CNpv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Npv)},
-            {.ids = {Id::Swv},   .classes = {"CSwv23C", "CSwv24C"},     .by = V, .presets = L,  .moves = m.at(Id::Swv)},
-            {.ids = {Id::Acv},   .classes = {"CAcv23C", "CAcv252d"},    .by = V, .presets = L,  .moves = m.at(Id::Acv)},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"},                       .presets = L,  .moves = m.at(Id::SecondHarmonicAcv)},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIT25C", "CIT252C"},      .by = V, .presets = L,  .moves = m.at(Id::AmperometricIt),    .before = AuxAtLeast5ms, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .afterName = "AuxAtLeast5ms"},
-            {.ids = {Id::Be},    .classes = {"CBe23C"},                          .presets = L,  .moves = m.at(Id::Be)},
-            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},                         .presets = L,  .moves = m.at(Id::Hmv)},
-            {.ids = {Id::Cp},    .classes = {"CCp23B"},                                         .moves = m.at(Id::Cp),    .before = CpAuxBefore,   .after = CpAuxAfter,    .beforeName = "CpAuxBefore",   .afterName = "CpAuxAfter"},
-            {.ids = {Id::Psa},   .classes = {"CPsa23B"},                                        .moves = m.at(Id::Psa),   .before = PsaBefore,     .beforeName = "PsaBefore"},
-            {.ids = {Id::Dpa},   .classes = {"CDpa23C", "CDpa26C"},     .by = V, .presets = L,  .moves = m.at(Id::Dpa)},
-            {.ids = {Id::Tpa},   .classes = {"CTpa23C", "CTpa2602B"},   .by = V, .presets = L,  .moves = m.at(Id::Tpa)},
-            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},                        .presets = L,  .moves = m.at(Id::Ddpa)},
-            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},                                        .moves = m.at(Id::CpCurrentRamp)},
-            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},                        .presets = L,  .moves = m.at(Id::Dnpv)},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt23D"},                                       .moves = m.at(Id::Ocpt)},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf"},                                           .moves = m.at(Id::SweepStep),   .before = SsfAux,        .after = SsfAux,        .beforeName = "SsfAux",        .afterName = "SsfAux"},
-            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},                        .presets = L,  .moves = m.at(Id::MultiStep)},
-            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},                                          .moves = m.at(Id::MultiCurrentStep)},
-            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},                        .presets = L,  .moves = m.at(Id::Ipad)},
-            {.ids = {Id::Noise},   .classes = {"CEcn23C"},                         .presets = L,  .moves = m.at(Id::Noise)},
-        };
-        // clang-format on
-    }();
-    return rows;
+// The record's rules around its dialogs, and the classes of its own second layouts.
+std::vector<RecordDispatchRow> MakeRows() {
+    // clang-format off
+    const RowEdit edits[] = {
+        {.id = Id::Cv,             .cls = "CCv2500C", .before = CvFlags, .after = CvFlags, .beforeName = "CvFlags", .afterName = "CvFlags", .bothClasses = true, .cls2 = "CCv2502D"},
+        {.id = Id::Lsv,            .cls = "CLsv2500C", .before = LsvBefore, .after = LsvAfter, .beforeName = "LsvBefore", .afterName = "LsvAfter", .bothClasses = true, .cls2 = "CLsv2502D"},
+        {.id = Id::Ca,             .before = AuxAtLeast5ms, .beforeStore = MinimumSampleInterval, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .beforeStoreName = "MinimumSampleInterval", .afterName = "AuxAtLeast5ms"},
+        {.id = Id::Acv,            .cls = "CAcv23C", .bothClasses = true, .cls2 = "CAcv252d"},
+        {.id = Id::AmperometricIt, .before = AuxAtLeast5ms, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .afterName = "AuxAtLeast5ms"},
+        {.id = Id::Cp,             .before = CpAuxBefore, .after = CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
+        {.id = Id::Psa,            .before = PsaBefore, .beforeName = "PsaBefore"},
+        {.id = Id::SweepStep,      .before = SsfAux, .after = SsfAux, .beforeName = "SsfAux", .afterName = "SsfAux"},
+    };
+    // clang-format on
+    return Series25Rows(AllMoves(), edits);
 }
 
 // ---- checks ------------------------------------------------------------------------------
@@ -163,43 +137,25 @@ void StepIntervalFloor(const CheckContext& c) {
 
 using namespace RecordSteps;
 using namespace Series26Steps;
-using SeriesSteps::kPulseGrids;
 
+// The windows and two-channel limits, the record's own checks, the grids and timings.
+const CheckStep kWindows[] = {QEL_SERIES_WINDOW_STEPS};
 // clang-format off
-const CheckStep kPipeline[] = {
-    QEL_SERIES_WINDOW_STEPS,
-    {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepTwoChannels, .warning = 1},
-    {.techs = Techs({Id::Ca}),                     .rule = CaTwoChannels, .warning = 12},
-    {.techs = Techs({Id::AmperometricIt}),                     .rule = ItTwoChannels, .warning = 12},
-    {.techs = Techs({Id::Acv}),                    .rule = FrequencyTwoChannels, .limit = 1000, .warning = 14},
-    {.techs = Techs({Id::Swv}),                    .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
-    {.techs = Techs({Id::SweepStep}),                    .rule = SsfSecondElectrode},
-    {.techs = Techs({Id::MultiStep}),                   .rule = StepIntervalFloor},
-    {.techs = Techs({Id::Cv, Id::Lsv}),                .rule = SweepIntervalLadder, .field = "m_bAuxiliarySignalRecording"},
-    {.techs = Techs({Id::Ca, Id::Cc}),                 .rule = PulseWidthChain},
-    {.techs = Techs({Id::Staircase}),                    .rule = ScvIncrement},
-    {.techs = Techs({Id::Staircase}),                    .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = kPulseGrids | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = kPulseGrids,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = kPulseGrids,                         .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
-    {.techs = kPulseGrids,                         .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Hmv}),                    .rule = HmvAmplitude},
-    {.techs = Techs({Id::Be}),                     .rule = Grid, .a = 0.01f, .b = 0.49f, .role = Role::SampleInterval},
-    {.techs = Techs({Id::Be}),                     .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
-    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),               .rule = RunTimeAndInterval},
-    {.techs = Techs({Id::Tpa}),                    .rule = TpaIncrementAndDirection},
-    {.techs = Techs({Id::SpecialStep}),                  .rule = SweepStepTimes, .count = 0},
-    {.techs = Techs({Id::Dpv, Id::Npv}),               .rule = PulseTiming},
-    {.techs = Techs({Id::Dnpv}),                   .rule = DnpvTiming},
-    {.techs = Techs({Id::Staircase}),                    .rule = SeriesSteps::ScvSampling},
-    {.techs = Techs({Id::MultiStep}),                   .rule = StepBudget, .warning = 20},
+const CheckStep kOwnChecks[] = {
+    {.techs = Techs({Id::Acv}),         .rule = FrequencyTwoChannels, .limit = 1000, .warning = 14},
+    {.techs = Techs({Id::SweepStep}),   .rule = SsfSecondElectrode},
+    {.techs = Techs({Id::MultiStep}),   .rule = StepIntervalFloor},
+    {.techs = Techs({Id::Cv, Id::Lsv}), .rule = SweepIntervalLadder, .field = "m_bAuxiliarySignalRecording"},
 };
 // clang-format on
+const std::vector<CheckStep> kPipeline =
+    JoinSteps({kWindows, TwoChannelLimits(), kOwnChecks,
+               TwoChannelGrids("m_fPreelectrolysisTime", 0, {.techs = Techs({Id::MultiStep}), .rule = StepBudget, .warning = 20})});
 
 }  // namespace
 
 // An id without a dialog opens nothing and says nothing.
-QEL_SERIES_POLICY(CParam25D, .rows = Rows(), .scale = &LeadingDigitChargeScale(), .scale2 = &LeadingDigitScale())
+QEL_SERIES_POLICY(CParam25D, .rows = Once<MakeRows>(), .scale = &LeadingDigitChargeScale(), .scale2 = &LeadingDigitScale())
 QEL_SERIES_TWO_SNAPS(CParam25D, LeadingDigitChargeScale(), true, m_fSensitivity, LeadingDigitScale(), m_fSensitivity2)
 QEL_SERIES_WARNINGS(CParam25D, SeriesText::kWarnings25D)
 

@@ -13,23 +13,20 @@ namespace {
 using namespace SeriesTestKit;
 
 TEST(Param25D, SnapRaisesToTheNextDecadeOutsideATenthOfAPercent) {
-    using R = CParam25D;
-    ExpectSnaps<R>({{0, 4, 1e-6f, 3, 1e-6f},
-                    {0, 4, 1.0005e-6f, 3, 1e-6f},
-                    {0, 4, 1.002e-6f, 2, 1e-5f},
-                    {0, 4, 0.5f, 0, 1e-3f},
-                    {0, 4, 1.0005e-4f, 1, 1e-4f},
-                    {0, 4, 0, 4, 0},
-                    {0, 4, -1e-6f, 4, -1e-6f},
-                    {0, 4, 1e-13f, 4, 1e-13f},
-                    {5, 10, 3e-3f, 10, 1e-6f},
-                    {5, 13, 3e-3f, 13, 1e-9f},
-                    {5, 14, 1e-6f, 3, 1e-6f},
-                    {0, 12, 1e-8f, 5, 1e-8f}},
-                   &R::m_iSensitivity, &R::m_fSensitivity, &R::SnapSensitivity);
-    // No charge entries on the second channel.
-    ExpectSnaps<R>({{5, 10, 1e-6f, 3, 1e-6f}}, &R::m_iSensitivity2, &R::m_fSensitivity2,
-                   &R::SnapSecondSensitivity);
+    ExpectChannelSnaps<CParam25D>({{0, 4, 1e-6f, 3, 1e-6f},
+                                   {0, 4, 1.0005e-6f, 3, 1e-6f},
+                                   {0, 4, 1.002e-6f, 2, 1e-5f},
+                                   {0, 4, 0.5f, 0, 1e-3f},
+                                   {0, 4, 1.0005e-4f, 1, 1e-4f},
+                                   {0, 4, 0, 4, 0},
+                                   {0, 4, -1e-6f, 4, -1e-6f},
+                                   {0, 4, 1e-13f, 4, 1e-13f},
+                                   {5, 10, 3e-3f, 10, 1e-6f},
+                                   {5, 13, 3e-3f, 13, 1e-9f},
+                                   {5, 14, 1e-6f, 3, 1e-6f},
+                                   {0, 12, 1e-8f, 5, 1e-8f}},
+                                  // No charge entries on the second channel.
+                                  {{5, 10, 1e-6f, 3, 1e-6f}});
 }
 
 using Param25DTest = RecordTest<CParam25D>;

@@ -55,33 +55,14 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
 }
 
 const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const auto& m = AllMoves();
-        constexpr ClassBy V = ClassBy::Variant;
-        // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},   .classes = {"CCv2600", "CCv2602"},   .by = V, .moves = m.at(Id::Cv)},
-            {.ids = {Id::Lsv},  .classes = {"CLsv2600", "CLsv2602"}, .by = V, .moves = m.at(Id::Lsv)},
-            {.ids = {Id::Ca},   .classes = {"CCa26", "CCa2602"},     .by = V, .moves = m.at(Id::Ca)},
-            {.ids = {Id::Cc},   .classes = {"CCc26"},                         .moves = m.at(Id::Cc)},
-            {.ids = {Id::Dpv},  .classes = {"CDpv2600", "CDpv2602"}, .by = V, .moves = m.at(Id::Dpv)},
-            {.ids = {Id::Npv},  .classes = {"CNpv2600", "CNpv2602"}, .by = V, .moves = m.at(Id::Npv)},
-            {.ids = {Id::Swv},  .classes = {"CSwv2600", "CSwv2602"}, .by = V, .moves = m.at(Id::Swv)},
-            {.ids = {Id::AmperometricIt},   .classes = {"CIt2600", "CIt2602"},   .by = V, .moves = m.at(Id::AmperometricIt)},
-            {.ids = {Id::Be},   .classes = {"CBe26"},                         .moves = m.at(Id::Be)},
-            {.ids = {Id::Psa},  .classes = {"CPsa26"},                        .moves = m.at(Id::Psa)},
-            {.ids = {Id::Dpa},  .classes = {"CDpa26"},                        .moves = m.at(Id::Dpa)},
-            {.ids = {Id::Tpa},  .classes = {"CTpa26"},                        .moves = m.at(Id::Tpa)},
-            {.ids = {Id::Ddpa}, .classes = {"CDdpa26"},                       .moves = m.at(Id::Ddpa)},
-            {.ids = {Id::ProbeImage}, .classes = {"CSecm26"},                       .moves = m.at(Id::ProbeImage)},
-            {.ids = {Id::ProbeApproach},  .classes = {"CPac26"},                        .moves = m.at(Id::ProbeApproach)},
-            {.ids = {Id::ProbeScan},  .classes = {"CPxc26"},                        .moves = m.at(Id::ProbeScan)},
-            {.ids = {Id::Ocpt}, .classes = {"COcpt23"},                       .moves = m.at(Id::Ocpt)},
-            {.ids = {Id::SweepStep},  .classes = {"CSsf"},                          .moves = m.at(Id::SweepStep)},
-            {.ids = {Id::SurfacePatterning},  .classes = {"CSc26"},                         .moves = m.at(Id::SurfacePatterning)},
-        };
-        // clang-format on
-    }();
+    const auto& m = AllMoves();
+    // clang-format off
+    static const std::vector<RecordDispatchRow> rows = NamedRows("26", {Variants({Id::Cv, m.at(Id::Cv)}), Variants({Id::Lsv, m.at(Id::Lsv)}), Variants({Id::Ca, m.at(Id::Ca), {}, "CCa26"}), {Id::Cc, m.at(Id::Cc)},
+                            Variants({Id::Dpv, m.at(Id::Dpv)}), Variants({Id::Npv, m.at(Id::Npv)}), Variants({Id::Swv, m.at(Id::Swv)}), Variants({Id::AmperometricIt, m.at(Id::AmperometricIt)}),
+                            {Id::Be, m.at(Id::Be)}, {Id::Psa, m.at(Id::Psa)}, {Id::Dpa, m.at(Id::Dpa)}, {Id::Tpa, m.at(Id::Tpa)}, {Id::Ddpa, m.at(Id::Ddpa)},
+                            {Id::ProbeImage, m.at(Id::ProbeImage)}, {Id::ProbeApproach, m.at(Id::ProbeApproach)}, {Id::ProbeScan, m.at(Id::ProbeScan)},
+                            {Id::Ocpt, m.at(Id::Ocpt), {}, "COcpt23"}, {Id::SweepStep, m.at(Id::SweepStep), {}, "CSsf"}, {Id::SurfacePatterning, m.at(Id::SurfacePatterning), {}, "CSc26"}}, "2600", "2602");
+    // clang-format on
     return rows;
 }
 

@@ -12,18 +12,15 @@ namespace {
 using namespace SeriesTestKit;
 
 TEST(Param26B, SnapKeepsTheChargeEntriesOfChronocoulometryOnly) {
-    using R = CParam26B;
-    ExpectSnaps<R>({{0, 4, 6e-5f, 1, 1e-4f},
-                    {0, 4, 5e-5f, 2, 1e-5f},
-                    {0, 4, 0.01f, 0, 1e-3f},
-                    {0, 4, 4e-13f, 4, 4e-13f},
-                    {5, 12, 3e-3f, 12, 1e-8f},
-                    {5, 3, 2e-7f, 4, 1e-7f},
-                    {0, 12, 2e-7f, 4, 1e-7f}},
-                   &R::m_iSensitivity, &R::m_fSensitivity, &R::SnapSensitivity);
-    // The second channel has no charge entries.
-    ExpectSnaps<R>({{5, 12, 2e-7f, 4, 1e-7f}}, &R::m_iSensitivity2, &R::m_fSensitivity2,
-                   &R::SnapSecondSensitivity);
+    ExpectChannelSnaps<CParam26B>({{0, 4, 6e-5f, 1, 1e-4f},
+                                   {0, 4, 5e-5f, 2, 1e-5f},
+                                   {0, 4, 0.01f, 0, 1e-3f},
+                                   {0, 4, 4e-13f, 4, 4e-13f},
+                                   {5, 12, 3e-3f, 12, 1e-8f},
+                                   {5, 3, 2e-7f, 4, 1e-7f},
+                                   {0, 12, 2e-7f, 4, 1e-7f}},
+                                  // The second channel has no charge entries.
+                                  {{5, 12, 2e-7f, 4, 1e-7f}});
 }
 
 using Param26BTest = RecordTest<CParam26B>;

@@ -181,11 +181,6 @@ P& Self(const CheckContext& c) {
     return c.Self<P>();
 }
 
-// CP: recording the auxiliary signal leaves no time to hold at the limits.
-void CpAuxHoldTimes(const CheckContext& c) {
-    P& p = Self(c);
-    if (p.m_bAuxiliarySignalRecording) p.m_fStepTime[2] = p.m_fStepTime[3] = 0;
-}
 // STEP: the second electrode cannot be sampled faster than 0.2 ms.
 void StepSecondElectrodeFloor(const CheckContext& c) {
     P& p = Self(c);
@@ -247,51 +242,30 @@ void ProbeSpeed(const CheckContext& c) {
 
 using namespace RecordSteps;
 using namespace Series26Steps;
-constexpr Role SI = Role::SampleInterval;
 constexpr TechniqueSet kSwapOnly = Techs({Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
-constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv});
 
+// The windows, the two-channel limits and the record's own steps, the grids and timings, then
+// the impedance and probe checks.
 // clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                      .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv}),                        .rule = CvFinalEWindow},
-    {.techs = Techs({Id::Ca}),                        .rule = CaWindow},
-    {.techs = Techs({Id::Cp}) | kSwapOnly,            .rule = SwapLimits},
-    {.techs = Techs({Id::Cp}),                        .rule = CpAuxHoldTimes},
-    {.techs = ~(Techs({Id::Cv, Id::Ca, Id::Cp}) | kSwapOnly), .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Cv, Id::Lsv}),                   .rule = SweepTwoChannels, .warning = 1},
-    {.techs = Techs({Id::Ca}),                        .rule = CaTwoChannels, .warning = 12},
-    {.techs = Techs({Id::Swv}),                       .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
-    {.techs = Techs({Id::AmperometricIt}),                        .rule = ItTwoChannels, .warning = 12},
+const CheckStep kOwnChecks[] = {
     {.techs = Techs({Id::SweepStep}),                       .rule = SsfSecondElectrode},
     {.techs = Techs({Id::MultiStep}),                      .rule = StepSecondElectrodeFloor},
     {.techs = Techs({Id::Cv, Id::Lsv}),                   .rule = SweepLadder},
-    {.techs = Techs({Id::Ca, Id::Cc}),                    .rule = PulseWidthChain},
-    {.techs = Techs({Id::Staircase}),                       .rule = ScvIncrement},
-    {.techs = Techs({Id::Staircase}),                       .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = kPulses,                            .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = kPulses,                            .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
-    {.techs = kPulses,                            .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Hmv}),                       .rule = HmvAmplitude},
-    {.techs = Techs({Id::Be}),                        .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({Id::Be}),                        .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
-    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),                  .rule = RunTimeAndInterval},
-    {.techs = Techs({Id::Tpa}),                       .rule = TpaIncrementAndDirection},
-    {.techs = Techs({Id::SpecialStep}),                     .rule = SweepStepTimes, .count = 1},
+};
+const CheckStep kImpedanceAndProbe[] = {
     {.techs = Techs({Id::Impedance}),                       .rule = ImpFrequencies, .warning = 15},
     {.techs = Techs({Id::ImpedanceTime}),                      .rule = ImptInterval},
     {.techs = Techs({Id::ProbeScan}),                       .rule = ZeroDistance, .warning = 4},
     {.techs = Techs({Id::ProbeScan}),                       .rule = PscZMode, .warning = 8},
     {.techs = Techs({Id::ProbeImage, Id::SurfacePatterning}),                 .rule = ProbeIncrementPoints, .warning = 2},
-    {.techs = Techs({Id::Dpv, Id::Npv}),                  .rule = PulseTiming},
-    {.techs = Techs({Id::Dnpv}),                      .rule = DnpvTiming},
-    {.techs = Techs({Id::Staircase}),                       .rule = SeriesSteps::ScvSampling},
     {.techs = Techs({Id::ProbeImage, Id::ProbeScan}),                 .rule = ProbeSecondChannel},
-    {.techs = Techs({Id::MultiStep}),                      .rule = StepBudget, .warning = 20},
     {.techs = Techs({Id::ProbeImage, Id::ProbeScan}),                 .rule = ProbeSpeed, .limit = 3000, .warning = 17},
 };
 // clang-format on
+const std::vector<CheckStep> kPipeline = JoinSteps(
+    {CpHoldWindows(kSwapOnly, CpAuxHoldTimes<P>), TwoChannelLimits(), kOwnChecks,
+     TwoChannelGrids("m_fPreelectrolysisTime", 1, {.techs = Techs({Id::MultiStep}), .rule = StepBudget, .warning = 20}),
+     kImpedanceAndProbe});
 
 }  // namespace
 

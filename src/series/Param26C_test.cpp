@@ -195,15 +195,13 @@ TEST_F(Param26CTest, SensitivityIndexesAfterTheDialog) {
 }
 
 TEST(Param26CSnap, ValuesOntoTheTenthAmpDecades) {
-    using R = CParam26C;
-    ExpectSnaps<R>({{5, 13, 3e-3f, 13, 1e-7f},  // chronocoulometry keeps its charge index
-                    {4, 13, 2e-6f, 4, 1e-5f},
-                    {4, 0, 1.0005e-6f, 5, 1e-6f},
-                    {4, 7, 0, 7, 0}},
-                   &R::m_iSensitivity, &R::m_fSensitivity, &R::SnapSensitivity);
-    // No charge entries on the second channel.
-    ExpectSnaps<R>({{5, 13, 2e-6f, 4, 1e-5f}}, &R::m_iSensitivity2, &R::m_fSensitivity2,
-                   &R::SnapSecondSensitivity);
+    ExpectChannelSnaps<CParam26C>(
+        {{5, 13, 3e-3f, 13, 1e-7f},  // chronocoulometry keeps its charge index
+         {4, 13, 2e-6f, 4, 1e-5f},
+         {4, 0, 1.0005e-6f, 5, 1e-6f},
+         {4, 7, 0, 7, 0}},
+        // No charge entries on the second channel.
+        {{5, 13, 2e-6f, 4, 1e-5f}});
 }
 
 // ---- checks ------------------------------------------------------------------------------

@@ -185,13 +185,6 @@ P& Self(const CheckContext& c) {
     return c.Self<P>();
 }
 
-// CP: recording the auxiliary signal leaves no time to hold at the limits.
-void CpAuxHoldTimes(const CheckContext& c) {
-    P& p = Self(c);
-    if (!p.m_bAuxiliarySignalRecording) return;
-    p.m_fStepTime[2] = 0;
-    p.m_fStepTime[3] = 0;
-}
 
 // CV, LSV: the auxiliary channel takes the second electrode's input; a swap of a single
 // electrode only keeps up with slow scans.
@@ -299,18 +292,12 @@ void ProbeSpeed(const CheckContext& c) {
 }
 
 using namespace RecordSteps;
-constexpr Role SI = Role::SampleInterval;
 constexpr TechniqueSet kSwapOnly = Techs({Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep, Id::Gitt, Id::Pitt});
-constexpr TechniqueSet kOwnWindow = Techs({Id::Cv, Id::Ca, Id::Cp}) | kSwapOnly;
 
+// The windows and channel options, the grids and timings the two-channel records share, then
+// the impedance and probe checks.
 // clang-format off
-const CheckStep kPipeline[] = {
-    {.techs = kAnyTechnique,                .rule = RoundPotentials},
-    {.techs = Techs({Id::Cv}),                  .rule = CvFinalEWindow},
-    {.techs = Techs({Id::Ca}),                  .rule = CaWindow},
-    {.techs = Techs({Id::Cp}) | kSwapOnly,      .rule = SwapLimits},
-    {.techs = Techs({Id::Cp}),                  .rule = CpAuxHoldTimes},
-    {.techs = ~kOwnWindow,                  .rule = WindowFromInitAndFinal},
+const CheckStep kChannelOptions[] = {
     {.techs = Techs({Id::Cv, Id::Lsv}),             .rule = SweepChannelOptions, .warning = 18},
     {.techs = Techs({Id::Ca}),                  .rule = CaChannelOptions},
     {.techs = Techs({Id::AmperometricIt}),                  .rule = ItChannelOptions},
@@ -319,19 +306,8 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({Id::Pitt}),                .rule = TimesOntoIntervalGrid<2>},
     {.techs = Techs({Id::Gitt}),                .rule = TimesOntoIntervalGrid<4>},
     {.techs = Techs({Id::Cv, Id::Lsv}),             .rule = Series26Steps::SweepIntervalLadder},
-    {.techs = Techs({Id::Ca, Id::Cc}),              .rule = PulseWidthChain},
-    {.techs = Techs({Id::Staircase}),                 .rule = Series26Steps::ScvIncrement},
-    {.techs = Techs({Id::Staircase}),                 .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv, Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}), .rule = Series26Steps::GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
-    {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
-    {.techs = Techs({Id::Hmv}),                 .rule = Series26Steps::HmvAmplitude},
-    {.techs = Techs({Id::Be}),                  .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
-    {.techs = Techs({Id::Be}),                  .rule = Series26Steps::GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
-    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),            .rule = Series26Steps::RunTimeAndInterval},
-    {.techs = Techs({Id::Tpa}),                 .rule = Series26Steps::TpaIncrementAndDirection},
-    {.techs = Techs({Id::SpecialStep}),               .rule = Series26Steps::SweepStepTimes, .count = 0},
+};
+const CheckStep kImpedanceAndProbe[] = {
     {.techs = Techs({Id::Impedance}),                 .rule = ImpFrequencies},
     {.techs = Techs({Id::ImpedanceTime}),                .rule = ImptInterval},
     {.techs = Techs({Id::AcAmperometry}),                .rule = AcAmperometryInterval},
@@ -339,14 +315,15 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({Id::ProbeScan}),                 .rule = PscZMode, .warning = 8},
     {.techs = Techs({Id::ProbeImage, Id::SurfacePatterning}),           .rule = Series26Steps::ProbeIncrementPoints, .warning = 2},
     {.techs = Techs({Id::ProbeImage, Id::SurfacePatterning}),           .rule = ConstantCurrentNeedsPiezo, .warning = 27},
-    {.techs = Techs({Id::Dpv, Id::Npv}),            .rule = PulseTiming},
-    {.techs = Techs({Id::Dnpv}),                .rule = Series26Steps::DnpvTiming},
-    {.techs = Techs({Id::Staircase}),                 .rule = SeriesSteps::ScvSampling},
     {.techs = Techs({Id::ProbeImage, Id::ProbeScan}),           .rule = ProbeSecondChannel},
-    {.techs = Techs({Id::MultiStep}),                .rule = Series26Steps::StepBudget, .limit = 2234, .warning = 20},
     {.techs = Techs({Id::ProbeImage, Id::ProbeScan}),           .rule = ProbeSpeed, .warning = 19},
 };
 // clang-format on
+const std::vector<CheckStep> kPipeline = Series26Steps::JoinSteps(
+    {Series26Steps::CpHoldWindows(kSwapOnly, Series26Steps::CpAuxHoldTimes<P>), kChannelOptions,
+     Series26Steps::TwoChannelGrids("m_fPreelectrolysisTime", 0,
+                                    {.techs = Techs({Id::MultiStep}), .rule = Series26Steps::StepBudget, .limit = 2234, .warning = 20}),
+     kImpedanceAndProbe});
 
 }  // namespace
 

@@ -22,8 +22,7 @@ TEST(Param26, SnapsToTheNearerDecadeOnTheMilliampLadder) {
                         SnapCase{0, 4, 5e-4f, 1, 1e-4f},   SnapCase{0, 4, 0.01f, 0, 1e-3f},
                         SnapCase{0, 4, 4e-13f, 4, 4e-13f}, SnapCase{5, 4, 2e-7f, 4, 1e-7f},
                         SnapCase{0, 4, 0, 4, 0}};
-    ExpectSnaps<R>(cases, &R::m_iSensitivity, &R::m_fSensitivity, &R::SnapSensitivity);
-    ExpectSnaps<R>(cases, &R::m_iSensitivity2, &R::m_fSensitivity2, &R::SnapSecondSensitivity);
+    ExpectChannelSnaps<R>(cases, cases);
 }
 
 // ---- dispatch ------------------------------------------------------------------------------

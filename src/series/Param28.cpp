@@ -10,8 +10,6 @@ namespace {
 
 using P = CParam28;
 using T = ParamConv;
-using RecordRules::OntoGrid;
-using RecordRules::Usable;
 
 namespace Id = TechniqueId;
 
@@ -82,37 +80,15 @@ const Series28Moves& Series28MoveLists() {
 namespace {
 
 const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Series28Moves& m = Series28MoveLists();
-        // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv28"},    .moves = m.cv},
-            {.ids = {Id::Lsv},   .classes = {"CLsv28"},   .moves = m.lsv},
-            {.ids = {Id::Staircase},   .classes = {"CScv28"},   .moves = m.scv},
-            {.ids = {Id::Tafel}, .classes = {"CTafel28"}, .moves = m.tafel},
-            {.ids = {Id::Ca},    .classes = {"CCa28"},    .moves = m.ca},
-            {.ids = {Id::Cc},    .classes = {"CCc28"},    .moves = m.cc},
-            {.ids = {Id::Dpv},   .classes = {"CDpv28"},   .moves = m.dpv},
-            {.ids = {Id::Npv},   .classes = {"CNpv28"},   .moves = m.npv},
-            {.ids = {Id::Swv},   .classes = {"CSwv28"},   .moves = m.swv},
-            {.ids = {Id::Acv},   .classes = {"CAcv23"},   .moves = m.acv},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23"}, .moves = m.shacv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt28"},    .moves = m.it, .after = Series28Rules::ItSecondInterval<P>, .afterName = "ItSecondInterval"},
-            {.ids = {Id::Be},    .classes = {"CBe28"},    .moves = m.be},
-            {.ids = {Id::Cp},    .classes = {"CCp28"},    .moves = m.cp},
-            {.ids = {Id::Psa},   .classes = {"CPsa28"},   .moves = m.psa, .before = Series28Rules::StrippingCurrentMagnitude<P>, .beforeName = "StrippingCurrentMagnitude"},
-            {.ids = {Id::Dpa},   .classes = {"CDpa28"},   .moves = m.dpa},
-            {.ids = {Id::Tpa},   .classes = {"CTpa28"},   .moves = m.tpa},
-            {.ids = {Id::Ddpa},  .classes = {"CDdpa28"},  .moves = m.ddpa},
-            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr28"},  .moves = m.cpcr},
-            {.ids = {Id::Dnpv},  .classes = {"CDnpv28"},  .moves = m.dnpv},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt28"},  .moves = m.ocpt},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf"},     .moves = m.ssf},
-            {.ids = {Id::MultiStep},  .classes = {"CMps28"},   .moves = m.step},
-            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},    .moves = m.istep},
-        };
-        // clang-format on
-    }();
+    const Series28Moves& m = Series28MoveLists();
+    // clang-format off
+    static const std::vector<RecordDispatchRow> rows = NamedRows("28", {{Id::Cv, m.cv}, {Id::Lsv, m.lsv}, {Id::Staircase, m.scv}, {Id::Tafel, m.tafel}, {Id::Ca, m.ca}, {Id::Cc, m.cc},
+                            {Id::Dpv, m.dpv}, {Id::Npv, m.npv}, {Id::Swv, m.swv}, {Id::Acv, m.acv, {}, "CAcv23"}, {Id::SecondHarmonicAcv, m.shacv, {}, "CShacv23"},
+                            {Id::AmperometricIt, m.it, {}, nullptr, Series28Rules::ItSecondInterval<P>, "ItSecondInterval"}, {Id::Be, m.be}, {Id::Cp, m.cp},
+                            {.id = Id::Psa, .moves = m.psa, .before = Series28Rules::StrippingCurrentMagnitude<P>, .beforeName = "StrippingCurrentMagnitude"},
+                            {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa}, {Id::Ddpa, m.ddpa}, {Id::CpCurrentRamp, m.cpcr}, {Id::Dnpv, m.dnpv}, {Id::Ocpt, m.ocpt},
+                            {Id::SweepStep, m.ssf, {}, "CSsf"}, {Id::MultiStep, m.step, {}, "CMps28"}, {Id::MultiCurrentStep, m.istep, {}, "CCpcs"}});
+    // clang-format on
     return rows;
 }
 

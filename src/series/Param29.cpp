@@ -7,38 +7,21 @@
 namespace {
 
 using P = CParam29;
-using T = ParamConv;
-using RecordRules::OntoGrid;
 
 namespace Id = TechniqueId;
 
-struct Moves {
-    std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, it, dpa, tpa, ddpa, dnpv, ocpt;
+struct Moves : TwoChannelMoves {
+    std::vector<RecordMove> dnpv;
 };
 
 const std::vector<RecordDispatchRow>& Rows() {
     struct Make : SeriesMoveNames {
         Moves operator()() const {
-            Moves x;
             const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
-            const RecordMove run = Mv("m_fRunTime", "m_fRunningTime");
-            const std::vector<RecordMove> e2 = SecondElectrode("m_bE2Scan");
             // clang-format off
-            x.cv = Cat({{init, high, low, Mv("m_fScanRate", "m_fScanRate"), segs("m_iSweepSegments"), si, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", T::Truncate), Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, e2});
-            x.lsv = Cat({{init, fin, Mv("m_fScanRate", "m_fScanRate"), si, quiet, sens}, e2});
-            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate)}, SecondElectrode("m_bE2Step")});
-            x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
-            x.dpv = Cat({{init, fin, incr, amp, width, sampling, period, quiet, sens}, e2});
-            x.npv = Cat({{init, fin, incr, width, sampling, period, quiet, sens}, e2});
-            x.swv = Cat({{init, fin, incr, amp, Mv("m_fFrequency", "m_fFrequency"), quiet, sens}, e2});
-            x.it = Cat({{init, si, run, quiet, sens, scales}, SecondCurrent()});
-            x.dpa = Cat({{Mv("m_fInitE", "m_fInitialE")}, DpaTables("m_fStepE"), {run, quiet, sens, scales}});
-            x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, run, quiet, sens, scales}});
-            x.ddpa = Cat({DdpaTables("m_fStepE"), {init, run, quiet, sens, scales}});
-            x.dnpv = Cat({{init, fin, incr, amp, width, Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, period, quiet, sens}, e2});
-            x.ocpt = {Mv("m_fRunTime", "m_fRunTime"), si, Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")};
+            return {TwoChannelSeriesMoves({.caFollow = "m_bE2Step", .samplingWidth = true, .ocptInterval = true}),
+                    /* dnpv */ Cat({{init, fin, incr, amp, width, Mv("m_f2ndPulseWidth", "m_f2ndPulseWidth"), sampling, period, quiet, sens}, SecondElectrode("m_bE2Scan")})};
             // clang-format on
-            return x;
         }
     };
     static const Moves m = Make()();

@@ -13,7 +13,6 @@ namespace {
 
 using P = CParam29A;
 using T = ParamConv;
-using RecordRules::OntoGrid;
 
 namespace Id = TechniqueId;
 

@@ -132,8 +132,7 @@ TEST_F(Param32Test, SnapsToTheTesterScale) {
     using R = CParam32;
     const auto cases = {SnapCase{0, 4, 0.05f, 1, 0.1f}, SnapCase{0, 4, 0.2f, 0, 2.5f},
                         SnapCase{0, 4, 1e-9f, 4, 1e-9f}};
-    ExpectSnaps<R>(cases, &R::m_iSensitivity, &R::m_fSensitivityValue, &R::SnapSensitivity);
-    ExpectSnaps<R>(cases, &R::m_iSensitivity2, &R::m_fSensitivityValue2, &R::SnapSecondSensitivity);
+    ExpectChannelSnaps<R>(cases, cases, &R::m_fSensitivityValue, &R::m_fSensitivityValue2);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Scanning probe set-up of the 26 series: imaging and patterned conditioning over an X-Y
 // travel, approach curves and scan curves along one axis. Probe and substrate each have a
@@ -120,25 +119,23 @@ constexpr SeriesDefault DPxc26[]  = {{"m_iStopMode", 0}, {"m_iScanDirection", 0}
 constexpr SeriesRange RSecm26[]  = {{"m_fIncrDist", 0.0001, 100}, {"m_fIncrTime", 0.002, 0.8}, {"m_fProbeE", -3.276, 3.276}, {"m_fSubstrateE", -3.276, 3.276},
                                     {"m_fXDistance", -50000, 2550000}, {"m_fYDistance", -50000, 50000}, {"m_fEndRatio", 1, 1000}, {"m_fMaxIncr", 0, 1},
                                     {"m_fQuietTime", 1, 100000}, {"m_fWithdrawDist", 0, 10000}, {"m_fEndLevel", 0, 0.01}, {"m_fCurrentTolerance", 1, 20}};
-constexpr SeriesRange RSecm26B[] = {{"m_fIncrDist", 0.0001, 100}, {"m_fIncrTime", 0.002, 60}, {"m_fProbeE", -10, 10}, {"m_fSubstrateE", -10, 10},
-                                    {"m_fXDistance", -50000, 2550000}, {"m_fYDistance", -50000, 50000}, {"m_fQuietTime", 1, 100000}, {"m_fCurrentTolerance", 0.01, 5},
-                                    {"m_fMaxZIncr", 0.0001, 10}, {"m_fConstantCurrent", 5e-12, 1e-6}};
+// The B forms: the potentials to 10 V, increments up to 60 s, and the constant current mode.
+constexpr SeriesRange RConstantCurrent[] = {{"m_fCurrentTolerance", 0.01, 5}, {"m_fMaxZIncr", 0.0001, 10}, {"m_fConstantCurrent", 5e-12, 1e-6}};
+constexpr auto RSecm26B = Join(Rows(RSecm26), Within(10, {"m_fProbeE", "m_fSubstrateE"}), Rows({{"m_fIncrTime", 0.002, 60}}),
+                               Rows(RConstantCurrent));
 constexpr SeriesRange RSc26[]    = {{"m_fIncrDist", 0.0001, 100}, {"m_fSubstrateE1", -3.276, 3.276}, {"m_fSubstrateE2", -3.276, 3.276}, {"m_fXDistance", -50000, 50000},
                                     {"m_fYDistance", -50000, 50000}, {"m_fProbeE1", -3.276, 3.276}, {"m_fProbeE2", -3.276, 3.276}, {"m_fHoldTime1", 0, 4000}, {"m_fHoldTime2", 0, 4000}};
-constexpr SeriesRange RSpc26B[]  = {{"m_fIncrDist", 0.0001, 100}, {"m_fSubstrateE1", -10, 10}, {"m_fSubstrateE2", -10, 10}, {"m_fXDistance", -50000, 50000},
-                                    {"m_fYDistance", -50000, 50000}, {"m_fProbeE1", -10, 10}, {"m_fProbeE2", -10, 10}, {"m_fHoldTime1", 0, 4000}, {"m_fHoldTime2", 0, 4000}};
+constexpr auto RSpc26B = Join(Rows(RSc26), Within(10, {"m_fSubstrateE1", "m_fSubstrateE2", "m_fProbeE1", "m_fProbeE2"}));
 constexpr SeriesRange RPac26[]   = {{"m_fStopRatio", 1, 1000}, {"m_fMaxIncr", 0.0001, 1}, {"m_fProbeE", -3.276, 3.276}, {"m_fSubstrateE", -3.276, 3.276}, {"m_fPulseE", -3.276, 3.276},
                                     {"m_fPulseDuration", 0, 10}, {"m_fDelayTime", 0.1, 50}, {"m_fQuietTime", 1, 100000}, {"m_fWithdrawDist", 0, 10000}, {"m_fStopCurrent", 0, 0.01}};
-constexpr SeriesRange RPac26B[]  = {{"m_fStopRatio", 1, 1000}, {"m_fMaxIncr", 0.0001, 10}, {"m_fProbeE", -10, 10}, {"m_fSubstrateE", -10, 10}, {"m_fPulseE", -10, 10},
-                                    {"m_fPulseDuration", 0, 10}, {"m_fDelayTime", 0.1, 50}, {"m_fQuietTime", 1, 100000}, {"m_fWithdrawDist", 0, 10000}, {"m_fStopCurrent", 0, 0.01},
-                                    {"m_fIncrTime", 0.001, 0.2}};
+constexpr auto RPac26B = Join(Rows(RPac26), Within(10, {"m_fProbeE", "m_fSubstrateE", "m_fPulseE"}),
+                              Rows({{"m_fMaxIncr", 0.0001, 10}, {"m_fIncrTime", 0.001, 0.2}}));
 constexpr SeriesRange RPxc26[]   = {{"m_fProbeE", -3.276, 3.276}, {"m_fQuietTime", 0, 100000}, {"m_fSubstrateE", -3.276, 3.276}, {"m_fPulseE", -3.276, 3.276},
                                     {"m_fPulseDuration", 0, 10}, {"m_fDelayTime", 0.1, 50}, {"m_fTravelDistance", -50000, 50000}, {"m_fIncrTime", 0.002, 0.8},
                                     {"m_fIncrDist", 0.0001, 100}, {"m_fStopBelow", 0, 0.01}, {"m_fStopAbove", 0, 0.01}};
-constexpr SeriesRange RPxc26B[]  = {{"m_fProbeE", -10, 10}, {"m_fQuietTime", 0, 100000}, {"m_fSubstrateE", -10, 10}, {"m_fPulseE", -10, 10},
-                                    {"m_fPulseDuration", 0, 10}, {"m_fDelayTime", 0.1, 50}, {"m_fTravelDistance", -50000, 50000}, {"m_fIncrTime", 0.002, 60},
-                                    {"m_fIncrDist", 0.001, 100}, {"m_fStopBelow", 0, 10}, {"m_fStopAbove", 0, 10}, {"m_fCurrentTolerance", 0.01, 5},
-                                    {"m_fMaxZIncr", 0.0001, 10}, {"m_fConstantCurrent", 5e-12, 1e-6}};
+constexpr auto RPxc26B = Join(Rows(RPxc26), Within(10, {"m_fProbeE", "m_fSubstrateE", "m_fPulseE"}),
+                              Rows({{"m_fIncrTime", 0.002, 60}, {"m_fIncrDist", 0.001, 100}, {"m_fStopBelow", 0, 10}, {"m_fStopAbove", 0, 10}}),
+                              Rows(RConstantCurrent));
 
 constexpr SeriesListChoice LProbe[] = {{321, &L::kD3_12Sorted}, {510, &L::kD3_12Sorted}};
 

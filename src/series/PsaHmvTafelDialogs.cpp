@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 #include "techniques/TechniqueTexts.h"
 
 // Potentiometric stripping analysis: deposit, then strip at a current or freely; edits only.
@@ -43,11 +42,9 @@ constexpr SeriesOrd IntervalSec[] = {{&pInterval, 1, kSampleIntervalS}};
 constexpr SeriesOrd HmvHead[]  = {{&hAmplitude}, {&hCycles}, {&vFinalE}, {&vInitE}};
 constexpr SeriesOrd HmvTail[]  = {{&vIncrEDots}, {&vQuiet}, {&hRotation}, {&hFrequency}, {&vSens}};
 constexpr SeriesOrd Hmv24Tail[]= {{&hFrequency}, {&vIncrEDots}, {&vQuiet}, {&hRotation}, {&vSens}};
-constexpr SeriesOrd HmvList[]  = {{&vSensList}};
 
 constexpr SeriesOrd TafelSens[]= {{&tAutoSens}, {&tSens}};
 constexpr SeriesOrd Sweep[]    = {{&tSegments}, {&tFinalE}, {&tInitE}, {&tQuiet}, {&tHold}, {&tRate}};
-constexpr SeriesOrd TafelList[]= {{&vSensList}};
 
 // The potentials, the sample interval and the stripping current; the times are 0..100000 s throughout.
 constexpr std::array<SeriesRange, 6> PsaRanges(double e, double siLo, double siHi, double current) {
@@ -78,12 +75,12 @@ constexpr SeriesDialogSpec kPsaHmvTafel[] = {
     {"CPsa26",    321, kPsaTitle,    216, 100, kSeriesHelpId, {Deposit, Interval},              P26},
     {"CPsa26A",   419, kPsaTitleShort, 216, 110, kSeriesHelpId, {Deposit, Interval, Strip},     P26},
     {"CPsa26B",   559, kPsaTitle,    216, 110, kSeriesHelpId, {Strip, Deposit, IntervalSec},    P26B},
-    {"CHmv23",    155, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, HmvTail, HmvList},      RHmv,   {},      LSel0},
-    {"CHmv24",    199, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, Hmv24Tail, HmvList},    RHmv,   DSensList1,  LSel12},
+    {"CHmv23",    155, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, HmvTail, kSensListOrd},      RHmv,   {},      LSel0},
+    {"CHmv24",    199, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, Hmv24Tail, kSensListOrd},    RHmv,   DSensList1,  LSel12},
     {"CHmv26B",   700, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, HmvTail},               RHmv,   {},      LD3_12},
     {"CTafel28",  467, T::kCaption,  215, 130, kSeriesHelpId, {TafelSens, Sweep},               RTafel, {},      LT2_10},
     {"CTafel23",  252, T::kCaption,  215, 100, kSeriesHelpId, {Sweep},                          RTafel},
-    {"CTafel23A", 386, T::kCaption,  215, 130, kSeriesHelpId, {TafelSens, Sweep, TafelList},    RTafel, {},      LSel0},
+    {"CTafel23A", 386, T::kCaption,  215, 130, kSeriesHelpId, {TafelSens, Sweep, kSensListOrd},    RTafel, {},      LSel0},
 };
 // clang-format on
 

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Triple pulse amperometry and integrated pulsed amperometric detection.
 // Triple pulse amperometry: three potentials held in turn, repeated for a number of cycles or
@@ -29,17 +28,13 @@ constexpr SeriesOrd Cycles[]  = {{&tOpen}, {&tCycles}, {&tE1}, {&tE2}, {&tE3}, {
 constexpr SeriesOrd Timed[]   = {{&tE1}, {&tE2}, {&tE3}, {&vFinalEPlain}, {&vInitE}, {&vIncrE}, {&vQuiet}, {&tRunTime}, {&tDur1}, {&tDur2}, {&tDur3}, {&vSens}, {&vScales}};
 constexpr SeriesOrd Trig450[] = {{&vTrigger}};
 constexpr SeriesOrd Trig451[] = {{&tTrig451}};
-constexpr SeriesOrd SensList[]= {{&vSensList}};
 
 // Electrodes 2 to 8: their rows hold 522 and 535, so Potentials 2 and 3 move to 537 and 539.
 constexpr SeriesVoc tE2m      {"m_fPotential2",  K::Float, 537, kTpaE,              nullptr, nullptr, kPotential2, nullptr, 0, "m_fPotential2E m_fPotentialE[1] m_fE[1]"};
 constexpr SeriesVoc tE3m      {"m_fPotential3",  K::Float, 539, kTpaE,              nullptr, nullptr, kPotential3, nullptr, 0, "m_fPotential3E m_fPotentialE[2] m_fE[2]"};
 constexpr const B::MultiElectrode& E = B::kTriplePulseGroup;
-constexpr auto M27Head = ElectrodeHead(E, vSens, 7, 7);
-constexpr auto M31Head = ElectrodeHead(E, vSens, 3, 3);
+constexpr auto ME = FormsOf(E, vSens, 3);
 constexpr SeriesOrd MPulse[]  = {{&tCycles}, {&tE1}, {&tE2m}, {&tE3m}, {&vFinalEPlain}, {&vInitE}, {&vIncrE}, {&vQuiet}, {&tDur1}, {&tDur2}, {&tDur3}, {&vScales}, {&E.e1On}};
-constexpr auto MModeInd  = ModeAndIndependent(E);
-constexpr auto MRow      = ElectrodeRow(E);
 
 // Integrated pulsed amperometric detection: six steps, each a potential and a time in its
 // own frame; the potentials are exchanged before the times.
@@ -108,7 +103,7 @@ constexpr auto RM27A = MultiRanges(10);
 
 constexpr SeriesDialogSpec kPulseAmp[] = {
 //   class      template title         width height help           exchange order           ranges defaults lists   rules    handlers
-    {"CTpa23",  217, kTpaTitle,    230, 230, kSeriesHelpId, {Cycles, SensList},       R10,   {},      SSel0,  {ROpen}, {HOpen}},
+    {"CTpa23",  217, kTpaTitle,    230, 230, kSeriesHelpId, {Cycles, kSensListOrd},       R10,   {},      SSel0,  {ROpen}, {HOpen}},
     {"CTpa28",  468, kTpaTitle,    230, 230, kSeriesHelpId, {Cycles},                 R10,   {},      ST2_10, {ROpen}, {HOpen}},
     {"CTpa26B", 570, kTpaTitle,    230, 240, kSeriesHelpId, {Cycles, Trig451},        R10,   {},      SD3_12},
     {"CTpa25",  218, kTpaTitle,    230, 240, kSeriesHelpId, {Trig450, Timed},         R2,    {},      SF3_11},
@@ -117,9 +112,9 @@ constexpr SeriesDialogSpec kPulseAmp[] = {
     {"CTpa29A", 626, kTpaTitle,    230, 230, kSeriesHelpId, {Timed},                  R29A,  {},      SD2_9},
     {"CTpa29C", 929, kTpaTitle,    230, 230, kSeriesHelpId, {Timed},                  R29C,  {},      SD2_9},
 //   electrodes 2 to 8                                                                                                                                                 init
-    {"CTpa27",  443, kTpaTitleFor, 382, 320, kSeriesHelpId, {M27Head, MPulse, MRow},            RM27,  DAllSens3, S8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
-    {"CTpa27A", 690, kTpaTitle,    382, 330, kSeriesHelpId, {M27Head, MPulse, MModeInd, MRow},  RM27A, DAllSens3, S8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CTpa31",  853, kTpaTitle,    380, 300, kSeriesHelpId, {M31Head, MPulse, MModeInd, M31Tail}, RM27, {},    S4D3_9, {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
+    {"CTpa27",  443, kTpaTitleFor, 382, 320, kSeriesHelpId, {ME.head8, MPulse, ME.row},            RM27,  DAllSens3, S8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CTpa27A", 690, kTpaTitle,    382, 330, kSeriesHelpId, {ME.head8, MPulse, ME.mode, ME.row},  RM27A, DAllSens3, S8D3_9, {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CTpa31",  853, kTpaTitle,    380, 300, kSeriesHelpId, {ME.head4, MPulse, ME.mode, M31Tail}, RM27, {},    S4D3_9, {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
     {"CIpad",   515, kIpadTitle,   300, 260, kSeriesHelpId, {Ipad},                   RIpad, {},      SF1_12},
 };
 // clang-format on

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // The pulse families: double differential pulse amperometry, differential normal pulse
 // voltammetry, differential pulse amperometry and differential pulse voltammetry.
@@ -35,7 +34,6 @@ constexpr SeriesVoc dTrig451  {"m_bExternalTriggerStart",       K::Check,  451, 
 constexpr SeriesOrd D28[]   = {{&dOc1}, {&dOc2}, {&dCycles}, {&dCleanE1}, {&dPulseE1}, {&dPulseE2}, {&dCleanE2}, {&dPulseE3}, {&dPulseE4}, {&vInitE}, {&vQuiet}, {&dCleanT1}, {&dPulseT1}, {&dPulseT2}, {&dCleanT2}, {&dPulseT3}, {&dPulseT4}, {&vSens}, {&dScales}};
 constexpr SeriesOrd D29[]   = {{&dCleanE1}, {&dPulseE1}, {&dPulseE2}, {&dCleanE2}, {&dPulseE3}, {&dPulseE4}, {&vInitE}, {&vQuiet}, {&dRunTime}, {&dCleanT1}, {&dPulseT1}, {&dPulseT2}, {&dCleanT2}, {&dPulseT3}, {&dPulseT4}, {&vSens}, {&dScales}};
 constexpr SeriesOrd D25[]   = {{&dCleanE1}, {&dPulseE1}, {&dPulseE2}, {&dCleanE2}, {&dPulseE3}, {&dPulseE4}, {&vInitE}, {&vQuiet}, {&dRunTime}, {&dCleanT1}, {&dPulseT1}, {&dPulseT2}, {&dCleanT2}, {&dPulseT3}, {&dPulseT4}, {&dTrig}, {&vSens}, {&dScales}};
-constexpr SeriesOrd DList[] = {{&vSensitivityList}};
 constexpr SeriesOrd DTrig[] = {{&dTrig}};
 constexpr SeriesOrd DTrig451[] = {{&dTrig451}};
 // clang-format on
@@ -88,26 +86,20 @@ constexpr SeriesOrd NCore[]   = {{&vAmplitude}, {&vFinalEAc}, {&vInitE}, {&vIncr
 constexpr SeriesOrd NE2[]     = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
 // clang-format on
 
-constexpr std::array<SeriesRange, 10> DnpvRanges(double e, double incrHi, double periodLo,
-                                                 double periodHi, double widthLo,
-                                                 double samplingLo) {
+// Potentials, amplitude, the two pulse widths and the pulse train; sampling to 0.5 s.
+constexpr std::array<SeriesRange, 11> DnpvRanges(double e, const PulseTiming& t) {
     return Join(Within(e, {"m_fInitE", "m_fFinalE", "m_fE2Potential"}),
                 Rows({{"m_fAmplitude", 0.001, 0.5},
-                      {"m_fIncrE", 0.001, incrHi},
-                      {"m_fPulsePeriod", periodLo, periodHi},
-                      {"m_f1stPulseWidth", widthLo, 10},
-                      {"m_f2ndPulseWidth", widthLo, 10},
-                      {"m_fQuietTime", 0, 100000},
-                      {"m_fSamplingWidth", samplingLo, 0.5}}));
+                      {"m_f1stPulseWidth", t.widthLo, 10},
+                      {"m_f2ndPulseWidth", t.widthLo, 10}}),
+                PulseTrain(t));
 }
 
 // ---- differential pulse amperometry ----
+// The cycles and the trigger boxes are the double form's.
 
 // clang-format off
 constexpr SeriesVoc pOc       {"m_bOpenCircuitDuringCleaning", K::Check, 450, kOpenCircuitCleaning};
-constexpr SeriesVoc pTrig     {"m_bExternalTriggerStart",      K::Check, 450, kExternalTrigger};
-constexpr SeriesVoc pTrig451  {"m_bExternalTriggerStart",      K::Check, 451, kExternalTrigger};
-constexpr SeriesVoc pCycles   {"m_iNumberOfCycles",            K::Int,   128, kNumberOfCycles};
 constexpr SeriesVoc pCleanE   {"m_fCleaningE",                 K::Float, 531, kCleaningE};
 constexpr SeriesVoc pE1       {"m_fPulseE1",                   K::Float, 522, kPulseE1};
 constexpr SeriesVoc pE2       {"m_fPulseE2",                   K::Float, 535, kDpaPulseE2};
@@ -129,12 +121,10 @@ constexpr auto P27Mode   = ModeAndIndependent(P);
 constexpr auto PRow      = ElectrodeRow(P);
 constexpr SeriesOrd P31[]     = {{&P.on, 7}, {&P.word, 3}, {&vSens}, {&P.sens, 3}, {&pCleanE}, {&P.potential, 3}, {&pInitE}, {&pE1M}, {&pE2M}, {&vQuiet}, {&pRun}, {&pCleanTM}, {&pT1M}, {&pT2M}, {&dScales}, {&P.e1On}, {&P.mode}, {&P.independent}};
 constexpr auto P31Tail = B::AcGainPairs(P);
-constexpr SeriesOrd POcCycles[]  = {{&pOc}, {&pCycles}};
-constexpr SeriesOrd PTrigOnly[]  = {{&pTrig}};
+constexpr SeriesOrd POcCycles[]  = {{&pOc}, {&dCycles}};
 constexpr SeriesOrd PHead[]      = {{&pCleanE}, {&pE1}, {&pE2}, {&pInitE}, {&vQuiet}};
 constexpr SeriesOrd PRunT[]      = {{&pRun}};
 constexpr SeriesOrd PTail[]      = {{&pCleanT}, {&pT1}, {&pT2}, {&vSens}, {&dScales}};
-constexpr SeriesOrd PTrig451[]   = {{&pTrig451}};
 // clang-format on
 
 constexpr std::array<SeriesRange, 12> DpaRanges(double e, double el, double cleanHi,
@@ -150,10 +140,10 @@ constexpr std::array<SeriesRange, 12> DpaRanges(double e, double el, double clea
 }
 
 // clang-format off
-constexpr auto RN28   = DnpvRanges(10, 0.05, 0.05, 50, 0.01, 0.001);
-constexpr auto RN29   = DnpvRanges(2, 0.02, 0.001, 100, 0.0002, 0.0001);
-constexpr auto RN29A  = DnpvRanges(2.4, 0.02, 0.001, 100, 0.0002, 0.0001);
-constexpr auto RN29C  = DnpvRanges(5, 0.02, 0.001, 100, 0.0002, 0.0001);
+constexpr auto RN28   = DnpvRanges(10,  {0.05, 0.05,  50,  0.01,   0.001,  0.5});
+constexpr auto RN29   = DnpvRanges(2,   {0.02, 0.001, 100, 0.0002, 0.0001, 0.5});
+constexpr auto RN29A  = DnpvRanges(2.4, {0.02, 0.001, 100, 0.0002, 0.0001, 0.5});
+constexpr auto RN29C  = DnpvRanges(5,   {0.02, 0.001, 100, 0.0002, 0.0001, 0.5});
 constexpr auto RP27   = DpaRanges(3.276, 2, 32, 0.03, 1);
 constexpr auto RP10   = DpaRanges(10, 10, 32, 0.01, 1);
 constexpr auto RP29   = DpaRanges(2, 2, 20, 0.01, 1);
@@ -186,32 +176,26 @@ constexpr SeriesOrd V31[]     = {{&V.on, 7}, {&V.word, 3}, {&vSens}, {&V.sens, 3
 constexpr auto V31Tail = B::AcGainPairs(V);
 // clang-format on
 
-// Potentials (electrodes apart where given), amplitude, increment, period, width, sampling.
-constexpr std::array<SeriesRange, 11> DpvRanges(double e, double ampLo, double incrHi,
-                                                double periodLo, double periodHi,
-                                                double widthLo, double samplingLo,
-                                                double samplingHi, double el = 0) {
+// Potentials (electrodes apart where given), amplitude and the pulse train.
+constexpr std::array<SeriesRange, 11> DpvRanges(double e, double ampLo, const PulseTiming& t,
+                                                double el = 0) {
     const double p = el ? el : e;
     return Join(Within(e, {"m_fInitE", "m_fFinalE"}),
                 Within(p, {"m_fE2Potential", "m_fElectrodePotential", "m_fE2to8"}),
-                Rows({{"m_fAmplitude", ampLo, 0.5},
-                      {"m_fIncrE", 0.001, incrHi},
-                      {"m_fPulsePeriod", periodLo, periodHi},
-                      {"m_fPulseWidth", widthLo, 10},
-                      {"m_fQuietTime", 0, 100000},
-                      {"m_fSamplingWidth", samplingLo, samplingHi}}));
+                Rows({{"m_fAmplitude", ampLo, 0.5}}),
+                PulseTrain(t));
 }
 
 // clang-format off
-constexpr auto RV28   = DpvRanges(10, -0.5, 0.05, 0.01, 50, 0.001, 0.0001, 10);
-constexpr auto RV29   = DpvRanges(2, 0.001, 0.02, 0.001, 100, 0.001, 0.0001, 5);
-constexpr auto RV29A  = DpvRanges(2.4, 0.001, 0.02, 0.001, 100, 0.001, 0.0001, 5);
-constexpr auto RV29C  = DpvRanges(5, 0.001, 0.02, 0.001, 100, 0.001, 0.0001, 5);
-constexpr auto RV2500 = DpvRanges(2, 0.001, 0.02, 0.04, 100, 0.02, 0, 0);
-constexpr auto RV2600 = DpvRanges(3.275, 0.001, 0.02, 0.04, 100, 0.02, 0, 0);
-constexpr auto RV2602 = DpvRanges(3.275, 0.001, 0.02, 0.004, 100, 0.01, 0, 0);
-constexpr auto RV27   = DpvRanges(3.276, -0.5, 0.05, 0.01, 50, 0.005, 0.002, 10, 2);
-constexpr auto RV27A  = DpvRanges(10, -0.5, 0.05, 0.005, 50, 0.001, 0.0001, 10);
+constexpr auto RV28   = DpvRanges(10,    -0.5,  kPulseTrain10V);
+constexpr auto RV29   = DpvRanges(2,     0.001, {0.02, 0.001, 100, 0.001, 0.0001, 5});
+constexpr auto RV29A  = DpvRanges(2.4,   0.001, {0.02, 0.001, 100, 0.001, 0.0001, 5});
+constexpr auto RV29C  = DpvRanges(5,     0.001, {0.02, 0.001, 100, 0.001, 0.0001, 5});
+constexpr auto RV2500 = DpvRanges(2,     0.001, {0.02, 0.04,  100, 0.02,  0,      0});
+constexpr auto RV2600 = DpvRanges(3.275, 0.001, {0.02, 0.04,  100, 0.02,  0,      0});
+constexpr auto RV2602 = DpvRanges(3.275, 0.001, {0.02, 0.004, 100, 0.01,  0,      0});
+constexpr auto RV27   = DpvRanges(3.276, -0.5,  {0.05, 0.01,  50,  0.005, 0.002,  10}, 2);
+constexpr auto RV27A  = DpvRanges(10,    -0.5,  {0.05, 0.005, 50,  0.001, 0.0001, 10});
 
 // clang-format on
 }  // namespace
@@ -221,7 +205,7 @@ namespace {
 constexpr SeriesDialogSpec kPulse[] = {
 //   class        template  title          width height help          exchange order       ranges lists    rules     handlers
     {"CDdpa28",   456, kDdpaTitle,      300, 260, kSeriesHelpId, {D28},               RD28,  {}, ST2_10,  {RDOc},   {HDOc}},
-    {"CDdpa23",   191, kDdpaTitleShort, 300, 260, kSeriesHelpId, {D28, DList},        RD28,  {}, SListSel0,    {RDOc},   {HDOc}},
+    {"CDdpa23",   191, kDdpaTitleShort, 300, 260, kSeriesHelpId, {D28, kSensitivityListOrd},        RD28,  {}, SListSel0,    {RDOc},   {HDOc}},
     {"CDdpa26B",  569, kDdpaTitleShort, 300, 270, kSeriesHelpId, {D28, DTrig451},     RD28,  {}, LDD3_12},
     {"CDdpa29",   494, kDdpaTitleFor,   300, 250, kSeriesHelpId, {D29},               RD29,  {}, LDD3_9},
     {"CDdpa29A",  625, kDdpaTitle,      300, 250, kSeriesHelpId, {D29},               RD29A, {}, LDD2_9},
@@ -236,7 +220,7 @@ constexpr SeriesDialogSpec kPulse[] = {
     {"CDnpv292A", 617, kDnpvTitle,      300, 250, kSeriesHelpId, {NCore, NE2},                 RN29A,  {},     L2D2_9,  {A.rules},   {A.handlers}},
     {"CDnpv29A",  616, kDnpvTitleShort, 260, 210, kSeriesHelpId, {NCore},                      RN29A,  {},     LD2_9},
     {"CDnpv29C",  913, kDnpvTitle,      260, 210, kSeriesHelpId, {NCore},                      RN29C,  {},     LD2_9},
-    {"CDnpv23",   193, kDnpvTitle,      260, 220, kSeriesHelpId, {NOc, NCore, DList},          RN28,   {},     LListSel0},
+    {"CDnpv23",   193, kDnpvTitle,      260, 220, kSeriesHelpId, {NOc, NCore, kSensitivityListOrd},          RN28,   {},     LListSel0},
     {"CDnpv24B",  534, kDnpvTitle,      300, 260, kSeriesHelpId, {NOc, NCore, NE2},            RN28,   {},     L2F1_12, {A.rules},   {A.handlers}},
     {"CDnpv24C",  660, kDnpvTitleShort, 300, 260, kSeriesHelpId, {NOc, NCore, NE2},            RN28,   {},     L2D1_12, {A.rules},   {A.handlers}},
     {"CDpa27",    442, kDpaTitleFor,    540, 320, kSeriesHelpId, {P27, PRow},                  RP27,   DAllSensitivity3,  S8D3_9,  {P.rules},   {P.handlers}, {P.init}, nullptr, nullptr,  SRowVariant::Direct},
@@ -246,9 +230,9 @@ constexpr SeriesDialogSpec kPulse[] = {
     {"CDpa29A",   624, kDpaTitle,       260, 230, kSeriesHelpId, {PHead, PRunT, PTail},        RP29A,  {},     LDD2_9},
     {"CDpa29C",   914, kDpaTitle,       260, 230, kSeriesHelpId, {PHead, PRunT, PTail},        RP29C,  {},     LDD2_9},
     {"CDpa31",    844, kDpaTitle,       540, 320, kSeriesHelpId, {P31, P31Tail},               RP10,   {},     S4D3_9,  {B::ReducedRules(P)}, {B::ReducedHandlers(P)}},
-    {"CDpa23",    194, kDpaTitle,       260, 230, kSeriesHelpId, {POcCycles, PHead, PTail, DList}, RP23, {},   SListSel0,    {RPOc},      {HPOc}},
-    {"CDpa25",    195, kDpaTitle,       260, 230, kSeriesHelpId, {PTrigOnly, PHead, PRunT, PTail}, RP25, {},   LDF3_11},
-    {"CDpa26",    315, kDpaTitle,       260, 230, kSeriesHelpId, {PTrigOnly, PHead, PRunT, PTail}, RP26, {},   LDD3_12},
+    {"CDpa23",    194, kDpaTitle,       260, 230, kSeriesHelpId, {POcCycles, PHead, PTail, kSensitivityListOrd}, RP23, {},   SListSel0,    {RPOc},      {HPOc}},
+    {"CDpa25",    195, kDpaTitle,       260, 230, kSeriesHelpId, {DTrig, PHead, PRunT, PTail}, RP25, {},   LDF3_11},
+    {"CDpa26",    315, kDpaTitle,       260, 230, kSeriesHelpId, {DTrig, PHead, PRunT, PTail}, RP26, {},   LDD3_12},
     {"CDpv28",    459, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS},                   RV28,   {},     LT2_10},
     {"CDpv29",    487, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSSw},                   RV29,   {},     LD3_9},
     {"CDpv2902",  488, kDpvTitle,       300, 250, kSeriesHelpId, {V2902, VSw},                 RV29,   {},     L2D3_9,  {A.rules},   {A.handlers}},
@@ -256,8 +240,8 @@ constexpr SeriesDialogSpec kPulse[] = {
     {"CDpv2902C", 915, kDpvTitle,       300, 250, kSeriesHelpId, {V2902, VSw},                 RV29C,  {},     L2D2_9,  {A.rules},   {A.handlers}},
     {"CDpv29A",   612, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSSw},                   RV29A,  {},     LD2_9},
     {"CDpv29C",   916, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSSw},                   RV29C,  {},     LD2_9},
-    {"CDpv23",    148, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS, DList},            RV28,   {},     LListSel0},
-    {"CDpv24",    196, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS, DList},            RV28,   DSensitivityList1, LListSel12},
+    {"CDpv23",    148, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS, kSensitivityListOrd},            RV28,   {},     LListSel0},
+    {"CDpv24",    196, kDpvTitle,       260, 220, kSeriesHelpId, {VT, VSwS, kSensitivityListOrd},            RV28,   DSensitivityList1, LListSel12},
     {"CDpv24B",   531, kDpvTitle,       300, 250, kSeriesHelpId, {VT, VSwS, VE2},              RV28,   {},     L2F1_12, {A.rules},   {A.handlers}},
     {"CDpv2500",  197, kDpvTitle,       260, 210, kSeriesHelpId, {VT, VS},                     RV2500, {},     LF3_11},
     {"CDpv2502",  198, kDpvTitle,       300, 240, kSeriesHelpId, {V2902},                      RV2500, {},     L2F3_11, {A.rules},   {A.handlers}},
@@ -268,7 +252,7 @@ constexpr SeriesDialogSpec kPulse[] = {
     {"CDpv27",    437, kDpvTitle,       520, 310, kSeriesHelpId, {V27, VRow},                  RV27,   DAllSensitivity3,  L8D3_9,  {V.rules},   {V.handlers}, {V.init}, nullptr, nullptr,  SRowVariant::Direct},
     {"CDpv27A",   681, kDpvTitle,       520, 310, kSeriesHelpId, {V27, V27Mode, VRow},         RV27A,  DAllSensitivity3,  L8D3_9,  {V.rules},   {V.handlers}, {V.init}, nullptr, nullptr,  SRowVariant::Reading},
     {"CDpv31",    845, kDpvTitleTypo,   520, 310, kSeriesHelpId, {V31, V31Tail},               RV27A,  {},     L4D3_9,  {B::ReducedRules(V)}, {B::ReducedHandlers(V)}},
-    {"CDpa26B",   568, kDpaTitle,       260, 240, kSeriesHelpId, {POcCycles, PHead, PTail, PTrig451}, RP23, {}, LDD3_12},
+    {"CDpa26B",   568, kDpaTitle,       260, 240, kSeriesHelpId, {POcCycles, PHead, PTail, DTrig451}, RP23, {}, LDD3_12},
 };
 }  // namespace
 // clang-format on

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "app/Globals.h"
@@ -47,6 +48,57 @@ RecordMove Count(const char* member) {
 }
 RecordMove Scales() {
     return Mv("m_iScalesDuringRun", "m_iScalesDuringRun", ParamConv::ScalesIndex);
+}
+
+std::vector<RecordDispatchRow> Series25Rows(const MovesById& moves, std::span<const RowEdit> edits) {
+    namespace Id = TechniqueId;
+    // The dialogs that can switch lists show the ten 1e-3 A/V decades, so that their index is
+    // the record's.
+    static const RecordPreset kTopMilliList[] = {{.member = "m_iSensitivityList", .value = 0}};
+    struct Dialog {
+        int id;
+        const char* classes[2];
+        bool lists;
+    };
+    // clang-format off
+    static const Dialog kDialogs[] = {
+        {Id::Cv,                {"CCv2500C", "CCv2502C"},   false},
+        {Id::Lsv,               {"CLsv2500C", "CLsv2502C"}, false},
+        {Id::Staircase,         {"CScv23C", "CScv24C"},     true},
+        {Id::Tafel,             {"CTafel23C"},              true},
+        {Id::Ca,                {"CCa23C", "CCa24C"},       true},
+        {Id::Cc,                {"CCc23C"},                 true},
+        {Id::Dpv,               {"CDpv23C", "CDpv24C"},     true},
+        {Id::Npv,               {"CNpv23C", "CNpv24C"},     true},
+        {Id::Swv,               {"CSwv23C", "CSwv24C"},     true},
+        {Id::Acv,               {"CAcv23C"},                true},
+        {Id::SecondHarmonicAcv, {"CShacv23C"},              true},
+        {Id::AmperometricIt,    {"CIT25C", "CIT252C"},      true},
+        {Id::Be,                {"CBe23C"},                 true},
+        {Id::Hmv,               {"CHmv23C"},                true},
+        {Id::Cp,                {"CCp23B"},                 false},
+        {Id::Psa,               {"CPsa23B"},                false},
+        {Id::Dpa,               {"CDpa23C", "CDpa26C"},     true},
+        {Id::Tpa,               {"CTpa23C", "CTpa2602B"},   true},
+        {Id::Ddpa,              {"CDdpa23C"},               true},
+        {Id::CpCurrentRamp,     {"CCpcr23"},                false},
+        {Id::Dnpv,              {"CDnpv23C"},               true},
+        {Id::Ocpt,              {"COcpt23D"},               false},
+        {Id::SweepStep,         {"CSsf"},                   false},
+        {Id::MultiStep,         {"CStep23C"},               true},
+        {Id::MultiCurrentStep,  {"CCpcs"},                  false},
+        {Id::Ipad,              {"CIpad23C"},               true},
+        {Id::Noise,             {"CEcn23C"},                true},
+    };
+    // clang-format on
+    std::vector<RecordDispatchRow> rows;
+    for (const Dialog& d : kDialogs) {
+        RecordDispatchRow r{.ids = {d.id}, .classes = {d.classes[0], d.classes[1]}, .by = ClassBy::Variant,
+                            .moves = moves.at(d.id)};
+        if (d.lists) r.presets = kTopMilliList;
+        rows.push_back(r);
+    }
+    return DerivedRows(rows, edits);
 }
 
 void InvalidTechnique(const RecordRef& rec) {
@@ -403,6 +455,66 @@ void AuxTakesElectrode2(const CheckContext& c) {
 }
 void AuxTakesI2(const CheckContext& c) {
     if (IntAt(c, "m_bAuxiliarySignalRecording")) IntAt(c, "m_bI2On") = 0;
+}
+
+std::vector<CheckStep> JoinSteps(std::initializer_list<std::span<const CheckStep>> parts) {
+    std::vector<CheckStep> steps;
+    for (std::span<const CheckStep> p : parts) steps.insert(steps.end(), p.begin(), p.end());
+    return steps;
+}
+
+std::vector<CheckStep> CpHoldWindows(TechniqueSet swapOnly, CheckRule cpHoldTimes) {
+    namespace Id = TechniqueId;
+    using namespace RecordSteps;
+    // clang-format off
+    return {
+        {.techs = kAnyTechnique,                   .rule = RoundPotentials},
+        {.techs = Techs({Id::Cv}),                 .rule = CvFinalEWindow},
+        {.techs = Techs({Id::Ca}),                 .rule = CaWindow},
+        {.techs = Techs({Id::Cp}) | swapOnly,      .rule = SwapLimits},
+        {.techs = Techs({Id::Cp}),                 .rule = cpHoldTimes},
+        {.techs = ~(Techs({Id::Cv, Id::Ca, Id::Cp}) | swapOnly), .rule = WindowFromInitAndFinal},
+    };
+    // clang-format on
+}
+
+std::vector<CheckStep> TwoChannelLimits() {
+    namespace Id = TechniqueId;
+    // clang-format off
+    return {
+        {.techs = Techs({Id::Cv, Id::Lsv}),      .rule = SweepTwoChannels, .warning = 1},
+        {.techs = Techs({Id::Ca}),               .rule = CaTwoChannels, .warning = 12},
+        {.techs = Techs({Id::AmperometricIt}),   .rule = ItTwoChannels, .warning = 12},
+        {.techs = Techs({Id::Swv}),              .rule = FrequencyTwoChannels, .limit = 25000, .warning = 13},
+    };
+    // clang-format on
+}
+
+std::vector<CheckStep> TwoChannelGrids(const char* holdTime, int sweepStepCount, CheckStep stepBudget) {
+    namespace Id = TechniqueId;
+    using namespace RecordSteps;
+    using SeriesSteps::kPulseGrids;
+    // clang-format off
+    return {
+        {.techs = Techs({Id::Ca, Id::Cc}),                 .rule = PulseWidthChain},
+        {.techs = Techs({Id::Staircase}),                  .rule = ScvIncrement},
+        {.techs = Techs({Id::Staircase}),                  .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+        {.techs = kPulseGrids | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
+        {.techs = kPulseGrids,                             .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
+        {.techs = kPulseGrids,                             .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
+        {.techs = kPulseGrids,                             .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+        {.techs = Techs({Id::Hmv}),                        .rule = HmvAmplitude},
+        {.techs = Techs({Id::Be}),                         .rule = Grid, .a = 0.01f, .b = 0.49f, .role = Role::SampleInterval},
+        {.techs = Techs({Id::Be}),                         .rule = GridField, .a = 1, .b = 0.49f, .field = holdTime},
+        {.techs = Techs({Id::AmperometricIt, Id::Ocpt}),   .rule = RunTimeAndInterval},
+        {.techs = Techs({Id::Tpa}),                        .rule = TpaIncrementAndDirection},
+        {.techs = Techs({Id::SpecialStep}),                .rule = SweepStepTimes, .count = sweepStepCount},
+        {.techs = Techs({Id::Dpv, Id::Npv}),               .rule = PulseTiming},
+        {.techs = Techs({Id::Dnpv}),                       .rule = DnpvTiming},
+        {.techs = Techs({Id::Staircase}),                  .rule = SeriesSteps::ScvSampling},
+        stepBudget,
+    };
+    // clang-format on
 }
 
 }  // namespace Series26Steps

@@ -1,4 +1,9 @@
 #pragma once
+#include <initializer_list>
+#include <map>
+#include <span>
+#include <vector>
+
 #include "techniques/RecordDispatch.h"
 #include "techniques/RecordRules.h"
 #include "techniques/RecordScales.h"
@@ -65,6 +70,13 @@ void MinimumSampleInterval(const RecordDispatchCtx& c) {
     c.Self<R>().ShowWarning(26);
     *si = 1e-6f;
 }
+
+// A record's dialog moves by technique.
+using MovesById = std::map<int, std::vector<RecordMove>>;
+// The dialogs of the 25C and 25D records in their order: each technique's classes (the
+// second layout's where there is one), the 1e-3 A/V list shown by the dialogs that switch
+// lists, the moves from `moves`; the record's own rules and classes come from `edits`.
+std::vector<RecordDispatchRow> Series25Rows(const MovesById& moves, std::span<const RowEdit> edits);
 
 // Move builders of the dispatch tables.
 // Moves of the second class of a row only (its second variant, or the 2610/2620 probes).
@@ -137,6 +149,27 @@ void RunTimeOntoMs(const CheckContext& c);
 // IMPT: at least 5 s per point above 10 Hz, else the time of `cycles` cycles; then whole
 // seconds with 0.4 s slack.
 void ImptFiveSeconds(const CheckContext& c, double cycles);
+// Check lists joined in order.
+std::vector<CheckStep> JoinSteps(std::initializer_list<std::span<const CheckStep>> parts);
+// The windows of the records whose chronopotentiometry holds at its limits: potentials onto
+// 1 mV, the CV and CA windows, the CP limits and those of `swapOnly` only put in order, the
+// CP hold times (`cpHoldTimes`), every other technique's window from Init and Final E.
+std::vector<CheckStep> CpHoldWindows(TechniqueSet swapOnly, CheckRule cpHoldTimes);
+// CP: recording the auxiliary signal leaves no time to hold at the limits.
+template <class R>
+void CpAuxHoldTimes(const CheckContext& c) {
+    R& p = c.Self<R>();
+    if (!p.m_bAuxiliarySignalRecording) return;
+    p.m_fStepTime[2] = 0;
+    p.m_fStepTime[3] = 0;
+}
+// The two-channel limits of CV, LSV, CA, i-t and SWV (warnings 1, 12 and 13).
+std::vector<CheckStep> TwoChannelLimits();
+// The grids and timings of the 25C, 25D, 26C and 26D records: the pulse width chain, the
+// staircase, pulse and HMV grids, the HMV amplitude, the electrolysis grids (its hold time in
+// `holdTime`), the run time, TPA, the sweep-step times (`sweepStepCount` added to their
+// divisor), the pulse timings, SCV sampling and the record's `stepBudget`.
+std::vector<CheckStep> TwoChannelGrids(const char* holdTime, int sweepStepCount, CheckStep stepBudget);
 // The auxiliary channel takes the second channel's input: electrode 2 in every mode (the
 // 24 series' names), or the second current.
 void AuxTakesElectrode2(const CheckContext& c);

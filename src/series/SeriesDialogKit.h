@@ -57,6 +57,13 @@ inline constexpr SeriesVoc vTrigger   {"m_bExtTrigger",     K::Check,  450, kExt
 inline constexpr SeriesVoc vSensitivityList {"m_iSensitivityList", K::Member, 0, ""};
 inline constexpr SeriesVoc vSensList  {"m_iSensList",       K::Member, 0,   "", nullptr, nullptr, nullptr, nullptr, 0, "m_iSensitivityList"};
 // clang-format on
+// The selector as a part of an exchange order.
+inline constexpr SeriesOrd kSensitivityListOrd[] = {{&vSensitivityList}};
+inline constexpr SeriesOrd kSensListOrd[] = {{&vSensList}};
+
+// The step table's value and time boxes, twelve each in step order.
+inline constexpr int kStepValueIds[] = {1076, 1077, 1080, 1084, 1088, 1092, 1094, 1097, 1099, 1101, 1103, 1105};
+inline constexpr int kStepTimeIds[]  = {1072, 1075, 1081, 1085, 1089, 1093, 1096, 1098, 1100, 1102, 1104, 1106};
 
 // The option boxes of the step and scan families: one member and control each, the caption
 // the family's template gives it.
@@ -91,6 +98,19 @@ constexpr std::array<SeriesOrd, 5> ElectrodeRow(const B::MultiElectrode& e) {
 // The mode group, then "Independent Cell".
 constexpr std::array<SeriesOrd, 2> ModeAndIndependent(const B::MultiElectrode& e) {
     return {{{&e.mode}, {&e.independent}}};
+}
+
+// An electrode block's parts in the eight-electrode forms (the head 7 and 7) and the
+// four-electrode one (the head `on4` and 3), with the mode group and "Independent Cell"
+// (`mode`) and the common row.
+struct ElectrodeForms {
+    std::array<SeriesOrd, 5> head8, head4;
+    std::array<SeriesOrd, 2> mode;
+    std::array<SeriesOrd, 5> row;
+};
+constexpr ElectrodeForms FormsOf(const B::MultiElectrode& e, const SeriesVoc& sens, int on4) {
+    return {ElectrodeHead(e, sens, 7, 7), ElectrodeHead(e, sens, on4, 3), ModeAndIndependent(e),
+            ElectrodeRow(e)};
 }
 
 // ---- ranges ----
@@ -128,6 +148,21 @@ constexpr std::array<SeriesRange, 4> StepRanges(int steps, double width, double 
              {"m_fSampleInterval", siLo, siHi},
              {"m_fQuietTime", 0, 100000}}};
 }
+
+// A pulse train's timing: the step (from 1 mV), the period, the width (to 10 s), the quiet
+// time (0 to 100000 s) and the sampling width.
+struct PulseTiming {
+    double incrHi, periodLo, periodHi, widthLo, samplingLo, samplingHi;
+};
+constexpr std::array<SeriesRange, 5> PulseTrain(const PulseTiming& t) {
+    return {{{"m_fIncrE", 0.001, t.incrHi},
+             {"m_fPulsePeriod", t.periodLo, t.periodHi},
+             {"m_fPulseWidth", t.widthLo, 10},
+             {"m_fQuietTime", 0, 100000},
+             {"m_fSamplingWidth", t.samplingLo, t.samplingHi}}};
+}
+// The train the ten-volt series' NPV and DPV dialogs share.
+inline constexpr PulseTiming kPulseTrain10V{0.05, 0.01, 50, 0.001, 0.0001, 10};
 
 // ---- sensitivity lists ----
 

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "series/SeriesRecordMoves.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace {
@@ -29,7 +30,9 @@ const char* ClassWord(int id) {
         {Id::FtAcv, "Ftacv"}, {Id::AmperometricIt, "It"}, {Id::Dpa, "Dpa"},
         {Id::Tpa, "Tpa"},   {Id::Ddpa, "Ddpa"}, {Id::Dnpv, "Dnpv"},
         {Id::Ocpt, "Ocpt"}, {Id::SweepStep, "Ssf"}, {Id::MultiStep, "Step"},
-        {Id::Be, "Be"},     {Id::Psa, "Psa"},
+        {Id::Be, "Be"},     {Id::Psa, "Psa"},   {Id::Staircase, "Scv"},
+        {Id::Tafel, "Tafel"}, {Id::Cp, "Cp"},   {Id::CpCurrentRamp, "Cpcr"},
+        {Id::ProbeImage, "Secm"}, {Id::ProbeApproach, "Pac"}, {Id::ProbeScan, "Pxc"},
     };
     for (const Word& w : kWords) {
         if (w.id == id) return w.word;
@@ -102,6 +105,37 @@ std::vector<RecordMove> SecondCurrent(const char* on) {
     return v;
 }
 
+TwoChannelMoves TwoChannelSeriesMoves(const TwoChannelForm& f) {
+    struct Make : SeriesMoveNames {
+        TwoChannelMoves operator()(const TwoChannelForm& f) const {
+            TwoChannelMoves x;
+            const RecordMove period = Mv("m_fStepPeriod", "m_fPulsePeriod");
+            const RecordMove running = Mv("m_fRunTime", "m_fRunningTime");
+            const RecordMove scanPolarity = Mv("m_fInitialScanPolarity", "m_iInitialScanPolarity", ParamConv::Truncate);
+            const RecordMove stepPolarity = Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", ParamConv::Truncate);
+            const std::vector<RecordMove> e2 = SecondElectrode("m_bE2Scan");
+            const std::vector<RecordMove> pulse = f.samplingWidth ? std::vector{width, sampling} : std::vector{width};
+            const std::vector<RecordMove> timed = Cat({{running, quiet, sens, scales}, f.amperometricEnd});
+            // clang-format off
+            x.cv = Cat({{init, high, low, rate, segs("m_iSweepSegments"), si, quiet, sens, scanPolarity, Mv("m_bScanCompleteCycles", "m_bScanCompleteCycles")}, e2});
+            x.lsv = Cat({{init, fin, rate, si, quiet, sens}, e2});
+            x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, stepPolarity}, SecondElectrode(f.caFollow)});
+            x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
+            x.dpv = Cat({{init, fin, incr, amp}, pulse, {period, quiet, sens}, e2});
+            x.npv = Cat({{init, fin, incr}, pulse, {period, quiet, sens}, e2});
+            x.swv = Cat({{init, fin, incr, amp, freq, quiet, sens}, e2});
+            x.it = Cat({{init, si}, timed, SecondCurrent()});
+            x.dpa = Cat({{Mv("m_fInitE", "m_fInitialE")}, DpaTables("m_fStepE"), timed});
+            x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin}, timed});
+            x.ddpa = Cat({DdpaTables("m_fStepE"), {init}, timed});
+            x.ocpt = Cat({{Mv("m_fRunTime", "m_fRunTime")}, f.ocptInterval ? std::vector{si} : std::vector<RecordMove>{}, {Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit")}});
+            // clang-format on
+            return x;
+        }
+    };
+    return Make()(f);
+}
+
 NamedRow Variants(NamedRow r) {
     r.variants = true;
     return r;
@@ -114,8 +148,8 @@ std::vector<RecordDispatchRow> NamedRows(const char* series, std::initializer_li
     };
     std::vector<RecordDispatchRow> out;
     for (const NamedRow& r : rows) {
-        RecordDispatchRow row{.ids = {r.id}, .presets = r.presets, .moves = r.moves, .after = r.after,
-                              .afterName = r.afterName};
+        RecordDispatchRow row{.ids = {r.id}, .presets = r.presets, .moves = r.moves, .before = r.before,
+                              .after = r.after, .beforeName = r.beforeName, .afterName = r.afterName};
         row.classes[0] = r.cls ? r.cls : named(r.id, r.variants && first ? first : series);
         if (r.variants) {
             row.classes[1] = named(r.id, second);

@@ -40,13 +40,28 @@ std::vector<RecordMove> SecondElectrode(const char* follow, const char* potentia
 // The i-t form of the set: the second current in place of the follow box.
 std::vector<RecordMove> SecondCurrent(const char* on = "m_bElectrode2On");
 
+// The dialog moves the two-channel records of series 25 and 29 share.
+struct TwoChannelMoves {
+    std::vector<RecordMove> cv, lsv, ca, cc, dpv, npv, swv, it, dpa, tpa, ddpa, ocpt;
+};
+// Where their dialogs differ: the follow box of the second CA layout (none when null), the
+// sampling width of DPV and NPV, the moves that end the i-t and pulse amperometry lists, and
+// the sample interval of OCPT.
+struct TwoChannelForm {
+    const char* caFollow = nullptr;
+    bool samplingWidth = false;
+    std::vector<RecordMove> amperometricEnd = {};
+    bool ocptInterval = false;
+};
+TwoChannelMoves TwoChannelSeriesMoves(const TwoChannelForm& f);
+
 // The harmonic the AC voltammetry dialogs of the electrode series record.
 inline constexpr RecordPreset kFirstHarmonic[] = {{"m_bSecondHarmonic", 0}};
 inline constexpr RecordPreset kSecondHarmonic[] = {{"m_bSecondHarmonic", 1}};
 
 // A row of a series whose dialog classes are named C<technique><series> (CCv27A, CFtacv31):
 // the technique, its moves and presets, the class where the series borrows another's, and
-// the rule after the dialog.
+// the rules after and before the dialog.
 struct NamedRow {
     int id;
     std::span<const RecordMove> moves;
@@ -55,6 +70,8 @@ struct NamedRow {
     RecordHook after = nullptr;
     const char* afterName = nullptr;
     bool variants = false;  // a class for each dialog variant
+    RecordHook before = nullptr;  // the rule before the dialog
+    const char* beforeName = nullptr;
 };
 // A row with a class for each dialog variant.
 NamedRow Variants(NamedRow r);

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Multi-potential steps (a table of potential steps, each held for its time), sweep-step
 // functions (twelve sequences alternating a sweep and a step) and special step functions
@@ -11,10 +10,8 @@ namespace {
 
 using namespace SeriesDialogKit;
 
-// The step rows of the single-electrode templates; the multi-electrode ones number rows 7 to
-// 12 otherwise.
-constexpr int kStepEIds[]       = {1076, 1077, 1080, 1084, 1088, 1092, 1094, 1097, 1099, 1101, 1103, 1105};
-constexpr int kStepTimeIds[]    = {1072, 1075, 1081, 1085, 1089, 1093, 1096, 1098, 1100, 1102, 1104, 1106};
+// The single-electrode templates number their step rows as the kit's kStepValueIds and
+// kStepTimeIds; the multi-electrode ones number rows 7 to 12 otherwise.
 constexpr int kStepEIdsM[]      = {1076, 1077, 1080, 1084, 1088, 1092, 1078, 1079, 1083, 1087, 1091, 1096};
 constexpr int kStepTimeIdsM[]   = {1072, 1075, 1081, 1085, 1089, 1093, 1073, 1082, 1086, 1090, 1094, 1097};
 // The sequences: sweep j is row 2j, step j row 2j+1.
@@ -34,7 +31,7 @@ constexpr SeriesVoc sStepSI{.member = "m_fStepSI", .kind = K::Float, .id = 1095,
 constexpr SeriesVoc sSweepSI  {"m_fSweepSI",    K::Float,  1094, kSweepSI};
 constexpr SeriesVoc sSens     {"m_iSensitivity", K::List,  321,  kSensPlain};
 constexpr SeriesVoc sSensTpl  {"m_iSensitivity", K::List,  321,  kSensColon,     nullptr, nullptr, nullptr, L::kTemplateSens, 9};
-constexpr SeriesVoc sStepE    {"m_fStepE",      K::Float,  0,    kStepEPlain,    kStepEIds,     nullptr, kSteps, nullptr, 0, nullptr, 1, 0, kStepRows};
+constexpr SeriesVoc sStepE    {"m_fStepE",      K::Float,  0,    kStepEPlain,    kStepValueIds,     nullptr, kSteps, nullptr, 0, nullptr, 1, 0, kStepRows};
 constexpr SeriesVoc sStepTime {"m_fStepTime",   K::Float,  0,    kStepTime,      kStepTimeIds,  nullptr, kSteps, nullptr, 0, nullptr, 2, 0, kStepRows};
 constexpr SeriesVoc sStepEM   {"m_fStepE",      K::Float,  0,    kStepEPlain,    kStepEIdsM,    nullptr, kSteps, nullptr, 0, nullptr, 1, 0, kStepRows};
 constexpr SeriesVoc sStepTimeM{"m_fStepTime",   K::Float,  0,    kStepTime,      kStepTimeIdsM, nullptr, kSteps, nullptr, 0, nullptr, 2, 0, kStepRows};
@@ -42,7 +39,7 @@ constexpr SeriesVoc sWidth    {"m_fSmplWidth",  K::Float,  0,    kSmplWidth,    
 // The sequence grid.
 constexpr SeriesVoc qFinalE   {"m_fSweepFinalE",   K::Float, 0, kFinalEPlain,   kSweepFinalIds, nullptr, kSequences, nullptr, 0, nullptr, 2, 0, kSequenceRows, kSweepRows};
 constexpr SeriesVoc qInitE    {"m_fSweepInitE",    K::Float, 0, kInitEPlain,    kSweepInitIds,  nullptr, kSequences, nullptr, 0, nullptr, 1, 0, kSequenceRows, kSweepRows};
-constexpr SeriesVoc qStepE    {"m_fStepE",         K::Float, 0, kStepEPlain,    kStepEIds,      nullptr, kSequences, nullptr, 0, nullptr, 1, 0, kSequenceRows, kStepRowsOdd};
+constexpr SeriesVoc qStepE    {"m_fStepE",         K::Float, 0, kStepEPlain,    kStepValueIds,      nullptr, kSequences, nullptr, 0, nullptr, 1, 0, kSequenceRows, kStepRowsOdd};
 constexpr SeriesVoc qStepTime {"m_fStepTime",      K::Float, 0, kStepTime,      kStepTimeIds,   nullptr, kSequences, nullptr, 0, nullptr, 2, 0, kSequenceRows, kStepRowsOdd};
 constexpr SeriesVoc qRate     {"m_fSweepScanRate", K::Float, 0, kScanRatePlain, kSweepRateIds,  nullptr, kSequences, nullptr, 0, nullptr, 3, 0, kSequenceRows, kSweepRows};
 
@@ -55,7 +52,6 @@ constexpr SeriesOrd oStepSI   {&sStepSI, 1, kStepSI};
 constexpr SeriesOrd Mps12[]   = {{&sCycles}, {&vInitEPlain}, {&sStepE, 12}, {&vQuietS}, {&sStepTime, 12}, {&sStepSI}, {&sSens}};
 constexpr SeriesOrd Mps12S[]  = {{&sCycles}, {&vInitEPlain}, {&sStepE, 12}, oQuietS, {&sStepTime, 12}, {&sStepSI}, {&sSens}};
 constexpr SeriesOrd Mps6[]    = {{&sCycles}, {&vInitEPlain}, {&sStepE, 6}, oQuietS, {&sStepTime, 6}, {&sStepSI}, {&sSens}};
-constexpr SeriesOrd SensList[]= {{&vSensList}};
 constexpr const B::SecondA& F = B::kSecondFixed;
 constexpr SeriesOrd E2Fixed[] = {{&F.on}, {&F.potential}, {&F.sens}};
 constexpr const B::Channels& CH = B::kChannels;
@@ -63,12 +59,9 @@ constexpr SeriesOrd Mps32[]   = {{&sCycles}, {&sStepE, 12}, {&sStepTime, 12}, {&
 
 // Electrodes 2 to 8 first; the step table, then Init E, the quiet time, the interval, cycles.
 constexpr const B::MultiElectrode& E = B::kStepGroup;
-constexpr auto M27Head = ElectrodeHead(E, sSens, 7, 7);
-constexpr auto M31Head = ElectrodeHead(E, sSens, 7, 3);
+constexpr auto ME = FormsOf(E, sSens, 7);
 constexpr SeriesOrd MSteps12[]= {{&sStepEM, 12}, {&sStepTimeM, 12}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
 constexpr SeriesOrd MSteps6[] = {{&sStepEM, 6}, {&sStepTimeM, 6}, {&vInitEPlain}, oQuietS, oStepSI, oCyclesN, {&E.e1On}};
-constexpr auto MModeInd  = ModeAndIndependent(E);
-constexpr auto MRow      = ElectrodeRow(E);
 
 // Sweep-step: finals before inits, all potentials before times and rates; the step interval
 // before the sweep interval.
@@ -77,13 +70,8 @@ constexpr SeriesOrd SeqSens[] = {{&sSens}};
 constexpr SeriesOrd SE1On[]   = {{&E.e1On}};
 constexpr const B::MultiElectrode& S = B::kSsfGroup;
 constexpr const B::MultiElectrode& SA = B::kSsfGroupA;
-constexpr auto S27Head = ElectrodeHead(S, sSens, 7, 7);
-constexpr auto S31Head = ElectrodeHead(S, sSens, 7, 3);
-constexpr auto SModeInd  = ModeAndIndependent(S);
-constexpr auto SRow      = ElectrodeRow(S);
-constexpr auto SA27Head = ElectrodeHead(SA, sSens, 7, 7);
-constexpr SeriesOrd SAModeInd[]={{&SA.mode}, {&SA.independent}};
-constexpr auto SARow     = ElectrodeRow(SA);
+constexpr auto SE = FormsOf(S, sSens, 7);
+constexpr auto SAE = FormsOf(SA, sSens, 7);
 
 // Special steps: the sampling widths after the sensitivity.
 // The records name each width apart.
@@ -130,7 +118,7 @@ constexpr auto R23B  = MpsRanges(10,  0.001, 0.0001,  1);
 constexpr auto R29A  = MpsRanges(2.4, 0.001, 0.0001,  1);
 constexpr auto R29C  = MpsRanges(5,   0.001, 0.0001,  1);
 constexpr auto R32a  = MpsRanges(5,   1,     0.2,     500);
-constexpr SeriesRange R32[] = {R32a[0], R32a[1], R32a[2], R32a[3], R32a[4], R32a[5], R32a[6], {"m_fStepTime", 1, 10000, 1}};
+constexpr auto R32   = Join(R32a, Rows({{"m_fStepTime", 1, 10000, 1}}));
 constexpr auto RM27A = MultiRanges(10,    10, 0.0001);
 constexpr auto RM27  = MultiRanges(3.276, 2,  0.002);
 constexpr auto RS27A = SsfRanges(10,    3.276, 10,  0.0001, 10);
@@ -150,23 +138,23 @@ constexpr SeriesListChoice LSelMps[] = {{321, nullptr, "m_iSensList", {{{0, &L::
 
 constexpr SeriesDialogSpec kStepSpecs[] = {
 //   class       template title            width height help           exchange order                           ranges defaults lists    rules    handlers       init      mode     channels
-    {"CStep23C", 651, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12, SensList},                      R23C,  DSensList1,  LSel23C},
-    {"CStep23B", 536, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12S, SensList},                     R23B,  DList0,  LSel0},
+    {"CStep23C", 651, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12, kSensListOrd},                      R23C,  DSensList1,  LSel23C},
+    {"CStep23B", 536, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12S, kSensListOrd},                     R23B,  DList0,  LSel0},
     {"CStep26B", 576, kMpsTitleTypo,     330, 270, kSeriesHelpId, {Mps12S},                               R23B,  {},      LD3_12},
     {"CStep29A", 627, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12S},                               R29A,  {},      LD2_9},
     {"CStep29C", 926, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12S},                               R29C,  {},      LD2_9},
-    {"CMps",     361, kMpsTitle,         250, 200, kSeriesHelpId, {Mps6, SensList},                       R23B,  DList0,  LSelMps},
+    {"CMps",     361, kMpsTitle,         250, 200, kSeriesHelpId, {Mps6, kSensListOrd},                       R23B,  DList0,  LSelMps},
     {"CMps28",   465, kMpsTitleSingular, 250, 200, kSeriesHelpId, {Mps6},                                 R23B,  {},      LT2_10},
     {"CStep24A", 509, kMpsTitle,         250, 230, kSeriesHelpId, {Mps6, E2Fixed},                        R23B,  {},      L2F1_10},
     {"CStep32",  889, kMpsTitleFor,      330, 290, kSeriesHelpId, {Mps32},                                R32,   {},      {},      {},      {CH.handlers}, {CH.init}, nullptr, &CH.link},
 //   electrodes 2 to 8
-    {"CStep27A", 692, kMpsTitle,         420, 330, kSeriesHelpId, {M27Head, MSteps12, MModeInd, MRow},    RM27A, DAllSens3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CStep27",  445, kMpsTitleFor,      420, 300, kSeriesHelpId, {M27Head, MSteps6, MRow},               RM27,  DAllSens3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
-    {"CStep31",  851, kMpsTitle,         420, 320, kSeriesHelpId, {M31Head, MSteps12, MModeInd, M31Tail}, RM27A, {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
+    {"CStep27A", 692, kMpsTitle,         420, 330, kSeriesHelpId, {ME.head8, MSteps12, ME.mode, ME.row},    RM27A, DAllSens3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CStep27",  445, kMpsTitleFor,      420, 300, kSeriesHelpId, {ME.head8, MSteps6, ME.row},               RM27,  DAllSens3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CStep31",  851, kMpsTitle,         420, 320, kSeriesHelpId, {ME.head4, MSteps12, ME.mode, M31Tail}, RM27A, {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
 //   sweep-step functions
-    {"CSsf27A",  691, kSsfTitle,         440, 330, kSeriesHelpId, {SA27Head, Seq, SE1On, SAModeInd, SARow}, RS27A, DAllSens3, L8D3_9, {SA.rules}, {SA.handlers}, {SA.init}, nullptr, nullptr, SRowVariant::Reading},
-    {"CSsf27",   444, kSsfTitleFor,      440, 320, kSeriesHelpId, {S27Head, Seq, SE1On, SRow},             RS27,  DAllSens3,   L8D3_9,  {S.rules}, {S.handlers}, {S.init}, nullptr, nullptr, SRowVariant::Direct},
-    {"CSsf31",   850, kSsfTitle,         440, 320, kSeriesHelpId, {S31Head, Seq, SE1On, SModeInd, S31Tail}, RS27A, {},     L4D3_9,  {B::ReducedRules(S)}, {B::ReducedHandlers(S)}},
+    {"CSsf27A",  691, kSsfTitle,         440, 330, kSeriesHelpId, {SAE.head8, Seq, SE1On, SAE.mode, SAE.row}, RS27A, DAllSens3, L8D3_9, {SA.rules}, {SA.handlers}, {SA.init}, nullptr, nullptr, SRowVariant::Reading},
+    {"CSsf27",   444, kSsfTitleFor,      440, 320, kSeriesHelpId, {SE.head8, Seq, SE1On, SE.row},             RS27,  DAllSens3,   L8D3_9,  {S.rules}, {S.handlers}, {S.init}, nullptr, nullptr, SRowVariant::Direct},
+    {"CSsf31",   850, kSsfTitle,         440, 320, kSeriesHelpId, {SE.head4, Seq, SE1On, SE.mode, S31Tail}, RS27A, {},     L4D3_9,  {B::ReducedRules(S)}, {B::ReducedHandlers(S)}},
     {"CSsf29C",  930, kSsfTitleSingular, 330, 250, kSeriesHelpId, {Seq, SeqSens},                          RS29C, {},      LD2_9},
     {"CSsf24A",  508, kSsfTitleSingular, 330, 280, kSeriesHelpId, {Seq, SeqSens, E2Fixed},                 RS24A, {},      L2F1_10},
 //   special step functions

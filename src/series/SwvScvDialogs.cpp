@@ -1,7 +1,6 @@
 #include <array>
 
 #include "series/SeriesDialogKit.h"
-#include "series/SeriesDialogKit.h"
 
 // Square wave and staircase voltammetry: a staircase from Init E to Final E, alone, with a
 // second electrode in front of or behind the block, or with electrodes 2 to 8.
@@ -20,7 +19,6 @@ constexpr SeriesOrd E2Head[]  = {{&A.on}, {&A.word}};
 constexpr SeriesOrd E2Pot[]   = {{&A.potential}};
 constexpr SeriesOrd E2Sens[]  = {{&A.sens}};
 constexpr SeriesOrd E2Back[]  = {{&A.on}, {&A.word}, {&A.potential}, {&A.sens}};
-constexpr SeriesOrd SensList[]= {{&vSensList}};
 
 // Square wave: amplitude first; the front placement puts the electrode's potential after it.
 constexpr SeriesOrd Swv[]     = {{&vAmp}, {&vFinalE}, {&vInitE}, {&vFreq}, {&vIncrEDots}, {&vQuiet}, {&vSens}};
@@ -35,11 +33,9 @@ constexpr SeriesOrd ScvNoSeg[]= {{&vFinalE}, {&vInitE}, {&vIncrEDots}, {&vPeriod
 // Electrodes 2 to 8: the full form, and the three-electrode form whose electrodes 5 to 8
 // keep their own "On" boxes.
 constexpr const B::MultiElectrode& E = B::kScanBlockShort;
-constexpr auto O27Head = ElectrodeHead(E, vSens, 7, 7);
-constexpr auto O31Head = ElectrodeHead(E, vSens, 3, 3);
+constexpr auto OE = FormsOf(E, vSens, 3);
 constexpr SeriesOrd OE1Mode[] = {{&E.e1On}, {&E.mode}};
 constexpr SeriesOrd OIndep[]  = {{&E.independent}};
-constexpr auto ORow      = ElectrodeRow(E);
 // clang-format on
 constexpr auto O31Tail = B::AcGainOnTriples(E);
 
@@ -98,15 +94,15 @@ constexpr SeriesDialogSpec kSwvScv[] = {
     {"CSwv29A",    618, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R29A,   {},      LD2_9},
     {"CSwv29C",    928, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R29C,   {},      LD2_9},
     {"CSwv28",     466, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R28,    {},      LT2_10},
-    {"CSwv23",     250, kSwvTitle,    216, 110, kSeriesHelpId, {Swv, SensList},                                  R24B,   {},      LSel0},
-    {"CSwv24",     214, kSwvTitle,    216, 110, kSeriesHelpId, {Swv, SensList},                                  R24B,   DSensList1,  LSel12},
+    {"CSwv23",     250, kSwvTitle,    216, 110, kSeriesHelpId, {Swv, kSensListOrd},                                  R24B,   {},      LSel0},
+    {"CSwv24",     214, kSwvTitle,    216, 110, kSeriesHelpId, {Swv, kSensListOrd},                                  R24B,   DSensList1,  LSel12},
     {"CSwv2500",   215, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R2500,  {},      LF3_11},
     {"CSwv2600",   322, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R2602,  {},      LD3_12},
     {"CSwv2600B",  564, kSwvTitle,    216, 110, kSeriesHelpId, {Swv},                                            R2602B, {},      LD3_12},
 //   electrodes 2 to 8                                                                                                                                                   init
-    {"CSwv27",     441, kSwvTitleFor, 382, 320, kSeriesHelpId, {O27Head, SwvNoSens, OE1Mode, ORow},              R27,    DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Direct},
-    {"CSwv27A",    687, kSwvTitle,    382, 320, kSeriesHelpId, {O27Head, SwvNoSens, OE1Mode, OIndep, ORow},      R27A,   DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Reading},
-    {"CSwv31",     852, kSwvTitle,    380, 280, kSeriesHelpId, {O31Head, SwvNoSens, OE1Mode, OIndep, O31Tail},   R27A,   {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
+    {"CSwv27",     441, kSwvTitleFor, 382, 320, kSeriesHelpId, {OE.head8, SwvNoSens, OE1Mode, OE.row},              R27,    DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Direct},
+    {"CSwv27A",    687, kSwvTitle,    382, 320, kSeriesHelpId, {OE.head8, SwvNoSens, OE1Mode, OIndep, OE.row},      R27A,   DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Reading},
+    {"CSwv31",     852, kSwvTitle,    380, 280, kSeriesHelpId, {OE.head4, SwvNoSens, OE1Mode, OIndep, O31Tail},   R27A,   {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
 //   staircase
     {"CScv24B",    532, kScvTitle,    220, 170, kSeriesHelpId, {Scv, E2Back},                                    S10,    {},      L2F1_12, {A.rules},  {A.handlers}},
     {"CScv2902A",  611, kScvTitle,    220, 170, kSeriesHelpId, {Scv, E2Back},                                    S24,    {},      L2D2_9,  {A.rules},  {A.handlers}},
@@ -114,9 +110,9 @@ constexpr SeriesDialogSpec kSwvScv[] = {
     {"CScv28",     464, kScvTitle,    216, 120, kSeriesHelpId, {Scv},                                            S10,    {},      LT2_10},
     {"CScv29A",    610, kScvTitle,    216, 120, kSeriesHelpId, {Scv},                                            S24,    {},      LD2_9},
     {"CScv29C",    924, kScvTitle,    216, 120, kSeriesHelpId, {Scv},                                            S5,     {},      LD2_9},
-    {"CScv23A",    342, kScvTitle,    216, 120, kSeriesHelpId, {Scv, SensList},                                  S10,    {},      LSel0},
+    {"CScv23A",    342, kScvTitle,    216, 120, kSeriesHelpId, {Scv, kSensListOrd},                                  S10,    {},      LSel0},
     {"CScv23",     234, kScvTitle,    216, 110, kSeriesHelpId, {ScvNoSeg},                                       S10_50, {},      LF1_12},
-    {"CScv24",     212, kScvTitle,    216, 110, kSeriesHelpId, {ScvNoSeg, SensList},                             S10_50, DSensList1,  LSel12},
+    {"CScv24",     212, kScvTitle,    216, 110, kSeriesHelpId, {ScvNoSeg, kSensListOrd},                             S10_50, DSensList1,  LSel12},
 };
 // clang-format on
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "techniques/DialogLists.h"
+#include "series/SeriesDialogKit.h"
 #include "series/SeriesDialogTexts.h"
 #include "series/SeriesLists.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using namespace VariantText;
 namespace L = SeriesLists;
+namespace Kit = SeriesDialogKit;
 using K = SRowKind;
 using Items = std::vector<std::string>;
 
@@ -108,10 +110,13 @@ constexpr SeriesOrd SWV[]  = {{&vInitE}, {&vFinalE}, {&vIncrE}, {&vAmplitude}, {
 constexpr SeriesOrd DNPV[] = {{&vInitE}, {&vFinalE}, {&vIncrE}, {&vAmplitude}, {&vPulseW1}, {&vPulseW2}, {&vSamplingW}, {&vPeriod}, {&vQuiet}, {&vSens}, {&vOpenInit}, {&vSensList}};
 
 constexpr SeriesRange RScv[]  = {{"m_fInitE", -10, 10}, {"m_fFinalE", -10, 10}, {"m_fIncrE", 0.001, 0.05}, {"m_fSamplingWidth", 0.0001, 50}, {"m_fPulsePeriod", 0.001, 2500}, {"m_iSegments", 1, 1000}, {"m_fQuietTime", 0, 100000}, {"m_fE2Potential", -10, 10}};
-constexpr SeriesRange RDpv[]  = {{"m_fInitE", -10, 10}, {"m_fFinalE", -10, 10}, {"m_fIncrE", 0.001, 0.05}, {"m_fAmplitude", -0.5, 0.5}, {"m_fPulseWidth", 0.001, 10}, {"m_fSamplingWidth", 0.0001, 10}, {"m_fPulsePeriod", 0.01, 50}, {"m_fQuietTime", 0, 100000}, {"m_fE2Potential", -10, 10}};
-constexpr SeriesRange RNpv[]  = {{"m_fInitE", -10, 10}, {"m_fFinalE", -10, 10}, {"m_fIncrE", 0.001, 0.05}, {"m_fPulseWidth", 0.001, 10}, {"m_fSamplingWidth", 0.0001, 10}, {"m_fPulsePeriod", 0.01, 50}, {"m_fQuietTime", 0, 100000}, {"m_fE2Potential", -10, 10}};
+// DPV and NPV take the ten-volt series' pulse train; DNPV has its own, the second width alike.
+constexpr Kit::PulseTiming kDnpvTrain{0.05, 0.05, 50, 0.01, 0.001, 0.5};
+constexpr auto RNpv  = Kit::Join(Kit::Within(10, {"m_fInitE", "m_fFinalE", "m_fE2Potential"}), Kit::PulseTrain(Kit::kPulseTrain10V));
+constexpr auto RDpv  = Kit::Join(RNpv, Kit::Rows({{"m_fAmplitude", -0.5, 0.5}}));
 constexpr SeriesRange RSwv[]  = {{"m_fInitE", -10, 10}, {"m_fFinalE", -10, 10}, {"m_fIncrE", 0.001, 0.05}, {"m_fAmplitude", 0.001, 0.5}, {"m_fFrequency", 1, 100000}, {"m_fQuietTime", 0, 100000}, {"m_fE2Potential", -10, 10}};
-constexpr SeriesRange RDnpv[] = {{"m_fInitE", -10, 10}, {"m_fFinalE", -10, 10}, {"m_fIncrE", 0.001, 0.05}, {"m_fAmplitude", 0.001, 0.5}, {"m_fPulseWidth", 0.01, 10}, {"m_fPulseWidth2", 0.01, 10}, {"m_fSamplingWidth", 0.001, 0.5}, {"m_fPulsePeriod", 0.05, 50}, {"m_fQuietTime", 0, 100000}};
+constexpr auto RDnpv = Kit::Join(Kit::Within(10, {"m_fInitE", "m_fFinalE"}), Kit::PulseTrain(kDnpvTrain),
+                           Kit::Rows({{"m_fAmplitude", 0.001, 0.5}, {"m_fPulseWidth2", kDnpvTrain.widthLo, 10}}));
 
 constexpr SeriesDialogSpec kPulseSpecs[] = {
 //   class        template  title       width height help           exchange order   ranges  defaults lists   rules             handlers
@@ -281,14 +286,13 @@ constexpr SeriesVoc vRampRate  {"m_fScanRate",    K::Float, 137, kCurrentScanRat
 constexpr SeriesVoc vDepE      {"m_fDepositionE", K::Float, 456, kDepositionE,      nullptr, nullptr, nullptr, nullptr, 0, "m_depositionE"};
 constexpr SeriesVoc vDepTime   {"m_fDepositionTime", K::Float, 457, kDepositionTime, nullptr, nullptr, nullptr, nullptr, 0, "m_depositionTime"};
 constexpr SeriesVoc vStripI    {"m_fCurrent1",    K::Float, 458, kStrippingCurrent, nullptr, nullptr, nullptr, nullptr, 0, "m_current1 m_fStrippingCurrent"};
-constexpr SeriesVoc vPsaInterval{"m_fDataInterval", K::Float, 138, kSampleInterval, nullptr, nullptr, nullptr, nullptr, 0, "m_dataInterval m_fSampleInterval"};
 constexpr SeriesVoc vPittIncr  {"m_fIncrE",       K::Float, 153, kPotentialIncrement, nullptr, nullptr, nullptr, nullptr, 0, "m_incrE m_fPotentialIncrement"};
 
 constexpr SeriesOrd CP[]   = {{&vCurrent1, 1, nullptr, true, 0, "m_fCathodicCurrent"}, {&vCurrent2, 1, nullptr, true, 0, "m_fAnodicCurrent"}, {&vHighLimit}, {&vCpTimes, 1, nullptr, true, 8, "m_fHighEHoldTime[0]"}, {&vLowLimit}, {&vCpTimes, 1, nullptr, true, 9, "m_fLowEHoldTime[0]"},
                               {&vCpTimes, 1, nullptr, true, 6, "m_fCathodicTime[0]"}, {&vCpTimes, 1, nullptr, true, 7, "m_fAnodicTime[0]"},
                               {&vCpPolarity}, {&vStorage}, {&vCpSegments}, {&vPriority}, {&vAuxSignal}};
 constexpr SeriesOrd CPCR[] = {{&vCurrent1, 1, kInitialCurrent, true, 0, "m_fInitialCurrent"}, {&vCurrent2, 1, kFinalCurrent, true, 0, "m_fFinalCurrent"}, {&vRampRate}, {&vHighLimit}, {&vLowLimit}, {&vStorage}};
-constexpr SeriesOrd PSA[]  = {{&vDepE}, {&vDepTime}, {&vFinalE}, {&vStripI}, {&vQuiet}, {&vPsaInterval}};
+constexpr SeriesOrd PSA[]  = {{&vDepE}, {&vDepTime}, {&vFinalE}, {&vStripI}, {&vQuiet}, {&vDataIntv}};
 constexpr SeriesOrd GITT[] = {{&vCurrent1, 1, kAnodicCurrent, true, 0, "m_fAnodicCurrent"}, {&vCurrent2, 1, kCathodicCurrent, true, 0, "m_fCathodicCurrent"}, {&vHighLimit}, {&vLowLimit},
                               {&vGittTimes, 1, nullptr, true, 6, "m_fAnodicPulseTime[0]"}, {&vGittTimes, 1, nullptr, true, 8, "m_fAnodicRestTime[0]"}, {&vGittTimes, 1, nullptr, true, 7, "m_fCathodicPulseTime[0]"}, {&vGittTimes, 1, nullptr, true, 9, "m_fCathodicRestTime[0]"},
                               {&vCpPolarity}, {&vStorage}, {&vCpSegments}};
@@ -331,7 +335,6 @@ constexpr SeriesVoc vStepE    {"m_fStepValue", K::Float, 0, kStepEPlain,    kSte
 constexpr SeriesVoc vStepI    {"m_fStepValue", K::Float, 0, kStepI,    kStepValueIds, nullptr, "Steps", nullptr, 0, "m_stepValue", 1, 0, kSteps};
 constexpr SeriesVoc vStepT    {"m_fStepTime",  K::Float, 0, kStepTime, kStepTimeIds,  nullptr, "Steps", nullptr, 0, "m_stepTime",  2, 0, kSteps};
 constexpr SeriesVoc vStepInitE{"m_fInitE",     K::Float, 134,  kInitEPlain, nullptr, nullptr, nullptr, nullptr, 0, "m_initE"};
-constexpr SeriesVoc vStepCycles{"m_iCycles",   K::Int,   128,  kNoOfCycles, nullptr, nullptr, nullptr, nullptr, 0, "m_cycles m_iNoOfCycles"};
 constexpr SeriesVoc vSmplIntv {"m_fDataInterval", K::Float, 1095, kSmplIntv, nullptr, nullptr, nullptr, nullptr, 0, "m_dataInterval m_fSmplIntv"};
 constexpr SeriesVoc vStepQuiet{"m_fQuietTime", K::Float, 139,  kQuietTimeS, nullptr, nullptr, nullptr, nullptr, 0, "m_quietTime"};
 constexpr SeriesVoc vStepAux  {"m_bAuxRecording", K::Check, 1062, kAuxRecStep, nullptr, nullptr, nullptr, nullptr, 0, "m_auxRecording m_bAuxRecOn"};
@@ -345,12 +348,11 @@ constexpr SeriesVoc vStepSI   {"m_fRunTime",     K::Float, 1095, kStepSI,  nullp
 constexpr SeriesVoc vSsfQuiet {"m_fQuietTime",   K::Float, 139,  kQuietTimeCapS, nullptr, nullptr, nullptr, nullptr, 0, "m_quietTime"};
 constexpr SeriesVoc vSsfAux   {"m_bAuxRecording", K::Check, 1062, kAuxRecSsf, nullptr, nullptr, nullptr, nullptr, 0, "m_auxRecording m_bAuxRecOn"};
 
-constexpr SeriesOrd STEP[] = {{&vStepE, 12}, {&vStepT, 12}, {&vStepInitE}, {&vStepCycles}, {&vSmplIntv}, {&vStepQuiet}, {&vSensNoKey}, {&vStepAux}};
-constexpr SeriesOrd CPCS[] = {{&vStepI, 12}, {&vStepT, 12}, {&vHighLimit}, {&vLowLimit}, {&vStepCycles}, {&vSmplIntv}, {&vStepAux}};
-// The list selector a record may set: 0 (as constructed) the twelve decades, else the list
-// headed by 0.2 A/V.
-constexpr SeriesVoc vSsfSensList{"m_iSensitivityList", K::Member, 0, ""};
-constexpr SeriesOrd SSF[]  = {{&vSsfInit, 6}, {&vSsfFinal, 6}, {&vSsfRate, 6}, {&vSsfStepE, 6}, {&vSsfStepT, 6}, {&vStepInitE}, {&vSweepSI}, {&vStepSI}, {&vSsfQuiet}, {&vSensNoKey}, {&vSsfAux}, {&vSsfSensList}};
+constexpr SeriesOrd STEP[] = {{&vStepE, 12}, {&vStepT, 12}, {&vStepInitE}, {&vCycles}, {&vSmplIntv}, {&vStepQuiet}, {&vSensNoKey}, {&vStepAux}};
+constexpr SeriesOrd CPCS[] = {{&vStepI, 12}, {&vStepT, 12}, {&vHighLimit}, {&vLowLimit}, {&vCycles}, {&vSmplIntv}, {&vStepAux}};
+// The list selector a record may set (vSensList): 0 (as constructed) the twelve decades, else
+// the list headed by 0.2 A/V.
+constexpr SeriesOrd SSF[]  = {{&vSsfInit, 6}, {&vSsfFinal, 6}, {&vSsfRate, 6}, {&vSsfStepE, 6}, {&vSsfStepT, 6}, {&vStepInitE}, {&vSweepSI}, {&vStepSI}, {&vSsfQuiet}, {&vSensNoKey}, {&vSsfAux}, {&vSensList}};
 
 constexpr SeriesRange RStep[] = {{"m_fStepValue", -10, 10}, {"m_fStepTime", 0, 10000}, {"m_fStepTime", 0.001, 10000, 0}, {"m_fInitE", -10, 10}, {"m_iCycles", 1, 10000}, {"m_fDataInterval", 0.00001, 1}, {"m_fQuietTime", 0, 100000}};
 constexpr SeriesRange RCpcs[] = {{"m_fStepValue", -2, 2}, {"m_fStepTime", 0, 100000}, {"m_fStepTime", 0.001, 100000, 0}, {"m_fHighE", -10, 10}, {"m_fLowE", -10, 10}, {"m_iCycles", 1, 10000}, {"m_fDataInterval", 0.00001, 1}};
@@ -369,7 +371,6 @@ constexpr SeriesDialogSpec kStepSpecs[] = {
 // ---- second layouts of CV, LSV and CA ----
 // clang-format off
 constexpr SeriesVoc vScanRate  {"m_fScanRate",     K::Float, 137,  kScanRate,        nullptr, nullptr, nullptr, nullptr, 0, "m_scanRate"};
-constexpr SeriesVoc vCvSegments{"m_iSegments",     K::Int,   128,  kSweepSegments,   nullptr, nullptr, nullptr, nullptr, 0, "m_segments m_iSweepSegments"};
 constexpr SeriesVoc vIntervalV {"m_fDataInterval", K::Float, 138,  kSampleIntervalV, nullptr, nullptr, nullptr, nullptr, 0, "m_dataInterval m_fSampleInterval"};
 constexpr SeriesVoc vIntervalS {"m_fDataInterval", K::Float, 138,  kSampleIntervalS, nullptr, nullptr, nullptr, nullptr, 0, "m_dataInterval"};
 constexpr SeriesVoc vPolarity  {"m_iInitPolarity", K::List,  436,  kScanPolarity,    nullptr, nullptr, nullptr, nullptr, 0, "m_initPolarity"};
@@ -385,7 +386,6 @@ constexpr SeriesVoc vFinalEOn  {"m_bEnableFinalE", K::Check, 1461, kEnableFinalE
 constexpr SeriesVoc vSwap      {"m_bSwapElectrodes", K::Check, 1063, kSwap25,        nullptr, nullptr, nullptr, nullptr, 0, "m_swapElectrodes m_bSwapElectrode1And2"};
 constexpr SeriesVoc vOcpCenter {"m_bOcpCenter",    K::Check, 1114, kOcpCenter,       nullptr, nullptr, nullptr, nullptr, 0, "m_ocpCenter m_bOpenCircuitPotentialAsTheCenterPotential"};
 constexpr SeriesVoc vCaSteps   {"m_iSegments",     K::Int,   128,  kNumberOfSteps,   nullptr, nullptr, nullptr, nullptr, 0, "m_segments"};
-constexpr SeriesVoc vCaPulseW  {"m_fPulseWidth",   K::Float, 152,  kDpvPulseWidth,      nullptr, nullptr, nullptr, nullptr, 0, "m_pulseWidth"};
 constexpr SeriesVoc vCaE2On    {"m_bE2On",         K::Check, 521,  kOn,              nullptr, nullptr, kElectrode2, nullptr, 0, "m_e2On"};
 constexpr SeriesVoc vCaE2Step  {"m_bE2Scan",       K::Check, 538,  kStep,            nullptr, nullptr, kElectrode2, nullptr, 0, "m_e2Scan"};
 // The swap box no record field carries: exchanged, kept by the dialog only.
@@ -393,11 +393,11 @@ constexpr SeriesVoc vCaSwap    {"m_bCaSwap",       K::Check, 1063, kCaSwap};
 constexpr SeriesVoc vCaAux     {"m_bAuxRecording", K::Check, 1062, kCaAux0005,       nullptr, nullptr, nullptr, nullptr, 0, "m_auxRecording"};
 
 constexpr SeriesOrd E2FLAGS[] = {{&vE2OnFlag}, {&vE2ScanFlag}, {&vE2DiffFlag}};
-constexpr SeriesOrd CV2[]  = {{&vInitE}, {&vHighE}, {&vLowE}, {&vFinalE, 1, kFinalEPlain}, {&vPolarity, 1, nullptr, true, 0, "m_iInitialScanPolarity"}, {&vScanRate}, {&vCvSegments}, {&vIntervalV}, {&vQuiet}, {&vSens},
+constexpr SeriesOrd CV2[]  = {{&vInitE}, {&vHighE}, {&vLowE}, {&vFinalE, 1, kFinalEPlain}, {&vPolarity, 1, nullptr, true, 0, "m_iInitialScanPolarity"}, {&vScanRate}, {&vSegments}, {&vIntervalV}, {&vQuiet}, {&vSens},
                               {&vE2Pot}, {&vDiffE}, {&vE2Sens}, {&vE2Mode}, {&vAutoSens001}, {&vFinalEOn}, {&vAuxGalvano}, {&vSwap}};
 constexpr SeriesOrd LSV2[] = {{&vInitE}, {&vFinalE}, {&vScanRate}, {&vIntervalV}, {&vQuiet}, {&vSens},
                               {&vE2Pot}, {&vDiffE}, {&vE2Sens}, {&vE2Mode}, {&vAutoSens001, 1, kAutoSens0005}, {&vOcpCenter}, {&vAuxGalvano, 1, kAux01}, {&vSwap}};
-constexpr SeriesOrd CA2[]  = {{&vInitE}, {&vHighE}, {&vLowE}, {&vPolarity, 1, kStepPolarity}, {&vCaSteps}, {&vCaPulseW}, {&vIntervalS}, {&vQuiet}, {&vSens},
+constexpr SeriesOrd CA2[]  = {{&vInitE}, {&vHighE}, {&vLowE}, {&vPolarity, 1, kStepPolarity}, {&vCaSteps}, {&vPulseW}, {&vIntervalS}, {&vQuiet}, {&vSens},
                               {&vE2Pot}, {&vE2Sens}, {&vCaE2On}, {&vCaE2Step}, {&vCaSwap}, {&vCaAux}};
 
 constexpr SeriesRange RCv2[]  = {{"m_fInitE", -10, 10}, {"m_fHighE", -10, 10}, {"m_fLowE", -10, 10}, {"m_fFinalE", -10, 10}, {"m_fScanRate", 0.000001, 10000}, {"m_iSegments", 1, 1000000}, {"m_fDataInterval", 0.0001, 0.064}, {"m_fQuietTime", 0, 100000}, {"m_fE2Potential", -10, 10}, {"m_fDiffE", -5, 5}};
@@ -442,10 +442,9 @@ constexpr SeriesVoc vSimulation{"m_bSimulation",        K::Check, 1531, kSimulat
 constexpr SeriesVoc vLvdtSI    {"m_fPulsePeriod",       K::Float, 156,  kLvdtSampleInterval, nullptr, nullptr, nullptr, nullptr, 0, "m_pulsePeriod m_fSampleInterval"};
 constexpr SeriesVoc vLvdtRun   {"m_fRunTime",           K::Float, 158,  kLvdtRunTime, nullptr, nullptr, nullptr, nullptr, 0, "m_runTime"};
 
-// The list selector a record may set: 0 lists the seven decades from 1e-3 A/V; the constructed 1
-// (or any other value) the nine from 1e-1.
-constexpr SeriesVoc vEcnSensList{"m_iSensitivityList", K::Member, 0, ""};
-constexpr SeriesOrd ECN[]  = {{&vDataIntv}, {&vRunTime}, {&vQuiet}, {&vSens}, {&vEcnGain}, {&vEcnMode}, {&vEcnSensList}};
+// The list selector a record may set (vSensList): 0 lists the seven decades from 1e-3 A/V; the
+// constructed 1 (or any other value) the nine from 1e-1.
+constexpr SeriesOrd ECN[]  = {{&vDataIntv}, {&vRunTime}, {&vQuiet}, {&vSens}, {&vEcnGain}, {&vEcnMode}, {&vSensList}};
 constexpr SeriesOrd SMPL[] = {{&vInitE}, {&vSmplSI}, {&vSmplFreq}, {&vPhase}, {&vPoints}, {&vAmplitude}, {&vSensNoKey}, {&vGain0}, {&vGain1}, {&vGain2}, {&vGain3}, {&vChannel}, {&vDummy}, {&vSimulation}};
 constexpr SeriesOrd LVDT[] = {{&vAmplitude}, {&vFrequency}, {&vLvdtSI}, {&vLvdtRun}, {&vSens}};
 

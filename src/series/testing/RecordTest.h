@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -84,10 +85,25 @@ void ExpectSensitivitySnaps(std::initializer_list<SnapCase> cases) {
     ExpectSnaps<R>(cases, &R::m_iSensitivity, &R::m_fSensitivityValue, &R::SnapSensitivity);
 }
 
+// Both channels' snaps: the first channel's cases through SnapSensitivity, the second's through
+// SnapSecondSensitivity; `value` and `value2` are the channels' values.
+template <class R>
+void ExpectChannelSnaps(std::initializer_list<SnapCase> first,
+                        std::initializer_list<SnapCase> second,
+                        float R::*value = &R::m_fSensitivity,
+                        float R::*value2 = &R::m_fSensitivity2) {
+    {
+        SCOPED_TRACE("first channel");
+        ExpectSnaps<R>(first, &R::m_iSensitivity, value, &R::SnapSensitivity);
+    }
+    SCOPED_TRACE("second channel");
+    ExpectSnaps<R>(second, &R::m_iSensitivity2, value2, &R::SnapSecondSensitivity);
+}
+
 // A record's field reached by name: its values from element `from` on. `exact` compares a float
 // to the bit rather than within a few ulps.
 struct FieldValues {
-    const char* name;
+    std::string name;
     std::vector<double> values;
     bool exact = false;
     int from = 0;
@@ -139,15 +155,19 @@ inline void ExpectFieldAt(const RecordRef& r, const char* name, int e, double v,
 
 inline void SetFieldValues(const RecordRef& r, std::span<const FieldValues> fields) {
     for (const FieldValues& f : fields) {
-        ASSERT_NE(r.Find(f.name), nullptr) << f.name;
-        for (size_t k = 0; k < f.values.size(); ++k) SetFieldAt(r, f.name, f.from + int(k), f.values[k]);
+        ASSERT_NE(r.Find(f.name.c_str()), nullptr) << f.name;
+        for (size_t k = 0; k < f.values.size(); ++k) {
+            EXPECT_TRUE(SetFieldAt(r, f.name.c_str(), f.from + int(k), f.values[k]))
+                << "no field " << f.name << "[" << f.from + int(k) << "]";
+        }
     }
 }
 
-inline void ExpectFieldValues(const RecordRef& r, std::span<const FieldValues> fields) {
+inline void ExpectFieldValues(const RecordRef& r, std::span<const FieldValues> fields,
+                              const std::string& what = "") {
     for (const FieldValues& f : fields)
         for (size_t k = 0; k < f.values.size(); ++k)
-            ExpectFieldAt(r, f.name, f.from + int(k), f.values[k], f.exact);
+            ExpectFieldAt(r, f.name.c_str(), f.from + int(k), f.values[k], f.exact, what);
 }
 
 // The boxes shown, in order; the beeps (-1: not counted) and each box's caption (null: not
@@ -165,13 +185,10 @@ inline void ExpectBoxes(const ScriptedUi& ui, const std::vector<std::string>& te
     }
 }
 
-// A fresh record of the class named, with the fields set (null for a name no class has).
-inline std::unique_ptr<SeriesRecordHandle> RecordWith(const char* record, std::span<const FieldValues> set) {
+// A fresh record of the class named (null for a name no class has).
+inline std::unique_ptr<SeriesRecordHandle> RecordNamed(const char* record) {
     const SeriesRecordClass* cls = FindSeriesRecordClass(record);
-    if (!cls) return nullptr;
-    auto h = cls->make();
-    SetFieldValues(h->Ref(), set);
-    return h;
+    return cls ? cls->make() : nullptr;
 }
 
 // A record's check as a row: the record by class name, the fields set before CheckParams, the
@@ -188,19 +205,26 @@ struct CheckRow {
     const char* caption = nullptr;
 };
 
+// The one runner of a check row, on a record its caller made and set up: the row's fields set,
+// the check run, the fields and boxes compared. Rows by class name come through here, and so
+// do the typed cases of SeriesTestKit.h; the caller names the row in a trace.
+inline void ExpectCheckRowOn(const RecordRef& r, const CheckRow& row, const std::function<void()>& check) {
+    SetFieldValues(r, row.set);
+    ScriptedUi ui;
+    check();
+    ExpectFieldValues(r, row.expect, row.what);
+    ExpectBoxes(ui, row.texts, row.beeps, row.caption);
+}
+
 inline void ExpectCheckRows(std::span<const CheckRow> rows) {
     for (const CheckRow& row : rows) {
         SCOPED_TRACE(std::string(row.record) + ": " + row.what);
         ResetGlobalsForTests();
         if (row.dataLength >= 0) g_nDataLength = row.dataLength;
         if (row.baud >= 0) g_iBaud = row.baud;
-        auto h = RecordWith(row.record, row.set);
+        auto h = RecordNamed(row.record);
         ASSERT_NE(h, nullptr);
-        const RecordRef r = h->Ref();
-        ScriptedUi ui;
-        h->Check();
-        ExpectFieldValues(r, row.expect);
-        ExpectBoxes(ui, row.texts, row.beeps, row.caption);
+        ExpectCheckRowOn(h->Ref(), row, [&] { h->Check(); });
     }
     ResetGlobalsForTests();
 }
@@ -208,7 +232,8 @@ inline void ExpectCheckRows(std::span<const CheckRow> rows) {
 // A record's edit as a row: the record by class name, the fields set before, what the stand-in
 // dialog returns for its members and how it ends, the result; then what the dialog was given
 // (members, compared within a few ulps unless exact), the class it showed (null: not
-// compared), the fields after, the boxes in order and the beeps (-1: not counted).
+// compared), the fields after, the boxes in order and the beeps (-1: not counted), the members
+// the dialog was not given and the dialogs created (-1: not compared).
 struct EditRow {
     const char* record;
     const char* what;
@@ -219,39 +244,53 @@ struct EditRow {
     const char* shown = nullptr;
     std::vector<std::string> texts = {};
     int beeps = -1;
+    std::vector<std::string> hidden = {};
+    int created = -1;
 };
+
+// The one runner of an edit row, on a record its caller made with the stand-in dialogs of its
+// classes registered: the row's fields set, the script written, the edit run and all it saw
+// compared. `ui` holds the boxes to compare (null: not compared).
+inline void ExpectEditRowOn(const RecordRef& r, const EditRow& row, const std::function<int()>& edit,
+                            const ScriptedUi* ui) {
+    SetFieldValues(r, row.set);
+    RecordingScript& script = CurrentRecordingScript();
+    script = RecordingScript();
+    script.end = row.end;
+    for (const FieldValues& f : row.returns) {
+        for (size_t k = 0; k < f.values.size(); ++k) script.set.push_back({{f.name, f.from + int(k)}, f.values[k]});
+    }
+    EXPECT_EQ(edit(), row.result);
+    if (row.shown) {
+        EXPECT_EQ(script.shownClass, row.shown);
+    }
+    if (row.created >= 0) {
+        EXPECT_EQ(script.created, row.created);
+    }
+    for (const FieldValues& f : row.given) {
+        for (size_t k = 0; k < f.values.size(); ++k) {
+            const double given = script.given[{f.name, f.from + int(k)}];
+            if (f.exact) {
+                EXPECT_EQ(given, f.values[k]) << "given " << f.name << "[" << f.from + int(k) << "]";
+            } else {
+                EXPECT_FLOAT_EQ(float(given), float(f.values[k]))
+                    << "given " << f.name << "[" << f.from + int(k) << "]";
+            }
+        }
+    }
+    for (const std::string& h : row.hidden) EXPECT_EQ(script.given.count({h, 0}), 0u) << "given " << h;
+    ExpectFieldValues(r, row.expect, row.what);
+    if (ui) ExpectBoxes(*ui, row.texts, row.beeps);
+}
 
 inline void ExpectEditRows(std::span<const EditRow> rows) {
     for (const EditRow& row : rows) {
         SCOPED_TRACE(std::string(row.record) + ": " + row.what);
-        auto h = RecordWith(row.record, row.set);
+        auto h = RecordNamed(row.record);
         ASSERT_NE(h, nullptr);
-        const RecordRef r = h->Ref();
         ScriptedUi ui;
         RecordingDialogs dialogs{h->Policy()};
-        RecordingScript& script = CurrentRecordingScript();
-        script = RecordingScript();
-        script.end = row.end;
-        for (const FieldValues& f : row.returns) {
-            for (size_t k = 0; k < f.values.size(); ++k) script.set.push_back({{f.name, f.from + int(k)}, f.values[k]});
-        }
-        EXPECT_EQ(h->Edit(), row.result);
-        for (const FieldValues& f : row.given) {
-            for (size_t k = 0; k < f.values.size(); ++k) {
-                const double given = script.given[{f.name, f.from + int(k)}];
-                if (f.exact) {
-                    EXPECT_EQ(given, f.values[k]) << "given " << f.name << "[" << f.from + int(k) << "]";
-                } else {
-                    EXPECT_FLOAT_EQ(float(given), float(f.values[k]))
-                        << "given " << f.name << "[" << f.from + int(k) << "]";
-                }
-            }
-        }
-        ExpectFieldValues(r, row.expect);
-        if (row.shown) {
-            EXPECT_EQ(script.shownClass, row.shown);
-        }
-        ExpectBoxes(ui, row.texts, row.beeps);
-        script = RecordingScript();
+        ExpectEditRowOn(h->Ref(), row, [&] { return h->Edit(); }, &ui);
     }
+    CurrentRecordingScript() = RecordingScript();
 }

@@ -44,23 +44,8 @@ inline std::pair<std::string, int> NameAndElement(const std::string& n) {
     return {n.substr(0, bracket), bracket == std::string::npos ? 0 : std::stoi(n.substr(bracket + 1))};
 }
 
-inline void SetFields(const RecordRef& r, std::span<const Field> fields) {
-    for (const Field& x : fields) {
-        const auto [name, e] = NameAndElement(x.name);
-        EXPECT_TRUE(SetFieldAt(r, name.c_str(), e, x.value)) << "no field " << x.name;
-    }
-}
-
 // How expected floats are compared: within four ulps, or to the bit.
 enum class Match { Float, Exact };
-
-inline void ExpectFields(const RecordRef& r, std::span<const Field> want, Match m,
-                         const std::string& what) {
-    for (const Field& x : want) {
-        const auto [name, e] = NameAndElement(x.name);
-        ExpectFieldAt(r, name.c_str(), e, x.value, m == Match::Exact, what);
-    }
-}
 
 // The texts a record's warning table gives its codes, in order.
 template <class Table>
@@ -144,8 +129,19 @@ struct CheckCase {
     const char* caption = nullptr;  // every box's caption; null: not compared
 };
 
+// The fields of a case as the row runner's values, compared as `m` says.
+inline std::vector<FieldValues> AsFieldValues(std::span<const Field> fields, Match m) {
+    std::vector<FieldValues> out;
+    for (const Field& x : fields) {
+        auto [name, e] = NameAndElement(x.name);
+        out.push_back({std::move(name), {x.value}, m == Match::Exact, e});
+    }
+    return out;
+}
+
 // Each case on a fresh record through its check (or `run`), under `base` and then the case's
-// own settings; the settings go back to their defaults afterwards if any were set.
+// own settings; the settings go back to their defaults afterwards if any were set. The row
+// runner of RecordTest.h sets, runs and compares.
 template <class R>
 void ExpectChecks(std::span<const CheckCase> cases, Match m = Match::Float,
                   void (*run)(R&) = nullptr, const Globals& base = {}) {
@@ -155,25 +151,17 @@ void ExpectChecks(std::span<const CheckCase> cases, Match m = Match::Float,
         base.Apply();
         c.globals.Apply();
         touched = touched || c.globals.Any();
-        ScriptedUi ui;
         R p;
         p.m_iTechnique = c.technique;
-        SetFields(RefOf(p), c.set);
-        if (run) {
-            run(p);
-        } else {
-            p.CheckParams();
-        }
-        ExpectFields(RefOf(p), c.want, m, c.what);
-        EXPECT_EQ(ui.Texts(), c.boxes) << c.what;
-        if (c.beeps >= 0) {
-            EXPECT_EQ(ui.beeps.size(), size_t(c.beeps)) << c.what;
-        }
-        for (const ScriptedUi::Box& b : ui.boxes) {
-            if (c.caption) {
-                EXPECT_EQ(b.caption, c.caption) << c.what;
+        const CheckRow row{"", c.what.c_str(), AsFieldValues(c.set, Match::Float), AsFieldValues(c.want, m),
+                           c.boxes, c.beeps, -1, -1, c.caption};
+        ExpectCheckRowOn(RefOf(p), row, [&] {
+            if (run) {
+                run(p);
+            } else {
+                p.CheckParams();
             }
-        }
+        });
     }
     if (touched) ResetGlobalsForTests();
 }
@@ -224,45 +212,42 @@ struct DialogCase {
     int beeps = -1;                                       // with boxes; -1: not counted
 };
 
+// Dialog members as the row runner's values: a float member (m_f...) compared within a few
+// ulps when `m` is Float, anything else to the bit.
+inline std::vector<FieldValues> AsMemberValues(std::span<const Member> members, Match m) {
+    std::vector<FieldValues> out;
+    for (const Member& g : members) {
+        const bool floating = std::string(g.name).rfind("m_f", 0) == 0 && m == Match::Float;
+        out.push_back({g.name, {g.value}, !floating, g.element});
+    }
+    return out;
+}
+
 // Each case on a fresh record and script through its dialog; the recording dialogs of the
-// record must be registered (RecordTest does that).
+// record must be registered (RecordTest does that). The row runner of RecordTest.h sets,
+// edits and compares.
 template <class R>
 void ExpectDialogs(std::span<const DialogCase> cases, Match m = Match::Exact) {
-    RecordingScript& script = CurrentRecordingScript();
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.what);
-        script = RecordingScript();
-        if (c.cancel) script.end = RecordingScript::End::Cancel;
-        for (const Member& r : c.returns) script.set.push_back({{r.name, r.element}, r.value});
         std::optional<ScriptedUi> ui;
         if (c.boxes) ui.emplace();
         R p;
         p.m_iTechnique = c.technique;
-        SetFields(RefOf(p), c.set);
-        const int result = c.result >= 0 ? c.result : (c.cancel ? 0 : 1);
-        ASSERT_EQ(p.EditTechniqueParams(), result) << c.what;
-        if (c.shown) {
-            EXPECT_EQ(script.shownClass, c.shown) << c.what;
-        }
-        if (c.created >= 0) {
-            EXPECT_EQ(script.created, c.created) << c.what;
-        }
-        for (const Member& g : c.given) {
-            const double v = script.given[{g.name, g.element}];
-            if (std::string(g.name).rfind("m_f", 0) == 0 && m == Match::Float) {
-                EXPECT_FLOAT_EQ(float(v), float(g.value)) << c.what << ": " << g.name;
-            } else {
-                EXPECT_EQ(v, g.value) << c.what << ": " << g.name << "[" << g.element << "]";
-            }
-        }
-        for (const std::string& h : c.hidden) EXPECT_EQ(script.given.count({h, 0}), 0u) << h;
-        ExpectFields(RefOf(p), c.want, m, c.what);
-        if (ui) {
-            EXPECT_EQ(ui->Texts(), *c.boxes) << c.what;
-            if (c.beeps >= 0) {
-                EXPECT_EQ(ui->beeps.size(), size_t(c.beeps)) << c.what;
-            }
-        }
+        const EditRow row{.record = "",
+                          .what = c.what.c_str(),
+                          .set = AsFieldValues(c.set, Match::Float),
+                          .returns = AsMemberValues(c.returns, Match::Exact),
+                          .end = c.cancel ? RecordingScript::End::Cancel : RecordingScript::End::Ok,
+                          .result = c.result >= 0 ? c.result : (c.cancel ? 0 : 1),
+                          .given = AsMemberValues(c.given, m),
+                          .expect = AsFieldValues(c.want, m),
+                          .shown = c.shown,
+                          .texts = c.boxes.value_or(std::vector<std::string>{}),
+                          .beeps = c.beeps,
+                          .hidden = c.hidden,
+                          .created = c.created};
+        ExpectEditRowOn(RefOf(p), row, [&] { return p.EditTechniqueParams(); }, ui ? &*ui : nullptr);
     }
 }
 
