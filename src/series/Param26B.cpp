@@ -7,6 +7,7 @@
 #include "series/Series26Rules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesMoveTables.h"
+#include "series/SeriesRecordMoves.h"
 
 namespace {
 
@@ -80,40 +81,37 @@ const std::map<int, std::vector<RecordMove>>& AllMoves() {
 
 const RecordPreset kTpaLists[] = {{.member = "m_iSensitivityList", .value = 0, .slot = 1}};
 
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const auto& m = AllMoves();
-        constexpr ClassBy V = ClassBy::Variant;
-        // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv2600B", "CCv2602B"},   .by = V, .moves = m.at(Id::Cv)},
-            {.ids = {Id::Lsv},   .classes = {"CLsv2600B", "CLsv2602B"}, .by = V, .moves = m.at(Id::Lsv)},
-            {.ids = {Id::Ca},    .classes = {"CCa2600B", "CCa2602B"},   .by = V, .moves = m.at(Id::Ca), .before = AuxAtLeast5ms, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .afterName = "AuxAtLeast5ms"},
-            {.ids = {Id::Cc},    .classes = {"CCc26B"},                          .moves = m.at(Id::Cc)},
-            {.ids = {Id::Dpv},   .classes = {"CDpv2600B", "CDpv2602B"}, .by = V, .moves = m.at(Id::Dpv)},
-            {.ids = {Id::Npv},   .classes = {"CNpv2600B", "CNpv2602B"}, .by = V, .moves = m.at(Id::Npv)},
-            {.ids = {Id::Swv},   .classes = {"CSwv2600B", "CSwv2602B"}, .by = V, .moves = m.at(Id::Swv)},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt2600B", "CIt2602B"},   .by = V, .moves = m.at(Id::AmperometricIt), .before = AuxAtLeast5ms, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .afterName = "AuxAtLeast5ms"},
-            {.ids = {Id::Be},    .classes = {"CBe26B"},                          .moves = m.at(Id::Be)},
-            {.ids = {Id::Hmv},   .classes = {"CHmv26B"},                         .moves = m.at(Id::Hmv)},
-            {.ids = {Id::Cp},    .classes = {"CCp26B"},                          .moves = m.at(Id::Cp), .before = CpAuxBefore, .after = CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
-            {.ids = {Id::Psa},   .classes = {"CPsa26B"},                         .moves = m.at(Id::Psa), .before = PsaBefore, .beforeName = "PsaBefore"},
-            {.ids = {Id::Dpa},   .classes = {"CDpa26B"},                         .moves = m.at(Id::Dpa)},
-            {.ids = {Id::Tpa},   .classes = {"CTpa26B", "CTpa2602B"},   .by = V, .presets = kTpaLists, .moves = m.at(Id::Tpa)},
-            {.ids = {Id::Ddpa},  .classes = {"CDdpa26B"},                        .moves = m.at(Id::Ddpa)},
-            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr26B"},                        .moves = m.at(Id::CpCurrentRamp)},
-            {.ids = {Id::ProbeImage},  .classes = {"CSecm26B"},                        .moves = m.at(Id::ProbeImage)},
-            {.ids = {Id::ProbeApproach},   .classes = {"CPac26B"},                         .moves = m.at(Id::ProbeApproach)},
-            {.ids = {Id::ProbeScan},   .classes = {"CPxc26B"},                         .moves = m.at(Id::ProbeScan)},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},                        .moves = m.at(Id::Ocpt)},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf"},                            .moves = m.at(Id::SweepStep)},
-            {.ids = {Id::MultiStep},  .classes = {"CStep26B"},                        .moves = m.at(Id::MultiStep)},
-            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs26B"},                        .moves = m.at(Id::MultiCurrentStep)},
-            {.ids = {Id::SurfacePatterning},   .classes = {"CSpc26B"},                         .moves = m.at(Id::SurfacePatterning)},
-        };
-        // clang-format on
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows() {
+    const auto& m = AllMoves();
+    constexpr ClassBy V = ClassBy::Variant;
+    // clang-format off
+    return {
+        {.ids = {Id::Cv},    .classes = {"CCv2600B", "CCv2602B"},   .by = V, .moves = m.at(Id::Cv)},
+        {.ids = {Id::Lsv},   .classes = {"CLsv2600B", "CLsv2602B"}, .by = V, .moves = m.at(Id::Lsv)},
+        {.ids = {Id::Ca},    .classes = {"CCa2600B", "CCa2602B"},   .by = V, .moves = m.at(Id::Ca), .before = AuxAtLeast5ms, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .afterName = "AuxAtLeast5ms"},
+        {.ids = {Id::Cc},    .classes = {"CCc26B"},                          .moves = m.at(Id::Cc)},
+        {.ids = {Id::Dpv},   .classes = {"CDpv2600B", "CDpv2602B"}, .by = V, .moves = m.at(Id::Dpv)},
+        {.ids = {Id::Npv},   .classes = {"CNpv2600B", "CNpv2602B"}, .by = V, .moves = m.at(Id::Npv)},
+        {.ids = {Id::Swv},   .classes = {"CSwv2600B", "CSwv2602B"}, .by = V, .moves = m.at(Id::Swv)},
+        {.ids = {Id::AmperometricIt},    .classes = {"CIt2600B", "CIt2602B"},   .by = V, .moves = m.at(Id::AmperometricIt), .before = AuxAtLeast5ms, .after = AuxAtLeast5ms, .beforeName = "AuxAtLeast5ms", .afterName = "AuxAtLeast5ms"},
+        {.ids = {Id::Be},    .classes = {"CBe26B"},                          .moves = m.at(Id::Be)},
+        {.ids = {Id::Hmv},   .classes = {"CHmv26B"},                         .moves = m.at(Id::Hmv)},
+        {.ids = {Id::Cp},    .classes = {"CCp26B"},                          .moves = m.at(Id::Cp), .before = CpAuxBefore, .after = CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
+        {.ids = {Id::Psa},   .classes = {"CPsa26B"},                         .moves = m.at(Id::Psa), .before = PsaBefore, .beforeName = "PsaBefore"},
+        {.ids = {Id::Dpa},   .classes = {"CDpa26B"},                         .moves = m.at(Id::Dpa)},
+        {.ids = {Id::Tpa},   .classes = {"CTpa26B", "CTpa2602B"},   .by = V, .presets = kTpaLists, .moves = m.at(Id::Tpa)},
+        {.ids = {Id::Ddpa},  .classes = {"CDdpa26B"},                        .moves = m.at(Id::Ddpa)},
+        {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr26B"},                        .moves = m.at(Id::CpCurrentRamp)},
+        {.ids = {Id::ProbeImage},  .classes = {"CSecm26B"},                        .moves = m.at(Id::ProbeImage)},
+        {.ids = {Id::ProbeApproach},   .classes = {"CPac26B"},                         .moves = m.at(Id::ProbeApproach)},
+        {.ids = {Id::ProbeScan},   .classes = {"CPxc26B"},                         .moves = m.at(Id::ProbeScan)},
+        {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},                        .moves = m.at(Id::Ocpt)},
+        {.ids = {Id::SweepStep},   .classes = {"CSsf"},                            .moves = m.at(Id::SweepStep)},
+        {.ids = {Id::MultiStep},  .classes = {"CStep26B"},                        .moves = m.at(Id::MultiStep)},
+        {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs26B"},                        .moves = m.at(Id::MultiCurrentStep)},
+        {.ids = {Id::SurfacePatterning},   .classes = {"CSpc26B"},                         .moves = m.at(Id::SurfacePatterning)},
+    };
+    // clang-format on
 }
 
 // ---- checks ------------------------------------------------------------------------------
@@ -224,7 +222,7 @@ const RecordScale& ChargeScale() {
 
 }  // namespace
 
-QEL_SERIES_POLICY(CParam26B, .rows = Rows(), .noRow = Series26::InvalidTechnique,
+QEL_SERIES_POLICY(CParam26B, .rows = Once<Rows>(), .noRow = Series26::InvalidTechnique,
                   .scale = &ChargeScale(), .scale2 = &TopMilliScale())
 QEL_SERIES_TWO_SNAPS(CParam26B, ChargeScale(), true, m_fSensitivity, TopMilliScale(), m_fSensitivity2)
 QEL_SERIES_WARNINGS(CParam26B, SeriesText::kWarnings26B)

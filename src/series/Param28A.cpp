@@ -95,44 +95,41 @@ const Series28AMoves& Series28AMoveLists() {
 
 namespace {
 
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Series28Moves& s = Series28MoveLists();
-        const Series28AMoves& m = Series28AMoveLists();
-        // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv28A"},    .moves = m.cv},
-            {.ids = {Id::Lsv},   .classes = {"CLsv28A"},   .moves = m.lsv},
-            {.ids = {Id::Staircase},   .classes = {"CScv23A"},   .presets = kSelector1, .moves = s.scv},
-            {.ids = {Id::Tafel}, .classes = {"CTafel23A"}, .presets = kSelector1, .moves = s.tafel},
-            {.ids = {Id::Ca},    .classes = {"CCa28A"},    .moves = m.ca},
-            {.ids = {Id::Cc},    .classes = {"CCc23A"},    .presets = kSelector1, .moves = s.cc},
-            {.ids = {Id::Dpv},   .classes = {"CDpv23"},    .presets = kSelector1, .moves = s.dpv},
-            {.ids = {Id::Npv},   .classes = {"CNpv23"},    .presets = kSelector1, .moves = s.npv},
-            {.ids = {Id::Swv},   .classes = {"CSwv23"},    .presets = kSelector1, .moves = s.swv},
-            {.ids = {Id::Acv},   .classes = {"CAcv23B"},   .presets = kSelector1, .moves = m.acv},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23B"}, .presets = kSelector1, .moves = m.shacv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt28A"},    .moves = m.it},
-            {.ids = {Id::Be},    .classes = {"CBe28A"},    .moves = m.be},
-            {.ids = {Id::Hmv},   .classes = {"CHmv23"},    .presets = kSelector1, .moves = m.hmv},
-            {.ids = {Id::Impedance},   .classes = {"CImp23A"},   .moves = m.imp},
-            {.ids = {Id::Cp},    .classes = {"CCp23C"},    .moves = m.cp},
-            {.ids = {Id::Psa},   .classes = {"CPsa23"},    .moves = m.psa},
-            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23"},   .moves = m.impt},
-            {.ids = {Id::Dpa},   .classes = {"CDpa23"},    .presets = kSelector1, .moves = s.dpa},
-            {.ids = {Id::Tpa},   .classes = {"CTpa23"},    .presets = kSelector1, .moves = s.tpa},
-            {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},   .presets = kSelector1, .moves = s.ddpa},
-            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = s.cpcr},
-            {.ids = {Id::Dnpv},  .classes = {"CDnpv23"},   .presets = kSelector1, .moves = s.dnpv},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = s.ocpt},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .presets = kSelector1, .moves = m.ssf},
-            {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},   .moves = m.impe},
-            {.ids = {Id::MultiStep},  .classes = {"CStep23B"},  .presets = kSelector1, .moves = m.step},
-            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = m.istep},
-        };
-        // clang-format on
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows() {
+    const Series28Moves& s = Series28MoveLists();
+    const Series28AMoves& m = Series28AMoveLists();
+    // clang-format off
+    return {
+        {.ids = {Id::Cv},    .classes = {"CCv28A"},    .moves = m.cv},
+        {.ids = {Id::Lsv},   .classes = {"CLsv28A"},   .moves = m.lsv},
+        {.ids = {Id::Staircase},   .classes = {"CScv23A"},   .presets = kSelector1, .moves = s.scv},
+        {.ids = {Id::Tafel}, .classes = {"CTafel23A"}, .presets = kSelector1, .moves = s.tafel},
+        {.ids = {Id::Ca},    .classes = {"CCa28A"},    .moves = m.ca},
+        {.ids = {Id::Cc},    .classes = {"CCc23A"},    .presets = kSelector1, .moves = s.cc},
+        {.ids = {Id::Dpv},   .classes = {"CDpv23"},    .presets = kSelector1, .moves = s.dpv},
+        {.ids = {Id::Npv},   .classes = {"CNpv23"},    .presets = kSelector1, .moves = s.npv},
+        {.ids = {Id::Swv},   .classes = {"CSwv23"},    .presets = kSelector1, .moves = s.swv},
+        {.ids = {Id::Acv},   .classes = {"CAcv23B"},   .presets = kSelector1, .moves = m.acv},
+        {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23B"}, .presets = kSelector1, .moves = m.shacv},
+        {.ids = {Id::AmperometricIt},    .classes = {"CIt28A"},    .moves = m.it},
+        {.ids = {Id::Be},    .classes = {"CBe28A"},    .moves = m.be},
+        {.ids = {Id::Hmv},   .classes = {"CHmv23"},    .presets = kSelector1, .moves = m.hmv},
+        {.ids = {Id::Impedance},   .classes = {"CImp23A"},   .moves = m.imp},
+        {.ids = {Id::Cp},    .classes = {"CCp23C"},    .moves = m.cp},
+        {.ids = {Id::Psa},   .classes = {"CPsa23"},    .moves = m.psa},
+        {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23"},   .moves = m.impt},
+        {.ids = {Id::Dpa},   .classes = {"CDpa23"},    .presets = kSelector1, .moves = s.dpa},
+        {.ids = {Id::Tpa},   .classes = {"CTpa23"},    .presets = kSelector1, .moves = s.tpa},
+        {.ids = {Id::Ddpa},  .classes = {"CDdpa23"},   .presets = kSelector1, .moves = s.ddpa},
+        {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr23"},   .moves = s.cpcr},
+        {.ids = {Id::Dnpv},  .classes = {"CDnpv23"},   .presets = kSelector1, .moves = s.dnpv},
+        {.ids = {Id::Ocpt},  .classes = {"COcpt23a"},  .moves = s.ocpt},
+        {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .presets = kSelector1, .moves = m.ssf},
+        {.ids = {Id::ImpedancePotential},  .classes = {"CImpE23"},   .moves = m.impe},
+        {.ids = {Id::MultiStep},  .classes = {"CStep23B"},  .presets = kSelector1, .moves = m.step},
+        {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs"},     .moves = m.istep},
+    };
+    // clang-format on
 }
 
 // ---- checks ----------------------------------------------------------------------------
@@ -169,7 +166,7 @@ const RecordScale& Series28AScale() {
     return s;
 }
 
-QEL_SERIES_POLICY(CParam28A, .rows = Rows(), .scale = &Series28AScale())
+QEL_SERIES_POLICY(CParam28A, .rows = Once<Rows>(), .scale = &Series28AScale())
 
 void CParam28A::SnapSensitivity() {
     SnapToScale(Series28AScale(), m_iTechnique, false, m_iSensIndex, m_fSensitivity);

@@ -104,49 +104,46 @@ const Moves& AllMoves() {
     return m;
 }
 
-const std::vector<RecordDispatchRow>& Rows() {
-    static const std::vector<RecordDispatchRow> rows = [] {
-        const Series28Moves& s = Series28MoveLists();
-        const Series28AMoves& a = Series28AMoveLists();
-        const Moves& m = AllMoves();
-        const auto& k2 = kSelector2;
-        // clang-format off
-        return std::vector<RecordDispatchRow>{
-            {.ids = {Id::Cv},    .classes = {"CCv2600C"},  .presets = k2, .moves = m.cv},
-            {.ids = {Id::Lsv},   .classes = {"CLsv23C"},   .presets = k2, .moves = m.lsv},
-            {.ids = {Id::Staircase},   .classes = {"CScv23C"},   .presets = k2, .moves = s.scv},
-            {.ids = {Id::Tafel}, .classes = {"CTafel23C"}, .presets = k2, .moves = s.tafel},
-            {.ids = {Id::Ca},    .classes = {"CCa23C"},    .presets = k2, .moves = m.ca, .beforeStore = IntervalFloor, .beforeStoreName = "IntervalFloor"},
-            {.ids = {Id::Cc},    .classes = {"CCc23C"},    .presets = k2, .moves = s.cc},
-            {.ids = {Id::Dpv},   .classes = {"CDpv23C"},   .presets = k2, .moves = s.dpv},
-            {.ids = {Id::Npv},   .classes = {"CNpv23C"},   .presets = k2, .moves = s.npv},
-            {.ids = {Id::Swv},   .classes = {"CSwv23C"},   .presets = k2, .moves = s.swv},
-            {.ids = {Id::Acv},   .classes = {"CAcv23C"},   .presets = k2, .moves = a.acv},
-            {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .presets = k2, .moves = a.shacv},
-            {.ids = {Id::AmperometricIt},    .classes = {"CIt23C"},    .presets = k2, .moves = m.it, .beforeStore = IntervalFloor, .after = Series28Rules::ItSecondInterval<P>, .beforeStoreName = "IntervalFloor", .afterName = "ItSecondInterval"},
-            {.ids = {Id::Be},    .classes = {"CBe23C"},    .presets = k2, .moves = m.be},
-            {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .presets = k2, .moves = a.hmv},
-            {.ids = {Id::Impedance},   .classes = {"CImp23C"},   .moves = m.imp},
-            {.ids = {Id::Cp},    .classes = {"CCp23C"},    .moves = m.cp},
-            {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa, .before = Series28Rules::StrippingCurrentMagnitude<P>, .beforeName = "StrippingCurrentMagnitude"},
-            {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = m.impt},
-            {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .presets = k2, .moves = s.dpa},
-            {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .presets = k2, .moves = s.tpa},
-            {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},  .presets = k2, .moves = s.ddpa},
-            {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr26C"},  .moves = s.cpcr},
-            {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},  .presets = k2, .moves = s.dnpv},
-            {.ids = {Id::Ocpt},  .classes = {"COcpt23D"},  .moves = s.ocpt},
-            {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .presets = kSelector1, .moves = m.ssf},
-            {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = m.impe},
-            {.ids = {Id::MultiStep},  .classes = {"CStep23C"},  .presets = k2, .moves = a.step},
-            {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs26C"},  .moves = a.istep},
-            {.ids = {Id::Ipad},  .classes = {"CIpad23C"},  .presets = k2, .moves = m.ipad},
-            {.ids = {Id::Noise},   .classes = {"CEcn23C"},   .presets = k2, .moves = m.ecn},
-            {.ids = {Id::Sampling},  .classes = {"CSmpl"},     .moves = m.smpl},
-        };
-        // clang-format on
-    }();
-    return rows;
+std::vector<RecordDispatchRow> Rows() {
+    const Series28Moves& s = Series28MoveLists();
+    const Series28AMoves& a = Series28AMoveLists();
+    const Moves& m = AllMoves();
+    const auto& k2 = kSelector2;
+    // clang-format off
+    return {
+        {.ids = {Id::Cv},    .classes = {"CCv2600C"},  .presets = k2, .moves = m.cv},
+        {.ids = {Id::Lsv},   .classes = {"CLsv23C"},   .presets = k2, .moves = m.lsv},
+        {.ids = {Id::Staircase},   .classes = {"CScv23C"},   .presets = k2, .moves = s.scv},
+        {.ids = {Id::Tafel}, .classes = {"CTafel23C"}, .presets = k2, .moves = s.tafel},
+        {.ids = {Id::Ca},    .classes = {"CCa23C"},    .presets = k2, .moves = m.ca, .beforeStore = IntervalFloor, .beforeStoreName = "IntervalFloor"},
+        {.ids = {Id::Cc},    .classes = {"CCc23C"},    .presets = k2, .moves = s.cc},
+        {.ids = {Id::Dpv},   .classes = {"CDpv23C"},   .presets = k2, .moves = s.dpv},
+        {.ids = {Id::Npv},   .classes = {"CNpv23C"},   .presets = k2, .moves = s.npv},
+        {.ids = {Id::Swv},   .classes = {"CSwv23C"},   .presets = k2, .moves = s.swv},
+        {.ids = {Id::Acv},   .classes = {"CAcv23C"},   .presets = k2, .moves = a.acv},
+        {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .presets = k2, .moves = a.shacv},
+        {.ids = {Id::AmperometricIt},    .classes = {"CIt23C"},    .presets = k2, .moves = m.it, .beforeStore = IntervalFloor, .after = Series28Rules::ItSecondInterval<P>, .beforeStoreName = "IntervalFloor", .afterName = "ItSecondInterval"},
+        {.ids = {Id::Be},    .classes = {"CBe23C"},    .presets = k2, .moves = m.be},
+        {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .presets = k2, .moves = a.hmv},
+        {.ids = {Id::Impedance},   .classes = {"CImp23C"},   .moves = m.imp},
+        {.ids = {Id::Cp},    .classes = {"CCp23C"},    .moves = m.cp},
+        {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa, .before = Series28Rules::StrippingCurrentMagnitude<P>, .beforeName = "StrippingCurrentMagnitude"},
+        {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = m.impt},
+        {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .presets = k2, .moves = s.dpa},
+        {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .presets = k2, .moves = s.tpa},
+        {.ids = {Id::Ddpa},  .classes = {"CDdpa23C"},  .presets = k2, .moves = s.ddpa},
+        {.ids = {Id::CpCurrentRamp},  .classes = {"CCpcr26C"},  .moves = s.cpcr},
+        {.ids = {Id::Dnpv},  .classes = {"CDnpv23C"},  .presets = k2, .moves = s.dnpv},
+        {.ids = {Id::Ocpt},  .classes = {"COcpt23D"},  .moves = s.ocpt},
+        {.ids = {Id::SweepStep},   .classes = {"CSsf"},      .presets = kSelector1, .moves = m.ssf},
+        {.ids = {Id::ImpedancePotential},  .classes = {"CImpe23C"},  .moves = m.impe},
+        {.ids = {Id::MultiStep},  .classes = {"CStep23C"},  .presets = k2, .moves = a.step},
+        {.ids = {Id::MultiCurrentStep}, .classes = {"CCpcs26C"},  .moves = a.istep},
+        {.ids = {Id::Ipad},  .classes = {"CIpad23C"},  .presets = k2, .moves = m.ipad},
+        {.ids = {Id::Noise},   .classes = {"CEcn23C"},   .presets = k2, .moves = m.ecn},
+        {.ids = {Id::Sampling},  .classes = {"CSmpl"},     .moves = m.smpl},
+    };
+    // clang-format on
 }
 
 // ---- checks ----------------------------------------------------------------------------
@@ -207,7 +204,7 @@ const RecordScale& Series28BScale() {
     return s;
 }
 
-QEL_SERIES_POLICY(CParam28B, .rows = Rows(), .scale = &Series28BScale())
+QEL_SERIES_POLICY(CParam28B, .rows = Once<Rows>(), .scale = &Series28BScale())
 QEL_SERIES_WARNINGS(CParam28B, SeriesText::kWarnings28B)
 
 void CParam28B::SnapSensitivity() {
