@@ -22,6 +22,8 @@ constexpr const char* kReadFilter = "Macro Files (*.mcr) |*.mcr|Text Files (*.tx
 constexpr const char* kSaveFilter = "Macro Files (*.mcr) |*.mcr||";
 constexpr const char* kFileLoneReturn =
     "The macro file %s ends line %ld with a carriage return alone. Nothing was read.";
+constexpr const char* kFileTooLong =
+    "The macro file %s holds more than 4095 bytes of text. Nothing was read.";
 
 std::string ExtensionOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -126,14 +128,16 @@ bool CMotmacro::ReadMacroFile(const std::string& path, const std::string& ext) {
     using macrofile::ReadError;
     macrofile::ReadRules rules;
     rules.limit = kMaxText;
-    rules.cutPlainText = true;
-    // A macro is taken whole or not at all: a text cut at a zero byte, or lines ended by a
-    // carriage return alone (read as one line), would run something else than was written.
+    // A macro is taken whole or not at all: a text cut at the editor's limit, at a zero byte
+    // or at an .mcr count short of the text, or lines ended by a carriage return alone (read
+    // as one line), would run something else than was written.
     rules.refuseZeroByte = true;
-    // An .mcr count the file or the editor cannot hold is no macro file.
-    const auto report = [this, &path](ReadError e, size_t at) {
-        if (e == ReadError::BadCount || e == ReadError::TooLong)
-            ReportError(7);
+    rules.exactCount = true;
+    const auto report = [&path](ReadError e, size_t at) {
+        if (e == ReadError::BadCount)
+            ShowMessage(Format(MacroTexts::kFileShort, path.c_str()), "Error", MB_OK);
+        else if (e == ReadError::TooLong)
+            ShowMessage(Format(kFileTooLong, path.c_str()), "Error", MB_OK);
         else if (e == ReadError::ZeroByte)
             ShowMessage(Format(MacroTexts::kFileZeroByte, path.c_str(), at), "Error", MB_OK);
         else

@@ -210,23 +210,33 @@ TEST_F(MacroBench, SavedFilesHoldTheCountAndTheTextOnly) {
     EXPECT_EQ(Bytes(Path("b.dat")), "");
 }
 
-TEST_F(MacroBench, ReadRefusesCountsTheFileCannotHold) {
+// A macro is read whole or refused with the file's name: an .mcr count that is not the
+// length of its text, or a text longer than the editor holds, would run a cut macro.
+TEST_F(MacroBench, ReadRefusesCountsThatMissTheTextAndTextsTooLong) {
     auto Count = [](int32_t n) { return std::string(reinterpret_cast<const char*>(&n), 4); };
+    const std::string miss = "does not match the text it holds. Nothing was read.";
+    const std::string tooLong = "holds more than 4095 bytes of text. Nothing was read.";
+    std::string lines;  // 1,001 lines, 5,005 bytes
+    for (int i = 0; i < 1001; ++i) lines += "x: 1\n";
     struct Case {
         const char* name;
         std::string bytes;
-        bool ok;
-        std::string text;
+        std::string text;  // what the editor holds after the read
+        std::string box;   // the end of the refusal, or nothing
     };
     const Case cases[] = {
-        {"neg.mcr", Count(-1) + "x: 1", false, ""},
-        {"huge.mcr", Count(0x7FFFFFFF) + "x: 1", false, ""},
-        {"long.mcr", Count(5) + "x: 1", false, ""},  // more than the file holds
-        {"over.mcr", Count(4096) + std::string(4096, 'x'), false, ""},
-        {"short.mcr", "ab", false, ""},
-        {"part.mcr", Count(2) + "x: 1", true, "x:"},
-        {"plain.TXT", "z: 3", true, "z: 3"},
-        {"other.dat", "x: 1", false, ""},
+        {"neg.mcr", Count(-1) + "x: 1", "kept", miss},
+        {"huge.mcr", Count(0x7FFFFFFF) + "x: 1", "kept", miss},
+        {"long.mcr", Count(5) + "x: 1", "kept", miss},  // more than the file holds
+        {"part.mcr", Count(2) + "x: 1", "kept", miss},  // less: the text would be cut
+        {"none.mcr", Count(0) + "x: 1", "kept", miss},
+        {"short.mcr", "ab", "kept", miss},
+        {"over.mcr", Count(4096) + std::string(4096, 'x'), "kept", tooLong},
+        {"over.txt", std::string(4096, 'x'), "kept", tooLong},
+        {"lines.txt", lines, "kept", tooLong},
+        {"full.txt", std::string(4095, 'x'), std::string(4095, 'x'), ""},
+        {"whole.mcr", Count(4) + "x: 1", "x: 1", ""},
+        {"plain.TXT", "z: 3", "z: 3", ""},
     };
     for (const Case& c : cases) {
         ui.boxes.clear();
@@ -237,10 +247,25 @@ TEST_F(MacroBench, ReadRefusesCountsTheFileCannotHold) {
         open.paths = {Path(c.name)};
         ui.QueueFileOpen(open);
         host.Press(309);
-        EXPECT_EQ(dlg.GetDlgItemText(308), c.ok ? c.text : "kept") << c.name;
-        EXPECT_EQ(ui.Texts(), c.ok ? std::vector<std::string>{} : std::vector<std::string>{"Not a macro file."})
-            << c.name;
+        EXPECT_EQ(dlg.GetDlgItemText(308), c.text) << c.name;
+        if (c.box.empty()) {
+            EXPECT_TRUE(ui.Texts().empty()) << c.name;
+        } else {
+            ASSERT_EQ(ui.Texts().size(), 1u) << c.name;
+            EXPECT_EQ(ui.Texts()[0].rfind("The ", 0), 0u) << c.name;
+            EXPECT_NE(ui.Texts()[0].find(Path(c.name) + " "), std::string::npos) << c.name;
+            EXPECT_NE(ui.Texts()[0].find(c.box), std::string::npos) << c.name;
+        }
     }
+    // Another extension is no macro file at all.
+    ui.boxes.clear();
+    WriteBytes(Path("other.dat"), "x: 1");
+    FileAnswer open;
+    open.ok = true;
+    open.paths = {Path("other.dat")};
+    ui.QueueFileOpen(open);
+    host.Press(309);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Not a macro file."});
 }
 
 // A file is taken whole or not at all: a zero byte or a line ended by a carriage return alone
