@@ -27,7 +27,8 @@ std::string FixturePath() {
     return Root() + "/testdata/datafile/cv-1000.bin";
 }
 
-// The fixture's data set: a CV of 1,000 points with the technique's defaults and names.
+// The fixture's data set: a CV of 1,000 points with the technique's defaults and names, swept
+// from -0.2 V up to 0.8 V and back at 2 mV a point (two segments of 500, both shown).
 CDataFile Cv1000() {
     CDataFile r;
     for (const ParamField& f : ParamFieldTable()) SetParamValue(r.m_data, f, f.defaultValue);
@@ -38,6 +39,9 @@ CDataFile Cv1000() {
     g_nLineFrequency = 60;
     SetDefaultParameterSets(r.m_data, scratch, 0, words);
     g_nLineFrequency = freq;
+    r.m_data.InitE = -0.2f, r.m_data.HighE = 0.8f, r.m_data.LowE = -0.2f, r.m_data.InitPN = 1;
+    r.m_data.SampleInterval = 0.002f, r.m_data.SweepSegments = 2;
+    r.m_data.PeakWord1 = 1, r.m_data.PeakWord2 = 2;
     r.m_data.PointCount = 1000;
     r.m_data.DisplayLastPoint = 1000;
     CTechniqueName names;
@@ -48,8 +52,7 @@ CDataFile Cv1000() {
     r.m_rawX.resize(1000);
     r.m_rawY.resize(1000);
     for (int i = 0; i < 1000; ++i) {
-        const int j = i < 500 ? i : 999 - i;
-        r.m_rawX[size_t(i)] = -0.2f + 0.002f * float(j);
+        r.m_rawX[size_t(i)] = i < 500 ? -0.2f + 0.002f * float(i) : 0.8f - 0.002f * float(i - 500);
         r.m_rawY[size_t(i)] = 1e-6f * float((i * 37) % 101 - 50);
     }
     return r;

@@ -389,7 +389,7 @@ namespace DataFileDoc {
 int FillListRecord(CListData& l, const CDataFile& rec, int setupModel) {
     if (!g_bTextCvSelectedSegments) {
         g_nTextSegmentFrom = 1;
-        g_nTextSegmentTo = int(rec.m_data.SweepSegments);
+        g_nTextSegmentTo = LastListedSegment(rec.m_data.SweepSegments);
     }
     l.m_bMemo = g_bTextMemo, l.m_bParams = g_bTextParameters;
     l.m_bResults = g_bTextResults, l.m_bNumData = g_bTextNumericData;

@@ -558,6 +558,9 @@ TEST_F(FileCommandsTest, TextSavedWithSaveAsOpensAgain) {
         EXPECT_EQ(b.m_setup.PointCount, rows);
         EXPECT_NEAR(b.m_pAcqX[1], a.m_pAcqX[1], 5e-4);
         EXPECT_NEAR(b.m_pAcqY[1], a.m_pAcqY[1], 5e-3 * std::fabs(a.m_pAcqY[1]));
+        // The header and the note come back with the data.
+        EXPECT_EQ(b.m_strHeader, a.m_strHeader);
+        EXPECT_EQ(b.m_strNote, a.m_strNote);
     }
 }
 
@@ -688,6 +691,58 @@ TEST_F(FileCommandsTest, ConvertAndDelete) {
     ASSERT_EQ(ui->boxes.size(), 2u);
     EXPECT_EQ(ui->boxes[0].text, "Delete 2 data file(s)? This cannot be undone.");
     EXPECT_EQ(ui->boxes[1].text, "These files could not be deleted:\n" + p1);
+}
+
+// The data file format's documented example is a sound CV: it opens without a word and
+// shows both of its segments.
+TEST_F(FileCommandsTest, TheDocumentedExampleOpensAndShowsEveryPoint) {
+    CEcDoc& d = Doc();
+    ASSERT_EQ(d.OnOpenDocument(QEL_SOURCE_DIR "/testdata/datafile/cv-1000.bin"), 1);
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text;
+    EXPECT_EQ(d.m_setup.DisplayFirstPoint, 0);
+    EXPECT_EQ(d.m_setup.DisplayLastPoint, 1000);
+}
+
+// Convert to Text lists every point the window draws: a stored segment count below 1 tells
+// no segments, so the listing (From..To off) runs over all of them, as the plot does.
+TEST_F(FileCommandsTest, ConvertToTextListsThePointsTheWindowDrawsWhateverTheSegmentCount) {
+    g_bTextCvSelectedSegments = 0;
+    g_bTextMemo = g_bTextParameters = g_bTextNumericData = 1;
+    g_bTextResults = 0;
+    g_nTextPointInterval = 1;
+    for (const float segments : {-1.0f, 0.0f, 0.5f, 2.0f}) {
+        // Up from -0.3 V to 0.3 V and down again at 2 mV a point: two segments of 300.
+        CEcDoc& a = DocWith(TechniqueId::Cv, 600);
+        EcParamBlock& s = a.m_setup;
+        s.InitE = -0.3f, s.HighE = 0.3f, s.LowE = -0.3f, s.InitPN = 1;
+        s.SampleInterval = 0.002f, s.SweepSegments = segments;
+        s.PeakWord1 = 1, s.PeakWord2 = 2;
+        for (int i = 0; i < 600; ++i) {
+            a.m_pAcqX[size_t(i)] = i <= 300 ? -0.3f + 0.002f * float(i) : 0.3f - 0.002f * float(i - 300);
+            a.m_pAcqY[size_t(i)] = 1e-6f * float(i % 7);
+        }
+        const std::string bin = Home() + "/seg.bin", txt = Home() + "/seg.txt";
+        ASSERT_EQ(Save(a, bin), 1) << segments;
+        fs::remove(txt);
+
+        CEcDoc& shown = Doc();
+        ASSERT_EQ(shown.OnOpenDocument(bin), 1) << segments;
+        EXPECT_EQ(shown.m_setup.DisplayLastPoint - shown.m_setup.DisplayFirstPoint, 600) << segments;
+
+        ui->boxes.clear();
+        ui->QueueFileOpen(FileAnswer{true, {bin}, 1});
+        shown.OnFileConverttotext();
+        const std::string text = Text(txt);
+        int rows = 0;
+        for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) {
+            const char c = at + 2 < text.size() ? text[at + 2] : 0;
+            if ((c == '-' || std::isdigit(static_cast<unsigned char>(c))) &&
+                text.find(", ", at + 2) < text.find("\r\n", at + 2))
+                ++rows;
+        }
+        EXPECT_EQ(rows, 600) << segments;
+        EXPECT_GE(g_nTextSegmentTo, 1) << segments;  // a To the Text File Format dialog takes
+    }
 }
 
 TEST_F(FileCommandsTest, CompactXyFiles) {

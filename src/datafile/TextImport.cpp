@@ -657,6 +657,13 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                 l = Trim(line);
                 if (l.empty()) continue;
                 if (captions.empty()) {
+                    // The listing's own header and note come back with their data.
+                    for (auto [label, text] : {std::pair{"Header: ", &rec.m_strHeader},
+                                               std::pair{"Note: ", &rec.m_strNote}}) {
+                        const size_t at = line.find(label);
+                        if (l.rfind(label, 0) == 0 && at != std::string::npos && text->empty())
+                            *text = line.substr(at + std::strlen(label));
+                    }
                     if (IsListingHeaderLine(l)) continue;
                     if (l == "Auto Sens") {
                         autoSens = 1;

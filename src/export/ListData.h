@@ -43,7 +43,13 @@ public:
     std::string CaptionLine();
     std::string CaptionSeparator() const;  // captions stay on one line
     void WriteFitTable();
-    void WriteDigiSimHeader();
+    // The segments a DigiSim file lists: the first and last, the lines, and whether they are
+    // the whole run.
+    struct DigiSimRun {
+        long first = 0, last = 0, couples = 0;
+        bool whole = false;
+    };
+    void WriteDigiSimHeader(const DigiSimRun& listed);
     void WriteSpectrum();
     void WriteImpedanceFit();
     void WriteProbeImages();

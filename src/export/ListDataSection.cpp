@@ -179,12 +179,30 @@ void CListData::WriteDataSection() {
         return true;
     };
     long probe = 0;
-    const bool segmented = sweep && !digiSim && PositiveFinite(si) && std::isfinite(width) && boundary(1, probe);
+    const bool segmented = sweep && PositiveFinite(si) && std::isfinite(width) && boundary(1, probe);
+    // After the line of point i of segment g: whether segment g + 1 begins.
+    auto segmentEnds = [&](long g, long i) {
+        long b = 0;
+        return segmented && boundary(g, b) && b - k <= i && i < b && i < n - k - 2;
+    };
 
     // A spectrum's columns are its own: the technique's captions and segments do not apply.
     const bool spectrum = Spectrum();
     if (preamble && !threeColFile && !spectrum) {
-        if (digiSim) WriteDigiSimHeader();
+        if (digiSim) {
+            // The simulator's file describes the segments From..To that it lists.
+            DigiSimRun listed;
+            long g = 1;
+            for (long i = k - 1; i < n; i += k) {
+                if (g >= m_iSegFrom && g <= m_iSegTo) {
+                    if (!listed.couples++) listed.first = g;
+                    listed.last = g;
+                }
+                if (segmentEnds(g, i)) ++g;
+            }
+            listed.whole = listed.first == 1 && listed.last == g;
+            WriteDigiSimHeader(listed);
+        }
         if (id == TechniqueId::ProbeImage || id == TechniqueId::SurfacePatterning) {
             WriteProbeImages();
             return;
@@ -199,7 +217,7 @@ void CListData::WriteDataSection() {
             m_iDataWork = 1;
             if (m_bSegSeparator) m_szLine = "Segment 1:", EmitLine();
         }
-        if (segmented && m_bSegSeparator && m_iSegFrom <= 1) m_szLine = "Segment 1:", EmitLine();
+        if (segmented && !digiSim && m_bSegSeparator && m_iSegFrom <= 1) m_szLine = "Segment 1:", EmitLine();
         if (steps && m_bSegSeparator) m_szLine = "Step 1:", EmitLine();
     }
     if (spectrum) {
@@ -237,7 +255,7 @@ void CListData::WriteDataSection() {
     if (std::isfinite(m_fSegments) && m_fSegments < 2147483520.0f) stepCount = long(m_fSegments + 0.001f);
     long g = 1;
     for (long i = k - 1; i < n; i += k) {
-        const bool inRange = digiSim ? true : !sweep || (g >= m_iSegFrom && g <= m_iSegTo);
+        const bool inRange = !sweep || (g >= m_iSegFrom && g <= m_iSegTo);
         if (id == TechniqueId::SweepStep) SsfSteps(run.qStep, run.tStep);
         if (inRange) {
             for (long j = i - k + 1; j <= i; ++j) run.q += Y(j) * run.qStep;
@@ -249,16 +267,13 @@ void CListData::WriteDataSection() {
             }
             EmitLine();
         }
-        if (segmented) {
-            long b = 0;
-            if (boundary(g, b) && b - k <= i && i < b && i < n - k - 2) {
-                ++g;
-                if (m_bChargeReset) run.q = 0;
-                if (preamble && m_bSegSeparator && g >= m_iSegFrom && g <= m_iSegTo) {
-                    EmitLine();
-                    m_szLine = Format("Segment %ld:", g);
-                    EmitLine();
-                }
+        if (segmentEnds(g, i)) {
+            ++g;
+            if (m_bChargeReset) run.q = 0;
+            if (preamble && !digiSim && m_bSegSeparator && g >= m_iSegFrom && g <= m_iSegTo) {
+                EmitLine();
+                m_szLine = Format("Segment %ld:", g);
+                EmitLine();
             }
         }
         if (id == TechniqueId::SweepStep) SsfSegments(i, preamble);

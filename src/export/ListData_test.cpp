@@ -640,10 +640,37 @@ TEST_F(ListDataTest, SideListings) {
                              "v (V/s): 1.000e-001", "cycles: 1", "number of E(V), I(A) couples: 170"})
         EXPECT_TRUE(Has(lines, want)) << want;
     EXPECT_EQ(lines.size(), 16u + 170u);
-    // From 2 does not empty the file.
-    auto from = CvDigiSim();
-    from->m_iSegFrom = 2;
-    EXPECT_EQ(Lines(File(*from)).size(), 16u + 340u);
+    // Segments 2..3 of 3: the file starts at the top of the way down and counts the 240
+    // points of those segments; 1..1 is the way up alone; From past the last segment lists
+    // nothing and says so in its count.
+    struct Part {
+        int from, to;
+        std::vector<std::string> header;
+        size_t couples, firstPoint;
+    };
+    const Part parts[] = {
+        {2, 3, {"Estart (V): 0.500", "Eswitch (V): -0.100", "Eend (V): 0.500", "cycles: 1"}, 240, 100},
+        {1, 1, {"Estart (V): 0.000", "Eswitch (V): 0.500", "Eend (V): -0.100", "cycles: 0"}, 100, 0},
+        {3, 3, {"Estart (V): -0.100", "Eswitch (V): 0.500", "cycles: 0"}, 120, 220},
+        {4, 9, {"cycles: 0"}, 0, 0},
+    };
+    for (const Part& p : parts) {
+        auto from = CvDigiSim();
+        from->m_iSegFrom = p.from, from->m_iSegTo = p.to;
+        const std::string firstLine = Format("%.3f, %+.3e", double(from->m_pX[p.firstPoint]),
+                                             double(from->m_pY[p.firstPoint]));
+        const auto got = Lines(File(*from));
+        for (const std::string& want : p.header) EXPECT_TRUE(Has(got, want)) << p.from << " " << want;
+        EXPECT_TRUE(Has(got, "number of E(V), I(A) couples: " + std::to_string(p.couples))) << p.from;
+        ASSERT_EQ(got.size(), 16u + p.couples) << p.from;
+        const auto couples = std::find_if(got.begin(), got.end(), [](const std::string& l) {
+            return l.rfind("number of E(V), I(A) couples: ", 0) == 0;
+        });
+        ASSERT_NE(couples, got.end());
+        if (p.couples) {
+            EXPECT_EQ(*(couples + 1), firstLine) << p.from;
+        }
+    }
     // The screen keeps the ordinary layout.
     EXPECT_TRUE(Has(Lines(CvDigiSim()->BuildScreenListing()), "Potential/V,  Current/A"));
     // Spectra: five columns for a short magnitude, two otherwise or without the parts.

@@ -45,9 +45,14 @@ CTextForm::CTextForm() : Dialog(IDD_TEXT_FORMAT, ExportTexts::kTextFormatCaption
     AddButton("&Help", IDC_HELP_BUTTON);
 }
 
+int LastListedSegment(float segments) {
+    constexpr int kMostTo = 1000000;
+    return segments >= 1 && segments < float(kMostTo) ? int(segments) : kMostTo;
+}
+
 void CTextForm::ResetSegments() {
     m_iSegFrom = 1;
-    m_iSegTo = std::isfinite(m_fSegments) && std::fabs(m_fSegments) < 2e9f ? int(m_fSegments) : 1;
+    m_iSegTo = LastListedSegment(m_fSegments);
 }
 
 bool CTextForm::OnInitDialog() {

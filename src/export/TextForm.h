@@ -23,3 +23,8 @@ public:
 private:
     void ResetSegments();
 };
+
+// The last segment a listing of every segment runs to: the stored count truncated, or the
+// largest "To" when the count tells no segments (below 1) or more than "To" takes, so that
+// no point the plot shows is left out.
+int LastListedSegment(float segments);

@@ -78,6 +78,24 @@ TEST(TextForm, CvSelectedSegmentsResetsTheRange) {
     EXPECT_EQ(f.m_iSegTo, 6);
 }
 
+// A segment count that tells no segments leaves every segment in the range, and a range the
+// dialog's own OK takes.
+TEST(TextForm, ACountBelowOneKeepsEverySegment) {
+    for (const float segments : {-1.0f, 0.0f, 0.5f}) {
+        ScriptedUi ui;
+        CTextForm f;
+        FirstStart(f);
+        f.m_fSegments = segments;
+        HeadlessDialogHost host(f);
+        host.Init();
+        EXPECT_EQ(f.GetDlgItemText(IDC_SEG_FROM), "1") << segments;
+        EXPECT_EQ(f.GetDlgItemText(IDC_SEG_TO), "1000000") << segments;
+        host.Press(IDOK);
+        EXPECT_TRUE(host.Ended()) << segments;
+        EXPECT_TRUE(ui.boxes.empty()) << segments;
+    }
+}
+
 TEST(ListRep, BareLineFeedsBecomeLines) {
     ScriptedUi ui;
     CListRep r;

@@ -1,6 +1,7 @@
 // qel-export: a data file as the text File/Convert to Text writes, for reviewers and
 // scripts. The text-format settings come from the configuration file in QEL_HOME unless
 // an option overrides them.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
+#include "datafile/DataFileFormat.h"
 #include "datafile/FileCommands.h"
 #include "export/ListData.h"
 #include "platform/BinaryFile.h"
@@ -61,6 +63,38 @@ struct ConfigStorage {
     }
 };
 
+// Reads the data file; on failure, why, in words a user can act on.
+std::string ReadInput(const std::string& path, CDataFile& rec) {
+    BinaryReader file;
+    if (!file.Open(path, DataFileLayout::kMaxFileBytes)) {
+        switch (file.OpenStatus()) {
+        case FileOpenStatus::NotRegular:
+            return "not a regular file (a folder, pipe or device); give a data file";
+        case FileOpenStatus::TooLarge: return "larger than 2 GiB, the most a data file holds";
+        default: return std::string("cannot be opened: ") + std::strerror(file.OpenError());
+        }
+    }
+    DataReadOptions options;
+    options.capacity = rec.m_nCapacity;
+    options.signature = rec.m_nSignature;
+    const DataFileStatus status = ReadDataFile(file, rec, options);
+    if (status == DataFileStatus::Ok) return {};
+    if (status != DataFileStatus::NotProper) {
+        std::string text = DataFileStatusText(status);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    }
+    // A file whose every structure holds but whose checksum does not is damaged, not foreign.
+    DataReadOptions unchecked = options;
+    unchecked.checkCrc = false;
+    BinaryReader again;
+    CDataFile scratch;
+    if (again.Open(path, DataFileLayout::kMaxFileBytes) &&
+        ReadDataFile(again, scratch, unchecked) == DataFileStatus::Ok)
+        return "the checksum does not match: the file is damaged";
+    return "not a data file of this program, or a damaged one";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,11 +134,8 @@ int main(int argc, char** argv) {
     if (mode == Csv) g_nTextSeparator = 0;  // as Save As does for a ".csv" name
 
     CDataFile rec;
-    rec.m_bLoading = 1;
-    rec.m_bShowErrors = 0;
-    rec.m_file.Open(in, DataFileHandle::kRead);
-    if (!rec.SerializeBin()) {
-        std::fprintf(stderr, "qel-export: %s is not a readable data file\n", in.c_str());
+    if (const std::string why = ReadInput(in, rec); !why.empty()) {
+        std::fprintf(stderr, "qel-export: %s: %s\n", in.c_str(), why.c_str());
         return 1;
     }
     // A fresh document's setup and data sets name the model, as Convert to Text does.
