@@ -303,6 +303,9 @@ void DocSetDefaultParameters(CEcDoc& doc) {
     doc.m_bStabCapOn |= words.m_bStabCapOn;
 
     RefreshDataFromSetup(doc.m_setup, doc.m_data, doc.m_nIrCompMethod);
+    // The data set no longer holds what a file gave it: the window stops standing for that
+    // file, so opening it again reads it instead of bringing forward the emptied window.
+    ++doc.m_nDataGeneration;
 
     doc.m_nSecmGridStyle = 2;
     doc.m_nSecmColorBar = 0;

@@ -17,9 +17,11 @@
 #include "app/Globals.h"
 #include "platform/BinaryFile.h"
 #include "platform/Clock.h"
+#include "platform/HeadlessDialogHost.h"
 #include "platform/Locations.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"
+#include "techniques/M2360.h"
 #include "techniques/TechniqueDialogSettings.h"
 #include "testing/ProgramParts.h"
 
@@ -441,6 +443,45 @@ TEST_F(EcAppTest, FileOpenOfThreeDataFilesMakesThreeDocuments) {
     EXPECT_EQ(app.OpenDocumentFile(m_dir + "/./a.bin"), app.GetDocument(1));
     EXPECT_EQ(app.GetDocumentCount(), 4);
     EXPECT_EQ(app.GetActiveDocument(), app.GetDocument(1));
+}
+
+// Another technique empties the window's data set: the window no longer stands for its file,
+// and File/Open of that file reads it into a window of its own.
+TEST_F(EcAppTest, FileOpenAfterAnotherTechniqueReadsTheFileAgain) {
+    fs::copy_file(DataFixture(), m_dir + "/a.bin");
+    CEcApp& app = Started();
+    FileAnswer answer;
+    answer.ok = true;
+    answer.paths = {m_dir + "/a.bin"};
+    answer.filterIndex = 1;
+    m_ui->QueueFileOpen(answer);
+    app.Commands().Invoke(AppIds::ID_FILE_OPEN);
+    ASSERT_EQ(app.GetDocumentCount(), 2);
+    CEcDoc* first = app.GetActiveDocument();
+    ASSERT_EQ(first->m_setup.PointCount, 1000);
+
+    m_ui->QueueDialog("Electrochemical Techniques", [](HeadlessDialogHost& h) {
+        h.Select(CM2360::IDC_LIST, 1);  // LSV
+        h.Press(IDOK);
+    });
+    m_ui->QueueDialogResult("Linear Sweep Voltammetry Parameters", IDCANCEL);
+    ASSERT_TRUE(first->Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));  // as the window routes it
+    ASSERT_EQ(first->m_setup.TechniqueId, 1);
+    EXPECT_EQ(first->GetPathName(), "");
+
+    m_ui->QueueFileOpen(answer);
+    app.Commands().Invoke(AppIds::ID_FILE_OPEN);
+    ASSERT_EQ(app.GetDocumentCount(), 3);
+    CEcDoc* again = app.GetActiveDocument();
+    ASSERT_NE(again, first);
+    EXPECT_EQ(again->GetPathName(), m_dir + "/a.bin");
+    EXPECT_EQ(again->m_setup.TechniqueId, 0);
+    EXPECT_EQ(again->m_setup.PointCount, 1000);
+    // Open again: now the file's own window comes forward.
+    m_ui->QueueFileOpen(answer);
+    app.Commands().Invoke(AppIds::ID_FILE_OPEN);
+    EXPECT_EQ(app.GetDocumentCount(), 3);
+    EXPECT_EQ(app.GetActiveDocument(), again);
 }
 
 TEST_F(EcAppTest, AbsolutePathOnTheCommandLineOpensOnlyThatFile) {
