@@ -151,17 +151,22 @@ TEST(SmallMatrix, InvertsDiagonalTiedAndSingularMatrices) {
     SmallMatrix a{}, inv{};
     a[1][1] = 2;
     a[2][2] = -4;
-    InvertMatrix(2, a, inv);
+    EXPECT_TRUE(InvertMatrix(2, a, inv));
     EXPECT_EQ(inv[1][1], 0.5);
     EXPECT_EQ(inv[2][2], -0.25);
     EXPECT_EQ(inv[1][2], 0.0);
+    // A zero on the diagonal: no inverse, and no huge entry made up for it.
+    a[2][2] = 0;
+    EXPECT_FALSE(InvertMatrix(2, a, inv));
+    EXPECT_EQ(inv[1][1], 0.5);
+    EXPECT_EQ(inv[2][2], 0.0);
 
     SmallMatrix m{};  // equal magnitudes everywhere: the pivots tie
     m[1][1] = 1, m[1][2] = -1, m[1][3] = 1;
     m[2][1] = 1, m[2][2] = 1, m[2][3] = -1;
     m[3][1] = -1, m[3][2] = 1, m[3][3] = 1;
     const SmallMatrix before = m;
-    InvertMatrix(3, m, inv);
+    EXPECT_TRUE(InvertMatrix(3, m, inv));
     EXPECT_EQ(m, before);
     SmallMatrix product;
     MultiplyMatrices(3, m, inv, product);
@@ -171,7 +176,7 @@ TEST(SmallMatrix, InvertsDiagonalTiedAndSingularMatrices) {
     SmallMatrix singular{};
     singular[1][1] = 1, singular[1][2] = 2;
     singular[2][1] = 2, singular[2][2] = 4;
-    InvertMatrix(2, singular, inv);
+    EXPECT_FALSE(InvertMatrix(2, singular, inv));
     for (int i = 1; i <= 2; ++i)
         for (int j = 1; j <= 2; ++j) EXPECT_FALSE(std::isnan(inv[i][j]));
     EXPECT_GT(std::fabs(inv[2][2]) + std::fabs(inv[1][1]), 1e30);  // the 1e-40 pivot shows

@@ -15,8 +15,9 @@ static bool IsDiagonal(int n, const SmallMatrix& a) {
     return true;
 }
 
-void GaussJordan(int n, SmallMatrix& a) {
+bool GaussJordan(int n, SmallMatrix& a) {
     int indexRow[10] = {}, indexCol[10] = {}, used[10] = {};
+    bool regular = true;
     for (int step = 1; step <= n; ++step) {
         double largest = 0.0;
         int pivotRow = 1, pivotCol = 1;
@@ -35,7 +36,10 @@ void GaussJordan(int n, SmallMatrix& a) {
         if (pivotRow != pivotCol) std::swap(a[pivotRow], a[pivotCol]);
         indexRow[step] = pivotRow;
         indexCol[step] = pivotCol;
-        if (a[pivotCol][pivotCol] == 0.0) a[pivotCol][pivotCol] = 1e-40;
+        if (a[pivotCol][pivotCol] == 0.0) {
+            a[pivotCol][pivotCol] = 1e-40;
+            regular = false;
+        }
         const double pivotInverse = 1.0 / a[pivotCol][pivotCol];
         a[pivotCol][pivotCol] = 1.0;
         for (int l = 1; l <= n; ++l) a[pivotCol][l] *= pivotInverse;
@@ -50,16 +54,22 @@ void GaussJordan(int n, SmallMatrix& a) {
         if (indexRow[step] == indexCol[step]) continue;
         for (int k = 1; k <= n; ++k) std::swap(a[k][indexRow[step]], a[k][indexCol[step]]);
     }
+    return regular;
 }
 
-void InvertMatrix(int n, const SmallMatrix& a, SmallMatrix& inverse) {
+bool InvertMatrix(int n, const SmallMatrix& a, SmallMatrix& inverse) {
     if (IsDiagonal(n, a)) {
         for (auto& row : inverse) row.fill(0.0);
-        for (int i = 1; i <= n; ++i) inverse[i][i] = 1.0 / (a[i][i] == 0.0 ? 1e-40 : a[i][i]);
-        return;
+        // A zero on the diagonal has no inverse: nothing is made up for it.
+        bool regular = true;
+        for (int i = 1; i <= n; ++i) {
+            if (a[i][i] == 0.0) regular = false;
+            else inverse[i][i] = 1.0 / a[i][i];
+        }
+        return regular;
     }
     inverse = a;
-    GaussJordan(n, inverse);
+    return GaussJordan(n, inverse);
 }
 
 void MultiplyMatrices(int n, const SmallMatrix& a, const SmallMatrix& b, SmallMatrix& product) {

@@ -9,11 +9,13 @@ using SmallVector = std::array<double, 10>;
 // Inverse of the leading n x n block (rows and columns 1..n). A diagonal block is inverted
 // entry by entry; any other is inverted by Gauss-Jordan elimination with full pivoting, where
 // equal magnitudes go to the entry found last in row-major order and a zero pivot is replaced
-// by 1e-40, also on the diagonal shortcut (a singular system gives a finite, meaningless result rather than a failure).
+// by 1e-40 and the elimination goes on. False for a singular block: a zero entry of a diagonal
+// one leaves its inverse entry 0; the elimination's result is finite and meaningless.
 // The input is left unchanged; `a` and `inverse` may not be the same object.
-void InvertMatrix(int n, const SmallMatrix& a, SmallMatrix& inverse);
-// Inverts the leading n x n block of `a` in place by the elimination InvertMatrix uses.
-void GaussJordan(int n, SmallMatrix& a);
+bool InvertMatrix(int n, const SmallMatrix& a, SmallMatrix& inverse);
+// Inverts the leading n x n block of `a` in place by the elimination InvertMatrix uses; false
+// when a pivot was zero.
+bool GaussJordan(int n, SmallMatrix& a);
 // product = a * b over 1..n.
 void MultiplyMatrices(int n, const SmallMatrix& a, const SmallMatrix& b, SmallMatrix& product);
 // y = a * x over 1..n.

@@ -93,6 +93,19 @@ TEST_F(DataProcCommandsTest, DerivativeOverTimeAndItsHistoryFlag) {
     EXPECT_FLOAT_EQ(DataProcFrame::CommandStep(cv), 0.01f);
 }
 
+TEST_F(DataProcCommandsTest, SemiDerivativeWithoutAnIntervalIsRefused) {
+    CEcDoc& d = ChronoDoc(100, false);
+    d.m_setup.SampleInterval = 0;
+    const std::string title = d.GetTitle();
+    Answer("Semi-derivative and Semi-integral");  // the semi-derivative, override on
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SEMIINTEG));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{
+                           "The semi-derivative needs the data's X increment, which is 0. The data are left unchanged."});
+    EXPECT_FLOAT_EQ(d.m_pAcqY[50], 0.5f * 0.5f);
+    EXPECT_EQ(d.m_setup.ProcSemiDerivative, 0);
+    EXPECT_EQ(d.GetTitle(), title);
+}
+
 TEST_F(DataProcCommandsTest, InterpolationRefusedBeforeAnythingChanges) {
     CEcDoc& d = ChronoDoc(1000, false);
     d.m_setup.PointCount = d.Capacity() / 3;

@@ -42,6 +42,8 @@ inline constexpr const char* kCannotOpen = "Can not open file for read.";
 inline constexpr const char* kBeyondLimit = "Parameters beyond the limit.";
 inline constexpr const char* kNotEnoughPoints = "Not enough data points for baseline fitting.";
 inline constexpr const char* kNoMemory = "Not enough memory for data.";
+inline constexpr const char* kNoSemiStep =
+    "The semi-derivative needs the data's X increment, which is 0. The data are left unchanged.";
 
 // File choosers.
 inline constexpr const char* kDataFilter = "Data Files (*.bin) |*.bin||";

@@ -113,6 +113,11 @@ void CEcDoc::OnDataprocSemiintegandsemideriv() {
     m_nSemiMode = dlg.m_mode;
     m_bSemiOverride = dlg.m_override;
     const int mode = m_nSemiMode;
+    const float step = CommandStep(*this);
+    if (mode == 0 && (step == 0 || !std::isfinite(step))) {
+        AfxMessageBox(kNoSemiStep, MB_OK | MB_ICONWARNING, kCaptionError);
+        return;
+    }
     if (!ProcessBlocks(
             *this, true, m_bSemiOverride,
             [&](CDataProc& p) {

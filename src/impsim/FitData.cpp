@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "impsim/EditorTexts.h"
 #include "impsim/ImpCircuit.h"
 #include "impsim/PointVectors.h"
 #include "platform/Clock.h"
 #include "platform/DrawContext.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
 
 using namespace impsim;
 
@@ -189,7 +192,7 @@ float CImpCircuit::FitModel2() {
     m_fError = 1e30f;
     float bestRs = m_elements[3].param[0], bestRp = m_elements[4].param[0],
           bestC = m_elements[5].param[0];
-    long pairs = 0;
+    long pairs = 0, skipped = 0;
     bool stopped = false;
     for (int i = 0; i < n && !stopped; ++i) {
         for (int j = i + 1; j < n; ++j) {
@@ -203,8 +206,10 @@ float CImpCircuit::FitModel2() {
             const float C = (zi[j] * w[i] - zi[i] * w[j]) / (zi[i] * zi[j] * (w[j] * w[j] - w[i] * w[i]));
             const float Rp = std::sqrt(std::fabs(-zi[j] / (zi[j] * w[j] * w[j] * C * C + w[j] * C)));
             const float Rs = zr[i] - Rp / (w[i] * w[i] * C * C * Rp * Rp + 1);
-            if (!std::isfinite(C) || C <= 0 || !std::isfinite(Rp) || Rp <= 0 || !std::isfinite(Rs))
+            if (!std::isfinite(C) || C <= 0 || !std::isfinite(Rp) || Rp <= 0 || !std::isfinite(Rs)) {
+                ++skipped;
                 continue;
+            }
             SimulateModel2(Rs, Rp, C);
             const float e = FitError();
             if (e < m_fError) {
@@ -220,6 +225,9 @@ float CImpCircuit::FitModel2() {
     m_elements[5].param[0] = bestC;
     SimulateModel2(bestRs, bestRp, bestC);
     m_fError = FitError();
+    // The values come from the pairs that gave a circuit: the user learns how many did not.
+    if (skipped > 0)
+        AfxMessageBox(Format(editor::kPairsSkipped, skipped, pairs - (stopped ? 1 : 0)), MB_OK | MB_ICONINFORMATION);
     return m_fError;
 }
 

@@ -121,6 +121,7 @@ TEST_F(FitTest, ModelTwoPairSearchRecoversExactValuesAndHonoursStop) {
     ExpectWithin(c->m_elements[4].param[0], 820, 1e-4, "Rp");
     ExpectWithin(c->m_elements[5].param[0], 4.7e-6, 1e-4, "C");
     EXPECT_FALSE(dc.HasText("Time = 0.0 sec     "));
+    EXPECT_TRUE(ui.boxes.empty());  // every pair of an exact spectrum gives a circuit
 
     // A stop request reaches the search through the pump and keeps the best pair so far.
     c = std::make_unique<CImpCircuit>();
@@ -151,6 +152,11 @@ TEST_F(FitTest, UndefinedCandidatesAndTermsNeverWin) {
         EXPECT_TRUE(std::isfinite(c->m_elements[i].param[0]));
         EXPECT_GT(c->m_elements[i].param[0], 0);
     }
+    // The user is told how many pairs were left out: the 29 with the zero reactance and the
+    // one of the repeated frequency, of 30 x 29 / 2.
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "30 of 435 point pairs gave no positive, finite R and C and were left out of the fit.");
     // One undefined point makes the whole objective undefined.
     c->m_simRe[2] = NAN;
     EXPECT_EQ(c->FitError(), 1e30f);

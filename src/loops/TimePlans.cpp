@@ -164,7 +164,8 @@ float GrowTimeAxis(float xMax, float t, float endTime, float cap)
 SwgPlan PlanSwg(double cycles, float frequency, float highE, float lowE, int initFirst, float limit)
 {
     SwgPlan p;
-    double n = std::isfinite(cycles) && cycles > 0 ? std::floor(cycles) : 0;
+    // The count as given times the run; the instrument's words carry its whole cycles.
+    double n = std::isfinite(cycles) && cycles > 0 ? cycles : 0;
     if (std::isnan(cycles)) n = 0;
     else if (cycles > 1e14) n = 1e14;
     p.cycles = n;
@@ -179,7 +180,7 @@ SwgPlan PlanSwg(double cycles, float frequency, float highE, float lowE, int ini
         p.secondLevel = -limit;
     }
     if (initFirst == 1) std::swap(p.firstLevel, p.secondLevel);
-    const int64_t whole = int64_t(n);  // at most 1e14: exact in 64 bits
+    const int64_t whole = int64_t(std::floor(n));  // at most 1e14: exact in 64 bits
     p.word270 = int32_t(whole >> 32);
     p.word263 = int32_t((whole >> 16) & 0xFFFF);
     p.word262 = int32_t(whole & 0xFFFF);

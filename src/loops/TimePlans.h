@@ -49,7 +49,7 @@ float GrowTimeAxis(float xMax, float t, float endTime, float cap);
 // level first; the cycle count as the 48-bit number word 270 x 2^32 + word 263 x 65536 +
 // word 262 (at most 1e14 cycles).
 struct SwgPlan {
-    double cycles = 0;
+    double cycles = 0;    // as given (at most 1e14); the words hold its whole part
     float firstLevel = 0, secondLevel = 0;  // volts of words 175 and 176
     int32_t word270 = 0, word263 = 0, word262 = 0;
     double seconds = 0;   // cycles / frequency

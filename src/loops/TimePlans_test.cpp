@@ -124,6 +124,7 @@ TEST(SwgPlan, CycleCountsAndLevels)
         {5e9,    1, 10757, 61952},
         {1e15,   23283, 4218, 16384},  // taken as 1e14
         {-3,     0, 0,     0},
+        {2.5,    0, 0,     2},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -132,8 +133,12 @@ TEST(SwgPlan, CycleCountsAndLevels)
         EXPECT_EQ(p.word263, c.w263) << c.cycles;
         EXPECT_EQ(p.word262, c.w262) << c.cycles;
         EXPECT_DOUBLE_EQ(double(p.word270) * 4294967296.0 + p.word263 * 65536.0 + p.word262,
-                         std::fmin(std::fmax(c.cycles, 0), 1e14));
+                         std::floor(std::fmin(std::fmax(c.cycles, 0), 1e14)));
     }
+    // A part cycle is timed and shown as given; the instrument is sent its whole cycles.
+    const plans::SwgPlan part = plans::PlanSwg(2.5, 2, 0.5f, -0.5f, 0, 3.2767f);
+    EXPECT_DOUBLE_EQ(part.cycles, 2.5);
+    EXPECT_DOUBLE_EQ(part.seconds, 1.25);
     const plans::SwgPlan p = plans::PlanSwg(10, 1, 0.5f, -0.5f, 0, 3.2767f);
     EXPECT_FLOAT_EQ(p.halfPeriod, 0.5f);
     EXPECT_DOUBLE_EQ(p.seconds, 10);

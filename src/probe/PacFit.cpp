@@ -24,19 +24,20 @@ const R kRows[] = {
 };
 // clang-format on
 
-double Curve(int substrate, double L)
+// The tip's sheath sets how much mediator reaches it from behind: the curve is RG's own.
+double Curve(int substrate, double L, double rg)
 {
-    return substrate ? ApproachConductor(L) : ApproachInsulator(L);
+    return substrate ? ApproachConductor(L, rg) : ApproachInsulator(L, rg);
 }
 
 // Least squares of io for a fixed contact z: the model is linear in io.
-double BestCurrent(const float* z, const float* i, int n, double radius, int substrate, double z0,
+double BestCurrent(const float* z, const float* i, int n, double radius, int substrate, double rg, double z0,
                    double* residual)
 {
     double sfy = 0, sff = 0, syy = 0;
     for (int k = 0; k < n; ++k) {
         const double L = std::max((z0 - z[k]) / radius, 0.01);
-        const double f = Curve(substrate, L);
+        const double f = Curve(substrate, L, rg);
         sfy += f * i[k];
         sff += f * f;
         syy += double(i[k]) * i[k];
@@ -53,21 +54,21 @@ CPacFit::CPacFit() : CParamDialog(827, kCaption, 200, 130)
     Lay(*this, ParamTable<CPacFit>{827, kCaption, 200, 130, kRows});
 }
 
-PacCurve TheoreticalPacCurve(int substrate, int points)
+PacCurve TheoreticalPacCurve(int substrate, double rg, int points)
 {
     PacCurve c;
     for (int k = 0; k < points; ++k) {
         const double L = 0.01 + (10.0 - 0.01) * k / std::max(points - 1, 1);
         c.x.push_back(float(L));
-        c.y.push_back(float(Curve(substrate, L)));
+        c.y.push_back(float(Curve(substrate, L, rg)));
     }
     return c;
 }
 
-PacFitResult FitPacCurve(const float* z, const float* i, int n, double radius, int substrate)
+PacFitResult FitPacCurve(const float* z, const float* i, int n, double radius, int substrate, double rg)
 {
     PacFitResult r;
-    if (!z || !i || n < 3 || !(radius > 0)) return r;
+    if (!z || !i || n < 3 || !(radius > 0) || !(rg > 1) || !std::isfinite(rg)) return r;
     double zMax = -1e30;
     for (int k = 0; k < n; ++k)
         if (std::isfinite(z[k])) zMax = std::max(zMax, double(z[k]));
@@ -77,7 +78,7 @@ PacFitResult FitPacCurve(const float* z, const float* i, int n, double radius, i
     for (int k = 0; k <= 400; ++k) {
         const double z0 = zMax + radius * 10.0 * k / 400;
         double res = 0;
-        BestCurrent(z, i, n, radius, substrate, z0, &res);
+        BestCurrent(z, i, n, radius, substrate, rg, z0, &res);
         if (res < bestRes) bestRes = res, best = z0;
     }
     double a = std::max(zMax, best - radius / 40), b = best + radius / 40;
@@ -85,13 +86,13 @@ PacFitResult FitPacCurve(const float* z, const float* i, int n, double radius, i
     for (int k = 0; k < 80; ++k) {
         const double c = b - g * (b - a), d = a + g * (b - a);
         double rc = 0, rd = 0;
-        BestCurrent(z, i, n, radius, substrate, c, &rc);
-        BestCurrent(z, i, n, radius, substrate, d, &rd);
+        BestCurrent(z, i, n, radius, substrate, rg, c, &rc);
+        BestCurrent(z, i, n, radius, substrate, rg, d, &rd);
         if (rc < rd) b = d;
         else a = c;
     }
     r.contactZ = (a + b) / 2;
-    r.currentInf = BestCurrent(z, i, n, radius, substrate, r.contactZ, &r.residual);
+    r.currentInf = BestCurrent(z, i, n, radius, substrate, rg, r.contactZ, &r.residual);
     r.ok = std::isfinite(r.currentInf) && std::isfinite(r.contactZ);
     return r;
 }
@@ -117,7 +118,7 @@ void RunPacCurveCommand(CEcDoc& doc, int fit)
     if (fit) {
         const int n = s.PointCount;
         if (n < 3 || 2 * n > doc.Capacity()) return;
-        const PacFitResult r = FitPacCurve(x, y, n, doc.m_fPacTipRadius, doc.m_iPacSubstrate);
+        const PacFitResult r = FitPacCurve(x, y, n, doc.m_fPacTipRadius, doc.m_iPacSubstrate, doc.m_fPacTipRg);
         if (!r.ok) return;
         doc.m_fPacCurrentInf = float(r.currentInf);
         doc.m_fPacOffset = float(r.contactZ);
@@ -125,11 +126,11 @@ void RunPacCurveCommand(CEcDoc& doc, int fit)
         for (int k = 0; k < n; ++k) {
             const double L = std::max((r.contactZ - x[k]) / doc.m_fPacTipRadius, 0.01);
             x[n + k] = x[k];
-            y[n + k] = float(r.currentInf * Curve(doc.m_iPacSubstrate, L));
+            y[n + k] = float(r.currentInf * Curve(doc.m_iPacSubstrate, L, doc.m_fPacTipRg));
         }
         s.SourceFit = 1;
     } else {
-        const PacCurve c = TheoreticalPacCurve(doc.m_iPacSubstrate);
+        const PacCurve c = TheoreticalPacCurve(doc.m_iPacSubstrate, doc.m_fPacTipRg);
         const int n = std::min(int(c.x.size()), doc.Capacity());
         const double xs = doc.m_bPacDimensionless ? 1.0 : doc.m_fPacTipRadius;
         const double ys = doc.m_bPacDimensionless ? 1.0 : doc.m_fPacCurrentInf;

@@ -38,25 +38,31 @@ TEST(PacFitDialog, DefaultsAndRanges)
     EXPECT_EQ(dlg.m_bDimensionless, 0);
 }
 
-TEST(PacCurves, TheoreticalCurveAndTheInstrumentsCopy)
+TEST(PacCurves, TheoreticalCurveFollowsTheTipsSheath)
 {
-    for (int substrate : {0, 1}) {
-        const PacCurve c = TheoreticalPacCurve(substrate);
-        ASSERT_EQ(c.x.size(), 1000u);
-        EXPECT_FLOAT_EQ(c.x.front(), 0.01f);
-        EXPECT_FLOAT_EQ(c.x.back(), 10.0f);
-        for (size_t k = 0; k < c.x.size(); k += 111) {
-            const double L = c.x[k];
-            const double want = substrate ? 0.68 + 0.78377 / L + 0.3315 * std::exp(-1.0672 / L)
-                                          : 1 / (0.292 + 1.5151 / L + 0.6553 * std::exp(-2.4035 / L));
-            EXPECT_NEAR(c.y[k], want, 1e-5 * want) << L;
+    const double pi = 3.14159265358979;
+    for (double rg : {3.0, 10.0, 15.0}) {
+        for (int substrate : {0, 1}) {
+            const PacCurve c = TheoreticalPacCurve(substrate, rg);
+            ASSERT_EQ(c.x.size(), 1000u);
+            EXPECT_FLOAT_EQ(c.x.front(), 0.01f);
+            EXPECT_FLOAT_EQ(c.x.back(), 10.0f);
+            // The software instrument's tip carries its own copy of the published curves.
+            for (size_t k = 0; k < c.x.size(); k += 37) {
+                const double L = c.x[k];
+                const double want = substrate ? emu::ProbeTip::ConductorCurve(L, rg) : emu::ProbeTip::InsulatorCurve(L, rg);
+                EXPECT_NEAR(c.y[k], want, 1e-5 * want) << rg << " " << L;
+            }
         }
+        // Far away the substrate no longer matters.
+        EXPECT_NEAR(ApproachInsulator(1e4, rg), 1.0, 2e-3) << rg;
+        EXPECT_NEAR(ApproachConductor(1e4, rg), 1.0, 2e-3) << rg;
     }
-    // Near contact the software instrument's tip (RG 10) follows the same physics.
-    for (double L : {0.2, 0.5}) {
-        EXPECT_NEAR(emu::ProbeTip::InsulatorCurve(L, 10) / ApproachInsulator(L), 1.0, 0.025) << L;
-        EXPECT_NEAR(emu::ProbeTip::ConductorCurve(L, 10) / ApproachConductor(L), 1.0, 0.025) << L;
-    }
+    // A wide sheath over a conductor: the thin layer's pi / (4 L) at contact.
+    EXPECT_NEAR(ApproachConductor(1e-3, 1000) / (pi / 4e-3), 1.0, 0.01);
+    // A wider sheath blocks more of the back diffusion: less current over an insulator.
+    EXPECT_GT(ApproachInsulator(1, 3), ApproachInsulator(1, 10));
+    EXPECT_GT(ApproachInsulator(1, 10), ApproachInsulator(1, 15));
 }
 
 class PacFitCommand : public DeriveFixture {
@@ -89,33 +95,51 @@ TEST_F(PacFitCommand, SimulateWritesTheScaledCurveAndCancelKeepsTheValues)
     EXPECT_EQ(doc.m_bPacDimensionless, 0);
     EXPECT_NEAR(ax()[0], 0.01 * 12.5, 1e-6);
     EXPECT_NEAR(ax()[999], 10 * 12.5, 1e-4);
-    EXPECT_NEAR(ay()[999], 2e-9 * ApproachConductor(10), 1e-15);
+    EXPECT_NEAR(ay()[999], 2e-9 * emu::ProbeTip::ConductorCurve(10, doc.m_fPacTipRg), 1e-15);
     EXPECT_EQ(doc.m_setup.SourceSimulation, 1);
 }
 
 TEST_F(PacFitCommand, FitRecoversTheTipOfItsCurve)
 {
-    // A curve of the fit's own form over an insulator: contact at z = 37.3 µm, tip radius
-    // 5 µm, the instrument tip's current far away, with readings of finite resolution.
+    // The instrument tip's curve over an insulator and over a conductor at the RG the dialog
+    // is given: contact at z = 37.3 µm, tip radius 5 µm, readings of finite resolution.
     emu::ProbeTip tip;
     const double iInf = tip.FarCurrent(), contact = 37.3;
     const int n = 300;
-    for (int k = 0; k < n; ++k) {
-        const double z = -50 + k * (contact - 5.5 + 50) / (n - 1);
-        const double L = std::min((contact - z) / 5, 10.0);
-        ax()[k] = float(z);
-        ay()[k] = float(std::round(iInf * ApproachInsulator(L) / 1e-13) * 1e-13);
+    for (double rg : {3.0, 10.0}) {
+        for (int substrate : {0, 1}) {
+            for (int k = 0; k < n; ++k) {
+                const double z = -50 + k * (contact - 5.5 + 50) / (n - 1);
+                const double L = (contact - z) / 5;
+                const double I = substrate ? emu::ProbeTip::ConductorCurve(L, rg) : emu::ProbeTip::InsulatorCurve(L, rg);
+                ax()[k] = float(z);
+                ay()[k] = float(std::round(iInf * I / 1e-13) * 1e-13);
+            }
+            doc.m_setup.PointCount = n;
+            doc.m_setup.SourceFit = 0;
+            Sync();
+            doc.m_iPacSubstrate = substrate;
+            ui->QueueDialog(kCaption, [rg](HeadlessDialogHost& h) {
+                h.SetText(1047, std::to_string(rg));
+                h.Press(IDOK);
+            });
+            doc.OnSimCvfitting();
+            EXPECT_FLOAT_EQ(doc.m_fPacTipRg, float(rg));
+            EXPECT_NEAR(doc.m_fPacOffset, contact, 0.05) << rg << " " << substrate;
+            EXPECT_NEAR(doc.m_fPacCurrentInf / iInf, 1.0, 0.005) << rg << " " << substrate;
+            EXPECT_EQ(doc.m_setup.SourceFit, 1);
+            // The fitted curve behind the data, at the measured distances.
+            EXPECT_FLOAT_EQ(ax()[n + 10], ax()[10]);
+            EXPECT_NEAR(ay()[n + 10] / ay()[10], 1.0, 0.005);
+        }
     }
-    doc.m_setup.PointCount = n;
-    Sync();
-    ui->QueueDialogResult(kCaption, IDOK);
-    doc.OnSimCvfitting();
-    EXPECT_NEAR(doc.m_fPacOffset, contact, 0.2);
-    EXPECT_NEAR(doc.m_fPacCurrentInf / iInf, 1.0, 0.02);
-    EXPECT_EQ(doc.m_setup.SourceFit, 1);
-    // The fitted curve behind the data, at the measured distances.
-    EXPECT_FLOAT_EQ(ax()[n + 10], ax()[10]);
-    EXPECT_NEAR(ay()[n + 10] / ay()[10], 1.0, 0.01);
+}
+
+TEST(PacFit, RefusesASheathNoWiderThanTheTip)
+{
+    const float z[] = {0, 1, 2, 3}, i[] = {1, 1, 1, 1};
+    EXPECT_FALSE(FitPacCurve(z, i, 4, 5, 0, 1.0).ok);
+    EXPECT_FALSE(FitPacCurve(z, i, 4, 5, 0, NAN).ok);
 }
 
 }  // namespace

@@ -140,12 +140,10 @@ TEST_F(PacRunTest, ApproachCurvesFollowTheClosedForms)
         EXPECT_EQ(tip->contacts, 0);
         EXPECT_TRUE(ui->boxes.empty());
         // The fit of the recorded curve finds the contact (z = gap0) and the far current.
-        const PacFitResult fit = FitPacCurve(r->MainX, r->MainY, r->PointCount, 5.0, c.conductor ? 1 : 0);
+        const PacFitResult fit = FitPacCurve(r->MainX, r->MainY, r->PointCount, 5.0, c.conductor ? 1 : 0, 10.0);
         ASSERT_TRUE(fit.ok);
         EXPECT_NEAR(fit.contactZ, gap0, 0.2);
-        // The fit's RG 10 insulating form lies up to 7.5 % above the tip's curve near L = 1,
-        // which its far current takes up.
-        EXPECT_NEAR(fit.currentInf / iInf, 1.0, c.conductor ? 0.02 : 0.1);
+        EXPECT_NEAR(fit.currentInf / iInf, 1.0, 0.02);
         // The final retreat by one step, read back.
         ASSERT_FALSE(stage->moves.empty());
         EXPECT_EQ(stage->moves.back().steps, 1u);

@@ -1,5 +1,6 @@
 // Tafel runs of the emulated cell: the turn after the first segment, the hold at Final E with
-// its fresh sweep, and a silent instrument during the hold.
+// its fresh sweep, and a silent instrument during the hold; the charging current of a sweep
+// from its first point.
 #include <cmath>
 #include <string>
 
@@ -83,4 +84,43 @@ TEST_F(RunTafelTest, SilentHoldEndsTheRunAsALostLink)
     EXPECT_EQ(FrameCount(13), 1);
     const uint32_t spent = clock.TickCount() - before;
     EXPECT_LT(spent, 25000u + 8000u);  // the first segment and about a second more
+}
+
+// A cell with no couple passes only the double layer's charging current behind its solution
+// resistance: Cdl A v (1 - exp(-t / (Ru Cdl A))) from the start of the sweep. A CV without
+// quiet time and a Tafel sweep on automatic sensitivity read it from their first points.
+TEST_F(RunTafelTest, SweepsReadTheChargingCurrentFromTheirFirstPoint)
+{
+    emu::CellParams p;
+    p.oxidised = p.reduced = 0;
+    p.capacitance = 1e-4;  // F/cm^2
+    p.resistance = 10;
+    struct Case {
+        int technique;
+        float rate;
+    };
+    for (const Case c : {Case{0, 0.1f}, Case{3, 0.01f}}) {
+        Attach(p);
+        auto r = Engine(c.technique);
+        r->InitE = 0.25f;
+        r->HighE = 0.25f;
+        r->LowE = -0.25f;
+        r->FinalE = 0;
+        r->ScanRate = c.rate;
+        r->SweepSegments = r->SweepSegments2 = 1;
+        r->SampleInterval = r->SampleInterval2 = 0.001f;
+        r->Sensitivity = 1e-6f;
+        r->SensitivityIndex = 5;
+        r->AutoSensitivity = c.technique == 3;
+        r->PreelectrolysisTime = 0;
+        ASSERT_EQ(r->Run(dc), 1) << c.technique;
+        ASSERT_GT(r->PointCount, 40) << c.technique;
+        const double cap = p.capacitance * p.area, rc = p.resistance * cap;
+        // Each point is the mean over its own millivolt; t at its end.
+        for (int k = 0; k < 40; ++k) {
+            const double t1 = k * 0.001 / c.rate, t2 = (k + 1) * 0.001 / c.rate;
+            const double want = cap * c.rate * (1 - rc * (std::exp(-t1 / rc) - std::exp(-t2 / rc)) / (t2 - t1));
+            EXPECT_NEAR(r->MainY[k] / want, 1.0, 0.02) << c.technique << " point " << k;
+        }
+    }
 }

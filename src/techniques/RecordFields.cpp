@@ -38,6 +38,12 @@ float* RecordRef::F(const char* name, int element) const {
 int* RecordRef::I(const char* name, int element) const {
     return Element<int>(*this, Find(name), FieldType::Int, element);
 }
+long long* RecordRef::W(Role role, int element) const {
+    return Element<long long>(*this, Find(role), FieldType::Word, element);
+}
+long long* RecordRef::W(const char* name, int element) const {
+    return Element<long long>(*this, Find(name), FieldType::Word, element);
+}
 
 double RecordRef::Get(Role role, double absent) const {
     if (const float* f = F(role)) return *f;

@@ -86,6 +86,8 @@ struct RecordRef {
     int* I(Role role, int element = 0) const;
     float* F(const char* name, int element = 0) const;
     int* I(const char* name, int element = 0) const;
+    long long* W(Role role, int element = 0) const;
+    long long* W(const char* name, int element = 0) const;
     // A field as a number, whatever its type (0 when absent).
     double Get(Role role, double absent = 0) const;
 };

@@ -22,6 +22,7 @@ double Get(const RecordRef& r, Role role) {
 void Set(const RecordRef& r, Role role, double v) {
     if (float* f = r.F(role)) *f = float(v);
     if (int* i = r.I(role)) *i = SaturateInt(v);
+    if (long long* w = r.W(role)) *w = SaturateWord(v);
 }
 
 void RoundPotentials(const RecordRef& r) {

@@ -24,8 +24,17 @@ using ParamRules::Usable;
 // x taken to a multiple of r, halves away from zero.
 float ToStep(float x, float r);
 
+// A whole number for a word field (the variant pointer word): saturated, NaN as 0.
+inline long long SaturateWord(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 9.2e18) return LLONG_MAX;
+    if (v <= -9.2e18) return LLONG_MIN;
+    return (long long)v;
+}
+
 // A role's value whatever the field's type (int fields hold polarity or counts in some
-// records, floats in others); setting converts through SaturateInt for int fields.
+// records, floats in others); setting converts through SaturateInt for int fields and
+// SaturateWord for word fields.
 double Get(const RecordRef& r, Role role);
 void Set(const RecordRef& r, Role role, double v);
 

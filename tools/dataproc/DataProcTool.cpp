@@ -90,7 +90,12 @@ int main(int argc, char** argv) {
     if (routine == "smooth" || routine == "lowpass") p.Smooth(0, N);
     else if (routine == "deriv") p.Derivative(0, N);
     else if (routine == "integrate") p.Integrate(0, N);
-    else if (routine == "semi") p.SemiIntegDeriv(0, N);
+    else if (routine == "semi") {
+        if (!p.SemiIntegDeriv(0, N)) {
+            std::fprintf(stderr, "qel-dataproc: the semi-derivative needs a nonzero dx\n");
+            return 1;
+        }
+    }
     else if (routine == "interpolate") {
         p.FftInterpolate(0, N, factor);
         for (long q = 0; q < n * factor; ++q)
@@ -136,7 +141,10 @@ int main(int argc, char** argv) {
         Print(p.m_pX, p.m_pExtra, n);
         return 0;
     } else if (routine == "regress") {
-        p.LinearRegression(0, N);
+        if (!p.LinearRegression(0, N)) {
+            std::fprintf(stderr, "qel-dataproc: no line: fewer than 3 points or every X the same\n");
+            return 1;
+        }
         std::printf("%.9g %.9g %.9g\n", double(p.m_fSlope), double(p.m_fIntercept), double(p.m_fCorrCoef));
         return 0;
     } else {

@@ -232,7 +232,15 @@ protected:
         for (int k = 0; k < m_ticksPerReading; ++k) {
             double e = m_start + double(m_idx) * m_res;
             t += m_period;
-            sum += dummy ? EmulatedCell::DummyCurrent(e) : cell.AdvanceTo(t, e, m_period);
+            if (dummy) {
+                sum += EmulatedCell::DummyCurrent(e);
+            } else {
+                // The converter integrates over the tick: the charge each ramp step puts on the
+                // double layer counts, however fast it flows.
+                const double before = cell.PassedCharge(), from = cell.Time();
+                cell.AdvanceTo(t, e, m_period);
+                sum += t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
+            }
             m_idx += m_dir * m_stepPerTick;
             ReflectIntoWindow(m_idx, m_dir, m_low, m_high);
         }

@@ -5,7 +5,7 @@
 //   qel-recordcheck --list
 //   qel-recordcheck <Class> --dispatch
 //   qel-recordcheck <Class> --technique N [--set name=v[,v...]]... [--variant 1]
-//       [--data-length N] [--fast-link] [--edit ok|cancel|fail] [--member name=v]...
+//       [--data-length N (the default configuration's by default)] [--fast-link] [--edit ok|cancel|fail] [--member name=v]...
 //       [--check-only] [--expect file]
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "platform/RegularFile.h"
 #include "platform/ScriptedUi.h"
@@ -47,6 +48,7 @@ bool SetField(const RecordRef& r, const std::string& arg) {
         const double x = std::strtod(v.c_str(), nullptr);
         if (float* fp = r.F(name.c_str(), e)) *fp = float(x);
         if (int* ip = r.I(name.c_str(), e)) *ip = RecordRules::SaturateInt(x);
+        if (long long* wp = r.W(name.c_str(), e)) *wp = RecordRules::SaturateWord(x);
         ++e;
     }
     return e > 0;
@@ -118,6 +120,9 @@ int main(int argc, char** argv) {
     auto h = cls->make();
     const RecordRef r = h->Ref();
     ResetGlobalsForTests();
+    // The data length the program's first document takes with the default configuration;
+    // --data-length overrides it.
+    g_nDataLength = DataLengthForSetting(g_nDataLengthSetting, g_nDataLength);
     ScriptedUi ui;
     RecordingDialogs dialogs(h->Policy());
     RecordingScript& script = CurrentRecordingScript();
@@ -130,6 +135,10 @@ int main(int argc, char** argv) {
         } else if (a == "--technique" && more) {
             RecordRules::Set(r, Role::Technique, std::atoi(args[++k].c_str()));
         } else if (a == "--variant" && more) {
+            if (!r.Find(Role::Variant)) {
+                std::cerr << "qel-recordcheck: " << args[0] << " has no variant\n";
+                return 2;
+            }
             RecordRules::Set(r, Role::Variant, std::atoi(args[++k].c_str()));
         } else if (a == "--set" && more) {
             if (!SetField(r, args[++k])) {

@@ -80,9 +80,17 @@ void CheckCp(const Options& o)
         ++g_failures;
         return;
     }
-    Figure("transition time / Sand's", r->MainX[forward] / tau, "", 0.98, 1.02);
-    const int quarter = std::clamp(int(tau / 4 / r->SampleInterval) - 1, 0, n - 1);
-    Figure("E(tau/4) - E0'", (r->MainY[quarter] - p.formalPotential) * 1000, "mV", -3, 3);
+    // The transition is seen at the first point past it: up to a sample interval on top of 2 %.
+    Figure("transition time / Sand's", r->MainX[forward] / tau, "", 0.98, 1.02 + r->SampleInterval / tau);
+    // E at tau/4 between the points either side of it, by their own times.
+    int quarter = 0;
+    while (quarter + 1 < forward && r->MainX[quarter + 1] < tau / 4) ++quarter;
+    double atQuarter = r->MainY[quarter];
+    if (quarter + 1 <= forward && r->MainX[quarter] < tau / 4 && r->MainX[quarter + 1] > r->MainX[quarter]) {
+        const double u = (tau / 4 - r->MainX[quarter]) / (r->MainX[quarter + 1] - r->MainX[quarter]);
+        atQuarter += std::min(u, 1.0) * (r->MainY[quarter + 1] - r->MainY[quarter]);
+    }
+    Figure("E(tau/4) - E0'", (atQuarter - p.formalPotential) * 1000, "mV", -3, 3);
     if (r->SweepSegments >= 2 && reverse > 0) {
         const double t1 = r->MainX[forward];
         const double tau2 = t1 * i * i / ((i + reverse) * (i + reverse) - i * i);

@@ -187,11 +187,9 @@ int CheckPac(const Options& o)
     Figure("smallest step", lo, "um", 0.005 - 1e-4, r->MaxIncr);
     Figure("largest step", hi, "um", 0.005, r->MaxIncr + 1e-4);
     // The program's own fit of the curve (its approach curves are its own).
-    const PacFitResult fit = FitPacCurve(r->MainX, r->MainY, n, a, conductor ? 1 : 0);
+    const PacFitResult fit = FitPacCurve(r->MainX, r->MainY, n, a, conductor ? 1 : 0, rg);
     Figure("fitted contact z - true", fit.contactZ - gapUm, "um", -0.04 * a, 0.04 * a);
-    // Over an insulator the fit's own curve form (one fixed RG, steeper near contact than the
-    // published curve) reads the far current up to about 9 % low: the range shows that much.
-    Figure("fitted io / 4nFDC*a wave", fit.currentInf / iInf, "", conductor ? 0.98 : 0.90, 1.02);
+    Figure("fitted io / 4nFDC*a wave", fit.currentInf / iInf, "", 0.98, 1.02);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     // Over a conductor the second channel's current follows in a third column.
     if (conductor ? WriteScanCurve(o.csv, *r) : WriteCurve(o.csv, *r, n)) return 1;

@@ -81,10 +81,11 @@ void ChooseRange(CEcRun& r, double amps)
     r.SensitivityIndex = k - 1;
 }
 
-// A run is only checked where every point was measured: an overflowing point fails it.
+// A run is only checked where every point was measured: an overflowing point fails it. The
+// run keeps one flag a channel, not a count.
 void NoOverflow(const CEcRun& r)
 {
-    Figure("overflowing points", r.Overflow + r.Overflow2, "", 0, 0);
+    Figure("a channel overflowed (1 = yes)", (r.Overflow || r.Overflow2) ? 1 : 0, "", 0, 0);
 }
 
 void WriteCsv(const std::string& path, const float* x, const float* y, int n)

@@ -197,7 +197,8 @@ void CheckIt(const Options& o)
         *k = gg > 0 ? yg / gg : 0;
         return yy - *k * yg;  // the weighted residual at the best K
     };
-    double lo = 0, hi = std::max(1.0, 0.5 * double(r->RunTime)), k = 0;
+    // The lead holds the quiet time as well as the set-up: the search reaches past both.
+    double lo = 0, hi = std::max(1.0, 0.5 * double(r->RunTime)) + 2 * std::max(0.0, double(r->QuietTime)), k = 0;
     for (int it = 0; it < 100 && hi - lo > 1e-6; ++it) {
         const double a = lo + 0.382 * (hi - lo), c = lo + 0.618 * (hi - lo);
         if (fit(a, &k) < fit(c, &k)) hi = c;
@@ -252,8 +253,9 @@ void CheckSwg(const Options& o)
     r->Frequency = 1;
     if (!runcheck::ApplySets(*r, o)) return;
     b.Run(*r);
-    const double cycles = std::floor(r->SweepSegments + 0.001), seconds = cycles / r->Frequency;
-    std::printf("square wave %g cycles at %g Hz, +0.5 / -0.5 V\n", cycles, double(r->Frequency));
+    // The instrument makes the whole cycles; the run lasts the count as given.
+    const double cycles = std::floor(r->SweepSegments + 0.001), seconds = double(r->SweepSegments) / r->Frequency;
+    std::printf("square wave %g cycles at %g Hz, +0.5 / -0.5 V\n", double(r->SweepSegments), double(r->Frequency));
     Figure("half periods", double(b.cell->Samples().size()), "", 2 * cycles, 2 * cycles);
     // From the run command to the first stop byte.
     uint64_t started = 0, stopped = 0;

@@ -122,16 +122,19 @@ void ScvFigures(const CEcRun& r, const emu::CellParams& p)
 }
 
 // The reversible couple's current at the end of each of a run of half periods (the mean over
-// its last `window` seconds), each half period at its level: the superposed Cottrell terms of
-// the level changes (exact for a reversible couple with equal D and only O in the bulk).
+// its last `window` seconds), each half period at its level, after `lead` seconds at `rest`:
+// the superposed Cottrell terms of the level changes (exact for a reversible couple with
+// equal D and only O in the bulk).
 std::vector<double> HalfPeriodCurrents(const emu::CellParams& p, const std::vector<double>& level, double half,
-                                       double window)
+                                       double window, double rest, double lead)
 {
     const double f = p.electrons * kF / (kR * kT);
     auto P = [&](double e) { return 1 / (1 + std::exp(f * (e - p.formalPotential))); };
     std::vector<double> out(level.size(), 0.0);
     for (size_t j = 0; j < level.size(); ++j) {
-        double before = 0;
+        const double elapsed = double(j + 1) * half;
+        double before = lead > 0 ? P(rest) : 0;
+        if (lead > 0) out[j] += before * MeanInvSqrt(elapsed - window + lead, elapsed + lead);
         for (size_t m = 0; m <= j; ++m) {
             const double end = double(j + 1 - m) * half;
             out[j] += (P(level[m]) - before) * MeanInvSqrt(end - window, end);
@@ -169,9 +172,9 @@ double SampleWindow(const CEcRun& r)
 }
 
 // Square wave: each step's reverse half period (Amplitude back from the step, against the
-// scan) comes first and its forward one (Amplitude past it) second. Both samples against the
-// superposed Cottrell terms of the half periods applied; the net peak at E°' with the height
-// of the same superposition. For comparison the textbook square wave (Osteryoung: the forward
+// scan) comes first and its forward one (Amplitude past it) second, after the quiet time at
+// Init E. Both samples against the superposed Cottrell terms of the potentials applied; the
+// net peak at E°' with the height of the same superposition. For comparison the textbook square wave (Osteryoung: the forward
 // half period first on each step) of the same amplitude and step.
 void SwvFigures(const CEcRun& r, const emu::CellParams& p, float initE, float step, float amp)
 {
@@ -189,8 +192,9 @@ void SwvFigures(const CEcRun& r, const emu::CellParams& p, float initE, float st
         textbook.push_back(e + amp);
         textbook.push_back(e - amp);
     }
-    const std::vector<double> cf = HalfPeriodCurrents(p, applied, half, w);
-    const std::vector<double> tb = HalfPeriodCurrents(p, textbook, half, w);
+    const double quiet = std::max(0.0, double(r.QuietTime));
+    const std::vector<double> cf = HalfPeriodCurrents(p, applied, half, w, initE, quiet);
+    const std::vector<double> tb = HalfPeriodCurrents(p, textbook, half, w, initE, quiet);
     double peak = 0;
     for (double v : cf) peak = std::max(peak, std::fabs(v));
     double worst = 0;
@@ -211,7 +215,10 @@ void SwvFigures(const CEcRun& r, const emu::CellParams& p, float initE, float st
         ++g_failures;
         return;
     }
-    Figure("net peak - E0'", e - p.formalPotential, "V", -0.0005, 0.0005);
+    // The parabola through the points nearest the peak places it to a fraction of a step; the
+    // superposition read on the same potentials shows how far that is for this step.
+    const double placing = std::fabs(cfE - p.formalPotential);
+    Figure("net peak - E0'", e - p.formalPotential, "V", -0.0005 - placing, 0.0005 + placing);
     Figure("net peak / superposition", height / cfHeight, "", 0.98, 1.02);
     std::printf("%-34s %14.6g A at %+.4f V\n", "  superposition", cfHeight, cfE);
     std::printf("%-34s %14.6g A at %+.4f V (program / it %.4f)\n", "  textbook, forward half first", tbHeight, tbE,

@@ -509,9 +509,9 @@ void CDataProc::FourierSpectrum(int start, int end) {
 
 // ---- regression -----------------------------------------------------------------------
 
-void CDataProc::LinearRegression(int start, int end) {
+bool CDataProc::LinearRegression(int start, int end) {
     if (!DataRangeOk(start, end)) start = end = 0;
-    LinearRegressionOf([&](auto visit) {
+    return LinearRegressionOf([&](auto visit) {
         for (int i = start; i < end; ++i) visit(m_pX[i], m_pY[i]);
     });
 }

@@ -51,18 +51,20 @@ public:
     void Integrate(int start, int end);
     void MathOperation(int code);
 
-    // Least-squares straight line over the work points [start, end).
-    void LinearRegression(int start, int end);
+    // Least-squares straight line over the work points [start, end). False when it has no
+    // line: fewer than 3 points, or all at one X (the slope is undefined); slope, intercept
+    // and correlation are then 0.
+    bool LinearRegression(int start, int end);
     // The same line through the points that forEach(visit) hands to visit(x, y), in the same
-    // order each time (it is called twice); fewer than 3 points give slope, intercept and
-    // correlation 0.
+    // order each time (it is called twice).
     template <class ForEach>
-    void LinearRegressionOf(ForEach forEach);
+    bool LinearRegressionOf(ForEach forEach);
 
     // Semi-integral of m_pY over [start, end) in place (SemiIntegral.cpp); SemiIntegDeriv
-    // gives the semi-derivative with m_iSemiMode 0, else the semi-integral.
+    // gives the semi-derivative with m_iSemiMode 0, else the semi-integral. False, with the
+    // data unchanged, for a semi-derivative without a usable X increment (0 or not finite).
     void SemiIntegral(int start, int end);
-    void SemiIntegDeriv(int start, int end);
+    bool SemiIntegDeriv(int start, int end);
     void SemiIntegFft(int start, int end);
     // Above this many points the semi-integral convolves by transform instead of directly.
     static constexpr int kDirectSemiLimit = 65536;
@@ -215,12 +217,12 @@ private:
 };
 
 template <class ForEach>
-void CDataProc::LinearRegressionOf(ForEach forEach) {
+bool CDataProc::LinearRegressionOf(ForEach forEach) {
     m_fSlope = m_fIntercept = m_fCorrCoef = 0.0f;
     long count = 0;
     double sx = 0, sy = 0;
     forEach([&](float x, float y) { sx += x, sy += y, ++count; });
-    if (count < 3) return;
+    if (count < 3) return false;
     const double n = double(count);
     const double mx = sx / n, my = sy / n;
     double sxx = 0, syy = 0, sxy = 0;
@@ -228,9 +230,10 @@ void CDataProc::LinearRegressionOf(ForEach forEach) {
         const double dx = x - mx, dy = y - my;
         sxx += dx * dx, syy += dy * dy, sxy += dx * dy;
     });
-    if (sxx == 0) return;
+    if (!(sxx > 0) || !std::isfinite(sxx)) return false;
     m_fSlope = float(sxy / sxx);
     m_fIntercept = float(my - sxy / sxx * mx);
     const double d = std::sqrt(sxx * syy);
     m_fCorrCoef = d != 0 ? float(sxy / d) : 0.0f;
+    return true;
 }

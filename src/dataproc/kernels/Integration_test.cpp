@@ -55,14 +55,17 @@ TEST(IntegrationTest, ArithmeticTableWithItsLimits) {
 TEST(IntegrationTest, RegressionOfALine) {
     CDataProc p(8);
     for (int i = 0; i < 5; ++i) p.m_pX[i] = float(i - 2), p.m_pY[i] = 2.0f * float(i - 2) + 1.0f;
-    p.LinearRegression(0, 5);
+    EXPECT_TRUE(p.LinearRegression(0, 5));
     EXPECT_FLOAT_EQ(p.m_fSlope, 2.0f);
     EXPECT_FLOAT_EQ(p.m_fIntercept, 1.0f);
     EXPECT_FLOAT_EQ(p.m_fCorrCoef, 1.0f);
-    for (int i = 0; i < 5; ++i) p.m_pX[i] = 3.0f;  // constant X: zero results
-    p.LinearRegression(0, 5);
+    // Constant X has no line: the failure is reported, the results are zero.
+    for (int i = 0; i < 5; ++i) p.m_pX[i] = 3.0f;
+    EXPECT_FALSE(p.LinearRegression(0, 5));
     EXPECT_EQ(p.m_fSlope, 0.0f);
+    EXPECT_EQ(p.m_fIntercept, 0.0f);
     EXPECT_EQ(p.m_fCorrCoef, 0.0f);
+    EXPECT_FALSE(p.LinearRegression(0, 2));  // too few points
 }
 
 }  // namespace

@@ -102,17 +102,19 @@ void CDataProc::SemiIntegral(int start, int end) {
     for (int i = start; i < end; ++i) m_pY[i] = m_pIm[i];
 }
 
-void CDataProc::SemiIntegDeriv(int start, int end) {
-    if (!RangeOk(start, end) || end - start < 5) return;
+bool CDataProc::SemiIntegDeriv(int start, int end) {
+    if (!RangeOk(start, end) || end - start < 5) return true;
     if (m_fInterval < 0) m_fInterval = -m_fInterval;
     if (m_iSemiMode == 0) {
-        if (m_fInterval == 0 || !std::isfinite(m_fInterval)) return;
+        // The derivative divides by the increment: without one there is nothing to compute.
+        if (m_fInterval == 0 || !std::isfinite(m_fInterval)) return false;
         m_iOrder = 1;
         m_nWindow = 7;
-        if (!SgConvolve(start, end)) return;
+        if (!SgConvolve(start, end)) return true;
         for (int i = start; i < end; ++i) m_pY[i] = m_pRe[i] / m_fInterval;
     }
     SemiIntegral(start, end);
+    return true;
 }
 
 // The Fourier form: the range padded to twice its power of two, multiplied (semi-integral)

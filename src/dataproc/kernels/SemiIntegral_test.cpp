@@ -45,4 +45,20 @@ TEST(SemiIntegralTest, ShortOrBadRangesChangeNothing) {
     EXPECT_FLOAT_EQ(p.m_pY[3], 3.0f * 0.1f);
 }
 
+TEST(SemiIntegralTest, SemiDerivativeWithoutAnIncrementFails) {
+    for (float dx : {0.0f, NAN}) {
+        CDataProc p(10);
+        for (int i = 0; i < 10; ++i) p.m_pY[i] = float(i);
+        p.m_fInterval = dx;
+        p.m_iSemiMode = 0;
+        EXPECT_FALSE(p.SemiIntegDeriv(0, 10));
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(p.m_pY[i], float(i));
+        // The semi-integral needs no division by it.
+        p.m_iSemiMode = 1;
+        if (dx == 0) {
+            EXPECT_TRUE(p.SemiIntegDeriv(0, 10));
+        }
+    }
+}
+
 }  // namespace
