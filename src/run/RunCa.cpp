@@ -71,13 +71,17 @@ StepPlan PlanStepsFor(CEcRun& r, StepVariant variant, int chargeRange)
     in.variant = variant;
     in.k = loops::ConstantsOf(r);
     const StepPlan plan = PlanSteps(in);
-    // The user learns it before the run starts, without holding it up.
+    // The user learns it before the run starts, without holding it up; the runs of a batch
+    // or a macro with the same values add no further boxes.
     if (plan.ok && plan.tooManyPoints) {
         const std::string values = Format(LoopText::kStepPlanChanged, double(plan.sampleInterval),
                                           double(in.sampleInterval), int(plan.steps + 0.001f),
                                           int(in.steps + 0.001f));
-        ShowNoticeBox(std::string(LoopText::kTooManyPoints) + "\n" + values, LoopText::kCaptionInfo,
-                      MB_OK | MB_ICONINFORMATION);
+        static std::string lastTold;
+        if (values != lastTold)
+            ShowNoticeBox(std::string(LoopText::kTooManyPoints) + "\n" + values, LoopText::kCaptionInfo,
+                          MB_OK | MB_ICONINFORMATION);
+        lastTold = values;
         if (FrameLink* frame = CurrentDocHost().Frame())
             frame->SetStatusPaneText(0, std::string(LoopText::kTooManyPoints) + " " + values);
     }
