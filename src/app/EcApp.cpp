@@ -112,9 +112,13 @@ void CEcApp::LogMacroMessage(const std::string& text, const std::string& caption
     const bool written = fd >= 0 && WriteAllBytes(fd, entry.data(), entry.size());
     const int error = fd < 0 || !written ? (errno ? errno : EIO) : 0;
     if (fd >= 0) ::close(fd);
-    if (error)
-        ShowWarningOnce("macro log", Format(AppTexts::kMacroLogNotWritten, path.c_str(),
-                                            OwnFileError(error).c_str(), line.c_str()));
+    if (!error) return;
+    std::string warning = Format(AppTexts::kMacroLogNotWritten, path.c_str(),
+                                 OwnFileError(error).c_str(), line.c_str());
+    // The box does not hold up the macro; the status bar keeps the word after it is closed.
+    if (!ShowWarningOnce("macro log", warning)) return;
+    std::replace(warning.begin(), warning.end(), '\n', ' ');
+    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, warning);
 }
 
 void CEcApp::OnTerminateRequest() {

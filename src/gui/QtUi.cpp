@@ -57,10 +57,8 @@ QStringList QtUi::NameFilters(const std::string& filters) {
     return out;
 }
 
-int QtUi::MessageBox(const std::string& text, const std::string& caption, int type) {
-    QMessageBox box(m_owner);
-    box.setWindowTitle(QString::fromStdString(caption));
-    box.setText(QString::fromStdString(text));
+namespace {
+void SetBoxIcon(QMessageBox& box, int type) {
     switch (type & 0xF0) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -68,6 +66,26 @@ int QtUi::MessageBox(const std::string& text, const std::string& caption, int ty
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
+}
+}  // namespace
+
+void QtUi::ShowNotice(const std::string& text, const std::string& caption, int type) {
+    // Shown and left to the user: it closes itself on OK while the caller goes on.
+    auto* box = new QMessageBox(m_owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowTitle(QString::fromStdString(caption));
+    box->setText(QString::fromStdString(text));
+    SetBoxIcon(*box, type);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->show();
+}
+
+int QtUi::MessageBox(const std::string& text, const std::string& caption, int type) {
+    QMessageBox box(m_owner);
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setText(QString::fromStdString(text));
+    SetBoxIcon(box, type);
     std::vector<QMessageBox::StandardButton> buttons;
     switch (type & 0x0F) {
     case MB_OKCANCEL: buttons = {QMessageBox::Ok, QMessageBox::Cancel}; break;

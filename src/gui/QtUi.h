@@ -13,6 +13,7 @@ public:
     void SetOwner(QWidget* owner) { m_owner = owner; }
 
     int MessageBox(const std::string& text, const std::string& caption, int type) override;
+    void ShowNotice(const std::string& text, const std::string& caption, int type) override;
     void MessageBeep(int type) override;
     void SetCursor(CursorKind kind) override;
     FileAnswer ChooseFileToOpen(const FileChoice& choice) override;

@@ -54,6 +54,11 @@ public:
     bool ChooseFont(LogFont& font, uint32_t& color, int& pointTenths) override;
 
     int MessageBox(const std::string& text, const std::string& caption, int type) override;
+    // A box nobody waits for: among the boxes (answered IDOK) and in notices as well.
+    void ShowNotice(const std::string& text, const std::string& caption, int type) override {
+        notices.push_back(text);
+        MessageBox(text, caption, type);
+    }
     void MessageBeep(int type) override { beeps.push_back(type); events.push_back("beep"); }
     void SetCursor(CursorKind kind) override { cursors.push_back(kind); }
     FileAnswer ChooseFileToOpen(const FileChoice& choice) override;
@@ -111,6 +116,7 @@ public:
     int PendingAnswers() const { return int(m_answers.size() + m_dialogs.size()); }
 
     std::vector<Box> boxes;
+    std::vector<std::string> notices;  // texts of the boxes shown without waiting
     std::vector<int> beeps;
     std::vector<CursorKind> cursors;
     std::vector<std::string> dialogs;    // captions of the modal dialogs run

@@ -103,6 +103,11 @@ int AfxMessageBox(const std::string& text, int type, const std::string& caption)
 
 void MessageBeep(int type) { CurrentUi().MessageBeep(type); }
 
+void ShowNoticeBox(const std::string& text, const std::string& caption, int type) {
+    if (Sink()) Sink()(text, caption);
+    else CurrentUi().ShowNotice(text, caption, type);
+}
+
 namespace {
 std::set<std::string>& WarnedKeys() {
     static std::set<std::string> keys;
@@ -110,13 +115,14 @@ std::set<std::string>& WarnedKeys() {
 }
 }  // namespace
 
-void ShowWarningOnce(const std::string& key, const std::string& text) {
+bool ShowWarningOnce(const std::string& key, const std::string& text) {
     // Marked before the box: a sink that runs into the same trouble cannot come back here.
-    if (!WarnedKeys().insert(key).second) return;
+    if (!WarnedKeys().insert(key).second) return false;
     // Also where a box may never be seen (an unattended start whose log is the trouble).
     std::fprintf(stderr, "Warning: %s\n", text.c_str());
     MessageBeep(MB_ICONWARNING);
-    ShowMessage(text, "Warning", MB_OK | MB_ICONWARNING);
+    ShowNoticeBox(text, "Warning", MB_OK | MB_ICONWARNING);
+    return true;
 }
 
 void ResetWarningsOnceForTests() { WarnedKeys().clear(); }

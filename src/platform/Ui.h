@@ -64,6 +64,11 @@ public:
     virtual ~Ui() = default;
     // type = buttons | icon | default button. Returns IDOK, IDCANCEL, IDYES or IDNO.
     virtual int MessageBox(const std::string& text, const std::string& caption, int type) = 0;
+    // An OK-only box that nobody waits for: the work that asked for it (a run, a macro) goes
+    // on while it is shown. A host without such boxes shows an ordinary one.
+    virtual void ShowNotice(const std::string& text, const std::string& caption, int type) {
+        MessageBox(text, caption, type);
+    }
     virtual void MessageBeep(int type) = 0;
     virtual void SetCursor(CursorKind kind) = 0;
     virtual FileAnswer ChooseFileToOpen(const FileChoice& choice) = 0;
@@ -151,6 +156,8 @@ int AfxMessageBox(const std::string& text, int type = MB_OK | MB_ICONWARNING,
                   const std::string& caption = "QEL");
 int ShowMessage(const std::string& text, const std::string& caption, int type);
 void MessageBeep(int type);
+// The box of Ui::ShowNotice; while a message sink is set, the sink takes it.
+void ShowNoticeBox(const std::string& text, const std::string& caption, int type);
 
 // Unattended work (a macro started with the program): while a sink is set, an OK-only box
 // requested through AfxMessageBox or ShowMessage goes to the sink instead of waiting for a
@@ -158,9 +165,10 @@ void MessageBeep(int type);
 using MessageSink = std::function<void(const std::string& text, const std::string& caption)>;
 void SetMessageSink(MessageSink sink);  // empty: boxes again
 
-// A warning box ("Warning") shown once in the life of the process for each key: a log that
-// cannot be written is told once, not at every line or run.
-void ShowWarningOnce(const std::string& key, const std::string& text);
+// A warning ("Warning") given once in the life of the process for each key: a log that
+// cannot be written is told once, not at every line or run. Its box does not hold up the
+// caller (a run or a macro goes on). True when it was given now.
+bool ShowWarningOnce(const std::string& key, const std::string& text);
 void ResetWarningsOnceForTests();
 
 // Console implementation: boxes to standard error, default answers.

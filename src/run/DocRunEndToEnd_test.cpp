@@ -298,6 +298,10 @@ TEST_F(DocRunEndToEnd, RunsWithALinkPlantedAtTheRunLog) {
                                 "a run that is cut short cannot be retrieved.";
     const std::vector<std::string> texts = ui->Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), warning), 1);
+    // Told by a box the runs did not wait for, and on the status bar.
+    EXPECT_EQ(ui->notices, std::vector<std::string>{warning});
+    ASSERT_FALSE(frame.statusPanes.empty());
+    EXPECT_EQ(frame.statusPanes[0], warning);
     std::ifstream in(victim, std::ios::binary);
     std::stringstream left;
     left << in.rdbuf();

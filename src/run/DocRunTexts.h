@@ -33,6 +33,18 @@ inline constexpr const char* kBoosterCurrent =
 inline constexpr const char* kLiquidAdapter =
     "L/L Interfac Adapter exists. Lowest sensitivity is 1e-3 A/V.\nSensitivity scale will be "
     "altered automatically.";
+// A run that ended before its time: the mark in the data set's note, the window title and
+// the status bar. The mark's lead is how the next run finds it to take it off the note.
+inline constexpr const char* kEndLinkLost = "the link was lost";
+inline constexpr const char* kEndStalled = "the instrument stopped sending";
+inline constexpr const char* kEndStopped = "stopped by the user";
+inline constexpr const char* kEarlyMarkLead = "[Run ended early: ";
+inline constexpr const char* kEarlyMarkFormat = "[Run ended early: %s; %d points]";
+inline constexpr const char* kEarlyTitleFormat = "%s (ended early)";
+inline constexpr const char* kEarlyStatus =
+    "Run ended early (%s) after %d points. The data are kept and marked in their note.";
+inline constexpr const char* kEarlyNoPoint =
+    "Run ended early (%s) before its first point. Nothing was kept or saved.";
 inline constexpr const char* kAutoSaveFormat = "%s/%d%.2d%.2d_%.2d%.2d%.2d_%s.bin";
 inline constexpr const char* kChannelSaveFormat = "%s/%d%.2d%.2d_%.2d%.2d%.2d_CH%d_%s.bin";
 

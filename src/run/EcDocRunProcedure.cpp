@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/AppTexts.h"
+#include "app/DocHost.h"
+#include "app/FrameLink.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/FileCommands.h"
@@ -255,6 +257,34 @@ int CallEngineRun(CEcRun& engine, DrawContext& dc) {
 
 namespace {
 
+// Why a run ended before its time, or nullptr when it ran to its end (an abort condition is
+// an end the user chose in advance).
+const char* EarlyEndOf(const CEcRun& e, bool stopAsked) {
+    if (e.LinkLost)
+        return e.ReadStatus == CEcRun::ReadTimedOut ? DocRunText::kEndStalled : DocRunText::kEndLinkLost;
+    if (stopAsked || e.ReadStatus == CEcRun::ReadStopped) return DocRunText::kEndStopped;
+    return nullptr;
+}
+
+// The mark of an earlier run's early end described those data, not the next run's.
+void DropEarlyMark(std::string& note) {
+    if (note.empty() || note.back() != ']') return;
+    size_t at = note.rfind(DocRunText::kEarlyMarkLead);
+    if (at == std::string::npos) return;
+    if (at > 0 && note[at - 1] == ' ') --at;
+    note.erase(at);
+}
+
+void AddEarlyMark(std::string& note, const char* why, int points) {
+    DropEarlyMark(note);
+    const std::string mark = Format(DocRunText::kEarlyMarkFormat, why, points);
+    note = note.empty() ? mark : note + " " + mark;
+}
+
+void SayOnStatusBar(const std::string& text) {
+    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
+}
+
 void ClearRunRequests() {
     g_bSkipWait = g_bReverseAllowed = g_bStopRun = g_bPauseRun = 0;
     g_bReverseScan = g_bZeroCurrent = g_bZeroTime = 0;
@@ -406,6 +436,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // 13.-15.
     m_bRunFailed = 0;
     const int ok = CallEngineRun(*engine, dc);
+    const char* earlyEnd = EarlyEndOf(*engine, g_bStopRun != 0);
     ClearRunRequests();
     m_bRunning = 0;
     g_bBusy = 0;
@@ -417,8 +448,21 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // A line lost during the run keeps the points acquired, as after a stop, so a batch or a
     // macro ends instead of running on a dead line.
     if (engine->LinkLost) m_bRunStopped = 1;
-    // 16.-17.
+    // Cut short before its first point, a run has nothing to keep: it fails as a run that
+    // never started, and the data shown and their file stay as they were.
+    if (earlyEnd && engine->PointCount < 1 && engine->PointCount2 < 1 && id != TechniqueId::ProbeImage) {
+        m_bRunFailed = 1;
+        m_nDisplayMode = 0;
+        SayOnStatusBar(Format(DocRunText::kEarlyNoPoint, earlyEnd));
+        return;
+    }
+    // 16.-17. The data are as old as the end of the measurement, not as the messages after it.
     StampNewDataSet();
+    if (engine->EndedAtTaken) {
+        const LocalDateTime& t = engine->EndedAt;
+        s.DateTime1 = t.year, s.DateTime2 = t.month, s.DateTime3 = t.day;
+        s.DateTime4 = t.hour, s.DateTime5 = t.minute, s.DateTime6 = t.second;
+    }
     s.FourElectrode = g_bFourElectrodeMode;
     s.SourceExperiment = 1;
     s.SourceIntDummy = m_bIntDummyCell ? 1 : 0;
@@ -434,7 +478,14 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         *f = 0;
     // 18.-23.
     if (m_bClearNote) m_strNote.clear();
+    DropEarlyMark(m_strNote);
     TakeRunResults(*engine, *this);
+    // A run cut short says so where its data go: the note travels in the data file, the
+    // plot and the data information; the status bar and the title tell it at once.
+    if (earlyEnd) {
+        AddEarlyMark(m_strNote, earlyEnd, s.PointCount);
+        SayOnStatusBar(Format(DocRunText::kEarlyStatus, earlyEnd, s.PointCount));
+    }
     // The engine's images go with the engine: a finished probe image stays in the document.
     if (id == TechniqueId::ProbeImage && engine->ProbeBuffersOk()) {
         const size_t cells = size_t(CEcRun::kProbeImageSide) * CEcRun::kProbeImageSide;
@@ -487,6 +538,10 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         CopySetupToData();
         m_strDataName = DocRunText::kRunUnsaved;
         m_bTitlePending = 1;  // the window stops naming the file shown before
+        if (earlyEnd) {
+            SetTitle(Format(DocRunText::kEarlyTitleFormat, m_strDataName.c_str()));
+            m_bTitlePending = 0;
+        }
         m_bDataSaved = 0;
         m_nDisplayMode = 0;
         PrepareDisplayData();
@@ -504,7 +559,8 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         if (saved && !m_bBatchRun) {
             const std::string& path = m_strSavePath;
             m_strDataName = DataFileDoc::FileTitleOf(path);
-            SetTitle(DataFileDoc::FileNameOf(path));
+            const std::string name = DataFileDoc::FileNameOf(path);
+            SetTitle(earlyEnd ? Format(DocRunText::kEarlyTitleFormat, name.c_str()) : name);
             SetPathName(path);
             m_bTitlePending = 0;
         }

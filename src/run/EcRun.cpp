@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/DocHost.h"
+#include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/Clock.h"
@@ -86,7 +88,10 @@ void CEcRun::CaptureRunLogHeader()
 namespace {
 void SayRunLogTrouble(const std::string& path, int error)
 {
-    ShowWarningOnce("run log", Format(EngineErrors::kRunLogNotOpened, path.c_str(), OwnFileError(error).c_str()));
+    const std::string text = Format(EngineErrors::kRunLogNotOpened, path.c_str(), OwnFileError(error).c_str());
+    // The box does not hold up the run; the status bar keeps the word after it is closed.
+    if (!ShowWarningOnce("run log", text)) return;
+    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
 }
 }  // namespace
 

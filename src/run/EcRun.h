@@ -7,6 +7,7 @@
 
 #include "app/ParamFields.h"
 #include "link/ComPort.h"
+#include "platform/Clock.h"
 #include "platform/DrawContext.h"
 #include "platform/Ui.h"
 #include "plot/CurveBatch.h"
@@ -318,6 +319,9 @@ public:
     // ---- Link health (beyond the field tables) ----
     int32_t ReadStatus = ReadOk;   // outcome of the last reader call
     int32_t LinkLost = 0;          // a reader or a handshake found the line dead
+    // When the loop ended, before the end sequence and its messages: the data set's time.
+    LocalDateTime EndedAt;
+    int32_t EndedAtTaken = 0;
     int32_t ReadSilenceLimitMs = 0;  // 0 = an untimed reader waits for its first byte forever
     // The silence rule of the point stream (src/run/PointSilence.h), armed by ExpectPoints.
     int32_t PointRuleOn = 0;
@@ -347,6 +351,10 @@ public:
     // a pipe or a folder at its name, a read-only folder) or written: that is said once.
     void OpenRunLog();
     void CloseRunLog();
+    void TakeEndTime() {
+        EndedAt = GetLocalDateTime();
+        EndedAtTaken = 1;
+    }
     // Tests: the buffers whose allocation fails (bits of Buffer).
     static unsigned s_testFailBuffers;
 

@@ -280,6 +280,7 @@ int CEcRun::Run(DrawContext& dc) {
     if (TechniqueId == TechniqueId::Lvdt) {
         const RunLoopFn lvdt = FindRunLoop("RunLvdtDirect");
         if (lvdt) lvdt(*this, dc);
+        TakeEndTime();
         if (LogOpen) CloseRunLog();
         Plot.ReleaseTools(dc);
         if (!lvdt) {
@@ -319,6 +320,7 @@ int CEcRun::Run(DrawContext& dc) {
     const RunLoopFn loop = FindRunLoop(selected);
     // A line lost in the zero-correction check takes no loop.
     if (loop && !LinkLost) loop(*this, dc);
+    TakeEndTime();
     // The modulated rotator keeps turning after the run: the end sequence stops it.
     if (loop && TechniqueId == TechniqueId::Hmv) g_bRotatorOn = 1;
     const bool linkFailed = LinkLost || !LinkOK;

@@ -6,6 +6,11 @@ namespace LoopText {
 inline constexpr const char* kIrCompScanRate = "No Current Interrupt iR Comp when scan rate is greater than 0.04V/s.";
 inline constexpr const char* kIrCompInterval = "No Current Interrupt iR Comp when sample interval is less than 0.02 sec.";
 inline constexpr const char* kCaptionInfo = "Info";
+// The step techniques' plan gave the run fewer points than set: the user is told the values
+// the run takes (they are also what the data set records).
+inline constexpr const char* kTooManyPoints =
+    "Too many data points. Automatically increase the sample interval.";
+inline constexpr const char* kStepPlanChanged = "Sample interval %g s (%g s set), %d steps (%d set).";
 inline constexpr const char* kPostRunTransfer = "Wait for post-run data transfer ...";
 inline constexpr const char* kIrReading = "Current interrupt iR Comp = %.4fV   ";
 inline constexpr const char* kOverflow = "Overflow!";

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "app/DocHost.h"
 #include "app/EcApp.h"
+#include "app/FrameLink.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
@@ -68,7 +70,22 @@ StepPlan PlanStepsFor(CEcRun& r, StepVariant variant, int chargeRange)
     in.smpl2 = r.AveragingShift;
     in.variant = variant;
     in.k = loops::ConstantsOf(r);
-    return PlanSteps(in);
+    const StepPlan plan = PlanSteps(in);
+    // The user learns it before the run starts, without holding it up; the runs of a batch
+    // or a macro with the same values add no further boxes.
+    if (plan.ok && plan.tooManyPoints) {
+        const std::string values = Format(LoopText::kStepPlanChanged, double(plan.sampleInterval),
+                                          double(in.sampleInterval), int(plan.steps + 0.001f),
+                                          int(in.steps + 0.001f));
+        static std::string lastTold;
+        if (values != lastTold)
+            ShowNoticeBox(std::string(LoopText::kTooManyPoints) + "\n" + values, LoopText::kCaptionInfo,
+                          MB_OK | MB_ICONINFORMATION);
+        lastTold = values;
+        if (FrameLink* frame = CurrentDocHost().Frame())
+            frame->SetStatusPaneText(0, std::string(LoopText::kTooManyPoints) + " " + values);
+    }
+    return plan;
 }
 
 // The step codes and the time axis; the second electrode (or its scan) records a second

@@ -137,6 +137,7 @@ struct StepPlan {
     int32_t mode = 0, smpl1 = 1, smpl2 = 0;
     float conversionsPerSample = 0;
     int sampleTimerTwice = 0;  // two-channel mode 20 sets the timer again
+    int tooManyPoints = 0;     // the interval was raised or the steps cut to fit the arrays
 };
 StepPlan PlanSteps(const StepPlanInput& in);
 

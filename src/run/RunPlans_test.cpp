@@ -276,6 +276,34 @@ TEST(StepPlan, IntervalTable)
     EXPECT_EQ(PlanSteps(in).dataLength, 131072);
 }
 
+// Only a plan that measures less often than set, or fewer steps, to fit the arrays says so;
+// the grid and the minimum points per pulse are no such change.
+TEST(StepPlan, TooManyPointsIsFlagged)
+{
+    struct Case { float si, pw, steps; int32_t capacity; int flagged; float outSi, outSteps; };
+    const Case cases[] = {
+        {1e-4f, 1, 1, 1048576, 0, 1e-4f, 1},
+        {0.001f, 0.001f, 1, 1048576, 0, 1e-5f, 1},      // lowered for 100 points per pulse
+        {0.00123f, 1, 1, 1048576, 0, 0.0013f, 1},       // onto the timer grid
+        {1e-6f, 10, 1, 1048576, 1, 0.0002f, 1},         // too many points per pulse
+        {1e-5f, 50, 2, 16777216, 1, 0.0008f, 2},        // too many points for the run
+        {0.01f, 1, 320, 131072, 0, 0.01f, 320},
+        {1e-4f, 0.5f, 320, 131072, 1, 0.002f, 320},
+    };
+    for (const Case& c : cases) {
+        StepPlanInput in;
+        in.sampleInterval = c.si;
+        in.pulseWidth = c.pw;
+        in.steps = c.steps;
+        in.capacity = c.capacity;
+        const StepPlan p = PlanSteps(in);
+        ASSERT_TRUE(p.ok);
+        EXPECT_EQ(p.tooManyPoints, c.flagged) << c.si << " " << c.pw << " " << c.steps;
+        EXPECT_FLOAT_EQ(p.sampleInterval, c.outSi) << c.si << " " << c.pw << " " << c.steps;
+        EXPECT_FLOAT_EQ(p.steps, c.outSteps) << c.si << " " << c.pw << " " << c.steps;
+    }
+}
+
 TEST(StepPlan, Mode3AtExactly255AndLongCounts)
 {
     // With the instrument's constants mode 3 needs v = 255 exactly; a slower converter shows it.

@@ -106,6 +106,7 @@ StepPlan PlanSteps(const StepPlanInput& in)
     float fastTest = two ? 2 * si : si;
     o.dataLength = fastTest >= k.fastIntervalLimit ? in.capacity : std::min(in.capacity, k.fastDataLimit);
     // 6, 7. Too many points per pulse or per run raise the interval.
+    const float wanted = si;
     if (pw / si > 65500) {
         float w = RoundUpLeadingDigitOf(pw / 65500);
         if (w > si) si = w;
@@ -115,6 +116,7 @@ StepPlan PlanSteps(const StepPlanInput& in)
         float w = RoundUpLeadingDigitOf(pw * s / float(limit7));
         if (w > si) si = w;
     }
+    o.tooManyPoints = si > wanted;
     // 8. The shortest intervals.
     if (si < 9.99e-7) si = si < 5.99e-7 ? 4e-7f : si < 7.99e-7 ? 6e-7f : 8e-7f;
     // 9. The timer grid.
@@ -126,7 +128,10 @@ StepPlan PlanSteps(const StepPlanInput& in)
     int32_t p = TruncInt(pw / si + 0.001);
     if (p < 1) return o;
     int32_t limit11 = two ? o.dataLength / 2 : o.dataLength;
-    if (float(p) * s > limit11) s = float(TruncInt(double(uint32_t(limit11) / uint32_t(p)) + 1e-5));
+    if (float(p) * s > limit11) {
+        s = float(TruncInt(double(uint32_t(limit11) / uint32_t(p)) + 1e-5));
+        o.tooManyPoints = 1;
+    }
     o.pointsPerStep = p;
     o.totalPoints = uint32_t(std::max(0, TruncInt(s + 0.001))) * uint32_t(p);
 
