@@ -26,12 +26,14 @@
 namespace {
 
 int g_termPipe[2] = {-1, -1};
-// What the program has after SIGTERM (or after its start-up, when SIGTERM came earlier) to
+// What the program has after a request to end (or after its start-up, when it came earlier) to
 // end by itself: a wait that processes no events (a reply read without a limit) cannot keep
 // it alive past this, the alarm's default action ends it then.
 constexpr unsigned kTerminateGraceSeconds = 8;
 
-// SIGTERM is a request to end: the handler arms the deadline and wakes the event loop.
+// SIGTERM, SIGINT (Ctrl+C) and SIGHUP (the terminal closed) are requests to end: the
+// handler arms the deadline and wakes the event loop, so a run stops and the cell is
+// switched off before the program goes, as with Exit.
 void OnTerminate(int) {
     alarm(kTerminateGraceSeconds);
     const char byte = 1;
@@ -46,6 +48,13 @@ void InstallTerminateHandler() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
+    // A signal ignored at start stays ignored: "nohup qel" must outlive its terminal, and a
+    // program started in the background by a shell must not end at the shell's Ctrl+C.
+    for (int signal : {SIGINT, SIGHUP}) {
+        struct sigaction old {};
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &sa, nullptr);
+    }
 }
 
 // Closes the modal windows on top, innermost first: a message box as its Escape key does,
@@ -67,7 +76,7 @@ void CloseModalWindows() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before anything is written, so an early SIGTERM waits for the event loop.
+    // Before anything is written, so an early request to end waits for the event loop.
     InstallTerminateHandler();
 
     QApplication qtApp(argc, argv);
@@ -89,9 +98,9 @@ int main(int argc, char** argv) {
         app.SetFrameLink(&window);
         InstallMacroStopKey(window);
 
-        // SIGTERM: runs and macros stop, open boxes and dialogs close, and the main window is
-        // closed without questions, again and again until it goes. Not before start-up is
-        // complete: closing earlier would pull the first document from under its
+        // A request to end: runs and macros stop, open boxes and dialogs close, and the main
+        // window is closed without questions, again and again until it goes. Not before
+        // start-up is complete: closing earlier would pull the first document from under its
         // construction (a start-up macro ends first, as it was asked to).
         QTimer terminating;
         terminating.setInterval(50);

@@ -101,6 +101,21 @@ inline constexpr const char* kAlreadyRunning =
     "these settings and their run log. Use the window that is open, or close it and start "
     "again.";
 inline constexpr const char* kHolderProcess = " (process %d)";
+// Start-up notes on the folders, one paragraph each, shown together in one box.
+// A folder the program cannot write: the folder, why.
+inline constexpr const char* kFolderNotWritable =
+    "The folder %s cannot be written (%s). Nothing QEL keeps there can be saved: settings "
+    "changed now are lost at exit, and the run log of Retrieve is not written.";
+// A lock file that cannot be used: its path, why.
+inline constexpr const char* kLockFileUnusable =
+    "The lock file %s cannot be used (%s). Remove what stands at its name.";
+inline constexpr const char* kSecondInstanceNotKept =
+    "A second QEL started on the same settings will not be kept off: the two would share one "
+    "run log and write their settings over each other's.";
+// The INI file, when something other than a plain file stands at its name: its path, why.
+inline constexpr const char* kIniNotPlain =
+    "The settings file %s cannot be written (%s). Settings changed now will not be kept; put "
+    "a plain file at its name, or nothing, to keep them.";
 inline constexpr const char* kCloseUnsaved = "Present data has not been saved! Close without saving?!";
 inline constexpr const char* kCloseUnsavedCaption = "Are you sure??";
 inline constexpr const char* kOnChannelMisuse =

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "app/AboutDlg.h"
@@ -207,8 +208,12 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
 
 int CEcApp::TakeInstanceLock() {
     const std::vector<std::string> folders = {Locations::SettingsFolder(), Locations::ProgramFolder()};
-    if (m_instanceLock.Take(folders, Locations::ExecutableName() + ".lock") != InstanceLock::Result::Held)
+    const InstanceLock::Result result =
+        m_instanceLock.Take(folders, Locations::ExecutableName() + ".lock");
+    if (result != InstanceLock::Result::Held) {
+        TellFolderTrouble(folders, result == InstanceLock::Result::NoLock);
         return 1;
+    }
     // Nothing of this start may reach the other program's files: no settings are read or
     // written, and the exit writes nothing.
     m_bInstanceRefused = true;
@@ -220,10 +225,40 @@ int CEcApp::TakeInstanceLock() {
     return 0;
 }
 
+// A folder the program cannot write, or a lock file it cannot use, is said at start: the
+// user would otherwise find lost settings at the next start, or two programs on one run log.
+void CEcApp::TellFolderTrouble(const std::vector<std::string>& folders, bool unlocked) {
+    std::vector<std::string> notes, readOnly;
+    for (const std::string& folder : folders) {
+        const bool named = std::find(readOnly.begin(), readOnly.end(), folder) != readOnly.end();
+        if (folder.empty() || named || ::access(folder.c_str(), W_OK | X_OK) == 0) continue;
+        readOnly.push_back(folder);
+        notes.push_back(Format(AppTexts::kFolderNotWritable, folder.c_str(), std::strerror(errno)));
+    }
+    for (const InstanceLock::Problem& p : m_instanceLock.Problems()) {
+        // A folder that takes no file has been named already.
+        if (std::find(readOnly.begin(), readOnly.end(), p.folder) != readOnly.end()) continue;
+        notes.push_back(
+            Format(AppTexts::kLockFileUnusable, p.path.c_str(), OwnFileError(p.error).c_str()));
+    }
+    if (unlocked) notes.push_back(AppTexts::kSecondInstanceNotKept);
+    if (notes.empty()) return;
+    std::string text;
+    for (const std::string& note : notes) text += (text.empty() ? "" : "\n\n") + note;
+    MessageBeep(MB_ICONWARNING);
+    ShowMessage(text, AppTexts::kCaptionWarning, MB_OK | MB_ICONWARNING);
+}
+
 void CEcApp::SetUpProfile() {
-    // The INI file holds every setting; created empty when missing.
+    // The INI file holds every setting; created empty when missing. Something other than a
+    // plain file at its name is never replaced by one: the settings are then not written.
     const std::string ini = Locations::SettingsStem() + ".ini";
-    if (!Profile::SetFile(ini)) AfxMessageBox(kIniNotWritable, MB_OK | MB_ICONWARNING);
+    const int made = Profile::SetFile(ini);
+    if (const int planted = Profile::NotPlainError())
+        ShowMessage(Format(AppTexts::kIniNotPlain, ini.c_str(), OwnFileError(planted).c_str()),
+                    AppTexts::kCaptionWarning, MB_OK | MB_ICONWARNING);
+    else if (!made)
+        AfxMessageBox(kIniNotWritable, MB_OK | MB_ICONWARNING);
 
     const int stored = m_pSection->GetInt(kKeyProgramVersion, 0);
     m_bVersionChanged = stored != g_nProgramVersion;

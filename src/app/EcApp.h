@@ -120,6 +120,7 @@ private:
     void StartAction(bool fileNamed);
     // 0 (after saying so) when another program holds these settings.
     int TakeInstanceLock();
+    void TellFolderTrouble(const std::vector<std::string>& folders, bool unlocked);
     void BuildCommands();
     CEcDoc* CreateDocument(const std::string* path);
 

@@ -1,5 +1,6 @@
 // The instrument keywords against the software instrument in process, checked in its frame
 // log word for word; waits and prompts on virtual time.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,42 @@ TEST_F(KeywordInstrumentTest, TimedPurgeAndStirSwitchOffWhateverThePromptAnswers
     EXPECT_EQ(ui->dialogs,
               (std::vector<std::string>{"Purge Prompt", "Stir Prompt", "Delay Prompt"}));
     EXPECT_EQ(Log(), std::vector<std::string>{"after"});
+}
+
+TEST_F(KeywordInstrumentTest, AStopWhileAPromptCountsLeavesTheMacroGoingExitEndsIt) {
+    struct Case {
+        const char* line;
+        const char* prompt;
+    };
+    const Case cases[] = {{"purge: 3", "Purge Prompt"}, {"stir: 3", "Stir Prompt"},
+                          {"delay: 3", "Delay Prompt"}};
+    for (const Case& c : cases) {
+        // Control/Stop Run while the prompt counts, then the prompt's own End.
+        ui->QueueDialog(c.prompt, [this](HeadlessDialogHost& h) {
+            doc->OnControlStoprun();
+            EXPECT_EQ(g_bMacroStopRequest, 1);
+            h.Press(IDCANCEL);
+        });
+        Run(std::string(c.line) + "\ndisp: after");
+        EXPECT_EQ(Log(), std::vector<std::string>{"after"}) << c.line;
+        EXPECT_FALSE(inst->State().purgeOn);
+        EXPECT_FALSE(inst->State().stirOn);
+    }
+    // Exit, and a request to end the program, end the macro at the prompt's close.
+    const std::function<void()> endings[] = {[] { g_bExitAfterMacro = 1; },
+                                             [] { g_bTerminateRequest = 1; }};
+    for (const auto& ending : endings) {
+        ui->QueueDialog("Stir Prompt", [&ending](HeadlessDialogHost& h) {
+            g_bMacroStopRequest = 1;
+            ending();
+            h.Press(IDCANCEL);
+        });
+        Run("stir: 3\ndisp: not reached");
+        EXPECT_TRUE(Log().empty());
+        EXPECT_FALSE(inst->State().stirOn);  // switched off all the same
+        EXPECT_EQ(g_bExitAfterMacro, 0);
+    }
+    g_bTerminateRequest = 0;
 }
 
 TEST_F(KeywordInstrumentTest, FailuresEndTheMacro) {

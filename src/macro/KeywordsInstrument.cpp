@@ -61,14 +61,24 @@ int MacroAccessory(CEcDoc& doc, const MacroLine&, int command) {
     return SendAccessory(doc, command) ? 1 : AccessoryLinkFailed(doc);
 }
 
+// After a purge, stir or delay prompt, however it was closed: the macro goes on. The prompt's
+// own End button is the stop for its wait, so a Stop asked while it counted is dropped.
+// Exit and a request to end the program still end the macro, or the program could not close.
+int AfterPrompt(bool stopAskedBefore) {
+    if (g_bExitAfterMacro || g_bTerminateRequest) return 0;
+    if (!stopAskedBefore) g_bMacroStopRequest = 0;
+    return 1;
+}
+
 // "purge" (param 31) and "stir" (33): on, the prompt, then off whatever the prompt answered.
 int MacroTimedAccessory(CEcDoc& doc, const MacroLine& line, int onCommand) {
     const int seconds = MacroInt(line.value, 0);
     if (TestMode(doc) || seconds < 1) return 1;
+    const bool stopAskedBefore = g_bMacroStopRequest != 0;
     if (!SendAccessory(doc, onCommand)) return AccessoryLinkFailed(doc);
     ShowPurgeOrStirPrompt(onCommand == kPurgeOn, seconds);
     SendAccessory(doc, onCommand + 1);
-    return MacroStopRequested(doc) ? 0 : 1;
+    return AfterPrompt(stopAskedBefore);
 }
 
 int MacroDelay(CEcDoc& doc, const MacroLine& line, int) {
@@ -78,7 +88,7 @@ int MacroDelay(CEcDoc& doc, const MacroLine& line, int) {
     CDelayPrm prompt;
     prompt.m_totalCount = prompt.m_remaining = seconds;
     prompt.DoModal();
-    return MacroStopRequested(doc) ? 0 : 1;
+    return AfterPrompt(false);
 }
 
 // Waits in short slices, pumping between them: the window repaints and answers, and Stop or

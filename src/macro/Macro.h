@@ -70,5 +70,6 @@ public:
 private:
     int CheckFileRule(int kind, int extension);
     std::string m_strBaseFolder;  // where relative folders and names resolve
+    std::string m_strTriedFolder;  // the folder a failed folder or file check tried
 };
 

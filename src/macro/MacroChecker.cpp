@@ -78,7 +78,7 @@ void CMacro::ReportError(int code, float lo, float hi) {
     else if (code == kErrFileExists)
         message = Format(kCheckErrors[code], m_strFileName.c_str());
     else if (code == kErrFolder)
-        message = Format(kCheckErrors[code], m_strFolder.c_str());
+        message = Format(kCheckErrors[code], m_strTriedFolder.c_str());
     else if (code >= 1 && code <= 14)
         message = kCheckErrors[code];
     const bool alone =
@@ -116,6 +116,7 @@ int CMacro::CheckFileRule(int kind, int extension) {
         if (folder.empty()) return 1;
         m_strFolder = ResolveMacroPath(folder, m_strBaseFolder);
         if (!FolderWritable(m_strFolder)) {
+            m_strTriedFolder = m_strFolder;
             ReportError(kErrFolder);
             return 0;
         }
@@ -138,7 +139,9 @@ int CMacro::CheckFileRule(int kind, int extension) {
         ReportError(kErrFileExists);
         return 0;
     }
-    if (!FolderWritable(FolderOfPath(m_strFileName))) {
+    // Named as tried: the save folder alone may be empty, or hold only part of the path.
+    m_strTriedFolder = FolderOfPath(m_strFileName);
+    if (!FolderWritable(m_strTriedFolder)) {
         ReportError(kErrFolder);
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
+#include "platform/Locations.h"
 
 namespace {
 using Lines = std::vector<std::string>;
@@ -96,8 +97,22 @@ TEST_F(MacroCheckerTest, SaveAndFolderRules) {
     EXPECT_EQ(
         Check("folder: " + Home() + "/plain"),
         "Error in line 1: folder: " + Home() + "/plain\nFile folder " + Home() + "/plain invalid.");
-    EXPECT_EQ(Check("save: " + Home() + "/plain/x"),
-              "Error in line 1: save: " + Home() + "/plain/x\nFile folder " + Home() + " invalid.");
+    // A failed file check names the folder it tried, also when the save folder is empty or
+    // holds only part of the path.
+    EXPECT_EQ(Check("save: " + Home() + "/plain/x"), "Error in line 1: save: " + Home() +
+                                                         "/plain/x\nFile folder " + Home() +
+                                                         "/plain invalid.");
+    EXPECT_EQ(Check("save: sub/../x"),
+              "Error in line 1: save: sub/../x\nFile folder " + Home() + "/sub/.. invalid.");
+    {
+        CMacro macro;  // no folder given: names resolve in the program folder
+        EXPECT_EQ(macro.CheckAllLines("save: sub/../x\n"), 0);
+        EXPECT_EQ(Boxes(), (Lines{"Error in line 1: save: sub/../x\nFile folder " +
+                                  Locations::ProgramFolder() + "/sub/.. invalid."}));
+    }
+    // Once the folder is there, the same line passes: it names a file in its parent.
+    std::filesystem::create_directory(Home() + "/sub");
+    EXPECT_EQ(Check("save: sub/../x"), "");
 
     // A checked folder becomes the folder that names resolve in; its files stay untouched.
     std::filesystem::create_directory(Home() + "/runs");

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,10 +74,10 @@ protected:
     }
     std::string DebugLog() { return ReadFile(tmp + "/debug.log"); }
     std::string MacroLog() { return ReadFile(tmp + "/home/macro.log"); }
-    // SIGTERM; true when the program then ended by itself, with status 0, within `seconds`
-    // (a few, with room for a sanitizer build on a busy machine).
-    bool TerminatesPromptly(int seconds = 8) {
-        program.Signal(SIGTERM);
+    // SIGTERM (or `signal`); true when the program then ended by itself, with status 0,
+    // within `seconds` (a few, with room for a sanitizer build on a busy machine).
+    bool TerminatesPromptly(int seconds = 8, int signal = SIGTERM) {
+        program.Signal(signal);
         const auto sent = Clock::now();
         const int status = program.Wait(seconds);
         EXPECT_LT(Clock::now() - sent, std::chrono::seconds(seconds));
@@ -238,6 +239,36 @@ TEST_F(MacroProgram, SigtermDuringARunStopsItAndKeepsTheRunLog) {
     EXPECT_TRUE(fs::exists(tmp + "/home/qel.tmp"));
     EXPECT_GT(fs::file_size(tmp + "/home/qel.tmp"), 0u);
     EXPECT_TRUE(PartFiles().empty());
+}
+
+// Ctrl+C and a closed terminal end the program as SIGTERM does: the run is stopped and the
+// instrument left at rest, so the next program on the same line can run at once.
+TEST_F(MacroProgram, SigintAndSighupDuringARunStopItAndLeaveTheInstrumentIdle) {
+    WriteConfig(1);
+    for (int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        StartInstrument();
+        StartProgram(McrFile(MacroText({"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.005",
+                                        "qt: 0", "run", "disp: after"})));
+        ASSERT_TRUE(Has(tmp + "/frames.txt", "frame 13"));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_TRUE(TerminatesPromptly(8, signal));
+        EXPECT_TRUE(Has(tmp + "/frames.txt", "control 27", 2)) << "no stop byte";
+        EXPECT_EQ(DebugLog().find("after"), std::string::npos);
+        EXPECT_GT(fs::file_size(tmp + "/home/qel.tmp"), 0u);
+
+        // The same instrument, not started again, takes the next program's run.
+        const std::string name = std::string("next_") + std::to_string(signal);
+        StartProgram(McrFile("folder: " + tmp + "/runs" + kCrLf + ShortCv() +
+                             MacroText({"run", "save: " + name, "forcequit: plainquitz"})));
+        EXPECT_EQ(program.Wait(120), 0);
+        EXPECT_EQ(MacroLog().find("Link failed."), std::string::npos) << MacroLog();
+        const std::string saved = tmp + "/runs/" + name + ".bin";
+        ASSERT_TRUE(fs::exists(saved));
+        EXPECT_GT(fs::file_size(saved), 1000u);
+        EXPECT_EQ(emu.Stop(), 0);
+        EXPECT_TRUE(PartFiles().empty());
+    }
 }
 
 TEST_F(MacroProgram, SigtermEndsAStartHeldByAMessageBox) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/HostileFiles.h"
@@ -127,11 +128,67 @@ TEST(InstanceLock, ASecondHolderIsToldWhoHoldsTheFolder) {
 
     first.Release();
     EXPECT_EQ(second.Take({settings, data}, "qel.lock"), InstanceLock::Result::Taken);
+    EXPECT_TRUE(second.Problems().empty());
+}
 
-    // No lock file can be made (a link planted at its name): the program goes on without.
-    fs::create_symlink(files.Folder() + "/nowhere", files.Folder() + "/qel.lock");
-    InstanceLock third;
-    EXPECT_EQ(third.Take({files.Folder()}, "qel.lock"), InstanceLock::Result::NoLock);
+// Whatever stands at the lock file's name, or a folder that takes no new file: the lock file
+// is named as unusable, left as it is, and the folder's own lock still keeps a second holder
+// off. A folder that can be locked neither way is said to be unlocked.
+TEST(InstanceLock, APlantedLockFileIsToldAndTheFolderStaysLocked) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& folder, const std::string& lock)> plant;
+        int error;
+        InstanceLock::Result result;
+        bool asRoot;  // permissions do not hold for root
+    };
+    const Case cases[] = {
+        {"folder", [](auto&, auto& lock) { fs::create_directory(lock); }, EISDIR,
+         InstanceLock::Result::Taken, true},
+        {"link", [](auto& dir, auto& lock) { fs::create_symlink(dir + "/victim", lock); }, ELOOP,
+         InstanceLock::Result::Taken, true},
+        {"link to nowhere", [](auto& dir, auto& lock) { fs::create_symlink(dir + "/none", lock); },
+         ELOOP, InstanceLock::Result::Taken, true},
+        {"fifo", [](auto&, auto& lock) { mkfifo(lock.c_str(), 0644); }, ENXIO,
+         InstanceLock::Result::Taken, true},
+        {"link to a device", [](auto&, auto& lock) { fs::create_symlink("/dev/null", lock); },
+         ELOOP, InstanceLock::Result::Taken, true},
+        {"hard link", [](auto& dir, auto& lock) { fs::create_hard_link(dir + "/victim", lock); },
+         EMLINK, InstanceLock::Result::Taken, true},
+        {"read-only folder", [](auto& dir, auto&) { chmod(dir.c_str(), 0555); }, EACCES,
+         InstanceLock::Result::Taken, false},
+        {"folder that cannot be opened", [](auto& dir, auto&) { chmod(dir.c_str(), 0111); },
+         EACCES, InstanceLock::Result::NoLock, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.asRoot && geteuid() == 0) continue;
+        HostileFiles files("x");
+        const std::string dir = files.Folder() + "/settings", lock = dir + "/qel.lock";
+        fs::create_directory(dir);
+        Write(dir + "/victim", "precious");
+        c.plant(dir, lock);
+
+        InstanceLock first;
+        EXPECT_EQ(first.Take({dir}, "qel.lock"), c.result);
+        ASSERT_EQ(first.Problems().size(), 1u);
+        EXPECT_EQ(first.Problems()[0].folder, dir);
+        EXPECT_EQ(first.Problems()[0].path, lock);
+        EXPECT_EQ(first.Problems()[0].error, c.error) << std::strerror(first.Problems()[0].error);
+        if (c.result == InstanceLock::Result::Taken) {
+            InstanceLock second;
+            EXPECT_EQ(second.Take({dir}, "qel.lock"), InstanceLock::Result::Held);
+            EXPECT_EQ(second.HolderFolder(), dir);
+            EXPECT_EQ(second.HolderPid(), 0);  // nothing there names the holder
+        }
+        chmod(dir.c_str(), 0755);
+        EXPECT_EQ(Read(dir + "/victim"), "precious");
+        // What was planted is there as it was.
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(lock)), c.error == ELOOP);
+        EXPECT_EQ(fs::is_directory(fs::symlink_status(lock)), c.error == EISDIR);
+        EXPECT_EQ(fs::is_fifo(fs::symlink_status(lock)), c.error == ENXIO);
+        EXPECT_EQ(fs::hard_link_count(dir + "/victim"), c.error == EMLINK ? 2u : 1u);
+    }
 }
 
 TEST(SerialLock, ALineHeldByAnotherProgramIsInUse) {

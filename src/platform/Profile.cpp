@@ -143,10 +143,20 @@ Document& Load() {
     return s.doc;
 }
 
+int NotPlainAt(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || lstat(path.c_str(), &st) != 0) return 0;
+    if (S_ISLNK(st.st_mode)) return ELOOP;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    return S_ISREG(st.st_mode) ? 0 : EINVAL;
+}
+
 int Store(const Document& doc) {
     State& s = S();
     std::string text = Serialize(doc);
     s.cached = false;
+    // The rename into place would put a plain file where the link, pipe or device was.
+    if (NotPlainAt(s.path)) return 0;
     if (!WriteFileAtomically(s.path, text.data(), text.size())) return 0;
     // What was written is what the next read would parse: keep it.
     struct stat st {};
@@ -219,6 +229,11 @@ int SetFile(const std::string& path) {
 }
 
 const std::string& File() { return S().path; }
+
+int NotPlainError() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return NotPlainAt(S().path);
+}
 
 std::string GetProfileString(const std::string& section, const std::string& key,
                              const std::string& def) {

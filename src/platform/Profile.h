@@ -13,6 +13,10 @@ namespace Profile {
 // returns 0 when it can be neither read nor created.
 int SetFile(const std::string& path);
 const std::string& File();
+// Why the selected file is never written: something other than a plain file stands at its
+// name (ELOOP a link, EISDIR a folder, EINVAL a pipe, device or socket); 0 for a plain file
+// or nothing. A write would replace it with a plain file, so every write then fails instead.
+int NotPlainError();
 
 int GetProfileInt(const std::string& section, const std::string& key, int def);
 std::string GetProfileString(const std::string& section, const std::string& key,

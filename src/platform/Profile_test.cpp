@@ -1,9 +1,13 @@
 #include "platform/Profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -20,8 +24,9 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         ASSERT_EQ(Profile::SetFile(path), 1);
     }
-    std::string Contents() {
-        std::ifstream in(path, std::ios::binary);
+    std::string Contents() { return Contents(path); }
+    static std::string Contents(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
@@ -157,4 +162,40 @@ TEST_F(ProfileTest, BinaryValues) {
     EXPECT_EQ(Profile::GetProfileString("Bars", "All", "").substr(0, 6), "AABACA");
     ASSERT_EQ(Profile::GetProfileBinary("Bars", "All", out), 1);
     EXPECT_EQ(out, all);
+}
+
+// A link, a pipe, a device or a folder at the INI file's name is never replaced by a plain
+// file: the reason is told, every write fails, and what was there stays as it was.
+TEST_F(ProfileTest, WhatIsNoPlainFileAtTheNameIsNeverReplaced) {
+    namespace fs = std::filesystem;
+    const std::string target = dir + "/shared.ini";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        int error;
+    };
+    const Case cases[] = {
+        {"link", [&] { fs::create_symlink(target, path); }, ELOOP},
+        {"link to nowhere", [&] { fs::create_symlink(dir + "/none", path); }, ELOOP},
+        {"link to a device", [&] { fs::create_symlink("/dev/null", path); }, ELOOP},
+        {"fifo", [&] { mkfifo(path.c_str(), 0644); }, EINVAL},
+        {"folder", [&] { fs::create_directory(path); }, EISDIR},
+        {"plain file", [&] { std::ofstream(path) << "[A]\nk=1\n"; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(target, std::ios::binary) << "[A]\nk=1\n";
+        c.plant();
+        Profile::SetFile(path);
+        EXPECT_EQ(Profile::NotPlainError(), c.error);
+        EXPECT_EQ(Profile::WriteProfileInt("A", "k", 2), c.error ? 0 : 1);
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), c.error == ELOOP);
+        EXPECT_EQ(fs::is_fifo(fs::symlink_status(path)), c.error == EINVAL);
+        EXPECT_EQ(fs::is_directory(fs::symlink_status(path)), c.error == EISDIR);
+        if (c.error == 0) {
+            EXPECT_EQ(Profile::GetProfileInt("A", "k", 0), 2);
+        }
+        EXPECT_EQ(Contents(target), "[A]\nk=1\n");
+        fs::remove_all(path);
+    }
 }

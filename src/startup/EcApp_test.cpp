@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +165,68 @@ TEST_F(EcAppTest, ASecondProgramOnTheSameSettingsIsRefusedAndWritesNothing) {
     EXPECT_TRUE(m_ui->Texts().empty());
 }
 
+// What keeps the settings from being kept or locked is said at start: a lock file that
+// cannot be used (the folder's own lock still refuses a second program), an INI file that is
+// no plain file (never replaced by one at exit), a folder that takes no new file.
+TEST_F(EcAppTest, SettingsThatCannotBeKeptOrLockedAreSaidAtStart) {
+    const std::string lock = Stem() + ".lock", shared = m_dir + "/shared.ini";
+    const std::string alone =
+        "QEL is already running with the settings in " + m_dir +
+        ".\n\nOnly one QEL at a time can use these settings and their run log. Use the window "
+        "that is open, or close it and start again.";
+
+    // A link at the lock file's name.
+    fs::create_symlink(m_dir + "/none", lock);
+    CEcApp& first = Started();
+    EXPECT_EQ(m_ui->Texts(), std::vector<std::string>{"The lock file " + lock +
+                                                       " cannot be used (a link stands at its "
+                                                       "name). Remove what stands at its name."});
+    m_ui->boxes.clear();
+    {
+        HeadlessFrameLink frame;
+        CEcApp second;
+        second.SetFrameLink(&frame);
+        EXPECT_EQ(second.InitInstance({}), 0);
+        EXPECT_EQ(m_ui->Texts(), std::vector<std::string>{alone});
+        second.ExitInstance();
+    }
+    first.ExitInstance();
+    m_app.reset();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(lock)));
+    fs::remove(lock);
+
+    // A link at the INI file's name: read through, never written.
+    fs::rename(Ini(), shared);
+    fs::create_symlink(shared, Ini());
+    const std::string before = FileText(shared);
+    m_ui->boxes.clear();
+    Started().ExitInstance();
+    EXPECT_EQ(m_ui->Texts(), std::vector<std::string>{"The settings file " + Ini() +
+                                                       " cannot be written (a link stands at its "
+                                                       "name). Settings changed now will not be "
+                                                       "kept; put a plain file at its name, or "
+                                                       "nothing, to keep them."});
+    m_app.reset();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Ini())));
+    EXPECT_EQ(FileText(shared), before);
+    fs::remove(Ini());
+    fs::rename(shared, Ini());
+
+    // A folder that takes no new file (permissions do not hold for root).
+    if (geteuid() == 0) return;
+    chmod(m_dir.c_str(), 0555);
+    m_ui->boxes.clear();
+    Started().ExitInstance();
+    m_app.reset();
+    chmod(m_dir.c_str(), 0755);
+    EXPECT_EQ(m_ui->Texts(),
+              std::vector<std::string>{
+                  "The folder " + m_dir +
+                  " cannot be written (Permission denied). Nothing QEL keeps there can be saved: "
+                  "settings changed now are lost at exit, and the run log of Retrieve is not "
+                  "written."});
+}
+
 // A configuration file that cannot be read is kept beside under ".bad" and said at start;
 // the new file holds the defaults, and the exit's write leaves the kept one alone.
 TEST_F(EcAppTest, AnUnreadableConfigurationFileIsSaidAndKeptBeside) {
@@ -264,9 +327,17 @@ TEST_F(EcAppTest, IniThatCannotBeCreatedWarnsAndStartsAnyway) {
     setenv("QEL_HOME", (m_dir + "/file/sub").c_str(), 1);
     Locations::ResetForTests();
     m_ui->QueueAnswer(IDOK);
+    m_ui->QueueAnswer(IDOK);
     CEcApp& app = Started();
-    ASSERT_EQ(m_ui->boxes.size(), 1u);
-    EXPECT_EQ(m_ui->boxes[0].text, "Warning - Program INI file could not be written in Unicode.");
+    // The folder is named first, then the INI file's warning follows.
+    ASSERT_EQ(m_ui->boxes.size(), 2u);
+    EXPECT_EQ(m_ui->boxes[0].text,
+              "The folder " + m_dir + "/file/sub cannot be written (Not a directory). Nothing QEL "
+              "keeps there can be saved: settings changed now are lost at exit, and the run log "
+              "of Retrieve is not written.\n\nA second QEL started on the same settings will not "
+              "be kept off: the two would share one run log and write their settings over each "
+              "other's.");
+    EXPECT_EQ(m_ui->boxes[1].text, "Warning - Program INI file could not be written in Unicode.");
     EXPECT_EQ(app.GetDocumentCount(), 1);
 }
 
