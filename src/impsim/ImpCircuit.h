@@ -12,6 +12,7 @@ namespace impsim {
 // The network's point loops on AVX (when the processor has it; the default) or on the base
 // instruction set, which give the same bits; returns whether AVX is used. For tests.
 bool UseWideVectors(bool wide);
+bool WideVectorsInUse();
 }  // namespace impsim
 
 // The steps one reduction of the network took (which branches combined, in parallel or in

@@ -373,6 +373,8 @@ void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (
     m_circuitIm = outIm[last];
 }
 
+bool impsim::WideVectorsInUse() { return g_wide; }
+
 bool impsim::UseWideVectors(bool wide) {
     g_wide = wide && __builtin_cpu_supports("avx");
     return g_wide;
