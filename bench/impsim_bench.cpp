@@ -3,9 +3,10 @@
 // the closed forms and through the network reduction of the same circuits drawn, each beside
 // the same number of plain complex evaluations; a Randles fit on 2599 points; a 17-element
 // drawn circuit simulated over 2600 points; and the model-2 pair search on 500 points.
-// Then five circuits as a user draws them (Randles; R-(R|Q); R-(R|C)-(R|C); Randles with a
-// Warburg element; R-(R|(C-(R|C)))) fitted to 70 noisy points, each beside as many plain
-// complex evaluations of its closed form as the fit asked simulated points for.
+// Then seven circuits as a user draws them (Randles; R-(R|Q); R-(R|C)-(R|C); Randles with a
+// Warburg element; R-(R|(C-(R|C))); R-(R|Q)-(R|Q); R-((R-W)|Q)) fitted to 70 noisy points,
+// each beside as many plain complex evaluations of its closed form as the fit asked simulated
+// points for.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -179,7 +180,7 @@ void BM_PlainPairEvaluations(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 500 * 499 / 2);
 }
 
-long g_drawnSimulations[5] = {};
+long g_drawnSimulations[7] = {};
 
 void BM_DrawnFit(benchmark::State& state, int circuit) {
     const auto& k = impsim_fit::Circuits()[size_t(circuit)];
@@ -193,6 +194,7 @@ void BM_DrawnFit(benchmark::State& state, int circuit) {
         c->Fit(dc);
         g_drawnSimulations[circuit] = c->m_nSimulations;
         state.counters["simulations"] = double(c->m_nSimulations);
+        state.counters["computed"] = double(c->m_cache->misses);
         state.counters["error"] = c->m_fError;
     }
     state.SetItemsProcessed(state.iterations() * g_drawnSimulations[circuit] * impsim_fit::kPoints);
@@ -244,4 +246,6 @@ QEL_DRAWN_FIT_BENCH(1, r_rq);
 QEL_DRAWN_FIT_BENCH(2, two_rc_series);
 QEL_DRAWN_FIT_BENCH(3, randles_warburg);
 QEL_DRAWN_FIT_BENCH(4, r_r_c_rc);
+QEL_DRAWN_FIT_BENCH(5, two_cpe);
+QEL_DRAWN_FIT_BENCH(6, r_rw_cpe);
 BENCHMARK_MAIN();

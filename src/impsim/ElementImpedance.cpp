@@ -20,6 +20,55 @@ void HyperbolicRatio(double x, double y, double sign, double& re, double& im) {
     im = sign * 2 * std::sin(2 * y) / D;
 }
 
+// The capacitor, Warburg and constant phase loops with every point's case worked out and the one
+// that applies picked, so that they run four points an instruction where the processor can;
+// each point comes out as the scalar form gives it.
+template <int kKind>
+inline __attribute__((always_inline)) void KindLoop(const float* omega, const float* sqrtOmega,
+                                                    const float* powers, double p0, double c,
+                                                    double s, float* re, float* im, int count) {
+    for (int j = 0; j < count; ++j) {
+        if constexpr (kKind == kCapacitor) {
+            const double w = omega[j];
+            const double q = -1 / (w * p0);
+            re[j] = 0;
+            im[j] = float(w > kFloor && p0 > kFloor ? q : -kUnbounded);
+        } else if constexpr (kKind == kWarburg) {
+            const double sw = sqrtOmega[j];
+            const double q = float(1 / (p0 * kSqrt2 * sw));
+            const double v = sw != 0 && p0 != 0 ? q : kUnbounded;
+            re[j] = float(v);
+            im[j] = float(-v);
+        } else {
+            const double P = powers[j];
+            const double qr = c / (p0 * P), qi = s / (p0 * P);
+            const bool open = P == 0 || p0 == 0;
+            re[j] = open ? float(kUnbounded) : float(qr);
+            im[j] = open ? float(-kUnbounded) : float(qi);
+        }
+    }
+}
+
+template <int kKind>
+void KindPointsBase(const float* omega, const float* sqrtOmega, const float* powers, double p0,
+                    double c, double s, float* re, float* im, int count) {
+    KindLoop<kKind>(omega, sqrtOmega, powers, p0, c, s, re, im, count);
+}
+
+template <int kKind>
+__attribute__((target("avx"))) void KindPointsAvx(const float* omega, const float* sqrtOmega,
+                                                  const float* powers, double p0, double c,
+                                                  double s, float* re, float* im, int count) {
+    KindLoop<kKind>(omega, sqrtOmega, powers, p0, c, s, re, im, count);
+}
+
+template <int kKind>
+void KindPoints(const float* omega, const float* sqrtOmega, const float* powers, double p0,
+                double c, double s, float* re, float* im, int count) {
+    (WideVectorsInUse() ? KindPointsAvx<kKind> : KindPointsBase<kKind>)(omega, sqrtOmega, powers,
+                                                                        p0, c, s, re, im, count);
+}
+
 }  // namespace
 
 void CImpCircuit::ComplexTanh(double x, double y, double& re, double& im) {
@@ -125,11 +174,7 @@ void CImpCircuit::ElementImpedances(int element, int first, int count, float* re
         }
         return;
     case kCapacitor:
-        for (int j = 0; j < count; ++j) {
-            const double w = omega[j];
-            re[j] = 0;
-            im[j] = float((w > kFloor && p0 > kFloor) ? -1 / (w * p0) : -kUnbounded);
-        }
+        KindPoints<kCapacitor>(omega, sqrtOmega, nullptr, p0, 0, 0, re, im, count);
         return;
     case kInductor:
         for (int j = 0; j < count; ++j) {
@@ -138,15 +183,11 @@ void CImpCircuit::ElementImpedances(int element, int first, int count, float* re
         }
         return;
     case kWarburg:
-        for (int j = 0; j < count; ++j) {
-            const double sw = sqrtOmega[j];
-            const double v = (sw != 0 && p0 != 0) ? float(1 / (p0 * kSqrt2 * sw)) : kUnbounded;
-            re[j] = float(v);
-            im[j] = float(-v);
-        }
+        KindPoints<kWarburg>(omega, sqrtOmega, nullptr, p0, 0, 0, re, im, count);
         return;
     case kCpe: {
         const double c = std::cos(-p1 * kHalfPi), s = std::sin(-p1 * kHalfPi);
+        if (powers) return KindPoints<kCpe>(omega, sqrtOmega, powers, p0, c, s, re, im, count);
         for (int j = 0; j < count; ++j) {
             const double P = powers ? powers[j] : powf(omega[j], e.param[1]);
             if (P == 0 || p0 == 0) {

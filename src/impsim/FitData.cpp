@@ -68,22 +68,26 @@ void CImpCircuit::SetFitWindow() {
 namespace {
 // The error's terms of the points first .. end - 1 as FitError works them out, four at a time,
 // into `terms`, with nothing written back; false when a point has no weight or an undefined
-// term (FitError then goes point by point to find it).
+// term (FitError then goes point by point to find it). `cleared` tells whether a part was tiny.
 bool FitTerms(const float* simRe, const float* simIm, const float* measRe, const float* measIm,
-              const float* weight, int first, int end, float* terms) {
+              const float* weight, int first, int end, float* terms, bool& cleared) {
     const F4 zero = F4{}, tiny = F4{} + 1e-20f;
-    I4 bad = I4{};
+    I4 bad = I4{}, small = I4{};
     int i = first;
     for (; i + 4 <= end; i += 4) {
         F4 r = Load4(simRe + i), m = Load4(simIm + i);
-        r = (r < tiny) & (r > -tiny) ? zero : r;
-        m = (m < tiny) & (m > -tiny) ? zero : m;
+        const I4 smallR = (r < tiny) & (r > -tiny), smallM = (m < tiny) & (m > -tiny);
+        small |= smallR | smallM;
+        r = smallR ? zero : r;
+        m = smallM ? zero : m;
         const F4 w = Load4(weight + i), dr = r - Load4(measRe + i), di = m - Load4(measIm + i);
         const F4 term = (dr * dr + di * di) / w;
         bad |= (w <= zero) | !((term - term) == zero);  // inf - inf and NaN are NaN
         Store4(terms + i - first, term);
     }
+    cleared = Any(small);
     for (; i < end; ++i) {
+        cleared |= std::fabs(simRe[i]) < 1e-20f || std::fabs(simIm[i]) < 1e-20f;
         const float r = std::fabs(simRe[i]) < 1e-20f ? 0.0f : simRe[i];
         const float m = std::fabs(simIm[i]) < 1e-20f ? 0.0f : simIm[i];
         if (weight[i] <= 0) return false;
@@ -99,11 +103,12 @@ float CImpCircuit::FitError() {
     if (m_nWindowCount < 1 || m_nEndPoint == m_nFirstPoint) return 1e30f;
     const int first = std::max(m_nFirstPoint, 0), end = std::min(m_nEndPoint, kFitSize);
     float terms[kFitSize];
+    bool cleared = false;
     if (end > first &&
-        FitTerms(m_simRe, m_simIm, m_measRe, m_measIm, m_weight, first, end, terms)) {
+        FitTerms(m_simRe, m_simIm, m_measRe, m_measIm, m_weight, first, end, terms, cleared)) {
         // The tiny parts cleared as the loop below clears them, then the same sum in the same
         // order (adding zero for a term that is not positive leaves a sum of positives as it is).
-        for (int i = first; i < end; ++i) {
+        for (int i = first; i < end && cleared; ++i) {
             if (std::fabs(m_simRe[i]) < 1e-20f) m_simRe[i] = 0;
             if (std::fabs(m_simIm[i]) < 1e-20f) m_simIm[i] = 0;
         }

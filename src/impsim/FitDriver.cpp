@@ -66,23 +66,42 @@ void CImpCircuit::DrawProgress(DrawContext& dc, int line, int x, COLORREF color,
     if (last.drawn && last.x == x && last.y == m_nProgressY && last.color == color &&
         now - last.tick < kProgressRedrawMs && std::strncmp(last.text, text, sizeof last.text) == 0)
         return;
-    last = {true, x, m_nProgressY, color, now, {}};
+    last = {true, x, m_nProgressY, color, now, {}, nullptr, 0};
     std::strncpy(last.text, text, sizeof last.text - 1);
     DrawStatus(dc, x, color, text);
 }
 
+bool CImpCircuit::ProgressShows(int line, int x, COLORREF color, const char* format,
+                                double value) const {
+    const ProgressLine& last = m_progressLines[line];
+    return last.drawn && last.format == format && last.value == value && last.x == x &&
+           last.y == m_nProgressY && last.color == color &&
+           GetTickCount() - last.tick < kProgressRedrawMs;
+}
+
+void CImpCircuit::NoteProgress(int line, const char* format, double value) {
+    m_progressLines[line].format = format;
+    m_progressLines[line].value = value;
+}
+
+// Formatting the text costs more than many trials: a line that would come out as it is shown
+// is not formatted again.
 void CImpCircuit::DrawErrorLine(DrawContext& dc, const char* format, float sum, COLORREF color) {
     const float rms = m_nWindowCount > 0 ? std::sqrt(sum / float(m_nWindowCount)) : 0.0f;
+    if (ProgressShows(0, kErrorX, color, format, rms)) return;
     char text[70];
     std::strncpy(text, Format(format, double(rms)).c_str(), sizeof text - 1);
     text[sizeof text - 1] = 0;
     CompactExponent(text);
     DrawProgress(dc, 0, kErrorX, color, text);
+    NoteProgress(0, format, rms);
 }
 
 void CImpCircuit::DrawTime(DrawContext& dc) {
     m_nElapsedMs = GetTickCount() - m_nStartTick;
+    if (ProgressShows(1, kTimeX, kRed, kTimeLine, m_nElapsedMs)) return;
     DrawProgress(dc, 1, kTimeX, kRed, Format(kTimeLine, m_nElapsedMs / 1000.0).c_str());
+    NoteProgress(1, kTimeLine, m_nElapsedMs);
 }
 
 void CImpCircuit::DrawAllLabels(DrawContext& dc) {

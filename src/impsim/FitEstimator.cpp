@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "impsim/ImpCircuit.h"
 
@@ -125,10 +127,69 @@ void CImpCircuit::FindParallelPair(const int* estimated, int& resistor, int& par
         }
 }
 
+// The estimator's readings are put into the elements in the order they were taken: a pinned
+// value with bounds around it, or a constant phase element's admittance at its exponent now.
 void CImpCircuit::EstimateParameters() {
     const int n = std::min(m_nMeasuredCount, kMaxFitPoints);
-    const int last = m_nElementCount;
     if (n < 4) return RestoreFixed();
+    static thread_local SimulationCache::Estimates fresh;
+    SimulationCache::Estimates* readings = &fresh;
+    int32_t signature[SimulationCache::kSignatureWords];
+    const int size = EstimateSignature(signature);
+    const int first = std::max(m_nFirstPoint, 0);
+    if (m_cache && m_cache->Active(first, std::min(m_nEndPoint, kFitSize))) {
+        readings = &m_cache->estimates;
+        if (!readings->known || readings->signatureSize != size ||
+            std::memcmp(readings->signature, signature, sizeof(int32_t) * size_t(size)) != 0) {
+            ReadEstimates(*readings);
+            std::memcpy(readings->signature, signature, sizeof(int32_t) * size_t(size));
+            readings->signatureSize = size;
+            readings->known = true;
+        }
+    } else {
+        ReadEstimates(fresh);
+    }
+    for (int k = 0; k < readings->count; ++k) {
+        const SimulationCache::Estimate& r = readings->item[k];
+        ImpElement& e = m_elements[r.element];
+        if (!r.byExponent) {
+            e.param[0] = r.value;
+            e.lower[0] = r.lower;
+            e.upper[0] = r.upper;
+            continue;
+        }
+        const double ne = e.param[1];
+        const double y0 = std::cos(ne * kPi / 2) / (std::pow(r.omega, ne) * r.re);
+        if (std::isfinite(y0) && y0 > 0) Pin(e, y0, 0.95, 1.05);
+    }
+    RestoreFixed();
+}
+
+// Everything the readings depend on besides the spectrum: the point count, each element's
+// kind, short, fixed first value and wiring.
+int CImpCircuit::EstimateSignature(int32_t* out) const {
+    const int last = std::clamp(m_nElementCount, 0, kMaxRecords - 1);
+    int k = 0;
+    out[k++] = std::min(m_nMeasuredCount, kMaxFitPoints);
+    out[k++] = last;
+    for (int i = 1; i <= last; ++i) {
+        const ImpElement& e = m_elements[i];
+        const int left = std::clamp(e.leftCount, 0, kMaxLinks), right = std::clamp(e.rightCount, 0, kMaxLinks);
+        out[k++] = e.kind;
+        out[k++] = m_shorted[i];
+        out[k++] = e.fixed[0];
+        out[k++] = e.leftCount;
+        out[k++] = e.rightCount;
+        for (int j = 1; j <= left; ++j) out[k++] = e.left[j];
+        for (int j = 1; j <= right; ++j) out[k++] = e.right[j];
+    }
+    return k;
+}
+
+void CImpCircuit::ReadEstimates(SimulationCache::Estimates& out) {
+    out.count = 0;
+    const int n = std::min(m_nMeasuredCount, kMaxFitPoints);
+    const int last = m_nElementCount;
     static thread_local double zr[kFitSize], zi[kFitSize];
     static thread_local bool used[kFitSize];
     for (int i = 0; i < n; ++i) {
@@ -136,6 +197,15 @@ void CImpCircuit::EstimateParameters() {
         zi[i] = m_measIm[i];
         used[i] = false;
     }
+    auto pin = [&](int i, double value, double lowFactor, double highFactor) {
+        if (out.count >= int(std::size(out.item))) return;
+        SimulationCache::Estimate& r = out.item[out.count++];
+        r = {};
+        r.element = i;
+        r.value = float(value);
+        r.lower = float(value * lowFactor);
+        r.upper = float(value * highFactor);
+    };
     int count[11] = {}, estimated[kMaxRecords] = {};
     for (int i = 3; i <= last; ++i) {
         const int k = m_elements[i].kind;
@@ -169,7 +239,7 @@ void CImpCircuit::EstimateParameters() {
     };
     if (Ce > 0 && Ce <= 1) {
         if (const int i = firstOf(kCapacitor, aloneOnTerminal)) {
-            Pin(m_elements[i], Ce, 0.995, 1.005);
+            pin(i, Ce, 0.995, 1.005);
             estimated[i] = 1;
             for (int k = 0; k < n; ++k) zi[k] += 1 / (w[k] * Ce);
         }
@@ -180,7 +250,7 @@ void CImpCircuit::EstimateParameters() {
             return (e.leftCount == 1 && e.left[1] == 1) || (e.rightCount == 1 && e.right[1] == -2);
         });
         if (i) {
-            Pin(m_elements[i], Le, 0.995, 1.005);
+            pin(i, Le, 0.995, 1.005);
             estimated[i] = 1;
             for (int k = 0; k < n; ++k) zi[k] -= w[k] * Le;
         }
@@ -191,20 +261,21 @@ void CImpCircuit::EstimateParameters() {
         double Re = zr[m];
         if (Re > 0) {
             if (const int i = firstOf(kResistor, aloneOnTerminal)) {
-                ImpElement& e = m_elements[i];
-                e.param[0] = float(Re);
+                const float value = float(Re);
                 if (std::fabs(zi[m]) > 0.1) {
                     const int m2 = m > n - 2 ? m - 1 : m + 1;
                     Re -= 1.07 * std::fabs((zr[m2] - zr[m]) * zi[m2] / zi[m]);
                 }
-                e.lower[0] = float(Re - 0.005 * Re);
-                e.upper[0] = float(Re + 0.005 * Re);
+                pin(i, Re, 1, 1);
+                out.item[out.count - 1].value = value;
+                out.item[out.count - 1].lower = float(Re - 0.005 * Re);
+                out.item[out.count - 1].upper = float(Re + 0.005 * Re);
                 estimated[i] = 1;
             }
         }
     }
     for (int k = 6; k <= 10; ++k)
-        if (count[k] > 0) return RestoreFixed();
+        if (count[k] > 0) return;
     if ((count[kWarburg] > 0) != (count[kCpe] > 0)) {
         const int ref = descending ? n - 1 : 0;
         for (int i = 3; i <= last; ++i) {
@@ -218,15 +289,19 @@ void CImpCircuit::EstimateParameters() {
             // A spectrum that is not capacitive at its low end gives no admittance to read.
             case kWarburg: {
                 const double y0 = -1 / (1.414 * zi[ref] * m_sqrtOmega[ref]);
-                if (std::isfinite(y0) && y0 > 0) Pin(e, y0, 0.95, 1.05);
+                if (std::isfinite(y0) && y0 > 0) pin(i, y0, 0.95, 1.05);
                 break;
             }
-            case kCpe: {
-                const double ne = e.param[1];
-                const double y0 = std::cos(ne * kPi / 2) / (std::pow(double(w[ref]), ne) * zr[ref]);
-                if (std::isfinite(y0) && y0 > 0) Pin(e, y0, 0.95, 1.05);
+            case kCpe:
+                if (out.count < int(std::size(out.item))) {
+                    SimulationCache::Estimate& r = out.item[out.count++];
+                    r = {};
+                    r.element = i;
+                    r.byExponent = true;
+                    r.re = zr[ref];
+                    r.omega = double(w[ref]);
+                }
                 break;
-            }
             default: break;
             }
         }
@@ -255,14 +330,13 @@ void CImpCircuit::EstimateParameters() {
             // An undefined estimate would poison the search: such a pair keeps its values.
             if (ri && std::isfinite(partnerValue) && partnerValue > 0) {
                 estimated[ri] = estimated[pj] = 1;
-                Pin(m_elements[ri], D, 0.8, 1.2);
-                Pin(m_elements[pj], partnerValue, 0.8, 1.2);
+                pin(ri, D, 0.8, 1.2);
+                pin(pj, partnerValue, 0.8, 1.2);
             }
             hits = 0;
             previous = 0;
         }
     }
-    RestoreFixed();
 }
 
 // The estimator reads each recognised element from one feature of the spectrum; inside a
@@ -270,8 +344,7 @@ void CImpCircuit::EstimateParameters() {
 // bounds it narrows) therefore stay only when the circuit fits the data better with them.
 void CImpCircuit::TryEstimate() {
     const int last = m_nElementCount;
-    SimulateAll();
-    const float before = FitError();
+    const float before = Evaluate();
     float param[kMaxRecords][5], lower[kMaxRecords][5], upper[kMaxRecords][5];
     for (int i = 3; i <= last; ++i) {
         std::copy(m_elements[i].param, m_elements[i].param + 5, param[i]);
@@ -279,10 +352,9 @@ void CImpCircuit::TryEstimate() {
         std::copy(m_elements[i].upper, m_elements[i].upper + 5, upper[i]);
     }
     EstimateParameters();
-    SimulateAll();
     // Better than the best fit so far, too: the bounds it narrows hold for every later trial
     // of the pass, so an estimate that only mends one poor trial would trap the rest.
-    if (FitError() < std::min(before, m_fBestError)) return;
+    if (Evaluate() < std::min(before, m_fBestError)) return;
     for (int i = 3; i <= last; ++i) {
         std::copy(param[i], param[i] + 5, m_elements[i].param);
         std::copy(lower[i], lower[i] + 5, m_elements[i].lower);

@@ -1,4 +1,4 @@
-// The fits of five drawn circuits to noisy spectra end on exactly the values, error and number
+// The fits of seven drawn circuits to noisy spectra end on exactly the values, error and number
 // of simulations recorded from the search as it was before its evaluations were made cheap:
 // caching and reuse may change how long a fit takes, never where it lands.
 #include <gtest/gtest.h>
@@ -33,11 +33,15 @@ const Recorded kRecorded[] = {
      {0x41201740, 0x447a9d22, 0x38d19984, 0x42c80833, 0x3585f3aa}},
     {"randles_warburg", 86533, 0x3be411ec, {0x41a00f77, 0x43fa115e, 0x3a82e4b6, 0x37a7f607}},
     {"nested", 149685, 0x3bdc5d3b, {0x4170198d, 0x447a7a83, 0x3728f572, 0x420a4e2d, 0x3a171dcb}},
+    {"two_cpe", 163621, 0x3bdf0f8e,
+     {0x41202f50, 0x42c7fb36, 0x3585d2b4, 0x3f6669e2, 0x447ac132, 0x38d24567, 0x3f4cb5ba}},
+    {"randles_warburg_cpe", 129646, 0x3be3fe62,
+     {0x41a003a7, 0x43fa1ade, 0x3a82e4f1, 0x37a8a95a, 0x3f5969dc}},
 };
 
 }  // namespace
 
-TEST(FitResults, FiveCircuitsEndWhereTheyAlwaysHave) {
+TEST(FitResults, SevenCircuitsEndWhereTheyAlwaysHave) {
     ScriptedUi ui;
     VirtualClock clock;
     SetClock(&clock);

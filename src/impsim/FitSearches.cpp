@@ -60,8 +60,7 @@ void CImpCircuit::FitPassCoordinate(int a, DrawContext& dc) {
         for (int i = 3; i <= last; ++i) std::copy(m_elements[i].param, m_elements[i].param + 5, best[i]);
     };
     auto evaluate = [this] {
-        SimulateAll();
-        m_fError = FitError();
+        m_fError = Evaluate();
         return m_fError;
     };
     // Fresh steps for every free parameter: from inside its bounds, a step back towards zero.
@@ -163,8 +162,7 @@ void CImpCircuit::FitPassCoordinate(int a, DrawContext& dc) {
                         }
                         const float o = v;
                         v = std::clamp(v + s, e.lower[k], std::max(e.lower[k], e.upper[k]));
-                        SimulateAll();
-                        const float err = FitError();
+                        const float err = Evaluate();
                         lastTrial = err;
                         if (converged(err)) {
                             m_fError = err;
@@ -218,8 +216,7 @@ end:
 void CImpCircuit::FitPassSimplex(int a, DrawContext& dc) {
     const float tol = m_fTolerance;
     auto converged = [tol](float e) { return e >= 0 && e <= tol; };
-    SimulateAll();
-    m_fError = FitError();
+    m_fError = Evaluate();
     if (converged(m_fError)) return;
     for (int i = 3; i <= m_nElementCount; ++i) {
         if (TakesNoPart(i))
@@ -228,8 +225,7 @@ void CImpCircuit::FitPassSimplex(int a, DrawContext& dc) {
             SetParameterBounds(i);
     }
     TryEstimate();
-    SimulateAll();
-    m_fError = FitError();
+    m_fError = Evaluate();
     if (converged(m_fError)) return;
     m_nFreeTotal = CollectSearch(m_simplex[0]);
     std::copy(m_simplex[0], m_simplex[0] + m_nFreeTotal, m_best);
@@ -243,8 +239,7 @@ void CImpCircuit::FitPassSimplex(int a, DrawContext& dc) {
             if (g_bImpFitStop) break;
             for (int r = 0; r <= n; ++r) {
                 ApplyVertex(1, m_simplex[r]);
-                SimulateAll();
-                m_vertexError[r] = FitError();
+                m_vertexError[r] = Evaluate();
             }
             RankVertices();
             const int best = m_vertexOrder[n];
@@ -332,8 +327,7 @@ int CImpCircuit::SimplexStep(DrawContext&, int n, const int* order) {
     auto trial = [&](int s, float alpha) {
         for (int j = 0; j < n; ++j) T[j] = c[j] + (c[j] - m_simplex[order[s]][j]) * alpha;
         ApplyVertex(1, T);
-        SimulateAll();
-        return FitError();
+        return Evaluate();
     };
     for (int s = 0; s <= smax; ++s) {
         for (int j = 0; j < n; ++j) {

@@ -12,6 +12,7 @@ namespace impsim {
 // The network's point loops on AVX (when the processor has it; the default) or on the base
 // instruction set, which give the same bits; returns whether AVX is used. For tests.
 bool UseWideVectors(bool wide);
+bool WideVectorsInUse();
 }  // namespace impsim
 
 // The steps one reduction of the network took (which branches combined, in parallel or in
@@ -167,6 +168,9 @@ public:
     int Simulate(DrawContext& dc);
     void MakeFrequencyGrid();
     void SimulateAll();
+    // SimulateAll, then FitError.
+    float Evaluate();
+    float* m_lastResult = nullptr;  // the cache's entry of the last SimulateAll, if it has one
     // The drawn circuit's spectrum over the grid points first .. end - 1.
     void SimulateNetwork(int first, int end, SimulationCache* cache);
     void MakeKey(SimulationCache::Key& key, int first, int end) const;
@@ -307,6 +311,9 @@ public:
     void RankVertices();
     int SimplexStep(DrawContext& dc, int n, const int* order);
     void EstimateParameters();
+    // What the estimator reads from the spectrum for this circuit, and what else that depends on.
+    void ReadEstimates(SimulationCache::Estimates& out);
+    int EstimateSignature(int32_t* out) const;
     // Runs the estimator and keeps what it set only when the fit's error falls.
     void TryEstimate();
     static double CircleRadius(double x1, double y1, double x2, double y2, double x3, double y3);
@@ -330,7 +337,12 @@ private:
         COLORREF color = 0;
         unsigned tick = 0;
         char text[70] = {};
+        const char* format = nullptr;  // what the text was made of
+        double value = 0;
     };
+    // The line shows this value in this form and is not due for a redraw: nothing to format.
+    bool ProgressShows(int line, int x, COLORREF color, const char* format, double value) const;
+    void NoteProgress(int line, const char* format, double value);
     ProgressLine m_progressLines[2];
     void DrawErrorLine(DrawContext& dc, const char* format, float sum, COLORREF color);
     void DrawTime(DrawContext& dc);

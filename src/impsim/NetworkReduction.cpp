@@ -88,7 +88,7 @@ inline __attribute__((always_inline)) void ParallelLanes(float& a, float& b, flo
 // instruction set and for AVX (four doubles an instruction) and the processor's own is picked.
 
 // ParallelLanes over points j0 .. count - 1 (x beside y, into out, which may be x), marking in
-// `other` each point whose result is exactly zero; true when there was one.
+// `other` (when given) each point whose result is exactly zero; true when there was one.
 inline __attribute__((always_inline)) bool ParallelLoop(const float* xr, const float* xi,
                                                         const float* yr, const float* yi,
                                                         float* outR, float* outI, int32_t* other,
@@ -118,20 +118,22 @@ inline __attribute__((always_inline)) bool ParallelLoop(const float* xr, const f
         rb = shorted ? zero : rb;
         Store4(outR + j, ra);
         Store4(outI + j, rb);
-        anyv |= Mark4(other + j, (ra == zero) & (rb == zero));
+        const I4 nil = (ra == zero) & (rb == zero);
+        anyv |= other ? Mark4(other + j, nil) : nil;
     }
     for (; j < count; ++j) {
         outR[j] = xr[j];
         outI[j] = xi[j];
         ParallelLanes(outR[j], outI[j], yr[j], yi[j]);
         const int32_t nil = (outR[j] == 0) & (outI[j] == 0);
-        other[j] |= nil;
+        if (other) other[j] |= nil;
         any |= nil != 0;
     }
     return any || Any(anyv);
 }
 
-// x and y in series over points j0 .. count - 1, into out (which may be x), marking zero results.
+// x and y in series over points j0 .. count - 1, into out (which may be x), marking zero results
+// in `other` when given.
 inline __attribute__((always_inline)) bool SeriesLoop(const float* xr, const float* xi,
                                                       const float* yr, const float* yi,
                                                       float* outR, float* outI, int32_t* other,
@@ -145,13 +147,14 @@ inline __attribute__((always_inline)) bool SeriesLoop(const float* xr, const flo
         const F4 i = Narrow(Wide(Load4(xi + j)) + Wide(Load4(yi + j)));
         Store4(outR + j, r);
         Store4(outI + j, i);
-        anyv |= Mark4(other + j, (r == zero) & (i == zero));
+        const I4 nil = (r == zero) & (i == zero);
+        anyv |= other ? Mark4(other + j, nil) : nil;
     }
     for (; j < count; ++j) {
         outR[j] = float(double(xr[j]) + yr[j]);
         outI[j] = float(double(xi[j]) + yi[j]);
         const int32_t nil = (outR[j] == 0) & (outI[j] == 0);
-        other[j] |= nil;
+        if (other) other[j] |= nil;
         any |= nil != 0;
     }
     return any || Any(anyv);
@@ -370,13 +373,15 @@ void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (
     m_circuitIm = outIm[last];
 }
 
+bool impsim::WideVectorsInUse() { return g_wide; }
+
 bool impsim::UseWideVectors(bool wide) {
     g_wide = wide && __builtin_cpu_supports("avx");
     return g_wide;
 }
 
-// Marks each point at which element i (impedances zr, zi) is not what the plan takes it for;
-// true when there was one.
+// Marks (in `other`, when given) each point at which element i (impedances zr, zi) is not what
+// the plan takes it for; true when there was one.
 bool CImpCircuit::MarkOtherRoles(int i, const float* zr, const float* zi, int32_t* other, int j0,
                                  int count) const {
     const ImpElement& e = m_elements[i];
@@ -390,13 +395,14 @@ bool CImpCircuit::MarkOtherRoles(int i, const float* zr, const float* zi, int32_
         const I4 out = (r >= open) & (m >= open), join = (r == zero) & (m == zero);
         const I4 role = wired ? (out ? I4{} + int32_t(kLeftOut) : (join ? I4{} + int32_t(kJoin) : I4{} + int32_t(kBranch)))
                               : I4{} + int32_t(kLeftOut);
-        anyv |= Mark4(other + j, role != want);
+        const I4 differs = role != want;
+        anyv |= other ? Mark4(other + j, differs) : differs;
     }
     for (; j < count; ++j) {
         const int32_t out = (zr[j] >= 1e20f) & (zi[j] >= 1e20f);
         const int32_t join = (zr[j] == 0) & (zi[j] == 0);
         const int32_t role = wired & !out ? (join ? int32_t(kJoin) : int32_t(kBranch)) : int32_t(kLeftOut);
-        other[j] |= role != want;
+        if (other) other[j] |= role != want;
         any |= role != want;
     }
     return any || Any(anyv);
@@ -424,7 +430,10 @@ void CImpCircuit::ReplayWindow(int first, int end, SimulationCache& cache) {
         std::memcpy(key + 1, e.param, 3 * sizeof(float));
         // A record of no known kind keeps the impedance it had, which no key describes.
         const bool known = e.kind >= kResistor && e.kind <= kGerischer;
-        if (known && memo.elementKnown[k] && std::memcmp(key, memo.element[k], sizeof key) == 0) continue;
+        const uint32_t* held = memo.element[k];
+        if (known && memo.elementKnown[k] && key[0] == held[0] && key[1] == held[1] &&
+            key[2] == held[2] && key[3] == held[3])
+            continue;
         changed[k] = true;
         std::memcpy(memo.element[k], key, sizeof key);
         memo.elementKnown[k] = known;
@@ -436,9 +445,13 @@ void CImpCircuit::ReplayWindow(int first, int end, SimulationCache& cache) {
             });
         ElementImpedances(k, first, n, re, im, powers);
         if (k > E) continue;
-        int32_t* flags = cache.ElementFlags(k);
-        std::fill(flags, flags + n, 0);
-        memo.elementFlagged[k] = MarkOtherRoles(k, re, im, flags, 0, n);
+        // The flags are kept only when some point is marked: most evaluations mark none.
+        memo.elementFlagged[k] = MarkOtherRoles(k, re, im, nullptr, 0, n);
+        if (memo.elementFlagged[k]) {
+            int32_t* flags = cache.ElementFlags(k);
+            std::fill(flags, flags + n, 0);
+            MarkOtherRoles(k, re, im, flags, 0, n);
+        }
     }
     const float *curRe[kMaxRecords], *curIm[kMaxRecords];
     bool dirty[kMaxRecords];
@@ -451,11 +464,13 @@ void CImpCircuit::ReplayWindow(int first, int end, SimulationCache& cache) {
         const int x = plan.step[s][1], y = plan.step[s][2];
         float *outRe = cache.StepRe(s), *outIm = cache.StepIm(s);
         if (dirty[x] || dirty[y]) {
-            int32_t* flags = cache.StepFlags(s);
-            std::fill(flags, flags + n, 0);
-            memo.stepFlagged[s] =
-                (plan.step[s][0] == ReductionPlan::kParallel ? ParallelPoints : SeriesPoints)(
-                    curRe[x], curIm[x], curRe[y], curIm[y], outRe, outIm, flags, 0, n);
+            const auto points = plan.step[s][0] == ReductionPlan::kParallel ? ParallelPoints : SeriesPoints;
+            memo.stepFlagged[s] = points(curRe[x], curIm[x], curRe[y], curIm[y], outRe, outIm, nullptr, 0, n);
+            if (memo.stepFlagged[s]) {  // again, keeping which points
+                int32_t* flags = cache.StepFlags(s);
+                std::fill(flags, flags + n, 0);
+                points(curRe[x], curIm[x], curRe[y], curIm[y], outRe, outIm, flags, 0, n);
+            }
             dirty[x] = true;
         }
         curRe[x] = outRe;

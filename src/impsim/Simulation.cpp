@@ -53,6 +53,7 @@ void CImpCircuit::MakeFrequencyGrid() {
 // evaluation is computed once and every repeat is answered with what it computed, down to the
 // bit (the curve, the last point's value and each element's last impedance).
 void CImpCircuit::SimulateAll() {
+    m_lastResult = nullptr;
     const int first = std::max(m_nFirstPoint, 0), end = std::min(m_nEndPoint, kFitSize);
     if (end <= first) return;
     ++m_nSimulations;
@@ -63,8 +64,9 @@ void CImpCircuit::SimulateAll() {
     const int n = end - first;
     if (cache) {
         MakeKey(key, first, end);
-        if (const float* r = cache->Find(key)) {
+        if (float* r = cache->Find(key)) {
             ++cache->hits;
+            m_lastResult = r;
             std::copy(r, r + n, m_simRe + first);
             std::copy(r + n, r + 2 * n, m_simIm + first);
             if (!model) {  // the closed forms leave these as they were
@@ -85,6 +87,7 @@ void CImpCircuit::SimulateAll() {
         SimulateNetwork(first, end, cache);
     if (!cache) return;
     float* r = cache->Store(key);
+    m_lastResult = r;
     std::copy(m_simRe + first, m_simRe + end, r);
     std::copy(m_simIm + first, m_simIm + end, r + n);
     r[2 * n] = m_circuitRe;
@@ -93,6 +96,25 @@ void CImpCircuit::SimulateAll() {
         r[2 * n + 2 + 2 * k] = m_elements[k].zRe;
         r[2 * n + 3 + 2 * k] = m_elements[k].zIm;
     }
+}
+
+// The error of an evaluation the cache holds is kept with it: a repeat is answered without
+// working it out again. FitError also clears the curve's tiny parts; an evaluation whose curve
+// had any keeps going through it, so the curve is left as FitError leaves it.
+float CImpCircuit::Evaluate() {
+    SimulateAll();
+    float* r = m_lastResult;
+    if (!r) return FitError();
+    const int slot = m_cache->ErrorSlot();
+    if (r[slot + 1] == 1.0f) return r[slot];
+    const float error = FitError();
+    const int first = std::max(m_nFirstPoint, 0), n = std::min(m_nEndPoint, kFitSize) - first;
+    if (std::memcmp(r, m_simRe + first, sizeof(float) * size_t(n)) == 0 &&
+        std::memcmp(r + n, m_simIm + first, sizeof(float) * size_t(n)) == 0) {
+        r[slot] = error;
+        r[slot + 1] = 1.0f;
+    }
+    return error;
 }
 
 // Element by element over a block of points (what stays the same from point to point worked
@@ -146,8 +168,19 @@ void CImpCircuit::MakeKey(SimulationCache::Key& key, int first, int end) const {
         std::memcpy(w + n, e.param, 3 * sizeof(float));
         n += 3;
     }
-    uint64_t h = 14695981039346656037ull;
-    for (int k = 0; k < n; ++k) h = (h ^ w[k]) * 1099511628211ull;
+    // Two words a step on two independent chains, then a final mix that brings the high bits
+    // down to the low ones the cache's sets are chosen by.
+    uint64_t a = 0x9E3779B97F4A7C15ull, b = 0xC2B2AE3D27D4EB4Full;
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        a = (a ^ (uint64_t(w[k]) | uint64_t(w[k + 1]) << 32)) * 0xFF51AFD7ED558CCDull;
+        b = (b ^ (uint64_t(w[k + 2]) | uint64_t(w[k + 3]) << 32)) * 0xC4CEB9FE1A85EC53ull;
+    }
+    for (; k < n; ++k) a = (a ^ w[k]) * 0x100000001B3ull;
+    uint64_t h = a ^ (b + (a >> 23));
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
     key.size = n;
-    key.hash = h ^ (h >> 29);
+    key.hash = h;
 }

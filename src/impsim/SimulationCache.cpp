@@ -7,7 +7,8 @@ void SimulationCache::Begin(int first, int points) {
     m_points = std::max(points, 1);
     // About a megabyte of results at most: 256 evaluations of a short window, fewer of a long.
     const int entries = std::clamp(int((1 << 18) / ResultSize()), 16, 256);
-    m_sets = std::max(entries / kWays, 1);
+    m_sets = 1;  // a power of two: a set is picked by a mask
+    while (m_sets * 2 <= entries / kWays) m_sets *= 2;
     const size_t n = size_t(m_sets) * kWays;
     m_keys.assign(n * (kKeyWords + 1), 0);
     m_hashes.assign(n, 0);
@@ -29,12 +30,13 @@ void SimulationCache::Begin(int first, int points) {
 void SimulationCache::Clear() {
     std::fill(m_valid.begin(), m_valid.end(), 0);
     network = Network{};
+    estimates.known = false;
     for (auto& ways : m_powerSlots)
         for (auto& s : ways) s.valid = false;
 }
 
-const float* SimulationCache::Find(const Key& key) const {
-    const size_t set = size_t(key.hash % uint64_t(m_sets));
+float* SimulationCache::Find(const Key& key) {
+    const size_t set = size_t(key.hash & uint64_t(m_sets - 1));
     for (int w = 0; w < kWays; ++w) {
         const size_t e = set * kWays + size_t(w);
         if (!m_valid[e] || m_hashes[e] != key.hash) continue;
@@ -47,12 +49,14 @@ const float* SimulationCache::Find(const Key& key) const {
 }
 
 float* SimulationCache::Store(const Key& key) {
-    const size_t set = size_t(key.hash % uint64_t(m_sets));
+    const size_t set = size_t(key.hash & uint64_t(m_sets - 1));
     const size_t e = set * kWays + size_t(m_next[set]++ % kWays);
     uint32_t* stored = &m_keys[e * (kKeyWords + 1)];
     std::memcpy(stored, key.word, sizeof(uint32_t) * size_t(key.size));
     stored[kKeyWords] = uint32_t(key.size);
     m_hashes[e] = key.hash;
     m_valid[e] = 1;
-    return &m_results[e * size_t(ResultSize())];
+    float* r = &m_results[e * size_t(ResultSize())];
+    r[ErrorSlot() + 1] = 0.0f;
+    return r;
 }

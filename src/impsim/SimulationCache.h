@@ -35,11 +35,13 @@ public:
     void Stop() { m_active = false; }
 
     // The stored result of an evaluation with this key, or null. Layout of a result: the
-    // window's real parts, its imaginary parts, the last point's circuit value (2), then each
-    // element's last impedance (2 per record).
-    const float* Find(const Key& key) const;
+    // window's real parts, its imaginary parts, the last point's circuit value (2), each
+    // element's last impedance (2 per record), then the fit's error of the curve and whether
+    // that is known (1.0f when it is).
+    float* Find(const Key& key);
     float* Store(const Key& key);
-    int ResultSize() const { return 2 * m_points + 2 + 2 * impsim::kMaxRecords; }
+    int ResultSize() const { return 2 * m_points + 2 + 2 * impsim::kMaxRecords + 2; }
+    int ErrorSlot() const { return 2 * m_points + 2 + 2 * impsim::kMaxRecords; }
 
     // The powers omega^n at the window's points for element `element` and exponent n, filled
     // in by `fill` (into the returned table) only when that exponent is not held.
@@ -79,6 +81,26 @@ public:
     float* StepIm(int step) { return StepRe(step) + m_points; }
     int32_t* StepFlags(int step) { return &m_stepFlags[size_t(step) * size_t(m_points)]; }
     int32_t* PointFlags() { return m_pointFlags.data(); }
+
+    // What the estimator reads from the spectrum. While a fit runs the spectrum and the wiring
+    // stay as they are, so its readings are worked out once and only put into the elements
+    // afterwards; a constant phase element's admittance, which depends on its exponent at the
+    // time, is read again from the stored point on each call.
+    struct Estimate {
+        int element = 0;
+        bool byExponent = false;     // a constant phase element: value from re and omega below
+        float value = 0, lower = 0, upper = 0;
+        double re = 0, omega = 0;    // its reference point's measured Z' and frequency
+    };
+    static constexpr int kSignatureWords = 2 + impsim::kMaxRecords * (5 + 2 * impsim::kMaxLinks);
+    struct Estimates {
+        bool known = false;
+        int count = 0;
+        Estimate item[2 * impsim::kMaxRecords];
+        int signatureSize = 0;
+        int32_t signature[kSignatureWords];  // the circuit the readings are for
+    };
+    Estimates estimates;
 
     long hits = 0, misses = 0;
 

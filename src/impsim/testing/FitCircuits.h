@@ -1,11 +1,13 @@
 #pragma once
-// Five circuits as a user draws them in the editor, with 70-point spectra carrying 0.5 %
+// Seven circuits as a user draws them in the editor, with 70-point spectra carrying 0.5 %
 // relative noise and start values away from the truth: what the fit's tests and benchmark run.
 //   0 Randles                R1 - (R2 | C)
 //   1 CPE                    R1 - (R2 | Q), Q's exponent free
 //   2 two RC in series       R1 - (R2 | C1) - (R3 | C2)
 //   3 Randles with Warburg   R1 - ((R2 - W) | C)
 //   4 nested                 R1 - (R2 | (C1 - (R3 | C2)))
+//   5 two CPE in series      R1 - (R2 | Q1) - (R3 | Q2), both exponents free
+//   6 Warburg beside a CPE   R1 - ((R2 - W) | Q), Q's exponent free
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -66,6 +68,18 @@ inline const std::vector<FitCircuit>& Circuits() {
          {{1, -3}, {3, -4}, {4, -2}, {3, -5}, {5, -6}, {5, -7}, {6, -2}, {7, -2}},
          {{3, 0, 15}, {4, 0, 1000}, {5, 0, 1e-5}, {6, 0, 200}, {7, 0, 1e-3}},
          [](double w) { return 15.0 + Par(1000.0, Cap(1e-5, w) + Par(200.0, Cap(1e-3, w))); }},
+        {"two_cpe",
+         {kResistor, kResistor, kCpe, kResistor, kCpe},
+         {{1, -3}, {3, -4}, {3, -5}, {4, -6}, {5, -6}, {5, -7}, {6, -2}, {7, -2}},
+         {{3, 0, 10}, {4, 0, 100}, {5, 0, 1e-6}, {5, 1, 0.9}, {6, 0, 1000}, {7, 0, 1e-4}, {7, 1, 0.8}},
+         [](double w) {
+             return 10.0 + Par(100.0, Cpe(1e-6, 0.9, w)) + Par(1000.0, Cpe(1e-4, 0.8, w));
+         }},
+        {"randles_warburg_cpe",
+         {kResistor, kResistor, kWarburg, kCpe},
+         {{1, -3}, {3, -4}, {4, -5}, {5, -2}, {3, -6}, {6, -2}},
+         {{3, 0, 20}, {4, 0, 500}, {5, 0, 1e-3}, {6, 0, 2e-5}, {6, 1, 0.85}},
+         [](double w) { return 20.0 + Par(500.0 + War(1e-3, w), Cpe(2e-5, 0.85, w)); }},
     };
     return all;
 }
