@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
+#include "platform/Clock.h"
 #include "platform/Locations.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
@@ -45,8 +47,10 @@ public:
         Locations::ResetForTests();
         SetUi(&m_ui);
         SetSerialPortFactory([] { return std::make_unique<FakeSerialPort>(); });
+        SetClock(&m_clock);
     }
     ~ScratchHome() {
+        SetClock(nullptr);
         SetSerialPortFactory({});
         SetUi(nullptr);
         unsetenv("QEL_HOME");
@@ -58,10 +62,16 @@ public:
     ScratchHome& operator=(const ScratchHome&) = delete;
     bool Ok() const { return !m_path.empty(); }
     const std::string& Path() const { return m_path; }
+    // Milliseconds the program has slept on its clock so far.
+    uint32_t Slept() { return m_clock.TickCount(); }
 
 private:
     std::string m_path;
     ScriptedUi m_ui;
+    // The start sleeps 60 ms after opening the port, for the line to settle: on the wall
+    // clock that wait was nine tenths of a start, the same at every data length. The
+    // program's sleeps pass on a virtual clock and are counted apart (slept_ms).
+    VirtualClock m_clock;
 };
 
 // The first document of a process with the given data-length setting; null when refused.
@@ -77,10 +87,11 @@ std::unique_ptr<CEcDoc> FirstDocument(int setting) {
 // The first document of a fresh process with the given data-length setting; the settings
 // file of the first pass holds the setting for the passes after it.
 void BM_StartDocument(benchmark::State& state) {
-    const ScratchHome home;
+    ScratchHome home;
     if (!home.Ok()) return state.SkipWithError("no scratch folder");
     const int setting = int(state.range(0));
     int capacity = 0;
+    const uint32_t slept = home.Slept();
     for (auto _ : state) {
         auto doc = FirstDocument(setting);
         if (!doc) return state.SkipWithError("the document was refused");
@@ -90,6 +101,7 @@ void BM_StartDocument(benchmark::State& state) {
     if (capacity != DataLengthForSetting(setting, 0))
         return state.SkipWithError("the data length did not follow the setting");
     state.counters["points"] = capacity;
+    state.counters["slept_ms"] = double(home.Slept() - slept) / double(std::max<int64_t>(1, state.iterations()));
 }
 
 // A 1,000-point CV written into `folder`; empty when it could not be written.

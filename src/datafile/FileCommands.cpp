@@ -207,6 +207,7 @@ void FileArrays::MoveInto(CEcDoc& doc, size_t nx, size_t ny) {
     DocArray dx = ViewArray(m_block, 0, m_bytes, nx);
     DocArray dy = ViewArray(m_block, m_bytes, m_bytes, ny);
     if (ax && ay && dx && dy) {
+        m_block.EndFill();  // the block's pages are now mapped only where the arrays are
         doc.m_pAcqX = std::move(ax);
         doc.m_pAcqY = std::move(ay);
         doc.m_pDataX = std::move(dx);

@@ -27,7 +27,11 @@ SharedValues::SharedValues(size_t bytes) {
     if (m_fd < 0) return;
     if (ftruncate(m_fd, off_t(bytes)) != 0) return;
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
-    if (p == MAP_FAILED) return;
+    if (p == MAP_FAILED) {
+        close(m_fd);
+        m_fd = -1;
+        return;
+    }
     m_fill = p;
     m_bytes = bytes;
 }
@@ -49,6 +53,11 @@ void* SharedValues::View(size_t offset, size_t bytes, size_t from) const {
         return nullptr;
     }
     return p;
+}
+
+void SharedValues::EndFill() {
+    if (m_fill) munmap(m_fill, m_bytes);
+    m_fill = nullptr;
 }
 
 void ReleaseView(void* view, size_t bytes) {

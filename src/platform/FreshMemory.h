@@ -20,7 +20,7 @@ public:
     SharedValues(const SharedValues&) = delete;
     SharedValues& operator=(const SharedValues&) = delete;
 
-    bool ok() const { return m_fill != nullptr; }
+    bool ok() const { return m_fd >= 0 && m_bytes > 0; }
     // The block, writable, for filling. A write after a view was written is not seen in that
     // view's page; fill first, then hand out the views.
     void* Fill() const { return m_fill; }
@@ -29,6 +29,8 @@ public:
     // view's own, which costs nothing until written (the block's pages would be made even
     // to be read). Give it back with ReleaseView(view, bytes).
     void* View(size_t offset, size_t bytes, size_t from) const;
+    // Filling is over: the writable mapping goes (the views keep the block).
+    void EndFill();
 
 private:
     int m_fd = -1;
