@@ -86,7 +86,7 @@ bool RunBufferedCv(CountingDrawContext& dc, long& points) {
     r.TechniqueId = 0;
     r.InitE = r.HighE = 3.0f;
     r.LowE = -3.0f;
-    r.ScanRate = 10;  // buffered, mode 1
+    r.ScanRate = 20;  // buffered, mode 1: 20,000 points/s, beyond what the fast link carries
     r.SweepSegments = r.SweepSegments2 = 43;  // 258000 points at 1 mV
     r.QuietTime = 0;
     r.Sensitivity = 1e-3f;
