@@ -2,8 +2,9 @@
 // cell's samples per second over a 262120-point CV. The program's side: a 258000-point
 // buffered CV (sampling mode 1, near the 262120-point limit) through the run sequence and the
 // CV loop, reading a byte stream recorded once from the in-process instrument and replayed as
-// fast as the loop takes it, on virtual time, drawn on a counting context. A 250000-baud line
-// carries about 12500 two-byte points per second; each side should manage at least fifty
+// fast as the loop takes it, on virtual time, drawn on a counting context. The run is made on
+// the standard 250000-baud link (the fast link configured), which carries 12500 two-byte points
+// a second, the rate both sides are measured against; each side should manage at least fifty
 // times that.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -80,11 +81,12 @@ void ResetForRun() {
 
 // The 258000-point buffered CV; false when the plan did not choose the buffered mode 1.
 bool RunBufferedCv(CountingDrawContext& dc, long& points) {
+    g_iBaud = 1;  // the 250000-baud link the rate below is counted on
     CEcRun r;
     r.TechniqueId = 0;
     r.InitE = r.HighE = 3.0f;
     r.LowE = -3.0f;
-    r.ScanRate = 10;  // buffered, mode 1
+    r.ScanRate = 20;  // buffered, mode 1: 20,000 points/s, beyond what the fast link carries
     r.SweepSegments = r.SweepSegments2 = 43;  // 258000 points at 1 mV
     r.QuietTime = 0;
     r.Sensitivity = 1e-3f;
@@ -102,7 +104,7 @@ benchreplay::Recording RecordBufferedCv() {
     benchreplay::Recording log;
     ResetForRun();
     auto inst = std::make_shared<emu::Instrument>();
-    if (!benchreplay::RecordLink(inst, log, 115200)) return {};
+    if (!benchreplay::RecordLink(inst, log, 250000)) return {};
     auto fe = emu::AnalogFrontEnd::Attach(*inst);
     auto signals = emu::AttachCellSignals(*inst, fe);
     emu::StreamScript script;

@@ -5,20 +5,30 @@
 // arrays and four small tables from the system, given back) and, for comparison, the six
 // arrays cleared point by point. Then the same start with a 1,000-point file opened. The goal
 // is a start, and an open of a short file, with the largest length within 0.5 s of the default.
+// Last, File/Open of a 16,777,216-point file (128 MiB of values) at the largest length, from
+// the file to a document ready to draw, beside a plain read of the file's bytes into fresh
+// memory, with the memory each holds: the open within 1.3 times the plain read, in time and
+// in memory.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
+#include "platform/Clock.h"
 #include "platform/Locations.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
@@ -37,8 +47,10 @@ public:
         Locations::ResetForTests();
         SetUi(&m_ui);
         SetSerialPortFactory([] { return std::make_unique<FakeSerialPort>(); });
+        SetClock(&m_clock);
     }
     ~ScratchHome() {
+        SetClock(nullptr);
         SetSerialPortFactory({});
         SetUi(nullptr);
         unsetenv("QEL_HOME");
@@ -50,10 +62,16 @@ public:
     ScratchHome& operator=(const ScratchHome&) = delete;
     bool Ok() const { return !m_path.empty(); }
     const std::string& Path() const { return m_path; }
+    // Milliseconds the program has slept on its clock so far.
+    uint32_t Slept() { return m_clock.TickCount(); }
 
 private:
     std::string m_path;
     ScriptedUi m_ui;
+    // The start sleeps 60 ms after opening the port, for the line to settle: on the wall
+    // clock that wait was nine tenths of a start, the same at every data length. The
+    // program's sleeps pass on a virtual clock and are counted apart (slept_ms).
+    VirtualClock m_clock;
 };
 
 // The first document of a process with the given data-length setting; null when refused.
@@ -69,10 +87,11 @@ std::unique_ptr<CEcDoc> FirstDocument(int setting) {
 // The first document of a fresh process with the given data-length setting; the settings
 // file of the first pass holds the setting for the passes after it.
 void BM_StartDocument(benchmark::State& state) {
-    const ScratchHome home;
+    ScratchHome home;
     if (!home.Ok()) return state.SkipWithError("no scratch folder");
     const int setting = int(state.range(0));
     int capacity = 0;
+    const uint32_t slept = home.Slept();
     for (auto _ : state) {
         auto doc = FirstDocument(setting);
         if (!doc) return state.SkipWithError("the document was refused");
@@ -82,6 +101,7 @@ void BM_StartDocument(benchmark::State& state) {
     if (capacity != DataLengthForSetting(setting, 0))
         return state.SkipWithError("the data length did not follow the setting");
     state.counters["points"] = capacity;
+    state.counters["slept_ms"] = double(home.Slept() - slept) / double(std::max<int64_t>(1, state.iterations()));
 }
 
 // A 1,000-point CV written into `folder`; empty when it could not be written.
@@ -125,6 +145,129 @@ void BM_StartAndOpenShortFile(benchmark::State& state) {
     state.counters["points"] = DataLengthForSetting(setting, 0);
 }
 
+// ---- a 16,777,216-point file, whole --------------------------------------------------------
+
+constexpr int kLargePoints = 16777216;
+
+// A 16,777,216-point CV (two sweeps) written into `folder`; empty when it could not be written.
+std::string LargeFile(const std::string& folder) {
+    CDataFile r;
+    r.m_data.TechniqueId = TechniqueId::Cv;
+    r.m_data.PointCount = kLargePoints;
+    r.m_data.HighE = 0.5f;
+    r.m_data.LowE = -0.5f;
+    r.m_data.InitE = 0.5f;
+    r.m_data.ScanRate = 0.1f;
+    r.m_data.SampleInterval = 1.0f / float(kLargePoints / 2);
+    r.m_data.IncrE = r.m_data.SampleInterval;
+    r.m_data.SweepSegments = 2;
+    r.m_data.Sensitivity = 1e-5f;
+    r.m_strTechShortName = "CV";
+    r.m_strTechLongName = "Cyclic Voltammetry";
+    r.m_rawX.resize(kLargePoints);
+    r.m_rawY.resize(kLargePoints);
+    const float step = r.m_data.SampleInterval;
+    for (int i = 0; i < kLargePoints; ++i) {
+        const int k = i < kLargePoints / 2 ? i : kLargePoints - i;
+        r.m_rawX[size_t(i)] = 0.5f - step * float(k);
+        r.m_rawY[size_t(i)] = 1e-6f / (1.0f + std::exp(38.9f * r.m_rawX[size_t(i)]));
+    }
+    const std::string path = folder + "/large.bin";
+    r.m_bLoading = 0;
+    return r.m_file.Open(path, DataFileHandle::kWrite) && r.SerializeBin() && r.m_file.Close() ? path : "";
+}
+
+// A field of /proc/self/status or /proc/self/smaps_rollup in kB; -1 when it is not there.
+long ProcKb(const char* file, const char* key) {
+    std::FILE* f = std::fopen(file, "r");
+    long kb = -1;
+    char line[256];
+    const size_t len = std::strlen(key);
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, len) == 0) kb = std::atol(line + len);
+    if (f) std::fclose(f);
+    return kb;
+}
+
+// What a step holds in memory: the high-water mark of the resident pages is started afresh
+// before it (clear_refs), and read with the proportional size (Pss) after it. The resident
+// count takes a page mapped at two places twice; Pss counts it once.
+struct MemoryUse {
+    long rssBefore = 0, pssBefore = 0;
+    void Start() {
+        if (std::FILE* c = std::fopen("/proc/self/clear_refs", "w")) std::fputs("5", c), std::fclose(c);
+        rssBefore = ProcKb("/proc/self/status", "VmRSS:");
+        pssBefore = ProcKb("/proc/self/smaps_rollup", "Pss:");
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["peak_rss_MiB"] = double(ProcKb("/proc/self/status", "VmHWM:") - rssBefore) / 1024.0;
+        state.counters["pss_MiB"] = double(ProcKb("/proc/self/smaps_rollup", "Pss:") - pssBefore) / 1024.0;
+    }
+};
+
+const std::string& LargeFilePath(const ScratchHome& home) {
+    static const std::string path = LargeFile(home.Path());
+    return path;
+}
+
+ScratchHome& LargeHome() {
+    static ScratchHome home;
+    return home;
+}
+
+// File/Open of the 16M-point file into the first document at the largest data length, from
+// the file to a document ready to draw (arrays filled, display derived); the document is made
+// and given back outside the clock.
+void BM_OpenLargeFile(benchmark::State& state) {
+    ScratchHome& home = LargeHome();
+    const std::string& path = LargeFilePath(home);
+    if (path.empty()) return state.SkipWithError("no data file");
+    MemoryUse memory;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = FirstDocument(7);
+        if (!doc) return state.SkipWithError("the document was refused");
+        memory.Start();
+        state.ResumeTiming();
+        if (!doc->OnOpenDocument(path) || doc->m_data.PointCount != kLargePoints)
+            return state.SkipWithError("the file did not open");
+        benchmark::DoNotOptimize(doc->m_pDataY.get());
+        state.PauseTiming();
+        memory.Report(state);
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+}
+
+// The baseline: the same file's bytes read into fresh memory (malloc, nothing cleared).
+void BM_PlainReadOfTheLargeFile(benchmark::State& state) {
+    ScratchHome& home = LargeHome();
+    const std::string& path = LargeFilePath(home);
+    if (path.empty()) return state.SkipWithError("no data file");
+    const size_t size = size_t(std::filesystem::file_size(path));
+    MemoryUse memory;
+    for (auto _ : state) {
+        memory.Start();
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        auto* buf = static_cast<char*>(std::malloc(size));
+        size_t got = 0;
+        while (fd >= 0 && buf && got < size) {
+            const ssize_t r = read(fd, buf + got, size - got);
+            if (r <= 0) break;
+            got += size_t(r);
+        }
+        if (fd >= 0) close(fd);
+        benchmark::DoNotOptimize(buf);
+        state.PauseTiming();
+        memory.Report(state);
+        std::free(buf);
+        state.ResumeTiming();
+        if (got != size) return state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+
 // The same array work done plainly: six cleared arrays and the four zero-correction tables
 // taken from the system and given back.
 void BM_PlainArrays(benchmark::State& state) {
@@ -156,6 +299,24 @@ void BM_ArraysClearedByHand(benchmark::State& state) {
 
 BENCHMARK(BM_StartDocument)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartAndOpenShortFile)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The open and its plain read alternate, so that both see the same stretch of a shared machine.
+BENCHMARK(BM_OpenLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_PlainReadOfTheLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_PlainArrays)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArraysClearedByHand)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_MAIN();
+// Repetitions run interleaved in random order unless asked otherwise, so that the open and its
+// plain read share the stretches of a loaded machine.
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (!given) args.insert(args.begin() + 1, interleave.data());
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -37,11 +37,11 @@ struct Programme {
 
 using benchreplay::ProgramSide;
 
-// The run. A 4 mV amplitude keeps each half period's change of potential below the jump the
-// emulated cell resolves with microsecond sub-steps, so the cell costs tens of implicit steps
-// a point instead of thousands; the loop's work (the bytes, their decoding, the pipeline, the
-// plot) is the same at any amplitude. On the fast link two 2-byte codes a point are sent
-// above 1200 Hz.
+// The run, at the technique's default amplitude (25 mV): each half period's change of
+// potential is then a jump the emulated cell resolves with microsecond sub-steps, which is
+// what the instrument's side costs in a run as users make it. The loop's work (the bytes,
+// their decoding, the pipeline, the plot) is the same at any amplitude. On the fast link two
+// 2-byte codes a point are sent above 1200 Hz.
 int RunSquareWave(DrawContext& dc, Programme* out = nullptr, emu::EmulatedCell* cell = nullptr)
 {
     g_iBaud = 1;
@@ -55,7 +55,7 @@ int RunSquareWave(DrawContext& dc, Programme* out = nullptr, emu::EmulatedCell* 
     r.IncrE = 1.0f / 65536;
     r.InitE = 0.5f;
     r.FinalE = r.InitE - float(kPoints) * r.IncrE;
-    r.Amplitude = 0.004f;
+    r.Amplitude = 0.025f;
     r.Frequency = 2000;
     r.Sensitivity = 1e-4f;
     r.SensitivityIndex = 3;

@@ -48,7 +48,7 @@ DocArray AllocateClearedArray(size_t n) {
     void* p = std::calloc(n ? n : 1, sizeof(float));
     if (!p) return nullptr;
     DocArrayDeleter release;
-    release.release = [](float* q) { std::free(q); };
+    release.release = [](float* q, size_t) { std::free(q); };
     return DocArray(static_cast<float*>(p), release);
 }
 

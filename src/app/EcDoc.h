@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,10 +33,11 @@ struct DocPartDeleter {
 // array from new[] in its place: the deleter comes with the pointer, so each array is given
 // back the way it was taken. Replace an array by assigning a whole one, never by reset(p).
 struct DocArrayDeleter {
-    void (*release)(float*) = [](float* p) { delete[] p; };
+    void (*release)(float*, size_t) = [](float* p, size_t) { delete[] p; };
+    size_t bytes = 0;  // the array's length where its release needs it (a mapped view)
     DocArrayDeleter() = default;
     DocArrayDeleter(std::default_delete<float[]>) {}
-    void operator()(float* p) const { release(p); }
+    void operator()(float* p) const { release(p, bytes); }
 };
 using DocArray = std::unique_ptr<float[], DocArrayDeleter>;
 // n cleared floats, or an empty array when the memory is not there.
@@ -250,8 +252,9 @@ public:
     void OnFileUpdateinstrumentprogram();
     void OnFileImporttextfile();
     void OnUpdateFileSendMail(CommandState& s);
-    // The text writer over a record (Save As ".txt"/".csv", Convert to Text).
-    void WriteTextFile(const class CDataFile& record, const std::string& textPath);
+    // The text writer over a record (Save As ".txt"/".csv", Convert to Text); it takes the
+    // record's arrays.
+    void WriteTextFile(class CDataFile& record, const std::string& textPath);
     int SelectMultipleFiles();
     void RememberDataFolder();
     void ParseSelectedFiles();  // next name of m_strSeriesRest into m_strWorkPath

@@ -75,6 +75,12 @@ public:
     int m_bShowErrors = 1;
     // The receiving document's capacity in points (0: no limit, as for records).
     long m_nCapacity = 0;
+    // Loading with a capacity: cleared arrays of that many floats the X and Y values are read
+    // into in place of m_rawX and m_rawY, which then stay empty (m_nPlacedX and m_nPlacedY
+    // values went there). Written in part when the read fails; the caller then drops them.
+    float* m_pIntoX = nullptr;
+    float* m_pIntoY = nullptr;
+    size_t m_nPlacedX = 0, m_nPlacedY = 0;
 
     EcParamBlock m_data{};
     // The ten strings, in file order.

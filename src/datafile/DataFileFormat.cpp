@@ -360,6 +360,19 @@ bool FloatsInto(BodyReader& b, std::vector<float>& out, uint32_t count) {
     return true;
 }
 
+// Reads count floats straight into an array of the caller's, in pieces small enough to stay
+// in the cache while the checksum reads them.
+bool FloatsInto(BodyReader& b, float* out, uint32_t count) {
+    constexpr size_t kChunk = 64 * 1024;
+    if (count >= kChunk) MakePagesPresent(out, size_t(count) * sizeof(float));
+    for (size_t done = 0; done < count;) {
+        const size_t k = std::min<size_t>(count - done, kChunk);
+        if (!b.Get(out + done, k * sizeof(float))) return false;
+        done += k;
+    }
+    return b.ok();
+}
+
 bool ListOk(BodyReader& b, std::vector<std::string>& list) {
     const uint32_t m = b.U32();
     if (!b.ok() || m > kMaxListEntries || size_t(m) * 4 > b.Remaining()) return b.Fail();
@@ -408,9 +421,17 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
     for (int i = 0; i < kStringCount; ++i)
         if (!b.Str(*StringAt(rec, i))) return DataFileStatus::NotProper;
     try {
-        if (!FloatsInto(b, rec.m_rawX, Nx) || !FloatsInto(b, rec.m_rawY, Ny) ||
-            !FloatsInto(b, rec.m_rawAux, Na))
+        // The checks above keep both counts within the capacity the arrays were made for.
+        const bool placed = opt.intoX && opt.intoY && opt.capacity > 0;
+        if (placed) {
+            if (!FloatsInto(b, opt.intoX, Nx) || !FloatsInto(b, opt.intoY, Ny))
+                return DataFileStatus::NotProper;
+            rec.m_nPlacedX = Nx;
+            rec.m_nPlacedY = Ny;
+        } else if (!FloatsInto(b, rec.m_rawX, Nx) || !FloatsInto(b, rec.m_rawY, Ny)) {
             return DataFileStatus::NotProper;
+        }
+        if (!FloatsInto(b, rec.m_rawAux, Na)) return DataFileStatus::NotProper;
     } catch (const std::bad_alloc&) {
         return DataFileStatus::NoMemory;
     }
@@ -475,6 +496,8 @@ DataFileStatus ReadDataFile(BinaryReader& in, CDataFile& out, const DataReadOpti
     rec.m_nSignature = out.m_nSignature;
     rec.m_bShowErrors = out.m_bShowErrors;
     rec.m_nCapacity = out.m_nCapacity;
+    rec.m_pIntoX = out.m_pIntoX;
+    rec.m_pIntoY = out.m_pIntoY;
     out = std::move(rec);
     return DataFileStatus::Ok;
 }

@@ -17,6 +17,10 @@ struct DataReadOptions {
     long capacity = 0;                  // points per array of the receiver; 0: no limit
     int signature = DataFileLayout::kTypeCode;
     bool checkCrc = true;  // off only for fuzzing, so mutations reach the structure
+    // With a capacity: arrays of that many cleared floats that take the X and Y values in
+    // place of the record's vectors (the record's m_nPlacedX, m_nPlacedY count them).
+    float* intoX = nullptr;
+    float* intoY = nullptr;
 };
 
 // Reads one ".bin" file from the reader (a file or bytes in memory). The record changes only

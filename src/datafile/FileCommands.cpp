@@ -179,15 +179,60 @@ void FillArray(DocArray& a, const std::vector<float>& from, int capacity) {
 }
 }  // namespace
 
+FileArrays::FileArrays(int capacity)
+    : m_bytes(capacity > 0 ? size_t(capacity) * sizeof(float) : 0), m_block(2 * m_bytes) {}
+
+float* FileArrays::FillX() const {
+    return static_cast<float*>(m_block.Fill());
+}
+
+float* FileArrays::FillY() const {
+    return m_block.ok() ? FillX() + m_bytes / sizeof(float) : nullptr;
+}
+
+namespace {
+DocArray ViewArray(const SharedValues& block, size_t offset, size_t bytes, size_t values) {
+    auto* view = static_cast<float*>(block.View(offset, bytes, values * sizeof(float)));
+    if (!view) return nullptr;
+    DocArrayDeleter release;
+    release.release = [](float* p, size_t n) { ReleaseView(p, n); };
+    release.bytes = bytes;
+    return DocArray(view, release);
+}
+}  // namespace
+
+void FileArrays::MoveInto(CEcDoc& doc, size_t nx, size_t ny) {
+    DocArray ax = ViewArray(m_block, 0, m_bytes, nx);
+    DocArray ay = ViewArray(m_block, m_bytes, m_bytes, ny);
+    DocArray dx = ViewArray(m_block, 0, m_bytes, nx);
+    DocArray dy = ViewArray(m_block, m_bytes, m_bytes, ny);
+    if (ax && ay && dx && dy) {
+        m_block.EndFill();  // the block's pages are now mapped only where the arrays are
+        doc.m_pAcqX = std::move(ax);
+        doc.m_pAcqY = std::move(ay);
+        doc.m_pDataX = std::move(dx);
+        doc.m_pDataY = std::move(dy);
+        return;
+    }
+    // No views to be had: the values are copied, as from any record.
+    for (DocArray* a : {&doc.m_pAcqX, &doc.m_pDataX})
+        if (*a) std::memcpy(a->get(), FillX(), m_bytes);
+    for (DocArray* a : {&doc.m_pAcqY, &doc.m_pDataY})
+        if (*a) std::memcpy(a->get(), FillY(), m_bytes);
+}
+
 void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
     for (const ParamField* f : DataParamFields())
         std::memcpy(reinterpret_cast<char*>(&doc.m_data) + f->offset,
                     reinterpret_cast<const char*>(&rec.m_data) + f->offset, 4);
     doc.m_data.FileVersion = DataFileLayout::kVersion;
-    FillArray(doc.m_pDataX, rec.m_rawX, doc.m_nCapacity);
-    FillArray(doc.m_pDataY, rec.m_rawY, doc.m_nCapacity);
-    FillArray(doc.m_pAcqX, rec.m_rawX, doc.m_nCapacity);
-    FillArray(doc.m_pAcqY, rec.m_rawY, doc.m_nCapacity);
+    // A file read into arrays of its own has them in the document already (LoadBinaryData).
+    if (!rec.m_pIntoX) {
+        FillArray(doc.m_pDataX, rec.m_rawX, doc.m_nCapacity);
+        FillArray(doc.m_pDataY, rec.m_rawY, doc.m_nCapacity);
+        FillArray(doc.m_pAcqX, rec.m_rawX, doc.m_nCapacity);
+        FillArray(doc.m_pAcqY, rec.m_rawY, doc.m_nCapacity);
+    }
 
     doc.m_strDataTechShortName = rec.m_strTechShortName;
     doc.m_strDataTechLongName = rec.m_strTechLongName;
@@ -385,8 +430,9 @@ void CEcDoc::OnFileSaveAs() {
 namespace DataFileDoc {
 // The listing's record of a data set: the text-format, reference-electrode and peak-report
 // settings, the data set's parameters (the same fields the plot's parameter lines read) and
-// the k x N values it stores, never the arrays' full length.
-int FillListRecord(CListData& l, const CDataFile& rec, int setupModel) {
+// the k x N values it stores, never the arrays' full length. The arrays are taken from the
+// record, not copied: a 16M-point file would otherwise be held twice while it is listed.
+int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     if (!g_bTextCvSelectedSegments) {
         g_nTextSegmentFrom = 1;
         g_nTextSegmentTo = LastListedSegment(rec.m_data.SweepSegments);
@@ -470,9 +516,14 @@ int FillListRecord(CListData& l, const CDataFile& rec, int setupModel) {
     const size_t stored = size_t(StoredValuesPerArray(d));
     const size_t n = size_t(l.m_nPoints);
     try {
-        l.m_pX.assign(rec.m_rawX.begin(), rec.m_rawX.begin() + std::min(stored, rec.m_rawX.size()));
-        l.m_pY.assign(rec.m_rawY.begin(), rec.m_rawY.begin() + std::min(stored, rec.m_rawY.size()));
-        l.m_pWork1.assign(rec.m_rawAux.begin(), rec.m_rawAux.begin() + std::min(n, rec.m_rawAux.size()));
+        auto take = [](std::vector<float>& to, std::vector<float>& from, size_t count) {
+            to = std::move(from);
+            from.clear();
+            if (to.size() > count) to.resize(count);
+        };
+        take(l.m_pX, rec.m_rawX, stored);
+        take(l.m_pY, rec.m_rawY, stored);
+        take(l.m_pWork1, rec.m_rawAux, n);
     } catch (const std::bad_alloc&) {
         CListData::FreeBlock(l.m_pX);
         CListData::FreeBlock(l.m_pY);
@@ -549,7 +600,7 @@ int CEcDoc::ListData(int mode) {
     return list.WriteTextFile();
 }
 
-void CEcDoc::WriteTextFile(const CDataFile& rec, const std::string& textPath) {
+void CEcDoc::WriteTextFile(CDataFile& rec, const std::string& textPath) {
     CurrentUi().SetCursor(CursorKind::Wait);
     CListData list(*this);
     if (FillListRecord(list, rec, m_setup.InstrumentModel)) {
@@ -597,8 +648,14 @@ int CEcDoc::LoadBinaryData(const std::string& path) {
     rec.m_nSignature = g_nFileSignature;
     rec.m_nCapacity = m_nCapacity;
     rec.m_bShowErrors = m_bShowErrors;
+    FileArrays arrays(m_nCapacity);
+    if (arrays.ok()) {
+        rec.m_pIntoX = arrays.FillX();
+        rec.m_pIntoY = arrays.FillY();
+    }
     rec.m_file.Open(path, DataFileHandle::kRead);
     if (!rec.SerializeBin()) return 0;
+    if (rec.m_pIntoX) arrays.MoveInto(*this, rec.m_nPlacedX, rec.m_nPlacedY);
     CommitRecord(*this, rec, path);
     return 1;
 }

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FreshMemory.h"
+
 class CDataFile;
 class CEcDoc;
 struct DataArrays;
@@ -21,6 +23,25 @@ DataArrays DocArrays(const CEcDoc& doc);
 // opening steps: sensitivity snap, copy to the setup set, display data, names and title.
 // `path` is the file it came from.
 void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path);
+// The four arrays of a file being opened, made from one reading of its values: X and Y are
+// read into a block of two capacity-long halves (cleared beyond the file's values), and the
+// acquisition and display arrays become views of it, so the arrays that start out equal
+// cost the memory of one pair and a page is copied only when one of them is written.
+class FileArrays {
+public:
+    explicit FileArrays(int capacity);
+    bool ok() const { return m_block.ok(); }
+    float* FillX() const;  // capacity floats each, for the reader
+    float* FillY() const;
+    // After a whole file was read (nx and ny values): the document's acquisition and display
+    // arrays become the views (or, when the system gives no views, copies of the values).
+    void MoveInto(CEcDoc& doc, size_t nx, size_t ny);
+
+private:
+    size_t m_bytes;
+    SharedValues m_block;
+};
+
 // Why `path` cannot be opened as a file at all: "Cannot open file " + path and the system's
 // reason for a missing or unreadable file or a folder; empty otherwise (a pipe or a device
 // is left to the reader, which refuses it with its own message).
@@ -46,8 +67,8 @@ bool ChooseListableFiles(const std::string& title, const std::string& filters,
 // The listing record of a data set (File/Convert to Text, Save As text, the listings): the
 // text-format, reference-electrode and peak-report settings, the data set's parameters and
 // the values it stores; `setupModel` is the model of the setup set. 0 when the values could
-// not be copied (the memory message has been shown).
-int FillListRecord(CListData& list, const CDataFile& rec, int setupModel);
+// not be copied (the memory message has been shown). The listing takes the record's arrays.
+int FillListRecord(CListData& list, CDataFile& rec, int setupModel);
 
 // Steps of the folders above this one that a data set committed from a file takes. Each
 // folder's registrar sets its own at start; a step left unset is skipped.

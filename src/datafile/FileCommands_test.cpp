@@ -428,6 +428,44 @@ TEST_F(FileCommandsTest, OpeningClearsWhatTheFileDoesNotFill) {
     }
 }
 
+// An opened file's acquisition and display arrays start out with the same values and are
+// arrays of their own: a write to one (a processing step without override, a batch's running
+// sum) reaches neither the other nor a second document opening the same file.
+TEST_F(FileCommandsTest, OpenedArraysAreWrittenEachOnItsOwn) {
+    constexpr size_t n = 200000;
+    CEcDoc& src = DocWith(0, int(n));
+    const std::string path = Home() + "/own.bin";
+    ASSERT_EQ(Save(src, path), 1);
+    const std::vector<float> x(src.m_pAcqX.get(), src.m_pAcqX.get() + n);
+    const std::vector<float> y(src.m_pAcqY.get(), src.m_pAcqY.get() + n);
+    CEcDoc& d = Doc();
+    ASSERT_EQ(d.OnOpenDocument(path), 1);
+    ASSERT_EQ(std::memcmp(d.m_pDataY.get(), y.data(), n * 4), 0);
+    d.m_pDataX[0] = 5.0f;
+    d.m_pDataY[n - 1] = 6.0f;
+    d.m_pAcqX[1000] = 7.0f;
+    d.m_pAcqY[1] = 8.0f;
+    d.m_pDataX[n + 10] = 9.0f;  // past the file's values
+    EXPECT_EQ(d.m_pAcqX[0], x[0]);
+    EXPECT_EQ(d.m_pAcqY[n - 1], y[n - 1]);
+    EXPECT_EQ(d.m_pDataX[1000], x[1000]);
+    EXPECT_EQ(d.m_pDataY[1], y[1]);
+    EXPECT_EQ(d.m_pAcqX[n + 10], 0.0f);
+    CEcDoc& e = Doc();
+    ASSERT_EQ(e.OnOpenDocument(path), 1);
+    EXPECT_EQ(std::memcmp(e.m_pAcqX.get(), x.data(), n * 4), 0);
+    EXPECT_EQ(std::memcmp(e.m_pDataY.get(), y.data(), n * 4), 0);
+    EXPECT_EQ(e.m_pDataX[n + 10], 0.0f);
+    // Saved again, the opened file stores the same values.
+    const std::string again = Home() + "/own2.bin";
+    ASSERT_EQ(Save(e, again), 1);
+    CDataFile back;
+    ASSERT_EQ(DataFileDoc::ReadRecord(again, back, 0), 1);
+    ASSERT_GE(back.m_rawX.size(), n);
+    EXPECT_EQ(std::memcmp(back.m_rawX.data(), x.data(), n * 4), 0);
+    EXPECT_EQ(std::memcmp(back.m_rawY.data(), y.data(), n * 4), 0);
+}
+
 TEST_F(FileCommandsTest, SensitivitySnapsOnLoad) {
     struct Case {
         int id, index;

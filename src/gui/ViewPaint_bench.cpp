@@ -1,10 +1,12 @@
 // One full paint of the plot window over a 16,777,216-point chronoamperogram onto a
-// 1920 x 1080 image (the drawn-point cap raises the step to 4), beside a plain pass over the
-// same arrays.
+// 1920 x 1080 image (the drawn-point cap raises the step to 4), beside a plain drawing of the
+// same points: every 4th point mapped and each pixel column's envelope drawn with QPainter.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -45,22 +47,48 @@ void BM_ViewPaintHugeCa(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewPaintHugeCa)->Unit(benchmark::kMillisecond);
 
-// Every point read once and mapped to a pixel: the floor any drawing of these arrays has.
-void BM_PlainPassHugeCa(benchmark::State& state) {
+// The same drawing done the plain way: the points the paint draws (every step-th point of the
+// shown range, the paint's own step), each mapped to a pixel with a float scale, and per pixel
+// column a line from its lowest to its highest point and one on to the next column, drawn with
+// QPainter onto an image of the same size.
+void BM_PlainDrawHugeCa(benchmark::State& state) {
     CEcDoc& doc = HugeCa();
     const float* X = doc.m_pDataX.get();
     const float* Y = doc.m_pDataY.get();
-    const long n = doc.m_data.DisplayLastPoint;
-    const float x0 = X[0], xs = 1920.0f / (X[n - 1] - X[0]);
-    const float ys = 1080.0f / 6e-6f;
+    const long first = doc.m_data.DisplayFirstPoint, end = doc.m_data.DisplayLastPoint;
+    const int step = PointStepFor(doc.m_setup, doc.m_nCurveInterval[0], end - first);
+    const float x0 = X[first], xs = 1900.0f / (X[end - 1] - X[first]);
+    const float ys = 1000.0f / 6e-6f;
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    long drawn = 0;
     for (auto _ : state) {
-        long sum = 0;
-        for (long i = 0; i < n; ++i) sum += long((X[i] - x0) * xs) + long((Y[i] + 3e-6f) * ys);
-        benchmark::DoNotOptimize(sum);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(Qt::blue);
+        int column = -1, low = 0, high = 0, last = 0;
+        drawn = 0;
+        for (long i = first; i < end; i += step, ++drawn) {
+            const int x = int((X[i] - x0) * xs) + 10;
+            const int y = 1040 - int((Y[i] + 3e-6f) * ys);
+            if (x != column) {
+                if (column >= 0) {
+                    p.drawLine(column, low, column, high);
+                    p.drawLine(column, last, x, y);
+                }
+                column = x, low = high = y;
+            } else {
+                low = std::min(low, y), high = std::max(high, y);
+            }
+            last = y;
+        }
+        if (column >= 0) p.drawLine(column, low, column, high);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["points"] = double(n);
+    state.counters["step"] = step;
+    state.counters["drawn_points"] = double(drawn);
 }
-BENCHMARK(BM_PlainPassHugeCa)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDrawHugeCa)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The document's display derivation: the frame, the dispatch on the technique id, and the
 // sweep, Tafel and plain branches.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -160,12 +161,22 @@ void CopyDisplaySettings(const EcParamBlock& s, EcParamBlock& d) {
     d.RunCountWord = s.RunCountWord;
 }
 
+// Copies a page at a time and leaves a page alone that already holds the same bytes: the
+// arrays of a file just opened share their pages until one is written, and stay shared.
+void CopyChanged(float* to, const float* from, size_t n) {
+    constexpr size_t kPage = 1024;  // floats
+    for (size_t i = 0; i < n; i += kPage) {
+        const size_t bytes = std::min(kPage, n - i) * sizeof(float);
+        if (std::memcmp(to + i, from + i, bytes) != 0) std::memcpy(to + i, from + i, bytes);
+    }
+}
+
 void CopyPoints(const DeriveTarget& t, long from, long to) {
     from = std::clamp(from, 0L, t.stored);
     to = std::clamp(to, from, t.stored);
     if (to > from) {
-        std::memcpy(t.x + from, t.srcX + from, size_t(to - from) * sizeof(float));
-        std::memcpy(t.y + from, t.srcY + from, size_t(to - from) * sizeof(float));
+        CopyChanged(t.x + from, t.srcX + from, size_t(to - from));
+        CopyChanged(t.y + from, t.srcY + from, size_t(to - from));
     }
 }
 
