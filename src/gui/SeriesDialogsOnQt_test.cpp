@@ -9,8 +9,10 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/DialogHost.h"
 #include "platform/Dialog.h"
@@ -59,6 +61,36 @@ TEST(SeriesDialogsOnQt, OneClassPerFamilyShowsEveryControl) {
     }
 }
 
+// Opens `name` with sample values and walks it with real Tab key presses from the focus it
+// opens with, round to that control again (a radio group stands as the id of its first button).
+std::vector<int> TabWalk(const char* name) {
+    std::unique_ptr<CSeriesDialog> dlg = CreateSeriesDialog(name);
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return {};
+    dlg->FillSamples();
+    DialogHost host(*dlg, nullptr);
+    host.Init();
+    host.show();
+    host.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+    const auto focusedId = [&] {
+        for (const ControlDef& d : dlg->Controls()) {
+            if (d.id > 0 && host.ControlWidget(d.id) == QApplication::focusWidget()) return d.id;
+            for (int button : d.optionIds)
+                if (host.ControlWidget(button) == QApplication::focusWidget()) return d.id;
+        }
+        return 0;
+    };
+    std::vector<int> walked{focusedId()};
+    while (walked.size() < 80) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.push_back(focusedId());
+        if (walked.back() == walked.front()) break;
+    }
+    host.hide();
+    return walked;
+}
+
 // The open circuit potential dialogs open on Run Time and Tab walks the template's order (Run
 // Time, Sample Interval, the two limits, the class's extra controls, the buttons), not the
 // exchange order (which still reports a bad High E Limit first; see the headless tests).
@@ -81,26 +113,7 @@ TEST(SeriesDialogsOnQt, OpenCircuitDialogsTabInTheirTemplatesOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<CSeriesDialog> dlg = CreateSeriesDialog(c.name);
-        ASSERT_NE(dlg, nullptr);
-        dlg->FillSamples();
-        DialogHost host(*dlg, nullptr);
-        host.Init();
-        host.show();
-        host.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-        const auto focusedId = [&] {
-            for (const ControlDef& d : dlg->Controls())
-                if (d.id > 0 && host.ControlWidget(d.id) == QApplication::focusWidget()) return d.id;
-            return 0;
-        };
-        // Real Tab key presses, round to the first control again.
-        std::vector<int> walked{focusedId()};
-        while (walked.size() < 40) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            walked.push_back(focusedId());
-            if (walked.back() == walked.front()) break;
-        }
+        const std::vector<int> walked = TabWalk(c.name);
         if (!c.middleOpen) {
             EXPECT_EQ(walked, c.tab);
             continue;
@@ -108,6 +121,68 @@ TEST(SeriesDialogsOnQt, OpenCircuitDialogsTabInTheirTemplatesOrder) {
         ASSERT_GT(walked.size(), c.tab.size());
         EXPECT_EQ(std::vector<int>(walked.begin(), walked.begin() + 4), std::vector<int>(c.tab.begin(), c.tab.begin() + 4));
         EXPECT_EQ(std::vector<int>(walked.end() - 4, walked.end()), std::vector<int>(c.tab.end() - 4, c.tab.end()));
+    }
+}
+
+// Dialogs whose members are exchanged in another order than their controls read: Tab walks the
+// controls as the template lays them out (the sweep or i-t block first, the electrodes row by
+// row, options, lists placed after Help), while a bad value is still reported in exchange
+// order (see the headless tests).
+TEST(SeriesDialogsOnQt, DialogsTabInTheirTemplatesOrderNotTheExchangeOrder) {
+    const int kOk = 1, kCancel = 2, kHelp = 57670;
+    const std::vector<int> buttons{kOk, kCancel, kHelp};
+    const std::vector<int> channels{1744, 1745, 1746, 1747, 1748, 1749, 1750, 1751, 1752};
+    const std::vector<int> rows27{522, 510, 521, 1199, 535, 511, 524, 1200, 532, 512, 525, 1201, 523, 513, 526, 1202,
+                                  536, 514, 527, 1203, 533, 515, 528, 1204, 529, 516, 530, 1205};
+    const auto cat = [](std::initializer_list<std::vector<int>> parts) {
+        std::vector<int> out;
+        for (const std::vector<int>& p : parts) out.insert(out.end(), p.begin(), p.end());
+        out.push_back(out.front());  // round to the first control again
+        return out;
+    };
+    const std::vector<int> itE2{134, 138, 158, 139, 377, 321, 522, 510, 521, 523};
+    const std::vector<int> hmv{134, 135, 153, 155, 157, 154, 465, 139, 321};
+    const std::vector<int> shacv{134, 135, 153, 154, 157, 156, 139};
+    struct Case {
+        const char* name;
+        std::vector<int> tab;
+    };
+    const Case cases[] = {
+        {"CLsv27A", cat({{134, 135, 137, 138, 139, 321, 1012, 1449, 201}, rows27, {541, 1760, 517, 531, 1206}, buttons})},
+        {"CLsv27", cat({{134, 135, 137, 138, 139, 321, 1012, 201}, rows27, {541, 1760, 517, 531, 1206}, buttons})},
+        {"CLsv31", cat({{134, 135, 137, 138, 139, 321, 1012, 522, 510, 521, 1199, 535, 511, 524, 1200, 532, 512, 525, 1201,
+                         1701, 1697, 526, 1702, 1698, 527, 1703, 1699, 528, 1704, 1700, 530, 1449, 201}, buttons})},
+        {"CLsv32", cat({{134, 135, 137, 138, 321}, buttons, channels})},
+        {"CIt32", cat({{134, 138, 158, 321}, channels, buttons})},
+        {"CStep32", cat({{1076, 1072, 1077, 1075, 1080, 1081, 1084, 1085, 1088, 1089, 1092, 1093,
+                          1094, 1096, 1097, 1098, 1099, 1100, 1101, 1102, 1103, 1104, 1105, 1106, 128, 1095, 321},
+                         channels, buttons})},
+        {"CIT252C", cat({itE2, {1062, 1637, 1641, 1639, 1638, 1642, 1640}, buttons})},
+        {"CIt2902", cat({itE2, buttons})},
+        {"CIt2902A", cat({itE2, buttons})},
+        {"CIt2902C", cat({itE2, buttons})},
+        {"CIt24", cat({{134, 138, 158, 139, 321, 522, 510, 521, 523}, buttons})},
+        {"CIt24A", cat({{134, 138, 158, 139, 377, 321, 522, 521, 510, 523, 1062}, buttons})},
+        {"CIt24B", cat({itE2, {1062, 1111}, buttons})},
+        {"CIt24C", cat({itE2, {1062}, buttons})},
+        {"CIt2502", cat({itE2, {450}, buttons})},
+        {"CIt2602", cat({itE2, {450}, buttons})},
+        {"CIt2602B", cat({itE2, {1062}, buttons, {450}})},
+        {"CHmv23", cat({hmv, buttons})},
+        {"CHmv24", cat({hmv, buttons})},
+        {"CHmv26B", cat({hmv, buttons})},
+        {"CShacv23B", cat({shacv, {1338, 321, 523}, buttons})},
+        {"CShacv23", cat({shacv, {321}, buttons})},
+        {"CShacv24", cat({shacv, {321}, buttons})},
+        {"CShacv29A", cat({shacv, {321, 523}, buttons})},
+        {"CShacv29C", cat({shacv, {321, 523}, buttons})},
+        {"CImp23C", cat({{134, 159, 469, 154, 139, 508, 507, 202, 1409, 466, 1068, 467, 1071, 468, 1072, 470, 1073, 471, 1074, 1338},
+                         buttons, {279, 280, 281, 282, 1075, 1076, 1077, 1078, 1079}})},
+        {"CImp23", cat({{134, 159, 469, 154, 139, 466, 467, 468, 470, 508, 507, 450}, buttons})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TabWalk(c.name), c.tab);
     }
 }
 

@@ -55,13 +55,19 @@ constexpr SeriesListChoice LFt31[]     = {{321, &L::kD3_9}, {510, &L::kD3_9}, {5
 constexpr SeriesListChoice LSel0Bias[] = {{1338, &L::kBias}, {321, nullptr, "m_iSensList", {{{0, &L::kF1_12}}}, 1, &L::kG1_12}};
 constexpr SeriesListChoice LD2_10[]    = {{321, &L::kD2_10}};
 
+// The templates' tab order: the staircase, the sine, the sample period and the quiet time as
+// they read, then the lists and "Auto Sensitivity Scale"; the exchange starts with the sine.
+constexpr int TabShacv23B[] = {134, 135, 153, 154, 157, 156, 139, 1338, 321, 523};
+constexpr int TabShacv23[]  = {134, 135, 153, 154, 157, 156, 139, 321};
+constexpr int TabShacv29[]  = {134, 135, 153, 154, 157, 156, 139, 321, 523};
+
 constexpr SeriesDialogSpec kFtShacv[] = {
 //   class        template title        width height help           exchange order               ranges defaults lists
-    {"CShacv23B", 529, kShacvTitle,  216, 150, kSeriesHelpId, {Auto, Sine, Bias, kSensListOrd}, R23B,  {},      LSel0Bias},
-    {"CShacv23",  237, kShacvTitle,  216, 130, kSeriesHelpId, {Sine},                       R23,   {},      LF1_12},
-    {"CShacv24",  213, kShacvTitle,  216, 130, kSeriesHelpId, {Sine, kSensListOrd},             R23,   DSensList1,  LSel12},
-    {"CShacv29A", 623, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29A,  {},      LD2_10},
-    {"CShacv29C", 925, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29C,  {},      LD2_10},
+    WithTabOrder({"CShacv23B", 529, kShacvTitle,  216, 150, kSeriesHelpId, {Auto, Sine, Bias, kSensListOrd}, R23B,  {},      LSel0Bias}, TabShacv23B),
+    WithTabOrder({"CShacv23",  237, kShacvTitle,  216, 130, kSeriesHelpId, {Sine},                       R23,   {},      LF1_12}, TabShacv23),
+    WithTabOrder({"CShacv24",  213, kShacvTitle,  216, 130, kSeriesHelpId, {Sine, kSensListOrd},             R23,   DSensList1,  LSel12}, TabShacv23),
+    WithTabOrder({"CShacv29A", 623, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29A,  {},      LD2_10}, TabShacv29),
+    WithTabOrder({"CShacv29C", 925, kShacvTitle,  216, 140, kSeriesHelpId, {Auto, Sine},                 R29C,  {},      LD2_10}, TabShacv29),
 //   electrodes 2 to 8                                                                                                              rules                 handlers                 init
     {"CFtacv27B", 786, kFtacvTitle,     382, 320, kSeriesHelpId, {FE.head8, FSweep, FE.row},      kFtRanges, DAllSens3, LFt27,   {E.rules},            {E.handlers},            {E.init}, nullptr, nullptr, SRowVariant::Reading},
     {"CFtacv31",  846, kFtacvTitleTypo, 380, 280, kSeriesHelpId, {FE.head4, FSweep, F31Tail},   kFtRanges, {},    LFt31,   {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},

@@ -1,5 +1,6 @@
 #include <array>
 
+#include "platform/Ui.h"
 #include "series/SeriesDialogKit.h"
 
 // A.C. impedance over a frequency range, measured decade band by decade band: per band an
@@ -221,15 +222,22 @@ constexpr RecordNames N23B = Names(Lists5, 10);
 constexpr RecordNames N23A = Names(Lists4, 9);
 constexpr RecordNames N23 = Names(Plain, 9);
 
+// The templates' tab order: the potential, the frequency range, amplitude and quiet time as
+// they read, the sensitivity and mode groups, the bands from 1 Hz down; in the ten-band grid
+// the rows above 1 Hz (and the 1 - 10 Hz list) come after Help.
+constexpr int TabImp23C[] = {134, 159, 469, 154, 139, 508, 507, 202, 1409, 466, 1068, 467, 1071, 468, 1072, 470, 1073, 471, 1074, 1338,
+                             IDOK, 279, 280, 281, 282, 1075, 1076, 1077, 1078, 1079};
+constexpr int TabImp23[]  = {134, 159, 469, 154, 139, 466, 467, 468, 470, 508, 507, 450};
+
 // clang-format off
 constexpr SeriesDialogSpec kImpedanceBands[] = {
 //   class          template title         width height help           exchange order ranges   defaults lists    rules handlers init
     {"CImp22A",     671, kImpTitle,    300, 330, kSeriesHelpId, {Imp22A},      RAll22,  D22,     LBias,   {},   {H22A},  {IAuto},   nullptr, nullptr, SRowVariant::None, {}, N22A.Span()},
     {"CImp26D",     826, kImpTitle,    300, 330, kSeriesHelpId, {Imp26D},      RAll26,  D22,     LBias,   {},   {H22A},  {IAuto},   nullptr, nullptr, SRowVariant::None, {}, N26D.Span()},
-    {"CImp23C",     664, kImpTitle,    300, 300, kSeriesHelpId, {Imp23C},      RAll23C, D23C,    L23C,    {},   {H23C},  {IAutoFt}, nullptr, nullptr, SRowVariant::None, {}, N23C.Span()},
+    WithTabOrder({"CImp23C",     664, kImpTitle,    300, 300, kSeriesHelpId, {Imp23C},      RAll23C, D23C,    L23C,    {},   {H23C},  {IAutoFt}, nullptr, nullptr, SRowVariant::None, {}, N23C.Span()}, TabImp23C),
     {"CImp23B",     525, kImpTitle,    300, 280, kSeriesHelpId, {Imp23B},      RAll23C, D23B,    L23B,    {},   {H23B},  {IAutoFt}, nullptr, nullptr, SRowVariant::None, {}, N23B.Span()},
     {"CImp23A",     336, kImpTitle,    300, 260, kSeriesHelpId, {Imp23A},      RAll23A, D23B,    L23A,    {},   {H23B},  {IAutoFt}, nullptr, nullptr, SRowVariant::None, {}, N23A.Span()},
-    {"CImp23",      156, kImpTitle,    250, 220, kSeriesHelpId, {Imp23},       RAll23,  D23,     {},      {},   {H23},   {IAuto},   nullptr, nullptr, SRowVariant::None, {}, N23.Span()},
+    WithTabOrder({"CImp23",      156, kImpTitle,    250, 220, kSeriesHelpId, {Imp23},       RAll23,  D23,     {},      {},   {H23},   {IAuto},   nullptr, nullptr, SRowVariant::None, {}, N23.Span()}, TabImp23),
     {"CImpSns22A",  674, kImpSnsTitle, 200, 230, kSeriesHelpId, {Sns11},       {},      {},      LSns22A, {},   {HSns}},
     {"CImpSns23C",  665, kImpSnsTitle, 200, 210, kSeriesHelpId, {Sns10},       {},      {},      LSns23C, {},   {HSns}},
     {"CImpsns23",   157, kImpSnsTitle, 200, 210, kSeriesHelpId, {Sns10},       {},      {},      LSns23,  {},   {HSns}},

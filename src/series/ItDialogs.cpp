@@ -1,5 +1,6 @@
 #include <array>
 
+#include "platform/Ui.h"
 #include "series/SeriesDialogKit.h"
 
 // Amperometric i-t curve: the electrode held at Init E while the current is sampled, alone,
@@ -72,6 +73,19 @@ constexpr auto MScanModeIndep   = ModeAndIndependent(E);
 constexpr SeriesOrd MRow[]     = {{&E.allOn}, {&E.allSens}, {&E.e2to8}, {&E.copy}};
 constexpr SeriesOrd O32[]      = {{&vChargeE}, {&vRun}, {&vIntervalS}, {&vSensTpl}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
 // clang-format on
+
+// The templates' tab order where it is not the exchange order: the i-t block as it reads, then
+// Electrode 2 (potential, sensitivity, "E2 On", "i2 On") and the option boxes; the channel
+// selection before the buttons.
+constexpr int TabE2[]       = {134, 138, 158, 139, 377, 321, 522, 510, 521, 523};
+constexpr int TabE2Trig[]   = {134, 138, 158, 139, 377, 321, 522, 510, 521, 523, 450};
+constexpr int TabE2No377[]  = {134, 138, 158, 139, 321, 522, 510, 521, 523};
+constexpr int TabE2Aux[]    = {134, 138, 158, 139, 377, 321, 522, 510, 521, 523, 1062};
+constexpr int TabIt24A[]    = {134, 138, 158, 139, 377, 321, 522, 521, 510, 523, 1062};
+constexpr int TabIt24B[]    = {134, 138, 158, 139, 377, 321, 522, 510, 521, 523, 1062, 1111};
+constexpr int TabIt252C[]   = {134, 138, 158, 139, 377, 321, 522, 510, 521, 523, 1062, 1637, 1641, 1639, 1638, 1642, 1640};
+constexpr int TabIt2602B[]  = {134, 138, 158, 139, 377, 321, 522, 510, 521, 523, 1062, IDOK, 450};
+constexpr int TabIt32[]     = {134, 138, 158, 321, 1744, 1745, 1746, 1747, 1748, 1749, 1750, 1751, 1752};
 constexpr auto M31Tail = B::AcGainPairs(E);
 
 // One range set per class: the potentials (Init E and Electrode 2 alike, the electrodes 2 to 8
@@ -139,22 +153,22 @@ constexpr SeriesDialogSpec kIt[] = {
     {"CIt2600",   313, kItTitle,        216, 130, kSeriesHelpId, {Trigger, SiRunning, SensScales},                              R2600, {},     SD3_12},
     {"CIt2600B",  566, kItTitle,        216, 140, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, Trigger},                 R28,   {},     SD3_12},
 //   with a second electrode
-    {"CIT252C",   795, kItTitle,        260, 250, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, Filters, kSensListOrd}, R25C, DSensList1, L2SelFilters, {},   {FilterHandlers}},
-    {"CIt2902",   485, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29,   {},     S2D3_9},
-    {"CIt2902A",  621, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29A,  {},     S2D2_9},
-    {"CIt2902C",  917, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29C,  {},     S2D2_9},
-    {"CIt24",     201, kItTitle,        220, 160, kSeriesHelpId, {E2Head, SiFirst, Sens, E2Sens},                               R24,   {},     L2D1_7},
-    {"CIt24A",    350, kItTitle,        220, 180, kSeriesHelpId, {AuxIf001, E2Lead24A, SiFirst, Scales},                        R24A,  {},     S2F1_10},
-    {"CIt24B",    528, kItTitle,        220, 190, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, HiRes, E2Tail},           R23B,  {},     S2F1_12},
-    {"CIt24C",    645, kItTitle,        220, 180, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, kSensListOrd},        R23C,  DSensList1, L2Sel,        {},   {},                {AuxCaption}},
-    {"CIt2502",   203, kItTitle,        220, 180, kSeriesHelpId, {E2HeadTrig, SiSampling, Sens, E2SensScales},                  R2500, {},     S2F3_11},
-    {"CIt2602",   314, kItTitle,        220, 180, kSeriesHelpId, {E2HeadTrig, SiSampling, Sens, E2SensScales},                  R2600, {},     S2D3_12},
-    {"CIt2602B",  567, kItTitle,        220, 190, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, Trigger},         R28,   {},     S2D3_12},
+    WithTabOrder({"CIT252C",   795, kItTitle,        260, 250, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, Filters, kSensListOrd}, R25C, DSensList1, L2SelFilters, {},   {FilterHandlers}}, TabIt252C),
+    WithTabOrder({"CIt2902",   485, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29,   {},     S2D3_9}, TabE2),
+    WithTabOrder({"CIt2902A",  621, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29A,  {},     S2D2_9}, TabE2),
+    WithTabOrder({"CIt2902C",  917, kItTitle,        220, 170, kSeriesHelpId, {E2Head, SiSampling, Sens, E2SensScales},                      R29C,  {},     S2D2_9}, TabE2),
+    WithTabOrder({"CIt24",     201, kItTitle,        220, 160, kSeriesHelpId, {E2Head, SiFirst, Sens, E2Sens},                               R24,   {},     L2D1_7}, TabE2No377),
+    WithTabOrder({"CIt24A",    350, kItTitle,        220, 180, kSeriesHelpId, {AuxIf001, E2Lead24A, SiFirst, Scales},                        R24A,  {},     S2F1_10}, TabIt24A),
+    WithTabOrder({"CIt24B",    528, kItTitle,        220, 190, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, HiRes, E2Tail},           R23B,  {},     S2F1_12}, TabIt24B),
+    WithTabOrder({"CIt24C",    645, kItTitle,        220, 180, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, kSensListOrd},        R23C,  DSensList1, L2Sel,        {},   {},                {AuxCaption}}, TabE2Aux),
+    WithTabOrder({"CIt2502",   203, kItTitle,        220, 180, kSeriesHelpId, {E2HeadTrig, SiSampling, Sens, E2SensScales},                  R2500, {},     S2F3_11}, TabE2Trig),
+    WithTabOrder({"CIt2602",   314, kItTitle,        220, 180, kSeriesHelpId, {E2HeadTrig, SiSampling, Sens, E2SensScales},                  R2600, {},     S2D3_12}, TabE2Trig),
+    WithTabOrder({"CIt2602B",  567, kItTitle,        220, 190, kSeriesHelpId, {RunFirst, AuxAbove0005, SensScales, E2Tail, Trigger},         R28,   {},     S2D3_12}, TabIt2602B),
 //   electrodes 2 to 8 and channels
     {"CIt27A",    688, kItTitle,        380, 300, kSeriesHelpId, {M27Head, MModeIndep, MRow},                                   R27A,  DAllSens3,  S8D3_9,       {},   {It.handlers},     {It.init}, nullptr, nullptr, SRowVariant::Reading},
     {"CIt27",     427, kItTitle,        380, 300, kSeriesHelpId, {M27Head, MRow},                                               R27,   DAllSens3,  S8D3_9,       {},   {It.handlers},     {It.init}, nullptr, nullptr, SRowVariant::Direct},
     {"CIt31",     839, kItTitle,        380, 270, kSeriesHelpId, {M31Head, MScanModeIndep, M31Tail},                            R27A,  {},     S4D3_9},
-    {"CIt32",     803, kItTitle,        221, 134, kSeriesHelpId, {O32},                                                         R32,   {},     {},           {},   {CH.handlers},     {CH.init}, nullptr, &CH.link},
+    WithTabOrder({"CIt32",     803, kItTitle,        221, 134, kSeriesHelpId, {O32},                                                         R32,   {},     {},           {},   {CH.handlers},     {CH.init}, nullptr, &CH.link}, TabIt32),
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 #include <array>
 
+#include "platform/Ui.h"
 #include "series/SeriesDialogKit.h"
 
 // Linear sweep voltammetry: one sweep with its option boxes, alone or with a second electrode.
@@ -62,6 +63,21 @@ constexpr SeriesOrd O31[]        = {{&E.on, 7}, {&E.word, 3}, {&vSens}, {&E.sens
 constexpr auto O31Tail           = B::AcGainPairs(E);
 constexpr SeriesOrd O32[]        = {{&vFinalE}, {&vInitE}, {&vIntervalV}, {&vRate}, {&vSensTpl}, {&CH.apply, 8}, {&CH.all}, {&CH.current}};
 // clang-format on
+
+// The templates' tab order: the sweep as it reads, then the electrodes row by row (potential,
+// sensitivity, On, Scan), although the exchange starts with the electrodes' switches; the
+// channel selection after Help.
+constexpr int TabLsv27A[] = {134, 135, 137, 138, 139, 321, 1012, 1449, 201,
+                             522, 510, 521, 1199, 535, 511, 524, 1200, 532, 512, 525, 1201, 523, 513, 526, 1202,
+                             536, 514, 527, 1203, 533, 515, 528, 1204, 529, 516, 530, 1205,
+                             541, 1760, 517, 531, 1206};
+constexpr int TabLsv27[]  = {134, 135, 137, 138, 139, 321, 1012, 201,
+                             522, 510, 521, 1199, 535, 511, 524, 1200, 532, 512, 525, 1201, 523, 513, 526, 1202,
+                             536, 514, 527, 1203, 533, 515, 528, 1204, 529, 516, 530, 1205,
+                             541, 1760, 517, 531, 1206};
+constexpr int TabLsv31[]  = {134, 135, 137, 138, 139, 321, 1012, 522, 510, 521, 1199, 535, 511, 524, 1200, 532, 512, 525, 1201,
+                             1701, 1697, 526, 1702, 1698, 527, 1703, 1699, 528, 1704, 1700, 530, 1449, 201};
+constexpr int TabLsv32[]  = {134, 135, 137, 138, 321, IDOK, 1744, 1745, 1746, 1747, 1748, 1749, 1750, 1751, 1752};
 
 // One range per class for the potentials, the sample interval and the scan rate; quiet time
 // 0..100000 s.
@@ -129,10 +145,10 @@ constexpr SeriesDialogSpec kLsv[] = {
     {"CLsv2502C",  746, kLsvTitle,  221, 220, kSeriesHelpId, {E2Pot, Mid, E2Mode, Tail2502C, E2Flags},  R28,    {},      L2D3_12, {M.rules},  {M.handlers},  {M.init},  &M.link},
     {"CLsv2602B",  555, kLsvTitle,  221, 219, kSeriesHelpId, {E2Pot, Mid2602, E2Mode, Tail2602B, E2Flags}, R2602B, {},   L2D3_12, {M.rules},  {M.handlers},  {M.init},  &M.link},
 //   electrodes 2 to 8 and channels
-    {"CLsv27A",    686, kLsvTitle,  380, 318, kSeriesHelpId, {O27, OIndep, ORow},                      R27A,   DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Reading},
-    {"CLsv27",     426, kLsvTitle,  382, 320, kSeriesHelpId, {O27, ORow},                              R27,    DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Direct},
-    {"CLsv31",     847, kLsvTitle,  380, 278, kSeriesHelpId, {O31, O31Tail},                           R27A,   {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}},
-    {"CLsv32",     858, kLsvTitle,  221, 134, kSeriesHelpId, {O32},                                    R32,    {},      {},      {},         {CH.handlers}, {CH.init}, nullptr, &CH.link},
+    WithTabOrder({"CLsv27A",    686, kLsvTitle,  380, 318, kSeriesHelpId, {O27, OIndep, ORow},                      R27A,   DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Reading}, TabLsv27A),
+    WithTabOrder({"CLsv27",     426, kLsvTitle,  382, 320, kSeriesHelpId, {O27, ORow},                              R27,    DAllSens3,   L8D3_9,  {E.rules},  {E.handlers},  {E.init},  nullptr, nullptr, SRowVariant::Direct}, TabLsv27),
+    WithTabOrder({"CLsv31",     847, kLsvTitle,  380, 278, kSeriesHelpId, {O31, O31Tail},                           R27A,   {},      L4D3_9,  {B::ReducedRules(E)}, {B::ReducedHandlers(E)}}, TabLsv31),
+    WithTabOrder({"CLsv32",     858, kLsvTitle,  221, 134, kSeriesHelpId, {O32},                                    R32,    {},      {},      {},         {CH.handlers}, {CH.init}, nullptr, &CH.link}, TabLsv32),
 };
 // clang-format on
 

@@ -66,6 +66,10 @@ constexpr SeriesRange RHmv[] = {{"m_fModulAmplitude", 0, 3600}, {"m_iCycles", 1,
 constexpr SeriesRange RTafel[] = {{"m_iSweepSegments", 1, 2}, {"m_fFinalE", -10, 10}, {"m_fInitE", -10, 10}, {"m_fQuietTime", 0, 100000},
                                   {"m_fFinalHoldTime", 0, 100000}, {"m_fScanRate", 0.000001, 0.01}};
 
+// The templates' tab order: the potentials, the rotation and its modulation, the cycles, the
+// quiet time and the sensitivity, as they read; the exchange starts with the modulation.
+constexpr int TabHmv[] = {134, 135, 153, 155, 157, 154, 465, 139, 321};
+
 constexpr SeriesDialogSpec kPsaHmvTafel[] = {
 //   class        template title        width height help           exchange order                    ranges  defaults lists
     {"CPsa28",    472, kPsaTitle,    216, 110, kSeriesHelpId, {Strip, Deposit, Interval},       P28},
@@ -75,9 +79,9 @@ constexpr SeriesDialogSpec kPsaHmvTafel[] = {
     {"CPsa26",    321, kPsaTitle,    216, 100, kSeriesHelpId, {Deposit, Interval},              P26},
     {"CPsa26A",   419, kPsaTitleShort, 216, 110, kSeriesHelpId, {Deposit, Interval, Strip},     P26},
     {"CPsa26B",   559, kPsaTitle,    216, 110, kSeriesHelpId, {Strip, Deposit, IntervalSec},    P26B},
-    {"CHmv23",    155, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, HmvTail, kSensListOrd},      RHmv,   {},      LSel0},
-    {"CHmv24",    199, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, Hmv24Tail, kSensListOrd},    RHmv,   DSensList1,  LSel12},
-    {"CHmv26B",   700, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, HmvTail},               RHmv,   {},      LD3_12},
+    WithTabOrder({"CHmv23",    155, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, HmvTail, kSensListOrd},      RHmv,   {},      LSel0}, TabHmv),
+    WithTabOrder({"CHmv24",    199, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, Hmv24Tail, kSensListOrd},    RHmv,   DSensList1,  LSel12}, TabHmv),
+    WithTabOrder({"CHmv26B",   700, kHmvTitle,    216, 130, kSeriesHelpId, {HmvHead, HmvTail},               RHmv,   {},      LD3_12}, TabHmv),
     {"CTafel28",  467, T::kCaption,  215, 130, kSeriesHelpId, {TafelSens, Sweep},               RTafel, {},      LT2_10},
     {"CTafel23",  252, T::kCaption,  215, 100, kSeriesHelpId, {Sweep},                          RTafel},
     {"CTafel23A", 386, T::kCaption,  215, 130, kSeriesHelpId, {TafelSens, Sweep, kSensListOrd},    RTafel, {},      LSel0},

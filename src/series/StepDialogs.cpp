@@ -136,6 +136,11 @@ constexpr SeriesListChoice LSel23C[] = {{321, nullptr, "m_iSensList", {{{0, &L::
 // 0 the 1-2-5 run, 1 the decades; otherwise nothing.
 constexpr SeriesListChoice LSelMps[] = {{321, nullptr, "m_iSensList", {{{0, &L::kF1_12}, {1, &L::kD1_12}}}, 2}};
 
+// The eight-channel template's tab order: the steps row by row (potential, time), then the
+// cycles, the interval and the sensitivity; the exchange takes all potentials first.
+constexpr int TabStep32[] = {1076, 1072, 1077, 1075, 1080, 1081, 1084, 1085, 1088, 1089, 1092, 1093,
+                             1094, 1096, 1097, 1098, 1099, 1100, 1101, 1102, 1103, 1104, 1105, 1106, 128, 1095, 321};
+
 constexpr SeriesDialogSpec kStepSpecs[] = {
 //   class       template title            width height help           exchange order                           ranges defaults lists    rules    handlers       init      mode     channels
     {"CStep23C", 651, kMpsTitle,         330, 270, kSeriesHelpId, {Mps12, kSensListOrd},                      R23C,  DSensList1,  LSel23C},
@@ -146,7 +151,7 @@ constexpr SeriesDialogSpec kStepSpecs[] = {
     {"CMps",     361, kMpsTitle,         250, 200, kSeriesHelpId, {Mps6, kSensListOrd},                       R23B,  DList0,  LSelMps},
     {"CMps28",   465, kMpsTitleSingular, 250, 200, kSeriesHelpId, {Mps6},                                 R23B,  {},      LT2_10},
     {"CStep24A", 509, kMpsTitle,         250, 230, kSeriesHelpId, {Mps6, E2Fixed},                        R23B,  {},      L2F1_10},
-    {"CStep32",  889, kMpsTitleFor,      330, 290, kSeriesHelpId, {Mps32},                                R32,   {},      {},      {},      {CH.handlers}, {CH.init}, nullptr, &CH.link},
+    WithTabOrder({"CStep32",  889, kMpsTitleFor,      330, 290, kSeriesHelpId, {Mps32},                                R32,   {},      {},      {},      {CH.handlers}, {CH.init}, nullptr, &CH.link}, TabStep32),
 //   electrodes 2 to 8
     {"CStep27A", 692, kMpsTitle,         420, 330, kSeriesHelpId, {ME.head8, MSteps12, ME.mode, ME.row},    RM27A, DAllSens3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Reading},
     {"CStep27",  445, kMpsTitleFor,      420, 300, kSeriesHelpId, {ME.head8, MSteps6, ME.row},               RM27,  DAllSens3,   L8D3_9,  {E.rules}, {E.handlers}, {E.init}, nullptr, nullptr, SRowVariant::Direct},
