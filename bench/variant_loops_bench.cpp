@@ -1,4 +1,4 @@
-// A 65535-point square-wave run on the standard 250000-baud link, each side on its own, on
+// An 8191-point square-wave run on the standard 250000-baud link, each side on its own, on
 // virtual time. The run is made once against the in-process instrument and its cell with the
 // link recorded. The program's side: the run through its loop (the readers, the point
 // pipeline, the live plot on a discarding context) reading the recorded bytes as fast as it
@@ -25,7 +25,9 @@
 
 namespace {
 
-constexpr int kPoints = 65535;
+// At the default amplitude the emulated cell takes a few minutes a 65535-point run on a loaded
+// machine; an eighth of that is timed, the cost a point being the same.
+constexpr int kPoints = 8191;
 constexpr double kLinkPointsPerSecond = 250000.0 / 10 / 4;
 
 // What the instrument held the cell at, phase by phase, and how finely it stepped.
@@ -45,13 +47,13 @@ using benchreplay::ProgramSide;
 int RunSquareWave(DrawContext& dc, Programme* out = nullptr, emu::EmulatedCell* cell = nullptr)
 {
     g_iBaud = 1;
-    g_nDataLength = 262144;  // three curves of 65535 points
+    g_nDataLength = 262144;  // room for three curves of the run
     CEcRun r;
     r.TechniqueId = 8;
     r.QuietTime = 0;
     r.Filter1 = r.Filter2 = r.Filter3 = 0;
     r.CurrentPolarity = 1;
-    // Steps of 2^-16 V, exact in float, so the plan counts exactly 65535 of them.
+    // Steps of 2^-16 V, exact in float, so the plan counts exactly kPoints of them.
     r.IncrE = 1.0f / 65536;
     r.InitE = 0.5f;
     r.FinalE = r.InitE - float(kPoints) * r.IncrE;
@@ -96,7 +98,7 @@ bool UsableRecording(benchmark::State& state)
 {
     const RecordedRun& rec = TheRecordedRun();
     if (rec.points != kPoints || rec.link.Empty()) {
-        state.SkipWithError("the recorded run did not send 65535 points in mode 1");
+        state.SkipWithError("the recorded run did not send every point in mode 1");
         return false;
     }
     return true;
