@@ -25,7 +25,8 @@ struct Recorded {
     std::vector<uint32_t> values;  // the circuit's parameters in the order of its table
 };
 
-// Recorded once from the search before any of its evaluations were cached or reused.
+// Recorded once from the search before any of its evaluations were cached or reused; the two
+// constant-phase circuits from the search as it was when they were added.
 const Recorded kRecorded[] = {
     {"randles", 54048, 0x3be3de99, {0x41a00ff3, 0x43fa42d5, 0x37a7f1ab}},
     {"cpe", 75121, 0x3be33c2c, {0x416ff592, 0x4448349f, 0x3728b251, 0x3f5968e5}},
