@@ -120,11 +120,12 @@ protected:
             h.Press(IDOK);
         });
     }
-    // Runs `tick` every 100 ms on the event loop (so also inside the fit's polls).
-    void Every100ms(std::function<void()> tick) {
+    // Runs `tick` every `ms` milliseconds on the event loop (so also inside the fit's polls);
+    // 0 runs it on every pass of the loop, so at every poll of the fit.
+    void Every(int ms, std::function<void()> tick) {
         ticker = std::make_unique<QTimer>();
         QObject::connect(ticker.get(), &QTimer::timeout, std::move(tick));
-        ticker->start(100);
+        ticker->start(ms);
     }
     // A left press and release in the middle of the view.
     void ClickOnTheView() {
@@ -149,15 +150,18 @@ protected:
 TEST_F(CvFitOnQt, FromTheMenuStoppedByStopRunEndedByAClick) {
     AnswerTheDialogs();
     QImage running;
-    QElapsedTimer sinceAnswer, sinceStop;
+    QElapsedTimer sinceStop;
     int clicks = 0;
-    Every100ms([&] {
+    // The picture is taken at the first poll of the search once its curve is near the measured
+    // one, whatever the machine's speed; a later tick could find the fit already converged,
+    // its curve covering the measured one.
+    Every(0, [&] {
         if (!answered) return;
-        if (!sinceAnswer.isValid()) sinceAnswer.start();
-        if (running.isNull() && Searching() && sinceAnswer.elapsed() > 3000) {
+        if (running.isNull() && Searching()) {
             running = view->Surface().Image().copy();
             EXPECT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_STOPRUN));
             sinceStop.start();
+            ticker->setInterval(100);
         } else if (sinceStop.isValid() && doc->m_cvFit->m_bFitting && sinceStop.elapsed() > 500 * (clicks + 1)) {
             // The prompt takes a click only once it shows: one every half second until then.
             ClickOnTheView();
@@ -171,7 +175,7 @@ TEST_F(CvFitOnQt, FromTheMenuStoppedByStopRunEndedByAClick) {
     ASSERT_FALSE(running.isNull());
     EXPECT_EQ(doc->m_fitResult, 1);
     EXPECT_GE(clicks, 1);
-    EXPECT_LT(sinceStop.elapsed(), 30000);  // not the prompt's 40 s
+    EXPECT_EQ(doc->m_cvFit->m_bClickRequest, 1);  // the click ended the prompt, not its 100 cycles
     ASSERT_TRUE(running.save(QString::fromStdString(EvidencePath("cvfit-running.png"))));
     // During the search: the measured curve in red, the simulated one and the report in report
     // colour 1, the window's markers.
@@ -196,7 +200,7 @@ TEST_F(CvFitOnQt, ClosingTheMainWindowStopsTheSearch) {
     bool closed = false, stayed = false;
     QElapsedTimer sinceClose;
     int clicks = 0;
-    Every100ms([&] {
+    Every(100, [&] {
         if (!closed && Searching()) {
             closed = true;
             win->close();

@@ -206,6 +206,7 @@ DialogHost::DialogHost(Dialog& dialog, QWidget* parent, bool modeless)
         }
         TearDown();
     }
+    ChainFocus();
     m_dlg.onControlChanged = [this](int id) {
         Refresh(id);
         if (m_modeless) PaintNow();  // shown at once, without the pump
@@ -245,8 +246,18 @@ void DialogHost::Init() {
         RemeasureLayouts(layout());
         adjustSize();
     }
-    if (int f = m_dlg.FocusId())
+    if (int f = m_dlg.FocusId()) {
         if (QWidget* w = ControlWidget(f)) w->setFocus();
+        return;
+    }
+    // Else the first control that takes the focus, also where the layout moved the buttons
+    // ahead of it in Qt's chain.
+    for (QWidget* w : m_focusChain) {
+        auto* radio = qobject_cast<QRadioButton*>(w);
+        if (!w->isEnabled() || w->isHidden() || (radio && !radio->isChecked())) continue;
+        w->setFocus();
+        break;
+    }
 }
 
 void DialogHost::TearDown() {
@@ -541,6 +552,29 @@ void DialogHost::Build(int columnHeight, int spacing) {
     for (auto& [name, gf] : groupForms) SpreadRows(gf, columnHeight);
     SpreadRows(form, columnHeight);
     Tighten(this, spacing);
+}
+
+// Tab walks the table's controls in its order, as the template's tab order does. Laying a long
+// table out in columns, or in a scrolling pane, moves widgets to other parents, and Qt's focus
+// chain would follow those moves instead.
+void DialogHost::ChainFocus() {
+    QWidget* previous = nullptr;
+    m_focusChain.clear();
+    const auto chain = [&](int id) {
+        auto it = m_widgets.find(id);
+        if (it == m_widgets.end() || it->second->focusPolicy() == Qt::NoFocus) return;
+        if (previous) QWidget::setTabOrder(previous, it->second);
+        previous = it->second;
+        m_focusChain.push_back(previous);
+    };
+    for (const ControlDef& c : m_dlg.Controls()) {
+        if (c.kind != ControlKind::Radio) {
+            if (c.id > 0) chain(c.id);
+            continue;
+        }
+        for (size_t i = 0; i < c.options.size(); ++i)
+            chain(i < c.optionIds.size() ? c.optionIds[i] : c.id + int(i));
+    }
 }
 
 // The last resort for a table the closest layout still cannot fit: its controls scroll.

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <map>
 #include <string>
+#include <vector>
 
 class Dialog;
 class QFormLayout;
@@ -42,6 +43,7 @@ private:
     void Build(int columnHeight, int spacing);
     void TearDown();
     void Scroll();
+    void ChainFocus();
     void AfterHook();
     void SyncTimers();
     void Press(int id);
@@ -50,6 +52,7 @@ private:
     bool m_modeless;
     bool m_syncing = false;
     std::map<int, QWidget*> m_widgets;  // control id -> widget
+    std::vector<QWidget*> m_focusChain;  // the table's focusable widgets in its order
     std::map<int, QTimer*> m_timers;
     // Where a hidden control takes its label or its frame with it.
     std::map<int, QFormLayout*> m_rowForms;  // control id -> the form row with its label

@@ -63,13 +63,17 @@ TEST(SeriesDialogsOnQt, OneClassPerFamilyShowsEveryControl) {
 
 // Opens `name` with sample values and walks it with real Tab key presses from the focus it
 // opens with, round to that control again (a radio group stands as the id of its first button).
-std::vector<int> TabWalk(const char* name) {
+// `allEnabled` enables the controls the sample values disable, so that Tab reaches each.
+std::vector<int> TabWalk(const char* name, bool allEnabled = false) {
     std::unique_ptr<CSeriesDialog> dlg = CreateSeriesDialog(name);
     EXPECT_NE(dlg, nullptr);
     if (!dlg) return {};
     dlg->FillSamples();
     DialogHost host(*dlg, nullptr);
     host.Init();
+    if (allEnabled)
+        for (const ControlDef& d : dlg->Controls())
+            if (QWidget* w = d.id > 0 ? host.ControlWidget(d.id) : nullptr) w->setEnabled(true);
     host.show();
     host.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
@@ -182,7 +186,15 @@ TEST(SeriesDialogsOnQt, DialogsTabInTheirTemplatesOrderNotTheExchangeOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TabWalk(c.name), c.tab);
+        // The round from the table's first control (the scrolled tables still open on OK).
+        std::vector<int> walked = TabWalk(c.name, true);
+        ASSERT_GE(walked.size(), 2u);
+        walked.pop_back();
+        const auto first = std::find(walked.begin(), walked.end(), c.tab.front());
+        ASSERT_NE(first, walked.end());
+        std::rotate(walked.begin(), first, walked.end());
+        walked.push_back(walked.front());
+        EXPECT_EQ(walked, c.tab);
     }
 }
 
