@@ -435,6 +435,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // 18.-23.
     if (m_bClearNote) m_strNote.clear();
     TakeRunResults(*engine, *this);
+    MarkRunOverflow(engine->Overflow || engine->Overflow2);
     // The engine's images go with the engine: a finished probe image stays in the document.
     if (id == TechniqueId::ProbeImage && engine->ProbeBuffersOk()) {
         const size_t cells = size_t(CEcRun::kProbeImageSide) * CEcRun::kProbeImageSide;
