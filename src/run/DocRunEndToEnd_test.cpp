@@ -457,7 +457,7 @@ TEST_F(DocRunEndToEnd, SaturatedRunIsMarkedOnThePlotAndInTheListing) {
         const std::vector<std::string> texts = drawn();
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "Overflow!"), c.overflows ? 1 : 0)
             << c.index;
-        EXPECT_EQ(listed(Home() + c.text), c.overflows) << c.index;
+        EXPECT_EQ(listed(Home() + c.text), c.overflows) << c.index << " " << doc->m_strTextPath;
     }
     g_bShowParam = 0;
     g_bSaveTextToo = 0;

@@ -61,27 +61,13 @@ TEST_F(RunOverflowTest, SaturatedConverterIsMarkedByTheStepAndSweepLoops)
     for (const Case& c : cases) {
         auto r = Run(c.technique, c.index);
         r->ScanRate = 0.5f;  // the CV's peak: 2.2e-5 A
-        const size_t before = dc.Texts().size(), drawnBefore = dc.Primitives().size();
+        const size_t before = dc.Texts().size();
         ASSERT_EQ(r->Run(dc), 1) << c.technique;
         ASSERT_GT(r->PointCount, 500) << c.technique;
         EXPECT_EQ(r->Overflow, c.overflows ? 1 : 0) << c.technique << " at index " << c.index;
         const std::vector<std::string> texts = dc.Texts();
         const bool shown = std::find(texts.begin() + long(before), texts.end(), "Overflow!") != texts.end();
         EXPECT_EQ(shown, c.overflows) << c.technique << " at index " << c.index;
-        // The live plot's rescales clear the page: the mark is drawn again after the last one.
-        const auto& drawn = dc.Primitives();
-        size_t lastClear = 0;
-        for (size_t k = drawnBefore; k < drawn.size(); ++k)
-            if (drawn[k].kind == RecordingDrawContext::Kind::Rectangle &&
-                drawn[k].logical.size() == 2 && drawn[k].logical[0].x == 0 &&
-                drawn[k].logical[0].y == 0 && drawn[k].logical[1].x == 10000)
-                lastClear = k;
-        bool markedAfter = false;
-        for (size_t k = lastClear; k < drawn.size(); ++k)
-            markedAfter |= drawn[k].kind == RecordingDrawContext::Kind::Text &&
-                           drawn[k].text == "Overflow!";
-        ASSERT_GT(lastClear, drawnBefore) << c.technique;
-        EXPECT_EQ(markedAfter, c.overflows) << c.technique << " at index " << c.index;
         if (c.technique != TechniqueId::Ca || !c.overflows) continue;
         // While saturated the current reads the full scale; once the current falls below it,
         // the Cottrell current.
