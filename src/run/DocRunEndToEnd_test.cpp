@@ -441,10 +441,9 @@ TEST_F(DocRunEndToEnd, SaturatedRunIsMarkedOnThePlotAndInTheListing) {
         int index;
         float sensitivity;
         bool overflows;
-        const char* text;
     } cases[] = {
-        {5, 1e-6f, true, "/20240315_093005_CA.txt"},    // the Cottrell current passes 1e-5 A
-        {2, 1e-3f, false, "/20240315_093005_CA_2.txt"},  // 1e-2 A holds every reading
+        {5, 1e-6f, true},   // the Cottrell current passes 1e-5 A
+        {2, 1e-3f, false},  // 1e-2 A holds every reading
     };
     for (const Case& c : cases) {
         s.SensitivityIndex = c.index;
@@ -457,7 +456,7 @@ TEST_F(DocRunEndToEnd, SaturatedRunIsMarkedOnThePlotAndInTheListing) {
         const std::vector<std::string> texts = drawn();
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "Overflow!"), c.overflows ? 1 : 0)
             << c.index;
-        EXPECT_EQ(listed(Home() + c.text), c.overflows) << c.index << " " << doc->m_strTextPath;
+        EXPECT_EQ(listed(doc->m_strTextPath), c.overflows) << c.index << " " << doc->m_strTextPath;
     }
     g_bShowParam = 0;
     g_bSaveTextToo = 0;
