@@ -1,6 +1,7 @@
 #include "app/EcDoc.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 
 #include "app/AppIds.h"
@@ -508,8 +509,22 @@ void CEcDoc::BuildCommandTable() {
     for (DocRegistrar registrar : Registrars()) registrar(*this);
 }
 
+void CEcDoc::MarkRunOverflow(bool overflowed) {
+    const EcParamBlock& s = m_setup;
+    m_bRunOverflowed = overflowed ? 1 : 0;
+    const int stamp[6] = {s.DateTime1, s.DateTime2, s.DateTime3, s.DateTime4, s.DateTime5, s.DateTime6};
+    std::copy(std::begin(stamp), std::end(stamp), m_overflowStamp);
+}
+
+bool CEcDoc::DataOverflowed() const {
+    const EcParamBlock& d = m_data;
+    const int stamp[6] = {d.DateTime1, d.DateTime2, d.DateTime3, d.DateTime4, d.DateTime5, d.DateTime6};
+    return m_bRunOverflowed && std::equal(std::begin(stamp), std::end(stamp), m_overflowStamp);
+}
+
 void CEcDoc::StampNewDataSet() {
     EcParamBlock& s = m_setup;
+    m_bRunOverflowed = 0;  // the new data set has its own readings
     const LocalDateTime now = GetLocalDateTime();
     s.DateTime1 = now.year;
     s.DateTime2 = now.month;

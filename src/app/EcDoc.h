@@ -716,6 +716,12 @@ public:
           m_fCorrCathodicLow = 0, m_fCorrTafelRange = 0.06f;
     int m_bCorrFixAnodic = 0, m_bCorrFixCathodic = 0, m_nCorrSegment = 0;
     std::string m_strDataNameSaved;  // the data name an analysis plot replaced
+    // A run whose readings passed the converter's overflow level, known by the date and time
+    // stamp of its data set: its plot and listing say so while that data set is shown.
+    int m_bRunOverflowed = 0;
+    int m_overflowStamp[6] = {};
+    void MarkRunOverflow(bool overflowed);
+    bool DataOverflowed() const;
     // X-Y Plot: the dialog's last texts, its fit flag and the ".xy" file last read or written.
     std::string m_strXYData, m_strXYXTitle, m_strXYXUnit, m_strXYYTitle, m_strXYYUnit,
         m_strXYHeader, m_strXYNote, m_strXYFileName;

@@ -573,6 +573,7 @@ int CEcDoc::ListData(int mode) {
     if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return 0;
     // The display values of current-density mode are per cm^2; a stored file's never are.
     list.m_bPerArea = DisplayPerArea(m_data);
+    list.m_bOverflow = DataOverflowed();
     // A probe image lives only in the open document (data files have no place for it).
     if (m_data.TechniqueId == TechniqueId::ProbeImage && !m_probe.image.empty()) {
         list.m_pImageA = m_probe.image;

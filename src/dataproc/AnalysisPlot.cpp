@@ -23,6 +23,8 @@ bool CopyAnalysisPoints(CEcDoc& doc, const float* x, const float* y, int count) 
 }
 
 void FinishAnalysisPlot(CEcDoc& doc, const CLineDialog& dlg, int& modeFlag) {
+    // The paint puts the data name back from this copy after drawing the analysis plot.
+    doc.m_strDataNameSaved = doc.m_strDataName;
     doc.m_strHeader = dlg.m_strHeader;
     doc.m_strGraphCaption1 = dlg.m_strXTitle, doc.m_strGraphCaption2 = dlg.m_strXUnit;
     doc.m_strGraphCaption3 = dlg.m_strYTitle, doc.m_strGraphCaption4 = dlg.m_strYUnit;

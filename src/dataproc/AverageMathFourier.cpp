@@ -78,7 +78,7 @@ void CEcDoc::OnDataprocSignalaveraging() {
     std::memcpy(m_pDataX.get(), m_pAcqX.get(), size_t(C) * sizeof(float));
     if (m_bAverageOverride) std::memcpy(m_pAcqY.get(), m_pDataY.get(), size_t(C) * sizeof(float));
     Finish(*this, m_bAverageOverride, kTitleAveraging,
-           [](EcParamBlock& b) { b.ProcSignalAveraging = 1; });
+           [](EcParamBlock& b) { b.ProcSignalAveraging = 1; }, kNoRange, {0, C});
 }
 
 void CEcDoc::OnDataprocMathematicaloperation() {
@@ -126,10 +126,12 @@ void CEcDoc::OnDataprocMathematicaloperation() {
     std::memcpy(data, proc.m_pY, size_t(C) * sizeof(float));
     if (m_bMathOverride) std::memcpy(acq, proc.m_pY, size_t(C) * sizeof(float));
     const int selection = m_nMathData;
+    const long from = selection == 2 ? base : 0;
+    const Range result{from, from + C};
     Finish(*this, m_bMathOverride, kTitleMathOp, [selection](EcParamBlock& b) {
         if (selection == 0) b.ProcXMath = 1;
         else if (selection == 1) b.ProcYMath = 1;
-    });
+    }, selection == 0 ? result : kNoRange, selection == 0 ? kNoRange : result);
 }
 
 void CEcDoc::OnDataprocFourierspectrum() {

@@ -113,5 +113,5 @@ void CEcDoc::OnDataprocBackgroundsubtraction() {
         if (m_bBkgndOverride) m_pAcqY[l] = m_pDataY[l];
     }
     Finish(*this, m_bBkgndOverride, kTitleBkgndSub,
-           [](EcParamBlock& b) { b.ProcBackgroundSubtraction = 1; });
+           [](EcParamBlock& b) { b.ProcBackgroundSubtraction = 1; }, kNoRange, {0, C});
 }

@@ -159,8 +159,14 @@ void CEcDoc::OnDataprocBaselinefittingsubtraction() {
     const float* b = proc.m_pExtra;
     float* dx = m_pDataX.get();
     float* dy = m_pDataY.get();
+    // The baseline is fitted to the stored values; what is shown goes through the display
+    // derivation, so that it keeps the units and form of the plot (current density).
+    const auto derive = [this] { PrepareFirstSegmentDisplay(*this); };
+    const auto baselineStored = [&] { std::copy(b, b + n, ay + first); };
     if (dlg.m_viewBaseline || (!dlg.m_viewDifference && m_nBaselineAction == 0)) {
-        for (int i = first; i < end; ++i) dy[i] = ay[i];
+        DeriveUnstored(*this, baselineStored, derive);
+        const std::vector<float> shownX(dx + first, dx + end), shownB(dy + first, dy + end);
+        derive();
         // The baseline follows the data; past the arrays it is written with a stride.
         const int room = Capacity() - end;
         int stride = 1;
@@ -169,23 +175,24 @@ void CEcDoc::OnDataprocBaselinefittingsubtraction() {
         int written = 0;
         if (room >= 1) {
             for (int k = 0; k < n && written < room; k += stride, ++written) {
-                dy[end + written] = b[k];
-                dx[end + written] = ax[first + k];
+                dy[end + written] = shownB[size_t(k)];
+                dx[end + written] = shownX[size_t(k)];
             }
             if (stride > 1 && written < room && (n - 1) % stride != 0) {
-                dy[end + written] = b[n - 1];
-                dx[end + written] = ax[end - 1];
+                dy[end + written] = shownB[size_t(n - 1)];
+                dx[end + written] = shownX[size_t(n - 1)];
                 ++written;
             }
         }
+        m_data.DisplayFirstPoint = first;
         m_data.DisplayLastPoint = end + written;
     } else if (dlg.m_viewDifference) {
-        for (int i = first; i < end; ++i) dy[i] -= b[i - first];
+        DeriveUnstored(*this, [&] { for (int i = first; i < end; ++i) ay[i] -= b[i - first]; },
+                       derive);
     } else if (m_nBaselineAction == 1 || m_nBaselineAction == 2) {
-        for (int i = first; i < end; ++i) {
+        for (int i = first; i < end; ++i)
             ay[i] = m_nBaselineAction == 1 ? ay[i] - b[i - first] : b[i - first];
-            dy[i] = m_nBaselineAction == 1 ? dy[i] - b[i - first] : b[i - first];
-        }
+        derive();
         // The stored data changed: ask before they are lost.
         m_setup.ProcBaseline = m_data.ProcBaseline = 1;
         MarkUnsaved(*this, kTitleBaseline);

@@ -1,6 +1,7 @@
 // The DataProc menu: command registration and the frame the commands share.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/AppIds.h"
 #include "app/EcDoc.h"
@@ -120,8 +121,38 @@ void ShowResult(CEcDoc& doc) {
     doc.UpdateAllViews();
 }
 
+void DeriveUnstored(CEcDoc& doc, const std::function<void()>& bringIn,
+                    const std::function<void()>& derive) {
+    const long cap = doc.Capacity();
+    if (cap <= 0 || !doc.m_pAcqX || !doc.m_pAcqY) return;
+    float* acqX = doc.m_pAcqX.get();
+    float* acqY = doc.m_pAcqY.get();
+    const std::vector<float> keptX(acqX, acqX + cap), keptY(acqY, acqY + cap);
+    const EcParamBlock keptSetup = doc.m_setup;
+    bringIn();
+    if (derive) derive();
+    else doc.PrepareDisplayData();
+    doc.m_setup = keptSetup;
+    std::copy(keptX.begin(), keptX.end(), acqX);
+    std::copy(keptY.begin(), keptY.end(), acqY);
+}
+
+void DeriveUnstored(CEcDoc& doc, const Range& x, const Range& y) {
+    DeriveUnstored(doc, [&doc, x, y] {
+        const long cap = doc.Capacity();
+        auto bring = [cap](const float* from, float* to, Range r) {
+            r.first = std::clamp(r.first, 0L, cap);
+            r.second = std::clamp(r.second, r.first, cap);
+            std::copy(from + r.first, from + r.second, to + r.first);
+        };
+        bring(doc.m_pDataX.get(), doc.m_pAcqX.get(), x);
+        bring(doc.m_pDataY.get(), doc.m_pAcqY.get(), y);
+    });
+}
+
 void Finish(CEcDoc& doc, bool override, const char* title,
-            const std::function<void(EcParamBlock&)>& setHistory) {
+            const std::function<void(EcParamBlock&)>& setHistory, const Range& x,
+            const Range& y) {
     doc.ClearResultMarkers();
     if (override) {
         MarkUnsaved(doc, title);
@@ -130,6 +161,8 @@ void Finish(CEcDoc& doc, bool override, const char* title,
             setHistory(doc.m_data);
         }
         doc.PrepareDisplayData();
+    } else {
+        DeriveUnstored(doc, x, y);
     }
     ShowResult(doc);
 }

@@ -392,3 +392,73 @@ TEST_F(DataProcCommandsTest, BackgroundOfALongerTwoSignalRecordIsReadSignalBySig
 }
 
 }  // namespace
+
+// With Current Density on, a command whose result is not stored shows it as the stored result
+// would be shown: in A/cm^2 under the A/cm^2 title, the stored data untouched. The same
+// command with "&Override Present Data" gives the reference display.
+TEST_F(DataProcCommandsTest, UnstoredResultsKeepTheUnitOfThePlot) {
+    struct Case {
+        const char* name;
+        int id;
+        const char* dialog;
+        std::function<void(HeadlessDialogHost&)> script;
+    } cases[] = {
+        {"smooth", ID_DATAPROC_SMOOTH, "Smoothing", {}},
+        {"derivative", ID_DATAPROC_DERIVATIVES, "Derivative", {}},
+        {"integral", ID_DATAPROC_INTEGRATION, "Integration", {}},
+        {"semi-integral", ID_DATAPROC_SEMIINTEG, "Semi-derivative and Semi-integral",
+         [](HeadlessDialogHost& h) { h.SelectRadio(201, 1); }},
+        {"interpolation", ID_DATAPROC_INTERPOLATION, "Interpolation", {}},
+        {"math", ID_DATAPROC_MATHOPERATION, "Math Operation",
+         [](HeadlessDialogHost& h) { h.SelectRadio(201, 2), h.SetText(1762, "3"); }},
+    };
+    constexpr float kArea = 0.25f;
+    for (const Case& c : cases) {
+        CEcDoc* shown[2] = {};
+        for (int override : {1, 0}) {
+            CEcDoc& d = ChronoDoc(256, false);
+            for (int i = 0; i < 256; ++i) d.m_pAcqY[i] = 1e-6f * (1 + std::sin(0.05f * float(i)));
+            d.m_setup.PlotScale2 = kArea;
+            d.m_setup.CurrentDensity = 1;
+            d.PrepareDisplayData();
+            const float stored = d.m_pAcqY[100];
+            Answer(c.dialog, [&c, override](HeadlessDialogHost& h) {
+                if (c.script) c.script(h);
+                h.SetCheck(172, override);
+            });
+            ASSERT_TRUE(d.Commands().Invoke(c.id)) << c.name;
+            EXPECT_EQ(d.m_data.CurrentDensity, 1) << c.name;
+            if (!override) {
+                EXPECT_EQ(d.m_pAcqY[100], stored) << c.name;  // nothing stored
+            }
+            shown[override] = &d;
+        }
+        const CEcDoc& a = *shown[0];
+        const CEcDoc& b = *shown[1];
+        ASSERT_EQ(a.m_data.DisplayFirstPoint, b.m_data.DisplayFirstPoint) << c.name;
+        ASSERT_EQ(a.m_data.DisplayLastPoint, b.m_data.DisplayLastPoint) << c.name;
+        for (int i = a.m_data.DisplayFirstPoint; i < a.m_data.DisplayLastPoint; i += 17) {
+            EXPECT_FLOAT_EQ(a.m_pDataY[i], b.m_pDataY[i]) << c.name << " at " << i;
+            EXPECT_FLOAT_EQ(a.m_pDataX[i], b.m_pDataX[i]) << c.name << " at " << i;
+        }
+        // Not the stored amperes under a per-area title.
+        EXPECT_FLOAT_EQ(b.m_pDataY[100], b.m_pAcqY[100] / kArea) << c.name;
+    }
+}
+
+// The title follows Current Density when it is turned off before a smoothing that overrides.
+TEST_F(DataProcCommandsTest, DensityTurnedOffBeforeSmoothingShowsAmperes) {
+    CEcDoc& d = ChronoDoc(200, false);
+    d.m_setup.PlotScale2 = 0.5f;
+    d.m_setup.CurrentDensity = 1;
+    d.PrepareDisplayData();
+    Answer("Smoothing", [](HeadlessDialogHost& h) { h.SetCheck(172, 0); });
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SMOOTH));
+    EXPECT_EQ(d.m_data.CurrentDensity, 1);
+    d.m_setup.CurrentDensity = 0;  // as Graph Options leaves it
+    d.ApplyGraphSettings();
+    Answer("Smoothing", [](HeadlessDialogHost& h) { h.SetCheck(172, 1); });
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SMOOTH));
+    EXPECT_EQ(d.m_data.CurrentDensity, 0);
+    EXPECT_FLOAT_EQ(d.m_pDataY[100], d.m_pAcqY[100]);
+}

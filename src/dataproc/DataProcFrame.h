@@ -29,10 +29,26 @@ Blocks ProcessingBlocks(CEcDoc& doc, bool semi);
 // False (after "Not enough memory for data.") when the work object has no arrays.
 bool Ready(const CDataProc& proc);
 void WaitCursor();
+// A half-open index range of an array; kWholeArray reaches to the document's capacity.
+using Range = std::pair<long, long>;
+inline constexpr Range kNoRange{0, 0};
+inline constexpr Range kWholeArray{0, 1L << 40};
+
+// A result kept out of the stored data is shown the way the stored data are shown (current
+// density, display form, segments): `bringIn` puts it in place of the stored data, the display
+// is derived (by `derive`, else PrepareDisplayData), and the stored data and setup set are
+// put back.
+void DeriveUnstored(CEcDoc& doc, const std::function<void()>& bringIn,
+                    const std::function<void()>& derive = {});
+// The same for a result held in the display arrays over the ranges `x` and `y`, at the
+// indices of the stored values.
+void DeriveUnstored(CEcDoc& doc, const Range& x, const Range& y);
 // Steps 5 to 7 of a command: result markers, the override step (title, history flags in
-// both sets, display derived again), then error 37 or the redraw.
+// both sets, display derived again) or, without it, the display derived from the result in
+// the display arrays (ranges `x` and `y`), then error 37 or the redraw.
 void Finish(CEcDoc& doc, bool override, const char* title,
-            const std::function<void(EcParamBlock&)>& setHistory);
+            const std::function<void(EcParamBlock&)>& setHistory, const Range& x = kNoRange,
+            const Range& y = kWholeArray);
 // The displayed range is empty: error 37. Otherwise the arrow cursor and a redraw.
 void ShowResult(CEcDoc& doc);
 // Marks the data as processed and unsaved under `title`.

@@ -95,6 +95,7 @@ void CEcDoc::OnDataprocDatapointmodifying() {
     m_data.TechniqueId = id;
     m_data.SegmentSelect = 0;
     m_data.ChannelDisplay = 0;
+    m_data.CurrentDensity = 0;  // the stored values are shown, in their own unit
     m_data.PeakWord1 = m_data.PeakWord2 = choice;
     long first = 0, end = N;
     const long copy = std::min<long>(N * StoredSignals(id), Capacity());

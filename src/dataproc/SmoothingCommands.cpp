@@ -194,6 +194,16 @@ void CEcDoc::OnDataprocInterpolation() {
         m_setup.ProcInterpolation = m_data.ProcInterpolation = 1;
         MarkUnsaved(*this, kTitleInterpolation);
         PrepareDisplayData();
+    } else {
+        const long shown = std::min<long>(long(blocks) * M, Capacity());
+        DeriveUnstored(*this, [this, M, shown] {
+            m_setup.PointCount = int(M);
+            m_setup.SampleInterval = m_data.SampleInterval;
+            m_setup.DisplayFirstPoint = m_data.DisplayFirstPoint;
+            m_setup.DisplayLastPoint = m_data.DisplayLastPoint;
+            std::copy(m_pDataX.get(), m_pDataX.get() + shown, m_pAcqX.get());
+            std::copy(m_pDataY.get(), m_pDataY.get() + shown, m_pAcqY.get());
+        });
     }
     ShowResult(*this);
 }

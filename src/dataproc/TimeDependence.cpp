@@ -251,6 +251,7 @@ void CEcDoc::OnAnalysisTimedependence() {
     m_data.DisplayLastPoint = n;
     m_bXYPlotFit = 0;
     ClearResultMarkers();
+    m_strDataNameSaved = m_strDataName;  // the paint puts it back after the plot
     m_bXYPlot = 1;
     m_bTimeDependenceShown = 1;
     UpdateAllViews();

@@ -27,6 +27,8 @@ inline constexpr const char* kScreenSeparator = ",  ";
 inline constexpr const char* kMonths[12] = {"Jan. ", "Feb. ", "Mar. ", "Apr. ", "May ", "June ",
                                             "July ", "Aug. ", "Sept. ", "Oct. ", "Nov. ", "Dec. "};
 inline constexpr const char* kModelLetters[7] = {"", "A", "B", "C", "D", "E", "F"};
+// The header line of a run whose readings passed the converter's overflow level.
+inline constexpr const char* kOverflowLine = "Overflow!";
 // The processing history in the order the header lists it (semi-derivative before
 // semi-integral) with the index of its flag in m_bProc.
 struct HistoryLine {

@@ -93,6 +93,7 @@ public:
     int m_bRefElectrode = 0, m_bMottSchottky = 0;
 
     // Data-set identity and history.
+    int m_bOverflow = 0;  // the run's readings passed the converter's overflow level
     int m_bPolar = 0, m_b4Electrode = 0, m_bExperiment = 0, m_bIntDummy = 0, m_bSimulation = 0;
     int m_bFit = 0;
     int m_bProc[18] = {};

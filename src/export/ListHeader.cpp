@@ -124,6 +124,10 @@ void CListData::WriteHeader() {
         m_szLine = "4-electrode";
         EmitLine();
     }
+    if (m_bOverflow) {
+        m_szLine = ExportTexts::kOverflowLine;
+        EmitLine();
+    }
     for (const ExportTexts::HistoryLine& h : ExportTexts::kHistory) {
         if (!m_bProc[h.flag]) continue;
         m_szLine = h.text;

@@ -66,6 +66,7 @@ protected:
 
 TEST_F(AnalysisOnQt, CalibrationAndStandardAdditionPlotFromTheMenu) {
     CEcDoc& doc = Open();
+    doc.m_strDataName = "cv-1000";  // the "File:" line, the print and the parallel plot
     ui->QueueDialog(kCalibration, [](HeadlessDialogHost& h) {
         const char* conc[3] = {"1", "2", "4"};
         const char* height[3] = {"3", "5", "9"};
@@ -77,6 +78,7 @@ TEST_F(AnalysisOnQt, CalibrationAndStandardAdditionPlotFromTheMenu) {
     EXPECT_TRUE(doc.m_bXYPlot && doc.m_bCalibrationShown);
     EXPECT_EQ(doc.m_data.PointCount, 3);
     EXPECT_FLOAT_EQ(doc.m_fConcentrationResult, 3.0f);  // (7 - 1) / 2
+    EXPECT_EQ(doc.m_strDataName, "cv-1000");  // the plot drawn, the file still named
 
     ui->QueueDialog(kStandardAddition, [](HeadlessDialogHost& h) {
         h.SetText(kIdConc[0], "1"), h.SetText(kIdHeight[0], "4");
@@ -87,10 +89,12 @@ TEST_F(AnalysisOnQt, CalibrationAndStandardAdditionPlotFromTheMenu) {
     EXPECT_TRUE(doc.m_bXYPlot && doc.m_bStdAdditionShown);
     EXPECT_FALSE(doc.m_bCalibrationShown);
     EXPECT_FLOAT_EQ(AnalysisConcentration(), 1.0f);  // height 2 + 2 per unit added: 1 unit
+    EXPECT_EQ(doc.m_strDataName, "cv-1000");
 }
 
 TEST_F(AnalysisOnQt, ReportAndTimeDependenceOverStoredFiles) {
     CEcDoc& doc = Open();
+    doc.m_strDataName = "cv-1000";
     const std::vector<std::string> files = StoredSweeps();
     std::string shown;
     ui->QueueDialog(kReportCaption, [&](HeadlessDialogHost& h) {
@@ -107,6 +111,7 @@ TEST_F(AnalysisOnQt, ReportAndTimeDependenceOverStoredFiles) {
     });
     Run(ID_ANALYSIS_DATAFILEREPORT, "analysis-report-main.png");
     EXPECT_NE(shown.find("sweep3.bin  :  6.0000e-006"), std::string::npos) << shown;
+    EXPECT_EQ(doc.m_strDataName, "cv-1000");
     CListRep window;
     window.m_strReport = shown;
     DialogEvidence(window, "analysis-report-window.png");
@@ -126,6 +131,7 @@ TEST_F(AnalysisOnQt, ReportAndTimeDependenceOverStoredFiles) {
         EXPECT_NEAR(doc.m_pDataY[k], 2e-6 * (k + 1), 0.04e-6 * (k + 1));
     }
     EXPECT_EQ(doc.m_strGraphCaption3, "Peak Current");
+    EXPECT_EQ(doc.m_strDataName, "cv-1000");
 }
 
 TEST_F(AnalysisOnQt, SpecialAnalysisOnATafelSweep) {

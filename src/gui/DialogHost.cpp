@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -786,6 +787,23 @@ void DialogHost::Press(int id) {
 }
 
 void DialogHost::accept() { Press(IDOK); }
+
+void DialogHost::keyPressEvent(QKeyEvent* e) {
+    if (e->key() != Qt::Key_F1 || e->modifiers() != Qt::NoModifier) {
+        QDialog::keyPressEvent(e);
+        return;
+    }
+    // F1 is the dialog's Help button where it has one, else the help of the dialog itself.
+    constexpr int kHelpButtonIds[] = {9, 57670};  // the two ids the dialogs give "&Help"
+    constexpr int kDialogHelpBase = 0x20000;     // help contexts of dialogs: base + resource
+    for (int id : kHelpButtonIds) {
+        if (qobject_cast<QPushButton*>(ControlWidget(id))) {
+            Press(id);
+            return;
+        }
+    }
+    CurrentUi().ShowHelp(std::string(), kDialogHelpBase + m_dlg.ResourceId());
+}
 
 void DialogHost::reject() {
     if (m_modeless) return;  // no close button; the owner closes it

@@ -7,6 +7,7 @@
 class Dialog;
 class QFormLayout;
 class QGroupBox;
+class QKeyEvent;
 class QTimer;
 class QWidget;
 
@@ -36,6 +37,7 @@ public:
 protected:
     void reject() override;
     void accept() override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     // Lays the table out in columns up to columnHeight tall; spacing -1 keeps the style's,

@@ -1,6 +1,8 @@
 #include "gui/DialogHost.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "control/System2.h"
+#include "gui/QtUi.h"
 #include "gui/testing/GuiTestBed.h"
 #include "platform/Dialog.h"
 #include "techniques/M2360.h"
@@ -232,4 +235,40 @@ TEST_F(DialogHostTest, SystemSetupFitsALaptopScreen) {
     host.Init();
     EXPECT_LE(host.sizeHint().height(), 740);
     ASSERT_TRUE(host.ControlWidget(IDOK));
+}
+
+// No help file ships: a dialog's Help button and F1 in any dialog say that the help file
+// cannot be found, as Help Topics does, instead of asking the desktop to open nothing.
+TEST_F(DialogHostTest, HelpButtonAndF1SayTheHelpFileIsMissing) {
+    class BoxUi : public QtUi {
+    public:
+        int MessageBox(const std::string& text, const std::string& caption, int) override {
+            boxes.push_back(caption + ": " + text);
+            return IDOK;
+        }
+        std::vector<std::string> boxes;
+    } boxUi;
+    SetUi(&boxUi);
+    const auto missing = [](const std::string& box) {
+        return box.rfind("Help: Cannot find the ", 0) == 0 &&
+               box.find(" Help file. Check to see that the file exists on your disk.") !=
+                   std::string::npos;
+    };
+    CM2360 technique;
+    DialogHost host(technique, nullptr);
+    host.Init();
+    auto* help = qobject_cast<QPushButton*>(host.ControlWidget(CM2360::IDC_HELP));
+    ASSERT_TRUE(help);
+    help->click();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&host, &f1);
+    // A dialog without a Help button answers F1 the same way.
+    SampleDialog sample;
+    DialogHost plain(sample, nullptr);
+    plain.Init();
+    QKeyEvent f1Again(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&plain, &f1Again);
+    SetUi(ui.get());
+    ASSERT_EQ(boxUi.boxes.size(), 3u);
+    for (const std::string& box : boxUi.boxes) EXPECT_TRUE(missing(box)) << box;
 }

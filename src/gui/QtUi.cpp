@@ -18,10 +18,13 @@
 #include <QWindow>
 #include <map>
 
+#include "app/EcApp.h"
+#include "app/MainFrame.h"
 #include "gui/DialogHost.h"
 #include "gui/PrintHost.h"
 #include "gui/QPainterDrawContext.h"
 #include "platform/Dialog.h"
+#include "platform/Locations.h"
 
 namespace {
 
@@ -249,8 +252,17 @@ int QtUi::PrintPages(const std::string& jobName, bool landscape, bool showDialog
 }
 
 void QtUi::ShowHelp(const std::string& helpFile, int) {
-    // One help service: the desktop's handler opens the file.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(helpFile)));
+    // One help service: the desktop's handler opens the file. A dialog's Help button may
+    // name no file (it means the program's); a file that is not there is reported as Help
+    // Topics reports it, since the desktop's handler would fail without a word.
+    std::string path = helpFile;
+    if (path.empty())
+        if (const CEcApp* app = AfxGetApp()) path = app->GetHelpFilePath();
+    if (path.empty() || !FileExists(path)) {
+        MessageBox(kHelpMissingBefore + path + kHelpMissingAfter, "Help", MB_OK);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 void QtUi::SetDefaultPrinterLandscape() { PrintHost::SetDefaultLandscape(); }

@@ -458,12 +458,15 @@ TEST_F(ViewTest, CvBothSignalsShareOneFrame) {
 }
 
 TEST_F(ViewTest, ImpedanceLegendNamesBothParts) {
-    FillData(*doc, 14, 50, 2);
-    doc->m_data.SegmentSelect = 4;
-    doc->m_data.DisplayLastPoint = 100;
-    auto rec = Paint();
-    EXPECT_TRUE(rec->HasText("Z\""));
-    EXPECT_TRUE(rec->HasText("Z'"));
+    // The two forms that draw Z" and then Z' against the frequency: log Z" & Z' and Warburg.
+    for (int form : {5, 8}) {
+        FillData(*doc, 14, 50, 2);
+        doc->m_data.SegmentSelect = form;
+        doc->m_data.DisplayLastPoint = 100;
+        auto rec = Paint();
+        EXPECT_TRUE(rec->HasText("Z\"")) << form;
+        EXPECT_TRUE(rec->HasText("Z'")) << form;
+    }
 }
 
 TEST_F(ViewTest, ZoomKeepsTheViewRangesAndTheSetupLimits) {

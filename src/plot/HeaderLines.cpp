@@ -80,6 +80,10 @@ void CEcView::DrawHeaderLines(DrawContext& dc) {
     DrawParameterLine(dc);
     m_szLine = ViewTexts::kFilePrefix + file;
     DrawParameterLine(dc);
+    if (!batch && doc.DataOverflowed()) {
+        m_szLine = ViewTexts::kOverflowLine;
+        DrawParameterLine(dc);
+    }
     m_fLineIndex += 0.5f;
 }
 

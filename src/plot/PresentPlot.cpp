@@ -59,7 +59,8 @@ namespace {
 // Entry texts of the legend for the offered techniques ("" when the entry has none).
 std::string LegendText(const EcParamBlock& d, int entry) {
     if (d.TechniqueId == TechniqueId::Impedance) {
-        if (d.SegmentSelect == 4 || d.SegmentSelect == 7)
+        // The two forms that draw Z" and then Z': log Z" & Z' and Warburg.
+        if (d.SegmentSelect == 5 || d.SegmentSelect == 8)
             return entry == 0 ? ViewTexts::kLegendZImag : ViewTexts::kLegendZReal;
         return "";
     }

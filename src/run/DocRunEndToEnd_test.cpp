@@ -407,6 +407,65 @@ TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
     g_bSaveTextToo = 0;
 }
 
+// A chronoamperometry run whose current passes the full scale of its range: the finished
+// plot and the listing say "Overflow!", though the live plot's rescales cleared the page; the
+// next run, on a range that holds the current, says nothing.
+TEST_F(DocRunEndToEnd, SaturatedRunIsMarkedOnThePlotAndInTheListing) {
+    AttachInProcess();
+    g_bAutoSave = 1;
+    g_bSaveTextToo = 1;
+    m_clock.SetNow({2024, 3, 15, 9, 30, 5});
+    EcParamBlock& s = doc->m_setup;
+    s.TechniqueId = 4;
+    s.InitE = s.HighE = 0.3f;
+    s.LowE = -0.3f;
+    s.InitPN = 0;
+    s.SweepSegments = s.SweepSegments2 = 1;
+    s.PulseWidth = 0.5f;
+    s.SampleInterval = s.SampleInterval2 = 0.001f;
+    s.QuietTime = 0;
+    ResetViewGlobalsForTests();
+    SetDefaultColors();
+    SetDefaultFonts();
+    g_bShowParam = 1;
+    auto drawn = [&] {
+        CEcView plot(*doc);
+        RecordingDrawContext rec(1000, 700);
+        plot.OnDraw(rec);
+        return rec.Texts();
+    };
+    auto listed = [&](const std::string& path) {
+        std::ifstream text(path, std::ios::binary);
+        std::string line;
+        while (std::getline(text, line))
+            if (line == "Overflow!\r") return true;
+        return false;
+    };
+    struct Case {
+        int index;
+        float sensitivity;
+        bool overflows;
+    } cases[] = {
+        {5, 1e-6f, true},   // the Cottrell current passes 1e-5 A
+        {2, 1e-3f, false},  // 1e-2 A holds every reading
+    };
+    for (const Case& c : cases) {
+        s.SensitivityIndex = c.index;
+        s.Sensitivity = c.sensitivity;
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        ASSERT_EQ(doc->m_bRunFailed, 0) << c.index;
+        ASSERT_GT(doc->m_setup.PointCount, 400) << c.index;
+        EXPECT_EQ(doc->DataOverflowed(), c.overflows) << c.index;
+        const std::vector<std::string> texts = drawn();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Overflow!"), c.overflows ? 1 : 0)
+            << c.index;
+        EXPECT_EQ(listed(doc->m_strTextPath), c.overflows) << c.index << " " << doc->m_strTextPath;
+    }
+    g_bShowParam = 0;
+    g_bSaveTextToo = 0;
+}
+
 // Chronoamperometry, two steps of 0.25 s from 0.3 V to -0.3 V and back, in a repetitive
 // batch of three runs with averaging and the report.
 class RepetitiveEndToEnd : public DocRunEndToEnd {

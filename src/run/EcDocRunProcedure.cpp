@@ -486,6 +486,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         AddEarlyMark(m_strNote, earlyEnd, s.PointCount);
         SayOnStatusBar(Format(DocRunText::kEarlyStatus, earlyEnd, s.PointCount));
     }
+    MarkRunOverflow(engine->Overflow || engine->Overflow2);
     // The engine's images go with the engine: a finished probe image stays in the document.
     if (id == TechniqueId::ProbeImage && engine->ProbeBuffersOk()) {
         const size_t cells = size_t(CEcRun::kProbeImageSide) * CEcRun::kProbeImageSide;

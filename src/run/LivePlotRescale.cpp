@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "run/EcRun.h"
+#include "run/LoopTexts.h"
 #include "run/NiceScale.h"
 #include "run/RunPlans.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -16,6 +17,12 @@ void TitlesClearAxes(CGraphDraw& plot, DrawContext& dc) {
     plot.ClearPage(dc);
     plot.DrawXAxis(dc);
     plot.DrawYAxis(dc);
+}
+
+// The cleared page lost the overflow texts; a run that overflowed keeps saying so.
+void RedrawOverflowMarks(CEcRun& r, DrawContext& dc) {
+    if (r.Overflow) r.DrawStatus(dc, 100, r.StatusLineY2, LoopText::kOverflow);
+    if (r.Overflow2) r.DrawStatus(dc, 5100, r.StatusLineY2, LoopText::kOverflow2);
 }
 
 void SaveRanges(const CGraphDraw& plot, float* four) {
@@ -92,6 +99,7 @@ void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
         Plot.m_fYMax = m;
     }
     TitlesClearAxes(Plot, dc);
+    RedrawOverflowMarks(*this, dc);
     SaveRanges(Plot, PanelRanges);
     if (!MainX || !MainY) return;
     const int n = std::min(PointCount, DataLength), half = DataLength / 2, quarter = DataLength / 4;
@@ -153,6 +161,7 @@ void CEcRun::RescaleRightPanel(DrawContext& dc, float y) {
         Plot.m_fYMax = m;
     }
     TitlesClearAxes(Plot, dc);
+    RedrawOverflowMarks(*this, dc);
     SaveRanges(Plot, PanelRanges + 4);
     if (!MainX || !MainY) return;
     const int half = DataLength / 2;
@@ -220,6 +229,7 @@ void CEcRun::RescaleLogPanel(DrawContext& dc, float y) {
              id == TechniqueId::ImpedancePotential)
         Plot.m_iDspData = 0;
     TitlesClearAxes(Plot, dc);
+    RedrawOverflowMarks(*this, dc);
     SaveRanges(Plot, PanelRanges);
     if (!MainX || !MainY) return;
     const int n = std::min(PointCount, DataLength), half = DataLength / 2;
@@ -248,6 +258,7 @@ void CEcRun::RescalePhasePanel(DrawContext& dc, float y) {
     else if (id == TechniqueId::ImpedanceTime || id == TechniqueId::ImpedancePotential)
         Plot.m_iDspData = 1;
     TitlesClearAxes(Plot, dc);
+    RedrawOverflowMarks(*this, dc);
     SaveRanges(Plot, PanelRanges + 4);
     if (!MainX || !MainY) return;
     const int n = std::min(PointCount, DataLength), half = DataLength / 2;
@@ -269,6 +280,7 @@ void CEcRun::RescaleNyquistPanel(DrawContext& dc, float x, float y) {
     Plot.m_fXMin = Plot.m_fYMin = low;
     Plot.m_bAuxVoltage = 0;
     TitlesClearAxes(Plot, dc);
+    RedrawOverflowMarks(*this, dc);
     SaveRanges(Plot, PanelRanges);
     if (!MainX || !MainY) return;
     const int n = std::min(PointCount, DataLength), half = DataLength / 2;

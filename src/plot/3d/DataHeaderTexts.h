@@ -9,4 +9,6 @@ inline constexpr const char* kDayFormat = "%i";
 inline constexpr const char* kTimeFormat = "   %2.2d:%2.2d:%2.2d";
 inline constexpr const char* kTechPrefix = "Tech: ";
 inline constexpr const char* kFilePrefix = "File: ";
+// Under the file line when the run's readings passed the converter's overflow level.
+inline constexpr const char* kOverflowLine = "Overflow!";
 }  // namespace ViewTexts

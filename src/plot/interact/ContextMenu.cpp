@@ -17,6 +17,7 @@
 #include "plot/EcView.h"
 #include "plot/ViewHooks.h"
 #include "plot/interact/InteractTable.h"
+#include "plot/interact/MouseHint.h"
 #include "platform/ViewSurface.h"
 #include "techniques/catalogue/TechniqueId.h"
 
@@ -253,6 +254,8 @@ void CEcView::OnInsertText() { OpenInsertText(m_ptContext.x, m_ptContext.y); }
 void CEcView::OnExitCursorLock() {
     g_bCursorLock = 0;
     m_pDoc->WriteConfigFile(0);  // the setting persists
+    // A waiting measurement takes the mouse again: its own hint replaces the lock's.
+    if (m_pDoc->m_nManualResultsMode) ShowMouseHint(ManualResultsHint(m_pDoc->m_data));
 }
 
 void CEcView::OnHelp() {

@@ -109,6 +109,10 @@ inline constexpr const char* kHintManualTafel =
     "the line is read.";
 inline constexpr const char* kHintManualCircle =
     "Manual Results: click three points of the semicircle.";
+inline constexpr const char* kHintManualLocked =
+    "Manual Results: the cursor is locked to data points, so the mouse draws nothing. Choose "
+    "Free under Cursor Lock in Graph Options, or Exit Cursor Lock from the menu of a right "
+    "click outside the plot.";
 inline constexpr const char* kFitTooFewLine = "At least 3 points for curve fitting.";
 inline constexpr const char* kFitTooFewGaussian = "At least 10 points to define a Gausian peak.";
 inline constexpr const char* kFitTooFewDiffusive = "At least 5 points to define a diffusive peak.";

@@ -315,3 +315,31 @@ TEST(PeakFit, SigmoidalWaveGivesTheHalfWavePointBetweenTwoLines) {
     EXPECT_EQ(ui.beeps.size(), 1u);
     EXPECT_TRUE(ui.boxes.empty());
 }
+
+// With the cursor locked to data points the plot takes no manual-results gesture: the status
+// bar says so from the command on and at a press, and the measurement's own hint comes back
+// when the lock is left from the context menu.
+TEST_F(ManualResultsTest, LockedCursorTellsWhyNothingIsMeasured) {
+    const float h = 2e-6f;
+    CEcDoc& d = SweepDoc(
+        1, 751, [](int i) { return 0.001f * float(i); },
+        [&](int i) {
+            const float x = 0.001f * float(i) - 0.4f;
+            return h * std::exp(-x * x / 0.0018f);
+        });
+    d.m_data.PeakShape = 0;
+    Show(d);
+    g_bCursorLock = 1;
+    d.m_nManualResultsMode = 1;
+    surface->RenderPass();
+    UnitPage(0, 0.75f, 0, 7.5e-6f);
+    const size_t mark = Mark();
+    Drag(At(0.25f, 0), At(0.55f, 0));
+    EXPECT_TRUE(ResultTextsSince(mark).empty());
+    EXPECT_EQ(cv->m_bResultShown, 0);
+    ASSERT_FALSE(frame.statusPanes.empty());
+    EXPECT_NE(frame.statusPanes[0].find("locked to data points"), std::string::npos);
+    cv->OnExitCursorLock();
+    EXPECT_EQ(g_bCursorLock, 0);
+    EXPECT_EQ(frame.statusPanes[0], "Manual Results: drag a baseline under the peak with the left mouse button.");
+}

@@ -13,9 +13,10 @@
 
 using namespace Graphics;
 
-namespace {
 const char* ManualResultsHint(const EcParamBlock& d) {
     using namespace Interact;
+    // The locked cursor keeps the presses from the measurement.
+    if (g_bCursorLock) return kHintManualLocked;
     switch (d.TechniqueId) {
     case TechniqueId::Impedance: return kHintManualCircle;
     case TechniqueId::Tafel: return kHintManualTafel;
@@ -24,7 +25,6 @@ const char* ManualResultsHint(const EcParamBlock& d) {
     default: return d.PeakShape == 2 ? kHintManualWave : kHintManualPeak;
     }
 }
-}  // namespace
 
 void ShowMouseHint(const std::string& text) {
     if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);

@@ -14,6 +14,7 @@
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/3d/ZplotPipeline.h"
 #include "plot/interact/InteractTable.h"
+#include "plot/interact/MouseHint.h"
 #include "plot/interact/PointSearch.h"
 #include "plot/interact/ViewInputDraw.h"
 #include "platform/Ui.h"
@@ -102,7 +103,11 @@ void CEcView::OnLButtonDown(unsigned flags, POINT point) {
     if (m_bYAxisHot) m_bDragging = 1, m_nPressY = p.y;
     if (p.x < m_nPlotLeft || p.x >= m_nPlotRight || p.y < m_nPlotBottom || p.y >= m_nPlotTop)
         return;
-    if (g_bCursorLock && !doc.m_nMarkState2 && !doc.m_bZoomMode) return;
+    if (g_bCursorLock && !doc.m_nMarkState2 && !doc.m_bZoomMode) {
+        // The press does nothing here; a measurement waiting for it says why.
+        if (doc.m_nManualResultsMode) ShowMouseHint(Interact::kHintManualLocked);
+        return;
+    }
     // A manual sequence in progress keeps its lines; a finished one goes with this press.
     if (!doc.m_nManualResultsMode || m_bResultShown) EraseMarkerLines(dc);
     if (doc.m_bZoomMode || doc.m_nMarkState1) {

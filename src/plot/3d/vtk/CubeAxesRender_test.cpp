@@ -68,6 +68,27 @@ void ExpectColour(const double* c, double r, double g, double b, const std::stri
 
 }  // namespace
 
+// A log-frequency axis of data 1 to 5 stretched to the box's x extent by 1.2175: its ticks
+// stand at whole data values, not at whole world units labelled 1.642, 2.463, ...
+TEST(CubeAxesRender, StretchedAxisTicksFallOnRoundDataValues) {
+    ASSERT_TRUE(HaveDisplay()) << "run under xvfb-run -a";
+    Scene s;
+    const double k = 1.2175;
+    s.axes->SetBounds(0, 4.87, 1 * k, 5 * k, 0, 4.87);
+    s.axes->SetScale(1, k, 1);
+    s.axes->SetFlyMode(vtkCubeAxesActorQEL::FURTHEST_TRIAD);
+    s.renderer->ResetCamera();
+    s.renderer->GetActiveCamera()->Roll(-30.0);
+    s.renderer->GetActiveCamera()->Elevation(-60.0);
+    s.renderer->ResetCameraClippingRange();
+    Capture(s.window);
+    const std::vector<std::string> y =
+        BuiltLabels(s.axes->GetAxisActor(1, s.axes->GetDrawnPosition(1, 0)));
+    for (const char* whole : {"2     ", "3     ", "4     "})
+        EXPECT_TRUE(Contains(y, whole)) << whole << testing::PrintToString(y);
+    EXPECT_FALSE(Contains(y, "1.642 ")) << testing::PrintToString(y);
+}
+
 TEST(CubeAxesRender, LabelsShowDataValuesTitlesCarryUnitsAxesAreBlack) {
     ASSERT_TRUE(HaveDisplay()) << "run under xvfb-run -a";
     Scene s;

@@ -287,7 +287,15 @@ bool vtkCubeAxesActorQEL::UpdateTickSizes(const double b[6]) {
 
 void vtkCubeAxesActorQEL::ComputeTickSpacing(vtkAxisActor* axes[4]) {
     const double* range = axes[0]->GetRange();
-    const cubeaxes::TickSpacing t = cubeaxes::ComputeTickSpacing(range[0], range[1]);
+    // The range is in the scaled box; the ticks fall on round data values, so the spacing is
+    // found in data units and scaled back into the box (the labels undo the scale).
+    const double scale = this->GetScale()[axes[0]->GetAxisType()];
+    const double s = (scale > 0.0 && std::isfinite(scale)) ? scale : 1.0;
+    cubeaxes::TickSpacing t = cubeaxes::ComputeTickSpacing(range[0] / s, range[1] / s);
+    t.majorStep *= s;
+    t.minorStep *= s;
+    t.firstMajor *= s;
+    t.firstMinor *= s;
     for (int k = 0; k < 4; ++k) {
         const int type = axes[k]->GetAxisType();
         axes[k]->SetMinorStart(t.firstMinor);
