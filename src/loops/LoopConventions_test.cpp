@@ -87,8 +87,9 @@ TEST_F(PipelineTest, OverflowBeepsOnceAndShowsAtEveryOverflowingPoint)
         EXPECT_EQ(loops::PointPipeline(*r, dc, d, i, {r->MainX[i], 1e-6f, 0, i != 1, false}), 0);
     }
     EXPECT_EQ(ui->beeps.size(), 1u);
+    // Twice at the overflowing points, once more where the rescale cleared the page.
     const std::vector<POINT> at = Where("Overflow!");
-    ASSERT_EQ(at.size(), 2u);
+    ASSERT_EQ(at.size(), 3u);
     EXPECT_EQ(at[0].x, 100);
     EXPECT_EQ(at[0].y, 400);
     EXPECT_EQ(r->PointCount, 3);
@@ -118,7 +119,8 @@ TEST_F(PipelineTest, StatusLineOverflowAndTwoChannelTexts)
     ui->beeps.clear();
     for (int i = 0; i < 2; ++i) loops::PointPipeline(*r, dc, two, i, {0.1f, 1e-6f, 2e-6f, false, true});
     EXPECT_EQ(ui->beeps.size(), 1u);
-    ASSERT_EQ(Where("Ch 2 Overflow!").size(), 2u);
+    // Once more where the right panel's rescale cleared the page.
+    ASSERT_EQ(Where("Ch 2 Overflow!").size(), 3u);
     EXPECT_EQ(Where("Ch 2 Overflow!")[0].x, 5100);
     EXPECT_TRUE(Where("Ch 1 Overflow!").empty());
     const int half = loops::UsableLength(*r) / 2;

@@ -235,10 +235,12 @@ TEST_F(KeywordRunTest, AnEmptyRunIsSavedNeitherByAMacroNorByFileSave) {
     inst->ApplyFault("stall-after=0");
     g_strDataFolder = Home();
     ui->boxes.clear();
+    // A run that measured nothing leaves the data set's name as it was.
+    const std::string before = doc->m_strDataName;
     Run("tech: cv\nei: 0\neh: 0.05\nel: -0.05\nqt: 0\nrun\nsave: lost\n");
     EXPECT_EQ(RunCommands(), 1);
     EXPECT_EQ(doc->m_setup.PointCount, 0);
-    EXPECT_EQ(doc->m_strDataName, "Run Unsaved");
+    EXPECT_EQ(doc->m_strDataName, before);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Link failed."});
     ui->boxes.clear();
     Run("save: lost\n");
@@ -250,7 +252,7 @@ TEST_F(KeywordRunTest, AnEmptyRunIsSavedNeitherByAMacroNorByFileSave) {
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
     EXPECT_EQ(doc->Commands().Invoke(AppIds::ID_FILE_SAVE_AS), 0);  // the menu's item is off
     EXPECT_FALSE(std::filesystem::exists(Home() + "/lost.bin"));
-    EXPECT_EQ(doc->m_strDataName, "Run Unsaved");
+    EXPECT_EQ(doc->m_strDataName, before);
 }
 
 TEST_F(KeywordRunTest, TechniqueSelection) {

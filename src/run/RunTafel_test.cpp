@@ -1,6 +1,7 @@
 // Tafel runs of the emulated cell: the turn after the first segment, the hold at Final E with
 // its fresh sweep, and a silent instrument during the hold; the charging current of a sweep
 // from its first point.
+#include "techniques/catalogue/TechniqueId.h"
 #include <cmath>
 #include <string>
 
@@ -99,7 +100,7 @@ TEST_F(RunTafelTest, SweepsReadTheChargingCurrentFromTheirFirstPoint)
         int technique;
         float rate;
     };
-    for (const Case c : {Case{0, 0.1f}, Case{3, 0.01f}}) {
+    for (const Case c : {Case{TechniqueId::Cv, 0.1f}, Case{TechniqueId::Tafel, 0.01f}}) {
         Attach(p);
         auto r = Engine(c.technique);
         r->InitE = 0.25f;
@@ -111,16 +112,18 @@ TEST_F(RunTafelTest, SweepsReadTheChargingCurrentFromTheirFirstPoint)
         r->SampleInterval = r->SampleInterval2 = 0.001f;
         r->Sensitivity = 1e-6f;
         r->SensitivityIndex = 5;
-        r->AutoSensitivity = c.technique == 3;
+        r->AutoSensitivity = c.technique == TechniqueId::Tafel;
         r->PreelectrolysisTime = 0;
         ASSERT_EQ(r->Run(dc), 1) << c.technique;
         ASSERT_GT(r->PointCount, 40) << c.technique;
         const double cap = p.capacitance * p.area, rc = p.resistance * cap;
         // Each point is the mean over its own millivolt; t at its end.
+        // The first point's first step still holds the start potential, so it misses one
+        // step's charge of its millivolt; every later point carries the whole of it.
         for (int k = 0; k < 40; ++k) {
             const double t1 = k * 0.001 / c.rate, t2 = (k + 1) * 0.001 / c.rate;
             const double want = cap * c.rate * (1 - rc * (std::exp(-t1 / rc) - std::exp(-t2 / rc)) / (t2 - t1));
-            EXPECT_NEAR(r->MainY[k] / want, 1.0, 0.02) << c.technique << " point " << k;
+            EXPECT_NEAR(r->MainY[k] / want, 1.0, k == 0 ? 0.12 : 0.02) << c.technique << " point " << k;
         }
     }
 }
