@@ -3,6 +3,7 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/SharedRecordRules.h"
 #include "series/SharedFieldChecks.h"
+#include "series/UnknownFieldNames.h"
 
 namespace Series21 {
 
@@ -12,6 +13,7 @@ using T = ParamConv;
 float& At(const CheckContext& c, const char* name, int element = 0) {
     static float none;
     float* f = c.rec.F(name, element);
+    if (!f) UnknownFieldNames::Note(name);
     none = 0;
     return f ? *f : none;
 }

@@ -11,6 +11,7 @@
 #include "techniques/ParamDialog.h"
 #include "techniques/TechniqueTexts.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "series/UnknownFieldNames.h"
 
 namespace SharedRecordRules {
 
@@ -230,12 +231,14 @@ namespace {
 float& At(const CheckContext& c, const char* name, int element = 0) {
     static float none;
     float* f = c.rec.F(name, element);
+    if (!f) UnknownFieldNames::Note(name);
     none = 0;
     return f ? *f : none;
 }
 int& IntAt(const CheckContext& c, const char* name) {
     static int none;
     int* i = c.rec.I(name);
+    if (!i) UnknownFieldNames::Note(name);
     none = 0;
     return i ? *i : none;
 }
