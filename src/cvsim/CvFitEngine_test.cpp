@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "app/AppIds.h"
+#include "app/Globals.h"
 #include "testing/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitTexts.h"
@@ -261,23 +263,32 @@ TEST(CvFitReport, SmallValuesOfTheTableStayReadable) {
     }
 }
 
+// The closing prompt waits for a click; a request to end the program (SIGTERM) ends it as
+// well, so the program never outwaits its deadline there.
 TEST_F(CvFitEngineTest, StopRunEndsTheSearchAndAClickEndsTheClosingPrompt) {
-    struct Case { int clickAtPoll; int promptCycles; };
-    const Case cases[] = {{0, 100}, {21, 1}};
+    struct Case { const char* name; std::function<void(CCvFitEngine&)> atPromptPoll; int promptCycles; };
+    const Case cases[] = {
+        {"nothing", [](CCvFitEngine&) {}, 100},
+        {"a click", [](CCvFitEngine& fit) { fit.m_bClickRequest = 1; }, 1},
+        {"a request to end", [](CCvFitEngine&) { g_bTerminateRequest = 1; }, 1},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SmallFit s;
         int polls = 0;
-        // Stop Run arrives at the 20th poll of the search; the click, if any, later.
+        // Stop Run arrives at the 20th poll of the search; the 21st is the prompt's first.
         SetPumpHook([&] {
             ++polls;
             if (polls == 20) s.fit.m_bStopRequest = 1;
-            if (polls == c.clickAtPoll) s.fit.m_bClickRequest = 1;
+            if (polls == 21) c.atPromptPoll(s.fit);
         });
         ui->QueueDialog(CvSimText::kCaptionCvFit, [](HeadlessDialogHost& h) { h.Press(IDOK); });
         RecordingDrawContext rec;
         const uint32_t start = GetTickCount();
         EXPECT_EQ(s.fit.Fit(rec), 1);
         SetPumpHook({});
+        g_bTerminateRequest = 0;
+        EXPECT_TRUE(s.fit.m_bStopRequest);
         EXPECT_LT(s.fit.m_bestError, 1e30);
         const std::vector<std::string> texts = rec.Texts();
         EXPECT_EQ(std::count(texts.begin(), texts.end(), CvFitText::kPromptA), c.promptCycles);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitTexts.h"
 #include "platform/Clock.h"
@@ -233,9 +234,10 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
     }
     RedrawFitScreen(dc, m_iterationCap + 1);
 
-    // The closing prompt waits for a click, at most 100 cycles.
+    // The closing prompt waits for a click, at most 100 cycles; a request to end the program
+    // ends it too, or the program would outwait its deadline to end here.
     m_bClickRequest = 0;
-    for (int k = 0; k < 100; ++k) {
+    for (int k = 0; k < 100 && !g_bTerminateRequest; ++k) {
         CurrentUi().SetCursor(CursorKind::Arrow);
         const int align = dc.SetTextAlign(0);
         const COLORREF colour = dc.SetTextColor(kReportColour2);

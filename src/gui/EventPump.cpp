@@ -8,8 +8,8 @@
 
 void PumpProgramEvents() {
     static QElapsedTimer sinceLast;
-    if (g_nImpFitDepth > 0 && sinceLast.isValid() && sinceLast.elapsed() < kFitPumpIntervalMs)
-        return;
+    const bool fitting = g_nImpFitDepth > 0 || g_nCvFitDepth > 0;
+    if (fitting && sinceLast.isValid() && sinceLast.elapsed() < kFitPumpIntervalMs) return;
     ImageSurface::PumpStep();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     sinceLast.start();

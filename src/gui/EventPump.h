@@ -2,8 +2,9 @@
 
 // The program's answer to PumpMessages(): no painter stays active while events run, the images
 // of passes still drawing are shown, then the queued calls and the user's input are processed.
-// A circuit fit asks for it before every trial, thousands of times a second, and processing
-// events each time would take most of the fit's time: while one runs, events are processed only
+// A circuit fit asks for it before every trial and a CV fit before every simulation, hundreds or
+// thousands of times a second, and processing events each time would take most of the fit's
+// time: while one runs, events are processed only
 // when kFitPumpIntervalMs have passed since they last were, often enough for Fitting Stop and
 // repaints to answer at once to the eye.
 constexpr int kFitPumpIntervalMs = 40;

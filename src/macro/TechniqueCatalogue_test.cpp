@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,6 +69,47 @@ TEST(TechniqueCatalogueTest, TheTenOfferedTechniquesAreExactlyTheGatesInListOrde
     }
     EXPECT_EQ(TechniqueCatalogue::OfferedAt(-1), -1);
     EXPECT_EQ(TechniqueCatalogue::OfferedAt(TechniqueCatalogue::kOfferedCount), -1);
+}
+
+// Rules name their loops by string, and the offered techniques are the only ones a user
+// reaches; a misspelt name in a gated technique's rule would show only as "no run loop" when
+// that technique first runs. Every technique of the catalogue, with each setting the rules
+// look at raised alone, all together and none, names a loop the table holds (or none at all).
+TEST(TechniqueCatalogueTest, EveryTechniquesRuleNamesALoopInTheTable) {
+    struct Flag {
+        const char* name;
+        void (*raise)(CEcRun&);
+    };
+    const Flag flags[] = {
+        {"none", [](CEcRun&) {}},
+        {"SecondElectrodeOn", [](CEcRun& r) { r.SecondElectrodeOn = 1; }},
+        {"Electrode2Scan", [](CEcRun& r) { r.Electrode2Scan = 1; }},
+        {"Electrode2DiffScan", [](CEcRun& r) { r.Electrode2DiffScan = 1; }},
+        {"E2On", [](CEcRun& r) { r.E2On = 1; }},
+        {"AuxInputOn", [](CEcRun& r) { r.AuxInputOn = 1; }},
+        {"SecondCurrentOn", [](CEcRun& r) { r.SecondCurrentOn = 1; }},
+        {"ChannelSwap", [](CEcRun& r) { r.ChannelSwap = 1; }},
+        {"AuxCurrentControl", [](CEcRun& r) { r.AuxCurrentControl = 1; }},
+    };
+    for (int id = 0; id < TechniqueId::kCount; ++id) {
+        const std::string name = Str(TechniqueCatalogue::Row(id).shortName) + " (" + std::to_string(id) + ")";
+        for (int mode = 0; mode < 3; ++mode) {
+            for (size_t f = 0; f <= std::size(flags); ++f) {
+                CEcRun r;
+                r.TechniqueId = id;
+                r.NoiseMode = r.ImpMode = mode;
+                if (f < std::size(flags)) flags[f].raise(r);
+                else for (const Flag& all : flags) all.raise(r);
+                const std::string setting = std::string(f < std::size(flags) ? flags[f].name : "all") +
+                                            ", mode " + std::to_string(mode);
+                const RunLoop loop = SelectRunLoop(r);
+                // A technique without a rule (QCM, LVDT, ...) names none, and runs none.
+                if (loop.empty()) continue;
+                EXPECT_TRUE(bool(FindRunLoop(loop)))
+                    << name << " names the run loop \"" << loop << "\", which the table lacks (" << setting << ")";
+            }
+        }
+    }
 }
 
 TEST(TechniqueCatalogueTest, NamesAndMacroNamesComeFromTheRow) {

@@ -1,8 +1,9 @@
 #include "series/Param21.h"
 
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
-#include "series/Series28Rules.h"
+#include "series/SharedRecordRules.h"
+#include "series/SharedFieldChecks.h"
+#include "series/UnknownFieldNames.h"
 
 namespace Series21 {
 
@@ -12,6 +13,7 @@ using T = ParamConv;
 float& At(const CheckContext& c, const char* name, int element = 0) {
     static float none;
     float* f = c.rec.F(name, element);
+    if (!f) UnknownFieldNames::Note(name);
     none = 0;
     return f ? *f : none;
 }
@@ -74,7 +76,7 @@ const Moves& CommonMoves() {
         x.istep12 = Cat({Arr("m_fStepE", "m_fStepI", 6), Arr("m_fSweepInitE", "m_fStepI", 6), Arr("m_fStepTime", "m_fStepTime", 6), Arr("m_fSweepFinalE", "m_fStepTime", 6), {Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), Field("m_fSampleInterval", "m_fSmplIntv"), hi, lo}});
         x.qcm = {run, si};
         x.sstep = Cat({Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {el("m_fSweepScanRate", 1, "m_fSamplingWidth2"), el("m_fSweepScanRate", 3, "m_fSamplingWidth4"), el("m_fSweepScanRate", 5, "m_fSamplingWidth6"), init, Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
-        x.ipad = Cat({Series26::Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), Series26::Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
+        x.ipad = Cat({SharedRecordRules::Spread("m_fStepE", {"m_fStartE", "m_fPeakE", "m_fReturnE", "m_fHoldE", "m_fOxdE", "m_fRedE"}), SharedRecordRules::Spread("m_fStepTime", {"m_fStartHoldTime", "m_fForwardScanTime", "m_fReverseScanTime", "m_fHoldTime", "m_fOxdTime", "m_fRedTime"}), {Field("m_fNumberOfCycles", "m_iNoOfCycles", T::Truncate), quiet, sens}});
         x.swg = {Field("m_fInitE", "m_fStepEi"), Field("m_fFinalE", "m_fStepEf"), freq, Field("m_fNumberOfCycles", "m_fCycles")};
         x.cvHead = {init, x.high, x.low, rate, Segments("m_iSweepSegments"), si, quiet, sens, Polarity("m_iInitialScanPolarity")};
         x.cvFinalHead = {init, x.high, x.low, fin, rate, Segments("m_iSweepSegments"), si, quiet, sens, Polarity("m_iInitialScanPolarity")};
@@ -114,25 +116,25 @@ void QcmOn(const RecordDispatchCtx& c) {
 }
 
 void ImpFrequencies(const CheckContext& c) {
-    Series28Rules::ImpBandLimits(At(c, "m_fHighFrequency"), At(c, "m_fLowFrequency"));
+    SharedFieldChecks::ImpBandLimits(At(c, "m_fHighFrequency"), At(c, "m_fLowFrequency"));
 }
 void ImptTimes(const CheckContext& c) {
-    Series28Rules::ImptTiming(At(c, "m_fSampleInterval"), At(c, "m_fRunTime"),
+    SharedFieldChecks::ImptTiming(At(c, "m_fSampleInterval"), At(c, "m_fRunTime"),
                               At(c, "m_fFrequency"), At(c, "m_fBandCycles", 0));
 }
 void DnpvTiming(const CheckContext& c) {
-    Series28Rules::DnpvWidths(At(c, "m_fPulseWidth"), At(c, "m_f2ndPulseWidth"),
+    SharedFieldChecks::DnpvWidths(At(c, "m_fPulseWidth"), At(c, "m_f2ndPulseWidth"),
                               At(c, "m_fSamplingWidth"), At(c, "m_fStepPeriod"));
 }
 void AcvFrequency(const CheckContext& c) {
-    Series28Rules::AcvFrequencySteps(At(c, "m_fFrequency"), At(c, "m_fStepPeriod"));
+    SharedFieldChecks::AcvFrequencySteps(At(c, "m_fFrequency"), At(c, "m_fStepPeriod"));
 }
 void CpIntervals(const CheckContext& c) {
     if (const float* times = c.rec.F("m_fStepTime"))
-        Series28Rules::CpPhaseIntervals(At(c, "m_fSampleInterval"), times);
+        SharedFieldChecks::CpPhaseIntervals(At(c, "m_fSampleInterval"), times);
 }
 void ScvIncrement(const CheckContext& c) {
-    Series28Rules::ScvIncrementGrid(At(c, "m_fIncrE"), At(c, "m_fStepPeriod"));
+    SharedFieldChecks::ScvIncrementGrid(At(c, "m_fIncrE"), At(c, "m_fStepPeriod"));
 }
 void FtAmplitude(const CheckContext& c) {
     const int* ft = c.rec.I("m_bFT");
@@ -164,10 +166,10 @@ const CheckStep kShared[] = {
     {.techs = Techs({Id::Ca, Id::Cc}),                   .rule = PulseWidthChain},
     {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}), .rule = PulseGrids},
     {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({Id::Be}),                           .rule = Series26Steps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
-    {.techs = Techs({Id::Be}),                           .rule = Series26Steps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
-    {.techs = Techs({Id::Hmv}),                          .rule = Series26Steps::HmvAmplitude},
-    {.techs = Techs({Id::Tpa}),                          .rule = Series26Steps::TpaIncrementAndDirection},
+    {.techs = Techs({Id::Be}),                           .rule = SharedCheckSteps::GridField, .a = 0.01f, .b = 0.49f, .field = "m_fSampleInterval"},
+    {.techs = Techs({Id::Be}),                           .rule = SharedCheckSteps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Hmv}),                          .rule = SharedCheckSteps::HmvAmplitude},
+    {.techs = Techs({Id::Tpa}),                          .rule = SharedCheckSteps::TpaIncrementAndDirection},
     {.techs = Techs({Id::Staircase}),                    .rule = ScvSampling},
     {.techs = Techs({Id::Dpv, Id::Npv}),                 .rule = PulseTiming},
     {.techs = Techs({Id::Dnpv}),                         .rule = DnpvTiming},
@@ -189,7 +191,7 @@ std::vector<CheckStep> FirstPipeline(CheckStep sweep, std::initializer_list<Chec
     std::vector<CheckStep> steps = Pipeline({{.techs = Techs({Id::Cv, Id::Ca}), .rule = Window}}, {
         {.techs = Techs({Id::Cp}),             .rule = CpIntervals},
         sweep,
-        {.techs = Techs({Id::AmperometricIt}), .rule = Series26Steps::RunTimeAndInterval},
+        {.techs = Techs({Id::AmperometricIt}), .rule = SharedCheckSteps::RunTimeAndInterval},
         {.techs = Techs({Id::Impedance}),      .rule = ImpFrequencies},
         {.techs = Techs({Id::ImpedanceTime}),  .rule = ImptTimes},
     });
@@ -203,7 +205,7 @@ CheckStep SweepGrid() {
 }
 
 CheckStep SstepTimes() {
-    return {.techs = Techs({Id::SpecialStep}), .rule = Series26Steps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0};
+    return {.techs = Techs({Id::SpecialStep}), .rule = SharedCheckSteps::SweepStepTimes, .field = "m_fNumberOfCycles", .count = 0};
 }
 
 std::span<const CheckStep> Checks() {

@@ -1,8 +1,8 @@
 #include "series/Param21B.h"
 
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
-#include "series/Series28Rules.h"
+#include "series/SharedRecordRules.h"
+#include "series/SharedFieldChecks.h"
 #include "series/SeriesRecordTexts.h"
 
 namespace Series21 {
@@ -26,7 +26,7 @@ const Moves23C& CommonMoves23C() {
         const RecordMove oc = Field("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit");
         const RecordMove manual = Field("m_iManualSensitivity", "m_iSensitivity", T::Plain, 0);
         const auto table = [](const char* field, int n, int first) {
-            return Series26::Els(field, "m_fStepTable", n, first);
+            return SharedRecordRules::Els(field, "m_fStepTable", n, first);
         };
         Moves23C x;
         // clang-format off
@@ -66,7 +66,7 @@ std::vector<RecordDispatchRow> Rows23C() {
     static const std::vector<RecordMove> lsv = Cat({s.lsvHead, {s.autoSens, s.aux, Field("m_bOpenCircuitPotentialAsTheCenterPotential")}});
     static const std::vector<RecordMove> ca = Cat({s.caHead, {s.aux}});
     static const std::vector<RecordMove> it = Cat({s.itHead, {s.aux}});
-    static const std::vector<RecordMove> imp = Cat({{s.init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), s.amp, s.quiet}, Series26::Els("m_fBandCycles", "m_iCycles", 6, 4, T::Truncate), Series26::Els("m_fHighBandCycles", "m_iHighBandCycles", 4, 1, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSens", 10), {Field("m_bFT", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10), {s.bias}});
+    static const std::vector<RecordMove> imp = Cat({{s.init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), s.amp, s.quiet}, SharedRecordRules::Els("m_fBandCycles", "m_iCycles", 6, 4, T::Truncate), SharedRecordRules::Els("m_fHighBandCycles", "m_iHighBandCycles", 4, 1, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSens", 10), {Field("m_bFT", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10), {s.bias}});
     static const std::vector<RecordMove> cp = Cat({s.cpHead, {s.aux}});
     return {
         {.ids = {Id::Cv},                 .classes = {"CCv23C"},    .moves = cv},
@@ -177,7 +177,7 @@ std::vector<RecordDispatchRow> Rows() {
     static const std::vector<RecordMove> acv = Cat({s.acv, {s.bias, s.qcmOn}});
     static const std::vector<RecordMove> it = Cat({s.itHead, {s.aux, s.qcmOn}});
     static const std::vector<RecordMove> be = {Field("m_fInitE", "m_fElectrolysisE"), Field("m_fSampleInterval", "m_fDataStorageInterval"), Field("m_fEndCurrentRatio"), s.run, Field("m_fPreelectrolysisE"), Field("m_fHoldTime", "m_fPreelectrolysisTime"), s.sens, s.autoSens};
-    static const std::vector<RecordMove> cp = Cat({{Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), s.hi, s.lo}, Series26::Spread("m_fStepTime", {"m_fCathodicTime", "m_fAnodicTime", "m_fHighEHoldTime", "m_fLowEHoldTime"}), {Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), s.aux, s.qcmOn}});
+    static const std::vector<RecordMove> cp = Cat({{Field("m_fCathodicCurrent"), Field("m_fAnodicCurrent"), s.hi, s.lo}, SharedRecordRules::Spread("m_fStepTime", {"m_fCathodicTime", "m_fAnodicTime", "m_fHighEHoldTime", "m_fLowEHoldTime"}), {Polarity("m_iInitialPolarity"), Segments("m_iNumberOfSegments"), Field("m_fSampleInterval", "m_fDataStorageIntvl"), Field("m_iCurrentSwitchingPriority"), s.aux, s.qcmOn}});
     static const std::vector<RecordMove> ocpt = Cat({s.ocptInterval, {s.qcmOn}});
     static const std::vector<RecordMove> ssf = Cat({s.ssf, {Field("m_bAuxiliarySignalRecording", "m_bAuxRecording")}});
     const RowEdit edits[] = {
@@ -189,7 +189,7 @@ std::vector<RecordDispatchRow> Rows() {
         {.id = Id::AmperometricIt,   .cls = "CIt21B",   .moves = it,   .before = Below5ms,    .after = ItAfter,     .beforeName = "Below5ms",    .afterName = "Below5ms, ItSecondInterval"},
         {.id = Id::Be,               .cls = "CBe23C",   .moves = be},
         {.id = Id::Cp,               .cls = "CCp21B",   .moves = cp,   .before = CpBefore,    .after = CpAfter,     .beforeName = "CpBefore",    .afterName = "CpAfter"},
-        {.id = Id::Psa,              .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
+        {.id = Id::Psa,              .before = SharedRecordRules::PsaBefore, .beforeName = "PsaBefore"},
         {.id = Id::CpCurrentRamp,    .cls = "CCpcr26C", .moves = Series21::CommonMoves23C().cpcr},
         {.id = Id::Ocpt,             .cls = "COcpt21b", .moves = ocpt, .before = QcmBelow5ms, .after = QcmBelow5ms, .beforeName = "QcmBelow5ms", .afterName = "QcmBelow5ms"},
         {.id = Id::SweepStep,        .moves = ssf,      .before = SsfAux, .after = SsfAux, .beforeName = "SsfAux", .afterName = "SsfAux"},
@@ -236,7 +236,7 @@ void ImptInterval(const CheckContext& c) {
 }
 void StepPoints(const CheckContext& c) {
     P& p = c.Self<P>();
-    Series28Rules::StepBudgetWithBox(p.m_fSampleInterval, p.m_fStepTime, p.m_fSweepFinalE,
+    SharedFieldChecks::StepBudgetWithBox(p.m_fSampleInterval, p.m_fStepTime, p.m_fSweepFinalE,
                                      p.m_fNumberOfCycles);
 }
 
@@ -251,7 +251,7 @@ const std::vector<CheckStep> kPipeline = Pipeline({
 }, {
     {.techs = Techs({Id::Cp}),                     .rule = CpAuxHolds},
     {.techs = Techs({Id::Cv, Id::Lsv}),            .rule = SweepInterval},
-    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}), .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({Id::AmperometricIt, Id::Ocpt}), .rule = SharedCheckSteps::RunTimeAndInterval},
     SstepTimes(),
     {.techs = Techs({Id::Impedance}),              .rule = ImpOrder},
     {.techs = Techs({Id::ImpedanceTime}),          .rule = ImptInterval},

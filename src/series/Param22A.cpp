@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
-#include "series/Series28Rules.h"
+#include "series/SharedRecordRules.h"
+#include "series/SharedFieldChecks.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::vector<RecordDispatchRow> Rows() {
         return v;
     };
     // clang-format off
-    static const std::vector<RecordMove> imp = Cat({{s.init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), s.amp, s.quiet}, Arr("m_fHighBandCycles", "m_fHighBandCycles", 5), {Field("m_fBandCycles", "m_fBandCycles", T::Plain, 0)}, Series26::Els("m_fBandCycles", "m_iBandCycles", 5, 0, T::TruncatePlusTenth, 1), Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 11), Arr("m_iManualSensitivity", "m_iManualSens", 11), {s.bias}});
+    static const std::vector<RecordMove> imp = Cat({{s.init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), s.amp, s.quiet}, Arr("m_fHighBandCycles", "m_fHighBandCycles", 5), {Field("m_fBandCycles", "m_fBandCycles", T::Plain, 0)}, SharedRecordRules::Els("m_fBandCycles", "m_iBandCycles", 5, 0, T::TruncatePlusTenth, 1), Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 11), Arr("m_iManualSensitivity", "m_iManualSens", 11), {s.bias}});
     static const std::vector<RecordMove> impt = withManual1(m.impt);
     static const std::vector<RecordMove> impe = withManual1(m.impe);
     const RowEdit edits[] = {
@@ -48,8 +48,8 @@ std::vector<RecordDispatchRow> Rows() {
         {.id = Id::Ca,                 .before = AuxBelow5ms, .after = AuxBelow5ms, .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms"},
         {.id = Id::AmperometricIt,     .before = AuxBelow5ms, .after = ItAfter,     .beforeName = "AuxBelow5ms", .afterName = "AuxBelow5ms, ItSecondInterval"},
         {.id = Id::Impedance,          .cls = "CImp22A", .moves = imp},
-        {.id = Id::Cp,                 .before = Series26::CpAuxBefore, .after = Series26::CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
-        {.id = Id::Psa,                .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
+        {.id = Id::Cp,                 .before = SharedRecordRules::CpAuxBefore, .after = SharedRecordRules::CpAuxAfter, .beforeName = "CpAuxBefore", .afterName = "CpAuxAfter"},
+        {.id = Id::Psa,                .before = SharedRecordRules::PsaBefore, .beforeName = "PsaBefore"},
         {.id = Id::ImpedanceTime,      .moves = impt},
         {.id = Id::ImpedancePotential, .moves = impe},
     };
@@ -97,7 +97,7 @@ void ImpBands(const CheckContext& c) {
     }
     // The low limit alone takes the usual decades (a high limit above any value leaves it be).
     float above = std::numeric_limits<float>::max();
-    Series28Rules::ImpBandLimits(above, p.m_fLowFrequency);
+    SharedFieldChecks::ImpBandLimits(above, p.m_fLowFrequency);
 }
 // IMPT: long enough for the cycles below 10 Hz, in whole seconds, ten of them in a run.
 void ImptTimes(const CheckContext& c) {
@@ -121,8 +121,8 @@ const std::vector<CheckStep> kPipeline = Pipeline({
     {.techs = Techs({Id::Cv}), .rule = CvFinalEWindow},
     {.techs = Techs({Id::Ca}), .rule = CaWindow},
 }, {
-    {.techs = Techs({Id::Cv, Id::Lsv}),    .rule = Series28Rules::SweepInterval<P>},
-    {.techs = Techs({Id::AmperometricIt}), .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({Id::Cv, Id::Lsv}),    .rule = SharedFieldChecks::SweepInterval<P>},
+    {.techs = Techs({Id::AmperometricIt}), .rule = SharedCheckSteps::RunTimeAndInterval},
     {.techs = Techs({Id::Impedance}),      .rule = ImpBands},
     {.techs = Techs({Id::ImpedanceTime}),  .rule = ImptTimes},
     SstepTimes(),

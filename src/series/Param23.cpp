@@ -1,7 +1,7 @@
 #include "series/Param23.h"
 
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
+#include "series/SharedRecordRules.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "series/Param23A.h"
 
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
-#include "series/Series28Rules.h"
+#include "series/SharedRecordRules.h"
+#include "series/SharedFieldChecks.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::vector<RecordDispatchRow> Rows() {
     static const std::vector<RecordMove> ca = Cat({s.caHead, {In(AuxBelow10ms, "AuxBelow10ms"), s.aux, Back(AuxBelow10ms, "AuxBelow10ms")}});
     static const std::vector<RecordMove> it = Cat({s.itHead, {In(AuxBelow10ms, "AuxBelow10ms"), s.aux, Back(AuxBelow10ms, "AuxBelow10ms")}});
     static const std::vector<RecordMove> cp = Cat({s.cpHead, {In(AuxBelow5ms, "AuxBelow5ms"), s.aux, Back(AuxBelow5ms, "AuxBelow5ms")}});
-    static const std::vector<RecordMove> psa = {Field("m_fDepositionE"), s.fin, Field("m_fDepositionTime"), s.quiet, In(Series26::PsaBefore, "PsaBefore"), Field("m_fCathodicCurrent", "m_fStrippingCurrent")};
+    static const std::vector<RecordMove> psa = {Field("m_fDepositionE"), s.fin, Field("m_fDepositionTime"), s.quiet, In(SharedRecordRules::PsaBefore, "PsaBefore"), Field("m_fCathodicCurrent", "m_fStrippingCurrent")};
     const RowEdit edits[] = {
         {.id = Id::Cv,             .cls = "CCv23A",    .moves = cv},
         {.id = Id::Lsv,            .cls = "CLsv23A",   .moves = lsv},
@@ -54,7 +54,7 @@ std::vector<RecordDispatchRow> Rows() {
 
 // The series-21 check with the sweep-interval ladder and the SSTEP widths.
 // clang-format off
-const std::vector<CheckStep> kPipeline = Series21::FirstPipeline({.techs = Techs({Id::Cv, Id::Lsv}), .rule = Series28Rules::SweepInterval<P>}, {
+const std::vector<CheckStep> kPipeline = Series21::FirstPipeline({.techs = Techs({Id::Cv, Id::Lsv}), .rule = SharedFieldChecks::SweepInterval<P>}, {
     Series21::SstepTimes(),
     {.techs = Techs({Id::SecondHarmonicAcv}), .rule = Series21::AcvFrequency},
 });

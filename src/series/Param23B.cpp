@@ -2,8 +2,8 @@
 
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/Param21B.h"
-#include "series/Series26Rules.h"
-#include "series/Series28Rules.h"
+#include "series/SharedRecordRules.h"
+#include "series/SharedFieldChecks.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::vector<RecordDispatchRow> Rows() {
     static const std::vector<RecordMove> acv = Cat({s.acv, {s.bias}});
     static const std::vector<RecordMove> it = Cat({s.itHead, {In(AuxBelow5ms, "AuxBelow5ms"), s.aux, s.hiRes, Back(ItBack, "ItBack")}});
     static const std::vector<RecordMove> imp = Cat({{s.init, Field("m_fHighFrequency"), Field("m_fLowFrequency"), s.amp, s.quiet, Field("m_fMeasuringTime"), count(1, "m_iCycles0_1"), count(2, "m_iCycles0_01"), count(3, "m_iCycles0_001"), count(4, "m_iCycles0_0001"), count(5, "m_iCycles0_00001")}, Arr("m_iManualSensitivity", "m_iManualSens", 10), {Field("m_bFT", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 5), {s.bias}});
-    static const std::vector<RecordMove> cp = Cat({s.cpHead, {In(Series26::CpAuxBefore, "CpAuxBefore"), s.aux, Back(Series26::CpAuxAfter, "CpAuxAfter")}});
+    static const std::vector<RecordMove> cp = Cat({s.cpHead, {In(SharedRecordRules::CpAuxBefore, "CpAuxBefore"), s.aux, Back(SharedRecordRules::CpAuxAfter, "CpAuxAfter")}});
     static const std::vector<RecordMove> impt = Cat({s.impt, {s.bias}});
     static const std::vector<RecordMove> impe = Cat({s.impe, {s.bias}});
     static const std::vector<RecordMove> ipad = Cat({s.ipad, {s.scales}});
@@ -60,7 +60,7 @@ std::vector<RecordDispatchRow> Rows() {
         {.id = Id::AmperometricIt,     .cls = "CIt23B",    .moves = it},
         {.id = Id::Impedance,          .cls = "CImp23B",   .moves = imp},
         {.id = Id::Cp,                 .cls = "CCp23B",    .moves = cp},
-        {.id = Id::Psa,                .cls = "CPsa23B",   .moves = Series21::CommonMoves23C().psa, .before = Series26::PsaBefore, .beforeName = "PsaBefore"},
+        {.id = Id::Psa,                .cls = "CPsa23B",   .moves = Series21::CommonMoves23C().psa, .before = SharedRecordRules::PsaBefore, .beforeName = "PsaBefore"},
         {.id = Id::ImpedanceTime,      .cls = "CImpt23b",  .moves = impt},
         {.id = Id::Ocpt,               .cls = "COcpt23a",  .moves = s.ocptInterval},
         {.id = Id::ImpedancePotential, .cls = "CImpe23B",  .moves = impe},
@@ -80,7 +80,7 @@ std::vector<RecordDispatchRow> Rows() {
 void ImptInterval(const CheckContext& c) {
     P& p = c.Self<P>();
     float run = p.m_fRunTime;
-    Series28Rules::ImptTiming(p.m_fSampleInterval, run, p.m_fFrequency, p.m_fBandCycles[0]);
+    SharedFieldChecks::ImptTiming(p.m_fSampleInterval, run, p.m_fFrequency, p.m_fBandCycles[0]);
 }
 // SONIC: sonication fits inside the phase it runs in (current off: the off timer; on: the
 // on timer).
@@ -97,8 +97,8 @@ using namespace Series21;
 
 // clang-format off
 const std::vector<CheckStep> kPipeline = Pipeline({{.techs = Techs({Id::Cv, Id::Ca}), .rule = Window}}, {
-    {.techs = Techs({Id::Cv, Id::Lsv}),    .rule = Series28Rules::SweepInterval<P>},
-    {.techs = Techs({Id::AmperometricIt}), .rule = Series26Steps::RunTimeAndInterval},
+    {.techs = Techs({Id::Cv, Id::Lsv}),    .rule = SharedFieldChecks::SweepInterval<P>},
+    {.techs = Techs({Id::AmperometricIt}), .rule = SharedCheckSteps::RunTimeAndInterval},
     {.techs = Techs({Id::Impedance}),      .rule = ImpFrequencies},
     {.techs = Techs({Id::ImpedanceTime}),  .rule = ImptInterval},
     SstepTimes(),

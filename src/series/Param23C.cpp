@@ -6,7 +6,7 @@
 #include "techniques/SensitivitySnap.h"
 #include "techniques/TechniqueTexts.h"
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
+#include "series/SharedRecordRules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 using P = CParam23C;
 using T = ParamConv;
-using namespace Series26;
+using namespace SharedRecordRules;
 
 namespace Id = TechniqueId;
 
@@ -147,7 +147,7 @@ void FtAmplitude(const CheckContext& c) {
 
 using namespace RecordSteps;
 using namespace SeriesSteps;
-using namespace Series26Steps;
+using namespace SharedCheckSteps;
 
 // clang-format off
 const std::vector<CheckStep> kPipeline = Series23C::Pipeline({
@@ -198,7 +198,7 @@ std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
                                 std::initializer_list<CheckStep> own) {
     using namespace RecordSteps;
     using namespace SeriesSteps;
-    using namespace Series26Steps;
+    using namespace SharedCheckSteps;
     constexpr TechniqueSet kPulses = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv});
     constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
     // The steps touch a technique in the order they stand here; a record's steps may run in

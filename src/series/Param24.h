@@ -63,9 +63,9 @@ class CParam24 {
 // multi-step interval of at least 0.2 ms.
 #define QEL_SERIES24_ELECTRODE2_STEPS                                                             \
     {.techs = Techs({TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Ca}),                        \
-     .rule = Series26Steps::AuxTakesElectrode2},                                                  \
-    {.techs = Techs({TechniqueId::AmperometricIt}), .rule = Series26Steps::AuxTakesI2},           \
-    {.techs = Techs({TechniqueId::SweepStep}), .rule = Series26Steps::SsfSecondElectrode,         \
+     .rule = SharedCheckSteps::AuxTakesElectrode2},                                                  \
+    {.techs = Techs({TechniqueId::AmperometricIt}), .rule = SharedCheckSteps::AuxTakesI2},           \
+    {.techs = Techs({TechniqueId::SweepStep}), .rule = SharedCheckSteps::SsfSecondElectrode,         \
      .field = "m_bElectrode2On"},                                                                 \
     {.techs = Techs({TechniqueId::MultiStep}), .rule = SeriesSteps::ClampBelow, .a = 0.0002f,     \
      .limit = 0.0002, .role = Role::SampleInterval}

@@ -4,8 +4,8 @@
 
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/Param21.h"
-#include "series/Series26Rules.h"
-#include "series/Series28Rules.h"
+#include "series/SharedRecordRules.h"
+#include "series/SharedFieldChecks.h"
 #include "series/SeriesRecordMoves.h"
 
 namespace {
@@ -40,7 +40,7 @@ void TimeAux(const RecordDispatchCtx& c) {
 }
 // PSA: the stripping-current dialog (2433, 2460) shows the current as a magnitude.
 void PsaBefore(const RecordDispatchCtx& c) {
-    if (!c.second) Series26::PsaBefore(c);
+    if (!c.second) SharedRecordRules::PsaBefore(c);
 }
 int PsaByModel(const RecordRef& rec) {
     const int model = static_cast<const P*>(rec.self)->m_iModel;
@@ -80,7 +80,7 @@ struct Make : SeriesMoveNames {
         x.ca = {init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), e2on, e2pot, e2sens, aux};
         x.cc = {init, fin, segs("m_iNumberOfSteps"), si, width, quiet, sens};
         x.it = {init, si, run, quiet, sens, e2on, Mv("m_bI2On", "m_bI2On"), e2pot, scales, e2sens, aux};
-        x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, Series26::Els("m_fBandCycles", "m_iCycles", 4, 0, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSensitivity", 9), {Mv("m_bFT", "m_bFT")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 4)});
+        x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet}, SharedRecordRules::Els("m_fBandCycles", "m_iCycles", 4, 0, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSensitivity", 9), {Mv("m_bFT", "m_bFT")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 4)});
         x.cp = {Mv("m_fCathodicCurrent", "m_fCathodicCurrent"), Mv("m_fAnodicCurrent", "m_fAnodicCurrent"), Mv("m_fHighE", "m_fHighELimit"), Mv("m_fLowE", "m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fInitialScanPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCurrentSwitchingPriority", "m_iCurrentSwitchingPriority"), aux};
         x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), [] { RecordMove s = Mv("m_fCathodicCurrent", "m_fStrippingCurrent"); s.onlyClass = 0; return s; }(), quiet};
         x.impt = {init, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), si, run, quiet, ListSensitivity("m_iManualSensitivity")};
@@ -145,7 +145,7 @@ constexpr TechniqueSet kSwapOnly = Techs({Id::CpCurrentRamp, Id::Ocpt, Id::Multi
 // clang-format off
 const std::vector<CheckStep> kPipeline = Series24::Pipeline({
     {.techs = Techs({Id::Cp}) | kSwapOnly,                    .rule = RecordSteps::SwapLimits},
-    {.techs = Techs({Id::Cp}),                                .rule = Series28Rules::CpIntervals<P>},
+    {.techs = Techs({Id::Cp}),                                .rule = SharedFieldChecks::CpIntervals<P>},
     {.techs = ~(Techs({Id::Cv, Id::Ca, Id::Cp}) | kSwapOnly), .rule = RecordSteps::WindowFromInitAndFinal},
 }, {QEL_SERIES24_ELECTRODE2_STEPS}, Techs({Id::SecondHarmonicAcv}));
 // clang-format on

@@ -8,7 +8,7 @@
 #include "series/Param23C.h"
 #include "series/Param24.h"
 #include "series/Param24C.h"
-#include "series/Series26Rules.h"
+#include "series/SharedRecordRules.h"
 #include "series/SeriesRecordMoves.h"
 
 namespace {
@@ -48,7 +48,7 @@ void HighResolutionBack(const RecordDispatchCtx& c) {
 }
 // i-t: the high-resolution converter needs 2 ms sampling, 3.125 ms with the second current.
 void ItAfter(const RecordDispatchCtx& c) {
-    Series26::AuxAtLeast5ms(c);
+    SharedRecordRules::AuxAtLeast5ms(c);
     P& p = c.Self<P>();
     if (!(p.m_fSampleInterval >= 0.001999) || (p.m_bI2On && !(p.m_fSampleInterval >= 0.003125)))
         p.m_bHighResolutionADC = 0;
@@ -74,7 +74,7 @@ struct Make : SeriesMoveNames {
         x.ca = Cat({{init, high, low, segs("m_iNumberOfSteps"), si, width, quiet, sens, Mv("m_fInitialScanPolarity", "m_iInitialStepPolarity", T::Truncate), aux}, Series24C::Electrode2Step()});
         x.it = Cat({{init, run, Also(si, "m_fSampleInterval2"), quiet, scales, sens, aux, highRes}, Series24C::Electrode2Current()});
         x.be = {Mv("m_fInitE", "m_fElectrolysisE"), Mv("m_fSampleInterval", "m_fDataStorageInterval"), Mv("m_fEndCurrentRatio", "m_fEndCurrentRatio"), Mv("m_fPreelectrolysisE", "m_fPreelectrolysisE"), Mv("m_fHoldTime", "m_fPreelectrolysisTime")};
-        x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet, Mv("m_fMeasuringTime", "m_fMeasuringTime")}, Series26::Els("m_fBandCycles", "m_iCycles", 5, 0, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSensitivity", 10), {Mv("m_bFT", "m_bFT")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 5), {bias}});
+        x.imp = Cat({{init, Mv("m_fHighFrequency", "m_fHighFrequency"), Mv("m_fLowFrequency", "m_fLowFrequency"), amp, quiet, Mv("m_fMeasuringTime", "m_fMeasuringTime")}, SharedRecordRules::Els("m_fBandCycles", "m_iCycles", 5, 0, T::Truncate, 1), Arr("m_iManualSensitivity", "m_iManualSensitivity", 10), {Mv("m_bFT", "m_bFT")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 5), {bias}});
         x.impt = {init, amp, freq, Mv("m_fBandCycles", "m_iCycles", T::Truncate), si, run, quiet, Mv("m_iManualSensitivity", "m_iSensitivity"), bias};
         x.tpa = Cat({Arr("m_fStepE", "m_fPotentialE", 3), Arr("m_fStepTime", "m_fDuration", 3), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuitDuringCleaning", "m_bOpenCircuit")}});
         x.ssf = Cat({Arr("m_fSweepInitE", "m_fSweepInitE", 6), Arr("m_fSweepFinalE", "m_fSweepFinalE", 6), Arr("m_fSweepScanRate", "m_fSweepScanRate", 6), Arr("m_fStepE", "m_fStepE", 6), Arr("m_fStepTime", "m_fStepTime", 6), {init, Mv("m_fSampleInterval", "m_fSweepSI"), Mv("m_fRunTime", "m_fStepSI"), quiet, sens}});
@@ -87,10 +87,10 @@ struct Make : SeriesMoveNames {
 // The 24C record's rows with this record's dialogs, moves and rules; no noise measurement.
 std::vector<RecordDispatchRow> Rows() {
     const Moves& m = MovesOnce<Make>();
-    using Series26::AuxAtLeast5ms;
-    using Series26::CpAuxAfter;
-    using Series26::CpAuxBefore;
-    using Series26::PsaBefore;
+    using SharedRecordRules::AuxAtLeast5ms;
+    using SharedRecordRules::CpAuxAfter;
+    using SharedRecordRules::CpAuxBefore;
+    using SharedRecordRules::PsaBefore;
     // clang-format off
     const RowEdit edits[] = {
         {.id = Id::Cv,                 .cls = "CCv24B",    .moves = m.cv},
@@ -127,12 +127,12 @@ std::vector<RecordDispatchRow> Rows() {
 // ---- checks ------------------------------------------------------------------------------
 
 void ImptInterval(const CheckContext& c) {
-    Series26Steps::ImptFiveSeconds(c, c.Self<P>().m_fBandCycles[0]);
+    SharedCheckSteps::ImptFiveSeconds(c, c.Self<P>().m_fBandCycles[0]);
 }
 
 using namespace RecordSteps;
 using namespace SeriesSteps;
-using namespace Series26Steps;
+using namespace SharedCheckSteps;
 
 // clang-format off
 const std::vector<CheckStep> kPipeline = Series23C::Pipeline({{.techs = Techs({Id::Cv, Id::Ca}), .rule = Window}}, {

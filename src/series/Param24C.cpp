@@ -8,7 +8,7 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/Param23C.h"
 #include "series/Param24.h"
-#include "series/Series26Rules.h"
+#include "series/SharedRecordRules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 using P = CParam24C;
 using T = ParamConv;
-using namespace Series26;
+using namespace SharedRecordRules;
 
 namespace Id = TechniqueId;
 
@@ -107,12 +107,12 @@ std::vector<RecordDispatchRow> Rows() {
 // ---- checks ------------------------------------------------------------------------------
 
 void ImptInterval(const CheckContext& c) {
-    Series26Steps::ImptFiveSeconds(c, c.Self<P>().m_fCycles[4]);
+    SharedCheckSteps::ImptFiveSeconds(c, c.Self<P>().m_fCycles[4]);
 }
 
 using namespace RecordSteps;
 using namespace SeriesSteps;
-using namespace Series26Steps;
+using namespace SharedCheckSteps;
 
 // clang-format off
 const std::vector<CheckStep> kPipeline = Series23C::Pipeline({

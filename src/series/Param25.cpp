@@ -1,7 +1,7 @@
 #include "series/Param25.h"
 
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
+#include "series/SharedRecordRules.h"
 #include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
@@ -80,7 +80,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
     {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
     {.techs = Techs({Id::Be}),                .rule = Grid, .a = 0.1f, .b = 0.49f, .role = SI},
-    {.techs = Techs({Id::Be}),                .rule = Series26Steps::GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
+    {.techs = Techs({Id::Be}),                .rule = SharedCheckSteps::GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
     {.techs = Techs({Id::Tpa}),               .rule = TpaIncrement, .field = "m_fSpare"},
     {.techs = Techs({Id::Dpv, Id::Npv}),          .rule = PulseTiming},
     {.techs = Techs({Id::Staircase}),               .rule = ScvSampling},

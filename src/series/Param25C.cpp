@@ -5,7 +5,7 @@
 
 #include "techniques/ParamDialog.h"
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
+#include "series/SharedRecordRules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
 #include "series/SeriesMoveTables.h"
@@ -14,7 +14,7 @@ namespace {
 
 using P = CParam25C;
 using T = ParamConv;
-using namespace Series26;
+using namespace SharedRecordRules;
 
 namespace Id = TechniqueId;
 
@@ -144,7 +144,7 @@ void StepBudget(const CheckContext& c) {
 
 using namespace RecordSteps;
 using namespace SeriesSteps;
-using namespace Series26Steps;
+using namespace SharedCheckSteps;
 
 // The windows and two-channel limits, the record's own checks, the grids and timings.
 const CheckStep kWindows[] = {QEL_SERIES_WINDOW_STEPS};

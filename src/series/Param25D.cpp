@@ -4,7 +4,7 @@
 
 #include "techniques/ParamDialog.h"
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
+#include "series/SharedRecordRules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordMoves.h"
@@ -13,7 +13,7 @@ namespace {
 
 using P = CParam25D;
 using T = ParamConv;
-using namespace Series26;
+using namespace SharedRecordRules;
 
 namespace Id = TechniqueId;
 
@@ -136,7 +136,7 @@ void StepIntervalFloor(const CheckContext& c) {
 }
 
 using namespace RecordSteps;
-using namespace Series26Steps;
+using namespace SharedCheckSteps;
 
 // The windows and two-channel limits, the record's own checks, the grids and timings.
 const CheckStep kWindows[] = {QEL_SERIES_WINDOW_STEPS};

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
+#include "series/SharedRecordRules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesMoveTables.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 using P = CParam26;
 using T = ParamConv;
-using namespace Series26;
+using namespace SharedRecordRules;
 
 namespace Id = TechniqueId;
 
@@ -113,18 +113,18 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),           .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth, .neverZero = true},
     {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),           .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
     {.techs = Techs({Id::Be}),                      .rule = Grid, .a = 0.1f, .b = 0.49f, .role = SI},
-    {.techs = Techs({Id::Be}),                      .rule = Series26Steps::GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
+    {.techs = Techs({Id::Be}),                      .rule = SharedCheckSteps::GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
     {.techs = Techs({Id::Tpa}),                     .rule = SeriesSteps::TpaIncrement, .field = "m_fExtraTable"},
-    {.techs = Techs({Id::ProbeImage, Id::SurfacePatterning}),               .rule = Series26Steps::ProbeIncrementPoints, .warning = 2},
-    {.techs = Techs({Id::ProbeScan}),                     .rule = Series26Steps::ZeroDistance, .warning = 4},
+    {.techs = Techs({Id::ProbeImage, Id::SurfacePatterning}),               .rule = SharedCheckSteps::ProbeIncrementPoints, .warning = 2},
+    {.techs = Techs({Id::ProbeScan}),                     .rule = SharedCheckSteps::ZeroDistance, .warning = 4},
     {.techs = Techs({Id::Staircase}),                     .rule = SeriesSteps::ScvSampling},
-    {.techs = Techs({Id::Dpv, Id::Npv}),                .rule = Series26Steps::PulseThirds},
+    {.techs = Techs({Id::Dpv, Id::Npv}),                .rule = SharedCheckSteps::PulseThirds},
 };
 // clang-format on
 
 }  // namespace
 
-QEL_SERIES_POLICY(CParam26, .rows = Rows(), .noRow = Series26::InvalidTechnique,
+QEL_SERIES_POLICY(CParam26, .rows = Rows(), .noRow = SharedRecordRules::InvalidTechnique,
                   .scale = &TopMilliScale(), .scale2 = &TopMilliScale())
 QEL_SERIES_TWO_SNAPS(CParam26, TopMilliScale(), false, m_fSensitivity, TopMilliScale(), m_fSensitivity2)
 QEL_SERIES_WARNINGS(CParam26, SeriesText::kWarnings26)

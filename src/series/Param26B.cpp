@@ -4,7 +4,7 @@
 #include <map>
 
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
+#include "series/SharedRecordRules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordMoves.h"
@@ -13,7 +13,7 @@ namespace {
 
 using P = CParam26B;
 using T = ParamConv;
-using namespace Series26;
+using namespace SharedRecordRules;
 
 namespace Id = TechniqueId;
 
@@ -180,7 +180,7 @@ void ProbeSecondChannel(const CheckContext& c) {
 }
 
 using namespace RecordSteps;
-using namespace Series26Steps;
+using namespace SharedCheckSteps;
 using SeriesSteps::kSwapOnlyLimits;
 constexpr Role SI = Role::SampleInterval;
 
@@ -202,7 +202,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({Id::Be}),                         .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
     {.techs = Techs({Id::Be}),                         .rule = GridField, .a = 1, .b = 0.49f, .field = "m_fPreelectrolysisTime"},
     {.techs = Techs({Id::Hmv}),                        .rule = HmvAmplitude},
-    {.techs = Techs({Id::Impedance}),                        .rule = Series26Steps::ImpDecades},
+    {.techs = Techs({Id::Impedance}),                        .rule = SharedCheckSteps::ImpDecades},
     {.techs = Techs({Id::ImpedanceTime}),                       .rule = ImptInterval},
     {.techs = Techs({Id::Tpa}),                        .rule = TpaIncrementAndDirection},
     {.techs = Techs({Id::ProbeImage, Id::SurfacePatterning}),                  .rule = ProbeIncrementPoints, .warning = 2},
@@ -222,7 +222,7 @@ const RecordScale& ChargeScale() {
 
 }  // namespace
 
-QEL_SERIES_POLICY(CParam26B, .rows = Once<Rows>(), .noRow = Series26::InvalidTechnique,
+QEL_SERIES_POLICY(CParam26B, .rows = Once<Rows>(), .noRow = SharedRecordRules::InvalidTechnique,
                   .scale = &ChargeScale(), .scale2 = &TopMilliScale())
 QEL_SERIES_TWO_SNAPS(CParam26B, ChargeScale(), true, m_fSensitivity, TopMilliScale(), m_fSensitivity2)
 QEL_SERIES_WARNINGS(CParam26B, SeriesText::kWarnings26B)

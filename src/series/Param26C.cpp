@@ -11,7 +11,7 @@
 #include "techniques/RecordScales.h"
 #include "techniques/SensitivitySnap.h"
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
+#include "series/SharedRecordRules.h"
 #include "series/SeriesRecordTexts.h"
 
 // The C record of the 26 series opens the D record's dialogs for most ids, so its rows are the
@@ -22,7 +22,7 @@ namespace {
 
 using P = CParam26C;
 using T = ParamConv;
-using namespace Series26;
+using namespace SharedRecordRules;
 
 namespace Id = TechniqueId;
 
@@ -241,7 +241,7 @@ void ProbeSpeed(const CheckContext& c) {
 }
 
 using namespace RecordSteps;
-using namespace Series26Steps;
+using namespace SharedCheckSteps;
 constexpr TechniqueSet kSwapOnly = Techs({Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep});
 
 // The windows, the two-channel limits and the record's own steps, the grids and timings, then

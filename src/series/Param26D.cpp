@@ -13,7 +13,7 @@
 #include "techniques/SensitivitySnap.h"
 #include "techniques/TechniqueTexts.h"
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
+#include "series/SharedRecordRules.h"
 #include "series/SeriesRecord.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesMoveTables.h"
@@ -26,7 +26,7 @@ namespace {
 
 using P = CParam26D;
 using T = ParamConv;
-using namespace Series26;
+using namespace SharedRecordRules;
 
 namespace Id = TechniqueId;
 
@@ -179,7 +179,7 @@ const std::vector<RecordDispatchRow>& Rows() {
 
 using RecordRules::DoubleWhileAbove;
 
-using Series26::kDoublingCap;
+using SharedRecordRules::kDoublingCap;
 
 P& Self(const CheckContext& c) {
     return c.Self<P>();
@@ -305,29 +305,29 @@ const CheckStep kChannelOptions[] = {
     {.techs = Techs({Id::MultiStep}),                .rule = StepSecondElectrodeFloor},
     {.techs = Techs({Id::Pitt}),                .rule = TimesOntoIntervalGrid<2>},
     {.techs = Techs({Id::Gitt}),                .rule = TimesOntoIntervalGrid<4>},
-    {.techs = Techs({Id::Cv, Id::Lsv}),             .rule = Series26Steps::SweepIntervalLadder},
+    {.techs = Techs({Id::Cv, Id::Lsv}),             .rule = SharedCheckSteps::SweepIntervalLadder},
 };
 const CheckStep kImpedanceAndProbe[] = {
     {.techs = Techs({Id::Impedance}),                 .rule = ImpFrequencies},
     {.techs = Techs({Id::ImpedanceTime}),                .rule = ImptInterval},
     {.techs = Techs({Id::AcAmperometry}),                .rule = AcAmperometryInterval},
-    {.techs = Techs({Id::ProbeScan}),                 .rule = Series26Steps::ZeroDistance, .warning = 4},
+    {.techs = Techs({Id::ProbeScan}),                 .rule = SharedCheckSteps::ZeroDistance, .warning = 4},
     {.techs = Techs({Id::ProbeScan}),                 .rule = PscZMode, .warning = 8},
-    {.techs = Techs({Id::ProbeImage, Id::SurfacePatterning}),           .rule = Series26Steps::ProbeIncrementPoints, .warning = 2},
+    {.techs = Techs({Id::ProbeImage, Id::SurfacePatterning}),           .rule = SharedCheckSteps::ProbeIncrementPoints, .warning = 2},
     {.techs = Techs({Id::ProbeImage, Id::SurfacePatterning}),           .rule = ConstantCurrentNeedsPiezo, .warning = 27},
     {.techs = Techs({Id::ProbeImage, Id::ProbeScan}),           .rule = ProbeSecondChannel},
     {.techs = Techs({Id::ProbeImage, Id::ProbeScan}),           .rule = ProbeSpeed, .warning = 19},
 };
 // clang-format on
-const std::vector<CheckStep> kPipeline = Series26Steps::JoinSteps(
-    {Series26Steps::CpHoldWindows(kSwapOnly, Series26Steps::CpAuxHoldTimes<P>), kChannelOptions,
-     Series26Steps::TwoChannelGrids("m_fPreelectrolysisTime", 0,
-                                    {.techs = Techs({Id::MultiStep}), .rule = Series26Steps::StepBudget, .limit = 2234, .warning = 20}),
+const std::vector<CheckStep> kPipeline = SharedCheckSteps::JoinSteps(
+    {SharedCheckSteps::CpHoldWindows(kSwapOnly, SharedCheckSteps::CpAuxHoldTimes<P>), kChannelOptions,
+     SharedCheckSteps::TwoChannelGrids("m_fPreelectrolysisTime", 0,
+                                    {.techs = Techs({Id::MultiStep}), .rule = SharedCheckSteps::StepBudget, .limit = 2234, .warning = 20}),
      kImpedanceAndProbe});
 
 }  // namespace
 
-QEL_SERIES_POLICY(CParam26D, .rows = Rows(), .noRow = Series26::InvalidTechnique,
+QEL_SERIES_POLICY(CParam26D, .rows = Rows(), .noRow = SharedRecordRules::InvalidTechnique,
                   .scale = &SelectedSeriesScale(), .scale2 = &SecondChannelScale())
 QEL_SERIES_WARNINGS(CParam26D, SeriesText::kWarnings26D)
 

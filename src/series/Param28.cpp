@@ -1,8 +1,8 @@
 #include "series/Param28.h"
 
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
-#include "series/Series28Rules.h"
+#include "series/SharedRecordRules.h"
+#include "series/SharedFieldChecks.h"
 #include "series/SeriesRecordMoves.h"
 #include "series/SeriesMoveTables.h"
 
@@ -61,7 +61,7 @@ const Series28Moves& Series28MoveLists() {
             x.cp = {Mv("m_fCurrent", "m_fCathodicCurrent", T::Plain, 0), Mv("m_fCurrent", "m_fAnodicCurrent", T::Plain, 1), hi("m_fHighELimit"), lo("m_fLowELimit"), Mv("m_fStepTime", "m_fCathodicTime", T::Plain, 0), Mv("m_fStepTime", "m_fAnodicTime", T::Plain, 1), Mv("m_fPolarity", "m_iInitialPolarity", T::Truncate), segs("m_iNumberOfSegments"), Mv("m_fSampleInterval", "m_fDataStorageIntvl"), Mv("m_iCpPriority", "m_iCurrentSwitchingPriority")};
             x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), si, quiet};
             x.dpa = Cat({{Mv("m_fInitE", "m_fInitialE")}, DpaTables("m_fPotential"), {segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning")}});
-            x.tpa = Cat({Series26::Spread("m_fPotential", {"m_fE1", "m_fE2", "m_fE3"}), Series26::Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuit")}});
+            x.tpa = Cat({SharedRecordRules::Spread("m_fPotential", {"m_fE1", "m_fE2", "m_fE3"}), SharedRecordRules::Spread("m_fStepTime", {"m_fDuration1", "m_fDuration2", "m_fDuration3"}), {incr, init, fin, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuit")}});
             x.ddpa = Cat({DdpaTables("m_fPotential"), {init, segs("m_iNumberOfCycles"), quiet, scales, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning1", T::Plain, 0), Mv("m_bOpenCircuit", "m_bOpenCircuitDuringCleaning2", T::Plain, 1)}});
             x.cpcr = {Mv("m_fCurrent", "m_fInitialCurrent", T::Plain, 0), Mv("m_fCurrent", "m_fFinalCurrent", T::Plain, 1), hi("m_fHighELimit"), lo("m_fLowELimit"), Mv("m_fScanRate", "m_fCurrentScanRate"), Mv("m_fSampleInterval", "m_fDataStorageIntvl")};
             x.dnpv = {init, fin, incr, amp, width, Mv("m_fPulseWidth2", "m_f2ndPulseWidth"), sampling, period, quiet, sens, Mv("m_bOpenCircuit", "m_bOpenCircuitAtInitialE")};
@@ -84,15 +84,15 @@ const std::vector<RecordDispatchRow>& Rows() {
     // clang-format off
     static const std::vector<RecordDispatchRow> rows = NamedRows("28", {{Id::Cv, m.cv}, {Id::Lsv, m.lsv}, {Id::Staircase, m.scv}, {Id::Tafel, m.tafel}, {Id::Ca, m.ca}, {Id::Cc, m.cc},
                             {Id::Dpv, m.dpv}, {Id::Npv, m.npv}, {Id::Swv, m.swv}, {Id::Acv, m.acv, {}, "CAcv23"}, {Id::SecondHarmonicAcv, m.shacv, {}, "CShacv23"},
-                            {Id::AmperometricIt, m.it, {}, nullptr, Series28Rules::ItSecondInterval<P>, "ItSecondInterval"}, {Id::Be, m.be}, {Id::Cp, m.cp},
-                            {.id = Id::Psa, .moves = m.psa, .before = Series28Rules::StrippingCurrentMagnitude<P>, .beforeName = "StrippingCurrentMagnitude"},
+                            {Id::AmperometricIt, m.it, {}, nullptr, SharedFieldChecks::ItSecondInterval<P>, "ItSecondInterval"}, {Id::Be, m.be}, {Id::Cp, m.cp},
+                            {.id = Id::Psa, .moves = m.psa, .before = SharedFieldChecks::StrippingCurrentMagnitude<P>, .beforeName = "StrippingCurrentMagnitude"},
                             {Id::Dpa, m.dpa}, {Id::Tpa, m.tpa}, {Id::Ddpa, m.ddpa}, {Id::CpCurrentRamp, m.cpcr}, {Id::Dnpv, m.dnpv}, {Id::Ocpt, m.ocpt},
                             {Id::SweepStep, m.ssf, {}, "CSsf"}, {Id::MultiStep, m.step, {}, "CMps28"}, {Id::MultiCurrentStep, m.istep, {}, "CCpcs"}});
     // clang-format on
     return rows;
 }
 
-using namespace Series28Rules;
+using namespace SharedFieldChecks;
 
 using namespace RecordSteps;
 using namespace SeriesSteps;

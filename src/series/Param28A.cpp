@@ -1,7 +1,7 @@
 #include "series/Param28A.h"
 
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series28Rules.h"
+#include "series/SharedFieldChecks.h"
 #include "series/SeriesRecordMoves.h"
 
 namespace {
@@ -136,7 +136,7 @@ std::vector<RecordDispatchRow> Rows() {
 
 using namespace RecordSteps;
 using namespace SeriesSteps;
-using namespace Series28Rules;
+using namespace SharedFieldChecks;
 constexpr Role SI = Role::SampleInterval;
 
 const std::vector<CheckStep> kPipeline = Pipeline<P>({

@@ -2,8 +2,8 @@
 
 #include "techniques/ParamDialog.h"
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series26Rules.h"
-#include "series/Series28Rules.h"
+#include "series/SharedRecordRules.h"
+#include "series/SharedFieldChecks.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
 #include "series/SeriesMoveTables.h"
@@ -87,7 +87,7 @@ const Moves& AllMoves() {
             x.ca = Plus(s.ca, {auxIn, aux, auxBack});
             x.it = Plus(s.it, {auxIn, aux, auxBack});
             x.be = Plus(a.be, {run});
-            x.imp = Cat({{init, Mv("m_fHighFreq", "m_fHighFrequency"), Mv("m_fLowFreq", "m_fLowFrequency"), amp, quiet}, Series26::Els("m_fImpCycles", "m_iBandTime", 5, 0, T::Plain, 2), Series26::Els("m_fImpCycles", "m_iBandCycles", 5, 5, T::Plain, 7), Arr("m_iImpBandSens", "m_iManualSens", 10), {Mv("m_bImpFt", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10), {bias}});
+            x.imp = Cat({{init, Mv("m_fHighFreq", "m_fHighFrequency"), Mv("m_fLowFreq", "m_fLowFrequency"), amp, quiet}, SharedRecordRules::Els("m_fImpCycles", "m_iBandTime", 5, 0, T::Plain, 2), SharedRecordRules::Els("m_fImpCycles", "m_iBandCycles", 5, 5, T::Plain, 7), Arr("m_iImpBandSens", "m_iManualSens", 10), {Mv("m_bImpFt", "m_bFt")}, Arr("m_iPointsPerDecade", "m_iPointsPerDecade", 10), {bias}});
             x.cp = Plus(s.cp, {Mv("m_fStepTime", "m_fHighEHoldTime", T::Plain, 2), Mv("m_fStepTime", "m_fLowEHoldTime", T::Plain, 3), Step(CpAuxIn, "CpAuxIn", ParamDir::In), aux, Step(CpAuxBack, "CpAuxBack", ParamDir::Back)});
             x.psa = {Mv("m_fDepositionE", "m_fDepositionE"), fin, Mv("m_fDepositionTime", "m_fDepositionTime"), Mv("m_fCurrent", "m_fStrippingCurrent", T::Plain, 0), quiet, si};
             x.impt = {init, amp, freq, Mv("m_fImpCycles", "m_iCycles", T::Truncate, 6), si, run, quiet, Mv("m_iImpBandSens", "m_iSensitivity"), bias};
@@ -122,12 +122,12 @@ std::vector<RecordDispatchRow> Rows() {
         {.ids = {Id::Swv},   .classes = {"CSwv23C"},   .presets = k2, .moves = s.swv},
         {.ids = {Id::Acv},   .classes = {"CAcv23C"},   .presets = k2, .moves = a.acv},
         {.ids = {Id::SecondHarmonicAcv}, .classes = {"CShacv23C"}, .presets = k2, .moves = a.shacv},
-        {.ids = {Id::AmperometricIt},    .classes = {"CIt23C"},    .presets = k2, .moves = m.it, .beforeStore = IntervalFloor, .after = Series28Rules::ItSecondInterval<P>, .beforeStoreName = "IntervalFloor", .afterName = "ItSecondInterval"},
+        {.ids = {Id::AmperometricIt},    .classes = {"CIt23C"},    .presets = k2, .moves = m.it, .beforeStore = IntervalFloor, .after = SharedFieldChecks::ItSecondInterval<P>, .beforeStoreName = "IntervalFloor", .afterName = "ItSecondInterval"},
         {.ids = {Id::Be},    .classes = {"CBe23C"},    .presets = k2, .moves = m.be},
         {.ids = {Id::Hmv},   .classes = {"CHmv23C"},   .presets = k2, .moves = a.hmv},
         {.ids = {Id::Impedance},   .classes = {"CImp23C"},   .moves = m.imp},
         {.ids = {Id::Cp},    .classes = {"CCp23C"},    .moves = m.cp},
-        {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa, .before = Series28Rules::StrippingCurrentMagnitude<P>, .beforeName = "StrippingCurrentMagnitude"},
+        {.ids = {Id::Psa},   .classes = {"CPsa23B"},   .moves = m.psa, .before = SharedFieldChecks::StrippingCurrentMagnitude<P>, .beforeName = "StrippingCurrentMagnitude"},
         {.ids = {Id::ImpedanceTime},  .classes = {"CImpt23C"},  .moves = m.impt},
         {.ids = {Id::Dpa},   .classes = {"CDpa23C"},   .presets = k2, .moves = s.dpa},
         {.ids = {Id::Tpa},   .classes = {"CTpa23C"},   .presets = k2, .moves = s.tpa},
@@ -180,7 +180,7 @@ void ImptInterval(const CheckContext& c) {
 
 using namespace RecordSteps;
 using namespace SeriesSteps;
-using namespace Series28Rules;
+using namespace SharedFieldChecks;
 
 const std::vector<CheckStep> kPipeline = Pipeline<P>({
     .windows = {{.techs = Techs({Id::Cv}), .rule = CvFinalEWindow}, {.techs = Techs({Id::Ca}), .rule = CaWindow}},

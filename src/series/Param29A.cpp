@@ -4,7 +4,7 @@
 #include <string>
 
 #include "techniques/catalogue/TechniqueId.h"
-#include "series/Series28Rules.h"
+#include "series/SharedFieldChecks.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
 #include "series/SeriesMoveTables.h"
@@ -183,7 +183,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = RecordSteps::PulseWidthChain},
     {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = Series29A::PulseGrids<P>},
     {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}),                     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
-    {.techs = Techs({Id::AmperometricIt}),                             .rule = Series28Rules::ItRunTime<P>},
+    {.techs = Techs({Id::AmperometricIt}),                             .rule = SharedFieldChecks::ItRunTime<P>},
     {.techs = Techs({Id::Tpa}),                            .rule = Series29A::TpaPolarity<P>},
     {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
     {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = Series29A::PulseTiming<P>},

@@ -2,7 +2,7 @@
 #include <span>
 #include <vector>
 
-#include "series/Series28Rules.h"
+#include "series/SharedFieldChecks.h"
 #include "series/SeriesRecord.h"
 
 // X(name, type, count, role, mirror, defaults...)
@@ -82,7 +82,7 @@ void CvLsvPulseWidth(const CheckContext& c) {
 template <class R>
 void ScvIncrement(const CheckContext& c) {
     R& p = c.Self<R>();
-    Series28Rules::ScvIncrementGrid(p.m_fIncrE, p.m_fStepPeriod);
+    SharedFieldChecks::ScvIncrementGrid(p.m_fIncrE, p.m_fStepPeriod);
 }
 
 template <class R>
@@ -129,7 +129,7 @@ void StepPoints(const CheckContext& c) {
     float total = 0;
     for (float t : p.m_fStepTime) total += t;
     for (float t : p.m_fSweepFinalE) total += t;
-    const float s = Series28Rules::StepBudgetInterval(total, p.m_fStepTime, p.m_fSweepFinalE,
+    const float s = SharedFieldChecks::StepBudgetInterval(total, p.m_fStepTime, p.m_fSweepFinalE,
                                                       p.m_fSampleInterval, p.m_fNumberOfCycles);
     if (p.m_fSampleInterval < s) {
         c.Warn(20);

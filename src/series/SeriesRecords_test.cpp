@@ -17,8 +17,10 @@
 #include "techniques/Param23F.h"
 #include "techniques/ParamDispatch.h"
 #include "techniques/RecordRules.h"
+#include "techniques/catalogue/TechniqueId.h"
 #include "probe/ProbeDialogs.h"
 #include "series/SeriesRegistry.h"
+#include "series/UnknownFieldNames.h"
 #include "series/VariantDialogs.h"
 #include "series/testing/RecordingDialog.h"
 
@@ -239,6 +241,35 @@ TEST_P(RecordProtocol, CreationFailureCopiesNothingBackAndStillChecks) {
 
 INSTANTIATE_TEST_SUITE_P(AllRecords, RecordProtocol, ::testing::ValuesIn(Kinds()),
                          [](const auto& info) { return info.param.name; });
+
+// The rules write fields by name and take a scratch value for a name the record lacks; a
+// misspelt name would pass unseen. Every record edited and checked on every technique, with its
+// flags as they come and all raised (to reach the rules behind them), finds each name it uses.
+TEST(SeriesRecords, EveryRuleFindsTheFieldsItNames) {
+    ScriptedUi ui;
+    UnknownFieldNames::Take();
+    for (const SeriesRecordClass& c : SeriesRecordClasses()) {
+        for (int id = 0; id < TechniqueId::kCount; ++id) {
+            for (bool raised : {false, true}) {
+                auto r = c.make();
+                RecordingDialogs dialogs(r->Policy());
+                RecordRules::Set(r->Ref(), Role::Technique, id);
+                for (const RecordField& f : r->Ref().fields) {
+                    const std::string name = f.name;
+                    if (raised && f.type == FieldType::Int && name.rfind("m_b", 0) == 0)
+                        std::fill_n(static_cast<int*>(f.at(r->Ref().self)), f.count, 1);
+                }
+                CurrentRecordingScript() = RecordingScript();
+                r->Edit();
+                r->Check();
+                for (const std::string& name : UnknownFieldNames::Take())
+                    ADD_FAILURE() << c.name << " on technique " << id << (raised ? " (flags raised)" : "")
+                                  << ": a rule names the field " << name << ", which the record lacks";
+            }
+        }
+    }
+    CurrentRecordingScript() = RecordingScript();
+}
 
 // The real dialog classes in the registry for one test only, so a test does not depend on
 // which test ran before it in the same process.

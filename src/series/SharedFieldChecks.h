@@ -10,7 +10,7 @@
 
 // The check rules the series-28 records share, on the record's own fields (the records name
 // them alike).
-namespace Series28Rules {
+namespace SharedFieldChecks {
 
 using RecordRules::OntoGrid;
 using RecordRules::Usable;
@@ -285,4 +285,4 @@ std::vector<CheckStep> Pipeline(const PipelineSlots& s) {
     return v;
 }
 
-}  // namespace Series28Rules
+}  // namespace SharedFieldChecks

@@ -11,7 +11,7 @@
 
 // Rules the records of the 25 and 26 series share. They find their fields by the names these
 // records have in common.
-namespace Series26 {
+namespace SharedRecordRules {
 
 using RecordRules::kDoublingCap;
 
@@ -91,9 +91,9 @@ std::vector<RecordMove> Spread(const char* field, std::initializer_list<const ch
 // Fields moving to members of the same name.
 std::vector<RecordMove> Same(std::initializer_list<const char*> names);
 
-}  // namespace Series26
+}  // namespace SharedRecordRules
 
-namespace Series26Steps {
+namespace SharedCheckSteps {
 // The named field (step.field) onto grid a with slack b.
 void GridField(const CheckContext& c);
 // Probe imaging: at most 512 increments per axis (the increment doubles), then warnings
@@ -174,4 +174,4 @@ std::vector<CheckStep> TwoChannelGrids(const char* holdTime, int sweepStepCount,
 // 24 series' names), or the second current.
 void AuxTakesElectrode2(const CheckContext& c);
 void AuxTakesI2(const CheckContext& c);
-}  // namespace Series26Steps
+}  // namespace SharedCheckSteps

@@ -1,4 +1,4 @@
-#include "series/Series26Rules.h"
+#include "series/SharedRecordRules.h"
 
 #include <climits>
 #include <cmath>
@@ -11,8 +11,9 @@
 #include "techniques/ParamDialog.h"
 #include "techniques/TechniqueTexts.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "series/UnknownFieldNames.h"
 
-namespace Series26 {
+namespace SharedRecordRules {
 
 float SweepIntervalOntoLadder(float si) {
     RecordRules::SweepIntervalLadder(si);
@@ -194,9 +195,9 @@ std::vector<RecordMove> Same(std::initializer_list<const char*> names) {
     return v;
 }
 
-}  // namespace Series26
+}  // namespace SharedRecordRules
 
-namespace Series26Steps {
+namespace SharedCheckSteps {
 
 void GridField(const CheckContext& c) {
     if (float* x = c.rec.F(c.step.field)) *x = RecordRules::OntoGrid(*x, c.step.a, c.step.b);
@@ -210,9 +211,9 @@ void ProbeIncrementPoints(const CheckContext& c) {
     const double x = std::fabs(*xd), y = std::fabs(*yd);
     using RecordRules::DoubleWhileAbove;
     DoubleWhileAbove(
-        *d, 512, [x](float s) { return x / s; }, Series26::kDoublingCap);
+        *d, 512, [x](float s) { return x / s; }, SharedRecordRules::kDoublingCap);
     DoubleWhileAbove(
-        *d, 512, [y](float s) { return y / s; }, Series26::kDoublingCap);
+        *d, 512, [y](float s) { return y / s; }, SharedRecordRules::kDoublingCap);
     // A zero or broken increment makes no points to count.
     if (!RecordRules::Usable(*d)) return;
     if (x / *d < 2) c.Warn(c.step.warning);
@@ -230,12 +231,14 @@ namespace {
 float& At(const CheckContext& c, const char* name, int element = 0) {
     static float none;
     float* f = c.rec.F(name, element);
+    if (!f) UnknownFieldNames::Note(name);
     none = 0;
     return f ? *f : none;
 }
 int& IntAt(const CheckContext& c, const char* name) {
     static int none;
     int* i = c.rec.I(name);
+    if (!i) UnknownFieldNames::Note(name);
     none = 0;
     return i ? *i : none;
 }
@@ -517,4 +520,4 @@ std::vector<CheckStep> TwoChannelGrids(const char* holdTime, int sweepStepCount,
     // clang-format on
 }
 
-}  // namespace Series26Steps
+}  // namespace SharedCheckSteps
