@@ -5,6 +5,7 @@
 #include <string>
 
 #include "run/testing/DcLoopFixture.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(RunTafelTest, SweepsReadTheChargingCurrentFromTheirFirstPoint)
         int technique;
         float rate;
     };
-    for (const Case c : {Case{0, 0.1f}, Case{3, 0.01f}}) {
+    for (const Case c : {Case{TechniqueId::Cv, 0.1f}, Case{TechniqueId::Tafel, 0.01f}}) {
         Attach(p);
         auto r = Engine(c.technique);
         r->InitE = 0.25f;
@@ -111,7 +112,7 @@ TEST_F(RunTafelTest, SweepsReadTheChargingCurrentFromTheirFirstPoint)
         r->SampleInterval = r->SampleInterval2 = 0.001f;
         r->Sensitivity = 1e-6f;
         r->SensitivityIndex = 5;
-        r->AutoSensitivity = c.technique == 3;
+        r->AutoSensitivity = c.technique == TechniqueId::Tafel;
         r->PreelectrolysisTime = 0;
         ASSERT_EQ(r->Run(dc), 1) << c.technique;
         ASSERT_GT(r->PointCount, 40) << c.technique;

@@ -69,7 +69,7 @@ inline constexpr TechniqueSet kStrippingMode{Id::Cv, Id::Lsv, Id::Staircase, Id:
 inline constexpr TechniqueSet kSemilogPlot{Id::Cv, Id::Lsv, Id::Staircase, Id::Dpv, Id::Npv, Id::Swv, Id::Acv, Id::SecondHarmonicAcv, Id::Hmv, Id::Dnpv};
 
 // The techniques without manual results.
-inline constexpr TechniqueSet kNoManualResultsSegments{Id::Be, Id::ImpedanceTime, Id::ProbeImage, Id::ProbeApproach, Id::ProbeScan, Id::Ocpt, Id::ImpedancePotential, Id::Qcm, Id::SurfacePatterning, Id::CpSonic, Id::Noise, Id::Lvdt, Id::FtAcv, Id::ZProbe, Id::AcAmperometry, Id::Pitt};
+inline constexpr TechniqueSet kNoManualResults{Id::Be, Id::ImpedanceTime, Id::ProbeImage, Id::ProbeApproach, Id::ProbeScan, Id::Ocpt, Id::ImpedancePotential, Id::Qcm, Id::SurfacePatterning, Id::CpSonic, Id::Noise, Id::Lvdt, Id::FtAcv, Id::ZProbe, Id::AcAmperometry, Id::Pitt};
 
 // The techniques whose manual results need the third segment selection.
 inline constexpr TechniqueSet kManualResultsThirdSegment{Id::Cp, Id::Psa, Id::CpCurrentRamp, Id::MultiCurrentStep, Id::CpChargeDischarge, Id::Gitt};
