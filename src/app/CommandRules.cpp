@@ -1,23 +1,14 @@
 // Whether the document's commands are enabled or checked: small rules over the document's
 // state and a few process-wide flags. A rule that calls Enable twice: the last call holds.
-#include <initializer_list>
-
 #include "app/DocHooks.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "app/ActivityFlags.h"
 #include "platform/Clock.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
-bool OneOf(int value, std::initializer_list<int> set) {
-    for (int v : set)
-        if (v == value) return true;
-    return false;
-}
-bool InRange(int value, int lo, int hi) {
-    return value >= lo && value <= hi;
-}
 
 // Three model sets of other instrument series decide a few rules: the models with rotator
 // control (Control/Rotating Disk Electrode), the rotator models that keep the rotating-disk
@@ -105,12 +96,7 @@ void CEcDoc::OnUpdateControlPauseResume(CommandState& s) {
             s.Enable(false);
             return;
         }
-    } else if (OneOf(t,
-                     {TechniqueId::Ca, TechniqueId::Cc, TechniqueId::Be, TechniqueId::ProbeImage,
-                      TechniqueId::ProbeApproach, TechniqueId::ImpedancePotential, TechniqueId::Qcm,
-                      TechniqueId::MultiCurrentStep, TechniqueId::Ipad, TechniqueId::Noise}) ||
-               InRange(t, TechniqueId::Impedance, TechniqueId::CpCurrentRamp) ||
-               InRange(t, TechniqueId::Lvdt, TechniqueId::Pitt)) {
+    } else if (TechniqueSets::kNoPauseResume.Has(t)) {
         s.Enable(false);
         return;
     } else if (t == TechniqueId::AmperometricIt || t == TechniqueId::MultiStep) {
@@ -152,11 +138,11 @@ void CEcDoc::OnUpdateControlIrCompensation(CommandState& s) {
         s.Enable(true);
         return;
     }
-    if (OneOf(t, {TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance, TechniqueId::Cp,
+    if (TechniqueSet{TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance, TechniqueId::Cp,
                   TechniqueId::Psa, TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp,
                   TechniqueId::Ocpt, TechniqueId::ImpedancePotential, TechniqueId::Qcm,
                   TechniqueId::MultiCurrentStep, TechniqueId::CpSonic,
-                  TechniqueId::CpChargeDischarge, TechniqueId::Gitt})) {
+                  TechniqueId::CpChargeDischarge, TechniqueId::Gitt}.Has(t)) {
         // No iR compensation for these: a pending one is cancelled.
         s.Enable(false);
         m_bIrCompTestHeld = m_bIrCompNextRun = m_nIrCompWord = m_nIrCompState = 0;
@@ -176,7 +162,7 @@ void CEcDoc::OnUpdateControlFilterSetting(CommandState& s) {
     if (t == TechniqueId::Cv || t == TechniqueId::Lsv)
         s.Enable(!(m_setup.ScanRate <= 0.01 && m_setup.AutoSensitivity));
     else
-        s.Enable(!OneOf(t, {3, 12, 14, 17, 28, 30}));
+        s.Enable(!TechniqueSets::kNoManualFilter.Has(t));
 }
 
 void CEcDoc::OnUpdateControlRotatingDisk(CommandState& s) {
@@ -193,7 +179,7 @@ void CEcDoc::OnUpdateControlStrippingMode(CommandState& s) {
         return;
     }
     const int t = m_setup.TechniqueId;
-    s.Enable(OneOf(t, {0, 1, 2, 16, 22}) || InRange(t, 6, 10));
+    s.Enable(TechniqueSets::kStrippingMode.Has(t));
 }
 
 void CEcDoc::OnUpdateChannel(int channel, CommandState& s) {
@@ -287,15 +273,11 @@ void CEcDoc::OnUpdateGraphicsManualResults(CommandState& s) {
         const int t = m_setup.TechniqueId;
         const int seg = m_setup.SegmentSelect;
         bool off = false;
-        if (OneOf(t, {TechniqueId::Be, TechniqueId::ImpedanceTime, TechniqueId::ImpedancePotential,
-                      TechniqueId::Qcm, TechniqueId::SurfacePatterning, TechniqueId::CpSonic,
-                      TechniqueId::Noise, TechniqueId::AcAmperometry, TechniqueId::Pitt}) ||
-            InRange(t, TechniqueId::ProbeImage, TechniqueId::Ocpt) ||
-            InRange(t, TechniqueId::Lvdt, TechniqueId::ZProbe))
+        if (TechniqueSets::kNoManualResults.Has(t))
             off = true;
         else if (t == TechniqueId::Impedance)
             off = seg != 0;
-        else if (OneOf(t, {15, 16, 21, 32, 43, 45}))
+        else if (TechniqueSets::kManualResultsThirdSegment.Has(t))
             off = seg != 2;
         if (off) {
             m_nManualResultsMode = 0;
@@ -319,18 +301,12 @@ void CEcDoc::OnUpdateGraphicsPeakDefinition(CommandState& s) {
     const int t = m_setup.TechniqueId;
     s.Enable(
         !(ProcessingBlocked(*this, true, true) ||
-          OneOf(t, {TechniqueId::Tafel, TechniqueId::Ca, TechniqueId::Cc, TechniqueId::Be,
-                    TechniqueId::Impedance, TechniqueId::Cp, TechniqueId::ImpedanceTime,
-                    TechniqueId::CpCurrentRamp, TechniqueId::ProbeImage, TechniqueId::ProbeApproach,
-                    TechniqueId::ProbeScan, TechniqueId::ImpedancePotential, TechniqueId::Qcm,
-                    TechniqueId::MultiCurrentStep, TechniqueId::SurfacePatterning,
-                    TechniqueId::CpSonic, TechniqueId::Noise}) ||
-          InRange(t, 40, 46)));
+          TechniqueSets::kNoPeakDefinition.Has(t)));
 }
 
 void CEcDoc::OnUpdateGraphicsSemilogPlot(CommandState& s) {
     const int t = m_setup.TechniqueId;
-    const bool allowed = OneOf(t, {0, 1, 2, 13, 22}) || InRange(t, 6, 10);
+    const bool allowed = TechniqueSets::kSemilogPlot.Has(t);
     s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 || !allowed));
 }
 
@@ -341,81 +317,76 @@ void CEcDoc::OnUpdateGraphicsSpecialPlots(CommandState& s) {
 
 void CEcDoc::OnUpdateDataprocSmooth(CommandState& s) {
     s.Enable(!(ProcessingBlocked(*this, true, true) ||
-               OneOf(m_setup.TechniqueId,
-                     {TechniqueId::Be, TechniqueId::ProbeImage, TechniqueId::SurfacePatterning})));
+               TechniqueSet{TechniqueId::Be, TechniqueId::ProbeImage, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocDerivatives(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-          OneOf(m_setup.TechniqueId, {TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance,
-                                      TechniqueId::ProbeImage, TechniqueId::SurfacePatterning})));
+          TechniqueSet{TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance,
+                                      TechniqueId::ProbeImage, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocIntegration(CommandState& s) {
     s.Enable(!(
         ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-        OneOf(m_setup.TechniqueId, {TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance,
+        TechniqueSet{TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance,
                                     TechniqueId::ImpedanceTime, TechniqueId::ProbeImage,
                                     TechniqueId::ImpedancePotential, TechniqueId::SurfacePatterning,
-                                    TechniqueId::Lvdt, TechniqueId::FtAcv, TechniqueId::ZProbe})));
+                                    TechniqueId::Lvdt, TechniqueId::FtAcv, TechniqueId::ZProbe}.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocInterpolation(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-          OneOf(m_setup.TechniqueId,
-                {TechniqueId::Be, TechniqueId::Impedance, TechniqueId::ImpedanceTime,
+          TechniqueSet{TechniqueId::Be, TechniqueId::Impedance, TechniqueId::ImpedanceTime,
                  TechniqueId::ProbeImage, TechniqueId::SweepStep, TechniqueId::ImpedancePotential,
                  TechniqueId::MultiStep, TechniqueId::SpecialStep, TechniqueId::SurfacePatterning,
-                 TechniqueId::Lvdt, TechniqueId::FtAcv, TechniqueId::ZProbe})));
+                 TechniqueId::Lvdt, TechniqueId::FtAcv, TechniqueId::ZProbe}.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocBackgroundSubtraction(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, false, true) || m_setup.PointCount < 1 ||
-          OneOf(m_setup.TechniqueId, {TechniqueId::ProbeImage, TechniqueId::ProbeApproach,
-                                      TechniqueId::ProbeScan, TechniqueId::SurfacePatterning})));
+          TechniqueSet{TechniqueId::ProbeImage, TechniqueId::ProbeApproach,
+                                      TechniqueId::ProbeScan, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocBaselineFitting(CommandState& s) {
     const int t = m_setup.TechniqueId;
     s.Enable(!(ProcessingBlocked(*this, true, true) || !m_bAutoRange || m_setup.PointCount < 1 ||
-               OneOf(t, {3, 4, 11, 12, 14, 15, 23, 24, 25, 28, 32, 33, 34, 36, 45, 46}) ||
-               InRange(t, TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp) ||
-               InRange(t, TechniqueId::Lvdt, TechniqueId::CpChargeDischarge)));
+               TechniqueSets::kNoBaselineFitting.Has(t)));
     if (m_setup.InstrumentModel == 2990) s.Enable(true);
 }
 
 void CEcDoc::OnUpdateDataprocLinearBaseline(CommandState& s) {
     s.Enable(!(
         ProcessingBlocked(*this, true, true) || !m_bAutoRange || m_setup.PointCount < 1 ||
-        OneOf(m_setup.TechniqueId,
-              {TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance, TechniqueId::Cp,
+        TechniqueSet{TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance, TechniqueId::Cp,
                TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp, TechniqueId::ProbeImage,
                TechniqueId::ProbeApproach, TechniqueId::ProbeScan, TechniqueId::ImpedancePotential,
                TechniqueId::MultiCurrentStep, TechniqueId::SurfacePatterning, TechniqueId::CpSonic,
-               TechniqueId::CpChargeDischarge, TechniqueId::Gitt, TechniqueId::Pitt})));
+               TechniqueId::CpChargeDischarge, TechniqueId::Gitt, TechniqueId::Pitt}.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocSignalAveraging(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-          OneOf(m_setup.TechniqueId, {TechniqueId::ProbeImage, TechniqueId::ProbeApproach,
-                                      TechniqueId::ProbeScan, TechniqueId::SurfacePatterning})));
+          TechniqueSet{TechniqueId::ProbeImage, TechniqueId::ProbeApproach,
+                                      TechniqueId::ProbeScan, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocPointRemoving(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-          OneOf(m_setup.TechniqueId, {TechniqueId::Ca, TechniqueId::Cc, TechniqueId::ProbeImage,
-                                      TechniqueId::SweepStep, TechniqueId::SurfacePatterning})));
+          TechniqueSet{TechniqueId::Ca, TechniqueId::Cc, TechniqueId::ProbeImage,
+                                      TechniqueId::SweepStep, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocPointModifying(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, true, true) || m_setup.ShowAllPoints || m_setup.PointCount < 1 ||
-          OneOf(m_setup.TechniqueId, {TechniqueId::SweepStep, TechniqueId::SurfacePatterning})));
+          TechniqueSet{TechniqueId::SweepStep, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocMathOperation(CommandState& s) {
@@ -425,10 +396,9 @@ void CEcDoc::OnUpdateDataprocMathOperation(CommandState& s) {
 void CEcDoc::OnUpdateDataprocFourierSpectrum(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, true, true) || m_data.PointCount < 16 ||
-          OneOf(m_setup.TechniqueId,
-                {TechniqueId::Impedance, TechniqueId::ImpedanceTime, TechniqueId::ProbeImage,
+          TechniqueSet{TechniqueId::Impedance, TechniqueId::ImpedanceTime, TechniqueId::ProbeImage,
                  TechniqueId::SweepStep, TechniqueId::ImpedancePotential, TechniqueId::MultiStep,
-                 TechniqueId::SpecialStep, TechniqueId::SurfacePatterning})));
+                 TechniqueId::SpecialStep, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateAnalysisSpecialAnalysis(CommandState& s) {

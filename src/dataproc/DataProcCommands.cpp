@@ -12,6 +12,7 @@
 #include "platform/Ui.h"
 #include "results/DisplayFields.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 void CEcDoc::AddDataProcCommands() {
     using namespace AppIds;
@@ -38,7 +39,7 @@ namespace DataProcFrame {
 bool Blocked(const CEcDoc& doc) { return doc.m_bRunning || g_bCircuitEditMode; }
 
 int StoredSignals(int id) {
-    if (id >= TechniqueId::Swv && id <= TechniqueId::SecondHarmonicAcv) return 3;
+    if (TechniqueSets::kThreeSections.Has(id)) return 3;
     if (id == TechniqueId::Be || id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
         id == TechniqueId::ImpedancePotential)
         return 2;
@@ -68,7 +69,7 @@ Blocks ProcessingBlocks(CEcDoc& doc, bool semi) {
     };
     if (id == TechniqueId::Ca || id == TechniqueId::Cc) {
         signals(second && !semi ? 2 : 1);
-    } else if (id >= TechniqueId::Swv && id <= TechniqueId::SecondHarmonicAcv) {
+    } else if (TechniqueSets::kThreeSections.Has(id)) {
         signals(second ? 6 : 3);
     } else if (id == TechniqueId::ImpedanceTime || id == TechniqueId::ImpedancePotential) {
         signals(2);

@@ -5,6 +5,7 @@
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 using namespace DataProcText;
 
@@ -218,9 +219,7 @@ void CFt::ShowScales() {
 
 void CFt::OnCommand(int id) {
     const int t = m_technique;
-    const bool perVolt = t == TechniqueId::Tafel ||
-                         (t >= TechniqueId::Dpv && t <= TechniqueId::SecondHarmonicAcv) ||
-                         t == TechniqueId::ImpedancePotential;
+    const bool perVolt = TechniqueSets::kPerVoltSpectrum.Has(t);
     const bool perSecond = t == TechniqueId::Ca || t == TechniqueId::Cc || t == TechniqueId::Be ||
                            t == TechniqueId::ImpedanceTime;
     if (id == 201) m_xScale = 0;

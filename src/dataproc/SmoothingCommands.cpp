@@ -13,6 +13,7 @@
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;
@@ -146,8 +147,8 @@ void CEcDoc::OnDataprocInterpolation() {
     const int blocks = (id == TechniqueId::Ca || id == TechniqueId::Cc ||
                         id == TechniqueId::ImpedanceTime || id == TechniqueId::ImpedancePotential)
                            ? 2
-                       : (id >= TechniqueId::Swv && id <= TechniqueId::SecondHarmonicAcv) ? 3
-                                                                                          : 1;
+                       : TechniqueSets::kThreeSections.Has(id) ? 3
+                                                               : 1;
     // Checked before anything changes, so a refusal leaves the point count as it was.
     if (long(blocks) * N * f > Capacity() || N < 2) {
         ShowError(5);

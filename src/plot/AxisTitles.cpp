@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "plot/GraphDraw.h"
 #include "techniques/catalogue/TechniqueCatalogue.h"
+#include "techniques/catalogue/TechniqueSet.h"
 
 namespace {
 
@@ -47,18 +48,15 @@ struct Text {
     const char* unit = nullptr;
 };
 
-// The techniques a row applies to, one bit per id.
-static_assert(TechniqueId::kCount <= 64);
-constexpr std::uint64_t T(std::initializer_list<int> ids) {
-    std::uint64_t mask = 0;
-    for (int id : ids) mask |= std::uint64_t{1} << id;
-    return mask;
+// The techniques a row applies to.
+constexpr TechniqueSet T(std::initializer_list<int> ids) {
+    return TechniqueSet(ids);
 }
 
 constexpr int kAny = -1;
 
 struct Row {
-    std::uint64_t techniques;
+    TechniqueSet techniques;
     int form;  // the display form (m_iDspData), kAny: every form
     When when, also;
     Text x, y;
@@ -143,10 +141,10 @@ constexpr Row kAuxPanel[] = {
     {T({Pitt}),                1,    W::Always,    W::Always, kNo, kPotential},
 };
 
-constexpr std::uint64_t kAmperometric = T({AmperometricIt, AcAmperometry});
-constexpr std::uint64_t kChrono = T({Cp, CpChargeDischarge});
-constexpr std::uint64_t kGalvano = T({Psa, CpCurrentRamp, MultiCurrentStep, CpSonic, Gitt});
-constexpr std::uint64_t kImpedanceSeries = T({ImpedanceTime, ImpedancePotential});
+constexpr TechniqueSet kAmperometric = T({AmperometricIt, AcAmperometry});
+constexpr TechniqueSet kChrono = T({Cp, CpChargeDischarge});
+constexpr TechniqueSet kGalvano = T({Psa, CpCurrentRamp, MultiCurrentStep, CpSonic, Gitt});
+constexpr TechniqueSet kImpedanceSeries = T({ImpedanceTime, ImpedancePotential});
 constexpr Text kAcCurrent{"AC Current", "A"};
 constexpr Text kAcCurrentDensity{"AC Current Density", "(A/cm^2)"};
 constexpr Text kVoltUnit{nullptr, kVolt};
@@ -450,7 +448,7 @@ void CGraphDraw::SetAxisTitles() {
     auto apply = [&](const auto& rows) {
         if (tech < 0 || tech >= TechniqueId::kCount) return;
         for (const Row& r : rows) {
-            if (!(r.techniques >> tech & 1) || (r.form != kAny && r.form != dsp)) continue;
+            if (!r.techniques.Has(tech) || (r.form != kAny && r.form != dsp)) continue;
             if (!Holds(r.when, *this) || !Holds(r.also, *this)) continue;
             set(r.x, m_strXTitle, m_strXUnit);
             set(r.y, m_strYTitle, m_strYUnit);

@@ -17,6 +17,7 @@
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSet.h"
 
 int g_bCopyToClipboard = 0;
 int g_nLastTechnique = 0;
@@ -163,12 +164,6 @@ bool UserChoiceOnly(const CEcDoc& doc) {
            doc.m_bSemilogPlot;
 }
 
-bool In(int id, std::initializer_list<int> ids) {
-    for (int i : ids)
-        if (i == id) return true;
-    return false;
-}
-
 }  // namespace
 
 int CEcView::IsXAxisReversed(const CEcDoc& doc) const {
@@ -216,12 +211,11 @@ int YAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
     const int conv = g_bCurrentAxisUp ? user : 1 - user;
     const int id = d.TechniqueId;
     if (id >= TechniqueId::kCount) return user;
-    if (In(id,
-           {TechniqueId::Tafel, TechniqueId::Cc, TechniqueId::Impedance, TechniqueId::ImpedanceTime,
+    if (TechniqueSet{TechniqueId::Tafel, TechniqueId::Cc, TechniqueId::Impedance, TechniqueId::ImpedanceTime,
             TechniqueId::ProbeImage, TechniqueId::ImpedancePotential, TechniqueId::MultiStep,
             TechniqueId::SpecialStep, TechniqueId::SurfacePatterning,
             TechniqueId::SquareWaveGenerator, TechniqueId::CpSonic, TechniqueId::Lvdt,
-            TechniqueId::ZProbe, TechniqueId::AcAmperometry}))
+            TechniqueId::ZProbe, TechniqueId::AcAmperometry}.Has(id))
         return user;
     if (id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) {
         if (doc.m_setup.SourceSimulation || doc.m_setup.SourceFit) return user;

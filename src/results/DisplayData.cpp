@@ -9,6 +9,7 @@
 #include "results/Derive.h"
 #include "results/DocTarget.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace Derive {
 
@@ -58,7 +59,8 @@ void DeriveSweep(DeriveTarget& t) {
         if (Disp::ScanReversed(d)) return;  // shown as loaded, every point
         const int id = Disp::TechniqueId(d);
         OverlayConversion(t, 0, n);
-        if (second && id <= TechniqueId::Staircase) OverlayConversion(t, n, 2 * n);
+        // A negative id (a damaged file) converts its second channel as a sweep does.
+        if (second && (id < 0 || TechniqueSets::kStoredSegmentCount.Has(id))) OverlayConversion(t, n, 2 * n);
         SelectSegments(t, Disp::FirstShownSegment(d), Disp::LastShownSegment(d));
         return;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ int TruncBounded(double v)
     if (!std::isfinite(v)) return 0;
     return int(std::trunc(std::clamp(v, -30.0, 30.0)));
 }
-
-bool In(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 }  // namespace
 
@@ -50,21 +49,21 @@ float CAutoFilter::SmallestStep() const
 int CAutoFilter::TimeScaleExponent() const
 {
     const int id = m_nTechnique;
-    if (In(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Tafel}))
+    if (TechniqueSets::kLinearSweeps.Has(id))
         return TruncLog10(0.059 / double(m_fScanRate));
-    if (In(id, {TechniqueId::Ca, TechniqueId::Cc, TechniqueId::AmperometricIt, TechniqueId::Be,
+    if (TechniqueSet{TechniqueId::Ca, TechniqueId::Cc, TechniqueId::AmperometricIt, TechniqueId::Be,
                 TechniqueId::Cp, TechniqueId::CpCurrentRamp, TechniqueId::MultiStep,
-                TechniqueId::MultiCurrentStep, TechniqueId::ZProbe, TechniqueId::Gitt}))
+                TechniqueId::MultiCurrentStep, TechniqueId::ZProbe, TechniqueId::Gitt}.Has(id))
         return TruncLog10(m_fSampleInterval2 * 10);
     if (id == TechniqueId::Staircase) return TruncLog10(m_fPeriod);
-    if (In(id, {TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Dnpv}))
+    if (TechniqueSet{TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Dnpv}.Has(id))
         return TruncLog10(m_fPulseWidth / 10);
     if (id == TechniqueId::Swv) return TruncLog10(1 / m_fFrequency / 10);
-    if (In(id, {TechniqueId::Acv, TechniqueId::SecondHarmonicAcv}))
+    if (TechniqueSets::kAcVoltammetries.Has(id))
         return TruncLog10(1 / m_fFrequency);
-    if (In(id, {TechniqueId::Dpa, TechniqueId::Tpa})) return TruncLog10(StepScale() / 10);
+    if (TechniqueSets::kStepAmperometries.Has(id)) return TruncLog10(StepScale() / 10);
     if (id == TechniqueId::Ddpa) return TruncLog10(SmallestStep() / 10);
-    if (In(id, {TechniqueId::ProbeImage, TechniqueId::ProbeApproach, TechniqueId::ProbeScan}))
+    if (TechniqueSet{TechniqueId::ProbeImage, TechniqueId::ProbeApproach, TechniqueId::ProbeScan}.Has(id))
         return TruncLog10(m_fIncrTime * 10);
     if (id == TechniqueId::SweepStep)
         return std::max(TruncLog10(0.059 / double(m_fScanRate)), TruncLog10(m_fSampleInterval * 10));
@@ -112,13 +111,13 @@ void CAutoFilter::Choose()
             else if (!m_bStageA) m_bStageA = 1;
         }
         if (m_nRange < 0) m_nRange = 0;
-        bool slowAuto = In(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Tafel}) &&
+        bool slowAuto = TechniqueSets::kLinearSweeps.Has(id) &&
                         m_fScanRate < 0.0100001f && m_bAutoSensitivity;
         if (slowAuto || (id == TechniqueId::Be && m_bAutoSensitivity) ||
-            In(id, {TechniqueId::Impedance, TechniqueId::Cp, TechniqueId::Psa,
+            TechniqueSet{TechniqueId::Impedance, TechniqueId::Cp, TechniqueId::Psa,
                     TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp,
                     TechniqueId::ImpedancePotential, TechniqueId::Qcm,
-                    TechniqueId::MultiCurrentStep, TechniqueId::Gitt})) {
+                    TechniqueId::MultiCurrentStep, TechniqueId::Gitt}.Has(id)) {
             m_nRange = 3;
             m_bStageA = m_bStageB = m_bStageC = 0;
         }
@@ -134,7 +133,7 @@ void CAutoFilter::Choose()
     if (m_nRange2 > 8) { --m_nRange2; m_bStage2C = 1; }
     if (m_nRange2 > 8) { --m_nRange2; m_bStage2B = 1; }
     if (m_nRange2 > 8) { --m_nRange2; m_bStage2A = 1; }
-    if ((In(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Tafel}) &&
+    if ((TechniqueSets::kLinearSweeps.Has(id) &&
          m_fScanRate < 0.0100001f && m_bAutoSensitivity) ||
         (id == TechniqueId::Be && m_bAutoSensitivity)) {
         m_nRange2 = 3;
@@ -146,8 +145,8 @@ int CAutoFilter::SweepFilterIndex() const
 {
     const int id = m_nTechnique;
     int index = 1;
-    if (In(id, {0, 1, 3})) index = 8 - Up(m_fScanRate * 10000);
-    else if (In(id, {9, 10})) index = TruncLog10(100000.0 / double(m_fFrequency) + 0.00001);
+    if (TechniqueSets::kLinearSweeps.Has(id)) index = 8 - Up(m_fScanRate * 10000);
+    else if (TechniqueSets::kAcVoltammetries.Has(id)) index = TruncLog10(100000.0 / double(m_fFrequency) + 0.00001);
     return Clamp(index, 0, 8);
 }
 
@@ -155,34 +154,34 @@ int CAutoFilter::BaseFilterIndex() const
 {
     const int id = m_nTechnique;
     int index = 1;
-    if (In(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Tafel})) {
+    if (TechniqueSets::kLinearSweeps.Has(id)) {
         if (m_fScanRate < 0.0100001f && m_bAutoSensitivity) index = 4;
         else if (m_fScanRate > 100) index = 8 - Up(m_fScanRate * 1000);
         else index = 8 - Up(m_fScanRate * 2000);
-    } else if (In(id, {TechniqueId::Ca, TechniqueId::Cc, TechniqueId::AmperometricIt,
-                       TechniqueId::Ocpt})) {
+    } else if (TechniqueSet{TechniqueId::Ca, TechniqueId::Cc, TechniqueId::AmperometricIt,
+                       TechniqueId::Ocpt}.Has(id)) {
         index = Dn(m_fSampleInterval2 / 1e-7f);
     } else if (id == TechniqueId::Be) {
         index = m_bAutoSensitivity ? 3 : Dn(m_fSampleInterval2 / 1e-7f);
-    } else if (In(id, {TechniqueId::Impedance, TechniqueId::Psa, TechniqueId::ImpedanceTime,
-                       TechniqueId::ImpedancePotential, TechniqueId::Qcm})) {
+    } else if (TechniqueSet{TechniqueId::Impedance, TechniqueId::Psa, TechniqueId::ImpedanceTime,
+                       TechniqueId::ImpedancePotential, TechniqueId::Qcm}.Has(id)) {
         index = 1;
     } else if (id == TechniqueId::Staircase) {
         index = Dn(m_fPeriod / 3e-7f);
-    } else if (In(id, {TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Dnpv})) {
+    } else if (TechniqueSet{TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Dnpv}.Has(id)) {
         index = Dn((m_fPulseWidth - m_fSampleWidth) / 3e-7f);
     } else if (id == TechniqueId::Swv) {
         index = Dn(0.25f / m_fFrequency / 3e-7f);
-    } else if (In(id, {TechniqueId::Acv, TechniqueId::SecondHarmonicAcv})) {
+    } else if (TechniqueSets::kAcVoltammetries.Has(id)) {
         index = Dn(100000 / m_fFrequency);
-    } else if (In(id, {TechniqueId::Cp, TechniqueId::CpCurrentRamp, TechniqueId::MultiCurrentStep,
-                       TechniqueId::CpSonic, TechniqueId::Gitt})) {
+    } else if (TechniqueSet{TechniqueId::Cp, TechniqueId::CpCurrentRamp, TechniqueId::MultiCurrentStep,
+                       TechniqueId::CpSonic, TechniqueId::Gitt}.Has(id)) {
         index = Dn(m_fSampleInterval2 / 3e-6f);
-    } else if (In(id, {TechniqueId::Dpa, TechniqueId::Tpa})) {
+    } else if (TechniqueSets::kStepAmperometries.Has(id)) {
         index = Dn(StepScale() * 2 / 3 / 3e-7f);
     } else if (id == TechniqueId::Ddpa) {
         index = Dn(SmallestStep() * 2 / 3 / 2e-7f);
-    } else if (In(id, {TechniqueId::ProbeImage, TechniqueId::ProbeScan})) {
+    } else if (TechniqueSets::kProbeScans.Has(id)) {
         index = Dn(m_fIncrTime / 1e-8f);
     } else if (id == TechniqueId::ProbeApproach) {
         index = 0;
@@ -192,7 +191,7 @@ int CAutoFilter::BaseFilterIndex() const
         index = Dn(m_fSampleInterval2 / 3e-7f);
     } else if (id == TechniqueId::SpecialStep) {
         index = Dn(m_fPulseWidth / 3e-7f);
-    } else if (In(id, {34, 37})) {
+    } else if (TechniqueSets::kFixedFilter.Has(id)) {
         index = 6;
     } else if (id == TechniqueId::SurfaceInterrogation) {
         index = m_nProbeModeB == 0   ? 8 - Up(m_fScanRate39 * 2000)
@@ -215,24 +214,24 @@ int CAutoFilter::StartIndex(Variant v) const
 {
     const int id = m_nTechnique;
     int index = BaseFilterIndex();
-    bool sweep = v == Variant::C ? In(id, {TechniqueId::Cv, TechniqueId::Lsv})
-                                 : In(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Tafel});
+    bool sweep = v == Variant::C ? TechniqueSet{TechniqueId::Cv, TechniqueId::Lsv}.Has(id)
+                                 : TechniqueSets::kLinearSweeps.Has(id);
     if (sweep) {
         index = (m_fScanRate < 0.0100001f && m_bAutoSensitivity) ? 1 : 8 - Up(m_fScanRate * 10000);
-    } else if (In(id, {TechniqueId::Acv, TechniqueId::SecondHarmonicAcv, TechniqueId::Be})) {
+    } else if (TechniqueSet{TechniqueId::Acv, TechniqueId::SecondHarmonicAcv, TechniqueId::Be}.Has(id)) {
         if (m_bAutoSensitivity) index = 1;
-    } else if (In(id, {TechniqueId::Impedance, TechniqueId::Cp, TechniqueId::Psa,
+    } else if (TechniqueSet{TechniqueId::Impedance, TechniqueId::Cp, TechniqueId::Psa,
                        TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp,
                        TechniqueId::ImpedancePotential, TechniqueId::MultiCurrentStep,
-                       TechniqueId::Gitt}) ||
+                       TechniqueId::Gitt}.Has(id) ||
                (id == TechniqueId::Tafel && v == Variant::C) ||
                (id == TechniqueId::CpSonic && v != Variant::B)) {
         index = 1;
     } else if (id == TechniqueId::Swv) {
         if (v != Variant::C) index = Dn(0.25f / m_fFrequency / 3e-7f);
-    } else if (In(id, {TechniqueId::AmperometricIt, TechniqueId::MultiStep})) {
+    } else if (TechniqueSet{TechniqueId::AmperometricIt, TechniqueId::MultiStep}.Has(id)) {
         index = Dn(m_fSampleInterval2 / 3e-7f);
-    } else if (In(id, {TechniqueId::ProbeImage, TechniqueId::ProbeScan})) {
+    } else if (TechniqueSets::kProbeScans.Has(id)) {
         index = v == Variant::A ? Dn(m_fIncrTime / 3e-8f) : Dn(m_fIncrTime / 1e-8f);
     } else if (id == TechniqueId::ProbeApproach) {
         if (v == Variant::C) index = m_bProbeOption ? 4 : 6;
@@ -350,17 +349,17 @@ int CAutoFilter::FilterIndexD() const
 {
     const int id = m_nTechnique;
     int index = 1;
-    if (In(id, {TechniqueId::Cv, TechniqueId::Lsv})) index = 5 - Up(m_fScanRate * 2000);
+    if (TechniqueSet{TechniqueId::Cv, TechniqueId::Lsv}.Has(id)) index = 5 - Up(m_fScanRate * 2000);
     else if (id == TechniqueId::Cc) index = Dn(m_fPulseWidth / 0.01f);
-    else if (In(id, {TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Dnpv}))
+    else if (TechniqueSet{TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Dnpv}.Has(id))
         index = Dn(m_fPulseWidth * 2 / 3 / 0.0003f);
     else if (id == TechniqueId::Swv) index = Dn(0.25f / m_fFrequency / 0.0003f);
     else if (id == TechniqueId::AmperometricIt) index = Dn(m_fSampleInterval2 / 0.0001f);
     else if (id == TechniqueId::Be)
         index = m_bAutoSensitivity ? 1 : Dn(m_fSampleInterval2 / 0.0001f);
-    else if (In(id, {18, 19})) index = Dn(StepScale() * 2 / 3 / 0.0003f);
+    else if (TechniqueSets::kStepAmperometries.Has(id)) index = Dn(StepScale() * 2 / 3 / 0.0003f);
     else if (id == TechniqueId::Ddpa) index = Dn(SmallestStep() * 2 / 3 / 0.0002f);
-    else if (In(id, {23, 25})) index = Dn(m_fIncrTime / 0.0001f);
+    else if (TechniqueSets::kProbeScans.Has(id)) index = Dn(m_fIncrTime / 0.0001f);
     else if (id == TechniqueId::ProbeApproach) index = m_bProbeOption ? 2 : 4;
     else if (id == TechniqueId::SweepStep)
         index = std::min(5 - Up(m_fScanRate * 2000), Dn(m_fSampleInterval / 0.0001f));

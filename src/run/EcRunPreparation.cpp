@@ -12,14 +12,9 @@
 #include "run/RunSequenceTexts.h"
 #include "run/RunTexts.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
-
-bool IdIn(int id, std::initializer_list<int> ids) {
-    for (int k : ids)
-        if (k == id) return true;
-    return false;
-}
 
 // A mean converter code from a sum of `count` conversions, in volts at the converter (before
 // the gain), as every potential reading of the preparation takes it.
@@ -81,8 +76,8 @@ void CEcRun::PrepareWindow() {
         }
         return;
     }
-    if (IdIn(id, {TechniqueId::Cp, TechniqueId::CpCurrentRamp, TechniqueId::Ocpt,
-                  TechniqueId::MultiCurrentStep, TechniqueId::Gitt, TechniqueId::Pitt}))
+    if (TechniqueSet{TechniqueId::Cp, TechniqueId::CpCurrentRamp, TechniqueId::Ocpt,
+                  TechniqueId::MultiCurrentStep, TechniqueId::Gitt, TechniqueId::Pitt}.Has(id))
         return;
     if (InitE < FinalE) {
         HighE = FinalE;
@@ -225,24 +220,24 @@ int CEcRun::CheckWindow() {
         if (std::fabs(HighE - LowE) < minimum) return refuse(id == TechniqueId::Ca ? 49 : 2);
         if (top - bottom > SpanLimit) coarse();
         if (top - bottom > 2 * SpanLimit) return refuse(3);
-    } else if (IdIn(id, {TechniqueId::Lsv, TechniqueId::Tafel, TechniqueId::Cc, TechniqueId::Dnpv,
+    } else if (TechniqueSet{TechniqueId::Lsv, TechniqueId::Tafel, TechniqueId::Cc, TechniqueId::Dnpv,
                          TechniqueId::Qcm, TechniqueId::CpSonic, TechniqueId::CpChargeDischarge,
-                         TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Swv}) ||
+                         TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Swv}.Has(id) ||
                id >= TechniqueId::kCount) {
         if (finalSpan < 0.01f) return refuse(6);
         if (finalSpan > SpanLimit) coarse();
         if (finalSpan > 2 * SpanLimit) return refuse(4);
     } else if (id == TechniqueId::Ocpt) {
         if (std::fabs(HighE - LowE) < 0.001f) return refuse(16);
-    } else if (IdIn(id, {TechniqueId::Acv, TechniqueId::SecondHarmonicAcv, TechniqueId::Hmv,
-                         TechniqueId::ImpedancePotential, TechniqueId::FtAcv})) {
+    } else if (TechniqueSet{TechniqueId::Acv, TechniqueId::SecondHarmonicAcv, TechniqueId::Hmv,
+                         TechniqueId::ImpedancePotential, TechniqueId::FtAcv}.Has(id)) {
         if (finalSpan < 0.01f) return refuse(6);
     } else if (id == TechniqueId::Staircase) {
         if (finalSpan < 0.01f) return refuse(6);
         if (finalSpan > ScvSpanLimit) coarse();
         if (finalSpan > 2 * ScvSpanLimit) return refuse(21);
-    } else if (IdIn(id, {TechniqueId::Cp, TechniqueId::MultiCurrentStep, TechniqueId::Gitt,
-                         TechniqueId::Pitt})) {
+    } else if (TechniqueSet{TechniqueId::Cp, TechniqueId::MultiCurrentStep, TechniqueId::Gitt,
+                         TechniqueId::Pitt}.Has(id)) {
         if (std::fabs(HighE - LowE) < 0.02f) return refuse(9);
     } else if (id == TechniqueId::Psa) {
         if (std::fabs(DepositionE - FinalE) < 0.01f) return refuse(10);
@@ -264,9 +259,8 @@ int CEcRun::CheckWindow() {
         const float d = std::fabs(Current - AnodicCurrent);
         if (d < 9.999e-10f) return refuse(11);
         if (d / ScanRate / SampleInterval2 < 9.99f) return refuse(12);
-    } else if (IdIn(id,
-                    {TechniqueId::ProbeImage, TechniqueId::ProbeApproach, TechniqueId::ProbeScan,
-                     TechniqueId::SurfacePatterning, TechniqueId::ZProbe})) {
+    } else if (TechniqueSet{TechniqueId::ProbeImage, TechniqueId::ProbeApproach, TechniqueId::ProbeScan,
+                     TechniqueId::SurfacePatterning, TechniqueId::ZProbe}.Has(id)) {
         InitE = ProbeE;
         StepE[1] = SubtE;
         InitE2 = SubtE;
@@ -286,8 +280,8 @@ int CEcRun::CheckWindow() {
 
 void CEcRun::PrepareSubstitutions() {
     const int id = TechniqueId;
-    if (IdIn(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Ca, TechniqueId::Cc,
-                  TechniqueId::MultiStep}))
+    if (TechniqueSet{TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Ca, TechniqueId::Cc,
+                  TechniqueId::MultiStep}.Has(id))
         SampleInterval = SampleInterval2;
     if (id == TechniqueId::SweepStep) {
         ScanRate = *std::max_element(SegScanRate, SegScanRate + 6);
@@ -347,8 +341,8 @@ void CEcRun::PrepareFilters() {
     Range122Words[2] = f.m_bStage2C;
 
     // Sensitivity overrides of the impedance techniques and of auto-sensitivity runs.
-    bool impedanceRange = IdIn(id, {TechniqueId::Impedance, TechniqueId::ImpedanceTime,
-                                    TechniqueId::ImpedancePotential}) ||
+    bool impedanceRange = TechniqueSet{TechniqueId::Impedance, TechniqueId::ImpedanceTime,
+                                    TechniqueId::ImpedancePotential}.Has(id) ||
                           ((id == TechniqueId::Tafel || id == TechniqueId::Be) && AutoSensitivity);
     if (impedanceRange) {
         Sensitivity = AccessoryCode == 3 ? 0.01f : 0.001f;
@@ -408,7 +402,7 @@ void CEcRun::PrepareFilters() {
         SendCommand(121);
         SendCommand(122);
     }
-    if (IdIn(id, {15, 16, 21, 32}))
+    if (TechniqueSets::kStabilityCapacitor.Has(id))
         StabCapOn = StabCapOn2 = 1;
     else
         StabCapOn2 = 0;
@@ -487,15 +481,15 @@ void CEcRun::PreparePotentialSplit() {
         if (InitE > HighE && InitE > L) InitE = HighE;
         if (InitE < LowE && InitE < -L) InitE = LowE;
         Split(InitE, HighE, LowE, L, &StartE, &OffsetE);
-    } else if (IdIn(id, {9, 10, 13, 14, 17, 18, 19, 20, 28, 33, 38, 40, 41, 44})) {
+    } else if (TechniqueSets::kOffsetInitialPotential.Has(id)) {
         clampedOffset(InitE);
     } else if (id == TechniqueId::AmperometricIt || id == TechniqueId::Be) {
         singleValue(InitE);
-    } else if (IdIn(id, {23, 24, 25, 42})) {
+    } else if (TechniqueSets::kProbePotential.Has(id)) {
         singleValue(ProbeE);
     } else if (id == TechniqueId::Psa) {
         singleValue(DepositionE);
-    } else if (IdIn(id, {15, 21, 26, 32, 37})) {
+    } else if (TechniqueSets::kLoopPotentials.Has(id)) {
         // These set their potentials in their loops.
     } else {
         if (HighE - LowE > 6) {
@@ -520,8 +514,8 @@ void CEcRun::ApplyFirstPotentials() {
 
 int CEcRun::CheckElectrodeConnection() {
     if (!CheckConnection ||
-        IdIn(TechniqueId, {TechniqueId::Cp, TechniqueId::Psa, TechniqueId::CpCurrentRamp,
-                           TechniqueId::Ocpt, TechniqueId::MultiCurrentStep}))
+        TechniqueSet{TechniqueId::Cp, TechniqueId::Psa, TechniqueId::CpCurrentRamp,
+                           TechniqueId::Ocpt, TechniqueId::MultiCurrentStep}.Has(TechniqueId))
         return 1;
     AveragingCount = 50000;
     SendCommand(12);

@@ -15,14 +15,9 @@
 #include "link/LinkGlobals.h"
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSet.h"
 
 namespace {
-
-bool IdIn(int id, std::initializer_list<int> ids) {
-    for (int k : ids)
-        if (k == id) return true;
-    return false;
-}
 
 // The instrument's identity, asked once per process (again while the text is empty). Every
 // byte is read with a time limit; a silent instrument leaves the identity unread.
@@ -62,8 +57,8 @@ int ReadIdentity(CEcRun& r) {
 void CEcRun::RestInstrument() {
     const int id = TechniqueId;
     bool skipAccessories = false;
-    if (IdIn(id, {TechniqueId::Cp, TechniqueId::Psa, TechniqueId::CpCurrentRamp, TechniqueId::Ocpt,
-                  TechniqueId::MultiCurrentStep})) {
+    if (TechniqueSet{TechniqueId::Cp, TechniqueId::Psa, TechniqueId::CpCurrentRamp, TechniqueId::Ocpt,
+                  TechniqueId::MultiCurrentStep}.Has(id)) {
         CellOnBetweenRuns = 0;
         CellOff();
         SetSensitivity(3);
@@ -97,8 +92,8 @@ void CEcRun::RestInstrument() {
         SetRange123(0, 0, 0);
     }
     SendCommand(47);
-    if (IdIn(id, {TechniqueId::Impedance, TechniqueId::ImpedanceTime,
-                  TechniqueId::ImpedancePotential})) {
+    if (TechniqueSet{TechniqueId::Impedance, TechniqueId::ImpedanceTime,
+                  TechniqueId::ImpedancePotential}.Has(id)) {
         const int32_t sine[7] = {1, 0, 5368, 0, 0, 0, 0};
         for (int k = 0; k < 7; ++k) SineWords[k] = sine[k];
         SendCommand(98);
@@ -162,8 +157,8 @@ int CEcRun::Run(DrawContext& dc) {
 
     // 4. Memory. The impedance loops transform their records in the second arrays.
     if (!CheckMainBuffers()) return 0;
-    if (IdIn(TechniqueId, {TechniqueId::Impedance, TechniqueId::ImpedanceTime,
-                           TechniqueId::ImpedancePotential}) &&
+    if (TechniqueSet{TechniqueId::Impedance, TechniqueId::ImpedanceTime,
+                           TechniqueId::ImpedancePotential}.Has(TechniqueId) &&
         (!SecondX || !SecondY)) {
         ShowError(EngineErrors::kNoMemory);
         return 0;
@@ -254,8 +249,8 @@ int CEcRun::Run(DrawContext& dc) {
     // Stacked panels of the time-based records are a third of the page high: their titles
     // and labels are drawn twice as high (at their natural width).
     if (TechniqueId == TechniqueId::Tpa && IncrE > 0.0005f) PanelCount = 1;
-    if (IdIn(TechniqueId, {TechniqueId::AmperometricIt, TechniqueId::Dpa, TechniqueId::Ddpa, TechniqueId::Ipad,
-                           TechniqueId::Tpa}) &&
+    if (TechniqueSet{TechniqueId::AmperometricIt, TechniqueId::Dpa, TechniqueId::Ddpa, TechniqueId::Ipad,
+                           TechniqueId::Tpa}.Has(TechniqueId) &&
         PanelCount > 1) {
         for (LogFont* f : {&TitleLogFont, &LabelLogFont}) {
             f->height *= 2;
@@ -302,16 +297,15 @@ int CEcRun::Run(DrawContext& dc) {
     AveragingCount = 1;
     AveragingShift = 0;
     RunWordF = (CellOnBetweenRuns ||
-                IdIn(TechniqueId,
-                     {TechniqueId::Tafel, TechniqueId::Acv, TechniqueId::SecondHarmonicAcv,
+                TechniqueSet{TechniqueId::Tafel, TechniqueId::Acv, TechniqueId::SecondHarmonicAcv,
                       TechniqueId::Impedance, TechniqueId::ImpedanceTime, TechniqueId::ProbeImage,
-                      TechniqueId::ImpedancePotential, TechniqueId::SurfacePatterning}))
+                      TechniqueId::ImpedancePotential, TechniqueId::SurfacePatterning}.Has(TechniqueId))
                    ? 1
                    : 0;
     if (TechniqueId == TechniqueId::SweepStep) DataLength = 131072;
 
     // 20. The instrument's impedance zero-correction record, before high frequencies.
-    if ((TechniqueId == TechniqueId::Impedance && HighFreq > 10000) || (IdIn(TechniqueId, {TechniqueId::ImpedanceTime, TechniqueId::ImpedancePotential}) && Frequency > 10000) ||
+    if ((TechniqueId == TechniqueId::Impedance && HighFreq > 10000) || (TechniqueSet{TechniqueId::ImpedanceTime, TechniqueId::ImpedancePotential}.Has(TechniqueId) && Frequency > 10000) ||
         (TechniqueId == TechniqueId::ProbeImage && (ControlMode == 3 || ControlMode == 4) && Frequency > 10000))
         if (const auto& check = RunEngineHooks().impedanceZeroCheck) check(*this, dc);
 
@@ -328,14 +322,14 @@ int CEcRun::Run(DrawContext& dc) {
     // 22. End sequence.
     if (LogOpen) CloseRunLog();
     SelectFullPage(dc);
-    if (IdIn(TechniqueId, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Staircase,
+    if (TechniqueSet{TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Staircase,
                            TechniqueId::Tafel, TechniqueId::Ca, TechniqueId::Cc, TechniqueId::Dpv,
                            TechniqueId::Npv, TechniqueId::Swv, TechniqueId::Acv,
                            TechniqueId::SecondHarmonicAcv, TechniqueId::AmperometricIt,
                            TechniqueId::Impedance, TechniqueId::ImpedanceTime, TechniqueId::Dpa,
                            TechniqueId::Tpa, TechniqueId::Ddpa, TechniqueId::Dnpv,
                            TechniqueId::ImpedancePotential, TechniqueId::Ipad, TechniqueId::Noise,
-                           TechniqueId::FtAcv})) {
+                           TechniqueId::FtAcv}.Has(TechniqueId)) {
         StatusText = std::string(49, ' ');
         DrawStatus(dc, 7500, StatusLineBottom, StatusText);
     }

@@ -9,17 +9,12 @@
 #include "run/NiceScale.h"
 #include "run/RunFlags.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSet.h"
 
 namespace {
 
 int Trunc(double v) {
     return int(std::trunc(v));
-}
-
-bool IdIn(int id, std::initializer_list<int> ids) {
-    for (int k : ids)
-        if (k == id) return true;
-    return false;
 }
 
 // Lower edge and height of stacked band k of n (n = 2 or 3).
@@ -39,11 +34,11 @@ void CEcRun::SelectFullPage(DrawContext& dc) {
 int CEcRun::PolarityConvention() const {
     const int follows = XAxisReversed ^ PotentialAxis;
     const int id = TechniqueId;
-    if (IdIn(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Staircase, TechniqueId::Tafel,
+    if (TechniqueSet{TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Staircase, TechniqueId::Tafel,
                   TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Swv, TechniqueId::Acv,
                   TechniqueId::SecondHarmonicAcv, TechniqueId::Hmv, TechniqueId::Dnpv,
                   TechniqueId::ImpedancePotential, TechniqueId::SurfaceInterrogation,
-                  TechniqueId::FtAcv}))
+                  TechniqueId::FtAcv}.Has(id))
         return follows;
     if (id == TechniqueId::Tpa) return IncrE != 0 ? follows : XAxisReversed;
     if (id == TechniqueId::SweepStep) return SsfSegmentKind == 1 ? XAxisReversed : follows;
@@ -52,7 +47,7 @@ int CEcRun::PolarityConvention() const {
 
 int CEcRun::PolarityConventionB() const {
     const int id = TechniqueId;
-    const bool follows = IdIn(id, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Staircase,
+    const bool follows = TechniqueSet{TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Staircase,
                                    TechniqueId::Ca, TechniqueId::Dpv, TechniqueId::Npv,
                                    TechniqueId::Swv, TechniqueId::Acv,
                                    TechniqueId::SecondHarmonicAcv, TechniqueId::AmperometricIt,
@@ -61,7 +56,7 @@ int CEcRun::PolarityConventionB() const {
                                    TechniqueId::Tpa, TechniqueId::Ddpa, TechniqueId::CpCurrentRamp,
                                    TechniqueId::Dnpv, TechniqueId::Ocpt,
                                    TechniqueId::ImpedancePotential, TechniqueId::MultiCurrentStep,
-                                   TechniqueId::Ipad, TechniqueId::FtAcv});
+                                   TechniqueId::Ipad, TechniqueId::FtAcv}.Has(id);
     if (!follows) return YAxisReversed;
     return CurrentAxis == 1 ? YAxisReversed : (YAxisReversed ? 0 : 1);
 }

@@ -12,16 +12,11 @@
 #include "run/RunFlags.h"
 #include "run/RunSequenceTexts.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSet.h"
 
 namespace {
 
 enum class Tick { Go, EndWait, Stop };
-
-bool IdIn(int id, std::initializer_list<int> ids) {
-    for (int k : ids)
-        if (k == id) return true;
-    return false;
-}
 
 std::string Blank(const std::string& text) {
     return std::string(text.size(), ' ');
@@ -156,12 +151,12 @@ int CEcRun::PreRunPreconditioning(DrawContext& dc) {
     DrawStatus(dc, 100, StatusLineY, Blank(last));
     Cmd3Word = PotentialCode(StartE);
     PotentialCode32(OffsetE);
-    if (IdIn(TechniqueId, {TechniqueId::Cp, TechniqueId::CpCurrentRamp, TechniqueId::Ocpt,
-                           TechniqueId::MultiCurrentStep}))
+    if (TechniqueSet{TechniqueId::Cp, TechniqueId::CpCurrentRamp, TechniqueId::Ocpt,
+                           TechniqueId::MultiCurrentStep}.Has(TechniqueId))
         CellOff();
     else
         FinalPotentials(*this);
-    if (IdIn(TechniqueId, {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Ca}) && ChannelSwap) {
+    if (TechniqueSet{TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Ca}.Has(TechniqueId) && ChannelSwap) {
         // Channel 1's range goes to channel 2 and back crosswise.
         const int range121 = Range121Word;
         const int r8[3] = {Range8Words[0], Range8Words[1], Range8Words[2]};
@@ -250,8 +245,8 @@ int CEcRun::PreRunTriggerAndQuiet(DrawContext& dc) {
         WaitForTrigger(dc);
         if (Stopped) return 1;
     }
-    if (IdIn(TechniqueId, {TechniqueId::Cp, TechniqueId::CpCurrentRamp,
-                           TechniqueId::MultiCurrentStep, TechniqueId::Gitt, TechniqueId::Pitt}))
+    if (TechniqueSet{TechniqueId::Cp, TechniqueId::CpCurrentRamp,
+                           TechniqueId::MultiCurrentStep, TechniqueId::Gitt, TechniqueId::Pitt}.Has(TechniqueId))
         return 0;
     PurgeOff();
     StirOff();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "run/testing/DcLoopFixture.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "datafile/DataFileFormat.h"
 #include "platform/Locations.h"
 #include "techniques/TechniqueName.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 #include "platform/BinaryFile.h"
 
@@ -95,7 +96,7 @@ Status ParseChannelLog(const uint8_t* data, size_t size, long capacity, Channel&
     if (!r.ok()) return Status::Corrupt;
 
     const long P = capacity > 0 ? capacity : 0;
-    const bool marked = ch.technique == kMarkedTechnique;
+    const bool marked = TechniqueSets::kMarkedChannelLog.Has(ch.technique);
     ch.hold = marked && HoldSet(ch.param);
     ch.x.assign(size_t(P), 0.0f);
     ch.y.assign(size_t(P), 0.0f);

@@ -10,7 +10,6 @@ namespace chlog {
 
 inline constexpr int kMaxTextBytes = 198;  // the identity text's buffer holds 200 bytes
 inline constexpr size_t kFixedHeaderBytes = 344;
-inline constexpr int kMarkedTechnique = 43;  // records carry a section marker
 inline constexpr int kParams = 41;
 
 struct Channel {

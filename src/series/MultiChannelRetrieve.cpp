@@ -15,6 +15,7 @@
 #include "platform/Ui.h"
 #include "techniques/TechniqueName.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace mclog {
 
@@ -319,7 +320,7 @@ void ApplyHeader(const Header& h, EcParamBlock& s) {
         }
     }
     const int id = h.technique;
-    if (id == 0 || id == 1 || id == 2) {
+    if (TechniqueSets::kStoredSegmentCount.Has(id)) {
         // A damaged count is held to what an int carries.
         const float segments = h.Real(kSegmentsWord);
         s.PeakWord2 = std::isfinite(segments) && segments > 0 ? int32_t(std::min(segments, 1.0e9f)) : 0;

@@ -189,9 +189,9 @@ void FtacvShare(const CheckContext& c) {
 void OptionLimits(const CheckContext& c) {
     P& p = c.Self<P>();
     if (p.m_iOptionLevel >= 2) return;
-    const CheckStep rate{0, nullptr, 10000, 0, 10000.001, 10, Role::ScanRate};
-    const CheckStep freq{0, nullptr, 5000, 0, 5000.001, 11, Role::Frequency};
-    const CheckStep interval{0, nullptr, 2e-6f, 0, 2e-6, 12, Role::SampleInterval};
+    const CheckStep rate{TechniqueSet{}, nullptr, 10000, 0, 10000.001, 10, Role::ScanRate};
+    const CheckStep freq{TechniqueSet{}, nullptr, 5000, 0, 5000.001, 11, Role::Frequency};
+    const CheckStep interval{TechniqueSet{}, nullptr, 2e-6f, 0, 2e-6, 12, Role::SampleInterval};
     switch (p.m_iTechnique) {
         case Id::Cv:
         case Id::Lsv:

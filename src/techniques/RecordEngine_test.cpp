@@ -10,6 +10,7 @@
 #include "techniques/ParamDispatch.h"
 #include "techniques/RecordRules.h"
 #include "techniques/RecordScales.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace {
 
@@ -149,14 +150,14 @@ TEST(RecordEngine, PipelineRunsTheStepsOfTheTechniqueInOrder) {
     static std::string trace;
     trace.clear();
     const CheckStep steps[] = {
-        {Techs({0, 1}), [](const CheckContext&) { trace += "a"; }},
-        {~Techs({0}), [](const CheckContext&) { trace += "b"; }},
+        {Techs({TechniqueId::Cv, TechniqueId::Lsv}), [](const CheckContext&) { trace += "a"; }},
+        {~Techs({TechniqueId::Cv}), [](const CheckContext&) { trace += "b"; }},
         {kAnyTechnique, [](const CheckContext& c) { c.Warn(5); }},
     };
     CParam23F p;
     static int warned = 0;
     auto warn = [](const RecordRef&, int code) { warned = code; };
-    for (int id : {0, 1, 46, 100, -3}) {
+    for (int id : {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Pitt, 100, -3}) {
         p.TechniqueId = id;
         RunCheckPipeline(RefOf(p), steps, warn);
         trace += "|";

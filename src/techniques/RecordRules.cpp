@@ -409,8 +409,7 @@ void ShowRecordBox(const char* text) {
 }
 
 bool InTechniqueSet(TechniqueSet s, int id) {
-    if (id < 0 || id > 62) return (s >> 63) & 1;
-    return (s >> id) & 1;
+    return s.Has(id);
 }
 
 void RunCheckPipeline(const RecordRef& rec, std::span<const CheckStep> steps, RecordWarn warn) {

@@ -7,6 +7,7 @@
 
 #include "techniques/ParamCheckRules.h"
 #include "techniques/RecordFields.h"
+#include "techniques/catalogue/TechniqueSet.h"
 
 // The rule library of the parameter records. Rules find their values by role, so one rule
 // serves every record whatever it calls the field; a record's CheckParams is an ordered
@@ -162,19 +163,11 @@ void ShowRecordBox(const char* text);
 
 // ---- check pipelines ----------------------------------------------------------------------
 
-// Technique ids 0..62 as bits; bit 63 stands for every id outside that range, so that the
-// complement of a set ("every other technique") also takes unknown ids.
-using TechniqueSet = uint64_t;
-constexpr TechniqueSet kAnyTechnique = ~TechniqueSet(0);
+// The techniques a step applies to; the complement of a set ("every other technique") also
+// takes unknown ids.
+constexpr TechniqueSet kAnyTechnique = TechniqueSet::All();
 constexpr TechniqueSet Techs(std::initializer_list<int> ids) {
-    TechniqueSet s = 0;
-    for (int id : ids) s |= TechniqueSet(1) << id;
-    return s;
-}
-constexpr TechniqueSet TechRange(int first, int last) {
-    TechniqueSet s = 0;
-    for (int id = first; id <= last; ++id) s |= TechniqueSet(1) << id;
-    return s;
+    return TechniqueSet(ids);
 }
 bool InTechniqueSet(TechniqueSet s, int id);
 

@@ -9,6 +9,7 @@
 #include "platform/Ui.h"
 #include "plot/interact/GraphOptionDialogs.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -49,9 +50,7 @@ Choice ChooseDialog(const GraphOptionSettings& s) {
     } else if (t == TechniqueId::ProbeImage) {
         c.dialog = std::make_unique<COptionSECM>();
         c.field = KindField::SpecialView;
-    } else if (t == TechniqueId::Hmv || (t >= TechniqueId::Ipad && t <= TechniqueId::CpSonic) ||
-               t == TechniqueId::Sampling || t == TechniqueId::AcAmperometry ||
-               t == TechniqueId::Gitt || t >= TechniqueId::kCount) {
+    } else if (TechniqueSets::kGeneralGraphOptions.Has(t) || t >= TechniqueId::kCount) {
         c.dialog = std::make_unique<COptionGE>();
     } else {
         c.dialog = std::make_unique<COptionCC>();

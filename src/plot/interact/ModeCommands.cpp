@@ -10,6 +10,7 @@
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/MouseHint.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 using namespace Graphics;
 
@@ -54,7 +55,7 @@ void CEcDoc::OnGraphicsManualresults() {
     const int kind = m_setup.SegmentSelect;
     const int wasShown = m_bManualResults;
     const int id = m_setup.TechniqueId;
-    if (id >= TechniqueId::Cv && id <= TechniqueId::Tafel) {
+    if (TechniqueSets::kSweepModes.Has(id)) {
         // One segment is measured: the first of the chosen range.
         const int last = m_setup.PeakWord2;
         m_setup.PeakWord2 = m_setup.PeakWord1;

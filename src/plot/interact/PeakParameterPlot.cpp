@@ -15,6 +15,7 @@
 #include "plot/interact/IpVDialog.h"
 #include "plot/interact/SweepRange.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 using namespace Graphics;
 
@@ -70,7 +71,7 @@ void CEcDoc::MeasurePeakInFile(float from, float to) {
     CurrentUi().SetCursor(CursorKind::Arrow);
     if (!read) return;
     const EcParamBlock& p = file.m_data;
-    if (p.TechniqueId < TechniqueId::Cv || p.TechniqueId > TechniqueId::Staircase) return;
+    if (!TechniqueSets::kStoredSegmentCount.Has(p.TechniqueId)) return;
     m_fFileScanRate = p.ScanRate;
     m_fFileRotationRate = p.RdeRate;
     m_iFileTechnique = p.TechniqueId;
@@ -129,7 +130,7 @@ void CEcDoc::OnGraphicsPeakparameterplot() {
         if ((type == 0 || type == 1) && tech != TechniqueId::Cv && tech != TechniqueId::Lsv)
             continue;
         if (type == 3 || type == 4) {
-            if (tech < TechniqueId::Cv || tech > TechniqueId::Staircase) continue;
+            if (!TechniqueSets::kStoredSegmentCount.Has(tech)) continue;
             if (m_fFileRotationRate == 0) {
                 ShowMessage(kRotationZero, "Warning", MB_OK | MB_ICONWARNING);
                 continue;
