@@ -3,20 +3,13 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/SharedRecordRules.h"
 #include "series/SharedFieldChecks.h"
-#include "series/UnknownFieldNames.h"
 
 namespace Series21 {
 
 namespace {
 using T = ParamConv;
 
-float& At(const CheckContext& c, const char* name, int element = 0) {
-    static float none;
-    float* f = c.rec.F(name, element);
-    if (!f) UnknownFieldNames::Note(name);
-    none = 0;
-    return f ? *f : none;
-}
+using SharedCheckSteps::At;
 }  // namespace
 
 RecordMove Field(const char* field, const char* member, ParamConv conv, int element) {

@@ -227,8 +227,7 @@ void ZeroDistance(const CheckContext& c) {
     c.Warn(c.step.warning);
 }
 
-namespace {
-float& At(const CheckContext& c, const char* name, int element = 0) {
+float& At(const CheckContext& c, const char* name, int element) {
     static float none;
     float* f = c.rec.F(name, element);
     if (!f) UnknownFieldNames::Note(name);
@@ -242,6 +241,8 @@ int& IntAt(const CheckContext& c, const char* name) {
     none = 0;
     return i ? *i : none;
 }
+
+namespace {
 // The second electrode's flags: m_bE2On ... in some records, m_bElectrode2On ... in others.
 int& E2Flag(const CheckContext& c, const char* shortName, const char* longName) {
     return IntAt(c, c.rec.I(shortName) ? shortName : longName);

@@ -94,6 +94,11 @@ std::vector<RecordMove> Same(std::initializer_list<const char*> names);
 }  // namespace SharedRecordRules
 
 namespace SharedCheckSteps {
+
+// The record's field of that name; a scratch value, and the miss kept for the record tests,
+// when the record has none.
+float& At(const CheckContext& c, const char* name, int element = 0);
+int& IntAt(const CheckContext& c, const char* name);
 // The named field (step.field) onto grid a with slack b.
 void GridField(const CheckContext& c);
 // Probe imaging: at most 512 increments per axis (the increment doubles), then warnings
