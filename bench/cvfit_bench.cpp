@@ -9,6 +9,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimTexts.h"
+#include "cvsim/testing/FitFixture.h"
 #include "cvsim/SimParamDialogs.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessDialogHost.h"
@@ -33,22 +34,6 @@ CvKernelInputs ReversibleE(float highE, float lowE, double kf, double Eo, double
     return in;
 }
 
-// An engine holding the kernel's voltammogram `in` as its measured curve.
-void LoadMeasured(CCvFitEngine& fit, const CvKernelInputs& in, const CvKernel& k) {
-    fit.m_nSystem = 0, fit.m_nReactions = 1, fit.m_nSpecies = 2;
-    fit.m_speciesLetter[1] = 'A', fit.m_speciesLetter[2] = 'B';
-    const char* line = "A+e=B";
-    for (int c = 0; line[c]; ++c) fit.m_reactionText[c] = int16_t(line[c]);
-    fit.m_initE = fit.m_highE = in.m_highE, fit.m_lowE = in.m_lowE;
-    fit.m_scanRate = in.m_scanRate, fit.m_segments = in.m_sweepSegments, fit.m_sampleInterval = k.m_stepE;
-    fit.m_fEvalLow = in.m_lowE, fit.m_fEvalHigh = in.m_highE;
-    fit.m_bDimensionless = 0;
-    fit.m_diffCoef[1] = fit.m_diffCoef[2] = 1e-5;
-    fit.LoadPoints(k.m_nPoints);
-    std::copy_n(k.m_current.begin(), k.m_nPoints, fit.m_measured.begin());
-    fit.m_nMaxIndex = std::max_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
-    fit.m_nMinIndex = std::min_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
-}
 
 void KernelWaveform(benchmark::State& state) {
     const CvKernelInputs in = ReversibleE(0.5f, -0.5f, 0.01, 0, 0);

@@ -17,6 +17,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimTexts.h"
+#include "cvsim/testing/FitFixture.h"
 #include "cvsim/SimParamDialogs.h"
 #include "gui/EventPump.h"
 #include "gui/ImageSurface.h"
@@ -52,20 +53,9 @@ CvKernelInputs Measurement() {
     return in;
 }
 
-void LoadMeasured(CCvFitEngine& fit, const CvKernelInputs& in, const CvKernel& k) {
-    fit.m_nSystem = 0, fit.m_nReactions = 1, fit.m_nSpecies = 2;
-    fit.m_speciesLetter[1] = 'A', fit.m_speciesLetter[2] = 'B';
-    const char* line = "A+e=B";
-    for (int c = 0; line[c]; ++c) fit.m_reactionText[c] = int16_t(line[c]);
-    fit.m_initE = fit.m_highE = in.m_highE, fit.m_lowE = in.m_lowE;
-    fit.m_scanRate = in.m_scanRate, fit.m_segments = in.m_sweepSegments, fit.m_sampleInterval = k.m_stepE;
-    fit.m_fEvalLow = in.m_lowE, fit.m_fEvalHigh = in.m_highE;
-    fit.m_bDimensionless = 0;
-    fit.m_diffCoef[1] = fit.m_diffCoef[2] = 1e-5;
-    fit.LoadPoints(k.m_nPoints);
-    std::copy_n(k.m_current.begin(), k.m_nPoints, fit.m_measured.begin());
-    fit.m_nMaxIndex = std::max_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
-    fit.m_nMinIndex = std::min_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
+// The measured curve, placed on the window's plot as the fit draws it.
+void LoadDrawn(CCvFitEngine& fit, const CvKernelInputs& in, const CvKernel& k) {
+    LoadMeasured(fit, in, k);
     fit.m_fXMax = 0.5f, fit.m_fXMin = -0.4f, fit.m_fXScale = 7500 / -0.9f, fit.m_fYScale = 7500 / 6e-4f;
     fit.m_fYMin = -3e-4f, fit.m_fYMax = 3e-4f;
     for (long i = 0; i < k.m_nPoints; ++i) {
@@ -73,6 +63,7 @@ void LoadMeasured(CCvFitEngine& fit, const CvKernelInputs& in, const CvKernel& k
         fit.m_plotY[size_t(i)] = int((k.m_current[size_t(i)] - fit.m_fYMin) * fit.m_fYScale + 2000);
     }
 }
+
 
 struct Result {
     double ko = 0, eo = 0, alpha = 0, error = 0;
@@ -105,7 +96,7 @@ Result FitOnce(bool window) {
     SetClock(&clock);
     ScriptedUi ui;
     auto fit = std::make_unique<CCvFitEngine>();
-    LoadMeasured(*fit, in, k);
+    LoadDrawn(*fit, in, k);
     ui.QueueDialog(CvSimText::kCaptionCvFit, [](HeadlessDialogHost& h) {
         h.SetText(SimParamId::kCapacitance, "5");
         h.SetCheck(SimParamId::kCapacitanceFix, 1);
