@@ -175,6 +175,8 @@ constexpr Row kMainPanel[] = {
     // Chronoamperometry.
     {T({Ca}),        kAny, W::Always,    W::Always, kTime, kNo},
     {T({Ca}),        1,    W::Always,    W::Always, {"1/Sqrt(time/sec)", ""}, kNo},
+    // The Cottrell form plots the measured currents, never divided by the area.
+    {T({Ca}),        1,    W::Density,   W::Always, kNo, kCurrent},
     {T({Ca}),        2,    W::NoSignal,  W::Always, kNo, {"Log Current", ""}},
     {T({Ca}),        2,    W::Qcm,       W::Always, kNo, kDeltaFreq},
     {T({Ca}),        2,    W::AuxV,      W::Always, kNo, kVoltage},
@@ -187,6 +189,8 @@ constexpr Row kMainPanel[] = {
     // Chronocoulometry.
     {T({Cc}),        kAny, W::Always,    W::Always, kNo, kCharge},
     {T({Cc}),        0,    W::Always,    W::Always, kTime, kNo},
+    // The charge against time is divided by the area with density on; the Anson form is not.
+    {T({Cc}),        0,    W::Density,   W::Always, kNo, {"Charge Density", "(C/cm^2)"}},
     {T({Cc}),        1,    W::Always,    W::Always, {"Sqrt(time/sec)", ""}, kNo},
     // Bulk electrolysis with coulometry.
     {T({Be}),        kAny, W::Always,    W::Always, kTime, kNo},

@@ -98,6 +98,8 @@ TEST_F(AxisTitlesTest, TafelChronoAndBulk) {
         {3, 2, D, "Potential", "V", "Current Density", "(A/cm^2)"},
         {4, 0, 0, "Time", "sec", "Current", "A"},
         {4, 1, 0, "1/Sqrt(time/sec)", "", "Current", "A"},
+        {4, 0, D, "Time", "sec", "Current Density", "(A/cm^2)"},
+        {4, 1, D, "1/Sqrt(time/sec)", "", "Current", "A"},  // Cottrell plots measured currents
         {4, 2, 0, "Time", "sec", "Log Current", ""},
         {4, 2, Q, "Time", "sec", "Delta Freq", "Hz"},
         {4, 2, Q | V, "Time", "sec", "Voltage", "V"},
@@ -108,6 +110,8 @@ TEST_F(AxisTitlesTest, TafelChronoAndBulk) {
         {4, 21, V, "Time", "sec", "Voltage", "V"},
         {5, 0, 0, "Time", "sec", "Charge", "C"},
         {5, 1, 0, "Sqrt(time/sec)", "", "Charge", "C"},
+        {5, 0, D, "Time", "sec", "Charge Density", "(C/cm^2)"},
+        {5, 1, D, "Sqrt(time/sec)", "", "Charge", "C"},  // Anson plots measured charges
         {12, 0, 0, "Time", "sec", "Charge", "C"},
         {12, 1, 0, "Time", "sec", "Current", "A"},
         {12, 2, 0, "Time", "sec", "log(Current/A)", ""},
