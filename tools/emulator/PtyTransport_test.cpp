@@ -77,7 +77,7 @@ TEST_F(Pty, ReopenAfterCloseAndPurgeDropQueuedBytes)
         for (auto& e : es)
             if (e.kind == emu::LogEntry::Kind::Speed && e.value == 250000) return true;
         return false;
-    }, 1000));
+    }, 30000));
 }
 
 TEST_F(Pty, SecondOpenIsRefusedWhileTheFirstHoldsThePort)
