@@ -286,8 +286,8 @@ TEST_F(ConfigFileTest, SpecialFilesAreRefusedAtOnce) {
     for (const HostileFile& f : files.Files()) {
         const EcParamBlock before = m_doc.setup;
         int read = -1;
-        const double seconds = files.SecondsToAnswer([&] { read = ReadConfigFile(f.path, m_doc.Fields()); });
-        EXPECT_LT(seconds, 1.0) << f.what;
+        const bool byItself = files.AnswersByItself([&] { read = ReadConfigFile(f.path, m_doc.Fields()); });
+        EXPECT_TRUE(byItself) << f.what;
         EXPECT_EQ(read, 0) << f.what;
         EXPECT_EQ(std::memcmp(&before, &m_doc.setup, sizeof before), 0) << f.what;
     }

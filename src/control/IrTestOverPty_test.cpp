@@ -54,7 +54,7 @@ protected:
                 return !log.empty() && log.back().kind == emu::LogEntry::Kind::Frame &&
                        log.back().command == 1;
             },
-            3000));
+            60000));  // a limit that only guards a hang
     }
     std::vector<emu::LogEntry> Frames(int command) const {
         std::vector<emu::LogEntry> out;

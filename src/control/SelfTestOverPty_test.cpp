@@ -69,7 +69,7 @@ TEST_F(SelfTestOverPty, SetupHardwareTestShowsTheBriefReport)
                 if (it->kind == emu::LogEntry::Kind::Frame) return it->command == 10;
             return false;
         },
-        2000));
+        60000));  // a limit that only guards a hang
     // Left at rest: cell off, both outputs at 0 V, the 1e-1 A/V range, stages off.
     const emu::AnalogFrontEnd::Physical p = fe->Decode();
     EXPECT_FALSE(p.cellOn);

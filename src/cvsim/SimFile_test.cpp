@@ -303,11 +303,11 @@ TEST(SimFile, SpecialFilesAnswerAtOnceAndChangeNothing) {
         HeadlessDialogHost host(d);
         host.Init();
         const std::string shown = d.GetDlgItemText(CvSimId::kMechanismEdit);
-        const double seconds = files.SecondsToAnswer([&] {
+        const bool byItself = files.AnswersByItself([&] {
             ui.QueueFileOpen(Answer(f.path));
             host.Press(CvSimId::kRead);
         });
-        EXPECT_LT(seconds, 1.0) << f.what;
+        EXPECT_TRUE(byItself) << f.what;
         EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Not a simulation file."}) << f.what;
         EXPECT_EQ(d.m_scanRate, untouched.m_scanRate) << f.what;
         EXPECT_EQ(d.GetDlgItemText(CvSimId::kMechanismEdit), shown) << f.what;

@@ -372,8 +372,8 @@ TEST_F(FileCommandsTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
             SCOPED_TRACE(f.path);
             ui->boxes.clear();
             int opened = -1;
-            const double seconds = files.SecondsToAnswer([&] { opened = d.OnOpenDocument(f.path); });
-            EXPECT_LT(seconds, 1.0);
+            const bool byItself = files.AnswersByItself([&] { opened = d.OnOpenDocument(f.path); });
+            EXPECT_TRUE(byItself);
             EXPECT_EQ(opened, 0);
             const std::string text = f.what == "folder"       ? "Cannot open file " + f.path + "\nIs a directory"
                                      : f.what == "unreadable" ? "Cannot open file " + f.path + "\nPermission denied"

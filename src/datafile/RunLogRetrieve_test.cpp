@@ -8,6 +8,7 @@
 #include "testing/DocTestFixture.h"
 #include "datafile/RunLogRetrieve.h"
 #include "platform/BinaryFile.h"
+#include "platform/BytesRead.h"
 #include "platform/HostileFiles.h"
 #include "run/RunLog.h"
 
@@ -170,8 +171,8 @@ TEST_F(RetrieveTest, SpecialFilesInPlaceOfTheRunLogAnswerAtOnce) {
         std::filesystem::remove_all(path);
         std::filesystem::create_symlink(f.path, path);
         ui->boxes.clear();
-        const double seconds = files.SecondsToAnswer([&] { d.OnFileRetrieve(); });
-        EXPECT_LT(seconds, 1.0);
+        const bool byItself = files.AnswersByItself([&] { d.OnFileRetrieve(); });
+        EXPECT_TRUE(byItself);
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No experimental data retrieved."});
         EXPECT_EQ(d.m_setup.PointCount, 8);
     }
@@ -200,9 +201,9 @@ TEST_F(RetrieveTest, AGigabyteRunLogIsReadOnlyAsFarAsTheDocumentHolds) {
         ASSERT_EQ(WriteFileAtomically(path, c.head.data(), c.head.size()), 1);
         std::filesystem::resize_file(path, 1ull << 30);
         ui->boxes.clear();
-        const auto start = std::chrono::steady_clock::now();
+        const long long before = BytesReadBy();
         d.OnFileRetrieve();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_LT(BytesReadBy() - before, kFarLessThanAGigabyte);
         EXPECT_EQ(ui->Texts(), c.texts);
         EXPECT_EQ(d.m_setup.PointCount, c.points);
         EXPECT_EQ(d.m_pAcqX[3], 3.0f);  // the first records, the rest of the gigabyte unread

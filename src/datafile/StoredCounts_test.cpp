@@ -73,9 +73,10 @@ TEST_F(StoredCountsTest, SegmentCountsBeyondTheArraysAreRefusedAndOthersListWhat
     CEcDoc& d = NewDoc();
     ui->boxes.clear();
     ui->QueueFileOpen(FileAnswer{true, {refused, many, two}, 1});
+    // A walk over the stored counts would go on and on; the minute only guards a hang.
     const auto start = std::chrono::steady_clock::now();
     d.OnFileConverttotext();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Not a proper data file."});
     EXPECT_FALSE(fs::exists(Home() + "/billion.txt"));

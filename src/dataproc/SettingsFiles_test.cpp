@@ -218,11 +218,11 @@ TEST_F(SettingsFileTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
             Fill(h, c);
             for (const HostileFile& f : files.Files()) {
                 ui->boxes.clear();
-                const double seconds = files.SecondsToAnswer([&] {
+                const bool byItself = files.AnswersByItself([&] {
                     ui->QueueFileOpen(FileAnswer{true, {f.path}});
                     h.Press(kIdRead);
                 });
-                EXPECT_LT(seconds, 1.0) << c.file << " " << f.what;
+                EXPECT_TRUE(byItself) << c.file << " " << f.what;
                 ASSERT_EQ(ui->boxes.size(), 1u) << c.file << " " << f.what;
                 EXPECT_EQ(ui->boxes[0].text, f.what == "unreadable" ? kCannotRead : c.notFile) << f.what;
                 ExpectShown(h, c, f.what);

@@ -156,51 +156,60 @@ TEST_F(CircuitEditorOnQt, ModelOneFittedFromTheSimulationToolbar) {
 }
 
 // A fit asks for the event pump before every trial; the program's pump processes events only
-// every so many milliseconds while one runs, and Fitting Stop still answers within that.
+// once kFitPumpIntervalMs have passed on the program's clock while one runs, and Fitting Stop
+// still answers at the next of those. The clock is virtual and every trial moves it on by the
+// same step, so the intervals are counted in trials, whatever the machine's speed.
 TEST_F(CircuitEditorOnQt, AFitProcessesEventsAtIntervalsAndStopAnswers) {
     ASSERT_NE(OpenEditorOnSpectrum(), nullptr);
     ASSERT_TRUE(TriggerDropEntry(ID_CIRCUIT_MODELCIRCUIT, "8 R(Q|(R(Q|R)))"));
-    int pumps = 0, rounds = 0;
+    VirtualClock clock(1000);
+    SetClock(&clock);
+    struct Restore {  // the program's clock and pump, however the test ends
+        ~Restore() {
+            SetClock(nullptr);
+            InstallQtPump();
+        }
+    } restore;
+    constexpr int kTrialMs = 5;
+    constexpr int kTrialsPerInterval = kFitPumpIntervalMs / kTrialMs;
+    constexpr int kStopAtTrial = 40 * kTrialsPerInterval;
+    int pumps = 0, rounds = 0, stopSeenAt = -1;
+    bool stopAsked = false;
     SetPumpHook([&] {
-        if (CImpCircuit::IsFitOnStack()) ++pumps;
+        if (CImpCircuit::IsFitOnStack()) {
+            ++pumps;
+            clock.Advance(kTrialMs);
+            if (pumps == kStopAtTrial) {
+                // The user's press, queued as a click is: it is handled when events are next.
+                stopAsked = true;
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [&] {
+                        QAction* stop = win->SimToolBar()->ActionFor(ID_CIRCUIT_FITTINGSTOP);
+                        ASSERT_TRUE(stop && stop->isEnabled());
+                        stop->trigger();
+                        stopSeenAt = pumps;
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
         PumpProgramEvents();
     });
     QTimer round;  // fires once for every time events are processed
     round.setInterval(0);
     QObject::connect(&round, &QTimer::timeout, [&] { rounds += CImpCircuit::IsFitOnStack(); });
     round.start();
-    QElapsedTimer clock;
-    qint64 fitStart = -1, stopAsked = -1, stopSeen = -1, fitEnd = -1;
-    QTimer watch;  // notes when the fit began, and when it is over
-    watch.setInterval(1);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (fitStart < 0 && CImpCircuit::IsFitOnStack()) fitStart = clock.elapsed();
-    });
-    clock.start();
-    watch.start();
-    constexpr int kStopAfterMs = 300;
-    QTimer::singleShot(kStopAfterMs, [&] {
-        stopAsked = clock.elapsed();
-        if (!CImpCircuit::IsFitOnStack()) return;
-        QAction* stop = win->SimToolBar()->ActionFor(ID_CIRCUIT_FITTINGSTOP);
-        ASSERT_TRUE(stop && stop->isEnabled());
-        stop->trigger();
-        stopSeen = clock.elapsed();
-    });
     ASSERT_TRUE(TriggerTool(ID_CIRCUIT_FITTING));
-    ASSERT_TRUE(RunUntil([&] { return stopAsked >= 0 && !CImpCircuit::IsFitOnStack(); }));
-    fitEnd = clock.elapsed();
-    InstallQtPump();
-    ASSERT_GE(stopSeen, 0) << "the fit was over before Fitting Stop was asked for";
-    // The stop's timer ran no later than one interval (and a trial) after it was due, and the
-    // fit ended soon after it.
-    EXPECT_LT(stopAsked - kStopAfterMs, 3 * kFitPumpIntervalMs);
-    EXPECT_LT(fitEnd - stopSeen, 1000);
-    // Events were processed about once an interval, not at every trial.
-    const double intervals = double(stopSeen - std::max<qint64>(fitStart, 0)) / kFitPumpIntervalMs;
-    EXPECT_LE(rounds, intervals + 3) << rounds << " rounds, " << pumps << " pumps";
-    EXPECT_GT(pumps, 4 * rounds) << rounds << " rounds, " << pumps << " pumps";
-    EXPECT_GE(rounds, 2);
+    ASSERT_TRUE(RunUntil([&] { return stopAsked && !CImpCircuit::IsFitOnStack(); }))
+        << pumps << " trials";
+    round.stop();
+    ASSERT_GE(stopSeenAt, kStopAtTrial) << "the fit was over before Fitting Stop was pressed";
+    // The press was handled within an interval, and the fit ended within one more.
+    EXPECT_LE(stopSeenAt - kStopAtTrial, kTrialsPerInterval);
+    EXPECT_LE(pumps - stopSeenAt, kTrialsPerInterval) << pumps << " trials";
+    // Events were processed once an interval, not at every trial.
+    EXPECT_LE(rounds, stopSeenAt / kTrialsPerInterval + 2) << rounds << " rounds, " << pumps << " trials";
+    EXPECT_GE(rounds, stopSeenAt / kTrialsPerInterval - 2) << rounds << " rounds, " << pumps << " trials";
 }
 
 TEST_F(CircuitEditorOnQt, EveryElementDialogAndTheRangeDialogThroughTheWindow) {

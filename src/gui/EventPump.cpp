@@ -1,16 +1,19 @@
 #include "gui/EventPump.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include "app/ActivityFlags.h"
 #include "gui/ImageSurface.h"
+#include "platform/Clock.h"
 
 void PumpProgramEvents() {
-    static QElapsedTimer sinceLast;
+    // The program's clock, so that the interval can be counted on virtual time.
+    static bool pumped = false;
+    static uint32_t lastTick = 0;
     const bool fitting = g_nImpFitDepth > 0 || g_nCvFitDepth > 0;
-    if (fitting && sinceLast.isValid() && sinceLast.elapsed() < kFitPumpIntervalMs) return;
+    if (fitting && pumped && GetTickCount() - lastTick < uint32_t(kFitPumpIntervalMs)) return;
     ImageSurface::PumpStep();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    sinceLast.start();
+    lastTick = GetTickCount();
+    pumped = true;
 }

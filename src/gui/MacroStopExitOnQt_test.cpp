@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTimer>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -34,6 +35,32 @@ public:
         return false;
     }
 };
+
+// The program's clock with its sleeps counted: a wait that Stop cut short sleeps no further
+// slice, where one left to run out would sleep hundreds.
+class SleepCountingClock : public Clock {
+public:
+    explicit SleepCountingClock(Clock& real) : m_real(real) {}
+    uint32_t TickCount() override { return m_real.TickCount(); }
+    void Sleep(uint32_t ms) override {
+        ++sleeps;
+        m_real.Sleep(ms);
+    }
+    void PreciseDelay(uint32_t us) override { m_real.PreciseDelay(us); }
+    LocalDateTime Now() override { return m_real.Now(); }
+    std::atomic<int> sleeps{0};
+
+private:
+    Clock& m_real;
+};
+
+// Reads the debug log without taking it.
+size_t LineCount(const std::string& path) {
+    std::ifstream in(path);
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+}
 
 class MacroStopExitOnQt : public MainWindowBed, protected EmulatedCellRig {
 protected:
@@ -117,22 +144,40 @@ TEST_F(MacroStopExitOnQt, StopEndsALoopingWaitAtOnceAndTheWindowRepaintsMeanwhil
              QApplication::sendEvent(&view, &press);
          }},
     };
+    SleepCountingClock clock(CurrentClock());
+    SetClock(&clock);
+    struct Restore {
+        ~Restore() { SetClock(nullptr); }
+    } restore;
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
-        int paintsAsked = -1;
-        QElapsedTimer sinceStop;
-        QTimer::singleShot(300, win.get(), [&] {
-            paintsAsked = count.paints;
-            win->update();
-        });
-        QTimer::singleShot(700, win.get(), [&] {
-            sinceStop.start();
+        // Once the wait runs, a repaint is asked for; once it has been painted, Stop. A minute
+        // without the paint only guards against a hang.
+        int paintsAsked = -1, sleepsAtStop = -1;
+        bool stopped = false;
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (stopped || !g_bMacroRunning) return;
+            if (paintsAsked < 0) {
+                paintsAsked = count.paints;
+                win->update();
+                return;
+            }
+            if (count.paints <= paintsAsked && sinceStart.elapsed() < 60000) return;
+            stopped = true;
+            sleepsAtStop = clock.sleeps;
             road.stop();
         });
+        watch.start();
         RunFromDialog(kLoopingWait);
-        ASSERT_TRUE(sinceStop.isValid()) << "the macro ended before Stop";
-        EXPECT_LT(sinceStop.elapsed(), 1000);
+        watch.stop();
+        ASSERT_TRUE(stopped) << "the macro ended before Stop";
         EXPECT_GT(count.paints, paintsAsked) << "no repaint inside the wait";
+        // The wait's slices of 20 ms ended with the Stop: the 10 s wait did not run out.
+        EXPECT_LE(clock.sleeps - sleepsAtStop, 1);
         EXPECT_EQ(LogLines(), std::vector<std::string>{"looping"});
         EXPECT_EQ(g_bMacroRunning, 0);
         EXPECT_EQ(g_bMacroStopRequest, 0);
@@ -149,32 +194,36 @@ TEST_F(MacroStopExitOnQt, ExitDuringAMacroFromTheDialogEndsItThenTheProgram) {
     Start();
     win->show();
     Settle();
-    QElapsedTimer sinceExit;
+    size_t passesAtExit = 0;
+    bool exited = false;
     QTimer::singleShot(500, win.get(), [&] {
-        sinceExit.start();
+        passesAtExit = LineCount(log);
+        exited = true;
         EXPECT_TRUE(TriggerMenuCommand(AppIds::ID_APP_EXIT));
         // The macro still holds its document: the window waits for it.
         EXPECT_TRUE(win->isVisible());
     });
     RunFromDialog("for: 99999\ndisp: pass\nwait: 100\nnext\n");
-    ASSERT_TRUE(sinceExit.isValid());
-    ProcessEventsWhile([&] { return win->isVisible(); }, 5000);
-    EXPECT_LT(sinceExit.elapsed(), 1500);
+    ASSERT_TRUE(exited);
+    // The loop would run for hours: the window closing at all shows that Exit ended it.
+    ProcessEventsWhile([&] { return win->isVisible(); }, 60000);
     EXPECT_FALSE(win->isVisible());
     EXPECT_EQ(app->GetDocumentCount(), 0);
     const std::vector<std::string> lines = LogLines();
     EXPECT_GE(lines.size(), 1u);
-    EXPECT_LE(lines.size(), 8u);  // no pass after Exit
+    EXPECT_EQ(lines.size(), passesAtExit);  // no pass after Exit
     EXPECT_EQ(g_bExitAfterMacro, 0);
 }
 
 TEST_F(MacroStopExitOnQt, FileExitDuringAStartUpMacroEndsItThenTheProgram) {
     int polls = 0;
+    size_t passesAtExit = 0;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!win || !win->isVisible() || ++polls < 25) return;
+        if (!win || !win->isVisible() || !g_bMacroRunning || ++polls < 25) return;
         poll.stop();
+        passesAtExit = LineCount(log);
         EXPECT_TRUE(TriggerMenuCommand(AppIds::ID_APP_EXIT));
     });
     poll.start();
@@ -187,7 +236,7 @@ TEST_F(MacroStopExitOnQt, FileExitDuringAStartUpMacroEndsItThenTheProgram) {
     EXPECT_EQ(g_bMacroRunning, 0);
     const std::vector<std::string> passes = LogLines();
     EXPECT_GE(passes.size(), 1u);
-    EXPECT_LE(passes.size(), 6u);
+    EXPECT_EQ(passes.size(), passesAtExit);  // no pass after Exit
 }
 
 TEST_F(MacroStopExitOnQt, ClosingDuringARunOfAStartUpMacroStopsTheRunThenEnds) {

@@ -3,6 +3,7 @@
 // drawn, and the CV window's commands still its own.
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 
 #include "cvsim/CvSimTexts.h"
 #include "gui/MFCToolBarQEL.h"
@@ -20,6 +21,13 @@ protected:
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
         Settle();
+    }
+    // Runs the event loop until `done`; a minute only guards against a hang.
+    static bool RunUntil(const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 60000) Run(20);
+        return done();
     }
     void Open(const std::string& path) {
         ui->QueueFileOpen(FileAnswer{true, {path}, 1, -1});
@@ -53,9 +61,8 @@ protected:
     }
     void Show(QtChildWindow& c, const char* shot) {
         win->Activate(intptr_t(&c));
-        Run(200);
-        ASSERT_EQ(win->ActiveChild(), &c);
-        EXPECT_GT(Ink(c), 2000) << c.windowTitle().toStdString();
+        ASSERT_TRUE(RunUntil([&] { return win->ActiveChild() == &c && Ink(c) > 2000; }))
+            << c.windowTitle().toStdString();
         EXPECT_LE(PassesWhileLeftAlone(), 1) << c.windowTitle().toStdString();
         ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath(shot))));
     }
@@ -77,7 +84,7 @@ TEST_F(TwoDocumentsOnQt, ImpedanceAndCvFilesOpenedAfterAFreshStartAreBothDrawn) 
     ASSERT_TRUE(imp);
     EXPECT_EQ(win->ActiveChild(), imp);
     EXPECT_EQ(imp->Document().m_setup.TechniqueId, 14);
-    EXPECT_GT(Ink(*imp), 2000);
+    EXPECT_TRUE(RunUntil([&] { return Ink(*imp) > 2000; }));
     EXPECT_LE(PassesWhileLeftAlone(), 1);
 
     Open(std::string(QEL_SOURCE_DIR) + "/testdata/datafile/cv-1000.bin");
@@ -107,8 +114,7 @@ TEST_F(TwoDocumentsOnQt, ImpedanceAndCvFilesOpenedAfterAFreshStartAreBothDrawn) 
     win->Activate(intptr_t(empty));
     Run(200);
     ASSERT_TRUE(TriggerMenuCommand(ID_SIM_MECHANISM));
-    Run(300);
-    ASSERT_FALSE(ui->dialogs.empty());
+    ASSERT_TRUE(RunUntil([&] { return !ui->dialogs.empty(); }));
     EXPECT_EQ(ui->dialogs.back(), CvSimText::kCaptionSimulation);
     EXPECT_EQ(g_bCircuitEditMode, 0);
     EXPECT_FALSE(win->SimToolBar()->isVisible());
@@ -129,8 +135,7 @@ TEST_F(TwoDocumentsOnQt, AFileWhoseWindowNowHoldsASimulationOpensAgain) {
     ASSERT_TRUE(imp);
 
     ASSERT_TRUE(TriggerMenuCommand(ID_SIM_MECHANISM));
-    Run(200);
-    ASSERT_TRUE(win->SimToolBar()->isVisible());
+    ASSERT_TRUE(RunUntil([&] { return win->SimToolBar()->isVisible(); }));
     EXPECT_EQ(win->width(), width);
     QAction* models = win->SimToolBar()->ActionFor(ID_CIRCUIT_MODELCIRCUIT);
     ASSERT_TRUE(models && models->menu());
@@ -143,7 +148,7 @@ TEST_F(TwoDocumentsOnQt, AFileWhoseWindowNowHoldsASimulationOpensAgain) {
     QAction* simulate = win->SimToolBar()->ActionFor(ID_CIRCUIT_SIMULATE);
     ASSERT_TRUE(simulate && simulate->isEnabled());
     simulate->trigger();
-    Run(300);
+    EXPECT_TRUE(RunUntil([&] { return !win->SimToolBar()->isVisible(); }));
     EXPECT_EQ(imp->Document().m_setup.SourceSimulation, 1);
     EXPECT_EQ(imp->Document().GetTitle(), "Sim Unsaved");
     EXPECT_FALSE(win->SimToolBar()->isVisible());

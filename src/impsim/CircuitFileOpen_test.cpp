@@ -16,8 +16,8 @@ TEST(CircuitFileOpen, SpecialFilesAnswerAtOnceAndChangeNothing) {
         auto before = std::make_unique<CImpCircuit>();
         c->m_strFileName = f.path;
         int read = -1;
-        const double seconds = files.SecondsToAnswer([&] { read = c->ReadImpFile(); });
-        EXPECT_LT(seconds, 1.0) << f.what;
+        const bool byItself = files.AnswersByItself([&] { read = c->ReadImpFile(); });
+        EXPECT_TRUE(byItself) << f.what;
         EXPECT_EQ(read, 0) << f.what;
         EXPECT_EQ(ui.Texts(), std::vector<std::string>{"This file is not exist!"}) << f.what;
         EXPECT_EQ(c->m_nElementCount, before->m_nElementCount);

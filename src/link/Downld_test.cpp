@@ -159,8 +159,8 @@ TEST_F(Firmware, BadFilesAreRefusedBeforeTheInstrumentHearsOfThem)
     HostileFiles files("hex", ReadAll(Fixture("valid-1000.hex")));
     for (const HostileFile& f : files.Files()) {
         ui->boxes.clear();
-        const double seconds = files.SecondsToAnswer([&] { Update(f.path); });
-        EXPECT_LT(seconds, 1.0) << f.what;
+        const bool byItself = files.AnswersByItself([&] { Update(f.path); });
+        EXPECT_TRUE(byItself) << f.what;
         const int code = f.what == "folder" ? 4 : f.what == "unreadable" ? 5 : 6;
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{LinkText::UpdateError(code)}) << f.what;
         EXPECT_TRUE(bank->At(1).Log().Frames().empty()) << f.what;

@@ -189,10 +189,9 @@ TEST_F(MacroDialogTest, AHugeFileIsRefusedBeforeItIsRead) {
         WriteFile(path, c.head);
         std::filesystem::resize_file(path, uintmax_t(1) << 30);
         g_strMacroText = "before\n";
-        const auto start = std::chrono::steady_clock::now();
+        const long long before = BytesReadBy();
         EXPECT_EQ(doc->RunMacroFile(path), 0);
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                  1.0);
+        EXPECT_LT(BytesReadBy() - before, kFarLessThanAGigabyte);
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find(path), std::string::npos) << boxes[0];
@@ -213,17 +212,17 @@ TEST_F(MacroDialogTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
         host.SetText(kEditor, "keep");
         for (const HostileFile& f : files.Files()) {
             ui->boxes.clear();
-            const double seconds = files.SecondsToAnswer([&] {
+            const bool byItself = files.AnswersByItself([&] {
                 ui->QueueFileOpen({true, {f.path}, 1});
                 host.Press(kRead);
             });
-            EXPECT_LT(seconds, 1.0) << f.path;
+            EXPECT_TRUE(byItself) << f.path;
             EXPECT_EQ(Boxes(), (Lines{f.what == "unreadable" ? "Can not open file for read." : "Not a macro file."}))
                 << f.path;
             EXPECT_EQ(macro.GetDlgItemText(kEditor), "keep");
             CMacro quiet;
             quiet.m_strText = "kept";
-            files.SecondsToAnswer([&] { quiet.ReadMacroFile(f.path, ext, 0); });
+            EXPECT_TRUE(files.AnswersByItself([&] { quiet.ReadMacroFile(f.path, ext, 0); })) << f.path;
             EXPECT_EQ(quiet.m_strText, "kept");
         }
     }

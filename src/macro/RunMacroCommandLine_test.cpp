@@ -16,6 +16,7 @@
 
 #include "PtyTransport.h"
 #include "macro/testing/ProgramUnderTest.h"
+#include "platform/BytesRead.h"
 #include "platform/TextFormat.h"
 
 namespace {
@@ -26,7 +27,7 @@ class RunMacroCommandLine : public ProgramFixture {
 protected:
     void SetUp() override { Prepare("runs"); }
     // Starts the emulator, then qel with `flag` + the macro file; waits until `ready` holds,
-    // then closes both. Returns qel's exit status.
+    // notes the bytes qel has read by then, then closes both. Returns qel's exit status.
     int RunQel(const std::string& flag, const std::function<bool()>& ready) {
         Child emu;
         EXPECT_TRUE(emu.Start({emulator, "--log", tmp + "/frames.txt"}, {}, true));
@@ -37,10 +38,12 @@ protected:
             "QEL_DEBUG_LOG=" + tmp + "/debug.log", "QT_QPA_PLATFORM=offscreen"};
         EXPECT_TRUE(program.Start({qel, flag + tmp + "/loops.mcr"}, env, false));
         EXPECT_TRUE(WaitFor(ready)) << "qel did not get there";
+        bytesRead = BytesReadBy(std::to_string(program.pid));
         const int status = program.Stop();
         EXPECT_EQ(emu.Stop(), 0);
         return status;
     }
+    long long bytesRead = -1;
 };
 
 TEST_F(RunMacroCommandLine, RunsTheFileAfterStartUpAndKeepsItAsTheMacroText) {
@@ -91,19 +94,14 @@ TEST_F(RunMacroCommandLine, AFileOfZerosIsRefusedAndRunsNothing) {
     std::ofstream(path, std::ios::binary).close();
     fs::resize_file(path, uintmax_t(1) << 30);
     const std::string macroLog = tmp + "/home/macro.log";
-    const auto started = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::duration took{};
-    const int status = RunQel("-runmacro:", [&] {
-        if (ReadFile(macroLog).find(path) == std::string::npos) return false;
-        took = std::chrono::steady_clock::now() - started;
-        return true;
-    });
+    const int status = RunQel("-runmacro:", [&] { return ReadFile(macroLog).find(path) != std::string::npos; });
     EXPECT_EQ(status, 0);
     EXPECT_NE(ReadFile(macroLog).find("The text length that the macro file " + path +
                                       " gives does not match the text it holds."),
               std::string::npos)
         << ReadFile(macroLog);
-    EXPECT_LT(std::chrono::duration<double>(took).count(), 20.0);  // start-up included
+    EXPECT_GE(bytesRead, 0);
+    EXPECT_LT(bytesRead, kFarLessThanAGigabyte);  // start-up included
     EXPECT_EQ(ReadFile(tmp + "/frames.txt").find("frame"), std::string::npos);
 }
 

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/BytesRead.h"
+
 struct HostileFile {
     std::string what;  // "pipe", "device", "folder", "unreadable"
     std::string path;
@@ -54,28 +56,31 @@ public:
     const std::string& Folder() const { return m_folder; }
     std::string Pipe() const { return m_files.front().path; }
 
-    // Runs `read` and returns the seconds it took. Should it still be running after a second
-    // (held on the pipe), a writer opens and closes the pipe again and again, so that the
-    // reader comes back and the test can fail instead of hanging.
+    // Runs `read`; true when it came back by itself. A reader held on the pipe is freed after
+    // half a minute (a hang, at any load) by a writer that opens and closes the pipe again and
+    // again, so that the test fails instead of hanging; one that reads on and on from the
+    // device shows in the bytes it read.
     template <class Fn>
-    double SecondsToAnswer(Fn&& read) const {
-        std::atomic<bool> done{false};
+    bool AnswersByItself(Fn&& read) const {
+        std::atomic<bool> done{false}, freed{false};
         const std::string pipe = Pipe();
         std::thread rescue([&] {
             const auto start = std::chrono::steady_clock::now();
             while (!done) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) continue;
+                if (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) continue;
                 const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) close(fd);
+                if (fd < 0) continue;  // nobody holds the pipe open for reading
+                freed = true;
+                close(fd);
             }
         });
-        const auto start = std::chrono::steady_clock::now();
+        const long long before = BytesReadBy();
         read();
-        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+        const long long bytes = BytesReadBy() - before;
         done = true;
         rescue.join();
-        return taken.count();
+        return !freed && bytes < (64ll << 20);
     }
 
 private:

@@ -56,9 +56,9 @@ TEST(OwnFile, NothingPlantedAtTheNameIsFollowedCutOrWaitedOn) {
         for (OwnFileMode mode : {OwnFileMode::Truncate, OwnFileMode::Append}) {
             SCOPED_TRACE(c.path);
             int fd = 0;
-            const double seconds = files.SecondsToAnswer([&] { fd = OpenOwnFile(c.path, mode); });
+            const bool byItself = files.AnswersByItself([&] { fd = OpenOwnFile(c.path, mode); });
             const int error = errno;
-            EXPECT_LT(seconds, 1.0);
+            EXPECT_TRUE(byItself);
             EXPECT_EQ(fd, -1);
             EXPECT_EQ(error, c.error) << OwnFileError(error);
             EXPECT_FALSE(OwnFileError(error).empty());

@@ -37,11 +37,11 @@ TEST(RegularFile, OnlyRegularFilesOpenAndAtOnce) {
         std::vector<uint8_t> bytes{1, 2, 3};
         FileOpenStatus why = FileOpenStatus::Ok;
         int error = -1;
-        const double seconds = files.SecondsToAnswer([&] {
+        const bool byItself = files.AnswersByItself([&] {
             EXPECT_EQ(file.Open(c.path, 100), c.status);
             EXPECT_EQ(ReadRegularFile(c.path, 100, bytes, &why, &error), c.status == FileOpenStatus::Ok);
         });
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_TRUE(byItself);
         EXPECT_EQ(file.Error(), c.error);
         EXPECT_EQ(why, c.status);
         EXPECT_EQ(error, c.error);
@@ -85,7 +85,7 @@ TEST(RegularFile, ReadersBuiltOnItAnswerAtOnce) {
     const std::string before = Profile::File();
     for (const HostileFile& f : files.Files()) {
         SCOPED_TRACE(f.what);
-        const double seconds = files.SecondsToAnswer([&] {
+        const bool byItself = files.AnswersByItself([&] {
             BinaryReader reader;
             EXPECT_EQ(reader.Open(f.path), 0);
             EXPECT_EQ(reader.OpenStatus(), f.what == "unreadable" ? FileOpenStatus::CannotOpen
@@ -96,7 +96,7 @@ TEST(RegularFile, ReadersBuiltOnItAnswerAtOnce) {
             EXPECT_EQ(Profile::GetProfileString("CEcApp", "Key", "default"), "default");
             EXPECT_EQ(Profile::GetProfileInt("CEcApp", "Number", 7), 7);
         });
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_TRUE(byItself);
     }
     Profile::SetFile(before);
 }

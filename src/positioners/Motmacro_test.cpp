@@ -305,14 +305,14 @@ TEST_F(MacroBench, ReadRefusesZeroBytesLoneReturnsAndNoFiles) {
         for (const HostileFile& f : files.Files()) {
             ui.boxes.clear();
             host.SetText(308, "kept");
-            const double seconds = files.SecondsToAnswer([&] {
+            const bool byItself = files.AnswersByItself([&] {
                 FileAnswer open;
                 open.ok = true;
                 open.paths = {f.path};
                 ui.QueueFileOpen(open);
                 host.Press(309);
             });
-            EXPECT_LT(seconds, 1.0) << f.path;
+            EXPECT_TRUE(byItself) << f.path;
             EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Can not open file for read."}) << f.path;
             EXPECT_EQ(dlg.GetDlgItemText(308), "kept") << f.path;
         }

@@ -355,10 +355,10 @@ TEST_F(PiezoFileBench, BadNamesAndFilesChangeNothing) {
     for (const HostileFile& f : files.Files()) {
         ui.boxes.clear();
         inst->Log().Clear();
-        EXPECT_LT(files.SecondsToAnswer([&] {
+        EXPECT_TRUE(files.AnswersByItself([&] {
             ui.QueueFileOpen(Chosen(f.path));
             host.Press(1546);
-        }), 1.0) << f.path;
+        })) << f.path;
         EXPECT_EQ(ui.Texts(), std::vector<std::string>{f.what == "unreadable" ? "Can not open file for read."
                                                                               : "Not a piezo file."})
             << f.path;

@@ -106,7 +106,7 @@ TEST(PzFile, NoFileButARegularOneIsRead) {
     for (const HostileFile& f : files.Files()) {
         std::array<pz::Axis, 3> axes;
         pz::ReadStatus status = pz::ReadStatus::Ok;
-        EXPECT_LT(files.SecondsToAnswer([&] { status = pz::Read(f.path, axes); }), 1.0) << f.path;
+        EXPECT_TRUE(files.AnswersByItself([&] { status = pz::Read(f.path, axes); })) << f.path;
         EXPECT_EQ(status, f.what == "unreadable" ? pz::ReadStatus::CannotOpen : pz::ReadStatus::NotPiezo) << f.path;
     }
     std::array<pz::Axis, 3> axes;

@@ -95,6 +95,18 @@ protected:
         EXPECT_EQ(CurrentRecordReader().ReadRecord(path, rec), 1) << path;
         return rec;
     }
+    // Chronoamperometry from 0.3 V to -0.3 V: `steps` steps of `width` s, a point every
+    // millisecond, no quiet time.
+    static void Chronoamperometry(EcParamBlock& s, int steps, float width) {
+        s.TechniqueId = 4;
+        s.InitE = s.HighE = 0.3f;
+        s.LowE = -0.3f;
+        s.InitPN = 0;
+        s.SweepSegments = s.SweepSegments2 = steps;
+        s.PulseWidth = width;
+        s.SampleInterval = s.SampleInterval2 = 0.001f;
+        s.QuietTime = 0;
+    }
 
     // The main road: parameters, the command, the pump; then everything the run leaves.
     void MainRoad() {
@@ -416,14 +428,7 @@ TEST_F(DocRunEndToEnd, SaturatedRunIsMarkedOnThePlotAndInTheListing) {
     g_bSaveTextToo = 1;
     m_clock.SetNow({2024, 3, 15, 9, 30, 5});
     EcParamBlock& s = doc->m_setup;
-    s.TechniqueId = 4;
-    s.InitE = s.HighE = 0.3f;
-    s.LowE = -0.3f;
-    s.InitPN = 0;
-    s.SweepSegments = s.SweepSegments2 = 1;
-    s.PulseWidth = 0.5f;
-    s.SampleInterval = s.SampleInterval2 = 0.001f;
-    s.QuietTime = 0;
+    Chronoamperometry(s, 1, 0.5f);
     ResetViewGlobalsForTests();
     SetDefaultColors();
     SetDefaultFonts();
@@ -472,16 +477,7 @@ class RepetitiveEndToEnd : public DocRunEndToEnd {
 protected:
     void SetUp() override {
         DocRunEndToEnd::SetUp();
-        EcParamBlock& s = doc->m_setup;
-        s.TechniqueId = 4;
-        s.InitE = 0.3f;
-        s.HighE = 0.3f;
-        s.LowE = -0.3f;
-        s.InitPN = 0;
-        s.SweepSegments = s.SweepSegments2 = 2;
-        s.PulseWidth = 0.25f;
-        s.SampleInterval = s.SampleInterval2 = 0.001f;
-        s.QuietTime = 0;
+        Chronoamperometry(doc->m_setup, 2, 0.25f);
         base = Home() + "/rep";
         m_clock.SetNow({2024, 3, 15, 9, 30, 5});
         AttachInProcess();

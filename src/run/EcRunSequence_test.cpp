@@ -411,9 +411,9 @@ TEST_F(RunSequenceTest, CvRunOverAPseudoTerminal) {
     const auto golden =
         WithoutRepeatedHandshakes(ReadLines(SourceRoot() + "/testdata/run/cv_run_frames.txt"));
     // The instrument reads the line on its own thread: give it time to take the last frame
-    // the run wrote before its log is compared.
+    // the run wrote before its log is compared (a minute only guards a hang).
     for (int waited = 0;
-         WithoutRepeatedHandshakes(Lines()).size() < golden.size() && waited < 3000; waited += 10)
+         WithoutRepeatedHandshakes(Lines()).size() < golden.size() && waited < 60000; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(WithoutRepeatedHandshakes(Lines()), golden);
     CloseLinkPort();

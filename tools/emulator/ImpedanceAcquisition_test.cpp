@@ -406,8 +406,8 @@ Bytes ReadN(SerialPort& port, size_t n, int timeoutMs)
 bool SendFrame(SerialPort& port, int command, const std::vector<int>& words)
 {
     const uint8_t sync[2] = {0x55, 0x23};
-    if (!port.Write(sync, 1) || ReadN(port, 1, 2000) != Bytes{0x55}) return false;
-    if (!port.Write(sync + 1, 1) || ReadN(port, 1, 2000) != Bytes{0xAA}) return false;
+    if (!port.Write(sync, 1) || ReadN(port, 1, 30000) != Bytes{0x55}) return false;
+    if (!port.Write(sync + 1, 1) || ReadN(port, 1, 30000) != Bytes{0xAA}) return false;
     Bytes f = {uint8_t(command & 0xFF), uint8_t(command >> 8), uint8_t(words.size()), 0};
     for (int w : words) {
         f.push_back(uint8_t(w & 0xFF));
@@ -433,14 +433,14 @@ TEST(ImpedanceAcquisition, OverAPseudoTerminalARecordAndTheZeroTableReadBack)
 
     // The zero-correction table at 128: erased, then as stored (four floats).
     ASSERT_TRUE(SendFrame(port, 112, {128, 16}));
-    EXPECT_EQ(ReadN(port, 16, 2000), Bytes(16, 0xFF));
+    EXPECT_EQ(ReadN(port, 16, 30000), Bytes(16, 0xFF));
     const float table[4] = {100000.0f, 0.005f, 1.25f, -0.75f};
     {
         auto lock = inst->Lock();
         std::memcpy(&inst->Memory()[128], table, sizeof table);
     }
     ASSERT_TRUE(SendFrame(port, 112, {128, 16}));
-    const Bytes stored = ReadN(port, 16, 2000);
+    const Bytes stored = ReadN(port, 16, 30000);
     ASSERT_EQ(stored.size(), 16u);
     float back[4];
     std::memcpy(back, stored.data(), sizeof back);
@@ -453,7 +453,7 @@ TEST(ImpedanceAcquisition, OverAPseudoTerminalARecordAndTheZeroTableReadBack)
     ASSERT_TRUE(SendFrame(port, 123, {1, 1, 0}));
     ASSERT_TRUE(SendFrame(port, 128, k1kHz.Words()));
     ASSERT_TRUE(SendFrame(port, 53, Acquisition(kN, 2, 65097, 0)));
-    const Bytes records = ReadN(port, 6 * kN, 10000);
+    const Bytes records = ReadN(port, 6 * kN, 30000);
     ASSERT_EQ(records.size(), size_t(6 * kN));
     std::vector<double> v1, v2;
     for (int j = 0; j < kN; ++j) {

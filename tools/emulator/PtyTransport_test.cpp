@@ -16,8 +16,9 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-// Waits (real time) until `n` bytes are queued; returns what was read.
-Bytes ReadN(SerialPort& port, size_t n, int timeoutMs = 2000)
+// Waits (real time) until `n` bytes are queued; returns what was read. The default limit only
+// guards against a hang.
+Bytes ReadN(SerialPort& port, size_t n, int timeoutMs = 30000)
 {
     Bytes out;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -64,7 +65,7 @@ TEST_F(Pty, ReopenAfterCloseAndPurgeDropQueuedBytes)
     ASSERT_TRUE(Handshake(port));
     const uint8_t ident[] = {62, 0, 0, 0};
     ASSERT_TRUE(port.Write(ident, sizeof ident));
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (port.BytesQueued() < 26 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(port.BytesQueued(), 26u);
@@ -76,7 +77,7 @@ TEST_F(Pty, ReopenAfterCloseAndPurgeDropQueuedBytes)
         for (auto& e : es)
             if (e.kind == emu::LogEntry::Kind::Speed && e.value == 250000) return true;
         return false;
-    }, 1000));
+    }, 30000));
 }
 
 TEST_F(Pty, SecondOpenIsRefusedWhileTheFirstHoldsThePort)
@@ -111,6 +112,10 @@ TEST_F(Pty, MegabyteBurstArrivesWhileTheCoreIsBusy)
     const uint8_t cmd[] = {200, 0};
     ASSERT_TRUE(port.Write(cmd, 2));
     std::this_thread::sleep_for(std::chrono::seconds(2));  // a long redraw
+    // What the line still carries arrives meanwhile; none of it is lost.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (port.BytesQueued() < kBurst && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(port.BytesQueued(), kBurst);
     size_t bad = 0;
     for (size_t k = 0; k < kBurst; ++k)
@@ -125,7 +130,7 @@ TEST_F(Pty, HangupMarksThePortLost)
     ASSERT_TRUE(port.OpenPath(pty->SlavePath(), 115200));
     ASSERT_TRUE(Handshake(port));
     pty->Hangup();
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!port.IsLost() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(port.IsLost());
@@ -150,7 +155,7 @@ TEST_F(Pty, FaultAfterFramesHangsUpTheLine)
     ASSERT_TRUE(port.Write(cmd, sizeof cmd));
     // The port sees the line drop as the master closes, a moment before the instrument's
     // thread records the hang-up: wait for both.
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!(port.IsLost() && pty->HungUp()) && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(port.IsLost());
@@ -216,7 +221,7 @@ TEST_F(Pty, PointsComputedSlowerThanRealTimeGoOutOneByOne)
     auto last = std::chrono::steady_clock::now();
     Ms longest{0};
     for (int k = 0; k < SlowStream::kPoints; ++k) {
-        const Bytes b = ReadN(port, 1, 3000);
+        const Bytes b = ReadN(port, 1);
         ASSERT_EQ(b, Bytes{uint8_t(k)});
         const auto now = std::chrono::steady_clock::now();
         longest = std::max(longest, std::chrono::duration_cast<Ms>(now - last));

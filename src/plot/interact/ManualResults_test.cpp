@@ -5,6 +5,7 @@
 #include "app/AppIds.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "plot/interact/InteractTable.h"
 #include "plot/interact/PeakFit.h"
 #include "plot/interact/testing/ViewInputFixture.h"
 
@@ -342,4 +343,48 @@ TEST_F(ManualResultsTest, LockedCursorTellsWhyNothingIsMeasured) {
     cv->OnExitCursorLock();
     EXPECT_EQ(g_bCursorLock, 0);
     EXPECT_EQ(frame.statusPanes[0], "Manual Results: drag a baseline under the peak with the left mouse button.");
+}
+
+// The user's road: Lock chosen in Graph Options, then Graphics/Manual Results; the drag
+// measures nothing and the status bar says why, and after Exit Cursor Lock from the right
+// click's menu the same drag measures the line.
+TEST_F(ManualResultsTest, CursorLockFromGraphOptionsThenManualResultsFromTheMenu) {
+    CEcDoc& d = SweepDoc(4, 300, [](int i) { return 0.0025f * float(i); },
+                         [](int i) { return 1e-6f + 2e-6f * 0.0025f * float(i); });
+    d.m_data.RunCountWord = 300, d.m_data.InitPN = 0, d.m_data.SweepSegments = 1;
+    Show(d);
+    ui->QueueDialog(Interact::kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+        h.SelectRadio(Interact::kIdLock, 0);  // "Lock"
+        h.Press(IDOK);
+    });
+    ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_GRAPHICS_GRAPHOPTIONS));
+    ASSERT_EQ(g_bCursorLock, 1);
+    ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_GRAPHICS_MANUALRESULTS));
+    ASSERT_EQ(d.m_nManualResultsMode, 1);
+    ASSERT_FALSE(frame.statusPanes.empty());
+    EXPECT_EQ(frame.statusPanes[0], Interact::kHintManualLocked);
+    EXPECT_TRUE(ui->boxes.empty());
+
+    surface->RenderPass();
+    UnitPage(0, 0.75f, 0, 3e-6f);
+    frame.statusPanes[0].clear();
+    size_t mark = Mark();
+    Drag(At(0.1f, 1.2e-6f), At(0.6f, 2.2e-6f));
+    EXPECT_TRUE(ResultTextsSince(mark).empty());
+    EXPECT_EQ(cv->m_bResultShown, 0);
+    EXPECT_EQ(frame.statusPanes[0], Interact::kHintManualLocked);  // told again at the press
+
+    // Right click outside the plot, Exit Cursor Lock: the line's own hint, and the drag measures.
+    Move({1000, 9800});
+    ui->QueueMenuChoice(Interact::kIdViewExitCursorLock);
+    cv->OnContextMenu(Dev(1000, 9800));
+    ASSERT_FALSE(frame.commands.empty());
+    ASSERT_EQ(frame.commands.back(), Interact::kIdViewExitCursorLock);
+    EXPECT_EQ(d.Commands().Invoke(frame.commands.back()), 1);
+    EXPECT_EQ(g_bCursorLock, 0);
+    EXPECT_EQ(frame.statusPanes[0], Interact::kHintManualLine);
+    mark = Mark();
+    Drag(At(0.1f, 1.2e-6f), At(0.6f, 2.2e-6f));
+    EXPECT_NEAR(cv->m_fSlope, 2e-6, 2e-11);
+    EXPECT_EQ(ResultTextsSince(mark).size(), 3u);
 }

@@ -186,11 +186,11 @@ TEST_F(XyTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
     h.Init();
     for (const HostileFile& f : files.Files()) {
         ui->boxes.clear();
-        const double seconds = files.SecondsToAnswer([&] {
+        const bool byItself = files.AnswersByItself([&] {
             OpenAs(f.path);
             h.Press(kIdXyRead);
         });
-        EXPECT_LT(seconds, 1.0) << f.what;
+        EXPECT_TRUE(byItself) << f.what;
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{f.what == "unreadable" ? kCannotRead : kXyNotXyFile})
             << f.what;
         EXPECT_EQ(dlg.Ctl(kIdXyEditor).text, "7,8");
