@@ -82,15 +82,21 @@ bool SameUnwrittenViews(const void* a, const void* b, size_t bytes) {
     if (bytes == 0) return true;
     uint64_t serialA = 0, serialB = 0;
     size_t atA = 0, atB = 0, leftA = 0, leftB = 0;
-    {
-        std::lock_guard<std::mutex> hold(g_viewsLock);
-        if (!PlaceOf(uintptr_t(a), serialA, atA, leftA) || !PlaceOf(uintptr_t(b), serialB, atB, leftB))
-            return false;
-    }
+    std::lock_guard<std::mutex> hold(g_viewsLock);
+    if (!PlaceOf(uintptr_t(a), serialA, atA, leftA) || !PlaceOf(uintptr_t(b), serialB, atB, leftB))
+        return false;
     if (serialA != serialB || atA != atB || bytes > leftA || bytes > leftB) return false;
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pageSize <= 0) return false;
-    static const int pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    // The page map of this process: a child made by fork has its own pages, and the map its
+    // parent opened would answer for the parent's.
+    static int pagemap = -1;
+    static pid_t owner = 0;
+    if (owner != getpid()) {
+        if (pagemap >= 0) close(pagemap);
+        pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+        owner = getpid();
+    }
     return pagemap >= 0 && PagesReadTheBlock(pagemap, uintptr_t(a), bytes, size_t(pageSize)) &&
            PagesReadTheBlock(pagemap, uintptr_t(b), bytes, size_t(pageSize));
 }

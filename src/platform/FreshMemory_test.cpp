@@ -1,6 +1,7 @@
 #include "platform/FreshMemory.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -101,6 +102,19 @@ TEST(FreshMemory, UnwrittenViewsOfOnePlaceAreKnownTheSame) {
     EXPECT_TRUE(SameUnwrittenViews(a, e, 2 * page));
     EXPECT_FALSE(SameUnwrittenViews(a, e, 3 * page));  // past what e reads of the block
     EXPECT_FALSE(SameUnwrittenViews(a, bytes.data(), page));
+
+    // A child process asks about its own pages: its write is its own, not the parent's.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        volatile uint8_t* own = b + page;
+        *own = *own;
+        _exit(!SameUnwrittenViews(a, b, kHalf) && SameUnwrittenViews(a, b, page) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(SameUnwrittenViews(a, b, kHalf));
 
     volatile uint8_t* written = b + 3 * page + 5;
     *written = *written;  // the same value, yet a page of b's own now
