@@ -1,5 +1,6 @@
 // Writing and reading a full-size data array (16,777,216 floats, the largest data length)
-// through BinaryWriter/BinaryReader beside plain fwrite/fread of the same bytes.
+// through BinaryWriter/BinaryReader beside plain fwrite/fread of the same bytes (the write
+// synced to the disk, as the writer's save is).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -55,6 +56,9 @@ void BM_PlainWrite(benchmark::State& state) {
         uint32_t n = uint32_t(kCount);
         std::fwrite(&n, sizeof n, 1, f);
         std::fwrite(data.data(), sizeof(float), kCount, f);
+        // The writer's save reaches the disk before it returns; so does this one.
+        std::fflush(f);
+        fdatasync(fileno(f));
         std::fclose(f);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kCount * sizeof(float)));

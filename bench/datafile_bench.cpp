@@ -2,7 +2,8 @@
 // arrays) beside a plain write + fsync and a plain read of the arrays' bytes of the same file
 // into fresh memory (malloc, nothing cleared first), and into fresh memory whose pages are
 // made in one call as the loader makes its arrays'. The targets: saving at least half the
-// plain throughput, loading at least 0.9 of the plain read into fresh memory.
+// plain throughput, loading at least 0.9 of the plain read into fresh memory. Beside them, the
+// file checksum over a cached block against a plain pass over the same bytes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,10 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "PlainRead.h"
+#include "datafile/Crc32c.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
 #include "platform/BinaryFile.h"
-#include "platform/FreshMemory.h"
 
 namespace {
 
@@ -134,41 +136,63 @@ void BM_LoadDataFile(benchmark::State& state) {
 // As many bytes as the arrays hold, read from the same file into fresh memory (malloc, nothing cleared first),
 // as the loader's arrays are; with `present`, the memory's pages are made in one call first,
 // as the loader makes its arrays' pages.
-void PlainRead(benchmark::State& state, bool present) {
+void ReadPlainly(benchmark::State& state, bool present) {
     const std::string& path = LoadFile();
     if (path.empty()) {
         state.SkipWithError("no data file");
         return;
     }
+    PlainRead read;
     for (auto _ : state) {
-        float* x = static_cast<float*>(std::malloc(kPoints * 4));
-        float* y = static_cast<float*>(std::malloc(kPoints * 4));
-        if (present) {
-            MakePagesPresent(x, kPoints * 4);
-            MakePagesPresent(y, kPoints * 4);
-        }
-        const int fd = open(path.c_str(), O_RDONLY);
-        bool ok = x && y && fd >= 0 && read(fd, x, kPoints * 4) == ssize_t(kPoints * 4) &&
-                  read(fd, y, kPoints * 4) == ssize_t(kPoints * 4);
-        if (fd >= 0) close(fd);
-        if (!ok) state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(y);
-        std::free(x);
-        std::free(y);
+        if (!read.Read(path, {kPoints * 4, kPoints * 4}, present)) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(read.Block(1));
+        read.Free();
     }
     state.SetBytesProcessed(state.iterations() * FileBytes());
 }
 
 void BM_PlainRead(benchmark::State& state) {
-    PlainRead(state, false);
+    ReadPlainly(state, false);
 }
 
 void BM_PlainReadIntoPresentPages(benchmark::State& state) {
-    PlainRead(state, true);
+    ReadPlainly(state, true);
+}
+
+// The checksum over a block the size the reader checks at a time (256 KiB, in the cache as it
+// is there), beside a plain pass summing the same bytes eight at a time.
+std::vector<uint64_t>& CacheBlock() {
+    static std::vector<uint64_t> block = [] {
+        std::vector<uint64_t> b(256 * 1024 / 8);
+        for (size_t i = 0; i < b.size(); ++i) b[i] = i * 0x9E3779B97F4A7C15ull;
+        return b;
+    }();
+    return block;
+}
+
+void BM_Crc32cOfACachedBlock(benchmark::State& state) {
+    const std::vector<uint64_t>& b = CacheBlock();
+    Crc32cUseTableForTests(state.range(0) != 0);
+    for (auto _ : state) benchmark::DoNotOptimize(Crc32c(b.data(), b.size() * 8));
+    Crc32cUseTableForTests(false);
+    state.SetBytesProcessed(state.iterations() * int64_t(b.size() * 8));
+}
+
+void BM_PlainSumOfACachedBlock(benchmark::State& state) {
+    const std::vector<uint64_t>& b = CacheBlock();
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (uint64_t v : b) sum += v;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(b.size() * 8));
 }
 
 }  // namespace
 
+// 0: the processor's instruction where it has one; 1: the table.
+BENCHMARK(BM_Crc32cOfACachedBlock)->Arg(0)->Arg(1);
+BENCHMARK(BM_PlainSumOfACachedBlock);
 BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_PlainWriteFsync)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

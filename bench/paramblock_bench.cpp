@@ -1,11 +1,14 @@
 // The copy of the setup set into the data set after a run, at the largest data length
 // (setting 7: 16,777,216 points per array): the field-table walk over the parameter block,
-// the texts and the two acquisition arrays copied into the data arrays of a real document.
+// the texts and the two acquisition arrays copied into the data arrays of a real document,
+// beside a plain memcpy of the same bytes between arrays already written once.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/EcDoc.h"
 #include "app/EcParamBlock.h"
@@ -45,6 +48,9 @@ void BM_CopySetupToDataSetting7(benchmark::State& state) {
                 doc->m_pAcqX[i] = float(i) * 1e-6f;
                 doc->m_pAcqY[i] = float(i) * 1e-9f;
             }
+            // After a run the data arrays have held data before: their pages are made outside
+            // the clock, as the baseline's are.
+            doc->CopySetupToData();
             for (auto _ : state) {
                 doc->CopySetupToData();
                 benchmark::DoNotOptimize(doc->m_pDataY.get());
@@ -59,6 +65,20 @@ void BM_CopySetupToDataSetting7(benchmark::State& state) {
     std::filesystem::remove_all(tmpl);
 }
 BENCHMARK(BM_CopySetupToDataSetting7)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline: the same bytes (two arrays of 16,777,216 floats) copied with memcpy.
+void BM_PlainMemcpy(benchmark::State& state) {
+    constexpr size_t kPoints = size_t(0x20000) << 7;
+    std::vector<float> x(kPoints, 1.0f), y(kPoints, 2.0f), dx(kPoints), dy(kPoints);
+    for (auto _ : state) {
+        std::memcpy(dx.data(), x.data(), kPoints * sizeof(float));
+        std::memcpy(dy.data(), y.data(), kPoints * sizeof(float));
+        benchmark::DoNotOptimize(dy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(kPoints * sizeof(float)));
+}
+BENCHMARK(BM_PlainMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

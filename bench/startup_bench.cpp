@@ -10,11 +10,11 @@
 // memory, with the memory each holds: the open within 1.3 times the plain read, in time and
 // in memory.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "PlainRead.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -217,7 +218,10 @@ ScratchHome& LargeHome() {
 
 // File/Open of the 16M-point file into the first document at the largest data length, from
 // the file to a document ready to draw (arrays filled, display derived); the document is made
-// and given back outside the clock.
+// and given back outside the clock. Its memory is read after the display arrays have been
+// read once, outside the clock, as the first paint's axis ranging reads them (memory the
+// arrays hold but no page maps yet would otherwise not be counted); that first pass is
+// timed apart (first_read_ms).
 void BM_OpenLargeFile(benchmark::State& state) {
     ScratchHome& home = LargeHome();
     const std::string& path = LargeFilePath(home);
@@ -233,6 +237,12 @@ void BM_OpenLargeFile(benchmark::State& state) {
             return state.SkipWithError("the file did not open");
         benchmark::DoNotOptimize(doc->m_pDataY.get());
         state.PauseTiming();
+        const auto readStart = std::chrono::steady_clock::now();
+        double sum = 0;
+        for (size_t i = 0; i < size_t(kLargePoints); ++i) sum += double(doc->m_pDataX[i]) + double(doc->m_pDataY[i]);
+        benchmark::DoNotOptimize(sum);
+        state.counters["first_read_ms"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - readStart).count();
         memory.Report(state);
         doc.reset();
         state.ResumeTiming();
@@ -247,23 +257,16 @@ void BM_PlainReadOfTheLargeFile(benchmark::State& state) {
     if (path.empty()) return state.SkipWithError("no data file");
     const size_t size = size_t(std::filesystem::file_size(path));
     MemoryUse memory;
+    PlainRead read;
     for (auto _ : state) {
         memory.Start();
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        auto* buf = static_cast<char*>(std::malloc(size));
-        size_t got = 0;
-        while (fd >= 0 && buf && got < size) {
-            const ssize_t r = read(fd, buf + got, size - got);
-            if (r <= 0) break;
-            got += size_t(r);
-        }
-        if (fd >= 0) close(fd);
-        benchmark::DoNotOptimize(buf);
+        const bool ok = read.Read(path, {size});
+        benchmark::DoNotOptimize(read.Block(0));
         state.PauseTiming();
         memory.Report(state);
-        std::free(buf);
+        read.Free();
         state.ResumeTiming();
-        if (got != size) return state.SkipWithError("short read");
+        if (!ok) return state.SkipWithError("short read");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }

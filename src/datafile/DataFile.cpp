@@ -133,10 +133,7 @@ int CDataFile::SerializeBin() {
     DataReadOptions opt;
     opt.capacity = m_nCapacity;
     opt.signature = m_nSignature;
-    if (m_nCapacity > 0 && m_pIntoX && m_pIntoY) {
-        opt.intoX = m_pIntoX;
-        opt.intoY = m_pIntoY;
-    }
+    if (m_nCapacity > 0) opt.into = m_pInto;
     DataFileStatus s = DataFileStatus::Unreadable;
     if (m_file.GetMode() == DataFileHandle::kRead) {
         BinaryReader in;

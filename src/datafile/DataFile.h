@@ -51,6 +51,14 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
+// Takes the X and Y values of a file being loaded, in file order, where a document keeps them.
+class ValueSink {
+public:
+    virtual ~ValueSink() = default;
+    // The next `count` values of array `which` (0: X, 1: Y); false when they cannot be kept.
+    virtual bool Take(int which, const float* values, size_t count) = 0;
+};
+
 // One data set as a value: the parameter block in the data-set role, the ten strings, the
 // arrays as the file stores them, the file lists, inserted texts, circuit, CV fit block and
 // the document words of the file. The document, the records of overlays and prints, and
@@ -75,11 +83,10 @@ public:
     int m_bShowErrors = 1;
     // The receiving document's capacity in points (0: no limit, as for records).
     long m_nCapacity = 0;
-    // Loading with a capacity: cleared arrays of that many floats the X and Y values are read
-    // into in place of m_rawX and m_rawY, which then stay empty (m_nPlacedX and m_nPlacedY
-    // values went there). Written in part when the read fails; the caller then drops them.
-    float* m_pIntoX = nullptr;
-    float* m_pIntoY = nullptr;
+    // Loading with a capacity: where the X and Y values go in place of m_rawX and m_rawY,
+    // which then stay empty (m_nPlacedX and m_nPlacedY values went there). Given part of them
+    // when the read fails; the caller then drops what it took.
+    ValueSink* m_pInto = nullptr;
     size_t m_nPlacedX = 0, m_nPlacedY = 0;
 
     EcParamBlock m_data{};

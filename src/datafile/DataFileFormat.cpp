@@ -360,15 +360,15 @@ bool FloatsInto(BodyReader& b, std::vector<float>& out, uint32_t count) {
     return true;
 }
 
-// Reads count floats straight into an array of the caller's, in pieces small enough to stay
-// in the cache while the checksum reads them.
-bool FloatsInto(BodyReader& b, float* out, uint32_t count) {
-    constexpr size_t kChunk = 64 * 1024;
-    if (count >= kChunk) MakePagesPresent(out, size_t(count) * sizeof(float));
-    for (size_t done = 0; done < count;) {
-        const size_t k = std::min<size_t>(count - done, kChunk);
-        if (!b.Get(out + done, k * sizeof(float))) return false;
-        done += k;
+// Reads count floats for a sink, through a buffer small enough to stay in the cache while the
+// checksum reads it and the sink takes it. `kept` turns false when the sink could not keep them.
+bool FloatsInto(BodyReader& b, ValueSink& into, int which, uint32_t count, float* buf, size_t chunk,
+                bool& kept) {
+    for (size_t left = count; left > 0;) {
+        const size_t k = std::min(left, chunk);
+        if (!b.Get(buf, k * sizeof(float))) return false;
+        if (!into.Take(which, buf, k)) return kept = false;
+        left -= k;
     }
     return b.ok();
 }
@@ -422,10 +422,14 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
         if (!b.Str(*StringAt(rec, i))) return DataFileStatus::NotProper;
     try {
         // The checks above keep both counts within the capacity the arrays were made for.
-        const bool placed = opt.intoX && opt.intoY && opt.capacity > 0;
+        const bool placed = opt.into && opt.capacity > 0;
         if (placed) {
-            if (!FloatsInto(b, opt.intoX, Nx) || !FloatsInto(b, opt.intoY, Ny))
-                return DataFileStatus::NotProper;
+            const size_t chunk = std::min<size_t>(std::max(Nx, Ny), 64 * 1024);  // 256 KiB
+            const std::unique_ptr<float[]> buf(new float[std::max<size_t>(chunk, 1)]);
+            bool kept = true;
+            if (!FloatsInto(b, *opt.into, 0, Nx, buf.get(), chunk, kept) ||
+                !FloatsInto(b, *opt.into, 1, Ny, buf.get(), chunk, kept))
+                return kept ? DataFileStatus::NotProper : DataFileStatus::NoMemory;
             rec.m_nPlacedX = Nx;
             rec.m_nPlacedY = Ny;
         } else if (!FloatsInto(b, rec.m_rawX, Nx) || !FloatsInto(b, rec.m_rawY, Ny)) {
@@ -496,8 +500,7 @@ DataFileStatus ReadDataFile(BinaryReader& in, CDataFile& out, const DataReadOpti
     rec.m_nSignature = out.m_nSignature;
     rec.m_bShowErrors = out.m_bShowErrors;
     rec.m_nCapacity = out.m_nCapacity;
-    rec.m_pIntoX = out.m_pIntoX;
-    rec.m_pIntoY = out.m_pIntoY;
+    rec.m_pInto = out.m_pInto;
     out = std::move(rec);
     return DataFileStatus::Ok;
 }

@@ -17,10 +17,9 @@ struct DataReadOptions {
     long capacity = 0;                  // points per array of the receiver; 0: no limit
     int signature = DataFileLayout::kTypeCode;
     bool checkCrc = true;  // off only for fuzzing, so mutations reach the structure
-    // With a capacity: arrays of that many cleared floats that take the X and Y values in
-    // place of the record's vectors (the record's m_nPlacedX, m_nPlacedY count them).
-    float* intoX = nullptr;
-    float* intoY = nullptr;
+    // With a capacity: where the X and Y values go in place of the record's vectors (the
+    // record's m_nPlacedX, m_nPlacedY count them).
+    ValueSink* into = nullptr;
 };
 
 // Reads one ".bin" file from the reader (a file or bytes in memory). The record changes only

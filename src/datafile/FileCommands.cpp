@@ -182,12 +182,13 @@ void FillArray(DocArray& a, const std::vector<float>& from, int capacity) {
 FileArrays::FileArrays(int capacity)
     : m_bytes(capacity > 0 ? size_t(capacity) * sizeof(float) : 0), m_block(2 * m_bytes) {}
 
-float* FileArrays::FillX() const {
-    return static_cast<float*>(m_block.Fill());
-}
-
-float* FileArrays::FillY() const {
-    return m_block.ok() ? FillX() + m_bytes / sizeof(float) : nullptr;
+bool FileArrays::Take(int which, const float* values, size_t count) {
+    if (which < 0 || which > 1) return false;
+    size_t& taken = m_taken[which];
+    const size_t n = count * sizeof(float);
+    if (n > m_bytes - taken || !m_block.Write(size_t(which) * m_bytes + taken, values, n)) return false;
+    taken += n;
+    return true;
 }
 
 namespace {
@@ -207,7 +208,6 @@ void FileArrays::MoveInto(CEcDoc& doc, size_t nx, size_t ny) {
     DocArray dx = ViewArray(m_block, 0, m_bytes, nx);
     DocArray dy = ViewArray(m_block, m_bytes, m_bytes, ny);
     if (ax && ay && dx && dy) {
-        m_block.EndFill();  // the block's pages are now mapped only where the arrays are
         doc.m_pAcqX = std::move(ax);
         doc.m_pAcqY = std::move(ay);
         doc.m_pDataX = std::move(dx);
@@ -216,9 +216,9 @@ void FileArrays::MoveInto(CEcDoc& doc, size_t nx, size_t ny) {
     }
     // No views to be had: the values are copied, as from any record.
     for (DocArray* a : {&doc.m_pAcqX, &doc.m_pDataX})
-        if (*a) std::memcpy(a->get(), FillX(), m_bytes);
+        if (*a) m_block.Read(0, a->get(), m_bytes);
     for (DocArray* a : {&doc.m_pAcqY, &doc.m_pDataY})
-        if (*a) std::memcpy(a->get(), FillY(), m_bytes);
+        if (*a) m_block.Read(m_bytes, a->get(), m_bytes);
 }
 
 void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
@@ -227,7 +227,7 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
                     reinterpret_cast<const char*>(&rec.m_data) + f->offset, 4);
     doc.m_data.FileVersion = DataFileLayout::kVersion;
     // A file read into arrays of its own has them in the document already (LoadBinaryData).
-    if (!rec.m_pIntoX) {
+    if (!rec.m_pInto) {
         FillArray(doc.m_pDataX, rec.m_rawX, doc.m_nCapacity);
         FillArray(doc.m_pDataY, rec.m_rawY, doc.m_nCapacity);
         FillArray(doc.m_pAcqX, rec.m_rawX, doc.m_nCapacity);
@@ -650,13 +650,10 @@ int CEcDoc::LoadBinaryData(const std::string& path) {
     rec.m_nCapacity = m_nCapacity;
     rec.m_bShowErrors = m_bShowErrors;
     FileArrays arrays(m_nCapacity);
-    if (arrays.ok()) {
-        rec.m_pIntoX = arrays.FillX();
-        rec.m_pIntoY = arrays.FillY();
-    }
+    if (arrays.ok()) rec.m_pInto = &arrays;
     rec.m_file.Open(path, DataFileHandle::kRead);
     if (!rec.SerializeBin()) return 0;
-    if (rec.m_pIntoX) arrays.MoveInto(*this, rec.m_nPlacedX, rec.m_nPlacedY);
+    if (rec.m_pInto) arrays.MoveInto(*this, rec.m_nPlacedX, rec.m_nPlacedY);
     CommitRecord(*this, rec, path);
     return 1;
 }

@@ -440,6 +440,11 @@ TEST_F(FileCommandsTest, OpenedArraysAreWrittenEachOnItsOwn) {
     const std::vector<float> y(src.m_pAcqY.get(), src.m_pAcqY.get() + n);
     CEcDoc& d = Doc();
     ASSERT_EQ(d.OnOpenDocument(path), 1);
+    // The derivation left the display arrays on the acquisition arrays' pages.
+    if (access("/proc/self/pagemap", R_OK) == 0) {
+        EXPECT_TRUE(SameUnwrittenViews(d.m_pDataX.get(), d.m_pAcqX.get(), n * 4));
+        EXPECT_TRUE(SameUnwrittenViews(d.m_pDataY.get(), d.m_pAcqY.get(), n * 4));
+    }
     ASSERT_EQ(std::memcmp(d.m_pDataY.get(), y.data(), n * 4), 0);
     d.m_pDataX[0] = 5.0f;
     d.m_pDataY[n - 1] = 6.0f;
@@ -451,6 +456,12 @@ TEST_F(FileCommandsTest, OpenedArraysAreWrittenEachOnItsOwn) {
     EXPECT_EQ(d.m_pDataX[1000], x[1000]);
     EXPECT_EQ(d.m_pDataY[1], y[1]);
     EXPECT_EQ(d.m_pAcqX[n + 10], 0.0f);
+    // Derived again, the display takes the written acquisition values and drops its own.
+    d.PrepareDisplayData();
+    EXPECT_EQ(d.m_pDataX[0], x[0]);
+    EXPECT_EQ(d.m_pDataY[n - 1], y[n - 1]);
+    EXPECT_EQ(d.m_pDataX[1000], 7.0f);
+    EXPECT_EQ(d.m_pDataY[1], 8.0f);
     CEcDoc& e = Doc();
     ASSERT_EQ(e.OnOpenDocument(path), 1);
     EXPECT_EQ(std::memcmp(e.m_pAcqX.get(), x.data(), n * 4), 0);

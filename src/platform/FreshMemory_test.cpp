@@ -1,6 +1,7 @@
 #include "platform/FreshMemory.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -40,9 +41,15 @@ TEST(FreshMemory, SharedValuesViewsAreArraysOfTheirOwn) {
     {
         SharedValues block(2 * kHalf);
         ASSERT_TRUE(block.ok());
-        auto* fill = static_cast<float*>(block.Fill());
+        std::vector<float> fill(2 * kFloats, 0.5f);
         for (size_t i = 0; i < kFloats; ++i) fill[i] = float(i);
-        for (size_t i = 0; i < kFloats; ++i) fill[kFloats + i] = 0.5f;
+        // In two writes, the second ending inside a page.
+        ASSERT_TRUE(block.Write(0, fill.data(), 5000 * sizeof(float)));
+        ASSERT_TRUE(block.Write(5000 * sizeof(float), fill.data() + 5000, (2 * kFloats - 5000) * sizeof(float)));
+        EXPECT_FALSE(block.Write(2 * kHalf - 4, fill.data(), 8));
+        std::vector<float> back(kFloats);
+        ASSERT_TRUE(block.Read(kHalf, back.data(), kHalf));
+        EXPECT_EQ(back, std::vector<float>(fill.begin() + kFloats, fill.end()));
         a = static_cast<float*>(block.View(0, kHalf, kHalf));
         b = static_cast<float*>(block.View(0, kHalf, 5000 * sizeof(float)));
         c = static_cast<float*>(block.View(kHalf, kHalf, 0));
@@ -63,4 +70,59 @@ TEST(FreshMemory, SharedValuesViewsAreArraysOfTheirOwn) {
     ReleaseView(a, kHalf);
     ReleaseView(b, kHalf);
     ReleaseView(c, kHalf);
+}
+
+// Two views of the same place are known equal without being read while neither is written
+// there; a written page, another place, another block, a view's own cleared part or memory
+// that is no view are never taken for the same.
+TEST(FreshMemory, UnwrittenViewsOfOnePlaceAreKnownTheSame) {
+    if (access("/proc/self/pagemap", R_OK) != 0) GTEST_SKIP() << "no page map to ask";
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t kHalf = 8 * page;
+    SharedValues block(2 * kHalf), other(2 * kHalf);
+    ASSERT_TRUE(block.ok() && other.ok());
+    std::vector<uint8_t> bytes(2 * kHalf);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 13 + 1);
+    ASSERT_TRUE(block.Write(0, bytes.data(), bytes.size()));
+    ASSERT_TRUE(other.Write(0, bytes.data(), bytes.size()));
+    auto* a = static_cast<uint8_t*>(block.View(0, kHalf, kHalf));
+    auto* b = static_cast<uint8_t*>(block.View(0, kHalf, kHalf));
+    auto* c = static_cast<uint8_t*>(block.View(kHalf, kHalf, kHalf));
+    auto* d = static_cast<uint8_t*>(other.View(0, kHalf, kHalf));
+    auto* e = static_cast<uint8_t*>(block.View(0, kHalf, 2 * page));
+    ASSERT_TRUE(a && b && c && d && e);
+    EXPECT_TRUE(SameUnwrittenViews(a, b, kHalf));
+    // Read, they stay the block's pages.
+    EXPECT_EQ(std::vector<uint8_t>(a, a + kHalf), std::vector<uint8_t>(b, b + kHalf));
+    EXPECT_TRUE(SameUnwrittenViews(a, b, kHalf));
+    EXPECT_TRUE(SameUnwrittenViews(a + 100, b + 100, kHalf - 100));
+    EXPECT_FALSE(SameUnwrittenViews(a + 100, b + 101, page));  // another place
+    EXPECT_FALSE(SameUnwrittenViews(a, c, kHalf));             // another half
+    EXPECT_FALSE(SameUnwrittenViews(a, d, kHalf));             // another block, same bytes
+    EXPECT_TRUE(SameUnwrittenViews(a, e, 2 * page));
+    EXPECT_FALSE(SameUnwrittenViews(a, e, 3 * page));  // past what e reads of the block
+    EXPECT_FALSE(SameUnwrittenViews(a, bytes.data(), page));
+
+    // A child process asks about its own pages: its write is its own, not the parent's.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        volatile uint8_t* own = b + page;
+        *own = *own;
+        _exit(!SameUnwrittenViews(a, b, kHalf) && SameUnwrittenViews(a, b, page) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(SameUnwrittenViews(a, b, kHalf));
+
+    volatile uint8_t* written = b + 3 * page + 5;
+    *written = *written;  // the same value, yet a page of b's own now
+    EXPECT_FALSE(SameUnwrittenViews(a, b, kHalf));
+    EXPECT_FALSE(SameUnwrittenViews(a + 3 * page, b + 3 * page, 1));
+    EXPECT_TRUE(SameUnwrittenViews(a, b, 3 * page));
+    EXPECT_TRUE(SameUnwrittenViews(a + 4 * page, b + 4 * page, kHalf - 4 * page));
+
+    for (void* v : {a, b, c, d, e}) ReleaseView(v, kHalf);
+    EXPECT_FALSE(SameUnwrittenViews(a, b, page));  // given back
 }

@@ -6,6 +6,7 @@
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "platform/FreshMemory.h"
 #include "results/Derive.h"
 #include "results/DocTarget.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -164,12 +165,19 @@ void CopyDisplaySettings(const EcParamBlock& s, EcParamBlock& d) {
 }
 
 // Copies a page at a time and leaves a page alone that already holds the same bytes: the
-// arrays of a file just opened share their pages until one is written, and stay shared.
+// arrays of a file just opened share their pages until one is written, and stay shared. Where
+// both arrays are known to read the same unwritten pages, neither is read: a compare would map
+// each page a second time, and the resident count would take the values twice.
 void CopyChanged(float* to, const float* from, size_t n) {
-    constexpr size_t kPage = 1024;  // floats
-    for (size_t i = 0; i < n; i += kPage) {
-        const size_t bytes = std::min(kPage, n - i) * sizeof(float);
-        if (std::memcmp(to + i, from + i, bytes) != 0) std::memcpy(to + i, from + i, bytes);
+    constexpr size_t kPage = 1024;          // floats
+    constexpr size_t kStretch = 256 * kPage;  // asked about at a time
+    for (size_t at = 0; at < n; at += kStretch) {
+        const size_t end = std::min(n, at + kStretch);
+        if (SameUnwrittenViews(to + at, from + at, (end - at) * sizeof(float))) continue;
+        for (size_t i = at; i < end; i += kPage) {
+            const size_t bytes = std::min(kPage, end - i) * sizeof(float);
+            if (std::memcmp(to + i, from + i, bytes) != 0) std::memcpy(to + i, from + i, bytes);
+        }
     }
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+// The plain baseline of the file-reading benchmarks: a file's bytes read with plain read()
+// calls into fresh memory (malloc, nothing cleared first), one block per piece asked for.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/FreshMemory.h"
+
+class PlainRead {
+public:
+    PlainRead() = default;
+    ~PlainRead() { Free(); }
+    PlainRead(const PlainRead&) = delete;
+    PlainRead& operator=(const PlainRead&) = delete;
+
+    // Reads the file's first bytes into one fresh block per piece, in order: true when every
+    // piece was filled. With `present`, each block's pages are made in one call before the
+    // read, as the loader makes its arrays' pages. The blocks stay until Free().
+    bool Read(const std::string& path, std::initializer_list<size_t> pieces, bool present = false) {
+        Free();
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        bool ok = fd >= 0;
+        for (size_t bytes : pieces) {
+            char* block = static_cast<char*>(std::malloc(bytes));
+            if (!block) {
+                ok = false;
+                break;
+            }
+            m_blocks.push_back(block);
+            if (present) MakePagesPresent(block, bytes);
+            size_t got = 0;
+            while (ok && got < bytes) {
+                const ssize_t r = read(fd, block + got, bytes - got);
+                if (r <= 0) break;
+                got += size_t(r);
+            }
+            ok = ok && got == bytes;
+        }
+        if (fd >= 0) close(fd);
+        return ok;
+    }
+    const char* Block(size_t i) const { return i < m_blocks.size() ? m_blocks[i] : nullptr; }
+    void Free() {
+        for (char* b : m_blocks) std::free(b);
+        m_blocks.clear();
+    }
+
+private:
+    std::vector<char*> m_blocks;
+};
