@@ -9,10 +9,12 @@
 #include "platform/DrawContext.h"
 
 namespace impsim {
-// The network's point loops on AVX (when the processor has it; the default) or on the base
-// instruction set, which give the same bits; returns whether AVX is used. For tests.
+// The network's point loops on AVX or AVX-512 (the widest the processor has; the default) or
+// on the base instruction set, which give the same bits; returns whether a wide set is used.
+// For tests.
 bool UseWideVectors(bool wide);
 bool WideVectorsInUse();
+bool WidestVectorsInUse();  // AVX-512 among them
 }  // namespace impsim
 
 // The steps one reduction of the network took (which branches combined, in parallel or in
@@ -293,6 +295,7 @@ public:
     int PrepareFitData();
     void SetFitWindow();
     float FitError();
+    bool m_bCurveChanged = false;  // the last FitError cleared a tiny part of the curve
     // The measured points' own scatter over the fit window, as a root-mean-square relative
     // deviation comparable with the fit's error; 0 when the window is too short to tell.
     float DataScatter() const;
