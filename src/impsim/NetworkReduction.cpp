@@ -294,6 +294,62 @@ Role RoleOf(const ImpElement& e) {
     return kBranch;
 }
 
+// The points j .. j + lanes - 1 at which an element (wired or not) is not in the role `want`.
+template <class F>
+inline __attribute__((always_inline)) typename Lanes<F>::I OtherRoleVector(int32_t wired, int32_t want,
+                                                                           const float* zr,
+                                                                           const float* zi, int j) {
+    using I = typename Lanes<F>::I;
+    const F open = F{} + 1e20f, zero = F{};
+    const F r = LoadV<F>(zr + j), m = LoadV<F>(zi + j);
+    const I out = (r >= open) & (m >= open), join = (r == zero) & (m == zero);
+    const I role = wired ? (out ? I{} + int32_t(kLeftOut) : (join ? I{} + int32_t(kJoin) : I{} + int32_t(kBranch)))
+                         : I{} + int32_t(kLeftOut);
+    return role != want;
+}
+
+// Marks (in `other`, when given) the points j0 .. count - 1 at which the element is not in the
+// role `want`; true when there was one.
+template <bool kEight>
+inline __attribute__((always_inline)) bool OtherRolesLoop(int32_t wired, int32_t want,
+                                                          const float* zr, const float* zi,
+                                                          int32_t* other, int j0, int count) {
+    bool any = false;
+    int j = j0;
+    if constexpr (kEight) {
+        I8 anyv = I8{};
+        for (; j + 8 <= count; j += 8) {
+            const I8 differs = OtherRoleVector<F8>(wired, want, zr, zi, j);
+            anyv |= other ? MarkV(other + j, differs) : differs;
+        }
+        any = AnyV(anyv);
+    }
+    I4 anyv = I4{};
+    for (; j + 4 <= count; j += 4) {
+        const I4 differs = OtherRoleVector<F4>(wired, want, zr, zi, j);
+        anyv |= other ? MarkV(other + j, differs) : differs;
+    }
+    for (; j < count; ++j) {
+        const int32_t out = (zr[j] >= 1e20f) & (zi[j] >= 1e20f);
+        const int32_t join = (zr[j] == 0) & (zi[j] == 0);
+        const int32_t role = wired & !out ? (join ? int32_t(kJoin) : int32_t(kBranch)) : int32_t(kLeftOut);
+        if (other) other[j] |= role != want;
+        any |= role != want;
+    }
+    return any || AnyV(anyv);
+}
+
+bool OtherRolesBase(int32_t wired, int32_t want, const float* zr, const float* zi, int32_t* other,
+                    int j0, int count) {
+    return OtherRolesLoop<false>(wired, want, zr, zi, other, j0, count);
+}
+
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) bool OtherRolesAvx512(
+    int32_t wired, int32_t want, const float* zr, const float* zi, int32_t* other, int j0,
+    int count) {
+    return OtherRolesLoop<true>(wired, want, zr, zi, other, j0, count);
+}
+
 }  // namespace
 
 // The impedance between the terminals. The link lists join connectors into nodes; dangling
@@ -426,26 +482,7 @@ bool CImpCircuit::MarkOtherRoles(int i, const float* zr, const float* zi, int32_
                                  int count) const {
     const ImpElement& e = m_elements[i];
     const int32_t wired = e.leftCount >= 1 && e.rightCount >= 1, want = m_plan.role[i];
-    bool any = false;
-    I4 anyv = I4{};
-    int j = j0;
-    const F4 open = F4{} + 1e20f, zero = F4{};
-    for (; j + 4 <= count; j += 4) {
-        const F4 r = Load4(zr + j), m = Load4(zi + j);
-        const I4 out = (r >= open) & (m >= open), join = (r == zero) & (m == zero);
-        const I4 role = wired ? (out ? I4{} + int32_t(kLeftOut) : (join ? I4{} + int32_t(kJoin) : I4{} + int32_t(kBranch)))
-                              : I4{} + int32_t(kLeftOut);
-        const I4 differs = role != want;
-        anyv |= other ? Mark4(other + j, differs) : differs;
-    }
-    for (; j < count; ++j) {
-        const int32_t out = (zr[j] >= 1e20f) & (zi[j] >= 1e20f);
-        const int32_t join = (zr[j] == 0) & (zi[j] == 0);
-        const int32_t role = wired & !out ? (join ? int32_t(kJoin) : int32_t(kBranch)) : int32_t(kLeftOut);
-        if (other) other[j] |= role != want;
-        any |= role != want;
-    }
-    return any || Any(anyv);
+    return (g_width == kAvx512 ? OtherRolesAvx512 : OtherRolesBase)(wired, want, zr, zi, other, j0, count);
 }
 
 // ReplayBlock over the whole window, on what the cache holds of the last evaluation: only the
