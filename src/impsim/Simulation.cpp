@@ -60,6 +60,7 @@ void CImpCircuit::SimulateAll() {
     const bool model = m_nModel == 1 || (m_nModel >= 3 && m_nModel <= 10);
     if (!model && CheckPlanWiring() && m_cache) m_cache->Clear();
     SimulationCache* cache = m_cache && m_cache->Active(first, end) ? m_cache.get() : nullptr;
+    const int last = std::min(m_nElementCount, kMaxRecords - 1);
     SimulationCache::Key key;
     const int n = end - first;
     if (cache) {
@@ -72,7 +73,8 @@ void CImpCircuit::SimulateAll() {
             if (!model) {  // the closed forms leave these as they were
                 m_circuitRe = r[2 * n];
                 m_circuitIm = r[2 * n + 1];
-                for (int k = 0; k < kMaxRecords; ++k) {
+                // The network sets only its elements' impedances (3 .. last).
+                for (int k = 3; k <= last; ++k) {
                     m_elements[k].zRe = r[2 * n + 2 + 2 * k];
                     m_elements[k].zIm = r[2 * n + 3 + 2 * k];
                 }
@@ -92,7 +94,7 @@ void CImpCircuit::SimulateAll() {
     std::copy(m_simIm + first, m_simIm + end, r + n);
     r[2 * n] = m_circuitRe;
     r[2 * n + 1] = m_circuitIm;
-    for (int k = 0; k < kMaxRecords; ++k) {
+    for (int k = 3; k <= last; ++k) {
         r[2 * n + 2 + 2 * k] = m_elements[k].zRe;
         r[2 * n + 3 + 2 * k] = m_elements[k].zIm;
     }
