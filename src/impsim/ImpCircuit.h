@@ -36,7 +36,8 @@ struct ReductionPlan {
     uint8_t step[kMaxSteps][3]{};
     uint8_t result = kOpenResult;
     int a = 0, b = 0, only = -1;
-    // The wiring the plan was made for: link counts and lists of elements 1..E.
+    // The wiring the plan was made for: link counts and lists of elements 1..E, as the element
+    // record holds them (left count, 20 left slots, right count, 20 right slots).
     int32_t wiring[impsim::kMaxRecords][42]{};
     void Add(int kind, int x, int y);
     template <class B>

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -784,30 +785,26 @@ void ReductionPlan::Finish(int how, int na, int nb_, int single, const B* br) {
 }
 
 bool CImpCircuit::CheckPlanWiring() {
+    // The link counts and lists lie together in the record, as the plan keeps them; this runs
+    // every evaluation, so the words are compared all at once.
+    static_assert(offsetof(ImpElement, right) + sizeof(ImpElement::right) -
+                      offsetof(ImpElement, leftCount) == sizeof(ReductionPlan::wiring[0]));
     const int E = std::min(m_nElementCount, kMaxElement);
-    // Only the entries in use: the reduction reads no other (and this runs every evaluation).
-    auto same = [this](int i) {
-        const ImpElement& e = m_elements[i];
-        const int32_t* w = m_plan.wiring[i];
-        if (w[0] != e.leftCount || w[1] != e.rightCount) return false;
-        bool equal = true;
-        for (int k = 1; k <= std::min(e.leftCount, kMaxLinks); ++k) equal &= w[2 + k] == e.left[k];
-        for (int k = 1; k <= std::min(e.rightCount, kMaxLinks); ++k) equal &= w[22 + k] == e.right[k];
-        return equal;
+    auto links = [this](int i) {
+        return reinterpret_cast<const uint8_t*>(&m_elements[i]) + offsetof(ImpElement, leftCount);
     };
     bool unchanged = m_plan.E == E;
-    for (int i = 1; i <= E && unchanged; ++i) unchanged = same(i);
+    for (int i = 1; i <= E && unchanged; ++i) {
+        int32_t held[42];
+        std::memcpy(held, links(i), sizeof held);
+        int32_t diff = 0;
+        for (int k = 0; k < 42; ++k) diff |= held[k] ^ m_plan.wiring[i][k];
+        unchanged = diff == 0;
+    }
     if (unchanged) return false;
     m_plan.state = ReductionPlan::kNone;
     ++m_plan.generation;
     m_plan.E = E;
-    for (int i = 1; i <= E; ++i) {
-        const ImpElement& e = m_elements[i];
-        int32_t* w = m_plan.wiring[i];
-        w[0] = e.leftCount;
-        w[1] = e.rightCount;
-        std::copy(e.left, e.left + 20, w + 2);
-        std::copy(e.right, e.right + 20, w + 22);
-    }
+    for (int i = 1; i <= E; ++i) std::memcpy(m_plan.wiring[i], links(i), sizeof m_plan.wiring[i]);
     return true;
 }
