@@ -21,7 +21,8 @@ void HyperbolicRatio(double x, double y, double sign, double& re, double& im) {
 }
 
 // The capacitor, Warburg and constant phase loops with every point's case worked out and the one
-// that applies picked, so that they run four points an instruction where the processor can;
+// that applies picked, so that they run four or eight points an instruction where the processor
+// can;
 // each point comes out as the scalar form gives it.
 template <int kKind>
 inline __attribute__((always_inline)) void KindLoop(const float* omega, const float* sqrtOmega,
@@ -63,10 +64,18 @@ __attribute__((target("avx"))) void KindPointsAvx(const float* omega, const floa
 }
 
 template <int kKind>
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw,prefer-vector-width=512"))) void
+KindPointsAvx512(const float* omega, const float* sqrtOmega, const float* powers, double p0,
+                 double c, double s, float* re, float* im, int count) {
+    KindLoop<kKind>(omega, sqrtOmega, powers, p0, c, s, re, im, count);
+}
+
+template <int kKind>
 void KindPoints(const float* omega, const float* sqrtOmega, const float* powers, double p0,
                 double c, double s, float* re, float* im, int count) {
-    (WideVectorsInUse() ? KindPointsAvx<kKind> : KindPointsBase<kKind>)(omega, sqrtOmega, powers,
-                                                                        p0, c, s, re, im, count);
+    (WidestVectorsInUse() ? KindPointsAvx512<kKind>
+     : WideVectorsInUse() ? KindPointsAvx<kKind>
+                          : KindPointsBase<kKind>)(omega, sqrtOmega, powers, p0, c, s, re, im, count);
 }
 
 }  // namespace

@@ -66,61 +66,115 @@ void CImpCircuit::SetFitWindow() {
 }
 
 namespace {
-// The error's terms of the points first .. end - 1 as FitError works them out, four at a time,
-// into `terms`, with nothing written back; false when a point has no weight or an undefined
-// term (FitError then goes point by point to find it). `cleared` tells whether a part was tiny.
-bool FitTerms(const float* simRe, const float* simIm, const float* measRe, const float* measIm,
-              const float* weight, int first, int end, float* terms, bool& cleared) {
-    const F4 zero = F4{}, tiny = F4{} + 1e-20f;
-    I4 bad = I4{}, small = I4{};
+// The error's terms at the points i .. i + lanes - 1 as FitError works them out, added to `sum`
+// in point order, with nothing written back; ors into `bad` the points that have no weight or an
+// undefined term and into `small` those with a tiny part.
+template <class F>
+inline __attribute__((always_inline)) void TermsVector(const float* simRe, const float* simIm,
+                                                       const float* measRe, const float* measIm,
+                                                       const float* weight, int i,
+                                                       typename Lanes<F>::I& bad,
+                                                       typename Lanes<F>::I& small, float& sum) {
+    using I = typename Lanes<F>::I;
+    const F zero = F{}, tiny = F{} + 1e-20f;
+    F r = LoadV<F>(simRe + i), m = LoadV<F>(simIm + i);
+    const I smallR = (r < tiny) & (r > -tiny), smallM = (m < tiny) & (m > -tiny);
+    small |= smallR | smallM;
+    r = smallR ? zero : r;
+    m = smallM ? zero : m;
+    const F w = LoadV<F>(weight + i), dr = r - LoadV<F>(measRe + i), di = m - LoadV<F>(measIm + i);
+    const F term = (dr * dr + di * di) / w;
+    bad |= (w <= zero) | !((term - term) == zero);  // inf - inf and NaN are NaN
+    // The sum in point order, as it goes: its chain of additions runs beside the next points'
+    // terms instead of after all of them.
+    for (int k = 0; k < Lanes<F>::kCount; ++k) sum += term[k] > 0 ? term[k] : 0.0f;
+}
+
+// The error's sum over the points first .. end - 1, eight at a time when kEight, then four, then
+// one by one; false when a point has no weight or an undefined term (FitError then goes point by point
+// to find it). `cleared` tells whether a part was tiny.
+template <bool kEight>
+inline __attribute__((always_inline)) bool TermsLoop(const float* simRe, const float* simIm,
+                                                     const float* measRe, const float* measIm,
+                                                     const float* weight, int first, int end,
+                                                     bool& cleared, float& sum) {
     int i = first;
-    for (; i + 4 <= end; i += 4) {
-        F4 r = Load4(simRe + i), m = Load4(simIm + i);
-        const I4 smallR = (r < tiny) & (r > -tiny), smallM = (m < tiny) & (m > -tiny);
-        small |= smallR | smallM;
-        r = smallR ? zero : r;
-        m = smallM ? zero : m;
-        const F4 w = Load4(weight + i), dr = r - Load4(measRe + i), di = m - Load4(measIm + i);
-        const F4 term = (dr * dr + di * di) / w;
-        bad |= (w <= zero) | !((term - term) == zero);  // inf - inf and NaN are NaN
-        Store4(terms + i - first, term);
+    sum = 0;
+    bool bad8 = false;
+    cleared = false;
+    if constexpr (kEight) {
+        I8 bad = I8{}, small = I8{};
+        for (; i + 8 <= end; i += 8)
+            TermsVector<F8>(simRe, simIm, measRe, measIm, weight, i, bad, small, sum);
+        bad8 = AnyV(bad);
+        cleared = AnyV(small);
     }
-    cleared = Any(small);
+    I4 bad = I4{}, small = I4{};
+    for (; i + 4 <= end; i += 4)
+        TermsVector<F4>(simRe, simIm, measRe, measIm, weight, i, bad, small, sum);
+    cleared |= AnyV(small);
     for (; i < end; ++i) {
         cleared |= std::fabs(simRe[i]) < 1e-20f || std::fabs(simIm[i]) < 1e-20f;
         const float r = std::fabs(simRe[i]) < 1e-20f ? 0.0f : simRe[i];
         const float m = std::fabs(simIm[i]) < 1e-20f ? 0.0f : simIm[i];
         if (weight[i] <= 0) return false;
         const float dr = r - measRe[i], di = m - measIm[i];
-        terms[i - first] = (dr * dr + di * di) / weight[i];
-        if (!std::isfinite(terms[i - first])) return false;
+        const float term = (dr * dr + di * di) / weight[i];
+        if (!std::isfinite(term)) return false;
+        sum += term > 0 ? term : 0.0f;
     }
-    return !Any(bad);
+    return !bad8 && !AnyV(bad);
+}
+
+bool FitTermsBase(const float* simRe, const float* simIm, const float* measRe,
+                  const float* measIm, const float* weight, int first, int end, bool& cleared,
+                  float& sum) {
+    return TermsLoop<false>(simRe, simIm, measRe, measIm, weight, first, end, cleared, sum);
+}
+
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) bool FitTermsAvx512(
+    const float* simRe, const float* simIm, const float* measRe, const float* measIm,
+    const float* weight, int first, int end, bool& cleared, float& sum) {
+    return TermsLoop<true>(simRe, simIm, measRe, measIm, weight, first, end, cleared, sum);
+}
+
+bool FitTerms(const float* simRe, const float* simIm, const float* measRe, const float* measIm,
+              const float* weight, int first, int end, bool& cleared, float& sum) {
+    return (WidestVectorsInUse() ? FitTermsAvx512 : FitTermsBase)(
+        simRe, simIm, measRe, measIm, weight, first, end, cleared, sum);
 }
 }  // namespace
 
+// Clears a tiny part to +0; true when that changed its bits.
+static inline bool ClearTiny(float& x) {
+    if (!(std::fabs(x) < 1e-20f)) return false;
+    const bool changed = !(x == 0 && !std::signbit(x));
+    x = 0;
+    return changed;
+}
+
 float CImpCircuit::FitError() {
+    m_bCurveChanged = false;
     if (m_nWindowCount < 1 || m_nEndPoint == m_nFirstPoint) return 1e30f;
     const int first = std::max(m_nFirstPoint, 0), end = std::min(m_nEndPoint, kFitSize);
-    float terms[kFitSize];
     bool cleared = false;
+    float sum = 0;
+    // The terms with the tiny parts taken as zero, summed in point order as the loop below sums
+    // them (adding zero for a term that is not positive leaves a sum of positives as it is);
+    // then the tiny parts cleared as that loop clears them.
     if (end > first &&
-        FitTerms(m_simRe, m_simIm, m_measRe, m_measIm, m_weight, first, end, terms, cleared)) {
-        // The tiny parts cleared as the loop below clears them, then the same sum in the same
-        // order (adding zero for a term that is not positive leaves a sum of positives as it is).
+        FitTerms(m_simRe, m_simIm, m_measRe, m_measIm, m_weight, first, end, cleared, sum)) {
         for (int i = first; i < end && cleared; ++i) {
-            if (std::fabs(m_simRe[i]) < 1e-20f) m_simRe[i] = 0;
-            if (std::fabs(m_simIm[i]) < 1e-20f) m_simIm[i] = 0;
+            m_bCurveChanged |= ClearTiny(m_simRe[i]);
+            m_bCurveChanged |= ClearTiny(m_simIm[i]);
         }
-        float sum = 0;
-        for (int i = 0; i < end - first; ++i) sum += terms[i] > 0 ? terms[i] : 0.0f;
         if (sum < 0 || !std::isfinite(sum)) return 1e30f;
         return sum;
     }
-    float sum = 0;
+    sum = 0;
     for (int i = first; i < end; ++i) {
-        if (std::fabs(m_simRe[i]) < 1e-20f) m_simRe[i] = 0;
-        if (std::fabs(m_simIm[i]) < 1e-20f) m_simIm[i] = 0;
+        m_bCurveChanged |= ClearTiny(m_simRe[i]);
+        m_bCurveChanged |= ClearTiny(m_simIm[i]);
         if (m_weight[i] <= 0) return 1e30f;
         const float dr = m_simRe[i] - m_measRe[i], di = m_simIm[i] - m_measIm[i];
         const float term = (dr * dr + di * di) / m_weight[i];

@@ -9,10 +9,12 @@
 #include "platform/DrawContext.h"
 
 namespace impsim {
-// The network's point loops on AVX (when the processor has it; the default) or on the base
-// instruction set, which give the same bits; returns whether AVX is used. For tests.
+// The network's point loops on AVX or AVX-512 (the widest the processor has; the default) or
+// on the base instruction set, which give the same bits; returns whether a wide set is used.
+// For tests.
 bool UseWideVectors(bool wide);
 bool WideVectorsInUse();
+bool WidestVectorsInUse();  // AVX-512 among them
 }  // namespace impsim
 
 // The steps one reduction of the network took (which branches combined, in parallel or in
@@ -34,7 +36,8 @@ struct ReductionPlan {
     uint8_t step[kMaxSteps][3]{};
     uint8_t result = kOpenResult;
     int a = 0, b = 0, only = -1;
-    // The wiring the plan was made for: link counts and lists of elements 1..E.
+    // The wiring the plan was made for: link counts and lists of elements 1..E, as the element
+    // record holds them (left count, 20 left slots, right count, 20 right slots).
     int32_t wiring[impsim::kMaxRecords][42]{};
     void Add(int kind, int x, int y);
     template <class B>
@@ -293,6 +296,7 @@ public:
     int PrepareFitData();
     void SetFitWindow();
     float FitError();
+    bool m_bCurveChanged = false;  // the last FitError cleared a tiny part of the curve
     // The measured points' own scatter over the fit window, as a root-mean-square relative
     // deviation comparable with the fit's error; 0 when the window is too short to tell.
     float DataScatter() const;

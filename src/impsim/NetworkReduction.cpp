@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -83,103 +84,142 @@ inline __attribute__((always_inline)) void ParallelLanes(float& a, float& b, flo
     b = shorted ? 0.0f : rb;
 }
 
-// Four points at a time: the same operations on the same precisions as the scalar forms, lane
-// by lane, so every point comes out as they give it. Each loop is compiled for the base
-// instruction set and for AVX (four doubles an instruction) and the processor's own is picked.
+// Four or eight points at a time: the same operations on the same precisions as the scalar
+// forms, lane by lane, so every point comes out as they give it. Each loop is compiled for the
+// base instruction set, for AVX (four doubles an instruction) and for AVX-512 (eight), and the
+// processor's own is picked.
 
-// ParallelLanes over points j0 .. count - 1 (x beside y, into out, which may be x), marking in
-// `other` (when given) each point whose result is exactly zero; true when there was one.
-inline __attribute__((always_inline)) bool ParallelLoop(const float* xr, const float* xi,
-                                                        const float* yr, const float* yi,
-                                                        float* outR, float* outI, int32_t* other,
-                                                        int j0, int count) {
-    const F4 open = F4{} + 1e20f, zero = F4{};
+// ParallelLanes at the points j .. j + lanes - 1 (x beside y, into out, which may be x), marking
+// in `other` (when given) each point whose result is exactly zero; gives the zero lanes.
+template <class F>
+inline __attribute__((always_inline)) typename Lanes<F>::I ParallelVector(
+    const float* xr, const float* xi, const float* yr, const float* yi, float* outR, float* outI,
+    int32_t* other, int j) {
+    using D = typename Lanes<F>::D;
+    using I = typename Lanes<F>::I;
+    const F open = F{} + 1e20f, zero = F{};
+    const F a = LoadV<F>(xr + j), b = LoadV<F>(xi + j), c = LoadV<F>(yr + j), e = LoadV<F>(yi + j);
+    const D A = WideV(a), B = WideV(b), C = WideV(c), Ee = WideV(e);
+    const D AC = A + C, BE = B + Ee, P = A * C - B * Ee, Q = A * Ee + B * C;
+    const F D_ = NarrowV<F>(AC * AC + BE * BE), Nr = NarrowV<F>(P * AC + Q * BE),
+            Ni = NarrowV<F>(Q * AC - P * BE);
+    // A quotient of two floats worked in double and rounded to float is the float quotient.
+    const I positive = D_ > zero;
+    F ra = positive ? Nr / D_ : open;
+    F rb = positive ? Ni / D_ : (Ni > zero ? open : (Ni < zero ? -open : zero));
+    const I aOpen = (a >= open) & (b >= open);
+    ra = aOpen ? (c < open ? c : a) : ra;
+    rb = aOpen ? (e < open ? e : b) : rb;
+    const I cOpen = (c >= open) & (e >= open);
+    ra = cOpen ? a : ra;
+    rb = cOpen ? b : rb;
+    const I shorted = ((a == zero) & (b == zero)) | ((c == zero) & (e == zero));
+    ra = shorted ? zero : ra;
+    rb = shorted ? zero : rb;
+    StoreV(outR + j, ra);
+    StoreV(outI + j, rb);
+    const I nil = (ra == zero) & (rb == zero);
+    return other ? MarkV(other + j, nil) : nil;
+}
+
+// x and y in series at the points j .. j + lanes - 1, into out (which may be x).
+template <class F>
+inline __attribute__((always_inline)) typename Lanes<F>::I SeriesVector(
+    const float* xr, const float* xi, const float* yr, const float* yi, float* outR, float* outI,
+    int32_t* other, int j) {
+    const F zero = F{};
+    const F r = NarrowV<F>(WideV(LoadV<F>(xr + j)) + WideV(LoadV<F>(yr + j)));
+    const F i = NarrowV<F>(WideV(LoadV<F>(xi + j)) + WideV(LoadV<F>(yi + j)));
+    StoreV(outR + j, r);
+    StoreV(outI + j, i);
+    const typename Lanes<F>::I nil = (r == zero) & (i == zero);
+    return other ? MarkV(other + j, nil) : nil;
+}
+
+inline __attribute__((always_inline)) int32_t ParallelScalar(const float* xr, const float* xi,
+                                                             const float* yr, const float* yi,
+                                                             float* outR, float* outI, int j) {
+    outR[j] = xr[j];
+    outI[j] = xi[j];
+    ParallelLanes(outR[j], outI[j], yr[j], yi[j]);
+    return (outR[j] == 0) & (outI[j] == 0);
+}
+
+inline __attribute__((always_inline)) int32_t SeriesScalar(const float* xr, const float* xi,
+                                                           const float* yr, const float* yi,
+                                                           float* outR, float* outI, int j) {
+    outR[j] = float(double(xr[j]) + yr[j]);
+    outI[j] = float(double(xi[j]) + yi[j]);
+    return (outR[j] == 0) & (outI[j] == 0);
+}
+
+// A point loop over points j0 .. count - 1 of a parallel or a series step: eight at a time when
+// kEight, then four, then one by one; marks zero results in `other` when given and tells
+// whether there was one.
+template <bool kParallel, bool kEight>
+inline __attribute__((always_inline)) bool PointLoop(const float* xr, const float* xi,
+                                                     const float* yr, const float* yi,
+                                                     float* outR, float* outI, int32_t* other,
+                                                     int j0, int count) {
     bool any = false;
-    I4 anyv = I4{};
     int j = j0;
-    for (; j + 4 <= count; j += 4) {
-        const F4 a = Load4(xr + j), b = Load4(xi + j), c = Load4(yr + j), e = Load4(yi + j);
-        const D4 A = Wide(a), B = Wide(b), C = Wide(c), Ee = Wide(e);
-        const D4 AC = A + C, BE = B + Ee, P = A * C - B * Ee, Q = A * Ee + B * C;
-        const F4 D = Narrow(AC * AC + BE * BE), Nr = Narrow(P * AC + Q * BE),
-                 Ni = Narrow(Q * AC - P * BE);
-        // A quotient of two floats worked in double and rounded to float is the float quotient.
-        const I4 positive = D > zero;
-        F4 ra = positive ? Nr / D : open;
-        F4 rb = positive ? Ni / D : (Ni > zero ? open : (Ni < zero ? -open : zero));
-        const I4 aOpen = (a >= open) & (b >= open);
-        ra = aOpen ? (c < open ? c : a) : ra;
-        rb = aOpen ? (e < open ? e : b) : rb;
-        const I4 cOpen = (c >= open) & (e >= open);
-        ra = cOpen ? a : ra;
-        rb = cOpen ? b : rb;
-        const I4 shorted = ((a == zero) & (b == zero)) | ((c == zero) & (e == zero));
-        ra = shorted ? zero : ra;
-        rb = shorted ? zero : rb;
-        Store4(outR + j, ra);
-        Store4(outI + j, rb);
-        const I4 nil = (ra == zero) & (rb == zero);
-        anyv |= other ? Mark4(other + j, nil) : nil;
+    if constexpr (kEight) {
+        I8 anyv = I8{};
+        for (; j + 8 <= count; j += 8)
+            anyv |= kParallel ? ParallelVector<F8>(xr, xi, yr, yi, outR, outI, other, j)
+                              : SeriesVector<F8>(xr, xi, yr, yi, outR, outI, other, j);
+        any = AnyV(anyv);
     }
+    I4 anyv = I4{};
+    for (; j + 4 <= count; j += 4)
+        anyv |= kParallel ? ParallelVector<F4>(xr, xi, yr, yi, outR, outI, other, j)
+                          : SeriesVector<F4>(xr, xi, yr, yi, outR, outI, other, j);
     for (; j < count; ++j) {
-        outR[j] = xr[j];
-        outI[j] = xi[j];
-        ParallelLanes(outR[j], outI[j], yr[j], yi[j]);
-        const int32_t nil = (outR[j] == 0) & (outI[j] == 0);
+        const int32_t nil = kParallel ? ParallelScalar(xr, xi, yr, yi, outR, outI, j)
+                                      : SeriesScalar(xr, xi, yr, yi, outR, outI, j);
         if (other) other[j] |= nil;
         any |= nil != 0;
     }
-    return any || Any(anyv);
+    return any || AnyV(anyv);
 }
 
-// x and y in series over points j0 .. count - 1, into out (which may be x), marking zero results
-// in `other` when given.
-inline __attribute__((always_inline)) bool SeriesLoop(const float* xr, const float* xi,
-                                                      const float* yr, const float* yi,
-                                                      float* outR, float* outI, int32_t* other,
-                                                      int j0, int count) {
-    const F4 zero = F4{};
-    bool any = false;
-    I4 anyv = I4{};
-    int j = j0;
-    for (; j + 4 <= count; j += 4) {
-        const F4 r = Narrow(Wide(Load4(xr + j)) + Wide(Load4(yr + j)));
-        const F4 i = Narrow(Wide(Load4(xi + j)) + Wide(Load4(yi + j)));
-        Store4(outR + j, r);
-        Store4(outI + j, i);
-        const I4 nil = (r == zero) & (i == zero);
-        anyv |= other ? Mark4(other + j, nil) : nil;
-    }
-    for (; j < count; ++j) {
-        outR[j] = float(double(xr[j]) + yr[j]);
-        outI[j] = float(double(xi[j]) + yi[j]);
-        const int32_t nil = (outR[j] == 0) & (outI[j] == 0);
-        if (other) other[j] |= nil;
-        any |= nil != 0;
-    }
-    return any || Any(anyv);
+#define QEL_POINT_LOOP_BODY(kParallel, kEight) \
+    return PointLoop<kParallel, kEight>(xr, xi, yr, yi, outR, outI, other, j0, count)
+
+enum Width { kBase, kAvx, kAvx512 };
+Width BestWidth() {
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw"))
+        return kAvx512;
+    return __builtin_cpu_supports("avx") ? kAvx : kBase;
 }
+Width g_width = BestWidth();
 
-bool g_wide = __builtin_cpu_supports("avx");
-
-#define QEL_POINT_LOOP(Name, Loop)                                                               \
+#define QEL_POINT_LOOP(Name, kParallel)                                                     \
     bool Name##Base(const float* xr, const float* xi, const float* yr, const float* yi,          \
                     float* outR, float* outI, int32_t* other, int j0, int count) {               \
-        return Loop(xr, xi, yr, yi, outR, outI, other, j0, count);                               \
+        QEL_POINT_LOOP_BODY(kParallel, false);                                              \
     }                                                                                            \
     __attribute__((target("avx"))) bool Name##Avx(const float* xr, const float* xi,             \
                                                   const float* yr, const float* yi, float* outR, \
                                                   float* outI, int32_t* other, int j0,           \
                                                   int count) {                                   \
-        return Loop(xr, xi, yr, yi, outR, outI, other, j0, count);                               \
+        QEL_POINT_LOOP_BODY(kParallel, false);                                              \
+    }                                                                                            \
+    __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) bool Name##Avx512(            \
+        const float* xr, const float* xi, const float* yr, const float* yi, float* outR,         \
+        float* outI, int32_t* other, int j0, int count) {                                        \
+        QEL_POINT_LOOP_BODY(kParallel, true);                                               \
     }                                                                                            \
     bool Name(const float* xr, const float* xi, const float* yr, const float* yi, float* outR,   \
               float* outI, int32_t* other, int j0, int count) {                                  \
-        return (g_wide ? Name##Avx : Name##Base)(xr, xi, yr, yi, outR, outI, other, j0, count);  \
+        return (g_width == kAvx512 ? Name##Avx512 : g_width == kAvx ? Name##Avx : Name##Base)(   \
+            xr, xi, yr, yi, outR, outI, other, j0, count);                                       \
     }
-QEL_POINT_LOOP(ParallelPoints, ParallelLoop)
-QEL_POINT_LOOP(SeriesPoints, SeriesLoop)
+QEL_POINT_LOOP(ParallelPoints, true)
+QEL_POINT_LOOP(SeriesPoints, false)
 #undef QEL_POINT_LOOP
+#undef QEL_POINT_LOOP_BODY
 
 // Solves Y v = i in place by Gaussian elimination with partial pivoting; false when singular.
 bool Solve(Cx (&Y)[kConnectors][kConnectors], Cx* v, int n) {
@@ -253,6 +293,62 @@ Role RoleOf(const ImpElement& e) {
     if (e.leftCount < 1 || e.rightCount < 1 || (e.zRe >= 1e20f && e.zIm >= 1e20f)) return kLeftOut;
     if (e.zRe == 0 && e.zIm == 0) return kJoin;
     return kBranch;
+}
+
+// The points j .. j + lanes - 1 at which an element (wired or not) is not in the role `want`.
+template <class F>
+inline __attribute__((always_inline)) typename Lanes<F>::I OtherRoleVector(int32_t wired, int32_t want,
+                                                                           const float* zr,
+                                                                           const float* zi, int j) {
+    using I = typename Lanes<F>::I;
+    const F open = F{} + 1e20f, zero = F{};
+    const F r = LoadV<F>(zr + j), m = LoadV<F>(zi + j);
+    const I out = (r >= open) & (m >= open), join = (r == zero) & (m == zero);
+    const I role = wired ? (out ? I{} + int32_t(kLeftOut) : (join ? I{} + int32_t(kJoin) : I{} + int32_t(kBranch)))
+                         : I{} + int32_t(kLeftOut);
+    return role != want;
+}
+
+// Marks (in `other`, when given) the points j0 .. count - 1 at which the element is not in the
+// role `want`; true when there was one.
+template <bool kEight>
+inline __attribute__((always_inline)) bool OtherRolesLoop(int32_t wired, int32_t want,
+                                                          const float* zr, const float* zi,
+                                                          int32_t* other, int j0, int count) {
+    bool any = false;
+    int j = j0;
+    if constexpr (kEight) {
+        I8 anyv = I8{};
+        for (; j + 8 <= count; j += 8) {
+            const I8 differs = OtherRoleVector<F8>(wired, want, zr, zi, j);
+            anyv |= other ? MarkV(other + j, differs) : differs;
+        }
+        any = AnyV(anyv);
+    }
+    I4 anyv = I4{};
+    for (; j + 4 <= count; j += 4) {
+        const I4 differs = OtherRoleVector<F4>(wired, want, zr, zi, j);
+        anyv |= other ? MarkV(other + j, differs) : differs;
+    }
+    for (; j < count; ++j) {
+        const int32_t out = (zr[j] >= 1e20f) & (zi[j] >= 1e20f);
+        const int32_t join = (zr[j] == 0) & (zi[j] == 0);
+        const int32_t role = wired & !out ? (join ? int32_t(kJoin) : int32_t(kBranch)) : int32_t(kLeftOut);
+        if (other) other[j] |= role != want;
+        any |= role != want;
+    }
+    return any || AnyV(anyv);
+}
+
+bool OtherRolesBase(int32_t wired, int32_t want, const float* zr, const float* zi, int32_t* other,
+                    int j0, int count) {
+    return OtherRolesLoop<false>(wired, want, zr, zi, other, j0, count);
+}
+
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) bool OtherRolesAvx512(
+    int32_t wired, int32_t want, const float* zr, const float* zi, int32_t* other, int j0,
+    int count) {
+    return OtherRolesLoop<true>(wired, want, zr, zi, other, j0, count);
 }
 
 }  // namespace
@@ -373,11 +469,12 @@ void CImpCircuit::ReplayBlock(int j0, int count, float (*re)[kSimBlock], float (
     m_circuitIm = outIm[last];
 }
 
-bool impsim::WideVectorsInUse() { return g_wide; }
+bool impsim::WideVectorsInUse() { return g_width != kBase; }
+bool impsim::WidestVectorsInUse() { return g_width == kAvx512; }
 
 bool impsim::UseWideVectors(bool wide) {
-    g_wide = wide && __builtin_cpu_supports("avx");
-    return g_wide;
+    g_width = wide ? BestWidth() : kBase;
+    return g_width != kBase;
 }
 
 // Marks (in `other`, when given) each point at which element i (impedances zr, zi) is not what
@@ -386,26 +483,7 @@ bool CImpCircuit::MarkOtherRoles(int i, const float* zr, const float* zi, int32_
                                  int count) const {
     const ImpElement& e = m_elements[i];
     const int32_t wired = e.leftCount >= 1 && e.rightCount >= 1, want = m_plan.role[i];
-    bool any = false;
-    I4 anyv = I4{};
-    int j = j0;
-    const F4 open = F4{} + 1e20f, zero = F4{};
-    for (; j + 4 <= count; j += 4) {
-        const F4 r = Load4(zr + j), m = Load4(zi + j);
-        const I4 out = (r >= open) & (m >= open), join = (r == zero) & (m == zero);
-        const I4 role = wired ? (out ? I4{} + int32_t(kLeftOut) : (join ? I4{} + int32_t(kJoin) : I4{} + int32_t(kBranch)))
-                              : I4{} + int32_t(kLeftOut);
-        const I4 differs = role != want;
-        anyv |= other ? Mark4(other + j, differs) : differs;
-    }
-    for (; j < count; ++j) {
-        const int32_t out = (zr[j] >= 1e20f) & (zi[j] >= 1e20f);
-        const int32_t join = (zr[j] == 0) & (zi[j] == 0);
-        const int32_t role = wired & !out ? (join ? int32_t(kJoin) : int32_t(kBranch)) : int32_t(kLeftOut);
-        if (other) other[j] |= role != want;
-        any |= role != want;
-    }
-    return any || Any(anyv);
+    return (g_width == kAvx512 ? OtherRolesAvx512 : OtherRolesBase)(wired, want, zr, zi, other, j0, count);
 }
 
 // ReplayBlock over the whole window, on what the cache holds of the last evaluation: only the
@@ -426,16 +504,21 @@ void CImpCircuit::ReplayWindow(int first, int end, SimulationCache& cache) {
     bool changed[kMaxRecords] = {};
     for (int k = 3; k <= last; ++k) {
         const ImpElement& e = m_elements[k];
-        uint32_t key[4] = {uint32_t(e.kind)};
-        std::memcpy(key + 1, e.param, 3 * sizeof(float));
+        uint32_t p0, p1, p2;  // compared as they are, not gathered first (a gathered key is
+        std::memcpy(&p0, &e.param[0], 4);  // read back before its stores have landed)
+        std::memcpy(&p1, &e.param[1], 4);
+        std::memcpy(&p2, &e.param[2], 4);
         // A record of no known kind keeps the impedance it had, which no key describes.
         const bool known = e.kind >= kResistor && e.kind <= kGerischer;
-        const uint32_t* held = memo.element[k];
-        if (known && memo.elementKnown[k] && key[0] == held[0] && key[1] == held[1] &&
-            key[2] == held[2] && key[3] == held[3])
+        uint32_t* held = memo.element[k];
+        if (known && memo.elementKnown[k] && uint32_t(e.kind) == held[0] && p0 == held[1] &&
+            p1 == held[2] && p2 == held[3])
             continue;
         changed[k] = true;
-        std::memcpy(memo.element[k], key, sizeof key);
+        held[0] = uint32_t(e.kind);
+        held[1] = p0;
+        held[2] = p1;
+        held[3] = p2;
         memo.elementKnown[k] = known;
         float *re = cache.ElementRe(k), *im = cache.ElementIm(k);
         const float* powers = nullptr;
@@ -702,27 +785,26 @@ void ReductionPlan::Finish(int how, int na, int nb_, int single, const B* br) {
 }
 
 bool CImpCircuit::CheckPlanWiring() {
+    // The link counts and lists lie together in the record, as the plan keeps them; this runs
+    // every evaluation, so the words are compared all at once.
+    static_assert(offsetof(ImpElement, right) + sizeof(ImpElement::right) -
+                      offsetof(ImpElement, leftCount) == sizeof(ReductionPlan::wiring[0]));
     const int E = std::min(m_nElementCount, kMaxElement);
-    auto same = [this](int i) {
-        const ImpElement& e = m_elements[i];
-        const int32_t* w = m_plan.wiring[i];
-        return w[0] == e.leftCount && w[1] == e.rightCount &&
-               std::memcmp(w + 2, e.left, sizeof e.left) == 0 &&
-               std::memcmp(w + 22, e.right, sizeof e.right) == 0;
+    auto links = [this](int i) {
+        return reinterpret_cast<const uint8_t*>(&m_elements[i]) + offsetof(ImpElement, leftCount);
     };
     bool unchanged = m_plan.E == E;
-    for (int i = 1; i <= E && unchanged; ++i) unchanged = same(i);
+    for (int i = 1; i <= E && unchanged; ++i) {
+        int32_t held[42];
+        std::memcpy(held, links(i), sizeof held);
+        int32_t diff = 0;
+        for (int k = 0; k < 42; ++k) diff |= held[k] ^ m_plan.wiring[i][k];
+        unchanged = diff == 0;
+    }
     if (unchanged) return false;
     m_plan.state = ReductionPlan::kNone;
     ++m_plan.generation;
     m_plan.E = E;
-    for (int i = 1; i <= E; ++i) {
-        const ImpElement& e = m_elements[i];
-        int32_t* w = m_plan.wiring[i];
-        w[0] = e.leftCount;
-        w[1] = e.rightCount;
-        std::copy(e.left, e.left + 20, w + 2);
-        std::copy(e.right, e.right + 20, w + 22);
-    }
+    for (int i = 1; i <= E; ++i) std::memcpy(m_plan.wiring[i], links(i), sizeof m_plan.wiring[i]);
     return true;
 }

@@ -34,4 +34,57 @@ inline __attribute__((always_inline)) I4 Mark4(int32_t* other, I4 set) {
     return set;
 }
 
+// The same at eight points (one AVX-512 instruction for the doubles), written once for both
+// widths: V is the float vector, its doubles and its lanes follow from it.
+using F8 = float __attribute__((vector_size(32)));
+using D8 = double __attribute__((vector_size(64)));
+using I8 = int32_t __attribute__((vector_size(32)));
+
+template <class F>
+struct Lanes;
+template <>
+struct Lanes<F4> {
+    using D = D4;
+    using I = I4;
+    static constexpr int kCount = 4;
+};
+template <>
+struct Lanes<F8> {
+    using D = D8;
+    using I = I8;
+    static constexpr int kCount = 8;
+};
+
+template <class V>
+inline __attribute__((always_inline)) V LoadV(const void* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <class V>
+inline __attribute__((always_inline)) void StoreV(void* p, V v) {
+    std::memcpy(p, &v, sizeof v);
+}
+template <class F>
+inline __attribute__((always_inline)) typename Lanes<F>::D WideV(F v) {
+    return __builtin_convertvector(v, typename Lanes<F>::D);
+}
+template <class F, class D>
+inline __attribute__((always_inline)) F NarrowV(D v) {
+    return __builtin_convertvector(v, F);
+}
+template <class I>
+inline __attribute__((always_inline)) bool AnyV(I set) {
+    int32_t any = 0;
+    for (int k = 0; k < int(sizeof set / 4); ++k) any |= set[k];
+    return any != 0;
+}
+template <class I>
+inline __attribute__((always_inline)) I MarkV(int32_t* other, I set) {
+    I o = LoadV<I>(other);
+    o |= set & 1;
+    StoreV(other, o);
+    return set;
+}
+
 }  // namespace impsim

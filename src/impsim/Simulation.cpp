@@ -60,6 +60,7 @@ void CImpCircuit::SimulateAll() {
     const bool model = m_nModel == 1 || (m_nModel >= 3 && m_nModel <= 10);
     if (!model && CheckPlanWiring() && m_cache) m_cache->Clear();
     SimulationCache* cache = m_cache && m_cache->Active(first, end) ? m_cache.get() : nullptr;
+    const int last = std::min(m_nElementCount, kMaxRecords - 1);
     SimulationCache::Key key;
     const int n = end - first;
     if (cache) {
@@ -72,7 +73,8 @@ void CImpCircuit::SimulateAll() {
             if (!model) {  // the closed forms leave these as they were
                 m_circuitRe = r[2 * n];
                 m_circuitIm = r[2 * n + 1];
-                for (int k = 0; k < kMaxRecords; ++k) {
+                // The network sets only its elements' impedances (3 .. last).
+                for (int k = 3; k <= last; ++k) {
                     m_elements[k].zRe = r[2 * n + 2 + 2 * k];
                     m_elements[k].zIm = r[2 * n + 3 + 2 * k];
                 }
@@ -92,7 +94,7 @@ void CImpCircuit::SimulateAll() {
     std::copy(m_simIm + first, m_simIm + end, r + n);
     r[2 * n] = m_circuitRe;
     r[2 * n + 1] = m_circuitIm;
-    for (int k = 0; k < kMaxRecords; ++k) {
+    for (int k = 3; k <= last; ++k) {
         r[2 * n + 2 + 2 * k] = m_elements[k].zRe;
         r[2 * n + 3 + 2 * k] = m_elements[k].zIm;
     }
@@ -108,9 +110,7 @@ float CImpCircuit::Evaluate() {
     const int slot = m_cache->ErrorSlot();
     if (r[slot + 1] == 1.0f) return r[slot];
     const float error = FitError();
-    const int first = std::max(m_nFirstPoint, 0), n = std::min(m_nEndPoint, kFitSize) - first;
-    if (std::memcmp(r, m_simRe + first, sizeof(float) * size_t(n)) == 0 &&
-        std::memcmp(r + n, m_simIm + first, sizeof(float) * size_t(n)) == 0) {
+    if (!m_bCurveChanged) {
         r[slot] = error;
         r[slot + 1] = 1.0f;
     }
@@ -162,21 +162,23 @@ void CImpCircuit::MakeKey(SimulationCache::Key& key, int first, int end) const {
     w[n++] = uint32_t(E);
     w[n++] = uint32_t(first);
     w[n++] = uint32_t(end);
+    // Two chains hashed from the values as they are read (not read back from the key, whose
+    // stores may not have landed), then a final mix that brings the high bits down to the low
+    // ones the cache's sets are chosen by.
+    uint64_t a = (0x9E3779B97F4A7C15ull ^ (uint64_t(w[0]) | uint64_t(w[1]) << 32)) * 0xFF51AFD7ED558CCDull;
+    uint64_t b = (0xC2B2AE3D27D4EB4Full ^ (uint64_t(w[2]) | uint64_t(w[3]) << 32)) * 0xC4CEB9FE1A85EC53ull;
     for (int i = 3; i <= E; ++i) {
         const ImpElement& e = m_elements[i];
-        w[n++] = uint32_t(e.kind);
-        std::memcpy(w + n, e.param, 3 * sizeof(float));
-        n += 3;
+        uint32_t p[3];
+        std::memcpy(p, e.param, sizeof p);
+        w[n] = uint32_t(e.kind);
+        w[n + 1] = p[0];
+        w[n + 2] = p[1];
+        w[n + 3] = p[2];
+        n += 4;
+        a = (a ^ (uint64_t(uint32_t(e.kind)) | uint64_t(p[0]) << 32)) * 0xFF51AFD7ED558CCDull;
+        b = (b ^ (uint64_t(p[1]) | uint64_t(p[2]) << 32)) * 0xC4CEB9FE1A85EC53ull;
     }
-    // Two words a step on two independent chains, then a final mix that brings the high bits
-    // down to the low ones the cache's sets are chosen by.
-    uint64_t a = 0x9E3779B97F4A7C15ull, b = 0xC2B2AE3D27D4EB4Full;
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        a = (a ^ (uint64_t(w[k]) | uint64_t(w[k + 1]) << 32)) * 0xFF51AFD7ED558CCDull;
-        b = (b ^ (uint64_t(w[k + 2]) | uint64_t(w[k + 3]) << 32)) * 0xC4CEB9FE1A85EC53ull;
-    }
-    for (; k < n; ++k) a = (a ^ w[k]) * 0x100000001B3ull;
     uint64_t h = a ^ (b + (a >> 23));
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
