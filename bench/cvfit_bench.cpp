@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
@@ -78,7 +79,7 @@ void RoundTripFit(benchmark::State& state) {
         if (running && running->m_bStopRequest == 0 && running->m_bestError < 1e-3) running->m_bClickRequest = 1;
     });
     long evaluations = 0;
-    double ko = 0;
+    double ko = 0, eo = 0, alpha = 0, error = 0;
     for (auto _ : state) {
         ResetCvFitMemory();
         CCvFitEngine fit;
@@ -97,13 +98,16 @@ void RoundTripFit(benchmark::State& state) {
         fit.m_bStopRequest = 0;
         benchmark::DoNotOptimize(fit.Fit(dc));
         evaluations = fit.m_nEvaluations;
-        ko = fit.m_kfKo[1];
+        ko = fit.m_kfKo[1], eo = fit.m_kbEo[1], alpha = fit.m_alpha[1], error = fit.m_bestError;
         running = nullptr;
     }
     SetPumpHook({});
     SetClock(nullptr);
     state.counters["evaluations"] = double(evaluations);
     state.counters["ko"] = ko;
+    // In full, to compare the result value by value between builds.
+    std::fprintf(stderr, "skip %d: ko %.17g Eo %.17g alpha %.17g error %.17g evaluations %ld\n",
+                 int(state.range(0)) - 1, ko, eo, alpha, error, evaluations);
 }
 BENCHMARK(RoundTripFit)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -90,6 +90,13 @@ public:
     // The fit error of `v` (clamped and completed in place): slots 1..3R+1 when `whole`,
     // else the free parameters 1..n in map order.
     double EvaluateParameters(double* v, int whole);
+    // EvaluateParameters(m_best, 1), or, when the best vector is the one evaluated last time
+    // at this stride, that evaluation's error and the state it left, taken back unsimulated.
+    double EvaluateBest();
+    // EvaluateParameters(v, 0) for a vertex or a trial of the search, or, for a vector
+    // evaluated before in this search at this stride, that evaluation's error, clamped vector
+    // and bulk composition, taken back unsimulated.
+    double EvaluateVertex(double* v);
     int CompleteThermodynamics(double* work);
     double ComputeFitError();
     void NormaliseCurrent(int simulated);
@@ -135,6 +142,38 @@ public:
     uint32_t m_startTick = 0, m_nElapsedMs = 0;
     std::vector<int> m_drawnY;  // logical y of the simulated curve last drawn
     int m_nLastSecond = -1;
+    // An evaluation depends on nothing but the vector and the fit's settings, which stay put
+    // while a search runs, and on the bulk composition the evaluation before left only when
+    // its own equilibrium step failed (m_bulkFromEquilibrium clear): the search, which
+    // evaluates its unchanged vertices and best vector again and again, keeps the evaluations
+    // that did not depend on another and takes them back. Cleared when a search starts.
+    bool m_bulkFromEquilibrium = false;
+    struct VertexEvaluation {
+        int stride = 0;
+        double input[44] = {}, output[44] = {};
+        double error = 0;
+        double relConc[10] = {};
+        double totalConc = 0;
+        long used = 0;
+    };
+    std::vector<VertexEvaluation> m_vertexEvaluations;
+    long m_evaluationClock = 0;
+    void ForgetEvaluations();
+    // The best vector's last whole evaluation within a search and everything it set.
+    struct BestEvaluation {
+        bool valid = false;
+        int stride = 0;
+        double vector[44] = {};
+        double error = 0;
+        double kfKo[15] = {}, kbEo[15] = {}, alpha[15] = {};
+        double capacitance = 0;
+        double relConc[10] = {};
+        double totalConc = 0;
+        int determined[14] = {};
+        double measuredScale = 1;
+        std::vector<float> simulated, normMeasured;
+    };
+    BestEvaluation m_lastBest;
     std::unique_ptr<CvKernel> m_kernel;   // the shared simulation kernel, kept between runs
     std::unique_ptr<CSimDlg> m_thermo;    // the hidden dialog that completes the thermodynamics
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/AppIds.h"
 #include "app/Globals.h"
@@ -199,6 +201,51 @@ TEST(CvFitObjective, ClampsWriteBackAndTheErrorComparesShapes) {
     // A window that holds no point.
     s.fit.m_fEvalLow = s.fit.m_fEvalHigh = 0.5f;
     EXPECT_EQ(s.Error({0.1, 0, 0.5, 2}), 1e30);
+}
+
+// The search takes back the evaluation of a vector it evaluated before instead of simulating
+// it again; what it takes back must be what a fresh evaluation would leave.
+TEST(CvFitObjective, AVectorEvaluatedAgainLeavesWhatAFreshEvaluationLeaves) {
+    SmallFit s;
+    CCvFitEngine& f = s.fit;
+    f.m_nFree = f.m_nFreeNoCap = 4;  // every slot free: the vertices are whole vectors
+    f.ForgetEvaluations();
+    const long start = f.m_nEvaluations;
+    const double best[44] = {0, 0.08, 0.01, 0.45, 2};
+    const double other[44] = {0, 0.2, -0.05, 0.25, 3};  // alpha is clamped to 0.382
+    auto fresh = [&](const double* v, int whole) {
+        SmallFit t;
+        t.fit.m_stride = f.m_stride;
+        t.fit.RecomputeStep();
+        double w[44];
+        std::copy(v, v + 44, w);
+        const double error = t.fit.EvaluateParameters(w, whole);
+        return std::make_tuple(error, std::vector<float>(t.fit.m_simulated), t.fit.m_kfKo[1],
+                               t.fit.m_kbEo[1], t.fit.m_alpha[1], t.fit.m_capacitance, w[3]);
+    };
+    for (int stride : {1, 2}) {
+        SCOPED_TRACE(stride);
+        f.m_stride = stride;
+        f.RecomputeStep();
+        std::copy(std::begin(best), std::end(best), f.m_best);
+        f.EvaluateBest();
+        double v[44];
+        std::copy(std::begin(other), std::end(other), v);
+        const double otherError = f.EvaluateVertex(v);
+        const long simulations = f.m_nEvaluations;
+        // The best vector again, after another vector moved the curve and the values.
+        const double error = f.EvaluateBest();
+        EXPECT_EQ(std::make_tuple(error, f.m_simulated, f.m_kfKo[1], f.m_kbEo[1], f.m_alpha[1],
+                                  f.m_capacitance, f.m_best[3]),
+                  fresh(best, 1));
+        // The other vector again, unclamped: its clamped values are written back as before.
+        std::copy(std::begin(other), std::end(other), v);
+        EXPECT_EQ(f.EvaluateVertex(v), otherError);
+        EXPECT_EQ(v[3], 0.382);
+        EXPECT_EQ(f.m_nEvaluations, simulations);
+    }
+    // At stride 2 the vectors of stride 1 were simulated afresh.
+    EXPECT_EQ(f.m_nEvaluations, start + 4);
 }
 
 TEST(CvFitStart, ProgramCapacitanceEstimateAndStartRates) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
@@ -67,6 +68,83 @@ double CCvFitEngine::EvaluateParameters(double* v, int whole) {
     return ComputeFitError();
 }
 
+void CCvFitEngine::ForgetEvaluations() {
+    m_lastBest.valid = false;
+    m_vertexEvaluations.clear();
+}
+
+double CCvFitEngine::EvaluateVertex(double* v) {
+    const int n = std::clamp(m_nFree, 0, 43);
+    const size_t bytes = size_t(n) * sizeof(double);
+    for (VertexEvaluation& e : m_vertexEvaluations) {
+        if (e.stride != m_stride || std::memcmp(e.input + 1, v + 1, bytes) != 0) continue;
+        std::memcpy(v + 1, e.output + 1, bytes);
+        std::copy(std::begin(e.relConc), std::end(e.relConc), m_relConc);
+        m_totalConc = e.totalConc;
+        e.used = ++m_evaluationClock;
+        return e.error;
+    }
+    VertexEvaluation made;
+    std::memcpy(made.input + 1, v + 1, bytes);
+    const double error = EvaluateParameters(v, 0);
+    if (!m_bulkFromEquilibrium) return error;
+    made.stride = m_stride;
+    std::memcpy(made.output + 1, v + 1, bytes);
+    made.error = error;
+    std::copy(std::begin(m_relConc), std::end(m_relConc), made.relConc);
+    made.totalConc = m_totalConc;
+    made.used = ++m_evaluationClock;
+    // Room for every vertex and the trials of several moves; the least recently used goes.
+    const size_t room = size_t(4 * (n + 1) + 8);
+    if (m_vertexEvaluations.size() < room) {
+        m_vertexEvaluations.push_back(made);
+    } else {
+        auto older = [](const VertexEvaluation& a, const VertexEvaluation& b) {
+            return a.used < b.used;
+        };
+        *std::min_element(m_vertexEvaluations.begin(), m_vertexEvaluations.end(), older) = made;
+    }
+    return error;
+}
+
+double CCvFitEngine::EvaluateBest() {
+    BestEvaluation& last = m_lastBest;
+    const size_t slots = size_t(std::clamp(3 * m_nReactions + 1, 1, 43));
+    const size_t bytes = slots * sizeof(double);
+    if (last.valid && last.stride == m_stride &&
+        std::memcmp(last.vector + 1, m_best + 1, bytes) == 0) {
+        std::copy(std::begin(last.kfKo), std::end(last.kfKo), m_kfKo);
+        std::copy(std::begin(last.kbEo), std::end(last.kbEo), m_kbEo);
+        std::copy(std::begin(last.alpha), std::end(last.alpha), m_alpha);
+        m_capacitance = last.capacitance;
+        std::copy(std::begin(last.relConc), std::end(last.relConc), m_relConc);
+        m_totalConc = last.totalConc;
+        std::copy(std::begin(last.determined), std::end(last.determined), m_determined);
+        m_measuredScale = last.measuredScale;
+        m_simulated = last.simulated;
+        m_normMeasured = last.normMeasured;
+        return last.error;
+    }
+    last.valid = false;
+    const double error = EvaluateParameters(m_best, 1);
+    if (!m_bulkFromEquilibrium) return error;
+    std::memcpy(last.vector + 1, m_best + 1, bytes);
+    last.stride = m_stride;
+    last.error = error;
+    std::copy(std::begin(m_kfKo), std::end(m_kfKo), last.kfKo);
+    std::copy(std::begin(m_kbEo), std::end(m_kbEo), last.kbEo);
+    std::copy(std::begin(m_alpha), std::end(m_alpha), last.alpha);
+    last.capacitance = m_capacitance;
+    std::copy(std::begin(m_relConc), std::end(m_relConc), last.relConc);
+    last.totalConc = m_totalConc;
+    std::copy(std::begin(m_determined), std::end(m_determined), last.determined);
+    last.measuredScale = m_measuredScale;
+    last.simulated = m_simulated;
+    last.normMeasured = m_normMeasured;
+    last.valid = true;
+    return error;
+}
+
 int CCvFitEngine::CompleteThermodynamics(double* work) {
     if (!m_thermo) m_thermo = std::make_unique<CSimDlg>();
     CSimDlg& d = *m_thermo;
@@ -89,6 +167,7 @@ int CCvFitEngine::CompleteThermodynamics(double* work) {
     std::fill(std::begin(d.m_conc), std::end(d.m_conc), 0.0f);
     d.m_conc[1] = 0.001f;
     int count = 0;
+    m_bulkFromEquilibrium = false;
     if (m_nDetermined > 0) {
         d.ComputeThermodynamics();
         std::copy(std::begin(d.m_determined), std::end(d.m_determined), m_determined);
@@ -105,6 +184,7 @@ int CCvFitEngine::CompleteThermodynamics(double* work) {
             m_totalConc = total;
             for (int p = 1; p <= 9; ++p) m_relConc[p] = p <= m_nSpecies ? d.m_eqConc[p] / total : 0;
             m_relConc[0] = 1;
+            m_bulkFromEquilibrium = true;
         }
     }
     return count;

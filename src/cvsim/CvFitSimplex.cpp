@@ -117,7 +117,7 @@ int CCvFitEngine::SimplexStep(DrawContext& dc) {
             DrawElapsedTime(dc, 1);
             if (PollUser(dc)) return 100;
             for (int i = 1; i <= n; ++i) trial[i] = centroid[i] + (centroid[i] - m_simplex[c][i]) * coefficient;
-            trialError = EvaluateParameters(trial, 0);
+            trialError = EvaluateVertex(trial);
             if (m_nSystem == 0) DrawElapsedTime(dc, 1);
             if (coefficient == 1) {
                 std::copy(std::begin(trial), std::end(trial), reflected);
@@ -163,6 +163,7 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
     m_stagnation = 0;
     m_startTick = GetTickCount();
     m_iterationCap = 200000;
+    ForgetEvaluations();
     for (long it = 1; it < m_iterationCap; ++it) {
         DrawElapsedTime(dc, 1);
         if (m_tolerance >= m_currentError || m_tolerance >= m_bestError) break;
@@ -173,7 +174,7 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
                 stopped = true;
                 break;
             }
-            if (v != lastReplaced) m_vertexError[v] = EvaluateParameters(m_simplex[v], 0);
+            if (v != lastReplaced) m_vertexError[v] = EvaluateVertex(m_simplex[v]);
             if (m_nSystem == 0) DrawElapsedTime(dc, 1);
         }
         if (stopped || m_bStopRequest) break;
@@ -190,7 +191,7 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
         if (!seen && bestVertexError < m_bestError) {
             m_stagnation = 0;
             for (int i = 1; i <= n; ++i) m_best[m_map[i]] = m_simplex[bestVertex][i];
-            m_bestError = EvaluateParameters(m_best, 1);
+            m_bestError = EvaluateBest();
             RedrawFitScreen(dc, it);
             if (m_tolerance >= m_bestError) break;
         } else if (!seen && m_currentError > bestVertexError) {
@@ -212,7 +213,7 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
             }
         }
         if (m_tolerance >= m_currentError) break;
-        m_bestError = EvaluateParameters(m_best, 1);
+        m_bestError = EvaluateBest();
         RedrawFitScreen(dc, it);
         lastReplaced = SimplexStep(dc);
         if (lastReplaced == 100) break;
@@ -225,7 +226,7 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
         std::copy(std::begin(m_best), std::end(m_best), m_current);
         m_currentError = m_bestError;
     }
-    m_bestError = EvaluateParameters(m_best, 1);
+    m_bestError = EvaluateBest();
     if (m_stride > 1) {
         // The curve left behind covers every point; the error stays the coarser stride's.
         m_stride = 1;
@@ -252,6 +253,7 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
         Sleep(200);
         if (m_bClickRequest) break;
     }
+    ForgetEvaluations();
     return m_bestError;
 }
 
@@ -266,7 +268,7 @@ int CCvFitEngine::PollUser(DrawContext& dc) {
         dc.SetViewportExt(int(0.8 * w), m_bHeaderShown ? -int(0.95 * h) : -h);
         memory.viewWidth = w;
         memory.viewHeight = h;
-        m_bestError = EvaluateParameters(m_best, 1);
+        m_bestError = EvaluateBest();
         RedrawFitScreen(dc, m_iterationCap + 1);
     }
     return m_bStopRequest;

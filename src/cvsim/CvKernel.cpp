@@ -182,8 +182,11 @@ void CvKernel::AddChemistry(const GridRow& t, SmallMatrix& m, GridRow& r) const 
 
 void CvKernel::BeginPoint(int pointIndex) {
     if (m_in.m_system == 0) {
+        // The last point's profile becomes the old one; what the swap leaves in m_profile is
+        // overwritten by the solve. Rows beyond the active grid hold the bulk in both, as the
+        // active grid never shrinks within a run.
         m_nActive = ActiveRows(pointIndex);
-        for (int l = 0; l <= m_nActive; ++l) m_profileOld[size_t(l)] = m_profile[size_t(l)];
+        std::swap(m_profileOld, m_profile);
     } else {
         m_thetaOld = m_theta;
     }

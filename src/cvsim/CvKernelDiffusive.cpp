@@ -64,7 +64,10 @@ int CvKernel::SetUpDiffusion(double step, double totalSteps, size_t points) {
 
 void CvKernel::BuildMatrices() {
     const int n = m_in.m_nSpecies, rows = m_nActive;
-    for (int l = 0; l <= rows; ++l) m_rhs[size_t(l)] = m_profileOld[size_t(l)];
+    // Only second-order steps change the right-hand sides; without them the solve reads the
+    // old profile itself.
+    if (m_bNonlinear)
+        for (int l = 0; l <= rows; ++l) m_rhs[size_t(l)] = m_profileOld[size_t(l)];
     // Blocks whose elimination is kept are the same as last time (first-order chemistry adds
     // to them only, not to the right-hand sides).
     const bool blocksKept = !m_bNonlinear && m_reducedRows == rows;
@@ -111,19 +114,36 @@ void CvKernel::SolveBlockTridiagonal() {
 
 void CvKernel::ReduceRightHandSide() {
     const int n = m_in.m_nSpecies, rows = m_nActive;
+    const std::vector<GridRow>& rhs = m_bNonlinear ? m_rhs : m_profileOld;
     GridRow& last = m_reducedRhs[size_t(rows)];
     for (int i = 1; i <= n; ++i)
-        last[i] = m_rhs[size_t(rows)][i] + m_lambdaOut[size_t(rows)][i] * m_rhs[size_t(rows) + 1][i];
+        last[i] = rhs[size_t(rows)][i] + m_lambdaOut[size_t(rows)][i] * rhs[size_t(rows) + 1][i];
+    if (m_diagonalBlocks) {
+        // Without chemistry every species is a chain of its own through the rows: two chains at
+        // a time are carried in registers, so a row does not wait for the store of the last.
+        for (int i = 1; i <= n; i += 2) {
+            const int k = std::min(i + 1, n);  // the same species again when n is odd
+            double a = last[i], b = last[k];
+            for (int s = rows - 1; s >= 1; --s) {
+                const SmallMatrix& w = m_reducedInverse[size_t(s + 1)];
+                const GridRow& out = m_lambdaOut[size_t(s)];
+                const GridRow& own = rhs[size_t(s)];
+                a = own[i] + out[i] * (w[i][i] * a);
+                b = own[k] + out[k] * (w[k][k] * b);
+                m_reducedRhs[size_t(s)][i] = a;
+                m_reducedRhs[size_t(s)][k] = b;
+            }
+        }
+        return;
+    }
     for (int s = rows - 1; s >= 1; --s) {
         const SmallMatrix& w = m_reducedInverse[size_t(s + 1)];
         const GridRow& next = m_reducedRhs[size_t(s + 1)];
         GridRow& r = m_reducedRhs[size_t(s)];
         for (int i = 1; i <= n; ++i) {
             double sum = 0;
-            if (m_diagonalBlocks) sum = w[i][i] * next[i];  // the zero terms add nothing
-            else
-                for (int j = 1; j <= n; ++j) sum += w[i][j] * next[j];
-            r[i] = m_rhs[size_t(s)][i] + m_lambdaOut[size_t(s)][i] * sum;
+            for (int j = 1; j <= n; ++j) sum += w[i][j] * next[j];
+            r[i] = rhs[size_t(s)][i] + m_lambdaOut[size_t(s)][i] * sum;
         }
     }
 }
@@ -140,14 +160,27 @@ void CvKernel::SubstituteBack() {
     for (int i = 1; i <= n; ++i) r[i] = m_reducedRhs[1][i];
     MultiplyMatrixVector(n, surfaceInverse, r, c);
     for (int i = 1; i <= n; ++i) m_profile[0][i] = c[i];
+    if (m_diagonalBlocks) {
+        // The species' chains two at a time, as in the reduction.
+        for (int i = 1; i <= n; i += 2) {
+            const int k = std::min(i + 1, n);
+            double a = c[i], b = c[k];
+            for (int row = 1; row <= rows; ++row) {
+                const SmallMatrix& w = m_reducedInverse[size_t(row)];
+                const GridRow& own = m_reducedRhs[size_t(row)];
+                const GridRow& in = m_lambdaIn[size_t(row)];
+                a = w[i][i] * (own[i] + in[i] * a);
+                b = w[k][k] * (own[k] + in[k] * b);
+                m_profile[size_t(row)][i] = a;
+                m_profile[size_t(row)][k] = b;
+            }
+        }
+        return;
+    }
     for (int row = 1; row <= rows; ++row) {
         const SmallMatrix& w = m_reducedInverse[size_t(row)];
         const GridRow& prev = m_profile[size_t(row - 1)];
         for (int i = 1; i <= n; ++i) r[i] = m_reducedRhs[size_t(row)][i] + m_lambdaIn[size_t(row)][i] * prev[i];
-        if (m_diagonalBlocks) {
-            for (int i = 1; i <= n; ++i) m_profile[size_t(row)][i] = w[i][i] * r[i];
-            continue;
-        }
         MultiplyMatrixVector(n, w, r, c);
         for (int i = 1; i <= n; ++i) m_profile[size_t(row)][i] = c[i];
     }
@@ -162,9 +195,13 @@ void CvKernel::SolveStep() {
 void CvKernel::DiffusionPoint(int passLimit) {
     const int n = m_in.m_nSpecies;
     const int rows = m_nActive;
-    for (int l = 0; l <= rows; ++l) m_profile[size_t(l)] = m_profileOld[size_t(l)];
+    // One pass solves a point without second-order steps, and that pass reads neither the
+    // profile it overwrites nor a previous pass's: the copies serve the repeated passes.
+    if (m_bNonlinear)
+        for (int l = 0; l <= rows; ++l) m_profile[size_t(l)] = m_profileOld[size_t(l)];
     for (int pass = 1; pass <= passLimit; ++pass) {
-        for (int l = 0; l <= rows; ++l) m_profilePrev[size_t(l)] = m_profile[size_t(l)];
+        if (m_bNonlinear)
+            for (int l = 0; l <= rows; ++l) m_profilePrev[size_t(l)] = m_profile[size_t(l)];
         BuildMatrices();
         SolveStep();
         if (!m_bNonlinear) break;

@@ -1,13 +1,12 @@
 // The CV fit as the window runs it beside the fit alone, on the same 1,800-point CV ("A + e = B",
 // ko 0.01 cm/s, Eo 0.05 V, alpha 0.5, 5 uF, 0.5 V to -0.4 V and back at 0.1 V/s in 1 mV steps)
-// from the same start: the window's fit draws through the view's image surface onto a shown
-// widget, with the program's event pump at every poll; the fit alone records its drawing and
-// pumps nothing. The window's run fails when its fitted values differ from the fit alone.
+// from the same start: the window's fit draws through the image surface of the program's shown
+// view widget, with the program's event pump at every poll; the fit alone records its drawing and
+// pumps nothing, and the fit that draws nothing discards it (recording a fit's million lines
+// can take longer than the fit). A run fails when its fitted values differ from the fit alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QPainter>
-#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "cvsim/SimParamDialogs.h"
 #include "gui/EventPump.h"
 #include "gui/ImageSurface.h"
+#include "gui/ViewWidget.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
@@ -72,19 +72,23 @@ struct Result {
 };
 Result g_alone, g_window;
 
-// The widget the view's image goes to: its paint copies the image, as the view's does.
-class ImageWidget : public QWidget {
-public:
-    const QImage* image = nullptr;
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        if (image) p.drawImage(0, 0, *image);
-    }
-};
+// The program's view widget, shown once and kept, as a document's view is between fits.
+ViewWidget& Window() {
+    App();
+    static ViewWidget* widget = [] {
+        auto* w = new ViewWidget;
+        w->resize(1280, 800);
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }();
+    return *widget;
+}
 
-// One fit with the tolerance of the command-line bench; `draw` runs Fit on its context.
-Result FitOnce(bool window) {
+enum class Drawing { Recorded, Discarded, Window };
+
+// One fit with the tolerance of the command-line bench, drawn as `drawing` says.
+Result FitOnce(Drawing drawing) {
     static const CvKernelInputs in = Measurement();
     static CvKernel k;
     if (k.m_nPoints == 0) {
@@ -108,12 +112,8 @@ Result FitOnce(bool window) {
         if (f.m_bStopRequest == 0 && f.m_bestError < 1e-3) f.m_bClickRequest = 1;
     };
     f.m_bStopRequest = 0;
-    if (window) {
-        ImageWidget widget;
-        widget.resize(1280, 800);
-        ImageSurface surface(1280, 800, [&widget] { widget.update(); });
-        widget.image = &surface.Image();
-        widget.show();
+    if (drawing == Drawing::Window) {
+        ImageSurface& surface = Window().Surface();
         SetPumpHook([&] {
             click();
             PumpProgramEvents();
@@ -132,9 +132,13 @@ Result FitOnce(bool window) {
         });
         surface.RenderPass();
         QCoreApplication::processEvents();
-    } else {
+    } else if (drawing == Drawing::Recorded) {
         SetPumpHook(click);
         RecordingDrawContext dc;
+        f.Fit(dc);
+    } else {
+        SetPumpHook(click);
+        DiscardDrawContext dc(1280, 800);
         f.Fit(dc);
     }
     SetPumpHook({});
@@ -151,16 +155,25 @@ void Report(benchmark::State& state, const Result& r) {
 }
 
 void BM_CvFitAlone(benchmark::State& state) {
-    for (auto _ : state) g_alone = FitOnce(false);
+    for (auto _ : state) g_alone = FitOnce(Drawing::Recorded);
     std::fprintf(stderr, "alone: ko %.17g Eo %.17g alpha %.17g error %.17g evaluations %ld\n", g_alone.ko,
                  g_alone.eo, g_alone.alpha, g_alone.error, g_alone.evaluations);
     Report(state, g_alone);
 }
 BENCHMARK(BM_CvFitAlone)->Unit(benchmark::kSecond)->Iterations(1);
 
+void BM_CvFitDrawingNothing(benchmark::State& state) {
+    Result r;
+    for (auto _ : state) r = FitOnce(Drawing::Discarded);
+    Report(state, r);
+    if (g_alone.evaluations > 0 && !(r == g_alone))
+        state.SkipWithError("the fit drawing nothing differs from the fit alone");
+}
+BENCHMARK(BM_CvFitDrawingNothing)->Unit(benchmark::kSecond)->Iterations(1);
+
 void BM_CvFitInTheWindow(benchmark::State& state) {
-    App();
-    for (auto _ : state) g_window = FitOnce(true);
+    Window();
+    for (auto _ : state) g_window = FitOnce(Drawing::Window);
     Report(state, g_window);
     if (g_alone.evaluations > 0 && !(g_window == g_alone)) state.SkipWithError("the window's fit differs from the fit alone");
 }
