@@ -18,7 +18,7 @@
 #include "series/VariantDialogs.h"
 #include "control/Cell.h"
 #include "control/Filter23.h"
-#include "control/IRComp2.h"
+#include "control/IrCompDialog.h"
 #include "control/Mplexer.h"
 #include "control/PreCond.h"
 #include "control/Rde.h"

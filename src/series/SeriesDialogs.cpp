@@ -1,9 +1,9 @@
 #include "series/SeriesDialogs.h"
 
+#include "control/IrCompOfflineDialog.h"
 #include "series/BaselineDialogs.h"
 #include "series/FilterVariants.h"
 #include "series/FitLimitDialogs.h"
-#include "series/IrComp.h"
 #include "series/OptionDialogs.h"
 #include "series/RepetitiveRunDialog.h"
 #include "series/RunStatusVariants.h"
