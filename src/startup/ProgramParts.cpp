@@ -22,7 +22,7 @@
 #include "probe/SecmPlot3D.h"
 #include "loops/TimeBaseRunLoops.h"
 #include "probe/ProbeRunLoops.h"
-#include "loops/VariantRunLoops.h"
+#include "loops/VoltammetryRunLoops.h"
 #include "loops/PulseCycleRunLoops.h"
 #include "loops/GalvanostaticRunLoops.h"
 #include "positioners/PanelOpeners.h"
