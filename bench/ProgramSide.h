@@ -10,7 +10,7 @@
 #include "impedance/ImpRunLoops.h"
 #include "tools/runcheck/RunCheckBench.h"
 #include "loops/TimeBaseRunLoops.h"
-#include "loops/VariantRunLoops.h"
+#include "loops/VoltammetryRunLoops.h"
 
 namespace benchreplay {
 

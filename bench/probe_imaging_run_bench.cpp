@@ -21,7 +21,7 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "tools/runcheck/RunCheckBench.h"
 #include "loops/TimeBaseRunLoops.h"
-#include "loops/VariantRunLoops.h"
+#include "loops/VoltammetryRunLoops.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/ProbeRunLoops.h"

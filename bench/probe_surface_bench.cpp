@@ -6,8 +6,8 @@
 #include "platform/RecordingDrawContext.h"
 #include "probe/ProbeSurfaceScenes.h"
 #include "probe/SecmPlot3D.h"
-#include "series/RotPlotScene.h"
-#include "series/SecmRotPlot3D.h"
+#include "probe/RotPlotScene.h"
+#include "probe/SecmRotPlot3D.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "tools/runcheck/RunCheckBench.h"
 #include "loops/StoredPoints.h"
 #include "loops/TimeBaseRunLoops.h"
-#include "loops/VariantRunLoops.h"
+#include "loops/VoltammetryRunLoops.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/Globals.h"
 #include "control/Cell.h"
 #include "control/Filter23.h"
-#include "control/IRComp2.h"
+#include "control/IrCompDialog.h"
 #include "control/PreCond.h"
 #include "control/Rde.h"
 #include "control/Step.h"

@@ -9,7 +9,7 @@
 #include "app/Globals.h"
 #include "control/ControlTexts.h"
 #include "control/Fourier.h"
-#include "control/IRComp2.h"
+#include "control/IrCompDialog.h"
 #include "control/IrTestMath.h"
 #include "control/LinkRetry.h"
 #include "control/Test23F.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "testing/DocTestFixture.h"
-#include "control/IRComp2.h"
+#include "control/IrCompDialog.h"
 #include "control/IrTestMath.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"

@@ -6,7 +6,7 @@
 #include "DcStreams.h"
 #include "RandlesCell.h"
 #include "app/AppIds.h"
-#include "control/IRComp2.h"
+#include "control/IrCompDialog.h"
 #include "gui/DialogHost.h"
 #include "gui/testing/InstrumentWindowBed.h"
 #include "platform/HeadlessDialogHost.h"

@@ -7,7 +7,7 @@
 #include "gui/testing/LiveRunImages.h"
 #include "run/RunDispatch.h"
 #include "loops/RunLoopList.h"
-#include "loops/VariantRunLoops.h"
+#include "loops/VoltammetryRunLoops.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "run/RunDispatch.h"
 #include "loops/CommandWordMap.h"
 #include "loops/Galvanostat.h"
-#include "loops/GalvanostaticSteps.h"
 #include "loops/GalvanostaticRunLoops.h"
+#include "loops/GalvanostaticSteps.h"
 #include "loops/LoopConventions.h"
 #include "loops/RunLoopList.h"
+#include "loops/RunLoopTexts.h"
 #include "loops/StoredPoints.h"
-#include "loops/VariantLoopTexts.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "loops/GalvanostaticSteps.h"
 #include "loops/LoopConventions.h"
 #include "loops/RunLoopList.h"
+#include "loops/RunLoopTexts.h"
 #include "loops/SegmentSampling.h"
 #include "loops/StoredPoints.h"
 #include "loops/TimePlans.h"
-#include "loops/VariantLoopTexts.h"
 
 void RunCpcr(CEcRun& r, DrawContext& dc)
 {

@@ -8,8 +8,8 @@
 #include "run/EcRun.h"
 #include "run/RunDispatch.h"
 #include "loops/RunLoopList.h"
+#include "loops/RunLoopTexts.h"
 #include "loops/TimePlans.h"
-#include "loops/VariantLoopTexts.h"
 
 namespace {
 

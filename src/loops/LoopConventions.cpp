@@ -10,7 +10,7 @@
 #include "platform/Ui.h"
 #include "run/LoopSupport.h"
 #include "loops/CommandWordMap.h"
-#include "loops/VariantLoopTexts.h"
+#include "loops/RunLoopTexts.h"
 
 namespace loops {
 

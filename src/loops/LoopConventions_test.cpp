@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "run/testing/RunTestFixture.h"
-#include "loops/VariantLoopTexts.h"
+#include "loops/RunLoopTexts.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "run/LoopSupport.h"
 #include "loops/LoopConventions.h"
 #include "loops/RunLoopList.h"
+#include "loops/RunLoopTexts.h"
 #include "loops/StoredPoints.h"
 #include "loops/TimePlans.h"
-#include "loops/VariantLoopTexts.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "loops/LoopConventions.h"
 #include "loops/PulseCycleRunLoops.h"
 #include "loops/RunLoopList.h"
+#include "loops/RunLoopTexts.h"
 #include "loops/StoredPoints.h"
 #include "loops/TimePlans.h"
-#include "loops/VariantLoopTexts.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "loops/LoopConventions.h"
 #include "loops/RunLoopList.h"
-#include "loops/VariantLoopTexts.h"
-#include "loops/VariantPlans.h"
+#include "loops/RunLoopTexts.h"
+#include "loops/VoltammetryPlans.h"
 
 using loops::ReadFailed;
 

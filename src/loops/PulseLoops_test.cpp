@@ -8,7 +8,7 @@
 #include "EngineLayouts.h"
 #include "run/RunDispatch.h"
 #include "loops/RunLoopList.h"
-#include "loops/testing/VariantLoopFixture.h"
+#include "loops/testing/VoltammetryLoopFixture.h"
 
 namespace {
 

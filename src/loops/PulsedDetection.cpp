@@ -14,9 +14,9 @@
 #include "run/LoopSupport.h"
 #include "loops/LoopConventions.h"
 #include "loops/RunLoopList.h"
+#include "loops/RunLoopTexts.h"
 #include "loops/SegmentSampling.h"
 #include "loops/TimePlans.h"
-#include "loops/VariantLoopTexts.h"
 
 namespace {
 

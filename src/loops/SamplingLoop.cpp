@@ -11,8 +11,8 @@
 #include "loops/CommandWordMap.h"
 #include "loops/LoopConventions.h"
 #include "loops/RunLoopList.h"
-#include "loops/VariantLoopTexts.h"
-#include "loops/VariantPlans.h"
+#include "loops/RunLoopTexts.h"
+#include "loops/VoltammetryPlans.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "run/RunPlans.h"
-#include "loops/VariantPlans.h"
-#include "loops/testing/VariantLoopFixture.h"
+#include "loops/VoltammetryPlans.h"
+#include "loops/testing/VoltammetryLoopFixture.h"
 
 namespace {
 

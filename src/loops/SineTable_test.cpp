@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "loops/testing/VariantLoopFixture.h"
+#include "loops/testing/VoltammetryLoopFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "run/RunDispatch.h"
 #include "loops/RunLoopList.h"
-#include "loops/testing/VariantLoopFixture.h"
+#include "loops/testing/VoltammetryLoopFixture.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "run/LoopSupport.h"
 #include "loops/LoopConventions.h"
 #include "loops/RunLoopList.h"
+#include "loops/RunLoopTexts.h"
 #include "loops/SegmentSampling.h"
-#include "loops/VariantLoopTexts.h"
 
 namespace {
 

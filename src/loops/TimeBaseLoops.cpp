@@ -13,10 +13,10 @@
 #include "run/RunDispatch.h"
 #include "loops/LoopConventions.h"
 #include "loops/RunLoopList.h"
+#include "loops/RunLoopTexts.h"
 #include "loops/StoredPoints.h"
 #include "loops/TimeBaseRunLoops.h"
 #include "loops/TimePlans.h"
-#include "loops/VariantLoopTexts.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "loops/GalvanostaticSteps.h"
 #include "loops/LoopConventions.h"
 #include "loops/RunLoopList.h"
+#include "loops/RunLoopTexts.h"
 #include "loops/StoredPoints.h"
-#include "loops/VariantLoopTexts.h"
 
 namespace {
 

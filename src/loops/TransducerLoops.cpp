@@ -17,7 +17,7 @@
 #include "loops/CommandWordMap.h"
 #include "loops/LoopConventions.h"
 #include "loops/RunLoopList.h"
-#include "loops/VariantLoopTexts.h"
+#include "loops/RunLoopTexts.h"
 
 namespace {
 

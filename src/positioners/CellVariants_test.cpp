@@ -14,8 +14,8 @@
 #include "platform/SerialPort.h"
 #include "platform/TextFormat.h"
 #include "positioners/CellVariants.h"
+#include "series/CtrlStep29C.h"
 #include "series/SeriesCalibration.h"
-#include "series/StepVariant.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "positioners/testing/PanelLink.h"
 

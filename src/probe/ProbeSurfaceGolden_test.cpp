@@ -6,7 +6,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "plot/PlotScenes.h"
 #include "probe/ProbeSurfaceScenes.h"
-#include "series/RotPlotScene.h"
+#include "probe/RotPlotScene.h"
 #include "testing/GoldenText.h"
 
 namespace {

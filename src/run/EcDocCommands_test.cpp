@@ -2,7 +2,7 @@
 
 #include "control/Cell.h"
 #include "control/Filter23.h"
-#include "control/IRComp2.h"
+#include "control/IrCompDialog.h"
 #include "control/PreCond.h"
 #include "control/Step.h"
 #include "control/Strip.h"

@@ -16,7 +16,7 @@
 #include "series/Param23B.h"
 #include "series/SeriesRecords.h"
 #include "series/SeriesRegistry.h"
-#include "series/VariantDialogs.h"
+#include "series/GatedDialogs.h"
 #include "series/testing/RecordTest.h"
 #include "series/testing/RecordingDialog.h"
 

@@ -12,9 +12,9 @@
 #include "series/FitLimitDialogs.h"
 #include "series/OptionDialogs.h"
 #include "series/RepetitiveRunDialog.h"
-#include "series/RunStatusVariants.h"
+#include "series/RunStatusDialogs.h"
 #include "series/SeriesDialogs.h"
-#include "series/StripPrecondVariants.h"
+#include "series/StripPrecondDialogs.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "app/Globals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
+#include "series/GatedDialogs.h"
 #include "series/SeriesRegistry.h"
 #include "series/testing/SeriesTestKit.h"
-#include "series/VariantDialogs.h"
 
 namespace {
 

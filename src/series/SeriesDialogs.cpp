@@ -1,14 +1,14 @@
 #include "series/SeriesDialogs.h"
 
+#include "control/IrCompOfflineDialog.h"
 #include "series/BaselineDialogs.h"
-#include "series/FilterVariants.h"
+#include "series/CtrlStep29C.h"
+#include "series/FilterDialogs.h"
 #include "series/FitLimitDialogs.h"
-#include "series/IrComp.h"
 #include "series/OptionDialogs.h"
 #include "series/RepetitiveRunDialog.h"
-#include "series/RunStatusVariants.h"
-#include "series/StepVariant.h"
-#include "series/StripPrecondVariants.h"
+#include "series/RunStatusDialogs.h"
+#include "series/StripPrecondDialogs.h"
 
 namespace {
 template <class D>

@@ -19,9 +19,9 @@
 #include "techniques/RecordRules.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "probe/ProbeDialogs.h"
+#include "series/GatedDialogs.h"
 #include "series/SeriesRegistry.h"
 #include "series/UnknownFieldNames.h"
-#include "series/VariantDialogs.h"
 #include "series/testing/RecordingDialog.h"
 
 namespace {

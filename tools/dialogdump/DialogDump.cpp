@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
+#include "series/GatedDialogs.h"
 #include "series/SeriesRegistry.h"
-#include "series/VariantDialogs.h"
 
 namespace {
 

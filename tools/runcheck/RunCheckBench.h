@@ -30,8 +30,8 @@
 #include "platform/SerialPort.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
-#include "loops/VariantRunLoops.h"
 #include "loops/TimeBaseRunLoops.h"
+#include "loops/VoltammetryRunLoops.h"
 
 namespace runcheck {
 

@@ -13,7 +13,7 @@
 #include "run/RunDispatch.h"
 #include "run/RunPlans.h"
 #include "loops/RunLoopList.h"
-#include "loops/VariantPlans.h"
+#include "loops/VoltammetryPlans.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace runcheck {

@@ -36,7 +36,7 @@
 #include "techniques/SeriesDialog.h"
 #include "series/SeriesRegistry.h"
 #include "probe/ProbeSurfaceScenes.h"
-#include "series/RotPlotScene.h"
+#include "probe/RotPlotScene.h"
 
 namespace {
 

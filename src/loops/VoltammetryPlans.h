@@ -1,5 +1,5 @@
 #pragma once
-// Pure plans of the further run loops: from the parameters to the counts, steps, codes'
+// Pure plans of the voltammetry run loops: from the parameters to the counts, steps, codes'
 // potentials and words a run sends. No engine, no instrument; every input may be absurd
 // (a file or a macro can hold anything) and every output stays in its word's range.
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "series/StripPrecondVariants.h"
+#include "series/StripPrecondDialogs.h"
 
 #include "series/SeriesTexts.h"
 

@@ -1,4 +1,4 @@
-#include "series/VariantDialogs.h"
+#include "series/GatedDialogs.h"
 
 #include <string>
 #include <vector>

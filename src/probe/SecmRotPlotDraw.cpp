@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "series/SecmRotPlot3D.h"
+#include "probe/SecmRotPlot3D.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "series/IrComp.h"
+#include "control/IrCompOfflineDialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include "control/IrTestMath.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
-#include "series/SeriesTexts.h"
 
 namespace {
 constexpr int kTest = 367, kNextRun = 372, kAutomatic = 201, kManual = 202, kOnce = 203, kAlways = 204;
+constexpr int kHelp = 57670;
 constexpr int kBuffer = 2048;
 
 std::string Fixed(float v, int decimals) {
@@ -44,7 +44,7 @@ CIrComp::CIrComp()
     // Shown from their members, set by the clicks.
     AddRadio({"&Once", "Al&ways"}, {kOnce, kAlways}, &m_shownEnable, 0).group = "iR Comp Enable";
     AddRadio({"&Automatic", "&Manual"}, {kAutomatic, kManual}, &m_shownMode, 0).group = "iR Comp Mode";
-    AddButton("&Help", SeriesText::kHelpButton);
+    AddButton("&Help", kHelp);
 }
 
 void CIrComp::ShowNextRunBox() {

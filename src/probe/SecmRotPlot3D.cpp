@@ -1,4 +1,4 @@
-#include "series/SecmRotPlot3D.h"
+#include "probe/SecmRotPlot3D.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "series/FilterVariants.h"
+#include "series/FilterDialogs.h"
 
 #include <algorithm>
 

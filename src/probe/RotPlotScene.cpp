@@ -1,9 +1,9 @@
-#include "series/RotPlotScene.h"
+#include "probe/RotPlotScene.h"
 
 #include <cmath>
 #include <memory>
 
-#include "series/SecmRotPlot3D.h"
+#include "probe/SecmRotPlot3D.h"
 
 void LoadRotPlotHill(CSecmRotPlot3D& plot, int n) {
     n = std::min(n, CSecmRotPlot3D::kMaxPoints);

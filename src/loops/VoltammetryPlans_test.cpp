@@ -1,4 +1,4 @@
-#include "loops/VariantPlans.h"
+#include "loops/VoltammetryPlans.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "run/testing/DcLoopFixture.h"
-#include "loops/VariantRunLoops.h"
+#include "loops/VoltammetryRunLoops.h"
 #include "loops/testing/ClosedForm.h"
 
 class VariantLoopFixture : public DcLoopFixture {

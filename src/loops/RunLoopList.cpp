@@ -1,4 +1,4 @@
-#include "loops/VariantRunLoops.h"
+#include "loops/VoltammetryRunLoops.h"
 
 #include "run/RunDispatch.h"
 #include "techniques/catalogue/TechniqueId.h"

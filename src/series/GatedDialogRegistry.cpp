@@ -5,7 +5,7 @@
 
 #include "techniques/ParamDispatch.h"
 #include "techniques/RecordScales.h"
-#include "series/VariantDialogs.h"
+#include "series/GatedDialogs.h"
 
 namespace {
 

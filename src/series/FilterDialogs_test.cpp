@@ -1,4 +1,4 @@
-#include "series/FilterVariants.h"
+#include "series/FilterDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(FilterVariants, AutomaticStagesShowTheCutOffOfTheRun) {
+TEST(FilterDialogs, AutomaticStagesShowTheCutOffOfTheRun) {
     // Sweep at v V/s: the signal filter's automatic index is 8 - U(2000 v), U(x) =
     // trunc(log10 x + 0.999); the short list's is 5 - U(2000 v).
     const struct {
@@ -34,7 +34,7 @@ TEST(FilterVariants, AutomaticStagesShowTheCutOffOfTheRun) {
     }
 }
 
-TEST(FilterVariants, AChoiceChangesItsOwnStageOnly) {
+TEST(FilterDialogs, AChoiceChangesItsOwnStageOnly) {
     ScriptedUi ui;
     CFilter24B dlg;
     HeadlessDialogHost h(dlg);
@@ -55,7 +55,7 @@ TEST(FilterVariants, AChoiceChangesItsOwnStageOnly) {
     EXPECT_TRUE(h.Ended());
 }
 
-TEST(FilterVariants, AdjustedPicksReportWhatTheStageAllows) {
+TEST(FilterDialogs, AdjustedPicksReportWhatTheStageAllows) {
     // Whatever the gain stages allow, the member holds the index of the entry shown and the
     // list keeps the user's pick.
     for (int pick = 1; pick <= 8; ++pick) {
@@ -73,7 +73,7 @@ TEST(FilterVariants, AdjustedPicksReportWhatTheStageAllows) {
     }
 }
 
-TEST(FilterVariants, FirstStageOfTheEightEntryListNeverRunsPastIt) {
+TEST(FilterDialogs, FirstStageOfTheEightEntryListNeverRunsPastIt) {
     // Very slow sweeps push the automatic index one past the list; the last entry shows.
     for (float rate : {1e-6f, 1e-4f, 0.01f, 0.1f, 10.0f, 1000.0f}) {
         ScriptedUi ui;
@@ -89,7 +89,7 @@ TEST(FilterVariants, FirstStageOfTheEightEntryListNeverRunsPastIt) {
     EXPECT_EQ(dlg.Caption(), "Filter Settting");
 }
 
-TEST(FilterVariants, TwoWayCutOffRule) {
+TEST(FilterDialogs, TwoWayCutOffRule) {
     const struct {
         int technique;
         float rate, interval;

@@ -19,7 +19,7 @@
 #include "techniques/ParamDispatch.h"
 #include "techniques/RecordDispatch.h"
 #include "techniques/catalogue/TechniqueCatalogue.h"
-#include "series/VariantDialogs.h"
+#include "series/GatedDialogs.h"
 #include "series/testing/RangeTries.h"
 
 namespace {
@@ -77,7 +77,7 @@ std::vector<const SeriesDialogSpec*> AllSpecs() {
     return v;
 }
 
-class VariantDialogsTest : public ::testing::Test {
+class GatedDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetGlobalsForTests();
@@ -89,7 +89,7 @@ protected:
 
 // The 36 classes are the typed tables: template, size, title, and every exchanged control
 // in exchange order with its kind and closed range.
-TEST_F(VariantDialogsTest, ClassesMatchTheirTypedTables) {
+TEST_F(GatedDialogsTest, ClassesMatchTheirTypedTables) {
     const std::map<std::string, Transcribed> typed = ReadTranscription();
     ASSERT_EQ(typed.size(), 36u);
     ASSERT_EQ(AllSpecs().size(), 36u);
@@ -130,7 +130,7 @@ TEST_F(VariantDialogsTest, ClassesMatchTheirTypedTables) {
 
 // Every ranged edit of every class: both bounds pass, the next value beyond each is refused
 // with the framework's prompt and the focus on it.
-TEST_F(VariantDialogsTest, EveryRangeIsClosed) {
+TEST_F(GatedDialogsTest, EveryRangeIsClosed) {
     for (const SeriesDialogSpec* s : AllSpecs()) {
         SCOPED_TRACE(s->name);
         const std::vector<SeriesMemberRow> rows = SeriesRows(*s);
@@ -161,7 +161,7 @@ TEST_F(VariantDialogsTest, EveryRangeIsClosed) {
 }
 
 // Registering the dialogs leaves the gate as it was: none of their techniques is offered.
-TEST_F(VariantDialogsTest, NoTechniqueLeavesTheGate) {
+TEST_F(GatedDialogsTest, NoTechniqueLeavesTheGate) {
     for (int id : {2, 6, 7, 8, 9, 10, 11, 13, 15, 16, 18, 19, 20, 21, 22, 27, 29, 32, 33, 37, 38, 40, 41, 44, 45, 46})
         EXPECT_FALSE(TechniqueCatalogue::IsOffered(id)) << id;
 }
@@ -174,7 +174,7 @@ int Edit(ScriptedUi& ui, CParam23F& p, const std::string& title, std::function<v
     return p.EditTechniqueParams();
 }
 
-TEST_F(VariantDialogsTest, RecordValuesGoInAndComeBack) {
+TEST_F(GatedDialogsTest, RecordValuesGoInAndComeBack) {
     // Staircase: a count shown truncated and stored back, into the cycles as well.
     CParam23F p;
     p.TechniqueId = 2;
@@ -201,7 +201,7 @@ TEST_F(VariantDialogsTest, RecordValuesGoInAndComeBack) {
 // the record's value, and what the user enters there is the record's value after OK. The
 // dispatch runs without the pre-run checks (they put values onto grids and relations of
 // their own), and the flags the dispatch rules set are the rules test's.
-TEST_F(VariantDialogsTest, EveryClassCarriesItsFieldsBothWays) {
+TEST_F(GatedDialogsTest, EveryClassCarriesItsFieldsBothWays) {
     struct Opened {
         int technique;
         bool second;
@@ -306,7 +306,7 @@ TEST_F(VariantDialogsTest, EveryClassCarriesItsFieldsBothWays) {
 
 // The per-dialog rules of the record's dispatch, one row per case: the record before, what
 // the user does, and the record after (OK or Cancel).
-TEST_F(VariantDialogsTest, DispatchRulesHold) {
+TEST_F(GatedDialogsTest, DispatchRulesHold) {
     struct Case {
         const char* what;
         int technique;
@@ -430,7 +430,7 @@ TEST_F(VariantDialogsTest, DispatchRulesHold) {
 
 // The other series' records name these controls their own way; each name must reach the
 // control their dialog tables give it, element by element, not merely some member.
-TEST_F(VariantDialogsTest, OtherSeriesNamesReachTheirControls) {
+TEST_F(GatedDialogsTest, OtherSeriesNamesReachTheirControls) {
     struct Case {
         const char* cls;
         const char* name;
@@ -479,7 +479,7 @@ TEST_F(VariantDialogsTest, OtherSeriesNamesReachTheirControls) {
 
 // A name a record may use leads to one control only: two rows answering the same name and
 // element would hand the record's value to whichever the lookup meets first.
-TEST_F(VariantDialogsTest, EveryNameHasOneRow) {
+TEST_F(GatedDialogsTest, EveryNameHasOneRow) {
     for (const SeriesDialogSpec* s : AllSpecs()) {
         std::map<std::pair<std::string, int>, int> owner;
         const std::vector<SeriesMemberRow> rows = SeriesRows(*s);
@@ -499,7 +499,7 @@ TEST_F(VariantDialogsTest, EveryNameHasOneRow) {
 
 // The records of the other series choose the sensitivity list before display; the selected
 // series' record leaves the constructor's twelve decades.
-TEST_F(VariantDialogsTest, SensitivityListFollowsTheSelector) {
+TEST_F(GatedDialogsTest, SensitivityListFollowsTheSelector) {
     struct Case {
         int selector;  // -2: left at the constructor value
         size_t count;
@@ -535,7 +535,7 @@ TEST_F(VariantDialogsTest, SensitivityListFollowsTheSelector) {
 }
 
 // The dump of every family is the checked-in golden text.
-TEST_F(VariantDialogsTest, DumpsMatchTheGoldenFiles) {
+TEST_F(GatedDialogsTest, DumpsMatchTheGoldenFiles) {
     for (const VariantFamily& f : VariantDialogFamilies()) {
         SCOPED_TRACE(f.name);
         std::string dump;

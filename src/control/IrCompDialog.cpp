@@ -1,4 +1,4 @@
-#include "control/IRComp2.h"
+#include "control/IrCompDialog.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "series/IrComp.h"
+#include "control/IrCompOfflineDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(IrComp, NextRunBoxFollowsModeAndTest) {
+TEST(IrCompOfflineDialog, NextRunBoxFollowsModeAndTest) {
     ScriptedUi ui;
     CIrComp dlg;
     dlg.m_bCompNextRun = 1;
@@ -31,7 +31,7 @@ TEST(IrComp, NextRunBoxFollowsModeAndTest) {
     EXPECT_EQ(dlg.m_iModel, 2360);
 }
 
-TEST(IrComp, ResultsChooseTheirDecimalsFromTheResistance) {
+TEST(IrCompOfflineDialog, ResultsChooseTheirDecimalsFromTheResistance) {
     const struct {
         float r, uncomp;
         const char* rText;
@@ -52,7 +52,7 @@ TEST(IrComp, ResultsChooseTheirDecimalsFromTheResistance) {
     }
 }
 
-TEST(IrComp, GainAndRangeSearch) {
+TEST(IrCompOfflineDialog, GainAndRangeSearch) {
     CIrComp d;
     d.m_bOverload = 1;
     d.m_iGain = 1;
@@ -77,7 +77,7 @@ TEST(IrComp, GainAndRangeSearch) {
     EXPECT_EQ(up.AutoRangeStep(0.1f), 0);
 }
 
-TEST(IrComp, CodesSaturateAtTheirEnds) {
+TEST(IrCompOfflineDialog, CodesSaturateAtTheirEnds) {
     CIrComp d;
     const struct {
         float v;
@@ -97,7 +97,7 @@ TEST(IrComp, CodesSaturateAtTheirEnds) {
     EXPECT_EQ(d.SensitivityScale(0), 2);
 }
 
-TEST(IrComp, FitsAndSpectrumStayInTheirBuffers) {
+TEST(IrCompOfflineDialog, FitsAndSpectrumStayInTheirBuffers) {
     CIrComp d;
     for (int i = 0; i < 10; ++i) {
         d.m_fX[size_t(i)] = float(i);

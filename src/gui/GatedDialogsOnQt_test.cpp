@@ -9,11 +9,11 @@
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
 #include "techniques/SeriesDialog.h"
-#include "series/VariantDialogs.h"
+#include "series/GatedDialogs.h"
 
 namespace {
 
-TEST(VariantDialogsOnQt, EveryClassShowsEveryControl) {
+TEST(GatedDialogsOnQt, EveryClassShowsEveryControl) {
     int shown = 0;
     for (const VariantFamily& f : VariantDialogFamilies()) {
         for (const SeriesDialogSpec& s : f.tables) {

@@ -1,4 +1,4 @@
-#include "series/StepVariant.h"
+#include "series/CtrlStep29C.h"
 
 #include "control/ControlTexts.h"
 #include "control/Step.h"

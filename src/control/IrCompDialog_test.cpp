@@ -1,6 +1,6 @@
 // The iR compensation dialog: which enable choices the setup allows, the next-run check and
 // the manual resistance's range.
-#include "control/IRComp2.h"
+#include "control/IrCompDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/RecordingDrawContext.h"
-#include "series/RotPlotScene.h"
-#include "series/SecmRotPlot3D.h"
+#include "probe/RotPlotScene.h"
+#include "probe/SecmRotPlot3D.h"
 
 using Kind = RecordingDrawContext::Kind;
 

@@ -1,4 +1,4 @@
-#include "series/RunStatusVariants.h"
+#include "series/RunStatusDialogs.h"
 
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/SeriesTexts.h"
