@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
 #include "series/MultiChannelRetrieve.h"
 
 namespace {

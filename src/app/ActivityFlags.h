@@ -14,3 +14,15 @@ extern int g_bSyncToolbarOnPaint;    // the next paint sends command 32992 to th
 extern int g_bEditMechanismPending;  // the next paint opens the CV simulation dialog
 extern int g_bSkipNextPortOpen;      // one-shot: the next port opening is skipped
 extern int g_bCircuitEditable;       // the circuit editor takes the mouse and pointer moves
+// Set by the link while an exchange with the instrument is under way (a run, a batch, a
+// firmware upload pumping messages): the idle port check leaves the port alone then.
+extern int g_bLinkExchangeActive;
+// The channel shown (1..8) and the all-channels view of the eight-channel instrument.
+extern int g_nChannel;
+extern int g_bAllChannels;
+// One view refresh of the active document is pending (set when simulation mode ends).
+extern int g_bRefreshOnIdle;
+// Count of idle macro starts.
+extern int g_nIdleMacroRuns;
+// Set by the application when the program closes (ends the idle macro's repeated runs).
+extern int g_bProgramClosing;

@@ -2,7 +2,6 @@
 
 #include "app/AppIds.h"
 #include "app/DocHost.h"
-#include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "app/ActivityFlags.h"

@@ -323,7 +323,7 @@ int FillZeroTables(int techniqueId, int pointCount, const std::vector<float>& po
     return 1;
 }
 
-void CEcDoc::ReleaseZplotSource() {
+void DocPlotState::ReleaseZplotSource() {
     m_zplotSource.Release();
 }
 
@@ -352,11 +352,13 @@ void CEcDoc::FailAllocationForTests(int afterArrays) {
 void CEcDoc::SetDefaultParameters() {
     DocSetDefaultParameters(*this);
 }
-void CEcDoc::CopySetupToData() {
-    DocCopySetupToData(*this);
+void DocDataSet::CopySetupToData() {
+    CEcDoc& doc = DocOf(*this);
+    DocCopySetupToData(doc);
 }
-void CEcDoc::CopyDataToSetup() {
-    DocCopyDataToSetup(*this);
+void DocDataSet::CopyDataToSetup() {
+    CEcDoc& doc = DocOf(*this);
+    DocCopyDataToSetup(doc);
 }
 
 // ---- framework side -----------------------------------------------------------------------
@@ -376,16 +378,16 @@ int CEcDoc::OnCloseDocument() {
     return 1;
 }
 
-void CEcDoc::AddView(ViewSurface* view) {
+void DocViews::AddView(ViewSurface* view) {
     if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end())
         m_views.push_back(view);
 }
 
-void CEcDoc::RemoveView(ViewSurface* view) {
+void DocViews::RemoveView(ViewSurface* view) {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
 }
 
-void CEcDoc::UpdateAllViews() {
+void DocViews::UpdateAllViews() {
     for (ViewSurface* v : m_views) v->Invalidate();
 }
 
@@ -509,20 +511,21 @@ void CEcDoc::BuildCommandTable() {
     for (DocRegistrar registrar : Registrars()) registrar(*this);
 }
 
-void CEcDoc::MarkRunOverflow(bool overflowed) {
+void DocDataSet::MarkRunOverflow(bool overflowed) {
     const EcParamBlock& s = m_setup;
     m_bRunOverflowed = overflowed ? 1 : 0;
     const int stamp[6] = {s.DateTime1, s.DateTime2, s.DateTime3, s.DateTime4, s.DateTime5, s.DateTime6};
     std::copy(std::begin(stamp), std::end(stamp), m_overflowStamp);
 }
 
-bool CEcDoc::DataOverflowed() const {
+bool DocDataSet::DataOverflowed() const {
     const EcParamBlock& d = m_data;
     const int stamp[6] = {d.DateTime1, d.DateTime2, d.DateTime3, d.DateTime4, d.DateTime5, d.DateTime6};
     return m_bRunOverflowed && std::equal(std::begin(stamp), std::end(stamp), m_overflowStamp);
 }
 
-void CEcDoc::StampNewDataSet() {
+void DocDataSet::StampNewDataSet() {
+    CEcDoc& doc = DocOf(*this);
     EcParamBlock& s = m_setup;
     m_bRunOverflowed = 0;  // the new data set has its own readings
     const LocalDateTime now = GetLocalDateTime();
@@ -540,7 +543,7 @@ void CEcDoc::StampNewDataSet() {
     m_fitResult = 0;
     m_fitError = 1e38f;
     m_cvFitError = 0;
-    m_bCvFitResult = 0;
-    m_fCvFitError = 1e38f;
-    m_cvFitResults.reactionCount = 0;
+    doc.m_bCvFitResult = 0;
+    doc.m_fCvFitError = 1e38f;
+    doc.m_cvFitResults.reactionCount = 0;
 }

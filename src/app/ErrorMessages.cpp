@@ -4,7 +4,8 @@
 #include "app/ActivityFlags.h"
 #include "platform/Ui.h"
 
-void CEcDoc::ShowError(unsigned code) {
+void DocRunState::ShowError(unsigned code) {
+    CEcDoc& doc = DocOf(*this);
     using namespace AppTexts;
     if (!m_bShowErrors) return;
     // Port failures of the start-up scan stay quiet until start-up is complete.
@@ -14,7 +15,7 @@ void CEcDoc::ShowError(unsigned code) {
         return;
     std::string text;
     if (code == kErrWorkFileType || code == kErrWorkFileLength)
-        text = m_strWorkFileName + kErrors[code];
+        text = doc.m_strWorkFileName + kErrors[code];
     else if (code < unsigned(kErrorCount))
         text = kErrors[code];
     MessageBeep(0);
@@ -29,7 +30,7 @@ void CEcDoc::ShowPiezoVoltageWarning(int code) {
     ShowMessage(text, kCaptionWarning, MB_OK | MB_ICONWARNING);
 }
 
-void CEcDoc::ClearResultMarkers() {
+void DocPlotState::ClearResultMarkers() {
     m_bZoomed = 0;
     m_nMarkState1 = m_nMarkState2 = m_nManualResultsMode = 0;
     m_bManualResults = 0;

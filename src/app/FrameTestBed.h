@@ -13,7 +13,6 @@
 #include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "app/MainFrame.h"
-#include "app/EcDoc.h"
 #include "platform/Locations.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"

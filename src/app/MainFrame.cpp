@@ -4,7 +4,6 @@
 
 #include "app/AppIds.h"
 #include "app/EcApp.h"
-#include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "app/ActivityFlags.h"
 #include "platform/Ui.h"

@@ -33,7 +33,7 @@ bool Blocked(const CEcDoc& doc) {
 
 void CEcDoc::AddControlCommands() {
     using namespace AppIds;
-    auto on = [this](int id, void (CEcDoc::*handler)()) {
+    auto on = [this](int id, auto handler) {
         if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
     };
     on(ID_SETUP_TECHNIQUE, &CEcDoc::OnSetupTechnique);

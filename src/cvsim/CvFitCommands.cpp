@@ -1,6 +1,11 @@
 #include <algorithm>
 
-#include "app/EcDoc.h"
+#include "app/DocCvSimSettings.h"
+#include "app/DocViews.h"
+#include "app/DocDataSet.h"
+#include "app/DocEngines.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunState.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitSteps.h"
 #include "cvsim/CvFitTexts.h"
@@ -12,64 +17,67 @@
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
 
-void CEcDoc::OnUpdateSimCvfitting(CommandState& s) {
-    const int t = m_setup.TechniqueId;
-    s.Enable(!m_bRunning && (t == TechniqueId::Cv || t == TechniqueId::Lsv) && g_nCvFitDepth < 1);
+void DocCvSimSettings::OnUpdateSimCvfitting(CommandState& s) {
+    CEcDoc& doc = DocOf(*this);
+    const int t = DataSetOf(doc).m_setup.TechniqueId;
+    s.Enable(!RunStateOf(doc).m_bRunning && (t == TechniqueId::Cv || t == TechniqueId::Lsv) && g_nCvFitDepth < 1);
 }
 
-void CEcDoc::OnSimCvfitting() {
-    if (m_setup.TechniqueId == TechniqueId::ProbeApproach || m_setup.TechniqueId == TechniqueId::ProbeScan) {
-        if (PacCurveCommand()) PacCurveCommand()(*this, 1);
+void DocCvSimSettings::OnSimCvfitting() {
+    CEcDoc& doc = DocOf(*this);
+    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::ProbeApproach || DataSetOf(doc).m_setup.TechniqueId == TechniqueId::ProbeScan) {
+        if (PacCurveCommand()) PacCurveCommand()(doc, 1);
         return;
     }
-    if (m_setup.PointCount == 0) {
-        ShowError(37);
+    if (DataSetOf(doc).m_setup.PointCount == 0) {
+        RunStateOf(doc).ShowError(37);
         return;
     }
     // A simulation that took the place of the measured data would only be fitted to itself.
-    if (m_data.SourceSimulation && !m_data.SourceExperiment && GetPathName().empty()) {
+    if (DataSetOf(doc).m_data.SourceSimulation && !DataSetOf(doc).m_data.SourceExperiment && DataSetOf(doc).GetPathName().empty()) {
         ShowMessage(CvFitText::kSimulatedData, CvFitText::kCaptionError, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    CCvFitEngine& fit = *m_cvFit;
-    fit.SetFitting(0, m_cvFitResults.fitting);
-    m_fitResult = 0;
+    CCvFitEngine& fit = *EnginesOf(doc).m_cvFit;
+    fit.SetFitting(0, PlotStateOf(doc).m_cvFitResults.fitting);
+    DataSetOf(doc).m_fitResult = 0;
     fit.m_bStopRequest = 0;
     fit.m_bFitRequest = 1;
     // The view's next paint runs the fit (CV data only).
-    UpdateAllViews();
+    ViewsOf(doc).UpdateAllViews();
     PumpMessages();
     // Later paints must not fit again.
     fit.m_bStopRequest = 1;
     fit.m_bFitRequest = 0;
-    fit.SetFitting(0, m_cvFitResults.fitting);
+    fit.SetFitting(0, PlotStateOf(doc).m_cvFitResults.fitting);
 }
 
 void RegisterCvFitSteps() {
-    DataFileDoc::CommitSteps().showFitResults = [](CEcDoc& doc) { doc.PublishCvFitResults(); };
+    DataFileDoc::CommitSteps().showFitResults = [](CEcDoc& doc) { CvSimSettingsOf(doc).PublishCvFitResults(); };
 }
 
-void CEcDoc::PublishCvFitResults() {
-    CvFitResults& r = m_cvFitResults;
-    m_bCvFitResult = m_fitResult != 0;
-    m_fCvFitError = m_fitResult ? m_fitError : 1e38f;
-    r.reactionCount = m_fitResult ? std::clamp(m_nSimMechCount2, 0, 13) : 0;
+void DocCvSimSettings::PublishCvFitResults() {
+    CEcDoc& doc = DocOf(*this);
+    DocPlotState::CvFitResults& r = PlotStateOf(doc).m_cvFitResults;
+    PlotStateOf(doc).m_bCvFitResult = DataSetOf(doc).m_fitResult != 0;
+    PlotStateOf(doc).m_fCvFitError = DataSetOf(doc).m_fitResult ? DataSetOf(doc).m_fitError : 1e38f;
+    r.reactionCount = DataSetOf(doc).m_fitResult ? std::clamp(m_nSimMechCount2, 0, 13) : 0;
     for (int j = 1; j <= 14; ++j) {
-        CvFitReaction& q = r.reactions[j - 1];
-        q = CvFitReaction{};
+        DocPlotState::CvFitReaction& q = r.reactions[j - 1];
+        q = DocPlotState::CvFitReaction{};
         if (j > r.reactionCount) continue;
         q.kind = IsElectronTransferLine(m_nSimMatrix, j) ? 1 : 3;
-        q.rate = m_fitKfKo[j - 1];
-        q.second = m_fitKbEo[j - 1];
-        q.alpha = m_fitAlpha[j - 1];
+        q.rate = DataSetOf(doc).m_fitKfKo[j - 1];
+        q.second = DataSetOf(doc).m_fitKbEo[j - 1];
+        q.alpha = DataSetOf(doc).m_fitAlpha[j - 1];
     }
-    r.capacitance = m_fitCapacitance;
+    r.capacitance = DataSetOf(doc).m_fitCapacitance;
     r.capacitanceFixed = 0;
     r.capacitanceOff = m_bSimDimensionless;
     // A fit of this session left its window in the engine; a loaded fit shows the scan range.
-    CCvFitEngine& fit = *m_cvFit;
-    if (m_fitResult && fit.m_fFitLimitLow == 0 && fit.m_fFitLimitHigh == 0) {
-        fit.m_fFitLimitLow = m_data.LowE;
-        fit.m_fFitLimitHigh = m_data.HighE;
+    CCvFitEngine& fit = *EnginesOf(doc).m_cvFit;
+    if (DataSetOf(doc).m_fitResult && fit.m_fFitLimitLow == 0 && fit.m_fFitLimitHigh == 0) {
+        fit.m_fFitLimitLow = DataSetOf(doc).m_data.LowE;
+        fit.m_fFitLimitHigh = DataSetOf(doc).m_data.HighE;
     }
 }

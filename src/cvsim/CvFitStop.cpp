@@ -1,13 +1,13 @@
 #include "cvsim/CvFitStop.h"
 
-#include "app/EcDoc.h"
+#include "app/DocEngines.h"
 #include "cvsim/CvFitEngine.h"
 #include "run/RunHooks.h"
 
 void RegisterCvFitStop() {
     StopFitHook() = [](CEcDoc& doc) {
-        if (!doc.m_cvFit || !doc.m_cvFit->m_bFitting) return false;
-        doc.m_cvFit->m_bStopRequest = 1;
+        if (!EnginesOf(doc).m_cvFit || !EnginesOf(doc).m_cvFit->m_bFitting) return false;
+        EnginesOf(doc).m_cvFit->m_bStopRequest = 1;
         return true;
     };
 }

@@ -6,7 +6,7 @@ void CEcDoc::AddSimCommands() {
     using namespace AppIds;
     if (CommandEntry* e = m_commands.Find(ID_SIM_CVFITTING))
         e->update = [this](CommandState& s) { OnUpdateSimCvfitting(s); };
-    auto on = [this](int id, void (CEcDoc::*handler)()) {
+    auto on = [this](int id, auto handler) {
         if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
     };
     on(ID_SIM_MECHANISM, &CEcDoc::OnSimMechanism);

@@ -1,23 +1,26 @@
-#include "app/EcDoc.h"
+#include "app/DocCvSimSettings.h"
+#include "app/DocDataSet.h"
+#include "app/DocRunState.h"
 #include "cvsim/SimDialogExchange.h"
 #include "cvsim/SimDlg.h"
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
 
-void CEcDoc::EditCvSimulation(DrawContext&) {
-    if (m_bRunning) return;
+void DocCvSimSettings::EditCvSimulation(DrawContext&) {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).m_bRunning) return;
     CSimDlg dlg;
-    if (m_setup.TechniqueId == TechniqueId::Impedance) return;
-    FillSimDialog(*this, dlg);
+    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance) return;
+    FillSimDialog(doc, dlg);
     if (CurrentUi().DoModal(dlg) != IDOK) return;
     // The parse first: a reaction whose line changed kind takes back its defaults.
     dlg.m_mechanismWork = dlg.m_mechanism;
     const int parsed = dlg.ParseMechanism();
-    TakeSimDialogValues(dlg, *this);
+    TakeSimDialogValues(dlg, doc);
     // The species and reaction tables follow only a mechanism that parses and whose
     // kinetics and equilibrium hold; the dialog has reported any failure.
     if (!parsed) return;
     dlg.BuildReactions();
     dlg.ComputeThermodynamics();
-    if (dlg.CheckKinetics() && dlg.UpdateEquilibrium()) TakeSimMechanism(dlg, *this);
+    if (dlg.CheckKinetics() && dlg.UpdateEquilibrium()) TakeSimMechanism(dlg, doc);
 }

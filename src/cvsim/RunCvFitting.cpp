@@ -3,7 +3,12 @@
 #include <cstdint>
 #include <iterator>
 
-#include "app/EcDoc.h"
+#include "app/DocCvSimSettings.h"
+#include "app/DocDataSet.h"
+#include "app/DocEngines.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitTexts.h"
@@ -24,13 +29,13 @@ int Logical(double v) {
 }
 
 bool DataChanged(CEcDoc& doc, const CCvFitEngine& fit, long n) {
-    const std::string& file = doc.GetPathName();
-    if (doc.m_strFittedFile != file) {
-        doc.m_strFittedFile = file;
+    const std::string& file = DataSetOf(doc).GetPathName();
+    if (CvSimSettingsOf(doc).m_strFittedFile != file) {
+        CvSimSettingsOf(doc).m_strFittedFile = file;
         return true;
     }
     if (fit.m_nPoints != n) return true;
-    const float* Y = doc.m_pDataY.get();
+    const float* Y = DataSetOf(doc).m_pDataY.get();
     for (long i = 0; i < n; ++i)
         if (fit.m_measured[size_t(i)] != Y[i]) return true;
     return false;
@@ -38,17 +43,17 @@ bool DataChanged(CEcDoc& doc, const CCvFitEngine& fit, long n) {
 
 // Loads the measured curve and its scan into the engine; false when the current is flat.
 bool LoadMeasuredData(CEcDoc& doc, CCvFitEngine& fit, long n) {
-    const EcParamBlock& d = doc.m_data;
+    const EcParamBlock& d = DataSetOf(doc).m_data;
     for (int j = 1; j <= 13; ++j) {
-        fit.m_inKfKo[j] = doc.m_fSimTableA[j];
-        fit.m_inKbEo[j] = doc.m_fSimTableB[j];
-        fit.m_inAlpha[j] = doc.m_fSimTableC[j];
+        fit.m_inKfKo[j] = CvSimSettingsOf(doc).m_fSimTableA[j];
+        fit.m_inKbEo[j] = CvSimSettingsOf(doc).m_fSimTableB[j];
+        fit.m_inAlpha[j] = CvSimSettingsOf(doc).m_fSimTableC[j];
     }
-    fit.m_inCapacitance = doc.m_fSimCapacitance;
-    fit.m_nSystem = doc.m_nSimSystem;
+    fit.m_inCapacitance = CvSimSettingsOf(doc).m_fSimCapacitance;
+    fit.m_nSystem = CvSimSettingsOf(doc).m_nSimSystem;
     fit.LoadPoints(n);
-    const float* X = doc.m_pDataX.get();
-    const float* Y = doc.m_pDataY.get();
+    const float* X = DataSetOf(doc).m_pDataX.get();
+    const float* Y = DataSetOf(doc).m_pDataY.get();
     float largest = -1e20f, smallest = 1e20f;
     fit.m_nMaxIndex = fit.m_nMinIndex = -1;
     for (long i = 0; i < n; ++i) {
@@ -69,68 +74,68 @@ bool LoadMeasuredData(CEcDoc& doc, CCvFitEngine& fit, long n) {
     fit.m_initPN = float(d.InitPN);
     fit.m_segments = float(d.SweepSegments);
     fit.m_sampleInterval = d.SampleInterval;
-    fit.m_bDimensionless = doc.m_bSimDimensionless;
-    doc.m_bSimEquilibrium = 1;
+    fit.m_bDimensionless = CvSimSettingsOf(doc).m_bSimDimensionless;
+    CvSimSettingsOf(doc).m_bSimEquilibrium = 1;
     fit.m_nReactions = 0;
     std::fill(std::begin(fit.m_reactionText), std::begin(fit.m_reactionText) + 104, int16_t(0));
     bool any = false;
-    for (int p = 1; p <= 9; ++p) any = any || doc.m_fSimTableD[p] > 0;
-    if (!any) doc.m_fSimTableD[1] = 0.001f;
+    for (int p = 1; p <= 9; ++p) any = any || CvSimSettingsOf(doc).m_fSimTableD[p] > 0;
+    if (!any) CvSimSettingsOf(doc).m_fSimTableD[1] = 0.001f;
     return true;
 }
 
 // The mechanism and its values, loaded before every fit.
 void LoadMechanism(const CEcDoc& doc, CCvFitEngine& fit) {
-    fit.m_nSystem = doc.m_nSimSystem;
-    fit.m_nReactions = std::clamp(doc.m_nSimMechCount2, 0, 13);
+    fit.m_nSystem = CvSimSettingsOf(doc).m_nSimSystem;
+    fit.m_nReactions = std::clamp(CvSimSettingsOf(doc).m_nSimMechCount2, 0, 13);
     std::fill(std::begin(fit.m_reactionText), std::end(fit.m_reactionText), int16_t(0));
-    std::copy_n(doc.m_nSimMatrix, 8 * fit.m_nReactions, fit.m_reactionText);
-    fit.m_nSpecies = std::clamp(doc.m_nSimMechCount1, 0, 9);
+    std::copy_n(CvSimSettingsOf(doc).m_nSimMatrix, 8 * fit.m_nReactions, fit.m_reactionText);
+    fit.m_nSpecies = std::clamp(CvSimSettingsOf(doc).m_nSimMechCount1, 0, 9);
     std::fill(std::begin(fit.m_speciesLetter), std::end(fit.m_speciesLetter), int16_t(0));
-    std::copy_n(doc.m_nSimCodes, fit.m_nSpecies + 1, fit.m_speciesLetter);
+    std::copy_n(CvSimSettingsOf(doc).m_nSimCodes, fit.m_nSpecies + 1, fit.m_speciesLetter);
     if (fit.m_nSystem == 0) {
         for (int p = 1; p <= fit.m_nSpecies; ++p) {
-            double D = doc.m_fSimTableE[p];
+            double D = CvSimSettingsOf(doc).m_fSimTableE[p];
             if (!(D > 0)) D = 5e-6;
             else if (D > 0.001) D = 0.001;
             else if (D < 1e-20) D = 1e-20;
             fit.m_diffCoef[p] = D;
         }
     }
-    fit.m_temperature = doc.m_fSimTemperature;
+    fit.m_temperature = CvSimSettingsOf(doc).m_fSimTemperature;
     for (int j = 1; j <= 13; ++j) {
-        fit.m_docKfKo[j] = doc.m_fSimTableA[j];
-        fit.m_docKbEo[j] = doc.m_fSimTableB[j];
-        fit.m_docAlpha[j] = doc.m_fSimTableC[j];
+        fit.m_docKfKo[j] = CvSimSettingsOf(doc).m_fSimTableA[j];
+        fit.m_docKbEo[j] = CvSimSettingsOf(doc).m_fSimTableB[j];
+        fit.m_docAlpha[j] = CvSimSettingsOf(doc).m_fSimTableC[j];
     }
-    fit.m_docCapacitance = doc.m_fSimCapacitance;
-    fit.m_bDimensionless = doc.m_bSimDimensionless;
+    fit.m_docCapacitance = CvSimSettingsOf(doc).m_fSimCapacitance;
+    fit.m_bDimensionless = CvSimSettingsOf(doc).m_bSimDimensionless;
 }
 
 float Significant(double v) { return std::fabs(v) < 1e-5 ? 0.0f : float(v); }
 
 // The engine's result becomes the document's values and the data set's second curve.
 void StoreFitResult(CEcDoc& doc, const CCvFitEngine& fit, long n) {
-    doc.m_nDisplayMode = 0;
-    doc.m_setup.SourceFit = doc.m_data.SourceFit = 1;
-    doc.m_fitError = doc.m_cvFitError = float(fit.m_bestError);
+    PlotStateOf(doc).m_nDisplayMode = 0;
+    DataSetOf(doc).m_setup.SourceFit = DataSetOf(doc).m_data.SourceFit = 1;
+    DataSetOf(doc).m_fitError = DataSetOf(doc).m_cvFitError = float(fit.m_bestError);
     const int R = std::clamp(fit.m_nReactions, 0, 13);
-    std::copy_n(fit.m_reactionText, 8 * R, doc.m_nSimMatrix);
+    std::copy_n(fit.m_reactionText, 8 * R, CvSimSettingsOf(doc).m_nSimMatrix);
     const int determined = std::clamp(fit.m_nDetermined, 0, 13);
     for (int j = 1; j <= R; ++j) {
         // The stored tables list reaction j at j - 1; the simulator's tables at j.
-        doc.m_fitKfKo[j - 1] = doc.m_fSimTableA[j] = Significant(fit.m_kfKo[j]);
+        DataSetOf(doc).m_fitKfKo[j - 1] = CvSimSettingsOf(doc).m_fSimTableA[j] = Significant(fit.m_kfKo[j]);
         const int* list = fit.m_determined + 1;
         const bool isDetermined = std::find(list, list + determined, j) != list + determined;
-        doc.m_fitKbEo[j - 1] = doc.m_fSimTableB[j] = isDetermined ? 1e-8f : Significant(fit.m_kbEo[j]);
+        DataSetOf(doc).m_fitKbEo[j - 1] = CvSimSettingsOf(doc).m_fSimTableB[j] = isDetermined ? 1e-8f : Significant(fit.m_kbEo[j]);
         if (fit.m_kind[j] == 1 || fit.m_kind[j] == 2)
-            doc.m_fitAlpha[j - 1] = doc.m_fSimTableC[j] = float(fit.m_alpha[j]);
+            DataSetOf(doc).m_fitAlpha[j - 1] = CvSimSettingsOf(doc).m_fSimTableC[j] = float(fit.m_alpha[j]);
     }
-    doc.m_fitCapacitance = doc.m_fSimCapacitance = float(fit.m_capacitance);
-    float* AX = doc.m_pAcqX.get();
-    float* AY = doc.m_pAcqY.get();
-    float* DX = doc.m_pDataX.get();
-    float* DY = doc.m_pDataY.get();
+    DataSetOf(doc).m_fitCapacitance = CvSimSettingsOf(doc).m_fSimCapacitance = float(fit.m_capacitance);
+    float* AX = DataSetOf(doc).m_pAcqX.get();
+    float* AY = DataSetOf(doc).m_pAcqY.get();
+    float* DX = DataSetOf(doc).m_pDataX.get();
+    float* DY = DataSetOf(doc).m_pDataY.get();
     for (long i = 0; i < n; ++i) {
         const float sim = size_t(i) < fit.m_simulated.size() ? fit.m_simulated[size_t(i)] : 0.0f;
         DX[n + i] = AX[n + i] = AX[i];
@@ -140,20 +145,21 @@ void StoreFitResult(CEcDoc& doc, const CCvFitEngine& fit, long n) {
 
 }  // namespace
 
-void CEcDoc::RunCvFitting(DrawContext& dc) {
-    CCvFitEngine& fit = *m_cvFit;
+void DocCvSimSettings::RunCvFitting(DrawContext& dc) {
+    CEcDoc& doc = DocOf(*this);
+    CCvFitEngine& fit = *EnginesOf(doc).m_cvFit;
     if (m_nSimSystem != 0 && m_nSimSystem != 1) {
-        ShowError(16);
+        RunStateOf(doc).ShowError(16);
         return;
     }
-    const long n = m_setup.PointCount;
+    const long n = DataSetOf(doc).m_setup.PointCount;
     // The engine holds 130000 points, and the fitted curve needs the second half of arrays
     // of the document's capacity.
-    if (n > kCvFitMaxPoints || 2 * n > m_nCapacity || !m_pDataY || !m_pAcqY) {
+    if (n > kCvFitMaxPoints || 2 * n > DataSetOf(doc).m_nCapacity || !DataSetOf(doc).m_pDataY || !DataSetOf(doc).m_pAcqY) {
         ShowMessage(CvFitText::kTooManyPoints, CvFitText::kCaptionError, MB_OK | MB_ICONERROR);
         fit.m_bStopRequest = 1;
         fit.m_bFitRequest = 0;
-        fit.SetFitting(0, m_cvFitResults.fitting);
+        fit.SetFitting(0, PlotStateOf(doc).m_cvFitResults.fitting);
         return;
     }
     CurrentUi().SetCursor(CursorKind::Wait);
@@ -167,19 +173,19 @@ void CEcDoc::RunCvFitting(DrawContext& dc) {
     const int ownEquilibrium = m_bSimEquilibrium;
     bool fitSetEquilibrium = false;
     auto leave = [&] {
-        fit.SetFitting(0, m_cvFitResults.fitting);
+        fit.SetFitting(0, PlotStateOf(doc).m_cvFitResults.fitting);
         g_strCvFitTitle.clear();
         --g_nCvFitDepth;
         if (fitSetEquilibrium) m_bSimEquilibrium = ownEquilibrium;
     };
-    g_strCvFitTitle = GetTitle();
+    g_strCvFitTitle = DataSetOf(doc).GetTitle();
     fit.m_bFitRequest = 0;
-    fit.SetFitting(1, m_cvFitResults.fitting);
+    fit.SetFitting(1, PlotStateOf(doc).m_cvFitResults.fitting);
     fit.m_bDataChanged = 0;
-    if (DataChanged(*this, fit, n)) {
+    if (DataChanged(doc, fit, n)) {
         fit.m_bDataChanged = 1;
         fitSetEquilibrium = ownEquilibrium == 0;
-        if (!LoadMeasuredData(*this, fit, n)) {
+        if (!LoadMeasuredData(doc, fit, n)) {
             leave();
             return;
         }
@@ -192,37 +198,37 @@ void CEcDoc::RunCvFitting(DrawContext& dc) {
         leave();
         return;
     }
-    LoadMechanism(*this, fit);
-    m_setup.SourceFit = m_data.SourceFit;
-    m_data.SourceFit = 0;
+    LoadMechanism(doc, fit);
+    DataSetOf(doc).m_setup.SourceFit = DataSetOf(doc).m_data.SourceFit;
+    DataSetOf(doc).m_data.SourceFit = 0;
     for (long i = n; i < 2 * n; ++i) {
-        m_pAcqY[size_t(i)] = m_pDataY[size_t(i)];
-        m_pDataY[size_t(i)] = 0;
+        DataSetOf(doc).m_pAcqY[size_t(i)] = DataSetOf(doc).m_pDataY[size_t(i)];
+        DataSetOf(doc).m_pDataY[size_t(i)] = 0;
     }
-    UpdateAllViews();
-    m_fitResult = 0;
-    m_fitError = 1e38f;
+    ViewsOf(doc).UpdateAllViews();
+    DataSetOf(doc).m_fitResult = 0;
+    DataSetOf(doc).m_fitError = 1e38f;
 
-    m_fitResult = fit.Fit(dc);
+    DataSetOf(doc).m_fitResult = fit.Fit(dc);
     FitBeeps();
-    fit.SetFitting(0, m_cvFitResults.fitting);
-    if (m_fitResult) {
-        StoreFitResult(*this, fit, n);
+    fit.SetFitting(0, PlotStateOf(doc).m_cvFitResults.fitting);
+    if (DataSetOf(doc).m_fitResult) {
+        StoreFitResult(doc, fit, n);
     } else {
-        m_data.SourceFit = m_setup.SourceFit;
-        for (long i = n; i < 2 * n; ++i) m_pDataY[size_t(i)] = m_pAcqY[size_t(i)];
+        DataSetOf(doc).m_data.SourceFit = DataSetOf(doc).m_setup.SourceFit;
+        for (long i = n; i < 2 * n; ++i) DataSetOf(doc).m_pDataY[size_t(i)] = DataSetOf(doc).m_pAcqY[size_t(i)];
     }
     PublishCvFitResults();
-    if (m_fitResult) {
+    if (DataSetOf(doc).m_fitResult) {
         // What the user held fixed is drawn in its own colour.
-        for (int j = 1; j <= m_cvFitResults.reactionCount; ++j) {
-            CvFitReaction& q = m_cvFitResults.reactions[j - 1];
+        for (int j = 1; j <= PlotStateOf(doc).m_cvFitResults.reactionCount; ++j) {
+            DocPlotState::CvFitReaction& q = PlotStateOf(doc).m_cvFitResults.reactions[j - 1];
             q.rateFixed = fit.m_fixKfKo[j];
             q.secondFixed = fit.m_fixKbEo[j];
             q.alphaFixed = fit.m_fixAlpha[j];
         }
-        m_cvFitResults.capacitanceFixed = fit.m_bCapacitanceFix;
+        PlotStateOf(doc).m_cvFitResults.capacitanceFixed = fit.m_bCapacitanceFix;
     }
     leave();
-    UpdateAllViews();
+    ViewsOf(doc).UpdateAllViews();
 }

@@ -1,7 +1,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/EcDoc.h"
+#include "app/DocCvSimSettings.h"
+#include "app/DocDataSet.h"
+#include "app/DocFileNames.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunSettings.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "cvsim/CvSimEngine.h"
 #include "cvsim/CvSimLiveTexts.h"
@@ -20,16 +26,16 @@ void ClearRunControlRequests() {
 
 // The document's simulation settings as the kernel takes them.
 void FillEngineInputs(const CEcDoc& doc, CCvSimEngine& engine) {
-    const EcParamBlock& s = doc.m_setup;
+    const EcParamBlock& s = DataSetOf(doc).m_setup;
     CvKernelInputs& in = engine.m_in;
-    in.m_system = doc.m_nSimSystem;
-    in.m_bDimensionless = doc.m_bSimDimensionless;
-    in.m_nSpecies = doc.m_nSimMechCount1;
-    in.m_nReactions = doc.m_nSimMechCount2;
-    for (int p = 0; p < 10; ++p) in.m_speciesLetter[size_t(p)] = uint16_t(doc.m_nSimCodes[p]);
+    in.m_system = CvSimSettingsOf(doc).m_nSimSystem;
+    in.m_bDimensionless = CvSimSettingsOf(doc).m_bSimDimensionless;
+    in.m_nSpecies = CvSimSettingsOf(doc).m_nSimMechCount1;
+    in.m_nReactions = CvSimSettingsOf(doc).m_nSimMechCount2;
+    for (int p = 0; p < 10; ++p) in.m_speciesLetter[size_t(p)] = uint16_t(CvSimSettingsOf(doc).m_nSimCodes[p]);
     for (int k = 1; k <= 13; ++k)
         for (int c = 0; c < 8; ++c)
-            in.m_reactionText[size_t(k)][size_t(c)] = uint16_t(doc.m_nSimMatrix[8 * (k - 1) + c]);
+            in.m_reactionText[size_t(k)][size_t(c)] = uint16_t(CvSimSettingsOf(doc).m_nSimMatrix[8 * (k - 1) + c]);
     in.m_initE = s.InitE;
     in.m_highE = s.HighE;
     in.m_lowE = s.LowE;
@@ -37,31 +43,31 @@ void FillEngineInputs(const CEcDoc& doc, CCvSimEngine& engine) {
     in.m_scanRate = s.ScanRate;
     in.m_sweepSegments = s.SweepSegments2;  // Sweep Segments; Segment reports what ran
     in.m_sampleInterval = s.SampleInterval;
-    in.m_temperature = doc.m_fSimTemperature;
+    in.m_temperature = CvSimSettingsOf(doc).m_fSimTemperature;
     in.m_area = s.PlotScale2;  // the electrode area of Graph Options and the simulation
-    in.m_capacitance = doc.m_fSimCapacitance;
-    in.m_resistance = doc.m_fSimResistance;
+    in.m_capacitance = CvSimSettingsOf(doc).m_fSimCapacitance;
+    in.m_resistance = CvSimSettingsOf(doc).m_fSimResistance;
     for (size_t k = 0; k < 14; ++k) {
-        in.m_kfKo[k] = doc.m_fSimTableA[k];
-        in.m_kbEo[k] = doc.m_fSimTableB[k];
-        in.m_alpha[k] = doc.m_fSimTableC[k];
+        in.m_kfKo[k] = CvSimSettingsOf(doc).m_fSimTableA[k];
+        in.m_kbEo[k] = CvSimSettingsOf(doc).m_fSimTableB[k];
+        in.m_alpha[k] = CvSimSettingsOf(doc).m_fSimTableC[k];
     }
     for (size_t p = 0; p < 10; ++p) {
-        in.m_conc[p] = doc.m_bSimEquilibrium ? doc.m_eqConc[p] : doc.m_fSimTableD[p];
-        in.m_diffCoef[p] = doc.m_fSimTableE[p];
+        in.m_conc[p] = CvSimSettingsOf(doc).m_bSimEquilibrium ? CvSimSettingsOf(doc).m_eqConc[p] : CvSimSettingsOf(doc).m_fSimTableD[p];
+        in.m_diffCoef[p] = CvSimSettingsOf(doc).m_fSimTableE[p];
     }
     in.m_bCathodicPositive = g_bCathodicPositive;
-    in.m_nDataLength = doc.m_nCapacity;
+    in.m_nDataLength = DataSetOf(doc).m_nCapacity;
     engine.m_technique = s.TechniqueId;
     engine.m_finalE = s.FinalE;
-    engine.m_delayLoop = int(std::clamp(doc.m_delayLoop, 0.0f, 2e9f));
-    engine.m_bShowProfile = doc.m_bSimShowProfile;
-    engine.m_concRange = doc.m_concRange;
-    engine.m_distRange = doc.m_distRange;
+    engine.m_delayLoop = int(std::clamp(CvSimSettingsOf(doc).m_delayLoop, 0.0f, 2e9f));
+    engine.m_bShowProfile = CvSimSettingsOf(doc).m_bSimShowProfile;
+    engine.m_concRange = CvSimSettingsOf(doc).m_concRange;
+    engine.m_distRange = CvSimSettingsOf(doc).m_distRange;
     engine.m_bPotentialPositiveLeft = g_bPotentialAxisLeft;
     engine.m_bCurrentPositiveUp = g_bCurrentAxisUp;
-    engine.m_bFlipX = doc.m_bXAxisReverse;
-    engine.m_bFlipY = doc.m_bYAxisReverse;
+    engine.m_bFlipX = PlotStateOf(doc).m_bXAxisReverse;
+    engine.m_bFlipY = PlotStateOf(doc).m_bYAxisReverse;
 }
 
 // The data plot's look: grids, lines, frame and text colours, curve colours and fonts.
@@ -86,51 +92,53 @@ void FillEnginePlotSettings(CCvSimEngine& engine) {
 
 // Every electron transfer of the mechanism has ko = 0 (and there is one at least).
 bool NoElectronTransferRuns(const CEcDoc& doc) {
-    const int reactions = std::clamp(doc.m_nSimMechCount2, 0, 13);
+    const int reactions = std::clamp(CvSimSettingsOf(doc).m_nSimMechCount2, 0, 13);
     int transfers = 0;
     for (int j = 1; j <= reactions; ++j) {
-        if (!IsElectronTransferLine(doc.m_nSimMatrix, j)) continue;
+        if (!IsElectronTransferLine(CvSimSettingsOf(doc).m_nSimMatrix, j)) continue;
         ++transfers;
-        if (doc.m_fSimTableA[j] != 0) return false;
+        if (CvSimSettingsOf(doc).m_fSimTableA[j] != 0) return false;
     }
     return transfers > 0;
 }
 
 }  // namespace
 
-void CEcDoc::RunCvSimulation(DrawContext& dc) {
+void DocCvSimSettings::RunCvSimulation(DrawContext& dc) {
+    CEcDoc& doc = DocOf(*this);
     CCvSimEngine engine;
     ClearRunControlRequests();
-    Disp::ScanReversed(m_setup) = 0;
-    m_bRunning = 1;
+    Disp::ScanReversed(DataSetOf(doc).m_setup) = 0;
+    RunStateOf(doc).m_bRunning = 1;
     g_bBusy = 1;
-    FillEngineInputs(*this, engine);
+    FillEngineInputs(doc, engine);
     FillEnginePlotSettings(engine);
     const int ran = engine.Run(dc);
     ClearRunControlRequests();
-    m_bSimulating = 0;
-    m_bRunning = 0;
+    RunStateOf(doc).m_bSimulating = 0;
+    RunStateOf(doc).m_bRunning = 0;
     g_bBusy = 0;
-    Disp::ScanReversed(m_setup) = engine.m_bReversed;
+    Disp::ScanReversed(DataSetOf(doc).m_setup) = engine.m_bReversed;
     // The view shows the live page until a pass draws the data set (the new one, or the one
     // kept after a refusal).
-    UpdateAllViews();
+    ViewsOf(doc).UpdateAllViews();
     if (!ran) {
-        m_nDisplayMode = 0;
+        PlotStateOf(doc).m_nDisplayMode = 0;
         return;
     }
     LandSimulationResult(engine);
     // ko = 0 (the fresh mechanism's value) lets no electron cross: the plot holds the
     // charging current alone, a flat line or nothing at all. Said, so the empty plot is not
     // taken for a fault.
-    if (NoElectronTransferRuns(*this))
+    if (NoElectronTransferRuns(doc))
         ShowMessage(CvSimLiveText::kNoTransferRate, CvSimLiveText::kCaptionInform,
                     MB_OK | MB_ICONINFORMATION);
 }
 
-void CEcDoc::LandSimulationResult(const CvKernel& engine) {
-    EcParamBlock& s = m_setup;
-    StampNewDataSet();
+void DocCvSimSettings::LandSimulationResult(const CvKernel& engine) {
+    CEcDoc& doc = DocOf(*this);
+    EcParamBlock& s = DataSetOf(doc).m_setup;
+    DataSetOf(doc).StampNewDataSet();
     s.SampleInterval = engine.m_stepE;
     s.SweepSegments = engine.m_segments;
     s.PointCount = engine.m_nPoints;
@@ -145,14 +153,14 @@ void CEcDoc::LandSimulationResult(const CvKernel& engine) {
           &s.ProcPointModifying, &s.ProcBackgroundSubtraction, &s.ProcSignalAveraging,
           &s.ProcFourierSpectrum, &s.ProcXMath, &s.ProcYMath})
         *f = 0;
-    if (m_bClearNote) m_strNote.clear();
+    if (RunSettingsOf(doc).m_bClearNote) DataSetOf(doc).m_strNote.clear();
     if (s.TechniqueId == TechniqueId::Cv) {
-        m_nGraphWordA = 1;
+        PlotStateOf(doc).m_nGraphWordA = 1;
         s.PeakWord1 = 1;
         s.PeakWord2 = int32_t(engine.m_segments);
     } else {
-        m_nGraphWordA = 0;
-        m_nGraphWordB = m_nGraphWordD = 0;
+        PlotStateOf(doc).m_nGraphWordA = 0;
+        PlotStateOf(doc).m_nGraphWordB = PlotStateOf(doc).m_nGraphWordD = 0;
         s.SegmentSelect = s.PlotWord1 = s.PlotWord2 = 0;
     }
     s.MarkerWord1 = s.MarkerWord2 = s.MarkerWord3 = s.MarkerWord4 = 0;
@@ -160,18 +168,18 @@ void CEcDoc::LandSimulationResult(const CvKernel& engine) {
     s.DisplayFirstPoint = 0;
     s.DisplayLastPoint = s.PointCount;
     const size_t n =
-        std::min({size_t(m_nCapacity), engine.m_potential.size(), engine.m_current.size()});
-    if (m_pAcqX && m_pAcqY) {
-        std::copy_n(engine.m_potential.begin(), n, m_pAcqX.get());
-        std::copy_n(engine.m_current.begin(), n, m_pAcqY.get());
+        std::min({size_t(DataSetOf(doc).m_nCapacity), engine.m_potential.size(), engine.m_current.size()});
+    if (DataSetOf(doc).m_pAcqX && DataSetOf(doc).m_pAcqY) {
+        std::copy_n(engine.m_potential.begin(), n, DataSetOf(doc).m_pAcqX.get());
+        std::copy_n(engine.m_current.begin(), n, DataSetOf(doc).m_pAcqY.get());
     }
-    CopySetupToData();
+    DataSetOf(doc).CopySetupToData();
     // New data: the window stops standing for the file it was opened from (EcDoc.h).
-    m_strDataName = CvSimLiveText::kSimUnsaved;
-    SetTitle(CvSimLiveText::kSimUnsaved);
-    m_bDataSaved = 0;
-    ++m_nDataGeneration;
-    m_nDisplayMode = 0;
-    PrepareDisplayData();
+    FileNamesOf(doc).m_strDataName = CvSimLiveText::kSimUnsaved;
+    DataSetOf(doc).SetTitle(CvSimLiveText::kSimUnsaved);
+    RunStateOf(doc).m_bDataSaved = 0;
+    ++DataSetOf(doc).m_nDataGeneration;
+    PlotStateOf(doc).m_nDisplayMode = 0;
+    DataSetOf(doc).PrepareDisplayData();
     MessageBeep(MB_OK);
 }

@@ -2,8 +2,12 @@
 #include <iterator>
 
 #include "app/AppIds.h"
+#include "app/DocCvSimSettings.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "app/DocHost.h"
-#include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "cvsim/PacCurveHook.h"
@@ -13,22 +17,23 @@
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
 
-void CEcDoc::OnSimMechanism() {
-    const int on = m_setup.TechniqueId == TechniqueId::Impedance ? 1 : 0;
-    m_nSimToolbarMode = on;
+void DocCvSimSettings::OnSimMechanism() {
+    CEcDoc& doc = DocOf(*this);
+    const int on = DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance ? 1 : 0;
+    PlotStateOf(doc).m_nSimToolbarMode = on;
     g_bSimulationMode = on;
     g_bCircuitEditMode = on;
     if (on) {
         // The circuit editor takes the page: the 3-D plot goes, and its sources with it.
-        m_b3DPlot = 0;
-        if (m_bVtkSourceMade) {
-            ReleaseZplotSource();
-            m_bVtkSourceMade = 0;
+        PlotStateOf(doc).m_b3DPlot = 0;
+        if (PlotStateOf(doc).m_bVtkSourceMade) {
+            PlotStateOf(doc).ReleaseZplotSource();
+            PlotStateOf(doc).m_bVtkSourceMade = 0;
         }
     }
     if (FrameLink* frame = CurrentDocHost().Frame())
         frame->SendCommand(AppIds::ID_FRAME_SIMULATION_START);
-    UpdateAllViews();
+    ViewsOf(doc).UpdateAllViews();
 }
 
 std::function<void(CEcDoc&, int)>& PacCurveCommand() {
@@ -36,17 +41,18 @@ std::function<void(CEcDoc&, int)>& PacCurveCommand() {
     return command;
 }
 
-void CEcDoc::OnSimCvsimulate() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    if (m_setup.TechniqueId == TechniqueId::ProbeApproach || m_setup.TechniqueId == TechniqueId::ProbeScan) {
-        if (PacCurveCommand()) PacCurveCommand()(*this, 0);
+void DocCvSimSettings::OnSimCvsimulate() {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
+    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::ProbeApproach || DataSetOf(doc).m_setup.TechniqueId == TechniqueId::ProbeScan) {
+        if (PacCurveCommand()) PacCurveCommand()(doc, 0);
         return;
     }
-    m_fitError = 1e38f;
-    m_fitResult = 0;
+    DataSetOf(doc).m_fitError = 1e38f;
+    DataSetOf(doc).m_fitResult = 0;
     CSimDlg dlg;
-    if (m_setup.TechniqueId == TechniqueId::Impedance) return;
-    FillSimDialog(*this, dlg);
+    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance) return;
+    FillSimDialog(doc, dlg);
     dlg.m_mechanismWork = m_strMechanism;
     int ready = dlg.ParseMechanism() && dlg.CheckKinetics();
     if (ready) {
@@ -64,9 +70,9 @@ void CEcDoc::OnSimCvsimulate() {
     std::copy(std::begin(dlg.m_kfKo), std::end(dlg.m_kfKo), m_fSimTableA);
     std::copy(std::begin(dlg.m_kbEo), std::end(dlg.m_kbEo), m_fSimTableB);
     std::copy(std::begin(dlg.m_alpha), std::end(dlg.m_alpha), m_fSimTableC);
-    TakeSimMechanism(dlg, *this);
-    m_bSimulating = 1;
-    m_bSimStarted = 0;
+    TakeSimMechanism(dlg, doc);
+    RunStateOf(doc).m_bSimulating = 1;
+    PlotStateOf(doc).m_bSimStarted = 0;
     PumpMessages();
-    UpdateAllViews();
+    ViewsOf(doc).UpdateAllViews();
 }

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <iterator>
 
-#include "app/EcDoc.h"
+#include "app/DocCvSimSettings.h"
+#include "app/DocDataSet.h"
 #include "cvsim/SimDlg.h"
 
 int WholeMicroseconds(float us) {
@@ -13,13 +14,13 @@ int WholeMicroseconds(float us) {
 }
 
 void FillSimDialog(const CEcDoc& doc, CSimDlg& dlg) {
-    const EcParamBlock& s = doc.m_setup;
-    dlg.m_bShowProfile = doc.m_bSimShowProfile;
-    dlg.m_bInitEquilibrium = doc.m_bSimEquilibrium;
-    dlg.m_bDimensionless = doc.m_bSimDimensionless;
+    const EcParamBlock& s = DataSetOf(doc).m_setup;
+    dlg.m_bShowProfile = CvSimSettingsOf(doc).m_bSimShowProfile;
+    dlg.m_bInitEquilibrium = CvSimSettingsOf(doc).m_bSimEquilibrium;
+    dlg.m_bDimensionless = CvSimSettingsOf(doc).m_bSimDimensionless;
     dlg.m_technique = s.TechniqueId;
-    dlg.m_mechanismIndex = doc.m_nCvSimMode;
-    dlg.m_system = doc.m_nSimSystem;
+    dlg.m_mechanismIndex = CvSimSettingsOf(doc).m_nCvSimMode;
+    dlg.m_system = CvSimSettingsOf(doc).m_nSimSystem;
     dlg.m_initE = s.InitE;
     dlg.m_highE = s.HighE;
     dlg.m_lowE = s.LowE;
@@ -33,34 +34,34 @@ void FillSimDialog(const CEcDoc& doc, CSimDlg& dlg) {
     dlg.m_sensIndex = s.SensitivityIndex;
     dlg.m_sensitivity = s.Sensitivity;
     dlg.m_sampleInterval = s.SampleInterval;
-    dlg.m_temperature = doc.m_fSimTemperature;
+    dlg.m_temperature = CvSimSettingsOf(doc).m_fSimTemperature;
     dlg.m_area = s.PlotScale2;
-    dlg.m_resistance = doc.m_fSimResistance;
-    dlg.m_capacitance = doc.m_fSimCapacitance;
-    dlg.m_concRange = doc.m_concRange;
-    dlg.m_distRange = doc.m_distRange;
-    dlg.m_delayLoop = WholeMicroseconds(doc.m_delayLoop);
-    dlg.m_mechanism = doc.m_strMechanism;
-    std::copy(std::begin(doc.m_fSimTableA), std::end(doc.m_fSimTableA), dlg.m_kfKo);
-    std::copy(std::begin(doc.m_fSimTableB), std::end(doc.m_fSimTableB), dlg.m_kbEo);
-    std::copy(std::begin(doc.m_fSimTableC), std::end(doc.m_fSimTableC), dlg.m_alpha);
-    std::copy(std::begin(doc.m_fSimTableD), std::end(doc.m_fSimTableD), dlg.m_conc);
-    std::copy(std::begin(doc.m_fSimTableE), std::end(doc.m_fSimTableE), dlg.m_diffCoef);
-    dlg.m_nSpecies = doc.m_nSimMechCount1;
-    dlg.m_nReactions = doc.m_nSimMechCount2;
-    std::copy(std::begin(doc.m_nSimCodes), std::end(doc.m_nSimCodes), dlg.m_speciesLetter);
-    std::copy(std::begin(doc.m_nSimMatrix), std::end(doc.m_nSimMatrix), dlg.m_reactionText);
+    dlg.m_resistance = CvSimSettingsOf(doc).m_fSimResistance;
+    dlg.m_capacitance = CvSimSettingsOf(doc).m_fSimCapacitance;
+    dlg.m_concRange = CvSimSettingsOf(doc).m_concRange;
+    dlg.m_distRange = CvSimSettingsOf(doc).m_distRange;
+    dlg.m_delayLoop = WholeMicroseconds(CvSimSettingsOf(doc).m_delayLoop);
+    dlg.m_mechanism = CvSimSettingsOf(doc).m_strMechanism;
+    std::copy(std::begin(CvSimSettingsOf(doc).m_fSimTableA), std::end(CvSimSettingsOf(doc).m_fSimTableA), dlg.m_kfKo);
+    std::copy(std::begin(CvSimSettingsOf(doc).m_fSimTableB), std::end(CvSimSettingsOf(doc).m_fSimTableB), dlg.m_kbEo);
+    std::copy(std::begin(CvSimSettingsOf(doc).m_fSimTableC), std::end(CvSimSettingsOf(doc).m_fSimTableC), dlg.m_alpha);
+    std::copy(std::begin(CvSimSettingsOf(doc).m_fSimTableD), std::end(CvSimSettingsOf(doc).m_fSimTableD), dlg.m_conc);
+    std::copy(std::begin(CvSimSettingsOf(doc).m_fSimTableE), std::end(CvSimSettingsOf(doc).m_fSimTableE), dlg.m_diffCoef);
+    dlg.m_nSpecies = CvSimSettingsOf(doc).m_nSimMechCount1;
+    dlg.m_nReactions = CvSimSettingsOf(doc).m_nSimMechCount2;
+    std::copy(std::begin(CvSimSettingsOf(doc).m_nSimCodes), std::end(CvSimSettingsOf(doc).m_nSimCodes), dlg.m_speciesLetter);
+    std::copy(std::begin(CvSimSettingsOf(doc).m_nSimMatrix), std::end(CvSimSettingsOf(doc).m_nSimMatrix), dlg.m_reactionText);
     // The document's values belong to the mechanism its tables were last taken from.
     dlg.TakeValueKinds();
 }
 
 void TakeSimDialogValues(const CSimDlg& dlg, CEcDoc& doc) {
-    EcParamBlock& s = doc.m_setup;
-    doc.m_bSimShowProfile = dlg.m_bShowProfile;
-    doc.m_bSimEquilibrium = dlg.m_bInitEquilibrium;
-    doc.m_bSimDimensionless = dlg.m_bDimensionless;
-    doc.m_nCvSimMode = dlg.m_mechanismIndex;
-    doc.m_nSimSystem = dlg.m_system;
+    EcParamBlock& s = DataSetOf(doc).m_setup;
+    CvSimSettingsOf(doc).m_bSimShowProfile = dlg.m_bShowProfile;
+    CvSimSettingsOf(doc).m_bSimEquilibrium = dlg.m_bInitEquilibrium;
+    CvSimSettingsOf(doc).m_bSimDimensionless = dlg.m_bDimensionless;
+    CvSimSettingsOf(doc).m_nCvSimMode = dlg.m_mechanismIndex;
+    CvSimSettingsOf(doc).m_nSimSystem = dlg.m_system;
     s.InitE = dlg.m_initE;
     s.HighE = dlg.m_highE;
     s.LowE = dlg.m_lowE;
@@ -69,24 +70,24 @@ void TakeSimDialogValues(const CSimDlg& dlg, CEcDoc& doc) {
     s.SweepSegments = dlg.m_segments;
     s.SweepSegments2 = dlg.m_sweepSegments;
     s.ScanRate = dlg.m_scanRate;
-    doc.m_fSimTemperature = dlg.m_temperature;
+    CvSimSettingsOf(doc).m_fSimTemperature = dlg.m_temperature;
     s.PlotScale2 = dlg.m_area;
-    doc.m_fSimResistance = dlg.m_resistance;
-    doc.m_fSimCapacitance = dlg.m_capacitance;
-    doc.m_concRange = dlg.m_concRange;
-    doc.m_distRange = dlg.m_distRange;
-    doc.m_delayLoop = float(dlg.m_delayLoop);
-    doc.m_strMechanism = dlg.m_mechanism;
-    std::copy(std::begin(dlg.m_kfKo), std::end(dlg.m_kfKo), doc.m_fSimTableA);
-    std::copy(std::begin(dlg.m_kbEo), std::end(dlg.m_kbEo), doc.m_fSimTableB);
-    std::copy(std::begin(dlg.m_alpha), std::end(dlg.m_alpha), doc.m_fSimTableC);
-    std::copy(std::begin(dlg.m_conc), std::end(dlg.m_conc), doc.m_fSimTableD);
-    std::copy(std::begin(dlg.m_diffCoef), std::end(dlg.m_diffCoef), doc.m_fSimTableE);
+    CvSimSettingsOf(doc).m_fSimResistance = dlg.m_resistance;
+    CvSimSettingsOf(doc).m_fSimCapacitance = dlg.m_capacitance;
+    CvSimSettingsOf(doc).m_concRange = dlg.m_concRange;
+    CvSimSettingsOf(doc).m_distRange = dlg.m_distRange;
+    CvSimSettingsOf(doc).m_delayLoop = float(dlg.m_delayLoop);
+    CvSimSettingsOf(doc).m_strMechanism = dlg.m_mechanism;
+    std::copy(std::begin(dlg.m_kfKo), std::end(dlg.m_kfKo), CvSimSettingsOf(doc).m_fSimTableA);
+    std::copy(std::begin(dlg.m_kbEo), std::end(dlg.m_kbEo), CvSimSettingsOf(doc).m_fSimTableB);
+    std::copy(std::begin(dlg.m_alpha), std::end(dlg.m_alpha), CvSimSettingsOf(doc).m_fSimTableC);
+    std::copy(std::begin(dlg.m_conc), std::end(dlg.m_conc), CvSimSettingsOf(doc).m_fSimTableD);
+    std::copy(std::begin(dlg.m_diffCoef), std::end(dlg.m_diffCoef), CvSimSettingsOf(doc).m_fSimTableE);
 }
 
 void TakeSimMechanism(const CSimDlg& dlg, CEcDoc& doc) {
-    doc.m_nSimMechCount1 = dlg.m_nSpecies;
-    doc.m_nSimMechCount2 = dlg.m_nReactions;
-    std::copy_n(dlg.m_speciesLetter, 10, doc.m_nSimCodes);
-    std::copy(std::begin(dlg.m_reactionText), std::end(dlg.m_reactionText), doc.m_nSimMatrix);
+    CvSimSettingsOf(doc).m_nSimMechCount1 = dlg.m_nSpecies;
+    CvSimSettingsOf(doc).m_nSimMechCount2 = dlg.m_nReactions;
+    std::copy_n(dlg.m_speciesLetter, 10, CvSimSettingsOf(doc).m_nSimCodes);
+    std::copy(std::begin(dlg.m_reactionText), std::end(dlg.m_reactionText), CvSimSettingsOf(doc).m_nSimMatrix);
 }

@@ -1,12 +1,14 @@
 // A further data file's record handed to the derivation by its arrays.
 #include "datafile/DataRecord.h"
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
 
-void CEcDoc::PrepareRecordDisplayData(DataRecord& record) {
-    Derive::PrepareRecord(*this, record.Arrays());
+void DocDataSet::PrepareRecordDisplayData(DataRecord& record) {
+    CEcDoc& doc = DocOf(*this);
+    Derive::PrepareRecord(doc, record.Arrays());
 }
 
-void CEcDoc::SelectRecordSegmentRange(DataRecord& record, int firstSegment, int lastSegment) {
-    Derive::SelectRecordSegments(*this, record.Arrays(), firstSegment, lastSegment);
+void DocDataSet::SelectRecordSegmentRange(DataRecord& record, int firstSegment, int lastSegment) {
+    CEcDoc& doc = DocOf(*this);
+    Derive::SelectRecordSegments(doc, record.Arrays(), firstSegment, lastSegment);
 }

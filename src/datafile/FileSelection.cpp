@@ -1,5 +1,5 @@
 // Multi-file selections: the chosen names kept as one list that the commands step through.
-#include "app/EcDoc.h"
+#include "app/DocFileNames.h"
 #include "app/Globals.h"
 #include "datafile/DataFileTable.h"
 #include "datafile/FileCommands.h"
@@ -35,7 +35,7 @@ bool DataFileDoc::ChooseListableFiles(const std::string& title, const std::strin
     return !paths.empty();
 }
 
-int CEcDoc::SelectMultipleFiles() {
+int DocFileNames::SelectMultipleFiles() {
     std::vector<std::string> paths;
     if (!DataFileDoc::ChooseListableFiles(m_strFileDialogTitle, m_strFileFilter, g_strDataFolder,
                                           paths))
@@ -56,7 +56,8 @@ int CEcDoc::SelectMultipleFiles() {
     return 1;
 }
 
-void CEcDoc::ParseSelectedFiles() {
+void DocFileNames::ParseSelectedFiles() {
+    CEcDoc& doc = DocOf(*this);
     // An item ends at the first "|" after its first "." (names may hold "|" before that).
     std::string item;
     const size_t dot = m_strSeriesRest.find('.');
@@ -70,14 +71,14 @@ void CEcDoc::ParseSelectedFiles() {
     }
     const size_t slash = item.find('/', 1);
     if (slash != std::string::npos) {
-        m_strWorkPath = item;
+        FileNamesOf(doc).m_strWorkPath = item;
         m_strWorkFolder = item.substr(0, item.find_last_of('/'));
     } else {
-        m_strWorkPath = m_strWorkFolder + "/" + item;
+        FileNamesOf(doc).m_strWorkPath = m_strWorkFolder + "/" + item;
     }
 }
 
-void CEcDoc::RememberDataFolder() {
+void DocFileNames::RememberDataFolder() {
     const size_t slash = m_strSeriesList.find_last_of('/');
     if (slash == std::string::npos || slash == 0) return;
     g_strDataFolder = m_strSeriesList.substr(0, slash);

@@ -12,7 +12,8 @@
 #include <new>
 #include <string_view>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocRunState.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/FileCommands.h"
@@ -861,7 +862,8 @@ DataFileStatus ReadTextFile(const std::string& path, const TextImportOptions& op
     }
 }
 
-int CEcDoc::ImportTextFile(const std::string& path) {
+int DocDataSet::ImportTextFile(const std::string& path) {
+    CEcDoc& doc = DocOf(*this);
     TextImportOptions opt;
     opt.setupTechnique = m_setup.TechniqueId;
     opt.capacity = m_nCapacity;
@@ -875,13 +877,13 @@ int CEcDoc::ImportTextFile(const std::string& path) {
         if (s != DataFileStatus::Ok && !why.empty()) failure += "\n\n" + why;
     }
     if (!failure.empty()) {
-        if (m_bShowErrors) {
+        if (RunStateOf(doc).m_bShowErrors) {
             MessageBeep(0);
             ShowMessage(failure, DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
         }
         return 0;
     }
-    DataFileDoc::CommitRecord(*this, rec, path);
+    DataFileDoc::CommitRecord(doc, rec, path);
     // Rows that leave nothing to show have been reported: no empty window stays behind.
     return m_setup.DisplayLastPoint > m_setup.DisplayFirstPoint ? 1 : 0;
 }

@@ -1,14 +1,17 @@
 // View/Data Information: the data set's description, read-only.
 #include <algorithm>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocFileNames.h"
+#include "app/DocRunState.h"
 #include "app/Globals.h"
 #include "datafile/DataInfo.h"
 
-void CEcDoc::OnViewDatainformation() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+void DocDataSet::OnViewDatainformation() {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
     CDataInfo info;
-    info.m_strDataName = m_strDataName;
+    info.m_strDataName = FileNamesOf(doc).m_strDataName;
     info.m_strHeader = m_strHeader;
     info.m_strNote = m_strNote;
     info.m_strSerialNumber = m_strSerialNumber;

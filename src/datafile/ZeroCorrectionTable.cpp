@@ -1,11 +1,11 @@
 // The zero-correction table the document reads from its file at construction.
 #include "app/AppTexts.h"
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "platform/Locations.h"
 
-void CEcDoc::LoadZeroCorrectionTable() {
+void DocDataSet::LoadZeroCorrectionTable() {
     const std::string path = Locations::InFolder(AppTexts::kZeroFile);
     if (!Locations::FileExists(path)) return;
     CDataFile file;

@@ -4,7 +4,7 @@
 
 void CEcDoc::AddAnalysisCommands() {
     using namespace AppIds;
-    auto on = [this](int id, void (CEcDoc::*handler)()) {
+    auto on = [this](int id, auto handler) {
         if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
     };
     on(ID_ANALYSIS_CALIBRATIONCURVE, &CEcDoc::OnAnalysisCalibrationcurve);

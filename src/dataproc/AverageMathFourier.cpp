@@ -4,7 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocFileNames.h"
+#include "app/DocPlotState.h"
+#include "app/DocProcSettings.h"
+#include "app/DocRunState.h"
 #include "datafile/DataFile.h"
 #include "dataproc/kernels/DataProc.h"
 #include "dataproc/DataProcDialogs.h"
@@ -19,8 +23,8 @@ using namespace DataProcText;
 namespace {
 // Points of the stored signals, held inside the arrays.
 long StoredPoints(const CEcDoc& doc) {
-    const long n = long(std::max(doc.m_setup.PointCount, 0)) * StoredSignals(doc.m_setup.TechniqueId);
-    return std::min<long>(n, doc.Capacity());
+    const long n = long(std::max(DataSetOf(doc).m_setup.PointCount, 0)) * StoredSignals(DataSetOf(doc).m_setup.TechniqueId);
+    return std::min<long>(n, DataSetOf(doc).Capacity());
 }
 
 // Every X of the file within two steps of the document's X over the first `count` points.
@@ -35,20 +39,21 @@ bool SameX(const float* x, const std::vector<float>& fileX, long count) {
 
 // The sum builds in a scratch array and reaches the data only when every file was read, so a
 // stop leaves the data as they were.
-void CEcDoc::OnDataprocSignalaveraging() {
-    if (Blocked(*this)) return;
-    m_strFileFilter = kDataFilter;
-    m_strFileDialogTitle = kAveragingTitle;
-    if (!SelectMultipleFiles()) return;
-    const long C = StoredPoints(*this);
-    const int N = m_setup.PointCount;
-    std::vector<double> sum(m_pAcqY.get(), m_pAcqY.get() + C);
+void DocProcSettings::OnDataprocSignalaveraging() {
+    CEcDoc& doc = DocOf(*this);
+    if (Blocked(doc)) return;
+    FileNamesOf(doc).m_strFileFilter = kDataFilter;
+    FileNamesOf(doc).m_strFileDialogTitle = kAveragingTitle;
+    if (!FileNamesOf(doc).SelectMultipleFiles()) return;
+    const long C = StoredPoints(doc);
+    const int N = DataSetOf(doc).m_setup.PointCount;
+    std::vector<double> sum(DataSetOf(doc).m_pAcqY.get(), DataSetOf(doc).m_pAcqY.get() + C);
     int sets = 1;
     WaitCursor();
-    for (int k = 0; k < m_nSeriesFiles; ++k) {
-        ParseSelectedFiles();
+    for (int k = 0; k < FileNamesOf(doc).m_nSeriesFiles; ++k) {
+        FileNamesOf(doc).ParseSelectedFiles();
         CDataFile rec;
-        if (!rec.m_file.Open(m_strWorkPath, DataFileHandle::kRead)) {
+        if (!rec.m_file.Open(FileNamesOf(doc).m_strWorkPath, DataFileHandle::kRead)) {
             ShowMessage(kCannotOpen, kCaptionError, MB_OK);
             return;
         }
@@ -57,32 +62,33 @@ void CEcDoc::OnDataprocSignalaveraging() {
         const int ok = rec.SerializeBin();
         CurrentUi().SetCursor(CursorKind::Arrow);
         if (!ok) continue;
-        m_strWorkFileName = m_strWorkPath;
-        if (rec.m_data.TechniqueId != m_setup.TechniqueId) {
-            ShowError(10);
+        FileNamesOf(doc).m_strWorkFileName = FileNamesOf(doc).m_strWorkPath;
+        if (rec.m_data.TechniqueId != DataSetOf(doc).m_setup.TechniqueId) {
+            RunStateOf(doc).ShowError(10);
             continue;
         }
         if (rec.m_data.PointCount != N) {
-            ShowError(11);
+            RunStateOf(doc).ShowError(11);
             continue;
         }
-        if (!SameX(m_pAcqX.get(), rec.m_rawX, C) || long(rec.m_rawY.size()) < C) {
-            ShowError(9);
+        if (!SameX(DataSetOf(doc).m_pAcqX.get(), rec.m_rawX, C) || long(rec.m_rawY.size()) < C) {
+            RunStateOf(doc).ShowError(9);
             return;
         }
         for (long l = 0; l < C; ++l) sum[size_t(l)] += rec.m_rawY[size_t(l)];
         ++sets;
         WaitCursor();
     }
-    for (long l = 0; l < C; ++l) m_pDataY[l] = float(sum[size_t(l)] / sets);
-    std::memcpy(m_pDataX.get(), m_pAcqX.get(), size_t(C) * sizeof(float));
-    if (m_bAverageOverride) std::memcpy(m_pAcqY.get(), m_pDataY.get(), size_t(C) * sizeof(float));
-    Finish(*this, m_bAverageOverride, kTitleAveraging,
+    for (long l = 0; l < C; ++l) DataSetOf(doc).m_pDataY[l] = float(sum[size_t(l)] / sets);
+    std::memcpy(DataSetOf(doc).m_pDataX.get(), DataSetOf(doc).m_pAcqX.get(), size_t(C) * sizeof(float));
+    if (m_bAverageOverride) std::memcpy(DataSetOf(doc).m_pAcqY.get(), DataSetOf(doc).m_pDataY.get(), size_t(C) * sizeof(float));
+    Finish(doc, m_bAverageOverride, kTitleAveraging,
            [](EcParamBlock& b) { b.ProcSignalAveraging = 1; }, kNoRange, {0, C});
 }
 
-void CEcDoc::OnDataprocMathematicaloperation() {
-    if (Blocked(*this)) return;
+void DocProcSettings::OnDataprocMathematicaloperation() {
+    CEcDoc& doc = DocOf(*this);
+    if (Blocked(doc)) return;
     CMathOp dlg;
     dlg.m_override = m_bMathOverride;
     dlg.m_operation = m_nMathOperation;
@@ -96,25 +102,25 @@ void CEcDoc::OnDataprocMathematicaloperation() {
     // Only a division needs a non-zero operand.
     if (m_nMathOperation == 3 && m_fMathOperand == 0) {
         m_fMathOperand = 1;
-        ShowError(0);
+        RunStateOf(doc).ShowError(0);
         return;
     }
-    const long base = StoredPoints(*this);
+    const long base = StoredPoints(doc);
     long C = base;
     float* data = nullptr;
     float* acq = nullptr;
     if (m_nMathData == 0) {
-        if (AnySecondSignal(*this)) C = std::min<long>(2 * base, Capacity());
-        data = m_pDataX.get(), acq = m_pAcqX.get();
+        if (AnySecondSignal(doc)) C = std::min<long>(2 * base, DataSetOf(doc).Capacity());
+        data = DataSetOf(doc).m_pDataX.get(), acq = DataSetOf(doc).m_pAcqX.get();
     } else if (m_nMathData == 2) {
-        if (!AnySecondSignal(*this)) {
-            ShowError(34);
+        if (!AnySecondSignal(doc)) {
+            RunStateOf(doc).ShowError(34);
             return;
         }
-        C = std::min<long>(base, Capacity() - base);
-        data = m_pDataY.get() + base, acq = m_pAcqY.get() + base;
+        C = std::min<long>(base, DataSetOf(doc).Capacity() - base);
+        data = DataSetOf(doc).m_pDataY.get() + base, acq = DataSetOf(doc).m_pAcqY.get() + base;
     } else {
-        data = m_pDataY.get(), acq = m_pAcqY.get();
+        data = DataSetOf(doc).m_pDataY.get(), acq = DataSetOf(doc).m_pAcqY.get();
     }
     CDataProc proc(std::max(C, 1L));
     if (!Ready(proc)) return;
@@ -128,16 +134,17 @@ void CEcDoc::OnDataprocMathematicaloperation() {
     const int selection = m_nMathData;
     const long from = selection == 2 ? base : 0;
     const Range result{from, from + C};
-    Finish(*this, m_bMathOverride, kTitleMathOp, [selection](EcParamBlock& b) {
+    Finish(doc, m_bMathOverride, kTitleMathOp, [selection](EcParamBlock& b) {
         if (selection == 0) b.ProcXMath = 1;
         else if (selection == 1) b.ProcYMath = 1;
     }, selection == 0 ? result : kNoRange, selection == 0 ? kNoRange : result);
 }
 
-void CEcDoc::OnDataprocFourierspectrum() {
-    if (Blocked(*this)) return;
+void DocProcSettings::OnDataprocFourierspectrum() {
+    CEcDoc& doc = DocOf(*this);
+    if (Blocked(doc)) return;
     CFt dlg;
-    dlg.m_technique = m_setup.TechniqueId;
+    dlg.m_technique = DataSetOf(doc).m_setup.TechniqueId;
     dlg.m_override = m_bFourierOverride;
     dlg.m_xScale = m_nFourierXScale;
     dlg.m_yScale = m_nFourierYScale;
@@ -147,9 +154,9 @@ void CEcDoc::OnDataprocFourierspectrum() {
     m_nFourierXScale = dlg.m_xScale;
     m_nFourierYScale = dlg.m_yScale;
     m_nFourierExpression = dlg.m_expression;
-    const long N = std::min<long>(std::max(m_setup.PointCount, 0), Capacity());
+    const long N = std::min<long>(std::max(DataSetOf(doc).m_setup.PointCount, 0), DataSetOf(doc).Capacity());
     if (N < 2) {
-        ShowError(37);
+        RunStateOf(doc).ShowError(37);
         return;
     }
     long pow2 = 2;
@@ -158,41 +165,41 @@ void CEcDoc::OnDataprocFourierspectrum() {
     CDataProc proc(std::max<long>(N, pow2 <= 32768 ? 3 * pow2 : pow2));
     if (!Ready(proc)) return;
     WaitCursor();
-    proc.m_iTechnique = m_setup.TechniqueId;
+    proc.m_iTechnique = DataSetOf(doc).m_setup.TechniqueId;
     proc.m_nPoints = int(N);
-    proc.m_fInterval = m_setup.SampleInterval;
-    proc.m_fScanRate = m_setup.ScanRate;
-    proc.m_fStepTime = m_setup.StepTime1;
+    proc.m_fInterval = DataSetOf(doc).m_setup.SampleInterval;
+    proc.m_fScanRate = DataSetOf(doc).m_setup.ScanRate;
+    proc.m_fStepTime = DataSetOf(doc).m_setup.StepTime1;
     proc.m_iFourierAxis = m_nFourierXScale;
     proc.m_bFourierLog = m_nFourierYScale;
     proc.m_iFourierType = m_nFourierExpression;
-    std::memcpy(proc.m_pX, m_pAcqX.get(), size_t(N) * sizeof(float));
-    std::memcpy(proc.m_pY, m_pAcqY.get(), size_t(N) * sizeof(float));
+    std::memcpy(proc.m_pX, DataSetOf(doc).m_pAcqX.get(), size_t(N) * sizeof(float));
+    std::memcpy(proc.m_pY, DataSetOf(doc).m_pAcqY.get(), size_t(N) * sizeof(float));
     proc.FourierSpectrum(0, int(N));
-    const long M = std::min<long>(proc.m_nPoints, Capacity());
-    m_data.PointCount = int(M);
-    m_data.DisplayFirstPoint = 0;
-    m_data.DisplayLastPoint = int(Derive::SpectrumShownEnd(M));
-    m_data.FtWord1 = m_nFourierXScale;
-    m_data.FtWord2 = m_nFourierYScale;
-    m_data.FtWord3 = m_nFourierExpression;
-    std::memcpy(m_pDataX.get(), proc.m_pX, size_t(M) * sizeof(float));
+    const long M = std::min<long>(proc.m_nPoints, DataSetOf(doc).Capacity());
+    DataSetOf(doc).m_data.PointCount = int(M);
+    DataSetOf(doc).m_data.DisplayFirstPoint = 0;
+    DataSetOf(doc).m_data.DisplayLastPoint = int(Derive::SpectrumShownEnd(M));
+    DataSetOf(doc).m_data.FtWord1 = m_nFourierXScale;
+    DataSetOf(doc).m_data.FtWord2 = m_nFourierYScale;
+    DataSetOf(doc).m_data.FtWord3 = m_nFourierExpression;
+    std::memcpy(DataSetOf(doc).m_pDataX.get(), proc.m_pX, size_t(M) * sizeof(float));
     long written = M;
-    if (m_nFourierExpression == 0 && M <= 0x8000) written = std::min<long>(3 * M, Capacity());
-    std::memcpy(m_pDataY.get(), proc.m_pY, size_t(written) * sizeof(float));
-    ClearResultMarkers();
+    if (m_nFourierExpression == 0 && M <= 0x8000) written = std::min<long>(3 * M, DataSetOf(doc).Capacity());
+    std::memcpy(DataSetOf(doc).m_pDataY.get(), proc.m_pY, size_t(written) * sizeof(float));
+    PlotStateOf(doc).ClearResultMarkers();
     if (m_bFourierOverride) {
-        CopyDataToSetup();
-        MarkUnsaved(*this, kTitleFourier);
-        m_setup.ProcFourierSpectrum = 1;  // the spectrum is shown as it stands
-        PrepareDisplayData();
+        DataSetOf(doc).CopyDataToSetup();
+        MarkUnsaved(doc, kTitleFourier);
+        DataSetOf(doc).m_setup.ProcFourierSpectrum = 1;  // the spectrum is shown as it stands
+        DataSetOf(doc).PrepareDisplayData();
     }
-    if (m_data.DisplayLastPoint <= m_data.DisplayFirstPoint) {
-        ShowError(37);
+    if (DataSetOf(doc).m_data.DisplayLastPoint <= DataSetOf(doc).m_data.DisplayFirstPoint) {
+        RunStateOf(doc).ShowError(37);
         return;
     }
-    m_bSpectrumOneShot = 1;
-    m_bSpectrumOverride = m_bFourierOverride;
-    m_setup.ProcFourierSpectrum = m_data.ProcFourierSpectrum = 1;
-    ShowResult(*this);
+    PlotStateOf(doc).m_bSpectrumOneShot = 1;
+    PlotStateOf(doc).m_bSpectrumOverride = m_bFourierOverride;
+    DataSetOf(doc).m_setup.ProcFourierSpectrum = DataSetOf(doc).m_data.ProcFourierSpectrum = 1;
+    ShowResult(doc);
 }

@@ -4,7 +4,11 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
+#include "app/DocProcSettings.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "dataproc/DataProcDialogs.h"
@@ -22,37 +26,39 @@ namespace DataProcFrame {
 // The display derived with only the first selected segment for the sweeps (restored after),
 // and the id-8 display word held to two signals.
 void PrepareFirstSegmentDisplay(CEcDoc& doc) {
-    const int id = doc.m_setup.TechniqueId;
-    if (id == TechniqueId::Swv && doc.m_setup.SegmentSelect >= 4) doc.m_setup.SegmentSelect = 2;
+    const int id = DataSetOf(doc).m_setup.TechniqueId;
+    if (id == TechniqueId::Swv && DataSetOf(doc).m_setup.SegmentSelect >= 4) DataSetOf(doc).m_setup.SegmentSelect = 2;
     const bool sweep =
         id == TechniqueId::Cv || id == TechniqueId::Staircase || id == TechniqueId::Tafel;
-    const int last = doc.m_setup.PeakWord2;
-    if (sweep) doc.m_setup.PeakWord2 = doc.m_setup.PeakWord1;
-    doc.PrepareDisplayData();
-    if (sweep) doc.m_setup.PeakWord2 = last;
+    const int last = DataSetOf(doc).m_setup.PeakWord2;
+    if (sweep) DataSetOf(doc).m_setup.PeakWord2 = DataSetOf(doc).m_setup.PeakWord1;
+    DataSetOf(doc).PrepareDisplayData();
+    if (sweep) DataSetOf(doc).m_setup.PeakWord2 = last;
 }
 }  // namespace DataProcFrame
 
-void CEcDoc::OnDataprocLinearbaselinecorrection() {
-    if (Blocked(*this)) return;
+void DocProcSettings::OnDataprocLinearbaselinecorrection() {
+    CEcDoc& doc = DocOf(*this);
+    if (Blocked(doc)) return;
     CBaseline dlg;
     dlg.m_override = m_bBaselineOverride;
     if (dlg.DoModal() != IDOK) return;
     m_bBaselineOverride = dlg.m_override;
-    ClearResultMarkers();
-    PrepareFirstSegmentDisplay(*this);
-    if (m_data.DisplayLastPoint <= m_data.DisplayFirstPoint) {
-        ShowError(37);
+    PlotStateOf(doc).ClearResultMarkers();
+    PrepareFirstSegmentDisplay(doc);
+    if (DataSetOf(doc).m_data.DisplayLastPoint <= DataSetOf(doc).m_data.DisplayFirstPoint) {
+        RunStateOf(doc).ShowError(37);
         return;
     }
-    m_bZoomMode = 0;
-    m_nMarkState1 = 1;  // the next line drawn in the view is subtracted
+    PlotStateOf(doc).m_bZoomMode = 0;
+    PlotStateOf(doc).m_nMarkState1 = 1;  // the next line drawn in the view is subtracted
     ShowMouseHint(Interact::kHintBaseline);
-    UpdateAllViews();
+    ViewsOf(doc).UpdateAllViews();
 }
 
-void CEcDoc::OnDataprocBackgroundsubtraction() {
-    if (Blocked(*this)) return;
+void DocProcSettings::OnDataprocBackgroundsubtraction() {
+    CEcDoc& doc = DocOf(*this);
+    if (Blocked(doc)) return;
     FileChoice choice;
     choice.title = kBackgroundTitle;
     choice.filters = kDataFilter;
@@ -65,7 +71,7 @@ void CEcDoc::OnDataprocBackgroundsubtraction() {
     const std::string& path = answer.paths[0];
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || strcasecmp(path.c_str() + dot + 1, "bin") != 0) {
-        ShowError(6);
+        RunStateOf(doc).ShowError(6);
         return;
     }
     CDataFile rec;
@@ -79,39 +85,39 @@ void CEcDoc::OnDataprocBackgroundsubtraction() {
     const int ok = rec.SerializeBin();
     CurrentUi().SetCursor(CursorKind::Arrow);
     if (!ok) return;
-    const int id = m_setup.TechniqueId;
+    const int id = DataSetOf(doc).m_setup.TechniqueId;
     if (rec.m_data.TechniqueId != id) {
-        ShowError(7);
+        RunStateOf(doc).ShowError(7);
         return;
     }
-    const long N = std::max(m_setup.PointCount, 0);
+    const long N = std::max(DataSetOf(doc).m_setup.PointCount, 0);
     const long fileN = rec.m_data.PointCount;
     if (fileN < N) {
-        ShowError(8);
+        RunStateOf(doc).ShowError(8);
         return;
     }
     int signals = StoredSignals(id);
     if (signals == 1 && rec.m_data.SecondChannelData) signals = 2;
-    const long C = std::min<long>(signals * N, Capacity());
+    const long C = std::min<long>(signals * N, DataSetOf(doc).Capacity());
     // Signal s of the file starts at s times the file's own point count.
     auto at = [&](long l) { return size_t((l / N) * fileN + l % N); };
-    const float* x = m_pAcqX.get();
+    const float* x = DataSetOf(doc).m_pAcqX.get();
     const float dx = std::fabs(x[1] - x[0]);
     for (long l = 0; l < C; ++l) {
         const size_t k = at(l);
         const bool xStored = k < rec.m_rawX.size();
         if (k >= rec.m_rawY.size() || (xStored && (x[l] < rec.m_rawX[k] - 2 * dx ||
                                                     x[l] > rec.m_rawX[k] + 2 * dx))) {
-            ShowError(9);
+            RunStateOf(doc).ShowError(9);
             return;
         }
     }
     for (long l = 0; l < C; ++l) {
         const size_t k = at(l);
-        if (k < rec.m_rawX.size()) m_pDataX[l] = rec.m_rawX[k];
-        m_pDataY[l] = m_pAcqY[l] - rec.m_rawY[k];
-        if (m_bBkgndOverride) m_pAcqY[l] = m_pDataY[l];
+        if (k < rec.m_rawX.size()) DataSetOf(doc).m_pDataX[l] = rec.m_rawX[k];
+        DataSetOf(doc).m_pDataY[l] = DataSetOf(doc).m_pAcqY[l] - rec.m_rawY[k];
+        if (m_bBkgndOverride) DataSetOf(doc).m_pAcqY[l] = DataSetOf(doc).m_pDataY[l];
     }
-    Finish(*this, m_bBkgndOverride, kTitleBkgndSub,
+    Finish(doc, m_bBkgndOverride, kTitleBkgndSub,
            [](EcParamBlock& b) { b.ProcBackgroundSubtraction = 1; }, kNoRange, {0, C});
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/EcDoc.h"
+#include "app/DocAnalysis.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunState.h"
 #include "app/Globals.h"
 #include "dataproc/AnalysisDialogs.h"
 #include "dataproc/AnalysisMemory.h"
@@ -120,8 +122,9 @@ std::string CCalib::FormatValue(float value) {
     return Format(fmt, double(value));
 }
 
-void CEcDoc::OnAnalysisCalibrationcurve() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+void DocAnalysis::OnAnalysisCalibrationcurve() {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
     CCalib dlg;
     CalibrationMemory& memory = CalibMemory();
     TransferLineMemory(dlg, memory, true);
@@ -130,9 +133,9 @@ void CEcDoc::OnAnalysisCalibrationcurve() {
     TransferLineMemory(dlg, memory, false);
     memory.intercept = dlg.m_fIntercept;
     if (!dlg.m_bPlot) return;
-    m_bXYPlotFit = 1;
+    PlotStateOf(doc).m_bXYPlotFit = 1;
     dlg.ComputeLine();
     AnalysisConcentration() = m_fConcentrationResult = dlg.m_fUnknownConc;
-    if (!CopyAnalysisPoints(*this, dlg.m_fX, dlg.m_fY, dlg.m_nPoints)) return;
-    FinishAnalysisPlot(*this, dlg, m_bCalibrationShown);
+    if (!CopyAnalysisPoints(doc, dlg.m_fX, dlg.m_fY, dlg.m_nPoints)) return;
+    FinishAnalysisPlot(doc, dlg, PlotStateOf(doc).m_bCalibrationShown);
 }

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <tuple>
 
-#include "app/EcDoc.h"
+#include "app/DocAnalysis.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "dataproc/AnalysisTable.h"
 #include "dataproc/CorrosionDialog.h"
@@ -298,23 +302,24 @@ void CCorr::OnOK() {
     if (UpdateData(true)) EndDialog(IDOK);
 }
 
-void CEcDoc::OnAnalysisSpecialanalysis() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    const int n = std::clamp(m_setup.PointCount, 0, m_nCapacity);
-    CCorr dlg(m_pAcqX.get(), m_pAcqY.get(), n);
+void DocAnalysis::OnAnalysisSpecialanalysis() {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
+    const int n = std::clamp(DataSetOf(doc).m_setup.PointCount, 0, DataSetOf(doc).m_nCapacity);
+    CCorr dlg(DataSetOf(doc).m_pAcqX.get(), DataSetOf(doc).m_pAcqY.get(), n);
     dlg.m_iSegment = m_nCorrSegment;
-    dlg.m_fE1 = m_data.InitE, dlg.m_fE2 = m_data.FinalE;
-    if (m_setup.TechniqueId == TechniqueId::Tafel && m_setup.SweepSegments >= 2) {
-        const bool falling = m_setup.FinalE < m_setup.InitE;
+    dlg.m_fE1 = DataSetOf(doc).m_data.InitE, dlg.m_fE2 = DataSetOf(doc).m_data.FinalE;
+    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Tafel && DataSetOf(doc).m_setup.SweepSegments >= 2) {
+        const bool falling = DataSetOf(doc).m_setup.FinalE < DataSetOf(doc).m_setup.InitE;
         for (int i = 0; i + 1 < n; ++i)
-            if (falling ? m_pAcqX[i + 1] > m_pAcqX[i] : m_pAcqX[i + 1] < m_pAcqX[i]) {
-                dlg.m_fE2 = m_pAcqX[i];
+            if (falling ? DataSetOf(doc).m_pAcqX[i + 1] > DataSetOf(doc).m_pAcqX[i] : DataSetOf(doc).m_pAcqX[i + 1] < DataSetOf(doc).m_pAcqX[i]) {
+                dlg.m_fE2 = DataSetOf(doc).m_pAcqX[i];
                 break;
             }
     }
-    dlg.m_fStep = m_data.SampleInterval;
-    dlg.m_nSegments = int(m_setup.SweepSegments);
-    dlg.m_fArea = m_setup.PlotScale2;
+    dlg.m_fStep = DataSetOf(doc).m_data.SampleInterval;
+    dlg.m_nSegments = int(DataSetOf(doc).m_setup.SweepSegments);
+    dlg.m_fArea = DataSetOf(doc).m_setup.PlotScale2;
     dlg.m_fDensity = m_fCorrDensity, dlg.m_fFormulaWeight = m_fCorrFormulaWeight;
     dlg.m_fElectrons = m_fCorrElectrons, dlg.m_fEeq = m_fCorrEeq;
     dlg.m_fAnodicHigh = m_fCorrAnodicHigh, dlg.m_fCathodicHigh = m_fCorrCathodicHigh;
@@ -331,7 +336,7 @@ void CEcDoc::OnAnalysisSpecialanalysis() {
 
     m_nCorrSegment = dlg.m_iSegment;
     m_fCorrDensity = dlg.m_fDensity, m_fCorrFormulaWeight = dlg.m_fFormulaWeight;
-    m_fCorrElectrons = dlg.m_fElectrons, m_setup.PlotScale2 = dlg.m_fArea;
+    m_fCorrElectrons = dlg.m_fElectrons, DataSetOf(doc).m_setup.PlotScale2 = dlg.m_fArea;
     m_bCorrFixAnodic = dlg.m_bFixAnodic, m_bCorrFixCathodic = dlg.m_bFixCathodic;
     m_fCorrEeq = dlg.m_fEeq;
     m_fCorrAnodicHigh = dlg.m_fAnodicHigh, m_fCorrCathodicHigh = dlg.m_fCathodicHigh;
@@ -346,10 +351,10 @@ void CEcDoc::OnAnalysisSpecialanalysis() {
     m_fLinearPolarizationR = dlg.m_fPolarR, m_fCorrosionCurrent = dlg.m_fCorrCurrent;
     m_fCorrRateMilYear = dlg.m_fRateMil, m_fCorrRateAngsMin = dlg.m_fRateAngstrom;
     m_fCorrRateGramHour = dlg.m_fRateGram;
-    m_data.DisplayFirstPoint = dlg.m_iSegStart;
-    m_data.DisplayLastPoint = dlg.m_iSegEnd;
-    m_data.PointCount = dlg.m_iSegEnd - dlg.m_iSegStart;
-    ClearResultMarkers();
+    DataSetOf(doc).m_data.DisplayFirstPoint = dlg.m_iSegStart;
+    DataSetOf(doc).m_data.DisplayLastPoint = dlg.m_iSegEnd;
+    DataSetOf(doc).m_data.PointCount = dlg.m_iSegEnd - dlg.m_iSegStart;
+    PlotStateOf(doc).ClearResultMarkers();
     m_bCorrosionResults = 1;
-    UpdateAllViews();
+    ViewsOf(doc).UpdateAllViews();
 }

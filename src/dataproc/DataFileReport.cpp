@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/EcDoc.h"
+#include "app/DocAnalysis.h"
+#include "app/DocRunState.h"
 #include "app/Globals.h"
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/AnalysisTable.h"
@@ -196,8 +197,9 @@ void StoreReport(const CReport& dlg, ReportMemory& m) {
 }
 }  // namespace
 
-void CEcDoc::OnAnalysisDatafilereport() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+void DocAnalysis::OnAnalysisDatafilereport() {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
     CReport dlg;
     LoadReport(dlg, ReportSettings());
     dlg.m_strInitialDir = g_strDataFolder;

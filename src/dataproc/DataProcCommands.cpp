@@ -16,7 +16,7 @@
 
 void CEcDoc::AddDataProcCommands() {
     using namespace AppIds;
-    auto on = [this](int id, void (CEcDoc::*handler)()) {
+    auto on = [this](int id, auto handler) {
         if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
     };
     on(ID_DATAPROC_SMOOTH, &CEcDoc::OnDataprocSmooth);

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
+#include "app/DocProcSettings.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "dataproc/DataProcDialogs.h"
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"
@@ -33,119 +37,121 @@ int RangeEndFor(int id, int display, long m) {
 }
 }  // namespace
 
-void CEcDoc::OnDataprocDatapointremoving() {
-    if (Blocked(*this)) return;
+void DocProcSettings::OnDataprocDatapointremoving() {
+    CEcDoc& doc = DocOf(*this);
+    if (Blocked(doc)) return;
     CRemove dlg;
-    dlg.m_technique = m_setup.TechniqueId;
+    dlg.m_technique = DataSetOf(doc).m_setup.TechniqueId;
     dlg.m_override = m_bRemoveOverride;
     if (dlg.DoModal() != IDOK) return;
-    const long N = std::max(m_setup.PointCount, 0);
-    m_data.PointCount = int(N);
+    const long N = std::max(DataSetOf(doc).m_setup.PointCount, 0);
+    DataSetOf(doc).m_data.PointCount = int(N);
     m_bRemoveOverride = dlg.m_override;
     const long F = dlg.m_beginning, B = dlg.m_ending;
     if (F == 0 && B == 0) return;
     if (F + B >= N - 100) {
-        ShowError(13);
+        RunStateOf(doc).ShowError(13);
         return;
     }
-    const int id = m_setup.TechniqueId;
+    const int id = DataSetOf(doc).m_setup.TechniqueId;
     int signals = StoredSignals(id), xSignals = signals;
     // A fitted impedance curve travels with its record: X[2N, 3N) and Y[2N, 4N).
-    if (id == TechniqueId::Impedance && m_setup.SourceFit) signals = 4, xSignals = 3;
-    if (long(signals) * N > Capacity()) return;
-    const int display = m_setup.SegmentSelect;
+    if (id == TechniqueId::Impedance && DataSetOf(doc).m_setup.SourceFit) signals = 4, xSignals = 3;
+    if (long(signals) * N > DataSetOf(doc).Capacity()) return;
+    const int display = DataSetOf(doc).m_setup.SegmentSelect;
     if (m_bRemoveOverride) {
         long n = N;
-        if (F > 0) n = CutSignals(m_pAcqX.get(), m_pAcqY.get(), n, signals, xSignals, F, 0);
-        if (B > 0) n = CutSignals(m_pAcqX.get(), m_pAcqY.get(), n, signals, xSignals, 0, B);
-        m_setup.PointCount = m_data.PointCount = int(n);
-        m_setup.DisplayLastPoint = RangeEndFor(id, display, n);
-        m_setup.ProcPointRemoving = m_data.ProcPointRemoving = 1;
-        MarkUnsaved(*this, kTitleRemoving);
-        ClearResultMarkers();
-        PrepareDisplayData();
-        ShowResult(*this);
+        if (F > 0) n = CutSignals(DataSetOf(doc).m_pAcqX.get(), DataSetOf(doc).m_pAcqY.get(), n, signals, xSignals, F, 0);
+        if (B > 0) n = CutSignals(DataSetOf(doc).m_pAcqX.get(), DataSetOf(doc).m_pAcqY.get(), n, signals, xSignals, 0, B);
+        DataSetOf(doc).m_setup.PointCount = DataSetOf(doc).m_data.PointCount = int(n);
+        DataSetOf(doc).m_setup.DisplayLastPoint = RangeEndFor(id, display, n);
+        DataSetOf(doc).m_setup.ProcPointRemoving = DataSetOf(doc).m_data.ProcPointRemoving = 1;
+        MarkUnsaved(doc, kTitleRemoving);
+        PlotStateOf(doc).ClearResultMarkers();
+        DataSetOf(doc).PrepareDisplayData();
+        ShowResult(doc);
         return;
     }
     long n = N;
-    if (F > 0) n = CutSignals(m_pDataX.get(), m_pDataY.get(), n, signals, xSignals, F, 0);
-    if (B > 0) n = CutSignals(m_pDataX.get(), m_pDataY.get(), n, signals, xSignals, 0, B);
-    m_data.PointCount = int(n);
-    m_data.DisplayLastPoint = RangeEndFor(id, display, n);
-    ClearResultMarkers();
-    UpdateAllViews();
+    if (F > 0) n = CutSignals(DataSetOf(doc).m_pDataX.get(), DataSetOf(doc).m_pDataY.get(), n, signals, xSignals, F, 0);
+    if (B > 0) n = CutSignals(DataSetOf(doc).m_pDataX.get(), DataSetOf(doc).m_pDataY.get(), n, signals, xSignals, 0, B);
+    DataSetOf(doc).m_data.PointCount = int(n);
+    DataSetOf(doc).m_data.DisplayLastPoint = RangeEndFor(id, display, n);
+    PlotStateOf(doc).ClearResultMarkers();
+    ViewsOf(doc).UpdateAllViews();
 }
 
-void CEcDoc::OnDataprocDatapointmodifying() {
-    if (Blocked(*this)) return;
-    const int oldFirst = m_data.DisplayFirstPoint, oldEnd = m_data.DisplayLastPoint;
+void DocProcSettings::OnDataprocDatapointmodifying() {
+    CEcDoc& doc = DocOf(*this);
+    if (Blocked(doc)) return;
+    const int oldFirst = DataSetOf(doc).m_data.DisplayFirstPoint, oldEnd = DataSetOf(doc).m_data.DisplayLastPoint;
     CModifySelector sel;
     sel.m_override = m_bModifyOverride;
-    sel.m_technique = m_setup.TechniqueId;
+    sel.m_technique = DataSetOf(doc).m_setup.TechniqueId;
     sel.m_choice = m_nModifyChoice;
     if (!sel.Ask()) return;
-    const int id = m_setup.TechniqueId;
+    const int id = DataSetOf(doc).m_setup.TechniqueId;
     int choice = sel.m_choice;
     m_bModifyOverride = sel.m_override;
     if ((id == TechniqueId::Cv || id == TechniqueId::Staircase || id == TechniqueId::Tafel) &&
-        choice > int(m_setup.SweepSegments))
-        choice = int(m_setup.SweepSegments);
+        choice > int(DataSetOf(doc).m_setup.SweepSegments))
+        choice = int(DataSetOf(doc).m_setup.SweepSegments);
     m_nModifyChoice = choice;
-    const long N = std::clamp<long>(m_setup.PointCount, 0, Capacity());
-    m_data.TechniqueId = id;
-    m_data.SegmentSelect = 0;
-    m_data.ChannelDisplay = 0;
-    m_data.CurrentDensity = 0;  // the stored values are shown, in their own unit
-    m_data.PeakWord1 = m_data.PeakWord2 = choice;
+    const long N = std::clamp<long>(DataSetOf(doc).m_setup.PointCount, 0, DataSetOf(doc).Capacity());
+    DataSetOf(doc).m_data.TechniqueId = id;
+    DataSetOf(doc).m_data.SegmentSelect = 0;
+    DataSetOf(doc).m_data.ChannelDisplay = 0;
+    DataSetOf(doc).m_data.CurrentDensity = 0;  // the stored values are shown, in their own unit
+    DataSetOf(doc).m_data.PeakWord1 = DataSetOf(doc).m_data.PeakWord2 = choice;
     long first = 0, end = N;
-    const long copy = std::min<long>(N * StoredSignals(id), Capacity());
-    std::memcpy(m_pDataX.get(), m_pAcqX.get(), size_t(copy) * sizeof(float));
-    std::memcpy(m_pDataY.get(), m_pAcqY.get(), size_t(copy) * sizeof(float));
-    const float* ax = m_pAcqX.get();
-    const float* ay = m_pAcqY.get();
+    const long copy = std::min<long>(N * StoredSignals(id), DataSetOf(doc).Capacity());
+    std::memcpy(DataSetOf(doc).m_pDataX.get(), DataSetOf(doc).m_pAcqX.get(), size_t(copy) * sizeof(float));
+    std::memcpy(DataSetOf(doc).m_pDataY.get(), DataSetOf(doc).m_pAcqY.get(), size_t(copy) * sizeof(float));
+    const float* ax = DataSetOf(doc).m_pAcqX.get();
+    const float* ay = DataSetOf(doc).m_pAcqY.get();
     switch (id) {
     case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
     case TechniqueId::Tafel:
-        SelectSegmentRange(choice, choice);
-        first = m_setup.DisplayFirstPoint, end = m_setup.DisplayLastPoint;
-        m_data.SegmentSelect = id == TechniqueId::Tafel ? 1 : 0;
+        DataSetOf(doc).SelectSegmentRange(choice, choice);
+        first = DataSetOf(doc).m_setup.DisplayFirstPoint, end = DataSetOf(doc).m_setup.DisplayLastPoint;
+        DataSetOf(doc).m_data.SegmentSelect = id == TechniqueId::Tafel ? 1 : 0;
         break;
     case TechniqueId::Swv: case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv:
         if (choice == 1 || choice == 2) first = choice * N, end = (choice + 1) * N;
         break;
     case TechniqueId::Be:
         if (choice == 1) first = N, end = 2 * N;
-        m_data.SegmentSelect = choice;
+        DataSetOf(doc).m_data.SegmentSelect = choice;
         break;
     case TechniqueId::Impedance: {
         // Logarithms of the real or the negated imaginary part against log frequency.
         const long base = choice == 1 ? N : 0;
-        for (long i = 0; i < N && base + i < Capacity(); ++i) {
+        for (long i = 0; i < N && base + i < DataSetOf(doc).Capacity(); ++i) {
             const float v = choice == 1 ? -ay[base + i] : ay[base + i];
-            m_pDataX[base + i] = ax[i] > 0 ? std::log10(ax[i]) : -3.0f;
-            m_pDataY[base + i] = v > 0 ? std::log10(v) : -3.0f;
+            DataSetOf(doc).m_pDataX[base + i] = ax[i] > 0 ? std::log10(ax[i]) : -3.0f;
+            DataSetOf(doc).m_pDataY[base + i] = v > 0 ? std::log10(v) : -3.0f;
         }
         first = base, end = base + N;
-        m_data.SegmentSelect = choice == 1 ? 51 : 50;
+        DataSetOf(doc).m_data.SegmentSelect = choice == 1 ? 51 : 50;
         break;
     }
     case TechniqueId::ImpedanceTime: case TechniqueId::ImpedancePotential:
         if (choice == 1) first = N, end = 2 * N;
-        m_data.SegmentSelect = choice == 1 ? 51 : 50;
+        DataSetOf(doc).m_data.SegmentSelect = choice == 1 ? 51 : 50;
         break;
     default: break;
     }
-    m_data.DisplayFirstPoint = int(first);
-    m_data.DisplayLastPoint = int(end);
-    m_nMarkState1 = 0;  // mouse baseline
-    m_bZoomMode = 0;
-    m_nManualResultsMode = 0;
-    m_bAutoRange = 1;
-    m_nMarkState2 = 1;  // point modifying
-    m_bPointModifying = 1;
+    DataSetOf(doc).m_data.DisplayFirstPoint = int(first);
+    DataSetOf(doc).m_data.DisplayLastPoint = int(end);
+    PlotStateOf(doc).m_nMarkState1 = 0;  // mouse baseline
+    PlotStateOf(doc).m_bZoomMode = 0;
+    PlotStateOf(doc).m_nManualResultsMode = 0;
+    PlotStateOf(doc).m_bAutoRange = 1;
+    PlotStateOf(doc).m_nMarkState2 = 1;  // point modifying
+    PlotStateOf(doc).m_bPointModifying = 1;
     if (id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
         id == TechniqueId::ImpedancePotential || first != oldFirst || end != oldEnd) {
-        m_bZoomed = 0;
-        UpdateAllViews();
+        PlotStateOf(doc).m_bZoomed = 0;
+        ViewsOf(doc).UpdateAllViews();
     }
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/AppIds.h"
-#include "app/EcDoc.h"
+#include "app/DocCommands.h"
 #include "dataproc/AnalysisTable.h"
 #include "export/ExportTable.h"
 #include "platform/HeadlessDialogHost.h"
@@ -32,7 +32,7 @@ inline std::string CurrentReport(ScriptedUi& ui, CEcDoc& doc, const std::vector<
         });
         h.Press(ReportText::kIdReportButton);
     });
-    EXPECT_TRUE(doc.Commands().Invoke(AppIds::ID_ANALYSIS_DATAFILEREPORT));
+    EXPECT_TRUE(CommandsOf(doc).Commands().Invoke(AppIds::ID_ANALYSIS_DATAFILEREPORT));
     return shown;
 }
 
@@ -53,5 +53,5 @@ inline void Calibrate(ScriptedUi& ui, CEcDoc& doc, const double conc[3], const d
         h.Press(AnalysisText::kIdCalculate);
         h.Press(IDOK);
     });
-    EXPECT_TRUE(doc.Commands().Invoke(AppIds::ID_ANALYSIS_CALIBRATIONCURVE));
+    EXPECT_TRUE(CommandsOf(doc).Commands().Invoke(AppIds::ID_ANALYSIS_CALIBRATIONCURVE));
 }

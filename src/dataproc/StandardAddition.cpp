@@ -2,7 +2,9 @@
 // peak height and the heights after up to four additions.
 #include <algorithm>
 
-#include "app/EcDoc.h"
+#include "app/DocAnalysis.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunState.h"
 #include "app/Globals.h"
 #include "dataproc/AnalysisDialogs.h"
 #include "dataproc/AnalysisMemory.h"
@@ -122,21 +124,22 @@ void CStdadd::TakePairs() {
     for (int k = 0; k < 4; ++k) m_fConc[k] = m_fX[k + 1], m_fHeight[k] = m_fY[k + 1];
 }
 
-void CEcDoc::OnAnalysisStandardaddition() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+void DocAnalysis::OnAnalysisStandardaddition() {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
     CStdadd dlg;
     StdAdditionMemory& memory = StdAddMemory();
     TransferLineMemory(dlg, memory, true);
     if (dlg.DoModal() != IDOK) return;
     TransferLineMemory(dlg, memory, false);
     if (!dlg.m_bPlot) return;
-    m_bXYPlotFit = 1;
-    if (!CopyAnalysisPoints(*this, dlg.m_fX, dlg.m_fY, dlg.m_nPoints)) return;
+    PlotStateOf(doc).m_bXYPlotFit = 1;
+    if (!CopyAnalysisPoints(doc, dlg.m_fX, dlg.m_fY, dlg.m_nPoints)) return;
     dlg.ComputeLine();
     AnalysisConcentration() = m_fConcentrationResult = dlg.m_fUnknownConc;
     m_fStdAddExtent = dlg.m_fUnknownConc;
     memory.slope = m_fStdAddSlope = dlg.m_fSlope;
     memory.intercept = m_fStdAddIntercept = dlg.m_fUnknownHeight;
     memory.correlation = m_fStdAddCorrelation = dlg.m_fCorrelation;
-    FinishAnalysisPlot(*this, dlg, m_bStdAdditionShown);
+    FinishAnalysisPlot(doc, dlg, PlotStateOf(doc).m_bStdAdditionShown);
 }

@@ -2,7 +2,12 @@
 // report or as an X-Y plot of value against time.
 #include <algorithm>
 
-#include "app/EcDoc.h"
+#include "app/DocAnalysis.h"
+#include "app/DocDataSet.h"
+#include "app/DocFileNames.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/AnalysisTable.h"
@@ -230,29 +235,30 @@ void StoreTimeDep(const CTimeDep& dlg, TimeDepMemory& m) {
 }
 }  // namespace
 
-void CEcDoc::OnAnalysisTimedependence() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+void DocAnalysis::OnAnalysisTimedependence() {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
     CTimeDep dlg;
     LoadTimeDep(dlg, TimeDepSettings());
     if (dlg.DoModal() != IDOK) return;
     StoreTimeDep(dlg, TimeDepSettings());
     if (!dlg.m_bPlot) return;
-    const int n = std::clamp(dlg.m_nPoints, 0, Capacity());
-    std::copy(dlg.m_pTime.begin(), dlg.m_pTime.begin() + n, m_pDataX.get());
-    std::copy(dlg.m_pValue.begin(), dlg.m_pValue.begin() + n, m_pDataY.get());
+    const int n = std::clamp(dlg.m_nPoints, 0, DataSetOf(doc).Capacity());
+    std::copy(dlg.m_pTime.begin(), dlg.m_pTime.begin() + n, DataSetOf(doc).m_pDataX.get());
+    std::copy(dlg.m_pValue.begin(), dlg.m_pValue.begin() + n, DataSetOf(doc).m_pDataY.get());
     const bool current = dlg.m_iReportType != 0;
-    m_strHeader = dlg.m_strHeader;
-    m_strGraphCaption1 = "Time", m_strGraphCaption2 = "sec";
-    m_strGraphCaption3 = !dlg.m_strYTitle.empty() ? dlg.m_strYTitle : current ? "Peak Current" : "Concentration";
-    if (!dlg.m_strYUnit.empty()) m_strGraphCaption4 = dlg.m_strYUnit;
-    else if (current) m_strGraphCaption4 = "A";
-    m_data.PointCount = n;
-    m_data.DisplayFirstPoint = 0;
-    m_data.DisplayLastPoint = n;
-    m_bXYPlotFit = 0;
-    ClearResultMarkers();
-    m_strDataNameSaved = m_strDataName;  // the paint puts it back after the plot
-    m_bXYPlot = 1;
-    m_bTimeDependenceShown = 1;
-    UpdateAllViews();
+    DataSetOf(doc).m_strHeader = dlg.m_strHeader;
+    DataSetOf(doc).m_strGraphCaption1 = "Time", DataSetOf(doc).m_strGraphCaption2 = "sec";
+    DataSetOf(doc).m_strGraphCaption3 = !dlg.m_strYTitle.empty() ? dlg.m_strYTitle : current ? "Peak Current" : "Concentration";
+    if (!dlg.m_strYUnit.empty()) DataSetOf(doc).m_strGraphCaption4 = dlg.m_strYUnit;
+    else if (current) DataSetOf(doc).m_strGraphCaption4 = "A";
+    DataSetOf(doc).m_data.PointCount = n;
+    DataSetOf(doc).m_data.DisplayFirstPoint = 0;
+    DataSetOf(doc).m_data.DisplayLastPoint = n;
+    PlotStateOf(doc).m_bXYPlotFit = 0;
+    PlotStateOf(doc).ClearResultMarkers();
+    m_strDataNameSaved = FileNamesOf(doc).m_strDataName;  // the paint puts it back after the plot
+    PlotStateOf(doc).m_bXYPlot = 1;
+    PlotStateOf(doc).m_bTimeDependenceShown = 1;
+    ViewsOf(doc).UpdateAllViews();
 }

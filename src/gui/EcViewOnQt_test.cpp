@@ -8,7 +8,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/ImageSurface.h"
 #include "gui/PrintHost.h"
@@ -58,7 +58,7 @@ TEST_F(EcViewOnQtTest, CopyToClipboardPutsTheClientAreaOnTheClipboard) {
     QApplication::clipboard()->clear();
     auto doc = ViewSceneDocument("cv");
     ASSERT_TRUE(doc);
-    g_nLastTechnique = doc->m_setup.TechniqueId;
+    g_nLastTechnique = DataSetOf(*doc).m_setup.TechniqueId;
     {
         ImageSurface surface(500, 320, [] {});
         CEcView view(*doc);

@@ -4,7 +4,8 @@
 #include <QMdiArea>
 #include <algorithm>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "gui/ImageSurface.h"
 #include "gui/ViewWidget.h"
@@ -13,7 +14,7 @@ QtChildWindow::QtChildWindow(CEcDoc& doc, std::function<void(QtChildWindow*)> cl
                              QWidget* parent)
     : QMdiSubWindow(parent), m_doc(doc), m_view(new ViewWidget), m_closing(std::move(closing)) {
     setWidget(m_view);
-    setWindowTitle(QString::fromStdString(doc.GetTitle()));
+    setWindowTitle(QString::fromStdString(DataSetOf(doc).GetTitle()));
     m_view->onResized = [this](int w, int h) { m_frame.OnSize(w, h); };
     // The current window, on top, hides a window it wholly covers (every other tab while
     // the windows are maximised). Only a window that can be seen paints, so the paint's
@@ -38,8 +39,8 @@ void QtChildWindow::Release() {
     print = nullptr;
     viewObject.reset();  // a view object detaches itself
     ViewSurface* surface = &m_view->Surface();
-    const auto& views = m_doc.Views();
-    if (std::find(views.begin(), views.end(), surface) != views.end()) m_doc.RemoveView(surface);
+    const auto& views = ViewsOf(m_doc).Views();
+    if (std::find(views.begin(), views.end(), surface) != views.end()) ViewsOf(m_doc).RemoveView(surface);
 }
 
 void QtChildWindow::UncoverSiblings() {

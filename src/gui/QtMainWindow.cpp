@@ -24,7 +24,8 @@
 
 #include "app/AppIds.h"
 #include "app/EcApp.h"
-#include "app/EcDoc.h"
+#include "app/DocCommands.h"
+#include "app/DocDataSet.h"
 #include "app/Globals.h"
 #include "gui/IdlePass.h"
 #include "gui/ImageSurface.h"
@@ -149,7 +150,7 @@ ToolBarCustomizeDialog* QtMainWindow::CustomizeDialog() const { return m_pDlgCus
 
 CommandRoute QtMainWindow::Route() const {
     CommandRoute r;
-    if (QtChildWindow* c = ActiveChild()) r.Push(&c->Document().Commands());
+    if (QtChildWindow* c = ActiveChild()) r.Push(&CommandsOf(c->Document()).Commands());
     if (m_frame) r.Push(&m_frame->Commands());
     r.Push(&m_app.Commands());
     return r;
@@ -169,7 +170,7 @@ void QtMainWindow::SendCommand(int id) { Dispatch(id); }
 void QtMainWindow::RunIdlePass() {
     if (!m_frame) return;
     for (QtChildWindow* c : Children()) {
-        const QString t = QString::fromStdString(c->Document().GetTitle());
+        const QString t = QString::fromStdString(DataSetOf(c->Document()).GetTitle());
         if (c->windowTitle() != t) c->setWindowTitle(t);
     }
     UpdateTitle();
@@ -223,7 +224,7 @@ QtChildWindow* QtMainWindow::AddChild(CEcDoc& doc) {
                 return;
             }
             const CEcDoc* shown = view->GetDocument();
-            PrintHost::Preview(shown ? shown->GetTitle() : std::string(),
+            PrintHost::Preview(shown ? DataSetOf(*shown).GetTitle() : std::string(),
                                [view](DrawContext& dc) { view->PrintOnto(dc); }, this);
             // The frame shows the toolbars of the present editor state again.
             Dispatch(AppIds::ID_FRAME_SIMULATION_TOOLBAR);
@@ -346,7 +347,7 @@ void QtMainWindow::UpdateTitle() {
     // The data-set windows are maximised tabs: the frame's title names the active one.
     QString t = m_frameText;
     if (QtChildWindow* c = m_destroying ? nullptr : ActiveChild())
-        t += QStringLiteral(" - [%1]").arg(QString::fromStdString(c->Document().GetTitle()));
+        t += QStringLiteral(" - [%1]").arg(QString::fromStdString(DataSetOf(c->Document()).GetTitle()));
     if (windowTitle() != t) setWindowTitle(t);
 }
 
@@ -394,7 +395,7 @@ void QtMainWindow::RecalcLayout() {
 void QtMainWindow::SendCommandToAllWindows(int id) {
     for (QtChildWindow* c : Children()) {
         CommandRoute r;
-        r.Push(&c->Document().Commands());
+        r.Push(&CommandsOf(c->Document()).Commands());
         r.Push(&m_frame->Commands());
         r.Push(&m_app.Commands());
         r.Invoke(id);

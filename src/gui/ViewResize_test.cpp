@@ -1,7 +1,7 @@
 // A plot window holding a 16,777,216-point data set follows every resize with a new picture.
 #include <QImage>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/ImageSurface.h"
 #include "gui/ViewWidget.h"
@@ -28,7 +28,7 @@ TEST(ViewResize, AWindowOfSixteenMillionPointsShowsEachNewSize) {
     InstallQtPump();
     auto doc = ViewSceneDocument("huge-ca");
     ASSERT_TRUE(doc);
-    g_nLastTechnique = doc->m_setup.TechniqueId;
+    g_nLastTechnique = DataSetOf(*doc).m_setup.TechniqueId;
     {
         ViewWidget widget;
         CEcView view(*doc);

@@ -1,7 +1,8 @@
 // The flow keywords: loops, subroutine calls and returns.
 #include <limits>
 
-#include "app/EcDoc.h"
+#include "app/DocRunState.h"
+#include "app/DocMacro.h"
 #include "macro/MacroActions.h"
 #include "macro/MacroSplit.h"
 #include "macro/MacroTexts.h"
@@ -23,10 +24,10 @@ void IndexSubroutines(MacroState& m) {
 }  // namespace
 
 int MacroFor(CEcDoc& doc, const MacroLine& line, int slot) {
-    MacroState& m = doc.m_macro;
+    MacroState& m = MacroOf(doc);
     m.loopRemaining[slot] = TruncateMacroValue(double(line.value) + 0.001);
     if (m.loopActive[slot]) {
-        doc.ShowError(MacroIds::kErrLoopReopened);
+        RunStateOf(doc).ShowError(MacroIds::kErrLoopReopened);
         return 0;
     }
     m.loopPass[slot] = 1;
@@ -36,7 +37,7 @@ int MacroFor(CEcDoc& doc, const MacroLine& line, int slot) {
 }
 
 int MacroNext(CEcDoc& doc, const MacroLine&, int slot) {
-    MacroState& m = doc.m_macro;
+    MacroState& m = MacroOf(doc);
     if (m.loopRemaining[slot] > std::numeric_limits<int>::min()) --m.loopRemaining[slot];
     if (m.loopPass[slot] < std::numeric_limits<int>::max()) ++m.loopPass[slot];
     m.loopRepeat[slot] = 1;
@@ -49,7 +50,7 @@ int MacroNext(CEcDoc& doc, const MacroLine&, int slot) {
 }
 
 int MacroCall(CEcDoc& doc, const MacroLine& line, int) {
-    MacroState& m = doc.m_macro;
+    MacroState& m = MacroOf(doc);
     if (!m.subsIndexed) IndexSubroutines(m);
     const auto it = m.subs.find(line.argument);
     // Without its subroutine, or past ten levels, the call would wait for ever or overrun
@@ -70,7 +71,7 @@ int MacroCall(CEcDoc& doc, const MacroLine& line, int) {
 
 // Met in the main flow: the subroutine's body is skipped up to its "ret".
 int MacroSub(CEcDoc& doc, const MacroLine&, int) {
-    MacroState& m = doc.m_macro;
+    MacroState& m = MacroOf(doc);
     for (size_t lf; (lf = m.text.find('\n', m.mainPos)) != std::string::npos;) {
         const size_t start = m.mainPos;
         m.mainPos = lf + 1;
@@ -82,7 +83,7 @@ int MacroSub(CEcDoc& doc, const MacroLine&, int) {
 }
 
 int MacroRet(CEcDoc& doc, const MacroLine&, int) {
-    doc.m_macro.returnFlag = 1;
+    MacroOf(doc).returnFlag = 1;
     return 1;
 }
 

@@ -100,17 +100,17 @@ int SetFlagCh(CEcDoc& doc, const MacroLine&, int value) {
     return 1;
 }
 // A switch or a value of the document outside the parameter block.
-template <int CEcDoc::*M>
+template <auto M>
 int SetDocFlag(CEcDoc& doc, const MacroLine&, int value) {
     doc.*M = value;
     return 1;
 }
-template <float CEcDoc::*M>
+template <auto M>
 int SetDocF(CEcDoc& doc, const MacroLine& line, int) {
     doc.*M = line.value;
     return 1;
 }
-template <int CEcDoc::*M>
+template <auto M>
 int SetDocT(CEcDoc& doc, const MacroLine& line, int plus) {
     doc.*M = MacroInt(line.value, plus);
     return 1;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/EcDoc.h"
+#include "app/DocAnalysis.h"
+#include "app/DocDataSet.h"
 #include "app/Globals.h"
 #include "dataproc/kernels/DataProc.h"
 #include "plot/EcView.h"
@@ -13,14 +14,14 @@
 
 void CorrosionBlock(PanelPass& p) {
     const CEcDoc& doc = p.doc;
-    if (!doc.m_bCorrosionResults) return;
+    if (!AnalysisOf(doc).m_bCorrosionResults) return;
     // Written with the colour, alignment, mapping and line height the earlier passes left.
     p.view.m_fLineIndex += 1;
-    const float values[9] = {doc.m_fCathodicTafelSlope, doc.m_fAnodicTafelSlope,
-                             doc.m_fCathodicIntercept,  doc.m_fAnodicIntercept,
-                             doc.m_fLinearPolarizationR, doc.m_fCorrosionCurrent,
-                             doc.m_fCorrRateMilYear,    doc.m_fCorrRateAngsMin,
-                             doc.m_fCorrRateGramHour};
+    const float values[9] = {AnalysisOf(doc).m_fCathodicTafelSlope, AnalysisOf(doc).m_fAnodicTafelSlope,
+                             AnalysisOf(doc).m_fCathodicIntercept,  AnalysisOf(doc).m_fAnodicIntercept,
+                             AnalysisOf(doc).m_fLinearPolarizationR, AnalysisOf(doc).m_fCorrosionCurrent,
+                             AnalysisOf(doc).m_fCorrRateMilYear,    AnalysisOf(doc).m_fCorrRateAngsMin,
+                             AnalysisOf(doc).m_fCorrRateGramHour};
     for (int k = 0; k < 9; ++k)
         if (values[k] != 0) p.col.Note(Format(ViewTexts::kCorrosionLines[k], double(values[k])));
 }
@@ -39,7 +40,7 @@ void LinearPolarisation(PanelPass& p) {
     p.col.DrawFittedLine(v.m_fXMin, v.m_fXMin, v.m_fXMax);
     p.dc.SetViewportOrg(0, v.m_nPageHeight);
     p.dc.SetViewportExt(v.m_nPageWidth, -v.m_nPageHeight);
-    PolarisationNotes(v, p.col, p.x, p.y, n, p.doc.m_setup.CurrentDensity != 0);
+    PolarisationNotes(v, p.col, p.x, p.y, n, DataSetOf(p.doc).m_setup.CurrentDensity != 0);
 }
 
 void SolarCell(PanelPass& p, int choice) {
@@ -99,7 +100,7 @@ void SolarCell(PanelPass& p, int choice) {
         const float ff = power && d.CurrentDensity ? pmax / voc / (isc / area) : pmax / voc / isc;
         col.Note(Format(ViewTexts::kFillFactor, double(ff)));
         // A file may carry an intensity of 0: no efficiency then.
-        const float sun = p.doc.m_setup.PlotScale1;
+        const float sun = DataSetOf(p.doc).m_setup.PlotScale1;
         if (d.CurrentDensity && sun > 0)
             col.Note(Format(ViewTexts::kEfficiency, double(pmax * 1000 / sun), "%"));
     }
@@ -112,7 +113,7 @@ int LsvBlock(PanelPass& p, int choice) {
     p.dc.SetTextAlign(TA_LEFT | TA_TOP);
     p.col.MeasureLine();
     // Data of a second working electrode: the peaks of the shown curve instead.
-    if (p.doc.m_setup.SecondChannelData) return 0;
+    if (DataSetOf(p.doc).m_setup.SecondChannelData) return 0;
     if (choice == 1) {
         LinearPolarisation(p);
         return 0;

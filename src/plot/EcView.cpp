@@ -7,7 +7,9 @@
 
 #include "app/AppIds.h"
 #include "app/DocHost.h"
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
+#include "app/DocViews.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "plot/3d/ImpPlot3D.h"
@@ -49,13 +51,13 @@ void CEcView::Attach(ViewSurface& surface) {
     Detach();
     m_pSurface = &surface;
     surface.SetPaintHandler([this](DrawContext& dc) { OnDraw(dc); });
-    m_pDoc->AddView(&surface);
+    ViewsOf(*m_pDoc).AddView(&surface);
 }
 
 void CEcView::Detach() {
     if (!m_pSurface) return;
     m_pSurface->SetPaintHandler({});
-    m_pDoc->RemoveView(m_pSurface);
+    ViewsOf(*m_pDoc).RemoveView(m_pSurface);
     m_pSurface = nullptr;
 }
 
@@ -114,7 +116,7 @@ void CEcView::PrintOnto(DrawContext& printer) {
 int CEcView::PrintPlot(bool landscape) {
     CPrintInfo info;
     OnPreparePrinting(info);
-    const int r = CurrentUi().Print(m_pDoc->GetTitle(), landscape, info.m_bShowDialog,
+    const int r = CurrentUi().Print(DataSetOf(*m_pDoc).GetTitle(), landscape, info.m_bShowDialog,
                                     [this](DrawContext& dc) {
                                         OnBeginPrinting(dc);
                                         OnDraw(dc);
@@ -130,7 +132,7 @@ int CEcView::Is3DPlotLive() const { return m_pZplot && m_pZplot->IsEnabled(); }
 
 void CEcView::UpdateZplot() {
     m_pZplot->Attach(m_pDoc);
-    if (m_pZplot->IsEnabled() != m_pDoc->m_b3DPlot) m_pZplot->SetEnabled(m_pDoc->m_b3DPlot);
+    if (m_pZplot->IsEnabled() != PlotStateOf(*m_pDoc).m_b3DPlot) m_pZplot->SetEnabled(PlotStateOf(*m_pDoc).m_b3DPlot);
     if (m_pZplot->IsEnabled()) m_pZplot->SyncWithDoc();
 }
 
@@ -159,23 +161,23 @@ void CEcView::SetGridLayout(int n) {
 namespace {
 
 bool UserChoiceOnly(const CEcDoc& doc) {
-    return doc.m_setup.ProcFourierSpectrum || doc.m_bXYPlot || doc.m_bCalibrationShown ||
-           doc.m_bStdAdditionShown || doc.m_bTimeDependenceShown || doc.m_bPeakParamPlot ||
-           doc.m_bSemilogPlot;
+    return DataSetOf(doc).m_setup.ProcFourierSpectrum || PlotStateOf(doc).m_bXYPlot || PlotStateOf(doc).m_bCalibrationShown ||
+           PlotStateOf(doc).m_bStdAdditionShown || PlotStateOf(doc).m_bTimeDependenceShown || PlotStateOf(doc).m_bPeakParamPlot ||
+           PlotStateOf(doc).m_bSemilogPlot;
 }
 
 }  // namespace
 
 int CEcView::IsXAxisReversed(const CEcDoc& doc) const {
-    return XAxisReversedFor(doc, doc.m_data);
+    return XAxisReversedFor(doc, DataSetOf(doc).m_data);
 }
 
 int CEcView::IsYAxisReversed(const CEcDoc& doc) const {
-    return YAxisReversedFor(doc, doc.m_data);
+    return YAxisReversedFor(doc, DataSetOf(doc).m_data);
 }
 
 int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
-    const int user = doc.m_bXAxisReverse ? 1 : 0;
+    const int user = PlotStateOf(doc).m_bXAxisReverse ? 1 : 0;
     if (UserChoiceOnly(doc)) return user;
     const int conv = g_bPotentialAxisLeft ? 1 - user : user;
     const int form = d.SegmentSelect;
@@ -188,7 +190,7 @@ int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
     case TechniqueId::Hmv: case TechniqueId::Dnpv: case TechniqueId::ImpedancePotential:
         return conv;
     case TechniqueId::Tafel:
-        return doc.m_nGraphWordA == 1 ? user : conv;
+        return PlotStateOf(doc).m_nGraphWordA == 1 ? user : conv;
     case TechniqueId::Tpa:
         return d.IncrE != 0 ? conv : user;
     case TechniqueId::SweepStep:
@@ -206,7 +208,7 @@ int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
 }
 
 int YAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
-    const int user = doc.m_bYAxisReverse ? 1 : 0;
+    const int user = PlotStateOf(doc).m_bYAxisReverse ? 1 : 0;
     if (UserChoiceOnly(doc)) return user;
     const int conv = g_bCurrentAxisUp ? user : 1 - user;
     const int id = d.TechniqueId;
@@ -218,7 +220,7 @@ int YAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
             TechniqueId::ZProbe, TechniqueId::AcAmperometry}.Has(id))
         return user;
     if (id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) {
-        if (doc.m_setup.SourceSimulation || doc.m_setup.SourceFit) return user;
+        if (DataSetOf(doc).m_setup.SourceSimulation || DataSetOf(doc).m_setup.SourceFit) return user;
         return conv;
     }
     return conv;
@@ -244,11 +246,11 @@ int CEcView::DataToLogicalY(float y) const {
 int CEcView::FillImpPlot3D() {
     const CEcDoc& doc = *m_pDoc;
     CImpPlot3D& plot = *m_impPlot3D;
-    const long N = doc.m_data.PointCount;
+    const long N = DataSetOf(doc).m_data.PointCount;
     plot.m_nCurves = 0;
-    if (N <= 0 || 2 * N > doc.m_nCapacity || !doc.m_pAcqX || !doc.m_pAcqY) return 0;
-    const float* X = doc.m_pAcqX.get();
-    const float* Y = doc.m_pAcqY.get();
+    if (N <= 0 || 2 * N > DataSetOf(doc).m_nCapacity || !DataSetOf(doc).m_pAcqX || !DataSetOf(doc).m_pAcqY) return 0;
+    const float* X = DataSetOf(doc).m_pAcqX.get();
+    const float* Y = DataSetOf(doc).m_pAcqY.get();
     if (X[0] == X[N / 4]) return 0;  // no frequency sweep
     // The plot holds 2600 points a set; a longer data set shows its first 2600.
     const long n = std::min<long>(N, CImpPlot3D::kMaxPoints);
@@ -262,7 +264,7 @@ int CEcView::FillImpPlot3D() {
         if (usable(Y[i], Y[N + i])) state = 1;
     }
     // The second set only when the data set stores four blocks.
-    if (state > 0 && 4 * N <= doc.m_nCapacity) {
+    if (state > 0 && 4 * N <= DataSetOf(doc).m_nCapacity) {
         for (long i = 0; i < n; ++i) {
             plot.m_data[1][F][i] = X[i];
             plot.m_data[1][R][i] = Y[2 * N + i], plot.m_data[1][I][i] = Y[3 * N + i];
@@ -271,8 +273,8 @@ int CEcView::FillImpPlot3D() {
     }
     plot.m_nPoints = int(n);
     // The shown range starts again only with other data.
-    if (plot.m_strFile != doc.GetPathName() || plot.m_iLast == 0) {
-        plot.m_strFile = doc.GetPathName();
+    if (plot.m_strFile != DataSetOf(doc).GetPathName() || plot.m_iLast == 0) {
+        plot.m_strFile = DataSetOf(doc).GetPathName();
         plot.m_iFirst = 0, plot.m_iLast = int(n);
     }
     plot.m_nCurves = state;

@@ -3,7 +3,10 @@
 // the result panel.
 #include <string>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocFileNames.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunSettings.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
@@ -68,19 +71,19 @@ void CEcView::DrawHeaderLines(DrawContext& dc) {
     m_szLine += Format(ViewTexts::kTimeFormat, d.DateTime4, d.DateTime5, d.DateTime6);
     DrawParameterLine(dc);
 
-    const bool batch = doc.m_bBatchPrint || m_pPrintRecord;
-    std::string tech = doc.m_strTechShortName;
-    std::string file = doc.m_strDataName;
+    const bool batch = PlotStateOf(doc).m_bBatchPrint || m_pPrintRecord;
+    std::string tech = DataSetOf(doc).m_strTechShortName;
+    std::string file = FileNamesOf(doc).m_strDataName;
     if (batch) {
         tech = m_pPrintRecord ? m_pPrintRecord->m_file.m_strTechShortName
-                              : doc.m_strDataTechShortName;
-        file = FileTitle(!doc.m_batchFileName.empty() ? doc.m_batchFileName : doc.m_strWorkPath);
+                              : DataSetOf(doc).m_strDataTechShortName;
+        file = FileTitle(!PlotStateOf(doc).m_batchFileName.empty() ? PlotStateOf(doc).m_batchFileName : FileNamesOf(doc).m_strWorkPath);
     }
     m_szLine = ViewTexts::kTechPrefix + tech;
     DrawParameterLine(dc);
     m_szLine = ViewTexts::kFilePrefix + file;
     DrawParameterLine(dc);
-    if (!batch && doc.DataOverflowed()) {
+    if (!batch && DataSetOf(doc).DataOverflowed()) {
         m_szLine = ViewTexts::kOverflowLine;
         DrawParameterLine(dc);
     }
@@ -105,7 +108,7 @@ void CEcView::DrawParameterLines(DrawContext& dc) {
     if (d.RunValue1 >= 0.001) {
         m_szLine = ViewTexts::kCompR + FormatAuto(d.RunValue1);
         DrawParameterLine(dc);
-        if (doc.m_bIrCompTestHeld) {
+        if (RunSettingsOf(doc).m_bIrCompTestHeld) {
             m_szLine = ViewTexts::kUcR + FormatAuto(d.RunValue2);
             DrawParameterLine(dc);
         }
@@ -132,7 +135,7 @@ void CEcView::DrawProcessingHistory(DrawContext& dc) {
     dc.SetViewportOrg(0, m_nPageHeight);
     dc.SetViewportExt(m_nPageWidth, -m_nPageHeight);
 
-    const EcParamBlock& s = doc.m_setup;
+    const EcParamBlock& s = DataSetOf(doc).m_setup;
     std::string text;
     if (s.ProcSmoothing) text += ViewTexts::kHistorySmoothing;
     const int32_t deriv[5] = {s.ProcDerivative1, s.ProcDerivative2, s.ProcDerivative3,
@@ -157,14 +160,14 @@ void CEcView::DrawProcessingHistory(DrawContext& dc) {
     }
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    dc.TextOut(150, 200, m_pPrintRecord ? m_pPrintRecord->m_file.m_strNote : doc.m_strDataNote);
+    dc.TextOut(150, 200, m_pPrintRecord ? m_pPrintRecord->m_file.m_strNote : DataSetOf(doc).m_strDataNote);
     dc.SelectFont(before);
 }
 
 void CEcView::DrawResultPanelIfEnabled(DrawContext& dc) {
     const CEcDoc& doc = *m_pDoc;
-    if (IsAnalysisPlot(doc) || doc.m_setup.ProcFourierSpectrum) return;
+    if (IsAnalysisPlot(doc) || DataSetOf(doc).m_setup.ProcFourierSpectrum) return;
     if (!m_bResultOption && !m_bBaselineOption) return;
-    if (doc.m_nDisplayMode != 0) return;
+    if (PlotStateOf(doc).m_nDisplayMode != 0) return;
     DrawResultPanel(dc);
 }

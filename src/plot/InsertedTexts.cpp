@@ -2,7 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
 
@@ -18,8 +19,8 @@ float WordAsFloat(int32_t w) {
 
 void CEcView::DrawInsertedTexts(DrawContext& dc) {
     const CEcDoc& doc = *m_pDoc;
-    if (doc.m_bXYPlot || doc.m_bCalibrationShown || doc.m_bStdAdditionShown ||
-        doc.m_bTimeDependenceShown)
+    if (PlotStateOf(doc).m_bXYPlot || PlotStateOf(doc).m_bCalibrationShown || PlotStateOf(doc).m_bStdAdditionShown ||
+        PlotStateOf(doc).m_bTimeDependenceShown)
         return;
     LogFont work = g_lfInsertText;
     work.height *= m_nFontScale;
@@ -37,10 +38,10 @@ void CEcView::DrawInsertedTexts(DrawContext& dc) {
         dc.SelectFont(before);
     }
     // The table has room for 50 texts whatever its count says.
-    const int count = std::min(doc.m_nAnnotationCount, 50);
-    const int form = doc.m_setup.SegmentSelect;
+    const int count = std::min(DataSetOf(doc).m_nAnnotationCount, 50);
+    const int form = DataSetOf(doc).m_setup.SegmentSelect;
     for (int i = 0; i < count; ++i) {
-        const CEcDoc::Annotation& a = doc.m_annotations[i];
+        const DocDataSet::Annotation& a = DataSetOf(doc).m_annotations[i];
         if (a.words[0] != form) continue;
         const int lx = DataToLogicalX(WordAsFloat(a.words[2]));
         const int ly = DataToLogicalY(WordAsFloat(a.words[3]));

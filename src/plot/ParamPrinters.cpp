@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
 #include "platform/TextFormat.h"
@@ -384,7 +384,7 @@ int CEcView::RunPrinter(DrawContext& dc, const char* name, double arg) {
     const Printer* p = FindPrinter(name);
     if (!p) return 0;
     CEcDoc& doc = *m_pDoc;
-    const PrintCtx c{doc, *DrawnDataOf(doc, m_pPrintRecord).set, doc.m_setup, *this};
+    const PrintCtx c{doc, *DrawnDataOf(doc, m_pPrintRecord).set, DataSetOf(doc).m_setup, *this};
     const int i = int(arg);
     const float value = float(arg);
     if (p->when && !p->when(c, i)) return 1;
@@ -423,7 +423,7 @@ int CEcView::RunPrinter(DrawContext& dc, const char* name, double arg) {
 void CEcView::DrawTechniqueParameters(DrawContext& dc) {
     CEcDoc& doc = *m_pDoc;
     const EcParamBlock& d = *DrawnDataOf(doc, m_pPrintRecord).set;
-    const EcParamBlock& s = doc.m_setup;
+    const EcParamBlock& s = DataSetOf(doc).m_setup;
     const PrintCtx c{doc, d, s, *this};
     auto run = [&](Order o) {
         for (size_t k = 0; k < o.count; ++k) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/EcDoc.h"
+#include "app/DocAnalysis.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "plot/CurveBatch.h"
 #include "plot/CvFitViewState.h"
@@ -15,7 +18,7 @@
 #include "techniques/catalogue/TechniqueId.h"
 
 void CEcView::ComputePresentGeometry(Paint& p) {
-    const bool header = m_bHeaderOption && !p.doc.m_strHeader.empty();
+    const bool header = m_bHeaderOption && !DataSetOf(p.doc).m_strHeader.empty();
     const bool side = m_bParamOption || m_bResultOption;
     int ex = m_nExtentX, ey = m_nExtentY;
     if (header) ey = int(m_nPageHeight * 0.95);
@@ -30,16 +33,16 @@ void CEcView::ComputePresentGeometry(Paint& p) {
     m_nFullExtentX = m_nExtentX;
     m_nFullExtentY = m_nExtentY;
     if (header) m_nFullExtentY = int(m_nExtentY / 0.95);
-    if (side || p.doc.m_bManualResults) m_nFullExtentX = int(m_nExtentX / 0.8);
+    if (side || PlotStateOf(p.doc).m_bManualResults) m_nFullExtentX = int(m_nExtentX / 0.8);
     SetPlotViewport(p.dc, p.g);
 }
 
 // Unzoomed, the axes take the auto range kept in the setup's auxiliary range and hand the
 // rounded range back to it; zoomed, they keep the view's range.
 void CEcView::DrawAxesOverAuxRange(Paint& p) {
-    EcParamBlock& s = p.doc.m_setup;
+    EcParamBlock& s = DataSetOf(p.doc).m_setup;
     CGraphDraw& g = p.g;
-    const bool zoomed = p.doc.m_bZoomed;
+    const bool zoomed = PlotStateOf(p.doc).m_bZoomed;
     if (!zoomed) {
         m_fXMin = s.AuxAxisMinX, m_fXMax = s.AuxAxisMaxX;
         m_fYMin = s.AuxAxisMinY, m_fYMax = s.AuxAxisMaxY;
@@ -96,12 +99,12 @@ int CEcView::PresentPlot(Paint& p) {
     const int dataTech = d.TechniqueId;
     const long N = d.PointCount;
     const long first = d.DisplayFirstPoint, end = d.DisplayLastPoint;
-    const bool spectrum = doc.m_setup.ProcFourierSpectrum != 0;
+    const bool spectrum = DataSetOf(doc).m_setup.ProcFourierSpectrum != 0;
 
     // Three-axis impedance plot.
     bool threeAxis = false;
-    if (doc.m_setup.TechniqueId == TechniqueId::Impedance && d.SegmentSelect == 14 &&
-        !doc.m_nSimToolbarMode) {
+    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance && d.SegmentSelect == 14 &&
+        !PlotStateOf(doc).m_nSimToolbarMode) {
         const int ok = FillImpPlot3D();
         m_impPlot3D->m_bHasData = ok ? 1 : 0;
         if (!ok) return 0;
@@ -113,17 +116,17 @@ int CEcView::PresentPlot(Paint& p) {
 
     if (!threeAxis) {
         // Axis ranges.
-        EcParamBlock& s = doc.m_setup;
+        EcParamBlock& s = DataSetOf(doc).m_setup;
         if (m_pPrintRecord) {
             AutoRangeArrays(X, Y, stored, first, end, s.AuxAxisMinX, s.AuxAxisMaxX,
                             s.AuxAxisMinY, s.AuxAxisMaxY);
         } else {
-            doc.AutoRangeAxes(int(first), int(end));
+            PlotStateOf(doc).AutoRangeAxes(int(first), int(end));
             if ((dataTech == TechniqueId::Cv || dataTech == TechniqueId::Staircase) &&
                 d.ChannelDisplay == 2 && !spectrum) {
                 const float x0 = s.AuxAxisMinX, x1 = s.AuxAxisMaxX, y0 = s.AuxAxisMinY,
                             y1 = s.AuxAxisMaxY;
-                doc.AutoRangeAxes(int(N + first), int(N + end));
+                PlotStateOf(doc).AutoRangeAxes(int(N + first), int(N + end));
                 s.AuxAxisMinX = std::min(x0, s.AuxAxisMinX);
                 s.AuxAxisMinY = std::min(y0, s.AuxAxisMinY);
                 s.AuxAxisMaxX = std::max(x1, s.AuxAxisMaxX);
@@ -133,10 +136,10 @@ int CEcView::PresentPlot(Paint& p) {
         DrawAxesOverAuxRange(p);
 
         // CV fit start: the fit runs here with its own live display.
-        if (doc.m_setup.TechniqueId == TechniqueId::Cv && fit.m_bFitRequest &&
+        if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Cv && fit.m_bFitRequest &&
             !fit.m_bStopRequest) {
             fit.m_bFitRequest = 0;
-            fit.m_bHeaderShown = m_bHeaderOption && !doc.m_strHeader.empty();
+            fit.m_bHeaderShown = m_bHeaderOption && !DataSetOf(doc).m_strHeader.empty();
             fit.m_fXScale = float((m_nPlotRight - m_nPlotLeft) / (double(g.m_fXMin) - g.m_fXMax));
             fit.m_fYScale = float((m_nPlotTop - m_nPlotBottom) / (double(g.m_fYMax) - g.m_fYMin));
             fit.m_fXMax = g.m_fXMax;
@@ -145,7 +148,7 @@ int CEcView::PresentPlot(Paint& p) {
             fit.m_fYMin = g.m_fYMin;
             fit.m_fYMax = g.m_fYMax;
             if (g.m_pFont[CGraphDraw::FontLabel]) SelectFontInto(dc, *g.m_pFont[CGraphDraw::FontLabel]);
-            doc.UpdateAllViews();
+            ViewsOf(doc).UpdateAllViews();
             if (TheViewHooks().runCvFitting) TheViewHooks().runCvFitting(doc, dc);
             dc.SetTextColor(0);
             dc.SetTextAlign(0);
@@ -172,7 +175,7 @@ int CEcView::PresentPlot(Paint& p) {
             const long perStep = d.RunCountWord;
             const bool bars = spectrum || (dataTech == TechniqueId::FtAcv && d.SegmentSelect == 11);
             const float foot =
-                g.m_fYMin < 0 && doc.m_setup.FtWord2 == 0 ? 0.0f : g.m_fYMin;
+                g.m_fYMin < 0 && DataSetOf(doc).m_setup.FtWord2 == 0 ? 0.0f : g.m_fYMin;
             fit.m_nClientWidth = g_nViewWidth;
             fit.m_nClientHeight = g_nViewHeight;
             CurveScope curve(g, dc);
@@ -228,17 +231,17 @@ int CEcView::PresentPlot(Paint& p) {
             g.EndCurve(dc);
 
             // CV fit curve: the fitted current lies behind the measured one.
-            if (doc.m_setup.TechniqueId == TechniqueId::Cv &&
-                (doc.m_setup.SourceFit ||
-                 (!fit.m_bLiveDisplay && doc.m_bCvFitResult && doc.m_fCvFitError >= 0 &&
-                  doc.m_fCvFitError < 1e38f))) {
-                const long M = doc.m_setup.PointCount;
+            if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Cv &&
+                (DataSetOf(doc).m_setup.SourceFit ||
+                 (!fit.m_bLiveDisplay && PlotStateOf(doc).m_bCvFitResult && PlotStateOf(doc).m_fCvFitError >= 0 &&
+                  PlotStateOf(doc).m_fCvFitError < 1e38f))) {
+                const long M = DataSetOf(doc).m_setup.PointCount;
                 if (M > 0 && 2 * M <= stored) {
                     PointDrawMode = 1;
                     g.PlotPoint(dc, X[0], Y[M]);
                     PointDrawMode = 2;
                     for (long i = M; i < 2 * M; i += p.step) g.PlotPoint(dc, X[i - M], Y[i]);
-                    if (!(doc.m_bZoomMode && doc.m_bZoomed && !m_nMouseState[3]) &&
+                    if (!(PlotStateOf(doc).m_bZoomMode && PlotStateOf(doc).m_bZoomed && !m_nMouseState[3]) &&
                         TheViewHooks().drawCvFitWindow)
                         TheViewHooks().drawCvFitWindow(doc, dc);
                     PointDrawMode = 0;
@@ -247,17 +250,17 @@ int CEcView::PresentPlot(Paint& p) {
         }
 
         // Result notes and Tafel lines.
-        if ((IsAnalysisPlot(doc) && doc.m_bXYPlotFit) ||
-            (doc.m_bPeakParamPlot && doc.m_bPeakParamLinearFit) ||
-            (doc.m_bSemilogPlot && doc.m_bSemilogFit) || doc.m_bSpecialPlot)
+        if ((IsAnalysisPlot(doc) && PlotStateOf(doc).m_bXYPlotFit) ||
+            (PlotStateOf(doc).m_bPeakParamPlot && PlotStateOf(doc).m_bPeakParamLinearFit) ||
+            (PlotStateOf(doc).m_bSemilogPlot && PlotStateOf(doc).m_bSemilogFit) || PlotStateOf(doc).m_bSpecialPlot)
             DrawResultNotes(dc);
-        if (doc.m_setup.TechniqueId == TechniqueId::Tafel && doc.m_bCorrosionResults &&
-            doc.m_pAcqX) {
-            const int* idx = doc.m_nCorrIndex;
+        if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Tafel && AnalysisOf(doc).m_bCorrosionResults &&
+            DataSetOf(doc).m_pAcqX) {
+            const int* idx = AnalysisOf(doc).m_nCorrIndex;
             bool inRange = true;
-            for (int k = 0; k < 5; ++k) inRange = inRange && idx[k] >= 0 && idx[k] < doc.m_nCapacity;
+            for (int k = 0; k < 5; ++k) inRange = inRange && idx[k] >= 0 && idx[k] < DataSetOf(doc).m_nCapacity;
             if (inRange) {
-                const float* A = doc.m_pAcqX.get();
+                const float* A = DataSetOf(doc).m_pAcqX.get();
                 const float e0 = A[idx[4]];
                 dc.SetROP2(R2_NOT);
                 auto line = [&](float intercept, float gradient, float e) {
@@ -272,12 +275,12 @@ int CEcView::PresentPlot(Paint& p) {
                 };
                 if (idx[2] != 0 || idx[3] != 0) {
                     const float a1 = A[idx[2]], a2 = A[idx[3]];
-                    line(doc.m_fAnodicIntercept, doc.m_fAnodicGradient,
+                    line(AnalysisOf(doc).m_fAnodicIntercept, AnalysisOf(doc).m_fAnodicGradient,
                          a1 - e0 < a2 - e0 ? a2 : a1);
                 }
                 if (idx[0] != 0 || idx[1] != 0) {
                     const float c1 = A[idx[0]], c2 = A[idx[1]];
-                    line(doc.m_fCathodicIntercept, doc.m_fCathodicGradient,
+                    line(AnalysisOf(doc).m_fCathodicIntercept, AnalysisOf(doc).m_fCathodicGradient,
                          e0 - c1 < e0 - c2 ? c2 : c1);
                 }
                 m_ptLine[1][0] = m_ptLine[1][1] = POINT{};
@@ -288,7 +291,7 @@ int CEcView::PresentPlot(Paint& p) {
     // Texts beside the plot.
     DrawHeaderLine(p);
     if (m_bParamOption && !PanelsBlocked(doc)) DrawHeaderAndParameters(dc);
-    if (p.curve > 0 && !d.AuxInputOn && !doc.m_setup.QcmOn) {
+    if (p.curve > 0 && !d.AuxInputOn && !DataSetOf(doc).m_setup.QcmOn) {
         SelectFontInto(dc, p.legendFont);
         const TextMetrics tm = dc.GetTextMetrics();
         m_nLineHeight = tm.height + tm.externalLeading;
@@ -311,7 +314,7 @@ int CEcView::PresentPlot(Paint& p) {
         m_fLineIndex += 1;
     }
     if (m_bResultOption && !PanelsBlocked(doc)) DrawResultPanelIfEnabled(dc);
-    if (doc.m_bShowInsertedTexts && doc.m_nAnnotationCount > 0) DrawInsertedTexts(dc);
+    if (PlotStateOf(doc).m_bShowInsertedTexts && DataSetOf(doc).m_nAnnotationCount > 0) DrawInsertedTexts(dc);
     if (m_bPrinting) DrawProcessingHistory(dc);
     CurrentUi().SetCursor(CursorKind::Arrow);
     return 1;

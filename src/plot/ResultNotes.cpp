@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/EcDoc.h"
+#include "app/DocAnalysis.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "dataproc/kernels/DataProc.h"
 #include "plot/EcView.h"
@@ -155,16 +157,16 @@ void ThroughOrigin(const float* x, const float* y, long n, float& slope, float& 
 void RotatingDiskReport(CEcView& view, TextColumn& col, const CEcDoc& doc, int type) {
     const float F = 96485.0f;
     const float pi = 3.1415925f;
-    const float dmm = doc.m_fPeakParamDiameter;
+    const float dmm = AnalysisOf(doc).m_fPeakParamDiameter;
     float A = pi * (dmm / 2 / 10) * (dmm / 2 / 10);
-    float C = doc.m_fPeakParamConcentration / 1000;
-    float nu = doc.m_fPeakParamViscosity;
-    float n = doc.m_fPeakParamElectrons;
-    float D = doc.m_fPeakParamDiffusion;
+    float C = AnalysisOf(doc).m_fPeakParamConcentration / 1000;
+    float nu = AnalysisOf(doc).m_fPeakParamViscosity;
+    float n = AnalysisOf(doc).m_fPeakParamElectrons;
+    float D = AnalysisOf(doc).m_fPeakParamDiffusion;
     const float S = view.m_fSlope;
     const float d23 = std::pow(D, 0.666666f);
     const float nu16 = std::pow(nu, -0.1666666f);
-    const int param = doc.m_iPeakParamReportParam;
+    const int param = AnalysisOf(doc).m_iPeakParamReportParam;
     if (type == 3) {
         view.m_fLineIndex += 2.5f;
         switch (param) {
@@ -232,14 +234,14 @@ void CEcView::DrawResultNotes(DrawContext& dc) {
     // The Peak Parameters Plot options describe the plot that dialog made: its kind as
     // made (the dialog's setting may have changed since without a new plot), and nothing
     // of it for the lines of the other analysis plots.
-    const int type = doc.m_bPeakParamPlot ? doc.m_iPeakParamPlotShown : -1;
-    const bool throughOrigin = doc.m_bPeakParamZeroIntercept && type != 2 && type >= 0 && type <= 4;
+    const int type = PlotStateOf(doc).m_bPeakParamPlot ? PlotStateOf(doc).m_iPeakParamPlotShown : -1;
+    const bool throughOrigin = AnalysisOf(doc).m_bPeakParamZeroIntercept && type != 2 && type >= 0 && type <= 4;
 
     // The straight line.
-    if (doc.m_bStdAdditionShown) {
-        m_fSlope = doc.m_fStdAddSlope;
-        m_fIntercept = doc.m_fStdAddIntercept;
-        m_fCorrelation = doc.m_fStdAddCorrelation;
+    if (PlotStateOf(doc).m_bStdAdditionShown) {
+        m_fSlope = AnalysisOf(doc).m_fStdAddSlope;
+        m_fIntercept = AnalysisOf(doc).m_fStdAddIntercept;
+        m_fCorrelation = AnalysisOf(doc).m_fStdAddCorrelation;
     } else if (throughOrigin) {
         ThroughOrigin(X, Y, n, m_fSlope, m_fCorrelation);
         m_fIntercept = 0;
@@ -261,19 +263,19 @@ void CEcView::DrawResultNotes(DrawContext& dc) {
     dc.SetTextColor(g_crResults);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     col.MeasureLine();
-    if (doc.m_bSpecialPlot) {
-        PolarisationNotes(*this, col, X, Y, n, doc.m_setup.CurrentDensity != 0);
+    if (PlotStateOf(doc).m_bSpecialPlot) {
+        PolarisationNotes(*this, col, X, Y, n, DataSetOf(doc).m_setup.CurrentDensity != 0);
         return;
     }
     col.Note(Format(ViewTexts::kSlope, FormatAuto(m_fSlope).c_str()));
-    if (!doc.m_bStdAdditionShown)
+    if (!PlotStateOf(doc).m_bStdAdditionShown)
         col.Note(Format(ViewTexts::kIntercept, FormatAuto(m_fIntercept).c_str()));
     col.Note(Format(ViewTexts::kCorrelation, double(m_fCorrelation)), 1.5f);
-    if (doc.m_bCalibrationShown && doc.m_fConcentrationResult != 0)
-        col.Note(Format(ViewTexts::kConcentration, FormatAuto(doc.m_fConcentrationResult).c_str()),
+    if (PlotStateOf(doc).m_bCalibrationShown && AnalysisOf(doc).m_fConcentrationResult != 0)
+        col.Note(Format(ViewTexts::kConcentration, FormatAuto(AnalysisOf(doc).m_fConcentrationResult).c_str()),
                  1.5f);
-    if (doc.m_bStdAdditionShown)
-        col.Note(Format(ViewTexts::kConcentration, FormatAuto(doc.m_fConcentrationResult).c_str()),
+    if (PlotStateOf(doc).m_bStdAdditionShown)
+        col.Note(Format(ViewTexts::kConcentration, FormatAuto(AnalysisOf(doc).m_fConcentrationResult).c_str()),
                  1.5f);
-    if (doc.m_bPeakParamReport && (type == 3 || type == 4)) RotatingDiskReport(*this, col, doc, type);
+    if (AnalysisOf(doc).m_bPeakParamReport && (type == 3 || type == 4)) RotatingDiskReport(*this, col, doc, type);
 }

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "app/ActivityFlags.h"
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "dataproc/kernels/DataProc.h"
 #include "plot/EcView.h"
@@ -65,8 +66,8 @@ bool PanelAllowed(const CEcDoc& doc, const EcParamBlock& d) {
     case TechniqueId::SweepStep: return form % 2 == 0 && form <= 11;
     case TechniqueId::ImpedancePotential: return form == 17 || form == 18;
     case TechniqueId::SurfaceInterrogation:
-        if (form == 0) return doc.m_setup.ScanDirection != 1;
-        if (form == 1) return doc.m_setup.ChannelDisplay != 1;
+        if (form == 0) return DataSetOf(doc).m_setup.ScanDirection != 1;
+        if (form == 1) return DataSetOf(doc).m_setup.ChannelDisplay != 1;
         return true;
     case TechniqueId::SecondHarmonicAcv: case TechniqueId::Impedance: case TechniqueId::Cp:
     case TechniqueId::ImpedanceTime: case TechniqueId::CpCurrentRamp: case TechniqueId::ProbeImage:
@@ -88,8 +89,8 @@ bool ByTime(const EcParamBlock& d) {
 }
 
 bool CvFitShown(const CEcDoc& doc) {
-    return doc.m_setup.TechniqueId == TechniqueId::Cv && doc.m_bCvFitResult &&
-           doc.m_fCvFitError >= 0 && doc.m_fCvFitError < 1e38f;
+    return DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Cv && PlotStateOf(doc).m_bCvFitResult &&
+           PlotStateOf(doc).m_fCvFitError >= 0 && PlotStateOf(doc).m_fCvFitError < 1e38f;
 }
 
 void PeakMarkers(PanelPass& p, int shape) {
@@ -97,8 +98,8 @@ void PeakMarkers(PanelPass& p, int shape) {
     const CDataProc& q = p.proc;
     if (shape < 0 || shape > 2) return;
     if (p.d.TechniqueId == TechniqueId::Cv && !(p.d.PeakWord1 - p.d.PeakWord2 < 2)) return;
-    const bool fitting = p.doc.m_cvFitResults.fitting || g_nCvFitDepth > 0;
-    const bool fitShown = p.doc.m_bCvFitResult != 0;
+    const bool fitting = PlotStateOf(p.doc).m_cvFitResults.fitting || g_nCvFitDepth > 0;
+    const bool fitShown = PlotStateOf(p.doc).m_bCvFitResult != 0;
     for (int k = 0; k < q.m_nPeaks && k < CDataProc::kMaxPeaks; ++k) {
         if (q.m_fPeakHeight[k] == 0) continue;
         v.DataToLogicalIfInside(q.m_fBaseStartX[k], q.m_fBaseStartY[k], 0);
@@ -221,9 +222,9 @@ void PassSetup(PanelPass& p, DataRecord* record) {
         const int form = d.SegmentSelect;
         if (form > 1) d.SegmentSelect = 0;
         if (record)
-            p.doc.SelectRecordSegmentRange(*record, p.segment, p.segment);
+            DataSetOf(p.doc).SelectRecordSegmentRange(*record, p.segment, p.segment);
         else
-            p.doc.SelectRecordSegmentRange(p.segment, p.segment);
+            DataSetOf(p.doc).SelectRecordSegmentRange(p.segment, p.segment);
         d.SegmentSelect = form;
         q.m_fPeakDir = p.segment % 2 != 0 ? d.InitPN : 1 - d.InitPN;
         break;
@@ -257,7 +258,7 @@ void PassSetup(PanelPass& p, DataRecord* record) {
     case TechniqueId::Psa: q.m_fPeakDir = 0; break;
     case TechniqueId::SweepStep:
     case TechniqueId::SurfaceInterrogation: {
-        const EcParamBlock& s = p.doc.m_setup;
+        const EcParamBlock& s = DataSetOf(p.doc).m_setup;
         if (id == TechniqueId::SurfaceInterrogation &&
             !((d.SegmentSelect == 0 && s.ScanDirection == 0) ||
               (d.SegmentSelect == 1 && s.ChannelDisplay == 0)))
@@ -306,14 +307,14 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     if (!workX || !workY) return;  // no memory for the work arrays
     CDataProc proc(workX.get(), workY.get(), data.stored);
     if (proc.Length() < data.stored) return;
-    const float* acqY = record ? record->m_file.m_rawY.data() : doc.m_pAcqY.get();
+    const float* acqY = record ? record->m_file.m_rawY.data() : DataSetOf(doc).m_pAcqY.get();
     const long acqStored = record ? long(record->m_file.m_rawY.size())
-                                  : (doc.m_pAcqY ? long(doc.m_nCapacity) : 0);
+                                  : (DataSetOf(doc).m_pAcqY ? long(DataSetOf(doc).m_nCapacity) : 0);
     PanelPass p{*this,  dc,    doc,       d,     const_cast<float*>(data.x),
                 const_cast<float*>(data.y), data.stored, acqY, acqStored, proc,
                 TextColumn(*this, dc)};
     p.N = N;
-    p.printing = record != nullptr || doc.m_bBatchPrint;
+    p.printing = record != nullptr || PlotStateOf(doc).m_bBatchPrint;
 
     const int id = d.TechniqueId;
     const int savedShape = d.PeakShape;
@@ -345,7 +346,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
         const int shape = proc.m_iPeakShape;
 
         // LSV analyses of the shown window.
-        const int choice = doc.m_setup.ChannelDisplay;
+        const int choice = DataSetOf(doc).m_setup.ChannelDisplay;
         if (id == TechniqueId::Lsv && choice >= 1 && choice <= 3 && LsvBlock(p, choice)) return;
 
         // Peak search.
@@ -398,15 +399,15 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
 
     if (segments) {
         if (record)
-            doc.SelectRecordSegmentRange(*record, firstSegment, lastSegment);
+            DataSetOf(doc).SelectRecordSegmentRange(*record, firstSegment, lastSegment);
         else
-            doc.SelectSegmentRange(firstSegment, lastSegment);
+            DataSetOf(doc).SelectSegmentRange(firstSegment, lastSegment);
     } else if (id == TechniqueId::Ca || id == TechniqueId::Cc) {
         // Undoes the Cottrell or Anson form of the pass.
         if (record)
-            doc.PrepareRecordDisplayData(*record);
-        else if (!doc.m_bBatchPrint)
-            doc.PrepareDisplayData();
+            DataSetOf(doc).PrepareRecordDisplayData(*record);
+        else if (!PlotStateOf(doc).m_bBatchPrint)
+            DataSetOf(doc).PrepareDisplayData();
     }
     d.PeakShape = savedShape;
     d.DisplayFirstPoint = savedFirst;

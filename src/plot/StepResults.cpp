@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "dataproc/kernels/DataProc.h"
 #include "plot/AxisMath.h"
@@ -25,10 +26,10 @@ void StepSetup(PanelPass& p) {
     EcParamBlock& d = p.d;
     if (!p.printing) {
         // The document derives the same form from its acquisition arrays.
-        EcParamBlock& s = p.doc.m_setup;
+        EcParamBlock& s = DataSetOf(p.doc).m_setup;
         const int32_t form = s.SegmentSelect;
         s.SegmentSelect = 1;
-        p.doc.PrepareDisplayData();
+        DataSetOf(p.doc).PrepareDisplayData();
         s.SegmentSelect = form;
         return;
     }
@@ -72,7 +73,7 @@ void StepMarkers(PanelPass& p) {
         v.m_fSlope = p.stepSlope[s] = p.proc.m_fSlope;
         v.m_fIntercept = p.stepIntercept[s] = p.proc.m_fIntercept;
         v.m_fCorrelation = p.stepCorrelation[s] = p.proc.m_fCorrCoef;
-        if (p.doc.m_setup.SegmentSelect == 1 && v.m_bBaselineOption && b > a)
+        if (DataSetOf(p.doc).m_setup.SegmentSelect == 1 && v.m_bBaselineOption && b > a)
             p.col.DrawFittedLine(0, p.x[a], p.x[b - 1]);
     }
 }
@@ -128,7 +129,7 @@ void MottSchottkyTexts(PanelPass& p) {
 }
 
 void NoiseBlock(PanelPass& p) {
-    const EcParamBlock& s = p.doc.m_setup;
+    const EcParamBlock& s = DataSetOf(p.doc).m_setup;
     EcParamBlock& d = p.d;
     d.PointCount = s.PointCount;
     const long n = std::clamp<long>(s.PointCount, 0, p.acqStored);
@@ -185,13 +186,13 @@ void NoiseBlock(PanelPass& p) {
 void CvFitConstants(PanelPass& p) {
     CEcView& v = p.view;
     const CEcDoc& doc = p.doc;
-    const CEcDoc::CvFitResults& r = doc.m_cvFitResults;
+    const DocPlotState::CvFitResults& r = PlotStateOf(doc).m_cvFitResults;
     float counter = v.m_fLineIndex;
     int x = 8000;
     // The constants fill a column to the page foot and continue in a new column; the view's
     // line index itself stays where it was.
     auto line = [&](const std::string& text, bool fixed) {
-        p.dc.SetTextColor(fixed ? doc.m_crFitFixed : doc.m_crFitNormal);
+        p.dc.SetTextColor(fixed ? PlotStateOf(doc).m_crFitFixed : PlotStateOf(doc).m_crFitNormal);
         p.dc.TextOut(x, 9500 - int(float(v.m_nLineHeight) * counter), text);
         counter += 1;
         if (float(v.m_nLineHeight) * counter > 9000) {
@@ -205,7 +206,7 @@ void CvFitConstants(PanelPass& p) {
     };
     const int count = std::clamp(r.reactionCount, 0, 14);
     for (int i = 1; i <= count; ++i) {
-        const CEcDoc::CvFitReaction& q = r.reactions[i - 1];
+        const DocPlotState::CvFitReaction& q = r.reactions[i - 1];
         const bool transfer = q.kind < 3;
         const char* rate = transfer ? (q.rateFixed ? ViewTexts::kFitKoFixed : ViewTexts::kFitKo)
                                     : (q.rateFixed ? ViewTexts::kFitKfFixed : ViewTexts::kFitKf);

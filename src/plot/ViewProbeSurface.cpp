@@ -2,7 +2,8 @@
 // and drawing it.
 #include <algorithm>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "platform/Ui.h"
 #include "plot/EcView.h"
@@ -30,8 +31,8 @@ std::string ValueTitle(int mode, int scanKind, int quantity) {
 
 bool CEcView::ProbeSurfaceShown() const {
     const CEcDoc& doc = *m_pDoc;
-    return TheProbeSurface() && doc.m_setup.TechniqueId == TechniqueId::ProbeImage &&
-           (doc.m_nGraphWordB == 8 || doc.m_nGraphWordB == 9);
+    return TheProbeSurface() && DataSetOf(doc).m_setup.TechniqueId == TechniqueId::ProbeImage &&
+           (PlotStateOf(doc).m_nGraphWordB == 8 || PlotStateOf(doc).m_nGraphWordB == 9);
 }
 
 bool CEcView::ProbeInputLive() const { return ProbeSurfaceShown() && !m_bPrinting; }
@@ -40,19 +41,19 @@ void CEcView::RefreshProbePlot() {
     ProbeSurface* plot = TheProbeSurface();
     if (!plot) return;
     const CEcDoc& doc = *m_pDoc;
-    const ProbeDataSet& set = doc.m_probe;
-    const EcParamBlock& s = doc.m_setup;
+    const ProbeDataSet& set = PlotStateOf(doc).m_probe;
+    const EcParamBlock& s = DataSetOf(doc).m_setup;
     ProbeImageSource src;
-    src.tilt = doc.m_nGraphWordB == 9;
+    src.tilt = PlotStateOf(doc).m_nGraphWordB == 9;
     std::copy_n(set.mirror, 3, src.mirror);
     src.wireFrame = set.wireFrame;
     src.colourMode = set.colour;
     src.colourScheme = set.colourScheme;
-    src.gridDensity = doc.m_nSecmGridStyle;
+    src.gridDensity = PlotStateOf(doc).m_nSecmGridStyle;
     src.scanKind = set.scanKind;
-    src.dataFile = doc.GetPathName();
+    src.dataFile = DataSetOf(doc).GetPathName();
     const int header = m_bPrinting ? g_bPrintHeader : g_bShowHeader;
-    if (header && !doc.m_strDataHeader.empty()) src.title = doc.m_strDataHeader;
+    if (header && !DataSetOf(doc).m_strDataHeader.empty()) src.title = DataSetOf(doc).m_strDataHeader;
     src.valueTitle = ValueTitle(s.ControlMode, set.scanKind, set.impedanceQuantity);
     src.step = s.IncrDist;
     // The plot holds 200 points an axis: a longer scan is cut to that, here as in the plot.

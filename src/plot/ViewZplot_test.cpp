@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "testing/DocTestFixture.h"
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "platform/Clock.h"
 #include "platform/RecordingDrawContext.h"
@@ -36,7 +37,7 @@ public:
     void Attach(CEcDoc* doc) override { m_doc = doc; }
     int IsEnabled() const override { return m_made; }
     void SetEnabled(int on) override {
-        m_made = on && m_doc->m_bVtkSourceMade ? 1 : 0;
+        m_made = on && PlotStateOf(*m_doc).m_bVtkSourceMade ? 1 : 0;
         m_log.events.push_back(on ? "on" : "off");
     }
     void SyncWithDoc() override { ++m_log.syncs; }
@@ -82,19 +83,19 @@ protected:
         doc = &NewDoc();
         // An A.C. impedance data set shown as the interactive 3-D plot.
         const long n = 40;
-        for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+        for (EcParamBlock* b : {&DataSetOf(*doc).m_setup, &DataSetOf(*doc).m_data}) {
             b->TechniqueId = 14;
             b->PointCount = int32_t(n);
             b->DisplayFirstPoint = 0;
             b->DisplayLastPoint = int32_t(n);
         }
         for (long i = 0; i < n; ++i) {
-            doc->m_pAcqX[i] = doc->m_pDataX[i] = float(std::pow(10.0, 5 - i / 8.0));
-            doc->m_pAcqY[i] = doc->m_pDataY[i] = float(10 + i);
-            doc->m_pAcqY[n + i] = doc->m_pDataY[n + i] = float(-i);
+            DataSetOf(*doc).m_pAcqX[i] = DataSetOf(*doc).m_pDataX[i] = float(std::pow(10.0, 5 - i / 8.0));
+            DataSetOf(*doc).m_pAcqY[i] = DataSetOf(*doc).m_pDataY[i] = float(10 + i);
+            DataSetOf(*doc).m_pAcqY[n + i] = DataSetOf(*doc).m_pDataY[n + i] = float(-i);
         }
-        doc->m_bAutoRange = 1;
-        doc->m_nGraphWordB = 4;
+        PlotStateOf(*doc).m_bAutoRange = 1;
+        PlotStateOf(*doc).m_nGraphWordB = 4;
         g_nLastTechnique = 14;
     }
     void TearDown() override {
@@ -114,13 +115,13 @@ protected:
 TEST_F(ViewZplotTest, WithoutVtkTheLivePlotLeavesTheViewWhite) {
     view = std::make_unique<CEcView>(*doc);
     // Switched on by Setup/Technique alone: no sources, so nothing is built.
-    doc->m_b3DPlot = 1;
-    doc->m_bVtkSourceMade = 0;
+    PlotStateOf(*doc).m_b3DPlot = 1;
+    PlotStateOf(*doc).m_bVtkSourceMade = 0;
     auto rec = Paint();
     EXPECT_EQ(view->Is3DPlotLive(), 0);
     EXPECT_GT(rec->Primitives().size(), 1u);
 
-    doc->m_bVtkSourceMade = 1;
+    PlotStateOf(*doc).m_bVtkSourceMade = 1;
     rec = Paint();
     EXPECT_EQ(view->Is3DPlotLive(), 1);
     ASSERT_EQ(rec->Primitives().size(), 1u);
@@ -132,7 +133,7 @@ TEST_F(ViewZplotTest, WithoutVtkTheLivePlotLeavesTheViewWhite) {
     EXPECT_EQ(fill.device[1].x, 800);
     EXPECT_EQ(fill.device[1].y, 600);
 
-    doc->m_b3DPlot = 0;
+    PlotStateOf(*doc).m_b3DPlot = 0;
     rec = Paint();
     EXPECT_EQ(view->Is3DPlotLive(), 0);
     EXPECT_GT(rec->Primitives().size(), 1u);
@@ -142,8 +143,8 @@ TEST_F(ViewZplotTest, LivePlotIsTheWholePaintFollowsTheDocumentAndPrints) {
     PipelineLog log;
     SetZplotPipelineFactory([&log] { return std::make_unique<StubPipeline>(log); });
     view = std::make_unique<CEcView>(*doc);
-    doc->m_b3DPlot = 1;
-    doc->m_bVtkSourceMade = 1;
+    PlotStateOf(*doc).m_b3DPlot = 1;
+    PlotStateOf(*doc).m_bVtkSourceMade = 1;
 
     auto rec = Paint(800, 600);
     EXPECT_EQ(view->Is3DPlotLive(), 1);
@@ -173,7 +174,7 @@ TEST_F(ViewZplotTest, LivePlotIsTheWholePaintFollowsTheDocumentAndPrints) {
                                         float(printer.GetDeviceCaps(VERTSIZE)));
 
     // Switched off: torn down, the 2-D plot again.
-    doc->m_b3DPlot = 0;
+    PlotStateOf(*doc).m_b3DPlot = 0;
     rec = Paint();
     EXPECT_EQ(log.events.back(), "off");
     EXPECT_EQ(view->Is3DPlotLive(), 0);
@@ -186,8 +187,8 @@ TEST_F(ViewZplotTest, TheMouseGoesToTheLivePlotAndOnlyAMoveThatChangedItRedraws)
     view = std::make_unique<CEcView>(*doc);
     OffscreenViewSurface surface(640, 480);
     view->Attach(surface);
-    doc->m_b3DPlot = 1;
-    doc->m_bVtkSourceMade = 1;
+    PlotStateOf(*doc).m_b3DPlot = 1;
+    PlotStateOf(*doc).m_bVtkSourceMade = 1;
     surface.RenderPass();
     ASSERT_EQ(view->Is3DPlotLive(), 1);
     const int syncs = log.syncs;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocProbeState.h"
+#include "app/DocViews.h"
 #include "platform/Ui.h"
 #include "results/ApproachCurves.h"
 
@@ -100,41 +102,41 @@ PacFitResult FitPacCurve(const float* z, const float* i, int n, double radius, i
 void RunPacCurveCommand(CEcDoc& doc, int fit)
 {
     CPacFit dlg;
-    dlg.m_bDimensionless = doc.m_bPacDimensionless;
-    dlg.m_fTipRadius = doc.m_fPacTipRadius;
-    dlg.m_fTipRg = doc.m_fPacTipRg;
-    dlg.m_fCurrentInf = doc.m_fPacCurrentInf;
-    dlg.m_iSubstrate = doc.m_iPacSubstrate;
+    dlg.m_bDimensionless = ProbeStateOf(doc).m_bPacDimensionless;
+    dlg.m_fTipRadius = ProbeStateOf(doc).m_fPacTipRadius;
+    dlg.m_fTipRg = ProbeStateOf(doc).m_fPacTipRg;
+    dlg.m_fCurrentInf = ProbeStateOf(doc).m_fPacCurrentInf;
+    dlg.m_iSubstrate = ProbeStateOf(doc).m_iPacSubstrate;
     if (CurrentUi().DoModal(dlg) != IDOK) return;
-    doc.m_bPacDimensionless = dlg.m_bDimensionless;
-    doc.m_fPacTipRadius = dlg.m_fTipRadius;
-    doc.m_fPacTipRg = dlg.m_fTipRg;
-    doc.m_fPacCurrentInf = dlg.m_fCurrentInf;
-    doc.m_iPacSubstrate = dlg.m_iSubstrate;
-    EcParamBlock& s = doc.m_setup;
-    float* x = doc.m_pAcqX.get();
-    float* y = doc.m_pAcqY.get();
+    ProbeStateOf(doc).m_bPacDimensionless = dlg.m_bDimensionless;
+    ProbeStateOf(doc).m_fPacTipRadius = dlg.m_fTipRadius;
+    ProbeStateOf(doc).m_fPacTipRg = dlg.m_fTipRg;
+    ProbeStateOf(doc).m_fPacCurrentInf = dlg.m_fCurrentInf;
+    ProbeStateOf(doc).m_iPacSubstrate = dlg.m_iSubstrate;
+    EcParamBlock& s = DataSetOf(doc).m_setup;
+    float* x = DataSetOf(doc).m_pAcqX.get();
+    float* y = DataSetOf(doc).m_pAcqY.get();
     if (!x || !y) return;
     if (fit) {
         const int n = s.PointCount;
-        if (n < 3 || 2 * n > doc.Capacity()) return;
-        const PacFitResult r = FitPacCurve(x, y, n, doc.m_fPacTipRadius, doc.m_iPacSubstrate, doc.m_fPacTipRg);
+        if (n < 3 || 2 * n > DataSetOf(doc).Capacity()) return;
+        const PacFitResult r = FitPacCurve(x, y, n, ProbeStateOf(doc).m_fPacTipRadius, ProbeStateOf(doc).m_iPacSubstrate, ProbeStateOf(doc).m_fPacTipRg);
         if (!r.ok) return;
-        doc.m_fPacCurrentInf = float(r.currentInf);
-        doc.m_fPacOffset = float(r.contactZ);
+        ProbeStateOf(doc).m_fPacCurrentInf = float(r.currentInf);
+        ProbeStateOf(doc).m_fPacOffset = float(r.contactZ);
         // The fitted curve at the measured distances, behind the data.
         for (int k = 0; k < n; ++k) {
-            const double L = std::max((r.contactZ - x[k]) / doc.m_fPacTipRadius, 0.01);
+            const double L = std::max((r.contactZ - x[k]) / ProbeStateOf(doc).m_fPacTipRadius, 0.01);
             x[n + k] = x[k];
-            y[n + k] = float(r.currentInf * Curve(doc.m_iPacSubstrate, L, doc.m_fPacTipRg));
+            y[n + k] = float(r.currentInf * Curve(ProbeStateOf(doc).m_iPacSubstrate, L, ProbeStateOf(doc).m_fPacTipRg));
         }
         s.SourceFit = 1;
     } else {
-        const PacCurve c = TheoreticalPacCurve(doc.m_iPacSubstrate, doc.m_fPacTipRg);
-        const int n = std::min(int(c.x.size()), doc.Capacity());
-        const double xs = doc.m_bPacDimensionless ? 1.0 : doc.m_fPacTipRadius;
-        const double ys = doc.m_bPacDimensionless ? 1.0 : doc.m_fPacCurrentInf;
-        doc.StampNewDataSet();
+        const PacCurve c = TheoreticalPacCurve(ProbeStateOf(doc).m_iPacSubstrate, ProbeStateOf(doc).m_fPacTipRg);
+        const int n = std::min(int(c.x.size()), DataSetOf(doc).Capacity());
+        const double xs = ProbeStateOf(doc).m_bPacDimensionless ? 1.0 : ProbeStateOf(doc).m_fPacTipRadius;
+        const double ys = ProbeStateOf(doc).m_bPacDimensionless ? 1.0 : ProbeStateOf(doc).m_fPacCurrentInf;
+        DataSetOf(doc).StampNewDataSet();
         for (int k = 0; k < n; ++k) {
             x[k] = float(c.x[size_t(k)] * xs);
             y[k] = float(c.y[size_t(k)] * ys);
@@ -146,7 +148,7 @@ void RunPacCurveCommand(CEcDoc& doc, int fit)
         s.DisplayFirstPoint = 0;
         s.DisplayLastPoint = n;
     }
-    doc.CopySetupToData();
-    doc.PrepareDisplayData();
-    doc.UpdateAllViews();
+    DataSetOf(doc).CopySetupToData();
+    DataSetOf(doc).PrepareDisplayData();
+    ViewsOf(doc).UpdateAllViews();
 }

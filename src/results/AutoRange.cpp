@@ -4,7 +4,9 @@
 #include <cstring>
 #include <limits>
 
-#include "app/EcDoc.h"
+#include "app/DocAnalysis.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
 #include "results/Derive.h"
 #include "techniques/catalogue/TechniqueId.h"
 
@@ -107,7 +109,7 @@ struct Range {
 };
 
 Range Points(const CEcDoc& doc, long first, long end) {
-    const long stored = doc.m_pDataX && doc.m_pDataY ? std::max(doc.m_nCapacity, 0) : 0;
+    const long stored = DataSetOf(doc).m_pDataX && DataSetOf(doc).m_pDataY ? std::max(DataSetOf(doc).m_nCapacity, 0) : 0;
     first = std::clamp(first, 0L, stored);
     end = std::clamp(end, first, stored);
     if (end == first && first < stored) end = first + 1;
@@ -119,18 +121,18 @@ void FitBoth(CEcDoc& doc, EcParamBlock& limits, long first, long end) {
     Limits x{&Disp::XMin(limits), &Disp::XMax(limits)};
     Limits y{&Disp::YMin(limits), &Disp::YMax(limits)};
     if (!Disp::XFreeze(limits)) {
-        Fit(doc.m_pDataX.get(), r.first, r.end, x);
-        const int id = Disp::TechniqueId(doc.m_setup);
-        if ((id == TechniqueId::Ca || id == TechniqueId::Cc) && Disp::DisplayForm(doc.m_data) == 1)
+        Fit(DataSetOf(doc).m_pDataX.get(), r.first, r.end, x);
+        const int id = Disp::TechniqueId(DataSetOf(doc).m_setup);
+        if ((id == TechniqueId::Ca || id == TechniqueId::Cc) && Disp::DisplayForm(DataSetOf(doc).m_data) == 1)
             *x.min = 0;
     }
     Widen(x, 0.01);
-    if (!Disp::YFreeze(limits)) Fit(doc.m_pDataY.get(), r.first, r.end, y);
+    if (!Disp::YFreeze(limits)) Fit(DataSetOf(doc).m_pDataY.get(), r.first, r.end, y);
     Widen(y, 1e-8);
 }
 
 void SquarePlot(CEcDoc& doc, EcParamBlock& limits) {
-    const EcParamBlock& d = doc.m_data;
+    const EcParamBlock& d = DataSetOf(doc).m_data;
     const int form = Disp::DisplayForm(d);
     if (Disp::TechniqueId(d) != TechniqueId::Impedance || (form != 0 && form != 7)) return;
     const float hi = std::max(Disp::XMax(limits), Disp::YMax(limits));
@@ -145,11 +147,12 @@ void FloorAtZero(float& v) {
 
 }  // namespace
 
-void CEcDoc::AutoRangeAxes(int first, int end) {
-    EcParamBlock& s = m_setup;
-    FitBoth(*this, s, first, end);
-    if (!Disp::XFreeze(s) && !Disp::YFreeze(s) && !m_bPeakParamPlot) SquarePlot(*this, s);
-    const int id = Disp::TechniqueId(m_data);
+void DocPlotState::AutoRangeAxes(int first, int end) {
+    CEcDoc& doc = DocOf(*this);
+    EcParamBlock& s = DataSetOf(doc).m_setup;
+    FitBoth(doc, s, first, end);
+    if (!Disp::XFreeze(s) && !Disp::YFreeze(s) && !m_bPeakParamPlot) SquarePlot(doc, s);
+    const int id = Disp::TechniqueId(DataSetOf(doc).m_data);
     if ((id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) &&
         (Disp::SimulatedData(s) || Disp::FittedData(s)))
         Disp::XMin(s) = 0, Disp::YMin(s) = 0;
@@ -163,13 +166,14 @@ void CEcDoc::AutoRangeAxes(int first, int end) {
         FloorAtZero(Disp::YMin(s));
     }
     if (m_bStdAdditionShown) {
-        Disp::XMin(s) = -m_fStdAddExtent;
+        Disp::XMin(s) = -AnalysisOf(doc).m_fStdAddExtent;
         FloorAtZero(Disp::YMin(s));
     }
 }
 
-void CEcDoc::AutoRangeAuxAxes(int first, int end) {
-    EcParamBlock& d = m_data;
-    FitBoth(*this, d, first, end);
-    if (!Disp::XFreeze(d) && !Disp::YFreeze(d)) SquarePlot(*this, d);
+void DocPlotState::AutoRangeAuxAxes(int first, int end) {
+    CEcDoc& doc = DocOf(*this);
+    EcParamBlock& d = DataSetOf(doc).m_data;
+    FitBoth(doc, d, first, end);
+    if (!Disp::XFreeze(d) && !Disp::YFreeze(d)) SquarePlot(doc, d);
 }

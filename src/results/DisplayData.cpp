@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "platform/FreshMemory.h"
 #include "results/Derive.h"
@@ -118,17 +119,17 @@ void DerivePlain(DeriveTarget& t) {
 
 DeriveTarget DocumentTarget(CEcDoc& doc) {
     DeriveTarget t;
-    t.setup = &doc.m_setup;
-    t.data = &doc.m_data;
-    t.docSetup = &doc.m_setup;
-    t.srcX = doc.m_pAcqX.get();
-    t.srcY = doc.m_pAcqY.get();
-    t.x = doc.m_pDataX.get();
-    t.y = doc.m_pDataY.get();
-    t.third = doc.m_pAuxX.get();
+    t.setup = &DataSetOf(doc).m_setup;
+    t.data = &DataSetOf(doc).m_data;
+    t.docSetup = &DataSetOf(doc).m_setup;
+    t.srcX = DataSetOf(doc).m_pAcqX.get();
+    t.srcY = DataSetOf(doc).m_pAcqY.get();
+    t.x = DataSetOf(doc).m_pDataX.get();
+    t.y = DataSetOf(doc).m_pDataY.get();
+    t.third = DataSetOf(doc).m_pAuxX.get();
     const bool arrays = t.srcX && t.srcY && t.x && t.y && t.third;
-    t.stored = arrays ? std::max(doc.m_nCapacity, 0) : 0;
-    t.plotMode = &doc.m_nDisplayMode;
+    t.stored = arrays ? std::max(DataSetOf(doc).m_nCapacity, 0) : 0;
+    t.plotMode = &PlotStateOf(doc).m_nDisplayMode;
     t.doc = &doc;
     return t;
 }
@@ -201,8 +202,9 @@ void TimeAxis(const DeriveTarget& t, long from, long to) {
 }
 }  // namespace
 
-void CEcDoc::PrepareDisplayData() {
-    DeriveTarget t = DocumentTarget(*this);
+void DocDataSet::PrepareDisplayData() {
+    CEcDoc& doc = DocOf(*this);
+    DeriveTarget t = DocumentTarget(doc);
     EcParamBlock& s = m_setup;
     EcParamBlock& d = m_data;
     CopyDisplaySettings(s, d);

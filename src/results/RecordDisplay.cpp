@@ -1,6 +1,7 @@
 // Derivation of a further data file held in a record: the document's rules applied in place
 // on the record's display arrays, with the record's own parameters.
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
 #include "results/Derive.h"
 #include "results/RecordArrays.h"
 
@@ -8,7 +9,7 @@ DeriveTarget RecordTarget(CEcDoc& doc, const RecordArrays& record) {
     DeriveTarget t;
     t.setup = record.params;
     t.data = record.params;
-    t.docSetup = &doc.m_setup;
+    t.docSetup = &DataSetOf(doc).m_setup;
     const long stored = long(std::min(record.x->size(), record.y->size()));
     t.srcX = t.x = stored ? record.x->data() : nullptr;
     t.srcY = t.y = stored ? record.y->data() : nullptr;
@@ -23,14 +24,14 @@ DeriveTarget RecordTarget(CEcDoc& doc, const RecordArrays& record) {
 // The document's own data set derived in place (the result panel uses the record rules on it).
 DeriveTarget DataSetTarget(CEcDoc& doc) {
     DeriveTarget t;
-    t.setup = &doc.m_data;
-    t.data = &doc.m_data;
-    t.docSetup = &doc.m_setup;
-    t.srcX = t.x = doc.m_pDataX.get();
-    t.srcY = t.y = doc.m_pDataY.get();
-    t.third = doc.m_pAuxY.get();
-    t.stored = t.x && t.y && t.third ? std::max(doc.m_nCapacity, 0) : 0;
-    t.plotMode = &doc.m_nDisplayMode;
+    t.setup = &DataSetOf(doc).m_data;
+    t.data = &DataSetOf(doc).m_data;
+    t.docSetup = &DataSetOf(doc).m_setup;
+    t.srcX = t.x = DataSetOf(doc).m_pDataX.get();
+    t.srcY = t.y = DataSetOf(doc).m_pDataY.get();
+    t.third = DataSetOf(doc).m_pAuxY.get();
+    t.stored = t.x && t.y && t.third ? std::max(DataSetOf(doc).m_nCapacity, 0) : 0;
+    t.plotMode = &PlotStateOf(doc).m_nDisplayMode;
     t.record = true;
     t.doc = &doc;
     t.identity = "dataset";
@@ -58,7 +59,7 @@ void Derive::PrepareRecord(CEcDoc& doc, const RecordArrays& record) {
     const size_t stored = std::min(rawX.size(), rawY.size());
     record.x->assign(rawX.begin(), rawX.begin() + long(stored));
     record.y->assign(rawY.begin(), rawY.begin() + long(stored));
-    *record.plotMode = doc.m_nDisplayMode;
+    *record.plotMode = PlotStateOf(doc).m_nDisplayMode;
     DeriveTarget t = RecordTarget(doc, record);
     if (Disp::SpectrumDisplay(*t.data)) return;  // drawn as loaded
     Derive::SetShown(t, 0, Derive::PointsOf(t));

@@ -2,7 +2,9 @@
 // quantities of the "Data:" choices, and the range of whole steps of the step techniques.
 #include <string>
 
-#include "app/EcDoc.h"
+#include "app/DocAnalysis.h"
+#include "app/DocDataSet.h"
+#include "app/DocRunState.h"
 #include "results/Derive.h"
 #include "results/DocTarget.h"
 #include "results/RecordArrays.h"
@@ -19,7 +21,7 @@ namespace {
 // and once per failing choice, not again at every derivation of the same data and choice.
 std::string MessageKey(const DeriveTarget& t, unsigned code, int a, int b) {
     const EcParamBlock& s = *t.setup;
-    return t.identity + "|" + std::to_string(t.doc->m_nDataGeneration) + "|" +
+    return t.identity + "|" + std::to_string(DataSetOf(*t.doc).m_nDataGeneration) + "|" +
            std::to_string(s.TechniqueId) + "|" + std::to_string(s.PointCount) + "|" +
            std::to_string(Disp::DataChoice(*t.docSetup)) + "|" +
            std::to_string(Disp::DataChoice(*t.data)) + "|" + std::to_string(a) + "|" +
@@ -28,19 +30,19 @@ std::string MessageKey(const DeriveTarget& t, unsigned code, int a, int b) {
 
 void ReportOnce(const DeriveTarget& t, unsigned code, int a, int b) {
     if (!t.doc) return;
-    std::vector<std::string>& shown = t.doc->m_derivationMessagesShown;
+    std::vector<std::string>& shown = DataSetOf(*t.doc).m_derivationMessagesShown;
     const std::string key = MessageKey(t, code, a, b);
     if (std::find(shown.begin(), shown.end(), key) != shown.end()) return;
     if (shown.size() >= 64) shown.erase(shown.begin());
     shown.push_back(key);
-    t.doc->ShowError(code);
+    RunStateOf(*t.doc).ShowError(code);
 }
 
 // A choice that asks for no window ends the silence for this data: choosing the window again
 // is a new choice and shows its message again.
 void ForgetMessages(const DeriveTarget& t) {
     if (!t.doc) return;
-    std::vector<std::string>& shown = t.doc->m_derivationMessagesShown;
+    std::vector<std::string>& shown = DataSetOf(*t.doc).m_derivationMessagesShown;
     const std::string prefix = t.identity + "|";
     shown.erase(std::remove_if(shown.begin(), shown.end(),
                                [&](const std::string& k) { return k.rfind(prefix, 0) == 0; }),
@@ -80,7 +82,7 @@ bool ZeroCurrentWindow(DeriveTarget& t, int a, int b) {
         }
     }
     if (found < 0) {
-        t.doc->m_fZeroCurrentE = 0.0f;
+        AnalysisOf(*t.doc).m_fZeroCurrentE = 0.0f;
         Disp::DataChoice(*t.data) = 0;
         ReportOnce(t, ResultTexts::kErrZeroCurrentNotFound, a, b);
         return false;
@@ -88,7 +90,7 @@ bool ZeroCurrentWindow(DeriveTarget& t, int a, int b) {
     const long i = found;
     float e0 = std::fabs(Y[i + 1]) < std::fabs(Y[i]) ? X[i + 1] : X[i];
     e0 = RoundToMillivolt(e0);
-    t.doc->m_fZeroCurrentE = e0;
+    AnalysisOf(*t.doc).m_fZeroCurrentE = e0;
     const float lo = float(e0 - 0.015), hi = float(e0 + 0.015);
     const EcParamBlock& s = *t.setup;
     if (hi > Disp::HighE(s) || lo < Disp::LowE(s) || lo == hi) {
@@ -251,13 +253,15 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
 
 // ---- the document's operations ------------------------------------------------------------
 
-void CEcDoc::SelectSegmentRange(int firstSegment, int lastSegment) {
-    DeriveTarget t = DocumentTarget(*this);
+void DocDataSet::SelectSegmentRange(int firstSegment, int lastSegment) {
+    CEcDoc& doc = DocOf(*this);
+    DeriveTarget t = DocumentTarget(doc);
     Derive::SelectSegments(t, firstSegment, lastSegment);
 }
 
-void CEcDoc::SelectRecordSegmentRange(int firstSegment, int lastSegment) {
-    DeriveTarget t = DataSetTarget(*this);
+void DocDataSet::SelectRecordSegmentRange(int firstSegment, int lastSegment) {
+    CEcDoc& doc = DocOf(*this);
+    DeriveTarget t = DataSetTarget(doc);
     Derive::SelectSegments(t, firstSegment, lastSegment);
 }
 
@@ -267,7 +271,7 @@ void Derive::SelectRecordSegments(CEcDoc& doc, const RecordArrays& record, int f
     Derive::SelectSegments(t, firstSegment, lastSegment);
 }
 
-void CEcDoc::SelectStepSegmentRange(int firstStep, int lastStep) {
+void DocDataSet::SelectStepSegmentRange(int firstStep, int lastStep) {
     const long n = std::clamp<long>(m_setup.PointCount, 0, std::max(m_nCapacity, 0));
     const long pps = Disp::PointsPerStep(m_setup);
     long first, end;

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocFileNames.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
@@ -214,23 +215,23 @@ BatchReportSettings BatchReportSettings::Of(const CEcDoc& doc) {
     s.peakShape = g_nRepPeakShape;
     s.dataType = g_nRepDataType;
     s.polarity = g_bCathodicPositive;
-    s.peakWord3 = doc.m_setup.PeakWord3;
-    s.peakWidth = doc.m_setup.PeakWidth;
-    s.peakParam2 = doc.m_setup.PeakParam2;
-    s.peakParam3 = doc.m_setup.PeakParam3;
+    s.peakWord3 = DataSetOf(doc).m_setup.PeakWord3;
+    s.peakWidth = DataSetOf(doc).m_setup.PeakWidth;
+    s.peakParam2 = DataSetOf(doc).m_setup.PeakParam2;
+    s.peakParam3 = DataSetOf(doc).m_setup.PeakParam3;
     return s;
 }
 
 void WriteBatchReport(CEcDoc& doc, const std::string& baseName, int runs) {
     const std::string reportName = baseName + "Rep.txt";
-    doc.m_strSavePath = reportName;
+    FileNamesOf(doc).m_strSavePath = reportName;
     // Written to a new name and renamed into place, as every file the user names: nothing
     // planted at the report's name is followed, and a failed write keeps the last report.
     std::string text;
     const BatchReportSettings settings = BatchReportSettings::Of(doc);
     for (int k = 1; k <= runs; ++k) {
         const std::string name = baseName + std::to_string(k) + ".bin";
-        doc.m_strSavePath = name;
+        FileNamesOf(doc).m_strSavePath = name;
         CDataFile rec;
         if (!CurrentRecordReader().ReadRecord(name, rec)) break;
         text += BatchReportLine(rec, Format("%s%d.bin", baseName.c_str(), k), settings) + "\r\n";

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
 #include "app/Globals.h"
 #include "platform/RegularFile.h"
 #include "platform/ScriptedUi.h"

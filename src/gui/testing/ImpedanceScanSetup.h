@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "RandlesCell.h"
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
 #include "run/testing/EmulatedCellRig.h"
 #include "techniques/TechniqueName.h"
 
 // highHz down to lowHz at six points a decade, 5 mV at 0 V, no quiet time; segment 0 shows
 // Nyquist, 1 Bode.
 inline void SetImpedanceScan(CEcDoc& doc, float highHz, float lowHz, int segment) {
-    for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
+    for (EcParamBlock* b : {&DataSetOf(doc).m_setup, &DataSetOf(doc).m_data}) {
         b->TechniqueId = 14;
         b->ImpMode = 1;  // single frequency
         b->HighFreq = highHz;
@@ -30,8 +30,8 @@ inline void SetImpedanceScan(CEcDoc& doc, float highHz, float lowHz, int segment
     CTechniqueName names;
     names.m_nTechnique = 14;
     names.LoadNames();
-    doc.m_strTechShortName = names.m_strShortName;
-    doc.m_strTechLongName = names.m_strLongName;
+    DataSetOf(doc).m_strTechShortName = names.m_strShortName;
+    DataSetOf(doc).m_strTechLongName = names.m_strLongName;
 }
 
 // The instrument at twenty times speed (the host's waits stay real) serving the Randles cell

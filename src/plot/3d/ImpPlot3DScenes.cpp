@@ -5,7 +5,7 @@
 #include <complex>
 #include <memory>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
 #include "plot/3d/ImpPlot3D.h"
 
 namespace {
@@ -19,7 +19,7 @@ std::pair<double, std::complex<double>> RandlesCellPoint(int i, int n) {
 }
 
 void FillRandlesScan(CEcDoc& doc, int n) {
-    for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
+    for (EcParamBlock* b : {&DataSetOf(doc).m_setup, &DataSetOf(doc).m_data}) {
         b->TechniqueId = 14;
         b->PointCount = n;
         b->DisplayFirstPoint = 0;
@@ -27,9 +27,9 @@ void FillRandlesScan(CEcDoc& doc, int n) {
     }
     for (int i = 0; i < n; ++i) {
         const auto [f, z] = RandlesCellPoint(i, n);
-        doc.m_pAcqX[i] = float(f);
-        doc.m_pAcqY[i] = float(z.real());
-        doc.m_pAcqY[n + i] = float(z.imag());
+        DataSetOf(doc).m_pAcqX[i] = float(f);
+        DataSetOf(doc).m_pAcqY[i] = float(z.real());
+        DataSetOf(doc).m_pAcqY[n + i] = float(z.imag());
     }
 }
 

@@ -1,6 +1,8 @@
 #include "plot/3d/ZplotInfoText.h"
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocFileNames.h"
+#include "app/DocPlotState.h"
 #include "platform/TextFormat.h"
 #include "plot/3d/Plot3DTexts.h"
 #include "plot/3d/DataHeaderTexts.h"
@@ -64,7 +66,7 @@ void AddLines(std::string& text, B d, const ValueLine* begin, const ValueLine* e
 }  // namespace
 
 std::string ZplotTitleText(const CEcDoc& doc) {
-    return doc.m_strHeader;
+    return DataSetOf(doc).m_strHeader;
 }
 
 std::string ZplotInfoLines(const EcParamBlock& d, const std::string& tech,
@@ -83,7 +85,7 @@ std::string ZplotInfoLines(const EcParamBlock& d, const std::string& tech,
 }
 
 std::string ZplotInfoText(const CEcDoc& doc) {
-    if (doc.m_bBatchPrint)
-        return ZplotInfoLines(doc.m_data, doc.m_strDataTechShortName, doc.m_batchFileName);
-    return ZplotInfoLines(doc.m_data, doc.m_strTechShortName, doc.m_strDataName);
+    if (PlotStateOf(doc).m_bBatchPrint)
+        return ZplotInfoLines(DataSetOf(doc).m_data, DataSetOf(doc).m_strDataTechShortName, PlotStateOf(doc).m_batchFileName);
+    return ZplotInfoLines(DataSetOf(doc).m_data, DataSetOf(doc).m_strTechShortName, FileNamesOf(doc).m_strDataName);
 }

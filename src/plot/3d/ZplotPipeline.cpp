@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/EcDoc.h"
+#include "app/DocPlotState.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ public:
     int IsEnabled() const override { return m_bMade; }
     void SetEnabled(int on) override {
         if (on && !m_bMade)
-            m_bMade = m_pDoc && m_pDoc->m_bVtkSourceMade ? 1 : 0;
+            m_bMade = m_pDoc && PlotStateOf(*m_pDoc).m_bVtkSourceMade ? 1 : 0;
         else if (!on)
             m_bMade = 0;
     }

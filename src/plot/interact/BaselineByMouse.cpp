@@ -2,7 +2,10 @@
 // "&Override Present Data" over a plot of the stored values, from the stored data.
 #include <algorithm>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocFileNames.h"
+#include "app/DocProcSettings.h"
+#include "app/DocRunState.h"
 #include "plot/EcView.h"
 #include "plot/ViewTexts.h"
 #include "plot/interact/InteractTable.h"
@@ -14,23 +17,23 @@
 void CEcView::CorrectBaselineByMouse(int sloped) {
     CEcDoc& doc = *m_pDoc;
     ShowMouseHint("");  // the line is drawn
-    EcParamBlock& d = doc.m_data;
+    EcParamBlock& d = DataSetOf(doc).m_data;
     const long first = std::max(0, d.DisplayFirstPoint);
-    const long end = std::min<long>(d.DisplayLastPoint, doc.m_nCapacity);
+    const long end = std::min<long>(d.DisplayLastPoint, DataSetOf(doc).m_nCapacity);
     if (end <= first) return;
     CPeakFit fit(first, end);
     fit.technique = d.TechniqueId;
     fit.points = d.PointCount;
     fit.scanDirection = d.InitPN;
     fit.x1 = m_fSelX1, fit.x2 = m_fSelX2, fit.y1 = m_fSelY1, fit.y2 = m_fSelY2;
-    float* X = doc.m_pDataX.get();
-    float* Y = doc.m_pDataY.get();
+    float* X = DataSetOf(doc).m_pDataX.get();
+    float* Y = DataSetOf(doc).m_pDataY.get();
     std::copy(X + first, X + end, fit.m_x.begin());
     std::copy(Y + first, Y + end, fit.m_y.begin());
     if (sloped) fit.SubtractLinearBaseline();
     else fit.SubtractConstant();
     std::copy(fit.m_y.begin(), fit.m_y.end(), Y + first);
-    if (!doc.m_bBaselineOverride) return;
+    if (!ProcSettingsOf(doc).m_bBaselineOverride) return;
     // A density or a transformed quantity written into the measured values would corrupt
     // them: such a plot is corrected on the screen only.
     if (!Derive::ShowsStoredY(d, false)) {
@@ -38,12 +41,12 @@ void CEcView::CorrectBaselineByMouse(int sloped) {
                     MB_OK | MB_ICONWARNING);
         return;
     }
-    std::copy(fit.m_y.begin(), fit.m_y.end(), doc.m_pAcqY.get() + first);
-    doc.m_strDataName = Interact::kBaselineDataName;
-    doc.m_setup.ProcBaseline = d.ProcBaseline = 1;
+    std::copy(fit.m_y.begin(), fit.m_y.end(), DataSetOf(doc).m_pAcqY.get() + first);
+    FileNamesOf(doc).m_strDataName = Interact::kBaselineDataName;
+    DataSetOf(doc).m_setup.ProcBaseline = d.ProcBaseline = 1;
     // The stored values changed: closing or a new run must ask before they are lost.
-    doc.SetTitle(doc.m_strDataName);
-    doc.m_bDataSaved = 0;
-    doc.SetModifiedFlag(1);
-    ++doc.m_nDataGeneration;
+    DataSetOf(doc).SetTitle(FileNamesOf(doc).m_strDataName);
+    RunStateOf(doc).m_bDataSaved = 0;
+    DataSetOf(doc).SetModifiedFlag(1);
+    ++DataSetOf(doc).m_nDataGeneration;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
 #include "plot/interact/InteractTable.h"
@@ -47,7 +47,7 @@ private:
 
 void CEcView::ManualResultsRelease(DrawContext& dc, int x, int y) {
     const CEcDoc& doc = *m_pDoc;
-    const int tech = doc.m_data.TechniqueId;
+    const int tech = DataSetOf(doc).m_data.TechniqueId;
     if (tech == TechniqueId::Impedance) {
         ImpedanceCircleRelease(dc, x, y);
         return;
@@ -84,7 +84,7 @@ void CEcView::ManualResultsRelease(DrawContext& dc, int x, int y) {
         out.Put(Format(kCorrelation, double(m_fCorrelation)), 1.5f);
         return;
     }
-    if (doc.m_data.PeakShape == 2 && m_nMarkLines < 2) return;  // the upper line follows
+    if (DataSetOf(doc).m_data.PeakShape == 2 && m_nMarkLines < 2) return;  // the upper line follows
     m_bResultShown = 1;
     if (!MeasureManualResult() || m_fPeakCurrent == 0) return;
     if (m_nMarkLines == 2) InvertLine(dc, m_ptCross, m_ptAnchor2);
@@ -93,7 +93,7 @@ void CEcView::ManualResultsRelease(DrawContext& dc, int x, int y) {
 }
 
 void CEcView::WriteResultTexts(DrawContext& dc) {
-    const EcParamBlock& d = m_pDoc->m_data;
+    const EcParamBlock& d = DataSetOf(*m_pDoc).m_data;
     ResultLines out(*this, dc);
     if (!out.Room()) {
         MessageBeep(0);
@@ -134,7 +134,7 @@ void CEcView::WriteResultTexts(DrawContext& dc) {
 }
 
 void CEcView::ImpedanceCircleRelease(DrawContext& dc, int x, int y) {
-    const EcParamBlock& d = m_pDoc->m_data;
+    const EcParamBlock& d = DataSetOf(*m_pDoc).m_data;
     POINT* slots[3] = {&m_ptCross, &m_ptAnchor3, &m_ptAnchor3End};
     const int k = std::clamp(m_nCirclePoints, 0, 2);
     *slots[k] = {x, y};
@@ -194,16 +194,16 @@ void CEcView::FitCircleThroughPoints() {
 
 int CEcView::MeasureManualResult() {
     CEcDoc& doc = *m_pDoc;
-    const EcParamBlock& d = doc.m_data;
+    const EcParamBlock& d = DataSetOf(doc).m_data;
     const long first = std::max(0, d.DisplayFirstPoint);
-    const long end = std::min<long>(d.DisplayLastPoint, doc.m_nCapacity);
+    const long end = std::min<long>(d.DisplayLastPoint, DataSetOf(doc).m_nCapacity);
     CPeakFit fit(first, end);
     fit.sign = g_bCathodicPositive;
     fit.technique = d.TechniqueId;
     fit.points = d.PointCount;
-    fit.stepPoints = std::clamp(d.RunCountWord, 0, doc.m_nCapacity / 2);
+    fit.stepPoints = std::clamp(d.RunCountWord, 0, DataSetOf(doc).m_nCapacity / 2);
     fit.peakShape = d.PeakShape;
-    fit.peakPolarity = doc.m_setup.PeakWord3;
+    fit.peakPolarity = DataSetOf(doc).m_setup.PeakWord3;
     fit.scanDirection = d.InitPN;
     fit.increment = d.IncrE;
     fit.x1 = LogicalToDataX(m_ptAnchor.x), fit.y1 = LogicalToDataY(m_ptAnchor.y);
@@ -235,8 +235,8 @@ int CEcView::MeasureManualResult() {
         d.SweepSegments < 1.1f)
         return ShowPlotMessage(2), 0;
     if (end > first) {
-        std::copy(doc.m_pDataX.get() + first, doc.m_pDataX.get() + end, fit.m_x.begin());
-        std::copy(doc.m_pDataY.get() + first, doc.m_pDataY.get() + end, fit.m_y.begin());
+        std::copy(DataSetOf(doc).m_pDataX.get() + first, DataSetOf(doc).m_pDataX.get() + end, fit.m_x.begin());
+        std::copy(DataSetOf(doc).m_pDataY.get() + first, DataSetOf(doc).m_pDataY.get() + end, fit.m_y.begin());
     }
     if (!fit.Fit()) {
         m_bCaptured = 0;

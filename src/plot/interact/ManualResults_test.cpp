@@ -3,7 +3,12 @@
 #include <cmath>
 
 #include "app/AppIds.h"
-#include "app/EcDoc.h"
+#include "app/DocCommands.h"
+#include "app/DocDataSet.h"
+#include "app/DocFileNames.h"
+#include "app/DocPlotState.h"
+#include "app/DocProcSettings.h"
+#include "app/DocRunState.h"
 #include "app/Globals.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/PeakFit.h"
@@ -40,10 +45,10 @@ TEST_F(ManualResultsTest, GaussianPeakOnASlopedBaseline) {
             const float x = 0.001f * float(i);
             return base(x) + h * std::exp(-(x - x0) * (x - x0) / (2 * s * s));
         });
-    d.m_data.PeakShape = 0;
-    d.m_data.ScanRate = 0.1f;
+    DataSetOf(d).m_data.PeakShape = 0;
+    DataSetOf(d).m_data.ScanRate = 0.1f;
     Show(d);
-    d.m_nManualResultsMode = 1;
+    PlotStateOf(d).m_nManualResultsMode = 1;
     UnitPage(0, 0.75f, 0, 7.5e-6f);
     const size_t mark = Mark();
     Drag(At(0.25f, base(0.25f)), At(0.55f, base(0.55f)));
@@ -70,9 +75,9 @@ TEST_F(ManualResultsTest, LineFitOnExactlyLinearPoints) {
     // Chronoamperometry, one step of 300 points: i = 1 uA + 2 uA/s t.
     CEcDoc& d = SweepDoc(4, 300, [](int i) { return 0.0025f * float(i); },
                          [](int i) { return 1e-6f + 2e-6f * 0.0025f * float(i); });
-    d.m_data.RunCountWord = 300, d.m_data.InitPN = 0, d.m_data.SweepSegments = 1;
+    DataSetOf(d).m_data.RunCountWord = 300, DataSetOf(d).m_data.InitPN = 0, DataSetOf(d).m_data.SweepSegments = 1;
     Show(d);
-    d.m_nManualResultsMode = 1;
+    PlotStateOf(d).m_nManualResultsMode = 1;
     UnitPage(0, 0.75f, 0, 3e-6f);
     const size_t mark = Mark();
     const float line0 = cv->m_fTextLine;
@@ -105,10 +110,10 @@ TEST_F(ManualResultsTest, TooFewPointsAndWrongSelectionsAreReported) {
         SCOPED_TRACE(c.message);
         CEcDoc& d = SweepDoc(c.technique, 751, [](int i) { return 0.001f * float(i); },
                              [](int) { return 1e-7f; });
-        d.m_data.PeakShape = c.shape;
-        d.m_data.RunCountWord = 751, d.m_data.InitPN = 0, d.m_data.SweepSegments = 1;
+        DataSetOf(d).m_data.PeakShape = c.shape;
+        DataSetOf(d).m_data.RunCountWord = 751, DataSetOf(d).m_data.InitPN = 0, DataSetOf(d).m_data.SweepSegments = 1;
         Show(d);
-        d.m_nManualResultsMode = 1;
+        PlotStateOf(d).m_nManualResultsMode = 1;
         UnitPage(0, 0.75f, -7.5e-7f, 7.5e-7f);
         ui->boxes.clear();
         const size_t mark = Mark();
@@ -122,11 +127,11 @@ TEST_F(ManualResultsTest, TafelTakesTwoGesturesAndEvaluatesAtTheSecond) {
     // log-free current form (i - E) so the line is exact: i = 3 uA/V E - 1 uA.
     CEcDoc& d = SweepDoc(3, 401, [](int i) { return 0.001f * float(i); },
                          [](int i) { return 3e-6f * 0.001f * float(i) - 1e-6f; });
-    d.m_setup.SegmentSelect = d.m_data.SegmentSelect = 2;
-    d.PrepareDisplayData();
+    DataSetOf(d).m_setup.SegmentSelect = DataSetOf(d).m_data.SegmentSelect = 2;
+    DataSetOf(d).PrepareDisplayData();
     ShowEveryPoint(d, 401);
     Show(d);
-    d.m_nManualResultsMode = 1;
+    PlotStateOf(d).m_nManualResultsMode = 1;
     UnitPage(0, 0.4f, -1.5e-6f, 1e-6f);
     const size_t mark = Mark();
     Drag(At(0.05f, 0), At(0.25f, 0));
@@ -140,9 +145,9 @@ TEST_F(ManualResultsTest, TafelTakesTwoGesturesAndEvaluatesAtTheSecond) {
 TEST_F(ManualResultsTest, ResultsStopAboveTheBottomOfThePlot) {
     CEcDoc& d = SweepDoc(4, 300, [](int i) { return 0.0025f * float(i); },
                          [](int i) { return 1e-6f + 1e-8f * float(i); });
-    d.m_data.RunCountWord = 300, d.m_data.InitPN = 0;
+    DataSetOf(d).m_data.RunCountWord = 300, DataSetOf(d).m_data.InitPN = 0;
     Show(d);
-    d.m_nManualResultsMode = 1;
+    PlotStateOf(d).m_nManualResultsMode = 1;
     UnitPage(0, 0.75f, 0, 5e-6f);
     int written = 0;
     for (int k = 0; k < 40 && ui->beeps.empty(); ++k) {
@@ -161,8 +166,8 @@ TEST_F(ManualResultsTest, ResultsStopAboveTheBottomOfThePlot) {
 TEST_F(ManualResultsTest, CircleThroughThreeImpedancePoints) {
     CEcDoc& d = DocWith(14);
     Show(d);
-    d.m_nManualResultsMode = 1;
-    d.m_nDisplayMode = 0;
+    PlotStateOf(d).m_nManualResultsMode = 1;
+    PlotStateOf(d).m_nDisplayMode = 0;
     UnitPage(0, 1500, 0, 1500);
     const size_t mark = Mark();
     Click(At(300, 400));
@@ -204,19 +209,19 @@ TEST_F(ManualResultsTest, BaselineByMouseFollowsTheLineItsStartAndItsEnd) {
     auto make = [&] {
         CEcDoc& d = SweepDoc(1, 101, [](int i) { return 0.01f * float(i); },
                              [](int i) { return 1e-6f + 2e-6f * 0.01f * float(i); });
-        d.m_bBaselineOverride = 0;
+        ProcSettingsOf(d).m_bBaselineOverride = 0;
         Show(d);
-        d.m_nMarkState1 = 1;
+        PlotStateOf(d).m_nMarkState1 = 1;
         UnitPage(0, 1, 0, 5e-6f);
         return &d;
     };
     // Level line: its Y is subtracted from every displayed point; the mode is off after.
     CEcDoc* d = make();
     Drag(At(0.2f, 1e-6f), At(0.8f, 1e-6f));
-    EXPECT_EQ(d->m_nMarkState1, 0);
-    EXPECT_NEAR(d->m_pDataY[0], 0, 1e-8);
-    EXPECT_NEAR(d->m_pDataY[100], 2e-6, 1e-8);
-    EXPECT_EQ(d->m_pAcqY[100], 1e-6f + 2e-6f);  // no override: the data stay
+    EXPECT_EQ(PlotStateOf(*d).m_nMarkState1, 0);
+    EXPECT_NEAR(DataSetOf(*d).m_pDataY[0], 0, 1e-8);
+    EXPECT_NEAR(DataSetOf(*d).m_pDataY[100], 2e-6, 1e-8);
+    EXPECT_EQ(DataSetOf(*d).m_pAcqY[100], 1e-6f + 2e-6f);  // no override: the data stay
     // Sloped along the data from 0.2 to 0.6: between them the slope goes, after the end the
     // correction at the end stays, before the start nothing changes.
     for (bool backwards : {false, true}) {
@@ -226,43 +231,43 @@ TEST_F(ManualResultsTest, BaselineByMouseFollowsTheLineItsStartAndItsEnd) {
         else Drag(a, b);
         SCOPED_TRACE(backwards);
         const float start = backwards ? 2.2e-6f : 1.4e-6f;
-        EXPECT_NEAR(d->m_pDataY[40], start, 1e-8);  // along the line: its start's level
+        EXPECT_NEAR(DataSetOf(*d).m_pDataY[40], start, 1e-8);  // along the line: its start's level
         if (!backwards) {
-            EXPECT_NEAR(d->m_pDataY[10], 1.2e-6, 1e-8);
-            EXPECT_NEAR(d->m_pDataY[90], 2.8e-6 - 0.8e-6, 1e-8);
+            EXPECT_NEAR(DataSetOf(*d).m_pDataY[10], 1.2e-6, 1e-8);
+            EXPECT_NEAR(DataSetOf(*d).m_pDataY[90], 2.8e-6 - 0.8e-6, 1e-8);
         } else {
-            EXPECT_NEAR(d->m_pDataY[90], 2.8e-6, 1e-8);
-            EXPECT_NEAR(d->m_pDataY[10], 1.2e-6 + 0.8e-6, 1e-8);
+            EXPECT_NEAR(DataSetOf(*d).m_pDataY[90], 2.8e-6, 1e-8);
+            EXPECT_NEAR(DataSetOf(*d).m_pDataY[10], 1.2e-6 + 0.8e-6, 1e-8);
         }
     }
     // A vertical line does nothing but end the mode.
     d = make();
     Drag(At(0.5f, 1e-6f), At(0.5f, 3e-6f));
-    EXPECT_EQ(d->m_nMarkState1, 0);
-    EXPECT_NEAR(d->m_pDataY[10], 1.2e-6, 1e-12);
+    EXPECT_EQ(PlotStateOf(*d).m_nMarkState1, 0);
+    EXPECT_NEAR(DataSetOf(*d).m_pDataY[10], 1.2e-6, 1e-12);
 }
 
 TEST_F(ManualResultsTest, BaselineOverrideReachesTheDataOnlyFromAPlotOfTheData) {
     for (int density : {0, 1}) {
         CEcDoc& d = SweepDoc(1, 101, [](int i) { return 0.01f * float(i); },
                              [](int) { return 1e-6f; });
-        d.m_bBaselineOverride = 1;
-        d.m_data.CurrentDensity = density, d.m_data.PlotScale2 = 2.0f;
-        const std::string name = d.m_strDataName;
+        ProcSettingsOf(d).m_bBaselineOverride = 1;
+        DataSetOf(d).m_data.CurrentDensity = density, DataSetOf(d).m_data.PlotScale2 = 2.0f;
+        const std::string name = FileNamesOf(d).m_strDataName;
         Show(d);
-        d.m_nMarkState1 = 1;
+        PlotStateOf(d).m_nMarkState1 = 1;
         UnitPage(0, 1, 0, 5e-6f);
         ui->boxes.clear();
         Drag(At(0.2f, 1e-6f), At(0.8f, 1e-6f));
         if (!density) {
-            EXPECT_NEAR(d.m_pAcqY[50], 0, 1e-8);
-            EXPECT_EQ(d.m_strDataName, "Baseline Corr Unsaved");
-            EXPECT_EQ(d.m_data.ProcBaseline, 1);
+            EXPECT_NEAR(DataSetOf(d).m_pAcqY[50], 0, 1e-8);
+            EXPECT_EQ(FileNamesOf(d).m_strDataName, "Baseline Corr Unsaved");
+            EXPECT_EQ(DataSetOf(d).m_data.ProcBaseline, 1);
             EXPECT_TRUE(ui->boxes.empty());
         } else {
-            EXPECT_EQ(d.m_pAcqY[50], 1e-6f);
-            EXPECT_EQ(d.m_strDataName, name);
-            EXPECT_EQ(d.m_data.ProcBaseline, 0);
+            EXPECT_EQ(DataSetOf(d).m_pAcqY[50], 1e-6f);
+            EXPECT_EQ(FileNamesOf(d).m_strDataName, name);
+            EXPECT_EQ(DataSetOf(d).m_data.ProcBaseline, 0);
             ASSERT_EQ(ui->boxes.size(), 1u);
             EXPECT_EQ(ui->boxes[0].caption, "Warning");
         }
@@ -273,27 +278,27 @@ TEST_F(ManualResultsTest, BaselineOverrideReachesTheDataOnlyFromAPlotOfTheData) 
 // drag; the line drawn into the data marks them unsaved, so closing asks before they go.
 TEST_F(ManualResultsTest, LinearBaselineCorrectionFromTheMenuMarksTheDataUnsaved) {
     CEcDoc& d = DocWith(1);  // an LSV read from its file
-    ASSERT_EQ(d.m_bDataSaved, 1);
-    d.m_bBaselineOverride = 1;
+    ASSERT_EQ(RunStateOf(d).m_bDataSaved, 1);
+    ProcSettingsOf(d).m_bBaselineOverride = 1;
     Show(d);
     ui->QueueDialog("Baseline Correction", [](HeadlessDialogHost& h) { h.Press(IDOK); });
-    ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_DATAPROC_LINEARBASELINE));
-    ASSERT_EQ(d.m_nMarkState1, 1);
+    ASSERT_TRUE(CommandsOf(d).Commands().Invoke(AppIds::ID_DATAPROC_LINEARBASELINE));
+    ASSERT_EQ(PlotStateOf(d).m_nMarkState1, 1);
     ASSERT_FALSE(frame.statusPanes.empty());
     EXPECT_NE(frame.statusPanes[0].find("drag the baseline"), std::string::npos);
     surface->RenderPass();
     UnitPage();
-    const int first = d.m_data.DisplayFirstPoint, end = d.m_data.DisplayLastPoint;
+    const int first = DataSetOf(d).m_data.DisplayFirstPoint, end = DataSetOf(d).m_data.DisplayLastPoint;
     ASSERT_GT(end - first, 40);
     const float level = cv->m_fYMin + 0.25f * (cv->m_fYMax - cv->m_fYMin);
-    const float before = d.m_pAcqY[size_t(first + 20)];
-    Drag(At(d.m_pDataX[size_t(first + 10)], level), At(d.m_pDataX[size_t(end - 10)], level));
-    EXPECT_EQ(d.m_nMarkState1, 0);
+    const float before = DataSetOf(d).m_pAcqY[size_t(first + 20)];
+    Drag(At(DataSetOf(d).m_pDataX[size_t(first + 10)], level), At(DataSetOf(d).m_pDataX[size_t(end - 10)], level));
+    EXPECT_EQ(PlotStateOf(d).m_nMarkState1, 0);
     EXPECT_EQ(frame.statusPanes[0], "");
-    EXPECT_NEAR(d.m_pAcqY[size_t(first + 20)], before - level, 0.02f * std::fabs(level));
-    EXPECT_EQ(d.m_strDataName, "Baseline Corr Unsaved");
-    EXPECT_EQ(d.GetTitle(), "Baseline Corr Unsaved");
-    EXPECT_EQ(d.m_bDataSaved, 0);
+    EXPECT_NEAR(DataSetOf(d).m_pAcqY[size_t(first + 20)], before - level, 0.02f * std::fabs(level));
+    EXPECT_EQ(FileNamesOf(d).m_strDataName, "Baseline Corr Unsaved");
+    EXPECT_EQ(DataSetOf(d).GetTitle(), "Baseline Corr Unsaved");
+    EXPECT_EQ(RunStateOf(d).m_bDataSaved, 0);
 }
 
 TEST(PeakFit, SigmoidalWaveGivesTheHalfWavePointBetweenTwoLines) {
@@ -328,10 +333,10 @@ TEST_F(ManualResultsTest, LockedCursorTellsWhyNothingIsMeasured) {
             const float x = 0.001f * float(i) - 0.4f;
             return h * std::exp(-x * x / 0.0018f);
         });
-    d.m_data.PeakShape = 0;
+    DataSetOf(d).m_data.PeakShape = 0;
     Show(d);
     g_bCursorLock = 1;
-    d.m_nManualResultsMode = 1;
+    PlotStateOf(d).m_nManualResultsMode = 1;
     surface->RenderPass();
     UnitPage(0, 0.75f, 0, 7.5e-6f);
     const size_t mark = Mark();

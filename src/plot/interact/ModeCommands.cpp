@@ -1,7 +1,10 @@
 // Graphics: the zoom and manual-results modes of the view's mouse, and the plot copied to
 // the clipboard.
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "app/DocHost.h"
-#include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "platform/Ui.h"
@@ -31,46 +34,48 @@ void ShowMouseHint(const std::string& text) {
     if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
 }
 
-void CEcDoc::OnGraphicsZoomin() {
-    if (GraphicsBlocked()) return;
+void DocPlotState::OnGraphicsZoomin() {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).GraphicsBlocked()) return;
     const int wasOn = m_bZoomMode;
     m_bZoomMode = !wasOn;
     if (m_nMarkState1 || m_nManualResultsMode) ShowMouseHint("");  // their gesture is gone
     m_nMarkState1 = m_nMarkState2 = m_nManualResultsMode = 0;
-    if (m_data.DisplayLastPoint <= m_data.DisplayFirstPoint) {
-        ShowError(kErrNoData);
+    if (DataSetOf(doc).m_data.DisplayLastPoint <= DataSetOf(doc).m_data.DisplayFirstPoint) {
+        RunStateOf(doc).ShowError(kErrNoData);
         return;
     }
     // Switching the mode off brings the full range back; switching it on waits for the
     // rubber band.
     if (wasOn && m_bZoomed) {
         m_bZoomed = 0;
-        UpdateAllViews();
+        ViewsOf(doc).UpdateAllViews();
     }
 }
 
-void CEcDoc::OnGraphicsManualresults() {
-    if (GraphicsBlocked()) return;
-    const int first = m_data.DisplayFirstPoint, end = m_data.DisplayLastPoint;
-    const int kind = m_setup.SegmentSelect;
+void DocPlotState::OnGraphicsManualresults() {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).GraphicsBlocked()) return;
+    const int first = DataSetOf(doc).m_data.DisplayFirstPoint, end = DataSetOf(doc).m_data.DisplayLastPoint;
+    const int kind = DataSetOf(doc).m_setup.SegmentSelect;
     const int wasShown = m_bManualResults;
-    const int id = m_setup.TechniqueId;
+    const int id = DataSetOf(doc).m_setup.TechniqueId;
     if (TechniqueSets::kSweepModes.Has(id)) {
         // One segment is measured: the first of the chosen range.
-        const int last = m_setup.PeakWord2;
-        m_setup.PeakWord2 = m_setup.PeakWord1;
-        PrepareDisplayData();
-        m_setup.PeakWord2 = last;
+        const int last = DataSetOf(doc).m_setup.PeakWord2;
+        DataSetOf(doc).m_setup.PeakWord2 = DataSetOf(doc).m_setup.PeakWord1;
+        DataSetOf(doc).PrepareDisplayData();
+        DataSetOf(doc).m_setup.PeakWord2 = last;
     } else {
-        if (id == TechniqueId::Ca || id == TechniqueId::Cc) m_setup.SegmentSelect = 1;
+        if (id == TechniqueId::Ca || id == TechniqueId::Cc) DataSetOf(doc).m_setup.SegmentSelect = 1;
         if (id == TechniqueId::Cp || id == TechniqueId::Psa || id == TechniqueId::CpCurrentRamp ||
             id == TechniqueId::Ocpt || id == TechniqueId::MultiCurrentStep ||
             id == TechniqueId::CpChargeDischarge || id == TechniqueId::Gitt)
-            m_setup.SegmentSelect = 2;
-        PrepareDisplayData();
+            DataSetOf(doc).m_setup.SegmentSelect = 2;
+        DataSetOf(doc).PrepareDisplayData();
     }
-    if (m_data.DisplayLastPoint <= m_data.DisplayFirstPoint) {
-        ShowError(kErrNoData);
+    if (DataSetOf(doc).m_data.DisplayLastPoint <= DataSetOf(doc).m_data.DisplayFirstPoint) {
+        RunStateOf(doc).ShowError(kErrNoData);
         return;
     }
     m_bZoomMode = m_bZoomed = m_nMarkState1 = m_nMarkState2 = 0;
@@ -79,26 +84,27 @@ void CEcDoc::OnGraphicsManualresults() {
     if (!m_nManualResultsMode) {
         // Leaving the mode: the chosen segments and the parameter column come back at once
         // rather than the one measured segment staying until some later repaint.
-        PrepareDisplayData();
+        DataSetOf(doc).PrepareDisplayData();
         ShowMouseHint("");
-        UpdateAllViews();
+        ViewsOf(doc).UpdateAllViews();
         return;
     }
-    ShowMouseHint(ManualResultsHint(m_data));
-    const bool unchanged = first == m_data.DisplayFirstPoint && end == m_data.DisplayLastPoint &&
-                           kind == m_setup.SegmentSelect && wasShown;
-    if (!unchanged) UpdateAllViews();
+    ShowMouseHint(ManualResultsHint(DataSetOf(doc).m_data));
+    const bool unchanged = first == DataSetOf(doc).m_data.DisplayFirstPoint && end == DataSetOf(doc).m_data.DisplayLastPoint &&
+                           kind == DataSetOf(doc).m_setup.SegmentSelect && wasShown;
+    if (!unchanged) ViewsOf(doc).UpdateAllViews();
 }
 
-void CEcDoc::OnGraphicsCopytoclipboard() {
-    if (!m_bRunning && !g_bSimulationMode) {
+void DocPlotState::OnGraphicsCopytoclipboard() {
+    CEcDoc& doc = DocOf(*this);
+    if (!RunStateOf(doc).m_bRunning && !g_bSimulationMode) {
         if (g_bCircuitEditMode) return;
         g_bCopyToClipboard = 1;
-        UpdateAllViews();
+        ViewsOf(doc).UpdateAllViews();
         return;
     }
     // The view is busy with the run: the main window's working area is copied as shown.
     CurrentUi().SetCursor(CursorKind::Wait);
-    if (CurrentUi().CopyMainWindowArea() < 0) ShowError(kErrClipboard);
+    if (CurrentUi().CopyMainWindowArea() < 0) RunStateOf(doc).ShowError(kErrClipboard);
     CurrentUi().SetCursor(CursorKind::Arrow);
 }

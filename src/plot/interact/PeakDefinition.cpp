@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
@@ -136,34 +139,35 @@ int PeakDefinition::Edit() {
 
 // ---- Graphics/Peak Definition ----
 
-void CEcDoc::OnGraphicsPeakdefinition() {
-    if (m_bRunning || g_bSimulationMode) return;
+void DocPlotState::OnGraphicsPeakdefinition() {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).m_bRunning || g_bSimulationMode) return;
     PeakDefinition def;
     def.g_bRepArea = g_bReportPeakArea;
     def.g_bRepPeakE = g_bReportPeakPotential;
     def.g_bRepHalfE = g_bReportHalfPeakPotential;
     def.g_bRepPeakI = g_bReportPeakCurrent;
-    def.m_iTechnique = m_setup.TechniqueId;
-    def.m_iPeakShape = m_setup.PeakShape;
-    def.m_iPeakThresholdIndex = m_setup.PeakWordSetup;
-    def.m_iPeakPolarity = m_setup.PeakWord3;
-    def.m_fPeakRange = m_setup.PeakWidth;
-    def.m_fPeakWidthMax = m_setup.PeakParam2;
-    def.m_fPeakThreshold = m_setup.PeakParam3;
-    def.m_fIncrE = m_setup.IncrE;
+    def.m_iTechnique = DataSetOf(doc).m_setup.TechniqueId;
+    def.m_iPeakShape = DataSetOf(doc).m_setup.PeakShape;
+    def.m_iPeakThresholdIndex = DataSetOf(doc).m_setup.PeakWordSetup;
+    def.m_iPeakPolarity = DataSetOf(doc).m_setup.PeakWord3;
+    def.m_fPeakRange = DataSetOf(doc).m_setup.PeakWidth;
+    def.m_fPeakWidthMax = DataSetOf(doc).m_setup.PeakParam2;
+    def.m_fPeakThreshold = DataSetOf(doc).m_setup.PeakParam3;
+    def.m_fIncrE = DataSetOf(doc).m_setup.IncrE;
     const PeakDefinition before = def;
     if (!def.Edit()) return;
 
-    m_setup.PeakShape = m_data.PeakShape = def.m_iPeakShape;
-    m_setup.PeakWordSetup = def.m_iPeakThresholdIndex;
-    m_setup.PeakWord3 = def.m_iPeakPolarity;
+    DataSetOf(doc).m_setup.PeakShape = DataSetOf(doc).m_data.PeakShape = def.m_iPeakShape;
+    DataSetOf(doc).m_setup.PeakWordSetup = def.m_iPeakThresholdIndex;
+    DataSetOf(doc).m_setup.PeakWord3 = def.m_iPeakPolarity;
     g_bReportPeakArea = def.g_bRepArea;
     g_bReportPeakPotential = def.g_bRepPeakE;
     g_bReportHalfPeakPotential = def.g_bRepHalfE;
     g_bReportPeakCurrent = def.g_bRepPeakI;
-    m_setup.PeakWidth = m_data.PeakWidth = def.m_fPeakRange;
-    m_setup.PeakParam2 = m_data.PeakParam2 = def.m_fPeakWidthMax;
-    m_setup.PeakParam3 = m_data.PeakParam3 = def.m_fPeakThreshold;
+    DataSetOf(doc).m_setup.PeakWidth = DataSetOf(doc).m_data.PeakWidth = def.m_fPeakRange;
+    DataSetOf(doc).m_setup.PeakParam2 = DataSetOf(doc).m_data.PeakParam2 = def.m_fPeakWidthMax;
+    DataSetOf(doc).m_setup.PeakParam3 = DataSetOf(doc).m_data.PeakParam3 = def.m_fPeakThreshold;
 
     // The views search again with the new definition; report options alone need no redraw.
     const bool changed = def.m_iPeakShape != before.m_iPeakShape ||
@@ -171,5 +175,5 @@ void CEcDoc::OnGraphicsPeakdefinition() {
                          def.m_fPeakRange != before.m_fPeakRange ||
                          def.m_fPeakWidthMax != before.m_fPeakWidthMax ||
                          def.m_fPeakThreshold != before.m_fPeakThreshold;
-    if (!m_nManualResultsMode && changed) UpdateAllViews();
+    if (!m_nManualResultsMode && changed) ViewsOf(doc).UpdateAllViews();
 }

@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/EcDoc.h"
+#include "app/DocAnalysis.h"
+#include "app/DocDataSet.h"
+#include "app/DocFileNames.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
@@ -31,43 +36,44 @@ long NearestTurn(const float* E, long n, float e) {
 }
 
 void LoadDialog(const CEcDoc& d, CIpV& dlg) {
-    dlg.m_bFit = d.m_bPeakParamLinearFit;
-    dlg.m_fEpFrom = d.m_fPeakParamEFrom, dlg.m_fEpTo = d.m_fPeakParamETo;
-    dlg.m_iPlotType = d.m_iPeakParamPlotType;
-    dlg.m_bTwoPotential = d.m_bTwoPotentialCurrent;
-    dlg.m_fConcentration = d.m_fPeakParamConcentration;
-    dlg.m_fDiameter = d.m_fPeakParamDiameter;
-    dlg.m_fViscosity = d.m_fPeakParamViscosity;
-    dlg.m_fElectrons = d.m_fPeakParamElectrons;
-    dlg.m_fDiffusion = d.m_fPeakParamDiffusion;
-    dlg.m_bZeroIntercept = d.m_bPeakParamZeroIntercept;
-    dlg.m_bReport = d.m_bPeakParamReport;
-    dlg.m_iReported = d.m_iPeakParamReportParam;
+    dlg.m_bFit = PlotStateOf(d).m_bPeakParamLinearFit;
+    dlg.m_fEpFrom = AnalysisOf(d).m_fPeakParamEFrom, dlg.m_fEpTo = AnalysisOf(d).m_fPeakParamETo;
+    dlg.m_iPlotType = PlotStateOf(d).m_iPeakParamPlotType;
+    dlg.m_bTwoPotential = AnalysisOf(d).m_bTwoPotentialCurrent;
+    dlg.m_fConcentration = AnalysisOf(d).m_fPeakParamConcentration;
+    dlg.m_fDiameter = AnalysisOf(d).m_fPeakParamDiameter;
+    dlg.m_fViscosity = AnalysisOf(d).m_fPeakParamViscosity;
+    dlg.m_fElectrons = AnalysisOf(d).m_fPeakParamElectrons;
+    dlg.m_fDiffusion = AnalysisOf(d).m_fPeakParamDiffusion;
+    dlg.m_bZeroIntercept = AnalysisOf(d).m_bPeakParamZeroIntercept;
+    dlg.m_bReport = AnalysisOf(d).m_bPeakParamReport;
+    dlg.m_iReported = AnalysisOf(d).m_iPeakParamReportParam;
 }
 
 void StoreDialog(const CIpV& dlg, CEcDoc& d) {
-    d.m_bPeakParamLinearFit = dlg.m_bFit;
-    d.m_fPeakParamEFrom = dlg.m_fEpFrom, d.m_fPeakParamETo = dlg.m_fEpTo;
-    d.m_iPeakParamPlotType = dlg.m_iPlotType;
-    d.m_bTwoPotentialCurrent = dlg.m_bTwoPotential;
-    d.m_fPeakParamConcentration = dlg.m_fConcentration;
-    d.m_fPeakParamDiameter = dlg.m_fDiameter;
-    d.m_fPeakParamViscosity = dlg.m_fViscosity;
-    d.m_fPeakParamElectrons = dlg.m_fElectrons;
-    d.m_fPeakParamDiffusion = dlg.m_fDiffusion;
-    d.m_bPeakParamZeroIntercept = dlg.m_bZeroIntercept;
-    d.m_bPeakParamReport = dlg.m_bReport;
-    d.m_iPeakParamReportParam = dlg.m_iReported;
+    PlotStateOf(d).m_bPeakParamLinearFit = dlg.m_bFit;
+    AnalysisOf(d).m_fPeakParamEFrom = dlg.m_fEpFrom, AnalysisOf(d).m_fPeakParamETo = dlg.m_fEpTo;
+    PlotStateOf(d).m_iPeakParamPlotType = dlg.m_iPlotType;
+    AnalysisOf(d).m_bTwoPotentialCurrent = dlg.m_bTwoPotential;
+    AnalysisOf(d).m_fPeakParamConcentration = dlg.m_fConcentration;
+    AnalysisOf(d).m_fPeakParamDiameter = dlg.m_fDiameter;
+    AnalysisOf(d).m_fPeakParamViscosity = dlg.m_fViscosity;
+    AnalysisOf(d).m_fPeakParamElectrons = dlg.m_fElectrons;
+    AnalysisOf(d).m_fPeakParamDiffusion = dlg.m_fDiffusion;
+    AnalysisOf(d).m_bPeakParamZeroIntercept = dlg.m_bZeroIntercept;
+    AnalysisOf(d).m_bPeakParamReport = dlg.m_bReport;
+    AnalysisOf(d).m_iPeakParamReportParam = dlg.m_iReported;
 }
 
 }  // namespace
 
-void CEcDoc::MeasurePeakInFile(float from, float to) {
+void DocAnalysis::MeasurePeakInFile(float from, float to) {
+    CEcDoc& doc = DocOf(*this);
     m_fFoundPeakCurrent = 0;
-    ParseSelectedFiles();
+    FileNamesOf(doc).ParseSelectedFiles();
     CDataFile file;
     CurrentUi().SetCursor(CursorKind::Wait);
-    const int read = CurrentRecordReader().ReadRecord(m_strWorkPath, file);
+    const int read = CurrentRecordReader().ReadRecord(FileNamesOf(doc).m_strWorkPath, file);
     CurrentUi().SetCursor(CursorKind::Arrow);
     if (!read) return;
     const EcParamBlock& p = file.m_data;
@@ -79,7 +85,7 @@ void CEcDoc::MeasurePeakInFile(float from, float to) {
         p.PointCount, 0, long(std::min(file.m_rawX.size(), file.m_rawY.size())));
     const float* E = file.m_rawX.data();
     const float* I = file.m_rawY.data();
-    const int type = m_iPeakParamPlotType;
+    const int type = PlotStateOf(doc).m_iPeakParamPlotType;
     const bool rotating = type == 3 || type == 4;
     if (m_bTwoPotentialCurrent && rotating) {
         if (n < 3) return;
@@ -101,28 +107,29 @@ void CEcDoc::MeasurePeakInFile(float from, float to) {
     }
 }
 
-void CEcDoc::OnGraphicsPeakparameterplot() {
-    if (GraphicsBlocked()) return;
+void DocAnalysis::OnGraphicsPeakparameterplot() {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).GraphicsBlocked()) return;
     CIpV dlg;
-    LoadDialog(*this, dlg);
+    LoadDialog(doc, dlg);
     dlg.m_strInitialFolder = g_strDataFolder;
     if (dlg.DoModal() != IDOK) return;
-    StoreDialog(dlg, *this);
-    m_strSeriesRest = dlg.m_bFilesChosen ? dlg.m_strFileList : std::string();
-    m_nSeriesFiles = dlg.m_bFilesChosen ? dlg.m_nFileCount : 0;
+    StoreDialog(dlg, doc);
+    FileNamesOf(doc).m_strSeriesRest = dlg.m_bFilesChosen ? dlg.m_strFileList : std::string();
+    FileNamesOf(doc).m_nSeriesFiles = dlg.m_bFilesChosen ? dlg.m_nFileCount : 0;
     if (!dlg.m_bFilesChosen) return;
-    m_strSeriesList = m_strSeriesRest;
-    RememberDataFolder();
-    if (m_nSeriesFiles < 3) {
-        ShowError(kErrTooFewFiles);
+    FileNamesOf(doc).m_strSeriesList = FileNamesOf(doc).m_strSeriesRest;
+    FileNamesOf(doc).RememberDataFolder();
+    if (FileNamesOf(doc).m_nSeriesFiles < 3) {
+        RunStateOf(doc).ShowError(kErrTooFewFiles);
         return;
     }
-    const int type = m_iPeakParamPlotType;
+    const int type = PlotStateOf(doc).m_iPeakParamPlotType;
     std::vector<float> X, Y;
     int unread = 0;
-    for (int f = 0; f < m_nSeriesFiles; ++f) {
+    for (int f = 0; f < FileNamesOf(doc).m_nSeriesFiles; ++f) {
         if (int(X.size()) == kMaxPeakPoints) {
-            unread = m_nSeriesFiles - f;
+            unread = FileNamesOf(doc).m_nSeriesFiles - f;
             break;
         }
         MeasurePeakInFile(m_fPeakParamEFrom, m_fPeakParamETo);
@@ -160,28 +167,28 @@ void CEcDoc::OnGraphicsPeakparameterplot() {
     }
     const int n = int(X.size());
     if (n < 3) {
-        ShowError(kErrTooFewPeaks);
+        RunStateOf(doc).ShowError(kErrTooFewPeaks);
         return;
     }
     if (std::all_of(X.begin(), X.end(), [&](float x) { return x == X[0]; })) {
-        ShowError(kErrXEqual);
+        RunStateOf(doc).ShowError(kErrXEqual);
         return;
     }
     if (std::all_of(Y.begin(), Y.end(), [&](float y) { return y == Y[0]; })) {
-        ShowError(kErrYEqual);
+        RunStateOf(doc).ShowError(kErrYEqual);
         return;
     }
-    if (n > Capacity()) return;
-    std::copy(X.begin(), X.end(), m_pDataX.get());
-    std::copy(Y.begin(), Y.end(), m_pDataY.get());
+    if (n > DataSetOf(doc).Capacity()) return;
+    std::copy(X.begin(), X.end(), DataSetOf(doc).m_pDataX.get());
+    std::copy(Y.begin(), Y.end(), DataSetOf(doc).m_pDataY.get());
     const AxisTexts& t = kPeakAxes[std::clamp(type, 0, 4)];
-    m_strGraphCaption1 = t.xTitle, m_strGraphCaption2 = t.xUnit;
-    m_strGraphCaption3 = t.yTitle, m_strGraphCaption4 = t.yUnit;
-    m_data.PointCount = n;
-    m_data.DisplayFirstPoint = 0;
-    m_data.DisplayLastPoint = n;
-    ClearResultMarkers();
-    m_bPeakParamPlot = 1;
-    m_iPeakParamPlotShown = type;
-    UpdateAllViews();
+    DataSetOf(doc).m_strGraphCaption1 = t.xTitle, DataSetOf(doc).m_strGraphCaption2 = t.xUnit;
+    DataSetOf(doc).m_strGraphCaption3 = t.yTitle, DataSetOf(doc).m_strGraphCaption4 = t.yUnit;
+    DataSetOf(doc).m_data.PointCount = n;
+    DataSetOf(doc).m_data.DisplayFirstPoint = 0;
+    DataSetOf(doc).m_data.DisplayLastPoint = n;
+    PlotStateOf(doc).ClearResultMarkers();
+    PlotStateOf(doc).m_bPeakParamPlot = 1;
+    PlotStateOf(doc).m_iPeakParamPlotShown = type;
+    ViewsOf(doc).UpdateAllViews();
 }

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/EcDoc.h"
+#include "app/DocAnalysis.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "platform/Dialog.h"
 #include "platform/Ui.h"
 #include "plot/interact/GraphicsTexts.h"
@@ -32,16 +36,17 @@ float RoundToMillivolt(float e) {
 
 }  // namespace
 
-void CEcDoc::OnGraphicsSpecialplots() {
-    if (GraphicsBlocked() || m_setup.TechniqueId != TechniqueId::Lsv) return;
-    const long n = std::clamp<long>(m_setup.PointCount, 0, Capacity());
-    const float* X = m_pAcqX.get();
-    const float* Y = m_pAcqY.get();
+void DocAnalysis::OnGraphicsSpecialplots() {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).GraphicsBlocked() || DataSetOf(doc).m_setup.TechniqueId != TechniqueId::Lsv) return;
+    const long n = std::clamp<long>(DataSetOf(doc).m_setup.PointCount, 0, DataSetOf(doc).Capacity());
+    const float* X = DataSetOf(doc).m_pAcqX.get();
+    const float* Y = DataSetOf(doc).m_pAcqY.get();
     long zero = -1;
     for (long i = 0; i + 1 < n && zero < 0; ++i)
         if ((Y[i] >= 0 && Y[i + 1] <= 0) || (Y[i] <= 0 && Y[i + 1] >= 0)) zero = i;
     if (zero < 0) {
-        ShowError(kErrNoZeroCurrent);
+        RunStateOf(doc).ShowError(kErrNoZeroCurrent);
         m_fPolarE0 = 0;
     } else {
         m_fPolarE0 = std::fabs(Y[zero]) <= std::fabs(Y[zero + 1]) ? X[zero] : X[zero + 1];
@@ -53,8 +58,8 @@ void CEcDoc::OnGraphicsSpecialplots() {
     m_fPolarE0 = dlg.m_fE0, m_fPolarWindow = dlg.m_fWindow;
     float hi = m_fPolarE0 + m_fPolarWindow / 2, lo = m_fPolarE0 - m_fPolarWindow / 2;
     if (hi < lo) std::swap(hi, lo);
-    if (hi > m_setup.HighE || lo < m_setup.LowE || m_fPolarWindow == 0 || n < 3) {
-        ShowError(kErrBadWindow);
+    if (hi > DataSetOf(doc).m_setup.HighE || lo < DataSetOf(doc).m_setup.LowE || m_fPolarWindow == 0 || n < 3) {
+        RunStateOf(doc).ShowError(kErrBadWindow);
         return;
     }
     const bool rising = X[1] <= X[2];
@@ -72,19 +77,19 @@ void CEcDoc::OnGraphicsSpecialplots() {
     }
     // A window the sweep never reaches, or one it passes between two points, plots nothing.
     if (first < 0 || last < first) {
-        ShowError(kErrBadWindow);
+        RunStateOf(doc).ShowError(kErrBadWindow);
         return;
     }
-    const float area = m_setup.PlotScale2;
-    const bool divide = m_setup.CurrentDensity && area != 0 && std::isfinite(area);
+    const float area = DataSetOf(doc).m_setup.PlotScale2;
+    const bool divide = DataSetOf(doc).m_setup.CurrentDensity && area != 0 && std::isfinite(area);
     const long count = last - first + 1;
     for (long i = 0; i < count; ++i) {
-        m_pDataX[size_t(i)] = X[first + i];
-        m_pDataY[size_t(i)] = divide ? Y[first + i] / area : Y[first + i];
+        DataSetOf(doc).m_pDataX[size_t(i)] = X[first + i];
+        DataSetOf(doc).m_pDataY[size_t(i)] = divide ? Y[first + i] / area : Y[first + i];
     }
-    m_data.DisplayFirstPoint = 0;
-    m_data.DisplayLastPoint = m_data.PointCount = int(count);
-    ClearResultMarkers();
-    m_bSpecialPlot = 1;
-    UpdateAllViews();
+    DataSetOf(doc).m_data.DisplayFirstPoint = 0;
+    DataSetOf(doc).m_data.DisplayLastPoint = DataSetOf(doc).m_data.PointCount = int(count);
+    PlotStateOf(doc).ClearResultMarkers();
+    PlotStateOf(doc).m_bSpecialPlot = 1;
+    ViewsOf(doc).UpdateAllViews();
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/AppIds.h"
-#include "app/EcDoc.h"
+#include "app/DocCommands.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "platform/TextFormat.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -13,7 +15,7 @@ class ReadoutTest : public ViewInputFixture {};
 
 TEST_F(ReadoutTest, MovingOverTheCvPlotWritesTheReadoutAtTheLowerLeft) {
     CEcDoc& d = DocWith(0);
-    d.m_data.AuxInputOn = d.m_data.QcmOn = 0;
+    DataSetOf(d).m_data.AuxInputOn = DataSetOf(d).m_data.QcmOn = 0;
     Show(d);
     // The middle of the plot is 0.25 V, 1.5 uA whichever way the axes run.
     UnitPage(0, 0.5f, 0, 3e-6f);
@@ -54,7 +56,7 @@ TEST_F(ReadoutTest, CursorShapesAndAxisBands) {
         {{5000, 5000}, 0, 1, ViewCursor::None(), 0, 0},
     };
     for (const Case& c : cases) {
-        d.m_bZoomMode = c.zoom;
+        PlotStateOf(d).m_bZoomMode = c.zoom;
         g_bCursorLock = c.lock;
         Move(c.p);
         EXPECT_EQ(surface->Cursor(), c.cursor) << c.p.x << "," << c.p.y;
@@ -79,9 +81,9 @@ TEST_F(ReadoutTest, CursorLockSnapsFromTheThirdMove) {
     EXPECT_EQ(InvertedLinesSince(mark), 2u);  // the two arms
     // The crosshair stands on a data point of the displayed range.
     bool onPoint = false;
-    for (int i = d.m_data.DisplayFirstPoint; i < d.m_data.DisplayLastPoint; ++i)
-        onPoint = onPoint || (cv->m_ptLast.x == cv->DataToLogicalX(d.m_pDataX[i]) &&
-                              cv->m_ptLast.y == cv->DataToLogicalY(d.m_pDataY[i]));
+    for (int i = DataSetOf(d).m_data.DisplayFirstPoint; i < DataSetOf(d).m_data.DisplayLastPoint; ++i)
+        onPoint = onPoint || (cv->m_ptLast.x == cv->DataToLogicalX(DataSetOf(d).m_pDataX[i]) &&
+                              cv->m_ptLast.y == cv->DataToLogicalY(DataSetOf(d).m_pDataY[i]));
     EXPECT_TRUE(onPoint);
     EXPECT_EQ(TextsSince(mark).size(), 1u);
     // The next move removes it and draws it again; leaving removes it.
@@ -116,27 +118,27 @@ TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
         {13, 0, 0, 0.25f, 1.5e-6f, "E=0.2500V  i=1.500e-6A  "},
     };
     for (const Case& c : cases) {
-        d.m_data.TechniqueId = c.technique;
-        d.m_data.SegmentSelect = c.kind;
-        d.m_data.ChannelDisplay = c.kind;
-        d.m_data.AuxInputOn = d.m_data.QcmOn = d.m_data.SecondChannelData = 0;
+        DataSetOf(d).m_data.TechniqueId = c.technique;
+        DataSetOf(d).m_data.SegmentSelect = c.kind;
+        DataSetOf(d).m_data.ChannelDisplay = c.kind;
+        DataSetOf(d).m_data.AuxInputOn = DataSetOf(d).m_data.QcmOn = DataSetOf(d).m_data.SecondChannelData = 0;
         ReadoutPoint p;
         p.x = c.x, p.y = c.y, p.panel = c.panel;
         EXPECT_EQ(ReadoutText(*cv, d, p), c.text) << c.technique << "/" << c.kind;
     }
     // Channels of a CV: the QCM signal replaces the voltage; with the cursor lock a Nyquist
     // plot names the snapped point's frequency.
-    d.m_data.TechniqueId = 0, d.m_data.ChannelDisplay = 2;
-    d.m_data.AuxInputOn = d.m_data.QcmOn = 1;
+    DataSetOf(d).m_data.TechniqueId = 0, DataSetOf(d).m_data.ChannelDisplay = 2;
+    DataSetOf(d).m_data.AuxInputOn = DataSetOf(d).m_data.QcmOn = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 12.5f, 0, 0, false}), "E=0.2500V  dF=12.50Hz  ");
-    d.m_data.QcmOn = 0;
+    DataSetOf(d).m_data.QcmOn = 0;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 0.5f, 0, 0, false}), "E=0.2500V  V=0.5000V  ");
-    d.m_data.TechniqueId = 14, d.m_data.SegmentSelect = 0, d.m_data.AuxInputOn = 0;
+    DataSetOf(d).m_data.TechniqueId = 14, DataSetOf(d).m_data.SegmentSelect = 0, DataSetOf(d).m_data.AuxInputOn = 0;
     g_bCursorLock = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 1000.0f, 0, true}),
               "Freq=1.000e+003  Z\"=9.900e+1  Z'=1.500e+2  ");
     g_bCursorLock = 0;
-    d.m_bXYPlot = 1;
+    PlotStateOf(d).m_bXYPlot = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 0, 0, false}), "X=1.500e+2  Y=9.900e+1  ");
 }
 
@@ -164,17 +166,17 @@ TEST_F(ReadoutTest, CurrentDensityUnitsWhereTheValuesAreDivided) {
         {12, 0, 0.07f, 0, "t=0.25s  Q=1.500e-6C  "},    // bulk electrolysis is never divided
     };
     for (const Case& c : cases) {
-        d.m_data.TechniqueId = c.technique;
-        d.m_data.SegmentSelect = c.kind;
-        d.m_data.ChannelDisplay = c.kind;
-        d.m_data.AuxInputOn = d.m_data.SecondChannelData = 0;
-        d.m_data.QcmOn = c.qcm;
-        d.m_data.CurrentDensity = 1;
-        d.m_data.PlotScale2 = c.area;
+        DataSetOf(d).m_data.TechniqueId = c.technique;
+        DataSetOf(d).m_data.SegmentSelect = c.kind;
+        DataSetOf(d).m_data.ChannelDisplay = c.kind;
+        DataSetOf(d).m_data.AuxInputOn = DataSetOf(d).m_data.SecondChannelData = 0;
+        DataSetOf(d).m_data.QcmOn = c.qcm;
+        DataSetOf(d).m_data.CurrentDensity = 1;
+        DataSetOf(d).m_data.PlotScale2 = c.area;
         const float y = c.technique == TechniqueId::Tafel ? 0.0f : 1.5e-6f;
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, y, 0, 0, false}), c.text) << c.technique << "/" << c.kind;
     }
-    d.m_data.CurrentDensity = 0, d.m_data.QcmOn = 0;
+    DataSetOf(d).m_data.CurrentDensity = 0, DataSetOf(d).m_data.QcmOn = 0;
 }
 
 // A spectrum from DataProc/Fourier Spectrum with "Override Present Data" is shown as it
@@ -185,16 +187,16 @@ TEST_F(ReadoutTest, MovingOverAFourierSpectrumReadsXAndY) {
         h.SetCheck(172, 1);  // Override Present Data
         h.Press(IDOK);
     });
-    ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_DATAPROC_FOURIERSPECTRUM));
-    ASSERT_EQ(d.m_setup.ProcFourierSpectrum, 1);
+    ASSERT_TRUE(CommandsOf(d).Commands().Invoke(AppIds::ID_DATAPROC_FOURIERSPECTRUM));
+    ASSERT_EQ(DataSetOf(d).m_setup.ProcFourierSpectrum, 1);
     Show(d);
     UnitPage(0, 300, 0, 4e-3f);
     size_t mark = Mark();
     Move({5750, 5750});
     EXPECT_EQ(TextsSince(mark), std::vector<std::string>{"X=1.500e+2  Y=2.000e-3  "});
     // The measured data again (a new derivation without the spectrum): the technique's text.
-    d.m_setup.ProcFourierSpectrum = 0;
-    d.m_data.SegmentSelect = 0;
+    DataSetOf(d).m_setup.ProcFourierSpectrum = 0;
+    DataSetOf(d).m_data.SegmentSelect = 0;
     mark = Mark();
     Move({5750, 5760});
     ASSERT_EQ(TextsSince(mark).size(), 1u);
@@ -257,7 +259,7 @@ TEST_F(ReadoutTest, GatedTechniquesReadTheirOwnQuantities) {
         {2, 0, None, 0, 0, "E=0.2500V  i=2.000e+0A  "},
     };
     for (const Case& c : cases) {
-        EcParamBlock& b = d.m_data;
+        EcParamBlock& b = DataSetOf(d).m_data;
         b.TechniqueId = c.technique;
         b.SegmentSelect = c.kind;
         b.ChannelDisplay = 0;
@@ -268,14 +270,14 @@ TEST_F(ReadoutTest, GatedTechniquesReadTheirOwnQuantities) {
         b.IncrE = c.flags & NoIncr ? 0.0f : 0.004f;
         b.PositionerMode = b.NoiseMode = c.mode;
         b.CurrentDensity = 0;
-        d.m_nDisplayMode = c.flags & Panels ? 3 : 0;
-        d.m_iDataSelect2 = c.flags & Data2 ? 1 : 0;
+        PlotStateOf(d).m_nDisplayMode = c.flags & Panels ? 3 : 0;
+        PlotStateOf(d).m_iDataSelect2 = c.flags & Data2 ? 1 : 0;
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 2.0f, 0, c.panel, false}), c.text)
             << c.technique << "/" << c.kind << "/" << c.flags;
     }
     // The surface interrogation's runs: each a sweep or steps.
-    d.m_nDisplayMode = 0;
-    EcParamBlock& b = d.m_data;
+    PlotStateOf(d).m_nDisplayMode = 0;
+    EcParamBlock& b = DataSetOf(d).m_data;
     b.TechniqueId = 39, b.AuxInputOn = b.QcmOn = b.SecondChannelData = 0;
     b.SegmentSelect = 0, b.ScanDirection = 0;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 2.0f, 0, 0, false}), "E=0.250V  i=2.000e+0A  ");

@@ -12,7 +12,7 @@
 
 using namespace Graphics;
 
-bool CEcDoc::GraphicsBlocked() const {
+bool DocRunState::GraphicsBlocked() const {
     return m_bRunning || g_bSimulationMode || g_bCircuitEditMode;
 }
 

@@ -64,14 +64,14 @@ void CEcView::OpenInsertText(int x, int y) {
     const int count = std::clamp(doc.m_nAnnotationCount, 0, kMaxTexts);
     int found = -1;
     for (int i = 0; i < count; ++i) {
-        const CEcDoc::Annotation& a = doc.m_annotations[i];
+        const DocDataSet::Annotation& a = doc.m_annotations[i];
         const int lx = DataToLogicalX(AsFloat(a.words[2])), ly = DataToLogicalY(AsFloat(a.words[3]));
         if (a.words[0] == form && x - 200 <= lx && lx < x + 200 && y - 200 <= ly && ly < y + 200)
             found = i;  // the last one wins
     }
     InsertTextFields f;
     if (found >= 0) {
-        const CEcDoc::Annotation& a = doc.m_annotations[found];
+        const DocDataSet::Annotation& a = doc.m_annotations[found];
         f.x = AsFloat(a.words[2]), f.y = AsFloat(a.words[3]);
         f.text = a.text, f.rotation = a.words[1];
     } else {
@@ -83,8 +83,8 @@ void CEcView::OpenInsertText(int x, int y) {
     if (g_runInsertTextDialog(f) != IDOK) return;
     bool changed = false;
     if (found >= 0) {
-        CEcDoc::Annotation& a = doc.m_annotations[found];
-        const CEcDoc::Annotation before = a;
+        DocDataSet::Annotation& a = doc.m_annotations[found];
+        const DocDataSet::Annotation before = a;
         a.words[2] = AsWord(f.x), a.words[3] = AsWord(f.y), a.words[1] = f.rotation;
         a.text = f.text;
         changed = std::memcmp(before.words, a.words, sizeof a.words) != 0 || before.text != a.text;
@@ -93,7 +93,7 @@ void CEcView::OpenInsertText(int x, int y) {
             // The table is full: a 51st text would write past it.
             ShowMessage(Interact::kTooManyTexts, Interact::kCaptionError, MB_OK | MB_ICONWARNING);
         } else {
-            CEcDoc::Annotation& a = doc.m_annotations[count];
+            DocDataSet::Annotation& a = doc.m_annotations[count];
             a.words[0] = form, a.words[1] = f.rotation;
             a.words[2] = AsWord(f.x), a.words[3] = AsWord(f.y);
             a.text = f.text;

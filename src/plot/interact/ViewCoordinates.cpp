@@ -1,7 +1,6 @@
 // The page <-> data conversions of the view's handlers and the page mapping they draw with.
 #include <cmath>
 
-#include "app/EcDoc.h"
 #include "plot/EcView.h"
 
 namespace {

@@ -1,6 +1,9 @@
 // Keys over the view (by scan code) and the cursor shapes of the circuit editor and the 3-D
 // plots.
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocEngines.h"
+#include "app/DocPlotState.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "impsim/ImpCircuit.h"
 #include "plot/CvFitViewState.h"
@@ -27,7 +30,7 @@ void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
         if (code == kR && m_pZplot->KeyChar('r')) RedrawZplot();
         return;
     }
-    if (doc.m_circuit) doc.m_circuit->m_nPendingKey = code;  // the editor reads it as it draws
+    if (EnginesOf(doc).m_circuit) EnginesOf(doc).m_circuit->m_nPendingKey = code;  // the editor reads it as it draws
     if (CvFitViewState* fit = CvFitStateOf(doc); fit && fit->m_bFitting) {
         if (code == kEsc) fit->m_bStopRequest = 1;
         return;
@@ -35,21 +38,21 @@ void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
     if (g_bCircuitEditMode) {
         const bool editKey = code == kDelete || code == kRight || code == kLeft || code == kUp ||
                              code == kDown;
-        if (g_bImpFitRunning ? code == kEsc : editKey) doc.UpdateAllViews();
+        if (g_bImpFitRunning ? code == kEsc : editKey) ViewsOf(doc).UpdateAllViews();
         return;
     }
     if (ProbeInputLive()) {
         ProbeKeyDown(code);
         return;
     }
-    if (doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_data.SegmentSelect == 14) {
+    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance && DataSetOf(doc).m_data.SegmentSelect == 14) {
         CImpPlot3D& plot = *m_impPlot3D;
         plot.m_bKeyRequest = 0;
         plot.m_nKey = 0;
         if (code == kUp || code == kDown) {
             plot.m_bKeyRequest = 1;
             plot.m_nKey = code;
-            doc.UpdateAllViews();
+            ViewsOf(doc).UpdateAllViews();
         }
     }
 }
@@ -59,7 +62,7 @@ int CEcView::OnSetCursor() {
     if (!m_pSurface) return 0;
     if (g_bCircuitEditMode) {
         int kind = 0;
-        if (const CImpCircuit* c = doc.m_circuit.get()) {
+        if (const CImpCircuit* c = EnginesOf(doc).m_circuit.get()) {
             const int sel = c->m_nSelectedElement, mode = c->m_nPendingMode;
             if (sel > 2 && sel <= c->m_nElementCount) kind = c->m_elements[sel].kind;
             else if (mode >= 6 && mode <= 10) kind = mode - 5;
@@ -74,7 +77,7 @@ int CEcView::OnSetCursor() {
         return 1;
     }
     if (m_b3DHover) {
-        const int tech = doc.m_setup.TechniqueId, view = doc.m_nGraphWordB;
+        const int tech = DataSetOf(doc).m_setup.TechniqueId, view = PlotStateOf(doc).m_nGraphWordB;
         const bool live = (tech == TechniqueId::ProbeImage && (view == 8 || view == 9)) ||
                           (tech == TechniqueId::Impedance && view == 14);
         m_pSurface->SetCursor(live ? ViewCursor::FromResource(ImpPlot3DTexts::kCursorId)

@@ -4,7 +4,12 @@
 #include <cmath>
 
 #include "app/ActivityFlags.h"
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocEngines.h"
+#include "app/DocPlotState.h"
+#include "app/DocProcSettings.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "impsim/ImpCircuit.h"
 #include "plot/CvFitViewState.h"
@@ -31,25 +36,25 @@ bool CvFitRunning(const CEcDoc& doc) {
 
 // Only the document whose editor is shown: another window's circuit object stays idle.
 bool CircuitTakesMouse(const CEcDoc& doc) {
-    return g_bCircuitEditable && doc.m_circuit &&
-           doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_nSimToolbarMode;
+    return g_bCircuitEditable && EnginesOf(doc).m_circuit &&
+           DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance && PlotStateOf(doc).m_nSimToolbarMode;
 }
 
 bool ThreeAxisPlot(const CEcDoc& doc) {
-    return doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_data.SegmentSelect == 14 &&
+    return DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance && DataSetOf(doc).m_data.SegmentSelect == 14 &&
            !g_bCircuitEditMode;
 }
 
 // Presses and releases on the plot do nothing during a run, before a plot is ready, without
 // points, and over parallel or two-panel plots.
 bool PlotIdle(const CEcDoc& doc) {
-    return doc.m_bRunning || !doc.m_bAutoRange || doc.m_data.PointCount < 1 ||
-           doc.m_nDisplayMode == 2 || doc.m_nDisplayMode == 3;
+    return RunStateOf(doc).m_bRunning || !PlotStateOf(doc).m_bAutoRange || DataSetOf(doc).m_data.PointCount < 1 ||
+           PlotStateOf(doc).m_nDisplayMode == 2 || PlotStateOf(doc).m_nDisplayMode == 3;
 }
 
 void ZeroAxisDivisions(CEcDoc& doc) {
-    doc.m_data.MarkerWord1 = doc.m_data.MarkerWord2 = 0;
-    doc.m_data.MarkerWord3 = doc.m_data.MarkerWord4 = 0;
+    DataSetOf(doc).m_data.MarkerWord1 = DataSetOf(doc).m_data.MarkerWord2 = 0;
+    DataSetOf(doc).m_data.MarkerWord3 = DataSetOf(doc).m_data.MarkerWord4 = 0;
 }
 
 // Which end of the axis stays for a drag from press zone p to release zone q: 1 the right
@@ -70,15 +75,15 @@ void CEcView::OnLButtonDown(unsigned flags, POINT point) {
     if (ForwardButtonToZplot(ZplotPipeline::Button::kLeft, true, flags, point)) return;
     if (CvFitRunning(doc)) {
         CvFitStateOf(doc)->m_bClickRequest = 1;  // the fit report waits for a press
-        doc.UpdateAllViews();
+        ViewsOf(doc).UpdateAllViews();
         return;
     }
     if (CircuitTakesMouse(doc)) {
-        CImpCircuit& c = *doc.m_circuit;
+        CImpCircuit& c = *EnginesOf(doc).m_circuit;
         c.m_bButtonDown = 1;
         c.m_bButtonUp = 0;
         c.m_ptButtonDown = point;
-        if (c.OnLButtonDown()) doc.UpdateAllViews();
+        if (c.OnLButtonDown()) ViewsOf(doc).UpdateAllViews();
         return;
     }
     if (ProbeInputLive()) {
@@ -98,26 +103,26 @@ void CEcView::OnLButtonDown(unsigned flags, POINT point) {
     DrawContext& dc = page.Dc();
     const POINT p = dc.DPtoLP(point);
     const float x0 = LogicalToDataX(p.x);
-    if (!doc.m_nMarkState2) m_ptLast = p;
+    if (!PlotStateOf(doc).m_nMarkState2) m_ptLast = p;
     if (m_bXAxisHot) m_bDragging = 1, m_nPressX = p.x;
     if (m_bYAxisHot) m_bDragging = 1, m_nPressY = p.y;
     if (p.x < m_nPlotLeft || p.x >= m_nPlotRight || p.y < m_nPlotBottom || p.y >= m_nPlotTop)
         return;
-    if (g_bCursorLock && !doc.m_nMarkState2 && !doc.m_bZoomMode) {
+    if (g_bCursorLock && !PlotStateOf(doc).m_nMarkState2 && !PlotStateOf(doc).m_bZoomMode) {
         // The press does nothing here; a measurement waiting for it says why.
-        if (doc.m_nManualResultsMode) ShowMouseHint(Interact::kHintManualLocked);
+        if (PlotStateOf(doc).m_nManualResultsMode) ShowMouseHint(Interact::kHintManualLocked);
         return;
     }
     // A manual sequence in progress keeps its lines; a finished one goes with this press.
-    if (!doc.m_nManualResultsMode || m_bResultShown) EraseMarkerLines(dc);
-    if (doc.m_bZoomMode || doc.m_nMarkState1) {
+    if (!PlotStateOf(doc).m_nManualResultsMode || m_bResultShown) EraseMarkerLines(dc);
+    if (PlotStateOf(doc).m_bZoomMode || PlotStateOf(doc).m_nMarkState1) {
         m_bDragging = 1;
         m_ptAnchor = p;
-    } else if (doc.m_nMarkState2) {
+    } else if (PlotStateOf(doc).m_nMarkState2) {
         m_bDragging = 1;
         m_ptAnchor = p;
         PickNearestPoint(x0);
-    } else if (doc.m_nManualResultsMode) {
+    } else if (PlotStateOf(doc).m_nManualResultsMode) {
         m_bDragging = 1;
         m_bResultShown = 0;
         (m_nMarkLines == 0 ? m_ptAnchor : m_ptAnchor2) = p;
@@ -133,9 +138,9 @@ void CEcView::EraseMarkerLines(DrawContext& dc) {
 
 void CEcView::PickNearestPoint(float x0) {
     const CEcDoc& doc = *m_pDoc;
-    const long first = std::max(0, doc.m_data.DisplayFirstPoint);
-    const long end = std::min<long>(doc.m_data.DisplayLastPoint, doc.m_nCapacity);
-    m_iPickIndex = int(NearestShownPoint(doc.m_pDataX.get(), first, end, x0));
+    const long first = std::max(0, DataSetOf(doc).m_data.DisplayFirstPoint);
+    const long end = std::min<long>(DataSetOf(doc).m_data.DisplayLastPoint, DataSetOf(doc).m_nCapacity);
+    m_iPickIndex = int(NearestShownPoint(DataSetOf(doc).m_pDataX.get(), first, end, x0));
 }
 
 void CEcView::OnLButtonUp(unsigned flags, POINT point) {
@@ -143,9 +148,9 @@ void CEcView::OnLButtonUp(unsigned flags, POINT point) {
     if (ForwardButtonToZplot(ZplotPipeline::Button::kLeft, false, flags, point)) return;
     if (CvFitRunning(doc)) return;
     if (CircuitTakesMouse(doc)) {
-        doc.m_circuit->m_bButtonUp = 1;
-        doc.m_circuit->m_ptButtonUp = point;
-        doc.UpdateAllViews();  // the editor works during the repaint
+        EnginesOf(doc).m_circuit->m_bButtonUp = 1;
+        EnginesOf(doc).m_circuit->m_ptButtonUp = point;
+        ViewsOf(doc).UpdateAllViews();  // the editor works during the repaint
         return;
     }
     if (ProbeInputLive()) {
@@ -168,19 +173,19 @@ void CEcView::OnLButtonUp(unsigned flags, POINT point) {
         results.height *= m_nFontScale;
         results.width *= m_nFontScale;
         const LogFont before = dc.SelectFont(results);
-        if (doc.m_nMarkState2 && m_bDragging) {
+        if (PlotStateOf(doc).m_nMarkState2 && m_bDragging) {
             m_bDragging = 0;
             ModifyPointRelease(dc, p.y);
         }
         p.x = std::clamp(p.x, m_nPlotLeft, m_nPlotRight);
         p.y = std::clamp(p.y, m_nPlotBottom, m_nPlotTop);
-        if (doc.m_bZoomMode && m_bDragging) {
+        if (PlotStateOf(doc).m_bZoomMode && m_bDragging) {
             m_bDragging = 0;
             ZoomRelease(dc, p.x, p.y);
         }
-        if (doc.m_nMarkState1 && m_bDragging) {
+        if (PlotStateOf(doc).m_nMarkState1 && m_bDragging) {
             m_bDragging = 0;
-            doc.m_nMarkState1 = 0;  // one line per command
+            PlotStateOf(doc).m_nMarkState1 = 0;  // one line per command
             InvertLine(dc, m_ptLast, m_ptAnchor);
             m_fSelX1 = LogicalToDataX(m_ptAnchor.x);
             m_fSelY1 = LogicalToDataY(m_ptAnchor.y);
@@ -188,7 +193,7 @@ void CEcView::OnLButtonUp(unsigned flags, POINT point) {
             m_fSelY2 = LogicalToDataY(p.y);
             if (m_fSelX1 != m_fSelX2) baseline = m_fSelY1 != m_fSelY2 ? 1 : 0;
         }
-        if (doc.m_nManualResultsMode && m_bDragging) {
+        if (PlotStateOf(doc).m_nManualResultsMode && m_bDragging) {
             m_bDragging = 0;
             ManualResultsRelease(dc, p.x, p.y);
         }
@@ -196,7 +201,7 @@ void CEcView::OnLButtonUp(unsigned flags, POINT point) {
     }
     if (baseline >= 0) {
         CorrectBaselineByMouse(baseline);
-        doc.UpdateAllViews();
+        ViewsOf(doc).UpdateAllViews();
     }
 }
 
@@ -230,37 +235,37 @@ void CEcView::RescaleAxisByDrag(bool xAxis, int q) {
     if (!std::isfinite(newMin) || !std::isfinite(newMax)) return;
     mn = newMin, mx = newMax;
     ZeroAxisDivisions(doc);
-    doc.m_bZoomed = 1;
-    doc.UpdateAllViews();
+    PlotStateOf(doc).m_bZoomed = 1;
+    ViewsOf(doc).UpdateAllViews();
 }
 
 void CEcView::ModifyPointRelease(DrawContext& dc, int y) {
     CEcDoc& doc = *m_pDoc;
     const long i = m_iPickIndex;
-    if (i < 0 || i >= doc.m_nCapacity) return;  // nothing was picked
-    float* X = doc.m_pDataX.get();
-    float* Y = doc.m_pDataY.get();
+    if (i < 0 || i >= DataSetOf(doc).m_nCapacity) return;  // nothing was picked
+    float* X = DataSetOf(doc).m_pDataX.get();
+    float* Y = DataSetOf(doc).m_pDataY.get();
     dc.SetROP2(R2_COPYPEN);
     m_ptCross = {DataToLogicalX(X[i]), DataToLogicalY(Y[i])};
     dc.SetPixel(m_ptCross.x, m_ptCross.y, g_crBackground);
     m_ptCross.y = std::clamp(m_ptCross.y + y - m_ptAnchor.y, m_nPlotBottom, m_nPlotTop);
     dc.SetPixel(m_ptCross.x, m_ptCross.y, g_crCurve[0]);
     Y[i] = LogicalToDataY(m_ptCross.y);
-    if (doc.m_bModifyOverride) {
-        if (!Derive::ShowsStoredY(doc.m_data, true)) {
+    if (ProcSettingsOf(doc).m_bModifyOverride) {
+        if (!Derive::ShowsStoredY(DataSetOf(doc).m_data, true)) {
             ShowMessage(Interact::kDerivedNotOverridden, Interact::kCaptionWarning,
                         MB_OK | MB_ICONWARNING);
         } else {
-            doc.m_setup.ProcPointModifying = doc.m_data.ProcPointModifying = 1;
+            DataSetOf(doc).m_setup.ProcPointModifying = DataSetOf(doc).m_data.ProcPointModifying = 1;
             float v = Y[i];
-            if (doc.m_data.TechniqueId == TechniqueId::Impedance) {
+            if (DataSetOf(doc).m_data.TechniqueId == TechniqueId::Impedance) {
                 v = float(std::exp(2.302585 * double(v)));  // the display holds a logarithm
-                if (doc.m_nModifyChoice == 1) v = -v;
+                if (ProcSettingsOf(doc).m_nModifyChoice == 1) v = -v;
             }
-            doc.m_pAcqY[i] = v;
+            DataSetOf(doc).m_pAcqY[i] = v;
         }
     }
-    doc.UpdateAllViews();
+    ViewsOf(doc).UpdateAllViews();
 }
 
 void CEcView::ZoomRelease(DrawContext& dc, int x, int y) {
@@ -277,8 +282,8 @@ void CEcView::ZoomRelease(DrawContext& dc, int x, int y) {
     if (std::fabs(y1 - y2) / (std::fabs(y1) + std::fabs(y2)) < 0.0001f) return;
     m_fXMin = std::min(x1, x2), m_fXMax = std::max(x1, x2);
     m_fYMin = std::min(y1, y2), m_fYMax = std::max(y1, y2);
-    doc.m_bZoomed = 1;
-    doc.UpdateAllViews();
+    PlotStateOf(doc).m_bZoomed = 1;
+    ViewsOf(doc).UpdateAllViews();
 }
 
 void CEcView::OnLButtonDblClk(unsigned flags, POINT point) {
@@ -288,10 +293,10 @@ void CEcView::OnLButtonDblClk(unsigned flags, POINT point) {
     if (g_nCvFitDepth > 0) return;
     g_bRedrawRequest = 1;  // a running loop redraws its points
     if (CircuitTakesMouse(doc)) {
-        doc.m_circuit->m_bDoubleClick = 1;
-        doc.m_circuit->m_bEditRequest = 1;
-        doc.m_circuit->m_ptDoubleClick = point;
-        doc.UpdateAllViews();
+        EnginesOf(doc).m_circuit->m_bDoubleClick = 1;
+        EnginesOf(doc).m_circuit->m_bEditRequest = 1;
+        EnginesOf(doc).m_circuit->m_ptDoubleClick = point;
+        ViewsOf(doc).UpdateAllViews();
         return;
     }
     if (ProbeInputLive()) {
@@ -301,10 +306,10 @@ void CEcView::OnLButtonDblClk(unsigned flags, POINT point) {
     if (ThreeAxisPlot(doc)) {
         const POINT page = m_impPlot3D->DeviceToLogical({point.x + 16, point.y + 16});
         m_impPlot3D->m_nPicked = m_impPlot3D->HitTestPoint(page);
-        doc.UpdateAllViews();
+        ViewsOf(doc).UpdateAllViews();
         return;
     }
-    if (doc.m_bRunning || !doc.m_bAutoRange || doc.m_data.PointCount < 1) return;
+    if (RunStateOf(doc).m_bRunning || !PlotStateOf(doc).m_bAutoRange || DataSetOf(doc).m_data.PointCount < 1) return;
     const POINT p = DeviceToPage(point);
     if (p.x < 400) {
         StepPlotKind(false);
@@ -314,7 +319,7 @@ void CEcView::OnLButtonDblClk(unsigned flags, POINT point) {
         StepPlotKind(true);
         return;
     }
-    if (doc.m_nDisplayMode >= 2 && doc.m_nDisplayMode <= 4) return;
+    if (PlotStateOf(doc).m_nDisplayMode >= 2 && PlotStateOf(doc).m_nDisplayMode <= 4) return;
     const int L = m_nPlotLeft, R = m_nPlotRight, B = m_nPlotBottom, T = m_nPlotTop;
     if (L < p.x && p.x < R && B - 500 < p.y && p.y < B - 1) OpenAxisOptions(1);
     if (B < p.y && p.y < T && L - 500 < p.x && p.x < L - 1) OpenAxisOptions(2);
@@ -364,7 +369,7 @@ int CEcView::OnMouseWheel(unsigned flags, short delta, POINT point) {
     if (ThreeAxisPlot(doc)) {
         m_impPlot3D->m_bWheelRequest = 1;
         m_impPlot3D->m_nWheelDelta = delta;
-        doc.UpdateAllViews();
+        ViewsOf(doc).UpdateAllViews();
     }
     return 1;
 }

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocEngines.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "impsim/ImpCircuit.h"
 #include "plot/CvFitViewState.h"
@@ -21,7 +25,7 @@ namespace {
 int g_nCircuitMoves = 0;  // pointer moves while an element of the circuit is being dragged
 
 bool AnyMode(const CEcDoc& doc) {
-    return doc.m_bZoomMode || doc.m_nMarkState1 || doc.m_nManualResultsMode || doc.m_nMarkState2;
+    return PlotStateOf(doc).m_bZoomMode || PlotStateOf(doc).m_nMarkState1 || PlotStateOf(doc).m_nManualResultsMode || PlotStateOf(doc).m_nMarkState2;
 }
 
 bool PlacingMode(int mode) { return (mode >= 6 && mode <= 10) || (mode >= 31 && mode <= 35); }
@@ -40,13 +44,13 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
     };
     const CvFitViewState* fit = CvFitStateOf(doc);
     const bool fitting = fit && fit->m_bFitting;
-    if (fitting || doc.m_bSimulating || (g_bCircuitEditMode && g_bImpFitRunning)) {
+    if (fitting || RunStateOf(doc).m_bSimulating || (g_bCircuitEditMode && g_bImpFitRunning)) {
         cursor(ViewCursor::Shape(CursorKind::Wait));
         return;
     }
-    if (doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_nSimToolbarMode &&
-        doc.m_circuit) {
-        CImpCircuit& c = *doc.m_circuit;
+    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance && PlotStateOf(doc).m_nSimToolbarMode &&
+        EnginesOf(doc).m_circuit) {
+        CImpCircuit& c = *EnginesOf(doc).m_circuit;
         if (g_bImpFitRunning || !g_bCircuitEditable) return;
         c.m_bMouseMoved = 1;
         c.m_ptMouseMove = point;
@@ -58,7 +62,7 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         const bool wiring = c.m_nStartRight > 0 && c.m_nSegmentDrag < 3;
         if (newHover || wiring || g_nCircuitMoves > 10) {
             g_nCircuitMoves = 0;
-            doc.UpdateAllViews();
+            ViewsOf(doc).UpdateAllViews();
         }
         return;
     }
@@ -66,7 +70,7 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         ProbeMouseMove(flags, point);
         return;
     }
-    if (doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_data.SegmentSelect == 14 &&
+    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance && DataSetOf(doc).m_data.SegmentSelect == 14 &&
         !g_bCircuitEditMode) {
         CImpPlot3D& plot = *m_impPlot3D;
         plot.m_bRedraw[0] = plot.m_bRedraw[1] = 0;
@@ -79,24 +83,24 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
             plot.m_ptDrag = lp;
             if (plot.Rotate()) {
                 plot.m_bRedraw[0] = plot.m_bRedraw[1] = 1;
-                doc.UpdateAllViews();
+                ViewsOf(doc).UpdateAllViews();
             }
         }
         return;
     }
-    if (doc.m_bRunning || !doc.m_bAutoRange) {
+    if (RunStateOf(doc).m_bRunning || !PlotStateOf(doc).m_bAutoRange) {
         if (surface) surface->ReleaseCapture();
         m_bCaptured = 0;
         cursor(ViewCursor::Shape(CursorKind::Arrow));
         return;
     }
-    if (doc.m_data.PointCount < 1 || doc.m_nDisplayMode == 2) return;
+    if (DataSetOf(doc).m_data.PointCount < 1 || PlotStateOf(doc).m_nDisplayMode == 2) return;
 
     ClientPage page(*this);
     DrawContext& dc = page.Dc();
     // Panels of the two-panel display: the pointer's panel gets its mapping and Y range.
     int panel = 0;
-    if (doc.m_nDisplayMode == 3 && point.x > m_nOriginX && point.x < m_nExtentX) {
+    if (PlotStateOf(doc).m_nDisplayMode == 3 && point.x > m_nOriginX && point.x < m_nExtentX) {
         if (point.y > m_nUpperOriginY - m_nUpperExtentY && point.y < m_nUpperOriginY) {
             dc.SetViewportOrg(m_nOriginX, m_nUpperOriginY);
             dc.SetViewportExt(m_nExtentX, -m_nUpperExtentY);
@@ -130,7 +134,7 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
     m_nReadoutY = tm.height + 3 * tm.externalLeading;
     const int arm = int(100 * m_fScreenAspect);
     const int L = m_nPlotLeft, R = m_nPlotRight, B = m_nPlotBottom, T = m_nPlotTop;
-    const int tech = doc.m_setup.TechniqueId;
+    const int tech = DataSetOf(doc).m_setup.TechniqueId;
 
     // Axis bands: not while a mode is on.
     m_bXAxisHot = m_bYAxisHot = 0;
@@ -156,9 +160,9 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
         }
         if (!m_bXAxisHot && !m_bYAxisHot) cursor(ViewCursor::Shape(CursorKind::Arrow));
         EraseReadout(dc);
-    } else if (!((doc.m_data.TechniqueId == TechniqueId::ProbeImage ||
+    } else if (!((DataSetOf(doc).m_data.TechniqueId == TechniqueId::ProbeImage ||
                   tech == TechniqueId::SurfacePatterning) &&
-                 doc.m_nGraphWordB > 0)) {
+                 PlotStateOf(doc).m_nGraphWordB > 0)) {
         if (!m_bCaptured && surface) surface->SetCapture();
         m_bCaptured = 1;
         if (AnyMode(doc)) cursor(ViewCursor::Shape(CursorKind::UpArrow));
@@ -169,25 +173,25 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
         rp.y = LogicalToDataY(p.y);
         rp.panel = panel;
         bool show = true;
-        if ((g_bCursorLock || doc.m_nMarkState2) && !m_bDragging) {
+        if ((g_bCursorLock || PlotStateOf(doc).m_nMarkState2) && !m_bDragging) {
             if (m_nSkipMoves < 2) {
                 ++m_nSkipMoves;  // nothing on the first two moves after a paint
                 show = false;
             } else {
-                const long first = std::max(0, doc.m_data.DisplayFirstPoint);
-                const long end = std::min<long>(doc.m_data.DisplayLastPoint, doc.m_nCapacity);
-                const long i = NearestShownPoint(doc.m_pDataX.get(), first, end, rp.x);
+                const long first = std::max(0, DataSetOf(doc).m_data.DisplayFirstPoint);
+                const long end = std::min<long>(DataSetOf(doc).m_data.DisplayLastPoint, DataSetOf(doc).m_nCapacity);
+                const long i = NearestShownPoint(DataSetOf(doc).m_pDataX.get(), first, end, rp.x);
                 if (i < 0) {
                     show = false;  // an empty range has no point to snap to
                 } else {
-                    m_ptCross = {DataToLogicalX(doc.m_pDataX[i]), DataToLogicalY(doc.m_pDataY[i])};
+                    m_ptCross = {DataToLogicalX(DataSetOf(doc).m_pDataX[i]), DataToLogicalY(DataSetOf(doc).m_pDataY[i])};
                     if (m_bCrossShown) InvertCross(dc, m_ptLast, arm);
                     InvertCross(dc, m_ptCross, arm);
                     m_ptLast = m_ptCross;
                     m_bCrossShown = 1;
                     if (g_bCursorLock) {
-                        rp.x = doc.m_pDataX[i], rp.y = doc.m_pDataY[i];
-                        rp.frequency = doc.m_pAcqX[i];
+                        rp.x = DataSetOf(doc).m_pDataX[i], rp.y = DataSetOf(doc).m_pDataY[i];
+                        rp.frequency = DataSetOf(doc).m_pAcqX[i];
                         rp.snapped = true;
                     }
                 }
@@ -219,11 +223,11 @@ void CEcView::EraseReadout(DrawContext& dc) {
 void CEcView::DrawRubberBands(DrawContext& dc, POINT p) {
     const CEcDoc& doc = *m_pDoc;
     const int arm = int(100 * m_fScreenAspect);
-    if (doc.m_nMarkState2 && m_bDragging) {
+    if (PlotStateOf(doc).m_nMarkState2 && m_bDragging) {
         const long i = m_iPickIndex;
-        if (i >= 0 && i < doc.m_nCapacity) {
-            const int y = DataToLogicalY(doc.m_pDataY[i]) + p.y - m_ptAnchor.y;
-            m_ptCross = {DataToLogicalX(doc.m_pDataX[i]), std::clamp(y, m_nPlotBottom, m_nPlotTop)};
+        if (i >= 0 && i < DataSetOf(doc).m_nCapacity) {
+            const int y = DataToLogicalY(DataSetOf(doc).m_pDataY[i]) + p.y - m_ptAnchor.y;
+            m_ptCross = {DataToLogicalX(DataSetOf(doc).m_pDataX[i]), std::clamp(y, m_nPlotBottom, m_nPlotTop)};
             InvertCross(dc, m_ptLast, arm);
             InvertCross(dc, m_ptCross, arm);
             m_ptLast = m_ptCross;
@@ -231,20 +235,20 @@ void CEcView::DrawRubberBands(DrawContext& dc, POINT p) {
     }
     p.x = std::clamp(p.x, m_nPlotLeft, m_nPlotRight);
     p.y = std::clamp(p.y, m_nPlotBottom, m_nPlotTop);
-    if (doc.m_bZoomMode && m_bDragging) {
+    if (PlotStateOf(doc).m_bZoomMode && m_bDragging) {
         InvertRectangle(dc, m_ptLast, m_ptAnchor);
         m_ptLast = p;
         InvertRectangle(dc, m_ptLast, m_ptAnchor);
     }
-    if (doc.m_nMarkState1 && m_bDragging) {
+    if (PlotStateOf(doc).m_nMarkState1 && m_bDragging) {
         InvertLine(dc, m_ptLast, m_ptAnchor);
         m_ptLast = p;
         InvertLine(dc, m_ptLast, m_ptAnchor);
     }
-    if (doc.m_data.TechniqueId == TechniqueId::Tafel && m_nMarkLines == 1)
+    if (DataSetOf(doc).m_data.TechniqueId == TechniqueId::Tafel && m_nMarkLines == 1)
         return;  // Tafel's second gesture
-    if (doc.m_nManualResultsMode && m_bDragging &&
-        doc.m_data.TechniqueId != TechniqueId::Impedance) {
+    if (PlotStateOf(doc).m_nManualResultsMode && m_bDragging &&
+        DataSetOf(doc).m_data.TechniqueId != TechniqueId::Impedance) {
         const POINT anchor = m_nMarkLines == 0 ? m_ptAnchor : m_ptAnchor2;
         InvertLine(dc, m_ptLast, anchor);
         InvertLine(dc, p, anchor);

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocEngines.h"
+#include "app/DocPlotState.h"
+#include "app/DocProcSettings.h"
 #include "cvsim/CvFitEngine.h"
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/interact/ViewAnnotations.h"
@@ -38,7 +41,7 @@ TEST_F(ViewMouseTest, PageAndDataConvertBothWaysOnEitherAxisDirection) {
     Show(d);
     UnitPage(-0.2f, 0.8f, -1e-6f, 3e-6f);
     for (int reversed : {0, 1}) {
-        d.m_bXAxisReverse = d.m_bYAxisReverse = reversed;
+        PlotStateOf(d).m_bXAxisReverse = PlotStateOf(d).m_bYAxisReverse = reversed;
         const int xr = cv->IsXAxisReversed(d), yr = cv->IsYAxisReversed(d);
         EXPECT_FLOAT_EQ(cv->LogicalToDataX(2000), xr ? 0.8f : -0.2f);
         EXPECT_FLOAT_EQ(cv->LogicalToDataX(9500), xr ? -0.2f : 0.8f);
@@ -59,7 +62,7 @@ TEST_F(ViewMouseTest, AxisDragRescalesByTheZoneTable) {
     const int zone[4] = {1500, 3000, 8000, 9700};
     // 1: right end stays, 0: left end stays, -1: the message.
     const int table[4][4] = {{1, 1, 1, -1}, {1, 1, 1, 0}, {1, 1, 0, 0}, {-1, 0, 0, 0}};
-    d.m_bXAxisReverse = 0;
+    PlotStateOf(d).m_bXAxisReverse = 0;
     for (int p = 0; p < 4; ++p) {
         for (int q = 0; q < 4; ++q) {
             SCOPED_TRACE(testing::Message() << "press zone " << p << ", release zone " << q);
@@ -68,7 +71,7 @@ TEST_F(ViewMouseTest, AxisDragRescalesByTheZoneTable) {
             const bool reversed = cv->IsXAxisReversed(d);
             ui->boxes.clear();
             ui->beeps.clear();
-            d.m_bZoomed = 0;
+            PlotStateOf(d).m_bZoomed = 0;
             cv->m_bXAxisHot = 1;
             Press({zone[p], 1900});
             Release({zone[q], 1900});
@@ -78,7 +81,7 @@ TEST_F(ViewMouseTest, AxisDragRescalesByTheZoneTable) {
                 EXPECT_EQ(ui->beeps.size(), 1u);
                 EXPECT_EQ(cv->m_fXMin, 0.0f);
                 EXPECT_EQ(cv->m_fXMax, 1.0f);
-                EXPECT_EQ(d.m_bZoomed, 0);
+                EXPECT_EQ(PlotStateOf(d).m_bZoomed, 0);
                 continue;
             }
             EXPECT_TRUE(ui->boxes.empty());
@@ -88,10 +91,10 @@ TEST_F(ViewMouseTest, AxisDragRescalesByTheZoneTable) {
             EXPECT_NEAR(cv->LogicalToDataX(zone[q]), value, 2e-4);
             const bool rightStays = table[p][q] == 1;
             EXPECT_FLOAT_EQ(cv->LogicalToDataX(rightStays ? 9500 : 2000), rightStays != reversed ? 1.0f : 0.0f);
-            EXPECT_EQ(d.m_bZoomed, 1);
+            EXPECT_EQ(PlotStateOf(d).m_bZoomed, 1);
         }
     }
-    EXPECT_EQ(d.m_data.MarkerWord1 + d.m_data.MarkerWord3, 0);  // divisions back to automatic
+    EXPECT_EQ(DataSetOf(d).m_data.MarkerWord1 + DataSetOf(d).m_data.MarkerWord3, 0);  // divisions back to automatic
 }
 
 TEST_F(ViewMouseTest, AxisDragsThatWouldBreakTheRangeChangeNothing) {
@@ -107,13 +110,13 @@ TEST_F(ViewMouseTest, AxisDragsThatWouldBreakTheRangeChangeNothing) {
     };
     for (const Case& c : cases) {
         UnitPage(0, 1, 0, 1);
-        d.m_bZoomed = 0;
+        PlotStateOf(d).m_bZoomed = 0;
         cv->m_bYAxisHot = 0, cv->m_bXAxisHot = 1;
         Press({c.press, 1900});
         Release({c.release, 1900});
         EXPECT_EQ(cv->m_fXMin, 0.0f) << c.press << " -> " << c.release;
         EXPECT_EQ(cv->m_fXMax, 1.0f) << c.press << " -> " << c.release;
-        EXPECT_EQ(d.m_bZoomed, 0);
+        EXPECT_EQ(PlotStateOf(d).m_bZoomed, 0);
     }
     // A release outside the band (the move cleared the flag) changes nothing either.
     UnitPage(0, 1, 0, 1);
@@ -128,12 +131,12 @@ TEST_F(ViewMouseTest, AxisDragsThatWouldBreakTheRangeChangeNothing) {
 TEST_F(ViewMouseTest, ZoomRectangleSetsOrderedRangesAndIgnoresSlivers) {
     CEcDoc& d = Line();
     Show(d);
-    d.m_bZoomMode = 1;
+    PlotStateOf(d).m_bZoomMode = 1;
     UnitPage(0, 1, 0, 1);
     // Released beyond the plot: the corner is clamped to the edge.
     const size_t mark = Mark();
     Drag({6000, 7000}, {9900, 1000});
-    EXPECT_EQ(d.m_bZoomed, 1);
+    EXPECT_EQ(PlotStateOf(d).m_bZoomed, 1);
     EXPECT_LT(cv->m_fXMin, cv->m_fXMax);
     EXPECT_LT(cv->m_fYMin, cv->m_fYMax);
     const bool xr = cv->IsXAxisReversed(d), yr = cv->IsYAxisReversed(d);
@@ -144,13 +147,13 @@ TEST_F(ViewMouseTest, ZoomRectangleSetsOrderedRangesAndIgnoresSlivers) {
     EXPECT_EQ(InvertedLinesSince(mark) % 2, 0u);
     // Equal X corners, and a rectangle below a relative size of 0.0001: nothing.
     UnitPage(0, 1, 0, 1);
-    d.m_bZoomed = 0;
+    PlotStateOf(d).m_bZoomed = 0;
     Drag({6000, 7000}, {6000, 3000});
-    EXPECT_EQ(d.m_bZoomed, 0);
+    EXPECT_EQ(PlotStateOf(d).m_bZoomed, 0);
     EXPECT_EQ(cv->m_fXMax, 1.0f);
     UnitPage(1000, 1000.01f, 0, 1);
     Drag({3000, 3000}, {9000, 9000});
-    EXPECT_EQ(d.m_bZoomed, 0);
+    EXPECT_EQ(PlotStateOf(d).m_bZoomed, 0);
 }
 
 TEST_F(ViewMouseTest, PointModifyMovesThePickedPointVerticallyOnly) {
@@ -158,8 +161,8 @@ TEST_F(ViewMouseTest, PointModifyMovesThePickedPointVerticallyOnly) {
     CEcDoc& d = SweepDoc(1, 11, [](int i) { return 0.5f - 0.01f * float(i); },
                          [](int) { return 0.0f; });
     Show(d);
-    d.m_nMarkState2 = 1;
-    d.m_bModifyOverride = 0;
+    PlotStateOf(d).m_nMarkState2 = 1;
+    ProcSettingsOf(d).m_bModifyOverride = 0;
     UnitPage(0.3f, 0.6f, -1, 1);
     struct Case {
         float x;
@@ -174,33 +177,33 @@ TEST_F(ViewMouseTest, PointModifyMovesThePickedPointVerticallyOnly) {
     }
     // Dragging 750 units up moves the point by a tenth of the range, in Y only; beyond the
     // plot it stops at the top.
-    const float y0 = d.m_pDataY[3];
-    const POINT p = At(d.m_pDataX[3], y0);
+    const float y0 = DataSetOf(d).m_pDataY[3];
+    const POINT p = At(DataSetOf(d).m_pDataX[3], y0);
     Drag(p, {p.x + 900, p.y + 750});
     const float step = cv->IsYAxisReversed(d) ? -0.2f : 0.2f;
-    EXPECT_NEAR(d.m_pDataY[3], y0 + step, 1e-3);
-    EXPECT_FLOAT_EQ(d.m_pDataX[3], 0.47f);
-    EXPECT_EQ(d.m_pAcqY[3], 0.0f);  // without the override the data stay
+    EXPECT_NEAR(DataSetOf(d).m_pDataY[3], y0 + step, 1e-3);
+    EXPECT_FLOAT_EQ(DataSetOf(d).m_pDataX[3], 0.47f);
+    EXPECT_EQ(DataSetOf(d).m_pAcqY[3], 0.0f);  // without the override the data stay
     Drag(p, {p.x, p.y + 20000});
-    EXPECT_NEAR(std::fabs(d.m_pDataY[3]), 1.0f, 1e-6);
+    EXPECT_NEAR(std::fabs(DataSetOf(d).m_pDataY[3]), 1.0f, 1e-6);
 }
 
 TEST_F(ViewMouseTest, PointModifyOverrideWritesOnlyWhatThePlotShowsItself) {
     CEcDoc& d = SweepDoc(1, 11, [](int i) { return 0.01f * float(i); }, [](int) { return 0.0f; });
     Show(d);
-    d.m_nMarkState2 = 1;
-    d.m_bModifyOverride = 1;
+    PlotStateOf(d).m_nMarkState2 = 1;
+    ProcSettingsOf(d).m_bModifyOverride = 1;
     UnitPage(0, 0.1f, -1, 1);
     const POINT p = At(0.05f, 0);
     Drag(p, {p.x, p.y + 750});
-    EXPECT_EQ(d.m_pAcqY[5], d.m_pDataY[5]);
-    EXPECT_NE(d.m_pAcqY[5], 0.0f);
-    EXPECT_EQ(d.m_data.ProcPointModifying, 1);
+    EXPECT_EQ(DataSetOf(d).m_pAcqY[5], DataSetOf(d).m_pDataY[5]);
+    EXPECT_NE(DataSetOf(d).m_pAcqY[5], 0.0f);
+    EXPECT_EQ(DataSetOf(d).m_data.ProcPointModifying, 1);
     // Current density on: the display is i / area, which must not reach the measured currents.
-    d.m_data.CurrentDensity = 1, d.m_data.PlotScale2 = 0.5f;
-    const float stored = d.m_pAcqY[6];
+    DataSetOf(d).m_data.CurrentDensity = 1, DataSetOf(d).m_data.PlotScale2 = 0.5f;
+    const float stored = DataSetOf(d).m_pAcqY[6];
     Drag(At(0.06f, 0), {At(0.06f, 0).x, At(0.06f, 0).y + 750});
-    EXPECT_EQ(d.m_pAcqY[6], stored);
+    EXPECT_EQ(DataSetOf(d).m_pAcqY[6], stored);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].caption, "Warning");
 }
@@ -208,23 +211,23 @@ TEST_F(ViewMouseTest, PointModifyOverrideWritesOnlyWhatThePlotShowsItself) {
 TEST_F(ViewMouseTest, ImpedanceModifyWritesTenToThePowerNegatedForTheImaginaryPart) {
     CEcDoc& d = SweepDoc(14, 10, [](int i) { return std::pow(10.0f, float(i)); },
                          [](int) { return 100.0f; });
-    for (int i = 0; i < 10; ++i) d.m_pAcqY[10 + i] = -100.0f;
+    for (int i = 0; i < 10; ++i) DataSetOf(d).m_pAcqY[10 + i] = -100.0f;
     // What Data Point Modifying shows for set 1: log10(-Z'') against log10(f).
-    d.m_nModifyChoice = 1;
-    d.m_data.SegmentSelect = 51;
-    d.m_data.DisplayFirstPoint = 10, d.m_data.DisplayLastPoint = 20;
-    for (int i = 0; i < 10; ++i) d.m_pDataX[10 + i] = float(i), d.m_pDataY[10 + i] = 2.0f;
+    ProcSettingsOf(d).m_nModifyChoice = 1;
+    DataSetOf(d).m_data.SegmentSelect = 51;
+    DataSetOf(d).m_data.DisplayFirstPoint = 10, DataSetOf(d).m_data.DisplayLastPoint = 20;
+    for (int i = 0; i < 10; ++i) DataSetOf(d).m_pDataX[10 + i] = float(i), DataSetOf(d).m_pDataY[10 + i] = 2.0f;
     Show(d);
-    d.m_nDisplayMode = 0;
-    d.m_data.SegmentSelect = 51;
-    d.m_data.DisplayFirstPoint = 10, d.m_data.DisplayLastPoint = 20;
-    d.m_nMarkState2 = 1, d.m_bModifyOverride = 1;
+    PlotStateOf(d).m_nDisplayMode = 0;
+    DataSetOf(d).m_data.SegmentSelect = 51;
+    DataSetOf(d).m_data.DisplayFirstPoint = 10, DataSetOf(d).m_data.DisplayLastPoint = 20;
+    PlotStateOf(d).m_nMarkState2 = 1, ProcSettingsOf(d).m_bModifyOverride = 1;
     UnitPage(0, 10, 0, 7.5f);
     const POINT p = At(4, 2);
     Drag(p, {p.x, p.y + 1000});  // one decade up
-    EXPECT_NEAR(d.m_pDataY[14], 3.0f, 1e-3);
-    EXPECT_NEAR(d.m_pAcqY[14], -1000.0f, 1.0f);
-    EXPECT_EQ(d.m_pAcqY[13], -100.0f);
+    EXPECT_NEAR(DataSetOf(d).m_pDataY[14], 3.0f, 1e-3);
+    EXPECT_NEAR(DataSetOf(d).m_pAcqY[14], -1000.0f, 1.0f);
+    EXPECT_EQ(DataSetOf(d).m_pAcqY[13], -100.0f);
 }
 
 TEST(PointSearch, NearestAlongTheScanWithTiesToTheEarlierPoint) {
@@ -247,12 +250,12 @@ TEST_F(ViewMouseTest, MarginDoubleClicksStepThePlotKind) {
     } cases[] = {{12001, 3, 5}, {12001, 13, 0}, {399, 5, 3}, {399, 0, 13},
                  {400, 3, 3},   {12000, 3, 3}};
     for (const Case& c : cases) {
-        d.m_nGraphWordB = c.from;
-        d.m_bZoomMode = 1;
+        PlotStateOf(d).m_nGraphWordB = c.from;
+        PlotStateOf(d).m_bZoomMode = 1;
         DoubleClick({c.x, 5000});
-        EXPECT_EQ(d.m_nGraphWordB, c.to) << c.x << " from " << c.from;
+        EXPECT_EQ(PlotStateOf(d).m_nGraphWordB, c.to) << c.x << " from " << c.from;
         if (c.to != c.from) {
-            EXPECT_EQ(d.m_bZoomMode, 0);
+            EXPECT_EQ(PlotStateOf(d).m_bZoomMode, 0);
         }
         Show(d);
         UnitPage(0, 1, 0, 1);
@@ -271,7 +274,7 @@ TEST_F(ViewMouseTest, DoubleClickInTheBandsOpensAxisOptions) {
     ui->QueueDialogResult("Axis Options", IDCANCEL);
     DoubleClick({1800, 5000});
     EXPECT_EQ(ui->dialogs, (std::vector<std::string>{"Axis Options", "Axis Options"}));
-    d.m_nMarkState1 = 1;  // not while the baseline mode is on
+    PlotStateOf(d).m_nMarkState1 = 1;  // not while the baseline mode is on
     DoubleClick({5000, 1800});
     EXPECT_EQ(ui->dialogs.size(), 2u);
 }
@@ -291,33 +294,33 @@ TEST_F(ViewMouseTest, InsertedTextsAreFoundEditedDeletedAndBoundedToFifty) {
     DoubleClick({5000, 5000});
     answer = "second";
     DoubleClick({5100, 5100});  // 100 units away: edits "first"
-    ASSERT_EQ(d.m_nAnnotationCount, 1);
+    ASSERT_EQ(DataSetOf(d).m_nAnnotationCount, 1);
     EXPECT_EQ(seen[1].text, "first");
-    EXPECT_EQ(d.m_annotations[0].text, "second");
+    EXPECT_EQ(DataSetOf(d).m_annotations[0].text, "second");
     answer = "third";
     DoubleClick({5300, 5000});  // 300 units away: a new text
-    ASSERT_EQ(d.m_nAnnotationCount, 2);
-    EXPECT_NEAR(Word(d.m_annotations[1].words[2]), cv->LogicalToDataX(5300), 1e-6);
+    ASSERT_EQ(DataSetOf(d).m_nAnnotationCount, 2);
+    EXPECT_NEAR(Word(DataSetOf(d).m_annotations[1].words[2]), cv->LogicalToDataX(5300), 1e-6);
     // Another plot kind does not see them.
-    d.m_setup.SegmentSelect = 7;
+    DataSetOf(d).m_setup.SegmentSelect = 7;
     answer = "";
     DoubleClick({5000, 5000});
     EXPECT_EQ(seen.back().text, "");
-    d.m_setup.SegmentSelect = d.m_annotations[0].words[0];
+    DataSetOf(d).m_setup.SegmentSelect = DataSetOf(d).m_annotations[0].words[0];
     // An emptied text is deleted and the later ones move down.
     DoubleClick({5000, 5000});
-    ASSERT_EQ(d.m_nAnnotationCount, 1);
-    EXPECT_EQ(d.m_annotations[0].text, "third");
+    ASSERT_EQ(DataSetOf(d).m_nAnnotationCount, 1);
+    EXPECT_EQ(DataSetOf(d).m_annotations[0].text, "third");
     // The table holds 50: a 51st is refused with one box, editing still works.
-    d.m_nAnnotationCount = 50;
-    for (int i = 1; i < 50; ++i) d.m_annotations[i] = d.m_annotations[0];
+    DataSetOf(d).m_nAnnotationCount = 50;
+    for (int i = 1; i < 50; ++i) DataSetOf(d).m_annotations[i] = DataSetOf(d).m_annotations[0];
     answer = "one too many";
     DoubleClick({8000, 8000});
-    EXPECT_EQ(d.m_nAnnotationCount, 50);
+    EXPECT_EQ(DataSetOf(d).m_nAnnotationCount, 50);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No more than 50 texts can be inserted."});
     answer = "edited";
     DoubleClick({5300, 5000});
-    EXPECT_EQ(d.m_annotations[49].text, "edited");
+    EXPECT_EQ(DataSetOf(d).m_annotations[49].text, "edited");
     // Cursor lock: no dialog.
     g_bCursorLock = 1;
     const size_t asked = seen.size();
@@ -329,14 +332,14 @@ TEST_F(ViewMouseTest, InsertedTextsAreFoundEditedDeletedAndBoundedToFifty) {
 TEST_F(ViewMouseTest, HandOffsToTheFitAndTheThreeAxisPlot) {
     CEcDoc& d = Line();
     Show(d);
-    d.m_cvFit->m_bFitting = 1;
+    EnginesOf(d).m_cvFit->m_bFitting = 1;
     Press({5000, 5000});
-    EXPECT_EQ(d.m_cvFit->m_bClickRequest, 1);
+    EXPECT_EQ(EnginesOf(d).m_cvFit->m_bClickRequest, 1);
     cv->OnKeyDown(0, 1, 1);  // Esc stops the fit, other keys are ignored
-    EXPECT_EQ(d.m_cvFit->m_bStopRequest, 1);
-    d.m_cvFit->m_bFitting = 0;
+    EXPECT_EQ(EnginesOf(d).m_cvFit->m_bStopRequest, 1);
+    EnginesOf(d).m_cvFit->m_bFitting = 0;
 
-    d.m_setup.TechniqueId = 14, d.m_data.SegmentSelect = 14;
+    DataSetOf(d).m_setup.TechniqueId = 14, DataSetOf(d).m_data.SegmentSelect = 14;
     CImpPlot3D& plot = *cv->m_impPlot3D;
     EXPECT_EQ(cv->OnMouseWheel(0, 120, Dev(5000, 5000)), 1);
     EXPECT_EQ(plot.m_bWheelRequest, 1);
@@ -361,8 +364,8 @@ TEST_F(ViewMouseTest, ThreeAxisPlotIsFedOnlyFromAFrequencySweep) {
     CImpPlot3D& plot = *view.m_impPlot3D;
     auto fill = [&](float imaginary, float second) {
         for (int i = 0; i < n; ++i) {
-            d.m_pAcqY[n + i] = imaginary;
-            d.m_pAcqY[2 * n + i] = d.m_pAcqY[3 * n + i] = second;
+            DataSetOf(d).m_pAcqY[n + i] = imaginary;
+            DataSetOf(d).m_pAcqY[2 * n + i] = DataSetOf(d).m_pAcqY[3 * n + i] = second;
         }
         return view.FillImpPlot3D();
     };
@@ -375,6 +378,6 @@ TEST_F(ViewMouseTest, ThreeAxisPlotIsFedOnlyFromAFrequencySweep) {
     EXPECT_EQ(plot.m_nCurves, 2);
     EXPECT_EQ(plot.m_data[1][plot.m_iRowZre][7], 3.0f);
     // Equal first and quarter-way frequencies: no sweep, no data.
-    d.m_pAcqX[n / 4] = d.m_pAcqX[0];
+    DataSetOf(d).m_pAcqX[n / 4] = DataSetOf(d).m_pAcqX[0];
     EXPECT_EQ(fill(-5, 3), 0);
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
@@ -46,7 +48,7 @@ void CEcView::ProbeMouseMove(unsigned flags, POINT point) {
     m_b3DHover = 0;
     const POINT page = plot.ToPage(point.x, point.y);
     if (flags == kMK_LBUTTON) {
-        if (plot.m_strDataFile != doc.GetPathName()) {
+        if (plot.m_strDataFile != DataSetOf(doc).GetPathName()) {
             plot.m_rcWindow = RECT{0, 0, g_nViewWidth, g_nViewHeight};
             RefreshProbePlot();
         }
@@ -67,13 +69,13 @@ void CEcView::ProbeKeyDown(int code) {
     CEcDoc& doc = *m_pDoc;
     if (IsViewCommandKey(code)) {
         int flags[3];
-        if (plot.ApplyViewCommand(code, flags)) std::copy_n(flags, 3, doc.m_probe.mirror);
-        doc.UpdateAllViews();
+        if (plot.ApplyViewCommand(code, flags)) std::copy_n(flags, 3, PlotStateOf(doc).m_probe.mirror);
+        ViewsOf(doc).UpdateAllViews();
         return;
     }
-    if (!IsTurnKey(code, doc.m_nGraphWordB == 9)) return;
+    if (!IsTurnKey(code, PlotStateOf(doc).m_nGraphWordB == 9)) return;
     plot.m_iCommand = code;
-    if (plot.m_strDataFile != doc.GetPathName()) {
+    if (plot.m_strDataFile != DataSetOf(doc).GetPathName()) {
         plot.m_rcWindow = RECT{0, 0, g_nViewWidth, g_nViewHeight};
         RefreshProbePlot();
     }
@@ -89,14 +91,14 @@ void CEcView::ProbeDoubleClick(POINT point) {
         const int code = plot.HitTestViewButtons(p.x, p.y);
         if (code > 0) {
             int flags[3];
-            if (plot.ApplyViewCommand(code, flags)) std::copy_n(flags, 3, doc.m_probe.mirror);
-            doc.UpdateAllViews();
+            if (plot.ApplyViewCommand(code, flags)) std::copy_n(flags, 3, PlotStateOf(doc).m_probe.mirror);
+            ViewsOf(doc).UpdateAllViews();
         }
     } else {
         const POINT click = plot.ToPage(point.x + 16, point.y + 16);
         plot.m_ptClick = click;
         plot.OnDoubleClick(click.x, click.y);
-        doc.UpdateAllViews();
+        ViewsOf(doc).UpdateAllViews();
     }
     plot.m_ptLastMouse = POINT{0, 0};
 }

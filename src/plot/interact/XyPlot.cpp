@@ -2,7 +2,12 @@
 // further ".xy" files.
 #include <algorithm>
 
-#include "app/EcDoc.h"
+#include "app/DocAnalysis.h"
+#include "app/DocDataSet.h"
+#include "app/DocFileNames.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunState.h"
+#include "app/DocViews.h"
 #include "app/Globals.h"
 #include "datafile/DataFileFormat.h"
 #include "platform/Ui.h"
@@ -11,10 +16,11 @@
 
 using namespace Graphics;
 
-void CEcDoc::OnGraphicsXyplot() {
-    if (GraphicsBlocked()) return;
+void DocAnalysis::OnGraphicsXyplot() {
+    CEcDoc& doc = DocOf(*this);
+    if (RunStateOf(doc).GraphicsBlocked()) return;
     // The paint puts the data name back after drawing the X-Y plot.
-    m_strDataNameSaved = m_strDataName;
+    m_strDataNameSaved = FileNamesOf(doc).m_strDataName;
     CXYPlot dlg;
     dlg.m_bFit = m_bXYFit;
     dlg.m_strData = m_strXYData;
@@ -33,42 +39,42 @@ void CEcDoc::OnGraphicsXyplot() {
     m_strXYFileName = dlg.m_strFileName;
     if (!dlg.m_bPlot) return;
     if (m_strXYFileName.empty()) m_strXYFileName = kNewXyName;
-    m_strDataName = m_strXYFileName;
+    FileNamesOf(doc).m_strDataName = m_strXYFileName;
 
     const std::vector<float>& X = dlg.m_x;
     const std::vector<float>& Y = dlg.m_y;
-    const int n = int(std::min({X.size(), Y.size(), size_t(std::max(Capacity(), 0))}));
+    const int n = int(std::min({X.size(), Y.size(), size_t(std::max(DataSetOf(doc).Capacity(), 0))}));
     if (n < 1) return;
     if (std::all_of(X.begin(), X.begin() + n, [&](float x) { return x == X[0]; })) {
-        ShowError(kErrXEqual);
+        RunStateOf(doc).ShowError(kErrXEqual);
         return;
     }
     if (std::all_of(Y.begin(), Y.begin() + n, [&](float y) { return y == Y[0]; })) {
-        ShowError(kErrYEqual);
+        RunStateOf(doc).ShowError(kErrYEqual);
         return;
     }
     const int mode = dlg.m_bOverlay ? 1 : dlg.m_bParallel ? 2 : 0;
     if (mode) {
-        const int kept = m_data.PointCount;
-        m_data.PointCount = 0;
-        m_strFileFilter = kXyFilesFilter;
-        m_strFileDialogTitle = mode == 1 ? kTitleOverlay : kTitleParallel;
-        if (!SelectMultipleFiles()) {
-            m_data.PointCount = kept;
+        const int kept = DataSetOf(doc).m_data.PointCount;
+        DataSetOf(doc).m_data.PointCount = 0;
+        FileNamesOf(doc).m_strFileFilter = kXyFilesFilter;
+        FileNamesOf(doc).m_strFileDialogTitle = mode == 1 ? kTitleOverlay : kTitleParallel;
+        if (!FileNamesOf(doc).SelectMultipleFiles()) {
+            DataSetOf(doc).m_data.PointCount = kept;
             return;
         }
     }
-    std::copy(X.begin(), X.begin() + n, m_pDataX.get());
-    std::copy(Y.begin(), Y.begin() + n, m_pDataY.get());
-    m_strHeader = m_strXYHeader;
-    m_strGraphCaption1 = m_strXYXTitle, m_strGraphCaption2 = m_strXYXUnit;
-    m_strGraphCaption3 = m_strXYYTitle, m_strGraphCaption4 = m_strXYYUnit;
-    m_data.PointCount = n;
-    m_data.DisplayFirstPoint = 0;
-    m_data.DisplayLastPoint = n;
-    ClearResultMarkers();
-    m_bXYPlot = 1;
-    m_bXYPlotFit = m_bXYFit;
-    m_nDisplayMode = mode;
-    UpdateAllViews();
+    std::copy(X.begin(), X.begin() + n, DataSetOf(doc).m_pDataX.get());
+    std::copy(Y.begin(), Y.begin() + n, DataSetOf(doc).m_pDataY.get());
+    DataSetOf(doc).m_strHeader = m_strXYHeader;
+    DataSetOf(doc).m_strGraphCaption1 = m_strXYXTitle, DataSetOf(doc).m_strGraphCaption2 = m_strXYXUnit;
+    DataSetOf(doc).m_strGraphCaption3 = m_strXYYTitle, DataSetOf(doc).m_strGraphCaption4 = m_strXYYUnit;
+    DataSetOf(doc).m_data.PointCount = n;
+    DataSetOf(doc).m_data.DisplayFirstPoint = 0;
+    DataSetOf(doc).m_data.DisplayLastPoint = n;
+    PlotStateOf(doc).ClearResultMarkers();
+    PlotStateOf(doc).m_bXYPlot = 1;
+    PlotStateOf(doc).m_bXYPlotFit = m_bXYFit;
+    PlotStateOf(doc).m_nDisplayMode = mode;
+    ViewsOf(doc).UpdateAllViews();
 }

@@ -451,7 +451,8 @@ void SelectFiles(CEcDoc& doc, const std::string& folder, const std::vector<std::
 // Runs a DataProc command on `doc` as a user does: its dialog opens on the document's
 // settings and is answered with OK. The process data length is the document's, as in the
 // program, whose documents all have arrays of that length.
-void RunDataProcCommand(CEcDoc& doc, const char* caption, void (CEcDoc::*command)()) {
+template <class Command>
+void RunDataProcCommand(CEcDoc& doc, const char* caption, Command command) {
     const int length = g_nDataLength;
     g_nDataLength = doc.m_nCapacity;
     ScriptedUi ui;
@@ -558,7 +559,8 @@ void StoreFloat(int32_t& word, float v) { std::memcpy(&word, &v, sizeof v); }
 // ---- Analysis commands -------------------------------------------------------------------------
 
 // Runs an Analysis command on `doc` as a user does, its dialog answered by `script`.
-void RunAnalysisCommand(CEcDoc& doc, const char* caption, void (CEcDoc::*command)(),
+template <class Command>
+void RunAnalysisCommand(CEcDoc& doc, const char* caption, Command command,
                         std::function<void(HeadlessDialogHost&)> script) {
     ScriptedUi ui;
     ui.QueueDialog(caption, std::move(script));

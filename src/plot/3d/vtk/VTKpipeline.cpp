@@ -27,7 +27,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/EcDoc.h"
+#include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
 #include "platform/Ui.h"
 #include "plot/3d/Plot3DTexts.h"
 #include "plot/3d/ZplotInfoText.h"
@@ -87,14 +88,14 @@ void CVTKpipelineBase::Attach(CEcDoc* doc) {
 
 void CVTKpipelineBase::SetEnabled(int on) {
     if (on && !m_bMade) {
-        if (m_pDoc && m_pDoc->m_bVtkSourceMade) Make();
+        if (m_pDoc && PlotStateOf(*m_pDoc).m_bVtkSourceMade) Make();
     } else if (!on && m_bMade) {
         Teardown();
     }
 }
 
 void CVTKpipelineBase::Make() {
-    if (m_win || !m_pDoc || !m_pDoc->m_bVtkSourceMade || !DisplayUsable()) return;
+    if (m_win || !m_pDoc || !PlotStateOf(*m_pDoc).m_bVtkSourceMade || !DisplayUsable()) return;
     m_win = vtkRenderWindow::New();
     ++g_nWindows;
     m_win->SetOffScreenRendering(1);
@@ -277,7 +278,7 @@ CVTKpipelineZplot::~CVTKpipelineZplot() {
 void CVTKpipelineZplot::Attach(CEcDoc* doc) {
     CVTKpipelineBase::Attach(doc);
     // The dead-pipeline message is shown once until the document switches the plot off.
-    if (doc && !doc->m_b3DPlot) m_bDeadReported = 0;
+    if (doc && !PlotStateOf(*doc).m_b3DPlot) m_bDeadReported = 0;
 }
 
 void CVTKpipelineZplot::ReportDeadPipeline() {
@@ -290,7 +291,7 @@ void CVTKpipelineZplot::Make() {
     CVTKpipelineBase::Make();
     if (!m_bMade) {
         // Sources not made yet is no fault: the next update of the view tries again.
-        if (!m_pDoc || m_pDoc->m_bVtkSourceMade) ReportDeadPipeline();
+        if (!m_pDoc || PlotStateOf(*m_pDoc).m_bVtkSourceMade) ReportDeadPipeline();
         return;
     }
     MakeScene();
@@ -314,7 +315,7 @@ void CVTKpipelineZplot::Make() {
 // mappers and actors. The markers and the outline are made and scaled but never shown; the
 // outline's actor measures the scaled data box.
 void CVTKpipelineZplot::MakeScene() {
-    const ZplotSource& src = m_pDoc->m_zplotSource;
+    const ZplotSource& src = PlotStateOf(*m_pDoc).m_zplotSource;
     for (int k = 0; k < 5; ++k) m_polyData[k] = MakePolyData(src.sets[k]);
     m_glyphCube = vtkCubeSource::New();
     m_outlineCube = vtkCubeSource::New();
@@ -382,7 +383,7 @@ void CVTKpipelineZplot::Update() {
         m_bCurveShown = 1;
     }
     // Without data points the scene stays empty: nothing to scale, no camera to place.
-    if (!m_pDoc || m_pDoc->m_zplotSource.Empty()) return;
+    if (!m_pDoc || PlotStateOf(*m_pDoc).m_zplotSource.Empty()) return;
 
     m_outlineMapper->Update();
     double b[6];
@@ -426,16 +427,16 @@ void CVTKpipelineZplot::SyncWithDoc() {
         return;
     }
     CEcDoc& doc = *m_pDoc;
-    if (doc.m_iVtkZplotTypeMade != doc.m_iVtkZplotType) {
+    if (PlotStateOf(doc).m_iVtkZplotTypeMade != DataSetOf(doc).m_iVtkZplotType) {
         Teardown();
-        doc.ReleaseZplotSource();
-        doc.vtk_makeSource_Zplot();
+        PlotStateOf(doc).ReleaseZplotSource();
+        PlotStateOf(doc).vtk_makeSource_Zplot();
         Make();
-        doc.m_iVtkZplotTypeMade = doc.m_iVtkZplotType;
+        PlotStateOf(doc).m_iVtkZplotTypeMade = DataSetOf(doc).m_iVtkZplotType;
         if (!m_bMade) return;
     }
     m_mapTitle->SetInput(ZplotTitleText(doc).c_str());
-    switch (doc.m_iVtkZplotType) {
+    switch (DataSetOf(doc).m_iVtkZplotType) {
         case kZplotNyquist:
             m_cubeAxes->SetXTitle("Z'");
             m_cubeAxes->SetXUnits("ohm");
@@ -455,7 +456,7 @@ void CVTKpipelineZplot::SyncWithDoc() {
             break;
     }
     m_mapInfo->SetInput(ZplotInfoText(doc).c_str());
-    m_bProjectionsOnly = doc.m_bVtkProjectionsOnly;
+    m_bProjectionsOnly = DataSetOf(doc).m_bVtkProjectionsOnly;
     Update();
 }
 

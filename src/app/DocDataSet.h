@@ -1,0 +1,140 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/EcParamBlock.h"
+
+// A data array of the document. The document takes its arrays already cleared from the system
+// (calloc: large blocks come as fresh pages, made only when first touched, so a start with the
+// largest data length does not write hundreds of MiB of zeros). A caller may still put an
+// array from new[] in its place: the deleter comes with the pointer, so each array is given
+// back the way it was taken. Replace an array by assigning a whole one, never by reset(p).
+struct DocArrayDeleter {
+    void (*release)(float*, size_t) = [](float* p, size_t) { delete[] p; };
+    size_t bytes = 0;  // the array's length where its release needs it (a mapped view)
+    DocArrayDeleter() = default;
+    DocArrayDeleter(std::default_delete<float[]>) {}
+    void operator()(float* p) const { release(p, bytes); }
+};
+using DocArray = std::unique_ptr<float[], DocArrayDeleter>;
+// n cleared floats, or an empty array when the memory is not there.
+DocArray AllocateClearedArray(size_t n);
+// Points per data array for a data-length setting 0..7; another setting keeps `current`.
+int DataLengthForSetting(int setting, int current);
+// The impedance zero-correction tables from a data file's point buffer: only technique 14,
+// only when the buffer holds the 2N values it is read for; at most 108 entries. Returns 1
+// when the tables were filled (storedCount = entries filled).
+int FillZeroTables(int techniqueId, int pointCount, const std::vector<float>& points,
+                   float* table3, float* table4, int& storedCount);
+
+class CEcDoc;
+class DataRecord;
+
+// The document's data set: both parameter sets and their texts, the six data arrays with their
+// capacity, what travels with the data file (annotations, CV fit results, the overflow mark)
+// and the file the window stands for. The document is made of it; code that works on the data
+// set alone includes this part and reaches it with DataSetOf.
+struct DocDataSet {
+    // Result derivation (results/) and the data set's commands (datafile/).
+    void OnViewDatainformation();
+    void PrepareDisplayData();
+    int ImportTextFile(const std::string& path);  // ".txt"/".csv" as the data set
+    // A further data file loaded for drawing or printing is derived in its own record; the
+    // document's sets and arrays are never touched by it.
+    void PrepareRecordDisplayData(DataRecord& record);
+    void SelectSegmentRange(int firstSegment, int lastSegment);
+    void SelectRecordSegmentRange(int firstSegment, int lastSegment);  // the data set in place
+    void SelectRecordSegmentRange(DataRecord& record, int firstSegment, int lastSegment);
+    void SelectStepSegmentRange(int firstStep, int lastStep);
+    void CopySetupToData();
+    void CopyDataToSetup();
+    // Stamps the setup set with the local time, the instrument model and the versions, as a
+    // newly made data set takes them, and forgets the CV fit of the data set it replaces.
+    void StampNewDataSet();
+    void LoadZeroCorrectionTable();  // datafile/ZeroCorrectionTable.cpp
+
+    int IsModified() const { return m_bModified; }
+    void SetModifiedFlag(int modified = 1) { m_bModified = modified; }
+    const std::string& GetTitle() const { return m_strTitle; }
+    void SetTitle(const std::string& title) { m_strTitle = title; }
+    // The file the window stands for: the one its data were loaded from or saved to, and only
+    // while they are still those data. A run, a simulation, a retrieval or a processing step
+    // (each bumps m_nDataGeneration) leaves the window without a file, so opening that file
+    // again opens it beside this window instead of bringing forward data it no longer holds.
+    const std::string& GetPathName() const {
+        static const std::string none;
+        return m_nPathGeneration == m_nDataGeneration ? m_strPathName : none;
+    }
+    void SetPathName(const std::string& path) {
+        m_strPathName = path;
+        m_nPathGeneration = m_nDataGeneration;
+    }
+    // Capacity of each of the six data arrays, in points.
+    int Capacity() const { return m_nCapacity; }
+
+    EcParamBlock m_setup{};  // what the next run uses
+    EcParamBlock m_data{};   // what describes the data held
+
+    struct Annotation {
+        int32_t words[4] = {0, 0, 0, 0};
+        std::string text;
+    };
+    int m_nAnnotationCount = 0;
+    Annotation m_annotations[50];
+
+    // Parameter texts: setup strings and their data-set twins.
+    std::string m_strTechShortName, m_strTechLongName, m_strHeader, m_strNote;
+    std::string m_strGraphCaption1, m_strGraphCaption2, m_strGraphCaption3, m_strGraphCaption4;
+    std::string m_strSerialNumber;
+    std::string m_strDataTechShortName, m_strDataTechLongName, m_strDataHeader, m_strDataNote;
+    std::string m_strDataGraphCaption1, m_strDataGraphCaption2, m_strDataGraphCaption3,
+        m_strDataGraphCaption4;
+    std::string m_strDataSerialNumber;
+    std::string m_strDataGraphCaption5;  // twin of g_strGraphCaption5
+
+    // CV fit results (they travel with the data file).
+    int m_fitResult = 0;
+    float m_fitError = 1e38f, m_cvFitError = 0;
+    float m_fitKfKo[14] = {}, m_fitKbEo[14] = {}, m_fitAlpha[14] = {};
+    float m_fitCapacitance = 0;
+    // Impedance fit range and 3-D plot choice of the data set.
+    int m_iImpFit_Be = 0, m_iImpFit_End = 0, m_iVtkZplotType = 0, m_bVtkProjectionsOnly = 0;
+
+    // Data arrays: m_nCapacity points each. The zero-correction tables hold 108 values.
+    static constexpr int kZeroTableLength = 108;
+    int m_nCapacity = 0;
+    DocArray m_pAcqX, m_pAcqY, m_pDataX, m_pDataY, m_pAuxX, m_pAuxY;
+    DocArray m_pZeroTable1, m_pZeroTable2, m_pZeroTable3, m_pZeroTable4;
+
+    // Bumped whenever new data enter the document (run, load, import, processing): a
+    // derivation message already shown for the same data and choice is not shown again.
+    int m_nDataGeneration = 0;
+    std::vector<std::string> m_derivationMessagesShown;
+
+    // The instrument's program versions the data set was measured with.
+    int m_nRomVersion = 0, m_nProgVersion = 0;
+    // The zero-correction table: valid, its file loaded and found; the correction's values.
+    int m_bZeroCorrValid = 0, m_bZeroFileLoaded = 0, m_bZeroFileFound = 0;
+    float m_fZeroCorrAmplitude = 0, m_fZeroCorrFrequency = 0, m_fZeroCorrValue = 0;
+
+    // A run whose readings passed the converter's overflow level, known by the date and time
+    // stamp of its data set: its plot and listing say so while that data set is shown.
+    int m_bRunOverflowed = 0;
+    int m_overflowStamp[6] = {};
+    void MarkRunOverflow(bool overflowed);
+    bool DataOverflowed() const;
+
+private:
+    std::string m_strTitle, m_strPathName;
+    int m_nPathGeneration = 0;  // m_nDataGeneration when the path was taken
+    int m_bModified = 0;
+};
+
+DocDataSet& DataSetOf(CEcDoc& doc);
+const DocDataSet& DataSetOf(const CEcDoc& doc);
+// The document a part belongs to.
+CEcDoc& DocOf(DocDataSet& part);
+const CEcDoc& DocOf(const DocDataSet& part);

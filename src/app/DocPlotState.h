@@ -1,0 +1,103 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/ProbeDataSet.h"
+#include "app/ZplotSource.h"
+
+class CEcDoc;
+class CommandState;
+
+// What the plot shows and how: the display mode, zoom and marks, the derived and special plots
+// on screen, axis directions, graph words, the CV fit's result panel, the 3-D plot's sources
+// and the all-channels plot. The view and the plot commands read and set it.
+struct DocPlotState {
+    // The plot's markers and derived plots cleared; the axes fitted to points first..end; the
+    // Graphics/Peak Definition command.
+    void ClearResultMarkers();
+    void OnGraphicsPeakdefinition();
+    void AutoRangeAxes(int first, int end);
+    void AutoRangeAuxAxes(int first, int end);
+    void OnGraphicsZoomin();
+    void OnGraphicsManualresults();
+    void OnGraphicsCopytoclipboard();
+    // 3-D plots (plot/3d/ZplotDoc.cpp). The build shows a message and answers 0 while
+    // sources stand or for an unknown m_iVtkZplotType; its callers set m_bVtkSourceMade
+    // from the answer. The release touches no flag.
+    int vtk_makeSource_Zplot();
+    int MakeZplotSource() { return vtk_makeSource_Zplot(); }
+    void ReleaseZplotSource();
+    void OnGraphicsTestvtk();
+    void OnUpdateGraphicsTestvtk(CommandState& s);
+
+    int m_nDisplayMode = 0, m_bAutoRange = 0;
+    int m_bZoomMode = 0, m_bZoomed = 0, m_nMarkState1 = 0, m_nMarkState2 = 0;
+    int m_nManualResultsMode = 0, m_bManualResults = 0;
+    int m_bXYPlot = 0, m_bCalibrationShown = 0, m_bStdAdditionShown = 0;
+    int m_bTimeDependenceShown = 0, m_bPeakParamPlot = 0, m_bSemilogPlot = 0;
+    int m_bSpecialPlot = 0, m_bSpecialAnalysis = 0;
+    int m_bXAxisReverse = 0, m_bYAxisReverse = 0, m_bAuxAxisReverse = 0;
+    int m_nSimToolbarMode = 0;
+    int m_b3DPlot = 0;  // A.C. impedance shown as a 3-D plot
+    int m_nSecmGridStyle = 2, m_nSecmColorBar = 0, m_nSecmPlotSetting = 1;
+    ProbeDataSet m_probe;  // the probe image shown as a surface
+    int m_nGraphWordA = 0, m_nGraphWordB = 0, m_nGraphWordC = 0, m_nGraphWordD = 0,
+        m_nGraphWordE = 0;
+    // Graph Options: the Data 2 selection (-1 none), the kind a special plot was made for,
+    // and the probe overlay delay (ms).
+    int m_iDataSelect2 = -1, m_iPeakView = 0;
+    float m_fOverlayDelay = 0;
+    int m_iPeakParamPlotType = 1;
+    int m_iPeakParamPlotShown = 1;  // the kind the peak parameter plot on screen was made as
+
+    // CV fit constants (the CV fitting stores them; present with m_bCvFitResult). A second
+    // constant of 1e-8 is one the fit has not decided yet.
+    struct CvFitReaction {
+        int kind = 0;  // below 3 electron transfer (Ko, Eo, alpha), else chemical (Kf, Kb)
+        float rate = 0, second = 0, alpha = 0;
+        int rateFixed = 0, secondFixed = 0, alphaFixed = 0;
+    };
+    struct CvFitResults {
+        int reactionCount = 0;
+        CvFitReaction reactions[14];
+        float capacitance = 0;  // uF
+        int capacitanceFixed = 0;
+        int capacitanceOff = 1;
+        int fitting = 0;  // a CV fit is running
+    };
+    CvFitResults m_cvFitResults;
+    uint32_t m_crFitNormal = 0x00000000, m_crFitFixed = 0x000000FF;  // fit text colours
+
+    // Plot state the view reads.
+    int m_nCurveInterval[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};  // Color Selection "Interval"
+    int m_bSimStarted = 0;         // the paint that runs a live CV simulation has begun it
+    int m_bPrintingPermitted = 1;  // 0 after a refused portrait page (multi-file print stops)
+    int m_bShowInsertedTexts = 1;  // inserted texts drawn with the plot
+    int m_bSpectrumOneShot = 0, m_bSpectrumOverride = 0;  // Fourier Spectrum display
+    int m_bXYPlotFit = 0, m_bSemilogFit = 1, m_bPeakParamLinearFit = 1;
+    int m_bPointModifying = 0;
+    int m_bCvFitResult = 0;
+    float m_fCvFitError = 1e38f;
+
+    // Print Multiple Files: set while a record prints; the name shown on its page.
+    int m_bBatchPrint = 0;
+    std::string m_batchFileName;
+
+    // The 3-D plot's sources, built from the impedance data for m_iVtkZplotType.
+    ZplotSource m_zplotSource;
+    int m_bVtkSourceMade = 0;      // the 3-D plot sources are made
+    int m_iVtkZplotTypeMade = 0;   // the plot type the view's pipeline was last made for
+
+    // The all-channels plot: the channels shown (0 is the data set itself, 1..7 the stored
+    // channels), the instrument's channel count that sizes the panel grid, and the layout
+    // (0 a panel per channel, 1 all channels in one frame).
+    int m_bChannelShown[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    int m_nChannelCount = 8;
+    int m_nChannelLayout = 0;
+};
+
+DocPlotState& PlotStateOf(CEcDoc& doc);
+const DocPlotState& PlotStateOf(const CEcDoc& doc);
+// The document a part belongs to.
+CEcDoc& DocOf(DocPlotState& part);
+const CEcDoc& DocOf(const DocPlotState& part);
