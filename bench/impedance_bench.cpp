@@ -10,6 +10,7 @@
 
 #include "impedance/ImpEngine.h"
 #include "impedance/ImpPlans.h"
+#include "impedance/ImpRunState.h"
 #include "run/EcRun.h"
 
 namespace {
@@ -44,7 +45,7 @@ void BM_HostSideOfOnePoint(benchmark::State& state) {
         Convert(r, s);
         float amplitude = 0;
         benchmark::DoNotOptimize(imp::TransformRecords(r, kN, kBin, &amplitude, nullptr));
-        benchmark::DoNotOptimize(r.m_fZMod);
+        benchmark::DoNotOptimize(ImpedanceOf(r).m_fZMod);
     }
     state.counters["points/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

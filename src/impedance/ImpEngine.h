@@ -3,13 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "run/EcRun.h"
+#include "impedance/ImpRunState.h"
+
+class CEcRun;
+class DrawContext;
 
 namespace imp {
 
 // Reads n records (current sum, potential sum; 3 bytes each, C conversions per sum) into
 // SecondX (current in A, cathodic positive) and SecondY (potential in V before the input gain
-// `gain`), keeping the extremes. CEcRun::ImpPoint status.
+// `gain`), keeping the extremes. ImpPoint status.
 int ReadRecords(CEcRun& r, DrawContext& dc, int n, int conversions, float gain);
 
 // Transforms both records and sets m_fZMod and m_fZPhase from one bin near `bin`, chosen on the
@@ -39,7 +42,7 @@ int StartLoop(CEcRun& r, DrawContext& dc, float xMin, float xMax);
 
 // After a measured point: stored at PointCount, logged, drawn, shown; abort, count, Stop and
 // Pause, the repaint. `status` is the status line already formatted. 1 when the loop ends.
-int StorePoint(CEcRun& r, DrawContext& dc, float x, const CEcRun::ImpPoint& p,
+int StorePoint(CEcRun& r, DrawContext& dc, float x, const ImpPoint& p,
                const std::string& status);
 
 // The first point's note when the synthesiser could not give the amplitude asked.

@@ -9,6 +9,7 @@
 #include "impedance/ImpedanceTexts.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
+#include "run/EcRun.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr int kLowestRange = 1, kHighestRange = 9, kMostChanges = 6;
 }  // namespace
 
 void RunImpGalvanostatic(CEcRun& r, DrawContext& dc) {
+    ImpRunState& ir = ImpedanceOf(r);
     if (!imp::BuffersReady(r)) return;
     const std::vector<float> list = imp::ScanFrequencies(r);
     if (list.empty()) {
@@ -46,7 +48,7 @@ void RunImpGalvanostatic(CEcRun& r, DrawContext& dc) {
     if (!r.LinkLost) {
         // The potential converter centred on the rest potential.
         r.SetPotentials(0, rest);
-        r.ImpGalvanoRange = 3;
+        ir.ImpGalvanoRange = 3;
         if (imp::StartLoop(r, dc, std::log10(r.LowFreq), std::log10(r.HighFreq))) {
             const float drivePeak = r.Amplitude / 0.707f;
             imp::ScanCountdown countdown(r, list);
@@ -54,19 +56,19 @@ void RunImpGalvanostatic(CEcRun& r, DrawContext& dc) {
                 const float f = list[k];
                 const imp::BandCounts c = imp::BandCountsOf(r, f);
                 countdown.StartPoint(r, k);
-                CEcRun::ImpPoint p;
+                ImpPoint p;
                 for (int changes = 0;; ++changes) {
-                    p = r.MeasureImpedancePoint(dc, f, 1, c.periods, c.repeats, 0);
-                    if (p.status != CEcRun::ImpPoint::Ok || changes >= kMostChanges) break;
+                    p = MeasureImpedancePoint(r, dc, f, 1, c.periods, c.repeats, 0);
+                    if (p.status != ImpPoint::Ok || changes >= kMostChanges) break;
                     const float ratio = p.potentialAmplitude / drivePeak;
-                    if (ratio > 5 && r.ImpGalvanoRange < kHighestRange)
-                        ++r.ImpGalvanoRange;
-                    else if (ratio < 0.2f && r.ImpGalvanoRange > kLowestRange)
-                        --r.ImpGalvanoRange;
+                    if (ratio > 5 && ir.ImpGalvanoRange < kHighestRange)
+                        ++ir.ImpGalvanoRange;
+                    else if (ratio < 0.2f && ir.ImpGalvanoRange > kLowestRange)
+                        --ir.ImpGalvanoRange;
                     else
                         break;
                 }
-                if (p.status != CEcRun::ImpPoint::Ok) break;
+                if (p.status != ImpPoint::Ok) break;
                 const std::string status = Format(ImpText::kFrequencyStatus, double(p.fp),
                                                   double(p.zReal), double(p.zImag));
                 if (imp::StorePoint(r, dc, p.fp, p, status)) break;

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/EcRun.h"
 #include "run/EngineErrors.h"
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
@@ -57,13 +58,13 @@ int StartLoop(CEcRun& r, DrawContext& dc, float xMin, float xMax) {
         r.TriggerWord = 0;
         if (r.Stopped || !r.LinkOK) return 0;
     }
-    r.m_bias = 0;
+    ImpedanceOf(r).m_bias = 0;
     r.RedrawFlag = 0;
-    r.m_fImpAmplitude = r.Amplitude;
+    ImpedanceOf(r).m_fImpAmplitude = r.Amplitude;
     return 1;
 }
 
-int StorePoint(CEcRun& r, DrawContext& dc, float x, const CEcRun::ImpPoint& p,
+int StorePoint(CEcRun& r, DrawContext& dc, float x, const ImpPoint& p,
                const std::string& status) {
     const int d = DataPoints(r);
     const int i = r.PointCount;

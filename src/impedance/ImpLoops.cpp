@@ -8,6 +8,7 @@
 #include "impedance/ImpedanceTexts.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
+#include "run/EcRun.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ void ScanLoop(CEcRun& r, DrawContext& dc) {
             const float f = list[k];
             const imp::BandCounts c = imp::BandCountsOf(r, f);
             countdown.StartPoint(r, k);
-            const CEcRun::ImpPoint p = r.MeasureImpedancePoint(dc, f, 0, c.periods, c.repeats,
+            const ImpPoint p = MeasureImpedancePoint(r, dc, f, 0, c.periods, c.repeats,
                                                                r.ImpRangeTable[ImpBandOf(f)]);
-            if (p.status != CEcRun::ImpPoint::Ok) break;
+            if (p.status != ImpPoint::Ok) break;
             const std::string status =
                 Format(ImpText::kFrequencyStatus, double(p.fp), double(p.zReal), double(p.zImag));
             if (imp::StorePoint(r, dc, p.fp, p, status)) break;

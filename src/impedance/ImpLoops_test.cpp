@@ -9,6 +9,7 @@
 #include "RandlesCell.h"
 #include "app/Globals.h"
 #include "impedance/ImpPlans.h"
+#include "impedance/ImpRunState.h"
 #include "run/RunPlans.h"
 #include "run/testing/DcLoopFixture.h"
 
@@ -275,7 +276,7 @@ TEST_F(ImpLoopTest, RangingFromStepThreeOnASmallResistance) {
     auto r = Scan(1, 1000, 1000, 12);
     ASSERT_EQ(r->Run(dc), 1);
     EXPECT_EQ(FrameCount(53), 3);
-    EXPECT_EQ(r->ImpGainStep, 5);
+    EXPECT_EQ(ImpedanceOf(*r).ImpGainStep, 5);
     EXPECT_EQ(LastFrame(120)[0], 51);
 
     // A manual range stays put even when the record clips.
@@ -352,12 +353,12 @@ TEST_F(ImpLoopTest, PreRunCheckReadsTheZeroCorrectionRecord) {
     ASSERT_TRUE(r->Port.Handshake());
     r->LinkOK = 1;
     r->ImpCheckValue = 5;
-    ASSERT_EQ(r->ImpPreRunCheck(dc), 1);
+    ASSERT_EQ(ImpPreRunCheck(*r, dc), 1);
     EXPECT_EQ(r->ImpCheckValue, 0.0f);
 
     const float stored[4] = {100000, 0.005f, 1.25f, -0.75f};
     std::memcpy(inst->Memory().data() + 128, stored, sizeof stored);
-    ASSERT_EQ(r->ImpPreRunCheck(dc), 1);
+    ASSERT_EQ(ImpPreRunCheck(*r, dc), 1);
     EXPECT_EQ(r->ImpCheckValue, 1.0f);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(r->ImpZeroValues[k], stored[k]);
     EXPECT_EQ(g_fImpCheckRef1, 100000.0f);
@@ -385,13 +386,14 @@ TEST_F(ImpLoopTest, DcCurrentIsCompensatedBeforeTheRecord) {
     EXPECT_GT(FrameCount(7), 0);
     // The bias is the DC current times the range resistance of the step in force: the
     // current converter's input returns to zero.
-    const double range = std::pow(10.0, ImpGainStagesOf(r->ImpGainStep).range);
-    EXPECT_NEAR(r->m_bias, 0.3 / 1100 * range, 0.02 * 0.3 / 1100 * range);
+    const double range = std::pow(10.0, ImpGainStagesOf(ImpedanceOf(*r).ImpGainStep).range);
+    EXPECT_NEAR(ImpedanceOf(*r).m_bias, 0.3 / 1100 * range, 0.02 * 0.3 / 1100 * range);
     for (int i = 0; i < 3; ++i)
         ExpectImpedance(c.Z(r->MainX[i]), r->MainY[i], r->MainY[3 + i],
                         "point " + std::to_string(i));
     // The records after the bias sit inside the converter's range.
-    EXPECT_LT(std::max(std::fabs(r->m_fWaveMax), std::fabs(r->m_fWaveMin)), 9.0f);
+    const ImpRunState& z = ImpedanceOf(*r);
+    EXPECT_LT(std::max(std::fabs(z.m_fWaveMax), std::fabs(z.m_fWaveMin)), 9.0f);
 }
 
 }  // namespace

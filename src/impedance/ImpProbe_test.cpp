@@ -6,6 +6,7 @@
 #include "impedance/ImpEngine.h"
 #include "impedance/ImpPlans.h"
 #include "link/CalibrationGlobals.h"
+#include "run/EcRun.h"
 #include "run/testing/RunTestFixture.h"
 
 namespace {
@@ -30,23 +31,23 @@ TEST_F(ImpEngineTest, AcquisitionTimingByDivisor) {
     } cases[] = {{1000, 13, 19}, {10000, 137, 3}, {100000, 255, 3}};
     for (const auto& c : cases) {
         r->TransferMode = 13;
-        r->m_fSampleDivisor = c.divisor;
-        r->SetImpAcquisitionTiming();
+        ImpedanceOf(*r).m_fSampleDivisor = c.divisor;
+        SetImpAcquisitionTiming(*r);
         EXPECT_EQ(r->RunTailWords[1], c.delay) << c.divisor;
         EXPECT_EQ(r->RunWordE, c.sum) << c.divisor;
     }
     // Other sampling modes are left alone.
     r->TransferMode = 23;
     r->RunWordE = 7;
-    r->m_fSampleDivisor = 1000;
-    r->SetImpAcquisitionTiming();
+    ImpedanceOf(*r).m_fSampleDivisor = 1000;
+    SetImpAcquisitionTiming(*r);
     EXPECT_EQ(r->RunWordE, 7);
 }
 
 TEST_F(ImpEngineTest, OutputRangeLeavesTheCalibrationAlone) {
     auto r = Engine();
     g_fDacScale[1] = 1.2f;
-    r->SetAcAmplitudeRange(0.05f);
+    SetAcAmplitudeRange(*r, 0.05f);
     EXPECT_EQ(r->OutputRangeIndex, 3);
     EXPECT_FLOAT_EQ(r->PotentialResolution, 0.1f / 32768);
     EXPECT_EQ(g_fDacScale[1], 1.2f);
@@ -57,20 +58,20 @@ TEST_F(ImpEngineTest, OutputRangeLeavesTheCalibrationAlone) {
 TEST_F(ImpEngineTest, WaveformsAreNotReadWithoutATimerOrConversions) {
     auto r = Engine();
     r->RunWordA = 2048;
-    r->m_freq = 1000;
+    ImpedanceOf(*r).m_freq = 1000;
     r->RunWordE = 4;
     // No timer set for this frequency yet.
-    EXPECT_EQ(r->ReadImpWaveforms(dc, 100), 0);
-    r->SetImpSineFrequency();
-    EXPECT_EQ(r->ImpTimerFrequency, r->m_freq);
-    EXPECT_GT(r->m_iComp, 0);
+    EXPECT_EQ(ReadImpWaveforms(*r, dc, 100), 0);
+    SetImpSineFrequency(*r);
+    EXPECT_EQ(ImpedanceOf(*r).ImpTimerFrequency, ImpedanceOf(*r).m_freq);
+    EXPECT_GT(ImpedanceOf(*r).m_iComp, 0);
     // A conversion count of 0 per sum.
     r->RunWordE = 2;
-    EXPECT_EQ(r->ReadImpWaveforms(dc, 100), 0);
+    EXPECT_EQ(ReadImpWaveforms(*r, dc, 100), 0);
     // A new frequency needs its own timer.
     r->RunWordE = 4;
-    r->m_freq = 2000;
-    EXPECT_EQ(r->ReadImpWaveforms(dc, 100), 0);
+    ImpedanceOf(*r).m_freq = 2000;
+    EXPECT_EQ(ReadImpWaveforms(*r, dc, 100), 0);
 }
 
 TEST_F(ImpEngineTest, SilentReplyIsALostLink) {
@@ -89,7 +90,7 @@ TEST_F(ImpEngineTest, SilentReplyIsALostLink) {
     // The pre-run check gives up on a silent instrument and keeps nothing.
     auto c = Engine();
     c->ImpCheckValue = 0;
-    EXPECT_EQ(c->ImpPreRunCheck(dc), 0);
+    EXPECT_EQ(ImpPreRunCheck(*c, dc), 0);
     EXPECT_EQ(c->ImpCheckValue, 0.0f);
     EXPECT_EQ(c->ImpZeroState2, 0);
 }

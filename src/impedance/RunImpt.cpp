@@ -9,6 +9,7 @@
 #include "impedance/ImpedanceTexts.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
+#include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "techniques/catalogue/TechniqueId.h"
 
@@ -84,8 +85,8 @@ void RunImpt(CEcRun& r, DrawContext& dc) {
                 const int settleMs = int(std::max(100.0, 2000.0 / f));
                 if (WaitUntil(r, dc, GetTickCount() + uint32_t(settleMs))) break;
             }
-            const CEcRun::ImpPoint p = r.MeasureImpedancePoint(dc, f, 0, periods, 1, r.ImpRangeTable[2]);
-            if (p.status != CEcRun::ImpPoint::Ok) break;
+            const ImpPoint p = MeasureImpedancePoint(r, dc, f, 0, periods, 1, r.ImpRangeTable[2]);
+            if (p.status != ImpPoint::Ok) break;
             const char* format = byTime ? ImpText::kTimeStatus : ImpText::kPotentialStatus;
             if (imp::StorePoint(r, dc, x, p,
                                 Format(format, double(x), double(p.zReal), double(p.zImag))))

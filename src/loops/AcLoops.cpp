@@ -11,9 +11,11 @@
 #include "app/ActivityFlags.h"
 #include "app/Globals.h"
 #include "control/Fourier.h"
+#include "impedance/ImpRunState.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "loops/CommandWordMap.h"
@@ -71,7 +73,7 @@ int StartGain(CEcRun& r)
         r.QueryOptions();
         n = r.SensitivityIndex + 1;
     }
-    r.SetImpGainAndFilter(n, r.Frequency);
+    SetImpGainAndFilter(r, n, r.Frequency);
     return n;
 }
 
@@ -127,7 +129,7 @@ void RunAcv(CEcRun& r, DrawContext& dc)
     // 1-3. Offset tracking, table length, amplitude range.
     const bool bias = BiasOn(r.BiasMode, f0);
     const int n = second ? (f0 > 50 ? 1000 : 5000) : (f0 > 100 ? 500 : 5000);
-    r.SetAcAmplitudeRange(r.Amplitude);
+    SetAcAmplitudeRange(r, r.Amplitude);
     r.Sleep(3);
     // 4-6. Direction, amplitude code and the table.
     const bool falling = r.FinalE < r.InitE;
@@ -235,7 +237,7 @@ void RunAcv(CEcRun& r, DrawContext& dc)
                 --gain;
                 lowered = true;
                 ++again;
-                r.ChooseImpGainStages(gain, r.Frequency);
+                ChooseImpGainStages(r, gain, r.Frequency);
                 r.WriteByte(1);
                 r.WriteByte(GainByte(r) & 0xFF);
                 continue;
@@ -247,7 +249,7 @@ void RunAcv(CEcRun& r, DrawContext& dc)
                 break;
             ++gain;
             ++again;
-            r.ChooseImpGainStages(gain, r.Frequency);
+            ChooseImpGainStages(r, gain, r.Frequency);
             if (std::fabs(r.AcDcOffset) > 0.5f) {
                 if (cmdwords::Word<193>(r) == 0) {
                     cmdwords::Word<193>(r) = 1;
@@ -334,7 +336,7 @@ void RunFtacv(CEcRun& r, DrawContext& dc)
     const uint32_t code = uint32_t(p.stepCode);
     r.Cmd13Word4[0] = int32_t(code & 0xFFFF);
     r.Cmd13Word4[1] = int32_t(code >> 16);
-    r.SetAcAmplitudeRange(r.Amplitude);
+    SetAcAmplitudeRange(r, r.Amplitude);
     r.Sleep(3);
     r.SineWord = p.amplitudeCode;
     std::vector<uint16_t> table(612);

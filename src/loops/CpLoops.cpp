@@ -11,6 +11,7 @@
 
 #include "app/ActivityFlags.h"
 #include "platform/TextFormat.h"
+#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/RunDispatch.h"
 #include "loops/CommandWordMap.h"
@@ -204,7 +205,6 @@ void RunCp(CEcRun& r, DrawContext& dc)
     r.HoldInterval = t;
     const float t0 = t;
     int polarity = first;  // B: the segment the loop believes the instrument is in
-    r.PointStatus = polarity;
     long segment = 1;
     long p = 0, h = 0;
     const int width = loops::CodeWidth(r.TransferMode);
@@ -220,7 +220,6 @@ void RunCp(CEcRun& r, DrawContext& dc)
             polarity = 1 - polarity;
             ++segment;
         }
-        r.PointStatus = status;
         const float v = r.ChannelVolts(code / averagingFactor);
         r.SelectFullPage(dc);
         if (status == 0 || status == 1) {
@@ -414,7 +413,6 @@ void RunCpTwoChannel(CEcRun& r, DrawContext& dc)
     r.PointCount = 0;
     const float t0 = t;
     int polarity = first;
-    r.PointStatus = polarity;
     long segment = 1;
     long p = 0;
     // Modes 16 to 19 are 11 to 14 with the current-control signal: the same widths.
@@ -431,7 +429,6 @@ void RunCpTwoChannel(CEcRun& r, DrawContext& dc)
             polarity = 1 - polarity;
             ++segment;
         }
-        r.PointStatus = status;
         ++p;
         const float time = float(double(p) * t0);
         const float e = galv::PotentialOf(r.ChannelVolts(code1 / averagingFactor), gain.k);

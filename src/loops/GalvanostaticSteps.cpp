@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "loops/CommandWordMap.h"
 #include "loops/LoopConventions.h"
@@ -15,7 +16,6 @@ void ApplyRangeCommandGain(CEcRun& r, const GainChoice& gain)
     r.SetRange8Temp(gain.words[0], gain.words[1], gain.words[2]);
     r.SetPotentialRange(gain.tenVolt, 1);
     r.Sleep(5);
-    r.PotentialGainK = gain.k;
 }
 
 void ApplyCommand123Gain(CEcRun& r, const GainChoice& gain)
@@ -23,7 +23,6 @@ void ApplyCommand123Gain(CEcRun& r, const GainChoice& gain)
     for (int k = 0; k < 3; ++k) r.Range123Words[k] = gain.words[k];
     r.SetRange123(gain.words[0], gain.words[1], gain.words[2]);
     r.Sleep(5);
-    r.PotentialGainK = gain.k;
 }
 
 void SetSwitchingCodes(CEcRun& r, float k, float averagingFactor)

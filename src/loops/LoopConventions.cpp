@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "loops/CommandWordMap.h"
 #include "loops/RunLoopTexts.h"

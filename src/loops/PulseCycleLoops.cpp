@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/RunDispatch.h"
 #include "loops/LoopConventions.h"

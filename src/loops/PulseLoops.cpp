@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "loops/LoopConventions.h"

@@ -7,6 +7,7 @@
 #include "control/Fourier.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "loops/CommandWordMap.h"
 #include "loops/LoopConventions.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Globals.h"
+#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "loops/LoopConventions.h"
 #include "loops/RunLoopList.h"

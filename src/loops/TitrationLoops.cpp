@@ -10,6 +10,7 @@
 #include "app/ActivityFlags.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
+#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/RunDispatch.h"
 #include "loops/CommandWordMap.h"

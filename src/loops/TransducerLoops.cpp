@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "loops/CommandWordMap.h"
 #include "loops/LoopConventions.h"

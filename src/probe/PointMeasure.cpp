@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "impedance/ImpRunState.h"
 #include "run/EcRun.h"
 #include "probe/ProbeEngine.h"
 
@@ -50,47 +51,48 @@ int SensitivityIndexFor(float a)
 // acquisition delay.
 int MeasureImpedanceAtPoint(CEcRun& r, DrawContext& dc)
 {
+    ImpRunState& ir = ImpedanceOf(r);
     ProbeRunState& pr = ProbeOf(r);
-    const float f = r.m_freq;
+    const float f = ir.m_freq;
     // Below the lowest band no waveform would be taken and the transform would reuse the last
     // one: refuse rather than report a stale impedance.
     if (!std::isfinite(f) || f <= 900) return 0;
-    r.m_iImpPointFlag = 1;
-    const float expected = 10 * r.m_fImpAmplitude / pr.m_fImpSetpoint;
+    ir.m_iImpPointFlag = 1;
+    const float expected = 10 * ir.m_fImpAmplitude / pr.m_fImpSetpoint;
     const int k = SensitivityIndexFor(std::isfinite(expected) ? expected : 0);
-    int gain = r.SetImpInputGain(f, 0);
+    int gain = SetImpInputGain(r, f, 0);
     int ok = 0;
     if (f > 100000.01f) {
-        r.m_iImpBand = 1;
+        ir.m_iImpBand = 1;
         r.SetPositioner116And118(6, 0);
-        r.SetImpGainAndFilter(k, f);
-        r.CompensateImpDcCurrent();
-        gain = r.SetImpInputGain(f, 0);
-        ok = r.ReadImpWaveforms(dc, float(gain));
+        SetImpGainAndFilter(r, k, f);
+        CompensateImpDcCurrent(r);
+        gain = SetImpInputGain(r, f, 0);
+        ok = ReadImpWaveforms(r, dc, float(gain));
     } else if (f > 10000.01f) {
-        r.m_iImpBand = 2;
-        r.SetSwitches6(2, r.ClampFilterIndex(-2, r.SensitivityCode), 0);
-        r.SetImpGainAndFilter(k, f);
-        r.CompensateImpDcCurrent();
+        ir.m_iImpBand = 2;
+        r.SetSwitches6(2, ClampFilterIndex(-2, r.SensitivityCode), 0);
+        SetImpGainAndFilter(r, k, f);
+        CompensateImpDcCurrent(r);
         r.RunWordE = 64;
-        ok = r.ReadImpWaveforms(dc, float(gain));
+        ok = ReadImpWaveforms(r, dc, float(gain));
     } else {
-        r.m_iImpBand = 3;
-        r.SetImpGainAndFilter(k, f);
-        r.CompensateImpDcCurrent();
-        r.SetSwitches6(2, r.ClampFilterIndex(-1, r.SensitivityCode), 0);
+        ir.m_iImpBand = 3;
+        SetImpGainAndFilter(r, k, f);
+        CompensateImpDcCurrent(r);
+        r.SetSwitches6(2, ClampFilterIndex(-1, r.SensitivityCode), 0);
         r.RunTailWords[1] = std::min(r.RunTailWords[1], 255);
-        gain = r.SetImpInputGain(f, 0);
+        gain = SetImpInputGain(r, f, 0);
         r.RunWordE = 64;
-        ok = r.ReadImpWaveforms(dc, float(gain));
+        ok = ReadImpWaveforms(r, dc, float(gain));
     }
-    if (r.Stopped || !ok || !r.ComputeImpedanceFromWaveforms()) return 0;
-    float phi = r.m_fZPhase + 180;
+    if (r.Stopped || !ok || !ComputeImpedanceFromWaveforms(r)) return 0;
+    float phi = ir.m_fZPhase + 180;
     if (phi > 180) phi -= 360;
     else if (phi < -180) phi += 360;
     const float rad = phi * 3.1415927f / 180;
-    pr.m_fZRe = float(r.m_fZMod * std::cos(rad));
-    pr.m_fZIm = float(r.m_fZMod * std::sin(rad));
+    pr.m_fZRe = float(ir.m_fZMod * std::cos(rad));
+    pr.m_fZIm = float(ir.m_fZMod * std::sin(rad));
     r.SetPotential11(0);
     r.SetMode120(r.SensitivityCode, r.Range8Words[0], r.Range8Words[1], r.Range8Words[2]);
     return 1;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "impedance/ImpRunState.h"
 #include "run/testing/RunTestFixture.h"
 #include "probe/ProbeEngine.h"
 
@@ -15,11 +16,12 @@ protected:
         AttachAnsweringFake();
         auto r = NewEngine();
         r->LinkOK = 1;
-        r->m_freq = hz;
-        r->m_fImpAmplitude = 0.01f;
+        ImpedanceOf(*r).m_freq = hz;
+        ImpedanceOf(*r).m_fImpAmplitude = 0.01f;
         ProbeOf(*r).m_fImpSetpoint = 1e6f;
-        r->m_iImpBand = 0;
-        r->m_fZMod = 123, r->m_fZPhase = 45, ProbeOf(*r).m_fZRe = 1, ProbeOf(*r).m_fZIm = 2;
+        ImpedanceOf(*r).m_iImpBand = 0;
+        ImpedanceOf(*r).m_fZMod = 123, ImpedanceOf(*r).m_fZPhase = 45;
+        ProbeOf(*r).m_fZRe = 1, ProbeOf(*r).m_fZIm = 2;
         return r;
     }
 };
@@ -45,9 +47,9 @@ TEST_F(PointImpedanceTest, FrequencyChoosesTheBandAndAFailedReadingKeepsTheResul
         auto r = Engine(c.hz);
         // No sample timer was set for the frequency, so no waveform is read either way.
         EXPECT_EQ(MeasureImpedanceAtPoint(*r, dc), 0) << c.hz;
-        EXPECT_EQ(r->m_iImpBand, c.band) << c.hz;
+        EXPECT_EQ(ImpedanceOf(*r).m_iImpBand, c.band) << c.hz;
         EXPECT_EQ(!frameBytes.empty(), c.sends) << c.hz;
-        EXPECT_EQ(r->m_fZMod, 123) << c.hz;
+        EXPECT_EQ(ImpedanceOf(*r).m_fZMod, 123) << c.hz;
         EXPECT_EQ(ProbeOf(*r).m_fZRe, 1) << c.hz;
         EXPECT_EQ(ProbeOf(*r).m_fZIm, 2) << c.hz;
     }

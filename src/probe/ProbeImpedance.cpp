@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/Fourier.h"
+#include "impedance/ImpRunState.h"
 #include "run/EcRun.h"
 #include "probe/ProbeEngine.h"
 
@@ -187,8 +188,8 @@ namespace {
 // The table of one sine period, n + 2 codes, downloaded raw after command 43.
 int DownloadProbeSine(CEcRun& r, DrawContext& dc, ProbeImpForm form, int n, int lengthWord)
 {
-    const float peak = r.m_fImpAmplitude / 0.70710677f;
-    r.SetAcAmplitudeRange(peak);
+    const float peak = ImpedanceOf(r).m_fImpAmplitude / 0.70710677f;
+    SetAcAmplitudeRange(r, peak);
     r.Sleep(3);
     r.RunWordB = n;
     r.RunWordC = kTableWord[form == ProbeImpForm::Imaging ? 0 : 1];
@@ -227,14 +228,15 @@ int TableDivisorOf(float f, int n)
 // The sample clock holding whole periods of the table's sine, and the transform bin.
 void SetTableSampling(CEcRun& r)
 {
-    r.m_fSampleDivisor = float(TableDivisorOf(r.m_freq, r.RunWordA));
-    const float si = float(1 / (5e7 / double(r.m_fSampleDivisor)));
+    ImpRunState& ir = ImpedanceOf(r);
+    ir.m_fSampleDivisor = float(TableDivisorOf(ir.m_freq, r.RunWordA));
+    const float si = float(1 / (5e7 / double(ir.m_fSampleDivisor)));
     r.SetSampleTimer(si);
     const float fs = 1 / si;
     const float n = float(r.RunWordA);
-    r.m_iComp = r.m_freq < fs / 2 ? int32_t(n * r.m_freq * si + 0.5f)
-                                  : int32_t(std::fabs(r.m_freq - fs) * n * si + 0.5f);
-    r.ImpTimerFrequency = r.m_freq;
+    ir.m_iComp = ir.m_freq < fs / 2 ? int32_t(n * ir.m_freq * si + 0.5f)
+                                  : int32_t(std::fabs(ir.m_freq - fs) * n * si + 0.5f);
+    ir.ImpTimerFrequency = ir.m_freq;
 }
 
 // The scan curve's table-clock timer word: 65536 - mK x (65535 div mK).
@@ -248,75 +250,77 @@ int TimerWordOf(int m, int k)
 
 int SetupProbeImpedance(CEcRun& r, DrawContext& dc, ProbeImpForm form, ProbeImpRanging& g)
 {
-    const int band = ProbeImpBandOf(form, r.m_freq);
+    ImpRunState& ir = ImpedanceOf(r);
+    const int band = ProbeImpBandOf(form, ir.m_freq);
     if (band == 0) return 0;
-    r.m_iImpBand = band;
-    r.m_iImpPointFlag = r.BiasMode == 1 ? 1 : 0;
+    ir.m_iImpBand = band;
+    ir.m_iImpPointFlag = r.BiasMode == 1 ? 1 : 0;
     r.RunWordA = 2048;
     g.tries = 0;
     g.lowered = 0;
     const bool scan = form == ProbeImpForm::ScanCurve;
     if (band == 1) {
-        const float signedStep = r.m_si;  // the loop's own step survives the synthesiser set-up
+        const float signedStep = ir.m_si;  // the loop's own step survives the synthesiser set-up
         r.SetPositioner116And118(6, 0);
         r.TransferMode = 13;
-        r.m_freq = std::min(r.m_freq, 992000.0f);
-        r.SnapImpFrequency();
-        r.SetImpSineFrequency();
-        r.m_si = signedStep;
+        ir.m_freq = std::min(ir.m_freq, 992000.0f);
+        SnapImpFrequency(r);
+        SetImpSineFrequency(r);
+        ir.m_si = signedStep;
     } else {
         // The imaging run sets no relay for band 3; the scan curve always does.
         if (band == 2 || scan) r.SetPositioner116And118(2, 0);
         r.TransferMode = 15;
-        r.SnapImpFrequency();
-        const ProbeTableGrid grid = ProbeTableGridOf(band, r.m_freq, 200);
-        if (grid.clock > 0) r.m_freq = grid.clock / float(grid.points);
+        SnapImpFrequency(r);
+        const ProbeTableGrid grid = ProbeTableGridOf(band, ir.m_freq, 200);
+        if (grid.clock > 0) ir.m_freq = grid.clock / float(grid.points);
         const int lengthWord = (band == 2 ? 6500 : 2400) / grid.points;
         if (!DownloadProbeSine(r, dc, form, grid.points, lengthWord)) return -1;
         // The instrument plays the table on 50 MHz divided by this word.
         if (grid.clock > 0) r.RunTailWords[0] = int32_t(5e7f / grid.clock + 0.5f);
         if (scan && grid.clock > 0) {
-            r.RunTailWords[2] = band == 3 && r.m_freq < 2500 ? 1 : 0;
-            const int m = band == 2 ? 20 : (r.m_freq >= 2500 && r.m_freq < 5000) ? 100 : 50;
+            r.RunTailWords[2] = band == 3 && ir.m_freq < 2500 ? 1 : 0;
+            const int m = band == 2 ? 20 : (ir.m_freq >= 2500 && ir.m_freq < 5000) ? 100 : 50;
             r.RunWordB = TimerWordOf(m, grid.points);
         }
         SetTableSampling(r);
     }
-    g.inputGain = float(r.SetImpInputGain(r.m_freq, 0));
+    g.inputGain = float(SetImpInputGain(r, ir.m_freq, 0));
     return band;
 }
 
 int ReadProbeImpedance(CEcRun& r, DrawContext& dc, ProbeImpForm form, bool start, ProbeImpRanging& g)
 {
-    const int band = r.m_iImpBand;
+    ImpRunState& ir = ImpedanceOf(r);
+    const int band = ir.m_iImpBand;
     if (band < 1 || band > 3) return 0;
     const bool aOn = ProbePhaseAOn(form, band, start, r.AutoSensitivity);
-    const ProbeRangeRow& row = ProbeRangeRowOf(form, band, start, r.m_fImpAmplitude);
+    const ProbeRangeRow& row = ProbeRangeRowOf(form, band, start, ir.m_fImpAmplitude);
     Phase phase = aOn ? Phase::A : Phase::B;
     while (phase != Phase::Accept) {
         const ProbeReadingRow& how = ProbeReadingRowOf(form, band, start, phase);
         auto switches = [&r, &how] {
             if (how.switchA == 6) r.SetSwitches6(6, 0, 0);
-            else if (how.switchA == 2) r.SetSwitches6(2, r.ClampFilterIndex(how.filterOffset, r.SensitivityCode), 0);
+            else if (how.switchA == 2) r.SetSwitches6(2, ClampFilterIndex(how.filterOffset, r.SensitivityCode), 0);
         };
-        if (how.applyStep) r.SetImpGainAndFilter(g.step, r.m_freq);
+        if (how.applyStep) SetImpGainAndFilter(r, g.step, ir.m_freq);
         if (phase == Phase::B) switches();
-        if (how.inputGain) g.inputGain = float(r.SetImpInputGain(r.m_freq, 0));
-        if (r.m_iImpPointFlag) r.CompensateImpDcCurrent();
+        if (how.inputGain) g.inputGain = float(SetImpInputGain(r, ir.m_freq, 0));
+        if (ir.m_iImpPointFlag) CompensateImpDcCurrent(r);
         if (phase == Phase::A) switches();
         if (how.sumCount > 0) r.RunWordE = how.sumCount;
-        else r.SetImpAcquisitionTiming();
-        const int ok = r.ReadImpWaveforms(dc, g.inputGain);
+        else SetImpAcquisitionTiming(r);
+        const int ok = ReadImpWaveforms(r, dc, g.inputGain);
         if (r.Stopped || !ok) return 0;
-        phase = ProbeRangeNext(row, phase, aOn, r.m_fWaveMax, r.m_fWaveMin, r.m_bias, g);
+        phase = ProbeRangeNext(row, phase, aOn, ir.m_fWaveMax, ir.m_fWaveMin, ir.m_bias, g);
     }
-    if (!r.ComputeImpedanceFromWaveforms()) return 0;
-    float phi = r.m_fZPhase + 180;
+    if (!ComputeImpedanceFromWaveforms(r)) return 0;
+    float phi = ir.m_fZPhase + 180;
     if (phi > 180) phi -= 360;
     if (phi < -180) phi += 360;
     const float a = phi / 180 * 3.1415927f;
-    ProbeOf(r).m_fZRe = std::cos(a) * r.m_fZMod;
-    ProbeOf(r).m_fZIm = SinF(a) * r.m_fZMod;
+    ProbeOf(r).m_fZRe = std::cos(a) * ir.m_fZMod;
+    ProbeOf(r).m_fZIm = SinF(a) * ir.m_fZMod;
     g.lowered = 0;
     return 1;
 }
@@ -352,27 +356,28 @@ float PscBand1Amplitude(float a, float f)
 
 int SetupPscConstantImpedance(CEcRun& r, DrawContext& dc)
 {
-    const float f = r.m_freq;
+    ImpRunState& ir = ImpedanceOf(r);
+    const float f = ir.m_freq;
     const int band = f > 100000.01f ? 1 : f > 10000.01f ? 2 : f > 900 ? 3 : 0;
     if (band == 0) return 0;  // also NaN
-    r.m_iImpBand = band;
+    ir.m_iImpBand = band;
     r.RunWordA = 2048;
     if (band == 1) {
-        r.m_iImpPointFlag = r.BiasMode == 1 ? 1 : 0;
-        const float signedStep = r.m_si, amplitude = r.Amplitude;
+        ir.m_iImpPointFlag = r.BiasMode == 1 ? 1 : 0;
+        const float signedStep = ir.m_si, amplitude = r.Amplitude;
         r.SetPositioner116And118(6, 0);
-        r.SnapImpFrequency();
-        r.Amplitude = PscBand1Amplitude(amplitude, r.m_freq);
-        r.SetImpSineFrequency();
+        SnapImpFrequency(r);
+        r.Amplitude = PscBand1Amplitude(amplitude, ir.m_freq);
+        SetImpSineFrequency(r);
         r.Amplitude = amplitude;
-        r.m_si = signedStep;
+        ir.m_si = signedStep;
         r.TransferMode = 13;
         return 1;
     }
-    r.SetSwitches6(2, r.ClampFilterIndex(band == 2 ? -2 : -1, r.SensitivityCode), 0);
-    r.SnapImpFrequency();
-    const ProbeTableGrid grid = ProbeTableGridOf(band, r.m_freq, 200);
-    if (grid.clock > 0) r.m_freq = grid.clock / float(grid.points);
+    r.SetSwitches6(2, ClampFilterIndex(band == 2 ? -2 : -1, r.SensitivityCode), 0);
+    SnapImpFrequency(r);
+    const ProbeTableGrid grid = ProbeTableGridOf(band, ir.m_freq, 200);
+    if (grid.clock > 0) ir.m_freq = grid.clock / float(grid.points);
     const int lengthWord = (band == 2 ? 6500 : 2400) / grid.points;
     if (!DownloadProbeSine(r, dc, ProbeImpForm::Imaging, grid.points, lengthWord)) return -1;
     if (grid.clock > 0) r.RunTailWords[0] = int32_t(5e7f / grid.clock + 0.5f);

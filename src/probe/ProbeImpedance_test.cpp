@@ -9,6 +9,7 @@
 #include "DcStreams.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
+#include "impedance/ImpRunState.h"
 #include "run/RunDispatch.h"
 #include "run/RunHooks.h"
 #include "run/testing/RunTestFixture.h"
@@ -32,7 +33,7 @@ protected:
         r->Port.m_nModel = 2610;
         r->TechniqueId = 23;
         r->LinkOK = 1;
-        r->m_fImpAmplitude = 0.01f;
+        ImpedanceOf(*r).m_fImpAmplitude = 0.01f;
         r->AutoSensitivity = 1;
         return r;
     }
@@ -57,10 +58,10 @@ TEST_F(ProbeImpedanceTest, BandSetUpWords)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hz);
         auto r = Engine();
-        r->m_freq = c.hz;
+        ImpedanceOf(*r).m_freq = c.hz;
         ProbeImpRanging g;
         ASSERT_EQ(SetupProbeImpedance(*r, dc, c.form, g), c.band);
-        EXPECT_NEAR(r->m_freq, c.to, 0.002);
+        EXPECT_NEAR(ImpedanceOf(*r).m_freq, c.to, 0.002);
         const std::vector<uint16_t> w43 = LastFrame(43);
         ASSERT_EQ(w43.size(), 4u);
         EXPECT_EQ(w43[0], c.points);
@@ -74,14 +75,14 @@ TEST_F(ProbeImpedanceTest, BandSetUpWords)
         if (c.word293 >= 0) {
             EXPECT_EQ(r->RunTailWords[2], c.word293);
         }
-        EXPECT_EQ(r->ImpTimerFrequency, r->m_freq);
-        EXPECT_GT(r->m_iComp, 0);
-        EXPECT_LT(r->m_iComp, 1024);
+        EXPECT_EQ(ImpedanceOf(*r).ImpTimerFrequency, ImpedanceOf(*r).m_freq);
+        EXPECT_GT(ImpedanceOf(*r).m_iComp, 0);
+        EXPECT_LT(ImpedanceOf(*r).m_iComp, 1024);
     }
     // The 50 kHz table: one period of 100 points plus two, about mid-scale.
     {
         auto r = Engine();
-        r->m_freq = 50000 * 0.9999f;
+        ImpedanceOf(*r).m_freq = 50000 * 0.9999f;
         ProbeImpRanging g;
         ASSERT_EQ(SetupProbeImpedance(*r, dc, ProbeImpForm::Imaging, g), 2);
         const auto& table = inst->SineTable(emu::Instrument::kProbeTableSlot);
@@ -94,12 +95,12 @@ TEST_F(ProbeImpedanceTest, BandSetUpWords)
     // Band 1: capped at 992 kHz, then onto the synthesiser's grid; no table.
     {
         auto r = Engine();
-        r->m_freq = 999000;
-        r->m_si = -0.5f;
+        ImpedanceOf(*r).m_freq = 999000;
+        ImpedanceOf(*r).m_si = -0.5f;
         ProbeImpRanging g;
         ASSERT_EQ(SetupProbeImpedance(*r, dc, ProbeImpForm::ScanCurve, g), 1);
-        EXPECT_NEAR(r->m_freq, 992187.5, 0.01);
-        EXPECT_EQ(r->m_si, -0.5f);
+        EXPECT_NEAR(ImpedanceOf(*r).m_freq, 992187.5, 0.01);
+        EXPECT_EQ(ImpedanceOf(*r).m_si, -0.5f);
         EXPECT_EQ(Frames(43), 0);
         EXPECT_EQ(Frames(128), 1);
     }
@@ -107,7 +108,7 @@ TEST_F(ProbeImpedanceTest, BandSetUpWords)
     for (auto [form, hz] : {std::pair{ProbeImpForm::Imaging, 998.9f}, std::pair{ProbeImpForm::ScanCurve, 1000 * 0.9999f},
                             std::pair{ProbeImpForm::Imaging, NAN}}) {
         auto r = Engine();
-        r->m_freq = hz;
+        ImpedanceOf(*r).m_freq = hz;
         const int before = int(inst->Log().Entries().size());
         ProbeImpRanging g;
         EXPECT_EQ(SetupProbeImpedance(*r, dc, form, g), 0) << hz;
@@ -118,7 +119,7 @@ TEST_F(ProbeImpedanceTest, BandSetUpWords)
 TEST_F(ProbeImpedanceTest, UnacknowledgedTableEndsAsALostLinkWithinTwoSeconds)
 {
     auto r = Engine("no-table-ack");
-    r->m_freq = 4000;
+    ImpedanceOf(*r).m_freq = 4000;
     ProbeImpRanging g;
     const uint32_t t0 = clock.TickCount();
     EXPECT_EQ(SetupProbeImpedance(*r, dc, ProbeImpForm::ScanCurve, g), -1);
@@ -227,10 +228,10 @@ TEST_F(ProbeImpedanceTest, PointMeasurementReadsTheTipImpedance)
         const double R = TipResistance();
         tip->params.cdl = 1 / (2 * kPi * hz * R * kPi * 25e-12);
         r->CellOn();
-        r->m_freq = hz * 0.9999f;
+        ImpedanceOf(*r).m_freq = hz * 0.9999f;
         ProbeImpRanging g;
         ASSERT_GT(SetupProbeImpedance(*r, dc, ProbeImpForm::Imaging, g), 0);
-        const double xc = 1 / (2 * kPi * r->m_freq * tip->params.cdl * kPi * 25e-12);
+        const double xc = 1 / (2 * kPi * ImpedanceOf(*r).m_freq * tip->params.cdl * kPi * 25e-12);
         ASSERT_EQ(ReadProbeImpedance(*r, dc, ProbeImpForm::Imaging, true, g), 1);
         EXPECT_NEAR(std::fabs(ProbeOf(*r).m_fZRe) / R, 1, 0.03);
         EXPECT_NEAR(std::fabs(ProbeOf(*r).m_fZIm) / xc, 1, 0.03);

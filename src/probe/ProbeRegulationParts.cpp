@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "platform/Ui.h"
+#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"

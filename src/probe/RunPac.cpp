@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/EcRun.h"
 #include "run/EngineErrors.h"
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"

@@ -7,9 +7,11 @@
 
 #include "app/ActivityFlags.h"
 #include "app/Globals.h"
+#include "impedance/ImpRunState.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
 #include "probe/ProbeEngine.h"
@@ -107,7 +109,7 @@ void RunPsc(CEcRun& r, DrawContext& dc)
     // 8, 9. Live plot.
     r.ProbeWordPair[1] = axis;
     const float xLo = std::min(travel, 0.0f), xHi = std::max(travel, 0.0f);
-    r.m_si = travel > 0 ? incr : -incr;
+    ImpedanceOf(r).m_si = travel > 0 ? incr : -incr;
     r.TransferMode = two ? 1 : 0;
     const float full1 = r.Sensitivity / 1000, full2 = r.Sensitivity2 / 1000;
     auto frame = [&](float yLo, float yHi) {

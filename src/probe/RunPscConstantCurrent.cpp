@@ -7,9 +7,11 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "impedance/ImpRunState.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/EcRun.h"
 #include "run/EngineErrors.h"
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
@@ -22,6 +24,7 @@
 
 void RunPscConstantCurrent(CEcRun& r, DrawContext& dc)
 {
+    ImpRunState& ir = ImpedanceOf(r);
     ProbeRunState& pr = ProbeOf(r);
     const int axis = std::clamp(int(r.ScanDirection), 0, 2);
     // 1. There is no constant-current scan along Z.
@@ -88,7 +91,7 @@ void RunPscConstantCurrent(CEcRun& r, DrawContext& dc)
     r.SetSwitches6(r.Switch6Words[0], r.Switch6Words[1], r.Switch6Words[2]);
     g_bStopRun = 0;
     // 6. Live plot: height against the position.
-    r.m_si = travel > 0 ? incr : -incr;
+    ir.m_si = travel > 0 ? incr : -incr;
     const float hStep = pr.m_fHeightStep > 0 ? pr.m_fHeightStep : 1.0f;
     r.Plot.m_iImageQuantity = r.ControlMode;
     r.ProbeImageState = r.ProbeImageState2 = r.ControlMode;
@@ -209,13 +212,13 @@ void RunPscConstantCurrent(CEcRun& r, DrawContext& dc)
     for (int k = 0; k < n && !stopped; ++k) {
         // Sideways by one increment.
         if (kind == 0) {
-            SetStepperSpeedWords(r, std::min(50 * std::fabs(r.m_si), pr.m_fStepperSpeedLimit));
-            if (axis == 0) MoveStepperByX(r, r.m_si);
-            else MoveStepperByY(r, r.m_si);
+            SetStepperSpeedWords(r, std::min(50 * std::fabs(ir.m_si), pr.m_fStepperSpeedLimit));
+            if (axis == 0) MoveStepperByX(r, ir.m_si);
+            else MoveStepperByY(r, ir.m_si);
         } else if (axis == 0) {
-            MovePiezoX(r, r.m_si);
+            MovePiezoX(r, ir.m_si);
         } else {
-            MovePiezoY(r, r.m_si);
+            MovePiezoY(r, ir.m_si);
         }
         if (stepperHeight) {
             SetStepperSpeedWords(r, 32);
@@ -277,7 +280,7 @@ void RunPscConstantCurrent(CEcRun& r, DrawContext& dc)
         r.Sleep(100);
         if (k == 0) z0 = height();
         const float h = height() - z0;
-        x += r.m_si;
+        x += ir.m_si;
         r.MainX[k] = x;
         r.MainY[k] = h;
         r.LogValue(x);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "impedance/ImpRunState.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
@@ -199,17 +200,18 @@ int HalfOf(const CEcRun& r) { return std::min(r.DataLength > 0 ? r.DataLength : 
 
 void RunPscImpedance(CEcRun& r, DrawContext& dc)
 {
+    ImpRunState& ir = ImpedanceOf(r);
     ProbeRunState& pr = ProbeOf(r);
     const int axis = std::clamp(int(r.ScanDirection), 0, 2);
     const float travel = r.XDistance;
     const int half = HalfOf(r);
-    r.m_freq = r.Frequency * 0.9999f;
-    r.m_fImpAmplitude = r.Amplitude;
+    ir.m_freq = r.Frequency * 0.9999f;
+    ir.m_fImpAmplitude = r.Amplitude;
     // Refusals before anything moves: no end point, or a frequency no band measures (every
     // point would store nothing).
     const int n = ScanPointsOf(r, travel, half);
     if (n < 1) return;
-    if (ProbeImpBandOf(ProbeImpForm::ScanCurve, r.m_freq) == 0) {
+    if (ProbeImpBandOf(ProbeImpForm::ScanCurve, ir.m_freq) == 0) {
         RefuseFrequency(r);
         return;
     }
@@ -218,7 +220,7 @@ void RunPscImpedance(CEcRun& r, DrawContext& dc)
     if (kind < 0) return;
     // 2, 3. Live plot: log |Z| left, phase right.
     const float step = travel > 0 ? r.IncrDist : -r.IncrDist;
-    r.m_si = step;
+    ir.m_si = step;
     r.ProbeWordPair[1] = axis;
     r.RedrawFlag = 0;
     FrameScanPanels(r, dc, travel, 0, 2, -5, 45);
@@ -231,13 +233,13 @@ void RunPscImpedance(CEcRun& r, DrawContext& dc)
     // 5. The band and the first ranged reading where the probe stands.
     ProbeImpRanging g;
     if (!ended) {
-        r.SetPotentialRange(r.m_freq < 10000 ? 1 : 0, r.m_freq < 10000 ? 1 : 0);
+        r.SetPotentialRange(ir.m_freq < 10000 ? 1 : 0, ir.m_freq < 10000 ? 1 : 0);
         g.step = r.AutoSensitivity ? 4 : r.SensitivityIndex + 1;
-        r.SetImpGainAndFilter(g.step, r.m_freq);
-        r.m_bias = 0;
+        SetImpGainAndFilter(r, g.step, ir.m_freq);
+        ir.m_bias = 0;
         r.SetPotential11(0);
         const int band = SetupProbeImpedance(r, dc, ProbeImpForm::ScanCurve, g);
-        r.m_si = step;
+        ir.m_si = step;
         if (band < 0 && r.ReadStatus == CEcRun::ReadTimedOut) r.ShowError(EngineErrors::kLinkFailed);
         ended = band <= 0 || !ReadProbeImpedance(r, dc, ProbeImpForm::ScanCurve, true, g);
     }
@@ -257,14 +259,14 @@ void RunPscImpedance(CEcRun& r, DrawContext& dc)
         r.LogValue(pr.m_fZIm);
         r.RedrawPscImpedancePlot(dc, x, pr.m_fZRe, pr.m_fZIm);
         r.SelectFullPage(dc);
-        float phase = r.m_fZPhase + 180;
+        float phase = ir.m_fZPhase + 180;
         if (phase > 180) phase -= 360;
         if (phase < -180) phase += 360;
         r.StatusText = r.AutoSensitivity
                          ? Format("%c=%.3fum  Z=%.3e  Phase=%.1f  AutoSens=%4.0e    ", ax.name, double(x),
-                                  double(r.m_fZMod), double(phase), double(r.ActiveSensitivity))
+                                  double(ir.m_fZMod), double(phase), double(r.ActiveSensitivity))
                          : Format("%c=%.3fum  Z=%.3e  Phase=%.1f  ManuSens=%4.0e   ", ax.name, double(x),
-                                  double(r.m_fZMod), double(phase), double(r.ActiveSensitivity));
+                                  double(ir.m_fZMod), double(phase), double(r.ActiveSensitivity));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         if (pr.m_iRangeChanged) {
             r.InitLivePlot(dc);
@@ -298,12 +300,13 @@ struct ImpedanceRegulator {
 
 void RunPscConstantImpedance(CEcRun& r, DrawContext& dc)
 {
+    ImpRunState& ir = ImpedanceOf(r);
     ProbeRunState& pr = ProbeOf(r);
     const int axis = std::clamp(int(r.ScanDirection), 0, 2);
     const float travel = r.XDistance, setPoint = r.G3Word1, tolerance = r.TotalPoints / 100, M = r.MaxIncr;
     const int half = HalfOf(r);
-    r.m_freq = r.Frequency * 0.9999f;
-    r.m_fImpAmplitude = r.Amplitude;
+    ir.m_freq = r.Frequency * 0.9999f;
+    ir.m_fImpAmplitude = r.Amplitude;
     pr.m_fImpSetpoint = setPoint;
     // 1. The Z axis is no scan of this mode; then the refusals before anything moves.
     if (axis == 2) {
@@ -319,7 +322,7 @@ void RunPscConstantImpedance(CEcRun& r, DrawContext& dc)
     const int n = ScanPointsOf(r, travel, half);
     if (n < 1) return;
     // At 900 Hz or less nothing is measured and the regulation would walk on a stale reading.
-    if (!(r.m_freq > 900)) {
+    if (!(ir.m_freq > 900)) {
         RefuseFrequency(r);
         return;
     }
@@ -331,7 +334,7 @@ void RunPscConstantImpedance(CEcRun& r, DrawContext& dc)
     if (kind < 0) return;
     // 4. Live plot: height left, current right.
     const float step = travel > 0 ? r.IncrDist : -r.IncrDist;
-    r.m_si = step;
+    ir.m_si = step;
     r.ProbeWordPair[1] = axis;
     r.YAxisMagnitude /= 10;
     if (!(r.YAxisMagnitude > 0) || !std::isfinite(r.YAxisMagnitude)) r.YAxisMagnitude = r.Sensitivity > 0 ? r.Sensitivity : 1e-6f;
@@ -346,12 +349,12 @@ void RunPscConstantImpedance(CEcRun& r, DrawContext& dc)
     // 6. The band and one measurement where the probe stands.
     if (!ended) {
         const int band = SetupPscConstantImpedance(r, dc);
-        r.m_si = step;
+        ir.m_si = step;
         if (band < 0 && r.ReadStatus == CEcRun::ReadTimedOut) r.ShowError(EngineErrors::kLinkFailed);
         ended = band <= 0 || !MeasureImpedanceAtPoint(r, dc);
     }
     const float low = (1 - tolerance) * setPoint, high = (1 + tolerance) * setPoint;
-    auto inside = [&] { return low < r.m_fZMod && r.m_fZMod < high; };
+    auto inside = [&] { return low < ir.m_fZMod && ir.m_fZMod < high; };
     ImpedanceRegulator reg(M);
     float zDist = 0, z = 0;
     // 7. The Z piezo to 40 µm, the tip as a whole 10 M further off.
@@ -383,8 +386,8 @@ void RunPscConstantImpedance(CEcRun& r, DrawContext& dc)
         }
         r.DrawStatus(dc, 100, r.StatusLineY,
                    Format("Approaching...    g_za=%.4fum  incr=%.4fum  z dist=%.2fum  Z=%.3e   ", g_dStagePosZ, double(z),
-                          double(zDist), double(r.m_fZMod)));
-        reg.z.Push(r.m_fZMod / setPoint);
+                          double(zDist), double(ir.m_fZMod)));
+        reg.z.Push(ir.m_fZMod / setPoint);
         if (inside()) break;
         z = reg.z.Step(k < 5 ? M / 5 : M);
         if (r.PollStopPause(dc) || r.Stopped) ended = true;
@@ -418,8 +421,8 @@ void RunPscConstantImpedance(CEcRun& r, DrawContext& dc)
                 break;
             }
             r.DrawStatus(dc, 100, pr.m_iInfoLineY,
-                       Format("incr=%.4fum  z dist=%.2fum  Imp=%.3e     ", double(z), double(zDist), double(r.m_fZMod)));
-            reg.z.Push(r.m_fZMod / setPoint);
+                       Format("incr=%.4fum  z dist=%.2fum  Imp=%.3e     ", double(z), double(zDist), double(ir.m_fZMod)));
+            reg.z.Push(ir.m_fZMod / setPoint);
             if (inside()) break;
             z = reg.z.Step(r.PointCount < 5 ? M / 5 : M);
             if (r.PollStopPause(dc) || r.Stopped) {
@@ -448,7 +451,7 @@ void RunPscConstantImpedance(CEcRun& r, DrawContext& dc)
         r.LogValue(zDist);
         r.LogValue(current);
         r.SelectFullPage(dc);
-        r.StatusText = Format("Distance=%.2fum  Imp=%.3eohm  Z Dist=%.2fum  i=%.3eA", double(x), double(r.m_fZMod),
+        r.StatusText = Format("Distance=%.2fum  Imp=%.3eohm  Z Dist=%.2fum  i=%.3eA", double(x), double(ir.m_fZMod),
                             double(zDist), double(current)) +
                      std::string(63, ' ');
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "impedance/ImpRunState.h"
 #include "platform/Clock.h"
 #include "run/EngineErrors.h"
 #include "run/testing/RunTestFixture.h"
@@ -66,14 +67,15 @@ TEST_F(PscImpedanceTest, ApproachToAnInsulatorFollowsHinderedConduction)
     EXPECT_TRUE(ui->boxes.empty());
     const int n = r->PointCount;
     ASSERT_EQ(n, 10);
-    EXPECT_NEAR(r->m_freq, 4000, 0.01);
-    EXPECT_FLOAT_EQ(r->m_si, 5);
+    EXPECT_NEAR(ImpedanceOf(*r).m_freq, 4000, 0.01);
+    EXPECT_FLOAT_EQ(ImpedanceOf(*r).m_si, 5);
     const int half = r->DataLength / 2;
     for (int i = 0; i < n; ++i) {
         const double L = 10 - i;
         EXPECT_FLOAT_EQ(r->MainX[i], float(5 * (i + 1)));
         EXPECT_NEAR(std::fabs(r->MainY[i]) / (kAccess / Insulator(L)), 1, 0.03) << L;
-        EXPECT_NEAR(std::fabs(r->MainY[half + i]) / Reactance(r->m_freq), 1, 0.03) << L;
+        EXPECT_NEAR(std::fabs(r->MainY[half + i]) / Reactance(ImpedanceOf(*r).m_freq), 1, 0.03)
+            << L;
         // The imaginary parts follow the real ones once the run has ended.
         EXPECT_EQ(r->MainX[n + i], r->MainX[i]);
         EXPECT_EQ(r->MainY[n + i], r->MainY[half + i]);
@@ -220,26 +222,26 @@ TEST_F(PscImpedanceTest, ConstantImpedanceSetUpWords)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hz);
         auto r = Engine(4, 55);
-        r->m_freq = c.hz;
-        r->m_fImpAmplitude = r->Amplitude;
-        r->m_si = -2;
+        ImpedanceOf(*r).m_freq = c.hz;
+        ImpedanceOf(*r).m_fImpAmplitude = r->Amplitude;
+        ImpedanceOf(*r).m_si = -2;
         ASSERT_EQ(SetupPscConstantImpedance(*r, dc), c.band);
-        EXPECT_NEAR(r->m_freq, c.to, 0.002);
+        EXPECT_NEAR(ImpedanceOf(*r).m_freq, c.to, 0.002);
         const std::vector<uint16_t> w43 = LastFrame(43);
         ASSERT_EQ(w43.size(), 4u);
         EXPECT_EQ(w43[0], c.points);
         EXPECT_EQ(w43[1], 4096);
         EXPECT_EQ(w43[3], c.lengthWord);
         EXPECT_EQ(r->TransferMode, 15);
-        EXPECT_EQ(r->ImpTimerFrequency, r->m_freq);
-        EXPECT_FLOAT_EQ(r->m_si, -2);
+        EXPECT_EQ(ImpedanceOf(*r).ImpTimerFrequency, ImpedanceOf(*r).m_freq);
+        EXPECT_FLOAT_EQ(ImpedanceOf(*r).m_si, -2);
     }
     // Band 1 has no 992 kHz cap: 999 kHz stays on the synthesiser's grid near it.
     auto r = Engine(4, 55);
-    r->m_freq = 999000;
-    r->m_fImpAmplitude = r->Amplitude;
+    ImpedanceOf(*r).m_freq = 999000;
+    ImpedanceOf(*r).m_fImpAmplitude = r->Amplitude;
     ASSERT_EQ(SetupPscConstantImpedance(*r, dc), 1);
-    EXPECT_GT(r->m_freq, 992500);
+    EXPECT_GT(ImpedanceOf(*r).m_freq, 992500);
     EXPECT_FLOAT_EQ(r->Amplitude, 0.01f);
     EXPECT_EQ(Frames(43), 0);
 }

@@ -6,6 +6,7 @@
 #include "AnalogFrontEnd.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
+#include "impedance/ImpRunState.h"
 #include "run/EngineErrors.h"
 #include "run/testing/RunTestFixture.h"
 #include "probe/ProbeEngine.h"
@@ -77,7 +78,7 @@ TEST_F(PscRunTest, ScanAcrossADiskEdgeShowsBothPlateausAndTheEdge)
     RunPsc(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
     ASSERT_EQ(r->PointCount, 100);
-    EXPECT_FLOAT_EQ(r->m_si, 1);
+    EXPECT_FLOAT_EQ(ImpedanceOf(*r).m_si, 1);
     double plane = 0, disk = 0, edge = NAN;
     const double middle = (Insulator(1) + Conductor(1)) / 2 * kFar;
     for (int k = 0; k < 100; ++k) {
@@ -120,7 +121,7 @@ TEST_F(PscRunTest, NegativeTravelCountsBackFromZero)
     auto r = Engine(1, -30, 0.5f);
     RunPsc(*r, dc);
     ASSERT_EQ(r->PointCount, 60);
-    EXPECT_FLOAT_EQ(r->m_si, -0.5f);
+    EXPECT_FLOAT_EQ(ImpedanceOf(*r).m_si, -0.5f);
     EXPECT_FLOAT_EQ(r->MainX[0], -0.5f);
     EXPECT_FLOAT_EQ(r->MainX[59], -30);
     EXPECT_FLOAT_EQ(r->Plot.m_fXMin, -30);

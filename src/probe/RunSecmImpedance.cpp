@@ -7,9 +7,11 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "impedance/ImpRunState.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/EcRun.h"
 #include "run/EngineErrors.h"
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
@@ -145,7 +147,7 @@ bool PreRun(CEcRun& r, DrawContext& dc, bool setGain)
     r.PointCount = 0;
     r.SetPotentials(0, r.InitE);
     if (!loops::KnocksAndPrecondition(r, dc)) return false;
-    if (setGain) r.SetImpGainAndFilter(4, r.m_freq);
+    if (setGain) SetImpGainAndFilter(r, 4, ImpedanceOf(r).m_freq);
     r.CellOn();
     const uint32_t start = GetTickCount();
     for (;;) {
@@ -291,18 +293,19 @@ float CorrectedAmplitude(float f, float a)
 // not acknowledged.
 int SetupRegulatedBand(CEcRun& r, DrawContext& dc, ProbeImpRanging& rg)
 {
-    if (ProbeImpBandOf(ProbeImpForm::Imaging, r.m_freq) != 1) return SetupProbeImpedance(r, dc, ProbeImpForm::Imaging, rg);
-    r.m_iImpBand = 1;
-    r.m_iImpPointFlag = r.BiasMode == 1 ? 1 : 0;
+    ImpRunState& ir = ImpedanceOf(r);
+    if (ProbeImpBandOf(ProbeImpForm::Imaging, ir.m_freq) != 1) return SetupProbeImpedance(r, dc, ProbeImpForm::Imaging, rg);
+    ir.m_iImpBand = 1;
+    ir.m_iImpPointFlag = r.BiasMode == 1 ? 1 : 0;
     r.SetPositioner116And118(6, 0);
     r.RunWordA = 2048;
-    r.SnapImpFrequency();
-    const float a = r.m_fImpAmplitude;
-    r.m_fImpAmplitude = CorrectedAmplitude(r.m_freq, a);
-    r.SetImpSineFrequency();
-    r.m_fImpAmplitude = a;
+    SnapImpFrequency(r);
+    const float a = ir.m_fImpAmplitude;
+    ir.m_fImpAmplitude = CorrectedAmplitude(ir.m_freq, a);
+    SetImpSineFrequency(r);
+    ir.m_fImpAmplitude = a;
     r.TransferMode = 13;
-    r.SetImpAcquisitionTiming();
+    SetImpAcquisitionTiming(r);
     return 1;
 }
 
@@ -335,6 +338,7 @@ bool WithinTolerance(float z, float setPoint, float tolerancePct)
 
 void RunSecmImpedance(CEcRun& r, DrawContext& dc)
 {
+    ImpRunState& ir = ImpedanceOf(r);
     ProbeRunState& pr = ProbeOf(r);
     ImpRaster g;
     if (!RasterAccepted(r, g, false) || !PositionerReady(r, g, false)) return;
@@ -342,8 +346,8 @@ void RunSecmImpedance(CEcRun& r, DrawContext& dc)
     if (g.kind == 1) MakePiezoRoomNow(r, g.dx, g.dy);
     CenterClosedLoopPiezos(r);
     TakeOrigin(g);
-    r.m_freq = r.Frequency * 0.9999f;
-    r.m_fImpAmplitude = r.Amplitude;
+    ir.m_freq = r.Frequency * 0.9999f;
+    ir.m_fImpAmplitude = r.Amplitude;
     r.Stopped = 0;
     if (r.PrecondOn && r.PreRunPreconditioning(dc)) return;
     r.SetPotentials(0, r.ProbeE);
@@ -355,17 +359,17 @@ void RunSecmImpedance(CEcRun& r, DrawContext& dc)
     bool going = PreRun(r, dc, true);
     // The reference at the start position sets the colour range.
     if (going) {
-        r.SetPotentialRange(r.m_freq < 10000 ? 1 : 0, r.m_freq < 10000 ? 1 : 0);
+        r.SetPotentialRange(ir.m_freq < 10000 ? 1 : 0, ir.m_freq < 10000 ? 1 : 0);
         rg.step = r.AutoSensitivity ? 4 : r.SensitivityIndex + 1;
-        r.SetImpGainAndFilter(rg.step, r.m_freq);
-        r.m_bias = 0;
+        SetImpGainAndFilter(r, rg.step, ir.m_freq);
+        ir.m_bias = 0;
         r.SetPotential11(0);
         const int band = SetupProbeImpedance(r, dc, ProbeImpForm::Imaging, rg);
         if (band < 0) r.ShowError(EngineErrors::kLinkFailed);
         going = band > 0 && ReadProbeImpedance(r, dc, ProbeImpForm::Imaging, true, rg);
     }
     if (going) {
-        const float z0 = r.m_fZMod;
+        const float z0 = ir.m_fZMod;
         FrameImage(r, dc, g, 0.9f * z0, 1.1f * z0, false);
     }
     ReadStepperPosition(r, 1);
@@ -399,6 +403,7 @@ void RunSecmImpedance(CEcRun& r, DrawContext& dc)
 
 void RunSecmConstantImpedance(CEcRun& r, DrawContext& dc)
 {
+    ImpRunState& ir = ImpedanceOf(r);
     ProbeRunState& pr = ProbeOf(r);
     const int savedCode = r.SensitivityCode;
     const int32_t savedRange[3] = {r.Range8Words[0], r.Range8Words[1], r.Range8Words[2]};
@@ -408,8 +413,8 @@ void RunSecmConstantImpedance(CEcRun& r, DrawContext& dc)
     const SilenceLimit limit(r);
     const float setPoint = r.G3Word1, tolerance = r.TotalPoints, maxStep = r.MaxIncr;
     TakeOrigin(g);
-    r.m_freq = r.Frequency * 0.9999f;
-    r.m_fImpAmplitude = r.Amplitude;
+    ir.m_freq = r.Frequency * 0.9999f;
+    ir.m_fImpAmplitude = r.Amplitude;
     pr.m_fImpSetpoint = setPoint;
     r.Stopped = 0;
     if (r.PrecondOn && r.PreRunPreconditioning(dc)) return;
@@ -466,9 +471,9 @@ void RunSecmConstantImpedance(CEcRun& r, DrawContext& dc)
         }
         r.DrawStatus(dc, 100, r.StatusLineY,
                    Format("Approaching...    g_za=%.4fum  incr=%.4fum  z dist=%.2fum  Z=%.3e   ", g_dStagePosZ,
-                          double(incr), double(h), double(r.m_fZMod)));
-        if (WithinTolerance(r.m_fZMod, setPoint, tolerance)) break;
-        z.Push(r.m_fZMod / setPoint);
+                          double(incr), double(h), double(ir.m_fZMod)));
+        if (WithinTolerance(ir.m_fZMod, setPoint, tolerance)) break;
+        z.Push(ir.m_fZMod / setPoint);
         incr = z.Step(j < 5 ? maxStep / 5 : maxStep);
         if (r.PollStopPause(dc)) going = false;
     }
@@ -504,9 +509,9 @@ void RunSecmConstantImpedance(CEcRun& r, DrawContext& dc)
                     break;
                 }
                 r.DrawStatus(dc, 100, pr.m_iInfoLineY,
-                           Format("incr=%.4fum  z dist=%.2fum  Imp=%.3e     ", double(incr), double(h), double(r.m_fZMod)));
-                if (WithinTolerance(r.m_fZMod, setPoint, tolerance)) break;
-                z.Push(r.m_fZMod / setPoint);
+                           Format("incr=%.4fum  z dist=%.2fum  Imp=%.3e     ", double(incr), double(h), double(ir.m_fZMod)));
+                if (WithinTolerance(ir.m_fZMod, setPoint, tolerance)) break;
+                z.Push(ir.m_fZMod / setPoint);
                 incr = z.Step(left < 5 ? maxStep / 5 : maxStep);
                 if (r.PollStopPause(dc)) {
                     going = false;

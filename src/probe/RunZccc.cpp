@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
+#include "run/EcRun.h"
 #include "run/EngineErrors.h"
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"

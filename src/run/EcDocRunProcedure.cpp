@@ -111,8 +111,6 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
     e.CurveStyle = g_nCurveLegend[0];
     e.CurveSize = g_nCurveSize[0];
     e.AxisThickness = g_nAxisThickness;
-    e.FontSize1 = g_nFontSize[0];
-    e.FontSize2 = g_nFontSize[1];
     const COLORREF colours[11] = {g_crCurve[0],   g_crCurve[1],     g_crBackground,
                                   g_crGrid,       g_crAxis,         g_crAxisLabel,
                                   g_crAxisTitle,  g_crHeader,       g_crParameter,

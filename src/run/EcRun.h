@@ -15,6 +15,7 @@
 #include "run/AutoFilter.h"
 #include "run/RunLog.h"
 
+struct ImpRunState;
 struct ProbeRunState;
 
 // Owns a part of the engine whose type run only declares: whoever makes the part gives its
@@ -80,7 +81,6 @@ public:
     int32_t XGrid = 0;
     int32_t YGrid = 0;
     int32_t CpEndReason = 0;
-    int32_t CpFlagA = 1;
     int32_t ImpedancePlotFlag = 1;
     int32_t ProgressPlotFlag = 0;
     int32_t PurgeDuringDeposition = 1;
@@ -104,7 +104,6 @@ public:
             ProbeAxisFlagB = 1, ProbeAxisFlagC = 1, ProbeAxisFlagD = 1, ProbeWordB = 0;
     int32_t SegmentsDone = 0;
     int32_t E2On = 0;
-    int32_t ReservedWord = 0;
     int32_t SecondChannelHardware = 0;
     int32_t OcpRelative = 0;
     int32_t LogOpen = 0;
@@ -122,12 +121,7 @@ public:
 
     // ---- Texts, identity, channel, filter and display words ----
     std::string StatusText;
-    std::string PiezoText;
-    int32_t ProbeAxisGain[8] = {64, 6, 64, 6, 64, 6, 64, 6};
-    int32_t ProbeWordC = 0;
-    int32_t ProbeStateF[4] = {};
     int32_t PiezoCommand = 0, PiezoValue = 0;
-    int32_t PiezoCalib[4] = {};
     int32_t SsfSegmentKind = 0;
     int32_t GainStage = 0;
     int32_t GainStage2 = 0;
@@ -140,9 +134,7 @@ public:
     int32_t AccessoryCode = 0;
     int32_t LineFrequency = 60;
     int32_t QuietAbortMode = 0;
-    int32_t CpState = 0;
-    int32_t ImpBandIndex = 0;
-    int32_t ImpGainA = 4, ImpGainB = 4, ImpGainC = 4, DcCompStep = 9, ZeroTableWord = 0;
+    int32_t ZeroTableWord = 0;
     int32_t CurrentBias = 0;
     int32_t ClientWidth = 640;
     int32_t ClientHeight = 480;
@@ -154,11 +146,8 @@ public:
     int32_t CurveStyle = 0;
     int32_t CurveSize = 0;
     int32_t AxisThickness = 0;
-    int32_t FontSize1 = 0;
-    int32_t FontSize2 = 0;
     int32_t PositionerMode2 = 0;
     int32_t Cmd142Word = 1;
-    int32_t ImpFrequencyIndex = 0;
     int32_t StatusPeriod = 100;
     COLORREF PlotColours[11] = {};
     LogFont TitleLogFont;
@@ -167,7 +156,6 @@ public:
 
     // ---- Potentials, times and other values ----
     float OpenCircuitE = 0;
-    float SampleIntervalB = 0.001f;
     float BeCharge = 0;
     float BeInitialCurrent = 0;  // the phase's first displayed current: the live ratio's reference
     float ImpResultA = 0, ImpResultB = 0, ImpZeroValues[4] = {}, SamplingDivisor[2] = {},
@@ -198,7 +186,6 @@ public:
     float AdcFullScale = 10;
     float AdcFullScale2 = 10;
     float OverflowLevel = 9.8f;
-    float PiezoCalibration[3] = {10000, 10000, 10000};
     float ProbeDocValues[2] = {};
 
     // ---- Step and segment tables ----
@@ -207,9 +194,6 @@ public:
     float SegInitE[12] = {};
     float SegFinalE[12] = {};
     float SegScanRate[12] = {};
-    float ImpFreqList[31] = {}, ImpFreqList2[31] = {};
-    double ProbeTime = 0;
-    int32_t PiezoFlag = 1;
 
     // ---- Run state and instrument command words ----
     int32_t LinkOK = 0;
@@ -222,7 +206,6 @@ public:
     int32_t StatusLineY = 0;
     int32_t StatusLineY2 = 0;
     int32_t StatusLineBottom = 10000;
-    int32_t GalvanoTableIndex = 10;
     int32_t SineWords[7] = {1, 0, 0, 0, 0, 0, 0};
     int32_t Cmd3Word = 0;
     int32_t BiasCode = 0;
@@ -284,7 +267,7 @@ public:
     float OffsetE = 0;
     float StartESaved = 0;
     float OffsetESaved = 0;
-    float ImpCheckValue = 0, ImpPhaseCorr[2] = {};
+    float ImpCheckValue = 0;
     float YAxisMagnitude = -9;
     float YAxisMagnitude2 = -9;
     float CurrentFrequency = 0;
@@ -298,7 +281,6 @@ public:
     float FoldSpan = 0;
     float RunDuration = 100;
     float WaitRemaining = 1000000;
-    float ProbeGain = 32, ProbeValues[3] = {};
     float PanelYLow[6] = {};
     float PanelYHigh[6] = {};
     int32_t StartTick = 0;
@@ -441,6 +423,11 @@ public:
     float ReadUInt32Timed(DrawContext& dc, float timeoutMs);
     float ReadUInt40Wait(DrawContext& dc);
     float ReadUInt48Wait(DrawContext& dc);
+    // A two-byte reply, least significant first, each byte bounded by the port's time limit
+    // (0 and the link lost when one stays away); the bytes stay in m_iReply. The impedance
+    // and positioner routines read their replies with it.
+    float ReadReplyWord();
+    int32_t m_iReply[4] = {};
     void IdleStep(DrawContext& dc);
 
     // Live-plot operations the idle step calls (completed by the live plot and the loops).
@@ -599,58 +586,13 @@ public:
     // Integrator range bits of chronocoulometry (the first is frame word 9).
     int32_t CcRangeBits[3] = {};
 
-    // ---- Impedance measurement (src/impedance/) ----
-    // The single-frequency routines' state, under the names the probe runs use.
-    float m_freq = 0;             // frequency of the probe routines (Hz)
-    float m_si = 0;               // their sample interval (s)
-    int32_t m_iComp = 0;          // the transform bin of the sine
-    float m_bias = 0;             // DC offset compensation (V, command 11)
-    int32_t m_iImpBand = 0;
-    int32_t m_iImpPointFlag = 0;  // compensate the DC current before each record
-    float m_fImpAmplitude = 0;    // rms amplitude the input gain is chosen for
-    float m_fZMod = 0, m_fZPhase = 0;
-    float m_fWaveMax = -10, m_fWaveMin = 10;  // current record extremes (V)
-    float m_fSampleDivisor = 1;
-    int32_t m_iReply[4] = {};
-    int32_t ImpGainStep = -1;     // gain step of the last point; -1 before the first
-    int32_t ImpGalvanoRange = 3;  // galvanostat range: the sine drives 10^-r A/V
-    int32_t ImpInputGain = 1;     // potential input gain in force
-    float ImpPotentialPeak = 0;   // largest potential converter reading of the last record
-    float ImpTimerFrequency = -1; // m_freq the sample timer was last set for
-    int32_t ImpBiasClamped = 0;   // the bias limit was reported this run
-    float ImpFigure = 0;          // 0.8 / (s x N) of the acquisition timing
-    // The gain step and frequency the current converter was last set for (-1: none yet); the
-    // DC compensation scales its offset by the stages actually in force.
-    int32_t ImpGainStepSet = -1;
-    float ImpGainFrequency = 0;
     // A loop refused its run (its message shown): Run reports no data set.
     int32_t LoopRefused = 0;
 
-    struct ImpPoint {
-        enum { Ok, Stopped, LinkLost, Refused };
-        int status = Refused;
-        float fp = 0, zReal = 0, zImag = 0;
-        float currentAmplitude = 0;    // A, of the sine in the current
-        float potentialAmplitude = 0;  // V, of the sine at the cell
-    };
-    // One impedance point at the frequency asked: potentiostatic (53) or galvanostatic (58),
-    // K periods in a coherent record, R records averaged, a manual range code or 0.
-    ImpPoint MeasureImpedancePoint(DrawContext& dc, float f, int galvanostatic, int periods, int repeats,
-                                   int rangeCode);
-    float ReadReplyWord();
-    int ImpPreRunCheck(DrawContext& dc);
-    void ChooseImpGainStages(int step, float f);
-    void SetImpGainAndFilter(int step, float f);
-    int ClampFilterIndex(int a, int b);
-    int SetImpInputGain(float f, int flag);
-    void SetAcAmplitudeRange(float peak);
-    int ReadImpWaveforms(DrawContext& dc, float gain);
-    int ComputeImpedanceFromWaveforms();
-    void CompensateImpDcCurrent();
-    void SnapImpFrequency();
-    void FindImpSampleDivisor(float f);
-    void SetImpSineFrequency();
-    void SetImpAcquisitionTiming();
+    // ---- Impedance measurement (src/impedance/) ----
+    // Its state and routines: made by the impedance folder on first use (also through a const
+    // engine, hence mutable).
+    mutable std::unique_ptr<ImpRunState, EnginePartDeleter<ImpRunState>> ImpedancePart;
 
     // ---- Probe runs (src/probe/) ----
     // Their positioner, readings and live image: made by the probe folder on first use (also
@@ -688,10 +630,8 @@ public:
     int32_t SwitchByTime = 0;       // chronopotentiometry's switching priority: 1 by time
     int32_t AuxCurrentControl = 0;  // the second channel records the current-control signal
     int32_t DualPanel = 0;          // the hold currents get their own panel
-    int32_t PointStatus = 0;        // status byte of the last galvanostatic point
     int32_t HoldPoints = 0;
     float HoldInterval = 0;
-    float PotentialGainK = 1;       // the factor the potential reading was amplified by
 
     // ---- Link steps for loops that frame their own commands ----
     // 1 when the instrument answered the handshake (LinkOK set).

@@ -6,10 +6,20 @@
 #include "app/Globals.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
+#include "run/EcRun.h"
 #include "run/LoopTexts.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace loops {
+
+bool ReadFailed(const CEcRun& r) { return r.Stopped || r.ReadStatus != CEcRun::ReadOk; }
+
+float CurrentOf(const CEcRun& r, float v)
+{
+    float y = -v * r.ActiveSensitivity;
+    if (r.CurrentPolarity == 0) y = -y;
+    return y;
+}
 
 PlanConstants ConstantsOf(const CEcRun& r)
 {

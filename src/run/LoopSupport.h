@@ -1,15 +1,20 @@
 #pragma once
 // Pieces the DC run loops share: the plan constants from the engine, the read check, a
-// reading of a given width and the pre-run sequence of the time-based loops.
-#include "run/EcRun.h"
+// reading of a given width and the pre-run sequence of the time-based loops. Declarations
+// only: a loop that reads or sets the engine's fields includes run/EcRun.h itself.
+#include <cstdint>
+
 #include "run/RunPlans.h"
+
+class CEcRun;
+class DrawContext;
 
 namespace loops {
 
 PlanConstants ConstantsOf(const CEcRun& r);
 
 // A read ended the loop: Stop, a time-out or a lost line (the points so far stay).
-inline bool ReadFailed(const CEcRun& r) { return r.Stopped || r.ReadStatus != CEcRun::ReadOk; }
+bool ReadFailed(const CEcRun& r);
 
 // One unsigned little-endian reading of 2, 3, 4 or 5 bytes through the engine's readers.
 float ReadWidth(CEcRun& r, DrawContext& dc, int bytes);
@@ -53,12 +58,7 @@ void MarkOverflow(CEcRun& r, DrawContext& dc, float v);
 
 // The current of a converted signal at the active sensitivity, signed by the current
 // polarity.
-inline float CurrentOf(const CEcRun& r, float v)
-{
-    float y = -v * r.ActiveSensitivity;
-    if (r.CurrentPolarity == 0) y = -y;
-    return y;
-}
+float CurrentOf(const CEcRun& r, float v);
 
 // The sweep plan input every CV loop fills from the engine the same way; each loop adds its
 // own fields.

@@ -9,6 +9,7 @@
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "run/DcRunLoops.h"
+#include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
 #include "run/RunFlags.h"

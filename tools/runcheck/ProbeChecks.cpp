@@ -27,6 +27,7 @@
 #include "ProbeTip.h"
 #include "SweepReference.h"
 #include "app/Globals.h"
+#include "impedance/ImpRunState.h"
 #include "link/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
 #include "platform/Clock.h"
@@ -658,8 +659,9 @@ int CheckPscImp(const Options& o)
     r->LinkOK = 1;
     RunPscImpedance(*r, b.Context());
     const int n = r->PointCount, half = r->DataLength / 2;
-    const double xc = 1 / (2 * kPiCheck * r->m_freq * b.tip->params.cdl * kPiCheck * a * a * 1e-12);
-    std::printf("impedance scan curve towards an insulator from L = 10 to 1 at %.1f Hz, %d points\n", double(r->m_freq), n);
+    const double f = ImpedanceOf(*r).m_freq;
+    const double xc = 1 / (2 * kPiCheck * f * b.tip->params.cdl * kPiCheck * a * a * 1e-12);
+    std::printf("impedance scan curve towards an insulator from L = 10 to 1 at %.1f Hz, %d points\n", f, n);
     Figure("points", n, "", 10, 10);
     Figure("|Z'| at L = 10 / (R / I_ins(10))", n == 10 ? std::fabs(r->MainY[0]) / (access / Ins(b, 10)) : NAN, "",
            0.97, 1.03);
