@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "LargeCvFile.h"
 #include "PlainRead.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
@@ -20,33 +21,7 @@
 
 namespace {
 
-constexpr int kPoints = 16777216;
-
-int Make(const std::string& path) {
-    CDataFile r;
-    r.m_data.TechniqueId = TechniqueId::Cv;
-    r.m_data.PointCount = kPoints;
-    r.m_data.HighE = 0.5f;
-    r.m_data.LowE = -0.5f;
-    r.m_data.InitE = 0.5f;
-    r.m_data.ScanRate = 0.1f;
-    r.m_data.SampleInterval = 1.0f / float(kPoints / 2);
-    r.m_data.IncrE = r.m_data.SampleInterval;
-    r.m_data.SweepSegments = 2;
-    r.m_data.Sensitivity = 1e-5f;
-    r.m_strTechShortName = "CV";
-    r.m_strTechLongName = "Cyclic Voltammetry";
-    r.m_rawX.resize(kPoints);
-    r.m_rawY.resize(kPoints);
-    const float step = r.m_data.SampleInterval;
-    for (int i = 0; i < kPoints; ++i) {
-        const int k = i < kPoints / 2 ? i : kPoints - i;
-        r.m_rawX[size_t(i)] = 0.5f - step * float(k);
-        r.m_rawY[size_t(i)] = 1e-6f / (1.0f + std::exp(38.9f * r.m_rawX[size_t(i)]));
-    }
-    r.m_bLoading = 0;
-    return r.m_file.Open(path, DataFileHandle::kWrite) && r.SerializeBin() && r.m_file.Close() ? 0 : 1;
-}
+int Make(const std::string& path) { return WriteLargeCv(path) ? 0 : 1; }
 
 // The whole file into memory, then each point printed from where the file keeps the values.
 int List(const std::string& path, const std::string& out) {

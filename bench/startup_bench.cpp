@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "PlainRead.h"
+#include "LargeCvFile.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -148,34 +149,12 @@ void BM_StartAndOpenShortFile(benchmark::State& state) {
 
 // ---- a 16,777,216-point file, whole --------------------------------------------------------
 
-constexpr int kLargePoints = 16777216;
+constexpr int kLargePoints = kLargeCvPoints;
 
-// A 16,777,216-point CV (two sweeps) written into `folder`; empty when it could not be written.
+// The large CV written into `folder`; empty when it could not be written.
 std::string LargeFile(const std::string& folder) {
-    CDataFile r;
-    r.m_data.TechniqueId = TechniqueId::Cv;
-    r.m_data.PointCount = kLargePoints;
-    r.m_data.HighE = 0.5f;
-    r.m_data.LowE = -0.5f;
-    r.m_data.InitE = 0.5f;
-    r.m_data.ScanRate = 0.1f;
-    r.m_data.SampleInterval = 1.0f / float(kLargePoints / 2);
-    r.m_data.IncrE = r.m_data.SampleInterval;
-    r.m_data.SweepSegments = 2;
-    r.m_data.Sensitivity = 1e-5f;
-    r.m_strTechShortName = "CV";
-    r.m_strTechLongName = "Cyclic Voltammetry";
-    r.m_rawX.resize(kLargePoints);
-    r.m_rawY.resize(kLargePoints);
-    const float step = r.m_data.SampleInterval;
-    for (int i = 0; i < kLargePoints; ++i) {
-        const int k = i < kLargePoints / 2 ? i : kLargePoints - i;
-        r.m_rawX[size_t(i)] = 0.5f - step * float(k);
-        r.m_rawY[size_t(i)] = 1e-6f / (1.0f + std::exp(38.9f * r.m_rawX[size_t(i)]));
-    }
     const std::string path = folder + "/large.bin";
-    r.m_bLoading = 0;
-    return r.m_file.Open(path, DataFileHandle::kWrite) && r.SerializeBin() && r.m_file.Close() ? path : "";
+    return WriteLargeCv(path) ? path : "";
 }
 
 // A field of /proc/self/status or /proc/self/smaps_rollup in kB; -1 when it is not there.
