@@ -19,7 +19,6 @@
 #include "platform/Ui.h"
 #include "run/AutoFilter.h"
 #include "run/DocRunTexts.h"
-#include "run/EcRun.h"
 #include "run/OpenCirE.h"
 #include "run/Other.h"
 #include "techniques/TechniqueName.h"
@@ -57,11 +56,10 @@ void CEcDoc::OnControlOpencircuitpotential() {
     if (Blocked(*this)) return;
     COpenCirE dlg;
     CurrentUi().SetCursor(CursorKind::Wait);
-    auto engine = std::make_unique<CEcRun>(m_nCapacity);
-    engine->InstrumentModel = m_setup.InstrumentModel;
-    const float v = engine->MeasureOpenCircuit();
+    int linked = 0;
+    const float v = MeasureOpenCircuitPotential(m_setup.InstrumentModel, m_nCapacity, linked);
     CurrentUi().SetCursor(CursorKind::Arrow);
-    if (engine->LinkOK) {
+    if (linked) {
         dlg.m_fPotential = v;
         dlg.DoModal();
     } else {

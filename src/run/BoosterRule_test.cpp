@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "run/DocRunTexts.h"
+#include "run/EcRun.h"
 #include "run/RunProcedure.h"
 #include "run/testing/DocRunFixture.h"
 #include "techniques/catalogue/TechniqueId.h"

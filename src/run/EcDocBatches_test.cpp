@@ -10,6 +10,7 @@
 #include "run/BatchReport.h"
 #include "run/testing/DocRunFixture.h"
 #include "run/DocRunTexts.h"
+#include "run/EcRun.h"
 #include "run/RepetitiveRunDialogs.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "run/testing/DocRunFixture.h"
 #include "run/DocRunTexts.h"
+#include "run/EcRun.h"
 #include "run/OpenCirE.h"
 #include "run/RunSta26C.h"
 #include "techniques/TechniqueDialogSettings.h"

@@ -4,6 +4,7 @@
 #include "datafile/RecordReader.h"
 #include "run/testing/DocRunFixture.h"
 #include "run/DocRunTexts.h"
+#include "run/EcRun.h"
 
 namespace {
 

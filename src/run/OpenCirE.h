@@ -9,3 +9,7 @@ public:
 
     float m_fPotential = 0.0f;
 };
+
+// One open-circuit measurement by a fresh engine of `capacity` points for the instrument
+// model; `linked` is 0 when the instrument did not answer (the value is then 0).
+float MeasureOpenCircuitPotential(int instrumentModel, int capacity, int& linked);

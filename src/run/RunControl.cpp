@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "app/Globals.h"
@@ -9,6 +10,7 @@
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/EngineErrors.h"
+#include "run/OpenCirE.h"
 #include "run/RunHooks.h"
 #include "run/RunTexts.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -160,6 +162,15 @@ void CEcRun::AutoCalibrate()
     AdcOffset2 = g_fAdcOff2;
     AdcGain2 = g_fAdcFs2;
     LinkOK = linkOk;
+}
+
+float MeasureOpenCircuitPotential(int instrumentModel, int capacity, int& linked)
+{
+    auto engine = std::make_unique<CEcRun>(capacity);
+    engine->InstrumentModel = instrumentModel;
+    const float v = engine->MeasureOpenCircuit();
+    linked = engine->LinkOK;
+    return v;
 }
 
 float CEcRun::MeasureOpenCircuit()

@@ -17,12 +17,13 @@
 #include "run/testing/RealTicksFixedDate.h"
 #include "platform/ViewSurface.h"
 #include "plot/EcView.h"
-#include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "run/RunProcedure.h"
 #include "link/LinkGlobals.h"
 #include "platform/SerialPort.h"
 #include "platform/HeadlessDialogHost.h"
+
+class CEcRun;
 
 // The non-empty lines after the column header line `header` of a text listing, CR removed.
 inline std::vector<std::string> ListingDataLines(const std::string& path, const std::string& header) {
@@ -112,27 +113,7 @@ protected:
 
     // The stand-in loop: `points` points, X = (i + 1) * 0.001, Y = yScale * (i + 1) (run-dependent
     // through `runs`), or a failure when `failNext` is set.
-    int FakeRun(CEcRun& e) {
-        ++runs;
-        captured = std::make_unique<CapturedInputs>();
-        captured->InitE = e.InitE;
-        captured->ProbeE = e.ProbeE;
-        captured->InitE2 = e.InitE2;
-        captured->StepE2 = e.StepE[1];
-        captured->IrCompMode = e.IrCompMode;
-        captured->PositiveFeedbackR = e.PositiveFeedbackR;
-        if (onRun) onRun(e);
-        if (failNext) {
-            failNext = 0;
-            return 0;
-        }
-        e.PointCount = points;
-        for (int i = 0; i < points && i < e.Capacity(); ++i) {
-            e.MainX[i] = float(i + 1) * 0.001f;
-            e.MainY[i] = yScale * float(runs) * float(i + 1);
-        }
-        return 1;
-    }
+    int FakeRun(CEcRun& e);  // (run/testing/DocRunFixture.cpp)
 
     // Command 32793 as the menu invokes it, then the event loop until it is empty.
     void RunCommand() {
