@@ -9,6 +9,7 @@
 #include "run/RunFlags.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "probe/ProbeEngine.h"
+#include "run/EcRun.h"
 #include "probe/ProbeImageCells.h"
 
 namespace {

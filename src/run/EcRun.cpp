@@ -16,29 +16,24 @@
 #include "platform/Ui.h"
 #include "run/EngineErrors.h"
 
-unsigned CEcRun::s_testFailBuffers = 0;
+unsigned RunBuffers::s_testFailBuffers = 0;
 
 namespace {
 
 // Zero-filled block without exceptions: pages a run never touches cost nothing.
 float* AllocateBlock(size_t count, int index)
 {
-    if (CEcRun::s_testFailBuffers & (1u << index)) return nullptr;
+    if (RunBuffers::s_testFailBuffers & (1u << index)) return nullptr;
     return static_cast<float*>(std::calloc(count, sizeof(float)));
 }
 
 }  // namespace
 
-CEcRun::CEcRun(int capacity)
+RunBuffers::RunBuffers(int capacity)
 {
     int n = capacity > 0 ? capacity : g_nDataLength;
     if (n < kMinDataLength) n = kMinDataLength;
     m_capacity = n;
-    DataLength = n;
-    OutputScale = g_fDacGain * 1.02564f;
-    EcnGain = SensitivityIndex2;
-    PotentialLimit = 0.0001f * 32767;
-    WordBuffer.reserve(64);
 
     const size_t image = size_t(kProbeImageSide) * kProbeImageSide;
     SmallA = AllocateBlock(kSmallBufferSize, BufSmallA);
@@ -51,7 +46,7 @@ CEcRun::CEcRun(int capacity)
     SecondY = AllocateBlock(size_t(n), BufSecondY);
 }
 
-CEcRun::~CEcRun()
+RunBuffers::~RunBuffers()
 {
     std::free(SecondY);
     std::free(SecondX);
@@ -61,6 +56,19 @@ CEcRun::~CEcRun()
     std::free(MainX);
     std::free(SmallB);
     std::free(SmallA);
+}
+
+CEcRun::CEcRun(int capacity) : RunBuffers(capacity)
+{
+    DataLength = Capacity();
+    OutputScale = g_fDacGain * 1.02564f;
+    EcnGain = SensitivityIndex2;
+    PotentialLimit = 0.0001f * 32767;
+    WordBuffer.reserve(64);
+}
+
+CEcRun::~CEcRun()
+{
     CloseRunLog();
 }
 

@@ -13,6 +13,7 @@
 #include "plot/CurveBatch.h"
 #include "plot/GraphDraw.h"
 #include "run/AutoFilter.h"
+#include "run/RunBuffers.h"
 #include "run/RunLog.h"
 
 struct ImpRunState;
@@ -33,24 +34,17 @@ struct EnginePartDeleter {
 // The run engine: one measurement from the parameters to the data. It holds a private copy
 // of every value a run needs, the link, the live-plot drawer, the filter chooser, the run
 // log, the data buffers and the parameter words of every instrument command. One engine
-// lives for one run; its owner allocates it on the heap.
+// lives for one run; its owner allocates it on the heap. Its data buffers are RunBuffers.
 //
 // Field names and defaults follow the engine's field tables; the command layer sends
 // the low 16 bits of a word field (32-bit words as two halves where the layout says so).
-class CEcRun {
+class CEcRun : public RunBuffers {
 public:
     // Reader outcomes in ReadStatus.
     enum { ReadOk = 0, ReadStopped = 1, ReadTimedOut = 2, ReadLinkLost = 3 };
     // Once the first byte of a value has arrived, the rest must follow within this time.
     static constexpr uint32_t kValueCompletionMs = 1000;
-    // Buffers, in allocation order (bits of s_testFailBuffers).
-    enum Buffer { BufSmallA, BufSmallB, BufMainX, BufMainY, BufProbeImage, BufProbeImage2,
-                  BufSecondX, BufSecondY, BufCount };
-    static constexpr int kProbeImageSide = 512;
-    static constexpr int kSmallBufferSize = 12;
-    static constexpr int kMinDataLength = 131072;
-
-    // capacity: points of MainX, MainY, SecondX and SecondY; 0 takes g_nDataLength.
+    // capacity: the buffers' (RunBuffers).
     explicit CEcRun(int capacity = 0);
     ~CEcRun();
     CEcRun(const CEcRun&) = delete;
@@ -287,17 +281,6 @@ public:
     int32_t TickState = 0;
     std::vector<uint8_t> WordBuffer;  // grows to the longest table written at once
 
-    // Data buffers: zero-filled blocks at fixed addresses for the engine's life; a block
-    // that could not be obtained stays null.
-    float* SmallA = nullptr;
-    float* SmallB = nullptr;
-    float* MainX = nullptr;
-    float* MainY = nullptr;
-    float* ProbeImage = nullptr;
-    float* ProbeImage2 = nullptr;
-    float* SecondX = nullptr;
-    float* SecondY = nullptr;
-
     // ---- Link health (beyond the field tables) ----
     int32_t ReadStatus = ReadOk;   // outcome of the last reader call
     int32_t LinkLost = 0;          // a reader or a handshake found the line dead
@@ -317,10 +300,6 @@ public:
     int32_t HeaderCaptured = 0;
 
     // ---- Object ----
-    int Capacity() const { return m_capacity; }
-    int MainBuffersOk() const { return MainX && MainY; }
-    int SecondBuffersOk() const { return SecondX && SecondY && SmallA && SmallB; }
-    int ProbeBuffersOk() const { return ProbeImage && ProbeImage2; }
     // 1 when the main buffers are there; otherwise reports error 5 and returns 0 (Run calls
     // this before it touches the instrument or the log).
     int CheckMainBuffers();
@@ -337,8 +316,6 @@ public:
         EndedAt = GetLocalDateTime();
         EndedAtTaken = 1;
     }
-    // Tests: the buffers whose allocation fails (bits of Buffer).
-    static unsigned s_testFailBuffers;
 
     // ---- Command sender ----
     void SendCommand(unsigned command);
@@ -647,8 +624,6 @@ private:
     float ReadValueTimed(DrawContext& dc, int bytes, float timeoutMs, bool shortSecond);
     int WaitFirstByte(DrawContext& dc, bool sleepBetween);
     int ReadRestByte(uint32_t firstByteTick, bool pumpAndStop, DrawContext* dc);
-
-    int m_capacity = 0;
 };
 
 // Number of words after the count of a run command; -1 when the number goes out bare.
