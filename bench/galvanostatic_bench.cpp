@@ -10,6 +10,7 @@
 #include "Cell.h"
 #include "ExchangeReplay.h"
 #include "ProgramSide.h"
+#include "run/EcRun.h"
 #include "tools/runcheck/RunCheckBench.h"
 #include "loops/GalvanostaticRunLoops.h"
 

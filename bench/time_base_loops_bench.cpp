@@ -15,6 +15,7 @@
 #include "control/ControlHooks.h"
 #include "impedance/ImpRunLoops.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "run/EcRun.h"
 #include "tools/runcheck/RunCheckBench.h"
 #include "loops/StoredPoints.h"
 #include "loops/TimeBaseRunLoops.h"

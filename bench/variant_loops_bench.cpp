@@ -19,6 +19,7 @@
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
 #include "impedance/ImpRunLoops.h"
+#include "run/EcRun.h"
 #include "tools/runcheck/RunCheckBench.h"
 #include "loops/TimeBaseRunLoops.h"
 #include "loops/VoltammetryRunLoops.h"

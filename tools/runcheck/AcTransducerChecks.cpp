@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "AcTransducerChecks.h"
+#include "BenchEngine.h"
 #include "VariantStreams.h"
 
 namespace runcheck {

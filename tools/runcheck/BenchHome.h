@@ -18,7 +18,7 @@
 #include "platform/Locations.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
-#include "run/EcRun.h"
+#include "run/RunBuffers.h"
 #include "run/RunFlags.h"
 
 namespace runcheck {
@@ -33,7 +33,7 @@ public:
         Locations::ResetForTests();
         SetClock(&m_clock);
         ResetGlobalsForTests();
-        g_nDataLength = CEcRun::kMinDataLength;
+        g_nDataLength = RunBuffers::kMinDataLength;
         ResetLinkGlobals();
         ResetCalibrationGlobals();
         ResetRunFlags();

@@ -14,6 +14,7 @@
 #include "CellText.h"
 #include "RunCheckBench.h"
 #include "app/ParamFields.h"
+#include "run/EcRun.h"
 #include "techniques/SensitivitySnap.h"
 #include "techniques/catalogue/TechniqueId.h"
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchEngine.h"
 #include "RunCheckBench.h"
 #include "app/ActivityFlags.h"
 #include "platform/Clock.h"

@@ -9,8 +9,9 @@
 #include "ProbeStage.h"
 #include "ProbeTip.h"
 #include "platform/RecordingDrawContext.h"
-#include "run/EcRun.h"
 #include "probe/ProbeGlobals.h"
+
+class CEcRun;
 
 namespace runcheck {
 
@@ -34,17 +35,9 @@ public:
         tip = emu::ProbeTip::Attach(*inst, fe, stage, solution);
         if (impedanceCell) cell->UseImpedance([t = tip](double hz) { return t->Impedance(hz); });
     }
-    std::unique_ptr<CEcRun> Engine(int technique, double sensitivity)
-    {
-        auto r = std::make_unique<CEcRun>();
-        r->TechniqueId = technique;
-        r->InstrumentModel = 2600;
-        r->Port.m_nModel = 2600;
-        r->Sensitivity = r->Sensitivity2 = float(sensitivity);
-        tip->params.sensitivity = tip->params.sensitivity2 = sensitivity;
-        r->PotentialResolution = float(fe->OutputResolution());
-        return r;
-    }
+    // An engine for `technique` on the probe instrument, the tip reading at `sensitivity`
+    // (BenchEngine.h).
+    inline std::unique_ptr<CEcRun> Engine(int technique, double sensitivity);
     // An 80 µm Z piezo at its middle; the stepper known to the host.
     void CentreZPiezo() const
     {

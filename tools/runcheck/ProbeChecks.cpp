@@ -16,6 +16,7 @@
 
 #include "AnalogFrontEnd.h"
 #include "ApproachReference.h"
+#include "BenchEngine.h"
 #include "BenchHome.h"
 #include "ProbeBench.h"
 #include "DcStreams.h"

@@ -10,6 +10,7 @@
 
 #include "AnalogFrontEnd.h"
 #include "ApproachReference.h"
+#include "BenchEngine.h"
 #include "DcStreams.h"
 #include "Instrument.h"
 #include "ProbeBench.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AnalogFrontEnd.h"
+#include "BenchEngine.h"
 #include "CellSignals.h"
 #include "DcStreams.h"
 #include "EmulatorPort.h"

@@ -28,10 +28,11 @@
 #include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
-#include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "loops/TimeBaseRunLoops.h"
 #include "loops/VoltammetryRunLoops.h"
+
+class CEcRun;
 
 namespace runcheck {
 
@@ -79,16 +80,10 @@ public:
         g_nViewHeight = 600;
         if (randles) cell->UseRandles(*randles);
     }
-    std::unique_ptr<CEcRun> Engine(int technique)
-    {
-        auto r = std::make_unique<CEcRun>();
-        r->TechniqueId = technique;
-        r->QuietTime = 0;
-        r->Filter1 = r->Filter2 = r->Filter3 = 0;
-        r->CurrentPolarity = 1;  // "Cathodic Positive"
-        return r;
-    }
-    int Run(CEcRun& r) { return r.Run(m_dc); }
+    // An engine for `technique` with no quiet time, no filters and "Cathodic Positive", and
+    // its run on the bench's context (BenchEngine.h).
+    inline std::unique_ptr<CEcRun> Engine(int technique);
+    inline int Run(CEcRun& r);
     DrawContext& Context() { return m_dc; }
 
 private:

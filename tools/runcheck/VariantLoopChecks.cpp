@@ -9,6 +9,7 @@
 
 #include "AcReference.h"
 #include "AcTransducerChecks.h"
+#include "BenchEngine.h"
 #include "RunCheckBench.h"
 #include "run/RunDispatch.h"
 #include "run/RunPlans.h"
