@@ -86,8 +86,11 @@ inline __attribute__((always_inline)) void TermsVector(const float* simRe, const
     const F term = (dr * dr + di * di) / w;
     bad |= (w <= zero) | !((term - term) == zero);  // inf - inf and NaN are NaN
     // The sum in point order, as it goes: its chain of additions runs beside the next points'
-    // terms instead of after all of them.
-    for (int k = 0; k < Lanes<F>::kCount; ++k) sum += term[k] > 0 ? term[k] : 0.0f;
+    // terms instead of after all of them. Only the additions stand in that chain: what is added
+    // is picked for all lanes at once and read back one by one.
+    float add[Lanes<F>::kCount];
+    StoreV(add, term > zero ? term : zero);
+    for (int k = 0; k < Lanes<F>::kCount; ++k) sum += add[k];
 }
 
 // The error's sum over the points first .. end - 1, eight at a time when kEight, then four, then

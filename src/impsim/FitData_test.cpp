@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <memory>
 
@@ -233,4 +234,66 @@ TEST_F(FitData, EstimatorReadsSeriesCapacitorsAndSemicircles) {
     // Collinear points have no circle.
     EXPECT_EQ(CImpCircuit::CircleRadius(0, 0, 1, 1, 2, 2), 1e20);
     EXPECT_NEAR(CImpCircuit::CircleRadius(0, 0, 2, 0, 1, 1), 1, 1e-12);
+}
+
+// A fit compares the links with its plan's once, when it begins: a circuit rewired after a fit
+// is evaluated and fitted on its new wiring, to the bit as a circuit built that way.
+TEST_F(FitData, ARewiredCircuitIsEvaluatedAndFittedOnItsNewWiring) {
+    auto build = [this](CImpCircuit& x, bool parallel) {
+        const int rs = Add(x, kResistor, {10}), rct = Add(x, kResistor, {200}),
+                  cdl = Add(x, kCapacitor, {1e-5f});
+        x.Connect(1, -rs);
+        x.Connect(rs, -rct);
+        if (parallel) {
+            x.Connect(rs, -cdl);
+            x.Connect(rct, -2);
+        } else {
+            x.Connect(rct, -cdl);
+        }
+        x.Connect(cdl, -2);
+        const double Rs = 20, Rct = 500, Cdl = 2e-5;
+        float f = 1e5f;
+        for (int i = 0; i < 40; ++i, f *= 0.7f) {
+            x.m_f[i] = f;
+            const std::complex<double> zc = 1.0 / (std::complex<double>(0, 1) * (2 * M_PI * f) * Cdl);
+            const std::complex<double> z = Rs + Rct * zc / (Rct + zc) + 3.0 * std::sin(i);
+            x.m_zRe[i] = float(z.real());
+            x.m_zIm[i] = float(z.imag());
+        }
+        x.m_nMeasuredCount = 40;
+        x.m_nFirstPoint = 0;
+        x.m_nEndPoint = x.m_nWindowCount = 40;
+        ASSERT_EQ(x.PrepareFitData(), 1);
+    };
+    RecordingDrawContext dc;
+    build(*c, false);
+    g_bImpFitStop = 0;
+    c->Fit(dc);
+    const float seriesError = c->m_fError;
+    auto rewireAs = [this](const CImpCircuit& x) {
+        std::memcpy(c->m_elements, x.m_elements, sizeof c->m_elements);
+        std::memcpy(c->m_wires, x.m_wires, sizeof c->m_wires);
+        c->m_nWireCount = x.m_nWireCount;
+    };
+
+    CImpCircuit parallel;
+    build(parallel, true);
+    rewireAs(parallel);
+    g_bImpFitStop = 0;
+    c->Fit(dc);
+    g_bImpFitStop = 0;
+    parallel.Fit(dc);
+    EXPECT_NE(c->m_fError, seriesError);
+    EXPECT_EQ(std::memcmp(&c->m_fError, &parallel.m_fError, 4), 0) << c->m_fError << " " << parallel.m_fError;
+    for (int k = 3; k <= 5; ++k)
+        EXPECT_EQ(std::memcmp(c->m_elements[k].param, parallel.m_elements[k].param, 3 * sizeof(float)), 0) << k;
+
+    // Back to the series wiring, evaluated outside a fit.
+    CImpCircuit series;
+    build(series, false);
+    rewireAs(series);
+    c->SimulateAll();
+    series.SimulateAll();
+    EXPECT_EQ(std::memcmp(c->m_simRe, series.m_simRe, 40 * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(c->m_simIm, series.m_simIm, 40 * sizeof(float)), 0);
 }

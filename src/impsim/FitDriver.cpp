@@ -132,6 +132,17 @@ void CImpCircuit::Fit(DrawContext& dc) {
         m_cache->Begin(first, std::min(m_nEndPoint, kFitSize) - first);
         return m_cache.get();
     }()};
+    // The wiring is checked here, once; the fit's evaluations then take it as it is.
+    struct WiringHeld {
+        CImpCircuit& c;
+        bool was;
+        explicit WiringHeld(CImpCircuit& circuit) : c(circuit), was(circuit.m_bWiringHeld) {
+            const bool model = c.m_nModel == 1 || (c.m_nModel >= 3 && c.m_nModel <= 10);
+            if (!model && c.CheckPlanWiring()) c.m_cache->Clear();
+            c.m_bWiringHeld = true;
+        }
+        ~WiringHeld() { c.m_bWiringHeld = was; }
+    } wiringHeld{*this};
     m_bPoorFit = 0;
     if (m_nModel == 2) {
         FitModel2();

@@ -180,6 +180,10 @@ public:
     void ReduceCircuit();
     // Drops the reduction's plan when the wiring differs from the one it was made for; true then.
     bool CheckPlanWiring();
+    // Set while a fit runs: its wiring was checked when it began, and nothing may change the
+    // links until it ends (edits are refused while a fit is on the stack), so its evaluations
+    // do not compare them again.
+    bool m_bWiringHeld = false;
     void ReduceAtPoint();  // ReduceCircuit with the wiring already checked
     bool ReplayPlan();
     // The plan replayed step by step over points j0 .. count - 1 of a block whose element

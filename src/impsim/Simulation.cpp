@@ -58,7 +58,7 @@ void CImpCircuit::SimulateAll() {
     if (end <= first) return;
     ++m_nSimulations;
     const bool model = m_nModel == 1 || (m_nModel >= 3 && m_nModel <= 10);
-    if (!model && CheckPlanWiring() && m_cache) m_cache->Clear();
+    if (!model && !m_bWiringHeld && CheckPlanWiring() && m_cache) m_cache->Clear();
     SimulationCache* cache = m_cache && m_cache->Active(first, end) ? m_cache.get() : nullptr;
     const int last = std::min(m_nElementCount, kMaxRecords - 1);
     SimulationCache::Key key;
