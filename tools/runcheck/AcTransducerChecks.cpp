@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "AcTransducerChecks.h"
-#include "VariantStreams.h"
+#include "AcTransducerStreams.h"
 
 namespace runcheck {
 
