@@ -43,15 +43,17 @@ std::function<void(CEcDoc&, int)>& PacCurveCommand() {
 
 void DocCvSimSettings::OnSimCvsimulate() {
     CEcDoc& doc = DocOf(*this);
+    DocDataSet& set = DataSetOf(doc);
     if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
-    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::ProbeApproach || DataSetOf(doc).m_setup.TechniqueId == TechniqueId::ProbeScan) {
+    if (set.m_setup.TechniqueId == TechniqueId::ProbeApproach ||
+        set.m_setup.TechniqueId == TechniqueId::ProbeScan) {
         if (PacCurveCommand()) PacCurveCommand()(doc, 0);
         return;
     }
-    DataSetOf(doc).m_fitError = 1e38f;
-    DataSetOf(doc).m_fitResult = 0;
+    set.m_fitError = 1e38f;
+    set.m_fitResult = 0;
     CSimDlg dlg;
-    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance) return;
+    if (set.m_setup.TechniqueId == TechniqueId::Impedance) return;
     FillSimDialog(doc, dlg);
     dlg.m_mechanismWork = m_strMechanism;
     int ready = dlg.ParseMechanism() && dlg.CheckKinetics();

@@ -249,7 +249,9 @@ void DocAnalysis::OnAnalysisTimedependence() {
     const bool current = dlg.m_iReportType != 0;
     DataSetOf(doc).m_strHeader = dlg.m_strHeader;
     DataSetOf(doc).m_strGraphCaption1 = "Time", DataSetOf(doc).m_strGraphCaption2 = "sec";
-    DataSetOf(doc).m_strGraphCaption3 = !dlg.m_strYTitle.empty() ? dlg.m_strYTitle : current ? "Peak Current" : "Concentration";
+    DataSetOf(doc).m_strGraphCaption3 = !dlg.m_strYTitle.empty() ? dlg.m_strYTitle
+                                        : current                ? "Peak Current"
+                                                                 : "Concentration";
     if (!dlg.m_strYUnit.empty()) DataSetOf(doc).m_strGraphCaption4 = dlg.m_strYUnit;
     else if (current) DataSetOf(doc).m_strGraphCaption4 = "A";
     DataSetOf(doc).m_data.PointCount = n;

@@ -132,7 +132,8 @@ int CEcView::Is3DPlotLive() const { return m_pZplot && m_pZplot->IsEnabled(); }
 
 void CEcView::UpdateZplot() {
     m_pZplot->Attach(m_pDoc);
-    if (m_pZplot->IsEnabled() != PlotStateOf(*m_pDoc).m_b3DPlot) m_pZplot->SetEnabled(PlotStateOf(*m_pDoc).m_b3DPlot);
+    if (m_pZplot->IsEnabled() != PlotStateOf(*m_pDoc).m_b3DPlot)
+        m_pZplot->SetEnabled(PlotStateOf(*m_pDoc).m_b3DPlot);
     if (m_pZplot->IsEnabled()) m_pZplot->SyncWithDoc();
 }
 
@@ -161,9 +162,11 @@ void CEcView::SetGridLayout(int n) {
 namespace {
 
 bool UserChoiceOnly(const CEcDoc& doc) {
-    return DataSetOf(doc).m_setup.ProcFourierSpectrum || PlotStateOf(doc).m_bXYPlot || PlotStateOf(doc).m_bCalibrationShown ||
-           PlotStateOf(doc).m_bStdAdditionShown || PlotStateOf(doc).m_bTimeDependenceShown || PlotStateOf(doc).m_bPeakParamPlot ||
-           PlotStateOf(doc).m_bSemilogPlot;
+    const DocPlotState& plot = PlotStateOf(doc);
+    return DataSetOf(doc).m_setup.ProcFourierSpectrum || plot.m_bXYPlot ||
+           plot.m_bCalibrationShown || plot.m_bStdAdditionShown ||
+           plot.m_bTimeDependenceShown || plot.m_bPeakParamPlot ||
+           plot.m_bSemilogPlot;
 }
 
 }  // namespace
@@ -220,7 +223,8 @@ int YAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
             TechniqueId::ZProbe, TechniqueId::AcAmperometry}.Has(id))
         return user;
     if (id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) {
-        if (DataSetOf(doc).m_setup.SourceSimulation || DataSetOf(doc).m_setup.SourceFit) return user;
+        if (DataSetOf(doc).m_setup.SourceSimulation || DataSetOf(doc).m_setup.SourceFit)
+            return user;
         return conv;
     }
     return conv;
@@ -248,7 +252,9 @@ int CEcView::FillImpPlot3D() {
     CImpPlot3D& plot = *m_impPlot3D;
     const long N = DataSetOf(doc).m_data.PointCount;
     plot.m_nCurves = 0;
-    if (N <= 0 || 2 * N > DataSetOf(doc).m_nCapacity || !DataSetOf(doc).m_pAcqX || !DataSetOf(doc).m_pAcqY) return 0;
+    if (N <= 0 || 2 * N > DataSetOf(doc).m_nCapacity || !DataSetOf(doc).m_pAcqX ||
+        !DataSetOf(doc).m_pAcqY)
+        return 0;
     const float* X = DataSetOf(doc).m_pAcqX.get();
     const float* Y = DataSetOf(doc).m_pAcqY.get();
     if (X[0] == X[N / 4]) return 0;  // no frequency sweep

@@ -77,7 +77,9 @@ void CEcView::DrawHeaderLines(DrawContext& dc) {
     if (batch) {
         tech = m_pPrintRecord ? m_pPrintRecord->m_file.m_strTechShortName
                               : DataSetOf(doc).m_strDataTechShortName;
-        file = FileTitle(!PlotStateOf(doc).m_batchFileName.empty() ? PlotStateOf(doc).m_batchFileName : FileNamesOf(doc).m_strWorkPath);
+        file =
+            FileTitle(!PlotStateOf(doc).m_batchFileName.empty() ? PlotStateOf(doc).m_batchFileName
+                                                                : FileNamesOf(doc).m_strWorkPath);
     }
     m_szLine = ViewTexts::kTechPrefix + tech;
     DrawParameterLine(dc);
@@ -160,7 +162,8 @@ void CEcView::DrawProcessingHistory(DrawContext& dc) {
     }
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    dc.TextOut(150, 200, m_pPrintRecord ? m_pPrintRecord->m_file.m_strNote : DataSetOf(doc).m_strDataNote);
+    dc.TextOut(150, 200,
+               m_pPrintRecord ? m_pPrintRecord->m_file.m_strNote : DataSetOf(doc).m_strDataNote);
     dc.SelectFont(before);
 }
 

@@ -233,15 +233,16 @@ int CEcView::PresentPlot(Paint& p) {
             // CV fit curve: the fitted current lies behind the measured one.
             if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Cv &&
                 (DataSetOf(doc).m_setup.SourceFit ||
-                 (!fit.m_bLiveDisplay && PlotStateOf(doc).m_bCvFitResult && PlotStateOf(doc).m_fCvFitError >= 0 &&
-                  PlotStateOf(doc).m_fCvFitError < 1e38f))) {
+                 (!fit.m_bLiveDisplay && PlotStateOf(doc).m_bCvFitResult &&
+                  PlotStateOf(doc).m_fCvFitError >= 0 && PlotStateOf(doc).m_fCvFitError < 1e38f))) {
                 const long M = DataSetOf(doc).m_setup.PointCount;
                 if (M > 0 && 2 * M <= stored) {
                     PointDrawMode = 1;
                     g.PlotPoint(dc, X[0], Y[M]);
                     PointDrawMode = 2;
                     for (long i = M; i < 2 * M; i += p.step) g.PlotPoint(dc, X[i - M], Y[i]);
-                    if (!(PlotStateOf(doc).m_bZoomMode && PlotStateOf(doc).m_bZoomed && !m_nMouseState[3]) &&
+                    if (!(PlotStateOf(doc).m_bZoomMode && PlotStateOf(doc).m_bZoomed &&
+                          !m_nMouseState[3]) &&
                         TheViewHooks().drawCvFitWindow)
                         TheViewHooks().drawCvFitWindow(doc, dc);
                     PointDrawMode = 0;
@@ -252,13 +253,15 @@ int CEcView::PresentPlot(Paint& p) {
         // Result notes and Tafel lines.
         if ((IsAnalysisPlot(doc) && PlotStateOf(doc).m_bXYPlotFit) ||
             (PlotStateOf(doc).m_bPeakParamPlot && PlotStateOf(doc).m_bPeakParamLinearFit) ||
-            (PlotStateOf(doc).m_bSemilogPlot && PlotStateOf(doc).m_bSemilogFit) || PlotStateOf(doc).m_bSpecialPlot)
+            (PlotStateOf(doc).m_bSemilogPlot && PlotStateOf(doc).m_bSemilogFit) ||
+            PlotStateOf(doc).m_bSpecialPlot)
             DrawResultNotes(dc);
-        if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Tafel && AnalysisOf(doc).m_bCorrosionResults &&
-            DataSetOf(doc).m_pAcqX) {
+        if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Tafel &&
+            AnalysisOf(doc).m_bCorrosionResults && DataSetOf(doc).m_pAcqX) {
             const int* idx = AnalysisOf(doc).m_nCorrIndex;
             bool inRange = true;
-            for (int k = 0; k < 5; ++k) inRange = inRange && idx[k] >= 0 && idx[k] < DataSetOf(doc).m_nCapacity;
+            for (int k = 0; k < 5; ++k)
+                inRange = inRange && idx[k] >= 0 && idx[k] < DataSetOf(doc).m_nCapacity;
             if (inRange) {
                 const float* A = DataSetOf(doc).m_pAcqX.get();
                 const float e0 = A[idx[4]];
@@ -314,7 +317,8 @@ int CEcView::PresentPlot(Paint& p) {
         m_fLineIndex += 1;
     }
     if (m_bResultOption && !PanelsBlocked(doc)) DrawResultPanelIfEnabled(dc);
-    if (PlotStateOf(doc).m_bShowInsertedTexts && DataSetOf(doc).m_nAnnotationCount > 0) DrawInsertedTexts(dc);
+    if (PlotStateOf(doc).m_bShowInsertedTexts && DataSetOf(doc).m_nAnnotationCount > 0)
+        DrawInsertedTexts(dc);
     if (m_bPrinting) DrawProcessingHistory(dc);
     CurrentUi().SetCursor(CursorKind::Arrow);
     return 1;

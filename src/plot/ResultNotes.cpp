@@ -155,18 +155,19 @@ void ThroughOrigin(const float* x, const float* y, long n, float& slope, float& 
 
 // The rotating-disk report of a Levich (3) or Koutecky-Levich (4) plot.
 void RotatingDiskReport(CEcView& view, TextColumn& col, const CEcDoc& doc, int type) {
+    const DocAnalysis& analysis = AnalysisOf(doc);
     const float F = 96485.0f;
     const float pi = 3.1415925f;
-    const float dmm = AnalysisOf(doc).m_fPeakParamDiameter;
+    const float dmm = analysis.m_fPeakParamDiameter;
     float A = pi * (dmm / 2 / 10) * (dmm / 2 / 10);
-    float C = AnalysisOf(doc).m_fPeakParamConcentration / 1000;
-    float nu = AnalysisOf(doc).m_fPeakParamViscosity;
-    float n = AnalysisOf(doc).m_fPeakParamElectrons;
-    float D = AnalysisOf(doc).m_fPeakParamDiffusion;
+    float C = analysis.m_fPeakParamConcentration / 1000;
+    float nu = analysis.m_fPeakParamViscosity;
+    float n = analysis.m_fPeakParamElectrons;
+    float D = analysis.m_fPeakParamDiffusion;
     const float S = view.m_fSlope;
     const float d23 = std::pow(D, 0.666666f);
     const float nu16 = std::pow(nu, -0.1666666f);
-    const int param = AnalysisOf(doc).m_iPeakParamReportParam;
+    const int param = analysis.m_iPeakParamReportParam;
     if (type == 3) {
         view.m_fLineIndex += 2.5f;
         switch (param) {
@@ -234,8 +235,10 @@ void CEcView::DrawResultNotes(DrawContext& dc) {
     // The Peak Parameters Plot options describe the plot that dialog made: its kind as
     // made (the dialog's setting may have changed since without a new plot), and nothing
     // of it for the lines of the other analysis plots.
-    const int type = PlotStateOf(doc).m_bPeakParamPlot ? PlotStateOf(doc).m_iPeakParamPlotShown : -1;
-    const bool throughOrigin = AnalysisOf(doc).m_bPeakParamZeroIntercept && type != 2 && type >= 0 && type <= 4;
+    const int type =
+        PlotStateOf(doc).m_bPeakParamPlot ? PlotStateOf(doc).m_iPeakParamPlotShown : -1;
+    const bool throughOrigin =
+        AnalysisOf(doc).m_bPeakParamZeroIntercept && type != 2 && type >= 0 && type <= 4;
 
     // The straight line.
     if (PlotStateOf(doc).m_bStdAdditionShown) {
@@ -272,10 +275,13 @@ void CEcView::DrawResultNotes(DrawContext& dc) {
         col.Note(Format(ViewTexts::kIntercept, FormatAuto(m_fIntercept).c_str()));
     col.Note(Format(ViewTexts::kCorrelation, double(m_fCorrelation)), 1.5f);
     if (PlotStateOf(doc).m_bCalibrationShown && AnalysisOf(doc).m_fConcentrationResult != 0)
-        col.Note(Format(ViewTexts::kConcentration, FormatAuto(AnalysisOf(doc).m_fConcentrationResult).c_str()),
+        col.Note(Format(ViewTexts::kConcentration,
+                        FormatAuto(AnalysisOf(doc).m_fConcentrationResult).c_str()),
                  1.5f);
     if (PlotStateOf(doc).m_bStdAdditionShown)
-        col.Note(Format(ViewTexts::kConcentration, FormatAuto(AnalysisOf(doc).m_fConcentrationResult).c_str()),
+        col.Note(Format(ViewTexts::kConcentration,
+                        FormatAuto(AnalysisOf(doc).m_fConcentrationResult).c_str()),
                  1.5f);
-    if (AnalysisOf(doc).m_bPeakParamReport && (type == 3 || type == 4)) RotatingDiskReport(*this, col, doc, type);
+    if (AnalysisOf(doc).m_bPeakParamReport && (type == 3 || type == 4))
+        RotatingDiskReport(*this, col, doc, type);
 }

@@ -89,8 +89,9 @@ bool ByTime(const EcParamBlock& d) {
 }
 
 bool CvFitShown(const CEcDoc& doc) {
-    return DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Cv && PlotStateOf(doc).m_bCvFitResult &&
-           PlotStateOf(doc).m_fCvFitError >= 0 && PlotStateOf(doc).m_fCvFitError < 1e38f;
+    const DocPlotState& plot = PlotStateOf(doc);
+    return DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Cv && plot.m_bCvFitResult &&
+           plot.m_fCvFitError >= 0 && plot.m_fCvFitError < 1e38f;
 }
 
 void PeakMarkers(PanelPass& p, int shape) {

@@ -53,7 +53,8 @@ void CEcView::RefreshProbePlot() {
     src.scanKind = set.scanKind;
     src.dataFile = DataSetOf(doc).GetPathName();
     const int header = m_bPrinting ? g_bPrintHeader : g_bShowHeader;
-    if (header && !DataSetOf(doc).m_strDataHeader.empty()) src.title = DataSetOf(doc).m_strDataHeader;
+    if (header && !DataSetOf(doc).m_strDataHeader.empty())
+        src.title = DataSetOf(doc).m_strDataHeader;
     src.valueTitle = ValueTitle(s.ControlMode, set.scanKind, set.impedanceQuantity);
     src.step = s.IncrDist;
     // The plot holds 200 points an axis: a longer scan is cut to that, here as in the plot.

@@ -120,22 +120,29 @@ void RunPacCurveCommand(CEcDoc& doc, int fit)
     if (fit) {
         const int n = s.PointCount;
         if (n < 3 || 2 * n > DataSetOf(doc).Capacity()) return;
-        const PacFitResult r = FitPacCurve(x, y, n, ProbeStateOf(doc).m_fPacTipRadius, ProbeStateOf(doc).m_iPacSubstrate, ProbeStateOf(doc).m_fPacTipRg);
+        const PacFitResult r =
+            FitPacCurve(x, y, n, ProbeStateOf(doc).m_fPacTipRadius,
+                        ProbeStateOf(doc).m_iPacSubstrate, ProbeStateOf(doc).m_fPacTipRg);
         if (!r.ok) return;
         ProbeStateOf(doc).m_fPacCurrentInf = float(r.currentInf);
         ProbeStateOf(doc).m_fPacOffset = float(r.contactZ);
         // The fitted curve at the measured distances, behind the data.
         for (int k = 0; k < n; ++k) {
-            const double L = std::max((r.contactZ - x[k]) / ProbeStateOf(doc).m_fPacTipRadius, 0.01);
+            const double L =
+                std::max((r.contactZ - x[k]) / ProbeStateOf(doc).m_fPacTipRadius, 0.01);
             x[n + k] = x[k];
-            y[n + k] = float(r.currentInf * Curve(ProbeStateOf(doc).m_iPacSubstrate, L, ProbeStateOf(doc).m_fPacTipRg));
+            y[n + k] = float(r.currentInf * Curve(ProbeStateOf(doc).m_iPacSubstrate, L,
+                                                  ProbeStateOf(doc).m_fPacTipRg));
         }
         s.SourceFit = 1;
     } else {
-        const PacCurve c = TheoreticalPacCurve(ProbeStateOf(doc).m_iPacSubstrate, ProbeStateOf(doc).m_fPacTipRg);
+        const PacCurve c =
+            TheoreticalPacCurve(ProbeStateOf(doc).m_iPacSubstrate, ProbeStateOf(doc).m_fPacTipRg);
         const int n = std::min(int(c.x.size()), DataSetOf(doc).Capacity());
-        const double xs = ProbeStateOf(doc).m_bPacDimensionless ? 1.0 : ProbeStateOf(doc).m_fPacTipRadius;
-        const double ys = ProbeStateOf(doc).m_bPacDimensionless ? 1.0 : ProbeStateOf(doc).m_fPacCurrentInf;
+        const double xs =
+            ProbeStateOf(doc).m_bPacDimensionless ? 1.0 : ProbeStateOf(doc).m_fPacTipRadius;
+        const double ys =
+            ProbeStateOf(doc).m_bPacDimensionless ? 1.0 : ProbeStateOf(doc).m_fPacCurrentInf;
         DataSetOf(doc).StampNewDataSet();
         for (int k = 0; k < n; ++k) {
             x[k] = float(c.x[size_t(k)] * xs);

@@ -75,7 +75,8 @@ TEST_F(ManualResultsTest, LineFitOnExactlyLinearPoints) {
     // Chronoamperometry, one step of 300 points: i = 1 uA + 2 uA/s t.
     CEcDoc& d = SweepDoc(4, 300, [](int i) { return 0.0025f * float(i); },
                          [](int i) { return 1e-6f + 2e-6f * 0.0025f * float(i); });
-    DataSetOf(d).m_data.RunCountWord = 300, DataSetOf(d).m_data.InitPN = 0, DataSetOf(d).m_data.SweepSegments = 1;
+    DataSetOf(d).m_data.RunCountWord = 300, DataSetOf(d).m_data.InitPN = 0,
+    DataSetOf(d).m_data.SweepSegments = 1;
     Show(d);
     PlotStateOf(d).m_nManualResultsMode = 1;
     UnitPage(0, 0.75f, 0, 3e-6f);
@@ -111,7 +112,8 @@ TEST_F(ManualResultsTest, TooFewPointsAndWrongSelectionsAreReported) {
         CEcDoc& d = SweepDoc(c.technique, 751, [](int i) { return 0.001f * float(i); },
                              [](int) { return 1e-7f; });
         DataSetOf(d).m_data.PeakShape = c.shape;
-        DataSetOf(d).m_data.RunCountWord = 751, DataSetOf(d).m_data.InitPN = 0, DataSetOf(d).m_data.SweepSegments = 1;
+        DataSetOf(d).m_data.RunCountWord = 751, DataSetOf(d).m_data.InitPN = 0,
+        DataSetOf(d).m_data.SweepSegments = 1;
         Show(d);
         PlotStateOf(d).m_nManualResultsMode = 1;
         UnitPage(0, 0.75f, -7.5e-7f, 7.5e-7f);
@@ -288,11 +290,13 @@ TEST_F(ManualResultsTest, LinearBaselineCorrectionFromTheMenuMarksTheDataUnsaved
     EXPECT_NE(frame.statusPanes[0].find("drag the baseline"), std::string::npos);
     surface->RenderPass();
     UnitPage();
-    const int first = DataSetOf(d).m_data.DisplayFirstPoint, end = DataSetOf(d).m_data.DisplayLastPoint;
+    const int first = DataSetOf(d).m_data.DisplayFirstPoint,
+              end = DataSetOf(d).m_data.DisplayLastPoint;
     ASSERT_GT(end - first, 40);
     const float level = cv->m_fYMin + 0.25f * (cv->m_fYMax - cv->m_fYMin);
     const float before = DataSetOf(d).m_pAcqY[size_t(first + 20)];
-    Drag(At(DataSetOf(d).m_pDataX[size_t(first + 10)], level), At(DataSetOf(d).m_pDataX[size_t(end - 10)], level));
+    Drag(At(DataSetOf(d).m_pDataX[size_t(first + 10)], level),
+         At(DataSetOf(d).m_pDataX[size_t(end - 10)], level));
     EXPECT_EQ(PlotStateOf(d).m_nMarkState1, 0);
     EXPECT_EQ(frame.statusPanes[0], "");
     EXPECT_NEAR(DataSetOf(d).m_pAcqY[size_t(first + 20)], before - level, 0.02f * std::fabs(level));

@@ -81,7 +81,8 @@ TEST_F(ReadoutTest, CursorLockSnapsFromTheThirdMove) {
     EXPECT_EQ(InvertedLinesSince(mark), 2u);  // the two arms
     // The crosshair stands on a data point of the displayed range.
     bool onPoint = false;
-    for (int i = DataSetOf(d).m_data.DisplayFirstPoint; i < DataSetOf(d).m_data.DisplayLastPoint; ++i)
+    for (int i = DataSetOf(d).m_data.DisplayFirstPoint; i < DataSetOf(d).m_data.DisplayLastPoint;
+         ++i)
         onPoint = onPoint || (cv->m_ptLast.x == cv->DataToLogicalX(DataSetOf(d).m_pDataX[i]) &&
                               cv->m_ptLast.y == cv->DataToLogicalY(DataSetOf(d).m_pDataY[i]));
     EXPECT_TRUE(onPoint);
@@ -121,7 +122,8 @@ TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
         DataSetOf(d).m_data.TechniqueId = c.technique;
         DataSetOf(d).m_data.SegmentSelect = c.kind;
         DataSetOf(d).m_data.ChannelDisplay = c.kind;
-        DataSetOf(d).m_data.AuxInputOn = DataSetOf(d).m_data.QcmOn = DataSetOf(d).m_data.SecondChannelData = 0;
+        DataSetOf(d).m_data.AuxInputOn = DataSetOf(d).m_data.QcmOn =
+            DataSetOf(d).m_data.SecondChannelData = 0;
         ReadoutPoint p;
         p.x = c.x, p.y = c.y, p.panel = c.panel;
         EXPECT_EQ(ReadoutText(*cv, d, p), c.text) << c.technique << "/" << c.kind;
@@ -133,7 +135,8 @@ TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 12.5f, 0, 0, false}), "E=0.2500V  dF=12.50Hz  ");
     DataSetOf(d).m_data.QcmOn = 0;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 0.5f, 0, 0, false}), "E=0.2500V  V=0.5000V  ");
-    DataSetOf(d).m_data.TechniqueId = 14, DataSetOf(d).m_data.SegmentSelect = 0, DataSetOf(d).m_data.AuxInputOn = 0;
+    DataSetOf(d).m_data.TechniqueId = 14, DataSetOf(d).m_data.SegmentSelect = 0,
+    DataSetOf(d).m_data.AuxInputOn = 0;
     g_bCursorLock = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 1000.0f, 0, true}),
               "Freq=1.000e+003  Z\"=9.900e+1  Z'=1.500e+2  ");

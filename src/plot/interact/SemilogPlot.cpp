@@ -36,9 +36,11 @@ void DocAnalysis::OnGraphicsSemilogplot() {
     CEcDoc& doc = DocOf(*this);
     if (RunStateOf(doc).GraphicsBlocked()) return;
     CSemilog dlg;
-    dlg.m_bFit = PlotStateOf(doc).m_bSemilogFit, dlg.m_fFrom = m_fSemilogEFrom, dlg.m_fTo = m_fSemilogETo;
+    dlg.m_bFit = PlotStateOf(doc).m_bSemilogFit, dlg.m_fFrom = m_fSemilogEFrom,
+    dlg.m_fTo = m_fSemilogETo;
     if (dlg.DoModal() != IDOK) return;
-    PlotStateOf(doc).m_bSemilogFit = dlg.m_bFit, m_fSemilogEFrom = dlg.m_fFrom, m_fSemilogETo = dlg.m_fTo;
+    PlotStateOf(doc).m_bSemilogFit = dlg.m_bFit, m_fSemilogEFrom = dlg.m_fFrom,
+    m_fSemilogETo = dlg.m_fTo;
     if (m_fSemilogEFrom == m_fSemilogETo) {
         RunStateOf(doc).ShowError(kErrZeroWindow);
         return;
@@ -47,7 +49,8 @@ void DocAnalysis::OnGraphicsSemilogplot() {
     const float hi = std::max(m_fSemilogEFrom, m_fSemilogETo);
     m_fFoundPeakCurrent = 0;
 
-    const long n = std::clamp<long>(DataSetOf(doc).m_setup.PointCount, 0, DataSetOf(doc).Capacity());
+    const long n =
+        std::clamp<long>(DataSetOf(doc).m_setup.PointCount, 0, DataSetOf(doc).Capacity());
     const float* E = DataSetOf(doc).m_pAcqX.get();
     const float* I = DataSetOf(doc).m_pAcqY.get();
     CDataProc proc(std::max(n, 1L));

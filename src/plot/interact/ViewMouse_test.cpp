@@ -94,7 +94,8 @@ TEST_F(ViewMouseTest, AxisDragRescalesByTheZoneTable) {
             EXPECT_EQ(PlotStateOf(d).m_bZoomed, 1);
         }
     }
-    EXPECT_EQ(DataSetOf(d).m_data.MarkerWord1 + DataSetOf(d).m_data.MarkerWord3, 0);  // divisions back to automatic
+    EXPECT_EQ(DataSetOf(d).m_data.MarkerWord1 + DataSetOf(d).m_data.MarkerWord3,
+              0);  // divisions back to automatic
 }
 
 TEST_F(ViewMouseTest, AxisDragsThatWouldBreakTheRangeChangeNothing) {
@@ -216,7 +217,8 @@ TEST_F(ViewMouseTest, ImpedanceModifyWritesTenToThePowerNegatedForTheImaginaryPa
     ProcSettingsOf(d).m_nModifyChoice = 1;
     DataSetOf(d).m_data.SegmentSelect = 51;
     DataSetOf(d).m_data.DisplayFirstPoint = 10, DataSetOf(d).m_data.DisplayLastPoint = 20;
-    for (int i = 0; i < 10; ++i) DataSetOf(d).m_pDataX[10 + i] = float(i), DataSetOf(d).m_pDataY[10 + i] = 2.0f;
+    for (int i = 0; i < 10; ++i)
+        DataSetOf(d).m_pDataX[10 + i] = float(i), DataSetOf(d).m_pDataY[10 + i] = 2.0f;
     Show(d);
     PlotStateOf(d).m_nDisplayMode = 0;
     DataSetOf(d).m_data.SegmentSelect = 51;

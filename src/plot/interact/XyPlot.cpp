@@ -43,7 +43,8 @@ void DocAnalysis::OnGraphicsXyplot() {
 
     const std::vector<float>& X = dlg.m_x;
     const std::vector<float>& Y = dlg.m_y;
-    const int n = int(std::min({X.size(), Y.size(), size_t(std::max(DataSetOf(doc).Capacity(), 0))}));
+    const int n =
+        int(std::min({X.size(), Y.size(), size_t(std::max(DataSetOf(doc).Capacity(), 0))}));
     if (n < 1) return;
     if (std::all_of(X.begin(), X.begin() + n, [&](float x) { return x == X[0]; })) {
         RunStateOf(doc).ShowError(kErrXEqual);
@@ -67,8 +68,10 @@ void DocAnalysis::OnGraphicsXyplot() {
     std::copy(X.begin(), X.begin() + n, DataSetOf(doc).m_pDataX.get());
     std::copy(Y.begin(), Y.begin() + n, DataSetOf(doc).m_pDataY.get());
     DataSetOf(doc).m_strHeader = m_strXYHeader;
-    DataSetOf(doc).m_strGraphCaption1 = m_strXYXTitle, DataSetOf(doc).m_strGraphCaption2 = m_strXYXUnit;
-    DataSetOf(doc).m_strGraphCaption3 = m_strXYYTitle, DataSetOf(doc).m_strGraphCaption4 = m_strXYYUnit;
+    DataSetOf(doc).m_strGraphCaption1 = m_strXYXTitle,
+    DataSetOf(doc).m_strGraphCaption2 = m_strXYXUnit;
+    DataSetOf(doc).m_strGraphCaption3 = m_strXYYTitle,
+    DataSetOf(doc).m_strGraphCaption4 = m_strXYYUnit;
     DataSetOf(doc).m_data.PointCount = n;
     DataSetOf(doc).m_data.DisplayFirstPoint = 0;
     DataSetOf(doc).m_data.DisplayLastPoint = n;
