@@ -119,30 +119,29 @@ float Significant(double v) { return std::fabs(v) < 1e-5 ? 0.0f : float(v); }
 
 // The engine's result becomes the document's values and the data set's second curve.
 void StoreFitResult(CEcDoc& doc, const CCvFitEngine& fit, long n) {
+    DocDataSet& set = DataSetOf(doc);
+    DocCvSimSettings& simSettings = CvSimSettingsOf(doc);
     PlotStateOf(doc).m_nDisplayMode = 0;
-    DataSetOf(doc).m_setup.SourceFit = DataSetOf(doc).m_data.SourceFit = 1;
-    DataSetOf(doc).m_fitError = DataSetOf(doc).m_cvFitError = float(fit.m_bestError);
+    set.m_setup.SourceFit = set.m_data.SourceFit = 1;
+    set.m_fitError = set.m_cvFitError = float(fit.m_bestError);
     const int R = std::clamp(fit.m_nReactions, 0, 13);
-    std::copy_n(fit.m_reactionText, 8 * R, CvSimSettingsOf(doc).m_nSimMatrix);
+    std::copy_n(fit.m_reactionText, 8 * R, simSettings.m_nSimMatrix);
     const int determined = std::clamp(fit.m_nDetermined, 0, 13);
     for (int j = 1; j <= R; ++j) {
         // The stored tables list reaction j at j - 1; the simulator's tables at j.
-        DataSetOf(doc).m_fitKfKo[j - 1] = CvSimSettingsOf(doc).m_fSimTableA[j] =
-            Significant(fit.m_kfKo[j]);
+        set.m_fitKfKo[j - 1] = simSettings.m_fSimTableA[j] = Significant(fit.m_kfKo[j]);
         const int* list = fit.m_determined + 1;
         const bool isDetermined = std::find(list, list + determined, j) != list + determined;
-        DataSetOf(doc).m_fitKbEo[j - 1] = CvSimSettingsOf(doc).m_fSimTableB[j] =
+        set.m_fitKbEo[j - 1] = simSettings.m_fSimTableB[j] =
             isDetermined ? 1e-8f : Significant(fit.m_kbEo[j]);
         if (fit.m_kind[j] == 1 || fit.m_kind[j] == 2)
-            DataSetOf(doc).m_fitAlpha[j - 1] = CvSimSettingsOf(doc).m_fSimTableC[j] =
-                float(fit.m_alpha[j]);
+            set.m_fitAlpha[j - 1] = simSettings.m_fSimTableC[j] = float(fit.m_alpha[j]);
     }
-    DataSetOf(doc).m_fitCapacitance = CvSimSettingsOf(doc).m_fSimCapacitance =
-        float(fit.m_capacitance);
-    float* AX = DataSetOf(doc).m_pAcqX.get();
-    float* AY = DataSetOf(doc).m_pAcqY.get();
-    float* DX = DataSetOf(doc).m_pDataX.get();
-    float* DY = DataSetOf(doc).m_pDataY.get();
+    set.m_fitCapacitance = simSettings.m_fSimCapacitance = float(fit.m_capacitance);
+    float* AX = set.m_pAcqX.get();
+    float* AY = set.m_pAcqY.get();
+    float* DX = set.m_pDataX.get();
+    float* DY = set.m_pDataY.get();
     for (long i = 0; i < n; ++i) {
         const float sim = size_t(i) < fit.m_simulated.size() ? fit.m_simulated[size_t(i)] : 0.0f;
         DX[n + i] = AX[n + i] = AX[i];

@@ -19,16 +19,17 @@
 
 void DocCvSimSettings::OnSimMechanism() {
     CEcDoc& doc = DocOf(*this);
+    DocPlotState& plotState = PlotStateOf(doc);
     const int on = DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance ? 1 : 0;
-    PlotStateOf(doc).m_nSimToolbarMode = on;
+    plotState.m_nSimToolbarMode = on;
     g_bSimulationMode = on;
     g_bCircuitEditMode = on;
     if (on) {
         // The circuit editor takes the page: the 3-D plot goes, and its sources with it.
-        PlotStateOf(doc).m_b3DPlot = 0;
-        if (PlotStateOf(doc).m_bVtkSourceMade) {
-            PlotStateOf(doc).ReleaseZplotSource();
-            PlotStateOf(doc).m_bVtkSourceMade = 0;
+        plotState.m_b3DPlot = 0;
+        if (plotState.m_bVtkSourceMade) {
+            plotState.ReleaseZplotSource();
+            plotState.m_bVtkSourceMade = 0;
         }
     }
     if (FrameLink* frame = CurrentDocHost().Frame())

@@ -43,22 +43,15 @@ void FillSimDialog(const CEcDoc& doc, CSimDlg& dlg) {
     dlg.m_distRange = sim.m_distRange;
     dlg.m_delayLoop = WholeMicroseconds(sim.m_delayLoop);
     dlg.m_mechanism = sim.m_strMechanism;
-    std::copy(std::begin(sim.m_fSimTableA),
-              std::end(sim.m_fSimTableA), dlg.m_kfKo);
-    std::copy(std::begin(sim.m_fSimTableB),
-              std::end(sim.m_fSimTableB), dlg.m_kbEo);
-    std::copy(std::begin(sim.m_fSimTableC),
-              std::end(sim.m_fSimTableC), dlg.m_alpha);
-    std::copy(std::begin(sim.m_fSimTableD),
-              std::end(sim.m_fSimTableD), dlg.m_conc);
-    std::copy(std::begin(sim.m_fSimTableE),
-              std::end(sim.m_fSimTableE), dlg.m_diffCoef);
+    std::copy(std::begin(sim.m_fSimTableA), std::end(sim.m_fSimTableA), dlg.m_kfKo);
+    std::copy(std::begin(sim.m_fSimTableB), std::end(sim.m_fSimTableB), dlg.m_kbEo);
+    std::copy(std::begin(sim.m_fSimTableC), std::end(sim.m_fSimTableC), dlg.m_alpha);
+    std::copy(std::begin(sim.m_fSimTableD), std::end(sim.m_fSimTableD), dlg.m_conc);
+    std::copy(std::begin(sim.m_fSimTableE), std::end(sim.m_fSimTableE), dlg.m_diffCoef);
     dlg.m_nSpecies = sim.m_nSimMechCount1;
     dlg.m_nReactions = sim.m_nSimMechCount2;
-    std::copy(std::begin(sim.m_nSimCodes),
-              std::end(sim.m_nSimCodes), dlg.m_speciesLetter);
-    std::copy(std::begin(sim.m_nSimMatrix),
-              std::end(sim.m_nSimMatrix), dlg.m_reactionText);
+    std::copy(std::begin(sim.m_nSimCodes), std::end(sim.m_nSimCodes), dlg.m_speciesLetter);
+    std::copy(std::begin(sim.m_nSimMatrix), std::end(sim.m_nSimMatrix), dlg.m_reactionText);
     // The document's values belong to the mechanism its tables were last taken from.
     dlg.TakeValueKinds();
 }
@@ -91,8 +84,7 @@ void TakeSimDialogValues(const CSimDlg& dlg, CEcDoc& doc) {
     std::copy(std::begin(dlg.m_kbEo), std::end(dlg.m_kbEo), sim.m_fSimTableB);
     std::copy(std::begin(dlg.m_alpha), std::end(dlg.m_alpha), sim.m_fSimTableC);
     std::copy(std::begin(dlg.m_conc), std::end(dlg.m_conc), sim.m_fSimTableD);
-    std::copy(std::begin(dlg.m_diffCoef), std::end(dlg.m_diffCoef),
-              sim.m_fSimTableE);
+    std::copy(std::begin(dlg.m_diffCoef), std::end(dlg.m_diffCoef), sim.m_fSimTableE);
 }
 
 void TakeSimMechanism(const CSimDlg& dlg, CEcDoc& doc) {
@@ -100,6 +92,5 @@ void TakeSimMechanism(const CSimDlg& dlg, CEcDoc& doc) {
     sim.m_nSimMechCount1 = dlg.m_nSpecies;
     sim.m_nSimMechCount2 = dlg.m_nReactions;
     std::copy_n(dlg.m_speciesLetter, 10, sim.m_nSimCodes);
-    std::copy(std::begin(dlg.m_reactionText), std::end(dlg.m_reactionText),
-              sim.m_nSimMatrix);
+    std::copy(std::begin(dlg.m_reactionText), std::end(dlg.m_reactionText), sim.m_nSimMatrix);
 }

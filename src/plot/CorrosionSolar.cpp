@@ -18,12 +18,11 @@ void CorrosionBlock(PanelPass& p) {
     if (!analysis.m_bCorrosionResults) return;
     // Written with the colour, alignment, mapping and line height the earlier passes left.
     p.view.m_fLineIndex += 1;
-    const float values[9] = {
-        analysis.m_fCathodicTafelSlope,  analysis.m_fAnodicTafelSlope,
-        analysis.m_fCathodicIntercept,   analysis.m_fAnodicIntercept,
-        analysis.m_fLinearPolarizationR, analysis.m_fCorrosionCurrent,
-        analysis.m_fCorrRateMilYear,     analysis.m_fCorrRateAngsMin,
-        analysis.m_fCorrRateGramHour};
+    const float values[9] = {analysis.m_fCathodicTafelSlope,  analysis.m_fAnodicTafelSlope,
+                             analysis.m_fCathodicIntercept,   analysis.m_fAnodicIntercept,
+                             analysis.m_fLinearPolarizationR, analysis.m_fCorrosionCurrent,
+                             analysis.m_fCorrRateMilYear,     analysis.m_fCorrRateAngsMin,
+                             analysis.m_fCorrRateGramHour};
     for (int k = 0; k < 9; ++k)
         if (values[k] != 0) p.col.Note(Format(ViewTexts::kCorrosionLines[k], double(values[k])));
 }

@@ -21,8 +21,8 @@ void CEcView::DrawInsertedTexts(DrawContext& dc) {
     const CEcDoc& doc = *m_pDoc;
     const DocPlotState& plot = PlotStateOf(doc);
     const DocDataSet& set = DataSetOf(doc);
-    if (plot.m_bXYPlot || plot.m_bCalibrationShown ||
-        plot.m_bStdAdditionShown || plot.m_bTimeDependenceShown)
+    if (plot.m_bXYPlot || plot.m_bCalibrationShown || plot.m_bStdAdditionShown ||
+        plot.m_bTimeDependenceShown)
         return;
     LogFont work = g_lfInsertText;
     work.height *= m_nFontScale;

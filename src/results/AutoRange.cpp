@@ -110,9 +110,7 @@ struct Range {
 
 Range Points(const CEcDoc& doc, long first, long end) {
     const DocDataSet& set = DataSetOf(doc);
-    const long stored = set.m_pDataX && set.m_pDataY
-                            ? std::max(set.m_nCapacity, 0)
-                            : 0;
+    const long stored = set.m_pDataX && set.m_pDataY ? std::max(set.m_nCapacity, 0) : 0;
     first = std::clamp(first, 0L, stored);
     end = std::clamp(end, first, stored);
     if (end == first && first < stored) end = first + 1;
@@ -127,8 +125,7 @@ void FitBoth(CEcDoc& doc, EcParamBlock& limits, long first, long end) {
     if (!Disp::XFreeze(limits)) {
         Fit(set.m_pDataX.get(), r.first, r.end, x);
         const int id = Disp::TechniqueId(set.m_setup);
-        if ((id == TechniqueId::Ca || id == TechniqueId::Cc) &&
-            Disp::DisplayForm(set.m_data) == 1)
+        if ((id == TechniqueId::Ca || id == TechniqueId::Cc) && Disp::DisplayForm(set.m_data) == 1)
             *x.min = 0;
     }
     Widen(x, 0.01);

@@ -89,6 +89,5 @@ std::string ZplotInfoText(const CEcDoc& doc) {
     if (PlotStateOf(doc).m_bBatchPrint)
         return ZplotInfoLines(set.m_data, set.m_strDataTechShortName,
                               PlotStateOf(doc).m_batchFileName);
-    return ZplotInfoLines(set.m_data, set.m_strTechShortName,
-                          FileNamesOf(doc).m_strDataName);
+    return ZplotInfoLines(set.m_data, set.m_strTechShortName, FileNamesOf(doc).m_strDataName);
 }

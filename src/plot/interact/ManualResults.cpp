@@ -236,10 +236,8 @@ int CEcView::MeasureManualResult() {
         d.SweepSegments < 1.1f)
         return ShowPlotMessage(2), 0;
     if (end > first) {
-        std::copy(set.m_pDataX.get() + first, set.m_pDataX.get() + end,
-                  fit.m_x.begin());
-        std::copy(set.m_pDataY.get() + first, set.m_pDataY.get() + end,
-                  fit.m_y.begin());
+        std::copy(set.m_pDataX.get() + first, set.m_pDataX.get() + end, fit.m_x.begin());
+        std::copy(set.m_pDataY.get() + first, set.m_pDataY.get() + end, fit.m_y.begin());
     }
     if (!fit.Fit()) {
         m_bCaptured = 0;

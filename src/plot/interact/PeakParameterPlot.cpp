@@ -36,33 +36,35 @@ long NearestTurn(const float* E, long n, float e) {
 }
 
 void LoadDialog(const CEcDoc& d, CIpV& dlg) {
+    const DocAnalysis& analysis = AnalysisOf(d);
     dlg.m_bFit = PlotStateOf(d).m_bPeakParamLinearFit;
-    dlg.m_fEpFrom = AnalysisOf(d).m_fPeakParamEFrom, dlg.m_fEpTo = AnalysisOf(d).m_fPeakParamETo;
+    dlg.m_fEpFrom = analysis.m_fPeakParamEFrom, dlg.m_fEpTo = analysis.m_fPeakParamETo;
     dlg.m_iPlotType = PlotStateOf(d).m_iPeakParamPlotType;
-    dlg.m_bTwoPotential = AnalysisOf(d).m_bTwoPotentialCurrent;
-    dlg.m_fConcentration = AnalysisOf(d).m_fPeakParamConcentration;
-    dlg.m_fDiameter = AnalysisOf(d).m_fPeakParamDiameter;
-    dlg.m_fViscosity = AnalysisOf(d).m_fPeakParamViscosity;
-    dlg.m_fElectrons = AnalysisOf(d).m_fPeakParamElectrons;
-    dlg.m_fDiffusion = AnalysisOf(d).m_fPeakParamDiffusion;
-    dlg.m_bZeroIntercept = AnalysisOf(d).m_bPeakParamZeroIntercept;
-    dlg.m_bReport = AnalysisOf(d).m_bPeakParamReport;
-    dlg.m_iReported = AnalysisOf(d).m_iPeakParamReportParam;
+    dlg.m_bTwoPotential = analysis.m_bTwoPotentialCurrent;
+    dlg.m_fConcentration = analysis.m_fPeakParamConcentration;
+    dlg.m_fDiameter = analysis.m_fPeakParamDiameter;
+    dlg.m_fViscosity = analysis.m_fPeakParamViscosity;
+    dlg.m_fElectrons = analysis.m_fPeakParamElectrons;
+    dlg.m_fDiffusion = analysis.m_fPeakParamDiffusion;
+    dlg.m_bZeroIntercept = analysis.m_bPeakParamZeroIntercept;
+    dlg.m_bReport = analysis.m_bPeakParamReport;
+    dlg.m_iReported = analysis.m_iPeakParamReportParam;
 }
 
 void StoreDialog(const CIpV& dlg, CEcDoc& d) {
+    DocAnalysis& analysis = AnalysisOf(d);
     PlotStateOf(d).m_bPeakParamLinearFit = dlg.m_bFit;
-    AnalysisOf(d).m_fPeakParamEFrom = dlg.m_fEpFrom, AnalysisOf(d).m_fPeakParamETo = dlg.m_fEpTo;
+    analysis.m_fPeakParamEFrom = dlg.m_fEpFrom, analysis.m_fPeakParamETo = dlg.m_fEpTo;
     PlotStateOf(d).m_iPeakParamPlotType = dlg.m_iPlotType;
-    AnalysisOf(d).m_bTwoPotentialCurrent = dlg.m_bTwoPotential;
-    AnalysisOf(d).m_fPeakParamConcentration = dlg.m_fConcentration;
-    AnalysisOf(d).m_fPeakParamDiameter = dlg.m_fDiameter;
-    AnalysisOf(d).m_fPeakParamViscosity = dlg.m_fViscosity;
-    AnalysisOf(d).m_fPeakParamElectrons = dlg.m_fElectrons;
-    AnalysisOf(d).m_fPeakParamDiffusion = dlg.m_fDiffusion;
-    AnalysisOf(d).m_bPeakParamZeroIntercept = dlg.m_bZeroIntercept;
-    AnalysisOf(d).m_bPeakParamReport = dlg.m_bReport;
-    AnalysisOf(d).m_iPeakParamReportParam = dlg.m_iReported;
+    analysis.m_bTwoPotentialCurrent = dlg.m_bTwoPotential;
+    analysis.m_fPeakParamConcentration = dlg.m_fConcentration;
+    analysis.m_fPeakParamDiameter = dlg.m_fDiameter;
+    analysis.m_fPeakParamViscosity = dlg.m_fViscosity;
+    analysis.m_fPeakParamElectrons = dlg.m_fElectrons;
+    analysis.m_fPeakParamDiffusion = dlg.m_fDiffusion;
+    analysis.m_bPeakParamZeroIntercept = dlg.m_bZeroIntercept;
+    analysis.m_bPeakParamReport = dlg.m_bReport;
+    analysis.m_iPeakParamReportParam = dlg.m_iReported;
 }
 
 }  // namespace

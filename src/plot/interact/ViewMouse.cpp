@@ -76,6 +76,7 @@ constexpr int kEndThatStays[4][4] = {
 
 void CEcView::OnLButtonDown(unsigned flags, POINT point) {
     CEcDoc& doc = *m_pDoc;
+    DocPlotState& plotState = PlotStateOf(doc);
     if (ForwardButtonToZplot(ZplotPipeline::Button::kLeft, true, flags, point)) return;
     if (CvFitRunning(doc)) {
         CvFitStateOf(doc)->m_bClickRequest = 1;  // the fit report waits for a press
@@ -107,26 +108,26 @@ void CEcView::OnLButtonDown(unsigned flags, POINT point) {
     DrawContext& dc = page.Dc();
     const POINT p = dc.DPtoLP(point);
     const float x0 = LogicalToDataX(p.x);
-    if (!PlotStateOf(doc).m_nMarkState2) m_ptLast = p;
+    if (!plotState.m_nMarkState2) m_ptLast = p;
     if (m_bXAxisHot) m_bDragging = 1, m_nPressX = p.x;
     if (m_bYAxisHot) m_bDragging = 1, m_nPressY = p.y;
     if (p.x < m_nPlotLeft || p.x >= m_nPlotRight || p.y < m_nPlotBottom || p.y >= m_nPlotTop)
         return;
-    if (g_bCursorLock && !PlotStateOf(doc).m_nMarkState2 && !PlotStateOf(doc).m_bZoomMode) {
+    if (g_bCursorLock && !plotState.m_nMarkState2 && !plotState.m_bZoomMode) {
         // The press does nothing here; a measurement waiting for it says why.
-        if (PlotStateOf(doc).m_nManualResultsMode) ShowMouseHint(Interact::kHintManualLocked);
+        if (plotState.m_nManualResultsMode) ShowMouseHint(Interact::kHintManualLocked);
         return;
     }
     // A manual sequence in progress keeps its lines; a finished one goes with this press.
-    if (!PlotStateOf(doc).m_nManualResultsMode || m_bResultShown) EraseMarkerLines(dc);
-    if (PlotStateOf(doc).m_bZoomMode || PlotStateOf(doc).m_nMarkState1) {
+    if (!plotState.m_nManualResultsMode || m_bResultShown) EraseMarkerLines(dc);
+    if (plotState.m_bZoomMode || plotState.m_nMarkState1) {
         m_bDragging = 1;
         m_ptAnchor = p;
-    } else if (PlotStateOf(doc).m_nMarkState2) {
+    } else if (plotState.m_nMarkState2) {
         m_bDragging = 1;
         m_ptAnchor = p;
         PickNearestPoint(x0);
-    } else if (PlotStateOf(doc).m_nManualResultsMode) {
+    } else if (plotState.m_nManualResultsMode) {
         m_bDragging = 1;
         m_bResultShown = 0;
         (m_nMarkLines == 0 ? m_ptAnchor : m_ptAnchor2) = p;
@@ -295,14 +296,16 @@ void CEcView::ZoomRelease(DrawContext& dc, int x, int y) {
 
 void CEcView::OnLButtonDblClk(unsigned flags, POINT point) {
     CEcDoc& doc = *m_pDoc;
+    DocEngines& engines = EnginesOf(doc);
+    DocPlotState& plotState = PlotStateOf(doc);
     // The second press of a double click, so the 3-D plot sees its presses and releases paired.
     if (ForwardButtonToZplot(ZplotPipeline::Button::kLeft, true, flags, point)) return;
     if (g_nCvFitDepth > 0) return;
     g_bRedrawRequest = 1;  // a running loop redraws its points
     if (CircuitTakesMouse(doc)) {
-        EnginesOf(doc).m_circuit->m_bDoubleClick = 1;
-        EnginesOf(doc).m_circuit->m_bEditRequest = 1;
-        EnginesOf(doc).m_circuit->m_ptDoubleClick = point;
+        engines.m_circuit->m_bDoubleClick = 1;
+        engines.m_circuit->m_bEditRequest = 1;
+        engines.m_circuit->m_ptDoubleClick = point;
         ViewsOf(doc).UpdateAllViews();
         return;
     }
@@ -316,7 +319,7 @@ void CEcView::OnLButtonDblClk(unsigned flags, POINT point) {
         ViewsOf(doc).UpdateAllViews();
         return;
     }
-    if (RunStateOf(doc).m_bRunning || !PlotStateOf(doc).m_bAutoRange ||
+    if (RunStateOf(doc).m_bRunning || !plotState.m_bAutoRange ||
         DataSetOf(doc).m_data.PointCount < 1)
         return;
     const POINT p = DeviceToPage(point);
@@ -328,7 +331,7 @@ void CEcView::OnLButtonDblClk(unsigned flags, POINT point) {
         StepPlotKind(true);
         return;
     }
-    if (PlotStateOf(doc).m_nDisplayMode >= 2 && PlotStateOf(doc).m_nDisplayMode <= 4) return;
+    if (plotState.m_nDisplayMode >= 2 && plotState.m_nDisplayMode <= 4) return;
     const int L = m_nPlotLeft, R = m_nPlotRight, B = m_nPlotBottom, T = m_nPlotTop;
     if (L < p.x && p.x < R && B - 500 < p.y && p.y < B - 1) OpenAxisOptions(1);
     if (B < p.y && p.y < T && L - 500 < p.x && p.x < L - 1) OpenAxisOptions(2);

@@ -36,6 +36,8 @@ bool PlacingMode(int mode) { return (mode >= 6 && mode <= 10) || (mode >= 31 && 
 
 void CEcView::OnMouseMove(unsigned flags, POINT point) {
     CEcDoc& doc = *m_pDoc;
+    DocDataSet& set = DataSetOf(doc);
+    DocPlotState& plotState = PlotStateOf(doc);
     if (Is3DPlotLive()) {
         if (m_pZplot->MouseMove(point.x, point.y, flags)) RedrawZplot();
         return;
@@ -50,8 +52,8 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         cursor(ViewCursor::Shape(CursorKind::Wait));
         return;
     }
-    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance &&
-        PlotStateOf(doc).m_nSimToolbarMode && EnginesOf(doc).m_circuit) {
+    if (set.m_setup.TechniqueId == TechniqueId::Impedance && plotState.m_nSimToolbarMode &&
+        EnginesOf(doc).m_circuit) {
         CImpCircuit& c = *EnginesOf(doc).m_circuit;
         if (g_bImpFitRunning || !g_bCircuitEditable) return;
         c.m_bMouseMoved = 1;
@@ -72,8 +74,8 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         ProbeMouseMove(flags, point);
         return;
     }
-    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance &&
-        DataSetOf(doc).m_data.SegmentSelect == 14 && !g_bCircuitEditMode) {
+    if (set.m_setup.TechniqueId == TechniqueId::Impedance && set.m_data.SegmentSelect == 14 &&
+        !g_bCircuitEditMode) {
         CImpPlot3D& plot = *m_impPlot3D;
         plot.m_bRedraw[0] = plot.m_bRedraw[1] = 0;
         plot.m_bKeyRequest = 0;
@@ -90,19 +92,19 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         }
         return;
     }
-    if (RunStateOf(doc).m_bRunning || !PlotStateOf(doc).m_bAutoRange) {
+    if (RunStateOf(doc).m_bRunning || !plotState.m_bAutoRange) {
         if (surface) surface->ReleaseCapture();
         m_bCaptured = 0;
         cursor(ViewCursor::Shape(CursorKind::Arrow));
         return;
     }
-    if (DataSetOf(doc).m_data.PointCount < 1 || PlotStateOf(doc).m_nDisplayMode == 2) return;
+    if (set.m_data.PointCount < 1 || plotState.m_nDisplayMode == 2) return;
 
     ClientPage page(*this);
     DrawContext& dc = page.Dc();
     // Panels of the two-panel display: the pointer's panel gets its mapping and Y range.
     int panel = 0;
-    if (PlotStateOf(doc).m_nDisplayMode == 3 && point.x > m_nOriginX && point.x < m_nExtentX) {
+    if (plotState.m_nDisplayMode == 3 && point.x > m_nOriginX && point.x < m_nExtentX) {
         if (point.y > m_nUpperOriginY - m_nUpperExtentY && point.y < m_nUpperOriginY) {
             dc.SetViewportOrg(m_nOriginX, m_nUpperOriginY);
             dc.SetViewportExt(m_nExtentX, -m_nUpperExtentY);
