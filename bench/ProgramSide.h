@@ -20,7 +20,7 @@ public:
     {
         RegisterImpedanceRunLoops();
         RegisterControlEngineHooks();
-        RegisterVariantRunLoops();
+        RegisterVoltammetryRunLoops();
         RegisterTimeBaseRunLoops();
         g_nViewWidth = 800;
         g_nViewHeight = 600;

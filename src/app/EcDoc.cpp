@@ -8,6 +8,7 @@
 #include "app/AppTexts.h"
 #include "app/ConfigFile.h"
 #include "app/ConfigRepair.h"
+#include "app/DocParamSets.h"
 #include "app/DocHooks.h"
 #include "app/DocHost.h"
 #include "app/Globals.h"
@@ -264,7 +265,7 @@ int CEcDoc::Initialize() {
     // 19.-20. The arrays were just taken cleared, so the data set's already equal the setup
     // set's: copying them would only make every page of four arrays (seconds at the largest
     // data length, where the cleared arrays otherwise cost nothing until used).
-    DocCopySetupToData(*this, false);
+    DocCopySetupToData(*this, *this, false);
     SetDefaultParameters();
     if (g_bSaveRetrieve) {
         if (auto retrieve = TheDocDataHooks().retrieve) retrieve(*this);
@@ -350,16 +351,14 @@ void CEcDoc::FailAllocationForTests(int afterArrays) {
 // ---- parameter sets -------------------------------------------------------------------------
 
 void CEcDoc::SetDefaultParameters() {
-    DocSetDefaultParameters(*this);
+    m_nPacMode = 0;
+    m_nSimFitMode = 0;
+    m_fSimFitValue1 = 5.0f;
+    m_fSimFitValue2 = 1e-9f;
+    DocSetDefaultParameters(*this, *this, *this, *this);
 }
-void DocDataSet::CopySetupToData() {
-    CEcDoc& doc = DocOf(*this);
-    DocCopySetupToData(doc);
-}
-void DocDataSet::CopyDataToSetup() {
-    CEcDoc& doc = DocOf(*this);
-    DocCopyDataToSetup(doc);
-}
+void DocDataSet::CopySetupToData() { DocCopySetupToData(*this, RunSettingsOf(DocOf(*this))); }
+void DocDataSet::CopyDataToSetup() { DocCopyDataToSetup(*this, RunSettingsOf(DocOf(*this))); }
 
 // ---- framework side -----------------------------------------------------------------------
 

@@ -92,12 +92,3 @@ void CopySetupBlockToData(const EcParamBlock& setup, EcParamBlock& data, int irC
 // through the references and RdeRunOn into g_bRotateRun.
 void CopyDataBlockToSetup(const EcParamBlock& data, EcParamBlock& setup, int& irCompAuto,
                           int& irCompMethod);
-
-class CEcDoc;
-// CEcDoc::SetDefaultParameters, CopySetupToData and CopyDataToSetup in full: the block
-// parts above plus the document settings, texts and arrays that go with them. Array copies
-// are bounded by the document's capacity. Without `arrays` the copy leaves the data arrays
-// alone (a new document's are all zero on both sides).
-void DocSetDefaultParameters(CEcDoc& doc);
-void DocCopySetupToData(CEcDoc& doc, bool arrays = true);
-void DocCopyDataToSetup(CEcDoc& doc, bool arrays = true);

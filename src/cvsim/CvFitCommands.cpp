@@ -20,27 +20,30 @@
 void DocCvSimSettings::OnUpdateSimCvfitting(CommandState& s) {
     CEcDoc& doc = DocOf(*this);
     const int t = DataSetOf(doc).m_setup.TechniqueId;
-    s.Enable(!RunStateOf(doc).m_bRunning && (t == TechniqueId::Cv || t == TechniqueId::Lsv) && g_nCvFitDepth < 1);
+    s.Enable(!RunStateOf(doc).m_bRunning && (t == TechniqueId::Cv || t == TechniqueId::Lsv) &&
+             g_nCvFitDepth < 1);
 }
 
 void DocCvSimSettings::OnSimCvfitting() {
     CEcDoc& doc = DocOf(*this);
-    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::ProbeApproach || DataSetOf(doc).m_setup.TechniqueId == TechniqueId::ProbeScan) {
+    DocDataSet& set = DataSetOf(doc);
+    if (set.m_setup.TechniqueId == TechniqueId::ProbeApproach ||
+        set.m_setup.TechniqueId == TechniqueId::ProbeScan) {
         if (PacCurveCommand()) PacCurveCommand()(doc, 1);
         return;
     }
-    if (DataSetOf(doc).m_setup.PointCount == 0) {
+    if (set.m_setup.PointCount == 0) {
         RunStateOf(doc).ShowError(37);
         return;
     }
     // A simulation that took the place of the measured data would only be fitted to itself.
-    if (DataSetOf(doc).m_data.SourceSimulation && !DataSetOf(doc).m_data.SourceExperiment && DataSetOf(doc).GetPathName().empty()) {
+    if (set.m_data.SourceSimulation && !set.m_data.SourceExperiment && set.GetPathName().empty()) {
         ShowMessage(CvFitText::kSimulatedData, CvFitText::kCaptionError, MB_OK | MB_ICONINFORMATION);
         return;
     }
     CCvFitEngine& fit = *EnginesOf(doc).m_cvFit;
     fit.SetFitting(0, PlotStateOf(doc).m_cvFitResults.fitting);
-    DataSetOf(doc).m_fitResult = 0;
+    set.m_fitResult = 0;
     fit.m_bStopRequest = 0;
     fit.m_bFitRequest = 1;
     // The view's next paint runs the fit (CV data only).
@@ -53,31 +56,35 @@ void DocCvSimSettings::OnSimCvfitting() {
 }
 
 void RegisterCvFitSteps() {
-    DataFileDoc::CommitSteps().showFitResults = [](CEcDoc& doc) { CvSimSettingsOf(doc).PublishCvFitResults(); };
+    DataFileDoc::CommitSteps().showFitResults = [](CEcDoc& doc) {
+        CvSimSettingsOf(doc).PublishCvFitResults();
+    };
 }
 
 void DocCvSimSettings::PublishCvFitResults() {
     CEcDoc& doc = DocOf(*this);
-    DocPlotState::CvFitResults& r = PlotStateOf(doc).m_cvFitResults;
-    PlotStateOf(doc).m_bCvFitResult = DataSetOf(doc).m_fitResult != 0;
-    PlotStateOf(doc).m_fCvFitError = DataSetOf(doc).m_fitResult ? DataSetOf(doc).m_fitError : 1e38f;
-    r.reactionCount = DataSetOf(doc).m_fitResult ? std::clamp(m_nSimMechCount2, 0, 13) : 0;
+    DocPlotState& plot = PlotStateOf(doc);
+    DocDataSet& set = DataSetOf(doc);
+    DocPlotState::CvFitResults& r = plot.m_cvFitResults;
+    plot.m_bCvFitResult = set.m_fitResult != 0;
+    plot.m_fCvFitError = set.m_fitResult ? set.m_fitError : 1e38f;
+    r.reactionCount = set.m_fitResult ? std::clamp(m_nSimMechCount2, 0, 13) : 0;
     for (int j = 1; j <= 14; ++j) {
         DocPlotState::CvFitReaction& q = r.reactions[j - 1];
         q = DocPlotState::CvFitReaction{};
         if (j > r.reactionCount) continue;
         q.kind = IsElectronTransferLine(m_nSimMatrix, j) ? 1 : 3;
-        q.rate = DataSetOf(doc).m_fitKfKo[j - 1];
-        q.second = DataSetOf(doc).m_fitKbEo[j - 1];
-        q.alpha = DataSetOf(doc).m_fitAlpha[j - 1];
+        q.rate = set.m_fitKfKo[j - 1];
+        q.second = set.m_fitKbEo[j - 1];
+        q.alpha = set.m_fitAlpha[j - 1];
     }
-    r.capacitance = DataSetOf(doc).m_fitCapacitance;
+    r.capacitance = set.m_fitCapacitance;
     r.capacitanceFixed = 0;
     r.capacitanceOff = m_bSimDimensionless;
     // A fit of this session left its window in the engine; a loaded fit shows the scan range.
     CCvFitEngine& fit = *EnginesOf(doc).m_cvFit;
-    if (DataSetOf(doc).m_fitResult && fit.m_fFitLimitLow == 0 && fit.m_fFitLimitHigh == 0) {
-        fit.m_fFitLimitLow = DataSetOf(doc).m_data.LowE;
-        fit.m_fFitLimitHigh = DataSetOf(doc).m_data.HighE;
+    if (set.m_fitResult && fit.m_fFitLimitLow == 0 && fit.m_fFitLimitHigh == 0) {
+        fit.m_fFitLimitLow = set.m_data.LowE;
+        fit.m_fFitLimitHigh = set.m_data.HighE;
     }
 }

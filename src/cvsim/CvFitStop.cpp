@@ -6,8 +6,9 @@
 
 void RegisterCvFitStop() {
     StopFitHook() = [](CEcDoc& doc) {
-        if (!EnginesOf(doc).m_cvFit || !EnginesOf(doc).m_cvFit->m_bFitting) return false;
-        EnginesOf(doc).m_cvFit->m_bStopRequest = 1;
+        CCvFitEngine* fit = EnginesOf(doc).m_cvFit.get();
+        if (!fit || !fit->m_bFitting) return false;
+        fit->m_bStopRequest = 1;
         return true;
     };
 }

@@ -15,7 +15,8 @@ namespace {
 // The fit window's limits above the plot (in the colour of the window), then the fit's
 // report and its elapsed time.
 void DrawCvFitLabels(CEcDoc& doc, DrawContext& dc, int plotLeft) {
-    const CCvFitEngine& fit = *EnginesOf(doc).m_cvFit;
+    DocEngines& engines = EnginesOf(doc);
+    const CCvFitEngine& fit = *engines.m_cvFit;
     dc.SetTextAlign(TA_CENTER);
     dc.SetTextColor(RGB(127, 127, 255));
     const int y = fit.m_bHeaderShown ? 9500 : 10000;
@@ -31,19 +32,25 @@ void DrawCvFitLabels(CEcDoc& doc, DrawContext& dc, int plotLeft) {
         dc.TextOut(int(off) + x0, y, text + "V");
     }
     dc.SetTextAlign(0);
-    EnginesOf(doc).m_cvFit->DrawFitReport(dc, 1);
-    EnginesOf(doc).m_cvFit->DrawElapsedTime(dc, 0);
+    engines.m_cvFit->DrawFitReport(dc, 1);
+    engines.m_cvFit->DrawElapsedTime(dc, 0);
 }
 
 }  // namespace
 
 void RegisterCvSimViewHooks() {
     ViewHooks& h = TheViewHooks();
-    h.runCvSimulation = [](CEcDoc& doc, DrawContext& dc) { CvSimSettingsOf(doc).RunCvSimulation(dc); };
-    h.editCvSimulation = [](CEcDoc& doc, DrawContext& dc) { CvSimSettingsOf(doc).EditCvSimulation(dc); };
+    h.runCvSimulation = [](CEcDoc& doc, DrawContext& dc) {
+        CvSimSettingsOf(doc).RunCvSimulation(dc);
+    };
+    h.editCvSimulation = [](CEcDoc& doc, DrawContext& dc) {
+        CvSimSettingsOf(doc).EditCvSimulation(dc);
+    };
     h.simMechanism = [](CEcDoc& doc) { CvSimSettingsOf(doc).OnSimMechanism(); };
     h.cvFitState = [](CEcDoc& doc) -> CvFitViewState* { return EnginesOf(doc).m_cvFit.get(); };
     h.runCvFitting = [](CEcDoc& doc, DrawContext& dc) { CvSimSettingsOf(doc).RunCvFitting(dc); };
-    h.drawCvFitWindow = [](CEcDoc& doc, DrawContext& dc) { EnginesOf(doc).m_cvFit->DrawFitWindow(dc); };
+    h.drawCvFitWindow = [](CEcDoc& doc, DrawContext& dc) {
+        EnginesOf(doc).m_cvFit->DrawFitWindow(dc);
+    };
     h.drawCvFitLabels = DrawCvFitLabels;
 }

@@ -43,17 +43,19 @@ bool DataChanged(CEcDoc& doc, const CCvFitEngine& fit, long n) {
 
 // Loads the measured curve and its scan into the engine; false when the current is flat.
 bool LoadMeasuredData(CEcDoc& doc, CCvFitEngine& fit, long n) {
-    const EcParamBlock& d = DataSetOf(doc).m_data;
+    DocDataSet& set = DataSetOf(doc);
+    DocCvSimSettings& sim = CvSimSettingsOf(doc);
+    const EcParamBlock& d = set.m_data;
     for (int j = 1; j <= 13; ++j) {
-        fit.m_inKfKo[j] = CvSimSettingsOf(doc).m_fSimTableA[j];
-        fit.m_inKbEo[j] = CvSimSettingsOf(doc).m_fSimTableB[j];
-        fit.m_inAlpha[j] = CvSimSettingsOf(doc).m_fSimTableC[j];
+        fit.m_inKfKo[j] = sim.m_fSimTableA[j];
+        fit.m_inKbEo[j] = sim.m_fSimTableB[j];
+        fit.m_inAlpha[j] = sim.m_fSimTableC[j];
     }
-    fit.m_inCapacitance = CvSimSettingsOf(doc).m_fSimCapacitance;
-    fit.m_nSystem = CvSimSettingsOf(doc).m_nSimSystem;
+    fit.m_inCapacitance = sim.m_fSimCapacitance;
+    fit.m_nSystem = sim.m_nSimSystem;
     fit.LoadPoints(n);
-    const float* X = DataSetOf(doc).m_pDataX.get();
-    const float* Y = DataSetOf(doc).m_pDataY.get();
+    const float* X = set.m_pDataX.get();
+    const float* Y = set.m_pDataY.get();
     float largest = -1e20f, smallest = 1e20f;
     fit.m_nMaxIndex = fit.m_nMinIndex = -1;
     for (long i = 0; i < n; ++i) {
@@ -74,68 +76,72 @@ bool LoadMeasuredData(CEcDoc& doc, CCvFitEngine& fit, long n) {
     fit.m_initPN = float(d.InitPN);
     fit.m_segments = float(d.SweepSegments);
     fit.m_sampleInterval = d.SampleInterval;
-    fit.m_bDimensionless = CvSimSettingsOf(doc).m_bSimDimensionless;
-    CvSimSettingsOf(doc).m_bSimEquilibrium = 1;
+    fit.m_bDimensionless = sim.m_bSimDimensionless;
+    sim.m_bSimEquilibrium = 1;
     fit.m_nReactions = 0;
     std::fill(std::begin(fit.m_reactionText), std::begin(fit.m_reactionText) + 104, int16_t(0));
     bool any = false;
-    for (int p = 1; p <= 9; ++p) any = any || CvSimSettingsOf(doc).m_fSimTableD[p] > 0;
-    if (!any) CvSimSettingsOf(doc).m_fSimTableD[1] = 0.001f;
+    for (int p = 1; p <= 9; ++p) any = any || sim.m_fSimTableD[p] > 0;
+    if (!any) sim.m_fSimTableD[1] = 0.001f;
     return true;
 }
 
 // The mechanism and its values, loaded before every fit.
 void LoadMechanism(const CEcDoc& doc, CCvFitEngine& fit) {
-    fit.m_nSystem = CvSimSettingsOf(doc).m_nSimSystem;
-    fit.m_nReactions = std::clamp(CvSimSettingsOf(doc).m_nSimMechCount2, 0, 13);
+    const DocCvSimSettings& sim = CvSimSettingsOf(doc);
+    fit.m_nSystem = sim.m_nSimSystem;
+    fit.m_nReactions = std::clamp(sim.m_nSimMechCount2, 0, 13);
     std::fill(std::begin(fit.m_reactionText), std::end(fit.m_reactionText), int16_t(0));
-    std::copy_n(CvSimSettingsOf(doc).m_nSimMatrix, 8 * fit.m_nReactions, fit.m_reactionText);
-    fit.m_nSpecies = std::clamp(CvSimSettingsOf(doc).m_nSimMechCount1, 0, 9);
+    std::copy_n(sim.m_nSimMatrix, 8 * fit.m_nReactions, fit.m_reactionText);
+    fit.m_nSpecies = std::clamp(sim.m_nSimMechCount1, 0, 9);
     std::fill(std::begin(fit.m_speciesLetter), std::end(fit.m_speciesLetter), int16_t(0));
-    std::copy_n(CvSimSettingsOf(doc).m_nSimCodes, fit.m_nSpecies + 1, fit.m_speciesLetter);
+    std::copy_n(sim.m_nSimCodes, fit.m_nSpecies + 1, fit.m_speciesLetter);
     if (fit.m_nSystem == 0) {
         for (int p = 1; p <= fit.m_nSpecies; ++p) {
-            double D = CvSimSettingsOf(doc).m_fSimTableE[p];
+            double D = sim.m_fSimTableE[p];
             if (!(D > 0)) D = 5e-6;
             else if (D > 0.001) D = 0.001;
             else if (D < 1e-20) D = 1e-20;
             fit.m_diffCoef[p] = D;
         }
     }
-    fit.m_temperature = CvSimSettingsOf(doc).m_fSimTemperature;
+    fit.m_temperature = sim.m_fSimTemperature;
     for (int j = 1; j <= 13; ++j) {
-        fit.m_docKfKo[j] = CvSimSettingsOf(doc).m_fSimTableA[j];
-        fit.m_docKbEo[j] = CvSimSettingsOf(doc).m_fSimTableB[j];
-        fit.m_docAlpha[j] = CvSimSettingsOf(doc).m_fSimTableC[j];
+        fit.m_docKfKo[j] = sim.m_fSimTableA[j];
+        fit.m_docKbEo[j] = sim.m_fSimTableB[j];
+        fit.m_docAlpha[j] = sim.m_fSimTableC[j];
     }
-    fit.m_docCapacitance = CvSimSettingsOf(doc).m_fSimCapacitance;
-    fit.m_bDimensionless = CvSimSettingsOf(doc).m_bSimDimensionless;
+    fit.m_docCapacitance = sim.m_fSimCapacitance;
+    fit.m_bDimensionless = sim.m_bSimDimensionless;
 }
 
 float Significant(double v) { return std::fabs(v) < 1e-5 ? 0.0f : float(v); }
 
 // The engine's result becomes the document's values and the data set's second curve.
 void StoreFitResult(CEcDoc& doc, const CCvFitEngine& fit, long n) {
+    DocDataSet& set = DataSetOf(doc);
+    DocCvSimSettings& simSettings = CvSimSettingsOf(doc);
     PlotStateOf(doc).m_nDisplayMode = 0;
-    DataSetOf(doc).m_setup.SourceFit = DataSetOf(doc).m_data.SourceFit = 1;
-    DataSetOf(doc).m_fitError = DataSetOf(doc).m_cvFitError = float(fit.m_bestError);
+    set.m_setup.SourceFit = set.m_data.SourceFit = 1;
+    set.m_fitError = set.m_cvFitError = float(fit.m_bestError);
     const int R = std::clamp(fit.m_nReactions, 0, 13);
-    std::copy_n(fit.m_reactionText, 8 * R, CvSimSettingsOf(doc).m_nSimMatrix);
+    std::copy_n(fit.m_reactionText, 8 * R, simSettings.m_nSimMatrix);
     const int determined = std::clamp(fit.m_nDetermined, 0, 13);
     for (int j = 1; j <= R; ++j) {
         // The stored tables list reaction j at j - 1; the simulator's tables at j.
-        DataSetOf(doc).m_fitKfKo[j - 1] = CvSimSettingsOf(doc).m_fSimTableA[j] = Significant(fit.m_kfKo[j]);
+        set.m_fitKfKo[j - 1] = simSettings.m_fSimTableA[j] = Significant(fit.m_kfKo[j]);
         const int* list = fit.m_determined + 1;
         const bool isDetermined = std::find(list, list + determined, j) != list + determined;
-        DataSetOf(doc).m_fitKbEo[j - 1] = CvSimSettingsOf(doc).m_fSimTableB[j] = isDetermined ? 1e-8f : Significant(fit.m_kbEo[j]);
+        set.m_fitKbEo[j - 1] = simSettings.m_fSimTableB[j] =
+            isDetermined ? 1e-8f : Significant(fit.m_kbEo[j]);
         if (fit.m_kind[j] == 1 || fit.m_kind[j] == 2)
-            DataSetOf(doc).m_fitAlpha[j - 1] = CvSimSettingsOf(doc).m_fSimTableC[j] = float(fit.m_alpha[j]);
+            set.m_fitAlpha[j - 1] = simSettings.m_fSimTableC[j] = float(fit.m_alpha[j]);
     }
-    DataSetOf(doc).m_fitCapacitance = CvSimSettingsOf(doc).m_fSimCapacitance = float(fit.m_capacitance);
-    float* AX = DataSetOf(doc).m_pAcqX.get();
-    float* AY = DataSetOf(doc).m_pAcqY.get();
-    float* DX = DataSetOf(doc).m_pDataX.get();
-    float* DY = DataSetOf(doc).m_pDataY.get();
+    set.m_fitCapacitance = simSettings.m_fSimCapacitance = float(fit.m_capacitance);
+    float* AX = set.m_pAcqX.get();
+    float* AY = set.m_pAcqY.get();
+    float* DX = set.m_pDataX.get();
+    float* DY = set.m_pDataY.get();
     for (long i = 0; i < n; ++i) {
         const float sim = size_t(i) < fit.m_simulated.size() ? fit.m_simulated[size_t(i)] : 0.0f;
         DX[n + i] = AX[n + i] = AX[i];
@@ -147,19 +153,21 @@ void StoreFitResult(CEcDoc& doc, const CCvFitEngine& fit, long n) {
 
 void DocCvSimSettings::RunCvFitting(DrawContext& dc) {
     CEcDoc& doc = DocOf(*this);
+    DocDataSet& set = DataSetOf(doc);
+    DocPlotState& plot = PlotStateOf(doc);
     CCvFitEngine& fit = *EnginesOf(doc).m_cvFit;
     if (m_nSimSystem != 0 && m_nSimSystem != 1) {
         RunStateOf(doc).ShowError(16);
         return;
     }
-    const long n = DataSetOf(doc).m_setup.PointCount;
+    const long n = set.m_setup.PointCount;
     // The engine holds 130000 points, and the fitted curve needs the second half of arrays
     // of the document's capacity.
-    if (n > kCvFitMaxPoints || 2 * n > DataSetOf(doc).m_nCapacity || !DataSetOf(doc).m_pDataY || !DataSetOf(doc).m_pAcqY) {
+    if (n > kCvFitMaxPoints || 2 * n > set.m_nCapacity || !set.m_pDataY || !set.m_pAcqY) {
         ShowMessage(CvFitText::kTooManyPoints, CvFitText::kCaptionError, MB_OK | MB_ICONERROR);
         fit.m_bStopRequest = 1;
         fit.m_bFitRequest = 0;
-        fit.SetFitting(0, PlotStateOf(doc).m_cvFitResults.fitting);
+        fit.SetFitting(0, plot.m_cvFitResults.fitting);
         return;
     }
     CurrentUi().SetCursor(CursorKind::Wait);
@@ -173,14 +181,14 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc) {
     const int ownEquilibrium = m_bSimEquilibrium;
     bool fitSetEquilibrium = false;
     auto leave = [&] {
-        fit.SetFitting(0, PlotStateOf(doc).m_cvFitResults.fitting);
+        fit.SetFitting(0, plot.m_cvFitResults.fitting);
         g_strCvFitTitle.clear();
         --g_nCvFitDepth;
         if (fitSetEquilibrium) m_bSimEquilibrium = ownEquilibrium;
     };
-    g_strCvFitTitle = DataSetOf(doc).GetTitle();
+    g_strCvFitTitle = set.GetTitle();
     fit.m_bFitRequest = 0;
-    fit.SetFitting(1, PlotStateOf(doc).m_cvFitResults.fitting);
+    fit.SetFitting(1, plot.m_cvFitResults.fitting);
     fit.m_bDataChanged = 0;
     if (DataChanged(doc, fit, n)) {
         fit.m_bDataChanged = 1;
@@ -199,35 +207,35 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc) {
         return;
     }
     LoadMechanism(doc, fit);
-    DataSetOf(doc).m_setup.SourceFit = DataSetOf(doc).m_data.SourceFit;
-    DataSetOf(doc).m_data.SourceFit = 0;
+    set.m_setup.SourceFit = set.m_data.SourceFit;
+    set.m_data.SourceFit = 0;
     for (long i = n; i < 2 * n; ++i) {
-        DataSetOf(doc).m_pAcqY[size_t(i)] = DataSetOf(doc).m_pDataY[size_t(i)];
-        DataSetOf(doc).m_pDataY[size_t(i)] = 0;
+        set.m_pAcqY[size_t(i)] = set.m_pDataY[size_t(i)];
+        set.m_pDataY[size_t(i)] = 0;
     }
     ViewsOf(doc).UpdateAllViews();
-    DataSetOf(doc).m_fitResult = 0;
-    DataSetOf(doc).m_fitError = 1e38f;
+    set.m_fitResult = 0;
+    set.m_fitError = 1e38f;
 
-    DataSetOf(doc).m_fitResult = fit.Fit(dc);
+    set.m_fitResult = fit.Fit(dc);
     FitBeeps();
-    fit.SetFitting(0, PlotStateOf(doc).m_cvFitResults.fitting);
-    if (DataSetOf(doc).m_fitResult) {
+    fit.SetFitting(0, plot.m_cvFitResults.fitting);
+    if (set.m_fitResult) {
         StoreFitResult(doc, fit, n);
     } else {
-        DataSetOf(doc).m_data.SourceFit = DataSetOf(doc).m_setup.SourceFit;
-        for (long i = n; i < 2 * n; ++i) DataSetOf(doc).m_pDataY[size_t(i)] = DataSetOf(doc).m_pAcqY[size_t(i)];
+        set.m_data.SourceFit = set.m_setup.SourceFit;
+        for (long i = n; i < 2 * n; ++i) set.m_pDataY[size_t(i)] = set.m_pAcqY[size_t(i)];
     }
     PublishCvFitResults();
-    if (DataSetOf(doc).m_fitResult) {
+    if (set.m_fitResult) {
         // What the user held fixed is drawn in its own colour.
-        for (int j = 1; j <= PlotStateOf(doc).m_cvFitResults.reactionCount; ++j) {
-            DocPlotState::CvFitReaction& q = PlotStateOf(doc).m_cvFitResults.reactions[j - 1];
+        for (int j = 1; j <= plot.m_cvFitResults.reactionCount; ++j) {
+            DocPlotState::CvFitReaction& q = plot.m_cvFitResults.reactions[j - 1];
             q.rateFixed = fit.m_fixKfKo[j];
             q.secondFixed = fit.m_fixKbEo[j];
             q.alphaFixed = fit.m_fixAlpha[j];
         }
-        PlotStateOf(doc).m_cvFitResults.capacitanceFixed = fit.m_bCapacitanceFix;
+        plot.m_cvFitResults.capacitanceFixed = fit.m_bCapacitanceFix;
     }
     leave();
     ViewsOf(doc).UpdateAllViews();

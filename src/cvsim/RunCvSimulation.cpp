@@ -26,16 +26,17 @@ void ClearRunControlRequests() {
 
 // The document's simulation settings as the kernel takes them.
 void FillEngineInputs(const CEcDoc& doc, CCvSimEngine& engine) {
+    const DocCvSimSettings& sim = CvSimSettingsOf(doc);
     const EcParamBlock& s = DataSetOf(doc).m_setup;
     CvKernelInputs& in = engine.m_in;
-    in.m_system = CvSimSettingsOf(doc).m_nSimSystem;
-    in.m_bDimensionless = CvSimSettingsOf(doc).m_bSimDimensionless;
-    in.m_nSpecies = CvSimSettingsOf(doc).m_nSimMechCount1;
-    in.m_nReactions = CvSimSettingsOf(doc).m_nSimMechCount2;
-    for (int p = 0; p < 10; ++p) in.m_speciesLetter[size_t(p)] = uint16_t(CvSimSettingsOf(doc).m_nSimCodes[p]);
+    in.m_system = sim.m_nSimSystem;
+    in.m_bDimensionless = sim.m_bSimDimensionless;
+    in.m_nSpecies = sim.m_nSimMechCount1;
+    in.m_nReactions = sim.m_nSimMechCount2;
+    for (int p = 0; p < 10; ++p) in.m_speciesLetter[size_t(p)] = uint16_t(sim.m_nSimCodes[p]);
     for (int k = 1; k <= 13; ++k)
         for (int c = 0; c < 8; ++c)
-            in.m_reactionText[size_t(k)][size_t(c)] = uint16_t(CvSimSettingsOf(doc).m_nSimMatrix[8 * (k - 1) + c]);
+            in.m_reactionText[size_t(k)][size_t(c)] = uint16_t(sim.m_nSimMatrix[8 * (k - 1) + c]);
     in.m_initE = s.InitE;
     in.m_highE = s.HighE;
     in.m_lowE = s.LowE;
@@ -43,27 +44,27 @@ void FillEngineInputs(const CEcDoc& doc, CCvSimEngine& engine) {
     in.m_scanRate = s.ScanRate;
     in.m_sweepSegments = s.SweepSegments2;  // Sweep Segments; Segment reports what ran
     in.m_sampleInterval = s.SampleInterval;
-    in.m_temperature = CvSimSettingsOf(doc).m_fSimTemperature;
+    in.m_temperature = sim.m_fSimTemperature;
     in.m_area = s.PlotScale2;  // the electrode area of Graph Options and the simulation
-    in.m_capacitance = CvSimSettingsOf(doc).m_fSimCapacitance;
-    in.m_resistance = CvSimSettingsOf(doc).m_fSimResistance;
+    in.m_capacitance = sim.m_fSimCapacitance;
+    in.m_resistance = sim.m_fSimResistance;
     for (size_t k = 0; k < 14; ++k) {
-        in.m_kfKo[k] = CvSimSettingsOf(doc).m_fSimTableA[k];
-        in.m_kbEo[k] = CvSimSettingsOf(doc).m_fSimTableB[k];
-        in.m_alpha[k] = CvSimSettingsOf(doc).m_fSimTableC[k];
+        in.m_kfKo[k] = sim.m_fSimTableA[k];
+        in.m_kbEo[k] = sim.m_fSimTableB[k];
+        in.m_alpha[k] = sim.m_fSimTableC[k];
     }
     for (size_t p = 0; p < 10; ++p) {
-        in.m_conc[p] = CvSimSettingsOf(doc).m_bSimEquilibrium ? CvSimSettingsOf(doc).m_eqConc[p] : CvSimSettingsOf(doc).m_fSimTableD[p];
-        in.m_diffCoef[p] = CvSimSettingsOf(doc).m_fSimTableE[p];
+        in.m_conc[p] = sim.m_bSimEquilibrium ? sim.m_eqConc[p] : sim.m_fSimTableD[p];
+        in.m_diffCoef[p] = sim.m_fSimTableE[p];
     }
     in.m_bCathodicPositive = g_bCathodicPositive;
     in.m_nDataLength = DataSetOf(doc).m_nCapacity;
     engine.m_technique = s.TechniqueId;
     engine.m_finalE = s.FinalE;
-    engine.m_delayLoop = int(std::clamp(CvSimSettingsOf(doc).m_delayLoop, 0.0f, 2e9f));
-    engine.m_bShowProfile = CvSimSettingsOf(doc).m_bSimShowProfile;
-    engine.m_concRange = CvSimSettingsOf(doc).m_concRange;
-    engine.m_distRange = CvSimSettingsOf(doc).m_distRange;
+    engine.m_delayLoop = int(std::clamp(sim.m_delayLoop, 0.0f, 2e9f));
+    engine.m_bShowProfile = sim.m_bSimShowProfile;
+    engine.m_concRange = sim.m_concRange;
+    engine.m_distRange = sim.m_distRange;
     engine.m_bPotentialPositiveLeft = g_bPotentialAxisLeft;
     engine.m_bCurrentPositiveUp = g_bCurrentAxisUp;
     engine.m_bFlipX = PlotStateOf(doc).m_bXAxisReverse;
@@ -92,12 +93,13 @@ void FillEnginePlotSettings(CCvSimEngine& engine) {
 
 // Every electron transfer of the mechanism has ko = 0 (and there is one at least).
 bool NoElectronTransferRuns(const CEcDoc& doc) {
-    const int reactions = std::clamp(CvSimSettingsOf(doc).m_nSimMechCount2, 0, 13);
+    const DocCvSimSettings& sim = CvSimSettingsOf(doc);
+    const int reactions = std::clamp(sim.m_nSimMechCount2, 0, 13);
     int transfers = 0;
     for (int j = 1; j <= reactions; ++j) {
-        if (!IsElectronTransferLine(CvSimSettingsOf(doc).m_nSimMatrix, j)) continue;
+        if (!IsElectronTransferLine(sim.m_nSimMatrix, j)) continue;
         ++transfers;
-        if (CvSimSettingsOf(doc).m_fSimTableA[j] != 0) return false;
+        if (sim.m_fSimTableA[j] != 0) return false;
     }
     return transfers > 0;
 }
@@ -106,17 +108,18 @@ bool NoElectronTransferRuns(const CEcDoc& doc) {
 
 void DocCvSimSettings::RunCvSimulation(DrawContext& dc) {
     CEcDoc& doc = DocOf(*this);
+    DocRunState& run = RunStateOf(doc);
     CCvSimEngine engine;
     ClearRunControlRequests();
     Disp::ScanReversed(DataSetOf(doc).m_setup) = 0;
-    RunStateOf(doc).m_bRunning = 1;
+    run.m_bRunning = 1;
     g_bBusy = 1;
     FillEngineInputs(doc, engine);
     FillEnginePlotSettings(engine);
     const int ran = engine.Run(dc);
     ClearRunControlRequests();
-    RunStateOf(doc).m_bSimulating = 0;
-    RunStateOf(doc).m_bRunning = 0;
+    run.m_bSimulating = 0;
+    run.m_bRunning = 0;
     g_bBusy = 0;
     Disp::ScanReversed(DataSetOf(doc).m_setup) = engine.m_bReversed;
     // The view shows the live page until a pass draws the data set (the new one, or the one
@@ -137,8 +140,10 @@ void DocCvSimSettings::RunCvSimulation(DrawContext& dc) {
 
 void DocCvSimSettings::LandSimulationResult(const CvKernel& engine) {
     CEcDoc& doc = DocOf(*this);
-    EcParamBlock& s = DataSetOf(doc).m_setup;
-    DataSetOf(doc).StampNewDataSet();
+    DocDataSet& set = DataSetOf(doc);
+    DocPlotState& plot = PlotStateOf(doc);
+    EcParamBlock& s = set.m_setup;
+    set.StampNewDataSet();
     s.SampleInterval = engine.m_stepE;
     s.SweepSegments = engine.m_segments;
     s.PointCount = engine.m_nPoints;
@@ -153,14 +158,14 @@ void DocCvSimSettings::LandSimulationResult(const CvKernel& engine) {
           &s.ProcPointModifying, &s.ProcBackgroundSubtraction, &s.ProcSignalAveraging,
           &s.ProcFourierSpectrum, &s.ProcXMath, &s.ProcYMath})
         *f = 0;
-    if (RunSettingsOf(doc).m_bClearNote) DataSetOf(doc).m_strNote.clear();
+    if (RunSettingsOf(doc).m_bClearNote) set.m_strNote.clear();
     if (s.TechniqueId == TechniqueId::Cv) {
-        PlotStateOf(doc).m_nGraphWordA = 1;
+        plot.m_nGraphWordA = 1;
         s.PeakWord1 = 1;
         s.PeakWord2 = int32_t(engine.m_segments);
     } else {
-        PlotStateOf(doc).m_nGraphWordA = 0;
-        PlotStateOf(doc).m_nGraphWordB = PlotStateOf(doc).m_nGraphWordD = 0;
+        plot.m_nGraphWordA = 0;
+        plot.m_nGraphWordB = plot.m_nGraphWordD = 0;
         s.SegmentSelect = s.PlotWord1 = s.PlotWord2 = 0;
     }
     s.MarkerWord1 = s.MarkerWord2 = s.MarkerWord3 = s.MarkerWord4 = 0;
@@ -168,18 +173,18 @@ void DocCvSimSettings::LandSimulationResult(const CvKernel& engine) {
     s.DisplayFirstPoint = 0;
     s.DisplayLastPoint = s.PointCount;
     const size_t n =
-        std::min({size_t(DataSetOf(doc).m_nCapacity), engine.m_potential.size(), engine.m_current.size()});
-    if (DataSetOf(doc).m_pAcqX && DataSetOf(doc).m_pAcqY) {
-        std::copy_n(engine.m_potential.begin(), n, DataSetOf(doc).m_pAcqX.get());
-        std::copy_n(engine.m_current.begin(), n, DataSetOf(doc).m_pAcqY.get());
+        std::min({size_t(set.m_nCapacity), engine.m_potential.size(), engine.m_current.size()});
+    if (set.m_pAcqX && set.m_pAcqY) {
+        std::copy_n(engine.m_potential.begin(), n, set.m_pAcqX.get());
+        std::copy_n(engine.m_current.begin(), n, set.m_pAcqY.get());
     }
-    DataSetOf(doc).CopySetupToData();
+    set.CopySetupToData();
     // New data: the window stops standing for the file it was opened from (EcDoc.h).
     FileNamesOf(doc).m_strDataName = CvSimLiveText::kSimUnsaved;
-    DataSetOf(doc).SetTitle(CvSimLiveText::kSimUnsaved);
+    set.SetTitle(CvSimLiveText::kSimUnsaved);
     RunStateOf(doc).m_bDataSaved = 0;
-    ++DataSetOf(doc).m_nDataGeneration;
-    PlotStateOf(doc).m_nDisplayMode = 0;
-    DataSetOf(doc).PrepareDisplayData();
+    ++set.m_nDataGeneration;
+    plot.m_nDisplayMode = 0;
+    set.PrepareDisplayData();
     MessageBeep(MB_OK);
 }

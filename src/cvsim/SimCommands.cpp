@@ -19,16 +19,17 @@
 
 void DocCvSimSettings::OnSimMechanism() {
     CEcDoc& doc = DocOf(*this);
+    DocPlotState& plotState = PlotStateOf(doc);
     const int on = DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance ? 1 : 0;
-    PlotStateOf(doc).m_nSimToolbarMode = on;
+    plotState.m_nSimToolbarMode = on;
     g_bSimulationMode = on;
     g_bCircuitEditMode = on;
     if (on) {
         // The circuit editor takes the page: the 3-D plot goes, and its sources with it.
-        PlotStateOf(doc).m_b3DPlot = 0;
-        if (PlotStateOf(doc).m_bVtkSourceMade) {
-            PlotStateOf(doc).ReleaseZplotSource();
-            PlotStateOf(doc).m_bVtkSourceMade = 0;
+        plotState.m_b3DPlot = 0;
+        if (plotState.m_bVtkSourceMade) {
+            plotState.ReleaseZplotSource();
+            plotState.m_bVtkSourceMade = 0;
         }
     }
     if (FrameLink* frame = CurrentDocHost().Frame())
@@ -43,15 +44,17 @@ std::function<void(CEcDoc&, int)>& PacCurveCommand() {
 
 void DocCvSimSettings::OnSimCvsimulate() {
     CEcDoc& doc = DocOf(*this);
+    DocDataSet& set = DataSetOf(doc);
     if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
-    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::ProbeApproach || DataSetOf(doc).m_setup.TechniqueId == TechniqueId::ProbeScan) {
+    if (set.m_setup.TechniqueId == TechniqueId::ProbeApproach ||
+        set.m_setup.TechniqueId == TechniqueId::ProbeScan) {
         if (PacCurveCommand()) PacCurveCommand()(doc, 0);
         return;
     }
-    DataSetOf(doc).m_fitError = 1e38f;
-    DataSetOf(doc).m_fitResult = 0;
+    set.m_fitError = 1e38f;
+    set.m_fitResult = 0;
     CSimDlg dlg;
-    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance) return;
+    if (set.m_setup.TechniqueId == TechniqueId::Impedance) return;
     FillSimDialog(doc, dlg);
     dlg.m_mechanismWork = m_strMechanism;
     int ready = dlg.ParseMechanism() && dlg.CheckKinetics();

@@ -14,13 +14,14 @@ int WholeMicroseconds(float us) {
 }
 
 void FillSimDialog(const CEcDoc& doc, CSimDlg& dlg) {
+    const DocCvSimSettings& sim = CvSimSettingsOf(doc);
     const EcParamBlock& s = DataSetOf(doc).m_setup;
-    dlg.m_bShowProfile = CvSimSettingsOf(doc).m_bSimShowProfile;
-    dlg.m_bInitEquilibrium = CvSimSettingsOf(doc).m_bSimEquilibrium;
-    dlg.m_bDimensionless = CvSimSettingsOf(doc).m_bSimDimensionless;
+    dlg.m_bShowProfile = sim.m_bSimShowProfile;
+    dlg.m_bInitEquilibrium = sim.m_bSimEquilibrium;
+    dlg.m_bDimensionless = sim.m_bSimDimensionless;
     dlg.m_technique = s.TechniqueId;
-    dlg.m_mechanismIndex = CvSimSettingsOf(doc).m_nCvSimMode;
-    dlg.m_system = CvSimSettingsOf(doc).m_nSimSystem;
+    dlg.m_mechanismIndex = sim.m_nCvSimMode;
+    dlg.m_system = sim.m_nSimSystem;
     dlg.m_initE = s.InitE;
     dlg.m_highE = s.HighE;
     dlg.m_lowE = s.LowE;
@@ -34,34 +35,35 @@ void FillSimDialog(const CEcDoc& doc, CSimDlg& dlg) {
     dlg.m_sensIndex = s.SensitivityIndex;
     dlg.m_sensitivity = s.Sensitivity;
     dlg.m_sampleInterval = s.SampleInterval;
-    dlg.m_temperature = CvSimSettingsOf(doc).m_fSimTemperature;
+    dlg.m_temperature = sim.m_fSimTemperature;
     dlg.m_area = s.PlotScale2;
-    dlg.m_resistance = CvSimSettingsOf(doc).m_fSimResistance;
-    dlg.m_capacitance = CvSimSettingsOf(doc).m_fSimCapacitance;
-    dlg.m_concRange = CvSimSettingsOf(doc).m_concRange;
-    dlg.m_distRange = CvSimSettingsOf(doc).m_distRange;
-    dlg.m_delayLoop = WholeMicroseconds(CvSimSettingsOf(doc).m_delayLoop);
-    dlg.m_mechanism = CvSimSettingsOf(doc).m_strMechanism;
-    std::copy(std::begin(CvSimSettingsOf(doc).m_fSimTableA), std::end(CvSimSettingsOf(doc).m_fSimTableA), dlg.m_kfKo);
-    std::copy(std::begin(CvSimSettingsOf(doc).m_fSimTableB), std::end(CvSimSettingsOf(doc).m_fSimTableB), dlg.m_kbEo);
-    std::copy(std::begin(CvSimSettingsOf(doc).m_fSimTableC), std::end(CvSimSettingsOf(doc).m_fSimTableC), dlg.m_alpha);
-    std::copy(std::begin(CvSimSettingsOf(doc).m_fSimTableD), std::end(CvSimSettingsOf(doc).m_fSimTableD), dlg.m_conc);
-    std::copy(std::begin(CvSimSettingsOf(doc).m_fSimTableE), std::end(CvSimSettingsOf(doc).m_fSimTableE), dlg.m_diffCoef);
-    dlg.m_nSpecies = CvSimSettingsOf(doc).m_nSimMechCount1;
-    dlg.m_nReactions = CvSimSettingsOf(doc).m_nSimMechCount2;
-    std::copy(std::begin(CvSimSettingsOf(doc).m_nSimCodes), std::end(CvSimSettingsOf(doc).m_nSimCodes), dlg.m_speciesLetter);
-    std::copy(std::begin(CvSimSettingsOf(doc).m_nSimMatrix), std::end(CvSimSettingsOf(doc).m_nSimMatrix), dlg.m_reactionText);
+    dlg.m_resistance = sim.m_fSimResistance;
+    dlg.m_capacitance = sim.m_fSimCapacitance;
+    dlg.m_concRange = sim.m_concRange;
+    dlg.m_distRange = sim.m_distRange;
+    dlg.m_delayLoop = WholeMicroseconds(sim.m_delayLoop);
+    dlg.m_mechanism = sim.m_strMechanism;
+    std::copy(std::begin(sim.m_fSimTableA), std::end(sim.m_fSimTableA), dlg.m_kfKo);
+    std::copy(std::begin(sim.m_fSimTableB), std::end(sim.m_fSimTableB), dlg.m_kbEo);
+    std::copy(std::begin(sim.m_fSimTableC), std::end(sim.m_fSimTableC), dlg.m_alpha);
+    std::copy(std::begin(sim.m_fSimTableD), std::end(sim.m_fSimTableD), dlg.m_conc);
+    std::copy(std::begin(sim.m_fSimTableE), std::end(sim.m_fSimTableE), dlg.m_diffCoef);
+    dlg.m_nSpecies = sim.m_nSimMechCount1;
+    dlg.m_nReactions = sim.m_nSimMechCount2;
+    std::copy(std::begin(sim.m_nSimCodes), std::end(sim.m_nSimCodes), dlg.m_speciesLetter);
+    std::copy(std::begin(sim.m_nSimMatrix), std::end(sim.m_nSimMatrix), dlg.m_reactionText);
     // The document's values belong to the mechanism its tables were last taken from.
     dlg.TakeValueKinds();
 }
 
 void TakeSimDialogValues(const CSimDlg& dlg, CEcDoc& doc) {
+    DocCvSimSettings& sim = CvSimSettingsOf(doc);
     EcParamBlock& s = DataSetOf(doc).m_setup;
-    CvSimSettingsOf(doc).m_bSimShowProfile = dlg.m_bShowProfile;
-    CvSimSettingsOf(doc).m_bSimEquilibrium = dlg.m_bInitEquilibrium;
-    CvSimSettingsOf(doc).m_bSimDimensionless = dlg.m_bDimensionless;
-    CvSimSettingsOf(doc).m_nCvSimMode = dlg.m_mechanismIndex;
-    CvSimSettingsOf(doc).m_nSimSystem = dlg.m_system;
+    sim.m_bSimShowProfile = dlg.m_bShowProfile;
+    sim.m_bSimEquilibrium = dlg.m_bInitEquilibrium;
+    sim.m_bSimDimensionless = dlg.m_bDimensionless;
+    sim.m_nCvSimMode = dlg.m_mechanismIndex;
+    sim.m_nSimSystem = dlg.m_system;
     s.InitE = dlg.m_initE;
     s.HighE = dlg.m_highE;
     s.LowE = dlg.m_lowE;
@@ -70,24 +72,25 @@ void TakeSimDialogValues(const CSimDlg& dlg, CEcDoc& doc) {
     s.SweepSegments = dlg.m_segments;
     s.SweepSegments2 = dlg.m_sweepSegments;
     s.ScanRate = dlg.m_scanRate;
-    CvSimSettingsOf(doc).m_fSimTemperature = dlg.m_temperature;
+    sim.m_fSimTemperature = dlg.m_temperature;
     s.PlotScale2 = dlg.m_area;
-    CvSimSettingsOf(doc).m_fSimResistance = dlg.m_resistance;
-    CvSimSettingsOf(doc).m_fSimCapacitance = dlg.m_capacitance;
-    CvSimSettingsOf(doc).m_concRange = dlg.m_concRange;
-    CvSimSettingsOf(doc).m_distRange = dlg.m_distRange;
-    CvSimSettingsOf(doc).m_delayLoop = float(dlg.m_delayLoop);
-    CvSimSettingsOf(doc).m_strMechanism = dlg.m_mechanism;
-    std::copy(std::begin(dlg.m_kfKo), std::end(dlg.m_kfKo), CvSimSettingsOf(doc).m_fSimTableA);
-    std::copy(std::begin(dlg.m_kbEo), std::end(dlg.m_kbEo), CvSimSettingsOf(doc).m_fSimTableB);
-    std::copy(std::begin(dlg.m_alpha), std::end(dlg.m_alpha), CvSimSettingsOf(doc).m_fSimTableC);
-    std::copy(std::begin(dlg.m_conc), std::end(dlg.m_conc), CvSimSettingsOf(doc).m_fSimTableD);
-    std::copy(std::begin(dlg.m_diffCoef), std::end(dlg.m_diffCoef), CvSimSettingsOf(doc).m_fSimTableE);
+    sim.m_fSimResistance = dlg.m_resistance;
+    sim.m_fSimCapacitance = dlg.m_capacitance;
+    sim.m_concRange = dlg.m_concRange;
+    sim.m_distRange = dlg.m_distRange;
+    sim.m_delayLoop = float(dlg.m_delayLoop);
+    sim.m_strMechanism = dlg.m_mechanism;
+    std::copy(std::begin(dlg.m_kfKo), std::end(dlg.m_kfKo), sim.m_fSimTableA);
+    std::copy(std::begin(dlg.m_kbEo), std::end(dlg.m_kbEo), sim.m_fSimTableB);
+    std::copy(std::begin(dlg.m_alpha), std::end(dlg.m_alpha), sim.m_fSimTableC);
+    std::copy(std::begin(dlg.m_conc), std::end(dlg.m_conc), sim.m_fSimTableD);
+    std::copy(std::begin(dlg.m_diffCoef), std::end(dlg.m_diffCoef), sim.m_fSimTableE);
 }
 
 void TakeSimMechanism(const CSimDlg& dlg, CEcDoc& doc) {
-    CvSimSettingsOf(doc).m_nSimMechCount1 = dlg.m_nSpecies;
-    CvSimSettingsOf(doc).m_nSimMechCount2 = dlg.m_nReactions;
-    std::copy_n(dlg.m_speciesLetter, 10, CvSimSettingsOf(doc).m_nSimCodes);
-    std::copy(std::begin(dlg.m_reactionText), std::end(dlg.m_reactionText), CvSimSettingsOf(doc).m_nSimMatrix);
+    DocCvSimSettings& sim = CvSimSettingsOf(doc);
+    sim.m_nSimMechCount1 = dlg.m_nSpecies;
+    sim.m_nSimMechCount2 = dlg.m_nReactions;
+    std::copy_n(dlg.m_speciesLetter, 10, sim.m_nSimCodes);
+    std::copy(std::begin(dlg.m_reactionText), std::end(dlg.m_reactionText), sim.m_nSimMatrix);
 }

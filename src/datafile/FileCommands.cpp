@@ -14,6 +14,7 @@
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
 #include "app/EcApp.h"
+#include "app/DocParamSets.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
@@ -310,7 +311,7 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
     // The four arrays were all filled from the record above, so the setup arrays already
     // equal the data arrays: copying them again would write every page of the capacity
     // (seconds for a short file at the largest data length).
-    DocCopyDataToSetup(doc, false);
+    DocCopyDataToSetup(DataSetOf(doc), RunSettingsOf(doc), false);
     doc.ClearResultMarkers();
     // A fitted CV shows its constants and window again.
     if (CommitSteps().showFitResults) CommitSteps().showFitResults(doc);

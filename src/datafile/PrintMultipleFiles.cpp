@@ -27,7 +27,9 @@ void DocFileNames::OnFilePrintmultiplefiles() {
     for (int i = 0; i < files && !m_strSeriesRest.empty(); ++i) {
         ParseSelectedFiles();
         auto record = std::make_unique<DataRecord>();
-        if (!ReadRecord(FileNamesOf(doc).m_strWorkPath, record->m_file, RunStateOf(doc).m_bShowErrors)) continue;
+        if (!ReadRecord(FileNamesOf(doc).m_strWorkPath, record->m_file,
+                        RunStateOf(doc).m_bShowErrors))
+            continue;
         DataSetOf(doc).PrepareRecordDisplayData(*record);
         records.push_back(std::move(record));
         names.push_back(FileTitleOf(FileNamesOf(doc).m_strWorkPath));

@@ -11,7 +11,8 @@
 #include "dataproc/AnalysisDialogs.h"
 
 bool CopyAnalysisPoints(CEcDoc& doc, const float* x, const float* y, int count) {
-    if (count <= 0 || count > DataSetOf(doc).Capacity()) return false;
+    DocDataSet& set = DataSetOf(doc);
+    if (count <= 0 || count > set.Capacity()) return false;
     const auto [xMin, xMax] = std::minmax_element(x, x + count);
     if (*xMin == *xMax) {
         RunStateOf(doc).ShowError(14);
@@ -22,20 +23,21 @@ bool CopyAnalysisPoints(CEcDoc& doc, const float* x, const float* y, int count) 
         RunStateOf(doc).ShowError(15);
         return false;
     }
-    std::copy(x, x + count, DataSetOf(doc).m_pDataX.get());
-    std::copy(y, y + count, DataSetOf(doc).m_pDataY.get());
+    std::copy(x, x + count, set.m_pDataX.get());
+    std::copy(y, y + count, set.m_pDataY.get());
     return true;
 }
 
 void FinishAnalysisPlot(CEcDoc& doc, const CLineDialog& dlg, int& modeFlag) {
+    DocDataSet& set = DataSetOf(doc);
     // The paint puts the data name back from this copy after drawing the analysis plot.
     AnalysisOf(doc).m_strDataNameSaved = FileNamesOf(doc).m_strDataName;
-    DataSetOf(doc).m_strHeader = dlg.m_strHeader;
-    DataSetOf(doc).m_strGraphCaption1 = dlg.m_strXTitle, DataSetOf(doc).m_strGraphCaption2 = dlg.m_strXUnit;
-    DataSetOf(doc).m_strGraphCaption3 = dlg.m_strYTitle, DataSetOf(doc).m_strGraphCaption4 = dlg.m_strYUnit;
-    DataSetOf(doc).m_data.PointCount = dlg.m_nPoints;
-    DataSetOf(doc).m_data.DisplayFirstPoint = 0;
-    DataSetOf(doc).m_data.DisplayLastPoint = dlg.m_nPoints;
+    set.m_strHeader = dlg.m_strHeader;
+    set.m_strGraphCaption1 = dlg.m_strXTitle, set.m_strGraphCaption2 = dlg.m_strXUnit;
+    set.m_strGraphCaption3 = dlg.m_strYTitle, set.m_strGraphCaption4 = dlg.m_strYUnit;
+    set.m_data.PointCount = dlg.m_nPoints;
+    set.m_data.DisplayFirstPoint = 0;
+    set.m_data.DisplayLastPoint = dlg.m_nPoints;
     PlotStateOf(doc).ClearResultMarkers();
     PlotStateOf(doc).m_bXYPlot = 1;
     modeFlag = 1;

@@ -23,8 +23,10 @@ using namespace DataProcText;
 namespace {
 // Points of the stored signals, held inside the arrays.
 long StoredPoints(const CEcDoc& doc) {
-    const long n = long(std::max(DataSetOf(doc).m_setup.PointCount, 0)) * StoredSignals(DataSetOf(doc).m_setup.TechniqueId);
-    return std::min<long>(n, DataSetOf(doc).Capacity());
+    const DocDataSet& set = DataSetOf(doc);
+    const long n =
+        long(std::max(set.m_setup.PointCount, 0)) * StoredSignals(set.m_setup.TechniqueId);
+    return std::min<long>(n, set.Capacity());
 }
 
 // Every X of the file within two steps of the document's X over the first `count` points.
@@ -41,19 +43,22 @@ bool SameX(const float* x, const std::vector<float>& fileX, long count) {
 // stop leaves the data as they were.
 void DocProcSettings::OnDataprocSignalaveraging() {
     CEcDoc& doc = DocOf(*this);
+    DocFileNames& names = FileNamesOf(doc);
+    DocDataSet& set = DataSetOf(doc);
+    DocRunState& run = RunStateOf(doc);
     if (Blocked(doc)) return;
-    FileNamesOf(doc).m_strFileFilter = kDataFilter;
-    FileNamesOf(doc).m_strFileDialogTitle = kAveragingTitle;
-    if (!FileNamesOf(doc).SelectMultipleFiles()) return;
+    names.m_strFileFilter = kDataFilter;
+    names.m_strFileDialogTitle = kAveragingTitle;
+    if (!names.SelectMultipleFiles()) return;
     const long C = StoredPoints(doc);
-    const int N = DataSetOf(doc).m_setup.PointCount;
-    std::vector<double> sum(DataSetOf(doc).m_pAcqY.get(), DataSetOf(doc).m_pAcqY.get() + C);
+    const int N = set.m_setup.PointCount;
+    std::vector<double> sum(set.m_pAcqY.get(), set.m_pAcqY.get() + C);
     int sets = 1;
     WaitCursor();
-    for (int k = 0; k < FileNamesOf(doc).m_nSeriesFiles; ++k) {
-        FileNamesOf(doc).ParseSelectedFiles();
+    for (int k = 0; k < names.m_nSeriesFiles; ++k) {
+        names.ParseSelectedFiles();
         CDataFile rec;
-        if (!rec.m_file.Open(FileNamesOf(doc).m_strWorkPath, DataFileHandle::kRead)) {
+        if (!rec.m_file.Open(names.m_strWorkPath, DataFileHandle::kRead)) {
             ShowMessage(kCannotOpen, kCaptionError, MB_OK);
             return;
         }
@@ -62,32 +67,34 @@ void DocProcSettings::OnDataprocSignalaveraging() {
         const int ok = rec.SerializeBin();
         CurrentUi().SetCursor(CursorKind::Arrow);
         if (!ok) continue;
-        FileNamesOf(doc).m_strWorkFileName = FileNamesOf(doc).m_strWorkPath;
-        if (rec.m_data.TechniqueId != DataSetOf(doc).m_setup.TechniqueId) {
-            RunStateOf(doc).ShowError(10);
+        names.m_strWorkFileName = names.m_strWorkPath;
+        if (rec.m_data.TechniqueId != set.m_setup.TechniqueId) {
+            run.ShowError(10);
             continue;
         }
         if (rec.m_data.PointCount != N) {
-            RunStateOf(doc).ShowError(11);
+            run.ShowError(11);
             continue;
         }
-        if (!SameX(DataSetOf(doc).m_pAcqX.get(), rec.m_rawX, C) || long(rec.m_rawY.size()) < C) {
-            RunStateOf(doc).ShowError(9);
+        if (!SameX(set.m_pAcqX.get(), rec.m_rawX, C) || long(rec.m_rawY.size()) < C) {
+            run.ShowError(9);
             return;
         }
         for (long l = 0; l < C; ++l) sum[size_t(l)] += rec.m_rawY[size_t(l)];
         ++sets;
         WaitCursor();
     }
-    for (long l = 0; l < C; ++l) DataSetOf(doc).m_pDataY[l] = float(sum[size_t(l)] / sets);
-    std::memcpy(DataSetOf(doc).m_pDataX.get(), DataSetOf(doc).m_pAcqX.get(), size_t(C) * sizeof(float));
-    if (m_bAverageOverride) std::memcpy(DataSetOf(doc).m_pAcqY.get(), DataSetOf(doc).m_pDataY.get(), size_t(C) * sizeof(float));
+    for (long l = 0; l < C; ++l) set.m_pDataY[l] = float(sum[size_t(l)] / sets);
+    std::memcpy(set.m_pDataX.get(), set.m_pAcqX.get(), size_t(C) * sizeof(float));
+    if (m_bAverageOverride)
+        std::memcpy(set.m_pAcqY.get(), set.m_pDataY.get(), size_t(C) * sizeof(float));
     Finish(doc, m_bAverageOverride, kTitleAveraging,
            [](EcParamBlock& b) { b.ProcSignalAveraging = 1; }, kNoRange, {0, C});
 }
 
 void DocProcSettings::OnDataprocMathematicaloperation() {
     CEcDoc& doc = DocOf(*this);
+    DocDataSet& set = DataSetOf(doc);
     if (Blocked(doc)) return;
     CMathOp dlg;
     dlg.m_override = m_bMathOverride;
@@ -110,17 +117,17 @@ void DocProcSettings::OnDataprocMathematicaloperation() {
     float* data = nullptr;
     float* acq = nullptr;
     if (m_nMathData == 0) {
-        if (AnySecondSignal(doc)) C = std::min<long>(2 * base, DataSetOf(doc).Capacity());
-        data = DataSetOf(doc).m_pDataX.get(), acq = DataSetOf(doc).m_pAcqX.get();
+        if (AnySecondSignal(doc)) C = std::min<long>(2 * base, set.Capacity());
+        data = set.m_pDataX.get(), acq = set.m_pAcqX.get();
     } else if (m_nMathData == 2) {
         if (!AnySecondSignal(doc)) {
             RunStateOf(doc).ShowError(34);
             return;
         }
-        C = std::min<long>(base, DataSetOf(doc).Capacity() - base);
-        data = DataSetOf(doc).m_pDataY.get() + base, acq = DataSetOf(doc).m_pAcqY.get() + base;
+        C = std::min<long>(base, set.Capacity() - base);
+        data = set.m_pDataY.get() + base, acq = set.m_pAcqY.get() + base;
     } else {
-        data = DataSetOf(doc).m_pDataY.get(), acq = DataSetOf(doc).m_pAcqY.get();
+        data = set.m_pDataY.get(), acq = set.m_pAcqY.get();
     }
     CDataProc proc(std::max(C, 1L));
     if (!Ready(proc)) return;
@@ -142,9 +149,11 @@ void DocProcSettings::OnDataprocMathematicaloperation() {
 
 void DocProcSettings::OnDataprocFourierspectrum() {
     CEcDoc& doc = DocOf(*this);
+    DocDataSet& set = DataSetOf(doc);
+    DocPlotState& plot = PlotStateOf(doc);
     if (Blocked(doc)) return;
     CFt dlg;
-    dlg.m_technique = DataSetOf(doc).m_setup.TechniqueId;
+    dlg.m_technique = set.m_setup.TechniqueId;
     dlg.m_override = m_bFourierOverride;
     dlg.m_xScale = m_nFourierXScale;
     dlg.m_yScale = m_nFourierYScale;
@@ -154,7 +163,7 @@ void DocProcSettings::OnDataprocFourierspectrum() {
     m_nFourierXScale = dlg.m_xScale;
     m_nFourierYScale = dlg.m_yScale;
     m_nFourierExpression = dlg.m_expression;
-    const long N = std::min<long>(std::max(DataSetOf(doc).m_setup.PointCount, 0), DataSetOf(doc).Capacity());
+    const long N = std::min<long>(std::max(set.m_setup.PointCount, 0), set.Capacity());
     if (N < 2) {
         RunStateOf(doc).ShowError(37);
         return;
@@ -165,41 +174,41 @@ void DocProcSettings::OnDataprocFourierspectrum() {
     CDataProc proc(std::max<long>(N, pow2 <= 32768 ? 3 * pow2 : pow2));
     if (!Ready(proc)) return;
     WaitCursor();
-    proc.m_iTechnique = DataSetOf(doc).m_setup.TechniqueId;
+    proc.m_iTechnique = set.m_setup.TechniqueId;
     proc.m_nPoints = int(N);
-    proc.m_fInterval = DataSetOf(doc).m_setup.SampleInterval;
-    proc.m_fScanRate = DataSetOf(doc).m_setup.ScanRate;
-    proc.m_fStepTime = DataSetOf(doc).m_setup.StepTime1;
+    proc.m_fInterval = set.m_setup.SampleInterval;
+    proc.m_fScanRate = set.m_setup.ScanRate;
+    proc.m_fStepTime = set.m_setup.StepTime1;
     proc.m_iFourierAxis = m_nFourierXScale;
     proc.m_bFourierLog = m_nFourierYScale;
     proc.m_iFourierType = m_nFourierExpression;
-    std::memcpy(proc.m_pX, DataSetOf(doc).m_pAcqX.get(), size_t(N) * sizeof(float));
-    std::memcpy(proc.m_pY, DataSetOf(doc).m_pAcqY.get(), size_t(N) * sizeof(float));
+    std::memcpy(proc.m_pX, set.m_pAcqX.get(), size_t(N) * sizeof(float));
+    std::memcpy(proc.m_pY, set.m_pAcqY.get(), size_t(N) * sizeof(float));
     proc.FourierSpectrum(0, int(N));
-    const long M = std::min<long>(proc.m_nPoints, DataSetOf(doc).Capacity());
-    DataSetOf(doc).m_data.PointCount = int(M);
-    DataSetOf(doc).m_data.DisplayFirstPoint = 0;
-    DataSetOf(doc).m_data.DisplayLastPoint = int(Derive::SpectrumShownEnd(M));
-    DataSetOf(doc).m_data.FtWord1 = m_nFourierXScale;
-    DataSetOf(doc).m_data.FtWord2 = m_nFourierYScale;
-    DataSetOf(doc).m_data.FtWord3 = m_nFourierExpression;
-    std::memcpy(DataSetOf(doc).m_pDataX.get(), proc.m_pX, size_t(M) * sizeof(float));
+    const long M = std::min<long>(proc.m_nPoints, set.Capacity());
+    set.m_data.PointCount = int(M);
+    set.m_data.DisplayFirstPoint = 0;
+    set.m_data.DisplayLastPoint = int(Derive::SpectrumShownEnd(M));
+    set.m_data.FtWord1 = m_nFourierXScale;
+    set.m_data.FtWord2 = m_nFourierYScale;
+    set.m_data.FtWord3 = m_nFourierExpression;
+    std::memcpy(set.m_pDataX.get(), proc.m_pX, size_t(M) * sizeof(float));
     long written = M;
-    if (m_nFourierExpression == 0 && M <= 0x8000) written = std::min<long>(3 * M, DataSetOf(doc).Capacity());
-    std::memcpy(DataSetOf(doc).m_pDataY.get(), proc.m_pY, size_t(written) * sizeof(float));
-    PlotStateOf(doc).ClearResultMarkers();
+    if (m_nFourierExpression == 0 && M <= 0x8000) written = std::min<long>(3 * M, set.Capacity());
+    std::memcpy(set.m_pDataY.get(), proc.m_pY, size_t(written) * sizeof(float));
+    plot.ClearResultMarkers();
     if (m_bFourierOverride) {
-        DataSetOf(doc).CopyDataToSetup();
+        set.CopyDataToSetup();
         MarkUnsaved(doc, kTitleFourier);
-        DataSetOf(doc).m_setup.ProcFourierSpectrum = 1;  // the spectrum is shown as it stands
-        DataSetOf(doc).PrepareDisplayData();
+        set.m_setup.ProcFourierSpectrum = 1;  // the spectrum is shown as it stands
+        set.PrepareDisplayData();
     }
-    if (DataSetOf(doc).m_data.DisplayLastPoint <= DataSetOf(doc).m_data.DisplayFirstPoint) {
+    if (set.m_data.DisplayLastPoint <= set.m_data.DisplayFirstPoint) {
         RunStateOf(doc).ShowError(37);
         return;
     }
-    PlotStateOf(doc).m_bSpectrumOneShot = 1;
-    PlotStateOf(doc).m_bSpectrumOverride = m_bFourierOverride;
-    DataSetOf(doc).m_setup.ProcFourierSpectrum = DataSetOf(doc).m_data.ProcFourierSpectrum = 1;
+    plot.m_bSpectrumOneShot = 1;
+    plot.m_bSpectrumOverride = m_bFourierOverride;
+    set.m_setup.ProcFourierSpectrum = set.m_data.ProcFourierSpectrum = 1;
     ShowResult(doc);
 }

@@ -26,38 +26,42 @@ namespace DataProcFrame {
 // The display derived with only the first selected segment for the sweeps (restored after),
 // and the id-8 display word held to two signals.
 void PrepareFirstSegmentDisplay(CEcDoc& doc) {
-    const int id = DataSetOf(doc).m_setup.TechniqueId;
-    if (id == TechniqueId::Swv && DataSetOf(doc).m_setup.SegmentSelect >= 4) DataSetOf(doc).m_setup.SegmentSelect = 2;
+    DocDataSet& set = DataSetOf(doc);
+    const int id = set.m_setup.TechniqueId;
+    if (id == TechniqueId::Swv && set.m_setup.SegmentSelect >= 4) set.m_setup.SegmentSelect = 2;
     const bool sweep =
         id == TechniqueId::Cv || id == TechniqueId::Staircase || id == TechniqueId::Tafel;
-    const int last = DataSetOf(doc).m_setup.PeakWord2;
-    if (sweep) DataSetOf(doc).m_setup.PeakWord2 = DataSetOf(doc).m_setup.PeakWord1;
-    DataSetOf(doc).PrepareDisplayData();
-    if (sweep) DataSetOf(doc).m_setup.PeakWord2 = last;
+    const int last = set.m_setup.PeakWord2;
+    if (sweep) set.m_setup.PeakWord2 = set.m_setup.PeakWord1;
+    set.PrepareDisplayData();
+    if (sweep) set.m_setup.PeakWord2 = last;
 }
 }  // namespace DataProcFrame
 
 void DocProcSettings::OnDataprocLinearbaselinecorrection() {
     CEcDoc& doc = DocOf(*this);
+    DocPlotState& plot = PlotStateOf(doc);
     if (Blocked(doc)) return;
     CBaseline dlg;
     dlg.m_override = m_bBaselineOverride;
     if (dlg.DoModal() != IDOK) return;
     m_bBaselineOverride = dlg.m_override;
-    PlotStateOf(doc).ClearResultMarkers();
+    plot.ClearResultMarkers();
     PrepareFirstSegmentDisplay(doc);
     if (DataSetOf(doc).m_data.DisplayLastPoint <= DataSetOf(doc).m_data.DisplayFirstPoint) {
         RunStateOf(doc).ShowError(37);
         return;
     }
-    PlotStateOf(doc).m_bZoomMode = 0;
-    PlotStateOf(doc).m_nMarkState1 = 1;  // the next line drawn in the view is subtracted
+    plot.m_bZoomMode = 0;
+    plot.m_nMarkState1 = 1;  // the next line drawn in the view is subtracted
     ShowMouseHint(Interact::kHintBaseline);
     ViewsOf(doc).UpdateAllViews();
 }
 
 void DocProcSettings::OnDataprocBackgroundsubtraction() {
     CEcDoc& doc = DocOf(*this);
+    DocRunState& run = RunStateOf(doc);
+    DocDataSet& set = DataSetOf(doc);
     if (Blocked(doc)) return;
     FileChoice choice;
     choice.title = kBackgroundTitle;
@@ -71,7 +75,7 @@ void DocProcSettings::OnDataprocBackgroundsubtraction() {
     const std::string& path = answer.paths[0];
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || strcasecmp(path.c_str() + dot + 1, "bin") != 0) {
-        RunStateOf(doc).ShowError(6);
+        run.ShowError(6);
         return;
     }
     CDataFile rec;
@@ -85,38 +89,38 @@ void DocProcSettings::OnDataprocBackgroundsubtraction() {
     const int ok = rec.SerializeBin();
     CurrentUi().SetCursor(CursorKind::Arrow);
     if (!ok) return;
-    const int id = DataSetOf(doc).m_setup.TechniqueId;
+    const int id = set.m_setup.TechniqueId;
     if (rec.m_data.TechniqueId != id) {
-        RunStateOf(doc).ShowError(7);
+        run.ShowError(7);
         return;
     }
-    const long N = std::max(DataSetOf(doc).m_setup.PointCount, 0);
+    const long N = std::max(set.m_setup.PointCount, 0);
     const long fileN = rec.m_data.PointCount;
     if (fileN < N) {
-        RunStateOf(doc).ShowError(8);
+        run.ShowError(8);
         return;
     }
     int signals = StoredSignals(id);
     if (signals == 1 && rec.m_data.SecondChannelData) signals = 2;
-    const long C = std::min<long>(signals * N, DataSetOf(doc).Capacity());
+    const long C = std::min<long>(signals * N, set.Capacity());
     // Signal s of the file starts at s times the file's own point count.
     auto at = [&](long l) { return size_t((l / N) * fileN + l % N); };
-    const float* x = DataSetOf(doc).m_pAcqX.get();
+    const float* x = set.m_pAcqX.get();
     const float dx = std::fabs(x[1] - x[0]);
     for (long l = 0; l < C; ++l) {
         const size_t k = at(l);
         const bool xStored = k < rec.m_rawX.size();
         if (k >= rec.m_rawY.size() || (xStored && (x[l] < rec.m_rawX[k] - 2 * dx ||
                                                     x[l] > rec.m_rawX[k] + 2 * dx))) {
-            RunStateOf(doc).ShowError(9);
+            run.ShowError(9);
             return;
         }
     }
     for (long l = 0; l < C; ++l) {
         const size_t k = at(l);
-        if (k < rec.m_rawX.size()) DataSetOf(doc).m_pDataX[l] = rec.m_rawX[k];
-        DataSetOf(doc).m_pDataY[l] = DataSetOf(doc).m_pAcqY[l] - rec.m_rawY[k];
-        if (m_bBkgndOverride) DataSetOf(doc).m_pAcqY[l] = DataSetOf(doc).m_pDataY[l];
+        if (k < rec.m_rawX.size()) set.m_pDataX[l] = rec.m_rawX[k];
+        set.m_pDataY[l] = set.m_pAcqY[l] - rec.m_rawY[k];
+        if (m_bBkgndOverride) set.m_pAcqY[l] = set.m_pDataY[l];
     }
     Finish(doc, m_bBkgndOverride, kTitleBkgndSub,
            [](EcParamBlock& b) { b.ProcBackgroundSubtraction = 1; }, kNoRange, {0, C});

@@ -304,22 +304,24 @@ void CCorr::OnOK() {
 
 void DocAnalysis::OnAnalysisSpecialanalysis() {
     CEcDoc& doc = DocOf(*this);
+    DocDataSet& set = DataSetOf(doc);
     if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
-    const int n = std::clamp(DataSetOf(doc).m_setup.PointCount, 0, DataSetOf(doc).m_nCapacity);
-    CCorr dlg(DataSetOf(doc).m_pAcqX.get(), DataSetOf(doc).m_pAcqY.get(), n);
+    const int n = std::clamp(set.m_setup.PointCount, 0, set.m_nCapacity);
+    CCorr dlg(set.m_pAcqX.get(), set.m_pAcqY.get(), n);
     dlg.m_iSegment = m_nCorrSegment;
-    dlg.m_fE1 = DataSetOf(doc).m_data.InitE, dlg.m_fE2 = DataSetOf(doc).m_data.FinalE;
-    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Tafel && DataSetOf(doc).m_setup.SweepSegments >= 2) {
-        const bool falling = DataSetOf(doc).m_setup.FinalE < DataSetOf(doc).m_setup.InitE;
+    dlg.m_fE1 = set.m_data.InitE, dlg.m_fE2 = set.m_data.FinalE;
+    if (set.m_setup.TechniqueId == TechniqueId::Tafel && set.m_setup.SweepSegments >= 2) {
+        const bool falling = set.m_setup.FinalE < set.m_setup.InitE;
         for (int i = 0; i + 1 < n; ++i)
-            if (falling ? DataSetOf(doc).m_pAcqX[i + 1] > DataSetOf(doc).m_pAcqX[i] : DataSetOf(doc).m_pAcqX[i + 1] < DataSetOf(doc).m_pAcqX[i]) {
-                dlg.m_fE2 = DataSetOf(doc).m_pAcqX[i];
+            if (falling ? set.m_pAcqX[i + 1] > set.m_pAcqX[i]
+                        : set.m_pAcqX[i + 1] < set.m_pAcqX[i]) {
+                dlg.m_fE2 = set.m_pAcqX[i];
                 break;
             }
     }
-    dlg.m_fStep = DataSetOf(doc).m_data.SampleInterval;
-    dlg.m_nSegments = int(DataSetOf(doc).m_setup.SweepSegments);
-    dlg.m_fArea = DataSetOf(doc).m_setup.PlotScale2;
+    dlg.m_fStep = set.m_data.SampleInterval;
+    dlg.m_nSegments = int(set.m_setup.SweepSegments);
+    dlg.m_fArea = set.m_setup.PlotScale2;
     dlg.m_fDensity = m_fCorrDensity, dlg.m_fFormulaWeight = m_fCorrFormulaWeight;
     dlg.m_fElectrons = m_fCorrElectrons, dlg.m_fEeq = m_fCorrEeq;
     dlg.m_fAnodicHigh = m_fCorrAnodicHigh, dlg.m_fCathodicHigh = m_fCorrCathodicHigh;
@@ -336,7 +338,7 @@ void DocAnalysis::OnAnalysisSpecialanalysis() {
 
     m_nCorrSegment = dlg.m_iSegment;
     m_fCorrDensity = dlg.m_fDensity, m_fCorrFormulaWeight = dlg.m_fFormulaWeight;
-    m_fCorrElectrons = dlg.m_fElectrons, DataSetOf(doc).m_setup.PlotScale2 = dlg.m_fArea;
+    m_fCorrElectrons = dlg.m_fElectrons, set.m_setup.PlotScale2 = dlg.m_fArea;
     m_bCorrFixAnodic = dlg.m_bFixAnodic, m_bCorrFixCathodic = dlg.m_bFixCathodic;
     m_fCorrEeq = dlg.m_fEeq;
     m_fCorrAnodicHigh = dlg.m_fAnodicHigh, m_fCorrCathodicHigh = dlg.m_fCathodicHigh;
@@ -351,9 +353,9 @@ void DocAnalysis::OnAnalysisSpecialanalysis() {
     m_fLinearPolarizationR = dlg.m_fPolarR, m_fCorrosionCurrent = dlg.m_fCorrCurrent;
     m_fCorrRateMilYear = dlg.m_fRateMil, m_fCorrRateAngsMin = dlg.m_fRateAngstrom;
     m_fCorrRateGramHour = dlg.m_fRateGram;
-    DataSetOf(doc).m_data.DisplayFirstPoint = dlg.m_iSegStart;
-    DataSetOf(doc).m_data.DisplayLastPoint = dlg.m_iSegEnd;
-    DataSetOf(doc).m_data.PointCount = dlg.m_iSegEnd - dlg.m_iSegStart;
+    set.m_data.DisplayFirstPoint = dlg.m_iSegStart;
+    set.m_data.DisplayLastPoint = dlg.m_iSegEnd;
+    set.m_data.PointCount = dlg.m_iSegEnd - dlg.m_iSegStart;
     PlotStateOf(doc).ClearResultMarkers();
     m_bCorrosionResults = 1;
     ViewsOf(doc).UpdateAllViews();

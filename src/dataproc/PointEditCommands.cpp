@@ -39,13 +39,14 @@ int RangeEndFor(int id, int display, long m) {
 
 void DocProcSettings::OnDataprocDatapointremoving() {
     CEcDoc& doc = DocOf(*this);
+    DocDataSet& set = DataSetOf(doc);
     if (Blocked(doc)) return;
     CRemove dlg;
-    dlg.m_technique = DataSetOf(doc).m_setup.TechniqueId;
+    dlg.m_technique = set.m_setup.TechniqueId;
     dlg.m_override = m_bRemoveOverride;
     if (dlg.DoModal() != IDOK) return;
-    const long N = std::max(DataSetOf(doc).m_setup.PointCount, 0);
-    DataSetOf(doc).m_data.PointCount = int(N);
+    const long N = std::max(set.m_setup.PointCount, 0);
+    set.m_data.PointCount = int(N);
     m_bRemoveOverride = dlg.m_override;
     const long F = dlg.m_beginning, B = dlg.m_ending;
     if (F == 0 && B == 0) return;
@@ -53,105 +54,107 @@ void DocProcSettings::OnDataprocDatapointremoving() {
         RunStateOf(doc).ShowError(13);
         return;
     }
-    const int id = DataSetOf(doc).m_setup.TechniqueId;
+    const int id = set.m_setup.TechniqueId;
     int signals = StoredSignals(id), xSignals = signals;
     // A fitted impedance curve travels with its record: X[2N, 3N) and Y[2N, 4N).
-    if (id == TechniqueId::Impedance && DataSetOf(doc).m_setup.SourceFit) signals = 4, xSignals = 3;
-    if (long(signals) * N > DataSetOf(doc).Capacity()) return;
-    const int display = DataSetOf(doc).m_setup.SegmentSelect;
+    if (id == TechniqueId::Impedance && set.m_setup.SourceFit) signals = 4, xSignals = 3;
+    if (long(signals) * N > set.Capacity()) return;
+    const int display = set.m_setup.SegmentSelect;
     if (m_bRemoveOverride) {
         long n = N;
-        if (F > 0) n = CutSignals(DataSetOf(doc).m_pAcqX.get(), DataSetOf(doc).m_pAcqY.get(), n, signals, xSignals, F, 0);
-        if (B > 0) n = CutSignals(DataSetOf(doc).m_pAcqX.get(), DataSetOf(doc).m_pAcqY.get(), n, signals, xSignals, 0, B);
-        DataSetOf(doc).m_setup.PointCount = DataSetOf(doc).m_data.PointCount = int(n);
-        DataSetOf(doc).m_setup.DisplayLastPoint = RangeEndFor(id, display, n);
-        DataSetOf(doc).m_setup.ProcPointRemoving = DataSetOf(doc).m_data.ProcPointRemoving = 1;
+        if (F > 0) n = CutSignals(set.m_pAcqX.get(), set.m_pAcqY.get(), n, signals, xSignals, F, 0);
+        if (B > 0) n = CutSignals(set.m_pAcqX.get(), set.m_pAcqY.get(), n, signals, xSignals, 0, B);
+        set.m_setup.PointCount = set.m_data.PointCount = int(n);
+        set.m_setup.DisplayLastPoint = RangeEndFor(id, display, n);
+        set.m_setup.ProcPointRemoving = set.m_data.ProcPointRemoving = 1;
         MarkUnsaved(doc, kTitleRemoving);
         PlotStateOf(doc).ClearResultMarkers();
-        DataSetOf(doc).PrepareDisplayData();
+        set.PrepareDisplayData();
         ShowResult(doc);
         return;
     }
     long n = N;
-    if (F > 0) n = CutSignals(DataSetOf(doc).m_pDataX.get(), DataSetOf(doc).m_pDataY.get(), n, signals, xSignals, F, 0);
-    if (B > 0) n = CutSignals(DataSetOf(doc).m_pDataX.get(), DataSetOf(doc).m_pDataY.get(), n, signals, xSignals, 0, B);
-    DataSetOf(doc).m_data.PointCount = int(n);
-    DataSetOf(doc).m_data.DisplayLastPoint = RangeEndFor(id, display, n);
+    if (F > 0) n = CutSignals(set.m_pDataX.get(), set.m_pDataY.get(), n, signals, xSignals, F, 0);
+    if (B > 0) n = CutSignals(set.m_pDataX.get(), set.m_pDataY.get(), n, signals, xSignals, 0, B);
+    set.m_data.PointCount = int(n);
+    set.m_data.DisplayLastPoint = RangeEndFor(id, display, n);
     PlotStateOf(doc).ClearResultMarkers();
     ViewsOf(doc).UpdateAllViews();
 }
 
 void DocProcSettings::OnDataprocDatapointmodifying() {
     CEcDoc& doc = DocOf(*this);
+    DocDataSet& set = DataSetOf(doc);
+    DocPlotState& plot = PlotStateOf(doc);
     if (Blocked(doc)) return;
-    const int oldFirst = DataSetOf(doc).m_data.DisplayFirstPoint, oldEnd = DataSetOf(doc).m_data.DisplayLastPoint;
+    const int oldFirst = set.m_data.DisplayFirstPoint, oldEnd = set.m_data.DisplayLastPoint;
     CModifySelector sel;
     sel.m_override = m_bModifyOverride;
-    sel.m_technique = DataSetOf(doc).m_setup.TechniqueId;
+    sel.m_technique = set.m_setup.TechniqueId;
     sel.m_choice = m_nModifyChoice;
     if (!sel.Ask()) return;
-    const int id = DataSetOf(doc).m_setup.TechniqueId;
+    const int id = set.m_setup.TechniqueId;
     int choice = sel.m_choice;
     m_bModifyOverride = sel.m_override;
     if ((id == TechniqueId::Cv || id == TechniqueId::Staircase || id == TechniqueId::Tafel) &&
-        choice > int(DataSetOf(doc).m_setup.SweepSegments))
-        choice = int(DataSetOf(doc).m_setup.SweepSegments);
+        choice > int(set.m_setup.SweepSegments))
+        choice = int(set.m_setup.SweepSegments);
     m_nModifyChoice = choice;
-    const long N = std::clamp<long>(DataSetOf(doc).m_setup.PointCount, 0, DataSetOf(doc).Capacity());
-    DataSetOf(doc).m_data.TechniqueId = id;
-    DataSetOf(doc).m_data.SegmentSelect = 0;
-    DataSetOf(doc).m_data.ChannelDisplay = 0;
-    DataSetOf(doc).m_data.CurrentDensity = 0;  // the stored values are shown, in their own unit
-    DataSetOf(doc).m_data.PeakWord1 = DataSetOf(doc).m_data.PeakWord2 = choice;
+    const long N = std::clamp<long>(set.m_setup.PointCount, 0, set.Capacity());
+    set.m_data.TechniqueId = id;
+    set.m_data.SegmentSelect = 0;
+    set.m_data.ChannelDisplay = 0;
+    set.m_data.CurrentDensity = 0;  // the stored values are shown, in their own unit
+    set.m_data.PeakWord1 = set.m_data.PeakWord2 = choice;
     long first = 0, end = N;
-    const long copy = std::min<long>(N * StoredSignals(id), DataSetOf(doc).Capacity());
-    std::memcpy(DataSetOf(doc).m_pDataX.get(), DataSetOf(doc).m_pAcqX.get(), size_t(copy) * sizeof(float));
-    std::memcpy(DataSetOf(doc).m_pDataY.get(), DataSetOf(doc).m_pAcqY.get(), size_t(copy) * sizeof(float));
-    const float* ax = DataSetOf(doc).m_pAcqX.get();
-    const float* ay = DataSetOf(doc).m_pAcqY.get();
+    const long copy = std::min<long>(N * StoredSignals(id), set.Capacity());
+    std::memcpy(set.m_pDataX.get(), set.m_pAcqX.get(), size_t(copy) * sizeof(float));
+    std::memcpy(set.m_pDataY.get(), set.m_pAcqY.get(), size_t(copy) * sizeof(float));
+    const float* ax = set.m_pAcqX.get();
+    const float* ay = set.m_pAcqY.get();
     switch (id) {
     case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
     case TechniqueId::Tafel:
-        DataSetOf(doc).SelectSegmentRange(choice, choice);
-        first = DataSetOf(doc).m_setup.DisplayFirstPoint, end = DataSetOf(doc).m_setup.DisplayLastPoint;
-        DataSetOf(doc).m_data.SegmentSelect = id == TechniqueId::Tafel ? 1 : 0;
+        set.SelectSegmentRange(choice, choice);
+        first = set.m_setup.DisplayFirstPoint, end = set.m_setup.DisplayLastPoint;
+        set.m_data.SegmentSelect = id == TechniqueId::Tafel ? 1 : 0;
         break;
     case TechniqueId::Swv: case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv:
         if (choice == 1 || choice == 2) first = choice * N, end = (choice + 1) * N;
         break;
     case TechniqueId::Be:
         if (choice == 1) first = N, end = 2 * N;
-        DataSetOf(doc).m_data.SegmentSelect = choice;
+        set.m_data.SegmentSelect = choice;
         break;
     case TechniqueId::Impedance: {
         // Logarithms of the real or the negated imaginary part against log frequency.
         const long base = choice == 1 ? N : 0;
-        for (long i = 0; i < N && base + i < DataSetOf(doc).Capacity(); ++i) {
+        for (long i = 0; i < N && base + i < set.Capacity(); ++i) {
             const float v = choice == 1 ? -ay[base + i] : ay[base + i];
-            DataSetOf(doc).m_pDataX[base + i] = ax[i] > 0 ? std::log10(ax[i]) : -3.0f;
-            DataSetOf(doc).m_pDataY[base + i] = v > 0 ? std::log10(v) : -3.0f;
+            set.m_pDataX[base + i] = ax[i] > 0 ? std::log10(ax[i]) : -3.0f;
+            set.m_pDataY[base + i] = v > 0 ? std::log10(v) : -3.0f;
         }
         first = base, end = base + N;
-        DataSetOf(doc).m_data.SegmentSelect = choice == 1 ? 51 : 50;
+        set.m_data.SegmentSelect = choice == 1 ? 51 : 50;
         break;
     }
     case TechniqueId::ImpedanceTime: case TechniqueId::ImpedancePotential:
         if (choice == 1) first = N, end = 2 * N;
-        DataSetOf(doc).m_data.SegmentSelect = choice == 1 ? 51 : 50;
+        set.m_data.SegmentSelect = choice == 1 ? 51 : 50;
         break;
     default: break;
     }
-    DataSetOf(doc).m_data.DisplayFirstPoint = int(first);
-    DataSetOf(doc).m_data.DisplayLastPoint = int(end);
-    PlotStateOf(doc).m_nMarkState1 = 0;  // mouse baseline
-    PlotStateOf(doc).m_bZoomMode = 0;
-    PlotStateOf(doc).m_nManualResultsMode = 0;
-    PlotStateOf(doc).m_bAutoRange = 1;
-    PlotStateOf(doc).m_nMarkState2 = 1;  // point modifying
-    PlotStateOf(doc).m_bPointModifying = 1;
+    set.m_data.DisplayFirstPoint = int(first);
+    set.m_data.DisplayLastPoint = int(end);
+    plot.m_nMarkState1 = 0;  // mouse baseline
+    plot.m_bZoomMode = 0;
+    plot.m_nManualResultsMode = 0;
+    plot.m_bAutoRange = 1;
+    plot.m_nMarkState2 = 1;  // point modifying
+    plot.m_bPointModifying = 1;
     if (id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
         id == TechniqueId::ImpedancePotential || first != oldFirst || end != oldEnd) {
-        PlotStateOf(doc).m_bZoomed = 0;
+        plot.m_bZoomed = 0;
         ViewsOf(doc).UpdateAllViews();
     }
 }

@@ -237,28 +237,32 @@ void StoreTimeDep(const CTimeDep& dlg, TimeDepMemory& m) {
 
 void DocAnalysis::OnAnalysisTimedependence() {
     CEcDoc& doc = DocOf(*this);
+    DocDataSet& set = DataSetOf(doc);
+    DocPlotState& plotState = PlotStateOf(doc);
     if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
     CTimeDep dlg;
     LoadTimeDep(dlg, TimeDepSettings());
     if (dlg.DoModal() != IDOK) return;
     StoreTimeDep(dlg, TimeDepSettings());
     if (!dlg.m_bPlot) return;
-    const int n = std::clamp(dlg.m_nPoints, 0, DataSetOf(doc).Capacity());
-    std::copy(dlg.m_pTime.begin(), dlg.m_pTime.begin() + n, DataSetOf(doc).m_pDataX.get());
-    std::copy(dlg.m_pValue.begin(), dlg.m_pValue.begin() + n, DataSetOf(doc).m_pDataY.get());
+    const int n = std::clamp(dlg.m_nPoints, 0, set.Capacity());
+    std::copy(dlg.m_pTime.begin(), dlg.m_pTime.begin() + n, set.m_pDataX.get());
+    std::copy(dlg.m_pValue.begin(), dlg.m_pValue.begin() + n, set.m_pDataY.get());
     const bool current = dlg.m_iReportType != 0;
-    DataSetOf(doc).m_strHeader = dlg.m_strHeader;
-    DataSetOf(doc).m_strGraphCaption1 = "Time", DataSetOf(doc).m_strGraphCaption2 = "sec";
-    DataSetOf(doc).m_strGraphCaption3 = !dlg.m_strYTitle.empty() ? dlg.m_strYTitle : current ? "Peak Current" : "Concentration";
-    if (!dlg.m_strYUnit.empty()) DataSetOf(doc).m_strGraphCaption4 = dlg.m_strYUnit;
-    else if (current) DataSetOf(doc).m_strGraphCaption4 = "A";
-    DataSetOf(doc).m_data.PointCount = n;
-    DataSetOf(doc).m_data.DisplayFirstPoint = 0;
-    DataSetOf(doc).m_data.DisplayLastPoint = n;
-    PlotStateOf(doc).m_bXYPlotFit = 0;
-    PlotStateOf(doc).ClearResultMarkers();
+    set.m_strHeader = dlg.m_strHeader;
+    set.m_strGraphCaption1 = "Time", set.m_strGraphCaption2 = "sec";
+    set.m_strGraphCaption3 = !dlg.m_strYTitle.empty() ? dlg.m_strYTitle
+                             : current                ? "Peak Current"
+                                                      : "Concentration";
+    if (!dlg.m_strYUnit.empty()) set.m_strGraphCaption4 = dlg.m_strYUnit;
+    else if (current) set.m_strGraphCaption4 = "A";
+    set.m_data.PointCount = n;
+    set.m_data.DisplayFirstPoint = 0;
+    set.m_data.DisplayLastPoint = n;
+    plotState.m_bXYPlotFit = 0;
+    plotState.ClearResultMarkers();
     m_strDataNameSaved = FileNamesOf(doc).m_strDataName;  // the paint puts it back after the plot
-    PlotStateOf(doc).m_bXYPlot = 1;
-    PlotStateOf(doc).m_bTimeDependenceShown = 1;
+    plotState.m_bXYPlot = 1;
+    plotState.m_bTimeDependenceShown = 1;
     ViewsOf(doc).UpdateAllViews();
 }

@@ -129,7 +129,7 @@ TEST(DialogSizes, EveryDialogFitsTheSmallScreen) {
         {"CM2360", Make<CM2360>()},
     };
     RegisterSeriesDialogs();
-    RegisterVariantDialogs();
+    RegisterGatedDialogs();
     for (const std::string& name : ParamDialogClassNames())
         all.push_back({name, [name] { return CreateParamDialog(name); }});
     ASSERT_GT(all.size(), 30u);

@@ -15,7 +15,7 @@ namespace {
 
 TEST(GatedDialogsOnQt, EveryClassShowsEveryControl) {
     int shown = 0;
-    for (const VariantFamily& f : VariantDialogFamilies()) {
+    for (const GatedDialogFamily& f : GatedDialogFamilies()) {
         for (const SeriesDialogSpec& s : f.tables) {
             SCOPED_TRACE(s.name);
             CSeriesDialog dlg(s);

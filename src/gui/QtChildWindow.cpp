@@ -40,7 +40,8 @@ void QtChildWindow::Release() {
     viewObject.reset();  // a view object detaches itself
     ViewSurface* surface = &m_view->Surface();
     const auto& views = ViewsOf(m_doc).Views();
-    if (std::find(views.begin(), views.end(), surface) != views.end()) ViewsOf(m_doc).RemoveView(surface);
+    if (std::find(views.begin(), views.end(), surface) != views.end())
+        ViewsOf(m_doc).RemoveView(surface);
 }
 
 void QtChildWindow::UncoverSiblings() {

@@ -347,7 +347,8 @@ void QtMainWindow::UpdateTitle() {
     // The data-set windows are maximised tabs: the frame's title names the active one.
     QString t = m_frameText;
     if (QtChildWindow* c = m_destroying ? nullptr : ActiveChild())
-        t += QStringLiteral(" - [%1]").arg(QString::fromStdString(DataSetOf(c->Document()).GetTitle()));
+        t += QStringLiteral(" - [%1]").arg(
+            QString::fromStdString(DataSetOf(c->Document()).GetTitle()));
     if (windowTitle() != t) setWindowTitle(t);
 }
 

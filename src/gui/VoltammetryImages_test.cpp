@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         LiveRunImages::SetUp();
-        RegisterVariantRunLoops();
+        RegisterVoltammetryRunLoops();
         emu::CellParams p;  // a reversible couple at E°' = 0, 1 mM
         p.formalPotential = 0;
         p.resistance = 1;

@@ -51,7 +51,7 @@ int ExchangeSineTable(CEcRun& r, DrawContext& dc, const std::vector<uint16_t>& t
         return 0;
     }
     if (held == r.SineWord) return 1;
-    r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kTransmitting);
+    r.DrawStatus(dc, 100, r.StatusLineY2, RunLoopText::kTransmitting);
     for (int k = 0; k < 600; ++k) PumpMessages();
     const std::vector<uint16_t> middle(closing, 0x8000);
     if (!r.DownloadSineTable(dc, table.data(), table.size(), 0) ||
@@ -124,8 +124,8 @@ void RunAcv(CEcRun& r, DrawContext& dc)
     const bool second = r.TechniqueId == TechniqueId::SecondHarmonicAcv;
     const float f0 = r.Frequency;
     const uint32_t scanPoints = loops::ScanPointCount(r.InitE, r.FinalE, r.IncrE);
-    if (!(std::isfinite(r.IncrE) && r.IncrE > 0)) return loops::RefuseRun(r, VariantLoopText::kIncrERefused);
-    if (!(std::isfinite(f0) && f0 > 0)) return loops::RefuseRun(r, VariantLoopText::kFrequencyRefused);
+    if (!(std::isfinite(r.IncrE) && r.IncrE > 0)) return loops::RefuseRun(r, RunLoopText::kIncrERefused);
+    if (!(std::isfinite(f0) && f0 > 0)) return loops::RefuseRun(r, RunLoopText::kFrequencyRefused);
     // 1-3. Offset tracking, table length, amplitude range.
     const bool bias = BiasOn(r.BiasMode, f0);
     const int n = second ? (f0 > 50 ? 1000 : 5000) : (f0 > 100 ? 500 : 5000);
@@ -298,11 +298,11 @@ void RunAcv(CEcRun& r, DrawContext& dc)
             if (!r.Overflow) MessageBeep(0);
             r.Overflow = 1;
             r.DrawStatus(dc, 100, r.StatusLineY2,
-                       Format(VariantLoopText::kAcvOverflow, int(i), double(fMax), double(fMin), double(r.OverflowLevel)));
+                       Format(RunLoopText::kAcvOverflow, int(i), double(fMax), double(fMin), double(r.OverflowLevel)));
         }
-        r.StatusText = r.AutoSensitivity ? Format(VariantLoopText::kAcvStatusAuto, double(r.MainX[i]), double(magnitude),
+        r.StatusText = r.AutoSensitivity ? Format(RunLoopText::kAcvStatusAuto, double(r.MainX[i]), double(magnitude),
                                               double(r.ActiveSensitivity))
-                                     : Format(VariantLoopText::kAcvStatus, double(r.MainX[i]), double(magnitude));
+                                     : Format(RunLoopText::kAcvStatus, double(r.MainX[i]), double(magnitude));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         r.PlotFolded(dc, r.MainX[i], magnitude);
         r.PointCount = int32_t(i + 1);
@@ -326,8 +326,8 @@ void RunFtacv(CEcRun& r, DrawContext& dc)
         plans::PlanFtacv(initE, finalE, r.Frequency, r.Amplitude, total, perSine, r.SweepSegments, loops::UsableLength(r));
     // A table step of D = 0 would divide by zero: the run is refused before any traffic.
     if (!p.ok) {
-        if (!p.decimation) return loops::RefuseRun(r, VariantLoopText::kPerSineRefused);
-        return loops::RefuseRun(r, VariantLoopText::kFrequencyRefused);
+        if (!p.decimation) return loops::RefuseRun(r, RunLoopText::kPerSineRefused);
+        return loops::RefuseRun(r, RunLoopText::kFrequencyRefused);
     }
     cmdwords::Word<292>(r) = p.word292;
     cmdwords::Word<293>(r) = p.word293;
@@ -378,7 +378,7 @@ void RunFtacv(CEcRun& r, DrawContext& dc)
             if (!r.Overflow) MessageBeep(0);
             r.Overflow = 1;
             r.DrawStatus(dc, 100, r.StatusLineY2,
-                       Format(VariantLoopText::kFtacvOverflow, int(i + 1), double(v), double(r.OverflowLevel)));
+                       Format(RunLoopText::kFtacvOverflow, int(i + 1), double(v), double(r.OverflowLevel)));
         }
         // The series is kept as the converter saw it: no polarity convention here.
         const float y = -v * r.ActiveSensitivity;
@@ -386,7 +386,7 @@ void RunFtacv(CEcRun& r, DrawContext& dc)
         r.LogValue(e);
         r.LogValue(y);
         r.RescaleLivePlot(dc, y);
-        r.StatusText = Format(VariantLoopText::kFtacvStatus, double(i) * perPoint, double(e), double(y));
+        r.StatusText = Format(RunLoopText::kFtacvStatus, double(i) * perPoint, double(e), double(y));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         r.PlotFolded(dc, e, y);
         r.PointCount = int32_t(i + 1);

@@ -22,7 +22,7 @@ double AcPeak(double hz, double amplitude)
     return kF * kF * kArea * 1e-6 * std::sqrt(2 * kPi * hz * 1e-5) * amplitude / (4 * kR * kT);
 }
 
-class AcLoopTest : public VariantLoopFixture {
+class AcLoopTest : public VoltammetryLoopFixture {
 protected:
     static emu::CellParams NoDoubleLayer()
     {

@@ -69,11 +69,11 @@ bool KnockPreconditionAndShareCurrents(CEcRun& r, DrawContext& dc, bool booster)
 bool Refused(CEcRun& r, bool booster)
 {
     if (!galv::CurrentFits(r.Current, booster) || !galv::CurrentFits(-r.AnodicCurrent, booster)) {
-        loops::RefuseRun(r, VariantLoopText::kCurrentRefused);
+        loops::RefuseRun(r, RunLoopText::kCurrentRefused);
         return true;
     }
     if (!(r.SampleInterval > 0) || !std::isfinite(r.SampleInterval)) {
-        loops::RefuseRun(r, VariantLoopText::kStorageIntervalRefused);
+        loops::RefuseRun(r, RunLoopText::kStorageIntervalRefused);
         return true;
     }
     return false;
@@ -228,7 +228,7 @@ void RunCp(CEcRun& r, DrawContext& dc)
             const float e = galv::PotentialOf(v, gain.k);
             r.LogValue(time);
             r.LogValue(e);
-            r.StatusText = Format(VariantLoopText::kCpStatus, segment, double(time), double(e));
+            r.StatusText = Format(RunLoopText::kCpStatus, segment, double(time), double(e));
             r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
             if (r.DualPanel) {
                 r.SetupViewport(dc);
@@ -249,7 +249,7 @@ void RunCp(CEcRun& r, DrawContext& dc)
             const float scale = r.SensitivityScale(status == 2 ? cmdwords::Word<293>(r) : cmdwords::Word<292>(r));
             float i = -v * scale;
             if (r.CurrentPolarity == 0) i = -i;
-            r.StatusText = Format(VariantLoopText::kCpHoldStatus, segment, double(time), double(i));
+            r.StatusText = Format(RunLoopText::kCpHoldStatus, segment, double(time), double(i));
             r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
             if (r.DualPanel) {
                 r.SetupViewportDual(dc);
@@ -352,7 +352,7 @@ void RunCpTwoChannel(CEcRun& r, DrawContext& dc)
     const TwoChannelSampling sampling = ChooseTwoChannelSampling(t, w416, w418, r.ConversionTime, currentSignal);
     if (!sampling.ok) {
         // No mode would be set and the instrument's points would not carry both channels.
-        const std::string text = Format(VariantLoopText::kTwoChannelIntervalRefused, double(w418 / 4), double(4 * w418));
+        const std::string text = Format(RunLoopText::kTwoChannelIntervalRefused, double(w418 / 4), double(4 * w418));
         loops::RefuseRun(r, text.c_str());
         return;
     }
@@ -436,7 +436,7 @@ void RunCpTwoChannel(CEcRun& r, DrawContext& dc)
         r.LogValue(time);
         r.LogValue(e);
         r.LogValue(v2);
-        r.StatusText = Format(currentSignal ? VariantLoopText::kCpCurrentSignalStatus : VariantLoopText::kCpVoltageStatus,
+        r.StatusText = Format(currentSignal ? RunLoopText::kCpCurrentSignalStatus : RunLoopText::kCpVoltageStatus,
                             segment, double(time), double(e), double(v2));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         if (time > potentialPanel.xMax && std::isfinite(time)) {

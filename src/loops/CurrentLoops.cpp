@@ -27,16 +27,16 @@ void RunCpcr(CEcRun& r, DrawContext& dc)
     if (!r.MainBuffersOk()) return;
     const bool booster = r.AccessoryCode == 3;
     if (!galv::CurrentFits(r.Current, booster) || !galv::CurrentFits(r.AnodicCurrent, booster)) {
-        loops::RefuseRun(r, VariantLoopText::kCurrentRefused);
+        loops::RefuseRun(r, RunLoopText::kCurrentRefused);
         return;
     }
     const double ramp = std::fabs((double(r.Current) - r.AnodicCurrent) / r.ScanRate);
     if (!(r.ScanRate > 0) || !std::isfinite(ramp) || ramp <= 0) {
-        loops::RefuseRun(r, VariantLoopText::kScanRateRefused);
+        loops::RefuseRun(r, RunLoopText::kScanRateRefused);
         return;
     }
     if (!(r.SampleInterval > 0) || !std::isfinite(r.SampleInterval)) {
-        loops::RefuseRun(r, VariantLoopText::kStorageIntervalRefused);
+        loops::RefuseRun(r, RunLoopText::kStorageIntervalRefused);
         return;
     }
     // 1, 2. Both currents in the larger one's range (the final one on a tie).
@@ -121,7 +121,7 @@ void RunCpcr(CEcRun& r, DrawContext& dc)
         r.LogValue(e);
         if (r.PollStopPause(dc)) break;
         const bool last = --left <= 0;
-        r.StatusText = Format(VariantLoopText::kRampStatus, double(time), double(e));
+        r.StatusText = Format(RunLoopText::kRampStatus, double(time), double(e));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         galv::PlotAndStore(r, dc, store, time, e);
         if (g_bLivePlotRepaint) r.InitLivePlot(dc);
@@ -145,14 +145,14 @@ void RunIstep(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;
     if (r.AuxInputOn) {
-        loops::RefuseRun(r, VariantLoopText::kIstepAuxRefused);
+        loops::RefuseRun(r, RunLoopText::kIstepAuxRefused);
         return;
     }
     // A step current no range carries would run at no current at all.
     const bool booster = r.AccessoryCode == 3;
     for (int i = 0; i < loops::kSegments; ++i) {
         if (!galv::CurrentFits(r.StepE[i], booster)) {
-            loops::RefuseRun(r, VariantLoopText::kCurrentRefused);
+            loops::RefuseRun(r, RunLoopText::kCurrentRefused);
             return;
         }
     }
@@ -246,11 +246,11 @@ void RunIstep(CEcRun& r, DrawContext& dc)
         }
         r.LogValue(x);
         r.LogValue(e);
-        r.StatusText = Format(VariantLoopText::kIstepStatus, double(x), double(e));
+        r.StatusText = Format(RunLoopText::kIstepStatus, double(x), double(e));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         if (mode != 1 && (e > r.HighE || e < r.LowE)) {
             if (stored) r.PointCount = int(k + 1);
-            r.DrawStatus(dc, 100, r.StatusLineY2, VariantLoopText::kIstepLimit);
+            r.DrawStatus(dc, 100, r.StatusLineY2, RunLoopText::kIstepLimit);
             r.WriteByte(27);
             r.PumpedWait(r.StatusPeriod);
             r.WriteByte(27);
@@ -286,11 +286,11 @@ void RunPsa(CEcRun& r, DrawContext& dc)
     const bool booster = r.AccessoryCode == 3;
     const float magnitude = std::fabs(r.Current);
     if (!galv::CurrentFits(magnitude, booster)) {
-        loops::RefuseRun(r, VariantLoopText::kCurrentRefused);
+        loops::RefuseRun(r, RunLoopText::kCurrentRefused);
         return;
     }
     if (!(r.SampleInterval > 0) || !std::isfinite(r.SampleInterval)) {
-        loops::RefuseRun(r, VariantLoopText::kStorageIntervalRefused);
+        loops::RefuseRun(r, RunLoopText::kStorageIntervalRefused);
         return;
     }
 
@@ -389,7 +389,7 @@ void RunPsa(CEcRun& r, DrawContext& dc)
         const float e = galv::PotentialOf(r.ChannelVolts(code / averagingFactor), gain.k);
         r.LogValue(time);
         r.LogValue(e);
-        r.StatusText = Format(VariantLoopText::kPsaStatus, double(time), double(e));
+        r.StatusText = Format(RunLoopText::kPsaStatus, double(time), double(e));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         galv::PlotAndStore(r, dc, store, time, e);
         if (r.PollStopPause(dc)) break;

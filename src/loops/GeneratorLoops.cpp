@@ -52,14 +52,14 @@ void RunSwg(CEcRun& r, DrawContext& dc)
             if (remaining < 0) remaining = 0;
             const bool longDone = done > kLongCount, longLeft = left > kLongCount;
             r.DrawStatus(dc, 4000, 6000,
-                       longDone ? Format(VariantLoopText::kSwgCyclesExp, done)
-                                : Format(VariantLoopText::kSwgCycles, long(done)));
+                       longDone ? Format(RunLoopText::kSwgCyclesExp, done)
+                                : Format(RunLoopText::kSwgCycles, long(done)));
             r.DrawStatus(dc, 4000, 5000,
-                       longLeft ? Format(VariantLoopText::kSwgRemainingExp, left)
-                                : Format(VariantLoopText::kSwgRemaining, long(left)));
+                       longLeft ? Format(RunLoopText::kSwgRemainingExp, left)
+                                : Format(RunLoopText::kSwgRemaining, long(left)));
             r.DrawStatus(dc, 4000, 4000,
-                       longLeft ? Format(VariantLoopText::kSwgSecondsExp, remaining)
-                                : Format(VariantLoopText::kSwgSeconds, remaining));
+                       longLeft ? Format(RunLoopText::kSwgSecondsExp, remaining)
+                                : Format(RunLoopText::kSwgSeconds, remaining));
             lastShown = now;
         }
         if (remaining <= 0) {

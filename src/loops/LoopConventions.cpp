@@ -161,7 +161,7 @@ void RefuseRun(CEcRun& r, const char* text)
 {
     r.LoopRefused = 1;
     MessageBeep(MB_ICONERROR);
-    ShowMessage(text, VariantLoopText::kCaptionError, MB_OK | MB_ICONERROR);
+    ShowMessage(text, RunLoopText::kCaptionError, MB_OK | MB_ICONERROR);
 }
 
 namespace {

@@ -81,7 +81,7 @@ protected:
 TEST_F(PipelineTest, OverflowBeepsOnceAndShowsAtEveryOverflowingPoint)
 {
     loops::PointDesc d;
-    d.status = VariantLoopText::kPulseStatus;
+    d.status = RunLoopText::kPulseStatus;
     for (int i = 0; i < 3; ++i) {
         r->MainX[i] = 0.1f * float(i);
         EXPECT_EQ(loops::PointPipeline(*r, dc, d, i, {r->MainX[i], 1e-6f, 0, i != 1, false}), 0);
@@ -100,7 +100,7 @@ TEST_F(PipelineTest, OverflowBeepsOnceAndShowsAtEveryOverflowingPoint)
 TEST_F(PipelineTest, StatusLineOverflowAndTwoChannelTexts)
 {
     loops::PointDesc d;
-    d.status = VariantLoopText::kDnpvStatus;
+    d.status = RunLoopText::kDnpvStatus;
     d.overflowAt = loops::OverflowAt::StatusLine8500;
     d.overflowAfterRescale = true;
     r->MainX[0] = 0;
@@ -112,9 +112,9 @@ TEST_F(PipelineTest, StatusLineOverflowAndTwoChannelTexts)
     // Two channels: channel 2 alone overflowing shows its own text at 5100 and beeps once.
     loops::PointDesc two;
     two.channels = 2;
-    two.status = VariantLoopText::kPulseStatus2;
-    two.overflow1 = VariantLoopText::kOverflowCh1;
-    two.overflow2 = VariantLoopText::kOverflowCh2;
+    two.status = RunLoopText::kPulseStatus2;
+    two.overflow1 = RunLoopText::kOverflowCh1;
+    two.overflow2 = RunLoopText::kOverflowCh2;
     r->Overflow = 0;
     ui->beeps.clear();
     for (int i = 0; i < 2; ++i) loops::PointPipeline(*r, dc, two, i, {0.1f, 1e-6f, 2e-6f, false, true});

@@ -91,7 +91,7 @@ void RunEcn(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;
     if (!(std::isfinite(r.SampleInterval) && r.SampleInterval > 0)) {
-        loops::RefuseRun(r, VariantLoopText::kIntervalRefused);
+        loops::RefuseRun(r, RunLoopText::kIntervalRefused);
         return;
     }
     const int mode = r.NoiseMode == 1 ? 1 : 0;
@@ -157,7 +157,7 @@ void RunEcn(CEcRun& r, DrawContext& dc)
         if (loops::ReadFailed(r)) break;
         const float v = -loops::ConvertCode(c, r.ConversionsPerSample, r.AdcFullScale, r.AdcOffset, r.AdcGain);
         if (std::fabs(v) > r.OverflowLevel)
-            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kOverflow, r.Overflow);
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, RunLoopText::kOverflow, r.Overflow);
         float value = 0;
         if (mode == 0) {
             value = -v * r.ActiveSensitivity;
@@ -172,8 +172,8 @@ void RunEcn(CEcRun& r, DrawContext& dc)
         if (k < 0) continue;
         if (mode == 0 && r.CurrentPolarity == 0) store.YSeries(0)[k] = -store.Y(0, k);
         const float y = store.Y(0, k);
-        r.StatusText = mode == 0 ? Format(VariantLoopText::kEcnCurrentStatus, double(store.X(k)), double(y))
-                               : Format(VariantLoopText::kEcnPotentialStatus, double(store.X(k)),
+        r.StatusText = mode == 0 ? Format(RunLoopText::kEcnCurrentStatus, double(store.X(k)), double(y))
+                               : Format(RunLoopText::kEcnPotentialStatus, double(store.X(k)),
                                         double(r.OpenCircuitE), double(y));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         r.RescaleLivePlot(dc, y);
@@ -202,7 +202,7 @@ void RunEcnBoth(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;
     if (!(std::isfinite(r.SampleInterval) && r.SampleInterval > 0)) {
-        loops::RefuseRun(r, VariantLoopText::kIntervalRefused);
+        loops::RefuseRun(r, RunLoopText::kIntervalRefused);
         return;
     }
     r.RunWordD = 2;  // 270
@@ -289,9 +289,9 @@ void RunEcnBoth(CEcRun& r, DrawContext& dc)
         const float u = loops::ConvertCode(c1, r.ConversionsPerSample, r.AdcFullScale, r.AdcOffset, r.AdcGain);
         const float w = -loops::ConvertCode(c2, r.ConversionsPerSample, r.AdcFullScale2, r.AdcOffset2, r.AdcGain2);
         if (std::fabs(u) > r.OverflowLevel)
-            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kEcnCurrentOverflow, r.Overflow);
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, RunLoopText::kEcnCurrentOverflow, r.Overflow);
         if (std::fabs(w) > r.OverflowLevel)
-            loops::MarkOverflow(r, dc, 5100, r.StatusLineY2, VariantLoopText::kEcnPotentialOverflow, r.Overflow2);
+            loops::MarkOverflow(r, dc, 5100, r.StatusLineY2, RunLoopText::kEcnPotentialOverflow, r.Overflow2);
         const float i = -u * r.ActiveSensitivity;
         const float p = w / g;
         charge += double(i) * ts;
@@ -306,7 +306,7 @@ void RunEcnBoth(CEcRun& r, DrawContext& dc)
         if (r.CurrentPolarity == 0) currents[k] = -currents[k];
         store.YSeries(1)[k] = p;  // the last reading's potential, not a mean
         const float y = currents[k];
-        r.StatusText = Format(VariantLoopText::kEcnBothStatus, double(store.X(k)), double(r.OpenCircuitE), double(y),
+        r.StatusText = Format(RunLoopText::kEcnBothStatus, double(store.X(k)), double(r.OpenCircuitE), double(y),
                             double(p));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         r.SetupViewport(dc);

@@ -69,7 +69,7 @@ void RunDpa(CEcRun& r, DrawContext& dc)
     // A cycle without duration (a file or a macro can hold one) would never reach the end.
     const float period = r.StepTime[0] + r.StepTime[1] + r.StepTime[2];
     if (!(std::isfinite(period) && period > 0)) {
-        loops::RefuseRun(r, VariantLoopText::kZeroCycle);
+        loops::RefuseRun(r, RunLoopText::kZeroCycle);
         return;
     }
     // 1. Potentials: every one within the main output, the excess on the offset output.
@@ -148,7 +148,7 @@ void RunDpa(CEcRun& r, DrawContext& dc)
         const float e2 = loops::ConvertCode(c2, float(n2), r.AdcFullScale, r.AdcOffset, r.AdcGain);
         if (std::fabs(e1) > r.OverflowLevel || std::fabs(e2) > r.OverflowLevel) {
             if (!r.Overflow) MessageBeep(0);
-            r.DrawStatus(dc, 8500, r.StatusLineY, VariantLoopText::kOverflow);
+            r.DrawStatus(dc, 8500, r.StatusLineY, RunLoopText::kOverflow);
             r.Overflow = 1;
         }
         const float i1 = loops::ChannelCurrent(r, 1, e1);
@@ -164,7 +164,7 @@ void RunDpa(CEcRun& r, DrawContext& dc)
             r.PointCount = store.Count();
         }
         if (loops::Panels(r) > 1) r.SelectFullPage(dc);
-        r.DrawStatus(dc, 100, r.StatusLineY, Format(VariantLoopText::kDpaStatus, t, double(diff)));
+        r.DrawStatus(dc, 100, r.StatusLineY, Format(RunLoopText::kDpaStatus, t, double(diff)));
         // Every cycle's difference is drawn, not only the stored means.
         if (loops::Panels(r) == 1) {
             r.RescaleLivePlot(dc, diff);

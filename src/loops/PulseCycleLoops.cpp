@@ -54,7 +54,7 @@ void ShiftPotentials(CEcRun& r, const float* e, int count, float start)
 bool CycleRefused(CEcRun& r, float period)
 {
     if (std::isfinite(period) && period > 0) return false;
-    loops::RefuseRun(r, VariantLoopText::kZeroCycle);
+    loops::RefuseRun(r, RunLoopText::kZeroCycle);
     return true;
 }
 
@@ -290,16 +290,16 @@ void RunDpaTwoChannel(CEcRun& run, DrawContext& dc)
             return false;
         // One beep for both channels: they share the flag.
         if (std::fabs(a1) > r.OverflowLevel || std::fabs(a2) > r.OverflowLevel)
-            loops::MarkOverflow(r, d, 8500, r.StatusLineY, VariantLoopText::kOverflowI1, r.Overflow);
+            loops::MarkOverflow(r, d, 8500, r.StatusLineY, RunLoopText::kOverflowI1, r.Overflow);
         if (std::fabs(b1) > r.OverflowLevel || std::fabs(b2) > r.OverflowLevel)
-            loops::MarkOverflow(r, d, 9000, r.StatusLineY, VariantLoopText::kOverflowI2, r.Overflow);
+            loops::MarkOverflow(r, d, 9000, r.StatusLineY, RunLoopText::kOverflowI2, r.Overflow);
         const float b = difference ? b1 - b2 : (b1 + b2) / 2;
         left = stored[0] = loops::ChannelCurrent(r, 1, a1 - a2);
         right = stored[1] = loops::ChannelCurrent(r, 2, b);
         return true;
     };
     form.status = [](double t, float i1, float i2) {
-        return Format(VariantLoopText::kDpa2Status, t, double(i1), double(i2));
+        return Format(RunLoopText::kDpa2Status, t, double(i1), double(i2));
     };
     form.shown = [](const loops::StoredPoints& s, int j, bool right) { return s.Y(right ? 1 : 0, j); };
 
@@ -369,10 +369,10 @@ void RunTpaCycles(CEcRun& r, DrawContext& dc, bool two)
         if (!ReadVolts(r, d, 1, float(n3), v1)) return false;
         if (two && !ReadVolts(r, d, 2, float(n3), v2)) return false;
         if (!two) {
-            if (std::fabs(v1) > r.OverflowLevel) loops::MarkOverflow(r, d, 8500, r.StatusLineY, VariantLoopText::kOverflow, r.Overflow);
+            if (std::fabs(v1) > r.OverflowLevel) loops::MarkOverflow(r, d, 8500, r.StatusLineY, RunLoopText::kOverflow, r.Overflow);
         } else {
-            if (std::fabs(v1) > r.OverflowLevel) loops::MarkOverflow(r, d, 8500, r.StatusLineY, VariantLoopText::kOverflowCh1Tpa, r.Overflow);
-            if (std::fabs(v2) > r.OverflowLevel) loops::MarkOverflow(r, d, 9300, r.StatusLineY, VariantLoopText::kOverflowCh2Tpa, r.Overflow2);
+            if (std::fabs(v1) > r.OverflowLevel) loops::MarkOverflow(r, d, 8500, r.StatusLineY, RunLoopText::kOverflowCh1Tpa, r.Overflow);
+            if (std::fabs(v2) > r.OverflowLevel) loops::MarkOverflow(r, d, 9300, r.StatusLineY, RunLoopText::kOverflowCh2Tpa, r.Overflow2);
         }
         left = stored[0] = loops::ChannelCurrent(r, 1, v1);
         right = stored[1] = two ? loops::ChannelCurrent(r, 2, v2) : 0;
@@ -380,10 +380,10 @@ void RunTpaCycles(CEcRun& r, DrawContext& dc, bool two)
     };
     form.status = [staircase, two](double x, float i1, float i2) {
         if (two)
-            return staircase ? Format(VariantLoopText::kTpaStaircaseStatus2, x, double(i1), double(i2))
-                             : Format(VariantLoopText::kTpaStatus2, x, double(i1), double(i2));
-        return staircase ? Format(VariantLoopText::kTpaStaircaseStatus, x, double(i1))
-                         : Format(VariantLoopText::kTpaStatus, x, double(i1));
+            return staircase ? Format(RunLoopText::kTpaStaircaseStatus2, x, double(i1), double(i2))
+                             : Format(RunLoopText::kTpaStatus2, x, double(i1), double(i2));
+        return staircase ? Format(RunLoopText::kTpaStaircaseStatus, x, double(i1))
+                         : Format(RunLoopText::kTpaStatus, x, double(i1));
     };
     form.shown = [](const loops::StoredPoints& s, int j, bool right) { return s.Y(right ? 1 : 0, j); };
 
@@ -475,13 +475,13 @@ void RunDdpa(CEcRun& run, DrawContext& dc)
         right = stored[2] - stored[3];
         for (float x : v)
             if (std::fabs(x) > r.OverflowLevel) {
-                loops::MarkOverflow(r, d, 8500, r.StatusLineY, VariantLoopText::kOverflow, r.Overflow);
+                loops::MarkOverflow(r, d, 8500, r.StatusLineY, RunLoopText::kOverflow, r.Overflow);
                 break;
             }
         return true;
     };
     form.status = [](double t, float d1, float d2) {
-        return Format(VariantLoopText::kDdpaStatus, t, double(d1), double(d2));
+        return Format(RunLoopText::kDdpaStatus, t, double(d1), double(d2));
     };
     form.shown = [](const loops::StoredPoints& s, int j, bool right) {
         return right ? s.Y(2, j) - s.Y(3, j) : s.Y(0, j) - s.Y(1, j);

@@ -35,7 +35,7 @@ int ApplyPulsePlan(CEcRun& r, const plans::PulsePlan& p, bool two)
 {
     if (!r.MainBuffersOk()) return 0;  // the run routine reported it before any loop
     if (!p.ok) {
-        loops::RefuseRun(r, VariantLoopText::kIncrERefused);
+        loops::RefuseRun(r, RunLoopText::kIncrERefused);
         return 0;
     }
     r.RunWordA = int32_t(p.points);
@@ -77,7 +77,7 @@ void RunDpv(CEcRun& r, DrawContext& dc)
     if (!StartPulseRun(r, dc, p)) return;
     const int width = loops::CodeWidth(r.TransferMode);
     loops::PointDesc d;
-    d.status = VariantLoopText::kPulseStatus;
+    d.status = RunLoopText::kPulseStatus;
     for (uint32_t i = 0; i < p.points; ++i) {
         r.MainX[i] = p.PotentialOf(i);
         loops::PointValues v{r.MainX[i]};
@@ -115,9 +115,9 @@ void RunDpvTwoChannel(CEcRun& r, DrawContext& dc)
     const int width = loops::CodeWidth(r.TransferMode);
     loops::PointDesc d;
     d.channels = 2;
-    d.status = VariantLoopText::kPulseStatus2;
-    d.overflow1 = npv ? VariantLoopText::kOverflowCH1 : VariantLoopText::kOverflowCh1;
-    d.overflow2 = npv ? VariantLoopText::kOverflowCH2 : VariantLoopText::kOverflowCh2;
+    d.status = RunLoopText::kPulseStatus2;
+    d.overflow1 = npv ? RunLoopText::kOverflowCH1 : RunLoopText::kOverflowCh1;
+    d.overflow2 = npv ? RunLoopText::kOverflowCH2 : RunLoopText::kOverflowCh2;
     // Channel 2's differences take channel 1's full scale with their own gain.
     const float divisor = r.ConversionsPerSample > 0 ? r.ConversionsPerSample : 1;
     auto diffVolts2 = [&](float code) { return loops::ConvertCode(code, divisor, r.AdcFullScale, 0, r.AdcGain2); };
@@ -164,7 +164,7 @@ void RunDnpv(CEcRun& r, DrawContext& dc)
     const float step = r.InitE > r.FinalE ? -r.IncrE : r.IncrE;
     if (!r.MainBuffersOk()) return;
     if (!(r.IncrE > 0) || !std::isfinite(r.IncrE)) {
-        loops::RefuseRun(r, VariantLoopText::kIncrERefused);
+        loops::RefuseRun(r, RunLoopText::kIncrERefused);
         return;
     }
     r.SetPotentials(o.firstOutput, o.secondOutput);
@@ -187,7 +187,7 @@ void RunDnpv(CEcRun& r, DrawContext& dc)
     loops::ExpectTimedPoints(r, r.Period);
     const int width = loops::CodeWidth(r.TransferMode);
     loops::PointDesc d;
-    d.status = VariantLoopText::kDnpvStatus;
+    d.status = RunLoopText::kDnpvStatus;
     d.overflowAt = loops::OverflowAt::StatusLine8500;
     d.overflowAfterRescale = true;
     for (uint32_t i = 0;; ++i) {

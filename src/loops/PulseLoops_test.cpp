@@ -14,7 +14,7 @@ namespace {
 
 using namespace closedform;
 
-class PulseLoopTest : public VariantLoopFixture {
+class PulseLoopTest : public VoltammetryLoopFixture {
 protected:
     std::unique_ptr<CEcRun> Pulse(int technique, float initE, float finalE, float incrE)
     {

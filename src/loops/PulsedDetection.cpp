@@ -78,14 +78,14 @@ void RunIpad(CEcRun& r, DrawContext& dc)
     float period = 0;
     for (int k = 0; k < 6; ++k) period += t[k];
     if (!(std::isfinite(period) && period > 0)) {
-        loops::RefuseRun(r, VariantLoopText::kZeroCycle);
+        loops::RefuseRun(r, RunLoopText::kZeroCycle);
         return;
     }
     // Truncated, as the count word carries it.
     const double cyclesF = std::isfinite(r.SweepSegments) ? std::max(0.0, double(r.SweepSegments) + 0.001) : 0.0;
     const int capacity = loops::UsableLength(r);
     if (cyclesF >= double(capacity) + 1) {
-        loops::RefuseRun(r, Format(VariantLoopText::kIpadTooManyCycles, capacity).c_str());
+        loops::RefuseRun(r, Format(RunLoopText::kIpadTooManyCycles, capacity).c_str());
         return;
     }
     const int cycles = int(cyclesF);
@@ -175,19 +175,19 @@ void RunIpad(CEcRun& r, DrawContext& dc)
         // A saturated conversion inside the window is reported with the point; the run goes on.
         if (vmax > r.OverflowLevel || vmin < -r.OverflowLevel)
             r.DrawStatus(dc, 100, r.StatusLineY2,
-                       Format(VariantLoopText::kIpadPointOverflow, i + 1, double(vmax), double(vmin)));
+                       Format(RunLoopText::kIpadPointOverflow, i + 1, double(vmax), double(vmin)));
         const float sum = loops::ReadWidth(r, dc, 4);
         if (loops::ReadFailed(r)) break;
         const float v = loops::ConvertCode(sum, float(window), r.AdcFullScale, r.AdcOffset, r.AdcGain);
         if (std::fabs(v) > r.OverflowLevel)
-            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kOverflow, r.Overflow);
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, RunLoopText::kOverflow, r.Overflow);
         r.MainY[i] = loops::ChannelCurrent(r, 1, v);
         charge += double(r.MainY[i]) * double(period);
         r.ChargeOffset = float(charge);
         r.LogValue(r.MainX[i]);
         r.LogValue(r.MainY[i]);
         r.DrawStatus(dc, 100, r.StatusLineY,
-                   Format(VariantLoopText::kIpadStatus, double(r.MainX[i]), double(r.MainY[i]), charge));
+                   Format(RunLoopText::kIpadStatus, double(r.MainX[i]), double(r.MainY[i]), charge));
         if (loops::Panels(r) == 1) {
             r.RescaleLivePlot(dc, r.MainY[i]);
             r.PlotFolded(dc, r.MainX[i], r.MainY[i]);

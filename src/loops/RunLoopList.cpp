@@ -9,7 +9,7 @@
 
 void RegisterTimeBaseRunLoops() { QEL_PROVIDE_RUN_LOOPS(QEL_TIME_BASE_RUN_LOOPS) }
 
-void RegisterVariantRunLoops() { QEL_PROVIDE_RUN_LOOPS(QEL_VOLTAMMETRY_RUN_LOOPS) }
+void RegisterVoltammetryRunLoops() { QEL_PROVIDE_RUN_LOOPS(QEL_VOLTAMMETRY_RUN_LOOPS) }
 
 void RegisterGalvanostaticRunLoops() { QEL_PROVIDE_RUN_LOOPS(QEL_GALVANOSTATIC_RUN_LOOPS) }
 

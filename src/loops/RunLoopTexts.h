@@ -1,7 +1,7 @@
 #pragma once
 
 // Status lines and messages of the further run loops, in one table; later loops append here.
-namespace VariantLoopText {
+namespace RunLoopText {
 
 // clang-format off
 inline constexpr const char* kOverflow = "Overflow!";
@@ -22,10 +22,10 @@ inline constexpr const char* kIncrERefused = "Incr E should be greater than 0. N
 inline constexpr const char* kFrequencyRefused = "Frequency should be greater than 0. Nothing was measured.";
 // clang-format on
 
-}  // namespace VariantLoopText
+}  // namespace RunLoopText
 
 // ---- Time-based loops ----
-namespace VariantLoopText {
+namespace RunLoopText {
 // clang-format off
 inline constexpr const char* kItStatus = "t = %+.3fs  i = %+.3eA  Q = %+.3eC ";
 inline constexpr const char* kIrReading = "Current interrupt iR Comp = %.4fV   ";
@@ -47,10 +47,10 @@ inline constexpr const char* kDpaStatus = "t = %+.2fs  i = %+.3eA    ";
 inline constexpr const char* kStepAuxTooShort = "Smpl Intv is too short to record the auxiliary signal (Aux Rec On if SI>=0.005). Nothing was measured.";
 inline constexpr const char* kStepAuxStatus = "t = %+.3fs  i = %+.3eA  Q = %.4eC  V = %.4fV    ";
 // clang-format on
-}  // namespace VariantLoopText
+}  // namespace RunLoopText
 
 // ---- A.C., transducer and sampling loops ----
-namespace VariantLoopText {
+namespace RunLoopText {
 // clang-format off
 inline constexpr const char* kTransmitting = "Transmitting...  ";
 inline constexpr const char* kAcvStatus = "E = %+.3fV  i = %+.3eA      ";
@@ -65,10 +65,10 @@ inline constexpr const char* kPerSineRefused = "Data Points Per Sine should be 4
 // A sample interval that cannot be timed (zero, negative or not a number).
 inline constexpr const char* kIntervalRefused = "Sample Interval should be greater than 0. Nothing was measured.";
 // clang-format on
-}  // namespace VariantLoopText
+}  // namespace RunLoopText
 
 // ---- Pulse-cycle loops ----
-namespace VariantLoopText {
+namespace RunLoopText {
 // clang-format off
 inline constexpr const char* kOverflowI1 = "i1 Overflow!";
 inline constexpr const char* kOverflowI2 = "i2 Overflow!";
@@ -87,10 +87,10 @@ inline constexpr const char* kIpadPointOverflow = "Point %d Overflow!  Max=%.0fV
 // Every cycle is stored, so no more cycles than the record holds can be run.
 inline constexpr const char* kIpadTooManyCycles = "No. of Cycles is larger than the data length (%d). Reduce the number of cycles.";
 // clang-format on
-}  // namespace VariantLoopText
+}  // namespace RunLoopText
 
 // ---- Current-controlled loops ----
-namespace VariantLoopText {
+namespace RunLoopText {
 // clang-format off
 inline constexpr const char* kCpStatus = "Seg = %ld  t = %+.2fs  E = %+.4f              ";
 inline constexpr const char* kCpHoldStatus = "Seg = %ld  t = %+.2fs  i = %+.3eA             ";
@@ -98,10 +98,10 @@ inline constexpr const char* kCpHoldStatus = "Seg = %ld  t = %+.2fs  i = %+.3eA 
 inline constexpr const char* kCurrentRefused = "Current is beyond the instrument's current ranges. Nothing was measured.";
 inline constexpr const char* kStorageIntervalRefused = "Data Storage Intvl should be greater than 0. Nothing was measured.";
 // clang-format on
-}  // namespace VariantLoopText
+}  // namespace RunLoopText
 
 // ---- Intermittent titration ----
-namespace VariantLoopText {
+namespace RunLoopText {
 // clang-format off
 inline constexpr const char* kGittCathodicPulse = "Cathodic Pulse  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
 inline constexpr const char* kGittCathodicRest = "Cathodic Rest  Seg = %ld  t = %+.2fs  E = %+.3eV             ";
@@ -134,10 +134,10 @@ inline constexpr const char* kEcnBothStatus = "t = %+.3fs  Eoc = %.4fV   i = %+.
 inline constexpr const char* kEcnCurrentOverflow = "Current Overflow!";
 inline constexpr const char* kEcnPotentialOverflow = "Potential Overflow!";
 // clang-format on
-}  // namespace VariantLoopText
+}  // namespace RunLoopText
 
 // ---- Two-channel chronopotentiometry, multi-current steps, stripping ----
-namespace VariantLoopText {
+namespace RunLoopText {
 // clang-format off
 inline constexpr const char* kCpVoltageStatus = "Seg = %ld  t = %+.2fs  E = %+.4fV  V = %+.4fV ";
 inline constexpr const char* kCpCurrentSignalStatus = "Seg = %ld  t = %+.2fs  E = %+.4fV  i = %+.4eA ";
@@ -148,4 +148,4 @@ inline constexpr const char* kIstepLimit = "Potential exceeds limit! Experiment 
 inline constexpr const char* kIstepAuxRefused = "Aux Rec is not available for Multi-Current Steps. Nothing was measured.";
 inline constexpr const char* kPsaStatus = "t = %+.2fs  E = %+.4f   ";
 // clang-format on
-}  // namespace VariantLoopText
+}  // namespace RunLoopText

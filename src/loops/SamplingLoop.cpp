@@ -54,7 +54,7 @@ void PreviewSmplWaveform(CEcRun& r, DrawContext& dc)
         const float x = float(s) * r.SampleInterval;
         r.MainX[s] = x;
         r.MainY[s] = SinF(kTwoPi * f * x + phase);
-        r.StatusText = Format(VariantLoopText::kSmplStatus, double(x), double(r.MainY[s]));
+        r.StatusText = Format(RunLoopText::kSmplStatus, double(x), double(r.MainY[s]));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         r.PlotFolded(dc, x, r.MainY[s]);
     }
@@ -64,16 +64,16 @@ void PreviewSmplWaveform(CEcRun& r, DrawContext& dc)
         r.MainY[j] = sum / float(blocks);
     }
     r.PointCount = kBlock;
-    ShowMessage(Format(VariantLoopText::kSmplInform, kBlock, double(f), double(r.Phase), double(kBlock),
+    ShowMessage(Format(RunLoopText::kSmplInform, kBlock, double(f), double(r.Phase), double(kBlock),
                        double(r.SampleInterval), s),
-                VariantLoopText::kCaptionInform, MB_OK);
+                RunLoopText::kCaptionInform, MB_OK);
 }
 
 void RunSmpl(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;
     if (!(std::isfinite(r.SampleInterval) && r.SampleInterval > 0))
-        return loops::RefuseRun(r, VariantLoopText::kIntervalRefused);
+        return loops::RefuseRun(r, RunLoopText::kIntervalRefused);
     // A 16-bit count word: 65535 points at most, never a wrapped count.
     const plans::SmplWords w = plans::PlanSmpl(r.SampleInterval, r.Frequency, r.SmplPoints, loops::UsableLength(r));
     r.SetSwitches6(r.Switch6Words[0], r.Switch6Words[1], r.Switch6Words[2]);
@@ -104,7 +104,7 @@ void RunSmpl(CEcRun& r, DrawContext& dc)
         const float v = ((sum / float(r.RunWordE) - 32768) * r.AdcFullScale / 32768 - r.AdcOffset) / r.AdcGain;
         r.MainY[q] = v;
         r.RescaleLivePlot(dc, v);
-        r.StatusText = Format(VariantLoopText::kSmplStatus, double(x), double(v));
+        r.StatusText = Format(RunLoopText::kSmplStatus, double(x), double(v));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         r.PlotFolded(dc, x, v);
         r.PointCount = int32_t(q + 1);

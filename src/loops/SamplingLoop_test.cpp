@@ -11,7 +11,7 @@
 
 namespace {
 
-using SamplingLoopTest = VariantLoopFixture;
+using SamplingLoopTest = VoltammetryLoopFixture;
 
 TEST_F(SamplingLoopTest, PreviewSendsNothingAndFoldsWholePeriods)
 {
@@ -49,7 +49,7 @@ TEST_F(SamplingLoopTest, PreviewSendsNothingAndFoldsWholePeriods)
 
 namespace {
 
-using SamplingRunTest = VariantLoopFixture;
+using SamplingRunTest = VoltammetryLoopFixture;
 
 // Rising zero crossings of a series, interpolated (in samples).
 std::vector<double> RisingCrossings(const float* y, int n)

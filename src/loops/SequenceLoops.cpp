@@ -57,7 +57,7 @@ void RunStep(CEcRun& r, DrawContext& dc)
     }
     // A paired sample must leave time for conversions after the instrument's byte times.
     if (two && loops::SaturateInt(loops::AuxStepConversions(r, plan.interval), 0, 65535) < 1) {
-        loops::RefuseRun(r, VariantLoopText::kStepAuxTooShort);
+        loops::RefuseRun(r, RunLoopText::kStepAuxTooShort);
         return;
     }
     r.SampleInterval = plan.interval;
@@ -131,14 +131,14 @@ void RunStep(CEcRun& r, DrawContext& dc)
         ++s;
         const float v = loops::ConvertCode(c, divisor, r.AdcFullScale, r.AdcOffset, r.AdcGain);
         if (std::fabs(v) > r.OverflowLevel)
-            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kOverflow, r.Overflow);
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, RunLoopText::kOverflow, r.Overflow);
         const float y = loops::CurrentOf(r, v);
         charge += double(y) * si;
         r.ChargeOffset = float(charge);
         // The auxiliary voltage: the input's calibration, the sign of the input.
         const float volts = two ? -loops::ConvertCode(c2, divisor, r.AdcFullScale2, r.AdcOffset2, r.AdcGain2) : 0;
-        r.StatusText = two ? Format(VariantLoopText::kStepAuxStatus, double(s) * si, double(y), charge, double(volts))
-                         : Format(VariantLoopText::kStepStatus, double(s) * si, double(y), charge);
+        r.StatusText = two ? Format(RunLoopText::kStepAuxStatus, double(s) * si, double(y), charge, double(volts))
+                         : Format(RunLoopText::kStepStatus, double(s) * si, double(y), charge);
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         float x = float(double(j + 1) * si);
         if (keepLast) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-class SineTableTest : public VariantLoopFixture {};
+class SineTableTest : public VoltammetryLoopFixture {};
 
 TEST_F(SineTableTest, TableArrivesWholeAndTheQueryAnswersItsAmplitude)
 {

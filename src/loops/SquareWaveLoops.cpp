@@ -35,7 +35,7 @@ int StartSquareWave(CEcRun& r, DrawContext& dc, const plans::SwvPlan& p, bool tw
     if (!r.MainBuffersOk()) return 0;  // the run routine reported it before any loop
     if (!p.ok) {
         const bool step = std::isfinite(r.IncrE) && r.IncrE > 0;
-        loops::RefuseRun(r, step ? VariantLoopText::kFrequencyRefused : VariantLoopText::kIncrERefused);
+        loops::RefuseRun(r, step ? RunLoopText::kFrequencyRefused : RunLoopText::kIncrERefused);
         return 0;
     }
     r.RunWordA = int32_t(p.points);
@@ -98,7 +98,7 @@ void RunSwv(CEcRun& r, DrawContext& dc)
     if (!StartSquareWave(r, dc, p, false)) return;
     const int width = loops::CodeWidth(r.TransferMode);
     loops::PointDesc d;
-    d.status = VariantLoopText::kPulseStatus;
+    d.status = RunLoopText::kPulseStatus;
     d.forwardReverse = true;
     d.poll = r.TransferMode > 1;  // in modes 0 and 1 Stop comes through the readers
     for (uint32_t i = 0; i < p.points; ++i) {
@@ -125,9 +125,9 @@ void RunSwvTwoChannel(CEcRun& r, DrawContext& dc)
     const int width = loops::CodeWidth(r.TransferMode);
     loops::PointDesc d;
     d.channels = 2;
-    d.status = VariantLoopText::kPulseStatus2;
-    d.overflow1 = VariantLoopText::kOverflowCh1;
-    d.overflow2 = VariantLoopText::kOverflowCh2;
+    d.status = RunLoopText::kPulseStatus2;
+    d.overflow1 = RunLoopText::kOverflowCh1;
+    d.overflow2 = RunLoopText::kOverflowCh2;
     d.forwardReverse = true;
     for (uint32_t i = 0; i < p.points; ++i) {
         r.SelectFullPage(dc);

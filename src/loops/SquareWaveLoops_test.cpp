@@ -12,7 +12,7 @@ namespace {
 
 using namespace closedform;
 
-class SquareWaveLoopTest : public VariantLoopFixture {
+class SquareWaveLoopTest : public VoltammetryLoopFixture {
 protected:
     std::unique_ptr<CEcRun> SquareWave(float initE, float finalE, float incrE, float amplitude, float frequency)
     {

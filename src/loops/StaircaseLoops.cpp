@@ -37,7 +37,7 @@ int StartStaircase(CEcRun& r, DrawContext& dc, const plans::ScvPlan& p, bool two
 {
     if (!r.MainBuffersOk()) return 0;  // the run routine reported it before any loop
     if (!p.ok) {
-        loops::RefuseRun(r, VariantLoopText::kIncrERefused);
+        loops::RefuseRun(r, RunLoopText::kIncrERefused);
         return 0;
     }
     r.SampleInterval = p.step;
@@ -105,7 +105,7 @@ void RunScv(CEcRun& r, DrawContext& dc)
     if (!StartStaircase(r, dc, p, false)) return;
     const int width = loops::CodeWidth(r.TransferMode);
     loops::PointDesc d;
-    d.status = VariantLoopText::kPulseStatus;
+    d.status = RunLoopText::kPulseStatus;
     d.poll = r.TransferMode == 1;  // in the summing modes Stop comes through the readers
     Segments(r, p, [&](int j) {
         const float c = loops::ReadWidth(r, dc, width);
@@ -125,9 +125,9 @@ void RunScvTwoChannel(CEcRun& r, DrawContext& dc)
     const int width = loops::CodeWidth(r.TransferMode);
     loops::PointDesc d;
     d.channels = 2;
-    d.status = VariantLoopText::kPulseStatus2;
-    d.overflow1 = VariantLoopText::kOverflow;
-    d.overflow2 = VariantLoopText::kOverflowCH2;
+    d.status = RunLoopText::kPulseStatus2;
+    d.overflow1 = RunLoopText::kOverflow;
+    d.overflow2 = RunLoopText::kOverflowCH2;
     Segments(r, p, [&](int j) {
         const float c1 = loops::ReadWidth(r, dc, width);
         if (ReadFailed(r)) return 1;

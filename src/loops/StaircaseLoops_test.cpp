@@ -11,7 +11,7 @@ namespace {
 
 using namespace closedform;
 
-class StaircaseLoopTest : public VariantLoopFixture {
+class StaircaseLoopTest : public VoltammetryLoopFixture {
 protected:
     std::unique_ptr<CEcRun> Staircase(float initE, float finalE, float incrE, float segments)
     {

@@ -67,7 +67,7 @@ void RunSsf(CEcRun& r, DrawContext& dc)
     const float* rate = r.SegScanRate;
     float stepSi = r.RunTime;  // Step S.I.
     if (!(Finite(r.SampleInterval) && r.SampleInterval > 0 && Finite(stepSi) && stepSi > 0)) {
-        loops::RefuseRun(r, VariantLoopText::kSsfIntervalRefused);
+        loops::RefuseRun(r, RunLoopText::kSsfIntervalRefused);
         return;
     }
     r.RunTailWords[7] = two ? 1 : 0;  // 298: the channels
@@ -84,7 +84,7 @@ void RunSsf(CEcRun& r, DrawContext& dc)
         if (span[k] < 0.01f) span[k] = 0;
         SegmentWord(r, SegmentRow::Enabled, 2 * k) = span[k] > 0 ? 1 : 0;
         if (span[k] > 0 && !(Finite(rate[k]) && rate[k] > 0)) {
-            loops::RefuseRun(r, VariantLoopText::kSsfScanRateRefused);
+            loops::RefuseRun(r, RunLoopText::kSsfScanRateRefused);
             return;
         }
         if (!Finite(r.StepTime[k]) || StepTooShort(r.StepTime[k], stepSi)) r.StepTime[k] = 0;
@@ -114,7 +114,7 @@ void RunSsf(CEcRun& r, DrawContext& dc)
                             : r.StepTime[k] > 0 && AuxStepCount(r, stepSi) < 1 ? 2 * k + 1
                                                                                  : -1;
             if (bad >= 0) {
-                loops::RefuseRun(r, Format(VariantLoopText::kSsfAuxTooFast, bad + 1).c_str());
+                loops::RefuseRun(r, Format(RunLoopText::kSsfAuxTooFast, bad + 1).c_str());
                 return;
             }
         }
@@ -269,7 +269,7 @@ void RunSsf(CEcRun& r, DrawContext& dc)
     // the auxiliary voltage; both stored, the current logged, shown and drawn.
     auto store = [&](int i, uint32_t n, float x, float v, float volts, double charge) {
         if (std::fabs(v) > r.OverflowLevel)
-            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kOverflow, r.Overflow);
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, RunLoopText::kOverflow, r.Overflow);
         const float y = loops::CurrentOf(r, v);
         const int at = start[i] + int(n);
         r.MainX[at] = x;
@@ -279,14 +279,14 @@ void RunSsf(CEcRun& r, DrawContext& dc)
         const bool sweep = IsSweep(i);
         if (!two) {
             r.RescaleSsfPanel(dc, y, start[i], at, 1);
-            r.StatusText = sweep ? Format(VariantLoopText::kSsfSweepStatus, double(x), double(y))
-                               : Format(VariantLoopText::kSsfStepStatus, double(x), double(y), charge);
+            r.StatusText = sweep ? Format(RunLoopText::kSsfSweepStatus, double(x), double(y))
+                               : Format(RunLoopText::kSsfStepStatus, double(x), double(y), charge);
             r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
             r.PlotFolded(dc, x, y);
         } else {
             r.MainY[half + at] = volts;
-            r.StatusText = sweep ? Format(VariantLoopText::kSsfAuxSweepStatus, double(x), double(y), double(volts))
-                               : Format(VariantLoopText::kSsfAuxStepStatus, double(x), double(y), charge, double(volts));
+            r.StatusText = sweep ? Format(RunLoopText::kSsfAuxSweepStatus, double(x), double(y), double(volts))
+                               : Format(RunLoopText::kSsfAuxStepStatus, double(x), double(y), charge, double(volts));
             r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
             // Each panel draws its own line: from the segment's previous point to this one.
             for (int p = 1; p <= 2; ++p) {
@@ -320,7 +320,7 @@ void RunSsf(CEcRun& r, DrawContext& dc)
             // Kept in the instrument: wait out the segment.
             r.Plot.ClearPage(dc);
             r.DrawStatus(dc, 100, r.StatusLineY,
-                       Format(IsSweep(i) ? VariantLoopText::kSsfSegmentSweep : VariantLoopText::kSsfSegmentStep, i + 1));
+                       Format(IsSweep(i) ? RunLoopText::kSsfSegmentSweep : RunLoopText::kSsfSegmentStep, i + 1));
             const float seconds = IsSweep(i) ? span[k] / rate[k] : r.StepTime[k];
             r.PumpedWait(loops::SaturateInt(double(seconds) * 1000, 0, 0x7FFFFFFF));
             continue;
@@ -403,7 +403,7 @@ void RunSsf(CEcRun& r, DrawContext& dc)
         const bool rising = finalE[k] >= initE[k];
         r.Plot.ClearPage(dc);
         r.DrawStatus(dc, 100, sweep ? r.StatusLineY2 : r.StatusLineY,
-                   Format(sweep ? VariantLoopText::kSsfTransferSweep : VariantLoopText::kSsfTransferStep, i + 1));
+                   Format(sweep ? RunLoopText::kSsfTransferSweep : RunLoopText::kSsfTransferStep, i + 1));
         SegmentWord(r, SegmentRow::Count, i) = 1;
         r.ExpectPoints(1000, 10);
         for (uint32_t n = 0; n < points[i]; ++n) {
@@ -417,8 +417,8 @@ void RunSsf(CEcRun& r, DrawContext& dc)
             const int at = start[i] + int(n);
             r.MainX[at] = x;
             r.MainY[at] = y;
-            r.StatusText = sweep ? Format(VariantLoopText::kSsfTransferSweepStatus, double(x), double(y))
-                               : Format(VariantLoopText::kSsfStepStatus, double(x), double(y), 0.0);
+            r.StatusText = sweep ? Format(RunLoopText::kSsfTransferSweepStatus, double(x), double(y))
+                               : Format(RunLoopText::kSsfStepStatus, double(x), double(y), 0.0);
             r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
             r.PointCount = std::max(r.PointCount, at + 1);
         }

@@ -186,7 +186,7 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
         r.RunTailWords[5] = 0;  // 296
         if (r.IrCompMode == 2) {
             if (r.SampleInterval <= kMinIrInterval)
-                ShowMessage(VariantLoopText::kIrCompInterval, VariantLoopText::kCaptionInfo, MB_OK);
+                ShowMessage(RunLoopText::kIrCompInterval, RunLoopText::kCaptionInfo, MB_OK);
             else
                 r.RunTailWords[5] = r.IrCompOption + 1;
         }
@@ -260,7 +260,7 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
             const float m = r.ReadUInt16Wait(dc);
             if (loops::ReadFailed(r)) break;
             r.DrawStatus(dc, 100, r.StatusLineY2,
-                         Format(VariantLoopText::kIrReading, double((m - 32768) * 10.256f / 32768 / 16)));
+                         Format(RunLoopText::kIrReading, double((m - 32768) * 10.256f / 32768 / 16)));
         }
         const float c = loops::ReadWidth(r, dc, width);
         if (loops::ReadFailed(r)) break;
@@ -268,7 +268,7 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
         const float v = loops::ConvertCode(c, divisor, r.AdcFullScale, r.AdcOffset, r.AdcGain);
         clk.lastVolts = v;
         if (std::fabs(v) > r.OverflowLevel)
-            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kOverflow, r.Overflow);
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, RunLoopText::kOverflow, r.Overflow);
         const float i = loops::CurrentOf(r, v);
         clk.AddCharge(i);
         r.LogValue(float(clk.t));
@@ -279,13 +279,13 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
             const float y = store.Y(0, k);
             if (loops::Panels(r) == 1) {
                 r.RescaleLivePlot(dc, y);
-                r.StatusText = Format(VariantLoopText::kItStatus, double(store.X(k)), double(y), clk.charge);
+                r.StatusText = Format(RunLoopText::kItStatus, double(store.X(k)), double(y), clk.charge);
                 r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
                 r.PlotFolded(dc, store.X(k), y);
             } else {
                 // The panels show the last reading, not the point's mean.
                 r.SelectFullPage(dc);
-                r.StatusText = Format(VariantLoopText::kItStatus, clk.t, double(i), clk.charge);
+                r.StatusText = Format(RunLoopText::kItStatus, clk.t, double(i), clk.charge);
                 r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
                 for (int p = 1; p <= loops::Panels(r); ++p) {
                     loops::SelectStacked(r, dc, p);
@@ -456,14 +456,14 @@ void RunItTwoChannel(CEcRun& r, DrawContext& dc)
         ++clk.readings;
         const float e1 = loops::ConvertCode(c1, divisor, r.AdcFullScale, r.AdcOffset, r.AdcGain);
         const float e2 = loops::ConvertCode(c2, divisor, r.AdcFullScale2, r.AdcOffset2, r.AdcGain2);
-        r.DrawStatus(dc, 5100, r.StatusLineY, Format(VariantLoopText::kItTwoDebug, double(e1), double(e2), mode));
+        r.DrawStatus(dc, 5100, r.StatusLineY, Format(RunLoopText::kItTwoDebug, double(e1), double(e2), mode));
         clk.lastVolts = e1;
         if (std::fabs(e1) > r.OverflowLevel)
-            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, VariantLoopText::kOverflowCh1, r.Overflow);
+            loops::MarkOverflow(r, dc, 100, r.StatusLineY2, RunLoopText::kOverflowCh1, r.Overflow);
         const float i1 = loops::ChannelCurrent(r, 1, e1);
         clk.AddCharge(i1);
         if (std::fabs(e2) > r.OverflowLevel)
-            loops::MarkOverflow(r, dc, 5100, r.StatusLineY2, VariantLoopText::kOverflowCh2, r.Overflow2);
+            loops::MarkOverflow(r, dc, 5100, r.StatusLineY2, RunLoopText::kOverflowCh2, r.Overflow2);
         float second = aux ? -e2 : loops::ChannelCurrent(r, 2, e2);
         if (aux && r.CurrentPolarity == 0) second = -second;
         r.LogValue(float(clk.t));
@@ -473,9 +473,9 @@ void RunItTwoChannel(CEcRun& r, DrawContext& dc)
         const float values[2] = {i1, second};
         const int k = store.Add(float(clk.t), values);
         if (aux)
-            r.StatusText = Format(VariantLoopText::kItTwoAuxStatus, clk.t, double(i1), clk.charge, double(second));
+            r.StatusText = Format(RunLoopText::kItTwoAuxStatus, clk.t, double(i1), clk.charge, double(second));
         else
-            r.StatusText = Format(VariantLoopText::kItTwoStatus, clk.t, double(i1), double(second), clk.charge,
+            r.StatusText = Format(RunLoopText::kItTwoStatus, clk.t, double(i1), double(second), clk.charge,
                                 double(r.ActiveSensitivity2));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         // Both panels show the reading itself, not the stored means.

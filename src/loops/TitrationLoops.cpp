@@ -25,8 +25,8 @@ namespace {
 
 const char* GittText(int status, bool pulse)
 {
-    if (status == 0) return pulse ? VariantLoopText::kGittCathodicPulse : VariantLoopText::kGittCathodicRest;
-    return pulse ? VariantLoopText::kGittAnodicPulse : VariantLoopText::kGittAnodicRest;
+    if (status == 0) return pulse ? RunLoopText::kGittCathodicPulse : RunLoopText::kGittCathodicRest;
+    return pulse ? RunLoopText::kGittAnodicPulse : RunLoopText::kGittAnodicRest;
 }
 
 }  // namespace
@@ -37,14 +37,14 @@ void RunGitt(CEcRun& run, DrawContext& dc)
     const bool booster = run.AccessoryCode == 3;
     // Current holds the anodic current of this technique, AnodicCurrent the cathodic one.
     if (!galv::CurrentFits(run.AnodicCurrent, booster) || !galv::CurrentFits(-run.Current, booster)) {
-        loops::RefuseRun(run, VariantLoopText::kCurrentRefused);
+        loops::RefuseRun(run, RunLoopText::kCurrentRefused);
         return;
     }
     // 1, 2. Points of the pulses and rests; a point of whole 0.1 s blocks.
     const float t = run.SampleInterval;
     const galv::Blocks blocks = galv::TenthSecondBlocks(t, run.TransferTimeLimit, run.ConversionTime);
     if (!std::isfinite(t) || blocks.perPoint < 1) {
-        loops::RefuseRun(run, VariantLoopText::kBlockIntervalRefused);
+        loops::RefuseRun(run, RunLoopText::kBlockIntervalRefused);
         return;
     }
     const int32_t anodicPulse = std::min(galv::PointsOf(run.StepTime[0], t), 65535);
@@ -149,13 +149,13 @@ void RunPitt(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;
     if (!(r.IncrE > 0) || !std::isfinite(r.IncrE)) {
-        loops::RefuseRun(r, VariantLoopText::kIncrERefused);
+        loops::RefuseRun(r, RunLoopText::kIncrERefused);
         return;
     }
     const float t = r.SampleInterval;
     const galv::Blocks blocks = galv::TenthSecondBlocks(t, r.TransferTimeLimit, r.ConversionTime);
     if (!std::isfinite(t) || blocks.perPoint < 1) {
-        loops::RefuseRun(r, VariantLoopText::kBlockIntervalRefused);
+        loops::RefuseRun(r, RunLoopText::kBlockIntervalRefused);
         return;
     }
     // 1 .. 8. The steps from the rest potential.
@@ -251,7 +251,7 @@ void RunPitt(CEcRun& r, DrawContext& dc)
         const float c = float(potentialCode / blocks.perPoint);
         const float e = -((c / averagingFactor - 32768) * r.AdcFullScale2 / 32768 - r.AdcOffset2) / r.AdcGain2;
         const float time = float(double(store.Count() + 1) * r.SampleInterval);
-        r.StatusText = Format(VariantLoopText::kPittStatus, segment, direction, double(time), double(i), double(e));
+        r.StatusText = Format(RunLoopText::kPittStatus, segment, direction, double(time), double(i), double(e));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         r.SetupViewport(dc);
         r.RescaleLivePlot(dc, i);

@@ -48,7 +48,7 @@ void RunLvdtDirect(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;
     const float interval = r.Period;
-    if (!(std::isfinite(interval) && interval > 0)) return loops::RefuseRun(r, VariantLoopText::kIntervalRefused);
+    if (!(std::isfinite(interval) && interval > 0)) return loops::RefuseRun(r, RunLoopText::kIntervalRefused);
     // The drive table: one period of 4.9 V.
     r.PotentialResolution = kLvdtResolution;
     r.CellOff();
@@ -94,7 +94,7 @@ void RunLvdtDirect(CEcRun& r, DrawContext& dc)
         r.LogValue(distance);
         r.LogValue(v0);
         r.RescaleLivePlot(dc, distance);
-        r.StatusText = Format(VariantLoopText::kLvdtStatus, double(x), double(distance), double(v0));
+        r.StatusText = Format(RunLoopText::kLvdtStatus, double(x), double(distance), double(v0));
         r.DrawStatus(dc, 100, r.StatusLineY, r.StatusText);
         r.PlotFolded(dc, x, distance);
         r.PointCount = int32_t(i + 1);
@@ -115,9 +115,9 @@ void RunLvdtDirect(CEcRun& r, DrawContext& dc)
 void RunHmv(CEcRun& r, DrawContext& dc)
 {
     if (!r.MainBuffersOk()) return;
-    if (!(std::isfinite(r.IncrE) && r.IncrE > 0)) return loops::RefuseRun(r, VariantLoopText::kIncrERefused);
+    if (!(std::isfinite(r.IncrE) && r.IncrE > 0)) return loops::RefuseRun(r, RunLoopText::kIncrERefused);
     if (!(std::isfinite(r.Frequency) && r.Frequency > 0))
-        return loops::RefuseRun(r, VariantLoopText::kFrequencyRefused);
+        return loops::RefuseRun(r, RunLoopText::kFrequencyRefused);
     const float initE = r.InitE, finalE = r.FinalE;
     const uint32_t points =
         loops::CapPointCount(loops::ScanPointCount(initE, finalE, r.IncrE), loops::UsableLength(r));
@@ -155,7 +155,7 @@ void RunHmv(CEcRun& r, DrawContext& dc)
     if (!loops::StartRunCommand(r, dc, 51)) return;
     loops::ExpectTimedPoints(r, double(r.RunWordB) / double(r.Frequency));
     loops::PointDesc d;
-    d.status = VariantLoopText::kHmvStatus;
+    d.status = RunLoopText::kHmvStatus;
     d.overflowAfterRescale = true;
     for (uint32_t i = 0; i < points; ++i) {
         r.MainX[i] = initE + float(i + 1) * s;

@@ -12,13 +12,13 @@
 #include "platform/Clock.h"
 #include "run/RunDispatch.h"
 #include "loops/testing/VoltammetryLoopFixture.h"
-#include "VariantStreams.h"
+#include "AcTransducerStreams.h"
 
 namespace {
 
 using namespace closedform;
 
-class TransducerLoopTest : public VariantLoopFixture {
+class TransducerLoopTest : public VoltammetryLoopFixture {
 protected:
     std::unique_ptr<CEcRun> Lvdt(float runTime, float interval)
     {

@@ -10,11 +10,11 @@
 
 namespace {
 
-class VoltammetryOverPty : public VariantLoopFixture {
+class VoltammetryOverPty : public VoltammetryLoopFixture {
 protected:
     void SetUp() override
     {
-        VariantLoopFixture::SetUp();
+        VoltammetryLoopFixture::SetUp();
         if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
         SetClock(nullptr);  // the line runs in real time
         rig.MakeInstrument();
@@ -26,7 +26,7 @@ protected:
     void TearDown() override
     {
         rig.Unlink();
-        VariantLoopFixture::TearDown();
+        VoltammetryLoopFixture::TearDown();
     }
     EmulatedCellRig rig;
 };

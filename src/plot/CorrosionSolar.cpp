@@ -14,14 +14,15 @@
 
 void CorrosionBlock(PanelPass& p) {
     const CEcDoc& doc = p.doc;
-    if (!AnalysisOf(doc).m_bCorrosionResults) return;
+    const DocAnalysis& analysis = AnalysisOf(doc);
+    if (!analysis.m_bCorrosionResults) return;
     // Written with the colour, alignment, mapping and line height the earlier passes left.
     p.view.m_fLineIndex += 1;
-    const float values[9] = {AnalysisOf(doc).m_fCathodicTafelSlope, AnalysisOf(doc).m_fAnodicTafelSlope,
-                             AnalysisOf(doc).m_fCathodicIntercept,  AnalysisOf(doc).m_fAnodicIntercept,
-                             AnalysisOf(doc).m_fLinearPolarizationR, AnalysisOf(doc).m_fCorrosionCurrent,
-                             AnalysisOf(doc).m_fCorrRateMilYear,    AnalysisOf(doc).m_fCorrRateAngsMin,
-                             AnalysisOf(doc).m_fCorrRateGramHour};
+    const float values[9] = {analysis.m_fCathodicTafelSlope,  analysis.m_fAnodicTafelSlope,
+                             analysis.m_fCathodicIntercept,   analysis.m_fAnodicIntercept,
+                             analysis.m_fLinearPolarizationR, analysis.m_fCorrosionCurrent,
+                             analysis.m_fCorrRateMilYear,     analysis.m_fCorrRateAngsMin,
+                             analysis.m_fCorrRateGramHour};
     for (int k = 0; k < 9; ++k)
         if (values[k] != 0) p.col.Note(Format(ViewTexts::kCorrosionLines[k], double(values[k])));
 }

@@ -132,7 +132,8 @@ int CEcView::Is3DPlotLive() const { return m_pZplot && m_pZplot->IsEnabled(); }
 
 void CEcView::UpdateZplot() {
     m_pZplot->Attach(m_pDoc);
-    if (m_pZplot->IsEnabled() != PlotStateOf(*m_pDoc).m_b3DPlot) m_pZplot->SetEnabled(PlotStateOf(*m_pDoc).m_b3DPlot);
+    if (m_pZplot->IsEnabled() != PlotStateOf(*m_pDoc).m_b3DPlot)
+        m_pZplot->SetEnabled(PlotStateOf(*m_pDoc).m_b3DPlot);
     if (m_pZplot->IsEnabled()) m_pZplot->SyncWithDoc();
 }
 
@@ -161,9 +162,10 @@ void CEcView::SetGridLayout(int n) {
 namespace {
 
 bool UserChoiceOnly(const CEcDoc& doc) {
-    return DataSetOf(doc).m_setup.ProcFourierSpectrum || PlotStateOf(doc).m_bXYPlot || PlotStateOf(doc).m_bCalibrationShown ||
-           PlotStateOf(doc).m_bStdAdditionShown || PlotStateOf(doc).m_bTimeDependenceShown || PlotStateOf(doc).m_bPeakParamPlot ||
-           PlotStateOf(doc).m_bSemilogPlot;
+    const DocPlotState& plot = PlotStateOf(doc);
+    return DataSetOf(doc).m_setup.ProcFourierSpectrum || plot.m_bXYPlot ||
+           plot.m_bCalibrationShown || plot.m_bStdAdditionShown || plot.m_bTimeDependenceShown ||
+           plot.m_bPeakParamPlot || plot.m_bSemilogPlot;
 }
 
 }  // namespace
@@ -220,7 +222,8 @@ int YAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
             TechniqueId::ZProbe, TechniqueId::AcAmperometry}.Has(id))
         return user;
     if (id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) {
-        if (DataSetOf(doc).m_setup.SourceSimulation || DataSetOf(doc).m_setup.SourceFit) return user;
+        if (DataSetOf(doc).m_setup.SourceSimulation || DataSetOf(doc).m_setup.SourceFit)
+            return user;
         return conv;
     }
     return conv;
@@ -245,12 +248,13 @@ int CEcView::DataToLogicalY(float y) const {
 // The three-axis impedance plot's data, copied from the document at each draw.
 int CEcView::FillImpPlot3D() {
     const CEcDoc& doc = *m_pDoc;
+    const DocDataSet& dataSet = DataSetOf(doc);
     CImpPlot3D& plot = *m_impPlot3D;
-    const long N = DataSetOf(doc).m_data.PointCount;
+    const long N = dataSet.m_data.PointCount;
     plot.m_nCurves = 0;
-    if (N <= 0 || 2 * N > DataSetOf(doc).m_nCapacity || !DataSetOf(doc).m_pAcqX || !DataSetOf(doc).m_pAcqY) return 0;
-    const float* X = DataSetOf(doc).m_pAcqX.get();
-    const float* Y = DataSetOf(doc).m_pAcqY.get();
+    if (N <= 0 || 2 * N > dataSet.m_nCapacity || !dataSet.m_pAcqX || !dataSet.m_pAcqY) return 0;
+    const float* X = dataSet.m_pAcqX.get();
+    const float* Y = dataSet.m_pAcqY.get();
     if (X[0] == X[N / 4]) return 0;  // no frequency sweep
     // The plot holds 2600 points a set; a longer data set shows its first 2600.
     const long n = std::min<long>(N, CImpPlot3D::kMaxPoints);
@@ -264,7 +268,7 @@ int CEcView::FillImpPlot3D() {
         if (usable(Y[i], Y[N + i])) state = 1;
     }
     // The second set only when the data set stores four blocks.
-    if (state > 0 && 4 * N <= DataSetOf(doc).m_nCapacity) {
+    if (state > 0 && 4 * N <= dataSet.m_nCapacity) {
         for (long i = 0; i < n; ++i) {
             plot.m_data[1][F][i] = X[i];
             plot.m_data[1][R][i] = Y[2 * N + i], plot.m_data[1][I][i] = Y[3 * N + i];
@@ -273,8 +277,8 @@ int CEcView::FillImpPlot3D() {
     }
     plot.m_nPoints = int(n);
     // The shown range starts again only with other data.
-    if (plot.m_strFile != DataSetOf(doc).GetPathName() || plot.m_iLast == 0) {
-        plot.m_strFile = DataSetOf(doc).GetPathName();
+    if (plot.m_strFile != dataSet.GetPathName() || plot.m_iLast == 0) {
+        plot.m_strFile = dataSet.GetPathName();
         plot.m_iFirst = 0, plot.m_iLast = int(n);
     }
     plot.m_nCurves = state;

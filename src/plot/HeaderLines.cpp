@@ -61,6 +61,8 @@ void CEcView::DrawParameterLine(DrawContext& dc) {
 
 void CEcView::DrawHeaderLines(DrawContext& dc) {
     CEcDoc& doc = *m_pDoc;
+    DocPlotState& plot = PlotStateOf(doc);
+    DocDataSet& dataSet = DataSetOf(doc);
     const EcParamBlock& d = *DrawnDataOf(doc, m_pPrintRecord).set;
     // A month outside 1..12 has no abbreviation: the line begins with the day.
     m_szLine.clear();
@@ -71,19 +73,20 @@ void CEcView::DrawHeaderLines(DrawContext& dc) {
     m_szLine += Format(ViewTexts::kTimeFormat, d.DateTime4, d.DateTime5, d.DateTime6);
     DrawParameterLine(dc);
 
-    const bool batch = PlotStateOf(doc).m_bBatchPrint || m_pPrintRecord;
-    std::string tech = DataSetOf(doc).m_strTechShortName;
+    const bool batch = plot.m_bBatchPrint || m_pPrintRecord;
+    std::string tech = dataSet.m_strTechShortName;
     std::string file = FileNamesOf(doc).m_strDataName;
     if (batch) {
         tech = m_pPrintRecord ? m_pPrintRecord->m_file.m_strTechShortName
-                              : DataSetOf(doc).m_strDataTechShortName;
-        file = FileTitle(!PlotStateOf(doc).m_batchFileName.empty() ? PlotStateOf(doc).m_batchFileName : FileNamesOf(doc).m_strWorkPath);
+                              : dataSet.m_strDataTechShortName;
+        file = FileTitle(!plot.m_batchFileName.empty() ? plot.m_batchFileName
+                                                       : FileNamesOf(doc).m_strWorkPath);
     }
     m_szLine = ViewTexts::kTechPrefix + tech;
     DrawParameterLine(dc);
     m_szLine = ViewTexts::kFilePrefix + file;
     DrawParameterLine(dc);
-    if (!batch && DataSetOf(doc).DataOverflowed()) {
+    if (!batch && dataSet.DataOverflowed()) {
         m_szLine = ViewTexts::kOverflowLine;
         DrawParameterLine(dc);
     }
@@ -160,7 +163,8 @@ void CEcView::DrawProcessingHistory(DrawContext& dc) {
     }
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    dc.TextOut(150, 200, m_pPrintRecord ? m_pPrintRecord->m_file.m_strNote : DataSetOf(doc).m_strDataNote);
+    dc.TextOut(150, 200,
+               m_pPrintRecord ? m_pPrintRecord->m_file.m_strNote : DataSetOf(doc).m_strDataNote);
     dc.SelectFont(before);
 }
 

@@ -19,8 +19,10 @@ float WordAsFloat(int32_t w) {
 
 void CEcView::DrawInsertedTexts(DrawContext& dc) {
     const CEcDoc& doc = *m_pDoc;
-    if (PlotStateOf(doc).m_bXYPlot || PlotStateOf(doc).m_bCalibrationShown || PlotStateOf(doc).m_bStdAdditionShown ||
-        PlotStateOf(doc).m_bTimeDependenceShown)
+    const DocPlotState& plot = PlotStateOf(doc);
+    const DocDataSet& set = DataSetOf(doc);
+    if (plot.m_bXYPlot || plot.m_bCalibrationShown || plot.m_bStdAdditionShown ||
+        plot.m_bTimeDependenceShown)
         return;
     LogFont work = g_lfInsertText;
     work.height *= m_nFontScale;
@@ -38,10 +40,10 @@ void CEcView::DrawInsertedTexts(DrawContext& dc) {
         dc.SelectFont(before);
     }
     // The table has room for 50 texts whatever its count says.
-    const int count = std::min(DataSetOf(doc).m_nAnnotationCount, 50);
-    const int form = DataSetOf(doc).m_setup.SegmentSelect;
+    const int count = std::min(set.m_nAnnotationCount, 50);
+    const int form = set.m_setup.SegmentSelect;
     for (int i = 0; i < count; ++i) {
-        const DocDataSet::Annotation& a = DataSetOf(doc).m_annotations[i];
+        const DocDataSet::Annotation& a = set.m_annotations[i];
         if (a.words[0] != form) continue;
         const int lx = DataToLogicalX(WordAsFloat(a.words[2]));
         const int ly = DataToLogicalY(WordAsFloat(a.words[3]));

@@ -76,6 +76,9 @@ std::string LegendText(const EcParamBlock& d, int entry) {
 
 int CEcView::PresentPlot(Paint& p) {
     CEcDoc& doc = p.doc;
+    DocDataSet& dataSet = DataSetOf(doc);
+    DocPlotState& plotState = PlotStateOf(doc);
+    DocAnalysis& analysis = AnalysisOf(doc);
     DrawContext& dc = p.dc;
     CGraphDraw& g = p.g;
     EcParamBlock& d = *p.data.set;
@@ -99,12 +102,12 @@ int CEcView::PresentPlot(Paint& p) {
     const int dataTech = d.TechniqueId;
     const long N = d.PointCount;
     const long first = d.DisplayFirstPoint, end = d.DisplayLastPoint;
-    const bool spectrum = DataSetOf(doc).m_setup.ProcFourierSpectrum != 0;
+    const bool spectrum = dataSet.m_setup.ProcFourierSpectrum != 0;
 
     // Three-axis impedance plot.
     bool threeAxis = false;
-    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance && d.SegmentSelect == 14 &&
-        !PlotStateOf(doc).m_nSimToolbarMode) {
+    if (dataSet.m_setup.TechniqueId == TechniqueId::Impedance && d.SegmentSelect == 14 &&
+        !plotState.m_nSimToolbarMode) {
         const int ok = FillImpPlot3D();
         m_impPlot3D->m_bHasData = ok ? 1 : 0;
         if (!ok) return 0;
@@ -116,17 +119,17 @@ int CEcView::PresentPlot(Paint& p) {
 
     if (!threeAxis) {
         // Axis ranges.
-        EcParamBlock& s = DataSetOf(doc).m_setup;
+        EcParamBlock& s = dataSet.m_setup;
         if (m_pPrintRecord) {
             AutoRangeArrays(X, Y, stored, first, end, s.AuxAxisMinX, s.AuxAxisMaxX,
                             s.AuxAxisMinY, s.AuxAxisMaxY);
         } else {
-            PlotStateOf(doc).AutoRangeAxes(int(first), int(end));
+            plotState.AutoRangeAxes(int(first), int(end));
             if ((dataTech == TechniqueId::Cv || dataTech == TechniqueId::Staircase) &&
                 d.ChannelDisplay == 2 && !spectrum) {
                 const float x0 = s.AuxAxisMinX, x1 = s.AuxAxisMaxX, y0 = s.AuxAxisMinY,
                             y1 = s.AuxAxisMaxY;
-                PlotStateOf(doc).AutoRangeAxes(int(N + first), int(N + end));
+                plotState.AutoRangeAxes(int(N + first), int(N + end));
                 s.AuxAxisMinX = std::min(x0, s.AuxAxisMinX);
                 s.AuxAxisMinY = std::min(y0, s.AuxAxisMinY);
                 s.AuxAxisMaxX = std::max(x1, s.AuxAxisMaxX);
@@ -136,10 +139,10 @@ int CEcView::PresentPlot(Paint& p) {
         DrawAxesOverAuxRange(p);
 
         // CV fit start: the fit runs here with its own live display.
-        if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Cv && fit.m_bFitRequest &&
+        if (dataSet.m_setup.TechniqueId == TechniqueId::Cv && fit.m_bFitRequest &&
             !fit.m_bStopRequest) {
             fit.m_bFitRequest = 0;
-            fit.m_bHeaderShown = m_bHeaderOption && !DataSetOf(doc).m_strHeader.empty();
+            fit.m_bHeaderShown = m_bHeaderOption && !dataSet.m_strHeader.empty();
             fit.m_fXScale = float((m_nPlotRight - m_nPlotLeft) / (double(g.m_fXMin) - g.m_fXMax));
             fit.m_fYScale = float((m_nPlotTop - m_nPlotBottom) / (double(g.m_fYMax) - g.m_fYMin));
             fit.m_fXMax = g.m_fXMax;
@@ -174,8 +177,7 @@ int CEcView::PresentPlot(Paint& p) {
             const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
             const long perStep = d.RunCountWord;
             const bool bars = spectrum || (dataTech == TechniqueId::FtAcv && d.SegmentSelect == 11);
-            const float foot =
-                g.m_fYMin < 0 && DataSetOf(doc).m_setup.FtWord2 == 0 ? 0.0f : g.m_fYMin;
+            const float foot = g.m_fYMin < 0 && dataSet.m_setup.FtWord2 == 0 ? 0.0f : g.m_fYMin;
             fit.m_nClientWidth = g_nViewWidth;
             fit.m_nClientHeight = g_nViewHeight;
             CurveScope curve(g, dc);
@@ -231,17 +233,17 @@ int CEcView::PresentPlot(Paint& p) {
             g.EndCurve(dc);
 
             // CV fit curve: the fitted current lies behind the measured one.
-            if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Cv &&
-                (DataSetOf(doc).m_setup.SourceFit ||
-                 (!fit.m_bLiveDisplay && PlotStateOf(doc).m_bCvFitResult && PlotStateOf(doc).m_fCvFitError >= 0 &&
-                  PlotStateOf(doc).m_fCvFitError < 1e38f))) {
-                const long M = DataSetOf(doc).m_setup.PointCount;
+            if (dataSet.m_setup.TechniqueId == TechniqueId::Cv &&
+                (dataSet.m_setup.SourceFit ||
+                 (!fit.m_bLiveDisplay && plotState.m_bCvFitResult && plotState.m_fCvFitError >= 0 &&
+                  plotState.m_fCvFitError < 1e38f))) {
+                const long M = dataSet.m_setup.PointCount;
                 if (M > 0 && 2 * M <= stored) {
                     PointDrawMode = 1;
                     g.PlotPoint(dc, X[0], Y[M]);
                     PointDrawMode = 2;
                     for (long i = M; i < 2 * M; i += p.step) g.PlotPoint(dc, X[i - M], Y[i]);
-                    if (!(PlotStateOf(doc).m_bZoomMode && PlotStateOf(doc).m_bZoomed && !m_nMouseState[3]) &&
+                    if (!(plotState.m_bZoomMode && plotState.m_bZoomed && !m_nMouseState[3]) &&
                         TheViewHooks().drawCvFitWindow)
                         TheViewHooks().drawCvFitWindow(doc, dc);
                     PointDrawMode = 0;
@@ -250,17 +252,18 @@ int CEcView::PresentPlot(Paint& p) {
         }
 
         // Result notes and Tafel lines.
-        if ((IsAnalysisPlot(doc) && PlotStateOf(doc).m_bXYPlotFit) ||
-            (PlotStateOf(doc).m_bPeakParamPlot && PlotStateOf(doc).m_bPeakParamLinearFit) ||
-            (PlotStateOf(doc).m_bSemilogPlot && PlotStateOf(doc).m_bSemilogFit) || PlotStateOf(doc).m_bSpecialPlot)
+        if ((IsAnalysisPlot(doc) && plotState.m_bXYPlotFit) ||
+            (plotState.m_bPeakParamPlot && plotState.m_bPeakParamLinearFit) ||
+            (plotState.m_bSemilogPlot && plotState.m_bSemilogFit) || plotState.m_bSpecialPlot)
             DrawResultNotes(dc);
-        if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Tafel && AnalysisOf(doc).m_bCorrosionResults &&
-            DataSetOf(doc).m_pAcqX) {
-            const int* idx = AnalysisOf(doc).m_nCorrIndex;
+        if (dataSet.m_setup.TechniqueId == TechniqueId::Tafel && analysis.m_bCorrosionResults &&
+            dataSet.m_pAcqX) {
+            const int* idx = analysis.m_nCorrIndex;
             bool inRange = true;
-            for (int k = 0; k < 5; ++k) inRange = inRange && idx[k] >= 0 && idx[k] < DataSetOf(doc).m_nCapacity;
+            for (int k = 0; k < 5; ++k)
+                inRange = inRange && idx[k] >= 0 && idx[k] < dataSet.m_nCapacity;
             if (inRange) {
-                const float* A = DataSetOf(doc).m_pAcqX.get();
+                const float* A = dataSet.m_pAcqX.get();
                 const float e0 = A[idx[4]];
                 dc.SetROP2(R2_NOT);
                 auto line = [&](float intercept, float gradient, float e) {
@@ -275,12 +278,12 @@ int CEcView::PresentPlot(Paint& p) {
                 };
                 if (idx[2] != 0 || idx[3] != 0) {
                     const float a1 = A[idx[2]], a2 = A[idx[3]];
-                    line(AnalysisOf(doc).m_fAnodicIntercept, AnalysisOf(doc).m_fAnodicGradient,
+                    line(analysis.m_fAnodicIntercept, analysis.m_fAnodicGradient,
                          a1 - e0 < a2 - e0 ? a2 : a1);
                 }
                 if (idx[0] != 0 || idx[1] != 0) {
                     const float c1 = A[idx[0]], c2 = A[idx[1]];
-                    line(AnalysisOf(doc).m_fCathodicIntercept, AnalysisOf(doc).m_fCathodicGradient,
+                    line(analysis.m_fCathodicIntercept, analysis.m_fCathodicGradient,
                          e0 - c1 < e0 - c2 ? c2 : c1);
                 }
                 m_ptLine[1][0] = m_ptLine[1][1] = POINT{};
@@ -291,7 +294,7 @@ int CEcView::PresentPlot(Paint& p) {
     // Texts beside the plot.
     DrawHeaderLine(p);
     if (m_bParamOption && !PanelsBlocked(doc)) DrawHeaderAndParameters(dc);
-    if (p.curve > 0 && !d.AuxInputOn && !DataSetOf(doc).m_setup.QcmOn) {
+    if (p.curve > 0 && !d.AuxInputOn && !dataSet.m_setup.QcmOn) {
         SelectFontInto(dc, p.legendFont);
         const TextMetrics tm = dc.GetTextMetrics();
         m_nLineHeight = tm.height + tm.externalLeading;
@@ -314,7 +317,7 @@ int CEcView::PresentPlot(Paint& p) {
         m_fLineIndex += 1;
     }
     if (m_bResultOption && !PanelsBlocked(doc)) DrawResultPanelIfEnabled(dc);
-    if (PlotStateOf(doc).m_bShowInsertedTexts && DataSetOf(doc).m_nAnnotationCount > 0) DrawInsertedTexts(dc);
+    if (plotState.m_bShowInsertedTexts && dataSet.m_nAnnotationCount > 0) DrawInsertedTexts(dc);
     if (m_bPrinting) DrawProcessingHistory(dc);
     CurrentUi().SetCursor(CursorKind::Arrow);
     return 1;

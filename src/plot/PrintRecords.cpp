@@ -17,7 +17,8 @@ int PrintRecordPages(CEcDoc& doc, const std::string& title,
             view.PrintOnto(dc);
             view.m_pPrintRecord = nullptr;
             PlotStateOf(doc).m_bBatchPrint = 0;
-            return PlotStateOf(doc).m_bPrintingPermitted != 0;  // a refused portrait page ends the job
+            return PlotStateOf(doc).m_bPrintingPermitted !=
+                   0;  // a refused portrait page ends the job
         });
     PlotStateOf(doc).m_batchFileName.clear();
     return printed;

@@ -155,18 +155,19 @@ void ThroughOrigin(const float* x, const float* y, long n, float& slope, float& 
 
 // The rotating-disk report of a Levich (3) or Koutecky-Levich (4) plot.
 void RotatingDiskReport(CEcView& view, TextColumn& col, const CEcDoc& doc, int type) {
+    const DocAnalysis& analysis = AnalysisOf(doc);
     const float F = 96485.0f;
     const float pi = 3.1415925f;
-    const float dmm = AnalysisOf(doc).m_fPeakParamDiameter;
+    const float dmm = analysis.m_fPeakParamDiameter;
     float A = pi * (dmm / 2 / 10) * (dmm / 2 / 10);
-    float C = AnalysisOf(doc).m_fPeakParamConcentration / 1000;
-    float nu = AnalysisOf(doc).m_fPeakParamViscosity;
-    float n = AnalysisOf(doc).m_fPeakParamElectrons;
-    float D = AnalysisOf(doc).m_fPeakParamDiffusion;
+    float C = analysis.m_fPeakParamConcentration / 1000;
+    float nu = analysis.m_fPeakParamViscosity;
+    float n = analysis.m_fPeakParamElectrons;
+    float D = analysis.m_fPeakParamDiffusion;
     const float S = view.m_fSlope;
     const float d23 = std::pow(D, 0.666666f);
     const float nu16 = std::pow(nu, -0.1666666f);
-    const int param = AnalysisOf(doc).m_iPeakParamReportParam;
+    const int param = analysis.m_iPeakParamReportParam;
     if (type == 3) {
         view.m_fLineIndex += 2.5f;
         switch (param) {
@@ -225,6 +226,8 @@ void RotatingDiskReport(CEcView& view, TextColumn& col, const CEcDoc& doc, int t
 
 void CEcView::DrawResultNotes(DrawContext& dc) {
     CEcDoc& doc = *m_pDoc;
+    DocPlotState& plotState = PlotStateOf(doc);
+    DocAnalysis& analysisValues = AnalysisOf(doc);
     const DrawnData data = DrawnDataOf(doc, m_pPrintRecord);
     const long n = std::clamp<long>(data.set->PointCount, 0, data.stored);
     const float* X = data.x;
@@ -234,14 +237,15 @@ void CEcView::DrawResultNotes(DrawContext& dc) {
     // The Peak Parameters Plot options describe the plot that dialog made: its kind as
     // made (the dialog's setting may have changed since without a new plot), and nothing
     // of it for the lines of the other analysis plots.
-    const int type = PlotStateOf(doc).m_bPeakParamPlot ? PlotStateOf(doc).m_iPeakParamPlotShown : -1;
-    const bool throughOrigin = AnalysisOf(doc).m_bPeakParamZeroIntercept && type != 2 && type >= 0 && type <= 4;
+    const int type = plotState.m_bPeakParamPlot ? plotState.m_iPeakParamPlotShown : -1;
+    const bool throughOrigin =
+        analysisValues.m_bPeakParamZeroIntercept && type != 2 && type >= 0 && type <= 4;
 
     // The straight line.
-    if (PlotStateOf(doc).m_bStdAdditionShown) {
-        m_fSlope = AnalysisOf(doc).m_fStdAddSlope;
-        m_fIntercept = AnalysisOf(doc).m_fStdAddIntercept;
-        m_fCorrelation = AnalysisOf(doc).m_fStdAddCorrelation;
+    if (plotState.m_bStdAdditionShown) {
+        m_fSlope = analysisValues.m_fStdAddSlope;
+        m_fIntercept = analysisValues.m_fStdAddIntercept;
+        m_fCorrelation = analysisValues.m_fStdAddCorrelation;
     } else if (throughOrigin) {
         ThroughOrigin(X, Y, n, m_fSlope, m_fCorrelation);
         m_fIntercept = 0;
@@ -263,19 +267,22 @@ void CEcView::DrawResultNotes(DrawContext& dc) {
     dc.SetTextColor(g_crResults);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     col.MeasureLine();
-    if (PlotStateOf(doc).m_bSpecialPlot) {
+    if (plotState.m_bSpecialPlot) {
         PolarisationNotes(*this, col, X, Y, n, DataSetOf(doc).m_setup.CurrentDensity != 0);
         return;
     }
     col.Note(Format(ViewTexts::kSlope, FormatAuto(m_fSlope).c_str()));
-    if (!PlotStateOf(doc).m_bStdAdditionShown)
+    if (!plotState.m_bStdAdditionShown)
         col.Note(Format(ViewTexts::kIntercept, FormatAuto(m_fIntercept).c_str()));
     col.Note(Format(ViewTexts::kCorrelation, double(m_fCorrelation)), 1.5f);
-    if (PlotStateOf(doc).m_bCalibrationShown && AnalysisOf(doc).m_fConcentrationResult != 0)
-        col.Note(Format(ViewTexts::kConcentration, FormatAuto(AnalysisOf(doc).m_fConcentrationResult).c_str()),
+    if (plotState.m_bCalibrationShown && analysisValues.m_fConcentrationResult != 0)
+        col.Note(Format(ViewTexts::kConcentration,
+                        FormatAuto(analysisValues.m_fConcentrationResult).c_str()),
                  1.5f);
-    if (PlotStateOf(doc).m_bStdAdditionShown)
-        col.Note(Format(ViewTexts::kConcentration, FormatAuto(AnalysisOf(doc).m_fConcentrationResult).c_str()),
+    if (plotState.m_bStdAdditionShown)
+        col.Note(Format(ViewTexts::kConcentration,
+                        FormatAuto(analysisValues.m_fConcentrationResult).c_str()),
                  1.5f);
-    if (AnalysisOf(doc).m_bPeakParamReport && (type == 3 || type == 4)) RotatingDiskReport(*this, col, doc, type);
+    if (analysisValues.m_bPeakParamReport && (type == 3 || type == 4))
+        RotatingDiskReport(*this, col, doc, type);
 }

@@ -89,8 +89,9 @@ bool ByTime(const EcParamBlock& d) {
 }
 
 bool CvFitShown(const CEcDoc& doc) {
-    return DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Cv && PlotStateOf(doc).m_bCvFitResult &&
-           PlotStateOf(doc).m_fCvFitError >= 0 && PlotStateOf(doc).m_fCvFitError < 1e38f;
+    const DocPlotState& plot = PlotStateOf(doc);
+    return DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Cv && plot.m_bCvFitResult &&
+           plot.m_fCvFitError >= 0 && plot.m_fCvFitError < 1e38f;
 }
 
 void PeakMarkers(PanelPass& p, int shape) {
@@ -288,6 +289,7 @@ void SwvHeader(PanelPass& p) {
 
 void CEcView::DrawResultPanel(DrawContext& dc) {
     CEcDoc& doc = *m_pDoc;
+    DocDataSet& dataSet = DataSetOf(doc);
     DataRecord* record = m_pPrintRecord;
     const DrawnData data = DrawnDataOf(doc, record);
     EcParamBlock& d = *data.set;
@@ -307,9 +309,9 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     if (!workX || !workY) return;  // no memory for the work arrays
     CDataProc proc(workX.get(), workY.get(), data.stored);
     if (proc.Length() < data.stored) return;
-    const float* acqY = record ? record->m_file.m_rawY.data() : DataSetOf(doc).m_pAcqY.get();
+    const float* acqY = record ? record->m_file.m_rawY.data() : dataSet.m_pAcqY.get();
     const long acqStored = record ? long(record->m_file.m_rawY.size())
-                                  : (DataSetOf(doc).m_pAcqY ? long(DataSetOf(doc).m_nCapacity) : 0);
+                                  : (dataSet.m_pAcqY ? long(dataSet.m_nCapacity) : 0);
     PanelPass p{*this,  dc,    doc,       d,     const_cast<float*>(data.x),
                 const_cast<float*>(data.y), data.stored, acqY, acqStored, proc,
                 TextColumn(*this, dc)};
@@ -346,7 +348,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
         const int shape = proc.m_iPeakShape;
 
         // LSV analyses of the shown window.
-        const int choice = DataSetOf(doc).m_setup.ChannelDisplay;
+        const int choice = dataSet.m_setup.ChannelDisplay;
         if (id == TechniqueId::Lsv && choice >= 1 && choice <= 3 && LsvBlock(p, choice)) return;
 
         // Peak search.
@@ -398,16 +400,12 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     }
 
     if (segments) {
-        if (record)
-            DataSetOf(doc).SelectRecordSegmentRange(*record, firstSegment, lastSegment);
-        else
-            DataSetOf(doc).SelectSegmentRange(firstSegment, lastSegment);
+        if (record) dataSet.SelectRecordSegmentRange(*record, firstSegment, lastSegment);
+        else dataSet.SelectSegmentRange(firstSegment, lastSegment);
     } else if (id == TechniqueId::Ca || id == TechniqueId::Cc) {
         // Undoes the Cottrell or Anson form of the pass.
-        if (record)
-            DataSetOf(doc).PrepareRecordDisplayData(*record);
-        else if (!PlotStateOf(doc).m_bBatchPrint)
-            DataSetOf(doc).PrepareDisplayData();
+        if (record) dataSet.PrepareRecordDisplayData(*record);
+        else if (!PlotStateOf(doc).m_bBatchPrint) dataSet.PrepareDisplayData();
     }
     d.PeakShape = savedShape;
     d.DisplayFirstPoint = savedFirst;

@@ -186,13 +186,14 @@ void NoiseBlock(PanelPass& p) {
 void CvFitConstants(PanelPass& p) {
     CEcView& v = p.view;
     const CEcDoc& doc = p.doc;
-    const DocPlotState::CvFitResults& r = PlotStateOf(doc).m_cvFitResults;
+    const DocPlotState& plot = PlotStateOf(doc);
+    const DocPlotState::CvFitResults& r = plot.m_cvFitResults;
     float counter = v.m_fLineIndex;
     int x = 8000;
     // The constants fill a column to the page foot and continue in a new column; the view's
     // line index itself stays where it was.
     auto line = [&](const std::string& text, bool fixed) {
-        p.dc.SetTextColor(fixed ? PlotStateOf(doc).m_crFitFixed : PlotStateOf(doc).m_crFitNormal);
+        p.dc.SetTextColor(fixed ? plot.m_crFitFixed : plot.m_crFitNormal);
         p.dc.TextOut(x, 9500 - int(float(v.m_nLineHeight) * counter), text);
         counter += 1;
         if (float(v.m_nLineHeight) * counter > 9000) {

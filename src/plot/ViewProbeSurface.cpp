@@ -41,19 +41,21 @@ void CEcView::RefreshProbePlot() {
     ProbeSurface* plot = TheProbeSurface();
     if (!plot) return;
     const CEcDoc& doc = *m_pDoc;
-    const ProbeDataSet& set = PlotStateOf(doc).m_probe;
-    const EcParamBlock& s = DataSetOf(doc).m_setup;
+    const DocPlotState& plotState = PlotStateOf(doc);
+    const DocDataSet& dataSet = DataSetOf(doc);
+    const ProbeDataSet& set = plotState.m_probe;
+    const EcParamBlock& s = dataSet.m_setup;
     ProbeImageSource src;
-    src.tilt = PlotStateOf(doc).m_nGraphWordB == 9;
+    src.tilt = plotState.m_nGraphWordB == 9;
     std::copy_n(set.mirror, 3, src.mirror);
     src.wireFrame = set.wireFrame;
     src.colourMode = set.colour;
     src.colourScheme = set.colourScheme;
-    src.gridDensity = PlotStateOf(doc).m_nSecmGridStyle;
+    src.gridDensity = plotState.m_nSecmGridStyle;
     src.scanKind = set.scanKind;
-    src.dataFile = DataSetOf(doc).GetPathName();
+    src.dataFile = dataSet.GetPathName();
     const int header = m_bPrinting ? g_bPrintHeader : g_bShowHeader;
-    if (header && !DataSetOf(doc).m_strDataHeader.empty()) src.title = DataSetOf(doc).m_strDataHeader;
+    if (header && !dataSet.m_strDataHeader.empty()) src.title = dataSet.m_strDataHeader;
     src.valueTitle = ValueTitle(s.ControlMode, set.scanKind, set.impedanceQuantity);
     src.step = s.IncrDist;
     // The plot holds 200 points an axis: a longer scan is cut to that, here as in the plot.

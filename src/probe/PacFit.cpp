@@ -101,42 +101,45 @@ PacFitResult FitPacCurve(const float* z, const float* i, int n, double radius, i
 
 void RunPacCurveCommand(CEcDoc& doc, int fit)
 {
+    DocProbeState& probe = ProbeStateOf(doc);
+    DocDataSet& set = DataSetOf(doc);
     CPacFit dlg;
-    dlg.m_bDimensionless = ProbeStateOf(doc).m_bPacDimensionless;
-    dlg.m_fTipRadius = ProbeStateOf(doc).m_fPacTipRadius;
-    dlg.m_fTipRg = ProbeStateOf(doc).m_fPacTipRg;
-    dlg.m_fCurrentInf = ProbeStateOf(doc).m_fPacCurrentInf;
-    dlg.m_iSubstrate = ProbeStateOf(doc).m_iPacSubstrate;
+    dlg.m_bDimensionless = probe.m_bPacDimensionless;
+    dlg.m_fTipRadius = probe.m_fPacTipRadius;
+    dlg.m_fTipRg = probe.m_fPacTipRg;
+    dlg.m_fCurrentInf = probe.m_fPacCurrentInf;
+    dlg.m_iSubstrate = probe.m_iPacSubstrate;
     if (CurrentUi().DoModal(dlg) != IDOK) return;
-    ProbeStateOf(doc).m_bPacDimensionless = dlg.m_bDimensionless;
-    ProbeStateOf(doc).m_fPacTipRadius = dlg.m_fTipRadius;
-    ProbeStateOf(doc).m_fPacTipRg = dlg.m_fTipRg;
-    ProbeStateOf(doc).m_fPacCurrentInf = dlg.m_fCurrentInf;
-    ProbeStateOf(doc).m_iPacSubstrate = dlg.m_iSubstrate;
-    EcParamBlock& s = DataSetOf(doc).m_setup;
-    float* x = DataSetOf(doc).m_pAcqX.get();
-    float* y = DataSetOf(doc).m_pAcqY.get();
+    probe.m_bPacDimensionless = dlg.m_bDimensionless;
+    probe.m_fPacTipRadius = dlg.m_fTipRadius;
+    probe.m_fPacTipRg = dlg.m_fTipRg;
+    probe.m_fPacCurrentInf = dlg.m_fCurrentInf;
+    probe.m_iPacSubstrate = dlg.m_iSubstrate;
+    EcParamBlock& s = set.m_setup;
+    float* x = set.m_pAcqX.get();
+    float* y = set.m_pAcqY.get();
     if (!x || !y) return;
     if (fit) {
         const int n = s.PointCount;
-        if (n < 3 || 2 * n > DataSetOf(doc).Capacity()) return;
-        const PacFitResult r = FitPacCurve(x, y, n, ProbeStateOf(doc).m_fPacTipRadius, ProbeStateOf(doc).m_iPacSubstrate, ProbeStateOf(doc).m_fPacTipRg);
+        if (n < 3 || 2 * n > set.Capacity()) return;
+        const PacFitResult r =
+            FitPacCurve(x, y, n, probe.m_fPacTipRadius, probe.m_iPacSubstrate, probe.m_fPacTipRg);
         if (!r.ok) return;
-        ProbeStateOf(doc).m_fPacCurrentInf = float(r.currentInf);
-        ProbeStateOf(doc).m_fPacOffset = float(r.contactZ);
+        probe.m_fPacCurrentInf = float(r.currentInf);
+        probe.m_fPacOffset = float(r.contactZ);
         // The fitted curve at the measured distances, behind the data.
         for (int k = 0; k < n; ++k) {
-            const double L = std::max((r.contactZ - x[k]) / ProbeStateOf(doc).m_fPacTipRadius, 0.01);
+            const double L = std::max((r.contactZ - x[k]) / probe.m_fPacTipRadius, 0.01);
             x[n + k] = x[k];
-            y[n + k] = float(r.currentInf * Curve(ProbeStateOf(doc).m_iPacSubstrate, L, ProbeStateOf(doc).m_fPacTipRg));
+            y[n + k] = float(r.currentInf * Curve(probe.m_iPacSubstrate, L, probe.m_fPacTipRg));
         }
         s.SourceFit = 1;
     } else {
-        const PacCurve c = TheoreticalPacCurve(ProbeStateOf(doc).m_iPacSubstrate, ProbeStateOf(doc).m_fPacTipRg);
-        const int n = std::min(int(c.x.size()), DataSetOf(doc).Capacity());
-        const double xs = ProbeStateOf(doc).m_bPacDimensionless ? 1.0 : ProbeStateOf(doc).m_fPacTipRadius;
-        const double ys = ProbeStateOf(doc).m_bPacDimensionless ? 1.0 : ProbeStateOf(doc).m_fPacCurrentInf;
-        DataSetOf(doc).StampNewDataSet();
+        const PacCurve c = TheoreticalPacCurve(probe.m_iPacSubstrate, probe.m_fPacTipRg);
+        const int n = std::min(int(c.x.size()), set.Capacity());
+        const double xs = probe.m_bPacDimensionless ? 1.0 : probe.m_fPacTipRadius;
+        const double ys = probe.m_bPacDimensionless ? 1.0 : probe.m_fPacCurrentInf;
+        set.StampNewDataSet();
         for (int k = 0; k < n; ++k) {
             x[k] = float(c.x[size_t(k)] * xs);
             y[k] = float(c.y[size_t(k)] * ys);
@@ -148,7 +151,7 @@ void RunPacCurveCommand(CEcDoc& doc, int fit)
         s.DisplayFirstPoint = 0;
         s.DisplayLastPoint = n;
     }
-    DataSetOf(doc).CopySetupToData();
-    DataSetOf(doc).PrepareDisplayData();
+    set.CopySetupToData();
+    set.PrepareDisplayData();
     ViewsOf(doc).UpdateAllViews();
 }

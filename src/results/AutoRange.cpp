@@ -109,7 +109,8 @@ struct Range {
 };
 
 Range Points(const CEcDoc& doc, long first, long end) {
-    const long stored = DataSetOf(doc).m_pDataX && DataSetOf(doc).m_pDataY ? std::max(DataSetOf(doc).m_nCapacity, 0) : 0;
+    const DocDataSet& set = DataSetOf(doc);
+    const long stored = set.m_pDataX && set.m_pDataY ? std::max(set.m_nCapacity, 0) : 0;
     first = std::clamp(first, 0L, stored);
     end = std::clamp(end, first, stored);
     if (end == first && first < stored) end = first + 1;
@@ -117,17 +118,18 @@ Range Points(const CEcDoc& doc, long first, long end) {
 }
 
 void FitBoth(CEcDoc& doc, EcParamBlock& limits, long first, long end) {
+    DocDataSet& set = DataSetOf(doc);
     const Range r = Points(doc, first, end);
     Limits x{&Disp::XMin(limits), &Disp::XMax(limits)};
     Limits y{&Disp::YMin(limits), &Disp::YMax(limits)};
     if (!Disp::XFreeze(limits)) {
-        Fit(DataSetOf(doc).m_pDataX.get(), r.first, r.end, x);
-        const int id = Disp::TechniqueId(DataSetOf(doc).m_setup);
-        if ((id == TechniqueId::Ca || id == TechniqueId::Cc) && Disp::DisplayForm(DataSetOf(doc).m_data) == 1)
+        Fit(set.m_pDataX.get(), r.first, r.end, x);
+        const int id = Disp::TechniqueId(set.m_setup);
+        if ((id == TechniqueId::Ca || id == TechniqueId::Cc) && Disp::DisplayForm(set.m_data) == 1)
             *x.min = 0;
     }
     Widen(x, 0.01);
-    if (!Disp::YFreeze(limits)) Fit(DataSetOf(doc).m_pDataY.get(), r.first, r.end, y);
+    if (!Disp::YFreeze(limits)) Fit(set.m_pDataY.get(), r.first, r.end, y);
     Widen(y, 1e-8);
 }
 

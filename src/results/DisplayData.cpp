@@ -118,17 +118,18 @@ void DerivePlain(DeriveTarget& t) {
 // ---- the document side --------------------------------------------------------------------
 
 DeriveTarget DocumentTarget(CEcDoc& doc) {
+    DocDataSet& set = DataSetOf(doc);
     DeriveTarget t;
-    t.setup = &DataSetOf(doc).m_setup;
-    t.data = &DataSetOf(doc).m_data;
-    t.docSetup = &DataSetOf(doc).m_setup;
-    t.srcX = DataSetOf(doc).m_pAcqX.get();
-    t.srcY = DataSetOf(doc).m_pAcqY.get();
-    t.x = DataSetOf(doc).m_pDataX.get();
-    t.y = DataSetOf(doc).m_pDataY.get();
-    t.third = DataSetOf(doc).m_pAuxX.get();
+    t.setup = &set.m_setup;
+    t.data = &set.m_data;
+    t.docSetup = &set.m_setup;
+    t.srcX = set.m_pAcqX.get();
+    t.srcY = set.m_pAcqY.get();
+    t.x = set.m_pDataX.get();
+    t.y = set.m_pDataY.get();
+    t.third = set.m_pAuxX.get();
     const bool arrays = t.srcX && t.srcY && t.x && t.y && t.third;
-    t.stored = arrays ? std::max(DataSetOf(doc).m_nCapacity, 0) : 0;
+    t.stored = arrays ? std::max(set.m_nCapacity, 0) : 0;
     t.plotMode = &PlotStateOf(doc).m_nDisplayMode;
     t.doc = &doc;
     return t;

@@ -23,14 +23,15 @@ DeriveTarget RecordTarget(CEcDoc& doc, const RecordArrays& record) {
 
 // The document's own data set derived in place (the result panel uses the record rules on it).
 DeriveTarget DataSetTarget(CEcDoc& doc) {
+    DocDataSet& set = DataSetOf(doc);
     DeriveTarget t;
-    t.setup = &DataSetOf(doc).m_data;
-    t.data = &DataSetOf(doc).m_data;
-    t.docSetup = &DataSetOf(doc).m_setup;
-    t.srcX = t.x = DataSetOf(doc).m_pDataX.get();
-    t.srcY = t.y = DataSetOf(doc).m_pDataY.get();
-    t.third = DataSetOf(doc).m_pAuxY.get();
-    t.stored = t.x && t.y && t.third ? std::max(DataSetOf(doc).m_nCapacity, 0) : 0;
+    t.setup = &set.m_data;
+    t.data = &set.m_data;
+    t.docSetup = &set.m_setup;
+    t.srcX = t.x = set.m_pDataX.get();
+    t.srcY = t.y = set.m_pDataY.get();
+    t.third = set.m_pAuxY.get();
+    t.stored = t.x && t.y && t.third ? std::max(set.m_nCapacity, 0) : 0;
     t.plotMode = &PlotStateOf(doc).m_nDisplayMode;
     t.record = true;
     t.doc = &doc;

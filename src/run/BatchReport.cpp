@@ -211,14 +211,15 @@ std::string BatchReportLine(const CDataFile& rec, const std::string& fileField,
 }
 
 BatchReportSettings BatchReportSettings::Of(const CEcDoc& doc) {
+    const DocDataSet& set = DataSetOf(doc);
     BatchReportSettings s;
     s.peakShape = g_nRepPeakShape;
     s.dataType = g_nRepDataType;
     s.polarity = g_bCathodicPositive;
-    s.peakWord3 = DataSetOf(doc).m_setup.PeakWord3;
-    s.peakWidth = DataSetOf(doc).m_setup.PeakWidth;
-    s.peakParam2 = DataSetOf(doc).m_setup.PeakParam2;
-    s.peakParam3 = DataSetOf(doc).m_setup.PeakParam3;
+    s.peakWord3 = set.m_setup.PeakWord3;
+    s.peakWidth = set.m_setup.PeakWidth;
+    s.peakParam2 = set.m_setup.PeakParam2;
+    s.peakParam3 = set.m_setup.PeakParam3;
     return s;
 }
 

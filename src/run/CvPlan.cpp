@@ -73,7 +73,7 @@ void SearchRate(float sr, int p, int zFrom, int zTo, float* rate, float* f)
 CvPlan PlanCv(const CvPlanInput& in)
 {
     CvPlan o;
-    const bool two = in.variant == CvVariant::TwoChannel;
+    const bool two = in.channels == CvChannels::TwoChannel;
     const PlanConstants& k = in.k;
     const float res = in.resolution;
     const bool fineRes = res < 0.000101;

@@ -93,7 +93,7 @@ int TwoChannelPoint(CEcRun& r, DrawContext& dc, uint32_t k, float e, float a, fl
                     bool autoSens);
 
 // The step plan of chronoamperometry or chronocoulometry from the engine's values.
-StepPlan PlanStepsFor(CEcRun& r, StepVariant variant, int chargeRange);
+StepPlan PlanStepsFor(CEcRun& r, StepLoop loop, int chargeRange);
 
 namespace loops {
 

@@ -57,7 +57,7 @@ void StartRun(CEcRun& r, DrawContext& dc)
 
 }  // namespace
 
-StepPlan PlanStepsFor(CEcRun& r, StepVariant variant, int chargeRange)
+StepPlan PlanStepsFor(CEcRun& r, StepLoop loop, int chargeRange)
 {
     StepPlanInput in;
     in.sampleInterval = r.SampleInterval;
@@ -69,7 +69,7 @@ StepPlan PlanStepsFor(CEcRun& r, StepVariant variant, int chargeRange)
     in.capacity = std::min(r.DataLength > 0 ? r.DataLength : r.Capacity(), r.Capacity());
     in.smpl1 = r.AveragingCount;
     in.smpl2 = r.AveragingShift;
-    in.variant = variant;
+    in.loop = loop;
     in.k = loops::ConstantsOf(r);
     const StepPlan plan = PlanSteps(in);
     // The user learns it before the run starts, without holding it up; the runs of a batch
@@ -110,7 +110,7 @@ RunLoop SelectCa(CEcRun& r)
 void RunCa(CEcRun& r, DrawContext& dc)
 {
     // 1. Plan.
-    const StepPlan plan = PlanStepsFor(r, StepVariant::Ca, 0);
+    const StepPlan plan = PlanStepsFor(r, StepLoop::Ca, 0);
     if (plan.showIrMessage) ShowMessage(LoopText::kIrCompInterval, LoopText::kCaptionInfo, MB_OK);
     if (!plan.ok || !r.MainBuffersOk()) return;
     ApplyStepPlan(r, plan);
@@ -182,7 +182,7 @@ void RunCaTwoChannel(CEcRun& r, DrawContext& dc)
     }
 
     // 3. Plan.
-    const StepPlan plan = PlanStepsFor(r, StepVariant::CaTwoChannel, 0);
+    const StepPlan plan = PlanStepsFor(r, StepLoop::CaTwoChannel, 0);
     if (!plan.ok || !r.MainBuffersOk()) return;
     ApplyStepPlan(r, plan);
     if (plan.sampleTimerTwice) r.SetSampleTimer(plan.sampleInterval);

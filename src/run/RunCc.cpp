@@ -33,7 +33,7 @@ RunLoop SelectCc(CEcRun& r)
 void RunCc(CEcRun& r, DrawContext& dc)
 {
     const bool integrator = r.SensitivityIndex >= 12;
-    const StepPlan plan = PlanStepsFor(r, StepVariant::Cc, integrator ? 1 : 0);
+    const StepPlan plan = PlanStepsFor(r, StepLoop::Cc, integrator ? 1 : 0);
     if (!plan.ok || !r.MainBuffersOk()) return;
     loops::ApplyStepTiming(r, plan);
     // The plan raised the integrator's modes already; the frame carries them from step 4 on.

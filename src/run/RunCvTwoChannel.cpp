@@ -133,7 +133,7 @@ void RunCvTwoChannel(CEcRun& r, DrawContext& dc)
     in.adcFullScale = r.AdcFullScale;
     in.potentialGain = g_fAdcFs1;
     in.potentialOffset = g_fAdcOff1;
-    in.variant = CvVariant::TwoChannel;
+    in.channels = CvChannels::TwoChannel;
     const CvPlan plan = PlanCv(in);
     if (!plan.ok || !r.MainBuffersOk()) return;
     r.RunTailWords[5] = 0;

@@ -36,7 +36,7 @@ struct PlanConstants {
 };
 
 // ---- CV and LSV ----
-enum class CvVariant { Single, TwoChannel };
+enum class CvChannels { Single, TwoChannel };
 
 struct CvPlanInput {
     float initE = 0, highE = 0, lowE = 0, finalE = 0, initPN = 0;
@@ -52,7 +52,7 @@ struct CvPlanInput {
     float potentialGain = 1, potentialOffset = 0;  // the 10 V potential calibration pair
     int32_t smpl1 = 1, smpl2 = 0;  // present averaging words (kept where a mode sets none)
     float liveScale = -9;
-    CvVariant variant = CvVariant::Single;
+    CvChannels channels = CvChannels::Single;
     PlanConstants k;
 };
 
@@ -112,7 +112,7 @@ struct TafelPlan {
 TafelPlan PlanTafel(const TafelPlanInput& in);
 
 // ---- Chronoamperometry and chronocoulometry ----
-enum class StepVariant { Ca, CaTwoChannel, Cc };
+enum class StepLoop { Ca, CaTwoChannel, Cc };
 
 struct StepPlanInput {
     float sampleInterval = 0.001f;  // as entered
@@ -122,7 +122,7 @@ struct StepPlanInput {
     int chargeRange = 0;         // chronocoulometry on the integrator (index 12 and above)
     int32_t capacity = 131072;   // the data length setting's points
     int32_t smpl1 = 1, smpl2 = 0;
-    StepVariant variant = StepVariant::Ca;
+    StepLoop loop = StepLoop::Ca;
     PlanConstants k;
 };
 struct StepPlan {

@@ -165,25 +165,25 @@ TEST(CvPlan, CurrentInterruption)
     p = PlanCv(in);
     EXPECT_FALSE(p.showIrMessage);
     EXPECT_EQ(p.currentInterrupt, 7);
-    in.variant = CvVariant::TwoChannel;
+    in.channels = CvChannels::TwoChannel;
     EXPECT_EQ(PlanCv(in).currentInterrupt, 0);
 }
 
 TEST(CvPlan, TwoChannelModes)
 {
     CvPlanInput in = Cv(0, 0.5f, -0.5f, 300);
-    in.variant = CvVariant::TwoChannel;
+    in.channels = CvChannels::TwoChannel;
     CvPlan p = PlanCv(in);
     EXPECT_EQ(p.mode, 40);
     EXPECT_EQ(p.secondChannel, 1);
     CvPlanInput base = Cv(0, 0.5f, -0.5f, 300);
-    base.variant = CvVariant::Single;
+    base.channels = CvChannels::Single;
     EXPECT_EQ(p.totalPoints, 2 * PlanCv(base).totalPoints);
     struct Case { float sr; int autoSens; int mode; };
     const Case cases[] = {{3, 0, 41}, {1, 0, 42}, {0.1f, 1, 54}, {0.1f, 0, 44}, {0.002f, 0, 45}, {0.0005f, 0, 46}};
     for (const Case& c : cases) {
         in = Cv(0, 0.5f, -0.5f, c.sr);
-        in.variant = CvVariant::TwoChannel;
+        in.channels = CvChannels::TwoChannel;
         in.autoSens = c.autoSens;
         in.auxSignal = 1;
         p = PlanCv(in);
@@ -193,7 +193,7 @@ TEST(CvPlan, TwoChannelModes)
     }
     // The last exponent test that holds wins: 2 x SR = 2 passes the 5 and the 4 tests.
     in = Cv(0, 0.5f, -0.5f, 1);
-    in.variant = CvVariant::TwoChannel;
+    in.channels = CvChannels::TwoChannel;
     EXPECT_EQ(PlanCv(in).smpl2, 4);
 }
 
@@ -333,7 +333,7 @@ TEST(StepPlan, Mode3AtExactly255AndLongCounts)
 TEST(StepPlan, ChronocoulometryIntegratorModes)
 {
     StepPlanInput in;
-    in.variant = StepVariant::Cc;
+    in.loop = StepLoop::Cc;
     in.pulseWidth = 1;
     in.sampleInterval = 0.01f;
     in.chargeRange = 1;
@@ -354,7 +354,7 @@ TEST(StepPlan, TwoChannelModes)
     const Case cases[] = {{5e-6f, 20}, {2e-4f, 21}, {0.001f, 22}, {0.002f, 24}, {1, 25}};
     for (const Case& c : cases) {
         StepPlanInput in;
-        in.variant = StepVariant::CaTwoChannel;
+        in.loop = StepLoop::CaTwoChannel;
         in.pulseWidth = c.si * 1000;
         in.sampleInterval = c.si;
         in.capacity = 1 << 24;

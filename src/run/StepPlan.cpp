@@ -83,14 +83,14 @@ StepPlan PlanSteps(const StepPlanInput& in)
 {
     StepPlan o;
     const PlanConstants& k = in.k;
-    const bool two = in.variant == StepVariant::CaTwoChannel;
-    const bool cc = in.variant == StepVariant::Cc;
+    const bool two = in.loop == StepLoop::CaTwoChannel;
+    const bool cc = in.loop == StepLoop::Cc;
     o.smpl1 = in.smpl1;
     o.smpl2 = in.smpl2;
     float si = in.sampleInterval, pw = in.pulseWidth, s = in.steps;
     if (!(pw > 0) || !(s >= 1) || !std::isfinite(si)) return o;
     // 1. Current interruption (single-channel chronoamperometry only).
-    if (in.variant == StepVariant::Ca) {
+    if (in.loop == StepLoop::Ca) {
         o.setCurrentInterrupt = 1;
         if (in.irCompMode == 2) {
             if (si <= 0.01999) o.showIrMessage = 1;

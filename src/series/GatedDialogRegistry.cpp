@@ -104,12 +104,12 @@ std::vector<ParamBinding> Bindings(const SeriesDialogSpec& table) {
         if (r.kind == SRowKind::Button || r.alias.empty()) continue;
         ParamBinding b = Lookup(r);
         bool bound = false;
-        if (float P::*f = VariantRecordFloat(r.alias, r.element)) {
+        if (float P::*f = Param23FFloatField(r.alias, r.element)) {
             b.field = ParamFieldName(f);
             // An integer edit of a real count shows it truncated.
             if (r.member.rfind("m_f", 0) != 0) b.conv = ParamConv::Truncate;
             bound = true;
-        } else if (int P::*i = VariantRecordInt(r.alias)) {
+        } else if (int P::*i = Param23FIntField(r.alias)) {
             b.field = ParamFieldName(i);
             for (const IntField& k : kIntFields)
                 if (Same(k.alias, r.alias)) b.conv = k.conv;
@@ -136,7 +136,7 @@ std::vector<ParamBinding> Bindings(const SeriesDialogSpec& table) {
 
 }  // namespace
 
-float CParam23F::*VariantRecordFloat(const std::string& alias, int element) {
+float CParam23F::*Param23FFloatField(const std::string& alias, int element) {
     for (const TableArray& t : kTableArrays) {
         if (!Same(t.alias, alias)) continue;
         int entry = t.first + element;
@@ -148,32 +148,32 @@ float CParam23F::*VariantRecordFloat(const std::string& alias, int element) {
     return nullptr;
 }
 
-int CParam23F::*VariantRecordInt(const std::string& alias) {
+int CParam23F::*Param23FIntField(const std::string& alias) {
     for (const IntField& f : kIntFields)
         if (Same(f.alias, alias)) return f.field;
     return nullptr;
 }
 
-std::span<const VariantFamily> VariantDialogFamilies() {
+std::span<const GatedDialogFamily> GatedDialogFamilies() {
     // Listed here, not registered at start-up: a static library drops what nothing references.
-    static const VariantFamily families[] = {
-        {"variant-pulse", VariantPulseDialogSpecs()},   {"variant-ac", VariantAcDialogSpecs()},
-        {"variant-amp", VariantAmpDialogSpecs()},       {"variant-galvano", VariantGalvanoDialogSpecs()},
-        {"variant-step", VariantStepDialogSpecs()},     {"variant-second", VariantSecondDialogSpecs()},
-        {"variant-signal", VariantSignalDialogSpecs()},
+    static const GatedDialogFamily families[] = {
+        {"variant-pulse", GatedPulseDialogSpecs()},   {"variant-ac", GatedAcDialogSpecs()},
+        {"variant-amp", GatedAmpDialogSpecs()},       {"variant-galvano", GatedGalvanoDialogSpecs()},
+        {"variant-step", GatedStepDialogSpecs()},     {"variant-second", GatedSecondDialogSpecs()},
+        {"variant-signal", GatedSignalDialogSpecs()},
     };
     return families;
 }
 
-const SeriesDialogSpec* FindVariantDialog(const std::string& name) {
-    for (const VariantFamily& f : VariantDialogFamilies())
+const SeriesDialogSpec* FindGatedDialog(const std::string& name) {
+    for (const GatedDialogFamily& f : GatedDialogFamilies())
         for (const SeriesDialogSpec& s : f.tables)
             if (name == s.name) return &s;
     return nullptr;
 }
 
-void RegisterVariantDialogs() {
-    for (const VariantFamily& f : VariantDialogFamilies()) {
+void RegisterGatedDialogs() {
+    for (const GatedDialogFamily& f : GatedDialogFamilies()) {
         for (const SeriesDialogSpec& s : f.tables) {
             ParamDialogClass cls;
             const SeriesDialogSpec* table = &s;

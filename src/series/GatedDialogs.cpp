@@ -16,7 +16,7 @@
 // the same control.
 namespace {
 
-using namespace VariantText;
+using namespace GatedDialogText;
 namespace L = SeriesLists;
 namespace Kit = SeriesDialogKit;
 using K = SRowKind;
@@ -466,11 +466,11 @@ constexpr SeriesDialogSpec kSignal[] = {
 
 }  // namespace
 
-std::span<const SeriesDialogSpec> VariantPulseDialogSpecs() { return kPulseSpecs; }
-std::span<const SeriesDialogSpec> VariantAcDialogSpecs() { return kAc; }
-std::span<const SeriesDialogSpec> VariantAmpDialogSpecs() { return kAmp; }
+std::span<const SeriesDialogSpec> GatedPulseDialogSpecs() { return kPulseSpecs; }
+std::span<const SeriesDialogSpec> GatedAcDialogSpecs() { return kAc; }
+std::span<const SeriesDialogSpec> GatedAmpDialogSpecs() { return kAmp; }
 
-std::span<const SeriesDialogSpec> VariantGalvanoDialogSpecs() { return kGalvano; }
-std::span<const SeriesDialogSpec> VariantStepDialogSpecs() { return kStepSpecs; }
-std::span<const SeriesDialogSpec> VariantSecondDialogSpecs() { return kSecond; }
-std::span<const SeriesDialogSpec> VariantSignalDialogSpecs() { return kSignal; }
+std::span<const SeriesDialogSpec> GatedGalvanoDialogSpecs() { return kGalvano; }
+std::span<const SeriesDialogSpec> GatedStepDialogSpecs() { return kStepSpecs; }
+std::span<const SeriesDialogSpec> GatedSecondDialogSpecs() { return kSecond; }
+std::span<const SeriesDialogSpec> GatedSignalDialogSpecs() { return kSignal; }

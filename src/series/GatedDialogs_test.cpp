@@ -72,7 +72,7 @@ double Parse(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 
 std::vector<const SeriesDialogSpec*> AllSpecs() {
     std::vector<const SeriesDialogSpec*> v;
-    for (const VariantFamily& f : VariantDialogFamilies())
+    for (const GatedDialogFamily& f : GatedDialogFamilies())
         for (const SeriesDialogSpec& s : f.tables) v.push_back(&s);
     return v;
 }
@@ -81,7 +81,7 @@ class GatedDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetGlobalsForTests();
-        RegisterVariantDialogs();
+        RegisterGatedDialogs();
     }
     void TearDown() override { ResetGlobalsForTests(); }
     ScriptedUi ui;
@@ -95,7 +95,7 @@ TEST_F(GatedDialogsTest, ClassesMatchTheirTypedTables) {
     ASSERT_EQ(AllSpecs().size(), 36u);
     for (const auto& [name, t] : typed) {
         SCOPED_TRACE(name);
-        const SeriesDialogSpec* s = FindVariantDialog(name);
+        const SeriesDialogSpec* s = FindGatedDialog(name);
         ASSERT_NE(s, nullptr);
         EXPECT_TRUE(IsParamDialogRegistered(name));
         EXPECT_EQ(std::to_string(s->resource) + " | " + std::to_string(s->widthDlu) + "x" + std::to_string(s->heightDlu) + " | " + s->title, t.header);
@@ -211,7 +211,7 @@ TEST_F(GatedDialogsTest, EveryClassCarriesItsFieldsBothWays) {
     std::set<std::string> names;
     for (const RecordDispatchRow& r : SelectedSeriesPolicy().rows) {
         for (int slot = 0; slot < 2; ++slot) {
-            const SeriesDialogSpec* table = r.classes[slot] ? FindVariantDialog(r.classes[slot]) : nullptr;
+            const SeriesDialogSpec* table = r.classes[slot] ? FindGatedDialog(r.classes[slot]) : nullptr;
             if (!table) continue;
             opened.push_back({*r.ids.begin(), slot == 1, table});
             names.insert(table->name);
@@ -245,11 +245,11 @@ TEST_F(GatedDialogsTest, EveryClassCarriesItsFieldsBothWays) {
             Carried c{r};
             if (r.kind == SRowKind::Float || r.kind == SRowKind::Int) {
                 if (!r.ranged || !(r.hi > r.lo)) continue;
-                c.f = VariantRecordFloat(r.alias, r.element);
-                if (!c.f && !VariantRecordInt(r.alias) && r.exchanged) entered.push_back(r);
+                c.f = Param23FFloatField(r.alias, r.element);
+                if (!c.f && !Param23FIntField(r.alias) && r.exchanged) entered.push_back(r);
                 if (!c.f) continue;
             } else if (r.kind == SRowKind::Check || r.kind == SRowKind::List) {
-                c.i = VariantRecordInt(r.alias);
+                c.i = Param23FIntField(r.alias);
                 if (!c.i) continue;
                 if (r.alias == "m_scalesDuringRun") c.shift = 1;  // 1..3 on entries 0..2
             } else {
@@ -463,7 +463,7 @@ TEST_F(GatedDialogsTest, OtherSeriesNamesReachTheirControls) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + c.name);
-        CSeriesDialog d(*FindVariantDialog(c.cls));
+        CSeriesDialog d(*FindGatedDialog(c.cls));
         const ControlDef* def = d.FindControl(c.control);
         ASSERT_NE(def, nullptr);
         if (std::string(c.name).rfind("m_f", 0) == 0) {
@@ -511,7 +511,7 @@ TEST_F(GatedDialogsTest, SensitivityListFollowsTheSelector) {
     for (const char* cls : {"CScv24C", "CDpa26C", "CTpa2602B", "CAcv23C", "CIpad23C", "CDnpv23C"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(cls) + " selector " + std::to_string(c.selector));
-            CSeriesDialog d(*FindVariantDialog(cls));
+            CSeriesDialog d(*FindGatedDialog(cls));
             ASSERT_NE(d.IntMember("m_iSensitivityList"), nullptr);
             if (c.selector != -2) *d.IntMember("m_iSensitivityList") = c.selector;
             *d.IntMember("m_iSensitivity") = 1;
@@ -529,14 +529,14 @@ TEST_F(GatedDialogsTest, SensitivityListFollowsTheSelector) {
     }
     // Where the other series give no selector the list stays fixed.
     for (const char* cls : {"CActb", "CFtAcv", "CIt23F"}) {
-        CSeriesDialog d(*FindVariantDialog(cls));
+        CSeriesDialog d(*FindGatedDialog(cls));
         EXPECT_EQ(d.IntMember("m_iSensitivityList"), nullptr) << cls;
     }
 }
 
 // The dump of every family is the checked-in golden text.
 TEST_F(GatedDialogsTest, DumpsMatchTheGoldenFiles) {
-    for (const VariantFamily& f : VariantDialogFamilies()) {
+    for (const GatedDialogFamily& f : GatedDialogFamilies()) {
         SCOPED_TRACE(f.name);
         std::string dump;
         for (const SeriesDialogSpec& s : f.tables) dump += DumpSeriesDialog(s);

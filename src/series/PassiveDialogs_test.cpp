@@ -355,7 +355,7 @@ TEST(SeriesDialogs, RunStatusSmoothingAndCompensationBoxes) {
         SCOPED_TRACE(std::string(c.dialog) + " " + std::to_string(c.technique));
         ScriptedUi ui;
         auto dlg = Make(c.dialog);
-        auto& rs = static_cast<RunStatusVariant&>(*dlg);
+        auto& rs = static_cast<SeriesRunStatusDialog&>(*dlg);
         rs.m_iTechnique = c.technique;
         rs.m_bSmoothAfterRun = 1;
         HeadlessDialogHost h(rs);

@@ -52,7 +52,7 @@ constexpr RunStatusRow kRows[] = {
 // clang-format on
 }  // namespace
 
-RunStatusVariant::RunStatusVariant(const RunStatusRow& row)
+SeriesRunStatusDialog::SeriesRunStatusDialog(const RunStatusRow& row)
     : Dialog(row.dialogId, row.caption, row.width, row.height), m_row(row) {
     const unsigned f = row.features;
     int o = 1;
@@ -136,13 +136,13 @@ RunStatusVariant::RunStatusVariant(const RunStatusRow& row)
     AddButton("&Run", kRunButton);
 }
 
-bool RunStatusVariant::SmoothLocked() const {
+bool SeriesRunStatusDialog::SmoothLocked() const {
     if (m_row.features & kSmoothNeverGrey) return false;
     return m_iTechnique == TechniqueId::Be ||
            ((m_row.features & kSmoothGrey14) && m_iTechnique == TechniqueId::Impedance);
 }
 
-void RunStatusVariant::ShowOptions() {
+void SeriesRunStatusDialog::ShowOptions() {
     struct Option {
         int id;
         int* member;
@@ -158,11 +158,11 @@ void RunStatusVariant::ShowOptions() {
     }
 }
 
-void RunStatusVariant::ShowChannels() {
+void SeriesRunStatusDialog::ShowChannels() {
     for (int c = 0; c < 8; ++c) CheckDlgButton(kChannelFirst + c, m_bApplyChannel[c]);
 }
 
-bool RunStatusVariant::OnInitDialog() {
+bool SeriesRunStatusDialog::OnInitDialog() {
     const unsigned f = m_row.features;
     if (f & kChannels) {
         if (m_iCurrentChannel < 0 || m_iCurrentChannel > 7) m_iCurrentChannel = 0;
@@ -181,7 +181,7 @@ bool RunStatusVariant::OnInitDialog() {
     return ok;
 }
 
-void RunStatusVariant::OnCommand(int id) {
+void SeriesRunStatusDialog::OnCommand(int id) {
     const unsigned f = m_row.features;
     if (id == kRunButton) {
         m_bRun = 1;
@@ -234,12 +234,12 @@ void RunStatusVariant::OnCommand(int id) {
     }
 }
 
-CRunSta26B::CRunSta26B() : RunStatusVariant(kRows[0]) {}
-CRunSta23a::CRunSta23a() : RunStatusVariant(kRows[1]) {}
-CRunSta23b::CRunSta23b() : RunStatusVariant(kRows[2]) {}
-CRunSta24::CRunSta24() : RunStatusVariant(kRows[3]) {}
-CRunSta25::CRunSta25() : RunStatusVariant(kRows[4]) {}
-CRunSta26::CRunSta26() : RunStatusVariant(kRows[5]) {}
-CRunSta26A::CRunSta26A() : RunStatusVariant(kRows[6]) {}
-CRunSta29::CRunSta29() : RunStatusVariant(kRows[7]) {}
-CRunSta32::CRunSta32() : RunStatusVariant(kRows[8]) {}
+CRunSta26B::CRunSta26B() : SeriesRunStatusDialog(kRows[0]) {}
+CRunSta23a::CRunSta23a() : SeriesRunStatusDialog(kRows[1]) {}
+CRunSta23b::CRunSta23b() : SeriesRunStatusDialog(kRows[2]) {}
+CRunSta24::CRunSta24() : SeriesRunStatusDialog(kRows[3]) {}
+CRunSta25::CRunSta25() : SeriesRunStatusDialog(kRows[4]) {}
+CRunSta26::CRunSta26() : SeriesRunStatusDialog(kRows[5]) {}
+CRunSta26A::CRunSta26A() : SeriesRunStatusDialog(kRows[6]) {}
+CRunSta29::CRunSta29() : SeriesRunStatusDialog(kRows[7]) {}
+CRunSta32::CRunSta32() : SeriesRunStatusDialog(kRows[8]) {}

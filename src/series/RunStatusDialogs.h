@@ -5,9 +5,9 @@
 // offers and the limits of its abort values.
 struct RunStatusRow;
 
-class RunStatusVariant : public Dialog {
+class SeriesRunStatusDialog : public Dialog {
 public:
-    explicit RunStatusVariant(const RunStatusRow& row);
+    explicit SeriesRunStatusDialog(const RunStatusRow& row);
     bool OnInitDialog() override;
     void OnCommand(int id) override;
     const RunStatusRow& Row() const { return m_row; }
@@ -40,12 +40,12 @@ private:
     const RunStatusRow& m_row;
 };
 
-class CRunSta26B : public RunStatusVariant { public: CRunSta26B(); };
-class CRunSta23a : public RunStatusVariant { public: CRunSta23a(); };
-class CRunSta23b : public RunStatusVariant { public: CRunSta23b(); };
-class CRunSta24 : public RunStatusVariant { public: CRunSta24(); };
-class CRunSta25 : public RunStatusVariant { public: CRunSta25(); };
-class CRunSta26 : public RunStatusVariant { public: CRunSta26(); };
-class CRunSta26A : public RunStatusVariant { public: CRunSta26A(); };
-class CRunSta29 : public RunStatusVariant { public: CRunSta29(); };
-class CRunSta32 : public RunStatusVariant { public: CRunSta32(); };
+class CRunSta26B : public SeriesRunStatusDialog { public: CRunSta26B(); };
+class CRunSta23a : public SeriesRunStatusDialog { public: CRunSta23a(); };
+class CRunSta23b : public SeriesRunStatusDialog { public: CRunSta23b(); };
+class CRunSta24 : public SeriesRunStatusDialog { public: CRunSta24(); };
+class CRunSta25 : public SeriesRunStatusDialog { public: CRunSta25(); };
+class CRunSta26 : public SeriesRunStatusDialog { public: CRunSta26(); };
+class CRunSta26A : public SeriesRunStatusDialog { public: CRunSta26A(); };
+class CRunSta29 : public SeriesRunStatusDialog { public: CRunSta29(); };
+class CRunSta32 : public SeriesRunStatusDialog { public: CRunSta32(); };

@@ -21,7 +21,7 @@ class SeriesDialogNames : public SeriesTestKit::SettingsTest {};
 // move a value into the wrong one. Every name with its element is taken once per class.
 TEST_F(SeriesDialogNames, EveryNameAnswersOneControl) {
     std::vector<const SeriesDialogSpec*> specs;
-    for (const VariantFamily& f : VariantDialogFamilies())
+    for (const GatedDialogFamily& f : GatedDialogFamilies())
         for (const SeriesDialogSpec& s : f.tables) specs.push_back(&s);
     for (const SeriesDialogSpec* s : SeriesDialogs()) specs.push_back(s);
     for (const SeriesDialogSpec* s : specs) {
@@ -59,7 +59,7 @@ TEST_F(SeriesDialogNames, SweepStepAndNoiseListsFollowTheSelector) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.selector));
-        const SeriesDialogSpec* table = FindVariantDialog(c.cls);
+        const SeriesDialogSpec* table = FindGatedDialog(c.cls);
         ASSERT_NE(table, nullptr);
         CSeriesDialog d(*table);
         d.FillSamples();

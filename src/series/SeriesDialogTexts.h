@@ -497,7 +497,7 @@ inline constexpr const char* kSensBandRows[] = {"100K - 1M Hz",      "10K - 100K
 
 // The texts of the further techniques' parameter dialogs, as their templates show them
 // (spellings included).
-namespace VariantText {
+namespace GatedDialogText {
 // The texts these dialogs share with the other series'.
 using SeriesText::kScvTitle, SeriesText::kDpvTitle, SeriesText::kDpvTitleShort,
     SeriesText::kNpvTitle, SeriesText::kSwvTitle, SeriesText::kDnpvTitleShort,
@@ -611,4 +611,4 @@ inline constexpr const auto& kTotalPointItems = SeriesText::kFtacvTotals;
 inline constexpr const auto& kPointsPerSineItems = SeriesText::kFtacvPointsPerSine;
 inline constexpr const char* kGainItems[] = {"1", "10"};
 inline constexpr const char* kChannelItems[] = {"Current", "Potentiai", "i1", "i2", "Eref", "Vext", "5", "6", "7", "8"};
-}  // namespace VariantText
+}  // namespace GatedDialogText

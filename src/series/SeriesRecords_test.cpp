@@ -277,7 +277,7 @@ struct RealDialogClasses {
     const std::vector<std::string> before = ParamDialogClassNames();
     RealDialogClasses() {
         RegisterSeriesDialogs();
-        RegisterVariantDialogs();
+        RegisterGatedDialogs();
         RegisterProbeDialogs();
     }
     ~RealDialogClasses() {
@@ -394,7 +394,7 @@ TEST(SeriesRecords, RealDialogsShowEachElementInItsOwnControl) {
         SCOPED_TRACE(std::string(c.record) + " " + c.cls);
         const SeriesRecordClass* k = FindSeriesRecordClass(c.record);
         ASSERT_NE(k, nullptr);
-        const SeriesDialogSpec* table = FindVariantDialog(c.cls);
+        const SeriesDialogSpec* table = FindGatedDialog(c.cls);
         if (!table) table = FindSeriesDialog(c.cls);
         ASSERT_NE(table, nullptr);
         auto rec = k->make();

@@ -49,10 +49,10 @@ void RegisterProgramParts() {
     RegisterImpedanceRunLoops();   // impedance
     RegisterControlEngineHooks();  // control
     RegisterSeriesDialogs();       // series
-    RegisterVariantDialogs();      // series
+    RegisterGatedDialogs();      // series
     RegisterTimeBaseRunLoops();    // loops
     RegisterProbeRunLoops();       // probe
-    RegisterVariantRunLoops();     // loops
+    RegisterVoltammetryRunLoops();     // loops
     RegisterGalvanostaticRunLoops();  // loops
     RegisterCvFitStop();           // cvsim
     RegisterCvFitSteps();          // cvsim

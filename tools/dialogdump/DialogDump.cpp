@@ -33,10 +33,10 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--all") {
             for (const SeriesFamily& f : SeriesDialogFamilies()) DumpTables(f.tables);
-            for (const VariantFamily& f : VariantDialogFamilies()) DumpTables(f.tables);
+            for (const GatedDialogFamily& f : GatedDialogFamilies()) DumpTables(f.tables);
         } else if (a == "--list") {
             for (const SeriesDialogSpec* s : SeriesDialogs()) std::printf("%s\n", s->name);
-            for (const VariantFamily& f : VariantDialogFamilies())
+            for (const GatedDialogFamily& f : GatedDialogFamilies())
                 for (const SeriesDialogSpec& s : f.tables) std::printf("%s\n", s.name);
         } else if (a == "--family" && i + 1 < argc) {
             const std::string name = argv[++i];
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
                     found = true;
                 }
             }
-            for (const VariantFamily& f : VariantDialogFamilies()) {
+            for (const GatedDialogFamily& f : GatedDialogFamilies()) {
                 if (name == f.name) {
                     DumpTables(f.tables);
                     found = true;
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
             return Usage();
         } else if (const SeriesDialogSpec* s = FindSeriesDialog(a)) {
             std::fputs(DumpSeriesDialog(*s).c_str(), stdout);
-        } else if (const SeriesDialogSpec* v = FindVariantDialog(a)) {
+        } else if (const SeriesDialogSpec* v = FindGatedDialog(a)) {
             std::fputs(DumpSeriesDialog(*v).c_str(), stdout);
         } else {
             std::fprintf(stderr, "qel-dialogdump: no class %s\n", a.c_str());

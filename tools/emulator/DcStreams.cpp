@@ -9,7 +9,7 @@
 #include "IrTestResponses.h"
 #include "PulseCycleStreams.h"
 #include "TimeBaseStreams.h"
-#include "VariantStreams.h"
+#include "AcTransducerStreams.h"
 #include "WaveformStreams.h"
 
 namespace emu {
@@ -592,7 +592,7 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
     AttachIrTest(inst, fe, weak);
     AttachTimeBaseStreams(inst, weak);
     AttachWaveformStreams(inst, weak);
-    cell->transducer = AttachVariantStreams(inst, weak);
+    cell->transducer = AttachAcTransducerStreams(inst, weak);
     AttachPulseCycleStreams(inst, weak);
     AttachGalvanostaticStreams(inst, weak);
     return cell;

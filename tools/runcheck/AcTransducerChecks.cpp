@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "AcTransducerChecks.h"
+#include "AcTransducerStreams.h"
 #include "BenchEngine.h"
-#include "VariantStreams.h"
 
 namespace runcheck {
 

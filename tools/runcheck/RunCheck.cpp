@@ -741,7 +741,7 @@ int main(int argc, char** argv)
     else if (const int failed = RunTimeBaseCheck(o); failed >= 0) g_failures += failed;
     else if (RunGalvanostaticCheck(o)) {
     }
-    else if (!RunVariantCheck(o)) {
+    else if (!RunVoltammetryCheck(o)) {
         Refuse("no check " + o.technique);
     }
     if (g_refused) return 2;

@@ -74,7 +74,7 @@ public:
         // What the program registers at start: the impedance loops and the calibration reading.
         RegisterImpedanceRunLoops();
         RegisterControlEngineHooks();
-        RegisterVariantRunLoops();
+        RegisterVoltammetryRunLoops();
         RegisterTimeBaseRunLoops();
         g_nViewWidth = 800;
         g_nViewHeight = 600;
@@ -145,7 +145,7 @@ void NoOverflow(const CEcRun& r);
 void WriteCsv(const std::string& path, const float* x, const float* y, int n);
 
 // The further voltammetry loops: the named shortcuts and "loop". False for any other name.
-bool RunVariantCheck(const Options& o);
+bool RunVoltammetryCheck(const Options& o);
 // The current-controlled loops; false for any other.
 bool RunGalvanostaticCheck(const Options& o);
 

@@ -9,12 +9,12 @@
 #include "loops/VoltammetryRunLoops.h"
 #include "loops/testing/ClosedForm.h"
 
-class VariantLoopFixture : public DcLoopFixture {
+class VoltammetryLoopFixture : public DcLoopFixture {
 protected:
     void SetUp() override
     {
         DcLoopFixture::SetUp();
-        RegisterVariantRunLoops();
+        RegisterVoltammetryRunLoops();
     }
     // The engine of a pulse or staircase scan.
     std::unique_ptr<CEcRun> Scan(int technique, float initE, float finalE, float incrE)

@@ -19,7 +19,8 @@ std::pair<double, std::complex<double>> RandlesCellPoint(int i, int n) {
 }
 
 void FillRandlesScan(CEcDoc& doc, int n) {
-    for (EcParamBlock* b : {&DataSetOf(doc).m_setup, &DataSetOf(doc).m_data}) {
+    DocDataSet& set = DataSetOf(doc);
+    for (EcParamBlock* b : {&set.m_setup, &set.m_data}) {
         b->TechniqueId = 14;
         b->PointCount = n;
         b->DisplayFirstPoint = 0;
@@ -27,9 +28,9 @@ void FillRandlesScan(CEcDoc& doc, int n) {
     }
     for (int i = 0; i < n; ++i) {
         const auto [f, z] = RandlesCellPoint(i, n);
-        DataSetOf(doc).m_pAcqX[i] = float(f);
-        DataSetOf(doc).m_pAcqY[i] = float(z.real());
-        DataSetOf(doc).m_pAcqY[n + i] = float(z.imag());
+        set.m_pAcqX[i] = float(f);
+        set.m_pAcqY[i] = float(z.real());
+        set.m_pAcqY[n + i] = float(z.imag());
     }
 }
 

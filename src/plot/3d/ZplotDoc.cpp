@@ -7,13 +7,14 @@
 
 int DocPlotState::vtk_makeSource_Zplot() {
     CEcDoc& doc = DocOf(*this);
+    DocDataSet& dataSet = DataSetOf(doc);
     // Frequencies in X; Z' then Z'' in Y, so a data set of n points needs 2n of the arrays.
-    long n = DataSetOf(doc).m_data.PointCount;
-    if (n < 0 || !DataSetOf(doc).m_pAcqX || !DataSetOf(doc).m_pAcqY) n = 0;
-    if (2 * n > DataSetOf(doc).m_nCapacity) n = DataSetOf(doc).m_nCapacity / 2;
-    const float* freq = DataSetOf(doc).m_pAcqX.get();
-    const float* y = DataSetOf(doc).m_pAcqY.get();
-    switch (m_zplotSource.Build(DataSetOf(doc).m_iVtkZplotType, freq, y, y ? y + n : nullptr, n)) {
+    long n = dataSet.m_data.PointCount;
+    if (n < 0 || !dataSet.m_pAcqX || !dataSet.m_pAcqY) n = 0;
+    if (2 * n > dataSet.m_nCapacity) n = dataSet.m_nCapacity / 2;
+    const float* freq = dataSet.m_pAcqX.get();
+    const float* y = dataSet.m_pAcqY.get();
+    switch (m_zplotSource.Build(dataSet.m_iVtkZplotType, freq, y, y ? y + n : nullptr, n)) {
         case ZplotSource::Result::kBuilt:
             return 1;
         case ZplotSource::Result::kAlreadyMade:

@@ -85,7 +85,9 @@ std::string ZplotInfoLines(const EcParamBlock& d, const std::string& tech,
 }
 
 std::string ZplotInfoText(const CEcDoc& doc) {
+    const DocDataSet& set = DataSetOf(doc);
     if (PlotStateOf(doc).m_bBatchPrint)
-        return ZplotInfoLines(DataSetOf(doc).m_data, DataSetOf(doc).m_strDataTechShortName, PlotStateOf(doc).m_batchFileName);
-    return ZplotInfoLines(DataSetOf(doc).m_data, DataSetOf(doc).m_strTechShortName, FileNamesOf(doc).m_strDataName);
+        return ZplotInfoLines(set.m_data, set.m_strDataTechShortName,
+                              PlotStateOf(doc).m_batchFileName);
+    return ZplotInfoLines(set.m_data, set.m_strTechShortName, FileNamesOf(doc).m_strDataName);
 }

@@ -16,18 +16,19 @@
 
 void CEcView::CorrectBaselineByMouse(int sloped) {
     CEcDoc& doc = *m_pDoc;
+    DocDataSet& set = DataSetOf(doc);
     ShowMouseHint("");  // the line is drawn
-    EcParamBlock& d = DataSetOf(doc).m_data;
+    EcParamBlock& d = set.m_data;
     const long first = std::max(0, d.DisplayFirstPoint);
-    const long end = std::min<long>(d.DisplayLastPoint, DataSetOf(doc).m_nCapacity);
+    const long end = std::min<long>(d.DisplayLastPoint, set.m_nCapacity);
     if (end <= first) return;
     CPeakFit fit(first, end);
     fit.technique = d.TechniqueId;
     fit.points = d.PointCount;
     fit.scanDirection = d.InitPN;
     fit.x1 = m_fSelX1, fit.x2 = m_fSelX2, fit.y1 = m_fSelY1, fit.y2 = m_fSelY2;
-    float* X = DataSetOf(doc).m_pDataX.get();
-    float* Y = DataSetOf(doc).m_pDataY.get();
+    float* X = set.m_pDataX.get();
+    float* Y = set.m_pDataY.get();
     std::copy(X + first, X + end, fit.m_x.begin());
     std::copy(Y + first, Y + end, fit.m_y.begin());
     if (sloped) fit.SubtractLinearBaseline();
@@ -41,12 +42,12 @@ void CEcView::CorrectBaselineByMouse(int sloped) {
                     MB_OK | MB_ICONWARNING);
         return;
     }
-    std::copy(fit.m_y.begin(), fit.m_y.end(), DataSetOf(doc).m_pAcqY.get() + first);
+    std::copy(fit.m_y.begin(), fit.m_y.end(), set.m_pAcqY.get() + first);
     FileNamesOf(doc).m_strDataName = Interact::kBaselineDataName;
-    DataSetOf(doc).m_setup.ProcBaseline = d.ProcBaseline = 1;
+    set.m_setup.ProcBaseline = d.ProcBaseline = 1;
     // The stored values changed: closing or a new run must ask before they are lost.
-    DataSetOf(doc).SetTitle(FileNamesOf(doc).m_strDataName);
+    set.SetTitle(FileNamesOf(doc).m_strDataName);
     RunStateOf(doc).m_bDataSaved = 0;
-    DataSetOf(doc).SetModifiedFlag(1);
-    ++DataSetOf(doc).m_nDataGeneration;
+    set.SetModifiedFlag(1);
+    ++set.m_nDataGeneration;
 }

@@ -194,16 +194,17 @@ void CEcView::FitCircleThroughPoints() {
 
 int CEcView::MeasureManualResult() {
     CEcDoc& doc = *m_pDoc;
-    const EcParamBlock& d = DataSetOf(doc).m_data;
+    DocDataSet& set = DataSetOf(doc);
+    const EcParamBlock& d = set.m_data;
     const long first = std::max(0, d.DisplayFirstPoint);
-    const long end = std::min<long>(d.DisplayLastPoint, DataSetOf(doc).m_nCapacity);
+    const long end = std::min<long>(d.DisplayLastPoint, set.m_nCapacity);
     CPeakFit fit(first, end);
     fit.sign = g_bCathodicPositive;
     fit.technique = d.TechniqueId;
     fit.points = d.PointCount;
-    fit.stepPoints = std::clamp(d.RunCountWord, 0, DataSetOf(doc).m_nCapacity / 2);
+    fit.stepPoints = std::clamp(d.RunCountWord, 0, set.m_nCapacity / 2);
     fit.peakShape = d.PeakShape;
-    fit.peakPolarity = DataSetOf(doc).m_setup.PeakWord3;
+    fit.peakPolarity = set.m_setup.PeakWord3;
     fit.scanDirection = d.InitPN;
     fit.increment = d.IncrE;
     fit.x1 = LogicalToDataX(m_ptAnchor.x), fit.y1 = LogicalToDataY(m_ptAnchor.y);
@@ -235,8 +236,8 @@ int CEcView::MeasureManualResult() {
         d.SweepSegments < 1.1f)
         return ShowPlotMessage(2), 0;
     if (end > first) {
-        std::copy(DataSetOf(doc).m_pDataX.get() + first, DataSetOf(doc).m_pDataX.get() + end, fit.m_x.begin());
-        std::copy(DataSetOf(doc).m_pDataY.get() + first, DataSetOf(doc).m_pDataY.get() + end, fit.m_y.begin());
+        std::copy(set.m_pDataX.get() + first, set.m_pDataX.get() + end, fit.m_x.begin());
+        std::copy(set.m_pDataY.get() + first, set.m_pDataY.get() + end, fit.m_y.begin());
     }
     if (!fit.Fit()) {
         m_bCaptured = 0;

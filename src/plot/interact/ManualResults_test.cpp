@@ -75,7 +75,8 @@ TEST_F(ManualResultsTest, LineFitOnExactlyLinearPoints) {
     // Chronoamperometry, one step of 300 points: i = 1 uA + 2 uA/s t.
     CEcDoc& d = SweepDoc(4, 300, [](int i) { return 0.0025f * float(i); },
                          [](int i) { return 1e-6f + 2e-6f * 0.0025f * float(i); });
-    DataSetOf(d).m_data.RunCountWord = 300, DataSetOf(d).m_data.InitPN = 0, DataSetOf(d).m_data.SweepSegments = 1;
+    DocDataSet& set = DataSetOf(d);
+    set.m_data.RunCountWord = 300, set.m_data.InitPN = 0, set.m_data.SweepSegments = 1;
     Show(d);
     PlotStateOf(d).m_nManualResultsMode = 1;
     UnitPage(0, 0.75f, 0, 3e-6f);
@@ -111,7 +112,8 @@ TEST_F(ManualResultsTest, TooFewPointsAndWrongSelectionsAreReported) {
         CEcDoc& d = SweepDoc(c.technique, 751, [](int i) { return 0.001f * float(i); },
                              [](int) { return 1e-7f; });
         DataSetOf(d).m_data.PeakShape = c.shape;
-        DataSetOf(d).m_data.RunCountWord = 751, DataSetOf(d).m_data.InitPN = 0, DataSetOf(d).m_data.SweepSegments = 1;
+        DataSetOf(d).m_data.RunCountWord = 751, DataSetOf(d).m_data.InitPN = 0,
+        DataSetOf(d).m_data.SweepSegments = 1;
         Show(d);
         PlotStateOf(d).m_nManualResultsMode = 1;
         UnitPage(0, 0.75f, -7.5e-7f, 7.5e-7f);
@@ -127,8 +129,9 @@ TEST_F(ManualResultsTest, TafelTakesTwoGesturesAndEvaluatesAtTheSecond) {
     // log-free current form (i - E) so the line is exact: i = 3 uA/V E - 1 uA.
     CEcDoc& d = SweepDoc(3, 401, [](int i) { return 0.001f * float(i); },
                          [](int i) { return 3e-6f * 0.001f * float(i) - 1e-6f; });
-    DataSetOf(d).m_setup.SegmentSelect = DataSetOf(d).m_data.SegmentSelect = 2;
-    DataSetOf(d).PrepareDisplayData();
+    DocDataSet& set = DataSetOf(d);
+    set.m_setup.SegmentSelect = set.m_data.SegmentSelect = 2;
+    set.PrepareDisplayData();
     ShowEveryPoint(d, 401);
     Show(d);
     PlotStateOf(d).m_nManualResultsMode = 1;
@@ -251,23 +254,25 @@ TEST_F(ManualResultsTest, BaselineOverrideReachesTheDataOnlyFromAPlotOfTheData) 
     for (int density : {0, 1}) {
         CEcDoc& d = SweepDoc(1, 101, [](int i) { return 0.01f * float(i); },
                              [](int) { return 1e-6f; });
+        DocDataSet& set = DataSetOf(d);
+        DocFileNames& names = FileNamesOf(d);
         ProcSettingsOf(d).m_bBaselineOverride = 1;
-        DataSetOf(d).m_data.CurrentDensity = density, DataSetOf(d).m_data.PlotScale2 = 2.0f;
-        const std::string name = FileNamesOf(d).m_strDataName;
+        set.m_data.CurrentDensity = density, set.m_data.PlotScale2 = 2.0f;
+        const std::string name = names.m_strDataName;
         Show(d);
         PlotStateOf(d).m_nMarkState1 = 1;
         UnitPage(0, 1, 0, 5e-6f);
         ui->boxes.clear();
         Drag(At(0.2f, 1e-6f), At(0.8f, 1e-6f));
         if (!density) {
-            EXPECT_NEAR(DataSetOf(d).m_pAcqY[50], 0, 1e-8);
-            EXPECT_EQ(FileNamesOf(d).m_strDataName, "Baseline Corr Unsaved");
-            EXPECT_EQ(DataSetOf(d).m_data.ProcBaseline, 1);
+            EXPECT_NEAR(set.m_pAcqY[50], 0, 1e-8);
+            EXPECT_EQ(names.m_strDataName, "Baseline Corr Unsaved");
+            EXPECT_EQ(set.m_data.ProcBaseline, 1);
             EXPECT_TRUE(ui->boxes.empty());
         } else {
-            EXPECT_EQ(DataSetOf(d).m_pAcqY[50], 1e-6f);
-            EXPECT_EQ(FileNamesOf(d).m_strDataName, name);
-            EXPECT_EQ(DataSetOf(d).m_data.ProcBaseline, 0);
+            EXPECT_EQ(set.m_pAcqY[50], 1e-6f);
+            EXPECT_EQ(names.m_strDataName, name);
+            EXPECT_EQ(set.m_data.ProcBaseline, 0);
             ASSERT_EQ(ui->boxes.size(), 1u);
             EXPECT_EQ(ui->boxes[0].caption, "Warning");
         }
@@ -278,6 +283,7 @@ TEST_F(ManualResultsTest, BaselineOverrideReachesTheDataOnlyFromAPlotOfTheData) 
 // drag; the line drawn into the data marks them unsaved, so closing asks before they go.
 TEST_F(ManualResultsTest, LinearBaselineCorrectionFromTheMenuMarksTheDataUnsaved) {
     CEcDoc& d = DocWith(1);  // an LSV read from its file
+    DocDataSet& set = DataSetOf(d);
     ASSERT_EQ(RunStateOf(d).m_bDataSaved, 1);
     ProcSettingsOf(d).m_bBaselineOverride = 1;
     Show(d);
@@ -288,16 +294,16 @@ TEST_F(ManualResultsTest, LinearBaselineCorrectionFromTheMenuMarksTheDataUnsaved
     EXPECT_NE(frame.statusPanes[0].find("drag the baseline"), std::string::npos);
     surface->RenderPass();
     UnitPage();
-    const int first = DataSetOf(d).m_data.DisplayFirstPoint, end = DataSetOf(d).m_data.DisplayLastPoint;
+    const int first = set.m_data.DisplayFirstPoint, end = set.m_data.DisplayLastPoint;
     ASSERT_GT(end - first, 40);
     const float level = cv->m_fYMin + 0.25f * (cv->m_fYMax - cv->m_fYMin);
-    const float before = DataSetOf(d).m_pAcqY[size_t(first + 20)];
-    Drag(At(DataSetOf(d).m_pDataX[size_t(first + 10)], level), At(DataSetOf(d).m_pDataX[size_t(end - 10)], level));
+    const float before = set.m_pAcqY[size_t(first + 20)];
+    Drag(At(set.m_pDataX[size_t(first + 10)], level), At(set.m_pDataX[size_t(end - 10)], level));
     EXPECT_EQ(PlotStateOf(d).m_nMarkState1, 0);
     EXPECT_EQ(frame.statusPanes[0], "");
-    EXPECT_NEAR(DataSetOf(d).m_pAcqY[size_t(first + 20)], before - level, 0.02f * std::fabs(level));
+    EXPECT_NEAR(set.m_pAcqY[size_t(first + 20)], before - level, 0.02f * std::fabs(level));
     EXPECT_EQ(FileNamesOf(d).m_strDataName, "Baseline Corr Unsaved");
-    EXPECT_EQ(DataSetOf(d).GetTitle(), "Baseline Corr Unsaved");
+    EXPECT_EQ(set.GetTitle(), "Baseline Corr Unsaved");
     EXPECT_EQ(RunStateOf(d).m_bDataSaved, 0);
 }
 

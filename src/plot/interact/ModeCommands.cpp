@@ -55,26 +55,27 @@ void DocPlotState::OnGraphicsZoomin() {
 
 void DocPlotState::OnGraphicsManualresults() {
     CEcDoc& doc = DocOf(*this);
+    DocDataSet& set = DataSetOf(doc);
     if (RunStateOf(doc).GraphicsBlocked()) return;
-    const int first = DataSetOf(doc).m_data.DisplayFirstPoint, end = DataSetOf(doc).m_data.DisplayLastPoint;
-    const int kind = DataSetOf(doc).m_setup.SegmentSelect;
+    const int first = set.m_data.DisplayFirstPoint, end = set.m_data.DisplayLastPoint;
+    const int kind = set.m_setup.SegmentSelect;
     const int wasShown = m_bManualResults;
-    const int id = DataSetOf(doc).m_setup.TechniqueId;
+    const int id = set.m_setup.TechniqueId;
     if (TechniqueSets::kSweepModes.Has(id)) {
         // One segment is measured: the first of the chosen range.
-        const int last = DataSetOf(doc).m_setup.PeakWord2;
-        DataSetOf(doc).m_setup.PeakWord2 = DataSetOf(doc).m_setup.PeakWord1;
-        DataSetOf(doc).PrepareDisplayData();
-        DataSetOf(doc).m_setup.PeakWord2 = last;
+        const int last = set.m_setup.PeakWord2;
+        set.m_setup.PeakWord2 = set.m_setup.PeakWord1;
+        set.PrepareDisplayData();
+        set.m_setup.PeakWord2 = last;
     } else {
-        if (id == TechniqueId::Ca || id == TechniqueId::Cc) DataSetOf(doc).m_setup.SegmentSelect = 1;
+        if (id == TechniqueId::Ca || id == TechniqueId::Cc) set.m_setup.SegmentSelect = 1;
         if (id == TechniqueId::Cp || id == TechniqueId::Psa || id == TechniqueId::CpCurrentRamp ||
             id == TechniqueId::Ocpt || id == TechniqueId::MultiCurrentStep ||
             id == TechniqueId::CpChargeDischarge || id == TechniqueId::Gitt)
-            DataSetOf(doc).m_setup.SegmentSelect = 2;
-        DataSetOf(doc).PrepareDisplayData();
+            set.m_setup.SegmentSelect = 2;
+        set.PrepareDisplayData();
     }
-    if (DataSetOf(doc).m_data.DisplayLastPoint <= DataSetOf(doc).m_data.DisplayFirstPoint) {
+    if (set.m_data.DisplayLastPoint <= set.m_data.DisplayFirstPoint) {
         RunStateOf(doc).ShowError(kErrNoData);
         return;
     }
@@ -84,14 +85,15 @@ void DocPlotState::OnGraphicsManualresults() {
     if (!m_nManualResultsMode) {
         // Leaving the mode: the chosen segments and the parameter column come back at once
         // rather than the one measured segment staying until some later repaint.
-        DataSetOf(doc).PrepareDisplayData();
+        set.PrepareDisplayData();
         ShowMouseHint("");
         ViewsOf(doc).UpdateAllViews();
         return;
     }
-    ShowMouseHint(ManualResultsHint(DataSetOf(doc).m_data));
-    const bool unchanged = first == DataSetOf(doc).m_data.DisplayFirstPoint && end == DataSetOf(doc).m_data.DisplayLastPoint &&
-                           kind == DataSetOf(doc).m_setup.SegmentSelect && wasShown;
+    ShowMouseHint(ManualResultsHint(set.m_data));
+    const bool unchanged = first == set.m_data.DisplayFirstPoint &&
+                           end == set.m_data.DisplayLastPoint &&
+                           kind == set.m_setup.SegmentSelect && wasShown;
     if (!unchanged) ViewsOf(doc).UpdateAllViews();
 }
 

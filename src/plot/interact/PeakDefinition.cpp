@@ -141,33 +141,34 @@ int PeakDefinition::Edit() {
 
 void DocPlotState::OnGraphicsPeakdefinition() {
     CEcDoc& doc = DocOf(*this);
+    DocDataSet& set = DataSetOf(doc);
     if (RunStateOf(doc).m_bRunning || g_bSimulationMode) return;
     PeakDefinition def;
     def.g_bRepArea = g_bReportPeakArea;
     def.g_bRepPeakE = g_bReportPeakPotential;
     def.g_bRepHalfE = g_bReportHalfPeakPotential;
     def.g_bRepPeakI = g_bReportPeakCurrent;
-    def.m_iTechnique = DataSetOf(doc).m_setup.TechniqueId;
-    def.m_iPeakShape = DataSetOf(doc).m_setup.PeakShape;
-    def.m_iPeakThresholdIndex = DataSetOf(doc).m_setup.PeakWordSetup;
-    def.m_iPeakPolarity = DataSetOf(doc).m_setup.PeakWord3;
-    def.m_fPeakRange = DataSetOf(doc).m_setup.PeakWidth;
-    def.m_fPeakWidthMax = DataSetOf(doc).m_setup.PeakParam2;
-    def.m_fPeakThreshold = DataSetOf(doc).m_setup.PeakParam3;
-    def.m_fIncrE = DataSetOf(doc).m_setup.IncrE;
+    def.m_iTechnique = set.m_setup.TechniqueId;
+    def.m_iPeakShape = set.m_setup.PeakShape;
+    def.m_iPeakThresholdIndex = set.m_setup.PeakWordSetup;
+    def.m_iPeakPolarity = set.m_setup.PeakWord3;
+    def.m_fPeakRange = set.m_setup.PeakWidth;
+    def.m_fPeakWidthMax = set.m_setup.PeakParam2;
+    def.m_fPeakThreshold = set.m_setup.PeakParam3;
+    def.m_fIncrE = set.m_setup.IncrE;
     const PeakDefinition before = def;
     if (!def.Edit()) return;
 
-    DataSetOf(doc).m_setup.PeakShape = DataSetOf(doc).m_data.PeakShape = def.m_iPeakShape;
-    DataSetOf(doc).m_setup.PeakWordSetup = def.m_iPeakThresholdIndex;
-    DataSetOf(doc).m_setup.PeakWord3 = def.m_iPeakPolarity;
+    set.m_setup.PeakShape = set.m_data.PeakShape = def.m_iPeakShape;
+    set.m_setup.PeakWordSetup = def.m_iPeakThresholdIndex;
+    set.m_setup.PeakWord3 = def.m_iPeakPolarity;
     g_bReportPeakArea = def.g_bRepArea;
     g_bReportPeakPotential = def.g_bRepPeakE;
     g_bReportHalfPeakPotential = def.g_bRepHalfE;
     g_bReportPeakCurrent = def.g_bRepPeakI;
-    DataSetOf(doc).m_setup.PeakWidth = DataSetOf(doc).m_data.PeakWidth = def.m_fPeakRange;
-    DataSetOf(doc).m_setup.PeakParam2 = DataSetOf(doc).m_data.PeakParam2 = def.m_fPeakWidthMax;
-    DataSetOf(doc).m_setup.PeakParam3 = DataSetOf(doc).m_data.PeakParam3 = def.m_fPeakThreshold;
+    set.m_setup.PeakWidth = set.m_data.PeakWidth = def.m_fPeakRange;
+    set.m_setup.PeakParam2 = set.m_data.PeakParam2 = def.m_fPeakWidthMax;
+    set.m_setup.PeakParam3 = set.m_data.PeakParam3 = def.m_fPeakThreshold;
 
     // The views search again with the new definition; report options alone need no redraw.
     const bool changed = def.m_iPeakShape != before.m_iPeakShape ||

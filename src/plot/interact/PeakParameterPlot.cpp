@@ -36,33 +36,35 @@ long NearestTurn(const float* E, long n, float e) {
 }
 
 void LoadDialog(const CEcDoc& d, CIpV& dlg) {
+    const DocAnalysis& analysis = AnalysisOf(d);
     dlg.m_bFit = PlotStateOf(d).m_bPeakParamLinearFit;
-    dlg.m_fEpFrom = AnalysisOf(d).m_fPeakParamEFrom, dlg.m_fEpTo = AnalysisOf(d).m_fPeakParamETo;
+    dlg.m_fEpFrom = analysis.m_fPeakParamEFrom, dlg.m_fEpTo = analysis.m_fPeakParamETo;
     dlg.m_iPlotType = PlotStateOf(d).m_iPeakParamPlotType;
-    dlg.m_bTwoPotential = AnalysisOf(d).m_bTwoPotentialCurrent;
-    dlg.m_fConcentration = AnalysisOf(d).m_fPeakParamConcentration;
-    dlg.m_fDiameter = AnalysisOf(d).m_fPeakParamDiameter;
-    dlg.m_fViscosity = AnalysisOf(d).m_fPeakParamViscosity;
-    dlg.m_fElectrons = AnalysisOf(d).m_fPeakParamElectrons;
-    dlg.m_fDiffusion = AnalysisOf(d).m_fPeakParamDiffusion;
-    dlg.m_bZeroIntercept = AnalysisOf(d).m_bPeakParamZeroIntercept;
-    dlg.m_bReport = AnalysisOf(d).m_bPeakParamReport;
-    dlg.m_iReported = AnalysisOf(d).m_iPeakParamReportParam;
+    dlg.m_bTwoPotential = analysis.m_bTwoPotentialCurrent;
+    dlg.m_fConcentration = analysis.m_fPeakParamConcentration;
+    dlg.m_fDiameter = analysis.m_fPeakParamDiameter;
+    dlg.m_fViscosity = analysis.m_fPeakParamViscosity;
+    dlg.m_fElectrons = analysis.m_fPeakParamElectrons;
+    dlg.m_fDiffusion = analysis.m_fPeakParamDiffusion;
+    dlg.m_bZeroIntercept = analysis.m_bPeakParamZeroIntercept;
+    dlg.m_bReport = analysis.m_bPeakParamReport;
+    dlg.m_iReported = analysis.m_iPeakParamReportParam;
 }
 
 void StoreDialog(const CIpV& dlg, CEcDoc& d) {
+    DocAnalysis& analysis = AnalysisOf(d);
     PlotStateOf(d).m_bPeakParamLinearFit = dlg.m_bFit;
-    AnalysisOf(d).m_fPeakParamEFrom = dlg.m_fEpFrom, AnalysisOf(d).m_fPeakParamETo = dlg.m_fEpTo;
+    analysis.m_fPeakParamEFrom = dlg.m_fEpFrom, analysis.m_fPeakParamETo = dlg.m_fEpTo;
     PlotStateOf(d).m_iPeakParamPlotType = dlg.m_iPlotType;
-    AnalysisOf(d).m_bTwoPotentialCurrent = dlg.m_bTwoPotential;
-    AnalysisOf(d).m_fPeakParamConcentration = dlg.m_fConcentration;
-    AnalysisOf(d).m_fPeakParamDiameter = dlg.m_fDiameter;
-    AnalysisOf(d).m_fPeakParamViscosity = dlg.m_fViscosity;
-    AnalysisOf(d).m_fPeakParamElectrons = dlg.m_fElectrons;
-    AnalysisOf(d).m_fPeakParamDiffusion = dlg.m_fDiffusion;
-    AnalysisOf(d).m_bPeakParamZeroIntercept = dlg.m_bZeroIntercept;
-    AnalysisOf(d).m_bPeakParamReport = dlg.m_bReport;
-    AnalysisOf(d).m_iPeakParamReportParam = dlg.m_iReported;
+    analysis.m_bTwoPotentialCurrent = dlg.m_bTwoPotential;
+    analysis.m_fPeakParamConcentration = dlg.m_fConcentration;
+    analysis.m_fPeakParamDiameter = dlg.m_fDiameter;
+    analysis.m_fPeakParamViscosity = dlg.m_fViscosity;
+    analysis.m_fPeakParamElectrons = dlg.m_fElectrons;
+    analysis.m_fPeakParamDiffusion = dlg.m_fDiffusion;
+    analysis.m_bPeakParamZeroIntercept = dlg.m_bZeroIntercept;
+    analysis.m_bPeakParamReport = dlg.m_bReport;
+    analysis.m_iPeakParamReportParam = dlg.m_iReported;
 }
 
 }  // namespace
@@ -109,27 +111,31 @@ void DocAnalysis::MeasurePeakInFile(float from, float to) {
 
 void DocAnalysis::OnGraphicsPeakparameterplot() {
     CEcDoc& doc = DocOf(*this);
-    if (RunStateOf(doc).GraphicsBlocked()) return;
+    DocRunState& run = RunStateOf(doc);
+    DocFileNames& names = FileNamesOf(doc);
+    DocPlotState& plot = PlotStateOf(doc);
+    DocDataSet& set = DataSetOf(doc);
+    if (run.GraphicsBlocked()) return;
     CIpV dlg;
     LoadDialog(doc, dlg);
     dlg.m_strInitialFolder = g_strDataFolder;
     if (dlg.DoModal() != IDOK) return;
     StoreDialog(dlg, doc);
-    FileNamesOf(doc).m_strSeriesRest = dlg.m_bFilesChosen ? dlg.m_strFileList : std::string();
-    FileNamesOf(doc).m_nSeriesFiles = dlg.m_bFilesChosen ? dlg.m_nFileCount : 0;
+    names.m_strSeriesRest = dlg.m_bFilesChosen ? dlg.m_strFileList : std::string();
+    names.m_nSeriesFiles = dlg.m_bFilesChosen ? dlg.m_nFileCount : 0;
     if (!dlg.m_bFilesChosen) return;
-    FileNamesOf(doc).m_strSeriesList = FileNamesOf(doc).m_strSeriesRest;
-    FileNamesOf(doc).RememberDataFolder();
-    if (FileNamesOf(doc).m_nSeriesFiles < 3) {
-        RunStateOf(doc).ShowError(kErrTooFewFiles);
+    names.m_strSeriesList = names.m_strSeriesRest;
+    names.RememberDataFolder();
+    if (names.m_nSeriesFiles < 3) {
+        run.ShowError(kErrTooFewFiles);
         return;
     }
-    const int type = PlotStateOf(doc).m_iPeakParamPlotType;
+    const int type = plot.m_iPeakParamPlotType;
     std::vector<float> X, Y;
     int unread = 0;
-    for (int f = 0; f < FileNamesOf(doc).m_nSeriesFiles; ++f) {
+    for (int f = 0; f < names.m_nSeriesFiles; ++f) {
         if (int(X.size()) == kMaxPeakPoints) {
-            unread = FileNamesOf(doc).m_nSeriesFiles - f;
+            unread = names.m_nSeriesFiles - f;
             break;
         }
         MeasurePeakInFile(m_fPeakParamEFrom, m_fPeakParamETo);
@@ -167,28 +173,28 @@ void DocAnalysis::OnGraphicsPeakparameterplot() {
     }
     const int n = int(X.size());
     if (n < 3) {
-        RunStateOf(doc).ShowError(kErrTooFewPeaks);
+        run.ShowError(kErrTooFewPeaks);
         return;
     }
     if (std::all_of(X.begin(), X.end(), [&](float x) { return x == X[0]; })) {
-        RunStateOf(doc).ShowError(kErrXEqual);
+        run.ShowError(kErrXEqual);
         return;
     }
     if (std::all_of(Y.begin(), Y.end(), [&](float y) { return y == Y[0]; })) {
-        RunStateOf(doc).ShowError(kErrYEqual);
+        run.ShowError(kErrYEqual);
         return;
     }
-    if (n > DataSetOf(doc).Capacity()) return;
-    std::copy(X.begin(), X.end(), DataSetOf(doc).m_pDataX.get());
-    std::copy(Y.begin(), Y.end(), DataSetOf(doc).m_pDataY.get());
+    if (n > set.Capacity()) return;
+    std::copy(X.begin(), X.end(), set.m_pDataX.get());
+    std::copy(Y.begin(), Y.end(), set.m_pDataY.get());
     const AxisTexts& t = kPeakAxes[std::clamp(type, 0, 4)];
-    DataSetOf(doc).m_strGraphCaption1 = t.xTitle, DataSetOf(doc).m_strGraphCaption2 = t.xUnit;
-    DataSetOf(doc).m_strGraphCaption3 = t.yTitle, DataSetOf(doc).m_strGraphCaption4 = t.yUnit;
-    DataSetOf(doc).m_data.PointCount = n;
-    DataSetOf(doc).m_data.DisplayFirstPoint = 0;
-    DataSetOf(doc).m_data.DisplayLastPoint = n;
-    PlotStateOf(doc).ClearResultMarkers();
-    PlotStateOf(doc).m_bPeakParamPlot = 1;
-    PlotStateOf(doc).m_iPeakParamPlotShown = type;
+    set.m_strGraphCaption1 = t.xTitle, set.m_strGraphCaption2 = t.xUnit;
+    set.m_strGraphCaption3 = t.yTitle, set.m_strGraphCaption4 = t.yUnit;
+    set.m_data.PointCount = n;
+    set.m_data.DisplayFirstPoint = 0;
+    set.m_data.DisplayLastPoint = n;
+    plot.ClearResultMarkers();
+    plot.m_bPeakParamPlot = 1;
+    plot.m_iPeakParamPlotShown = type;
     ViewsOf(doc).UpdateAllViews();
 }

@@ -38,15 +38,17 @@ float RoundToMillivolt(float e) {
 
 void DocAnalysis::OnGraphicsSpecialplots() {
     CEcDoc& doc = DocOf(*this);
-    if (RunStateOf(doc).GraphicsBlocked() || DataSetOf(doc).m_setup.TechniqueId != TechniqueId::Lsv) return;
-    const long n = std::clamp<long>(DataSetOf(doc).m_setup.PointCount, 0, DataSetOf(doc).Capacity());
-    const float* X = DataSetOf(doc).m_pAcqX.get();
-    const float* Y = DataSetOf(doc).m_pAcqY.get();
+    DocRunState& run = RunStateOf(doc);
+    DocDataSet& set = DataSetOf(doc);
+    if (run.GraphicsBlocked() || set.m_setup.TechniqueId != TechniqueId::Lsv) return;
+    const long n = std::clamp<long>(set.m_setup.PointCount, 0, set.Capacity());
+    const float* X = set.m_pAcqX.get();
+    const float* Y = set.m_pAcqY.get();
     long zero = -1;
     for (long i = 0; i + 1 < n && zero < 0; ++i)
         if ((Y[i] >= 0 && Y[i + 1] <= 0) || (Y[i] <= 0 && Y[i + 1] >= 0)) zero = i;
     if (zero < 0) {
-        RunStateOf(doc).ShowError(kErrNoZeroCurrent);
+        run.ShowError(kErrNoZeroCurrent);
         m_fPolarE0 = 0;
     } else {
         m_fPolarE0 = std::fabs(Y[zero]) <= std::fabs(Y[zero + 1]) ? X[zero] : X[zero + 1];
@@ -58,8 +60,8 @@ void DocAnalysis::OnGraphicsSpecialplots() {
     m_fPolarE0 = dlg.m_fE0, m_fPolarWindow = dlg.m_fWindow;
     float hi = m_fPolarE0 + m_fPolarWindow / 2, lo = m_fPolarE0 - m_fPolarWindow / 2;
     if (hi < lo) std::swap(hi, lo);
-    if (hi > DataSetOf(doc).m_setup.HighE || lo < DataSetOf(doc).m_setup.LowE || m_fPolarWindow == 0 || n < 3) {
-        RunStateOf(doc).ShowError(kErrBadWindow);
+    if (hi > set.m_setup.HighE || lo < set.m_setup.LowE || m_fPolarWindow == 0 || n < 3) {
+        run.ShowError(kErrBadWindow);
         return;
     }
     const bool rising = X[1] <= X[2];
@@ -77,18 +79,18 @@ void DocAnalysis::OnGraphicsSpecialplots() {
     }
     // A window the sweep never reaches, or one it passes between two points, plots nothing.
     if (first < 0 || last < first) {
-        RunStateOf(doc).ShowError(kErrBadWindow);
+        run.ShowError(kErrBadWindow);
         return;
     }
-    const float area = DataSetOf(doc).m_setup.PlotScale2;
-    const bool divide = DataSetOf(doc).m_setup.CurrentDensity && area != 0 && std::isfinite(area);
+    const float area = set.m_setup.PlotScale2;
+    const bool divide = set.m_setup.CurrentDensity && area != 0 && std::isfinite(area);
     const long count = last - first + 1;
     for (long i = 0; i < count; ++i) {
-        DataSetOf(doc).m_pDataX[size_t(i)] = X[first + i];
-        DataSetOf(doc).m_pDataY[size_t(i)] = divide ? Y[first + i] / area : Y[first + i];
+        set.m_pDataX[size_t(i)] = X[first + i];
+        set.m_pDataY[size_t(i)] = divide ? Y[first + i] / area : Y[first + i];
     }
-    DataSetOf(doc).m_data.DisplayFirstPoint = 0;
-    DataSetOf(doc).m_data.DisplayLastPoint = DataSetOf(doc).m_data.PointCount = int(count);
+    set.m_data.DisplayFirstPoint = 0;
+    set.m_data.DisplayLastPoint = set.m_data.PointCount = int(count);
     PlotStateOf(doc).ClearResultMarkers();
     PlotStateOf(doc).m_bSpecialPlot = 1;
     ViewsOf(doc).UpdateAllViews();

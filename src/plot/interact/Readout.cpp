@@ -309,6 +309,7 @@ constexpr Row kRows[] = {
 constexpr const char* kXYText = "X=%s  Y=%s  ";
 
 bool Holds(When w, const CEcDoc& doc, const ReadoutPoint& p, int kind) {
+    const DocPlotState& plot = PlotStateOf(doc);
     const EcParamBlock& d = DataSetOf(doc).m_data;
     switch (w) {
     case When::Always: return true;
@@ -319,15 +320,15 @@ bool Holds(When w, const CEcDoc& doc, const ReadoutPoint& p, int kind) {
     case When::NoAux: return !d.SecondChannelData && !d.AuxInputOn && !d.QcmOn;
     case When::Big: return p.x >= 100000 || p.y >= 100000;
     case When::YHigh: return p.y >= 5.2f;
-    case When::PlotMode3: return PlotStateOf(doc).m_nDisplayMode == 3;
-    case When::SignalNotPlotMode3: return PlotStateOf(doc).m_nDisplayMode != 3 && d.QcmOn;
+    case When::PlotMode3: return plot.m_nDisplayMode == 3;
+    case When::SignalNotPlotMode3: return plot.m_nDisplayMode != 3 && d.QcmOn;
     case When::CursorLock: return g_bCursorLock && p.snapped;
     case When::SetupQcm: return DataSetOf(doc).m_setup.QcmOn != 0;
     case When::FineSampling: return d.SampleInterval < 0.001f;
     case When::NoIncrE: return d.IncrE == 0;
     case When::SweepKind: return kind % 2 == 0;
     case When::StepKind: return kind % 2 != 0;
-    case When::Data2Voltage: return d.AuxInputOn && PlotStateOf(doc).m_iDataSelect2 == 1;
+    case When::Data2Voltage: return d.AuxInputOn && plot.m_iDataSelect2 == 1;
     case When::SubstrateSteps: return d.ScanDirection != 0;
     case When::ProbeSteps: return d.ChannelDisplay != 0;
     }
@@ -376,11 +377,13 @@ std::string PerAreaFormat(const char* format, ReadoutKind readout) {
 }  // namespace
 
 std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p) {
+    const DocPlotState& plot = PlotStateOf(doc);
     const EcParamBlock& d = DataSetOf(doc).m_data;
     const double x = p.x, y = p.y, px = std::pow(10.0, x), py = std::pow(10.0, y);
     const std::string ex = view.FormatExponent(p.x, 3), ey = view.FormatExponent(p.y, 3);
     // A spectrum shown as it stands (the raw display) has no technique's quantities.
-    if (DataSetOf(doc).m_setup.ProcFourierSpectrum || PlotStateOf(doc).m_bXYPlot || PlotStateOf(doc).m_bPeakParamPlot || PlotStateOf(doc).m_bSemilogPlot)
+    if (DataSetOf(doc).m_setup.ProcFourierSpectrum || plot.m_bXYPlot || plot.m_bPeakParamPlot ||
+        plot.m_bSemilogPlot)
         return Format(kXYText, ex.c_str(), ey.c_str());
     const ReadoutKind readout = TechniqueCatalogue::Row(d.TechniqueId).readout;
     const bool channels = readout == ReadoutKind::Cv || readout == ReadoutKind::Lsv;

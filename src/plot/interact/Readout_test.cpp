@@ -68,6 +68,7 @@ TEST_F(ReadoutTest, CursorShapesAndAxisBands) {
 
 TEST_F(ReadoutTest, CursorLockSnapsFromTheThirdMove) {
     CEcDoc& d = DocWith(0);
+    DocDataSet& set = DataSetOf(d);
     Show(d);
     UnitPage();
     g_bCursorLock = 1;
@@ -81,9 +82,9 @@ TEST_F(ReadoutTest, CursorLockSnapsFromTheThirdMove) {
     EXPECT_EQ(InvertedLinesSince(mark), 2u);  // the two arms
     // The crosshair stands on a data point of the displayed range.
     bool onPoint = false;
-    for (int i = DataSetOf(d).m_data.DisplayFirstPoint; i < DataSetOf(d).m_data.DisplayLastPoint; ++i)
-        onPoint = onPoint || (cv->m_ptLast.x == cv->DataToLogicalX(DataSetOf(d).m_pDataX[i]) &&
-                              cv->m_ptLast.y == cv->DataToLogicalY(DataSetOf(d).m_pDataY[i]));
+    for (int i = set.m_data.DisplayFirstPoint; i < set.m_data.DisplayLastPoint; ++i)
+        onPoint = onPoint || (cv->m_ptLast.x == cv->DataToLogicalX(set.m_pDataX[i]) &&
+                              cv->m_ptLast.y == cv->DataToLogicalY(set.m_pDataY[i]));
     EXPECT_TRUE(onPoint);
     EXPECT_EQ(TextsSince(mark).size(), 1u);
     // The next move removes it and draws it again; leaving removes it.
@@ -97,6 +98,7 @@ TEST_F(ReadoutTest, CursorLockSnapsFromTheThirdMove) {
 
 TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
     CEcDoc& d = DocWith(0);
+    DocDataSet& set = DataSetOf(d);
     Show(d);
     struct Case {
         int technique, kind, panel;
@@ -118,22 +120,22 @@ TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
         {13, 0, 0, 0.25f, 1.5e-6f, "E=0.2500V  i=1.500e-6A  "},
     };
     for (const Case& c : cases) {
-        DataSetOf(d).m_data.TechniqueId = c.technique;
-        DataSetOf(d).m_data.SegmentSelect = c.kind;
-        DataSetOf(d).m_data.ChannelDisplay = c.kind;
-        DataSetOf(d).m_data.AuxInputOn = DataSetOf(d).m_data.QcmOn = DataSetOf(d).m_data.SecondChannelData = 0;
+        set.m_data.TechniqueId = c.technique;
+        set.m_data.SegmentSelect = c.kind;
+        set.m_data.ChannelDisplay = c.kind;
+        set.m_data.AuxInputOn = set.m_data.QcmOn = set.m_data.SecondChannelData = 0;
         ReadoutPoint p;
         p.x = c.x, p.y = c.y, p.panel = c.panel;
         EXPECT_EQ(ReadoutText(*cv, d, p), c.text) << c.technique << "/" << c.kind;
     }
     // Channels of a CV: the QCM signal replaces the voltage; with the cursor lock a Nyquist
     // plot names the snapped point's frequency.
-    DataSetOf(d).m_data.TechniqueId = 0, DataSetOf(d).m_data.ChannelDisplay = 2;
-    DataSetOf(d).m_data.AuxInputOn = DataSetOf(d).m_data.QcmOn = 1;
+    set.m_data.TechniqueId = 0, set.m_data.ChannelDisplay = 2;
+    set.m_data.AuxInputOn = set.m_data.QcmOn = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 12.5f, 0, 0, false}), "E=0.2500V  dF=12.50Hz  ");
-    DataSetOf(d).m_data.QcmOn = 0;
+    set.m_data.QcmOn = 0;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 0.5f, 0, 0, false}), "E=0.2500V  V=0.5000V  ");
-    DataSetOf(d).m_data.TechniqueId = 14, DataSetOf(d).m_data.SegmentSelect = 0, DataSetOf(d).m_data.AuxInputOn = 0;
+    set.m_data.TechniqueId = 14, set.m_data.SegmentSelect = 0, set.m_data.AuxInputOn = 0;
     g_bCursorLock = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 1000.0f, 0, true}),
               "Freq=1.000e+003  Z\"=9.900e+1  Z'=1.500e+2  ");
@@ -146,6 +148,7 @@ TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
 // chronocoulometry) by the electrode area; the read-out names the unit they are in.
 TEST_F(ReadoutTest, CurrentDensityUnitsWhereTheValuesAreDivided) {
     CEcDoc& d = DocWith(0);
+    DocDataSet& set = DataSetOf(d);
     Show(d);
     struct Case {
         int technique, kind;
@@ -166,37 +169,38 @@ TEST_F(ReadoutTest, CurrentDensityUnitsWhereTheValuesAreDivided) {
         {12, 0, 0.07f, 0, "t=0.25s  Q=1.500e-6C  "},    // bulk electrolysis is never divided
     };
     for (const Case& c : cases) {
-        DataSetOf(d).m_data.TechniqueId = c.technique;
-        DataSetOf(d).m_data.SegmentSelect = c.kind;
-        DataSetOf(d).m_data.ChannelDisplay = c.kind;
-        DataSetOf(d).m_data.AuxInputOn = DataSetOf(d).m_data.SecondChannelData = 0;
-        DataSetOf(d).m_data.QcmOn = c.qcm;
-        DataSetOf(d).m_data.CurrentDensity = 1;
-        DataSetOf(d).m_data.PlotScale2 = c.area;
+        set.m_data.TechniqueId = c.technique;
+        set.m_data.SegmentSelect = c.kind;
+        set.m_data.ChannelDisplay = c.kind;
+        set.m_data.AuxInputOn = set.m_data.SecondChannelData = 0;
+        set.m_data.QcmOn = c.qcm;
+        set.m_data.CurrentDensity = 1;
+        set.m_data.PlotScale2 = c.area;
         const float y = c.technique == TechniqueId::Tafel ? 0.0f : 1.5e-6f;
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, y, 0, 0, false}), c.text) << c.technique << "/" << c.kind;
     }
-    DataSetOf(d).m_data.CurrentDensity = 0, DataSetOf(d).m_data.QcmOn = 0;
+    set.m_data.CurrentDensity = 0, set.m_data.QcmOn = 0;
 }
 
 // A spectrum from DataProc/Fourier Spectrum with "Override Present Data" is shown as it
 // stands: moving over it reads plain X and Y, not the technique's potential and current.
 TEST_F(ReadoutTest, MovingOverAFourierSpectrumReadsXAndY) {
     CEcDoc& d = DocWith(4);
+    DocDataSet& set = DataSetOf(d);
     Next("Fourier Spectrum", [](HeadlessDialogHost& h) {
         h.SetCheck(172, 1);  // Override Present Data
         h.Press(IDOK);
     });
     ASSERT_TRUE(CommandsOf(d).Commands().Invoke(AppIds::ID_DATAPROC_FOURIERSPECTRUM));
-    ASSERT_EQ(DataSetOf(d).m_setup.ProcFourierSpectrum, 1);
+    ASSERT_EQ(set.m_setup.ProcFourierSpectrum, 1);
     Show(d);
     UnitPage(0, 300, 0, 4e-3f);
     size_t mark = Mark();
     Move({5750, 5750});
     EXPECT_EQ(TextsSince(mark), std::vector<std::string>{"X=1.500e+2  Y=2.000e-3  "});
     // The measured data again (a new derivation without the spectrum): the technique's text.
-    DataSetOf(d).m_setup.ProcFourierSpectrum = 0;
-    DataSetOf(d).m_data.SegmentSelect = 0;
+    set.m_setup.ProcFourierSpectrum = 0;
+    set.m_data.SegmentSelect = 0;
     mark = Mark();
     Move({5750, 5760});
     ASSERT_EQ(TextsSince(mark).size(), 1u);
@@ -207,6 +211,7 @@ TEST_F(ReadoutTest, MovingOverAFourierSpectrumReadsXAndY) {
 // the plot kind, the channel flags, the panel and the technique's mode words.
 TEST_F(ReadoutTest, GatedTechniquesReadTheirOwnQuantities) {
     CEcDoc& d = DocWith(0);
+    DocPlotState& plot = PlotStateOf(d);
     Show(d);
     enum Flag { None = 0, V = 1, Q = 2, A = 4, Fine = 8, NoIncr = 16, Panels = 32, Data2 = 64 };
     struct Case {
@@ -270,13 +275,13 @@ TEST_F(ReadoutTest, GatedTechniquesReadTheirOwnQuantities) {
         b.IncrE = c.flags & NoIncr ? 0.0f : 0.004f;
         b.PositionerMode = b.NoiseMode = c.mode;
         b.CurrentDensity = 0;
-        PlotStateOf(d).m_nDisplayMode = c.flags & Panels ? 3 : 0;
-        PlotStateOf(d).m_iDataSelect2 = c.flags & Data2 ? 1 : 0;
+        plot.m_nDisplayMode = c.flags & Panels ? 3 : 0;
+        plot.m_iDataSelect2 = c.flags & Data2 ? 1 : 0;
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 2.0f, 0, c.panel, false}), c.text)
             << c.technique << "/" << c.kind << "/" << c.flags;
     }
     // The surface interrogation's runs: each a sweep or steps.
-    PlotStateOf(d).m_nDisplayMode = 0;
+    plot.m_nDisplayMode = 0;
     EcParamBlock& b = DataSetOf(d).m_data;
     b.TechniqueId = 39, b.AuxInputOn = b.QcmOn = b.SecondChannelData = 0;
     b.SegmentSelect = 0, b.ScanDirection = 0;

@@ -34,40 +34,43 @@ public:
 
 void DocAnalysis::OnGraphicsSemilogplot() {
     CEcDoc& doc = DocOf(*this);
-    if (RunStateOf(doc).GraphicsBlocked()) return;
+    DocRunState& run = RunStateOf(doc);
+    DocPlotState& plotState = PlotStateOf(doc);
+    DocDataSet& set = DataSetOf(doc);
+    if (run.GraphicsBlocked()) return;
     CSemilog dlg;
-    dlg.m_bFit = PlotStateOf(doc).m_bSemilogFit, dlg.m_fFrom = m_fSemilogEFrom, dlg.m_fTo = m_fSemilogETo;
+    dlg.m_bFit = plotState.m_bSemilogFit, dlg.m_fFrom = m_fSemilogEFrom, dlg.m_fTo = m_fSemilogETo;
     if (dlg.DoModal() != IDOK) return;
-    PlotStateOf(doc).m_bSemilogFit = dlg.m_bFit, m_fSemilogEFrom = dlg.m_fFrom, m_fSemilogETo = dlg.m_fTo;
+    plotState.m_bSemilogFit = dlg.m_bFit, m_fSemilogEFrom = dlg.m_fFrom, m_fSemilogETo = dlg.m_fTo;
     if (m_fSemilogEFrom == m_fSemilogETo) {
-        RunStateOf(doc).ShowError(kErrZeroWindow);
+        run.ShowError(kErrZeroWindow);
         return;
     }
     const float lo = std::min(m_fSemilogEFrom, m_fSemilogETo);
     const float hi = std::max(m_fSemilogEFrom, m_fSemilogETo);
     m_fFoundPeakCurrent = 0;
 
-    const long n = std::clamp<long>(DataSetOf(doc).m_setup.PointCount, 0, DataSetOf(doc).Capacity());
-    const float* E = DataSetOf(doc).m_pAcqX.get();
-    const float* I = DataSetOf(doc).m_pAcqY.get();
+    const long n = std::clamp<long>(set.m_setup.PointCount, 0, set.Capacity());
+    const float* E = set.m_pAcqX.get();
+    const float* I = set.m_pAcqY.get();
     CDataProc proc(std::max(n, 1L));
     SweepRange range;
     int k = -1;
-    if (n > 0 && SearchSweep(proc, DataSetOf(doc).m_setup, E, I, n, -1, range)) {
+    if (n > 0 && SearchSweep(proc, set.m_setup, E, I, n, -1, range)) {
         for (int j = 0; j < proc.m_nPeaks && k < 0; ++j)
             if (proc.m_fPeakX[j] >= lo && proc.m_fPeakX[j] <= hi && proc.m_fPeakHeight[j] != 0)
                 k = j;
     }
     // A wave without bounds (a peak shape other than sigmoidal) gives no plot either.
     if (k < 0 || proc.m_iPeakBoundLeft[k] >= proc.m_iPeakBoundRight[k]) {
-        RunStateOf(doc).ShowError(kErrNoWave);
+        run.ShowError(kErrNoWave);
         return;
     }
     m_fFoundPeakPotential = proc.m_fPeakX[k];
     const float id = m_fFoundPeakCurrent = proc.m_fPeakHeight[k];
     const int a = proc.m_iPeakBoundLeft[k], b = proc.m_iPeakBoundRight[k];
     const float e0 = E[a], i0 = I[a];
-    float s = proc.m_pRe[a] / std::fabs(DataSetOf(doc).m_setup.SampleInterval);
+    float s = proc.m_pRe[a] / std::fabs(set.m_setup.SampleInterval);
     if (range.start + 1 < range.end && E[range.start + 1] < E[range.start]) s = -s;
     int m = 0;
     for (int i = a; i <= b; ++i) {
@@ -76,16 +79,16 @@ void DocAnalysis::OnGraphicsSemilogplot() {
         if (c == 0) c = 1e-20f;
         float r = (id - c) / c;
         if (r <= 0) r = 1e-20f;
-        DataSetOf(doc).m_pDataX[size_t(m)] = std::log10(r);
-        DataSetOf(doc).m_pDataY[size_t(m)] = E[i];
+        set.m_pDataX[size_t(m)] = std::log10(r);
+        set.m_pDataY[size_t(m)] = E[i];
         ++m;
     }
-    DataSetOf(doc).m_strGraphCaption1 = kSemilogXTitle, DataSetOf(doc).m_strGraphCaption2 = "";
-    DataSetOf(doc).m_strGraphCaption3 = kSemilogYTitle, DataSetOf(doc).m_strGraphCaption4 = "V";
-    DataSetOf(doc).m_data.PointCount = m;
-    DataSetOf(doc).m_data.DisplayFirstPoint = 0;
-    DataSetOf(doc).m_data.DisplayLastPoint = m;
-    PlotStateOf(doc).ClearResultMarkers();
-    PlotStateOf(doc).m_bSemilogPlot = 1;
+    set.m_strGraphCaption1 = kSemilogXTitle, set.m_strGraphCaption2 = "";
+    set.m_strGraphCaption3 = kSemilogYTitle, set.m_strGraphCaption4 = "V";
+    set.m_data.PointCount = m;
+    set.m_data.DisplayFirstPoint = 0;
+    set.m_data.DisplayLastPoint = m;
+    plotState.ClearResultMarkers();
+    plotState.m_bSemilogPlot = 1;
     ViewsOf(doc).UpdateAllViews();
 }

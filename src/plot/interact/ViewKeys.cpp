@@ -30,7 +30,8 @@ void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
         if (code == kR && m_pZplot->KeyChar('r')) RedrawZplot();
         return;
     }
-    if (EnginesOf(doc).m_circuit) EnginesOf(doc).m_circuit->m_nPendingKey = code;  // the editor reads it as it draws
+    if (EnginesOf(doc).m_circuit)
+        EnginesOf(doc).m_circuit->m_nPendingKey = code;  // the editor reads it as it draws
     if (CvFitViewState* fit = CvFitStateOf(doc); fit && fit->m_bFitting) {
         if (code == kEsc) fit->m_bStopRequest = 1;
         return;
@@ -45,7 +46,8 @@ void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
         ProbeKeyDown(code);
         return;
     }
-    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance && DataSetOf(doc).m_data.SegmentSelect == 14) {
+    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance &&
+        DataSetOf(doc).m_data.SegmentSelect == 14) {
         CImpPlot3D& plot = *m_impPlot3D;
         plot.m_bKeyRequest = 0;
         plot.m_nKey = 0;

@@ -37,24 +37,28 @@ bool CvFitRunning(const CEcDoc& doc) {
 // Only the document whose editor is shown: another window's circuit object stays idle.
 bool CircuitTakesMouse(const CEcDoc& doc) {
     return g_bCircuitEditable && EnginesOf(doc).m_circuit &&
-           DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance && PlotStateOf(doc).m_nSimToolbarMode;
+           DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance &&
+           PlotStateOf(doc).m_nSimToolbarMode;
 }
 
 bool ThreeAxisPlot(const CEcDoc& doc) {
-    return DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance && DataSetOf(doc).m_data.SegmentSelect == 14 &&
-           !g_bCircuitEditMode;
+    return DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance &&
+           DataSetOf(doc).m_data.SegmentSelect == 14 && !g_bCircuitEditMode;
 }
 
 // Presses and releases on the plot do nothing during a run, before a plot is ready, without
 // points, and over parallel or two-panel plots.
 bool PlotIdle(const CEcDoc& doc) {
-    return RunStateOf(doc).m_bRunning || !PlotStateOf(doc).m_bAutoRange || DataSetOf(doc).m_data.PointCount < 1 ||
-           PlotStateOf(doc).m_nDisplayMode == 2 || PlotStateOf(doc).m_nDisplayMode == 3;
+    const DocPlotState& plot = PlotStateOf(doc);
+    return RunStateOf(doc).m_bRunning || !plot.m_bAutoRange ||
+           DataSetOf(doc).m_data.PointCount < 1 || plot.m_nDisplayMode == 2 ||
+           plot.m_nDisplayMode == 3;
 }
 
 void ZeroAxisDivisions(CEcDoc& doc) {
-    DataSetOf(doc).m_data.MarkerWord1 = DataSetOf(doc).m_data.MarkerWord2 = 0;
-    DataSetOf(doc).m_data.MarkerWord3 = DataSetOf(doc).m_data.MarkerWord4 = 0;
+    DocDataSet& set = DataSetOf(doc);
+    set.m_data.MarkerWord1 = set.m_data.MarkerWord2 = 0;
+    set.m_data.MarkerWord3 = set.m_data.MarkerWord4 = 0;
 }
 
 // Which end of the axis stays for a drag from press zone p to release zone q: 1 the right
@@ -72,6 +76,7 @@ constexpr int kEndThatStays[4][4] = {
 
 void CEcView::OnLButtonDown(unsigned flags, POINT point) {
     CEcDoc& doc = *m_pDoc;
+    DocPlotState& plotState = PlotStateOf(doc);
     if (ForwardButtonToZplot(ZplotPipeline::Button::kLeft, true, flags, point)) return;
     if (CvFitRunning(doc)) {
         CvFitStateOf(doc)->m_bClickRequest = 1;  // the fit report waits for a press
@@ -103,26 +108,26 @@ void CEcView::OnLButtonDown(unsigned flags, POINT point) {
     DrawContext& dc = page.Dc();
     const POINT p = dc.DPtoLP(point);
     const float x0 = LogicalToDataX(p.x);
-    if (!PlotStateOf(doc).m_nMarkState2) m_ptLast = p;
+    if (!plotState.m_nMarkState2) m_ptLast = p;
     if (m_bXAxisHot) m_bDragging = 1, m_nPressX = p.x;
     if (m_bYAxisHot) m_bDragging = 1, m_nPressY = p.y;
     if (p.x < m_nPlotLeft || p.x >= m_nPlotRight || p.y < m_nPlotBottom || p.y >= m_nPlotTop)
         return;
-    if (g_bCursorLock && !PlotStateOf(doc).m_nMarkState2 && !PlotStateOf(doc).m_bZoomMode) {
+    if (g_bCursorLock && !plotState.m_nMarkState2 && !plotState.m_bZoomMode) {
         // The press does nothing here; a measurement waiting for it says why.
-        if (PlotStateOf(doc).m_nManualResultsMode) ShowMouseHint(Interact::kHintManualLocked);
+        if (plotState.m_nManualResultsMode) ShowMouseHint(Interact::kHintManualLocked);
         return;
     }
     // A manual sequence in progress keeps its lines; a finished one goes with this press.
-    if (!PlotStateOf(doc).m_nManualResultsMode || m_bResultShown) EraseMarkerLines(dc);
-    if (PlotStateOf(doc).m_bZoomMode || PlotStateOf(doc).m_nMarkState1) {
+    if (!plotState.m_nManualResultsMode || m_bResultShown) EraseMarkerLines(dc);
+    if (plotState.m_bZoomMode || plotState.m_nMarkState1) {
         m_bDragging = 1;
         m_ptAnchor = p;
-    } else if (PlotStateOf(doc).m_nMarkState2) {
+    } else if (plotState.m_nMarkState2) {
         m_bDragging = 1;
         m_ptAnchor = p;
         PickNearestPoint(x0);
-    } else if (PlotStateOf(doc).m_nManualResultsMode) {
+    } else if (plotState.m_nManualResultsMode) {
         m_bDragging = 1;
         m_bResultShown = 0;
         (m_nMarkLines == 0 ? m_ptAnchor : m_ptAnchor2) = p;
@@ -138,13 +143,15 @@ void CEcView::EraseMarkerLines(DrawContext& dc) {
 
 void CEcView::PickNearestPoint(float x0) {
     const CEcDoc& doc = *m_pDoc;
-    const long first = std::max(0, DataSetOf(doc).m_data.DisplayFirstPoint);
-    const long end = std::min<long>(DataSetOf(doc).m_data.DisplayLastPoint, DataSetOf(doc).m_nCapacity);
-    m_iPickIndex = int(NearestShownPoint(DataSetOf(doc).m_pDataX.get(), first, end, x0));
+    const DocDataSet& set = DataSetOf(doc);
+    const long first = std::max(0, set.m_data.DisplayFirstPoint);
+    const long end = std::min<long>(set.m_data.DisplayLastPoint, set.m_nCapacity);
+    m_iPickIndex = int(NearestShownPoint(set.m_pDataX.get(), first, end, x0));
 }
 
 void CEcView::OnLButtonUp(unsigned flags, POINT point) {
     CEcDoc& doc = *m_pDoc;
+    DocPlotState& plot = PlotStateOf(doc);
     if (ForwardButtonToZplot(ZplotPipeline::Button::kLeft, false, flags, point)) return;
     if (CvFitRunning(doc)) return;
     if (CircuitTakesMouse(doc)) {
@@ -173,19 +180,19 @@ void CEcView::OnLButtonUp(unsigned flags, POINT point) {
         results.height *= m_nFontScale;
         results.width *= m_nFontScale;
         const LogFont before = dc.SelectFont(results);
-        if (PlotStateOf(doc).m_nMarkState2 && m_bDragging) {
+        if (plot.m_nMarkState2 && m_bDragging) {
             m_bDragging = 0;
             ModifyPointRelease(dc, p.y);
         }
         p.x = std::clamp(p.x, m_nPlotLeft, m_nPlotRight);
         p.y = std::clamp(p.y, m_nPlotBottom, m_nPlotTop);
-        if (PlotStateOf(doc).m_bZoomMode && m_bDragging) {
+        if (plot.m_bZoomMode && m_bDragging) {
             m_bDragging = 0;
             ZoomRelease(dc, p.x, p.y);
         }
-        if (PlotStateOf(doc).m_nMarkState1 && m_bDragging) {
+        if (plot.m_nMarkState1 && m_bDragging) {
             m_bDragging = 0;
-            PlotStateOf(doc).m_nMarkState1 = 0;  // one line per command
+            plot.m_nMarkState1 = 0;  // one line per command
             InvertLine(dc, m_ptLast, m_ptAnchor);
             m_fSelX1 = LogicalToDataX(m_ptAnchor.x);
             m_fSelY1 = LogicalToDataY(m_ptAnchor.y);
@@ -193,7 +200,7 @@ void CEcView::OnLButtonUp(unsigned flags, POINT point) {
             m_fSelY2 = LogicalToDataY(p.y);
             if (m_fSelX1 != m_fSelX2) baseline = m_fSelY1 != m_fSelY2 ? 1 : 0;
         }
-        if (PlotStateOf(doc).m_nManualResultsMode && m_bDragging) {
+        if (plot.m_nManualResultsMode && m_bDragging) {
             m_bDragging = 0;
             ManualResultsRelease(dc, p.x, p.y);
         }
@@ -241,10 +248,11 @@ void CEcView::RescaleAxisByDrag(bool xAxis, int q) {
 
 void CEcView::ModifyPointRelease(DrawContext& dc, int y) {
     CEcDoc& doc = *m_pDoc;
+    DocDataSet& set = DataSetOf(doc);
     const long i = m_iPickIndex;
-    if (i < 0 || i >= DataSetOf(doc).m_nCapacity) return;  // nothing was picked
-    float* X = DataSetOf(doc).m_pDataX.get();
-    float* Y = DataSetOf(doc).m_pDataY.get();
+    if (i < 0 || i >= set.m_nCapacity) return;  // nothing was picked
+    float* X = set.m_pDataX.get();
+    float* Y = set.m_pDataY.get();
     dc.SetROP2(R2_COPYPEN);
     m_ptCross = {DataToLogicalX(X[i]), DataToLogicalY(Y[i])};
     dc.SetPixel(m_ptCross.x, m_ptCross.y, g_crBackground);
@@ -252,17 +260,17 @@ void CEcView::ModifyPointRelease(DrawContext& dc, int y) {
     dc.SetPixel(m_ptCross.x, m_ptCross.y, g_crCurve[0]);
     Y[i] = LogicalToDataY(m_ptCross.y);
     if (ProcSettingsOf(doc).m_bModifyOverride) {
-        if (!Derive::ShowsStoredY(DataSetOf(doc).m_data, true)) {
+        if (!Derive::ShowsStoredY(set.m_data, true)) {
             ShowMessage(Interact::kDerivedNotOverridden, Interact::kCaptionWarning,
                         MB_OK | MB_ICONWARNING);
         } else {
-            DataSetOf(doc).m_setup.ProcPointModifying = DataSetOf(doc).m_data.ProcPointModifying = 1;
+            set.m_setup.ProcPointModifying = set.m_data.ProcPointModifying = 1;
             float v = Y[i];
-            if (DataSetOf(doc).m_data.TechniqueId == TechniqueId::Impedance) {
+            if (set.m_data.TechniqueId == TechniqueId::Impedance) {
                 v = float(std::exp(2.302585 * double(v)));  // the display holds a logarithm
                 if (ProcSettingsOf(doc).m_nModifyChoice == 1) v = -v;
             }
-            DataSetOf(doc).m_pAcqY[i] = v;
+            set.m_pAcqY[i] = v;
         }
     }
     ViewsOf(doc).UpdateAllViews();
@@ -288,14 +296,16 @@ void CEcView::ZoomRelease(DrawContext& dc, int x, int y) {
 
 void CEcView::OnLButtonDblClk(unsigned flags, POINT point) {
     CEcDoc& doc = *m_pDoc;
+    DocEngines& engines = EnginesOf(doc);
+    DocPlotState& plotState = PlotStateOf(doc);
     // The second press of a double click, so the 3-D plot sees its presses and releases paired.
     if (ForwardButtonToZplot(ZplotPipeline::Button::kLeft, true, flags, point)) return;
     if (g_nCvFitDepth > 0) return;
     g_bRedrawRequest = 1;  // a running loop redraws its points
     if (CircuitTakesMouse(doc)) {
-        EnginesOf(doc).m_circuit->m_bDoubleClick = 1;
-        EnginesOf(doc).m_circuit->m_bEditRequest = 1;
-        EnginesOf(doc).m_circuit->m_ptDoubleClick = point;
+        engines.m_circuit->m_bDoubleClick = 1;
+        engines.m_circuit->m_bEditRequest = 1;
+        engines.m_circuit->m_ptDoubleClick = point;
         ViewsOf(doc).UpdateAllViews();
         return;
     }
@@ -309,7 +319,9 @@ void CEcView::OnLButtonDblClk(unsigned flags, POINT point) {
         ViewsOf(doc).UpdateAllViews();
         return;
     }
-    if (RunStateOf(doc).m_bRunning || !PlotStateOf(doc).m_bAutoRange || DataSetOf(doc).m_data.PointCount < 1) return;
+    if (RunStateOf(doc).m_bRunning || !plotState.m_bAutoRange ||
+        DataSetOf(doc).m_data.PointCount < 1)
+        return;
     const POINT p = DeviceToPage(point);
     if (p.x < 400) {
         StepPlotKind(false);
@@ -319,7 +331,7 @@ void CEcView::OnLButtonDblClk(unsigned flags, POINT point) {
         StepPlotKind(true);
         return;
     }
-    if (PlotStateOf(doc).m_nDisplayMode >= 2 && PlotStateOf(doc).m_nDisplayMode <= 4) return;
+    if (plotState.m_nDisplayMode >= 2 && plotState.m_nDisplayMode <= 4) return;
     const int L = m_nPlotLeft, R = m_nPlotRight, B = m_nPlotBottom, T = m_nPlotTop;
     if (L < p.x && p.x < R && B - 500 < p.y && p.y < B - 1) OpenAxisOptions(1);
     if (B < p.y && p.y < T && L - 500 < p.x && p.x < L - 1) OpenAxisOptions(2);

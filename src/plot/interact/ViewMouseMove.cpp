@@ -25,7 +25,9 @@ namespace {
 int g_nCircuitMoves = 0;  // pointer moves while an element of the circuit is being dragged
 
 bool AnyMode(const CEcDoc& doc) {
-    return PlotStateOf(doc).m_bZoomMode || PlotStateOf(doc).m_nMarkState1 || PlotStateOf(doc).m_nManualResultsMode || PlotStateOf(doc).m_nMarkState2;
+    const DocPlotState& plot = PlotStateOf(doc);
+    return plot.m_bZoomMode || plot.m_nMarkState1 || plot.m_nManualResultsMode ||
+           plot.m_nMarkState2;
 }
 
 bool PlacingMode(int mode) { return (mode >= 6 && mode <= 10) || (mode >= 31 && mode <= 35); }
@@ -34,6 +36,8 @@ bool PlacingMode(int mode) { return (mode >= 6 && mode <= 10) || (mode >= 31 && 
 
 void CEcView::OnMouseMove(unsigned flags, POINT point) {
     CEcDoc& doc = *m_pDoc;
+    DocDataSet& set = DataSetOf(doc);
+    DocPlotState& plotState = PlotStateOf(doc);
     if (Is3DPlotLive()) {
         if (m_pZplot->MouseMove(point.x, point.y, flags)) RedrawZplot();
         return;
@@ -48,7 +52,7 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         cursor(ViewCursor::Shape(CursorKind::Wait));
         return;
     }
-    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance && PlotStateOf(doc).m_nSimToolbarMode &&
+    if (set.m_setup.TechniqueId == TechniqueId::Impedance && plotState.m_nSimToolbarMode &&
         EnginesOf(doc).m_circuit) {
         CImpCircuit& c = *EnginesOf(doc).m_circuit;
         if (g_bImpFitRunning || !g_bCircuitEditable) return;
@@ -70,7 +74,7 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         ProbeMouseMove(flags, point);
         return;
     }
-    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance && DataSetOf(doc).m_data.SegmentSelect == 14 &&
+    if (set.m_setup.TechniqueId == TechniqueId::Impedance && set.m_data.SegmentSelect == 14 &&
         !g_bCircuitEditMode) {
         CImpPlot3D& plot = *m_impPlot3D;
         plot.m_bRedraw[0] = plot.m_bRedraw[1] = 0;
@@ -88,19 +92,19 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         }
         return;
     }
-    if (RunStateOf(doc).m_bRunning || !PlotStateOf(doc).m_bAutoRange) {
+    if (RunStateOf(doc).m_bRunning || !plotState.m_bAutoRange) {
         if (surface) surface->ReleaseCapture();
         m_bCaptured = 0;
         cursor(ViewCursor::Shape(CursorKind::Arrow));
         return;
     }
-    if (DataSetOf(doc).m_data.PointCount < 1 || PlotStateOf(doc).m_nDisplayMode == 2) return;
+    if (set.m_data.PointCount < 1 || plotState.m_nDisplayMode == 2) return;
 
     ClientPage page(*this);
     DrawContext& dc = page.Dc();
     // Panels of the two-panel display: the pointer's panel gets its mapping and Y range.
     int panel = 0;
-    if (PlotStateOf(doc).m_nDisplayMode == 3 && point.x > m_nOriginX && point.x < m_nExtentX) {
+    if (plotState.m_nDisplayMode == 3 && point.x > m_nOriginX && point.x < m_nExtentX) {
         if (point.y > m_nUpperOriginY - m_nUpperExtentY && point.y < m_nUpperOriginY) {
             dc.SetViewportOrg(m_nOriginX, m_nUpperOriginY);
             dc.SetViewportExt(m_nExtentX, -m_nUpperExtentY);
@@ -119,6 +123,7 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
 
 void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
     CEcDoc& doc = *m_pDoc;
+    DocDataSet& set = DataSetOf(doc);
     ViewSurface* surface = m_pSurface;
     auto cursor = [surface](const ViewCursor& c) {
         if (surface) surface->SetCursor(c);
@@ -134,7 +139,7 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
     m_nReadoutY = tm.height + 3 * tm.externalLeading;
     const int arm = int(100 * m_fScreenAspect);
     const int L = m_nPlotLeft, R = m_nPlotRight, B = m_nPlotBottom, T = m_nPlotTop;
-    const int tech = DataSetOf(doc).m_setup.TechniqueId;
+    const int tech = set.m_setup.TechniqueId;
 
     // Axis bands: not while a mode is on.
     m_bXAxisHot = m_bYAxisHot = 0;
@@ -160,7 +165,7 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
         }
         if (!m_bXAxisHot && !m_bYAxisHot) cursor(ViewCursor::Shape(CursorKind::Arrow));
         EraseReadout(dc);
-    } else if (!((DataSetOf(doc).m_data.TechniqueId == TechniqueId::ProbeImage ||
+    } else if (!((set.m_data.TechniqueId == TechniqueId::ProbeImage ||
                   tech == TechniqueId::SurfacePatterning) &&
                  PlotStateOf(doc).m_nGraphWordB > 0)) {
         if (!m_bCaptured && surface) surface->SetCapture();
@@ -178,20 +183,20 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
                 ++m_nSkipMoves;  // nothing on the first two moves after a paint
                 show = false;
             } else {
-                const long first = std::max(0, DataSetOf(doc).m_data.DisplayFirstPoint);
-                const long end = std::min<long>(DataSetOf(doc).m_data.DisplayLastPoint, DataSetOf(doc).m_nCapacity);
-                const long i = NearestShownPoint(DataSetOf(doc).m_pDataX.get(), first, end, rp.x);
+                const long first = std::max(0, set.m_data.DisplayFirstPoint);
+                const long end = std::min<long>(set.m_data.DisplayLastPoint, set.m_nCapacity);
+                const long i = NearestShownPoint(set.m_pDataX.get(), first, end, rp.x);
                 if (i < 0) {
                     show = false;  // an empty range has no point to snap to
                 } else {
-                    m_ptCross = {DataToLogicalX(DataSetOf(doc).m_pDataX[i]), DataToLogicalY(DataSetOf(doc).m_pDataY[i])};
+                    m_ptCross = {DataToLogicalX(set.m_pDataX[i]), DataToLogicalY(set.m_pDataY[i])};
                     if (m_bCrossShown) InvertCross(dc, m_ptLast, arm);
                     InvertCross(dc, m_ptCross, arm);
                     m_ptLast = m_ptCross;
                     m_bCrossShown = 1;
                     if (g_bCursorLock) {
-                        rp.x = DataSetOf(doc).m_pDataX[i], rp.y = DataSetOf(doc).m_pDataY[i];
-                        rp.frequency = DataSetOf(doc).m_pAcqX[i];
+                        rp.x = set.m_pDataX[i], rp.y = set.m_pDataY[i];
+                        rp.frequency = set.m_pAcqX[i];
                         rp.snapped = true;
                     }
                 }
@@ -222,12 +227,14 @@ void CEcView::EraseReadout(DrawContext& dc) {
 
 void CEcView::DrawRubberBands(DrawContext& dc, POINT p) {
     const CEcDoc& doc = *m_pDoc;
+    const DocPlotState& plot = PlotStateOf(doc);
+    const DocDataSet& set = DataSetOf(doc);
     const int arm = int(100 * m_fScreenAspect);
-    if (PlotStateOf(doc).m_nMarkState2 && m_bDragging) {
+    if (plot.m_nMarkState2 && m_bDragging) {
         const long i = m_iPickIndex;
-        if (i >= 0 && i < DataSetOf(doc).m_nCapacity) {
-            const int y = DataToLogicalY(DataSetOf(doc).m_pDataY[i]) + p.y - m_ptAnchor.y;
-            m_ptCross = {DataToLogicalX(DataSetOf(doc).m_pDataX[i]), std::clamp(y, m_nPlotBottom, m_nPlotTop)};
+        if (i >= 0 && i < set.m_nCapacity) {
+            const int y = DataToLogicalY(set.m_pDataY[i]) + p.y - m_ptAnchor.y;
+            m_ptCross = {DataToLogicalX(set.m_pDataX[i]), std::clamp(y, m_nPlotBottom, m_nPlotTop)};
             InvertCross(dc, m_ptLast, arm);
             InvertCross(dc, m_ptCross, arm);
             m_ptLast = m_ptCross;
@@ -235,20 +242,20 @@ void CEcView::DrawRubberBands(DrawContext& dc, POINT p) {
     }
     p.x = std::clamp(p.x, m_nPlotLeft, m_nPlotRight);
     p.y = std::clamp(p.y, m_nPlotBottom, m_nPlotTop);
-    if (PlotStateOf(doc).m_bZoomMode && m_bDragging) {
+    if (plot.m_bZoomMode && m_bDragging) {
         InvertRectangle(dc, m_ptLast, m_ptAnchor);
         m_ptLast = p;
         InvertRectangle(dc, m_ptLast, m_ptAnchor);
     }
-    if (PlotStateOf(doc).m_nMarkState1 && m_bDragging) {
+    if (plot.m_nMarkState1 && m_bDragging) {
         InvertLine(dc, m_ptLast, m_ptAnchor);
         m_ptLast = p;
         InvertLine(dc, m_ptLast, m_ptAnchor);
     }
-    if (DataSetOf(doc).m_data.TechniqueId == TechniqueId::Tafel && m_nMarkLines == 1)
+    if (set.m_data.TechniqueId == TechniqueId::Tafel && m_nMarkLines == 1)
         return;  // Tafel's second gesture
-    if (PlotStateOf(doc).m_nManualResultsMode && m_bDragging &&
-        DataSetOf(doc).m_data.TechniqueId != TechniqueId::Impedance) {
+    if (plot.m_nManualResultsMode && m_bDragging &&
+        set.m_data.TechniqueId != TechniqueId::Impedance) {
         const POINT anchor = m_nMarkLines == 0 ? m_ptAnchor : m_ptAnchor2;
         InvertLine(dc, m_ptLast, anchor);
         InvertLine(dc, p, anchor);

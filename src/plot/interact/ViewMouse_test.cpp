@@ -57,12 +57,13 @@ TEST_F(ViewMouseTest, PageAndDataConvertBothWaysOnEitherAxisDirection) {
 
 TEST_F(ViewMouseTest, AxisDragRescalesByTheZoneTable) {
     CEcDoc& d = Line();
+    DocPlotState& plot = PlotStateOf(d);
     Show(d);
     // Zones of 2000..9500: 0 below 2000, 1 up to 5749, 2 up to 9500, 3 beyond.
     const int zone[4] = {1500, 3000, 8000, 9700};
     // 1: right end stays, 0: left end stays, -1: the message.
     const int table[4][4] = {{1, 1, 1, -1}, {1, 1, 1, 0}, {1, 1, 0, 0}, {-1, 0, 0, 0}};
-    PlotStateOf(d).m_bXAxisReverse = 0;
+    plot.m_bXAxisReverse = 0;
     for (int p = 0; p < 4; ++p) {
         for (int q = 0; q < 4; ++q) {
             SCOPED_TRACE(testing::Message() << "press zone " << p << ", release zone " << q);
@@ -71,7 +72,7 @@ TEST_F(ViewMouseTest, AxisDragRescalesByTheZoneTable) {
             const bool reversed = cv->IsXAxisReversed(d);
             ui->boxes.clear();
             ui->beeps.clear();
-            PlotStateOf(d).m_bZoomed = 0;
+            plot.m_bZoomed = 0;
             cv->m_bXAxisHot = 1;
             Press({zone[p], 1900});
             Release({zone[q], 1900});
@@ -81,7 +82,7 @@ TEST_F(ViewMouseTest, AxisDragRescalesByTheZoneTable) {
                 EXPECT_EQ(ui->beeps.size(), 1u);
                 EXPECT_EQ(cv->m_fXMin, 0.0f);
                 EXPECT_EQ(cv->m_fXMax, 1.0f);
-                EXPECT_EQ(PlotStateOf(d).m_bZoomed, 0);
+                EXPECT_EQ(plot.m_bZoomed, 0);
                 continue;
             }
             EXPECT_TRUE(ui->boxes.empty());
@@ -91,10 +92,11 @@ TEST_F(ViewMouseTest, AxisDragRescalesByTheZoneTable) {
             EXPECT_NEAR(cv->LogicalToDataX(zone[q]), value, 2e-4);
             const bool rightStays = table[p][q] == 1;
             EXPECT_FLOAT_EQ(cv->LogicalToDataX(rightStays ? 9500 : 2000), rightStays != reversed ? 1.0f : 0.0f);
-            EXPECT_EQ(PlotStateOf(d).m_bZoomed, 1);
+            EXPECT_EQ(plot.m_bZoomed, 1);
         }
     }
-    EXPECT_EQ(DataSetOf(d).m_data.MarkerWord1 + DataSetOf(d).m_data.MarkerWord3, 0);  // divisions back to automatic
+    EXPECT_EQ(DataSetOf(d).m_data.MarkerWord1 + DataSetOf(d).m_data.MarkerWord3,
+              0);  // divisions back to automatic
 }
 
 TEST_F(ViewMouseTest, AxisDragsThatWouldBreakTheRangeChangeNothing) {
@@ -130,13 +132,14 @@ TEST_F(ViewMouseTest, AxisDragsThatWouldBreakTheRangeChangeNothing) {
 
 TEST_F(ViewMouseTest, ZoomRectangleSetsOrderedRangesAndIgnoresSlivers) {
     CEcDoc& d = Line();
+    DocPlotState& plotState = PlotStateOf(d);
     Show(d);
-    PlotStateOf(d).m_bZoomMode = 1;
+    plotState.m_bZoomMode = 1;
     UnitPage(0, 1, 0, 1);
     // Released beyond the plot: the corner is clamped to the edge.
     const size_t mark = Mark();
     Drag({6000, 7000}, {9900, 1000});
-    EXPECT_EQ(PlotStateOf(d).m_bZoomed, 1);
+    EXPECT_EQ(plotState.m_bZoomed, 1);
     EXPECT_LT(cv->m_fXMin, cv->m_fXMax);
     EXPECT_LT(cv->m_fYMin, cv->m_fYMax);
     const bool xr = cv->IsXAxisReversed(d), yr = cv->IsYAxisReversed(d);
@@ -147,19 +150,20 @@ TEST_F(ViewMouseTest, ZoomRectangleSetsOrderedRangesAndIgnoresSlivers) {
     EXPECT_EQ(InvertedLinesSince(mark) % 2, 0u);
     // Equal X corners, and a rectangle below a relative size of 0.0001: nothing.
     UnitPage(0, 1, 0, 1);
-    PlotStateOf(d).m_bZoomed = 0;
+    plotState.m_bZoomed = 0;
     Drag({6000, 7000}, {6000, 3000});
-    EXPECT_EQ(PlotStateOf(d).m_bZoomed, 0);
+    EXPECT_EQ(plotState.m_bZoomed, 0);
     EXPECT_EQ(cv->m_fXMax, 1.0f);
     UnitPage(1000, 1000.01f, 0, 1);
     Drag({3000, 3000}, {9000, 9000});
-    EXPECT_EQ(PlotStateOf(d).m_bZoomed, 0);
+    EXPECT_EQ(plotState.m_bZoomed, 0);
 }
 
 TEST_F(ViewMouseTest, PointModifyMovesThePickedPointVerticallyOnly) {
     // Points every 0.01 V from 0.5 V downwards (the scan runs right to left).
     CEcDoc& d = SweepDoc(1, 11, [](int i) { return 0.5f - 0.01f * float(i); },
                          [](int) { return 0.0f; });
+    DocDataSet& set = DataSetOf(d);
     Show(d);
     PlotStateOf(d).m_nMarkState2 = 1;
     ProcSettingsOf(d).m_bModifyOverride = 0;
@@ -177,33 +181,34 @@ TEST_F(ViewMouseTest, PointModifyMovesThePickedPointVerticallyOnly) {
     }
     // Dragging 750 units up moves the point by a tenth of the range, in Y only; beyond the
     // plot it stops at the top.
-    const float y0 = DataSetOf(d).m_pDataY[3];
-    const POINT p = At(DataSetOf(d).m_pDataX[3], y0);
+    const float y0 = set.m_pDataY[3];
+    const POINT p = At(set.m_pDataX[3], y0);
     Drag(p, {p.x + 900, p.y + 750});
     const float step = cv->IsYAxisReversed(d) ? -0.2f : 0.2f;
-    EXPECT_NEAR(DataSetOf(d).m_pDataY[3], y0 + step, 1e-3);
-    EXPECT_FLOAT_EQ(DataSetOf(d).m_pDataX[3], 0.47f);
-    EXPECT_EQ(DataSetOf(d).m_pAcqY[3], 0.0f);  // without the override the data stay
+    EXPECT_NEAR(set.m_pDataY[3], y0 + step, 1e-3);
+    EXPECT_FLOAT_EQ(set.m_pDataX[3], 0.47f);
+    EXPECT_EQ(set.m_pAcqY[3], 0.0f);  // without the override the data stay
     Drag(p, {p.x, p.y + 20000});
-    EXPECT_NEAR(std::fabs(DataSetOf(d).m_pDataY[3]), 1.0f, 1e-6);
+    EXPECT_NEAR(std::fabs(set.m_pDataY[3]), 1.0f, 1e-6);
 }
 
 TEST_F(ViewMouseTest, PointModifyOverrideWritesOnlyWhatThePlotShowsItself) {
     CEcDoc& d = SweepDoc(1, 11, [](int i) { return 0.01f * float(i); }, [](int) { return 0.0f; });
+    DocDataSet& set = DataSetOf(d);
     Show(d);
     PlotStateOf(d).m_nMarkState2 = 1;
     ProcSettingsOf(d).m_bModifyOverride = 1;
     UnitPage(0, 0.1f, -1, 1);
     const POINT p = At(0.05f, 0);
     Drag(p, {p.x, p.y + 750});
-    EXPECT_EQ(DataSetOf(d).m_pAcqY[5], DataSetOf(d).m_pDataY[5]);
-    EXPECT_NE(DataSetOf(d).m_pAcqY[5], 0.0f);
-    EXPECT_EQ(DataSetOf(d).m_data.ProcPointModifying, 1);
+    EXPECT_EQ(set.m_pAcqY[5], set.m_pDataY[5]);
+    EXPECT_NE(set.m_pAcqY[5], 0.0f);
+    EXPECT_EQ(set.m_data.ProcPointModifying, 1);
     // Current density on: the display is i / area, which must not reach the measured currents.
-    DataSetOf(d).m_data.CurrentDensity = 1, DataSetOf(d).m_data.PlotScale2 = 0.5f;
-    const float stored = DataSetOf(d).m_pAcqY[6];
+    set.m_data.CurrentDensity = 1, set.m_data.PlotScale2 = 0.5f;
+    const float stored = set.m_pAcqY[6];
     Drag(At(0.06f, 0), {At(0.06f, 0).x, At(0.06f, 0).y + 750});
-    EXPECT_EQ(DataSetOf(d).m_pAcqY[6], stored);
+    EXPECT_EQ(set.m_pAcqY[6], stored);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].caption, "Warning");
 }
@@ -211,23 +216,25 @@ TEST_F(ViewMouseTest, PointModifyOverrideWritesOnlyWhatThePlotShowsItself) {
 TEST_F(ViewMouseTest, ImpedanceModifyWritesTenToThePowerNegatedForTheImaginaryPart) {
     CEcDoc& d = SweepDoc(14, 10, [](int i) { return std::pow(10.0f, float(i)); },
                          [](int) { return 100.0f; });
-    for (int i = 0; i < 10; ++i) DataSetOf(d).m_pAcqY[10 + i] = -100.0f;
+    DocDataSet& dataSet = DataSetOf(d);
+    for (int i = 0; i < 10; ++i) dataSet.m_pAcqY[10 + i] = -100.0f;
     // What Data Point Modifying shows for set 1: log10(-Z'') against log10(f).
     ProcSettingsOf(d).m_nModifyChoice = 1;
-    DataSetOf(d).m_data.SegmentSelect = 51;
-    DataSetOf(d).m_data.DisplayFirstPoint = 10, DataSetOf(d).m_data.DisplayLastPoint = 20;
-    for (int i = 0; i < 10; ++i) DataSetOf(d).m_pDataX[10 + i] = float(i), DataSetOf(d).m_pDataY[10 + i] = 2.0f;
+    dataSet.m_data.SegmentSelect = 51;
+    dataSet.m_data.DisplayFirstPoint = 10, dataSet.m_data.DisplayLastPoint = 20;
+    for (int i = 0; i < 10; ++i)
+        dataSet.m_pDataX[10 + i] = float(i), dataSet.m_pDataY[10 + i] = 2.0f;
     Show(d);
     PlotStateOf(d).m_nDisplayMode = 0;
-    DataSetOf(d).m_data.SegmentSelect = 51;
-    DataSetOf(d).m_data.DisplayFirstPoint = 10, DataSetOf(d).m_data.DisplayLastPoint = 20;
+    dataSet.m_data.SegmentSelect = 51;
+    dataSet.m_data.DisplayFirstPoint = 10, dataSet.m_data.DisplayLastPoint = 20;
     PlotStateOf(d).m_nMarkState2 = 1, ProcSettingsOf(d).m_bModifyOverride = 1;
     UnitPage(0, 10, 0, 7.5f);
     const POINT p = At(4, 2);
     Drag(p, {p.x, p.y + 1000});  // one decade up
-    EXPECT_NEAR(DataSetOf(d).m_pDataY[14], 3.0f, 1e-3);
-    EXPECT_NEAR(DataSetOf(d).m_pAcqY[14], -1000.0f, 1.0f);
-    EXPECT_EQ(DataSetOf(d).m_pAcqY[13], -100.0f);
+    EXPECT_NEAR(dataSet.m_pDataY[14], 3.0f, 1e-3);
+    EXPECT_NEAR(dataSet.m_pAcqY[14], -1000.0f, 1.0f);
+    EXPECT_EQ(dataSet.m_pAcqY[13], -100.0f);
 }
 
 TEST(PointSearch, NearestAlongTheScanWithTiesToTheEarlierPoint) {
@@ -243,6 +250,7 @@ TEST(PointSearch, NearestAlongTheScanWithTiesToTheEarlierPoint) {
 
 TEST_F(ViewMouseTest, MarginDoubleClicksStepThePlotKind) {
     CEcDoc& d = DocWith(14);
+    DocPlotState& plot = PlotStateOf(d);
     Show(d);
     UnitPage(0, 1, 0, 1);
     struct Case {
@@ -250,12 +258,12 @@ TEST_F(ViewMouseTest, MarginDoubleClicksStepThePlotKind) {
     } cases[] = {{12001, 3, 5}, {12001, 13, 0}, {399, 5, 3}, {399, 0, 13},
                  {400, 3, 3},   {12000, 3, 3}};
     for (const Case& c : cases) {
-        PlotStateOf(d).m_nGraphWordB = c.from;
-        PlotStateOf(d).m_bZoomMode = 1;
+        plot.m_nGraphWordB = c.from;
+        plot.m_bZoomMode = 1;
         DoubleClick({c.x, 5000});
-        EXPECT_EQ(PlotStateOf(d).m_nGraphWordB, c.to) << c.x << " from " << c.from;
+        EXPECT_EQ(plot.m_nGraphWordB, c.to) << c.x << " from " << c.from;
         if (c.to != c.from) {
-            EXPECT_EQ(PlotStateOf(d).m_bZoomMode, 0);
+            EXPECT_EQ(plot.m_bZoomMode, 0);
         }
         Show(d);
         UnitPage(0, 1, 0, 1);
@@ -281,6 +289,7 @@ TEST_F(ViewMouseTest, DoubleClickInTheBandsOpensAxisOptions) {
 
 TEST_F(ViewMouseTest, InsertedTextsAreFoundEditedDeletedAndBoundedToFifty) {
     CEcDoc& d = Line();
+    DocDataSet& set = DataSetOf(d);
     Show(d);
     UnitPage(0, 1, 0, 1);
     std::vector<InsertTextFields> seen;
@@ -294,33 +303,33 @@ TEST_F(ViewMouseTest, InsertedTextsAreFoundEditedDeletedAndBoundedToFifty) {
     DoubleClick({5000, 5000});
     answer = "second";
     DoubleClick({5100, 5100});  // 100 units away: edits "first"
-    ASSERT_EQ(DataSetOf(d).m_nAnnotationCount, 1);
+    ASSERT_EQ(set.m_nAnnotationCount, 1);
     EXPECT_EQ(seen[1].text, "first");
-    EXPECT_EQ(DataSetOf(d).m_annotations[0].text, "second");
+    EXPECT_EQ(set.m_annotations[0].text, "second");
     answer = "third";
     DoubleClick({5300, 5000});  // 300 units away: a new text
-    ASSERT_EQ(DataSetOf(d).m_nAnnotationCount, 2);
-    EXPECT_NEAR(Word(DataSetOf(d).m_annotations[1].words[2]), cv->LogicalToDataX(5300), 1e-6);
+    ASSERT_EQ(set.m_nAnnotationCount, 2);
+    EXPECT_NEAR(Word(set.m_annotations[1].words[2]), cv->LogicalToDataX(5300), 1e-6);
     // Another plot kind does not see them.
-    DataSetOf(d).m_setup.SegmentSelect = 7;
+    set.m_setup.SegmentSelect = 7;
     answer = "";
     DoubleClick({5000, 5000});
     EXPECT_EQ(seen.back().text, "");
-    DataSetOf(d).m_setup.SegmentSelect = DataSetOf(d).m_annotations[0].words[0];
+    set.m_setup.SegmentSelect = set.m_annotations[0].words[0];
     // An emptied text is deleted and the later ones move down.
     DoubleClick({5000, 5000});
-    ASSERT_EQ(DataSetOf(d).m_nAnnotationCount, 1);
-    EXPECT_EQ(DataSetOf(d).m_annotations[0].text, "third");
+    ASSERT_EQ(set.m_nAnnotationCount, 1);
+    EXPECT_EQ(set.m_annotations[0].text, "third");
     // The table holds 50: a 51st is refused with one box, editing still works.
-    DataSetOf(d).m_nAnnotationCount = 50;
-    for (int i = 1; i < 50; ++i) DataSetOf(d).m_annotations[i] = DataSetOf(d).m_annotations[0];
+    set.m_nAnnotationCount = 50;
+    for (int i = 1; i < 50; ++i) set.m_annotations[i] = set.m_annotations[0];
     answer = "one too many";
     DoubleClick({8000, 8000});
-    EXPECT_EQ(DataSetOf(d).m_nAnnotationCount, 50);
+    EXPECT_EQ(set.m_nAnnotationCount, 50);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No more than 50 texts can be inserted."});
     answer = "edited";
     DoubleClick({5300, 5000});
-    EXPECT_EQ(DataSetOf(d).m_annotations[49].text, "edited");
+    EXPECT_EQ(set.m_annotations[49].text, "edited");
     // Cursor lock: no dialog.
     g_bCursorLock = 1;
     const size_t asked = seen.size();
@@ -331,13 +340,14 @@ TEST_F(ViewMouseTest, InsertedTextsAreFoundEditedDeletedAndBoundedToFifty) {
 
 TEST_F(ViewMouseTest, HandOffsToTheFitAndTheThreeAxisPlot) {
     CEcDoc& d = Line();
+    DocEngines& engines = EnginesOf(d);
     Show(d);
-    EnginesOf(d).m_cvFit->m_bFitting = 1;
+    engines.m_cvFit->m_bFitting = 1;
     Press({5000, 5000});
-    EXPECT_EQ(EnginesOf(d).m_cvFit->m_bClickRequest, 1);
+    EXPECT_EQ(engines.m_cvFit->m_bClickRequest, 1);
     cv->OnKeyDown(0, 1, 1);  // Esc stops the fit, other keys are ignored
-    EXPECT_EQ(EnginesOf(d).m_cvFit->m_bStopRequest, 1);
-    EnginesOf(d).m_cvFit->m_bFitting = 0;
+    EXPECT_EQ(engines.m_cvFit->m_bStopRequest, 1);
+    engines.m_cvFit->m_bFitting = 0;
 
     DataSetOf(d).m_setup.TechniqueId = 14, DataSetOf(d).m_data.SegmentSelect = 14;
     CImpPlot3D& plot = *cv->m_impPlot3D;
@@ -360,12 +370,13 @@ TEST_F(ViewMouseTest, ThreeAxisPlotIsFedOnlyFromAFrequencySweep) {
     // state.
     const int n = 3000;
     CEcDoc& d = SweepDoc(14, n, [](int i) { return 1e5f / float(i + 1); }, [](int) { return 10.0f; });
+    DocDataSet& dataSet = DataSetOf(d);
     CEcView view(d);
     CImpPlot3D& plot = *view.m_impPlot3D;
     auto fill = [&](float imaginary, float second) {
         for (int i = 0; i < n; ++i) {
-            DataSetOf(d).m_pAcqY[n + i] = imaginary;
-            DataSetOf(d).m_pAcqY[2 * n + i] = DataSetOf(d).m_pAcqY[3 * n + i] = second;
+            dataSet.m_pAcqY[n + i] = imaginary;
+            dataSet.m_pAcqY[2 * n + i] = dataSet.m_pAcqY[3 * n + i] = second;
         }
         return view.FillImpPlot3D();
     };
@@ -378,6 +389,6 @@ TEST_F(ViewMouseTest, ThreeAxisPlotIsFedOnlyFromAFrequencySweep) {
     EXPECT_EQ(plot.m_nCurves, 2);
     EXPECT_EQ(plot.m_data[1][plot.m_iRowZre][7], 3.0f);
     // Equal first and quarter-way frequencies: no sweep, no data.
-    DataSetOf(d).m_pAcqX[n / 4] = DataSetOf(d).m_pAcqX[0];
+    dataSet.m_pAcqX[n / 4] = dataSet.m_pAcqX[0];
     EXPECT_EQ(fill(-5, 3), 0);
 }

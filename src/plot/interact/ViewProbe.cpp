@@ -69,7 +69,8 @@ void CEcView::ProbeKeyDown(int code) {
     CEcDoc& doc = *m_pDoc;
     if (IsViewCommandKey(code)) {
         int flags[3];
-        if (plot.ApplyViewCommand(code, flags)) std::copy_n(flags, 3, PlotStateOf(doc).m_probe.mirror);
+        if (plot.ApplyViewCommand(code, flags))
+            std::copy_n(flags, 3, PlotStateOf(doc).m_probe.mirror);
         ViewsOf(doc).UpdateAllViews();
         return;
     }
@@ -91,7 +92,8 @@ void CEcView::ProbeDoubleClick(POINT point) {
         const int code = plot.HitTestViewButtons(p.x, p.y);
         if (code > 0) {
             int flags[3];
-            if (plot.ApplyViewCommand(code, flags)) std::copy_n(flags, 3, PlotStateOf(doc).m_probe.mirror);
+            if (plot.ApplyViewCommand(code, flags))
+                std::copy_n(flags, 3, PlotStateOf(doc).m_probe.mirror);
             ViewsOf(doc).UpdateAllViews();
         }
     } else {

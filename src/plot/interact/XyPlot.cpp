@@ -18,9 +18,13 @@ using namespace Graphics;
 
 void DocAnalysis::OnGraphicsXyplot() {
     CEcDoc& doc = DocOf(*this);
-    if (RunStateOf(doc).GraphicsBlocked()) return;
+    DocRunState& run = RunStateOf(doc);
+    DocFileNames& names = FileNamesOf(doc);
+    DocDataSet& set = DataSetOf(doc);
+    DocPlotState& plotState = PlotStateOf(doc);
+    if (run.GraphicsBlocked()) return;
     // The paint puts the data name back after drawing the X-Y plot.
-    m_strDataNameSaved = FileNamesOf(doc).m_strDataName;
+    m_strDataNameSaved = names.m_strDataName;
     CXYPlot dlg;
     dlg.m_bFit = m_bXYFit;
     dlg.m_strData = m_strXYData;
@@ -39,42 +43,42 @@ void DocAnalysis::OnGraphicsXyplot() {
     m_strXYFileName = dlg.m_strFileName;
     if (!dlg.m_bPlot) return;
     if (m_strXYFileName.empty()) m_strXYFileName = kNewXyName;
-    FileNamesOf(doc).m_strDataName = m_strXYFileName;
+    names.m_strDataName = m_strXYFileName;
 
     const std::vector<float>& X = dlg.m_x;
     const std::vector<float>& Y = dlg.m_y;
-    const int n = int(std::min({X.size(), Y.size(), size_t(std::max(DataSetOf(doc).Capacity(), 0))}));
+    const int n = int(std::min({X.size(), Y.size(), size_t(std::max(set.Capacity(), 0))}));
     if (n < 1) return;
     if (std::all_of(X.begin(), X.begin() + n, [&](float x) { return x == X[0]; })) {
-        RunStateOf(doc).ShowError(kErrXEqual);
+        run.ShowError(kErrXEqual);
         return;
     }
     if (std::all_of(Y.begin(), Y.begin() + n, [&](float y) { return y == Y[0]; })) {
-        RunStateOf(doc).ShowError(kErrYEqual);
+        run.ShowError(kErrYEqual);
         return;
     }
     const int mode = dlg.m_bOverlay ? 1 : dlg.m_bParallel ? 2 : 0;
     if (mode) {
-        const int kept = DataSetOf(doc).m_data.PointCount;
-        DataSetOf(doc).m_data.PointCount = 0;
-        FileNamesOf(doc).m_strFileFilter = kXyFilesFilter;
-        FileNamesOf(doc).m_strFileDialogTitle = mode == 1 ? kTitleOverlay : kTitleParallel;
-        if (!FileNamesOf(doc).SelectMultipleFiles()) {
-            DataSetOf(doc).m_data.PointCount = kept;
+        const int kept = set.m_data.PointCount;
+        set.m_data.PointCount = 0;
+        names.m_strFileFilter = kXyFilesFilter;
+        names.m_strFileDialogTitle = mode == 1 ? kTitleOverlay : kTitleParallel;
+        if (!names.SelectMultipleFiles()) {
+            set.m_data.PointCount = kept;
             return;
         }
     }
-    std::copy(X.begin(), X.begin() + n, DataSetOf(doc).m_pDataX.get());
-    std::copy(Y.begin(), Y.begin() + n, DataSetOf(doc).m_pDataY.get());
-    DataSetOf(doc).m_strHeader = m_strXYHeader;
-    DataSetOf(doc).m_strGraphCaption1 = m_strXYXTitle, DataSetOf(doc).m_strGraphCaption2 = m_strXYXUnit;
-    DataSetOf(doc).m_strGraphCaption3 = m_strXYYTitle, DataSetOf(doc).m_strGraphCaption4 = m_strXYYUnit;
-    DataSetOf(doc).m_data.PointCount = n;
-    DataSetOf(doc).m_data.DisplayFirstPoint = 0;
-    DataSetOf(doc).m_data.DisplayLastPoint = n;
-    PlotStateOf(doc).ClearResultMarkers();
-    PlotStateOf(doc).m_bXYPlot = 1;
-    PlotStateOf(doc).m_bXYPlotFit = m_bXYFit;
-    PlotStateOf(doc).m_nDisplayMode = mode;
+    std::copy(X.begin(), X.begin() + n, set.m_pDataX.get());
+    std::copy(Y.begin(), Y.begin() + n, set.m_pDataY.get());
+    set.m_strHeader = m_strXYHeader;
+    set.m_strGraphCaption1 = m_strXYXTitle, set.m_strGraphCaption2 = m_strXYXUnit;
+    set.m_strGraphCaption3 = m_strXYYTitle, set.m_strGraphCaption4 = m_strXYYUnit;
+    set.m_data.PointCount = n;
+    set.m_data.DisplayFirstPoint = 0;
+    set.m_data.DisplayLastPoint = n;
+    plotState.ClearResultMarkers();
+    plotState.m_bXYPlot = 1;
+    plotState.m_bXYPlotFit = m_bXYFit;
+    plotState.m_nDisplayMode = mode;
     ViewsOf(doc).UpdateAllViews();
 }

@@ -427,16 +427,18 @@ void CVTKpipelineZplot::SyncWithDoc() {
         return;
     }
     CEcDoc& doc = *m_pDoc;
-    if (PlotStateOf(doc).m_iVtkZplotTypeMade != DataSetOf(doc).m_iVtkZplotType) {
+    DocPlotState& plot = PlotStateOf(doc);
+    DocDataSet& set = DataSetOf(doc);
+    if (plot.m_iVtkZplotTypeMade != set.m_iVtkZplotType) {
         Teardown();
-        PlotStateOf(doc).ReleaseZplotSource();
-        PlotStateOf(doc).vtk_makeSource_Zplot();
+        plot.ReleaseZplotSource();
+        plot.vtk_makeSource_Zplot();
         Make();
-        PlotStateOf(doc).m_iVtkZplotTypeMade = DataSetOf(doc).m_iVtkZplotType;
+        plot.m_iVtkZplotTypeMade = set.m_iVtkZplotType;
         if (!m_bMade) return;
     }
     m_mapTitle->SetInput(ZplotTitleText(doc).c_str());
-    switch (DataSetOf(doc).m_iVtkZplotType) {
+    switch (set.m_iVtkZplotType) {
         case kZplotNyquist:
             m_cubeAxes->SetXTitle("Z'");
             m_cubeAxes->SetXUnits("ohm");
@@ -456,7 +458,7 @@ void CVTKpipelineZplot::SyncWithDoc() {
             break;
     }
     m_mapInfo->SetInput(ZplotInfoText(doc).c_str());
-    m_bProjectionsOnly = DataSetOf(doc).m_bVtkProjectionsOnly;
+    m_bProjectionsOnly = set.m_bVtkProjectionsOnly;
     Update();
 }
 

@@ -457,7 +457,7 @@ void CheckSmpl(const Options& o)
 
 }  // namespace
 
-bool RunVariantCheck(const Options& o)
+bool RunVoltammetryCheck(const Options& o)
 {
     if (o.technique == "dpv") CheckLoop(o, 6);
     else if (o.technique == "npv") CheckLoop(o, 7);

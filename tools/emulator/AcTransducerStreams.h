@@ -28,6 +28,6 @@ struct TransducerState {
 // The LVDT's sensitivity: V0 changes by 1 V per 20120 µm at the nominal 4.9 V drive.
 inline constexpr double kLvdtMicronsPerVolt = 20120;
 
-std::shared_ptr<TransducerState> AttachVariantStreams(Instrument& inst, std::weak_ptr<EmulatedCell> cell);
+std::shared_ptr<TransducerState> AttachAcTransducerStreams(Instrument& inst, std::weak_ptr<EmulatedCell> cell);
 
 }  // namespace emu

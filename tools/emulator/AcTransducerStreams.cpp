@@ -1,4 +1,4 @@
-#include "VariantStreams.h"
+#include "AcTransducerStreams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -462,7 +462,7 @@ private:
 
 }  // namespace
 
-std::shared_ptr<TransducerState> AttachVariantStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
+std::shared_ptr<TransducerState> AttachAcTransducerStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
 {
     auto st = std::make_shared<TransducerState>();
     // Command 1 switches the cell off; a drive table may follow it raw.

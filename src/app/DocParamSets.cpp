@@ -1,0 +1,96 @@
+#include "app/DocParamSets.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/DocDataSet.h"
+#include "app/DocFileNames.h"
+#include "app/DocPlotState.h"
+#include "app/DocRunSettings.h"
+#include "app/EcParamBlock.h"
+#include "app/Globals.h"
+
+namespace {
+struct TextPair {
+    std::string DocDataSet::*setup;
+    std::string DocDataSet::*data;
+};
+constexpr TextPair kTextPairs[] = {
+    {&DocDataSet::m_strTechShortName, &DocDataSet::m_strDataTechShortName},
+    {&DocDataSet::m_strTechLongName, &DocDataSet::m_strDataTechLongName},
+    {&DocDataSet::m_strHeader, &DocDataSet::m_strDataHeader},
+    {&DocDataSet::m_strNote, &DocDataSet::m_strDataNote},
+    {&DocDataSet::m_strGraphCaption1, &DocDataSet::m_strDataGraphCaption1},
+    {&DocDataSet::m_strGraphCaption2, &DocDataSet::m_strDataGraphCaption2},
+    {&DocDataSet::m_strGraphCaption3, &DocDataSet::m_strDataGraphCaption3},
+    {&DocDataSet::m_strGraphCaption4, &DocDataSet::m_strDataGraphCaption4},
+    {&DocDataSet::m_strSerialNumber, &DocDataSet::m_strDataSerialNumber},
+};
+
+// Points to copy between two arrays of the data set: the process data length, never more
+// than the data set's own arrays hold.
+size_t ArrayPoints(const DocDataSet& set) {
+    long n = std::min<long>(g_nDataLength, set.m_nCapacity);
+    return n > 0 ? size_t(n) : 0;
+}
+
+void CopyArray(const DocArray& from, DocArray& to, size_t n) {
+    if (n && from && to) std::memcpy(to.get(), from.get(), n * sizeof(float));
+}
+}  // namespace
+
+void DocSetDefaultParameters(DocDataSet& set, DocRunSettings& run, DocPlotState& plot,
+                             DocFileNames& names) {
+    ResetSetupDefaults(set.m_setup);
+
+    run.m_bUseOcpAsInitE = run.m_bOcpRelative = run.m_bInitEOcpOffset = 0;
+    run.m_bFinalEOcpOffset = run.m_bHighEAtOcp = run.m_bLowEAtOcp = 0;
+    run.m_bStabCapAuto = 1;
+    run.m_bStabCapOn = 0;
+    run.m_bIrCompTestHeld = run.m_bIrCompNextRun = run.m_nIrCompWord = 0;
+    run.m_nIrCompMethod = 0;
+    run.m_nIrCompCellRc = 6;
+    run.m_nIrCompState = 0;
+    set.m_bZeroCorrValid = 0;
+    plot.m_nGraphWordA = plot.m_nGraphWordB = plot.m_nGraphWordC = 0;
+    plot.m_nGraphWordD = plot.m_nGraphWordE = 0;
+    for (int& s : run.m_nImpSensitivity) s = 0;
+
+    TechniqueDocWords words;
+    ApplyTechniqueDefaults(set.m_setup, words);
+    plot.m_nGraphWordA |= words.m_nGraphWordA;
+    plot.m_nGraphWordB |= words.m_nGraphWordB;
+    plot.m_nGraphWordD |= words.m_nGraphWordD;
+    run.m_bStabCapOn |= words.m_bStabCapOn;
+
+    RefreshDataFromSetup(set.m_setup, set.m_data, run.m_nIrCompMethod);
+    // The data set no longer holds what a file gave it: the window stops standing for that
+    // file, so opening it again reads it instead of bringing forward the emptied window.
+    ++set.m_nDataGeneration;
+
+    plot.m_nSecmGridStyle = 2;
+    plot.m_nSecmColorBar = 0;
+    plot.m_nSecmPlotSetting = 1;
+    names.m_strDataName = "Empty";
+}
+
+void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, bool arrays) {
+    for (const TextPair& t : kTextPairs) set.*t.data = set.*t.setup;
+    set.m_strDataGraphCaption5 = g_strGraphCaption5;
+    CopySetupBlockToData(set.m_setup, set.m_data, run.m_bIrCompAuto, run.m_nIrCompMethod);
+    if (!arrays) return;
+    const size_t n = ArrayPoints(set);
+    CopyArray(set.m_pAcqX, set.m_pDataX, n);
+    CopyArray(set.m_pAcqY, set.m_pDataY, n);
+}
+
+void DocCopyDataToSetup(DocDataSet& set, DocRunSettings& run, bool arrays) {
+    for (const TextPair& t : kTextPairs) set.*t.setup = set.*t.data;
+    g_strGraphCaption5 = set.m_strDataGraphCaption5;
+    CopyDataBlockToSetup(set.m_data, set.m_setup, run.m_bIrCompAuto, run.m_nIrCompMethod);
+    if (!arrays) return;
+    const size_t n = ArrayPoints(set);
+    CopyArray(set.m_pDataX, set.m_pAcqX, n);
+    CopyArray(set.m_pDataY, set.m_pAcqY, n);
+}

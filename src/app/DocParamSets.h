@@ -1,0 +1,16 @@
+#pragma once
+
+struct DocDataSet;
+struct DocFileNames;
+struct DocPlotState;
+struct DocRunSettings;
+
+// CEcDoc::SetDefaultParameters, CopySetupToData and CopyDataToSetup on the document's parts:
+// the parameter block operations plus the run settings, plot words, texts and arrays that go
+// with them. Array copies are bounded by the data set's capacity. Without `arrays` the copy
+// leaves the data arrays alone (a new document's are all zero on both sides). The document
+// resets its own simulation and probe words itself.
+void DocSetDefaultParameters(DocDataSet& set, DocRunSettings& run, DocPlotState& plot,
+                             DocFileNames& names);
+void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, bool arrays = true);
+void DocCopyDataToSetup(DocDataSet& set, DocRunSettings& run, bool arrays = true);
