@@ -137,8 +137,7 @@ void CImpCircuit::Fit(DrawContext& dc) {
         CImpCircuit& c;
         bool was;
         explicit WiringHeld(CImpCircuit& circuit) : c(circuit), was(circuit.m_bWiringHeld) {
-            const bool model = c.m_nModel == 1 || (c.m_nModel >= 3 && c.m_nModel <= 10);
-            if (!model && c.CheckPlanWiring()) c.m_cache->Clear();
+            if (!c.IsClosedFormModel() && c.CheckPlanWiring()) c.m_cache->Clear();
             c.m_bWiringHeld = true;
         }
         ~WiringHeld() { c.m_bWiringHeld = was; }

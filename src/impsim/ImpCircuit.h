@@ -180,6 +180,8 @@ public:
     void ReduceCircuit();
     // Drops the reduction's plan when the wiring differs from the one it was made for; true then.
     bool CheckPlanWiring();
+    // Models 1 and 3 .. 10 are closed forms: no network, no reduction plan to check.
+    bool IsClosedFormModel() const { return m_nModel == 1 || (m_nModel >= 3 && m_nModel <= 10); }
     // Set while a fit runs: its wiring was checked when it began, and nothing may change the
     // links until it ends (edits are refused while a fit is on the stack), so its evaluations
     // do not compare them again.

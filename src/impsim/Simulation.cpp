@@ -57,7 +57,7 @@ void CImpCircuit::SimulateAll() {
     const int first = std::max(m_nFirstPoint, 0), end = std::min(m_nEndPoint, kFitSize);
     if (end <= first) return;
     ++m_nSimulations;
-    const bool model = m_nModel == 1 || (m_nModel >= 3 && m_nModel <= 10);
+    const bool model = IsClosedFormModel();
     if (!model && !m_bWiringHeld && CheckPlanWiring() && m_cache) m_cache->Clear();
     SimulationCache* cache = m_cache && m_cache->Active(first, end) ? m_cache.get() : nullptr;
     const int last = std::min(m_nElementCount, kMaxRecords - 1);
