@@ -127,9 +127,11 @@ template <class F>
 inline __attribute__((always_inline)) typename Lanes<F>::I SeriesVector(
     const float* xr, const float* xi, const float* yr, const float* yi, float* outR, float* outI,
     int32_t* other, int j) {
+    // A sum of two floats worked in double and rounded to float is the float sum (double
+    // carries more than twice a float's digits), so the float addition gives its bits.
     const F zero = F{};
-    const F r = NarrowV<F>(WideV(LoadV<F>(xr + j)) + WideV(LoadV<F>(yr + j)));
-    const F i = NarrowV<F>(WideV(LoadV<F>(xi + j)) + WideV(LoadV<F>(yi + j)));
+    const F r = LoadV<F>(xr + j) + LoadV<F>(yr + j);
+    const F i = LoadV<F>(xi + j) + LoadV<F>(yi + j);
     StoreV(outR + j, r);
     StoreV(outI + j, i);
     const typename Lanes<F>::I nil = (r == zero) & (i == zero);
