@@ -25,7 +25,7 @@ protected:
         StopServing();
         Connect();
     }
-    const emu::CellParams params;
+    const emu::CellParams params{};
 };
 
 TEST_F(PeakParameterOnInstrument, PeakCurrentsGiveTheCellsDiffusionCoefficient) {
