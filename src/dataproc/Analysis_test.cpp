@@ -329,8 +329,9 @@ TEST_F(AnalysisTest, CorruptSettingsFilesLeaveTheDialogUnchanged) {
     for (size_t at : cuts) bad.push_back({"cut at " + std::to_string(at), {bytes.begin(), bytes.begin() + long(at)}});
 
     const std::string path = Home() + "/bad.cal";
-    for (const auto& [what, b] : bad) {
-        WriteBytes(path, b);
+    for (const auto& item : bad) {
+        const auto& what = item.first;  // named, not bound: a lambda below reads it
+        WriteBytes(path, item.second);
         ui->boxes.clear();
         Open(path);
         ui->QueueDialog(kCalibration, [&](HeadlessDialogHost& h) {

@@ -37,7 +37,7 @@ protected:
     // n F A C*, in coulombs per centimetre.
     double NFAC() const { return params.electrons * kF * params.area * params.oxidised; }
 
-    const emu::CellParams params;  // the rig's cell
+    const emu::CellParams params{};  // the rig's cell
 };
 
 // A one-second step to the diffusion limit: the charge passed between 0.1 s and 1 s is the
