@@ -18,6 +18,13 @@ struct EcParamBlock {
 #undef QEL_PARAM_MEMBER
 #undef QEL_PT_I
 #undef QEL_PT_F
+
+    // The data holds n points and all of them are shown.
+    void SetWholeCurve(int32_t n) {
+        PointCount = n;
+        DisplayFirstPoint = 0;
+        DisplayLastPoint = n;
+    }
 };
 
 enum class ParamType : uint8_t { Int, Float };

@@ -250,9 +250,7 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
     }
     if (out.n < 1) return RetrieveStatus::NoPoints;
 
-    s.PointCount = out.n;
-    s.DisplayFirstPoint = 0;
-    s.DisplayLastPoint = out.n;
+    s.SetWholeCurve(out.n);
     if (out.width == 3 &&
         (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca))
         s.SecondChannelData = 1;

@@ -808,9 +808,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
     if (rows.scol >= 0 &&
         (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca))
         p.SecondChannelData = 1;
-    p.PointCount = int(n);
-    p.DisplayFirstPoint = 0;
-    p.DisplayLastPoint = int(n);
+    p.SetWholeCurve(int(n));
     const size_t stored = n > 0 ? size_t(n * k) : 0;
     // The rows become the arrays: X repeated for the second signal, Y followed by it.
     rec.m_rawX = std::move(rows.x);

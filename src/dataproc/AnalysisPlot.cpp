@@ -35,9 +35,7 @@ void FinishAnalysisPlot(CEcDoc& doc, const CLineDialog& dlg, int& modeFlag) {
     set.m_strHeader = dlg.m_strHeader;
     set.m_strGraphCaption1 = dlg.m_strXTitle, set.m_strGraphCaption2 = dlg.m_strXUnit;
     set.m_strGraphCaption3 = dlg.m_strYTitle, set.m_strGraphCaption4 = dlg.m_strYUnit;
-    set.m_data.PointCount = dlg.m_nPoints;
-    set.m_data.DisplayFirstPoint = 0;
-    set.m_data.DisplayLastPoint = dlg.m_nPoints;
+    set.m_data.SetWholeCurve(dlg.m_nPoints);
     PlotStateOf(doc).ClearResultMarkers();
     PlotStateOf(doc).m_bXYPlot = 1;
     modeFlag = 1;

@@ -256,9 +256,7 @@ void DocAnalysis::OnAnalysisTimedependence() {
                                                       : "Concentration";
     if (!dlg.m_strYUnit.empty()) set.m_strGraphCaption4 = dlg.m_strYUnit;
     else if (current) set.m_strGraphCaption4 = "A";
-    set.m_data.PointCount = n;
-    set.m_data.DisplayFirstPoint = 0;
-    set.m_data.DisplayLastPoint = n;
+    set.m_data.SetWholeCurve(n);
     plotState.m_bXYPlotFit = 0;
     plotState.ClearResultMarkers();
     m_strDataNameSaved = FileNamesOf(doc).m_strDataName;  // the paint puts it back after the plot

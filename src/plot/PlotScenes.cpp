@@ -107,9 +107,7 @@ std::unique_ptr<CEcDoc> SceneDocument(int id, long n, const char* tech, const ch
         *a = std::unique_ptr<float[]>(new float[4096]());
     for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
         b->TechniqueId = id;
-        b->PointCount = int32_t(n);
-        b->DisplayFirstPoint = 0;
-        b->DisplayLastPoint = int32_t(n);
+        b->SetWholeCurve(int32_t(n));
         b->DateTime1 = 2010, b->DateTime2 = 6, b->DateTime3 = 5;
         b->DateTime4 = 13, b->DateTime5 = 5, b->DateTime6 = 9;
         b->PeakWord1 = b->PeakWord2 = 1;

@@ -401,9 +401,7 @@ void CEcDoc::RetrieveMultiChannel() {
         std::copy(points.y[0].begin(), points.y[0].begin() + long(std::min(cap, points.y[0].size())), m_pAcqY.get());
     for (int c = 1; c < 8; ++c)
         if (!points.y[c].empty()) m_channels[c].y = std::move(points.y[c]);
-    m_setup.PointCount = n;
-    m_setup.DisplayFirstPoint = 0;
-    m_setup.DisplayLastPoint = n;
+    m_setup.SetWholeCurve(n);
     ClearResultMarkers();
     CopySetupToData();
     ++m_nDataGeneration;

@@ -22,9 +22,7 @@ void FillRandlesScan(CEcDoc& doc, int n) {
     DocDataSet& set = DataSetOf(doc);
     for (EcParamBlock* b : {&set.m_setup, &set.m_data}) {
         b->TechniqueId = 14;
-        b->PointCount = n;
-        b->DisplayFirstPoint = 0;
-        b->DisplayLastPoint = n;
+        b->SetWholeCurve(n);
     }
     for (int i = 0; i < n; ++i) {
         const auto [f, z] = RandlesCellPoint(i, n);

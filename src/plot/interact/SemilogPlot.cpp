@@ -85,9 +85,7 @@ void DocAnalysis::OnGraphicsSemilogplot() {
     }
     set.m_strGraphCaption1 = kSemilogXTitle, set.m_strGraphCaption2 = "";
     set.m_strGraphCaption3 = kSemilogYTitle, set.m_strGraphCaption4 = "V";
-    set.m_data.PointCount = m;
-    set.m_data.DisplayFirstPoint = 0;
-    set.m_data.DisplayLastPoint = m;
+    set.m_data.SetWholeCurve(m);
     plotState.ClearResultMarkers();
     plotState.m_bSemilogPlot = 1;
     ViewsOf(doc).UpdateAllViews();

@@ -73,9 +73,7 @@ void DocAnalysis::OnGraphicsXyplot() {
     set.m_strHeader = m_strXYHeader;
     set.m_strGraphCaption1 = m_strXYXTitle, set.m_strGraphCaption2 = m_strXYXUnit;
     set.m_strGraphCaption3 = m_strXYYTitle, set.m_strGraphCaption4 = m_strXYYUnit;
-    set.m_data.PointCount = n;
-    set.m_data.DisplayFirstPoint = 0;
-    set.m_data.DisplayLastPoint = n;
+    set.m_data.SetWholeCurve(n);
     plotState.ClearResultMarkers();
     plotState.m_bXYPlot = 1;
     plotState.m_bXYPlotFit = m_bXYFit;

@@ -84,9 +84,7 @@ std::unique_ptr<CEcDoc> NewDocument(int id, long n, long capacity, const char* n
         for (auto* a : {&doc->m_pAcqX, &doc->m_pAcqY, &doc->m_pAuxX, &doc->m_pAuxY}) alloc(*a);
     for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
         b->TechniqueId = id;
-        b->PointCount = int32_t(n);
-        b->DisplayFirstPoint = 0;
-        b->DisplayLastPoint = int32_t(n);
+        b->SetWholeCurve(int32_t(n));
         b->DateTime1 = 2011, b->DateTime2 = 3, b->DateTime3 = 14;
         b->DateTime4 = 10, b->DateTime5 = 42, b->DateTime6 = 7;
         b->PeakWord1 = b->PeakWord2 = 1;
