@@ -9,8 +9,19 @@
 using namespace impsim;
 
 namespace {
-// The grid's step factor, from the single-precision logarithm and exponential.
-float StepFactor(int pointsPerDecade) { return expf(logf(10.0f) / float(pointsPerDecade)); }
+// Grid points above the lowest frequency: whole steps of 1/pointsPerDecade decade that fit
+// below the upper limit. A limit a whole number of steps away counts, though its float value
+// may lie a rounding below the exact step (0.01f to 1000 at 12 a decade is 60 steps).
+// -1 when the limits give no finite count.
+double StepsUpTo(double low, double high, int pointsPerDecade) {
+    if (!(low > 0) || !std::isfinite(low) || !std::isfinite(high) || high < low) return -1;
+    return std::floor(std::log10(high / low * (1 + 1e-6)) * pointsPerDecade);
+}
+
+// The frequency k steps above the lowest, from its index: a product of steps would drift.
+float GridFrequency(float low, int k, int pointsPerDecade) {
+    return float(double(low) * std::pow(10.0, double(k) / pointsPerDecade));
+}
 }  // namespace
 
 int CImpCircuit::Simulate(DrawContext&) {
@@ -22,16 +33,13 @@ int CImpCircuit::Simulate(DrawContext&) {
     }
     if (m_fLowFreq > m_fHighFreq) std::swap(m_fLowFreq, m_fHighFreq);
     if (m_nPointsPerDecade <= 0) m_nPointsPerDecade = 12;
-    const float c = StepFactor(m_nPointsPerDecade);
-    int count = 1;
-    // A zero or undefined lower limit would never climb: refuse it with the count message.
-    if (m_fLowFreq > 0 && std::isfinite(m_fLowFreq) && std::isfinite(m_fHighFreq)) {
-        for (float f = m_fLowFreq * c; f <= m_fHighFreq && count <= kFitSize; f *= c) ++count;
-    }
-    if (count > kFitSize || count <= 1) {
+    // A zero or undefined lower limit has no grid: refuse it with the count message.
+    const double steps = StepsUpTo(m_fLowFreq, m_fHighFreq, m_nPointsPerDecade);
+    if (steps < 1 || steps + 1 > kFitSize) {
         ShowMessage(kMsgPointCount, kCaptionPointCount, MB_OK);
         return 0;
     }
+    const int count = int(steps) + 1;
     m_nMeasuredCount = count;
     m_nFirstPoint = 0;
     m_nEndPoint = count;
@@ -43,9 +51,10 @@ int CImpCircuit::Simulate(DrawContext&) {
 void CImpCircuit::MakeFrequencyGrid() {
     const int count = std::min(m_nMeasuredCount, kFitSize);
     if (count < 1) return;
-    const float c = StepFactor(m_nPointsPerDecade > 0 ? m_nPointsPerDecade : 12);
-    m_omega[count - 1] = m_fLowFreq * kTwoPiSim;
-    for (int i = count - 2; i >= 0; --i) m_omega[i] = m_omega[i + 1] * c;
+    const int perDecade = m_nPointsPerDecade > 0 ? m_nPointsPerDecade : 12;
+    // Point 0 is the highest frequency, the last point the lowest.
+    for (int i = 0; i < count; ++i)
+        m_omega[i] = GridFrequency(m_fLowFreq, count - 1 - i, perDecade) * kTwoPiSim;
     for (int i = 0; i < count; ++i) m_sqrtOmega[i] = sqrtf(m_omega[i]);
 }
 

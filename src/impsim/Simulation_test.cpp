@@ -49,16 +49,42 @@ TEST_F(Sim, FrequencyGridAndItsLimits) {
     c->Connect(1, -r);
     c->Connect(r, -2);
     ASSERT_EQ(c->Simulate(dc), 1);
-    EXPECT_EQ(c->m_nMeasuredCount, 60);  // the upper limit falls just outside the grid
-    EXPECT_NEAR(c->m_omega[0] / kTwoPiSim, 825.41, 0.01);
-    EXPECT_FLOAT_EQ(c->m_omega[59], 0.01f * kTwoPiSim);
-    for (int i = 0; i < 60; ++i) EXPECT_EQ(cd(c->m_simRe[i], c->m_simIm[i]), cd(10, 0));
+    EXPECT_EQ(c->m_nMeasuredCount, 61);  // both limits are grid points
+    EXPECT_FLOAT_EQ(c->m_omega[0] / kTwoPiSim, 1000);
+    EXPECT_EQ(c->m_omega[60], 0.01f * kTwoPiSim);
+    for (int i = 0; i < 61; ++i) EXPECT_EQ(cd(c->m_simRe[i], c->m_simIm[i]), cd(10, 0));
 
+    // Each frequency from its index, whatever the length of the grid: 10^(k / per decade)
+    // above the lowest, within the float's rounding.
+    struct Grid {
+        float low, high;
+        int perDecade, count;
+    };
+    const Grid grids[] = {{1, 1e5f, 10, 51}, {1, 99999, 10, 50}, {1e-5f, 1e8f, 100, 1301},
+                          {1e-5f, 1e7f, 200, 2401}, {0.1f, 0.5f, 3, 3}, {3, 7, 1, 1}};
+    for (const Grid& g : grids) {
+        c->m_fLowFreq = g.low;
+        c->m_fHighFreq = g.high;
+        c->m_nPointsPerDecade = g.perDecade;
+        if (g.count < 2) {
+            EXPECT_EQ(c->Simulate(dc), 0) << g.high;
+            continue;
+        }
+        ASSERT_EQ(c->Simulate(dc), 1) << g.high;
+        ASSERT_EQ(c->m_nMeasuredCount, g.count) << g.high;
+        for (int i = 0; i < g.count; ++i) {
+            const double f = double(c->m_omega[i]) / kTwoPiSim;
+            const double want = g.low * std::pow(10.0, double(g.count - 1 - i) / g.perDecade);
+            EXPECT_NEAR(f / want, 1, 3e-7) << g.high << " point " << i;
+        }
+    }
+
+    // 2601 points are one more than a spectrum holds.
     c->m_fLowFreq = 1e-5f;
     c->m_fHighFreq = 1e8f;
     c->m_nPointsPerDecade = 200;
-    ASSERT_EQ(c->Simulate(dc), 1);
-    EXPECT_EQ(c->m_nMeasuredCount, 2600);
+    EXPECT_EQ(c->Simulate(dc), 0);
+    EXPECT_EQ(ui.boxes.back().text, "total n out of range");
 
     c->m_fLowFreq = 1000;  // swapped limits are put in order
     c->m_fHighFreq = 10;

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "impsim/ImpCircuit.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/Ui.h"
@@ -33,15 +35,40 @@ int LoadCircuit(CImpCircuit& c, int argc, char** argv, int i) {
         return i + 2;
     }
     if (i >= argc) return 0;
+    // A pipe or a device is no circuit file, and reading one could wait for ever.
+    struct stat st;
+    if (stat(argv[i], &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "qel-impsim: %s: not a regular file\n", argv[i]);
+        return 0;
+    }
     c.m_strFileName = argv[i];
     return c.ReadImpFile() ? i + 1 : 0;
 }
 
+// A whole argument as a number, or false.
+bool Number(const char* text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(value);
+}
+
 int Simulate(CImpCircuit& c, int argc, char** argv, int i) {
     if (i + 3 != argc) return Usage();
-    c.m_fLowFreq = std::strtof(argv[i], nullptr);
-    c.m_fHighFreq = std::strtof(argv[i + 1], nullptr);
-    c.m_nPointsPerDecade = std::atoi(argv[i + 2]);
+    double low = 0, high = 0, perDecade = 0;
+    if (!Number(argv[i], low) || !Number(argv[i + 1], high) || !(low > 0) || !(high > 0) ||
+        low > 3e38 || high > 3e38) {
+        std::fprintf(stderr, "qel-impsim: LOW and HIGH must be frequencies above 0 Hz\n");
+        return 2;
+    }
+    if (!Number(argv[i + 2], perDecade) || perDecade < 1 || perDecade > impsim::kFitSize ||
+        perDecade != std::trunc(perDecade)) {
+        std::fprintf(stderr, "qel-impsim: PPD must be a whole number of points per decade, 1 to %d\n",
+                     impsim::kFitSize);
+        return 2;
+    }
+    c.m_fLowFreq = float(low);
+    c.m_fHighFreq = float(high);
+    c.m_nPointsPerDecade = int(perDecade);
     DiscardDrawContext dc(10000, 10000);
     if (!c.Simulate(dc)) return 1;
     c.StoreResultCurve(1);
