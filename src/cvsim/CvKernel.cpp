@@ -82,14 +82,16 @@ int CvKernel::CheckInputs() const {
     if (in.m_nReactions < 1 || in.m_nReactions > kSimMaxReactions) return 0;
     if (in.m_system != 0 && in.m_system != 1) return 0;
     if (in.m_nDataLength < 1) return 0;
-    if (!(in.m_sweepSegments >= 1)) return 0;
+    // A simulation file holds at most a million segments; more would run for hours.
+    if (!(in.m_sweepSegments >= 1 && in.m_sweepSegments <= 1e6)) return 0;
     for (double v : {double(in.m_initE), double(in.m_highE), double(in.m_lowE),
                      double(in.m_polarity), double(in.m_sweepSegments),
                      double(in.m_sampleInterval), in.m_temperature, in.m_area, in.m_capacitance,
                      in.m_resistance})
         if (!Finite(v)) return 0;
     if (!(in.m_scanRate > 0) || !Finite(in.m_scanRate)) return 0;
-    if (!(in.m_temperature + 273.15 > 0)) return 0;
+    // The dialogs' lowest temperature; -273.15 given as a float lies a rounding above 0 K.
+    if (!(in.m_temperature >= -273)) return 0;
     if (!(in.m_highE > in.m_lowE)) return 0;
     for (int j = 1; j <= in.m_nReactions; ++j)
         if (!Finite(in.m_kfKo[j]) || !Finite(in.m_kbEo[j]) || !Finite(in.m_alpha[j])) return 0;

@@ -375,6 +375,8 @@ TEST(CvKernel, RefusesInputThatCannotBeSimulated) {
         {"empty window", [](CvKernelInputs& in) { in.m_lowE = in.m_highE; }},
         {"system 2", [](CvKernelInputs& in) { in.m_system = 2; }},
         {"no segment", [](CvKernelInputs& in) { in.m_sweepSegments = 0; }},
+        {"2^31 - 1 segments", [](CvKernelInputs& in) { in.m_sweepSegments = 2147483647.0f; }},
+        {"absolute zero as a float", [](CvKernelInputs& in) { in.m_temperature = double(-273.15f); }},
     };
     for (const Case& c : cases) {
         CvKernelInputs in = Mechanism("AB", {"A+e=B"});

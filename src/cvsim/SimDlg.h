@@ -97,6 +97,9 @@ public:
     void OnSave();
     // Reads a ".sim" file into the members; 0 (members unchanged) when it is not one.
     int ReadSimFile(const std::string& path);
+    // The name of the first value a ".sim" file may not hold (out of range, not a number), or
+    // nullptr when every value is one the dialogs could have given.
+    const char* OutOfRangeValue() const;
     // Writes the members and `text` as a ".sim" file; 1 on success.
     int WriteSimFile(const std::string& path, const std::string& text);
 

@@ -43,55 +43,6 @@ std::string Extension(const std::string& path) {
 // overwritten in place may leave bytes after them, but nothing near this size.
 constexpr uint64_t kMaxFileBytes = 1 << 20;
 
-bool Within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
-bool Finite(float v) { return std::isfinite(v); }
-
-// A species letter as the parser stores it, or an empty slot.
-bool SpeciesLetter(int16_t c) {
-    return c == 0 || (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && c != 'e' && c != 'E');
-}
-bool CompactChar(int16_t c) {
-    return c == 0 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '+' || c == '-' || c == '=';
-}
-
-// Every value a file brings must be one the dialogs could have put there. The experiment
-// values come from the document's setup set, so they take the widest range any offered
-// technique's dialog gives (a CV's sample interval of 0.0001 V, a chronoamperogram's 4e-7 s);
-// values no dialog bounds are only required to be numbers, except the electrode area, which
-// every current is scaled by.
-bool FileValuesOk(const CSimDlg& d) {
-    const bool words = (d.m_bShowProfile == 0 || d.m_bShowProfile == 1) &&
-                       (d.m_bDimensionless == 0 || d.m_bDimensionless == 1) &&
-                       d.m_mechanismIndex <= 10 && d.m_system <= 1 && d.m_nSpecies <= kSimMaxSpecies &&
-                       d.m_nReactions <= kSimMaxReactions && d.m_sensIndex <= 15;
-    if (!words) return false;
-    const bool experiment =
-        Within(d.m_initE, -10, 10) && Within(d.m_highE, -10, 10) && Within(d.m_lowE, -10, 10) &&
-        Within(d.m_sweepSegments, 1, 1000000) && (d.m_polarity == 0 || d.m_polarity == 1) &&
-        Within(d.m_scanRate, 1e-6, 1e7) && Within(d.m_quietTime, 0, 100000) &&
-        Within(d.m_sensitivity, 0, 1) && Within(d.m_sampleInterval, 4e-7, 20000) &&
-        Within(d.m_temperature, -273, 1000) && Finite(d.m_area) && d.m_area > 0 &&
-        Finite(d.m_resistance) && Finite(d.m_capacitance);
-    if (!experiment) return false;
-    for (int k = 0; k < 14; ++k) {
-        const bool used = k >= 1 && k <= kSimMaxReactions;
-        if (!Finite(d.m_kfKo[k]) || !Finite(d.m_kbEo[k]) ||
-            !(used ? Within(d.m_alpha[k], 0, 1) : Finite(d.m_alpha[k])))
-            return false;
-    }
-    for (int p = 0; p < 10; ++p) {
-        const bool used = p >= 1 && p <= kSimMaxSpecies;
-        if (used ? !Within(d.m_conc[p], 0, 10) || !Within(d.m_diffCoef[p], 0, 0.001)
-                 : !Finite(d.m_conc[p]) || !Finite(d.m_diffCoef[p]))
-            return false;
-    }
-    for (int p = 0; p < 5; ++p)
-        if (!SpeciesLetter(d.m_speciesLetter[p])) return false;
-    for (int c = 0; c < 56; ++c)
-        if (!CompactChar(d.m_reactionText[c])) return false;
-    return true;
-}
-
 bool Exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
@@ -136,7 +87,7 @@ int CSimDlg::ReadSimFile(const std::string& path) {
     // Read into a scratch dialog first, so a damaged file changes nothing here.
     CSimDlg scratch;
     scratch.m_bReading = 1;
-    if (!scratch.ReadWrite(&reader, nullptr) || !FileValuesOk(scratch)) return 0;
+    if (!scratch.ReadWrite(&reader, nullptr) || scratch.OutOfRangeValue() != nullptr) return 0;
     BinaryWriter fields;
     scratch.m_bReading = 0;
     scratch.ReadWrite(nullptr, &fields);

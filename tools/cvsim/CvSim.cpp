@@ -146,6 +146,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "qel-cvsim: cannot set \"%s\"\n", s.c_str());
             return Usage();
         }
+    // What a ".sim" file may not hold is refused here too, by name.
+    if (const char* bad = dlg.OutOfRangeValue()) {
+        std::fprintf(stderr, "qel-cvsim: %s is out of range\n", bad);
+        return 2;
+    }
     // As the dialog does when it opens: nothing in solution gives species 1 a millimole.
     bool none = true;
     for (int p = 1; p <= 9; ++p) none = none && dlg.m_conc[p] == 0;
@@ -167,6 +172,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int n = kernel.m_nPoints;
+    // Values at the edge of their ranges (a temperature near absolute zero) can overflow the
+    // rates: a curve that is not a number is a failure, not a result.
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(kernel.m_current[size_t(i)])) {
+            std::fprintf(stderr, "qel-cvsim: the simulation gave no finite current at point %d\n", i + 1);
+            return 1;
+        }
     if (!csvPath.empty()) {
         std::ofstream csv(csvPath, std::ios::binary);
         for (int i = 0; i < n; ++i)
