@@ -23,6 +23,11 @@ bool KeepsRotatorSettings(int) {
 bool CvSimulationWaitsForFit(int) {
     return false;
 }
+
+// A mechanism text with something to parse: more than blanks and line breaks.
+bool HasMechanismText(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") != std::string::npos;
+}
 }  // namespace
 
 int CEcDoc::HasNoData() const {
@@ -423,7 +428,9 @@ void CEcDoc::OnUpdateSimCvSimulate(CommandState& s) {
         if (CvSimulationWaitsForFit(m_setup.InstrumentModel)) {
             if (g_nCvFitDepth > 0) s.Enable(false);
         } else {
-            s.Enable(m_nCvSimMode != 0);
+            // "User Input" (mode 0) with a typed mechanism simulates like a preset; its
+            // text is parsed by the command, which names any error.
+            s.Enable(m_nCvSimMode != 0 || HasMechanismText(m_strMechanism));
         }
     } else {
         s.Enable(t == TechniqueId::ProbeApproach || t == TechniqueId::ProbeScan);

@@ -219,3 +219,35 @@ TEST_F(SimCommandsTest, ValuesKeepTheirMeaningWhenTheMechanismChanges) {
     EXPECT_EQ(doc.m_fSimTableB[1], 0.0f);
     doc.m_bSimulating = 0;
 }
+
+// A mechanism typed into the dialog ("User Input") is offered to Sim/CV Simulate and runs as a
+// preset does.
+TEST_F(SimCommandsTest, ATypedMechanismSimulates) {
+    CEcDoc& doc = CvDoc();
+    doc.m_nCvSimMode = 1;
+    doc.m_strMechanism = "A + e = B\r\n";
+    int shownIndex = -1;
+    ui->QueueDialog(CvSimText::kCaptionSimulation, [&](HeadlessDialogHost& h) {
+        h.SetText(CvSimId::kMechanismEdit, "A + e = B\r\nB = C\r\n");
+        shownIndex = static_cast<CSimDlg&>(h.dialog()).m_mechanismIndex;
+        h.Press(IDOK);
+    });
+    NextPass(doc);
+    EXPECT_EQ(shownIndex, 0);  // the list shows "User Input"
+    EXPECT_EQ(doc.m_nCvSimMode, 0);
+    EXPECT_TRUE(ui->boxes.empty());
+
+    CommandState state;
+    doc.OnUpdateSimCvSimulate(state);
+    EXPECT_TRUE(state.enabled);
+    doc.OnSimCvsimulate();
+    EXPECT_EQ(doc.m_bSimulating, 1);
+    EXPECT_EQ(doc.m_nSimMechCount1, 3);
+    EXPECT_EQ(doc.m_nSimMechCount2, 2);
+    doc.m_bSimulating = 0;
+
+    // "User Input" emptied: nothing to simulate.
+    doc.m_strMechanism.clear();
+    doc.OnUpdateSimCvSimulate(state);
+    EXPECT_FALSE(state.enabled);
+}

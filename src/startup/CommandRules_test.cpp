@@ -233,8 +233,14 @@ TEST_F(CommandRulesTest, TechniqueTables) {
     doc->m_nDisplayMode = 0;
     doc->m_data.PointCount = 15;
     EXPECT_FALSE(Query(ID_DATAPROC_FOURIERSPECTRUM).enabled);
+    // "User Input" simulates what the user typed; with nothing typed there is nothing to run.
     doc->m_nCvSimMode = 0;
-    EXPECT_FALSE(Query(ID_SIM_CVSIMULATE).enabled);
+    for (const char* text : {"", " \r\n\r\n"}) {
+        doc->m_strMechanism = text;
+        EXPECT_FALSE(Query(ID_SIM_CVSIMULATE).enabled) << text;
+    }
+    doc->m_strMechanism = "A + e = B\r\nB = C\r\n";
+    EXPECT_TRUE(Query(ID_SIM_CVSIMULATE).enabled);
     g_nCvFitDepth = 1;
     EXPECT_FALSE(Query(ID_SIM_MECHANISM).enabled);
     // The one model that always offers baseline fitting.
