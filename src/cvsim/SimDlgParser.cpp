@@ -79,6 +79,11 @@ int CSimDlg::ParseMechanism() {
     for (auto& l : m_speciesLetter) l = 0;
     for (auto& c : m_reactionText) c = 0;
     std::string& text = m_mechanismWork;
+    // Blank lines after the last reaction are no reactions: the presets end in a line break,
+    // and one more Enter must not make a syntax error of the empty line it leaves.
+    if (const size_t end = text.find_last_not_of(" \t\r\n"); end != std::string::npos) {
+        if (const size_t lf = text.find('\n', end); lf != std::string::npos) text.resize(lf + 1);
+    }
     if (!text.empty() && text.back() == '\n') text.pop_back();
     if (!text.empty() && text.back() == '\r') text.pop_back();
     for (;;) {

@@ -122,3 +122,19 @@ TEST(SimDlgParser, EveryPresetParses) {
     Parsed eeee(CvSimText::kPresets[4].text);
     EXPECT_EQ(eeee.dlg.m_speciesLetter[5], 'F');
 }
+
+// Blank lines after the last reaction (a preset's closing line break and one more Enter, a
+// line of blanks) are no reactions; a blank line between two reactions stays an error.
+TEST(SimDlgParser, BlankLinesAfterTheLastReactionAreNotReactions) {
+    for (const char* text : {"A + e = B\r\n\r\n", "A + e = B\r\n\r\n\r\n", "A + e = B\r\n  \r\n\t",
+                             "A + e = B\n\n\n", "A + e = B  \r\n \r\n"}) {
+        Parsed p(text);
+        EXPECT_EQ(p.ok, 1) << text;
+        EXPECT_EQ(p.dlg.m_nReactions, 1) << text;
+        EXPECT_EQ(p.dlg.m_nSpecies, 2) << text;
+        EXPECT_EQ(p.Box(), "") << text;
+    }
+    Parsed between("A + e = B\r\n\r\nB = C\r\n\r\n\r\n");
+    EXPECT_EQ(between.ok, 0);
+    EXPECT_EQ(between.Box(), "Error in line 2: \r\nSyntex error.");
+}
