@@ -97,7 +97,8 @@ void CImpCircuit::RunMode(DrawContext& dc) {
         m_nMoveDirection = move[1];
         m_nPendingMode = move[2];
     }
-    if (m_nPendingKey == kKeyEsc) m_nPendingMode = kModeStop;
+    // Esc stops a fit; with none on the stack there is nothing to stop and no status to show
+    // (the fit's own paint above turns it into the stop).
 
     const int mode = m_nPendingMode;
     if (mode == kModeUndo) {

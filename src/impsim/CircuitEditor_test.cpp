@@ -535,3 +535,18 @@ TEST_F(CircuitEditorTest, SimulatedSpectrumIsNamedAndNotFittedAsAMeasurement) {
     EXPECT_EQ(doc->m_setup.SourceFit, 1);
     EXPECT_NEAR(c->m_elements[4].param[0], s.truth[1], 0.02 * s.truth[1]);
 }
+
+// Esc with no fit running stops nothing and draws no fit status.
+TEST_F(CircuitEditorTest, EscWithoutAFitShowsNoFitStatus) {
+    OpenEditor();
+    DrawRandles();
+    Key(kKeyEsc);
+    Repaint();
+    for (const auto& p : LastPass())
+        if (p.kind == RecordingDrawContext::Kind::Text) {
+            EXPECT_NE(p.text.rfind("Error = ", 0), 0u) << p.text;
+            EXPECT_NE(p.text.rfind("Time = ", 0), 0u) << p.text;
+        }
+    EXPECT_EQ(c->m_nPendingMode, 0);
+}
+
