@@ -4,6 +4,8 @@
 #include <cmath>
 #include <new>
 
+#include "platform/VectorState.h"
+
 namespace {
 
 bool Finite(double v) { return std::isfinite(v); }
@@ -183,6 +185,9 @@ void CvKernel::AddChemistry(const GridRow& t, SmallMatrix& m, GridRow& r) const 
 }
 
 void CvKernel::BeginPoint(int pointIndex) {
+    // A hook or the code between two runs (the window's event pump) may leave the vector
+    // registers' upper halves in use, which makes each exponential of the rates ten times dearer.
+    ClearUpperVectorState();
     if (m_in.m_system == 0) {
         // The last point's profile becomes the old one; what the swap leaves in m_profile is
         // overwritten by the solve. Rows beyond the active grid hold the bulk in both, as the

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cvsim/CvPeaks.h"
+#include "platform/testing/VectorStateProbe.h"
 
 namespace {
 
@@ -627,4 +628,37 @@ TEST(CvKernel, AHugeResistanceLimitsTheCurrentToTheWindowOverIt) {
         EXPECT_LT(largest * in.m_resistance, 1.0) << system;
         EXPECT_GT(largest, 0) << system;
     }
+}
+
+// The window's event pump runs in the hooks and may leave the vector registers' upper halves in
+// use (some libraries return so), which makes the maths library's AVX routines pay a switch on
+// every call: each point must start clean again, in the sweep and in the fit's program.
+TEST(CvKernel, EveryPointStartsWithCleanVectorRegisters) {
+    if (!vector_state::CanProbe()) GTEST_SKIP() << "no AVX state to probe here";
+    struct Spoiling : CvKernelHooks {
+        int points = 0, dirty = 0;
+        void OnPoint(const CvPoint&) override {
+            ++points;
+            dirty += vector_state::UpperDirty();
+        }
+        void AfterAdvance() override { vector_state::SpoilUpper(); }
+    };
+    CvKernelInputs in = Mechanism("AB", {"A+e=B"});
+    in.m_nDataLength = 200;
+    CvKernel k;
+    Spoiling hooks;
+    vector_state::SpoilUpper();
+    ASSERT_EQ(k.RunWaveform(in, hooks), 1);
+    EXPECT_GT(hooks.points, 100);
+    EXPECT_EQ(hooks.dirty, 0);
+
+    std::vector<double> out;
+    CvProgram program;
+    program.potential = k.m_potential.data();
+    program.nPoints = k.m_nPoints;
+    program.relConc[1] = 1;
+    program.totalConc = 0.001;
+    vector_state::SpoilUpper();
+    ASSERT_EQ(k.RunProgram(in, program, out), 1);
+    EXPECT_FALSE(vector_state::UpperDirty());
 }

@@ -4,13 +4,22 @@
 // view widget, with the program's event pump at every poll; the fit alone records its drawing and
 // pumps nothing, and the fit that draws nothing discards it (recording a fit's million lines
 // can take longer than the fit). A run fails when its fitted values differ from the fit alone.
+// The two fits without the window each run in a fresh process of this program that makes no
+// window: a process that has run Qt may carry state into the arithmetic (the upper halves of the
+// vector registers left in use), and a baseline must not share it. Their times are the fit's
+// own, taken in that process, without its start.
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
+#include <string>
 
 #include "app/ActivityFlags.h"
 #include "cvsim/CvFitEngine.h"
@@ -154,26 +163,72 @@ void Report(benchmark::State& state, const Result& r) {
     state.counters["error"] = r.error;
 }
 
+double Seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+constexpr const char* kChildFlag = "--fit-in-a-fresh-process";
+
+// The child's side: one fit, its values in hexadecimal (exact) and its wall and CPU seconds.
+int RunChild(const char* drawing) {
+    const Drawing d = std::strcmp(drawing, "discarded") == 0 ? Drawing::Discarded : Drawing::Recorded;
+    const double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const Result r = FitOnce(d);
+    std::printf("%a %a %a %a %ld %.9f %.9f\n", r.ko, r.eo, r.alpha, r.error, r.evaluations,
+                Seconds(CLOCK_MONOTONIC) - wall, Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu);
+    return 0;
+}
+
+// The parent's side: runs this program again with the child's flag and reads its line.
+bool FitInAFreshProcess(const char* drawing, Result& r, double& wall, double& cpu) {
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return false;
+    const std::string command = "'" + std::string(self, size_t(n)) + "' " + kChildFlag + " " + drawing;
+    FILE* child = popen(command.c_str(), "r");
+    if (!child) return false;
+    const int got = std::fscanf(child, "%la %la %la %la %ld %lf %lf", &r.ko, &r.eo, &r.alpha, &r.error,
+                                &r.evaluations, &wall, &cpu);
+    return pclose(child) == 0 && got == 7;
+}
+
+void FitAloneInAFreshProcess(benchmark::State& state, const char* drawing, Result& r) {
+    for (auto _ : state) {
+        double wall = 0, cpu = 0;
+        if (!FitInAFreshProcess(drawing, r, wall, cpu)) {
+            state.SkipWithError("the fit's own process failed");
+            return;
+        }
+        state.SetIterationTime(wall);
+        state.counters["fit_cpu_s"] = cpu;
+    }
+    Report(state, r);
+}
+
 void BM_CvFitAlone(benchmark::State& state) {
-    for (auto _ : state) g_alone = FitOnce(Drawing::Recorded);
+    FitAloneInAFreshProcess(state, "recorded", g_alone);
     std::fprintf(stderr, "alone: ko %.17g Eo %.17g alpha %.17g error %.17g evaluations %ld\n", g_alone.ko,
                  g_alone.eo, g_alone.alpha, g_alone.error, g_alone.evaluations);
-    Report(state, g_alone);
 }
-BENCHMARK(BM_CvFitAlone)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_CvFitAlone)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
 void BM_CvFitDrawingNothing(benchmark::State& state) {
     Result r;
-    for (auto _ : state) r = FitOnce(Drawing::Discarded);
-    Report(state, r);
+    FitAloneInAFreshProcess(state, "discarded", r);
     if (g_alone.evaluations > 0 && !(r == g_alone))
         state.SkipWithError("the fit drawing nothing differs from the fit alone");
 }
-BENCHMARK(BM_CvFitDrawingNothing)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_CvFitDrawingNothing)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
 void BM_CvFitInTheWindow(benchmark::State& state) {
     Window();
-    for (auto _ : state) g_window = FitOnce(Drawing::Window);
+    for (auto _ : state) {
+        const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+        g_window = FitOnce(Drawing::Window);
+        state.counters["fit_cpu_s"] = Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+    }
     Report(state, g_window);
     if (g_alone.evaluations > 0 && !(g_window == g_alone)) state.SkipWithError("the window's fit differs from the fit alone");
 }
@@ -181,4 +236,11 @@ BENCHMARK(BM_CvFitInTheWindow)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0) return RunChild(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 // qel-dataproc ROUTINE FILE [--name value ...]: reads X, Y (and a third column, ignored) from
 // FILE, runs one routine of the numerical work object and prints its result columns with 9
 // significant digits, so any data can be put through the routines and compared elsewhere.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,8 +40,23 @@ bool ReadColumns(const std::string& path, std::vector<float>& x, std::vector<flo
     return !x.empty();
 }
 
+// "%.9g %.9g" a line; to_chars gives printf's texts at a fraction of its time, which ruled
+// the run of a long file.
 void Print(const float* x, const float* y, long n) {
-    for (long i = 0; i < n; ++i) std::printf("%.9g %.9g\n", double(x[i]), double(y[i]));
+    std::vector<char> block;
+    block.reserve(1 << 16);
+    char line[64];
+    for (long i = 0; i < n; ++i) {
+        char* at = std::to_chars(line, line + 30, double(x[i]), std::chars_format::general, 9).ptr;
+        *at++ = ' ';
+        at = std::to_chars(at, line + 62, double(y[i]), std::chars_format::general, 9).ptr;
+        *at++ = '\n';
+        block.insert(block.end(), line, at);
+        if (block.size() > (1 << 16) - 64 || i + 1 == n) {
+            std::fwrite(block.data(), 1, block.size(), stdout);
+            block.clear();
+        }
+    }
 }
 
 }  // namespace
@@ -65,7 +81,9 @@ int main(int argc, char** argv) {
     const int factor = int(get("factor", 2));
     long size = 1;
     while (size < n) size <<= 1;
-    size *= 4 * std::max(factor, 1);
+    // Interpolation and the transforms need room beyond the data; the semi-integral needs none,
+    // and every array is cleared, so its pages would be resident for nothing.
+    if (routine != "semi") size *= 4 * std::max(factor, 1);
     CDataProc p(size);
     if (!p.IsValid()) {
         std::fprintf(stderr, "qel-dataproc: not enough memory\n");

@@ -51,12 +51,30 @@ void TransformInPlace(Complex* z, long n, const Complex* roots, bool backward) {
             }
     }
 }
+
+// The power of two that brings the data's energy to the weights'. The two sequences share one
+// transform, so each is computed to the rounding of the larger: data in amperes (1e-9) or in
+// millions beside weights near 1 lost up to four digits of the result. A power of two changes
+// no rounding of the data's own.
+int BalancingExponent(const float* y, const float* w, long n) {
+    double yy = 0, ww = 0;
+    for (long j = 0; j < n; ++j) {
+        yy += double(y[j]) * double(y[j]);
+        ww += double(w[j]) * double(w[j]);
+    }
+    if (!(yy > 0) || !std::isfinite(yy) || !(ww > 0)) return 0;
+    return int(std::lround(0.5 * std::log2(ww / yy)));
+}
 }  // namespace
 
 // The same sum as the direct form, as one linear convolution of the data with the weights:
 // both real sequences share one complex transform (data real, weights imaginary).
 void CDataProc::SemiIntegralByTransform(int start, int end, double g) {
+    // Leading zeros give exact zeros, where the transform would leave its rounding noise
+    // (3e-20 in place of 0); the sums after them do not depend on them.
+    while (start < end && m_pY[start] == 0) m_pIm[start++] = 0.0f;
     const long n = end - start;
+    if (n == 0) return;
     long M = 2;
     while (M < 2 * n) M <<= 1;
     std::unique_ptr<Complex[]> z(new (std::nothrow) Complex[size_t(M)]), roots;
@@ -68,7 +86,8 @@ void CDataProc::SemiIntegralByTransform(int start, int end, double g) {
         }
         return;
     }
-    for (long j = 0; j < M; ++j) z[j] = j < n ? Complex(m_pY[start + j], m_pRe[j]) : Complex();
+    const int e = BalancingExponent(m_pY + start, m_pRe, n);
+    for (long j = 0; j < M; ++j) z[j] = j < n ? Complex(std::ldexp(double(m_pY[start + j]), e), m_pRe[j]) : Complex();
     TransformInPlace(z.get(), M, roots.get(), false);
     // Y_k = (Z_k + conj Z_-k) / 2, W_k = (Z_k - conj Z_-k) / 2i; the product replaces both.
     for (long k = 0; k <= M / 2; ++k) {
@@ -80,7 +99,7 @@ void CDataProc::SemiIntegralByTransform(int start, int end, double g) {
         z[c] = yc * wc;
     }
     TransformInPlace(z.get(), M, roots.get(), true);
-    for (long i = 0; i < n; ++i) m_pIm[start + i] = float(g * z[i].real() / double(M));
+    for (long i = 0; i < n; ++i) m_pIm[start + i] = float(g * std::ldexp(z[i].real(), -e) / double(M));
 }
 
 void CDataProc::SemiIntegral(int start, int end) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "dataproc/kernels/DataProc.h"
 
@@ -58,6 +61,43 @@ TEST(SemiIntegralTest, SemiDerivativeWithoutAnIncrementFails) {
         if (dx == 0) {
             EXPECT_TRUE(p.SemiIntegDeriv(0, 10));
         }
+    }
+}
+
+// Above the direct limit the sum goes by transform: its results must print as the direct sum's
+// (nine digits of the float), whatever the data's scale. Currents of nanoamperes and values in
+// millions sit far from the weights' scale of 1.
+TEST(SemiIntegralTest, TransformPrintsAsTheDirectSumAtEveryScale) {
+    const int n = CDataProc::kDirectSemiLimit + 4465;
+    const float h = 0.001f;
+    struct Case {
+        const char* what;
+        double scale;
+        bool crossesZero;
+    };
+    for (const Case c : {Case{"nanoamperes", 1e-9, false}, Case{"microamperes, crossing zero", 1e-5, true},
+                         Case{"unit", 1, true}, Case{"millions", 1e6, false}}) {
+        std::vector<float> y(static_cast<size_t>(n)), w(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const double wave = c.crossesZero ? std::sin(i * 2e-4) : std::exp(-i * 2e-5);
+            y[size_t(i)] = float(c.scale * (wave + 0.01 * std::sin(i * 0.37)));
+        }
+        CDataProc p(n);
+        std::copy(y.begin(), y.end(), p.m_pY);
+        p.m_fInterval = h;
+        p.SemiIntegral(0, n);
+        w[0] = 1.0f;
+        for (int k = 1; k < n; ++k) w[size_t(k)] = w[size_t(k - 1)] * float(2 * k - 1) / float(2 * k);
+        int differ = 0;
+        for (int i = 0; i < n; i += 1747) {
+            double sum = 0;
+            for (int j = 0; j <= i; ++j) sum += double(w[size_t(i - j)]) * double(y[size_t(j)]);
+            char want[32], got[32];
+            std::snprintf(want, sizeof want, "%.9g", double(float(std::sqrt(double(h)) * sum)));
+            std::snprintf(got, sizeof got, "%.9g", double(p.m_pY[i]));
+            if (std::string(want) != got && ++differ <= 3) ADD_FAILURE() << c.what << " at " << i << ": " << got << " against " << want;
+        }
+        EXPECT_EQ(differ, 0) << c.what;
     }
 }
 

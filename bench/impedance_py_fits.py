@@ -1,0 +1,147 @@
+#!/usr/bin/python3
+"""The circuit-fit benchmark's peer: impsim_bench's seven drawn circuits (BM_DrawnFit) fitted by
+impedance.py on the same points from the same starts, CPU time of each fit.
+
+usage: impedance_py_fits.py PACKAGE_PATH [REPEATS]
+
+PACKAGE_PATH is the folder that holds the `impedance` package (a checkout of impedance.py, or the
+site-packages it was installed into); REPEATS fits of each circuit, the median printed (5).
+The data are those of src/impsim/testing/FitCircuits.h: 70 points from 100 kHz down, ten a
+decade, 0.5 % relative noise from the 64-bit Mersenne twister seeded 5 through Box-Muller, the
+starts 1.6 and 0.6 times the truth in turn and exponents at 0.7, all rounded to float as the
+program stores them. The Warburg element's start is converted to impedance.py's Aw.
+Run with one BLAS thread (OPENBLAS_NUM_THREADS=1) for figures beside the program's.
+"""
+import math
+import os
+import statistics
+import sys
+import time
+
+
+class MersenneTwister64:
+    """std::mt19937_64: the program's noise comes from its raw output."""
+
+    def __init__(self, seed):
+        self.mt = [0] * 312
+        self.mt[0] = seed & 0xFFFFFFFFFFFFFFFF
+        for i in range(1, 312):
+            prev = self.mt[i - 1]
+            self.mt[i] = (6364136223846793005 * (prev ^ (prev >> 62)) + i) & 0xFFFFFFFFFFFFFFFF
+        self.index = 312
+
+    def __call__(self):
+        if self.index >= 312:
+            for i in range(312):
+                x = (self.mt[i] & 0xFFFFFFFF80000000) | (self.mt[(i + 1) % 312] & 0x7FFFFFFF)
+                y = x >> 1
+                if x & 1:
+                    y ^= 0xB5026F5AA96619E9
+                self.mt[i] = self.mt[(i + 156) % 312] ^ y
+            self.index = 0
+        x = self.mt[self.index]
+        self.index += 1
+        x ^= (x >> 29) & 0x5555555555555555
+        x ^= (x << 17) & 0x71D67FFFEDA60000
+        x ^= (x << 37) & 0xFFF7EEE000000000
+        x ^= x >> 43
+        return x & 0xFFFFFFFFFFFFFFFF
+
+
+class Normal:
+    def __init__(self, seed):
+        self.engine = MersenneTwister64(seed)
+
+    def uniform(self):
+        return ((self.engine() >> 11) + 0.5) / 9007199254740992.0
+
+    def __call__(self):
+        a = math.sqrt(-2 * math.log(self.uniform()))
+        return a * math.cos(2 * math.pi * self.uniform())
+
+
+def par(a, b):
+    return a * b / (a + b)
+
+
+def cap(c, w):
+    return 1 / (1j * w * c)
+
+
+def cpe(y0, n, w):
+    return 1 / (y0 * (1j * w) ** n)
+
+
+def war(y0, w):
+    return (1 - 1j) / (y0 * math.sqrt(2 * w))
+
+
+# name, impedance.py's circuit, true values in the program's order (("n", v) an exponent,
+# ("w", v) a Warburg's Y0), the program's closed form.
+CIRCUITS = [
+    ("randles", "R0-p(R1,C1)", [20, 500, 2e-5], lambda w: 20 + par(500, cap(2e-5, w))),
+    ("cpe", "R0-p(R1,CPE1)", [15, 800, 1e-5, ("n", 0.85)], lambda w: 15 + par(800, cpe(1e-5, 0.85, w))),
+    ("two_rc_series", "R0-p(R1,C1)-p(R2,C2)", [10, 100, 1e-6, 1000, 1e-4],
+     lambda w: 10 + par(100, cap(1e-6, w)) + par(1000, cap(1e-4, w))),
+    ("randles_warburg", "R0-p(R1-W1,C1)", [20, 500, ("w", 1e-3), 2e-5],
+     lambda w: 20 + par(500 + war(1e-3, w), cap(2e-5, w))),
+    ("nested", "R0-p(R1,C1-p(R2,C2))", [15, 1000, 1e-5, 200, 1e-3],
+     lambda w: 15 + par(1000, cap(1e-5, w) + par(200, cap(1e-3, w)))),
+    ("two_cpe", "R0-p(R1,CPE1)-p(R2,CPE2)", [10, 100, 1e-6, ("n", 0.9), 1000, 1e-4, ("n", 0.8)],
+     lambda w: 10 + par(100, cpe(1e-6, 0.9, w)) + par(1000, cpe(1e-4, 0.8, w))),
+    ("randles_warburg_cpe", "R0-p(R1-W1,CPE1)", [20, 500, ("w", 1e-3), 2e-5, ("n", 0.85)],
+     lambda w: 20 + par(500 + war(1e-3, w), cpe(2e-5, 0.85, w))),
+]
+
+
+def main():
+    if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__.strip())
+        return 0 if len(sys.argv) >= 2 else 2
+    path = sys.argv[1]
+    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    if not os.path.isdir(os.path.join(path, "impedance")):
+        sys.stderr.write("impedance_py_fits.py: no impedance package in %s: give the folder that "
+                         "holds the package (a checkout of impedance.py or its site-packages)\n" % path)
+        return 2
+    sys.path.insert(0, path)
+    import numpy as np
+    from impedance.models.circuits import CustomCircuit
+
+    f32 = lambda v: float(np.float32(v))
+    print("circuit  cpu_ms_median  cpu_ms_all  error")
+    for name, circuit, values, z in CIRCUITS:
+        turn = 0
+        start = []
+        for v in values:
+            if isinstance(v, tuple) and v[0] == "n":
+                start.append(f32(0.7))
+                continue
+            truth = v[1] if isinstance(v, tuple) else v
+            s = f32(truth * (1.6 if turn % 2 == 0 else 0.6))
+            turn += 1
+            start.append(1 / (s * math.sqrt(2)) if isinstance(v, tuple) else s)
+        g = Normal(5)
+        freq, data = [], []
+        for i in range(70):
+            f = 1e5 * 10 ** (-i / 10)
+            zi = z(2 * math.pi * f)
+            re = f32(zi.real + 0.005 * abs(zi) * g())
+            im = f32(zi.imag + 0.005 * abs(zi) * g())
+            freq.append(f32(f))
+            data.append(complex(re, im))
+        freq, data = np.array(freq), np.array(data)
+        times = []
+        for _ in range(repeats):
+            model = CustomCircuit(circuit, initial_guess=list(start))
+            t0 = time.process_time()
+            model.fit(freq, data)
+            times.append(1e3 * (time.process_time() - t0))
+        fitted = model.predict(freq)
+        error = math.sqrt(float(np.mean(np.abs(fitted - data) ** 2 / np.abs(data) ** 2)))
+        print("%s  %.1f  %s  %.4g" % (name, statistics.median(times), " ".join("%.1f" % t for t in times), error))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
