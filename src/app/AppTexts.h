@@ -95,6 +95,14 @@ inline constexpr const char* kConfigUnreadable =
 inline constexpr const char* kConfigUnreadableKept =
     "The configuration file %s could not be read (%s) nor be moved aside (%s). The settings "
     "start from their defaults.";
+// A configuration file that was read up to damage: its path, why, and the name it was kept as.
+inline constexpr const char* kConfigDamaged =
+    "The configuration file %s is damaged (%s). It was kept as %s; the settings it held before "
+    "the damage were read, the others start from their defaults.";
+// ... or, when it could not be moved aside: its path, why, and why not.
+inline constexpr const char* kConfigDamagedKept =
+    "The configuration file %s is damaged (%s) and could not be moved aside (%s). The settings it "
+    "held before the damage were read, the others start from their defaults.";
 // A second program on the same settings: the folder, then kHolderProcess or nothing.
 inline constexpr const char* kAlreadyRunning =
     "QEL is already running with the settings in %s%s.\n\nOnly one QEL at a time can use "

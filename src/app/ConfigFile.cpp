@@ -281,9 +281,10 @@ int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc) {
     if (!r.ok() || (layout != kCfgLayout && layout != kCfgLegacyLayout)) return 0;
 
     // A file that ends early, or whose counts are damaged, supplies the fields before that
-    // point; the rest keep their current values.
+    // point; the rest keep their current values. It is damaged all the same (2): the caller
+    // keeps it aside and names it, so that the exit's write does not silently replace it.
     for (const Slot& s : FixedSlots(doc)) {
-        if (r.Remaining() < 4) return 1;
+        if (r.Remaining() < 4) return kCfgDamaged;
         switch (s.kind) {
             case Kind::Int:
                 *static_cast<int*>(s.p) = r.I32();
@@ -302,14 +303,17 @@ int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc) {
         AfterRead(s.p);
     }
     for (LogFont* lf : kFonts)
-        if (!ReadFont(r, *lf, layout)) return 1;
+        if (!ReadFont(r, *lf, layout)) return kCfgDamaged;
     const bool legacy = layout == kCfgLegacyLayout;
-    if (!ReadTable(r, doc.m_nSimCodes, legacy ? 5 : 10)) return 1;
-    if (!ReadTable(r, doc.m_nSimMatrix, legacy ? 56 : 112)) return 1;
+    if (!ReadTable(r, doc.m_nSimCodes, legacy ? 5 : 10)) return kCfgDamaged;
+    if (!ReadTable(r, doc.m_nSimMatrix, legacy ? 56 : 112)) return kCfgDamaged;
     for (int k = 0; k < 5; ++k)
-        if (!ReadString(r, *StringSlot(k, doc))) return 1;
+        if (!ReadString(r, *StringSlot(k, doc))) return kCfgDamaged;
+    // Nothing after the strings is a file of the earlier layout; part of the block, or
+    // bytes after it, a damaged one.
+    if (r.Remaining() == 0) return 1;
     ReadExtension(r);
-    return 1;
+    return r.Remaining() == 0 ? 1 : kCfgDamaged;
 }
 
 int ReadConfigFile(const std::string& path, const ConfigDocFields& doc, std::string* why) {
@@ -328,11 +332,13 @@ int ReadConfigFile(const std::string& path, const ConfigDocFields& doc, std::str
         }
         return 0;
     }
-    if (!ReadConfigBytes(std::move(bytes), doc)) {
+    const int read = ReadConfigBytes(std::move(bytes), doc);
+    if (!read) {
         if (why) *why = "it is not a configuration file of this version of the program";
         return 0;
     }
-    return 1;
+    if (read == kCfgDamaged && why) *why = "it ends early, or holds bytes past its end";
+    return read;
 }
 
 int LoadConfigFile(const std::string& path, const ConfigDocFields& doc, std::vector<std::string>& repaired,
@@ -353,6 +359,16 @@ std::string SetAsideUnreadableConfig(const std::string& path, const std::string&
     const std::string text =
         error == 0 ? Format(AppTexts::kConfigUnreadable, path.c_str(), why.c_str(), kept.c_str())
                    : Format(AppTexts::kConfigUnreadableKept, path.c_str(), why.c_str(), std::strerror(error));
+    NoteConfigUnreadable(text);
+    return kept;
+}
+
+std::string SetAsideDamagedConfig(const std::string& path, const std::string& why) {
+    std::string kept;
+    const int error = MoveAside(path, ".bad", kept);
+    const std::string text =
+        error == 0 ? Format(AppTexts::kConfigDamaged, path.c_str(), why.c_str(), kept.c_str())
+                   : Format(AppTexts::kConfigDamagedKept, path.c_str(), why.c_str(), std::strerror(error));
     NoteConfigUnreadable(text);
     return kept;
 }
@@ -417,9 +433,11 @@ std::string LoadOrCreateConfigFile(const ConfigDocFields& doc) {
     std::string why;
     if (!SomethingAt(path)) {
         WriteConfigFile(path, doc);
-    } else if (!LoadConfigFile(path, doc, repaired, &why)) {
+    } else if (const int read = LoadConfigFile(path, doc, repaired, &why); !read) {
         // What cannot be read is kept, never replaced by the defaults written over it.
         if (!SetAsideUnreadableConfig(path, why).empty()) WriteConfigFile(path, doc);
+    } else if (read == kCfgDamaged) {
+        if (!SetAsideDamagedConfig(path, why).empty()) WriteConfigFile(path, doc);
     } else if (!repaired.empty()) {
         WriteConfigFile(path, doc);
     }
@@ -432,10 +450,13 @@ int CEcDoc::ReadConfigFile() {
     std::vector<std::string> repaired;
     std::string why;
     const int ok = LoadConfigFile(m_strCfgPath, ConfigFieldsOf(*this), repaired, &why);
-    if (!ok && SomethingAt(m_strCfgPath)) {
+    if ((!ok && SomethingAt(m_strCfgPath)) || ok == kCfgDamaged) {
         // What cannot be read is kept beside, and the settings start from the values they
-        // have in a new file; nothing is lost at the exit's write.
-        if (!SetAsideUnreadableConfig(m_strCfgPath, why).empty()) WriteConfigFile(1);
+        // have in a new file (a damaged one's: those it held before the damage); nothing is
+        // lost at the exit's write.
+        const std::string kept = ok ? SetAsideDamagedConfig(m_strCfgPath, why)
+                                    : SetAsideUnreadableConfig(m_strCfgPath, why);
+        if (!kept.empty()) WriteConfigFile(1);
         if (CurrentDocHost().IsStartupComplete()) {
             const std::string notice = TakeConfigRepairNotice();
             MessageBeep(MB_ICONWARNING);

@@ -45,9 +45,11 @@ ConfigDocFields ConfigFieldsOf(CEcDoc& doc);
 // Program folder + "/" + executable name + ".cfg".
 std::string ConfigFilePath();
 
-// Loads the file into the settings as the layout has them. Returns 1 when the header matched
-// (the fields the file holds were taken), 0 when the file is missing, unreadable or of
-// another kind or layout.
+// Loads the file into the settings as the layout has them. Returns 1 when the whole file
+// was read, kCfgDamaged when the header matched but the file ends early, has a damaged count
+// or holds bytes past its end (the fields before the damage were taken), 0 when the file is
+// missing, unreadable or of another kind or layout.
+inline constexpr int kCfgDamaged = 2;
 // `why` (when given) says in words why a file gave nothing.
 int ReadConfigFile(const std::string& path, const ConfigDocFields& doc, std::string* why = nullptr);
 int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc);
@@ -61,6 +63,8 @@ bool SomethingAt(const std::string& path);
 // those are taken) rather than written over, and a notice for start-up says so
 // (ConfigRepair.h). Returns the name it now has, empty when it could not be moved.
 std::string SetAsideUnreadableConfig(const std::string& path, const std::string& why);
+// A damaged file (kCfgDamaged) is moved aside the same way, with a notice of its own.
+std::string SetAsideDamagedConfig(const std::string& path, const std::string& why);
 // Writes every setting (atomically); 1 on success.
 int WriteConfigFile(const std::string& path, const ConfigDocFields& doc);
 std::vector<uint8_t> ConfigBytes(const ConfigDocFields& doc);

@@ -359,7 +359,9 @@ TEST_F(ConfigFileTest, FontEffectsAndTextSwitchTravelInTheExtensionBlock) {
         g_lfResults.pitchAndFamily = 0x11;
         g_bInsertTextDisplay = 0;
         DocStore again;
-        ASSERT_EQ(ReadConfigBytes({withPath.begin(), withPath.end() - long(cut)}, again.Fields()), 1);
+        // Cut inside the block is a damaged file; without the block, one of the earlier layout.
+        ASSERT_EQ(ReadConfigBytes({withPath.begin(), withPath.end() - long(cut)}, again.Fields()),
+                  cut == 68 ? 1 : kCfgDamaged);
         EXPECT_EQ(g_strFirmwarePath, "fw.hex") << cut;
         EXPECT_TRUE(g_lfHeader.underline) << cut;
         EXPECT_FALSE(g_lfHeader.italic) << cut;
@@ -395,15 +397,15 @@ TEST_F(ConfigFileTest, ShortAndDamagedFilesKeepWhatTheyCannotSupply) {
     };
 
     // Cut inside the fixed part: fields before the cut arrive, the rest keep their values.
-    EXPECT_EQ(read({full.begin(), full.begin() + 558}), 1);
+    EXPECT_EQ(read({full.begin(), full.begin() + 558}), kCfgDamaged);
     EXPECT_EQ(g_nTextSigFigures, 7);
     EXPECT_EQ(g_nTextPointInterval, 1);
     EXPECT_EQ(g_strDataFolder, "earlier");
 
-    // Lengths that end anywhere must never fail badly.
+    // Lengths that end anywhere must never fail badly; each is a damaged file.
     for (size_t len : {size_t(8), size_t(9), kCfgFixedBytes, kCfgFixedBytes + 17,
                        kCfgFixedBytes + 21, resultsCount + 3, firstString + 2, full.size() - 1})
-        EXPECT_EQ(read({full.begin(), full.begin() + long(len)}), 1) << len;
+        EXPECT_EQ(read({full.begin(), full.begin() + long(len)}), kCfgDamaged) << len;
 
     // A face count above 31: that record and everything after keep their values.
     struct Bad {
@@ -413,7 +415,7 @@ TEST_F(ConfigFileTest, ShortAndDamagedFilesKeepWhatTheyCannotSupply) {
     for (Bad bad : {Bad{resultsCount, 200}, Bad{resultsCount, 32}, Bad{resultsCount, -1}}) {
         std::vector<uint8_t> b = full;
         PutI32(b, bad.offset, bad.count);
-        EXPECT_EQ(read(b), 1);
+        EXPECT_EQ(read(b), kCfgDamaged);
         EXPECT_EQ(g_lfResults.faceName, "Arial");
         EXPECT_EQ(g_lfSpare.faceName, "Arial Narrow");
         EXPECT_EQ(g_nTextSigFigures, 7);  // read before the damage
@@ -423,7 +425,7 @@ TEST_F(ConfigFileTest, ShortAndDamagedFilesKeepWhatTheyCannotSupply) {
     for (int32_t count : {300000, 262144, 3, 4000}) {
         std::vector<uint8_t> b = full;
         PutI32(b, firstString, count);
-        EXPECT_EQ(read(b), 1) << count;
+        EXPECT_EQ(read(b), kCfgDamaged) << count;
         EXPECT_EQ(g_strDataFolder, "earlier") << count;
         EXPECT_EQ(g_lfSpare.faceName, "Spare Face") << count;
         EXPECT_EQ(g_strMacroText, "") << count;
@@ -535,7 +537,7 @@ TEST_F(ConfigFileTest, RandomBodiesBehindAValidHeaderLoadRepaired) {
         ResetGlobalsForTests();
         DocStore doc;
         std::vector<std::string> repaired;
-        ASSERT_EQ(LoadConfigFile(path, doc.Fields(), repaired), 1) << n;
+        ASSERT_NE(LoadConfigFile(path, doc.Fields(), repaired), 0) << n;
         repairedFiles += !repaired.empty();
         EXPECT_TRUE(RepairConfigValues(doc.Fields()).empty()) << n;
         ASSERT_EQ(WriteConfigFile(path, doc.Fields()), 1);

@@ -9,6 +9,7 @@
 
 #include "datafile/DataFileFormat.h"
 #include "platform/BinaryFile.h"
+#include "platform/OwnFile.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -50,6 +51,12 @@ int DataFileHandle::Open(const std::string& path, Mode mode) {
     if (path.empty()) {  // memory
         m_hasBytes = true;
         return 1;
+    }
+    // The rename into place would put a plain file where a link, folder, pipe or device stands.
+    if (const int planted = NotPlainAt(path)) {
+        errno = planted;
+        m_mode = kNone;
+        return 0;
     }
     // A new name beside the target, created exclusively, so the rename stays in one folder
     // and never follows someone else's file.

@@ -22,6 +22,8 @@ inline constexpr const char* kDataListCaption = "Data List";
 inline constexpr const char* kTextFormatCaption = "Text File Format";
 inline constexpr const char* kReportCaption = "Analytical Report";
 inline constexpr const char* kCannotWrite = "Can not open file for write";
+// A name the user gave that holds something other than a plain file: the name, then what.
+inline constexpr const char* kNotReplaced = "%s: %s. It was left as it is; nothing was written.";
 inline constexpr const char* kScreenSeparator = ",  ";
 
 inline constexpr const char* kMonths[12] = {"Jan. ", "Feb. ", "Mar. ", "Apr. ", "May ", "June ",

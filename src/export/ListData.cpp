@@ -5,10 +5,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 
 #include "app/AppTexts.h"
 #include "export/ExportTable.h"
 #include "platform/BinaryFile.h"
+#include "platform/OwnFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -35,15 +37,22 @@ private:
 class FileSink : public ListSink {
 public:
     explicit FileSink(const std::string& path) : m_path(path) {
-        m_fd = CreateExclusiveFile(path + ".part", m_temp, 0666);
+        // The rename would put a plain file where a link, folder, pipe or device stands.
+        m_planted = NotPlainAt(path);
+        if (!m_planted) m_fd = CreateExclusiveFile(path + ".part", m_temp, 0666);
         m_ok = m_fd >= 0;
         if (m_ok) m_buf.reserve(kBlock + 4096);
     }
+    // Straight to a descriptor the caller owns: nothing to rename, nothing closed.
+    explicit FileSink(int fd) : m_fd(fd), m_ok(fd >= 0), m_stream(true) {
+        if (m_ok) m_buf.reserve(kBlock + 4096);
+    }
     ~FileSink() override {
-        if (m_fd >= 0) ::close(m_fd);
+        if (m_fd >= 0 && !m_stream) ::close(m_fd);
         if (!m_committed && !m_temp.empty()) ::unlink(m_temp.c_str());
     }
     bool Opened() const { return m_fd >= 0; }
+    int Planted() const { return m_planted; }
     void Line(const std::string& utf8) override {
         if (!m_ok) return;
         // Plain ASCII is its own Windows-1252 text: most lines are numbers.
@@ -60,6 +69,7 @@ public:
     bool Commit() {
         if (m_fd < 0) return false;
         Flush();
+        if (m_stream) return m_committed = m_ok;
         if (m_ok && ::fsync(m_fd) != 0) m_ok = false;
         if (::close(m_fd) != 0) m_ok = false;
         m_fd = -1;
@@ -87,7 +97,8 @@ private:
     }
     std::string m_path, m_temp, m_buf;
     int m_fd = -1;
-    bool m_ok = false, m_committed = false;
+    int m_planted = 0;
+    bool m_ok = false, m_committed = false, m_stream = false;
 };
 
 }  // namespace
@@ -137,11 +148,25 @@ bool CListData::OnInitDialog() {
 }
 
 int CListData::WriteTextFile() {
-    m_bScreen = 0;
     FileSink sink(m_strTextFile);
+    if (const int planted = sink.Planted()) {
+        ShowMessage(Format(ExportTexts::kNotReplaced, m_strTextFile.c_str(), OwnFileError(planted).c_str()),
+                    "Error", MB_OK | MB_ICONWARNING);
+        return 0;
+    }
+    return WriteThrough(sink.Opened() ? &sink : nullptr, [&] { return sink.Commit(); });
+}
+
+int CListData::WriteTextTo(int fd) {
+    FileSink sink(fd);
+    return WriteThrough(sink.Opened() ? &sink : nullptr, [&] { return sink.Commit(); });
+}
+
+int CListData::WriteThrough(ListSink* sink, const std::function<bool()>& commit) {
+    m_bScreen = 0;
     int ok = 0;
-    if (sink.Opened()) {
-        m_sink = &sink;
+    if (sink) {
+        m_sink = sink;
         WriteSections();
         m_sink = nullptr;
         if (m_bNoMemory) {
@@ -149,7 +174,7 @@ int CListData::WriteTextFile() {
             ShowMessage(AppTexts::kNotEnoughMemory, "Error", MB_OK | MB_ICONWARNING);
             return 0;
         }
-        ok = sink.Commit() ? 1 : 0;
+        ok = commit() ? 1 : 0;
     }
     FreeBlocks();
     if (!ok) ShowMessage(ExportTexts::kCannotWrite, "Error", MB_OK | MB_ICONWARNING);

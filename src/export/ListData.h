@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,13 @@ public:
     explicit CListData(CEcDoc&) : CListData() {}
 
     bool OnInitDialog() override;
-    // Writes the text file through a temporary file; 1 on success. Every failure shows the
-    // one box "Can not open file for write" and leaves an existing file as it was.
+    // Writes the text file through a temporary file; 1 on success. A link, folder, pipe or
+    // device at the name is never replaced: the box names the file and what stands there.
+    // Every other failure shows the one box "Can not open file for write". An existing file
+    // is left as it was on any failure.
     int WriteTextFile();
+    // The same text written straight to an open descriptor (a tool's standard output).
+    int WriteTextTo(int fd);
     // The screen listing without the dialog (what OnInitDialog puts into control 349).
     const std::string& BuildScreenListing();
 
@@ -158,6 +163,8 @@ public:
     bool m_bNoMemory = false;  // a work object could not be made: nothing is written
 
 private:
+    // The sections into an opened sink (null: it could not be opened), then commit().
+    int WriteThrough(ListSink* sink, const std::function<bool()>& commit);
     void FreeBlocks();
     void PeakLines(const CDataProc& proc, bool secondCurrent);
     void WriteSecondCurrent();

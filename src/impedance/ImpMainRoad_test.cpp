@@ -125,4 +125,48 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
     EXPECT_NEAR(doc->m_pAcqY[n - 1], 817.0, 1.0);
 }
 
+// A run records what it did: above 1 kHz the check raises the sample interval to 2 s (with its
+// box); the points come 2 s apart, and the document the header draws from, the saved file and
+// its text copy all say 2, not the 1 typed.
+TEST_F(ImpMainRoad, TimeRunRecordsTheIntervalItSampledAt) {
+    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+    SetClock(&realClock);
+    emu::Config config;
+    config.speedFactor = 20;
+    MakeInstrument(config);
+    cell->UseRandles(emu::RandlesParams());
+    ASSERT_TRUE(LinkOverPty());
+    g_bLinkOK = 1;
+    g_bAutoSave = 1;
+    g_bSaveTextToo = 1;
+
+    doc->m_setup.TechniqueId = 17;
+    ui->QueueDialog("Impedance - Time Parameters",
+                    TypeThenOk({{134, "0"}, {154, "0.005"}, {157, "2000"}, {156, "1"}, {158, "8"}, {465, "1"}, {139, "0"}}));
+    doc->Commands().Invoke(AppIds::ID_SETUP_PARAMETERS);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"When frequency above 1000 Hz, minimum sample interval is 2 sec."});
+    ASSERT_EQ(doc->m_setup.TechniqueId, 17);
+    ASSERT_FLOAT_EQ(doc->m_setup.SampleInterval2, 2);
+    ui->boxes.clear();
+
+    doc->Commands().Invoke(AppIds::ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
+    EXPECT_EQ(doc->m_bRunFailed, 0);
+    const int n = doc->m_setup.PointCount;
+    ASSERT_EQ(n, 4);  // 8 s at 2 s
+    for (int i = 1; i < n; ++i) EXPECT_NEAR(doc->m_pAcqX[i] - doc->m_pAcqX[i - 1], 2, 0.5) << i;
+    EXPECT_FLOAT_EQ(doc->m_data.SampleInterval, 2);
+
+    ASSERT_TRUE(std::filesystem::exists(doc->m_strSavePath));
+    CDataFile rec;
+    ASSERT_EQ(CurrentRecordReader().ReadRecord(doc->m_strSavePath, rec), 1);
+    EXPECT_FLOAT_EQ(rec.m_data.SampleInterval, 2);
+    std::filesystem::path text(doc->m_strSavePath);
+    text.replace_extension(".txt");
+    std::ifstream in(text);
+    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(listing.find("Sample Interval (s) = 2\r\n"), std::string::npos) << listing.substr(0, 600);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/OwnFile.h"
 #include "platform/TextFormat.h"
 
 namespace {
@@ -336,6 +337,11 @@ int CreateExclusiveFile(const std::string& name, std::string& created, unsigned 
 
 int WriteFileAtomically(const std::string& path, const void* data, size_t n) {
     if (path.empty()) return 0;
+    // The rename would put a plain file where the link, folder, pipe or device stood.
+    if (const int planted = NotPlainAt(path)) {
+        errno = planted;
+        return 0;
+    }
     std::string tmp;
     int fd = CreateExclusiveFile(path + ".part", tmp);
     if (fd < 0) return 0;

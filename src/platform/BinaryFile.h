@@ -93,7 +93,9 @@ private:
     std::vector<uint8_t> m_data;
 };
 
-// Writes bytes to a temporary name and renames it into place; 1 on success.
+// Writes bytes to a temporary name and renames it into place; 1 on success. Only nothing or
+// a plain file is replaced: a link, folder, pipe or device at `path` gives 0 with errno
+// ELOOP, EISDIR or EINVAL (NotPlainAt) and is left as it was.
 int WriteFileAtomically(const std::string& path, const void* data, size_t n);
 // Creates a new file for writing, exclusively and never through a link: `name` when nothing
 // is there, else (something, perhaps a planted link, holds the name) `name` with a random

@@ -1,4 +1,5 @@
 #include "platform/BinaryFile.h"
+#include "platform/OwnFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -174,6 +175,42 @@ TEST_F(BinaryFileTest, SavesNeverFollowOrTouchWhatHoldsTheTemporaryName) {
             others += e.path().filename().string().rfind("out" + std::to_string(int(holder)), 0) == 0;
         EXPECT_EQ(others, 2);
     }
+}
+
+// At the target's own name only nothing or a plain file is replaced: a link (and the file
+// it points at), a link to nowhere, a folder and a pipe stay, and the refusal says which.
+TEST_F(BinaryFileTest, SavesReplaceOnlyAPlainFileAtTheTarget) {
+    const std::string victim = dir + "/victim.txt";
+    ASSERT_EQ(WriteFileAtomically(victim, "precious", 8), 1);
+    struct Case {
+        const char* name;
+        int error;
+    };
+    const Case cases[] = {{"link", ELOOP}, {"dangling", ELOOP}, {"folder", EISDIR}, {"fifo", EINVAL}};
+    const std::string link = dir + "/link", dangling = dir + "/dangling";
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    ASSERT_EQ(symlink((dir + "/created").c_str(), dangling.c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "/folder").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    for (const Case& c : cases) {
+        const std::string path = dir + "/" + c.name;
+        EXPECT_EQ(NotPlainAt(path), c.error) << c.name;
+        errno = 0;
+        EXPECT_EQ(WriteFileAtomically(path, "new", 3), 0) << c.name;
+        EXPECT_EQ(errno, c.error) << c.name;
+        BinaryWriter w;
+        w.Bytes("new", 3);
+        EXPECT_EQ(w.Save(path), 0) << c.name;
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(ReadWholeFile(victim, bytes), 1);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "precious");
+    EXPECT_TRUE(fs::is_symlink(link) && fs::is_symlink(dangling) && fs::is_directory(dir + "/folder"));
+    EXPECT_TRUE(fs::is_fifo(dir + "/fifo"));
+    EXPECT_FALSE(fs::exists(dir + "/created"));
+    EXPECT_EQ(NotPlainAt(victim), 0);
+    EXPECT_EQ(NotPlainAt(dir + "/absent"), 0);
+    EXPECT_EQ(WriteFileAtomically(victim, "new", 3), 1);  // a plain file is replaced
 }
 
 TEST_F(BinaryFileTest, FileReaderMatchesMemoryReaderAcrossWindows) {

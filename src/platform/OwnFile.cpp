@@ -51,6 +51,14 @@ bool WriteAllBytes(int fd, const void* data, size_t n) {
     return true;
 }
 
+int NotPlainAt(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return 0;
+    if (S_ISLNK(st.st_mode)) return ELOOP;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    return S_ISREG(st.st_mode) ? 0 : EINVAL;
+}
+
 std::string OwnFileError(int error) {
     switch (error) {
     case ELOOP: return "a link stands at its name";

@@ -21,6 +21,11 @@ int OpenOwnFile(const std::string& path, OwnFileMode mode, unsigned perms = 0644
 // Writes all of the bytes; false on an error.
 bool WriteAllBytes(int fd, const void* data, size_t n);
 
+// What stands at a name the user or the program gave, before a file is renamed over it:
+// 0 when nothing or a plain regular file does, else ELOOP (a link, never followed), EISDIR
+// (a folder) or EINVAL (a pipe, a device, a socket). Only a plain file is ever replaced.
+int NotPlainAt(const std::string& path);
+
 // Why an own file could not be opened, in words for a message.
 std::string OwnFileError(int error);
 

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/BinaryFile.h"
+#include "platform/OwnFile.h"
 #include "platform/TextFormat.h"
 
 namespace {
@@ -141,14 +142,6 @@ Document& Load() {
     s.inode = st.st_ino;
     s.mtime = st.st_mtim;
     return s.doc;
-}
-
-int NotPlainAt(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || lstat(path.c_str(), &st) != 0) return 0;
-    if (S_ISLNK(st.st_mode)) return ELOOP;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    return S_ISREG(st.st_mode) ? 0 : EINVAL;
 }
 
 int Store(const Document& doc) {

@@ -120,7 +120,7 @@ TEST_F(MacroBench, RunsStopAtTheFirstFailure) {
         {"x: 1\r\nspeed: 0 # too slow", -1, {}, {"Error in line 2: speed: 0 \nParameter range between 1.000000 and 3000000.000000."}},
         {"x: 1\r\nx: 2\r\nx: 3", 1, {"move 1 1 @200", "move 1 2 @200"}, {"Macro command ends."}},
         {"xgoto: 5\r\nx: 2", 0, {"read 1"}, {"Macro command ends."}},
-        {"for: 2\r\nfor: 2\r\nx: 1\r\nnext", -1, {}, {"Only one layer of For...Next loop is allowed.\nMacro command is terminated.", "Macro command ends."}},
+        {"x: 1\r\nfor: 2\r\nfor: 2\r\nx: 1\r\nnext", -1, {}, {"Error in line 3: for: 2\r\nOnly one layer of For...Next loop is allowed."}},
         {"x: 1\r\nend\r\nx: 2", -1, {"move 1 1 @200"}, {"Macro command ends."}},
     };
     // clang-format on

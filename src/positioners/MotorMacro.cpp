@@ -51,6 +51,8 @@ constexpr CodeText kTexts[] = {
     {25, "Macro command is running. Please wait or stop macro command."},
     {28, "Only one layer of For...Next loop is allowed.\nMacro command is terminated."},
 };
+// Code 28 found by the checker, before anything moves: the line and the rule.
+constexpr const char* kNestedForText = "Error in line %i: %s\nOnly one layer of For...Next loop is allowed.";
 // clang-format on
 
 // Texts shown in a box or a status line are held to this many characters.
@@ -147,6 +149,9 @@ bool RangeOf(Keyword k, Range& r) {
 
 CheckResult Check(const std::string& text) {
     int n = 0;
+    // The runner refuses a "for" inside an open loop only when it reaches it, after the lines
+    // before it have moved the stage: a loop stays open from its "for" to the next "next".
+    bool loopOpen = false;
     for (const std::string& raw : SplitLines(text)) {
         ++n;
         // A carriage return inside a line would join two lines into one, the second unread.
@@ -157,6 +162,9 @@ CheckResult Check(const std::string& text) {
         if (l.kind == Keyword::Unknown) return {3, n, l.text, {0, 0}};
         Range r;
         if (RangeOf(l.kind, r) && !(l.value >= r.lo && l.value <= r.hi)) return {1, n, l.text, r};
+        if (l.kind == Keyword::For && loopOpen) return {28, n, l.text, {0, 0}};
+        if (l.kind == Keyword::For) loopOpen = true;
+        if (l.kind == Keyword::Next) loopOpen = false;
     }
     return {};
 }
@@ -165,6 +173,7 @@ std::string ErrorText(const CheckResult& r) {
     const std::string shown = Shortened(r.text);
     if (r.code == 1) return Format(kTexts[0].text, r.line, shown.c_str(), r.range.lo, r.range.hi);
     if (r.code == 3) return Format(kTexts[1].text, r.line, shown.c_str());
+    if (r.code == 28 && r.line > 0) return Format(kNestedForText, r.line, shown.c_str());
     return ErrorText(r.code);
 }
 

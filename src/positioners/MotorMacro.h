@@ -41,8 +41,9 @@ struct Range {
 // The argument range of a keyword; false for keywords without an argument.
 bool RangeOf(Keyword k, Range& r);
 
-// The first failing line: code 1 (argument out of range, with the bounds) or 3 (unknown
-// keyword, or a carriage return inside the line); code 0 when every line passes.
+// The first failing line: code 1 (argument out of range, with the bounds), 3 (unknown
+// keyword, or a carriage return inside the line) or 28 (a "for" before the open loop's
+// "next"); code 0 when every line passes.
 struct CheckResult {
     int code = 0;
     int line = 0;  // from 1

@@ -111,7 +111,6 @@ TEST(MotorMacro, TheCheckerHoldsEachArgumentToItsRange) {
         {"speed: 3000000", 0, 0, 0},
         {"for: 0", 1, 1, 99999},
         {"for: 99999", 0, 0, 0},
-        {"for: 1\r\nfor: 2\r\nnext\r\nnext", 0, 0, 0},  // nesting is the runner's to refuse
         {"xreset: 99999999", 0, 0, 0},                    // no argument is checked
     };
     for (const auto& c : kCases) {
@@ -129,6 +128,32 @@ TEST(MotorMacro, TheCheckerHoldsEachArgumentToItsRange) {
     const std::string text = motormacro::ErrorText(motormacro::Check(longLine));
     EXPECT_LT(text.size(), 200u);
     EXPECT_NE(text.find("..."), std::string::npos);
+}
+
+// A second "for" before the first one's "next" is refused by the checker, with its line; a loop
+// after a closed one, and a "next" without a loop, pass as the runner takes them.
+TEST(MotorMacro, TheCheckerRefusesALoopInsideALoop) {
+    struct Case {
+        const char* text;
+        int code, line;
+    };
+    // clang-format off
+    const Case kCases[] = {
+        {"for: 2\nfor: 2\nx: 1\nnext",                  28, 2},
+        {"x: 5\nfor: 3\ny: 1\n# for: 9\nfor: 2\nnext", 28, 5},
+        {"for: 2\nx: 1\nfor: 2\nnext\nnext",             28, 3},
+        {"for: 2\nx: 1\nnext\nfor: 3\ny: 1\nnext",       0, 0},
+        {"next\nfor: 2\nx: 1\nnext\nnext",               0, 0},
+        {"for: 2\nx: 1",                                 0, 0},
+    };
+    // clang-format on
+    for (const Case& c : kCases) {
+        const motormacro::CheckResult r = motormacro::Check(c.text);
+        EXPECT_EQ(r.code, c.code) << c.text;
+        EXPECT_EQ(r.line, c.line) << c.text;
+    }
+    EXPECT_EQ(motormacro::ErrorText(motormacro::Check("x: 1\nfor: 2\nfor: 3 # inner")),
+              "Error in line 3: for: 3 \nOnly one layer of For...Next loop is allowed.");
 }
 
 TEST(MotorMacro, FixedTexts) {

@@ -280,8 +280,10 @@ int CEcRun::CheckWindow() {
 
 void CEcRun::PrepareSubstitutions() {
     const int id = TechniqueId;
+    // The impedance-time loop samples at SampleInterval2 (raised to 2 s above 1 kHz by the
+    // parameter check): the stored record, the plot header and the listing say that value.
     if (TechniqueSet{TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Ca, TechniqueId::Cc,
-                  TechniqueId::MultiStep}.Has(id))
+                  TechniqueId::MultiStep, TechniqueId::ImpedanceTime}.Has(id))
         SampleInterval = SampleInterval2;
     if (id == TechniqueId::SweepStep) {
         ScanRate = *std::max_element(SegScanRate, SegScanRate + 6);

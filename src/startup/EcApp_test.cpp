@@ -287,6 +287,58 @@ TEST_F(EcAppTest, AnUnreadableConfigurationFileIsSaidAndKeptBeside) {
     EXPECT_EQ(FileText(bad), random);
 }
 
+// A configuration file cut short, or with bytes after its end, is damaged: it is named and kept
+// beside under ".bad" as an unreadable one is, the settings it held before the damage are
+// read, and the file written in its place is whole (the exit's write no longer replaces it
+// without a word).
+TEST_F(EcAppTest, ADamagedConfigurationFileIsSaidKeptBesideAndRepaired) {
+    const std::string cfg = Stem() + ".cfg", bad = cfg + ".bad";
+    g_nTextSigFigures = 7;
+    {
+        Started().ExitInstance();
+        m_app.reset();
+    }
+    const std::string good = FileText(cfg);
+    ASSERT_GT(good.size(), 1300u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int sigFigures;  // after the start: read from the file, or kept as it was (5)
+    } cases[] = {
+        {"header only", good.substr(0, 8), 5},
+        {"cut in the fixed part", good.substr(0, 100), 5},
+        {"1 MB appended", good + std::string(1 << 20, 'x'), 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_app.reset();
+        CEcDoc::ResetProcessStateForTests();
+        fs::remove_all(bad);
+        WriteFile(cfg, c.bytes);
+        g_nTextSigFigures = 5;
+        m_ui->boxes.clear();
+        CEcApp& app = Started();
+        EXPECT_EQ(m_ui->Texts(),
+                  std::vector<std::string>{"The configuration file " + cfg +
+                                           " is damaged (it ends early, or holds bytes past its end). It "
+                                           "was kept as " + bad +
+                                           "; the settings it held before the damage were read, the "
+                                           "others start from their defaults."});
+        EXPECT_EQ(g_nTextSigFigures, c.sigFigures);
+        app.ExitInstance();
+        m_app.reset();
+        std::vector<uint8_t> kept;
+        ASSERT_EQ(ReadWholeFile(bad, kept), 1);
+        EXPECT_TRUE(std::string(kept.begin(), kept.end()) == c.bytes);
+        // The file written in its place reads whole: the next start says nothing.
+        m_ui->boxes.clear();
+        Started();
+        EXPECT_TRUE(m_ui->Texts().empty());
+        EXPECT_EQ(g_nTextSigFigures, c.sigFigures);
+        m_app.reset();
+    }
+}
+
 TEST_F(EcAppTest, PinTipChoiceSurvivesTheExit) {
     WriteIni("[CEcApp]\nHideWin8PinTipOnStartup=1\n");
     Started().ExitInstance();

@@ -1,6 +1,7 @@
 // qel-dataproc ROUTINE FILE [--name value ...]: reads X, Y (and a third column, ignored) from
 // FILE, runs one routine of the numerical work object and prints its result columns with 9
 // significant digits, so any data can be put through the routines and compared elsewhere.
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -26,16 +27,59 @@ int Usage(FILE* to = stderr) {
     return to == stdout ? 0 : 2;
 }
 
-bool ReadColumns(const std::string& path, std::vector<float>& x, std::vector<float>& y) {
+// A whole field as a number, nothing left over.
+bool Number(const std::string& field, double& v) {
+    char* end = nullptr;
+    v = std::strtod(field.c_str(), &end);
+    return !field.empty() && end && *end == '\0';
+}
+
+// X, Y and an optional third column, separated by commas, semicolons, tabs or blanks; lines
+// that do not start with two numbers (titles, notes) are passed over. A line that starts with
+// numbers but holds more than three, or a comma between digits beside another separator, is
+// most likely written with decimal commas: read with commas as separators its numbers would
+// be split apart and give wrong values, so it is refused by its number. Empty `why` and false:
+// no line with numbers.
+bool ReadColumns(const std::string& path, std::vector<float>& x, std::vector<float>& y, std::string& why) {
     std::ifstream in(path);
     if (!in) return false;
     std::string line;
+    long number = 0;
     while (std::getline(in, line)) {
-        for (char& c : line)
-            if (c == ',' || c == ';' || c == '\t') c = ' ';
-        std::istringstream row(line);
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        bool otherSeparator = false, commaInNumber = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (c == ';' || c == '\t' || c == ' ') otherSeparator = true;
+            if (c == ',' && i > 0 && i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i - 1])) &&
+                std::isdigit(static_cast<unsigned char>(line[i + 1])))
+                commaInNumber = true;
+        }
+        std::vector<std::string> fields;
+        std::string field;
+        for (const char c : line + " ") {
+            if (c == ',' || c == ';' || c == '\t' || c == ' ') {
+                if (!field.empty()) fields.push_back(field);
+                field.clear();
+            } else {
+                field += c;
+            }
+        }
         double a, b;
-        if (row >> a >> b) x.push_back(float(a)), y.push_back(float(b));
+        if (fields.size() < 2 || !Number(fields[0], a) || !Number(fields[1], b)) continue;
+        size_t numbers = 0;
+        for (const std::string& f : fields) {
+            double v;
+            if (!Number(f, v)) break;
+            ++numbers;
+        }
+        if (numbers > 3 || (commaInNumber && otherSeparator)) {
+            why = "line " + std::to_string(number) + " (\"" + line.substr(0, 60) +
+                  "\") looks like numbers with decimal commas; write them with decimal points";
+            return false;
+        }
+        x.push_back(float(a)), y.push_back(float(b));
     }
     return !x.empty();
 }
@@ -73,8 +117,12 @@ int main(int argc, char** argv) {
     }
     auto get = [&](const char* k, double d) { return opt.count(k) ? opt[k] : d; };
     std::vector<float> x, y;
-    if (!ReadColumns(argv[2], x, y)) {
-        std::fprintf(stderr, "qel-dataproc: no X Y columns read from %s\n", argv[2]);
+    std::string why;
+    if (!ReadColumns(argv[2], x, y, why)) {
+        if (!why.empty())
+            std::fprintf(stderr, "qel-dataproc: %s: %s\n", argv[2], why.c_str());
+        else
+            std::fprintf(stderr, "qel-dataproc: no X Y columns read from %s\n", argv[2]);
         return 1;
     }
     const long n = long(x.size());

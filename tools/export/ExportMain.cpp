@@ -1,6 +1,8 @@
 // qel-export: a data file as the text File/Convert to Text writes, for reviewers and
 // scripts. The text-format settings come from the configuration file in QEL_HOME unless
 // an option overrides them.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "export/ListData.h"
 #include "platform/BinaryFile.h"
 #include "platform/Locations.h"
+#include "platform/OwnFile.h"
 #include "platform/TextFormat.h"
 
 namespace {
@@ -26,7 +29,9 @@ int Usage(FILE* to = stderr) {
                  "usage: qel-export [--csv|--txt|--screen] [--sections mprn] [--separator 0..3]\n"
                  "                  [--figures 3..10] [--interval 1..10000] IN.bin OUT\n"
                  "  --sections: the letters of the sections written (memo, parameters,\n"
-                 "  results, numeric data); --screen writes the Data List text.\n");
+                 "  results, numeric data); --screen writes the Data List text.\n"
+                 "  OUT '-' is standard output; a link, folder, pipe or device at OUT is\n"
+                 "  never replaced.\n");
     return to == stdout ? 0 : 2;
 }
 
@@ -113,12 +118,19 @@ int main(int argc, char** argv) {
         else if (a == "--separator" && more) { if (!IntOption(argv[++i], 0, 3, separator)) return Usage(); }
         else if (a == "--figures" && more) { if (!IntOption(argv[++i], 3, 10, figures)) return Usage(); }
         else if (a == "--interval" && more) { if (!IntOption(argv[++i], 1, 10000, interval)) return Usage(); }
-        else if (!a.empty() && a[0] == '-') return Usage();
+        else if (a.size() > 1 && a[0] == '-') return Usage();
         else if (in.empty()) in = a;
         else if (out.empty()) out = a;
         else return Usage();
     }
     if (in.empty() || out.empty()) return Usage();
+    const bool toStdout = out == "-";
+    // Only a plain file is replaced at a name the user gave; "-" is the way to a stream.
+    if (const int planted = toStdout ? 0 : NotPlainAt(out)) {
+        std::fprintf(stderr, "qel-export: %s: %s; it was left as it is and nothing was written\n", out.c_str(),
+                     OwnFileError(planted).c_str());
+        return 1;
+    }
 
     ConfigStorage storage;
     const std::string cfg = Locations::SettingsFolder() + "/qel.cfg";
@@ -148,7 +160,13 @@ int main(int argc, char** argv) {
     if (mode == Screen) {
         list.m_strDataFile = DataFileDoc::FileNameOf(in);  // as File/List Data File names it
         const std::string text = EncodeWindows1252(list.BuildScreenListing());
+        if (toStdout) return WriteAllBytes(STDOUT_FILENO, text.data(), text.size()) ? 0 : 1;
         return WriteFileAtomically(out, text.data(), text.size()) ? 0 : 1;
+    }
+    if (toStdout) {
+        // The header's "File:" line names the data file, as the Data List does.
+        list.m_strDataFile = DataFileDoc::FileNameOf(in);
+        return list.WriteTextTo(STDOUT_FILENO) ? 0 : 1;
     }
     list.m_strTextFile = out;
     list.m_strDataFile = out;
