@@ -319,11 +319,14 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
         std::vector<uint8_t> bytes;
         const char* text;
     };
+    // An older file is told apart from a damaged one by its version.
+    const std::string older = "This data file is of version 28, written by an older program.\n"
+                              "This program reads data files of version 29 and later.";
     const Case cases[] = {
         {"cut", std::vector<uint8_t>(g.begin(), g.begin() + 1700), DataFileTexts::kNotProperDataFile},
         {"flipped bit", [&] { auto b = g; b[900] ^= 1; return b; }(), DataFileTexts::kNotProperDataFile},
         {"version 30", reseal(with(4, 30)), DataFileTexts::kNewerVersion},
-        {"version 28", reseal(with(4, 28)), DataFileTexts::kNotProperDataFile},
+        {"version 28", reseal(with(4, 28)), older.c_str()},
         {"gated", DataFileBytes(gated), DataFileTexts::kGatedTechnique},
         {"beyond capacity", bigBytes, DataFileTexts::kTooManyPoints},
         {"not a data file", std::vector<uint8_t>(3000, 'x'), DataFileTexts::kNotProperDataFile},
