@@ -402,6 +402,41 @@ TEST_F(FileCommandsTest, OpeningIsRefusedQuietlyDuringARun) {
     EXPECT_EQ(d.OnOpenDocument(path), 1);
 }
 
+// The marks a run leaves in its note come back with the file: the window title of a run cut
+// short, and "Overflow!" in the listings of saturated readings.
+TEST_F(FileCommandsTest, ARunsMarksComeBackWithItsFile) {
+    g_bTextMemo = 1;
+    const std::string early = "[Run ended early: stopped by the user; 40 points]";
+    const std::string overflow = "[Overflow!: readings saturated the current range]";
+    const struct {
+        std::string note, title;
+        bool overflowed;
+    } cases[] = {
+        {"Pt disk", "run.bin", false},
+        {"Pt disk " + early, "run.bin (ended early)", false},
+        {"Pt disk " + overflow + " " + early, "run.bin (ended early)", true},
+        {overflow, "run.bin", true},
+        {"a user's [Overflow! without its bracket", "run.bin", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        CEcDoc& a = DocWith(TechniqueId::Ca, 40);
+        a.m_strNote = c.note;
+        a.CopySetupToData();
+        const std::string bin = Home() + "/run.bin";
+        ASSERT_EQ(Save(a, bin), 1);
+        CEcDoc& b = Doc();
+        ASSERT_EQ(b.OnOpenDocument(bin), 1);
+        EXPECT_EQ(b.GetTitle(), c.title);
+        EXPECT_EQ(b.DataOverflowed(), c.overflowed);
+        CDataFile rec;
+        ASSERT_EQ(DataFileDoc::ReadRecord(bin, rec, 0), 1);
+        CListData list;
+        ASSERT_EQ(DataFileDoc::FillListRecord(list, rec, 0), 1);
+        EXPECT_EQ(list.BuildScreenListing().find("\r\nOverflow!\r\n") != std::string::npos, c.overflowed);
+    }
+}
+
 TEST_F(FileCommandsTest, EmptyDataShowNoDataAfterLoading) {
     CEcDoc& src = DocWith(0, 0);
     const std::string path = Home() + "/empty.bin";

@@ -728,7 +728,9 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                         beginRows(id, captions);
                     } else if (badRow.empty() && RowWithBadValue(l)) {
                         bool anyNumber = false;
-                        badRow = Format(TextImportTexts::kAtLine, lineNumber) + BadValueText(BadValue(l, anyNumber));
+                        const std::string bad = BadValue(l, anyNumber);
+                        if (!bad.empty())
+                            badRow = Format(TextImportTexts::kAtLine, lineNumber) + BadValueText(bad);
                     }
                     continue;  // header, results and other lines
                 }
