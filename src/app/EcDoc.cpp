@@ -9,6 +9,7 @@
 #include "app/ConfigFile.h"
 #include "app/ConfigRepair.h"
 #include "app/DocParamSets.h"
+#include "app/NoteMarks.h"
 #include "app/DocHooks.h"
 #include "app/DocHost.h"
 #include "app/Globals.h"
@@ -520,7 +521,8 @@ void DocDataSet::MarkRunOverflow(bool overflowed) {
 bool DocDataSet::DataOverflowed() const {
     const EcParamBlock& d = m_data;
     const int stamp[6] = {d.DateTime1, d.DateTime2, d.DateTime3, d.DateTime4, d.DateTime5, d.DateTime6};
-    return m_bRunOverflowed && std::equal(std::begin(stamp), std::end(stamp), m_overflowStamp);
+    if (m_bRunOverflowed && std::equal(std::begin(stamp), std::end(stamp), m_overflowStamp)) return true;
+    return NoteMarks::Has(m_strDataNote, NoteMarks::kOverflowLead);  // a run's data read back
 }
 
 void DocDataSet::StampNewDataSet() {

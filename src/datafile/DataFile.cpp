@@ -154,7 +154,8 @@ int CDataFile::SerializeBin() {
     if (s == DataFileStatus::Ok) return 1;
     if (m_bShowErrors) {
         MessageBeep(0);
-        ShowMessage(DataFileStatusText(s), DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
+        ShowMessage(DataFileStatusText(s, m_nFileVersion), DataFileTexts::kCaptionError,
+                    MB_OK | MB_ICONWARNING);
     }
     return 0;
 }

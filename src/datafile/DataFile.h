@@ -75,6 +75,7 @@ public:
     int m_bLoading = 0;
     // The type code the reader expects.
     int m_nSignature = DataFileLayout::kTypeCode;
+    int32_t m_nFileVersion = 0;  // the version word of the file last read
     // The open file (not copied with the record).
     DataFileHandle m_file;
     // The X array holds values of its own (always written; the flag travels with the file).

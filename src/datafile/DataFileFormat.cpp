@@ -174,9 +174,15 @@ const char* DataFileStatusText(DataFileStatus s) {
         case DataFileStatus::TooLarge: return DataFileTexts::kTooManyPoints;
         case DataFileStatus::NoMemory: return DataFileTexts::kNoMemory;
         case DataFileStatus::NotProper:
+        case DataFileStatus::Older:
         case DataFileStatus::Unreadable: break;
     }
     return DataFileTexts::kNotProperDataFile;
+}
+
+std::string DataFileStatusText(DataFileStatus s, int32_t version) {
+    if (s != DataFileStatus::Older) return DataFileStatusText(s);
+    return Format(DataFileTexts::kOlderVersionFormat, int(version), int(kVersion));
 }
 
 long StoredValuesPerArray(const EcParamBlock& p) {
@@ -389,6 +395,9 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
     if (GetI32(h) != opt.signature) return DataFileStatus::NotProper;
     const int32_t version = GetI32(h + 4);
     if (version > kVersion) return DataFileStatus::Newer;
+    rec.m_nFileVersion = version;
+    // The versions this program's kind of file has had; anything else is no version at all.
+    if (version >= 1 && version < kVersion) return DataFileStatus::Older;
     if (version < kVersion) return DataFileStatus::NotProper;
     uint64_t size;
     std::memcpy(&size, h + 16, 8);
@@ -494,6 +503,7 @@ DataFileStatus ReadDataFile(BinaryReader& in, CDataFile& out, const DataReadOpti
     } catch (const std::bad_alloc&) {
         s = DataFileStatus::NoMemory;
     }
+    out.m_nFileVersion = rec.m_nFileVersion;  // an older file's message names it
     if (s != DataFileStatus::Ok) return s;
     // The caller's settings stay; everything the file holds replaces the record's data.
     rec.m_bLoading = out.m_bLoading;

@@ -193,7 +193,9 @@ TEST(DataFileFormat, DamagedFilesAreRefused) {
     const Case cases[] = {
         {"type code", 0, 62081, DataFileStatus::NotProper},
         {"16-bit type code and version", 0, 62080u | (29u << 16), DataFileStatus::NotProper},
-        {"version 28", 4, 28, DataFileStatus::NotProper},
+        {"version 28", 4, 28, DataFileStatus::Older},
+        {"version 0", 4, 0, DataFileStatus::NotProper},
+        {"version -1", 4, uint32_t(-1), DataFileStatus::NotProper},
         {"version 30", 4, 30, DataFileStatus::Newer},
         {"tag", 8, 0x46444346, DataFileStatus::NotProper},
         {"header size", 12, 65, DataFileStatus::NotProper},

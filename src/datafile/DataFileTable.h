@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Ids, limits and texts of the data files and the file commands.
 namespace DataFileTexts {
@@ -11,6 +12,11 @@ inline constexpr const char* kBarInFileNames =
 inline constexpr const char* kCannotOpenFile = "Cannot open file ";
 inline constexpr const char* kNewerVersion =
     "This file was generated with a newer software version.\nPlease update your software.";
+// A file of this program's own kind from before the layout it reads: its version, the first
+// version read.
+inline constexpr const char* kOlderVersionFormat =
+    "This data file is of version %d, written by an older program.\nThis program reads data "
+    "files of version %d and later.";
 inline constexpr const char* kGatedTechnique =
     "This file belongs to a non-valid technique.\nData can not be read.";
 inline constexpr const char* kTooManyPoints =
@@ -110,7 +116,9 @@ inline constexpr uint64_t kMaxTextFileBytes = 16ull << 30;
 }  // namespace DataFileLayout
 
 // What a reader found; the caller turns it into a message (or keeps quiet).
-enum class DataFileStatus { Ok, NotProper, Newer, Gated, TooLarge, NoMemory, Unreadable };
+enum class DataFileStatus { Ok, NotProper, Newer, Gated, TooLarge, NoMemory, Unreadable, Older };
 
 // The message of a status (empty for Ok).
 const char* DataFileStatusText(DataFileStatus status);
+// The message of a status for a file that was read: an older file's names its version.
+std::string DataFileStatusText(DataFileStatus status, int32_t version);

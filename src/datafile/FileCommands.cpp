@@ -17,6 +17,7 @@
 #include "app/DocParamSets.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "app/NoteMarks.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
 #include "datafile/DataRecord.h"
@@ -27,6 +28,7 @@
 #include "platform/RegularFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "results/DisplayFields.h"
 #include "results/PerArea.h"
 #include "techniques/Param26D.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -318,7 +320,7 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
     ++doc.m_nDataGeneration;
     doc.PrepareDisplayData();
     doc.m_strDataName = FileTitleOf(path);
-    doc.SetTitle(FileNameOf(path));
+    doc.SetTitle(NoteMarks::Title(FileNameOf(path), rec.m_strNote));
     doc.SetPathName(path);
     g_strDataFilePath = path;
     if (!FolderOf(path).empty()) g_strDataFolder = FolderOf(path);
@@ -403,7 +405,7 @@ int CEcDoc::SaveDataAs() {
     }
     m_bDataSaved = 1;
     m_strDataName = FileTitleOf(path);
-    SetTitle(FileNameOf(path));
+    SetTitle(NoteMarks::Title(FileNameOf(path), m_strNote));
     SetPathName(path);
     m_bTitleShown = 0;
     g_strDataFilePath = path;
@@ -504,6 +506,7 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
 
     l.m_strTechnique = rec.m_strTechLongName;
     l.m_strHeader = rec.m_strHeader, l.m_strNote = rec.m_strNote;
+    l.m_bOverflow = NoteMarks::Has(rec.m_strNote, NoteMarks::kOverflowLead) ? 1 : 0;
     if (d.TechniqueId == TechniqueId::Cv && d.SourceFit) {
         l.m_fFitError = rec.m_fitError;
         l.m_nFitSteps = int(std::min<uint32_t>(rec.m_nFitSteps, 14));
@@ -537,6 +540,17 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
 }
 }  // namespace DataFileDoc
 
+namespace {
+// The currents of the first signal, and of the second when it is a second electrode's, per
+// cm^2 of electrode, as the display shows them.
+void DivideListedByArea(std::vector<float>& y, const EcParamBlock& d) {
+    const float area = Disp::ElectrodeArea(d);
+    const size_t n = size_t(std::max(0, Disp::PointCount(d)));
+    const size_t end = std::min(y.size(), Disp::SecondChannel(d) ? 2 * n : n);
+    for (size_t i = 0; i < end; ++i) y[i] /= area;
+}
+}  // namespace
+
 int CEcDoc::ListData(int mode) {
     CDataFile rec;
     rec.m_data = m_data;
@@ -556,13 +570,11 @@ int CEcDoc::ListData(int mode) {
     rec.m_iImpFit_Be = m_iImpFit_Be;
     rec.m_iImpFit_End = m_iImpFit_End;
     const size_t n = size_t(std::max(0L, std::min<long>(StoredValuesPerArray(m_data), m_nCapacity)));
-    // An impedance set's display arrays hold its derived Bode or Nyquist form; its columns
-    // (frequency, time or potential, Z', Z'') are the stored values.
-    const int id = m_data.TechniqueId;
-    const bool impedance = id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
-                           id == TechniqueId::ImpedancePotential;
-    const float* x = impedance ? m_pAcqX.get() : m_pDataX.get();
-    const float* y = impedance ? m_pAcqY.get() : m_pDataY.get();
+    // The listing's columns are made from the values the data file stores, as Convert to
+    // Text makes them: the display arrays hold the shown form (log |i|, times, Bode or
+    // Nyquist values, a selected range) and would land under the wrong captions.
+    const float* x = m_pAcqX.get();
+    const float* y = m_pAcqY.get();
     try {
         if (x) rec.m_rawX.assign(x, x + n);
         if (y) rec.m_rawY.assign(y, y + n);
@@ -570,10 +582,12 @@ int CEcDoc::ListData(int mode) {
         ShowMessage(AppTexts::kNotEnoughMemory, AppTexts::kCaptionError, MB_OK | MB_ICONWARNING);
         return 0;
     }
+    // Current density is the one display scale a listing keeps: its captions say per cm^2.
+    const bool perArea = DisplayPerArea(m_data);
+    if (perArea) DivideListedByArea(rec.m_rawY, m_data);
     CListData list(*this);
     if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return 0;
-    // The display values of current-density mode are per cm^2; a stored file's never are.
-    list.m_bPerArea = DisplayPerArea(m_data);
+    list.m_bPerArea = perArea;
     list.m_bOverflow = DataOverflowed();
     // A probe image lives only in the open document (data files have no place for it).
     if (m_data.TechniqueId == TechniqueId::ProbeImage && !m_probe.image.empty()) {

@@ -319,11 +319,14 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
         std::vector<uint8_t> bytes;
         const char* text;
     };
+    // An older file is told apart from a damaged one by its version.
+    const std::string older = "This data file is of version 28, written by an older program.\n"
+                              "This program reads data files of version 29 and later.";
     const Case cases[] = {
         {"cut", std::vector<uint8_t>(g.begin(), g.begin() + 1700), DataFileTexts::kNotProperDataFile},
         {"flipped bit", [&] { auto b = g; b[900] ^= 1; return b; }(), DataFileTexts::kNotProperDataFile},
         {"version 30", reseal(with(4, 30)), DataFileTexts::kNewerVersion},
-        {"version 28", reseal(with(4, 28)), DataFileTexts::kNotProperDataFile},
+        {"version 28", reseal(with(4, 28)), older.c_str()},
         {"gated", DataFileBytes(gated), DataFileTexts::kGatedTechnique},
         {"beyond capacity", bigBytes, DataFileTexts::kTooManyPoints},
         {"not a data file", std::vector<uint8_t>(3000, 'x'), DataFileTexts::kNotProperDataFile},
@@ -397,6 +400,41 @@ TEST_F(FileCommandsTest, OpeningIsRefusedQuietlyDuringARun) {
     }
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_EQ(d.OnOpenDocument(path), 1);
+}
+
+// The marks a run leaves in its note come back with the file: the window title of a run cut
+// short, and "Overflow!" in the listings of saturated readings.
+TEST_F(FileCommandsTest, ARunsMarksComeBackWithItsFile) {
+    g_bTextMemo = 1;
+    const std::string early = "[Run ended early: stopped by the user; 40 points]";
+    const std::string overflow = "[Overflow!: readings saturated the current range]";
+    const struct {
+        std::string note, title;
+        bool overflowed;
+    } cases[] = {
+        {"Pt disk", "run.bin", false},
+        {"Pt disk " + early, "run.bin (ended early)", false},
+        {"Pt disk " + overflow + " " + early, "run.bin (ended early)", true},
+        {overflow, "run.bin", true},
+        {"a user's [Overflow! without its bracket", "run.bin", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        CEcDoc& a = DocWith(TechniqueId::Ca, 40);
+        a.m_strNote = c.note;
+        a.CopySetupToData();
+        const std::string bin = Home() + "/run.bin";
+        ASSERT_EQ(Save(a, bin), 1);
+        CEcDoc& b = Doc();
+        ASSERT_EQ(b.OnOpenDocument(bin), 1);
+        EXPECT_EQ(b.GetTitle(), c.title);
+        EXPECT_EQ(b.DataOverflowed(), c.overflowed);
+        CDataFile rec;
+        ASSERT_EQ(DataFileDoc::ReadRecord(bin, rec, 0), 1);
+        CListData list;
+        ASSERT_EQ(DataFileDoc::FillListRecord(list, rec, 0), 1);
+        EXPECT_EQ(list.BuildScreenListing().find("\r\nOverflow!\r\n") != std::string::npos, c.overflowed);
+    }
 }
 
 TEST_F(FileCommandsTest, EmptyDataShowNoDataAfterLoading) {
@@ -581,8 +619,13 @@ TEST_F(FileCommandsTest, TextSavedWithSaveAsOpensAgain) {
     a.m_pAcqX[5] = 0.495f;
     a.m_strHeader = "Fe(CN)6 3-/4- on Pt";
     a.m_strNote = "1 mM / 0.1 M KCl";
+    // Two segments of 20 points, both shown.
+    EcParamBlock& s = a.m_setup;
+    s.InitE = -0.01f, s.InitPN = 1, s.SampleInterval = 0.001f, s.SweepSegments = 2;
+    s.PeakWord1 = 1, s.PeakWord2 = 2;
     a.CopySetupToData();
     a.PrepareDisplayData();
+    ASSERT_EQ(a.m_setup.DisplayLastPoint - a.m_setup.DisplayFirstPoint, 40);
     fs::create_directories(Home() + "/run/day 1");
     for (const char* name : {"run/day 1/listing.csv", "run/day 1/listing.txt"}) {
         SCOPED_TRACE(name);
@@ -605,6 +648,9 @@ TEST_F(FileCommandsTest, TextSavedWithSaveAsOpensAgain) {
         EXPECT_TRUE(ui->boxes.empty());
         EXPECT_EQ(b.m_setup.TechniqueId, 0);
         EXPECT_EQ(b.m_setup.PointCount, rows);
+        // Both segments are drawn again, as from the data file.
+        EXPECT_EQ(b.m_setup.PeakWord2, 2);
+        EXPECT_EQ(b.m_setup.DisplayLastPoint - b.m_setup.DisplayFirstPoint, 40);
         EXPECT_NEAR(b.m_pAcqX[1], a.m_pAcqX[1], 5e-4);
         EXPECT_NEAR(b.m_pAcqY[1], a.m_pAcqY[1], 5e-3 * std::fabs(a.m_pAcqY[1]));
         // The header and the note come back with the data.
@@ -759,11 +805,16 @@ TEST_F(FileCommandsTest, ConvertToTextListsThePointsTheWindowDrawsWhateverTheSeg
     g_bTextMemo = g_bTextParameters = g_bTextNumericData = 1;
     g_bTextResults = 0;
     g_nTextPointInterval = 1;
-    for (const float segments : {-1.0f, 0.0f, 0.5f, 2.0f}) {
+    // A part segment, and a window wider than the sweep: the plot still draws every point.
+    const struct {
+        float segments, highE;
+    } cases[] = {{-1.0f, 0.3f}, {0.0f, 0.3f}, {0.5f, 0.3f}, {2.0f, 0.3f}, {1.5f, 0.3f}, {2.0f, 0.5f}};
+    for (const auto [segments, highE] : cases) {
+        SCOPED_TRACE(highE);
         // Up from -0.3 V to 0.3 V and down again at 2 mV a point: two segments of 300.
         CEcDoc& a = DocWith(TechniqueId::Cv, 600);
         EcParamBlock& s = a.m_setup;
-        s.InitE = -0.3f, s.HighE = 0.3f, s.LowE = -0.3f, s.InitPN = 1;
+        s.InitE = -0.3f, s.HighE = highE, s.LowE = -0.3f, s.InitPN = 1;
         s.SampleInterval = 0.002f, s.SweepSegments = segments;
         s.PeakWord1 = 1, s.PeakWord2 = 2;
         for (int i = 0; i < 600; ++i) {
@@ -792,6 +843,57 @@ TEST_F(FileCommandsTest, ConvertToTextListsThePointsTheWindowDrawsWhateverTheSeg
         EXPECT_EQ(rows, 600) << segments;
         EXPECT_GE(g_nTextSegmentTo, 1) << segments;  // a To the Text File Format dialog takes
     }
+}
+
+// The listing of a data set (View/Data Listing, the text copy beside a saved run) is the
+// text Convert to Text makes of its saved file, whatever form the window shows: log |i|,
+// times, the Cottrell and Anson forms.
+TEST_F(FileCommandsTest, AListingIsTheConversionOfItsSavedFile) {
+    g_bTextCvSelectedSegments = 0;
+    g_bTextMemo = g_bTextParameters = g_bTextNumericData = g_bTextResults = 1;
+    g_nTextPointInterval = 1;
+    const struct {
+        const char* name;
+        int id, form;
+        bool time;
+    } cases[] = {
+        {"Tafel log i - E", TechniqueId::Tafel, 0, false},
+        {"Tafel E - log i", TechniqueId::Tafel, 1, false},
+        {"CV against time", TechniqueId::Cv, 0, true},
+        {"CA Cottrell", TechniqueId::Ca, 1, false},
+        {"CC Anson", TechniqueId::Cc, 1, false},
+        {"impedance", TechniqueId::Impedance, 0, false},
+    };
+    // Without its "File:" line, which names each text's own source.
+    auto body = [](const std::string& text) {
+        const size_t at = text.find("File: ");
+        return at == std::string::npos ? text : text.substr(0, at) + text.substr(text.find('\n', at));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_bCvTimeDisplay = c.time ? 1 : 0;
+        CEcDoc& d = DocWith(c.id, 40);
+        d.m_setup.SegmentSelect = c.form;
+        d.CopySetupToData();
+        d.PrepareDisplayData();
+        const std::string bin = Home() + "/set.bin";
+        ASSERT_EQ(Save(d, bin), 1);
+        d.m_strTextPath = Home() + "/listed.txt";
+        ASSERT_EQ(d.ListData(1), 1);
+        CDataFile rec;
+        ASSERT_EQ(DataFileDoc::ReadRecord(bin, rec, 0), 1);
+        const std::string converted = Home() + "/converted.txt";
+        d.WriteTextFile(rec, converted);
+        const std::string listed = Text(d.m_strTextPath);
+        EXPECT_EQ(body(listed), body(Text(converted)));
+        if (c.id == TechniqueId::Tafel) {
+            // The current column holds the current, the log column its log.
+            const std::string row =
+                ", " + CListData::FormatExp(d.m_pAcqY[1], g_nTextSigFigures - 1) + ", ";
+            EXPECT_NE(listed.find(row), std::string::npos) << row;
+        }
+    }
+    g_bCvTimeDisplay = 0;
 }
 
 TEST_F(FileCommandsTest, CompactXyFiles) {

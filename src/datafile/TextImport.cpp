@@ -179,6 +179,28 @@ std::string BadValue(const std::string& line, bool& anyNumber) {
     return bad;
 }
 
+// What is wrong with a value BadValue found: no number at all, or one no float holds.
+std::string BadValueText(const std::string& bad) {
+    char* end = nullptr;
+    const double x = std::strtod(bad.c_str(), &end);
+    const bool number = end != bad.c_str() && *end == 0 && !std::isnan(x);
+    return Format(number ? TextImportTexts::kOutOfRange : TextImportTexts::kNotANumber, bad.c_str());
+}
+
+// A line of values only, one of which no float holds (1e308, inf, nan): a row of data with a
+// bad value, not a line of text.
+bool RowWithBadValue(const std::string& line) {
+    bool all = true, any = false;
+    ForEachToken(line, [&](std::string_view t, const double*) {
+        const std::string token(t);
+        char* end = nullptr;
+        std::strtod(token.c_str(), &end);
+        any = true;
+        return all = end == token.c_str() + token.size();
+    });
+    return any && all;
+}
+
 bool IsBlank(const std::string& line) {
     return line.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
 }
@@ -654,6 +676,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
             // Values one per line (linefeed separator) are gathered into rows of the captions.
             std::vector<double> flat;
             bool sawRows = false, sawFlat = false;
+            std::string badRow;  // the first row of values with a bad one, before any captions
             for (; more; more = next(line)) {
                 l = Trim(line);
                 if (l.empty()) continue;
@@ -703,6 +726,11 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                             if (id < 0) return refuse(Format(TextImportTexts::kForeignCaptions, l.c_str()));
                         }
                         beginRows(id, captions);
+                    } else if (badRow.empty() && RowWithBadValue(l)) {
+                        bool anyNumber = false;
+                        const std::string bad = BadValue(l, anyNumber);
+                        if (!bad.empty())
+                            badRow = Format(TextImportTexts::kAtLine, lineNumber) + BadValueText(bad);
                     }
                     continue;  // header, results and other lines
                 }
@@ -711,14 +739,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                     // throughout; a row with a value that is no number is not dropped unseen.
                     bool anyNumber = false;
                     const std::string bad = BadValue(l, anyNumber);
-                    if (anyNumber) {
-                        char* end = nullptr;
-                        std::strtod(bad.c_str(), &end);
-                        const bool number = end != bad.c_str() && *end == 0;
-                        return refuse(Format(number ? TextImportTexts::kOutOfRange
-                                                    : TextImportTexts::kNotANumber,
-                                             bad.c_str()));
-                    }
+                    if (anyNumber) return refuse(BadValueText(bad));
                     continue;
                 }
                 if (v.size() == 1) {
@@ -737,7 +758,8 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                 if (const DataFileStatus s = rows.Add(v); s != DataFileStatus::Ok) return s;
             }
             if (captions.empty()) {
-                why = TextImportTexts::kNoCaptions;
+                // Bare columns but for a bad value: that value is what keeps them out.
+                why = badRow.empty() ? std::string(TextImportTexts::kNoCaptions) : badRow;
                 return DataFileStatus::NotProper;
             }
             if (!flat.empty()) {
@@ -809,6 +831,14 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca))
         p.SecondChannelData = 1;
     p.SetWholeCurve(int(n));
+    // A sweep shows every segment it holds, as after the run that made it.
+    if (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Staircase ||
+        id == TechniqueId::Tafel) {
+        p.PeakWord1 = 1;
+        p.PeakWord2 = std::isfinite(p.SweepSegments) && p.SweepSegments >= 1
+                          ? int32_t(std::min(std::ceil(p.SweepSegments), 1.0e6f))
+                          : 1;
+    }
     const size_t stored = n > 0 ? size_t(n * k) : 0;
     // The rows become the arrays: X repeated for the second signal, Y followed by it.
     rec.m_rawX = std::move(rows.x);

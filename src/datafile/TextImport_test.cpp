@@ -207,6 +207,11 @@ TEST(TextImport, RefusalNamesTheLineAndTheReason) {
         {"1 2 3 4\n", "Line 1: 4 values in a row; bare columns of numbers are read as two or three columns."},
         {"Dec. 1, 2010   08:04:05\nNo Such Technique\n", "Line 2: \"No Such Technique\" is no technique name."},
         {"header\n0.1 x\n", "No line names the columns (for example \"Potential/V, Current/A\")."},
+        // Bare columns but for one value no float holds: that value is named, not the captions.
+        {"0.1 1e-6\n0.2 1e308\n0.3 3e-6\n", "Line 2: 1e308 is beyond the range of a data value."},
+        {"0.1, 1e-6\n0.2, -inf\n", "Line 2: -inf is beyond the range of a data value."},
+        {"0.1\t1e-6\nnan\t2e-6\n", "Line 2: \"nan\" is not a number."},
+        {"Potential/V, Current/A\n0.1, 1e-6\n0.2, NaN\n", "Line 3: \"NaN\" is not a number."},
         {"a\x01b\n", "Line 1 holds a control character: this is no text file."},
     };
     for (const Case& c : cases) {

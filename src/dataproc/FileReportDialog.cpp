@@ -133,7 +133,9 @@ bool CFileReportDialog::ConfirmReportName(const std::string& reportName) {
         if (ShowMessage(kNoReportName, kWarning, MB_YESNO | MB_ICONWARNING) != IDYES) return false;
     }
     // A bare name goes where the choosers start, never into the process's current folder.
-    std::string name = reportName.empty() ? std::string(kTempReport) : reportName + ".txt";
+    // A name typed with its ".txt" already is the file the user means.
+    const bool typed = reportName.size() > 4 && ToLower(reportName.substr(reportName.size() - 4)) == ".txt";
+    std::string name = reportName.empty() ? std::string(kTempReport) : typed ? reportName : reportName + ".txt";
     if (name.front() != '/') {
         std::string folder = !m_strInitialDir.empty() ? m_strInitialDir : g_strDataFolder;
         if (folder.empty()) folder = Locations::ProgramFolder();

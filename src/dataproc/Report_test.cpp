@@ -219,13 +219,14 @@ TEST_F(ReportTest, ConcentrationReportThroughTheCalibrationLines) {
         h.SetText(kIdSlopes[1], "5e-07"), h.SetText(kIdIntercepts[1], "5e-07");
         h.SetText(kIdConcUnit, "mM");
         h.SetText(kIdHeader, "Lead and cadmium");
-        h.SetText(kIdReportName, m_dir + "/conc");
+        h.SetText(kIdReportName, m_dir + "/conc.txt");  // typed with its extension
         ui->QueueFileOpen(FileAnswer{true, {Path(0), Path(1), Path(2)}});
         QueueReportWindow();
         h.Press(kIdReportButton);
     });
     ASSERT_TRUE(NewDoc().Commands().Invoke(ID_ANALYSIS_DATAFILEREPORT));
     const std::string written = ReadText(m_dir + "/conc.txt");
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/conc.txt.txt"));
     for (int k = 0; k < 3; ++k) {
         const std::vector<double> v = LineValues(written, "cv" + std::to_string(k + 1) + ".bin");
         ASSERT_EQ(v.size(), 2u);

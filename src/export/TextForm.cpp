@@ -47,7 +47,8 @@ CTextForm::CTextForm() : Dialog(IDD_TEXT_FORMAT, ExportTexts::kTextFormatCaption
 
 int LastListedSegment(float segments) {
     constexpr int kMostTo = 1000000;
-    return segments >= 1 && segments < float(kMostTo) ? int(segments) : kMostTo;
+    // A part segment at the end is a segment the window draws (1.5 segments are two).
+    return segments >= 1 && segments < float(kMostTo) ? int(std::ceil(segments)) : kMostTo;
 }
 
 void CTextForm::ResetSegments() {

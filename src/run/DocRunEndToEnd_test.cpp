@@ -20,6 +20,7 @@
 #include "PtyTransport.h"
 #include "app/AppIds.h"
 #include "datafile/DataFile.h"
+#include "datafile/FileCommands.h"
 #include "dataproc/AnalysisTable.h"
 #include "datafile/RecordReader.h"
 #include "link/CalibrationGlobals.h"
@@ -466,6 +467,22 @@ TEST_F(DocRunEndToEnd, SaturatedRunIsMarkedOnThePlotAndInTheListing) {
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "Overflow!"), c.overflows ? 1 : 0)
             << c.index;
         EXPECT_EQ(listed(doc->m_strTextPath), c.overflows) << c.index << " " << doc->m_strTextPath;
+
+        // The mark travels in the note: the reopened file and its conversion say it too, and
+        // a run that held its readings drops the last run's mark.
+        const std::string bin = doc->GetPathName();
+        EXPECT_EQ(doc->m_strNote.find("[Overflow!") != std::string::npos, c.overflows) << doc->m_strNote;
+        doc->m_bRunOverflowed = 0;  // what the document knew of the run goes with it
+        ASSERT_EQ(doc->OnOpenDocument(bin), 1) << bin;
+        EXPECT_EQ(doc->DataOverflowed(), c.overflows) << c.index;
+        const std::vector<std::string> reopened = drawn();
+        EXPECT_EQ(std::count(reopened.begin(), reopened.end(), "Overflow!"), c.overflows ? 1 : 0)
+            << c.index;
+        CDataFile rec;
+        ASSERT_EQ(DataFileDoc::ReadRecord(bin, rec, 0), 1);
+        const std::string converted = Home() + "/converted.txt";
+        doc->WriteTextFile(rec, converted);
+        EXPECT_EQ(listed(converted), c.overflows) << c.index;
     }
     g_bShowParam = 0;
     g_bSaveTextToo = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/NoteMarks.h"
+
 // Texts, captions and status prompts of the document's Setup and Control commands, the
 // run procedure and the batches.
 namespace DocRunText {
@@ -34,13 +36,12 @@ inline constexpr const char* kLiquidAdapter =
     "L/L Interfac Adapter exists. Lowest sensitivity is 1e-3 A/V.\nSensitivity scale will be "
     "altered automatically.";
 // A run that ended before its time: the mark in the data set's note, the window title and
-// the status bar. The mark's lead is how the next run finds it to take it off the note.
+// the status bar.
 inline constexpr const char* kEndLinkLost = "the link was lost";
 inline constexpr const char* kEndStalled = "the instrument stopped sending";
 inline constexpr const char* kEndStopped = "stopped by the user";
-inline constexpr const char* kEarlyMarkLead = "[Run ended early: ";
-inline constexpr const char* kEarlyMarkFormat = "[Run ended early: %s; %d points]";
-inline constexpr const char* kEarlyTitleFormat = "%s (ended early)";
+inline constexpr const char* kEarlyMarkFormat = NoteMarks::kEarlyFormat;
+inline constexpr const char* kEarlyTitleFormat = NoteMarks::kEarlyTitleFormat;
 inline constexpr const char* kEarlyStatus =
     "Run ended early (%s) after %d points. The data are kept and marked in their note.";
 inline constexpr const char* kEarlyNoPoint =

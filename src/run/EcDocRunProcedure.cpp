@@ -264,19 +264,10 @@ const char* EarlyEndOf(const CEcRun& e, bool stopAsked) {
     return nullptr;
 }
 
-// The mark of an earlier run's early end described those data, not the next run's.
-void DropEarlyMark(std::string& note) {
-    if (note.empty() || note.back() != ']') return;
-    size_t at = note.rfind(DocRunText::kEarlyMarkLead);
-    if (at == std::string::npos) return;
-    if (at > 0 && note[at - 1] == ' ') --at;
-    note.erase(at);
-}
-
-void AddEarlyMark(std::string& note, const char* why, int points) {
-    DropEarlyMark(note);
-    const std::string mark = Format(DocRunText::kEarlyMarkFormat, why, points);
-    note = note.empty() ? mark : note + " " + mark;
+// The marks of an earlier run described those data, not the next run's.
+void DropRunMarks(std::string& note) {
+    NoteMarks::Drop(note, NoteMarks::kEarlyLead);
+    NoteMarks::Drop(note, NoteMarks::kOverflowLead);
 }
 
 void SayOnStatusBar(const std::string& text) {
@@ -476,15 +467,18 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         *f = 0;
     // 18.-23.
     if (m_bClearNote) m_strNote.clear();
-    DropEarlyMark(m_strNote);
+    DropRunMarks(m_strNote);
     TakeRunResults(*engine, *this);
-    // A run cut short says so where its data go: the note travels in the data file, the
-    // plot and the data information; the status bar and the title tell it at once.
+    // A run cut short, or one whose readings saturated, says so where its data go: the note
+    // travels in the data file, the plot, the listings and the data information; the status
+    // bar and the title tell an early end at once.
+    const bool overflowed = engine->Overflow || engine->Overflow2;
+    if (overflowed) NoteMarks::Append(m_strNote, NoteMarks::kOverflow);
     if (earlyEnd) {
-        AddEarlyMark(m_strNote, earlyEnd, s.PointCount);
+        NoteMarks::Append(m_strNote, Format(DocRunText::kEarlyMarkFormat, earlyEnd, s.PointCount));
         SayOnStatusBar(Format(DocRunText::kEarlyStatus, earlyEnd, s.PointCount));
     }
-    MarkRunOverflow(engine->Overflow || engine->Overflow2);
+    MarkRunOverflow(overflowed);
     // The engine's images go with the engine: a finished probe image stays in the document.
     if (id == TechniqueId::ProbeImage && engine->ProbeBuffersOk()) {
         const size_t cells = size_t(CEcRun::kProbeImageSide) * CEcRun::kProbeImageSide;

@@ -85,7 +85,7 @@ std::string ReadInput(const std::string& path, CDataFile& rec) {
     const DataFileStatus status = ReadDataFile(file, rec, options);
     if (status == DataFileStatus::Ok) return {};
     if (status != DataFileStatus::NotProper) {
-        std::string text = DataFileStatusText(status);
+        std::string text = DataFileStatusText(status, rec.m_nFileVersion);
         std::replace(text.begin(), text.end(), '\n', ' ');
         return text;
     }

@@ -1,0 +1,26 @@
+#pragma once
+// The marks a run leaves at the end of its data set's note: the note is the one text that
+// travels with the data into the data file, so a reopened file, its listings and its
+// conversions say what happened during the run.
+#include <string>
+
+namespace NoteMarks {
+
+// The mark of a run that ended before its time, and of readings that passed the converter's
+// full scale. Each lead is how the next run finds its mark to take it off the note.
+inline constexpr const char* kEarlyLead = "[Run ended early: ";
+inline constexpr const char* kEarlyFormat = "[Run ended early: %s; %d points]";
+inline constexpr const char* kOverflowLead = "[Overflow!";
+inline constexpr const char* kOverflow = "[Overflow!: readings saturated the current range]";
+inline constexpr const char* kEarlyTitleFormat = "%s (ended early)";
+
+// Whether the note holds a mark with this lead.
+bool Has(const std::string& note, const char* lead);
+// Takes every mark with this lead, and the space before it, off the note.
+void Drop(std::string& note, const char* lead);
+// Appends the mark after a space (the note alone when it was empty).
+void Append(std::string& note, const std::string& mark);
+// The window title of a data set named `name` with this note.
+std::string Title(const std::string& name, const std::string& note);
+
+}  // namespace NoteMarks
