@@ -431,8 +431,11 @@ CEcDoc* CEcApp::CreateDocument(const std::string* path) {
     // empty window behind, not even while its message is shown.
     const auto openDocument = TheDocDataHooks().openDocument;
     const int ok = path ? (openDocument ? openDocument(*raw, *path) : 0) : raw->OnNewDocument();
+    // A box shown while the file was read runs a loop in which the program may have closed
+    // its documents (a request to end): this one is then gone, and nothing is left to undo.
+    if (!Holds(raw)) return nullptr;
     if (!ok) {
-        m_docs.pop_back();
+        Discard(raw);
         return nullptr;
     }
     if (path) {
@@ -442,11 +445,21 @@ CEcDoc* CEcApp::CreateDocument(const std::string* path) {
         raw->SetTitle(kUntitled);
     }
     if (!m_pFrame->CreateDocumentWindow(*raw)) {
-        m_docs.pop_back();
+        if (Holds(raw)) Discard(raw);
         return nullptr;
     }
+    if (!Holds(raw)) return nullptr;
     if (path) m_recentFiles.Add(*path);
     return raw;
+}
+
+bool CEcApp::Holds(const CEcDoc* doc) const {
+    return std::any_of(m_docs.begin(), m_docs.end(),
+                       [doc](const std::unique_ptr<CEcDoc>& d) { return d.get() == doc; });
+}
+
+void CEcApp::Discard(const CEcDoc* doc) {
+    std::erase_if(m_docs, [doc](const std::unique_ptr<CEcDoc>& d) { return d.get() == doc; });
 }
 
 CEcDoc* CEcApp::NewDocument() { return CreateDocument(nullptr); }

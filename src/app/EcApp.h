@@ -123,6 +123,8 @@ private:
     void TellFolderTrouble(const std::vector<std::string>& folders, bool unlocked);
     void BuildCommands();
     CEcDoc* CreateDocument(const std::string* path);
+    bool Holds(const CEcDoc* doc) const;  // still one of the open documents
+    void Discard(const CEcDoc* doc);
 
     FrameLink* m_pFrame = nullptr;
     CEcApp* m_pPrevious = nullptr;

@@ -9,6 +9,7 @@
 #include "app/AppTexts.h"
 #include "export/ExportTable.h"
 #include "platform/BinaryFile.h"
+#include "platform/PendingFiles.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -37,11 +38,13 @@ public:
     explicit FileSink(const std::string& path) : m_path(path) {
         m_fd = CreateExclusiveFile(path + ".part", m_temp, 0666);
         m_ok = m_fd >= 0;
+        if (m_ok) m_ticket = NotePendingFile(m_temp);
         if (m_ok) m_buf.reserve(kBlock + 4096);
     }
     ~FileSink() override {
         if (m_fd >= 0) ::close(m_fd);
         if (!m_committed && !m_temp.empty()) ::unlink(m_temp.c_str());
+        ForgetPendingFile(m_ticket);
     }
     bool Opened() const { return m_fd >= 0; }
     void Line(const std::string& utf8) override {
@@ -86,7 +89,7 @@ private:
         m_buf.clear();
     }
     std::string m_path, m_temp, m_buf;
-    int m_fd = -1;
+    int m_fd = -1, m_ticket = -1;
     bool m_ok = false, m_committed = false;
 };
 
