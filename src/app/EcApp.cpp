@@ -107,6 +107,9 @@ void CEcApp::LogMacroMessage(const std::string& text, const std::string& caption
                                      t.day, t.hour, t.minute, t.second, caption.c_str(),
                                      line.c_str());
     DebugPrintf("%s", entry.c_str());
+    // Nobody reads the log while the macro runs: each message stays on the status bar too, so
+    // a failure is seen in the window even when the log cannot be written.
+    SayUnattended(caption + ": " + line);
     // Never through a link or into a pipe planted at the log's name (see OwnFile.h).
     const std::string path = GetMacroLogPath();
     const int fd = OpenOwnFile(path, OwnFileMode::Append);
@@ -116,10 +119,17 @@ void CEcApp::LogMacroMessage(const std::string& text, const std::string& caption
     if (!error) return;
     std::string warning = Format(AppTexts::kMacroLogNotWritten, path.c_str(),
                                  OwnFileError(error).c_str(), line.c_str());
-    // The box does not hold up the macro; the status bar keeps the word after it is closed.
-    if (!ShowWarningOnce("macro log", warning)) return;
-    std::replace(warning.begin(), warning.end(), '\n', ' ');
-    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, warning);
+    // Once, in a box that does not hold up the macro; the message itself is on the status bar.
+    ShowWarningOnce("macro log", warning);
+}
+
+void CEcApp::SayUnattended(const std::string& text) {
+    CEcApp* app = g_pCurrentApp;
+    if (!app) return;
+    // Before the window stands its status bar is not yet made: the text waits for it.
+    app->m_strUnattendedStatus = text;
+    if (!app->m_bWindowShown) return;
+    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
 }
 
 void CEcApp::OnTerminateRequest() {
@@ -194,6 +204,8 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
     if (!m_bModelChanged) m_pFrame->RestoreBarState();
 
     m_pFrame->ShowMainWindow();
+    m_bWindowShown = true;
+    if (!m_strUnattendedStatus.empty()) m_pFrame->SetStatusPaneText(0, m_strUnattendedStatus);
     CurrentUi().SetDefaultPrinterLandscape();
     const std::string repaired = TakeConfigRepairNotice();
     if (!repaired.empty()) {
