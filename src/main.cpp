@@ -1,10 +1,8 @@
 // The qel program: the application core in a Qt main window.
 #include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QSocketNotifier>
-#include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,11 +11,13 @@
 #include <vector>
 
 #include "app/EcApp.h"
+#include "gui/EndOnRequest.h"
 #include "gui/EventPump.h"
 #include "gui/MacroStopKey.h"
 #include "gui/QtMainWindow.h"
 #include "gui/QtUi.h"
 #include "platform/Clock.h"
+#include "platform/PendingFiles.h"
 #include "platform/TermiosSerialPort.h"
 #include "platform/Ui.h"
 #include "plot/3d/vtk/VTKpipeline.h"
@@ -28,48 +28,78 @@ namespace {
 int g_termPipe[2] = {-1, -1};
 // What the program has after a request to end (or after its start-up, when it came earlier) to
 // end by itself: a wait that processes no events (a reply read without a limit) cannot keep
-// it alive past this, the alarm's default action ends it then.
+// it alive past this; SIGALRM then ends it.
 constexpr unsigned kTerminateGraceSeconds = 8;
+volatile sig_atomic_t g_deadlineArmed = 0;
 
-// SIGTERM, SIGINT (Ctrl+C) and SIGHUP (the terminal closed) are requests to end: the
-// handler arms the deadline and wakes the event loop, so a run stops and the cell is
-// switched off before the program goes, as with Exit.
-void OnTerminate(int) {
+void ArmDeadline() {
+    g_deadlineArmed = 1;
     alarm(kTerminateGraceSeconds);
+}
+
+// The signals whose default action ends a program and that come from outside it: a user
+// (kill, Ctrl+C, Ctrl+Backslash), a closed terminal, a limit of the system. Each is a request
+// to end. The faults of the program itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS)
+// keep their default: a handler that returned would run into the fault again.
+constexpr int kEndingSignals[] = {
+    SIGTERM, SIGINT,  SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+    SIGXFSZ, SIGPOLL, SIGVTALRM, SIGPROF, SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// A request to end arms the deadline and wakes the event loop, so a run stops and the cell
+// is switched off before the program goes, as with Exit. SIGALRM once the deadline is armed
+// is the deadline itself: temporary files are removed and the program ends.
+void OnEndingSignal(int signal) {
+    if (signal == SIGALRM && g_deadlineArmed) {
+        RemovePendingFiles();
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        sigaction(SIGALRM, &dfl, nullptr);
+        raise(SIGALRM);  // delivered as this handler returns
+        return;
+    }
+    const int saved = errno;
+    ArmDeadline();
     const char byte = 1;
     ssize_t n = ::write(g_termPipe[1], &byte, 1);
     (void)n;
+    errno = saved;
 }
+
+// A closed output pipe (qel 2>&1 | less, then q) is no reason to end: writes fail with EPIPE.
+// A handler rather than SIG_IGN, so programs started from here get the default again.
+void OnBrokenPipe(int) {}
 
 void InstallTerminateHandler() {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_termPipe) != 0) return;
     struct sigaction sa {};
-    sa.sa_handler = OnTerminate;
+    sa.sa_handler = OnEndingSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    // A signal ignored at start stays ignored: "nohup qel" must outlive its terminal, and a
-    // program started in the background by a shell must not end at the shell's Ctrl+C.
-    for (int signal : {SIGINT, SIGHUP}) {
+    auto keptAsFound = [](int signal) {
+        // A signal ignored or handled at start stays so: "nohup qel" must outlive its
+        // terminal, a program started in the background by a shell must not end at the
+        // shell's Ctrl+C, and a profiler or sanitizer keeps its own handler.
         struct sigaction old {};
-        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        return sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_DFL;
+    };
+    sigaction(SIGTERM, &sa, nullptr);
+    std::vector<int> ending(std::begin(kEndingSignals), std::end(kEndingSignals));
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) ending.push_back(s);
+    for (int signal : ending) {
+        if (signal == SIGTERM || keptAsFound(signal)) continue;
         sigaction(signal, &sa, nullptr);
     }
-}
-
-// Closes the modal windows on top, innermost first: a message box as its Escape key does,
-// a dialog as Cancel. Their loops return once the caller's slot is over.
-void CloseModalWindows() {
-    QWidget* last = nullptr;
-    while (QWidget* w = QApplication::activeModalWidget()) {
-        if (w == last) return;  // it refused to go; the deadline ends the program
-        last = w;
-        if (qobject_cast<QMessageBox*>(w))
-            w->close();
-        else if (auto* dialog = qobject_cast<QDialog*>(w))
-            dialog->reject();
-        else
-            w->close();
+    if (!keptAsFound(SIGPIPE)) {
+        struct sigaction pipe {};
+        pipe.sa_handler = OnBrokenPipe;
+        sigemptyset(&pipe.sa_mask);
+        pipe.sa_flags = SA_RESTART;
+        sigaction(SIGPIPE, &pipe, nullptr);
     }
 }
 
@@ -98,38 +128,15 @@ int main(int argc, char** argv) {
         app.SetFrameLink(&window);
         InstallMacroStopKey(window);
 
-        // A request to end: runs and macros stop, open boxes and dialogs close, and the main
-        // window is closed without questions, again and again until it goes. Not before
-        // start-up is complete: closing earlier would pull the first document from under its
-        // construction (a start-up macro ends first, as it was asked to).
-        QTimer terminating;
-        terminating.setInterval(50);
-        bool deadlineFromStartup = false;
-        QObject::connect(&terminating, &QTimer::timeout, &window, [&] {
-            CloseModalWindows();
-            // While start-up goes on and its events flow, the deadline moves with it; from
-            // the end of start-up it stands.
-            if (!app.IsStartupComplete()) {
-                alarm(kTerminateGraceSeconds);
-                return;
-            }
-            if (!deadlineFromStartup) {
-                deadlineFromStartup = true;
-                alarm(kTerminateGraceSeconds);
-            }
-            if (window.isVisible())
-                window.close();
-            else
-                QCoreApplication::quit();  // other top-level windows keep no loop alive
-        });
+        // Commands run from the main loop (level 1).
+        EndOnRequest ending(app, window, 1, ArmDeadline);
         if (g_termPipe[0] >= 0) {
             auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, &window);
-            QObject::connect(notifier, &QSocketNotifier::activated, &window, [&app, &terminating] {
+            QObject::connect(notifier, &QSocketNotifier::activated, &window, [&ending] {
                 char byte;
                 ssize_t n = ::read(g_termPipe[0], &byte, 1);
                 (void)n;
-                app.OnTerminateRequest();
-                if (!terminating.isActive()) terminating.start();
+                ending.Request();
             });
         }
 

@@ -107,6 +107,9 @@ void CEcApp::LogMacroMessage(const std::string& text, const std::string& caption
                                      t.day, t.hour, t.minute, t.second, caption.c_str(),
                                      line.c_str());
     DebugPrintf("%s", entry.c_str());
+    // Nobody reads the log while the macro runs: each message stays on the status bar too, so
+    // a failure is seen in the window even when the log cannot be written.
+    SayUnattended(caption + ": " + line);
     // Never through a link or into a pipe planted at the log's name (see OwnFile.h).
     const std::string path = GetMacroLogPath();
     const int fd = OpenOwnFile(path, OwnFileMode::Append);
@@ -116,10 +119,17 @@ void CEcApp::LogMacroMessage(const std::string& text, const std::string& caption
     if (!error) return;
     std::string warning = Format(AppTexts::kMacroLogNotWritten, path.c_str(),
                                  OwnFileError(error).c_str(), line.c_str());
-    // The box does not hold up the macro; the status bar keeps the word after it is closed.
-    if (!ShowWarningOnce("macro log", warning)) return;
-    std::replace(warning.begin(), warning.end(), '\n', ' ');
-    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, warning);
+    // Once, in a box that does not hold up the macro; the message itself is on the status bar.
+    ShowWarningOnce("macro log", warning);
+}
+
+void CEcApp::SayUnattended(const std::string& text) {
+    CEcApp* app = g_pCurrentApp;
+    if (!app) return;
+    // Before the window stands its status bar is not yet made: the text waits for it.
+    app->m_strUnattendedStatus = text;
+    if (!app->m_bWindowShown) return;
+    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
 }
 
 void CEcApp::OnTerminateRequest() {
@@ -194,6 +204,8 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
     if (!m_bModelChanged) m_pFrame->RestoreBarState();
 
     m_pFrame->ShowMainWindow();
+    m_bWindowShown = true;
+    if (!m_strUnattendedStatus.empty()) m_pFrame->SetStatusPaneText(0, m_strUnattendedStatus);
     CurrentUi().SetDefaultPrinterLandscape();
     const std::string repaired = TakeConfigRepairNotice();
     if (!repaired.empty()) {
@@ -431,8 +443,11 @@ CEcDoc* CEcApp::CreateDocument(const std::string* path) {
     // empty window behind, not even while its message is shown.
     const auto openDocument = TheDocDataHooks().openDocument;
     const int ok = path ? (openDocument ? openDocument(*raw, *path) : 0) : raw->OnNewDocument();
+    // A box shown while the file was read runs a loop in which the program may have closed
+    // its documents (a request to end): this one is then gone, and nothing is left to undo.
+    if (!Holds(raw)) return nullptr;
     if (!ok) {
-        m_docs.pop_back();
+        Discard(raw);
         return nullptr;
     }
     if (path) {
@@ -442,11 +457,21 @@ CEcDoc* CEcApp::CreateDocument(const std::string* path) {
         raw->SetTitle(kUntitled);
     }
     if (!m_pFrame->CreateDocumentWindow(*raw)) {
-        m_docs.pop_back();
+        if (Holds(raw)) Discard(raw);
         return nullptr;
     }
+    if (!Holds(raw)) return nullptr;
     if (path) m_recentFiles.Add(*path);
     return raw;
+}
+
+bool CEcApp::Holds(const CEcDoc* doc) const {
+    return std::any_of(m_docs.begin(), m_docs.end(),
+                       [doc](const std::unique_ptr<CEcDoc>& d) { return d.get() == doc; });
+}
+
+void CEcApp::Discard(const CEcDoc* doc) {
+    std::erase_if(m_docs, [doc](const std::unique_ptr<CEcDoc>& d) { return d.get() == doc; });
 }
 
 CEcDoc* CEcApp::NewDocument() { return CreateDocument(nullptr); }

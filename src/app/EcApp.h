@@ -96,6 +96,8 @@ public:
     // click, one dated line each.
     static std::string GetMacroLogPath();
     static void LogMacroMessage(const std::string& text, const std::string& caption);
+    // A message of an unattended start on the status bar (held until the window stands).
+    static void SayUnattended(const std::string& text);
     // The process is asked to terminate: macros and runs stop, and closing asks nothing.
     void OnTerminateRequest();
 
@@ -123,8 +125,12 @@ private:
     void TellFolderTrouble(const std::vector<std::string>& folders, bool unlocked);
     void BuildCommands();
     CEcDoc* CreateDocument(const std::string* path);
+    bool Holds(const CEcDoc* doc) const;  // still one of the open documents
+    void Discard(const CEcDoc* doc);
 
     FrameLink* m_pFrame = nullptr;
+    bool m_bWindowShown = false;
+    std::string m_strUnattendedStatus;  // the latest message of an unattended start
     CEcApp* m_pPrevious = nullptr;
     std::string m_strHelpFilePath;
     HelpType m_nHelpType = HelpHtml;

@@ -11,6 +11,7 @@
 #include "export/ExportTable.h"
 #include "platform/BinaryFile.h"
 #include "platform/OwnFile.h"
+#include "platform/PendingFiles.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -41,6 +42,7 @@ public:
         m_planted = NotPlainAt(path);
         if (!m_planted) m_fd = CreateExclusiveFile(path + ".part", m_temp, 0666);
         m_ok = m_fd >= 0;
+        if (m_ok) m_ticket = NotePendingFile(m_temp);
         if (m_ok) m_buf.reserve(kBlock + 4096);
     }
     // Straight to a descriptor the caller owns: nothing to rename, nothing closed.
@@ -50,6 +52,7 @@ public:
     ~FileSink() override {
         if (m_fd >= 0 && !m_stream) ::close(m_fd);
         if (!m_committed && !m_temp.empty()) ::unlink(m_temp.c_str());
+        ForgetPendingFile(m_ticket);
     }
     bool Opened() const { return m_fd >= 0; }
     int Planted() const { return m_planted; }
@@ -96,7 +99,7 @@ private:
         m_buf.clear();
     }
     std::string m_path, m_temp, m_buf;
-    int m_fd = -1;
+    int m_fd = -1, m_ticket = -1;
     int m_planted = 0;
     bool m_ok = false, m_committed = false, m_stream = false;
 };

@@ -228,7 +228,7 @@ TEST_F(MacroDialogTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
     }
 }
 
-TEST_F(MacroDialogTest, StartUpFileRunsAfterThePerLineCheckOnly) {
+TEST_F(MacroDialogTest, StartUpFileRunsAfterTheChecksOfRunMacro) {
     g_strMacroText = "before\n";
     // A failing line: its box, nothing changes, nothing runs.
     WriteFile(Home() + "/bad.txt", "disp: a\nfor: 0\n");
@@ -239,7 +239,25 @@ TEST_F(MacroDialogTest, StartUpFileRunsAfterThePerLineCheckOnly) {
     EXPECT_EQ(g_strMacroText, "before\n");
     EXPECT_TRUE(Log().empty());
 
-    // Unpaired loops pass this road (only the per-line check); the runner still runs.
+    // A loop left open or a call of no subroutine: refused as Run Macro refuses them, before
+    // anything runs (nobody watches this road; the loop would run once).
+    const struct {
+        const char* text;
+        const char* box;
+    } unpaired[] = {
+        {"fora: 3\ndisp: a\n", "For...Next loop are not paired."},
+        {"for: 2\nfora: 3\ndisp: a\nnext\nnexta\n", "For...Next loop are not paired properly."},
+        {"disp: a\ncall: Tail\n", "Called subroutine does not exist."},
+    };
+    for (const auto& c : unpaired) {
+        SCOPED_TRACE(c.text);
+        WriteFile(Home() + "/open.txt", c.text);
+        EXPECT_EQ(doc->RunMacroFile(Home() + "/open.txt"), 0);
+        EXPECT_EQ(Boxes(), (Lines{c.box}));
+        EXPECT_EQ(g_strMacroText, "before\n");
+        EXPECT_TRUE(Log().empty());
+    }
+
     WriteFile(Home() + "/loops.MCR", std::string("\x14\0\0\0folder: runs\ndisp: a", 24));
     std::filesystem::create_directory(Home() + "/runs");
     EXPECT_EQ(doc->RunMacroFile(Home() + "/loops.MCR"), 1);
@@ -252,7 +270,9 @@ TEST_F(MacroDialogTest, StartUpFileRunsAfterThePerLineCheckOnly) {
     WriteFile(Home() + "/cut.txt", std::string("disp: b\n\0", 9));
     for (const char* name : {"/missing.mcr", "/cut.txt"}) {
         EXPECT_EQ(doc->RunMacroFile(Home() + name), 0);
-        EXPECT_EQ(Boxes().size(), 1u);
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(Home() + name), std::string::npos) << boxes[0];
         EXPECT_EQ(g_strMacroText, "folder: runs\ndisp: a\n");
         EXPECT_TRUE(Log().empty());
     }

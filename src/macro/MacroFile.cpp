@@ -48,7 +48,12 @@ int CMacro::ReadMacroFile(const std::string& path, const std::string& extension,
         case ReadError::ZeroByte:
             ShowMessage(Format(kFileZeroByte, path.c_str(), zeroAt), kCaptionError, MB_OK);
             break;
-        default: ShowMessage(kCannotRead, kCaptionError, MB_OK); break;
+        default:
+            // Read into the editor the user has just chosen the file; a file named elsewhere
+            // (on the command line) is named in the message.
+            ShowMessage(toEditor ? std::string(kCannotRead) : Format(kCannotReadFile, path.c_str()),
+                        kCaptionError, MB_OK);
+            break;
         }
     };
     const std::optional<std::string> text = macrofile::Read(path, EqualsNoCase(extension, "mcr"), rules, report);

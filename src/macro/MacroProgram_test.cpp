@@ -238,11 +238,12 @@ TEST_F(MacroProgram, SigtermDuringARunStopsItAndKeepsTheRunLog) {
     EXPECT_TRUE(PartFiles().empty());
 }
 
-// Ctrl+C and a closed terminal end the program as SIGTERM does: the run is stopped and the
-// instrument left at rest, so the next program on the same line can run at once.
-TEST_F(MacroProgram, SigintAndSighupDuringARunStopItAndLeaveTheInstrumentIdle) {
+// Ctrl+C, Ctrl+Backslash, a closed terminal and the other signals that would end a program
+// end it as SIGTERM does: the run is stopped and the instrument left at rest, so the next
+// program on the same line can run at once.
+TEST_F(MacroProgram, EndingSignalsDuringARunStopItAndLeaveTheInstrumentIdle) {
     WriteConfig(1);
-    for (int signal : {SIGINT, SIGHUP}) {
+    for (int signal : {SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGXCPU, SIGRTMIN + 1}) {
         SCOPED_TRACE(strsignal(signal));
         StartInstrument();
         StartProgram(McrFile(MacroText({"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.005",

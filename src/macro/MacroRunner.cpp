@@ -70,8 +70,11 @@ int CEcDoc::RunMacroFile(const std::string& path) {
     macro.SetFolder(g_strDataFolder);
     // A file not read whole runs nothing, and the macro text stays as it was.
     if (!macro.ReadMacroFile(path, CMacro::IsMcrPath(path) ? "mcr" : "txt", 0)) return 0;
-    // Only the per-line check on this road; the runner guards against broken calls.
-    if (!macro.CheckAllLines(macro.m_strText)) return 0;
+    // The checks of the dialog's Run Macro: nobody watches this road, and a loop left open
+    // would run its body once without a word.
+    if (!macro.CheckAllLines(macro.m_strText) || !macro.CheckLoops(macro.m_strText) ||
+        !macro.CheckSubroutines(macro.m_strText))
+        return 0;
     g_strMacroText = macro.m_strText + "\n";
     m_macro.baseFolder = g_strDataFolder;
     m_macro.baseFolderSet = true;

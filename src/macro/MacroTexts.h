@@ -40,6 +40,8 @@ inline constexpr const char* kCaptionInform = "Inform";
 inline constexpr const char* kTestSucceeded = "Macro test succeeded.";
 inline constexpr const char* kFilter = "Macro Files (*.mcr) |*.mcr|Text Files (*.txt)|*.txt||";
 inline constexpr const char* kCannotRead = "Can not open file for read.";
+// The same, naming the file: a macro started with the program has no dialog to show it.
+inline constexpr const char* kCannotReadFile = "Can not open file for read.\n%s";
 inline constexpr const char* kCannotWrite = "Can not open file for write.";
 inline constexpr const char* kErrorInLine = "Error in line %i: %s";
 

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/OwnFile.h"
+#include "platform/PendingFiles.h"
 #include "platform/TextFormat.h"
 
 namespace {
@@ -345,13 +346,15 @@ int WriteFileAtomically(const std::string& path, const void* data, size_t n) {
     std::string tmp;
     int fd = CreateExclusiveFile(path + ".part", tmp);
     if (fd < 0) return 0;
+    const int ticket = NotePendingFile(tmp);
     bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), n);
     // The data reaches the disk before the new name replaces the old file.
     ok = ok && fdatasync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    if (ok && rename(tmp.c_str(), path.c_str()) == 0) return 1;
-    unlink(tmp.c_str());
-    return 0;
+    ok = ok && rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) unlink(tmp.c_str());
+    ForgetPendingFile(ticket);
+    return ok ? 1 : 0;
 }
 
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes) {

@@ -121,7 +121,10 @@ bool ShowWarningOnce(const std::string& key, const std::string& text) {
     // Also where a box may never be seen (an unattended start whose log is the trouble).
     std::fprintf(stderr, "Warning: %s\n", text.c_str());
     MessageBeep(MB_ICONWARNING);
-    ShowNoticeBox(text, "Warning", MB_OK | MB_ICONWARNING);
+    // A sink (the macro log of an unattended start) keeps it too; the box that does not wait
+    // is shown anyway, since the trouble may be the sink's own.
+    if (Sink()) Sink()(text, "Warning");
+    CurrentUi().ShowNotice(text, "Warning", MB_OK | MB_ICONWARNING);
     return true;
 }
 

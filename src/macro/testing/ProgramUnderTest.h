@@ -50,10 +50,10 @@ struct Child {
         if (pipe(out) != 0) return 0;
         pid = fork();
         if (pid == 0) {
-            // As from a terminal: a test runner started in the background may have Ctrl+C
-            // and hang-up ignored, and the ignoring would pass to the program.
-            signal(SIGINT, SIG_DFL);
-            signal(SIGHUP, SIG_DFL);
+            // As from a terminal: a test runner started in the background may have Ctrl+C,
+            // Ctrl+Backslash, hang-up or a broken pipe ignored, and the ignoring would pass to
+            // the program.
+            for (int s = 1; s <= SIGRTMAX; ++s) signal(s, SIG_DFL);
             const int devnull = open("/dev/null", O_RDWR);
             dup2(devnull, 0);
             dup2(readFirstLine ? out[1] : devnull, 1);
