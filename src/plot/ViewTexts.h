@@ -75,6 +75,9 @@ inline constexpr const char* kHalfWidthTime = "Hpw = %.3fs";
 inline constexpr const char* kHalfWidth = "Hpw = %.3fV";
 inline constexpr const char* kPeakCurrent = "ip = %sA";
 inline constexpr const char* kPeakCurrentDensity = "ip = %sA/cm^2";
+// A sweep's peak height in the unit of what its curve holds (a density, a derivative...).
+inline constexpr const char* kPeakHeight = "ip = %s%s";
+inline constexpr const char* kWaveHeight = "iw = %s%s";
 inline constexpr const char* kPeakCurrentPsa = "ip = %ss/V";
 inline constexpr const char* kDeltaPhase = "Delta Phase=%s Degree  ";
 inline constexpr const char* kDeltaCap = "Delta Cap=%sF  ";
