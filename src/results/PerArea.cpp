@@ -1,7 +1,5 @@
 #include "results/PerArea.h"
 
-#include <vector>
-
 #include "results/Derive.h"
 #include "results/DisplayFields.h"
 #include "techniques/catalogue/TechniqueId.h"
