@@ -65,6 +65,9 @@ inline constexpr const char* kDiffusion = "Diffusion coe (cm^2/s) = %s";
 inline constexpr const char* kViscosity = "Kinetic viscosity (cm^2/s) = %.4f ";
 inline constexpr const char* kConcentrationMol = "Concentration (mol/L) = %.6f ";
 
+// Written across the plot when its shown range has points but none with a finite value.
+inline constexpr const char* kNoFiniteData = "No finite values to draw: the data hold NaN or infinite values.";
+
 // Result panel: peaks.
 inline constexpr const char* kSegmentHeader = "Segment %d:";
 inline constexpr const char* kSwvHeaders[4] = {"Difference:", "Sum:", "Forward:", "Reverse:"};
