@@ -13,6 +13,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitTexts.h"
 #include "platform/Ui.h"
+#include "results/PerArea.h"
 
 namespace {
 
@@ -142,10 +143,13 @@ void StoreFitResult(CEcDoc& doc, const CCvFitEngine& fit, long n) {
     float* AY = set.m_pAcqY.get();
     float* DX = set.m_pDataX.get();
     float* DY = set.m_pDataY.get();
+    // The curve is fitted to the shown current; it is stored as the measured one is.
+    const float scale = ShownScale(set.m_data, DisplayPerArea(set.m_data));
     for (long i = 0; i < n; ++i) {
         const float sim = size_t(i) < fit.m_simulated.size() ? fit.m_simulated[size_t(i)] : 0.0f;
         DX[n + i] = AX[n + i] = AX[i];
-        DY[n + i] = AY[n + i] = sim;
+        DY[n + i] = sim;
+        AY[n + i] = sim / scale;
     }
 }
 
@@ -209,8 +213,10 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc) {
     LoadMechanism(doc, fit);
     set.m_setup.SourceFit = set.m_data.SourceFit;
     set.m_data.SourceFit = 0;
+    // The shown second curve is kept in stored units while the fit draws its own.
+    const float scale = ShownScale(set.m_data, DisplayPerArea(set.m_data));
     for (long i = n; i < 2 * n; ++i) {
-        set.m_pAcqY[size_t(i)] = set.m_pDataY[size_t(i)];
+        set.m_pAcqY[size_t(i)] = set.m_pDataY[size_t(i)] / scale;
         set.m_pDataY[size_t(i)] = 0;
     }
     ViewsOf(doc).UpdateAllViews();
@@ -224,7 +230,7 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc) {
         StoreFitResult(doc, fit, n);
     } else {
         set.m_data.SourceFit = set.m_setup.SourceFit;
-        for (long i = n; i < 2 * n; ++i) set.m_pDataY[size_t(i)] = set.m_pAcqY[size_t(i)];
+        for (long i = n; i < 2 * n; ++i) set.m_pDataY[size_t(i)] = set.m_pAcqY[size_t(i)] * scale;
     }
     PublishCvFitResults();
     if (set.m_fitResult) {

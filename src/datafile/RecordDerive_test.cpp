@@ -21,12 +21,15 @@ protected:
     }
 };
 
+// A file holds its currents as measured (2 A here, area 0.5 cm^2): laid over the document
+// they are per area when the document's are, in a panel of their own when their own setting
+// asks for it.
 TEST_F(RecordTest, OverlayDensityConversion) {
     struct Case {
         int docDensity, recordDensity, plotMode;
         float y;
-    } cases[] = {{1, 0, 1, 4.0f}, {0, 1, 1, 1.0f}, {1, 1, 1, 2.0f}, {0, 0, 1, 2.0f},
-                 {1, 0, 2, 2.0f}};
+    } cases[] = {{1, 0, 1, 4.0f}, {0, 1, 1, 2.0f}, {1, 1, 1, 4.0f}, {0, 0, 1, 2.0f},
+                 {1, 0, 2, 2.0f}, {0, 1, 2, 4.0f}, {1, 1, 0, 4.0f}};
     for (const Case& c : cases) {
         DataRecord r = Record(4, 2, {1, 2}, {2, 2});
         r.Params().PlotScale2 = 0.5f;

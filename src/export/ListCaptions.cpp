@@ -7,6 +7,7 @@
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
+#include "results/PerArea.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "techniques/catalogue/TechniqueCatalogue.h"
 
@@ -15,6 +16,12 @@ namespace {
 using C = ColValue;
 
 }  // namespace
+
+ProcessingSteps StepsOf(const CListData& r) {
+    ProcessingSteps p;
+    for (int k = 0; k < 9; ++k) p.flags[k] = r.m_bProc[k] != 0;
+    return p;
+}
 
 Variant VariantOf(const CListData& r) {
     Variant v = Variant::None;
@@ -111,26 +118,6 @@ std::vector<Column> TechniqueColumns(const CListData& r) {
 
 // ---- what a processed or per-area column holds ----------------------------------------------
 
-// What the DataProc commands made of the first signal, by the precedence the plot's Y title
-// follows: an integral without derivatives, the highest derivative without an integral, a
-// semi-integral or semi-derivative alone.
-struct Processing {
-    enum Kind { None, Derivative, Integral, SemiIntegral, SemiDerivative } kind = None;
-    int order = 0;  // of a derivative
-};
-
-Processing ProcessingOf(const CListData& r) {
-    const int* p = r.m_bProc;
-    int order = 0;
-    for (int k = 1; k <= 5; ++k)
-        if (p[k]) order = k;
-    const bool integral = p[6], semiIntegral = p[7], semiDerivative = p[8];
-    if (integral && !order && !semiDerivative) return {Processing::Integral, 0};
-    if (order && !integral && !semiIntegral) return {Processing::Derivative, order};
-    if (semiIntegral && !order && !integral && !semiDerivative) return {Processing::SemiIntegral, 0};
-    if (semiDerivative && !order && !integral && !semiIntegral) return {Processing::SemiDerivative, 0};
-    return {};
-}
 
 // The unit of the step the commands process over: time for the sweeps (sample interval over
 // scan rate) and the time-based techniques, potential for the Tafel plot. Empty where the
@@ -140,71 +127,10 @@ const char* StepUnit(int technique) {
     return TechniqueCatalogue::Row(technique).listStepUnit;
 }
 
-// A unit as a base ("A", "C", "V"), per cm^2 or not, times a power of the step unit counted
-// in halves.
-struct ListUnit {
-    std::string base;
-    bool perArea = false;
-    int halves = 0;
-    std::string step;
-
-    static std::string Power(const std::string& u, int halves) {
-        const int a = halves < 0 ? -halves : halves;
-        if (a == 2) return u;
-        return u + (a % 2 ? "^" + std::to_string(a) + "/2" : "^" + std::to_string(a / 2));
-    }
-    std::string Text() const {
-        std::string b = base;
-        int h = halves;
-        if (b == "A" && step == "s" && h >= 2) b = "C", h -= 2;  // ampere seconds are coulombs
-        std::string num = b;
-        if (h > 0) num += " " + Power(step, h);
-        std::vector<std::string> den;
-        if (perArea) den.push_back("cm^2");
-        if (h < 0) den.push_back(Power(step, h));
-        if (den.empty()) return num;
-        if (den.size() == 1) return num + "/" + den[0];
-        return num + "/(" + den[0] + " " + den[1] + ")";
-    }
-};
-
 // "Name/unit" with a compound unit in brackets, so the caption still splits at its first "/".
 std::string Caption(const std::string& title, const std::string& unit) {
     const bool compound = unit.find_first_of("/ ") != std::string::npos;
     return title + "/" + (compound ? "(" + unit + ")" : unit);
-}
-
-constexpr const char* kOrdinals[6] = {"", "", "2nd ", "3rd ", "4th ", "5th "};
-
-// What the DataProc commands made of a signal called `name` in `u`: the title and unit of the
-// processed quantity (both unchanged when the signal is as measured).
-void Processed(const CListData& r, std::string& name, ListUnit& u) {
-    const Processing p = ProcessingOf(r);
-    u.step = StepUnit(r.m_iTechnique);
-    if (p.kind == Processing::None || u.step.empty()) return;
-    // The plot's titles; a channel's own name (i1, i2) stays in front of them.
-    const bool named = name != "Current" && name != "Charge" && name != "Potential";
-    std::string title;
-    switch (p.kind) {
-    case Processing::Derivative:
-        title = std::string(kOrdinals[p.order]) + "Derivative";
-        u.halves = -2 * p.order;
-        break;
-    case Processing::Integral:
-        title = u.base == "A" && u.step == "s" ? "Charge" : "Integral";
-        u.halves = 2;
-        break;
-    case Processing::SemiIntegral:
-        title = "Semi Integral";
-        u.halves = 1;
-        break;
-    case Processing::SemiDerivative:
-        title = "Semi Derivative";
-        u.halves = -1;
-        break;
-    case Processing::None: break;
-    }
-    name = named ? name + " " + title : title;
 }
 
 bool SignalColumn(const CListData& r, const Column& c) {
@@ -218,7 +144,7 @@ bool SignalColumn(const CListData& r, const Column& c) {
 }  // namespace
 
 bool ProcessedSignal(const CListData& r) {
-    return ProcessingOf(r).kind != Processing::None && *StepUnit(r.m_iTechnique) != '\0';
+    return QuantityOf("Current", "A", StepUnit(r.m_iTechnique), StepsOf(r), false).processed;
 }
 
 std::vector<Column> DataColumns(const CListData& r) {
@@ -243,39 +169,21 @@ std::string ColumnCaption(const CListData& r, const Column& c) {
         return "log(" + current + ")";
     }
     const bool signal = SignalColumn(r, c);
-    if (!signal && !(c.value == ColValue::Charge && perArea)) return stored;
+    // The fitted current of a CV is shown, and listed, in the units of the measured one.
+    const bool fit = c.value == ColValue::Y2 && r.m_iTechnique == TechniqueId::Cv && r.m_bFit &&
+                     VariantOf(r) != Variant::SecondWE;
+    if (!signal && !((c.value == ColValue::Charge || fit) && perArea)) return stored;
     const size_t slash = stored.find('/');
     if (slash == std::string::npos) return stored;
-    std::string name = stored.substr(0, slash);
-    ListUnit u;
-    u.base = stored.substr(slash + 1);
-    if (perArea && (u.base == "A" || u.base == "C")) {
-        u.perArea = true;
-        if (name == "Current" || name == "Charge") name += " Density";
-    }
-    if (signal) {
-        // The density title gives way to the processed quantity's, as on the plot.
-        std::string plain = name == "Current Density" ? "Current" : name == "Charge Density" ? "Charge" : name;
-        ListUnit processed = u;
-        Processed(r, plain, processed);
-        if (ProcessedSignal(r)) name = plain, u = processed;
-    }
-    if (!u.perArea && u.halves == 0) return stored;
-    return Caption(name, u.Text());
+    const std::string name = stored.substr(0, slash), base = stored.substr(slash + 1);
+    const ShownQuantity q = QuantityOf(name, base, signal ? StepUnit(r.m_iTechnique) : "",
+                                       signal ? StepsOf(r) : ProcessingSteps{}, perArea);
+    if (q.title == name && q.unit == base) return stored;
+    return Caption(q.title, q.unit);
 }
 
 PeakUnits SweepPeakUnits(const CListData& r) {
-    std::string name = "Current";
-    ListUnit u;
-    u.base = "A";
-    u.perArea = r.m_bPerArea != 0;
-    Processed(r, name, u);
-    u.step = "s";  // the area over the scan rate is an area over time
-    PeakUnits out;
-    out.height = u.Text();
-    u.halves += 2;
-    out.area = u.Text();
-    return out;
+    return SweepPeakUnitsOf(StepsOf(r), r.m_bPerArea != 0);
 }
 
 std::string CListData::CaptionSeparator() const {

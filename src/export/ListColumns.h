@@ -1,4 +1,5 @@
 #pragma once
+#include "results/PerArea.h"
 #include <string>
 #include <vector>
 
@@ -60,10 +61,10 @@ std::string ColumnCaption(const CListData& r, const Column& c);
 bool ProcessedSignal(const CListData& r);
 // The units of a sweep's peak results: the height's and the area's (the area over the scan
 // rate, a charge for measured currents).
-struct PeakUnits {
-    std::string height, area;
-};
+
 PeakUnits SweepPeakUnits(const CListData& r);
+// The DataProc history of the listed set, as the plot reads it.
+ProcessingSteps StepsOf(const CListData& r);
 
 // The channel variant of a data set: the last that holds in this order wins.
 enum class Variant { None, SecondWE, ExtVoltage, Qcm, QcmRes };

@@ -11,6 +11,7 @@
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
+#include "results/PerArea.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace {
@@ -229,6 +230,7 @@ void CListData::EvaluateCurrent(bool second) {
         const long s = std::max(0, m_nStepPoints);
         const bool coulometry = id == TechniqueId::Cc;
         const int written = m_fSegments < 1.999f ? 1 : 2;
+        const StepLineUnits units = StepLineUnitsOf(id, StepsOf(*this), m_bPerArea != 0);
         for (int k = 0; k < written; ++k) {
             // The first fifth of each step is left out.
             const long a = s * 2 / 10 + k * s;
@@ -238,8 +240,8 @@ void CListData::EvaluateCurrent(bool second) {
             });
             m_szLine = k == 0 ? "Forward:" : "Reverse:";
             EmitLine();
-            m_szLine = "Slp = " + FormatExp(proc.m_fSlope, 3), EmitLine();
-            m_szLine = "Int = " + FormatExp(proc.m_fIntercept, 3), EmitLine();
+            m_szLine = "Slp = " + FormatExp(proc.m_fSlope, 3) + " " + units.slope, EmitLine();
+            m_szLine = "Int = " + FormatExp(proc.m_fIntercept, 3) + " " + units.intercept, EmitLine();
             m_szLine = Format("Cor = %.5f", double(proc.m_fCorrCoef)), EmitLine();
             EmitLine();
         }

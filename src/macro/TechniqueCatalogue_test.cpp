@@ -194,11 +194,15 @@ TEST(TechniqueCatalogueTest, ProcessingTitlesFollowTheRow) {
     std::vector<int> ids;
     for (int id = 0; id < TechniqueId::kCount; ++id) ids.push_back(id);
     ids.insert(ids.end(), std::begin(kOutside), std::end(kOutside));
+    // A measured charge over time (chronocoulometry, bulk electrolysis) is titled in the unit
+    // its listing gives it.
+    const Expect charge{SignalUnits::Other, "Integral", "C s", "C/s"};
     for (int id : ids) {
         const SignalUnits signal = TechniqueCatalogue::Row(id).signal;
         const Expect* e = nullptr;
         for (const Expect& x : table)
             if (x.signal == signal) e = &x;
+        if (id == TechniqueId::Cc || id == TechniqueId::Be) e = &charge;
         ASSERT_NE(e, nullptr) << id;
         for (int panel : {0, 1}) {
             CGraphDraw g;

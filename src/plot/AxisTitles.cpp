@@ -6,6 +6,7 @@
 
 #include "app/Globals.h"
 #include "plot/GraphDraw.h"
+#include "results/PerArea.h"
 #include "techniques/catalogue/TechniqueCatalogue.h"
 #include "techniques/catalogue/TechniqueSet.h"
 
@@ -470,29 +471,46 @@ void CGraphDraw::SetAxisTitles() {
     const bool anyDerivative = m_bDerivative || m_b2ndDerivative || m_b3rdDerivative ||
                                m_b4thDerivative || m_b5thDerivative;
     const SignalUnits signal = TechniqueCatalogue::Row(tech).signal;
-    if (m_bIntegral && !anyDerivative && !m_bSemiDerivative) {
-        switch (signal) {
-        case SignalUnits::ChargeCoulomb: y("Charge", "C"); break;
-        case SignalUnits::ChargeVoltAmpere: y("Charge", "VA"); break;
-        case SignalUnits::TimeSeconds: y("Time", "s"); break;
-        case SignalUnits::Other: y("Integral", ""); break;
+    // A processed current or charge is titled, and its unit given, as the listing gives it
+    // (results/PerArea): one rule for both, the area kept in the unit.
+    const std::string shownUnit = m_strYUnit;
+    const char* base = shownUnit == "A" || shownUnit == "(A/cm^2)"   ? "A"
+                       : shownUnit == "C" || shownUnit == "(C/cm^2)" ? "C"
+                                                                       : nullptr;
+    const char* step = TechniqueCatalogue::Row(tech).listStepUnit;
+    ProcessingSteps steps;
+    const int flags[9] = {0, m_bDerivative, m_b2ndDerivative, m_b3rdDerivative, m_b4thDerivative,
+                          m_b5thDerivative, m_bIntegral, m_bSemiIntegral, m_bSemiDerivative};
+    for (int k = 0; k < 9; ++k) steps.flags[k] = flags[k] != 0;
+    if (base && step && *step) {
+        const ShownQuantity q =
+            QuantityOf(*base == 'A' ? "Current" : "Charge", base, step, steps, m_bPerArea);
+        if (q.processed) y(q.title.c_str(), m_bPerArea ? "(" + q.unit + ")" : q.unit);
+    } else {
+        if (m_bIntegral && !anyDerivative && !m_bSemiDerivative) {
+            switch (signal) {
+            case SignalUnits::ChargeCoulomb: y("Charge", "C"); break;
+            case SignalUnits::ChargeVoltAmpere: y("Charge", "VA"); break;
+            case SignalUnits::TimeSeconds: y("Time", "s"); break;
+            case SignalUnits::Other: y("Integral", ""); break;
+            }
         }
+        // A derivative of semi-integrated data is titled as a derivative.
+        if (m_bDerivative && !m_bIntegral)
+            y("Derivative", signal == SignalUnits::ChargeCoulomb      ? "A/s"
+                            : signal == SignalUnits::ChargeVoltAmpere ? "A/V"
+                                                                      : "");
+        const int higher[4] = {m_b2ndDerivative, m_b3rdDerivative, m_b4thDerivative,
+                               m_b5thDerivative};
+        static const char* const kHigher[4] = {"2nd Derivative", "3rd Derivative",
+                                               "4th Derivative", "5th Derivative"};
+        for (int i = 0; i < 4; ++i)
+            if (higher[i] && !m_bIntegral) y(kHigher[i], "");
+        if (m_bSemiIntegral && !anyDerivative && !m_bIntegral && !m_bSemiDerivative)
+            y("Semi Integral", "");
+        if (m_bSemiDerivative && !anyDerivative && !m_bIntegral && !m_bSemiIntegral)
+            y("Semi Derivative", "");
     }
-    // A derivative of semi-integrated data is titled as a derivative.
-    if (m_bDerivative && !m_bIntegral)
-        y("Derivative", signal == SignalUnits::ChargeCoulomb      ? "A/s"
-                        : signal == SignalUnits::ChargeVoltAmpere ? "A/V"
-                                                                  : "");
-    const int higher[4] = {m_b2ndDerivative, m_b3rdDerivative, m_b4thDerivative,
-                           m_b5thDerivative};
-    static const char* const kHigher[4] = {"2nd Derivative", "3rd Derivative",
-                                           "4th Derivative", "5th Derivative"};
-    for (int i = 0; i < 4; ++i)
-        if (higher[i] && !m_bIntegral) y(kHigher[i], "");
-    if (m_bSemiIntegral && !anyDerivative && !m_bIntegral && !m_bSemiDerivative)
-        y("Semi Integral", "");
-    if (m_bSemiDerivative && !anyDerivative && !m_bIntegral && !m_bSemiIntegral)
-        y("Semi Derivative", "");
     if (m_bFourier) {
         switch (m_iFtXAxis) {
         case 0: x("FT Component", ""); break;

@@ -38,6 +38,7 @@ public:
     int m_bDimensionless = 0;
     int m_bEVsRef = 0;
     int m_bCurrentDensity = 0;
+    int m_bPerArea = 0;  // the plotted currents or charges are per cm^2 (results/PerArea)
     int m_bAuxCurrent = 0;
     int m_bAuxVoltage = 0;
     int m_bQcm = 0;

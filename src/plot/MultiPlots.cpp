@@ -13,6 +13,7 @@
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
 #include "datafile/DataRecord.h"
+#include "results/PerArea.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace {
@@ -245,7 +246,7 @@ void CEcView::ParallelPlot(Paint& p) {
         g.m_bPenUp = 1;
         const bool spectrum = rp.ProcFourierSpectrum != 0;
         g.m_bFourier = rp.ProcFourierSpectrum;
-        g.m_bCurrentDensity = rp.CurrentDensity;
+        SetDrawerUnits(g, rp, RecordPerArea(rp, s, rec.m_nPlotMode));
         g.m_iFtXAxis = rp.FtWord1, g.m_iFtYAxis = rp.FtWord2, g.m_iFtPart = rp.FtWord3;
         g.m_crCurve = g_crCurve[0];
         g.m_iCurveStyle = spectrum ? 0 : g_nCurveLegend[0];

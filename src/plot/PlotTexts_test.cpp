@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -886,4 +888,33 @@ TEST(PlotTextScenes, ViewScenesShowTheirResults) {
         if (std::getenv("QEL_DUMP_SCENES")) std::fputs(DumpTexts(rec).c_str(), stderr);
         EXPECT_EQ(g_bShowResult, shown);  // the scene's settings are put back
     }
+}
+
+// Data with no finite value leave the frame empty; the plot says why, and the values stay as
+// they were read.
+TEST_F(PlotTextsTest, DataWithoutAFiniteValueAreNamedOnThePlot) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        const char* name;
+        float x, y;
+        bool noted;
+    } cases[] = {{"NaN currents", 0.1f, nan, true},   {"infinite currents", 0.1f, inf, true},
+                 {"NaN potentials", nan, 1e-6f, true}, {"finite values", 0.1f, 1e-6f, false}};
+    for (const Case& c : cases) {
+        Technique(0, 50);
+        Points(50, [&](long i, float& x, float& y) {
+            x = c.x + 0.001f * float(i);
+            y = c.y;
+        });
+        const std::vector<float> before(doc->m_pAcqY.get(), doc->m_pAcqY.get() + 50);
+        Paint();
+        const auto texts = Paint()->Texts();
+        EXPECT_EQ(Has(texts, ViewTexts::kNoFiniteData), c.noted) << c.name;
+        EXPECT_EQ(0, std::memcmp(before.data(), doc->m_pAcqY.get(), 50 * sizeof(float))) << c.name;
+    }
+    // One finite point among the rest is drawn, and the note stays away.
+    Technique(0, 50);
+    Points(50, [&](long i, float& x, float& y) { x = 0.001f * float(i), y = i == 7 ? 1e-6f : nan; });
+    Paint();
+    EXPECT_FALSE(Has(Paint()->Texts(), ViewTexts::kNoFiniteData));
 }

@@ -72,6 +72,17 @@ std::string LegendText(const EcParamBlock& d, int entry) {
     return "";
 }
 
+// True when the shown range [first, end) holds points but not one with finite X and Y: the
+// axes then have nothing to range over and the curve draws nothing.
+bool NoFinitePoint(const float* X, const float* Y, long stored, long first, long end) {
+    first = std::clamp(first, 0L, stored);
+    end = std::clamp(end, first, stored);
+    if (!X || !Y || end <= first) return false;
+    for (long i = first; i < end; ++i)
+        if (std::isfinite(X[i]) && std::isfinite(Y[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 int CEcView::PresentPlot(Paint& p) {
@@ -293,6 +304,16 @@ int CEcView::PresentPlot(Paint& p) {
 
     // Texts beside the plot.
     DrawHeaderLine(p);
+    if (!threeAxis && NoFinitePoint(X, Y, stored, first, end)) {
+        // Said across the plot, so an empty frame is not taken for a run without data; the
+        // data themselves stay as they are.
+        dc.SetViewportOrg(m_nOriginX, m_nFullOriginY);
+        dc.SetViewportExt(m_nExtentX, -m_nFullExtentY);
+        dc.SetTextColor(g_crHeader);
+        dc.SetTextAlign(TA_CENTER | TA_TOP);
+        dc.TextOut(m_nPlotLeft + (m_nPlotRight - m_nPlotLeft) / 2,
+                   m_nPlotBottom + (m_nPlotTop - m_nPlotBottom) / 2, ViewTexts::kNoFiniteData);
+    }
     if (m_bParamOption && !PanelsBlocked(doc)) DrawHeaderAndParameters(dc);
     if (p.curve > 0 && !d.AuxInputOn && !dataSet.m_setup.QcmOn) {
         SelectFontInto(dc, p.legendFont);

@@ -138,8 +138,11 @@ void PeakTexts(PanelPass& p, int shape) {
     const EcParamBlock& d = p.d;
     const int id = d.TechniqueId;
     if (shape < 0 || shape > 2) return;
-    // Peaks found in currents divided by the electrode area are per cm^2 as well.
-    const bool perArea = DisplayPerArea(d);
+    // Peaks found in currents divided by the electrode area are per cm^2 as well; a sweep's
+    // peaks carry the units of what its curve holds, as the listing gives them.
+    const bool perArea = p.perArea;
+    const bool sweep = id == TechniqueId::Cv || id == TechniqueId::Lsv;
+    const PeakUnits sweepUnits = SweepPeakUnitsOf(ProcessingOf(d), perArea);
     for (int k = 0; k < q.m_nPeaks && k < CDataProc::kMaxPeaks; ++k) {
         if (shape == 2) {
             v.m_fPeakPos = q.m_fPeakX[k];
@@ -150,7 +153,8 @@ void PeakTexts(PanelPass& p, int shape) {
                 p.col.Note(Format(ViewTexts::kWavePotential, double(v.m_fPeakPos)));
             if (g_bReportPeakCurrent) {
                 const std::string num = v.FormatExponent(v.m_fPeakCurrent, 3);
-                p.col.Note(Format(perArea ? ViewTexts::kWaveCurrentDensity : ViewTexts::kWaveCurrent, num.c_str()));
+                if (sweep) p.col.Note(Format(ViewTexts::kWaveHeight, num.c_str(), sweepUnits.height.c_str()));
+                else p.col.Note(Format(perArea ? ViewTexts::kWaveCurrentDensity : ViewTexts::kWaveCurrent, num.c_str()));
             }
             if (g_bReportPeakPotential || g_bReportPeakCurrent) v.m_fLineIndex += 0.5f;
             continue;
@@ -175,6 +179,7 @@ void PeakTexts(PanelPass& p, int shape) {
         if (g_bReportPeakCurrent) {
             const std::string num = v.FormatExponent(v.m_fPeakCurrent, 3);
             const char* fmt = perArea ? ViewTexts::kPeakCurrentDensity : ViewTexts::kPeakCurrent;
+            if (sweep) fmt = ViewTexts::kPeakHeight;
             if (id == TechniqueId::Psa) fmt = ViewTexts::kPeakCurrentPsa;
             if (id == TechniqueId::Acv) {
                 const int form = d.SegmentSelect;
@@ -183,7 +188,7 @@ void PeakTexts(PanelPass& p, int shape) {
                       : form == 4 ? ViewTexts::kDeltaR
                                   : ViewTexts::kPeakCurrent;
             }
-            p.col.Note(Format(fmt, num.c_str()));
+            p.col.Note(Format(fmt, num.c_str(), sweepUnits.height.c_str()));
         }
         if (g_bReportPeakArea) {
             float value = v.m_fPeakArea;
@@ -204,8 +209,9 @@ void PeakTexts(PanelPass& p, int shape) {
             }
             if (!write) continue;  // this peak ends without an area line and without a gap
             const std::string num = v.FormatExponent(value, 3);
+            const std::string areaUnit = sweep ? sweepUnits.area : PerAreaUnit(unit, perArea);
             p.col.Note(Format(shape == 0 ? ViewTexts::kPeakArea : ViewTexts::kPeakAreaDiffusive,
-                              num.c_str(), PerAreaUnit(unit, perArea).c_str()));
+                              num.c_str(), areaUnit.c_str()));
         }
         if (g_bReportPeakPotential || g_bReportPeakCurrent || g_bReportPeakArea)
             v.m_fLineIndex += 0.5f;
@@ -317,6 +323,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
                 TextColumn(*this, dc)};
     p.N = N;
     p.printing = record != nullptr || PlotStateOf(doc).m_bBatchPrint;
+    p.perArea = data.perArea;
 
     const int id = d.TechniqueId;
     const int savedShape = d.PeakShape;

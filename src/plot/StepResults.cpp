@@ -13,6 +13,7 @@
 #include "plot/ViewTextColumn.h"
 #include "plot/ViewTexts.h"
 #include "platform/TextFormat.h"
+#include "results/PerArea.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace {
@@ -80,10 +81,16 @@ void StepMarkers(PanelPass& p) {
 
 void StepTexts(PanelPass& p) {
     CEcView& v = p.view;
+    // The document's Cottrell or Anson line is fitted to the stored values; a printed record's
+    // to its shown ones. Either way the line is given in the units of the drawn curve.
+    const float scale = p.printing ? 1.0f : ShownScale(p.d, p.perArea);
+    const StepLineUnits units = StepLineUnitsOf(p.d.TechniqueId, ProcessingOf(p.d), p.perArea);
     for (int s = 0; s < p.steps && s < 2; ++s) {
+        const std::string slope = v.FormatExponent(p.stepSlope[s] * scale, 3) + " " + units.slope;
+        const std::string intercept = v.FormatExponent(p.stepIntercept[s] * scale, 3) + " " + units.intercept;
         p.col.Note(s == 0 ? ViewTexts::kForward : ViewTexts::kReverse);
-        p.col.Note(Format(ViewTexts::kSlope, v.FormatExponent(p.stepSlope[s], 3).c_str()));
-        p.col.Note(Format(ViewTexts::kIntercept, v.FormatExponent(p.stepIntercept[s], 3).c_str()));
+        p.col.Note(Format(ViewTexts::kSlope, slope.c_str()));
+        p.col.Note(Format(ViewTexts::kIntercept, intercept.c_str()));
         p.col.Note(Format(ViewTexts::kCorrelation, double(p.stepCorrelation[s])), 1.5f);
     }
 }

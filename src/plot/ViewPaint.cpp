@@ -18,6 +18,7 @@
 #include "platform/ViewSurface.h"
 #include "datafile/DataRecord.h"
 #include "results/DisplayFields.h"
+#include "results/PerArea.h"
 #include "app/ActivityFlags.h"
 #include "techniques/catalogue/TechniqueId.h"
 
@@ -28,13 +29,30 @@ DrawnData DrawnDataOf(CEcDoc& doc, DataRecord* record) {
         d.x = record->m_x.data();
         d.y = record->m_y.data();
         d.stored = long(std::min(record->m_x.size(), record->m_y.size()));
+        d.perArea = RecordPerArea(record->Params(), doc.m_setup, record->m_nPlotMode);
     } else {
         d.set = &doc.m_data;
         d.x = doc.m_pDataX.get();
         d.y = doc.m_pDataY.get();
         d.stored = d.x && d.y ? std::max(doc.m_nCapacity, 0) : 0;
+        d.perArea = DisplayPerArea(doc.m_data);
     }
     return d;
+}
+
+void SetDrawerUnits(CGraphDraw& g, const EcParamBlock& d, bool perArea) {
+    // Where the values can be per area the titles say what they are; the other techniques'
+    // density rules (impedance per cm^2, capacitance) keep the setting itself.
+    g.m_bCurrentDensity = PerAreaTechnique(d.TechniqueId) ? perArea : d.CurrentDensity != 0;
+    g.m_bPerArea = perArea;
+    g.m_bDerivative = d.ProcDerivative1;
+    g.m_b2ndDerivative = d.ProcDerivative2;
+    g.m_b3rdDerivative = d.ProcDerivative3;
+    g.m_b4thDerivative = d.ProcDerivative4;
+    g.m_b5thDerivative = d.ProcDerivative5;
+    g.m_bIntegral = d.ProcIntegration;
+    g.m_bSemiIntegral = d.ProcSemiIntegral;
+    g.m_bSemiDerivative = d.ProcSemiDerivative;
 }
 
 bool IsAnalysisPlot(const CEcDoc& doc) {
@@ -109,7 +127,8 @@ int CEcView::PointStep(const CEcDoc& doc, int intervalIndex) const {
 }
 
 void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
-    const EcParamBlock& d = *DrawnDataOf(const_cast<CEcDoc&>(doc), m_pPrintRecord).set;
+    const DrawnData drawn = DrawnDataOf(const_cast<CEcDoc&>(doc), m_pPrintRecord);
+    const EcParamBlock& d = *drawn.set;
     const EcParamBlock& s = doc.m_setup;
     g.m_iTechnique = d.TechniqueId;
     g.m_iDspData = d.SegmentSelect;
@@ -128,18 +147,10 @@ void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
     g.m_bTimeDependence = IsAnalysisPlot(doc) ? 1 : 0;
     if (s.SourceSimulation || s.SourceFit) g.m_bDimensionless = doc.m_bSimDimensionless;
     g.m_bEVsRef = g_bEvsReference;
-    g.m_bCurrentDensity = d.CurrentDensity;
+    SetDrawerUnits(g, d, drawn.perArea);
     g.m_bAuxCurrent = d.SecondChannelData;
     g.m_bAuxVoltage = d.AuxInputOn;
     g.m_bQcm = d.QcmOn;
-    g.m_bDerivative = d.ProcDerivative1;
-    g.m_b2ndDerivative = d.ProcDerivative2;
-    g.m_b3rdDerivative = d.ProcDerivative3;
-    g.m_b4thDerivative = d.ProcDerivative4;
-    g.m_b5thDerivative = d.ProcDerivative5;
-    g.m_bIntegral = d.ProcIntegration;
-    g.m_bSemiIntegral = d.ProcSemiIntegral;
-    g.m_bSemiDerivative = d.ProcSemiDerivative;
     g.m_iGridStyle = g_nGridStyle;
     g.m_iAxisThickness = g_nAxisThickness;
     g.m_iTitleRotation = g_nYTitleRotation;

@@ -13,6 +13,7 @@ struct DrawnData {
     const float* x = nullptr;
     const float* y = nullptr;
     long stored = 0;  // points each array holds
+    bool perArea = false;  // the shown currents or charges are per cm^2 of electrode
 };
 
 struct CEcView::Paint {
@@ -28,6 +29,9 @@ struct CEcView::Paint {
 
 // The document's data set, or the record the view was handed.
 DrawnData DrawnDataOf(CEcDoc& doc, DataRecord* record);
+// The drawer's unit flags for a data set: its density titles, whether the shown values are
+// per area, and the DataProc steps its values went through.
+void SetDrawerUnits(CGraphDraw& g, const EcParamBlock& d, bool perArea);
 // The analysis-plot flag: the data arrays hold the points of an X-Y, calibration, standard
 // addition or time dependence plot.
 bool IsAnalysisPlot(const CEcDoc& doc);

@@ -65,6 +65,9 @@ inline constexpr const char* kDiffusion = "Diffusion coe (cm^2/s) = %s";
 inline constexpr const char* kViscosity = "Kinetic viscosity (cm^2/s) = %.4f ";
 inline constexpr const char* kConcentrationMol = "Concentration (mol/L) = %.6f ";
 
+// Written across the plot when its shown range has points but none with a finite value.
+inline constexpr const char* kNoFiniteData = "No finite values to draw: the data hold NaN or infinite values.";
+
 // Result panel: peaks.
 inline constexpr const char* kSegmentHeader = "Segment %d:";
 inline constexpr const char* kSwvHeaders[4] = {"Difference:", "Sum:", "Forward:", "Reverse:"};
@@ -75,6 +78,9 @@ inline constexpr const char* kHalfWidthTime = "Hpw = %.3fs";
 inline constexpr const char* kHalfWidth = "Hpw = %.3fV";
 inline constexpr const char* kPeakCurrent = "ip = %sA";
 inline constexpr const char* kPeakCurrentDensity = "ip = %sA/cm^2";
+// A sweep's peak height in the unit of what its curve holds (a density, a derivative...).
+inline constexpr const char* kPeakHeight = "ip = %s%s";
+inline constexpr const char* kWaveHeight = "iw = %s%s";
 inline constexpr const char* kPeakCurrentPsa = "ip = %ss/V";
 inline constexpr const char* kDeltaPhase = "Delta Phase=%s Degree  ";
 inline constexpr const char* kDeltaCap = "Delta Cap=%sF  ";

@@ -57,18 +57,22 @@ void DeriveSweep(DeriveTarget& t) {
     const long n = PointsOf(t);
     EcParamBlock& d = *t.data;
     const bool second = Disp::SecondChannel(d) != 0;
+    // A CV's fitted current, stored after the measured one, is shown in the same units.
+    const bool fitted = !second && Disp::TechniqueId(d) == TechniqueId::Cv &&
+                        (Disp::FittedData(*t.setup) || Disp::FittedData(d));
     if (t.record) {
         if (Disp::ScanReversed(d)) return;  // shown as loaded, every point
         const int id = Disp::TechniqueId(d);
         OverlayConversion(t, 0, n);
         // A negative id (a damaged file) converts its second channel as a sweep does.
-        if (second && (id < 0 || TechniqueSets::kStoredSegmentCount.Has(id))) OverlayConversion(t, n, 2 * n);
+        if ((second && (id < 0 || TechniqueSets::kStoredSegmentCount.Has(id))) || fitted)
+            OverlayConversion(t, n, 2 * n);
         SelectSegments(t, Disp::FirstShownSegment(d), Disp::LastShownSegment(d));
         return;
     }
     if (Disp::CurrentDensity(d)) {
         DivideByArea(t, 0, n, Disp::ElectrodeArea(d));
-        if (second) DivideByArea(t, n, 2 * n, Disp::ElectrodeArea(d));
+        if (second || fitted) DivideByArea(t, n, 2 * n, Disp::ElectrodeArea(d));
     }
     SelectSegments(t, Disp::FirstShownSegment(d), Disp::LastShownSegment(d));
     SetShown(t, Disp::FirstShownPoint(*t.setup), Disp::ShownEnd(*t.setup));

@@ -3,6 +3,7 @@
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "results/Derive.h"
+#include "results/PerArea.h"
 #include "results/RecordArrays.h"
 
 DeriveTarget RecordTarget(CEcDoc& doc, const RecordArrays& record) {
@@ -42,7 +43,15 @@ DeriveTarget DataSetTarget(CEcDoc& doc) {
 namespace Derive {
 
 void OverlayConversion(const DeriveTarget& t, long from, long to) {
-    if (!t.record || !t.plotMode || *t.plotMode != 1) return;
+    if (!t.record || !t.plotMode) return;
+    if (PerAreaTechnique(Disp::TechniqueId(*t.data))) {
+        // A file holds its values as measured; they are shown per area as RecordPerArea
+        // says, the one rule the record's titles and results follow too.
+        if (!RecordPerArea(*t.data, *t.docSetup, *t.plotMode)) return;
+        DivideByArea(t, from, to, Disp::ElectrodeArea(*t.data));
+        return;
+    }
+    if (*t.plotMode != 1) return;
     const bool docDensity = Disp::CurrentDensity(*t.docSetup) != 0;
     const bool ownDensity = Disp::CurrentDensity(*t.data) != 0;
     const float area = Disp::ElectrodeArea(*t.data);

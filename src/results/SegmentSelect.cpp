@@ -118,7 +118,8 @@ bool ZeroCurrentWindow(DeriveTarget& t, int a, int b) {
         }
     }
     const EcParamBlock& ds = *t.docSetup;  // the window converts as the document shows
-    const bool divide = Disp::CurrentDensity(ds) && AreaUsable(Disp::ElectrodeArea(ds));
+    // A record's currents were already brought to its shown units (RecordPerArea).
+    const bool divide = !t.record && Disp::CurrentDensity(ds) && AreaUsable(Disp::ElectrodeArea(ds));
     long m = 0;
     for (long k = i1; k <= i2 && k < n; ++k, ++m) {
         const float xv = X[k], yv = Y[k];
@@ -166,7 +167,7 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
             PlainCurrent(t, f, e);
             break;
         case 3: {
-            const bool divide = Disp::CurrentDensity(d) && AreaUsable(Disp::ElectrodeArea(d));
+            const bool divide = !t.record && Disp::CurrentDensity(d) && AreaUsable(Disp::ElectrodeArea(d));
             for (long i = f; i < e; ++i) {
                 const float power = t.srcY[i] * t.srcX[i];
                 t.y[i] = divide ? power / Disp::ElectrodeArea(d) : power;
@@ -175,7 +176,7 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
             break;
         }
         case 4: {
-            const bool divide = Disp::CurrentDensity(d) && AreaUsable(Disp::ElectrodeArea(d));
+            const bool divide = !t.record && Disp::CurrentDensity(d) && AreaUsable(Disp::ElectrodeArea(d));
             for (long i = f; i < e; ++i) {
                 const float e0 = t.srcX[i];
                 const float cur = divide ? t.srcY[i] / Disp::ElectrodeArea(d) : t.srcY[i];

@@ -374,6 +374,26 @@ std::string PerAreaFormat(const char* format, ReadoutKind readout) {
     return f;
 }
 
+// The unit of the measured signal as the data set shows it: per area, and processed by the
+// DataProc commands, as the plot's title and the listing give it (results/PerArea).
+std::string ShownFormat(const char* format, ReadoutKind readout, const EcParamBlock& d) {
+    const bool perArea = DisplayPerArea(d);
+    std::string f = perArea ? PerAreaFormat(format, readout) : format;
+    const char* step = TechniqueCatalogue::Row(d.TechniqueId).listStepUnit;
+    const bool cc = readout == ReadoutKind::Chronocoulometry;
+    const ShownQuantity q = QuantityOf(cc ? "Charge" : "Current", cc ? "C" : "A", step ? step : "",
+                                       ProcessingOf(d), perArea);
+    if (!q.processed) return f;
+    const std::string unit = perArea ? (cc ? "C/cm^2" : "A/cm^2") : (cc ? "C" : "A");
+    for (const char* value : {"=%s", "=%.3e"}) {
+        const std::string plain = std::string(cc ? "Q" : "i") + value + unit + " ";
+        const size_t at = f.find(plain);
+        if (at != std::string::npos)
+            f.replace(at, plain.size(), std::string(cc ? "Q" : "i") + value + q.unit + " ");
+    }
+    return f;
+}
+
 }  // namespace
 
 std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p) {
@@ -397,8 +417,7 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
         if (!Holds(r.when, doc, p, kind) || !Holds(r.also, doc, p, kind)) continue;
         if (!r.format) return {};
         // Still a constant of the tables: only their units change.
-        const std::string unitsFixed =
-            DisplayPerArea(d) ? PerAreaFormat(r.format, readout) : r.format;
+        const std::string unitsFixed = ShownFormat(r.format, readout, d);
         const char* format = unitsFixed.c_str();
         switch (r.args) {
         case Args::X_E3Y: return Format(format, x, ey.c_str());

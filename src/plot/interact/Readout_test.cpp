@@ -182,6 +182,37 @@ TEST_F(ReadoutTest, CurrentDensityUnitsWhereTheValuesAreDivided) {
     set.m_data.CurrentDensity = 0, set.m_data.QcmOn = 0;
 }
 
+// Processed data are read in the unit the plot's title and the listing give them.
+TEST_F(ReadoutTest, ProcessedDataAreReadInTheirOwnUnit) {
+    CEcDoc& d = DocWith(0);
+    DocDataSet& set = DataSetOf(d);
+    Show(d);
+    struct Case {
+        int technique, density;
+        void (*set)(EcParamBlock&);
+        std::string text;
+    } cases[] = {
+        {0, 0, [](EcParamBlock& b) { b.ProcDerivative1 = 1; }, "E=0.2500V  i=1.500e-6A/s  "},
+        {0, 1, [](EcParamBlock& b) { b.ProcDerivative1 = 1; }, "E=0.2500V  i=1.500e-6A/(cm^2 s)  "},
+        {4, 1, [](EcParamBlock& b) { b.ProcIntegration = 1; }, "t=2.500e-1s  i=1.500e-6C/cm^2  "},
+        {5, 0, [](EcParamBlock& b) { b.ProcSemiIntegral = 1; }, "t=2.500e-1s  Q=1.500e-6C s^1/2  "},
+        {0, 1, [](EcParamBlock& b) { b.ProcSmoothing = 1; }, "E=0.2500V  i=1.500e-6A/cm^2  "},
+    };
+    for (const Case& c : cases) {
+        EcParamBlock& b = set.m_data;
+        b.TechniqueId = c.technique;
+        b.SegmentSelect = b.ChannelDisplay = 0;
+        b.AuxInputOn = b.SecondChannelData = b.QcmOn = 0;
+        b.CurrentDensity = c.density;
+        b.PlotScale2 = 0.07f;
+        b.ProcSmoothing = b.ProcDerivative1 = b.ProcIntegration = b.ProcSemiIntegral = 0;
+        c.set(b);
+        EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 1.5e-6f, 0, 0, false}), c.text) << c.text;
+    }
+    EcParamBlock& b = set.m_data;
+    b.CurrentDensity = b.ProcSmoothing = b.ProcDerivative1 = b.ProcIntegration = b.ProcSemiIntegral = 0;
+}
+
 // A spectrum from DataProc/Fourier Spectrum with "Override Present Data" is shown as it
 // stands: moving over it reads plain X and Y, not the technique's potential and current.
 TEST_F(ReadoutTest, MovingOverAFourierSpectrumReadsXAndY) {

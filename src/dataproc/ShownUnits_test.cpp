@@ -1,0 +1,260 @@
+// One table over the commands that replace or add data, with Current Density on and off, on a
+// CV, a chronoamperogram and a chronocoulogram: the plotted values, the plot's Y title, the
+// result panel and View/Data Listing must tell the same quantity in the same unit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppIds.h"
+#include "app/Globals.h"
+#include "cvsim/CvFitEngine.h"
+#include "cvsim/CvSimTexts.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
+#include "testing/DocTestFixture.h"
+
+using namespace AppIds;
+
+namespace {
+
+constexpr float kArea = 0.05f;
+
+// A fit whose curve is the measured one scaled by 0.9: the engine fits what the plot shows.
+class ShownFit : public CCvFitEngine {
+public:
+    int Fit(DrawContext&) override {
+        m_bestError = 1e-3;
+        m_kfKo[1] = 0.01, m_kbEo[1] = 0.0, m_alpha[1] = 0.5;
+        m_kind[1] = 1;
+        m_capacitance = 1.0;
+        for (size_t i = 0; i < m_simulated.size() && i < m_measured.size(); ++i)
+            m_simulated[i] = 0.9f * m_measured[i];
+        return 1;
+    }
+};
+
+enum Tech { kCv = 0, kCa = 4, kCc = 5 };
+
+struct Command {
+    const char* name;
+    int id;  // 0: the CV fit
+    const char* dialog;
+    std::function<void(HeadlessDialogHost&)> script;
+};
+
+std::string Strip(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ' && c != '(' && c != ')') out += c;
+    return out;
+}
+
+// The value and unit after "<key> = " in a line such as "Slp = 1.866e-4 A s^1/2".
+bool Value(const std::string& line, const std::string& key, double& v, std::string& unit) {
+    if (line.rfind(key + " = ", 0) != 0) return false;
+    const std::string rest = line.substr(key.size() + 3);
+    char* end = nullptr;
+    v = std::strtod(rest.c_str(), &end);
+    if (end == rest.c_str()) return false;
+    unit = Strip(end);
+    return true;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        out.push_back(l);
+    }
+    return out;
+}
+
+class ShownUnitsTest : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        ResetViewGlobalsForTests();
+        SetDefaultColors();
+        SetDefaultFonts();
+        g_bReportPeakCurrent = 1;
+        g_bShowResult = 1;
+    }
+
+    CEcDoc& Document(Tech tech, bool density) {
+        CEcDoc& d = NewDoc();
+        EcParamBlock& s = d.m_setup;
+        s.TechniqueId = tech;
+        const int n = 200;
+        s.PointCount = n;
+        s.PlotScale2 = kArea;
+        s.CurrentDensity = density;
+        if (tech == kCv) {
+            s.InitE = s.HighE = 0.1f;
+            s.LowE = -0.1f;
+            s.ScanRate = 0.1f;
+            s.SweepSegments = 2;
+            s.SampleInterval = 0.002f;
+            s.PeakWord1 = 1, s.PeakWord2 = 2;
+            for (int i = 0; i < n; ++i) {
+                const float E = i < n / 2 ? 0.1f - 0.002f * float(i) : -0.1f + 0.002f * float(i - n / 2);
+                d.m_pAcqX[i] = E;
+                d.m_pAcqY[i] = (i < n / 2 ? -1e-6f : 1e-6f) * std::exp(-E * E / 0.001f) + 1e-8f * E;
+            }
+        } else {
+            s.SampleInterval = 0.01f;
+            s.RunCountWord = n / 2;
+            s.SweepSegments = 2;
+            for (int i = 0; i < n; ++i) {
+                const float t = 0.01f * float(i + 1);
+                d.m_pAcqX[i] = t;
+                const float since = i < n / 2 ? t : t - 1.0f;
+                const float sign = i < n / 2 ? 1.0f : -1.0f;
+                d.m_pAcqY[i] = tech == kCa ? sign * 1e-5f / std::sqrt(since)
+                                           : 2e-6f * std::sqrt(t) + 1e-7f;
+            }
+        }
+        d.CopySetupToData();
+        d.m_bAutoRange = 1;
+        d.PrepareDisplayData();
+        return d;
+    }
+
+    void Apply(CEcDoc& d, const Command& c) {
+        if (c.id == 0) {
+            d.m_cvFit.reset(new ShownFit);
+            d.m_nSimSystem = 0;
+            d.m_nSimMechCount1 = 2;
+            d.m_nSimMechCount2 = 1;
+            const char* line = "A+e=B";
+            for (int k = 0; line[k]; ++k) d.m_nSimMatrix[k] = int16_t(line[k]);
+            d.m_fSimTableD[1] = 0.001f;
+            ui->QueueDialogResult(CvSimText::kCaptionSimulation, IDCANCEL);
+            RecordingDrawContext dc(1000, 700);
+            d.RunCvFitting(dc);
+            d.PrepareDisplayData();  // as Graph Options does after the fit
+            return;
+        }
+        ui->QueueDialog(c.dialog, [&c](HeadlessDialogHost& h) {
+            if (c.script) c.script(h);
+            h.SetCheck(172, 1);  // the result replaces the data
+            h.Press(IDOK);
+        });
+        ASSERT_TRUE(d.Commands().Invoke(c.id)) << c.name;
+    }
+
+    // The texts of a paint of the document's plot window: axes, parameters and results.
+    std::vector<std::string> Paint(CEcDoc& d) {
+        CEcView view(d);
+        RecordingDrawContext first(1000, 700), rec(1000, 700);
+        view.OnDraw(first);  // a new view's first paint only lays the window out
+        view.OnDraw(rec);
+        return rec.Texts();
+    }
+    std::vector<std::string> Listing(CEcDoc& d) {
+        d.m_strTextPath = Home() + "/listing.txt";
+        EXPECT_EQ(d.ListData(1), 1);
+        std::ifstream in(d.m_strTextPath, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return Lines(text.str());
+    }
+};
+
+TEST_F(ShownUnitsTest, EveryCommandShowsOneQuantityInOneUnit) {
+    const std::vector<Command> commands = {
+        {"as measured", -1, "", {}},
+        {"smooth", ID_DATAPROC_SMOOTH, "Smoothing", {}},
+        {"derivative", ID_DATAPROC_DERIVATIVES, "Derivative", {}},
+        {"2nd derivative", ID_DATAPROC_DERIVATIVES, "Derivative",
+         [](HeadlessDialogHost& h) { h.Select(1003, 1); }},
+        {"integral", ID_DATAPROC_INTEGRATION, "Integration", {}},
+        {"semi-integral", ID_DATAPROC_SEMIINTEG, "Semi-derivative and Semi-integral",
+         [](HeadlessDialogHost& h) { h.SelectRadio(201, 1); }},
+        {"semi-derivative", ID_DATAPROC_SEMIINTEG, "Semi-derivative and Semi-integral",
+         [](HeadlessDialogHost& h) { h.SelectRadio(201, 0); }},
+        {"interpolation", ID_DATAPROC_INTERPOLATION, "Interpolation", {}},
+        {"math", ID_DATAPROC_MATHOPERATION, "Math Operation",
+         [](HeadlessDialogHost& h) { h.SelectRadio(201, 2), h.SetText(1762, "3"); }},
+        {"cv fit", 0, "", {}},
+    };
+    for (Tech tech : {kCv, kCa, kCc}) {
+        for (const Command& c : commands) {
+            if (c.id == 0 && tech != kCv) continue;
+            for (bool density : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + " on technique " + std::to_string(int(tech)) +
+                             (density ? ", density on" : ", density off"));
+                CEcDoc& d = Document(tech, density);
+                if (c.id >= 0) Apply(d, c);
+                if (HasFatalFailure()) return;
+                const float scale = density ? 1 / kArea : 1;
+                const long n = d.m_data.PointCount;
+
+                // The plotted values are the stored ones in the shown unit, the fit curve too.
+                for (long i = d.m_data.DisplayFirstPoint; i < d.m_data.DisplayLastPoint; i += 7)
+                    ASSERT_NEAR(d.m_pDataY[i], d.m_pAcqY[i] * scale, 1e-5 * std::fabs(d.m_pAcqY[i] * scale))
+                        << "point " << i;
+                if (c.id == 0) {
+                    ASSERT_EQ(d.m_data.SourceFit, 1);
+                    for (long i = 0; i < n; i += 7) {
+                        EXPECT_NEAR(d.m_pDataY[n + i], d.m_pAcqY[n + i] * scale, 1e-5 * std::fabs(d.m_pDataY[n + i]));
+                        EXPECT_NEAR(d.m_pDataY[n + i], 0.9f * d.m_pDataY[i], 1e-4 * std::fabs(d.m_pDataY[i]) + 1e-20);
+                    }
+                }
+
+                // The listing's caption of the shown signal is the plot's Y title.
+                const std::vector<std::string> listing = Listing(d);
+                std::string caption;
+                for (const std::string& l : listing)
+                    if (l.rfind("Time/", 0) == 0 || l.rfind("Potential/", 0) == 0) caption = l;
+                ASSERT_FALSE(caption.empty());
+                caption = caption.substr(caption.find(", ") + 2);
+                caption = caption.substr(0, caption.find(", "));
+                const std::string title = caption.substr(0, caption.find('/'));
+                const std::string unit = Strip(caption.substr(caption.find('/') + 1));
+                EXPECT_EQ(unit.find("cm^2") != std::string::npos, density) << caption;
+                bool titled = false;
+                const std::vector<std::string> panel = Paint(d);
+                for (const std::string& t : panel) {
+                    const std::string s = Strip(t);
+                    if (t == title) titled = true;  // a title the plot gives no unit
+                    if (s.rfind(Strip(title) + "/", 0) == 0 && s.size() >= unit.size() &&
+                        s.compare(s.size() - unit.size(), unit.size(), unit) == 0)
+                        titled = true;
+                    EXPECT_EQ(density || s.find("cm^2") == std::string::npos, true) << t;
+                }
+                EXPECT_TRUE(titled) << "no Y title for the listed " << caption;
+
+                // The results of the panel and the listing: the same numbers in the same units.
+                for (const char* key : {"Slp", "Int", "ip"}) {
+                    std::vector<std::pair<double, std::string>> shown, listed;
+                    double v;
+                    std::string u;
+                    for (const std::string& l : panel)
+                        if (Value(l, key, v, u)) shown.push_back({v, u});
+                    for (const std::string& l : listing)
+                        if (Value(l, key, v, u)) listed.push_back({v, u});
+                    if (shown.empty()) continue;  // the panel gives none (a derivative)
+                    ASSERT_FALSE(listed.empty()) << key;
+                    EXPECT_EQ(shown[0].second, listed[0].second) << key;
+                    // An intercept near zero is rounding on both sides; the slopes and peaks
+                    // must agree.
+                    if (std::string(key) != "Int") {
+                        EXPECT_NEAR(shown[0].first, listed[0].first, 0.01 * std::fabs(listed[0].first))
+                            << key;
+                    }
+                    EXPECT_EQ(shown[0].second.find("cm^2") != std::string::npos, density) << key;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
