@@ -281,6 +281,16 @@ void CheckCv(const Options& o)
     const SweepFigures ref = MeasureSweep(ReferenceCurve(ReferenceCell(p), program), true);
     std::printf("cv at %g V/s: %d points\n", rate, r->PointCount);
     NoOverflow(*r);
+    // Without a couple the current is the double layer's alone: Cdl A v in every reading, the
+    // first of the sweep and the one that turns at the vertex as any other.
+    if (p.oxidised == 0 && p.reduced == 0) {
+        const double charging = p.capacitance * p.area * rate;
+        const int turn = r->PointCount / 2;
+        Figure("first reading / Cdl A v", r->MainY[0] / charging, "", 0.99, 1.01);
+        Figure("reading at the vertex / -Cdl A v", -r->MainY[turn] / charging, "", 0.99, 1.01);
+        WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
+        return;
+    }
     const double separation = (ref.epa - ref.epc) * 1000;
     Figure("peak separation dEp", (run.epa - run.epc) * 1000, "mV", separation - 0.5, separation + 0.5);
     // A reversible couple swept well past E°' both ways has its peaks straddle E°'; a slow one's,
