@@ -20,7 +20,8 @@
 namespace {
 
 // 4nFDC*a (1 mM, 1e-5 cm^2/s, a = 5 µm).
-constexpr double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
+// 4 n F D C* a of the 5 um tip, raised by the back diffusion round its RG 10 sheath.
+const double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4 * emu::ProbeTip::SheathFactor(10);
 // The set point: 0.35 x 4nFDC*a holds the tip about 0.6 radii above an insulator, where the
 // current changes steeply with the gap.
 constexpr double kSetRatio = 0.35;

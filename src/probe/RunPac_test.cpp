@@ -113,7 +113,7 @@ protected:
 TEST_F(PacRunTest, ApproachCurvesFollowTheClosedForms)
 {
     const double kFaraday = 96485.33212;
-    const double iInf = 4 * 1 * kFaraday * 1e-5 * 1e-6 * 5e-4;  // n F D C* a, a = 5 µm
+    const double iInf = 4 * 1 * kFaraday * 1e-5 * 1e-6 * 5e-4 * emu::ProbeTip::SheathFactor(10);  // 4 n F D C* a beta(RG), a = 5 µm
     const struct { bool conductor; float ratio; } cases[] = {{false, 50}, {true, 150}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.conductor ? "conductor" : "insulator");
@@ -164,7 +164,7 @@ TEST_F(PacRunTest, SecondChannelFollowsTheProbeCurve)
     for (int k = n / 2; k < n; k += 7) {
         const double gap = 10 - r->MainX[k];
         const double L = std::clamp(gap / 5, 0.01, 10.0);
-        const double iInf = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
+        const double iInf = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4 * emu::ProbeTip::SheathFactor(10);
         EXPECT_NEAR(r->MainY[n + k] / (-iInf * (Conductor(L) - Insulator(L))), 1.0, 0.03) << k;
     }
 }

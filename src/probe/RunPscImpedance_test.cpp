@@ -27,7 +27,8 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 // 4nFDC*a (1 mM, 1e-5 cm^2/s, a = 5 µm), the insulator approach curve and the tip's access
 // resistance 1 / (4 kappa a) with kappa = 1 S/m, written out from their published forms.
-constexpr double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
+// 4 n F D C* a of the 5 um tip, raised by the back diffusion round its RG 10 sheath.
+const double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4 * emu::ProbeTip::SheathFactor(10);
 constexpr double kAccess = 1.0 / (4 * 1.0 * 5e-6);
 double Insulator(double L) { return emu::ProbeTip::InsulatorCurve(L); }
 

@@ -157,7 +157,8 @@ TEST_F(SecmImpedanceTest, RefusalsComeBeforeAnyCommand)
 TEST_F(SecmImpedanceTest, ConstantImpedanceHeightFollowsATiltedPlane)
 {
     // An insulating plane tilted 0.05 along X and 0.02 along Y, first 15 µm (L = 3) below the
-    // tip; the set point is |Z| at one tip radius, the tolerance 1 %.
+    // tip; the set point is |Z| at one tip radius, the tolerance 0.2 % (about 0.02 µm of height,
+    // small beside the 0.4 µm the Y tilt makes across the image).
     const double xc = 20000;
     Reactance(50000, xc);
     tip->params.conductor = false;
@@ -167,7 +168,7 @@ TEST_F(SecmImpedanceTest, ConstantImpedanceHeightFollowsATiltedPlane)
     tip->params.substrateZUm = tip->TipZ() + 15 - 0.05 * x0 - 0.02 * y0;
     auto r = Engine(4, 40, 30, 10);
     r->G3Word1 = float(std::hypot(kR / Insulator(1), xc));
-    r->TotalPoints = 1;
+    r->TotalPoints = 0.2f;
     r->MaxIncr = 0.5f;
     RunSecmConstantImpedance(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
@@ -215,7 +216,13 @@ TEST_F(SecmImpedanceTest, PiezoAtTheEndOfItsTravelEndsTheRunWithTheCellsSoFar)
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, EngineErrors::Text(33));
     EXPECT_NEAR(ProbeCell(r->ProbeImage, 1, 0) - ProbeCell(r->ProbeImage, 0, 0), 1, 0.15);
-    EXPECT_EQ(ProbeCell(r->ProbeImage, 3, 0), 0.0f);
+    // Where the travel ends depends on the regulation's last steps (a fraction of a micrometre):
+    // the third or the fourth cell; none is measured after it.
+    int measured = 0;
+    while (measured < 6 && ProbeCell(r->ProbeImage, measured, 0) != 0.0f) ++measured;
+    EXPECT_GE(measured, 3);
+    EXPECT_LE(measured, 4);
+    for (int k = measured; k < 6; ++k) EXPECT_EQ(ProbeCell(r->ProbeImage, k, 0), 0.0f) << k;
     EXPECT_EQ(ProbeOf(*r).m_iRowsDone, 0);
     EXPECT_EQ(Frames(98), 1);
 }

@@ -17,7 +17,8 @@
 namespace {
 
 // Steady-state tip current far from the substrate, 4nFDC*a (1 mM, 1e-5 cm^2/s, a = 5 µm).
-constexpr double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
+// 4 n F D C* a of the 5 um tip, raised by the back diffusion round its RG 10 sheath.
+const double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4 * emu::ProbeTip::SheathFactor(10);
 // Normalised approach currents at d/a = 1 over a conductor and over an insulator.
 const double kConductorAtOne = emu::ProbeTip::ConductorCurve(1), kInsulatorAtOne = emu::ProbeTip::InsulatorCurve(1);
 

@@ -159,7 +159,7 @@ TEST_F(SisecmRunTest, SubstrateVoltammogramThenProbeWaveInOneDataSet)
 
     // The probe's wave: the plateau is 4nFDC*a times the insulator feedback where the tip
     // stands, and the half-wave potential is E°' (0 V) for the reversible steady state.
-    const double far = 4 * kF * params.diffusion * params.oxidised * 5e-4 * InsulatorFeedback(40);
+    const double far = 4 * kF * params.diffusion * params.oxidised * 5e-4 * emu::ProbeTip::SheathFactor(10) * InsulatorFeedback(40);
     const double plateau = std::fabs(r->MainY[ns + np - 1]);
     EXPECT_NEAR(plateau / far, 1, 0.02);
     int half = -1;
@@ -187,7 +187,7 @@ TEST_F(SisecmRunTest, StepRunsOnBothElectrodes)
     }
     // Init E above Final E: the first step goes to the lower potential, where the tip is on its
     // plateau; the second back to 0.3 V, where it passes almost nothing.
-    const double far = 4 * kF * params.diffusion * params.oxidised * 5e-4 * InsulatorFeedback(40);
+    const double far = 4 * kF * params.diffusion * params.oxidised * 5e-4 * emu::ProbeTip::SheathFactor(10) * InsulatorFeedback(40);
     EXPECT_NEAR(std::fabs(r->MainY[10 + 4]) / far, 1, 0.02);
     EXPECT_LT(std::fabs(r->MainY[10 + 9]) / far, 0.01);
 }

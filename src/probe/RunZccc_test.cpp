@@ -16,7 +16,8 @@
 namespace {
 
 // 4nFDC*a (1 mM, 1e-5 cm^2/s, a = 5 µm).
-constexpr double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4;
+// 4 n F D C* a of the 5 um tip, raised by the back diffusion round its RG 10 sheath.
+const double kFar = 4 * 96485.33212 * 1e-5 * 1e-6 * 5e-4 * emu::ProbeTip::SheathFactor(10);
 
 TEST(ZController, ThreeTermsOnTheRatioHistory)
 {

@@ -124,7 +124,7 @@ private:
 };
 
 // The sweep: the instrument steps its ramp one resolution step (p steps in the fast mode)
-// per tick and reflects it at the window's vertices; every reading averages the cell current
+// at the start of each tick and reflects it at the window's vertices; every reading averages the cell current
 // over the ticks it spans.
 class SweepStream : public PacedStream {
 public:
@@ -230,6 +230,10 @@ protected:
         double sum = 0;
         double e0 = m_start + double(m_idx) * m_res;
         for (int k = 0; k < m_ticksPerReading; ++k) {
+            // Each tick steps, then holds: a reading of n ticks moves the ramp n steps, the
+            // first of a sweep and the one that turns at a vertex too.
+            m_idx += m_dir * m_stepPerTick;
+            ReflectIntoWindow(m_idx, m_dir, m_low, m_high);
             double e = m_start + double(m_idx) * m_res;
             t += m_period;
             if (dummy) {
@@ -241,8 +245,6 @@ protected:
                 cell.AdvanceTo(t, e, m_period);
                 sum += t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
             }
-            m_idx += m_dir * m_stepPerTick;
-            ReflectIntoWindow(m_idx, m_dir, m_low, m_high);
         }
         if (dummy) cell.IdleTo(std::max(t, cell.Time()));
         double i = sum / m_ticksPerReading;

@@ -169,8 +169,13 @@ void RecordSynthesiser::Record(int index, uint8_t out[6])
 }
 
 ImpedanceAcquisition::ImpedanceAcquisition(const AcquisitionRequest& request, const RecordSynthesiser& records,
-                                           double settleSeconds, double speedFactor)
-    : m_request(request), m_records(records), m_settle(settleSeconds), m_speed(speedFactor > 0 ? speedFactor : 1)
+                                           double settleSeconds, double speedFactor,
+                                           std::shared_ptr<int> runRecords)
+    : m_request(request),
+      m_records(records),
+      m_settle(settleSeconds),
+      m_speed(speedFactor > 0 ? speedFactor : 1),
+      m_runRecords(runRecords ? std::move(runRecords) : std::make_shared<int>(0))
 {
 }
 
@@ -198,10 +203,15 @@ void ImpedanceAcquisition::Tick(Instrument& inst, uint64_t nowUs)
     std::vector<uint8_t> bytes;
     uint64_t due = 0;
     while (m_sent < m_request.records && (due = DueUs(m_sent)) <= nowUs) {
+        if (inst.Faults().StallsAt(*m_runRecords)) {
+            m_stalled = true;
+            break;
+        }
         uint8_t record[6];
         m_records.Record(m_sent, record);
         bytes.insert(bytes.end(), record, record + 6);
         ++m_sent;
+        ++*m_runRecords;
     }
     // Each record leaves once its conversions are done; those due by now go together. A
     // silenced instrument goes on sampling, but nothing reaches the line.
@@ -211,7 +221,7 @@ void ImpedanceAcquisition::Tick(Instrument& inst, uint64_t nowUs)
 
 uint64_t ImpedanceAcquisition::NextWakeUs() const
 {
-    return Done() || m_sent >= m_request.records ? UINT64_MAX : DueUs(m_sent);
+    return Done() || m_stalled || m_sent >= m_request.records ? UINT64_MAX : DueUs(m_sent);
 }
 
 std::shared_ptr<AcState> AttachImpedance(Instrument& inst, std::shared_ptr<AnalogFrontEnd> frontEnd,
@@ -241,7 +251,7 @@ std::shared_ptr<AcState> AttachImpedance(Instrument& inst, std::shared_ptr<Analo
         std::function<double()> noise;
         if (model->ConversionNoiseAmps() > 0) noise = [model] { return model->ConversionNoise(); };
         i.StartActivity(std::make_unique<ImpedanceAcquisition>(r, RecordSynthesiser(d, noise), settle,
-                                                               i.Settings().speedFactor));
+                                                               i.Settings().speedFactor, ac->recordsSent));
     };
     for (int command : {53, 58}) {
         inst.RegisterHandler(command, [ac, acquire, command](Instrument& i, const Instrument::Frame& f) {

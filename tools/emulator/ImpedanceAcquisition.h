@@ -71,11 +71,12 @@ private:
 };
 
 // One acquisition in the instrument: after the settle, record j is sampled from
-// t_j = t0 + j * interval and sent as its conversions end; 27 stops it.
+// t_j = t0 + j * interval and sent as its conversions end; 27 stops it. `runRecords` counts the
+// records of every acquisition, so a stall fault stops an impedance run, which is many of them.
 class ImpedanceAcquisition : public Activity {
 public:
     ImpedanceAcquisition(const AcquisitionRequest& request, const RecordSynthesiser& records, double settleSeconds,
-                         double speedFactor);
+                         double speedFactor, std::shared_ptr<int> runRecords);
     const char* Name() const override { return "impedance-records"; }
     void Start(Instrument& inst, uint64_t nowUs) override;
     void Control(Instrument& inst, int byte, uint64_t nowUs) override;
@@ -90,12 +91,15 @@ private:
     double m_settle = 0, m_speed = 1;
     uint64_t m_startUs = 0;
     int m_sent = 0;
+    std::shared_ptr<int> m_runRecords;
+    bool m_stalled = false;
 };
 
 // The instrument's AC side as the commands left it.
 struct AcState {
     Synthesiser sine;
     uint32_t timerDivider = 0;  // the last divider an acquisition carried
+    std::shared_ptr<int> recordsSent = std::make_shared<int>(0);  // by every acquisition so far
 };
 
 // Registers the synthesiser (128, 98), the acquisitions (53 potentiostatic, 58 with the

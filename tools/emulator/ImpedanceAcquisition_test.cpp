@@ -306,6 +306,29 @@ TEST(ImpedanceAcquisition, RecordsLeaveNoEarlierThanTheirSampleTimesAndStopAt27O
     EXPECT_EQ(b.replies.size(), before);
 }
 
+// An impedance run is many acquisitions: the stall counts the records of all of them, stops
+// the one it falls in and leaves later ones mute until 27.
+TEST(ImpedanceAcquisition, StallAfterCountsRecordsAcrossAcquisitions)
+{
+    const RandlesParams p;
+    Bench b(&p);
+    b.Potentiostat(4, 0, 1, 1);
+    ASSERT_EQ(b.inst->ApplyFault("stall-after=" + std::to_string(kN + 3)), 1);
+    b.Send(128, kTenthHz.Words());
+    const double settle = 1 / kTenthHz.hz, si = TimerPeriodSeconds(24841, 1, 0);
+    b.Send(53, Acquisition(kN, 255, 24841, 1));
+    b.RunFor(settle + (kN + 5) * si);
+    EXPECT_EQ(b.replies.size(), size_t(6 * kN));
+    b.replies.clear();
+    b.Send(53, Acquisition(kN, 255, 24841, 1));
+    b.RunFor(settle + (kN + 5) * si);
+    EXPECT_EQ(b.replies.size(), size_t(6 * 3));
+    ASSERT_NE(b.inst->CurrentActivity(), nullptr);
+    b.Control(27);
+    b.RunFor(0.1);
+    EXPECT_EQ(b.inst->CurrentActivity(), nullptr);
+}
+
 TEST(ImpedanceAcquisition, CountsOutsideTheirRangeAreRefusedWithoutReply)
 {
     struct Case {

@@ -87,6 +87,23 @@ TEST(ProbeTip, FarFieldReadsTheBulkCurrentAndContactHolds)
     EXPECT_EQ(tip->contacts, 1);
 }
 
+// Far from any substrate a thin sheath lets the solution behind the tip's plane feed it:
+// 4 n F D C* a times Lefrou's factor, +11 % at RG 2, +3.7 % at 5, nothing left at 1000.
+TEST(ProbeTip, FarCurrentGainsTheBackDiffusionOfAThinSheath)
+{
+    emu::Instrument inst;
+    auto stage = emu::ProbeStage::Attach(inst);
+    auto tip = emu::ProbeTip::Attach(inst, emu::AnalogFrontEnd::Attach(inst), stage);
+    const double disk = 4 * 96485.33212 * tip->cell.diffusion * tip->cell.oxidised * tip->params.radiusUm * 1e-4;
+    const struct {
+        double rg, gain;
+    } cases[] = {{2, 1.1097}, {5, 1.0373}, {10, 1.0178}, {1000, 1.0002}};
+    for (const auto& c : cases) {
+        tip->params.rg = c.rg;
+        EXPECT_NEAR(tip->FarCurrent() / disk, c.gain, 2e-4) << c.rg;
+    }
+}
+
 // The tip's current over a substrate against the steady-state diffusion problem solved apart:
 // a finite-volume solution of Laplace's equation in (r, z) for a disk of radius a in a glass
 // sheath of radius RG a (back diffusion behind the sheath included), the substrate a plane at

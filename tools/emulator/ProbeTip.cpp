@@ -317,14 +317,23 @@ double ProbeTip::ConductorCurve(double L, double rg)
     const double q = 2.0 / kPi * std::acos(1.0 / SheathRatio(rg));
     const double ln2 = std::log(2.0);
     const double alpha = ln2 + ln2 * (1 - q) - ln2 * (1 - q * q);
-    const double beta = 1 + 0.639 * (1 - q) - 0.186 * (1 - q * q);
+    const double beta = SheathFactor(rg);
     const double t = std::atan(L);
     return alpha + kPi / (4 * beta * t) + (1 - alpha - 1 / (2 * beta)) * 2 / kPi * t;
 }
 
+// A thin sheath lets the solution behind the tip's plane feed it too (Lefrou, as above):
+// the far current of a disk in an infinite insulator, 4 n F D C a, times this factor.
+double ProbeTip::SheathFactor(double rg)
+{
+    const double q = 2.0 / kPi * std::acos(1.0 / SheathRatio(rg));
+    return 1 + 0.639 * (1 - q) - 0.186 * (1 - q * q);
+}
+
 double ProbeTip::FarCurrent() const
 {
-    return 4.0 * cell.electrons * kFaraday * cell.diffusion * cell.oxidised * params.radiusUm * 1e-4;
+    return 4.0 * cell.electrons * kFaraday * cell.diffusion * cell.oxidised * params.radiusUm * 1e-4 *
+           SheathFactor(params.rg);
 }
 
 double ProbeTip::AccessResistance() const

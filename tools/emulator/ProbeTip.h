@@ -11,7 +11,8 @@
 namespace emu {
 
 // A disk probe tip of radius a above a substrate plane, in the solution of the cell. Far
-// from the substrate its steady-state current is i_inf = 4 n F D C* a; at a gap d it is
+// from the substrate its steady-state current is i_inf = 4 n F D C* a, raised by the back
+// diffusion round a sheath of RG tip radii (+11 % at RG 2, +1.8 % at 10); at a gap d it is
 // i_inf x I(d / a, RG) with the insulator or conductor approach curve of a tip whose glass
 // sheath is RG tip radii wide (both tend to 1 far from the substrate), times the reversible
 // steady-state wave 1 / (1 + exp(nF (E - E°') / RT)), cathodic positive. The substrate (second channel) carries the feedback part of the current over a
@@ -51,6 +52,8 @@ public:
     // (taken within 1.1 .. 1000).
     static double InsulatorCurve(double L, double rg = 10);
     static double ConductorCurve(double L, double rg = 10);
+    // The far current's gain from the solution behind a sheath of RG tip radii.
+    static double SheathFactor(double rg);
 
     double FarCurrent() const;           // A
     bool ConductorHere() const;          // the substrate under the tip's centre

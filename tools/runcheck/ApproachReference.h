@@ -20,6 +20,15 @@ inline double PublishedInsulator(double L, double rg)
            (c * (L + 0.0023 * rg) + 1.57 + std::log(rg) / L + 2 / (pi * rg) * std::log(1 + pi * rg / (2 * L)));
 }
 
+// The far current of a tip in a sheath of RG against one in an infinite insulator, from the
+// back diffusion round the sheath (Lefrou, as below): beta(RG).
+inline double PublishedSheathFactor(double rg)
+{
+    const double pi = 3.14159265358979;
+    const double g = 2 / pi * std::acos(1 / rg);
+    return 1 + 0.639 * (1 - g) - 0.186 * (1 - g * g);
+}
+
 // A conducting substrate (the mediator regenerated at the diffusion limit): Lefrou,
 // J. Electroanal. Chem. 592 (2006) 103-112,
 //   I = alpha(RG) + pi / (4 beta(RG) atan L) + (1 - alpha(RG) - 1 / (2 beta(RG))) (2 / pi) atan L,
@@ -30,7 +39,7 @@ inline double PublishedConductor(double L, double rg)
     const double pi = 3.14159265358979, ln2 = std::log(2.0);
     const double g = 2 / pi * std::acos(1 / rg);
     const double alpha = ln2 + ln2 * (1 - g) - ln2 * (1 - g * g);
-    const double beta = 1 + 0.639 * (1 - g) - 0.186 * (1 - g * g);
+    const double beta = PublishedSheathFactor(rg);
     const double at = std::atan(L);
     return alpha + pi / (4 * beta * at) + (1 - alpha - 1 / (2 * beta)) * 2 / pi * at;
 }

@@ -53,20 +53,20 @@ using runcheck::ProbeBench;
 double Ins(const ProbeBench& b, double L) { return runcheck::PublishedInsulator(L, b.tip->params.rg); }
 double Con(const ProbeBench& b, double L) { return runcheck::PublishedConductor(L, b.tip->params.rg); }
 
-// The tip's steady-state current far from any substrate, 4 n F D C a (A; a in um).
-double FarCurrent(const emu::CellParams& p, double radiusUm)
+// The tip's steady-state current far from any substrate, 4 n F D C a beta(RG) (A; a in um).
+double FarCurrent(const emu::CellParams& p, double radiusUm, double rg)
 {
-    return 4 * p.electrons * kF * p.diffusion * p.oxidised * radiusUm * 1e-4;
+    return 4 * p.electrons * kF * p.diffusion * p.oxidised * radiusUm * 1e-4 * runcheck::PublishedSheathFactor(rg);
 }
 
 // The probe potential of the checks: 0.3 V past E°', where the tip works at its plateau.
 float PlateauE(const ProbeBench& b) { return float(b.solution.formalPotential - 0.3); }
 
 // The decade range from 1e-8 A/V up that holds three times the far current.
-double RangeFor(const emu::CellParams& p, double radiusUm)
+double RangeFor(const emu::CellParams& p, double radiusUm, double rg)
 {
     double s = 1e-8;
-    while (3 * FarCurrent(p, radiusUm) > 9.8 * s) s *= 10;
+    while (3 * FarCurrent(p, radiusUm, rg) > 9.8 * s) s *= 10;
     return s;
 }
 
@@ -138,7 +138,7 @@ int CheckPac(const Options& o)
     ProbeBench b(false, p);
     b.tip->params.radiusUm = a;
     b.tip->params.rg = rg;
-    auto r = b.Engine(24, RangeFor(p, a));
+    auto r = b.Engine(24, RangeFor(p, a, rg));
     b.tip->params.conductor = conductor;
     b.tip->params.substrateZUm = b.stage->StepperUm(2) + gapUm;
     r->ProbeE = PlateauE(b);
@@ -157,7 +157,7 @@ int CheckPac(const Options& o)
     // The tip's steady-state wave at the probe potential (reversible couple).
     const double f = p.electrons * kF / (kR * (p.temperatureC + 273.15));
     const double wave = 1 / (1 + std::exp(f * (r->ProbeE - p.formalPotential)));
-    const double iInf = FarCurrent(p, a) * wave;
+    const double iInf = FarCurrent(p, a, rg) * wave;
     const double L0 = (gapUm + r->WithdrawDist) / a;
     const double far = conductor ? Con(b, L0) : Ins(b, L0);
     const int n = r->PointCount;
@@ -166,7 +166,7 @@ int CheckPac(const Options& o)
                 conductor ? "a conductor" : "an insulator", gapUm + r->WithdrawDist, L0, a, rg, double(r->ProbeE), n);
     std::printf("reference: %s\n", conductor ? "Lefrou, J. Electroanal. Chem. 592 (2006) 103"
                                               : "Cornut & Lefrou, J. Electroanal. Chem. 608 (2007) 59");
-    Figure("i0 / (4nFDC*a wave I(L0))", ProbeOf(*r).m_fRefCurrent / (iInf * far), "", 0.98, 1.02);
+    Figure("i0 / (i_inf(RG) wave I(L0))", ProbeOf(*r).m_fRefCurrent / (iInf * far), "", 0.98, 1.02);
     double atOne = NAN;
     const double zOne = gapUm - a;
     for (int k = 1; k < n; ++k) {
@@ -191,7 +191,7 @@ int CheckPac(const Options& o)
     // The program's own fit of the curve (its approach curves are its own).
     const PacFitResult fit = FitPacCurve(r->MainX, r->MainY, n, a, conductor ? 1 : 0, rg);
     Figure("fitted contact z - true", fit.contactZ - gapUm, "um", -0.04 * a, 0.04 * a);
-    Figure("fitted io / 4nFDC*a wave", fit.currentInf / iInf, "", 0.98, 1.02);
+    Figure("fitted io / i_inf(RG) wave", fit.currentInf / iInf, "", 0.98, 1.02);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     // Over a conductor the second channel's current follows in a third column.
     if (conductor ? WriteScanCurve(o.csv, *r) : WriteCurve(o.csv, *r, n)) return 1;
@@ -274,7 +274,7 @@ int CheckSecm(const Options& o)
     r->IncrTime = 0.01f;
     r->QuietTime = 0.1f;
     RunSecm(*r, b.Context());
-    const double iInf = FarCurrent(b.solution, a);
+    const double iInf = FarCurrent(b.solution, a, b.tip->params.rg);
     double disk = 0, plane = 0;
     int nDisk = 0, nPlane = 0;
     for (int iy = 0; iy < 10; ++iy) {
@@ -286,8 +286,8 @@ int CheckSecm(const Options& o)
         }
     }
     std::printf("amperometric image, conducting disk (25 um) in an insulating plane, d/a = 1, 10 x 10 cells\n");
-    Figure("mean over disk / 4nFDC*a", nDisk ? disk / nDisk / iInf : NAN, "", 0.98 * Con(b, 1), 1.02 * Con(b, 1));
-    Figure("mean over plane / 4nFDC*a", nPlane ? plane / nPlane / iInf : NAN, "", 0.98 * Ins(b, 1),
+    Figure("mean over disk / i_inf(RG)", nDisk ? disk / nDisk / iInf : NAN, "", 0.98 * Con(b, 1), 1.02 * Con(b, 1));
+    Figure("mean over plane / i_inf(RG)", nPlane ? plane / nPlane / iInf : NAN, "", 0.98 * Ins(b, 1),
            1.02 * Ins(b, 1));
     Figure("lines done", ProbeOf(*r).m_iRowsDone, "", 10, 10);
     Figure("message boxes", b.Boxes(), "", 0, 0);
@@ -319,7 +319,7 @@ int CheckPsc(const Options& o)
     r->IncrTime = 0.01f;
     r->QuietTime = 0.1f;
     RunPsc(*r, b.Context());
-    const double iInf = FarCurrent(b.solution, a);
+    const double iInf = FarCurrent(b.solution, a, b.tip->params.rg);
     const int n = r->PointCount;
     double plane = 0, disk = 0, found = NAN;
     int nPlane = 0, nDisk = 0;
@@ -332,9 +332,9 @@ int CheckPsc(const Options& o)
     }
     std::printf("scan curve across the edge of a conducting disk (edge at %.0f um), d/a = 1, %d points\n", edge, n);
     Figure("points", n, "", 100, 100);
-    Figure("plateau over plane / 4nFDC*a", nPlane ? plane / nPlane / iInf : NAN, "", 0.98 * Ins(b, 1),
+    Figure("plateau over plane / i_inf(RG)", nPlane ? plane / nPlane / iInf : NAN, "", 0.98 * Ins(b, 1),
            1.02 * Ins(b, 1));
-    Figure("plateau over disk / 4nFDC*a", nDisk ? disk / nDisk / iInf : NAN, "", 0.98 * Con(b, 1),
+    Figure("plateau over disk / i_inf(RG)", nDisk ? disk / nDisk / iInf : NAN, "", 0.98 * Con(b, 1),
            1.02 * Con(b, 1));
     Figure("edge found - edge", found - edge, "um", -incr, incr);
     Figure("message boxes", b.Boxes(), "", 0, 0);
@@ -352,8 +352,8 @@ int CheckZccc(const Options& o)
     auto reg = emu::ProbeRegulation::Attach(*b.inst, b.tip);
     auto r = b.Engine(42, 1e-8);
     // An insulating plane 20 µm (L = 4) below the tip, drifting away at a known rate; the set
-    // point 0.6 x 4nFDC*a.
-    const double a = b.tip->params.radiusUm, iInf = FarCurrent(b.solution, a), drift = 0.05;
+    // point 0.6 x i_inf(RG).
+    const double a = b.tip->params.radiusUm, iInf = FarCurrent(b.solution, a, b.tip->params.rg), drift = 0.05;
     b.CentreZPiezo();
     b.tip->params.substrateZUm = b.tip->TipZ() + 4 * a;
     reg->driftUmPerS = drift;
@@ -372,7 +372,7 @@ int CheckZccc(const Options& o)
         const double t = r->MainX[k], h = r->MainY[n + k];
         st += t, sz += h, stt += t * t, stz += t * h;
     }
-    std::printf("Z-probe constant current over an insulator from L = 4, set point 0.6 x 4nFDC*a, drift %.2f um/s, %d points\n",
+    std::printf("Z-probe constant current over an insulator from L = 4, set point 0.6 x i_inf(RG), drift %.2f um/s, %d points\n",
                 drift, n);
     Figure("approach increments", reg->stepperMoves, "", 1, 1000);
     // The reading that ended the approach, as the instrument made it (the run keeps no copy).
@@ -419,7 +419,7 @@ RegulatedScene MakeRegulatedScene(ProbeBench& b, CEcRun& r)
     r.InstrumentModel = r.Port.m_nModel = 2610;
     r.ControlMode = 2;
     r.ProbeE = PlateauE(b);
-    r.Current = float(0.35 * FarCurrent(b.solution, p.radiusUm));
+    r.Current = float(0.35 * FarCurrent(b.solution, p.radiusUm, p.rg));
     r.TotalPoints = 0.5f;  // tolerance, %: a height within about 0.02 µm
     r.MaxIncr = 0.5f;
     r.IncrTime = 0.02f;
@@ -538,7 +538,7 @@ int CheckPscConstantCurrent(const Options& o)
 
 // Surface interrogation: the substrate's cyclic sweep in the cell beside the independent
 // reference sweep of the same cell, then the probe's sweep far above an insulator beside the
-// tip's steady-state wave (plateau 4nFDC*a x I_ins(L), half-wave potential E°').
+// tip's steady-state wave (plateau i_inf(RG) x I_ins(L), half-wave potential E°').
 int CheckSisecm(const Options& o)
 {
     g_failures = 0;
@@ -601,9 +601,9 @@ int CheckSisecm(const Options& o)
     Figure("substrate ipc / reference ipc", run / want, "", 0.99, 1.01);
     std::printf("%-34s %14.6g A\n", "  reference ipc", want);
     std::printf("%-34s %14.6g A\n", "  Randles-Sevcik, no Rs", rs);
-    const double iInf = FarCurrent(p, a);
+    const double iInf = FarCurrent(p, a, b.tip->params.rg);
     const double plateau = std::fabs(r->MainY[ns + np - 1]);
-    Figure("probe plateau / 4nFDC*a I_ins(L)", plateau / (iInf * Ins(b, gap / a)), "", 0.98,
+    Figure("probe plateau / i_inf(RG) I_ins(L)", plateau / (iInf * Ins(b, gap / a)), "", 0.98,
            1.02);
     int half = -1;
     for (int k = 0; k < np && half < 0; ++k)
@@ -685,7 +685,7 @@ int CheckPscCimp(const Options& o)
     // An insulating plane tilted by 0.05 along X, 20 µm (L = 4) below the tip; the set point
     // the tip's impedance at L = 2, the double layer small beside it.
     const double a = b.tip->params.radiusUm, access = 1 / (4 * b.tip->params.kappa * a * 1e-6), tilt = 0.05;
-    const double iInf = FarCurrent(b.solution, a);
+    const double iInf = FarCurrent(b.solution, a, b.tip->params.rg);
     r->InstrumentModel = 2610;
     r->Port.m_nModel = 2610;
     // The probe channel read through the range the run selects (1e-8 A/V).
@@ -728,7 +728,7 @@ int CheckPscCimp(const Options& o)
     const double slope = (std::log(Ins(b, 2.01)) - std::log(Ins(b, 1.99))) / 0.02;
     const double band = a * r->TotalPoints / 100 / slope;
     Figure("largest |height - tilt x|", n ? worst : NAN, "um", 0, 2 * band);
-    Figure("mean current / (4nFDC*a I_ins(2))", n ? current / (iInf * Ins(b, 2)) : NAN, "", 0.96, 1.04);
+    Figure("mean current / (i_inf(RG) I_ins(2))", n ? current / (iInf * Ins(b, 2)) : NAN, "", 0.96, 1.04);
     Figure("message boxes", b.Boxes(), "", 0, 0);
     return g_failures + WriteScanCurve(csv, *r);
 }

@@ -237,6 +237,18 @@ SweepFigures MeasureSweep(const Curve& c, bool cyclic)
     return f;
 }
 
+// The time the instrument held the cell at the start potential, from switching it on to the
+// sweep's start: near E°' the hold already converts part of the couple at the electrode.
+double HoldBeforeSweep(emu::Instrument& inst)
+{
+    double on = NAN;
+    for (const emu::LogEntry& e : inst.Log().Frames()) {
+        if (e.command == 2) on = double(e.timeUs);
+        if (e.command == 13) return std::isfinite(on) ? (double(e.timeUs) - on) / 1e6 : 0;
+    }
+    return 0;
+}
+
 // The default cell: n = 1, E°' = 0, 1 mM, D = 1e-5 cm²/s, A = 0.0707 cm², Rs = 10 ohm,
 // Cdl = 10 uF/cm², 25 °C; E°' + 0.3 -> E°' - 0.3 -> E°' + 0.3 V at 1 mV per point, beside the
 // reference sweep of the same cell.
@@ -257,21 +269,36 @@ void CheckCv(const Options& o)
     r->SampleInterval2 = r->SampleInterval;
     const double rate = r->ScanRate, theory = RandlesSevcik(p, rate);
     if (!WasSet(o, "Sensitivity")) ChooseRange(*r, theory + p.capacitance * p.area * rate);
+    b.inst->Log().Clear();
     if (!Completed(b.Run(*r), *r, 200)) return;
     runcheck::SweepProgram program;
     program.start = r->HighE;
     program.vertices = {r->LowE, r->HighE};
     program.rate = rate;
     program.reading = r->SampleInterval;
+    program.hold = HoldBeforeSweep(*b.inst);
     const SweepFigures run = MeasureSweep(RunCurve(*r), true);
     const SweepFigures ref = MeasureSweep(ReferenceCurve(ReferenceCell(p), program), true);
     std::printf("cv at %g V/s: %d points\n", rate, r->PointCount);
     NoOverflow(*r);
+    // Without a couple the current is the double layer's alone: Cdl A v in every reading, the
+    // first of the sweep and the one that turns at the vertex as any other.
+    if (p.oxidised == 0 && p.reduced == 0) {
+        const double charging = p.capacitance * p.area * rate;
+        const int turn = r->PointCount / 2;
+        Figure("first reading / Cdl A v", r->MainY[0] / charging, "", 0.99, 1.01);
+        Figure("reading at the vertex / -Cdl A v", -r->MainY[turn] / charging, "", 0.99, 1.01);
+        WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
+        return;
+    }
     const double separation = (ref.epa - ref.epc) * 1000;
     Figure("peak separation dEp", (run.epa - run.epc) * 1000, "mV", separation - 0.5, separation + 0.5);
-    // A reversible couple's peaks straddle E°'; a slow one's where the reference puts them.
-    const double mid = p.rateConstant > 0 ? (ref.epa + ref.epc) / 2 * 1000 : p.formalPotential * 1000;
-    const double midTolerance = p.rateConstant > 0 ? 1 : 2;
+    // A reversible couple swept well past E°' both ways has its peaks straddle E°'; a slow one's,
+    // or one whose sweep turns near E°', are where the reference puts them.
+    const double turnFromE0 = std::min(std::fabs(r->HighE - p.formalPotential), std::fabs(r->LowE - p.formalPotential));
+    const bool closedForm = !(p.rateConstant > 0) && turnFromE0 >= 0.2;
+    const double mid = closedForm ? p.formalPotential * 1000 : (ref.epa + ref.epc) / 2 * 1000;
+    const double midTolerance = closedForm ? 2 : 1;
     Figure("mid-peak potential (Epa+Epc)/2", (run.epa + run.epc) / 2 * 1000, "mV", mid - midTolerance, mid + midTolerance);
     Figure("cathodic peak current ipc", run.ipc, "A", ref.ipc * 0.995, ref.ipc * 1.005);
     std::printf("%-34s %14.6g mV\n", "  reference dEp", separation);
@@ -505,9 +532,12 @@ void CheckCc(const Options& o)
     std::printf("cc: %d points\n", r->PointCount);
     NoOverflow(*r);
     Figure("Anson slope, forward step", forward.Slope(), "C/s^.5", anson * 0.995, anson * 1.005);
-    Figure("Anson intercept, forward step", forward.Intercept(), "C", layer * 0.99, layer * 1.01);
+    // 1 % of the layer's charge, but never less than the fit's own spread (a few 1e-4 of the
+    // diffusion charge at 1 s), which a cell without a double layer still shows.
+    const double slack = std::max(0.01 * std::fabs(layer), 2e-4 * anson);
+    Figure("Anson intercept, forward step", forward.Intercept(), "C", layer - slack, layer + slack);
     Figure("Anson slope, reverse step", reverse.Slope(), "C/s^.5", anson * 0.995, anson * 1.005);
-    Figure("Anson intercept, reverse step", reverse.Intercept(), "C", layer * 0.99, layer * 1.01);
+    Figure("Anson intercept, reverse step", reverse.Intercept(), "C", layer - slack, layer + slack);
     std::printf("%-34s %14.6g C/s^.5\n", "  2 nFAC sqrt(D / pi)", anson);
     std::printf("%-34s %14.6g C\n", "  Cdl A dE", layer);
     WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);

@@ -23,12 +23,15 @@ struct SweepCell {
 };
 
 // From `start` through each turning potential in `vertices` (the last one ends the sweep) at
-// `rate` V/s; one reading per `reading` volts of sweep.
+// `rate` V/s; one reading per `reading` volts of sweep. The cell is held at `start` for `hold`
+// seconds before the ramp (from fresh solution), as the instrument holds it between switching
+// the cell on and the sweep.
 struct SweepProgram {
     double start = 0.3;
     std::vector<double> vertices;
     double rate = 0.1;
     double reading = 0.001;
+    double hold = 0;
 };
 
 // A reading: the potential where it began (V) and the mean current over it (A, cathodic
