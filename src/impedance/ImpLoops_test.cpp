@@ -179,7 +179,8 @@ TEST_F(ImpLoopTest, FirstRecordWords) {
     ASSERT_FALSE(sine.empty());
     ASSERT_FALSE(acq.empty());
     EXPECT_EQ(sine[0], (std::vector<uint16_t>{0, 0, 1, 5368, 0, 289, 0}));
-    EXPECT_EQ(acq[0], (std::vector<uint16_t>{2048, 1, 4, 1, 0, 65097, 0, 0, 0, 0, 0, 0, 23}));
+    // 1 kHz: 11 periods over 537 timer steps, the first count that holds them whole.
+    EXPECT_EQ(acq[0], (std::vector<uint16_t>{2048, 1, 4, 1, 0, 64999, 0, 0, 0, 0, 0, 0, 23}));
     // No record went out asking for fewer than one conversion.
     for (const auto& w : acq) EXPECT_GE(w[2], 3);
 }

@@ -56,16 +56,17 @@ TEST(ImpSchedule, ListStopsAtTheFitLimit) {
 }
 
 TEST(ImpRecordPlan, GeometryOfTheRecord) {
-    // 1000 Hz as the synthesiser makes it: undersampled over 9 periods.
+    // 1000 Hz as the synthesiser makes it: undersampled over 11 periods, the first count
+    // whose 10 ns timer steps hold them whole (9 periods in 4.39 us would be 0.01 short).
     const double fp1k = 5368 * 5e7 / 268435456.0;
     ImpRecordPlan p = PlanImpRecord(fp1k, 1, 0);
     EXPECT_FALSE(p.coherent);
-    EXPECT_EQ(p.periods, 9);
-    EXPECT_EQ(65536 - p.timer.reload, 439);
+    EXPECT_EQ(p.periods, 11);
+    EXPECT_EQ(65536 - p.timer.reload, 537);
     EXPECT_EQ(p.timer.mode, 0);
     EXPECT_EQ(p.conversions, 2);
     EXPECT_EQ(p.runWordE, 4);
-    EXPECT_EQ(p.bin, 9);
+    EXPECT_EQ(p.bin, 11);
 
     p = PlanImpRecord(99.9868, 1, 0);
     EXPECT_TRUE(p.coherent);
@@ -98,6 +99,45 @@ TEST(ImpRecordPlan, BinStaysClearOfZeroAndHalfOverTheWholeRange) {
         }
         EXPECT_GE(p.intervalQ, kImpShortestInterval * 0.99) << f;
     }
+}
+
+TEST(ImpRecordPlan, UndersampledRecordHoldsWholePeriods) {
+    // Half a period over or short, the sine's image and the DC level leak into its bin: Z off
+    // by percents at a few hundred kHz on a capacitive cell.
+    int records = 0, whole = 0;
+    for (double f = 3e6; f > 100; f /= 1.0317) {
+        const ImpRecordPlan p = PlanImpRecord(f, 1, 0);
+        if (p.coherent) continue;
+        ++records;
+        const double cycles = f * p.intervalQ * kImpRecordLength;
+        const double off = std::fabs(cycles - std::round(cycles));
+        EXPECT_LT(off, 0.2) << f;
+        if (off <= 0.005) ++whole;
+        EXPECT_EQ(p.bin, int(std::fmod(std::round(cycles), kImpRecordLength))) << f;
+    }
+    EXPECT_GE(whole, records * 98 / 100) << whole << " of " << records;
+    for (double f : {247621.2, 121152.6, 316227.8, 1e6}) {
+        const ImpRecordPlan p = PlanImpRecord(f, 1, 0);
+        const double cycles = f * p.intervalQ * kImpRecordLength;
+        EXPECT_LE(std::fabs(cycles - std::round(cycles)), 0.005) << f;
+    }
+}
+
+TEST(ImpRecordPlan, ConversionsOfASampleKeepTheSine) {
+    // A sample sums C conversions kImpConversionTime apart, which passes the sine by
+    // |sin(pi f C dt) / (C sin(pi f dt))|: two of them cancel it at 250 kHz, and a record
+    // shrunk that way hides conversions that clip from the range check.
+    for (double f = 3e6; f > 1e-5; f /= 1.0317) {
+        const ImpRecordPlan p = PlanImpRecord(f, 1, 0);
+        ASSERT_TRUE(p.ok) << f;
+        const double x = M_PI * f * kImpConversionTime;
+        const double pass =
+            p.conversions == 1 ? 1 : std::sin(x * p.conversions) / (p.conversions * std::sin(x));
+        EXPECT_GT(pass, 0.995) << f << " Hz, " << p.conversions << " conversions";
+        EXPECT_LE(p.conversions * kImpConversionTime, p.intervalQ * 1.000001) << f;
+    }
+    for (double f : {247621.2, 250000.0, 750000.0})
+        EXPECT_EQ(PlanImpRecord(f, 1, 0).conversions, 1) << f;
 }
 
 TEST(ImpGains, StepTable) {

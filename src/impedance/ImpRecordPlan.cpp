@@ -24,9 +24,12 @@ namespace {
 
 // Bins within this distance of 0 or N/2 are not trusted (DC and the folding point).
 constexpr int kBinMargin = 8;
+// How far from whole periods an undersampled record may be, in periods.
+constexpr double kWholePeriods = 0.005;
 
-void Quantise(ImpRecordPlan& p, double fp, uint32_t previousDivider) {
-    p.interval = float(p.periods / (fp * kImpRecordLength));
+// `later` lengthens the interval before the timer truncates it to its steps.
+void Quantise(ImpRecordPlan& p, double fp, uint32_t previousDivider, double later = 0) {
+    p.interval = float(p.periods / (fp * kImpRecordLength) + later);
     p.timer = ComputeSampleTimer(p.interval, previousDivider);
     p.intervalQ = SampleTimerInterval(p.timer);
 }
@@ -46,17 +49,40 @@ ImpRecordPlan PlanImpRecord(double fp, int periodsWanted, uint32_t previousDivid
     } else {
         const double m = std::ceil(fp * kImpShortestInterval * n);
         if (!(m < 1e9)) return p;
-        // Each extra period moves the folded bin by about one; a few dozen always suffice.
-        for (p.periods = int(m); p.periods < int(m) + 4 * n; ++p.periods) {
-            Quantise(p, fp, previousDivider);
-            const double cycles = std::fmod(std::round(fp * p.intervalQ * n), double(n));
-            p.bin = int(cycles);
-            if (p.bin >= kBinMargin && p.bin <= n - kBinMargin &&
-                std::abs(p.bin - n / 2) >= kBinMargin)
-                break;
+        // Each extra period moves the folded bin by about one. The timer's 10 ns steps make
+        // the record hold whole periods only for some intervals: off by half a period, the
+        // sine's image and the DC level leak into its bin (percents of Z at a few hundred kHz).
+        // Each count tries its interval truncated to the timer's step and one step longer; stop
+        // at the first count within kWholePeriods of whole periods, else take the closest.
+        ImpRecordPlan best;
+        double bestOff = 1;
+        for (p.periods = int(m); p.periods < int(m) + 4 * n && bestOff > kWholePeriods;
+             ++p.periods) {
+            for (double later : {0.0, 1e-8}) {
+                Quantise(p, fp, previousDivider, later);
+                const double cycles = fp * p.intervalQ * n;
+                const double whole = std::round(cycles);
+                p.bin = int(std::fmod(whole, double(n)));
+                if (p.bin < kBinMargin || p.bin > n - kBinMargin ||
+                    std::abs(p.bin - n / 2) < kBinMargin)
+                    continue;
+                const double off = std::fabs(cycles - whole);
+                if (off < bestOff) {
+                    best = p;
+                    bestOff = off;
+                }
+            }
         }
+        if (bestOff < 1) p = best;
     }
-    const double c = std::floor(p.intervalQ / kImpConversionTime);
+    // The conversions of a sample follow each other kImpConversionTime apart, and their sum
+    // averages the sine over that window: spread over a good part of a period it shrinks the
+    // record (to nothing at 250 kHz with two), so the range check sees a small wave while each
+    // conversion clips. The window stays within a fiftieth of a period: one conversion per
+    // sample above 5 kHz.
+    const double fill = std::floor(p.intervalQ / kImpConversionTime);
+    const double window = std::floor(1 / (50 * fp * kImpConversionTime));
+    const double c = std::min(fill, window);
     p.conversions = int(std::clamp(c, 1.0, 255.0));
     p.runWordE = p.conversions + 2;
     p.ok = p.intervalQ > 0;
