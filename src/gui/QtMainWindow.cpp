@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <algorithm>
+#include <vector>
 
 #include "app/AppIds.h"
 #include "app/EcApp.h"
@@ -72,7 +74,10 @@ QtMainWindow::~QtMainWindow() {
     if (m_mdi) m_mdi->disconnect(this);
     statusBar()->disconnect(this);
     if (m_app.Frame() == this) m_app.SetFrameLink(nullptr);
-    for (QtChildWindow* c : Children()) c->Release();
+    for (QtChildWindow* c : Children()) {
+        c->disconnect(this);
+        c->Release();
+    }
 }
 
 // ---- creation -------------------------------------------------------------------------------
@@ -207,6 +212,11 @@ QtChildWindow* QtMainWindow::ActiveChild() const {
 QtChildWindow* QtMainWindow::AddChild(CEcDoc& doc) {
     auto* child = new QtChildWindow(doc, [this](QtChildWindow* c) { ChildClosing(c); });
     m_mdi->addSubWindow(child);
+    connect(child, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates, Qt::WindowStates now) {
+                if ((now & Qt::WindowMaximized) && m_mdi->viewMode() == QMdiArea::SubWindowView)
+                    QTimer::singleShot(0, this, [this] { ShowAsTabs(); });
+            });
     if (m_attach) {
         m_attach(*child);
     } else {
@@ -386,6 +396,7 @@ void QtMainWindow::EnableQuickCustomize(bool on) {
 }
 
 void QtMainWindow::MaximizeActiveChild() {
+    ShowAsTabs();
     if (QtChildWindow* c = ActiveChild()) c->showMaximized();
 }
 
@@ -540,16 +551,80 @@ void QtMainWindow::Activate(intptr_t h) {
     }
 }
 void QtMainWindow::Restore(intptr_t h) {
+    ShowAsSubWindows();
     if (QtChildWindow* c = FromHandle(h)) c->showNormal();
 }
 void QtMainWindow::Minimize(intptr_t h) {
+    // A tab cannot be minimised: the area shows it maximised again at once.
+    ShowAsSubWindows();
     if (QtChildWindow* c = FromHandle(h)) c->showMinimized();
 }
 void QtMainWindow::Close(intptr_t h) {
     if (QtChildWindow* c = FromHandle(h)) c->close();
 }
-void QtMainWindow::Cascade() { m_mdi->cascadeSubWindows(); }
-void QtMainWindow::Tile(bool) { m_mdi->tileSubWindows(); }
+namespace {
+enum class Arrangement { Cascade, OneAboveTheOther, SideBySide };
+
+// Places the windows that are shown and not minimised over the window area. The area's own
+// cascade sizes each window by what it asks for (a view asks for next to nothing, so every
+// window shrank to its title) and its tiling has one pattern for both directions.
+void ArrangeSubWindows(QMdiArea* area, Arrangement how) {
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized()) shown.push_back(w);
+    if (shown.empty()) return;
+    const QRect space = area->viewport()->rect();
+    const int n = int(shown.size());
+    // Cascade: each window one title bar below and right of the one behind it.
+    const int step = std::max(16, area->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown[0]));
+    const int cascadeW = std::max(space.width() - (n - 1) * step, space.width() / 2);
+    const int cascadeH = std::max(space.height() - (n - 1) * step, space.height() / 2);
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = shown[size_t(i)];
+        if (w->isMaximized()) w->showNormal();
+        QRect r;
+        switch (how) {
+        case Arrangement::Cascade: {
+            const int off = std::min(i * step, std::min(space.width() - cascadeW, space.height() - cascadeH));
+            r = QRect(space.left() + off, space.top() + off, cascadeW, cascadeH);
+            break;
+        }
+        case Arrangement::OneAboveTheOther: {
+            const int top = space.top() + space.height() * i / n;
+            r = QRect(space.left(), top, space.width(), space.top() + space.height() * (i + 1) / n - top);
+            break;
+        }
+        case Arrangement::SideBySide: {
+            const int left = space.left() + space.width() * i / n;
+            r = QRect(left, space.top(), space.left() + space.width() * (i + 1) / n - left, space.height());
+            break;
+        }
+        }
+        w->setGeometry(r);
+    }
+}
+}  // namespace
+
+void QtMainWindow::Cascade() {
+    ShowAsSubWindows();
+    ArrangeSubWindows(m_mdi, Arrangement::Cascade);
+}
+// Tile Horizontally lays the windows one above the other, Tile Vertically side by side.
+void QtMainWindow::Tile(bool horizontal) {
+    ShowAsSubWindows();
+    ArrangeSubWindows(m_mdi, horizontal ? Arrangement::OneAboveTheOther : Arrangement::SideBySide);
+}
+
+void QtMainWindow::ShowAsSubWindows() {
+    if (m_mdi->viewMode() != QMdiArea::SubWindowView) m_mdi->setViewMode(QMdiArea::SubWindowView);
+}
+
+void QtMainWindow::ShowAsTabs() {
+    if (m_mdi->viewMode() == QMdiArea::TabbedView) return;
+    m_mdi->setViewMode(QMdiArea::TabbedView);
+    // The area makes a new tab bar for the tabs.
+    if (auto* tabs = m_mdi->findChild<QTabBar*>()) tabs->installEventFilter(this);
+}
 
 // ---- events -------------------------------------------------------------------------------------
 

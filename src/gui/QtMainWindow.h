@@ -108,6 +108,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The windows as tabs (the usual view) or as windows of their own, which the Windows
+    // dialog's minimise and arrangements need; a window maximised brings the tabs back.
+    void ShowAsTabs();
+    void ShowAsSubWindows();
     QtChildWindow* AddChild(CEcDoc& doc);
     bool ChildClosing(QtChildWindow* child);
     void OnSubWindowActivated(QMdiSubWindow* window);

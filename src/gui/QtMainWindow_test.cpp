@@ -327,3 +327,66 @@ TEST_F(MainWindowTest, WindowsAndClockDialogsThroughTheHost) {
 }
 
 }  // namespace
+
+namespace {
+
+// The windows dialog's arrangements on the real window area: the chosen windows are shown
+// side by side or one above the other, the others minimised.
+TEST_F(MainWindowTest, WindowsDialogCascadesAndTilesTheChosenWindows) {
+    Start();
+    win->show();
+    win->Dispatch(ID_WINDOW_NEW);
+    win->Dispatch(ID_WINDOW_NEW);
+    Settle();
+    ASSERT_EQ(win->Children().size(), 3u);
+    QMdiArea* area = win->MdiArea();
+    using Dlg = CMFCWindowsManagerDialogQEL;
+    Dlg dlg(*win, false);
+    DialogHost host(dlg, win.get());
+    host.Init();
+    dlg.Ctl(Dlg::kList).multiSel = {0, 1};
+    dlg.OnSelChange(Dlg::kList);
+    std::vector<QMdiSubWindow*> chosen, other;
+    for (size_t i = 0; i < dlg.Ctl(Dlg::kList).itemData.size(); ++i)
+        (i < 2 ? chosen : other).push_back(reinterpret_cast<QMdiSubWindow*>(dlg.Ctl(Dlg::kList).itemData[i]));
+    QRect space;  // the area the windows are arranged in (without tabs, when they are windows)
+    auto press = [&](int id) {
+        dlg.OnCommand(id);
+        Settle();
+        space = area->viewport()->rect();
+        for (QMdiSubWindow* w : chosen) {
+            EXPECT_FALSE(w->isMinimized()) << id;
+            EXPECT_TRUE(w->isVisible()) << id;
+            EXPECT_TRUE(area->viewport()->rect().contains(w->geometry())) << id;
+        }
+        for (QMdiSubWindow* w : other) EXPECT_TRUE(w->isMinimized() || !w->isVisible()) << id;
+        return std::pair{chosen[0]->geometry(), chosen[1]->geometry()};
+    };
+    // Cascade: overlapping, each offset from the other, each more than half the area.
+    auto [c0, c1] = press(Dlg::kCascade);
+    EXPECT_NE(c0.topLeft(), c1.topLeft());
+    EXPECT_TRUE(c0.intersects(c1));
+    for (const QRect& r : {c0, c1}) {
+        EXPECT_GE(r.width(), space.width() / 2);
+        EXPECT_GE(r.height(), space.height() / 2);
+    }
+    // Tile Horizontally: one above the other, each the full width.
+    auto [h0, h1] = press(Dlg::kTileHorz);
+    EXPECT_FALSE(h0.intersects(h1));
+    EXPECT_EQ(h0.width(), space.width());
+    EXPECT_EQ(h1.width(), space.width());
+    EXPECT_NE(h0.top(), h1.top());
+    // Tile Vertically: side by side, each the full height.
+    auto [v0, v1] = press(Dlg::kTileVert);
+    EXPECT_FALSE(v0.intersects(v1));
+    EXPECT_EQ(v0.height(), space.height());
+    EXPECT_EQ(v1.height(), space.height());
+    EXPECT_NE(v0.left(), v1.left());
+    // A window maximised again: the windows are tabs again.
+    chosen[0]->showMaximized();
+    Settle();
+    EXPECT_EQ(area->viewMode(), QMdiArea::TabbedView);
+    EXPECT_TRUE(chosen[0]->isMaximized());
+}
+
+}  // namespace
