@@ -256,13 +256,11 @@ bool CCorr::Calculate() {
         line = {m_fFitSlope, m_fFitSlope * E + m_fFitIntercept, m_iFitLow, m_iFitHigh};
         return true;
     };
-    float intercept0 = 0;
     if ((!m_bNoCathodic && !fit(m_fCathodicHigh, m_fCathodicLow, cathodic)) ||
         (!m_bNoAnodic && !fit(m_fAnodicHigh, m_fAnodicLow, anodic))) {
         ShowCorrError(0);
         return false;
     }
-    if (oneLine) intercept0 = m_fFitIntercept;
 
     m_fPolarR = polarR;
     if (signChange) Show(kIdPolarR, "%.1f", m_fPolarR);
@@ -280,8 +278,10 @@ bool CCorr::Calculate() {
         const float ba = 1 / m_fAnodicSlope, bc = 1 / m_fCathodicSlope;
         m_fCorrCurrent = ba * bc / ((ba + bc) * 2.3f) * s;
     } else {
-        const float slope = m_bNoCathodic ? anodic.logSlope : cathodic.logSlope;
-        m_fCorrCurrent = float(std::exp(2.303 * (double(slope) * m_pE[m_iSegStart] + intercept0)));
+        // The one Tafel line read at the equilibrium potential, where the plot draws its
+        // intercept: the sweep's first point would give the current far from it.
+        const Line& line = m_bNoCathodic ? anodic : cathodic;
+        m_fCorrCurrent = float(std::exp(2.303 * double(line.intercept)));
     }
     Show(kIdCorrCurrent, "%.3e", m_fCorrCurrent);
 
