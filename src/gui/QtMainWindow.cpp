@@ -174,10 +174,6 @@ void QtMainWindow::SendCommand(int id) { Dispatch(id); }
 
 void QtMainWindow::RunIdlePass() {
     if (!m_frame) return;
-    for (QtChildWindow* c : Children()) {
-        const QString t = QString::fromStdString(DataSetOf(c->Document()).GetTitle());
-        if (c->windowTitle() != t) c->setWindowTitle(t);
-    }
     UpdateTitle();
     const CommandRoute route = Route();
     // Only the visible bars: Present Data Plot's state handler is the idle status hook.
@@ -190,6 +186,23 @@ void QtMainWindow::RefreshBars() { RunIdlePass(); }
 void QtMainWindow::RedrawButton(int) { RunIdlePass(); }
 
 // ---- children -------------------------------------------------------------------------------
+
+void QtMainWindow::RefreshChildTitles() {
+    // A document with several windows numbers them, "name:1", "name:2", so that each tab and
+    // each line of the Windows dialog names one window.
+    const std::vector<QtChildWindow*> kids = Children();
+    for (QtChildWindow* c : kids) {
+        QString t = QString::fromStdString(DataSetOf(c->Document()).GetTitle());
+        int count = 0, index = 0;
+        for (QtChildWindow* other : kids) {
+            if (&other->Document() != &c->Document()) continue;
+            ++count;
+            if (other == c) index = count;
+        }
+        if (count > 1) t += QStringLiteral(":%1").arg(index);
+        if (c->windowTitle() != t) c->setWindowTitle(t);
+    }
+}
 
 std::vector<QtChildWindow*> QtMainWindow::Children() const {
     std::vector<QtChildWindow*> out;
@@ -244,6 +257,7 @@ QtChildWindow* QtMainWindow::AddChild(CEcDoc& doc) {
     m_lastActive = child;
     m_mdi->setActiveSubWindow(child);
     LoadMenus();
+    UpdateTitle();
     return child;
 }
 
@@ -356,9 +370,9 @@ std::string QtMainWindow::GetWindowText() { return m_frameText.toStdString(); }
 void QtMainWindow::UpdateTitle() {
     // The data-set windows are maximised tabs: the frame's title names the active one.
     QString t = m_frameText;
+    if (!m_destroying) RefreshChildTitles();
     if (QtChildWindow* c = m_destroying ? nullptr : ActiveChild())
-        t += QStringLiteral(" - [%1]").arg(
-            QString::fromStdString(DataSetOf(c->Document()).GetTitle()));
+        t += QStringLiteral(" - [%1]").arg(c->windowTitle());
     if (windowTitle() != t) setWindowTitle(t);
 }
 

@@ -111,6 +111,8 @@ private:
     // The windows as tabs (the usual view) or as windows of their own, which the Windows
     // dialog's minimise and arrangements need; a window maximised brings the tabs back.
     void ShowAsTabs();
+    // The window titles: the document's, numbered when the document has several windows.
+    void RefreshChildTitles();
     void ShowAsSubWindows();
     QtChildWindow* AddChild(CEcDoc& doc);
     bool ChildClosing(QtChildWindow* child);

@@ -390,3 +390,42 @@ TEST_F(MainWindowTest, WindowsDialogCascadesAndTilesTheChosenWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two windows of one document are told apart by their number; one window keeps the name.
+TEST_F(MainWindowTest, WindowsOfOneDocumentAreNumbered) {
+    Start();
+    QMdiArea* area = win->MdiArea();
+    auto titles = [&] {
+        std::vector<std::string> out;
+        for (QtChildWindow* c : win->Children()) out.push_back(c->windowTitle().toStdString());
+        return out;
+    };
+    auto tabs = [&] {
+        std::vector<std::string> out;
+        if (auto* bar = area->findChild<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i) out.push_back(bar->tabText(i).toStdString());
+        return out;
+    };
+    const std::string name = titles().at(0);
+    win->Dispatch(ID_WINDOW_NEW);
+    Settle();
+    win->RunIdlePass();
+    const std::vector<std::string> two = {name + ":1", name + ":2"};
+    EXPECT_EQ(titles(), two);
+    EXPECT_EQ(tabs(), two);
+    EXPECT_EQ(win->windowTitle().toStdString(), win->GetWindowText() + " - [" + name + ":2]");
+    // A second document's window is not numbered; closing one of the two unnumbers the other.
+    win->Dispatch(ID_FILE_NEW);
+    Settle();
+    win->RunIdlePass();
+    EXPECT_EQ(titles().size(), 3u);
+    EXPECT_EQ(titles()[2].find(':'), std::string::npos) << titles()[2];
+    win->Children()[1]->close();
+    Settle();
+    win->RunIdlePass();
+    EXPECT_EQ(titles().at(0), name);
+}
+
+}  // namespace
