@@ -111,13 +111,18 @@ int QtMainWindow::CreateMainFrame() {
 
     QStatusBar* status = statusBar();
     status->setObjectName(QString::number(BarIds::kStatusBar));
+    // The message pane is a label of its own: the bar's message line would cut a long text
+    // (a path in a warning) at the window's edge; the label breaks it over more lines and the
+    // bar grows to show them. A menu's hint covers it while the menu is open.
+    m_statusText = new QLabel(this);
+    m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status->addWidget(m_statusText, 1);
     m_statusPane = new QLabel(this);
     m_statusPane->setMinimumWidth(220);
     status->addPermanentWidget(m_statusPane);
-    status->showMessage(QString::fromLatin1(BarTexts::kIdlePrompt));
-    connect(status, &QStatusBar::messageChanged, this, [status](const QString& m) {
-        if (m.isEmpty()) status->showMessage(QString::fromLatin1(BarTexts::kIdlePrompt));
-    });
+    m_statusMessage = QString::fromLatin1(BarTexts::kIdlePrompt);
+    LayOutStatusText();
+    m_statusText->installEventFilter(this);  // a new width breaks the text anew
 
     m_simToolBar = new CMFCToolBarQEL(m_frame->m_wndSimToolBar, dispatch, this);
     addToolBar(Qt::TopToolBarArea, m_simToolBar);
@@ -377,9 +382,10 @@ void QtMainWindow::UpdateTitle() {
 }
 
 void QtMainWindow::SetStatusPaneText(int pane, const std::string& text) {
-    if (pane == 0)
-        statusBar()->showMessage(QString::fromStdString(text));
-    else if (m_statusPane)
+    if (pane == 0 && m_statusText) {
+        m_statusMessage = QString::fromStdString(text);
+        LayOutStatusText();
+    } else if (pane != 0 && m_statusPane)
         m_statusPane->setText(QString::fromStdString(text));
 }
 
@@ -665,7 +671,46 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
+namespace {
+// The text broken at spaces into lines no wider than `width` (a word wider than a line is
+// broken where the line ends).
+QString BreakIntoLines(const QFontMetrics& fm, const QString& text, int width) {
+    if (width <= 0) return text;
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (QString word : paragraph.split(QLatin1Char(' '))) {
+            const QString tried = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (fm.horizontalAdvance(tried) <= width) {
+                line = tried;
+                continue;
+            }
+            if (!line.isEmpty()) lines << line;
+            while (word.size() > 1 && fm.horizontalAdvance(word) > width) {
+                int n = word.size() - 1;
+                while (n > 1 && fm.horizontalAdvance(word.left(n)) > width) --n;
+                lines << word.left(n);
+                word = word.mid(n);
+            }
+            line = word;
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+}  // namespace
+
+void QtMainWindow::LayOutStatusText() {
+    const QString shown = BreakIntoLines(m_statusText->fontMetrics(), m_statusMessage,
+                                         m_statusText->contentsRect().width());
+    if (m_statusText->text() != shown) m_statusText->setText(shown);
+}
+
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_statusText && event->type() == QEvent::Resize) {
+        LayOutStatusText();
+        return false;
+    }
     auto* tabs = qobject_cast<QTabBar*>(watched);
     if (tabs && (event->type() == QEvent::MouseButtonPress ||
                  event->type() == QEvent::MouseButtonDblClick)) {

@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, MainWindowWithItsBarsAndOneDocument) {
     for (QAction* a : win->MenuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&File", "&Setup", "&Control", "&Graphics", "&DataProc",
                                   "&Analysis", "S&im", "&View", "&Window", "&Help"}));
-    EXPECT_EQ(win->statusBar()->currentMessage(), "For Help, press F1");
+    EXPECT_EQ(win->StatusText()->text().simplified(), "For Help, press F1");
     EXPECT_EQ(win->StatusPane()->text(), "CV       3-Electrode");
     ASSERT_EQ(win->Children().size(), 1u);
     EXPECT_TRUE(win->Children()[0]->isMaximized());
@@ -426,6 +426,37 @@ TEST_F(MainWindowTest, WindowsOfOneDocumentAreNumbered) {
     Settle();
     win->RunIdlePass();
     EXPECT_EQ(titles().at(0), name);
+}
+
+}  // namespace
+
+namespace {
+
+// A long status text in the window the program opens on a small screen: every word shown.
+TEST_F(MainWindowTest, LongStatusTextsAreShownWhole) {
+    Start();
+    win->resize(910, 512);
+    win->show();
+    Settle();
+    const std::string text =
+        "The run log /home/a-user/Documents/measurements/2026-12-15/electrode-7/run-log.txt could "
+        "not be opened: Permission denied. The run goes on without it; its points are kept in the "
+        "window and saved with the data file.";
+    win->SetStatusPaneText(0, text);
+    Settle();
+    EXPECT_EQ(win->size(), QSize(910, 512));
+    QLabel* label = win->StatusText();
+    // Every word, on more lines than one, each within the label, the label within the window.
+    EXPECT_EQ(label->text().simplified().toStdString(), text);
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    EXPECT_GT(lines.size(), 1);
+    for (const QString& line : lines)
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
+    EXPECT_GE(label->contentsRect().height(), int(lines.size()) * label->fontMetrics().lineSpacing());
+    const QRect shown(label->mapTo(win.get(), QPoint(0, 0)), label->size());
+    EXPECT_TRUE(win->rect().contains(shown));
+    EXPECT_GT(shown.left() + shown.width(), 0);
+    ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("status-long-text.png"))));
 }
 
 }  // namespace
