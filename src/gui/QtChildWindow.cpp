@@ -71,7 +71,6 @@ void QtChildWindow::closeEvent(QCloseEvent* event) {
     // The main window removes the window itself when it goes.
     event->ignore();
     if (m_released) return;
-    // The document's title: the window's own may carry its number (":2").
-    if (!m_frame.OnClose(DataSetOf(m_doc).GetTitle())) return;
+    if (!m_frame.OnClose(windowTitle().toStdString())) return;
     if (m_closing) m_closing(this);
 }
