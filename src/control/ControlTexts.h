@@ -117,6 +117,8 @@ inline constexpr ErrorText kErrors[] = {
 
 // The Control and Setup dialogs: captions and boxes.
 inline constexpr const char* kCaptionWarning = "Warning";
+// Filter Selection: the frame of the three choices, each with the cut-off in use beside it.
+inline constexpr const char* kFilterGroup = "Filters";
 inline constexpr const char* kLinkFailed = "Link Failed.";
 // iR compensation: the errors of its Test and its current-interruption rule.
 // clang-format off

@@ -1,5 +1,7 @@
 #include "control/Filter23.h"
 
+#include "control/ControlTexts.h"
+
 namespace {
 const std::vector<std::string> kPotentialItems = {
     "Automatic", "None", "150K Hz", "15K Hz", "1500 Hz", "150 Hz", "15 Hz", "1.5 Hz", "0.15 Hz"};
@@ -12,12 +14,30 @@ std::string ItemText(const std::vector<std::string>& items, int index) {
 }  // namespace
 
 CFilter23::CFilter23() : Dialog(151, "Filter Selection") {
-    AddText("&Potential Filter:", 314, &m_potentialFilterText, 0);
-    AddText("&i/E Conv Filter:", 315, &m_converterFilterText, 0);
-    AddText("&Signal Filter:", 316, &m_signalFilterText, 0);
-    AddList("&Potential Filter:", 317, &m_potentialFilter, 1, kPotentialItems);
-    AddList("&i/E Conv Filter:", 318, &m_converterFilter, 2, kConverterItems);
-    AddList("&Signal Filter:", 319, &m_signalFilter, 3, kPotentialItems);
+    // Each filter once: its list, and beside it (read-only) the cut-off the run will use.
+    struct Row {
+        const char* label;
+        int list, shown;
+        int* choice;
+        int order;
+        const std::vector<std::string>* items;
+        std::string* text;
+    };
+    const Row rows[] = {
+        {"&Potential Filter:", 317, 314, &m_potentialFilter, 1, &kPotentialItems, &m_potentialFilterText},
+        {"&i/E Conv Filter:", 318, 315, &m_converterFilter, 2, &kConverterItems, &m_converterFilterText},
+        {"&Signal Filter:", 319, 316, &m_signalFilter, 3, &kPotentialItems, &m_signalFilterText},
+    };
+    AddControl(ControlText::kFilterGroup, -1, ControlKind::GroupBox);
+    for (int r = 0; r < 3; ++r) {
+        const Row& row = rows[r];
+        ControlDef& list = AddList(row.label, row.list, row.choice, row.order, *row.items);
+        list.group = ControlText::kFilterGroup, list.gridRow = r, list.gridCol = 0;
+        ControlDef& shown = AddText("", row.shown, row.text, 0);
+        shown.readOnly = true;
+        shown.group = ControlText::kFilterGroup, shown.gridRow = r, shown.gridCol = 1;
+        EnableWindow(row.shown, false);
+    }
 }
 
 bool CFilter23::OnInitDialog() {

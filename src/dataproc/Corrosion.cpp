@@ -26,34 +26,43 @@ float WholeMillivolts(float x) {
 }  // namespace
 
 // clang-format off
+// Rows in the order the dialog shows them; the last number of a row is its exchange order.
 CCorr::CCorr(const float* potentials, const float* currents, int points)
     : Dialog(kIdCorr, kCaption, 356, 246), m_nPoints(std::max(points, 0)),
       m_pE(potentials, potentials + m_nPoints), m_pI(currents, currents + m_nPoints) {
-    AddFloat("Linear Polarization R:", kIdPolarR, &m_fPolarR, 1).group = "Results";
-    AddFloat("Equilibrium Potential (V):", kIdEeq, &m_fEeq, 2, -10, 10);
-    AddFloat("to", kIdAnodicHigh, &m_fAnodicHigh, 3, -10, 10).group = "Anodic Tafel Slope Potential Range";
-    AddFloat("to", kIdCathodicHigh, &m_fCathodicHigh, 4, -10, 10).group = "Cathodic Tafel Slope Potential Range";
-    AddFloat("", kIdAnodicLow, &m_fAnodicLow, 5, -10, 10).group = "Anodic Tafel Slope Potential Range";
-    AddFloat("", kIdCathodicLow, &m_fCathodicLow, 6, -10, 10).group = "Cathodic Tafel Slope Potential Range";
-    AddFloat("Anodic Tafel Slope:", kIdAnodicSlope, &m_fAnodicSlope, 7).group = "Results";
-    AddFloat("Cathodic Tafel Slope:", kIdCathodicSlope, &m_fCathodicSlope, 8).group = "Results";
-    AddFloat("Corrosion Current (A):", kIdCorrCurrent, &m_fCorrCurrent, 9).group = "Results";
+    // A potential range: lower bound "to" upper bound on one line of its frame.
+    auto range = [this](const char* group, int lowId, float* low, int lowOrder, int highId, float* high, int highOrder) {
+        AddControl(group, -1, ControlKind::GroupBox);
+        ControlDef& from = AddFloat("", lowId, low, lowOrder, -10, 10);
+        from.group = group, from.gridRow = 0, from.gridCol = 0;
+        ControlDef& to = AddFloat("to", highId, high, highOrder, -10, 10);
+        to.group = group, to.gridRow = 0, to.gridCol = 1;
+    };
     AddList("Data Segment:", kIdSegment, &m_iSegment, 10);
-    AddFloat("Corr Rate (Angs/min):", kIdRateAngstrom, &m_fRateAngstrom, 11).group = "Results";
+    AddFloat("Equilibrium Potential (V):", kIdEeq, &m_fEeq, 2, -10, 10);
+    AddFloat("Tafel Slope E Range:", kIdTafelRange, &m_fTafelRange, 19, 0.02, 0.15);
+    range("Cathodic Tafel Slope Potential Range", kIdCathodicLow, &m_fCathodicLow, 6, kIdCathodicHigh, &m_fCathodicHigh, 4);
+    range("Anodic Tafel Slope Potential Range", kIdAnodicLow, &m_fAnodicLow, 5, kIdAnodicHigh, &m_fAnodicHigh, 3);
+    AddButton("&Default Setting", kIdDefault);
+    AddControl("Electrode Property", -1, ControlKind::GroupBox);
     AddFloat("Area (cm^2):", kIdArea, &m_fArea, 12, 0, 10000).group = "Electrode Property";
-    AddFloat("Density (g/cm^3):", kIdDensity, &m_fDensity, 13, 0, 22).group = "Electrode Property";
     AddFloat("Formular Weight:", kIdFormulaWeight, &m_fFormulaWeight, 14, 0, 1000000).group = "Electrode Property";
     AddFloat("No of Electrons:", kIdElectrons, &m_fElectrons, 15, 0, 5).group = "Electrode Property";
-    AddFloat("Corr Rate (mil/year):", kIdRateMil, &m_fRateMil, 16).group = "Results";
+    AddFloat("Density (g/cm^3):", kIdDensity, &m_fDensity, 13, 0, 22).group = "Electrode Property";
+    AddControl("Exchange Current Fitting", -1, ControlKind::GroupBox);
     AddCheck("Fix Anodic E Range", kIdFixAnodic, &m_bFixAnodic, 17).group = "Exchange Current Fitting";
     AddCheck("Fix Cathodic E Range", kIdFixCathodic, &m_bFixCathodic, 18).group = "Exchange Current Fitting";
-    AddFloat("Tafel Slope E Range:", kIdTafelRange, &m_fTafelRange, 19, 0.02, 0.15);
-    AddFloat("Anodic Intercept:", kIdAnodicIntercept, &m_fAnodicIntercept, 20).group = "Results";
-    AddFloat("Cathodic Intercept:", kIdCathodicIntercept, &m_fCathodicIntercept, 21).group = "Results";
-    AddFloat("Corr Rate (gram/hour):", kIdRateGram, &m_fRateGram, 22).group = "Results";
-    AddButton("&Default Setting", kIdDefault);
     AddButton("Fit", kIdFit).group = "Exchange Current Fitting";
     AddButton("&Calculate", kIdCalculate);
+    AddFloat("Cathodic Tafel Slope:", kIdCathodicSlope, &m_fCathodicSlope, 8);
+    AddFloat("Anodic Tafel Slope:", kIdAnodicSlope, &m_fAnodicSlope, 7);
+    AddFloat("Cathodic Intercept:", kIdCathodicIntercept, &m_fCathodicIntercept, 21);
+    AddFloat("Anodic Intercept:", kIdAnodicIntercept, &m_fAnodicIntercept, 20);
+    AddFloat("Linear Polarization R:", kIdPolarR, &m_fPolarR, 1);
+    AddFloat("Corrosion Current (A):", kIdCorrCurrent, &m_fCorrCurrent, 9);
+    AddFloat("Corr Rate (mil/year):", kIdRateMil, &m_fRateMil, 16);
+    AddFloat("Corr Rate (Angs/min):", kIdRateAngstrom, &m_fRateAngstrom, 11);
+    AddFloat("Corr Rate (gram/hour):", kIdRateGram, &m_fRateGram, 22);
     AddButton("OK", IDOK);
     AddButton("Cancel", IDCANCEL);
     AddButton("&Help", kIdHelp);
@@ -247,13 +256,11 @@ bool CCorr::Calculate() {
         line = {m_fFitSlope, m_fFitSlope * E + m_fFitIntercept, m_iFitLow, m_iFitHigh};
         return true;
     };
-    float intercept0 = 0;
     if ((!m_bNoCathodic && !fit(m_fCathodicHigh, m_fCathodicLow, cathodic)) ||
         (!m_bNoAnodic && !fit(m_fAnodicHigh, m_fAnodicLow, anodic))) {
         ShowCorrError(0);
         return false;
     }
-    if (oneLine) intercept0 = m_fFitIntercept;
 
     m_fPolarR = polarR;
     if (signChange) Show(kIdPolarR, "%.1f", m_fPolarR);
@@ -271,8 +278,10 @@ bool CCorr::Calculate() {
         const float ba = 1 / m_fAnodicSlope, bc = 1 / m_fCathodicSlope;
         m_fCorrCurrent = ba * bc / ((ba + bc) * 2.3f) * s;
     } else {
-        const float slope = m_bNoCathodic ? anodic.logSlope : cathodic.logSlope;
-        m_fCorrCurrent = float(std::exp(2.303 * (double(slope) * m_pE[m_iSegStart] + intercept0)));
+        // The one Tafel line read at the equilibrium potential, where the plot draws its
+        // intercept: the sweep's first point would give the current far from it.
+        const Line& line = m_bNoCathodic ? anodic : cathodic;
+        m_fCorrCurrent = float(std::exp(2.303 * double(line.intercept)));
     }
     Show(kIdCorrCurrent, "%.3e", m_fCorrCurrent);
 

@@ -144,9 +144,11 @@ TEST_F(CorrosionTest, OneLineAndNoMetal) {
         EXPECT_EQ(h.dialog().GetDlgItemText(kIdAnodicSlope), "0");
         EXPECT_EQ(h.dialog().GetDlgItemText(kIdAnodicIntercept), "0");
         EXPECT_NEAR(dlg.m_fCathodicSlope, 1 / kBetaC, 0.015 / kBetaC);
-        // e^(2.303 (slope E0 + intercept)) at the first potential, from the fitted line.
-        const double logI = dlg.m_fCathodicLogSlope * -0.3 + dlg.m_fCathodicIntercept;  // Eeq = 0
-        EXPECT_NEAR(dlg.m_fCorrCurrent, std::exp(2.303 * logI), 1e-4 * std::exp(2.303 * logI));
+        // The line's current at the equilibrium potential, where the plot draws its intercept
+        // (the intercept is log i there), and the cell's corrosion current the data were made with.
+        EXPECT_NEAR(dlg.m_fCorrCurrent, std::exp(2.303 * dlg.m_fCathodicIntercept),
+                    1e-4 * std::exp(2.303 * dlg.m_fCathodicIntercept));
+        EXPECT_NEAR(dlg.m_fCorrCurrent, kIcorr, 0.05 * kIcorr);
         // Without the metal's constants the rates are 0.
         for (int id : {kIdRateMil, kIdRateAngstrom, kIdRateGram}) EXPECT_EQ(h.dialog().GetDlgItemText(id), "0");
         h.Press(IDCANCEL);

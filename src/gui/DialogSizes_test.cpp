@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -28,6 +30,8 @@
 #include "control/Selftest.h"
 #include "control/Test23F.h"
 #include "datafile/DataInfo.h"
+#include "dataproc/AnalysisTable.h"
+#include "dataproc/CorrosionDialog.h"
 #include "dataproc/DataProcDialogs.h"
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
@@ -106,6 +110,7 @@ TEST(DialogSizes, EveryDialogFitsTheSmallScreen) {
         {"CDropPrm", Make<CDropPrm>()},
         {"CStepPrm", Make<CStepPrm>()},
         {"CFilter23", Make<CFilter23>()},
+        {"CCorr", [] { return std::make_unique<CCorr>(nullptr, nullptr, 0); }},
         {"CIRComp2", Make<CIRComp2>()},
         {"CMplexer", Make<CMplexer>()},
         {"CPreCond", Make<CPreCond>()},
@@ -139,7 +144,8 @@ TEST(DialogSizes, EveryDialogFitsTheSmallScreen) {
         std::unique_ptr<Dialog> dlg = make();
         ASSERT_NE(dlg, nullptr);
         DialogHost host(*dlg, nullptr);
-        const bool picture = name == "CMplexer" || name == "CRunSta26C" || name == "CDataInfo";
+        const bool picture = name == "CMplexer" || name == "CRunSta26C" || name == "CDataInfo" ||
+                             name == "CFilter23" || name == "CCorr";
         ExpectFitsWithoutScrolling(host, picture ? "dialog-" + name + ".png" : std::string());
     }
 }
@@ -230,4 +236,74 @@ TEST(DialogSizes, ListsShowTheirLongestItemWhenShown) {
         EXPECT_GT(lists, 0);
         host.hide();
     }
+}
+
+namespace {
+QRect At(QWidget* w, QWidget* host) { return QRect(w->mapTo(host, QPoint(0, 0)), w->size()); }
+QString Plain(QString t) { return t.remove(QLatin1Char('&')); }
+}  // namespace
+
+// Corrosion Rate Calculation: each range is "lower to upper" in the frame that names it.
+TEST(DialogLayouts, CorrosionRangesSitInTheirFrames) {
+    using namespace CorrText;
+    CCorr dlg(nullptr, nullptr, 0);
+    DialogHost host(dlg, nullptr);
+    host.Init();
+    host.show();
+    QApplication::processEvents();
+    struct Range {
+        const char* frame;
+        int low, high;
+    } ranges[] = {{"Cathodic Tafel Slope Potential Range", kIdCathodicLow, kIdCathodicHigh},
+                  {"Anodic Tafel Slope Potential Range", kIdAnodicLow, kIdAnodicHigh}};
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(r.frame);
+        QWidget* low = host.ControlWidget(r.low);
+        QWidget* high = host.ControlWidget(r.high);
+        ASSERT_TRUE(low && high);
+        QGroupBox* frame = nullptr;
+        for (QGroupBox* g : host.findChildren<QGroupBox*>())
+            if (g->title() == QLatin1String(r.frame)) frame = g;
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->isAncestorOf(low));
+        EXPECT_TRUE(frame->isAncestorOf(high));
+        // "to" between the two boxes, on their line.
+        int between = 0;
+        for (QLabel* l : frame->findChildren<QLabel*>()) {
+            const QRect a = At(l, &host), lo = At(low, &host), hi = At(high, &host);
+            if (l->text() == QLatin1String("to") && a.left() >= lo.right() && a.right() <= hi.left() &&
+                a.center().y() >= lo.top() && a.center().y() <= lo.bottom())
+                ++between;
+        }
+        EXPECT_EQ(between, 1);
+    }
+    host.hide();
+}
+
+// Filter Selection: each filter named once, its list with the cut-off in use beside it.
+TEST(DialogLayouts, FilterSelectionNamesEachFilterOnce) {
+    CFilter23 dlg;
+    DialogHost host(dlg, nullptr);
+    host.Init();
+    host.show();
+    QApplication::processEvents();
+    struct Row {
+        const char* label;
+        int list, shown;
+    } rows[] = {{"Potential Filter:", 317, 314}, {"i/E Conv Filter:", 318, 315}, {"Signal Filter:", 319, 316}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        int named = 0;
+        for (QLabel* l : host.findChildren<QLabel*>()) named += Plain(l->text()) == QLatin1String(r.label);
+        EXPECT_EQ(named, 1);
+        auto* list = qobject_cast<QComboBox*>(host.ControlWidget(r.list));
+        QWidget* shown = host.ControlWidget(r.shown);
+        ASSERT_TRUE(list && shown);
+        const QRect a = At(list, &host), b = At(shown, &host);
+        EXPECT_GT(b.left(), a.right());
+        EXPECT_TRUE(b.center().y() >= a.top() && b.center().y() <= a.bottom());
+        auto* edit = qobject_cast<QLineEdit*>(shown);
+        EXPECT_TRUE(!shown->isEnabled() || (edit && edit->isReadOnly()));
+    }
+    host.hide();
 }

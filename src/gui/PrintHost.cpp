@@ -1,7 +1,6 @@
 #include "gui/PrintHost.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPageLayout>
@@ -11,9 +10,15 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 
 #include "gui/QPainterDrawContext.h"
+#include "platform/BinaryFile.h"
 
 namespace PrintHost {
 
@@ -34,29 +39,78 @@ int PrintTo(QPrinter& printer, const PagePainter& paint) {
 }
 
 namespace {
-// Asked before the first page, so a job that cannot start is reported once.
-bool CanTakeJob(QPrinter& printer) {
-    if (!printer.isValid()) return false;
-    if (printer.outputFormat() != QPrinter::PdfFormat) return true;
-    QFile out(printer.outputFileName());
-    return !printer.outputFileName().isEmpty() && out.open(QIODevice::WriteOnly);
-}
+// A PDF job writes a new file beside the chosen name and puts it in place only when the job
+// is done, as the data files are saved: a job that fails or is cut short leaves the file
+// that stood there as it was. Only a plain file is ever replaced.
+class PdfOutput {
+public:
+    explicit PdfOutput(QPrinter& printer) : m_printer(printer) {
+        if (printer.outputFormat() != QPrinter::PdfFormat) {
+            m_ok = true;
+            return;
+        }
+        m_target = printer.outputFileName().toStdString();
+        if (m_target.empty()) return;
+        struct stat st{};
+        if (lstat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
+        const int fd = CreateExclusiveFile(m_target + ".part", m_temp);
+        if (fd < 0) return;
+        ::close(fd);
+        printer.setOutputFileName(QString::fromStdString(m_temp));
+        m_ok = true;
+    }
+    ~PdfOutput() {
+        if (m_temp.empty()) return;
+        m_printer.setOutputFileName(QString::fromStdString(m_target));
+        ::unlink(m_temp.c_str());  // nothing once the job is in place
+    }
+    PdfOutput(const PdfOutput&) = delete;
+    PdfOutput& operator=(const PdfOutput&) = delete;
+
+    bool Ok() const { return m_ok; }
+    // After the job's last page: the written file takes the chosen name.
+    bool Commit() {
+        if (m_temp.empty()) return true;
+        m_printer.setOutputFileName(QString::fromStdString(m_target));
+        const int fd = ::open(m_temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return false;
+        struct stat st{};
+        // The file reaches the disk before its name replaces the old one.
+        const bool written = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+                             fdatasync(fd) == 0;
+        ::close(fd);
+        if (!written || std::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
+        m_temp.clear();
+        return true;
+    }
+
+private:
+    QPrinter& m_printer;
+    std::string m_target, m_temp;
+    bool m_ok = false;
+};
 }  // namespace
 
 int PrintPagesTo(QPrinter& printer, int pages,
                  const std::function<bool(int, DrawContext&)>& paint) {
-    if (!CanTakeJob(printer)) return -1;
-    QPainterDrawContext dc(&printer, true);
+    // Asked before the first page, so a job that cannot start is reported once.
+    if (!printer.isValid()) return -1;
+    PdfOutput output(printer);
+    if (!output.Ok()) return -1;
     int done = 0;
-    while (done < pages) {
-        if (done > 0 && !printer.newPage()) break;
-        const bool more = paint(done, dc);
-        if (!dc.Active()) return -1;  // the printer or the output file did not open
-        ++done;
-        if (!more) break;
-        dc.ResetState();
+    {
+        QPainterDrawContext dc(&printer, true);
+        while (done < pages) {
+            if (done > 0 && !printer.newPage()) break;
+            const bool more = paint(done, dc);
+            if (!dc.Active()) return -1;  // the printer or the output file did not open
+            ++done;
+            if (!more) break;
+            dc.ResetState();
+        }
+        dc.End();
     }
-    dc.End();
+    if (done > 0 && !output.Commit()) return -1;
     return done;
 }
 

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <algorithm>
+#include <vector>
 
 #include "app/AppIds.h"
 #include "app/EcApp.h"
@@ -72,7 +74,10 @@ QtMainWindow::~QtMainWindow() {
     if (m_mdi) m_mdi->disconnect(this);
     statusBar()->disconnect(this);
     if (m_app.Frame() == this) m_app.SetFrameLink(nullptr);
-    for (QtChildWindow* c : Children()) c->Release();
+    for (QtChildWindow* c : Children()) {
+        c->disconnect(this);
+        c->Release();
+    }
 }
 
 // ---- creation -------------------------------------------------------------------------------
@@ -106,13 +111,18 @@ int QtMainWindow::CreateMainFrame() {
 
     QStatusBar* status = statusBar();
     status->setObjectName(QString::number(BarIds::kStatusBar));
+    // The message pane is a label of its own: the bar's message line would cut a long text
+    // (a path in a warning) at the window's edge; the label breaks it over more lines and the
+    // bar grows to show them. A menu's hint covers it while the menu is open.
+    m_statusText = new QLabel(this);
+    m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status->addWidget(m_statusText, 1);
     m_statusPane = new QLabel(this);
     m_statusPane->setMinimumWidth(220);
     status->addPermanentWidget(m_statusPane);
-    status->showMessage(QString::fromLatin1(BarTexts::kIdlePrompt));
-    connect(status, &QStatusBar::messageChanged, this, [status](const QString& m) {
-        if (m.isEmpty()) status->showMessage(QString::fromLatin1(BarTexts::kIdlePrompt));
-    });
+    m_statusMessage = QString::fromLatin1(BarTexts::kIdlePrompt);
+    LayOutStatusText();
+    m_statusText->installEventFilter(this);  // a new width breaks the text anew
 
     m_simToolBar = new CMFCToolBarQEL(m_frame->m_wndSimToolBar, dispatch, this);
     addToolBar(Qt::TopToolBarArea, m_simToolBar);
@@ -169,10 +179,6 @@ void QtMainWindow::SendCommand(int id) { Dispatch(id); }
 
 void QtMainWindow::RunIdlePass() {
     if (!m_frame) return;
-    for (QtChildWindow* c : Children()) {
-        const QString t = QString::fromStdString(DataSetOf(c->Document()).GetTitle());
-        if (c->windowTitle() != t) c->setWindowTitle(t);
-    }
     UpdateTitle();
     const CommandRoute route = Route();
     // Only the visible bars: Present Data Plot's state handler is the idle status hook.
@@ -185,6 +191,23 @@ void QtMainWindow::RefreshBars() { RunIdlePass(); }
 void QtMainWindow::RedrawButton(int) { RunIdlePass(); }
 
 // ---- children -------------------------------------------------------------------------------
+
+void QtMainWindow::RefreshChildTitles() {
+    // A document with several windows numbers them, "name:1", "name:2", so that each tab and
+    // each line of the Windows dialog names one window.
+    const std::vector<QtChildWindow*> kids = Children();
+    for (QtChildWindow* c : kids) {
+        QString t = QString::fromStdString(DataSetOf(c->Document()).GetTitle());
+        int count = 0, index = 0;
+        for (QtChildWindow* other : kids) {
+            if (&other->Document() != &c->Document()) continue;
+            ++count;
+            if (other == c) index = count;
+        }
+        if (count > 1) t += QStringLiteral(":%1").arg(index);
+        if (c->windowTitle() != t) c->setWindowTitle(t);
+    }
+}
 
 std::vector<QtChildWindow*> QtMainWindow::Children() const {
     std::vector<QtChildWindow*> out;
@@ -207,6 +230,11 @@ QtChildWindow* QtMainWindow::ActiveChild() const {
 QtChildWindow* QtMainWindow::AddChild(CEcDoc& doc) {
     auto* child = new QtChildWindow(doc, [this](QtChildWindow* c) { ChildClosing(c); });
     m_mdi->addSubWindow(child);
+    connect(child, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates, Qt::WindowStates now) {
+                if ((now & Qt::WindowMaximized) && m_mdi->viewMode() == QMdiArea::SubWindowView)
+                    QTimer::singleShot(0, this, [this] { ShowAsTabs(); });
+            });
     if (m_attach) {
         m_attach(*child);
     } else {
@@ -234,6 +262,7 @@ QtChildWindow* QtMainWindow::AddChild(CEcDoc& doc) {
     m_lastActive = child;
     m_mdi->setActiveSubWindow(child);
     LoadMenus();
+    UpdateTitle();
     return child;
 }
 
@@ -346,16 +375,17 @@ std::string QtMainWindow::GetWindowText() { return m_frameText.toStdString(); }
 void QtMainWindow::UpdateTitle() {
     // The data-set windows are maximised tabs: the frame's title names the active one.
     QString t = m_frameText;
+    if (!m_destroying) RefreshChildTitles();
     if (QtChildWindow* c = m_destroying ? nullptr : ActiveChild())
-        t += QStringLiteral(" - [%1]").arg(
-            QString::fromStdString(DataSetOf(c->Document()).GetTitle()));
+        t += QStringLiteral(" - [%1]").arg(c->windowTitle());
     if (windowTitle() != t) setWindowTitle(t);
 }
 
 void QtMainWindow::SetStatusPaneText(int pane, const std::string& text) {
-    if (pane == 0)
-        statusBar()->showMessage(QString::fromStdString(text));
-    else if (m_statusPane)
+    if (pane == 0 && m_statusText) {
+        m_statusMessage = QString::fromStdString(text);
+        LayOutStatusText();
+    } else if (pane != 0 && m_statusPane)
         m_statusPane->setText(QString::fromStdString(text));
 }
 
@@ -386,6 +416,7 @@ void QtMainWindow::EnableQuickCustomize(bool on) {
 }
 
 void QtMainWindow::MaximizeActiveChild() {
+    ShowAsTabs();
     if (QtChildWindow* c = ActiveChild()) c->showMaximized();
 }
 
@@ -540,16 +571,80 @@ void QtMainWindow::Activate(intptr_t h) {
     }
 }
 void QtMainWindow::Restore(intptr_t h) {
+    ShowAsSubWindows();
     if (QtChildWindow* c = FromHandle(h)) c->showNormal();
 }
 void QtMainWindow::Minimize(intptr_t h) {
+    // A tab cannot be minimised: the area shows it maximised again at once.
+    ShowAsSubWindows();
     if (QtChildWindow* c = FromHandle(h)) c->showMinimized();
 }
 void QtMainWindow::Close(intptr_t h) {
     if (QtChildWindow* c = FromHandle(h)) c->close();
 }
-void QtMainWindow::Cascade() { m_mdi->cascadeSubWindows(); }
-void QtMainWindow::Tile(bool) { m_mdi->tileSubWindows(); }
+namespace {
+enum class Arrangement { Cascade, OneAboveTheOther, SideBySide };
+
+// Places the windows that are shown and not minimised over the window area. The area's own
+// cascade sizes each window by what it asks for (a view asks for next to nothing, so every
+// window shrank to its title) and its tiling has one pattern for both directions.
+void ArrangeSubWindows(QMdiArea* area, Arrangement how) {
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized()) shown.push_back(w);
+    if (shown.empty()) return;
+    const QRect space = area->viewport()->rect();
+    const int n = int(shown.size());
+    // Cascade: each window one title bar below and right of the one behind it.
+    const int step = std::max(16, area->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown[0]));
+    const int cascadeW = std::max(space.width() - (n - 1) * step, space.width() / 2);
+    const int cascadeH = std::max(space.height() - (n - 1) * step, space.height() / 2);
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = shown[size_t(i)];
+        if (w->isMaximized()) w->showNormal();
+        QRect r;
+        switch (how) {
+        case Arrangement::Cascade: {
+            const int off = std::min(i * step, std::min(space.width() - cascadeW, space.height() - cascadeH));
+            r = QRect(space.left() + off, space.top() + off, cascadeW, cascadeH);
+            break;
+        }
+        case Arrangement::OneAboveTheOther: {
+            const int top = space.top() + space.height() * i / n;
+            r = QRect(space.left(), top, space.width(), space.top() + space.height() * (i + 1) / n - top);
+            break;
+        }
+        case Arrangement::SideBySide: {
+            const int left = space.left() + space.width() * i / n;
+            r = QRect(left, space.top(), space.left() + space.width() * (i + 1) / n - left, space.height());
+            break;
+        }
+        }
+        w->setGeometry(r);
+    }
+}
+}  // namespace
+
+void QtMainWindow::Cascade() {
+    ShowAsSubWindows();
+    ArrangeSubWindows(m_mdi, Arrangement::Cascade);
+}
+// Tile Horizontally lays the windows one above the other, Tile Vertically side by side.
+void QtMainWindow::Tile(bool horizontal) {
+    ShowAsSubWindows();
+    ArrangeSubWindows(m_mdi, horizontal ? Arrangement::OneAboveTheOther : Arrangement::SideBySide);
+}
+
+void QtMainWindow::ShowAsSubWindows() {
+    if (m_mdi->viewMode() != QMdiArea::SubWindowView) m_mdi->setViewMode(QMdiArea::SubWindowView);
+}
+
+void QtMainWindow::ShowAsTabs() {
+    if (m_mdi->viewMode() == QMdiArea::TabbedView) return;
+    m_mdi->setViewMode(QMdiArea::TabbedView);
+    // The area makes a new tab bar for the tabs.
+    if (auto* tabs = m_mdi->findChild<QTabBar*>()) tabs->installEventFilter(this);
+}
 
 // ---- events -------------------------------------------------------------------------------------
 
@@ -576,7 +671,46 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
+namespace {
+// The text broken at spaces into lines no wider than `width` (a word wider than a line is
+// broken where the line ends).
+QString BreakIntoLines(const QFontMetrics& fm, const QString& text, int width) {
+    if (width <= 0) return text;
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (QString word : paragraph.split(QLatin1Char(' '))) {
+            const QString tried = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (fm.horizontalAdvance(tried) <= width) {
+                line = tried;
+                continue;
+            }
+            if (!line.isEmpty()) lines << line;
+            while (word.size() > 1 && fm.horizontalAdvance(word) > width) {
+                int n = word.size() - 1;
+                while (n > 1 && fm.horizontalAdvance(word.left(n)) > width) --n;
+                lines << word.left(n);
+                word = word.mid(n);
+            }
+            line = word;
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+}  // namespace
+
+void QtMainWindow::LayOutStatusText() {
+    const QString shown = BreakIntoLines(m_statusText->fontMetrics(), m_statusMessage,
+                                         m_statusText->contentsRect().width());
+    if (m_statusText->text() != shown) m_statusText->setText(shown);
+}
+
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_statusText && event->type() == QEvent::Resize) {
+        LayOutStatusText();
+        return false;
+    }
     auto* tabs = qobject_cast<QTabBar*>(watched);
     if (tabs && (event->type() == QEvent::MouseButtonPress ||
                  event->type() == QEvent::MouseButtonDblClick)) {

@@ -38,6 +38,7 @@ public:
     CMFCMenuBarQEL* MenuBar() const { return m_menuBar; }
     QMdiArea* MdiArea() const { return m_mdi; }
     QLabel* StatusPane() const { return m_statusPane; }
+    QLabel* StatusText() const { return m_statusText; }
     std::vector<QtChildWindow*> Children() const;
     QtChildWindow* ActiveChild() const;
     ToolBarCustomizeDialog* CustomizeDialog() const;
@@ -108,6 +109,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The windows as tabs (the usual view) or as windows of their own, which the Windows
+    // dialog's minimise and arrangements need; a window maximised brings the tabs back.
+    void ShowAsTabs();
+    // The window titles: the document's, numbered when the document has several windows.
+    void RefreshChildTitles();
+    void ShowAsSubWindows();
     QtChildWindow* AddChild(CEcDoc& doc);
     bool ChildClosing(QtChildWindow* child);
     void OnSubWindowActivated(QMdiSubWindow* window);
@@ -125,6 +132,9 @@ private:
     CMFCToolBarQEL* m_simToolBar = nullptr;
     CMFCMenuBarQEL* m_menuBar = nullptr;
     QLabel* m_statusPane = nullptr;
+    QLabel* m_statusText = nullptr;  // the message pane: a long text on more lines
+    QString m_statusMessage;         // its text as given
+    void LayOutStatusText();
     IdlePass* m_idle = nullptr;
     QPointer<ToolBarCustomizeDialog> m_pDlgCustomize;
     ViewAttacher m_attach;

@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, MainWindowWithItsBarsAndOneDocument) {
     for (QAction* a : win->MenuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&File", "&Setup", "&Control", "&Graphics", "&DataProc",
                                   "&Analysis", "S&im", "&View", "&Window", "&Help"}));
-    EXPECT_EQ(win->statusBar()->currentMessage(), "For Help, press F1");
+    EXPECT_EQ(win->StatusText()->text().simplified(), "For Help, press F1");
     EXPECT_EQ(win->StatusPane()->text(), "CV       3-Electrode");
     ASSERT_EQ(win->Children().size(), 1u);
     EXPECT_TRUE(win->Children()[0]->isMaximized());
@@ -324,6 +324,139 @@ TEST_F(MainWindowTest, WindowsAndClockDialogsThroughTheHost) {
         host.hide();
     }
     SetClock(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The windows dialog's arrangements on the real window area: the chosen windows are shown
+// side by side or one above the other, the others minimised.
+TEST_F(MainWindowTest, WindowsDialogCascadesAndTilesTheChosenWindows) {
+    Start();
+    win->show();
+    win->Dispatch(ID_WINDOW_NEW);
+    win->Dispatch(ID_WINDOW_NEW);
+    Settle();
+    ASSERT_EQ(win->Children().size(), 3u);
+    QMdiArea* area = win->MdiArea();
+    using Dlg = CMFCWindowsManagerDialogQEL;
+    Dlg dlg(*win, false);
+    DialogHost host(dlg, win.get());
+    host.Init();
+    dlg.Ctl(Dlg::kList).multiSel = {0, 1};
+    dlg.OnSelChange(Dlg::kList);
+    std::vector<QMdiSubWindow*> chosen, other;
+    for (size_t i = 0; i < dlg.Ctl(Dlg::kList).itemData.size(); ++i)
+        (i < 2 ? chosen : other).push_back(reinterpret_cast<QMdiSubWindow*>(dlg.Ctl(Dlg::kList).itemData[i]));
+    QRect space;  // the area the windows are arranged in (without tabs, when they are windows)
+    auto press = [&](int id) {
+        dlg.OnCommand(id);
+        Settle();
+        space = area->viewport()->rect();
+        for (QMdiSubWindow* w : chosen) {
+            EXPECT_FALSE(w->isMinimized()) << id;
+            EXPECT_TRUE(w->isVisible()) << id;
+            EXPECT_TRUE(area->viewport()->rect().contains(w->geometry())) << id;
+        }
+        for (QMdiSubWindow* w : other) EXPECT_TRUE(w->isMinimized() || !w->isVisible()) << id;
+        return std::pair{chosen[0]->geometry(), chosen[1]->geometry()};
+    };
+    // Cascade: overlapping, each offset from the other, each more than half the area.
+    auto [c0, c1] = press(Dlg::kCascade);
+    EXPECT_NE(c0.topLeft(), c1.topLeft());
+    EXPECT_TRUE(c0.intersects(c1));
+    for (const QRect& r : {c0, c1}) {
+        EXPECT_GE(r.width(), space.width() / 2);
+        EXPECT_GE(r.height(), space.height() / 2);
+    }
+    // Tile Horizontally: one above the other, each the full width.
+    auto [h0, h1] = press(Dlg::kTileHorz);
+    EXPECT_FALSE(h0.intersects(h1));
+    EXPECT_EQ(h0.width(), space.width());
+    EXPECT_EQ(h1.width(), space.width());
+    EXPECT_NE(h0.top(), h1.top());
+    // Tile Vertically: side by side, each the full height.
+    auto [v0, v1] = press(Dlg::kTileVert);
+    EXPECT_FALSE(v0.intersects(v1));
+    EXPECT_EQ(v0.height(), space.height());
+    EXPECT_EQ(v1.height(), space.height());
+    EXPECT_NE(v0.left(), v1.left());
+    // A window maximised again: the windows are tabs again.
+    chosen[0]->showMaximized();
+    Settle();
+    EXPECT_EQ(area->viewMode(), QMdiArea::TabbedView);
+    EXPECT_TRUE(chosen[0]->isMaximized());
+}
+
+}  // namespace
+
+namespace {
+
+// Two windows of one document are told apart by their number; one window keeps the name.
+TEST_F(MainWindowTest, WindowsOfOneDocumentAreNumbered) {
+    Start();
+    QMdiArea* area = win->MdiArea();
+    auto titles = [&] {
+        std::vector<std::string> out;
+        for (QtChildWindow* c : win->Children()) out.push_back(c->windowTitle().toStdString());
+        return out;
+    };
+    auto tabs = [&] {
+        std::vector<std::string> out;
+        if (auto* bar = area->findChild<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i) out.push_back(bar->tabText(i).toStdString());
+        return out;
+    };
+    const std::string name = titles().at(0);
+    win->Dispatch(ID_WINDOW_NEW);
+    Settle();
+    win->RunIdlePass();
+    const std::vector<std::string> two = {name + ":1", name + ":2"};
+    EXPECT_EQ(titles(), two);
+    EXPECT_EQ(tabs(), two);
+    EXPECT_EQ(win->windowTitle().toStdString(), win->GetWindowText() + " - [" + name + ":2]");
+    // A second document's window is not numbered; closing one of the two unnumbers the other.
+    win->Dispatch(ID_FILE_NEW);
+    Settle();
+    win->RunIdlePass();
+    EXPECT_EQ(titles().size(), 3u);
+    EXPECT_EQ(titles()[2].find(':'), std::string::npos) << titles()[2];
+    win->Children()[1]->close();
+    Settle();
+    win->RunIdlePass();
+    EXPECT_EQ(titles().at(0), name);
+}
+
+}  // namespace
+
+namespace {
+
+// A long status text in the window the program opens on a small screen: every word shown.
+TEST_F(MainWindowTest, LongStatusTextsAreShownWhole) {
+    Start();
+    win->resize(910, 512);
+    win->show();
+    Settle();
+    const std::string text =
+        "The run log /home/a-user/Documents/measurements/2026-12-15/electrode-7/run-log.txt could "
+        "not be opened: Permission denied. The run goes on without it; its points are kept in the "
+        "window and saved with the data file.";
+    win->SetStatusPaneText(0, text);
+    Settle();
+    EXPECT_EQ(win->size(), QSize(910, 512));
+    QLabel* label = win->StatusText();
+    // Every word, on more lines than one, each within the label, the label within the window.
+    EXPECT_EQ(label->text().simplified().toStdString(), text);
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    EXPECT_GT(lines.size(), 1);
+    for (const QString& line : lines)
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
+    EXPECT_GE(label->contentsRect().height(), int(lines.size()) * label->fontMetrics().lineSpacing());
+    const QRect shown(label->mapTo(win.get(), QPoint(0, 0)), label->size());
+    EXPECT_TRUE(win->rect().contains(shown));
+    EXPECT_GT(shown.left() + shown.width(), 0);
+    ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("status-long-text.png"))));
 }
 
 }  // namespace

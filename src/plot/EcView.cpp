@@ -170,12 +170,13 @@ bool UserChoiceOnly(const CEcDoc& doc) {
 
 }  // namespace
 
+// The data set drawn decides: a record being printed, not the window's own.
 int CEcView::IsXAxisReversed(const CEcDoc& doc) const {
-    return XAxisReversedFor(doc, DataSetOf(doc).m_data);
+    return XAxisReversedFor(doc, *DrawnDataOf(const_cast<CEcDoc&>(doc), m_pPrintRecord).set);
 }
 
 int CEcView::IsYAxisReversed(const CEcDoc& doc) const {
-    return YAxisReversedFor(doc, DataSetOf(doc).m_data);
+    return YAxisReversedFor(doc, *DrawnDataOf(const_cast<CEcDoc&>(doc), m_pPrintRecord).set);
 }
 
 int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {

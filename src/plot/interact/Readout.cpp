@@ -53,7 +53,9 @@ enum class When {
 
 // The values a text takes, in order. E3 is the view's exponent form with three decimals,
 // P10 ten to the power of the value.
-enum class Args { X_E3Y, X_Y, E3X_E3Y, E3Y_E3X, E3X_Y, X_P10X_Y_P10Y, X_P10X_Y, X_Y_P10Y, F_E3Y_E3X };
+// A Nyquist plot draws -Z'' upward; its texts name Z'', as the live run's line does, so they
+// take the value turned back (Neg).
+enum class Args { X_E3Y, X_Y, E3X_E3Y, E3Y_E3X, E3X_Y, X_P10X_Y_P10Y, X_P10X_Y, X_Y_P10Y, F_E3Y_E3X, X_NegY, F_NegE3Y_E3X };
 
 constexpr int kAny = -1;
 constexpr const char* kNone = nullptr;  // no text: the read-out is erased
@@ -125,9 +127,9 @@ constexpr Row kRows[] = {
     {T::Be,          kAny, kAny, When::Always,             kNone,                              Args::X_Y},
     // A.C. impedance.
     {T::Impedance,   14,   kAny, When::Always,             kNone,                              Args::X_Y},
-    {T::Impedance,   0,    kAny, When::CursorLock,         "Freq=%.3e  Z\"=%s  Z'=%s  ",       Args::F_E3Y_E3X},
-    {T::Impedance,   0,    kAny, When::Big,                "Z'=%.3e Ohm  Z\"=%.3e Ohm  ",      Args::X_Y},
-    {T::Impedance,   0,    kAny, When::Always,             "Z'=%.2f Ohm  Z\"=%.2f Ohm  ",      Args::X_Y},
+    {T::Impedance,   0,    kAny, When::CursorLock,         "Freq=%.3e  Z\"=%s  Z'=%s  ",       Args::F_NegE3Y_E3X},
+    {T::Impedance,   0,    kAny, When::Big,                "Z'=%.3e Ohm  Z\"=%.3e Ohm  ",      Args::X_NegY},
+    {T::Impedance,   0,    kAny, When::Always,             "Z'=%.2f Ohm  Z\"=%.2f Ohm  ",      Args::X_NegY},
     {T::Impedance,   1,    1,    When::YHigh,              "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.4eOhm   ", Args::X_P10X_Y_P10Y},
     {T::Impedance,   1,    1,    When::Always,             "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.2fOhm   ", Args::X_P10X_Y_P10Y},
     {T::Impedance,   1,    2,    When::Always,             "Log Freq=%.3f, %.2eHz, Phase=%.1f deg   ",          Args::X_P10X_Y},
@@ -429,6 +431,9 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
         case Args::X_P10X_Y: return Format(format, x, px, y);
         case Args::X_Y_P10Y: return Format(format, x, y, py);
         case Args::F_E3Y_E3X: return Format(format, double(p.frequency), ey.c_str(), ex.c_str());
+        case Args::X_NegY: return Format(format, x, -y);
+        case Args::F_NegE3Y_E3X:
+            return Format(format, double(p.frequency), view.FormatExponent(-p.y, 3).c_str(), ex.c_str());
         }
     }
     return {};

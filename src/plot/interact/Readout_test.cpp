@@ -109,8 +109,9 @@ TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
         {3, 0, 0, 0.1f, -5.0f, "E=0.1000V  log(i/A)=-5.0000  "},
         {4, 0, 0, 0.5f, 2e-6f, "t=5.000e-1s  i=2.000e-6A  "},
         {4, 9, 0, 0.5f, 2e-6f, ""},
-        {14, 0, 0, 150.0f, 99.0f, "Z'=150.00 Ohm  Z\"=99.00 Ohm  "},
-        {14, 0, 0, 150.0f, 100000.0f, "Z'=1.500e+002 Ohm  Z\"=1.000e+005 Ohm  "},
+        // A Nyquist plot draws -Z'' upward: the text names Z'' with its own sign.
+        {14, 0, 0, 150.0f, 99.0f, "Z'=150.00 Ohm  Z\"=-99.00 Ohm  "},
+        {14, 0, 0, 150.0f, 100000.0f, "Z'=1.500e+002 Ohm  Z\"=-1.000e+005 Ohm  "},
         {14, 1, 2, 2.0f, 45.0f, "Log Freq=2.000, 1.00e+002Hz, Phase=45.0 deg   "},
         {14, 1, 0, 2.0f, 45.0f, ""},
         {14, 14, 0, 2.0f, 45.0f, ""},
@@ -138,7 +139,7 @@ TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
     set.m_data.TechniqueId = 14, set.m_data.SegmentSelect = 0, set.m_data.AuxInputOn = 0;
     g_bCursorLock = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 1000.0f, 0, true}),
-              "Freq=1.000e+003  Z\"=9.900e+1  Z'=1.500e+2  ");
+              "Freq=1.000e+003  Z\"=-9.900e+1  Z'=1.500e+2  ");
     g_bCursorLock = 0;
     PlotStateOf(d).m_bXYPlot = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 0, 0, false}), "X=1.500e+2  Y=9.900e+1  ");

@@ -36,6 +36,12 @@
 #include "plot/3d/vtk/vtkCubeAxesActorQEL.h"
 
 namespace {
+// Text sizes in points: the title's and the parameter block's, each made smaller when the
+// image is too small for it, never below the least.
+constexpr int kTitleTextSize = 24, kInfoTextSize = 12, kSmallestTextSize = 4;
+}  // namespace
+
+namespace {
 
 template <class T>
 void Release(T*& p) {
@@ -131,7 +137,7 @@ void CVTKpipelineBase::Make() {
     vtkTextProperty* title = m_mapTitle->GetTextProperty();
     title->SetColor(0, 0, 0);
     title->SetFontFamilyToTimes();
-    title->SetFontSize(24);
+    title->SetFontSize(kTitleTextSize);
     title->SetJustificationToCentered();
     title->SetVerticalJustificationToTop();
     m_actTitle->GetPositionCoordinate()->SetCoordinateSystemToNormalizedDisplay();
@@ -141,6 +147,7 @@ void CVTKpipelineBase::Make() {
     vtkTextProperty* info = m_mapInfo->GetTextProperty();
     info->SetColor(0, 0, 0);
     info->SetFontFamilyToArial();
+    info->SetFontSize(kInfoTextSize);
     info->SetJustificationToLeft();
     info->SetVerticalJustificationToTop();
     m_actInfo->GetPositionCoordinate()->SetCoordinateSystemToNormalizedDisplay();
@@ -183,10 +190,35 @@ void CVTKpipelineBase::OnSize(int cx, int cy) {
     if (m_interactor) m_interactor->UpdateSize(std::max(1, cx), std::max(1, cy));
 }
 
+namespace {
+// The largest size up to `largest` at which the text fits w x h pixels of the viewport; a
+// printed page is rendered at the page's shape, often narrower than the window, and the
+// parameter block must never lose a digit at the edge.
+void FitText(vtkTextMapper* mapper, vtkViewport* viewport, int largest, int w, int h) {
+    vtkTextProperty* prop = mapper->GetTextProperty();
+    int size = largest;
+    for (; size > kSmallestTextSize; --size) {
+        prop->SetFontSize(size);
+        int extent[2] = {0, 0};
+        mapper->GetSize(viewport, extent);
+        if (extent[0] <= w && extent[1] <= h) break;
+    }
+    prop->SetFontSize(size);
+}
+}  // namespace
+
+void CVTKpipelineBase::FitTexts(int width, int height) {
+    // The title is centred at half the width in a strip that ends at 79 %: it has twice 29 %.
+    // The parameter block starts at 80 % across, 90 % up, and is kept two pixels off the edge.
+    FitText(m_mapTitle, m_renTitle, kTitleTextSize, int(0.58 * width) - 4, int(0.1 * height));
+    FitText(m_mapInfo, m_renInfo, kInfoTextSize, width - int(std::ceil(0.8 * width)) - 2, int(0.9 * height));
+}
+
 PixelImage CVTKpipelineBase::Image(int width, int height) {
     PixelImage out;
     if (!m_bMade || width < 1 || height < 1) return out;
     OnSize(width, height);
+    FitTexts(width, height);
     m_win->Render();
     vtkNew<vtkWindowToImageFilter> grab;
     grab->SetInput(m_win);

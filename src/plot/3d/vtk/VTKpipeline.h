@@ -48,6 +48,8 @@ public:
     vtkRenderer* PlotRenderer() const { return m_renPlot; }
 
 protected:
+    // Sizes the title and the parameter block to their parts of a width x height image.
+    void FitTexts(int width, int height);
     // The camera changed since `mtime` (a camera's modification time before an event).
     bool CameraMovedSince(unsigned long mtime) const;
     unsigned long CameraTime() const;

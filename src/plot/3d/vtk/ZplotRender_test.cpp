@@ -270,3 +270,37 @@ TEST_F(ZplotRenderTest, PrintingRendersAtThePageAspectAndRestoresTheWindow) {
     EXPECT_EQ(size[0], kW);
     EXPECT_EQ(size[1], kH);
 }
+
+namespace {
+
+// The title and the parameter block printed on pages narrower than the window: every line
+// whole, the columns where each would be cut blank, and both still there to read.
+TEST_F(ZplotRenderTest, PrintedParameterBlockIsNeverCutAtThePageEdge) {
+    CEcDoc& doc = RandlesDoc();
+    for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
+        b->HighFreq = 100000, b->LowFreq = 0.001f, b->Amplitude = 0.005123f, b->InitE = -0.123456f;
+        b->QuietTime = 2;
+    }
+    CVTKpipelineZplot p;
+    Show(p, doc);
+    // Pages of the window's height at the page's shape: portrait, landscape, a short window.
+    const struct {
+        int height;
+        float aspect;
+    } pages[] = {{600, 8.5f / 11.0f}, {600, 11.0f / 8.5f}, {300, 8.5f / 11.0f}, {1100, 11.0f / 8.5f}};
+    for (const auto& page : pages) {
+        const SIZE size = ZplotPrintSize(page.height, page.aspect);
+        SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+        const PixelImage img = p.Image(size.cx, size.cy);
+        const int panel = int(0.8 * img.width) + 1;
+        EXPECT_GT(Count(img, panel, 0, img.width, img.height, NonWhite), 50);
+        EXPECT_EQ(Count(img, img.width - 2, 0, img.width, img.height, NonWhite), 0);
+        // The title, centred over the scene, ends before the scene's strip does.
+        const int strip = int(0.79 * img.width), top = int(0.1 * img.height);
+        EXPECT_GT(Count(img, 0, 0, strip, top, NonWhite), 50);
+        EXPECT_EQ(Count(img, strip - 3, 0, strip, top, NonWhite), 0);
+        if (page.height == 600 && page.aspect < 1) WritePng(img, "zplot-print-portrait.png");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// File/Print Multiple Files: each file's page is the file's own plot, whatever the window
+// that prints it shows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AppIds.h"
+#include "app/Globals.h"
+#include "plot/EcView.h"
+#include "plot/PlotScenes.h"
+#include "plot/testing/ViewScenes.h"
+#include "platform/RecordingDrawContext.h"
+#include "testing/DocTestFixture.h"
+
+namespace {
+
+class PrintRecordsTest : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        ResetViewGlobalsForTests();
+        SetDefaultColors();
+        SetDefaultFonts();
+    }
+    // A scene's document saved as a data file.
+    std::string SaveScene(const std::string& scene) {
+        std::unique_ptr<CEcDoc> doc = ViewSceneDocument(scene);
+        EXPECT_TRUE(doc);
+        const std::string path = Home() + "/" + scene + ".bin";
+        doc->m_nSaveMode = 1;
+        doc->m_strSavePath = path;
+        EXPECT_EQ(doc->SaveDataAs(), 1) << scene;
+        return path;
+    }
+    // The pages Print Multiple Files makes of `paths` from the window of `doc`.
+    std::vector<std::string> PrintFrom(CEcDoc& doc, const std::vector<std::string>& paths) {
+        ui->QueueFileOpen(FileAnswer{true, paths, 1});
+        EXPECT_TRUE(doc.Commands().Invoke(AppIds::ID_FILE_PRINTMULTIPLEFILES));
+        std::vector<std::string> pages;
+        for (const auto& page : ui->printedPages) pages.push_back(DumpPrimitives(*page));
+        return pages;
+    }
+};
+
+}  // namespace
+
+TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
+    const std::vector<std::string> files = {SaveScene("cv"), SaveScene("imp-nyquist")};
+
+    // Alone: each file opened in a window of its own, printed from there.
+    std::vector<std::string> alone;
+    for (const std::string& file : files) {
+        CEcDoc& own = NewDoc();
+        ASSERT_EQ(own.OnOpenDocument(file), 1) << file;
+        const std::vector<std::string> page = PrintFrom(own, {file});
+        ASSERT_EQ(page.size(), 1u) << file;
+        alone.push_back(page[0]);
+    }
+    EXPECT_NE(alone[0], alone[1]);
+    // A new window that shows nothing of its own prints them so too.
+    EXPECT_EQ(PrintFrom(NewDoc(), files), alone);
+
+    struct Case {
+        const char* what;
+        std::function<void(CEcDoc&)> state;
+    } cases[] = {
+        {"parallel plot", [](CEcDoc& d) { d.m_nDisplayMode = 2; }},
+        {"overlay plot", [](CEcDoc& d) { d.m_nDisplayMode = 1; }},
+        {"Fourier spectrum",
+         [](CEcDoc& d) {
+             d.m_setup.ProcFourierSpectrum = 1;
+             d.m_bSpectrumOverride = 1;
+         }},
+        {"zoomed semilog plot",
+         [](CEcDoc& d) {
+             d.m_bSemilogPlot = 1;
+             d.m_bZoomed = 1;
+         }},
+        {"X-Y plot", [](CEcDoc& d) { d.m_bXYPlot = 1; }},
+    };
+    for (const Case& c : cases) {
+        // A window of other data (a Tafel data set) in the state of the case.
+        CEcDoc& window = NewDoc();
+        std::unique_ptr<CEcDoc> own = ViewSceneDocument("tafel");
+        window.m_setup = own->m_setup;
+        window.m_data = own->m_data;
+        g_nLastTechnique = window.m_setup.TechniqueId;
+        c.state(window);
+        const int mode = window.m_nDisplayMode, spectrum = window.m_setup.ProcFourierSpectrum;
+        const std::vector<std::string> pages = PrintFrom(window, files);
+        ASSERT_EQ(pages.size(), 2u) << c.what;
+        EXPECT_EQ(pages[0], alone[0]) << c.what << ": the CV";
+        EXPECT_EQ(pages[1], alone[1]) << c.what << ": the Nyquist file";
+        // The window keeps what it showed.
+        EXPECT_EQ(window.m_nDisplayMode, mode) << c.what;
+        EXPECT_EQ(window.m_setup.ProcFourierSpectrum, spectrum) << c.what;
+    }
+}
