@@ -52,8 +52,13 @@ constexpr Rule kRules[] = {
 
 // The tree's category texts with their blanks removed: the names "Categories" may list.
 constexpr const char* kCategoryKeys[] = {
-    "Specialty",  "PotentialSweep",         "PotentialStep/Pulse", "Galvanostatic(controlledcurrent)",
-    "Time-Based", "AlternatingCurrent(AC)", "Other",
+    "Specialty",
+    "PotentialSweep",
+    "PotentialStep/Pulse",
+    "Galvanostatic(controlledcurrent)",
+    "Time-Based",
+    "AlternatingCurrent(AC)",
+    "Other",
 };
 
 const Rule* RuleOf(const std::string& section, const std::string& key) {
@@ -93,25 +98,30 @@ bool IsCategoryKey(const std::string& name) {
 bool Fits(const Rule& r, const std::string& v) {
     long long n = 0;
     switch (r.kind) {
-    case Kind::Int: return ParseInt(v, n) && n >= r.min && n <= r.max;
-    case Kind::Technique: return ParseInt(v, n) && n >= INT_MIN && n <= INT_MAX && TechniqueCatalogue::IsOffered(int(n));
-    case Kind::CategoryList: {
-        // Each category once; text after the last separator is not read, but it is a
-        // category key all the same.
-        std::vector<std::string> seen;
-        size_t start = 0;
-        for (;;) {
-            const size_t bar = v.find(kCategorySeparator, start);
-            const std::string name = v.substr(start, bar == std::string::npos ? bar : bar - start);
-            if (bar == std::string::npos && name.empty()) return true;
-            if (!IsCategoryKey(name) || std::find(seen.begin(), seen.end(), name) != seen.end())
-                return false;
-            if (bar == std::string::npos) return true;
-            seen.push_back(name);
-            start = bar + 1;
+        case Kind::Int:
+            return ParseInt(v, n) && n >= r.min && n <= r.max;
+        case Kind::Technique:
+            return ParseInt(v, n) && n >= INT_MIN && n <= INT_MAX &&
+                   TechniqueCatalogue::IsOffered(int(n));
+        case Kind::CategoryList: {
+            // Each category once; text after the last separator is not read, but it is a
+            // category key all the same.
+            std::vector<std::string> seen;
+            size_t start = 0;
+            for (;;) {
+                const size_t bar = v.find(kCategorySeparator, start);
+                const std::string name =
+                    v.substr(start, bar == std::string::npos ? bar : bar - start);
+                if (bar == std::string::npos && name.empty()) return true;
+                if (!IsCategoryKey(name) || std::find(seen.begin(), seen.end(), name) != seen.end())
+                    return false;
+                if (bar == std::string::npos) return true;
+                seen.push_back(name);
+                start = bar + 1;
+            }
         }
-    }
-    case Kind::Path: return v.size() < PATH_MAX && !HasControlBytes(v);
+        case Kind::Path:
+            return v.size() < PATH_MAX && !HasControlBytes(v);
     }
     return false;
 }
@@ -137,7 +147,8 @@ bool Allowed(const std::string& section, const std::string& key, const std::stri
 int GetInt(const std::string& section, const std::string& key, int def) {
     const Rule* r = RuleOf(section, key);
     if (!r || !Profile::HasKey(section, key)) return Profile::GetProfileInt(section, key, def);
-    if (Fits(*r, Profile::GetProfileString(section, key, ""))) return Profile::GetProfileInt(section, key, def);
+    if (Fits(*r, Profile::GetProfileString(section, key, "")))
+        return Profile::GetProfileInt(section, key, def);
     NoteDamaged(section, key);
     return r->def;
 }

@@ -21,7 +21,8 @@ std::string KeepDamagedProfile() {
     std::string kept;
     int error = ReadWholeFile(path, bytes) ? 0 : EIO;
     if (!error) error = CopyAside(path, ".bad", std::string(bytes.begin(), bytes.end()), kept);
-    return error == 0 ? Format(AppTexts::kSettingsDamaged, path.c_str(), names.c_str(), kept.c_str())
-                      : Format(AppTexts::kSettingsDamagedKept, path.c_str(), names.c_str(),
-                               std::strerror(error));
+    return error == 0
+               ? Format(AppTexts::kSettingsDamaged, path.c_str(), names.c_str(), kept.c_str())
+               : Format(AppTexts::kSettingsDamagedKept, path.c_str(), names.c_str(),
+                        std::strerror(error));
 }
