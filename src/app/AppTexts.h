@@ -103,6 +103,17 @@ inline constexpr const char* kConfigDamaged =
 inline constexpr const char* kConfigDamagedKept =
     "The configuration file %s is damaged (%s) and could not be moved aside (%s). The settings it "
     "held before the damage were read, the others start from their defaults.";
+// A settings file with values the program never writes: its path, the keys ("key in
+// [section]", ", " between them) and the name of the copy kept of it.
+inline constexpr const char* kSettingsDamaged =
+    "The settings file %s is damaged: it holds values this program cannot use for %s. A copy "
+    "was kept as %s; these settings start from their defaults, which replace the damaged values "
+    "when the settings are next written.";
+// ... or, when no copy could be made: its path, the keys, and why not.
+inline constexpr const char* kSettingsDamagedKept =
+    "The settings file %s is damaged: it holds values this program cannot use for %s. No copy "
+    "could be kept (%s); these settings start from their defaults, which replace the damaged "
+    "values when the settings are next written.";
 // A second program on the same settings: the folder, then kHolderProcess or nothing.
 inline constexpr const char* kAlreadyRunning =
     "QEL is already running with the settings in %s%s.\n\nOnly one QEL at a time can use "

@@ -19,6 +19,8 @@
 #include "app/FrameLink.h"
 #include "app/ActivityFlags.h"
 #include "app/Globals.h"
+#include "app/ProfileKeys.h"
+#include "app/ProfileRepair.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Locations.h"
@@ -30,13 +32,13 @@
 namespace {
 
 // Section, keys and texts of the application.
-constexpr const char kSection[] = "CEcApp";
-constexpr const char kKeyProgramVersion[] = "ProgramVersion";
-constexpr const char kKeyUseOldHelp[] = "UseOldHelp";
-constexpr const char kKeyAutoscanDisabled[] = "AutoscanDisabledOnStartup";
-constexpr const char kKeyInstrumentModel[] = "InstrumentModel";
-constexpr const char kKeyInstrumentModelExt[] = "InstrumentModelExt";
-constexpr const char kKeyHideWin8PinTip[] = "HideWin8PinTipOnStartup";
+constexpr const char* kSection = ProfileKeys::kAppSection;
+constexpr const char* kKeyProgramVersion = ProfileKeys::kProgramVersion;
+constexpr const char* kKeyUseOldHelp = ProfileKeys::kUseOldHelp;
+constexpr const char* kKeyAutoscanDisabled = ProfileKeys::kAutoscanDisabled;
+constexpr const char* kKeyInstrumentModel = ProfileKeys::kInstrumentModel;
+constexpr const char* kKeyInstrumentModelExt = ProfileKeys::kInstrumentModelExt;
+constexpr const char* kKeyHideWin8PinTip = ProfileKeys::kHideWin8PinTip;
 
 constexpr const char kIniNotWritable[] = "Warning - Program INI file could not be written in Unicode.";
 constexpr const char kWinHelpCalled[] = "Error - CEcApp::WinHelp called directly";
@@ -201,6 +203,8 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
     }
 
     LoadSaveInstrumentModel(0);
+    // Every setting of the INI file has been read, and nothing has written it yet.
+    const std::string damagedSettings = KeepDamagedProfile();
     if (!m_bModelChanged) m_pFrame->RestoreBarState();
 
     m_pFrame->ShowMainWindow();
@@ -211,6 +215,10 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
     if (!repaired.empty()) {
         MessageBeep(MB_ICONWARNING);
         ShowMessage(repaired, AppTexts::kCaptionWarning, MB_OK | MB_ICONWARNING);
+    }
+    if (!damagedSettings.empty()) {
+        MessageBeep(MB_ICONWARNING);
+        ShowMessage(damagedSettings, AppTexts::kCaptionWarning, MB_OK | MB_ICONWARNING);
     }
 
     StartAction(fileNamed);
@@ -266,6 +274,7 @@ void CEcApp::SetUpProfile() {
     // plain file at its name is never replaced by one: the settings are then not written.
     const std::string ini = Locations::SettingsStem() + ".ini";
     const int made = Profile::SetFile(ini);
+    ProfileKeys::TakeDamaged();  // what reads of another file found is not this file's
     if (const int planted = Profile::NotPlainError())
         ShowMessage(Format(AppTexts::kIniNotPlain, ini.c_str(), OwnFileError(planted).c_str()),
                     AppTexts::kCaptionWarning, MB_OK | MB_ICONWARNING);

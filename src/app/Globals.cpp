@@ -1,5 +1,6 @@
 #include "app/Globals.h"
 
+#include "app/ProfileKeys.h"
 #include "platform/Locations.h"
 
 // Plain settings with their initial values; one list serves the definitions and the reset.
@@ -136,9 +137,9 @@ LogPen g_penCircuit[4] = {
     {PS_SOLID, 16, 0x0000FF},
 };
 std::string g_strCategorySeparator = "|";
-CProfileSection g_sectionCM2360("CM2360");
+CProfileSection g_sectionCM2360(ProfileKeys::kTechniqueSection);
 std::unordered_map<std::string, std::string> g_mapCategory(10);
-CProfileSection g_sectionCMacro("CMacro");
+CProfileSection g_sectionCMacro(ProfileKeys::kMacroSection);
 
 void SetDefaultColors() {
     for (int i = 0; i < 10; ++i) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ProfileKeys.h"
 #include "platform/Profile.h"
 
 std::string CRecentFileList::Get(int index) const {
@@ -24,7 +25,7 @@ void CRecentFileList::Remove(int index) {
 void CRecentFileList::ReadList() {
     m_files.clear();
     for (int i = 1; i <= m_nSize; ++i) {
-        std::string path = Profile::GetProfileString(m_strSection, "File" + std::to_string(i), "");
+        std::string path = ProfileKeys::GetString(m_strSection, ProfileKeys::kRecentPrefix + std::to_string(i), "");
         // An entry edited by hand may repeat another or leave a gap; keep each path once.
         if (!path.empty() && std::find(m_files.begin(), m_files.end(), path) == m_files.end())
             m_files.push_back(path);
@@ -35,5 +36,6 @@ void CRecentFileList::WriteList() const {
     // The section is rewritten whole, so entries beyond the current list disappear.
     Profile::WriteProfileString(m_strSection, nullptr, nullptr);
     for (int i = 0; i < GetCount(); ++i)
-        Profile::WriteProfileString(m_strSection, "File" + std::to_string(i + 1), m_files[size_t(i)]);
+        Profile::WriteProfileString(m_strSection, ProfileKeys::kRecentPrefix + std::to_string(i + 1),
+                                    m_files[size_t(i)]);
 }

@@ -1,12 +1,12 @@
 #include "macro/Macro.h"
 
+#include "app/Globals.h"
+#include "app/ProfileKeys.h"
+#include "app/ProfileSection.h"
 #include "macro/MacroTexts.h"
-#include "platform/Profile.h"
 #include "platform/Ui.h"
 
 namespace {
-constexpr const char* kSection = "CMacro";
-constexpr const char* kRunOnOkKey = "RunOnOK";
 // The editor's limit in characters.
 constexpr int kEditorLimit = 0x40000;
 }  // namespace
@@ -14,11 +14,11 @@ constexpr int kEditorLimit = 0x40000;
 int CMacro::s_bRunOnOk = 0;
 
 void CMacro::LoadRunOnOkSetting() {
-    s_bRunOnOk = Profile::GetProfileInt(kSection, kRunOnOkKey, 0);
+    s_bRunOnOk = g_sectionCMacro.GetInt(ProfileKeys::kRunOnOk, 0);
 }
 
 void CMacro::SaveRunOnOkSetting() {
-    Profile::WriteProfileInt(kSection, kRunOnOkKey, s_bRunOnOk);
+    g_sectionCMacro.WriteInt(ProfileKeys::kRunOnOk, s_bRunOnOk);
 }
 
 CMacro::CMacro() : Dialog(MacroIds::kDialog, MacroTexts::kDialogCaption, 423, 313) {

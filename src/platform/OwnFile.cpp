@@ -92,3 +92,25 @@ int MoveAside(const std::string& path, const std::string& suffix, std::string& m
     }
     return EEXIST;
 }
+
+int CopyAside(const std::string& path, const std::string& suffix, const std::string& bytes,
+              std::string& copiedTo) {
+    copiedTo.clear();
+    for (int k = 1; k <= 100; ++k) {
+        const std::string to = path + suffix + (k == 1 ? "" : std::to_string(k));
+        const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return errno;
+        }
+        const bool written = WriteAllBytes(fd, bytes.data(), bytes.size());
+        const int error = errno;
+        if (::close(fd) != 0 || !written) {
+            ::unlink(to.c_str());
+            return written ? EIO : error;
+        }
+        copiedTo = to;
+        return 0;
+    }
+    return EEXIST;
+}

@@ -33,3 +33,9 @@ std::string OwnFileError(int error);
 // or path + suffix + "2", "3" ... when that is taken: nothing already there is replaced.
 // Returns 0 and the new name, or the system's reason.
 int MoveAside(const std::string& path, const std::string& suffix, std::string& movedTo);
+
+// Writes a copy of `bytes` to path + suffix, or path + suffix + "2", "3" ... when that is
+// taken, for a file that stays in use at `path`: nothing already there is replaced and no
+// link is followed. Returns 0 and the name, or the system's reason.
+int CopyAside(const std::string& path, const std::string& suffix, const std::string& bytes,
+              std::string& copiedTo);

@@ -107,6 +107,26 @@ TEST(OwnFile, MoveAsideKeepsWhatIsThereAndReplacesNothing) {
     EXPECT_EQ(kept, "");
 }
 
+// The copy of a file that stays in use: an earlier copy, or a link planted at the copy's name,
+// is left as it is and the copy takes the next free name.
+TEST(OwnFile, CopyAsideReplacesNothingAndFollowsNoLink) {
+    HostileFiles files("ini");
+    const std::string dir = files.Folder();
+    const std::string path = dir + "/qel.ini";
+    std::string kept;
+    ASSERT_EQ(CopyAside(path, ".bad", "one", kept), 0);
+    EXPECT_EQ(kept, path + ".bad");
+    Write(dir + "/target", "untouched");
+    fs::create_symlink(dir + "/target", path + ".bad2");
+    ASSERT_EQ(CopyAside(path, ".bad", std::string("t\0wo", 4), kept), 0);
+    EXPECT_EQ(kept, path + ".bad3");
+    EXPECT_EQ(Read(kept), std::string("t\0wo", 4));
+    EXPECT_EQ(Read(path + ".bad"), "one");
+    EXPECT_EQ(Read(dir + "/target"), "untouched");
+    EXPECT_EQ(CopyAside(dir + "/missing/qel.ini", ".bad", "x", kept), ENOENT);
+    EXPECT_EQ(kept, "");
+}
+
 TEST(InstanceLock, ASecondHolderIsToldWhoHoldsTheFolder) {
     HostileFiles files("x");
     const std::string settings = files.Folder() + "/settings";

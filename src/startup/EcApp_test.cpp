@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "app/AboutDlg.h"
 #include "app/AppIds.h"
@@ -335,6 +336,88 @@ TEST_F(EcAppTest, ADamagedConfigurationFileIsSaidKeptBesideAndRepaired) {
         Started();
         EXPECT_TRUE(m_ui->Texts().empty());
         EXPECT_EQ(g_nTextSigFigures, c.sigFigures);
+        m_app.reset();
+    }
+}
+
+// A settings value the program never writes (a number out of range or with bytes after it,
+// control bytes or a NUL in a string, a string longer than any it writes) steers nothing: the
+// key reads as its default, the file and the key are named, a copy of the file is kept as
+// ".bad", the exit writes the default over the value, and the next start says nothing.
+TEST_F(EcAppTest, DamagedSettingsAreSaidKeptBesideAndReplacedAtExit) {
+    const std::string bad = Ini() + ".bad";
+    const std::string huge(100000, 'x');
+    struct Case {
+        const char* what;
+        std::string ini;
+        const char* keys;  // as the message names them; empty: nothing is said
+        const char* section;
+        const char* key;
+        const char* written;  // the key's value after the exit; nullptr: absent
+        std::function<void(CEcApp&)> check;
+    } cases[] = {
+        {"lowest int in a flag", "[CEcApp]\nAutoscanDisabledOnStartup=-2147483648\n",
+         "AutoscanDisabledOnStartup in [CEcApp]", "CEcApp", "AutoscanDisabledOnStartup", "0",
+         [](CEcApp& app) { EXPECT_EQ(app.IsAutoscanOnStartup(), 1); }},
+        {"NUL after a flag", "[CM2360]\nShowOnStartup=1" + std::string(2, '\0') + "\n",
+         "ShowOnStartup in [CM2360]", "CM2360", "ShowOnStartup", "0",
+         [](CEcApp&) { EXPECT_EQ(TechniqueSettings().showOnStartup, 0); }},
+        {"technique not offered", "[CM2360]\nDefaultTechnique=6\n",
+         "DefaultTechnique in [CM2360]", "CM2360", "DefaultTechnique", "0",
+         [](CEcApp&) { EXPECT_EQ(TechniqueSettings().defaultTechnique, 0); }},
+        {"control byte in a category", "[CM2360]\nCategories=Potential\x01Sweep|\n",
+         "Categories in [CM2360]", "CM2360", "Categories", "",
+         [](CEcApp&) { EXPECT_TRUE(TechniqueSettings().expandCategory.empty()); }},
+        {"huge category list", "[CM2360]\nCategories=" + huge + "|\n",
+         "Categories in [CM2360]", "CM2360", "Categories", "",
+         [](CEcApp&) { EXPECT_TRUE(TechniqueSettings().expandCategory.empty()); }},
+        {"NUL in a recent file", "[Recent File List]\nFile1=/tmp/a" + std::string(1, '\0') + "b.bin\n",
+         "File1 in [Recent File List]", "Recent File List", "File1", nullptr,
+         [](CEcApp& app) { EXPECT_EQ(app.RecentFiles().GetCount(), 0); }},
+        {"huge recent file", "[Recent File List]\nFile1=/" + huge + "\nFile2=/tmp/k.bin\n",
+         "File1 in [Recent File List]", "Recent File List", "File1", "/tmp/k.bin",
+         [](CEcApp& app) { EXPECT_EQ(app.RecentFiles().GetCount(), 1); }},
+        {"two keys", "[CMacro]\nRunOnOK=2\n[CEcApp]\nUseOldHelp=yes\n",
+         "UseOldHelp in [CEcApp], RunOnOK in [CMacro]", "CMacro", "RunOnOK", "0", nullptr},
+        // The names before the last separator are read, the rest ignored: not damage.
+        {"text after the last separator", "[CM2360]\nCategories=PotentialSweep|Time-Based\n"
+         "ExpandCategoryPotentialSweep=1\n", "", "CM2360", "Categories", "PotentialSweep|",
+         [](CEcApp&) {
+             EXPECT_EQ(TechniqueSettings().expandCategory,
+                       (std::map<std::string, int>{{"PotentialSweep", 1}}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_app.reset();
+        ResetTechniqueDialogSettings();
+        fs::remove_all(bad);
+        WriteIni(c.ini);
+        m_ui->boxes.clear();
+        CEcApp& app = Started();
+        if (*c.keys) {
+            EXPECT_EQ(m_ui->Texts(),
+                      std::vector<std::string>{"The settings file " + Ini() +
+                                               " is damaged: it holds values this program cannot use for " +
+                                               c.keys + ". A copy was kept as " + bad +
+                                               "; these settings start from their defaults, which replace the "
+                                               "damaged values when the settings are next written."});
+            EXPECT_TRUE(FileText(bad) == c.ini);
+        } else {
+            EXPECT_TRUE(m_ui->Texts().empty());
+            EXPECT_FALSE(fs::exists(bad));
+        }
+        if (c.check) c.check(app);
+        app.ExitInstance();
+        if (c.written)
+            EXPECT_EQ(Profile::GetProfileString(c.section, c.key, "absent"), c.written);
+        else
+            EXPECT_FALSE(Profile::HasKey(c.section, c.key));
+        m_app.reset();
+        ResetTechniqueDialogSettings();
+        m_ui->boxes.clear();
+        Started();
+        EXPECT_TRUE(m_ui->Texts().empty());
         m_app.reset();
     }
 }

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ProfileKeys.h"
 #include "platform/Profile.h"
+#include "techniques/TechniqueTexts.h"
 
 namespace {
 
@@ -87,6 +89,24 @@ TEST_F(TechniqueSettingsTest, LoadIgnoresTextAfterLastSeparatorAndKeepsDefaults)
               (std::map<std::string, int>{{"PotentialSweep", 1}}));
     EXPECT_EQ(TechniqueSettings().runNow, 1);
     EXPECT_EQ(TechniqueSettings().showOnStartup, 1);
+}
+
+// The profile takes back every category the tree can save: none is read as damage.
+TEST_F(TechniqueSettingsTest, EveryCategoryOfTheTreeSurvivesSaveAndLoad) {
+    ProfileKeys::TakeDamaged();
+    std::map<std::string, int> all;
+    for (const char* text : TechText::kCategories) {
+        std::string key;
+        for (const char* c = text; *c; ++c)
+            if (*c != ' ') key += *c;
+        all[key] = 1;
+    }
+    TechniqueSettings().expandCategory = all;
+    SaveTechniqueDialogSettings();
+    ResetTechniqueDialogSettings();
+    LoadTechniqueDialogSettings();
+    EXPECT_EQ(TechniqueSettings().expandCategory, all);
+    EXPECT_TRUE(ProfileKeys::TakeDamaged().empty());
 }
 
 }  // namespace

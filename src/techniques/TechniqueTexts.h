@@ -2,19 +2,21 @@
 // Captions, labels, list items, profile keys, warnings and messages of the technique
 // catalogue and its parameter dialogs, in one place.
 
+#include "app/ProfileKeys.h"
+
 namespace TechText {
 
-// Profile section of the technique selection dialog.
-inline constexpr const char* kSettingsSection = "CM2360";
-inline constexpr const char* kKeyAlwaysShowParams = "AlwaysShowParams";
-inline constexpr const char* kKeyDefaultTechnique = "DefaultTechnique";
-inline constexpr const char* kKeyRunNow = "RunNow";
-inline constexpr const char* kKeyShowOnNewDocument = "ShowOnNewDocument";
-inline constexpr const char* kKeyShowOnStartup = "ShowOnStartup";
-inline constexpr const char* kKeyViewAsTree = "ViewAsTree";
-inline constexpr const char* kKeyCategories = "Categories";
-inline constexpr const char* kKeyExpandPrefix = "ExpandCategory";
-inline constexpr const char* kCategorySeparator = "|";
+// Profile section and keys of the technique selection dialog (the profile's table of keys).
+inline constexpr const char* kSettingsSection = ProfileKeys::kTechniqueSection;
+inline constexpr const char* kKeyAlwaysShowParams = ProfileKeys::kAlwaysShowParams;
+inline constexpr const char* kKeyDefaultTechnique = ProfileKeys::kDefaultTechnique;
+inline constexpr const char* kKeyRunNow = ProfileKeys::kRunNow;
+inline constexpr const char* kKeyShowOnNewDocument = ProfileKeys::kShowOnNewDocument;
+inline constexpr const char* kKeyShowOnStartup = ProfileKeys::kShowOnStartup;
+inline constexpr const char* kKeyViewAsTree = ProfileKeys::kViewAsTree;
+inline constexpr const char* kKeyCategories = ProfileKeys::kCategories;
+inline constexpr const char* kKeyExpandPrefix = ProfileKeys::kExpandPrefix;
+inline constexpr const char* kCategorySeparator = ProfileKeys::kCategorySeparator;
 
 // Technique selection dialog.
 inline constexpr const char* kSelectCaption = "Electrochemical Techniques";
