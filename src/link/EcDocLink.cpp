@@ -43,7 +43,9 @@ int CEcDoc::OpenComPort()
 {
     if (g_bSkipNextPortOpen) {
         g_bSkipNextPortOpen = 0;
-        return 0;
+        // A new window's skip keeps the line it finds, but only when that line is the chosen
+        // port: a skip must never leave the runs on another instrument than the one chosen.
+        if (LinkPort() && g_hComPort == g_nComPort) return 0;
     }
     if (g_bLinkOK) return 0;
     SerialPort* port = ReplaceLinkPort();
