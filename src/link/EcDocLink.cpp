@@ -78,7 +78,9 @@ int CEcDoc::OpenComPort()
         CloseLinkPort();
         ShowError(1);
         if (g_bFirstPortFailure) {
-            if (!CurrentDocHost().IsAutoscanOnStartup()) {
+            // Not for an opening with the boxes off (the idle check): its status pane reads
+            // "No COM", and a box would hold the program while nobody asked for anything.
+            if (!CurrentDocHost().IsAutoscanOnStartup() && m_bShowErrors) {
                 MessageBeep(0);
                 ShowMessage(LinkText::kCannotOpenComPort, LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
             }
