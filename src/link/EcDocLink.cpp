@@ -10,6 +10,7 @@
 #include "link/ComPort.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
+#include "link/StrayStream.h"
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "platform/SerialPort.h"
@@ -178,13 +179,22 @@ void CEcDoc::ScanComPorts(std::vector<int>& candidates)
     port.m_bShowErrors = 0;
     CAutoScanProgress progress;
     progress.Show();
+    bool strayStopped = false;
     for (int n = 1; n <= kScanPorts; ++n) {
         g_nComPort = n;
         // Numbers whose device does not exist are not tried at all.
-        if (ComDeviceExists(n) && port.Open() && port.Handshake()) candidates.push_back(n);
+        if (!ComDeviceExists(n) || !port.Open()) {
+            progress.SetProgress(n, kScanPorts);
+            continue;
+        }
+        // An instrument still streaming a run would drown the handshake: stopped first.
+        if (StopStrayStream(port)) strayStopped = true;
+        if (port.Handshake()) candidates.push_back(n);
         progress.SetProgress(n, kScanPorts);
     }
     progress.Close();
+    if (strayStopped)
+        ShowNoticeBox(LinkText::kStrayRunStopped, LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
 }
 
 int CEcDoc::DetectInstrumentPort()
