@@ -11,6 +11,8 @@ struct PortHooks {
     int (*open)(CEcDoc&) = nullptr;                      // CEcDoc::OpenComPort
     int (*detect)(CEcDoc&) = nullptr;                    // CEcDoc::DetectInstrumentPort
     int (*redetect)(CEcDoc&, int a, int b) = nullptr;    // CEcDoc::RedetectInstrument
+    // At start-up, on the opened link: stops an instrument found streaming a run nobody reads.
+    int (*settle)(CEcDoc&) = nullptr;
 };
 PortHooks& ThePortHooks();
 

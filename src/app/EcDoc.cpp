@@ -240,6 +240,7 @@ int CEcDoc::Initialize() {
         }
     }
     if (port.open) port.open(*this);
+    if (first && port.settle && g_bLinkOK) port.settle(*this);
 
     // 15. The first document fixes the data length for the process: arrays of documents
     // made later have the same size, so no copy between documents can overrun.

@@ -1,4 +1,5 @@
 // The Setup menu: technique, parameters, system settings and the hardware test.
+#include "app/ActivityFlags.h"
 #include "app/DocHost.h"
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
@@ -111,6 +112,8 @@ void CEcDoc::OnSetupSystem() {
         ShowMessage(DocRunText::kDataLengthChanged, DocRunText::kCaptionInform, MB_OK);
     if (g_nComPort != port || g_iBaud != baud || dlg.m_bSetComPort) {
         g_bLinkOK = 0;
+        // The user chose this line now: a new window's deferred opening does not apply.
+        g_bSkipNextPortOpen = 0;
         if (OpenComPort())
             ShowMessage(DocRunText::kPortChanged, DocRunText::kCaptionInform, MB_OK);
     }

@@ -8,7 +8,12 @@
 #include "platform/SerialPort.h"
 #include "platform/Ui.h"
 
-void LinkPollDelay() { PreciseDelay(250); }
+// The wait ends with the first byte the line brings, so a reply is taken as soon as it comes.
+void LinkPollDelay()
+{
+    if (SerialPort* port = LinkPort()) port->AwaitInput(250);
+    else PreciseDelay(250);
+}
 
 int CComPort::Open()
 {

@@ -54,6 +54,6 @@ private:
     float ReadTimed(int bytes, uint32_t ms);
 };
 
-// One empty poll of a waiting loop: yields at most a millisecond (advances virtual time in
-// tests).
+// One empty poll of a waiting loop: about 250 us, ended early by a byte on the line; it
+// sleeps rather than spins (and advances virtual time in tests).
 void LinkPollDelay();

@@ -10,6 +10,7 @@
 #include "link/ComPort.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
+#include "link/StrayStream.h"
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "platform/SerialPort.h"
@@ -43,7 +44,9 @@ int CEcDoc::OpenComPort()
 {
     if (g_bSkipNextPortOpen) {
         g_bSkipNextPortOpen = 0;
-        return 0;
+        // A new window's skip keeps the line it finds, but only when that line is the chosen
+        // port: a skip must never leave the runs on another instrument than the one chosen.
+        if (LinkPort() && g_hComPort == g_nComPort) return 0;
     }
     if (g_bLinkOK) return 0;
     SerialPort* port = ReplaceLinkPort();
@@ -76,7 +79,9 @@ int CEcDoc::OpenComPort()
         CloseLinkPort();
         ShowError(1);
         if (g_bFirstPortFailure) {
-            if (!CurrentDocHost().IsAutoscanOnStartup()) {
+            // Not for an opening with the boxes off (the idle check): its status pane reads
+            // "No COM", and a box would hold the program while nobody asked for anything.
+            if (!CurrentDocHost().IsAutoscanOnStartup() && m_bShowErrors) {
                 MessageBeep(0);
                 ShowMessage(LinkText::kCannotOpenComPort, LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
             }
@@ -174,13 +179,22 @@ void CEcDoc::ScanComPorts(std::vector<int>& candidates)
     port.m_bShowErrors = 0;
     CAutoScanProgress progress;
     progress.Show();
+    bool strayStopped = false;
     for (int n = 1; n <= kScanPorts; ++n) {
         g_nComPort = n;
         // Numbers whose device does not exist are not tried at all.
-        if (ComDeviceExists(n) && port.Open() && port.Handshake()) candidates.push_back(n);
+        if (!ComDeviceExists(n) || !port.Open()) {
+            progress.SetProgress(n, kScanPorts);
+            continue;
+        }
+        // An instrument still streaming a run would drown the handshake: stopped first.
+        if (StopStrayStream(port)) strayStopped = true;
+        if (port.Handshake()) candidates.push_back(n);
         progress.SetProgress(n, kScanPorts);
     }
     progress.Close();
+    if (strayStopped)
+        ShowNoticeBox(LinkText::kStrayRunStopped, LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
 }
 
 int CEcDoc::DetectInstrumentPort()

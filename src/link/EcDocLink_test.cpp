@@ -111,6 +111,14 @@ TEST_F(DocLink, OpenRoutines)
     EXPECT_EQ(g_hComPort, 3);
     EXPECT_TRUE(ui->boxes.empty());
 
+    // A skip finding the line on another port than the chosen one opens the chosen one.
+    g_bSkipNextPortOpen = 1;
+    g_nComPort = 1;
+    g_bLinkOK = 0;
+    EXPECT_EQ(doc.OpenComPort(), 1);
+    EXPECT_EQ(g_hComPort, 1);
+    EXPECT_EQ(g_bSkipNextPortOpen, 0);
+
     // An absent device: document error 1.
     g_nComPort = 7;
     g_bLinkOK = 0;

@@ -50,6 +50,11 @@ inline constexpr const char* kCannotOpenComPort = "Can not open COM port.";
 // Followed by the port number and its device: another program holds the line's lock.
 inline constexpr const char* kComPortInUse = "Cannot open COM%d (%s): it is in use by another program.";
 inline constexpr const char* kConnecting = "Connecting to instrument...";
+// An instrument found streaming the points of a run nobody reads (its program ended without
+// stopping it): stopped before the link is used.
+inline constexpr const char* kStrayRunStopped =
+    "The instrument was still running an earlier experiment that no program was reading.\n\n"
+    "It has been stopped.";
 inline constexpr const char* kCaptionError = "Error";
 inline constexpr const char* kCaptionInformation = "Information";
 

@@ -24,13 +24,11 @@ class SystemClock : public Clock {
 public:
     uint32_t TickCount() override { return uint32_t(MonotonicUs() / 1000u); }
     void Sleep(uint32_t ms) override { SleepUs(uint64_t(ms) * 1000u); }
-    // Sleeps most of a longer delay and spins the last stretch, where the scheduler's
-    // wake-up jitter would otherwise dominate.
+    // Sleeps: every caller waits for at least this long (a poll of the line, a pause the boot
+    // loader needs), and a spin would burn a core for the scheduler's few microseconds.
     void PreciseDelay(uint32_t us) override {
-        uint64_t end = MonotonicUs() + us;
-        if (us > 2000) SleepUs(us - 1000);
-        while (MonotonicUs() < end) {
-        }
+        const uint64_t end = MonotonicUs() + us;
+        for (uint64_t now = MonotonicUs(); now < end; now = MonotonicUs()) SleepUs(end - now);
     }
     LocalDateTime Now() override {
         time_t t = time(nullptr);
@@ -39,6 +37,7 @@ public:
         return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                              local.tm_hour,        local.tm_min,     local.tm_sec};
     }
+    bool WaitsInRealTime() const override { return true; }
 };
 
 SystemClock g_systemClock;

@@ -14,6 +14,8 @@ public:
     virtual void Sleep(uint32_t ms) = 0;
     virtual void PreciseDelay(uint32_t microseconds) = 0;
     virtual LocalDateTime Now() = 0;
+    // True when the ticks are the wall clock's, so a wait on a device may stand in for a delay.
+    virtual bool WaitsInRealTime() const { return false; }
 };
 
 // Virtual time for tests: advances only on Sleep/PreciseDelay/Advance.

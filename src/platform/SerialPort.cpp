@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/Clock.h"
+
 namespace {
 std::mutex g_factoryMutex;
 SerialPortFactory g_factory;
@@ -23,6 +25,8 @@ bool ComDeviceExists(int comNumber) {
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
+
+void SerialPort::AwaitInput(uint32_t us) { PreciseDelay(us); }
 
 void SetSerialPortFactory(SerialPortFactory factory) {
     std::lock_guard<std::mutex> lock(g_factoryMutex);

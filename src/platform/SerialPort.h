@@ -26,6 +26,9 @@ public:
     // program: it holds the line's lock).
     virtual int OpenError() const { return 0; }
     virtual bool IsLost() const { return false; }  // the line hung up since it was opened
+    // Waits until a byte is queued or `us` microseconds have passed, whichever comes first.
+    // This one waits the whole time on the installed clock.
+    virtual void AwaitInput(uint32_t us);
 };
 
 // "COM n" -> device path: $QEL_COM<n> when set, else /dev/ttyS<n-1>.

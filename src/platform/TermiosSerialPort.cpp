@@ -10,10 +10,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <thread>
 
+#include "platform/Clock.h"
 #include "platform/LineSpeed.h"
 
 namespace {
@@ -31,6 +33,7 @@ struct TermiosSerialPort::Impl {
     int openError = 0;
 
     std::mutex mu;
+    std::condition_variable arrived;  // bytes queued, or the line lost
     std::unique_ptr<uint8_t[]> ring;
     size_t cap = 0, head = 0, count = 0;  // head: next byte to read
     uint64_t generation = 0;
@@ -75,6 +78,7 @@ struct TermiosSerialPort::Impl {
                             ring[(head + count + size_t(i)) % cap] = chunk[i];
                         count += size_t(n);
                     }
+                    arrived.notify_all();
                     continue;
                 }
                 if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -90,6 +94,7 @@ struct TermiosSerialPort::Impl {
             std::lock_guard<std::mutex> lock(mu);
             count = 0;
         }
+        arrived.notify_all();
     }
 };
 
@@ -215,6 +220,16 @@ size_t TermiosSerialPort::BytesQueued()
     if (m->fd < 0 || m->lost) return 0;
     std::lock_guard<std::mutex> lock(m->mu);
     return m->count;
+}
+
+void TermiosSerialPort::AwaitInput(uint32_t us)
+{
+    if (m->fd < 0 || m->lost || !CurrentClock().WaitsInRealTime()) {
+        SerialPort::AwaitInput(us);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m->mu);
+    m->arrived.wait_for(lock, std::chrono::microseconds(us), [this] { return m->count > 0 || m->lost; });
 }
 
 int TermiosSerialPort::ReadByte()

@@ -26,6 +26,8 @@ public:
     int SetBaud(int baud) override;
     int OpenError() const override;
     bool IsLost() const override;
+    // On the wall clock: wakes as soon as the reader thread queues a byte, without spinning.
+    void AwaitInput(uint32_t us) override;
 
     static constexpr size_t kRingSize = 1u << 20;
     // Test hook: the next Open behaves as if the ring could not be allocated.

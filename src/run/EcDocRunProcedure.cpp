@@ -16,6 +16,7 @@
 #include "link/ComPort.h"
 #include "link/InstCmd.h"
 #include "link/LinkGlobals.h"
+#include "link/StrayStream.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
@@ -320,6 +321,9 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // 1.-3.
     m_bZoomed = 0;
     RedetectInstrument(0, 0);
+    // An instrument still streaming a run its program never stopped would answer the option
+    // query and every set-up command with its points: stopped before the first exchange.
+    StopStrayRunOnLink(s.InstrumentModel);
     CInstCmd cmd;
     cmd.m_nModel = s.InstrumentModel;
     m_nAccessoryCode = 0;

@@ -64,6 +64,19 @@ TEST_F(IdleStatusTest, PortCheckReportsWithoutBoxesAndIsThrottled) {
     EXPECT_EQ(opens, afterFirst + 1);
 }
 
+// The first failed opening of the process falls to the idle check when the start-up's was
+// skipped: the pane says it, and no box holds the program.
+TEST_F(IdleStatusTest, AnAbsentPortAtIdleSaysNoComWithoutABox) {
+    host.autoscan = 0;
+    g_bFirstPortFailure = 1;
+    g_bCheckComIdle = 1;
+    InstallPorts(false);
+    m_clock.Advance(1000);
+    Idle();
+    EXPECT_EQ(Pane(), "CV       3-Electrode        No COM");
+    EXPECT_TRUE(ui->boxes.empty());
+}
+
 TEST_F(IdleStatusTest, NoReopeningDuringARunOrAnExchange) {
     g_bCheckComIdle = 1;
     InstallPorts(true);

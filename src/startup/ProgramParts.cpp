@@ -12,6 +12,7 @@
 #include "cvsim/CvSimViewHooks.h"
 #include "impedance/ImpRunLoops.h"
 #include "impsim/ImpCircuit.h"
+#include "link/StrayStream.h"
 #include "macro/Macro.h"
 #include "plot/PrintRecords.h"
 #include "run/RunViewHooks.h"
@@ -68,6 +69,7 @@ void RegisterProgramParts() {
     port.open = [](CEcDoc& d) { return d.OpenComPort(); };
     port.detect = [](CEcDoc& d) { return d.DetectInstrumentPort(); };
     port.redetect = [](CEcDoc& d, int a, int b) { return d.RedetectInstrument(a, b); };
+    port.settle = [](CEcDoc& d) { return StopStrayRunOnLink(d.m_setup.InstrumentModel); };
 
     TheRunHooks().stop = [](CEcDoc& d) { d.OnControlStoprun(); };  // run
 

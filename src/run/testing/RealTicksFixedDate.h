@@ -20,4 +20,5 @@ public:
         }
     }
     LocalDateTime Now() override { return {2024, 3, 15, 9, 30, 5}; }
+    bool WaitsInRealTime() const override { return true; }
 };
