@@ -39,6 +39,8 @@ public:
     QMdiArea* MdiArea() const { return m_mdi; }
     QLabel* StatusPane() const { return m_statusPane; }
     QLabel* StatusText() const { return m_statusText; }
+    // The message pane's text as given, before it is broken into lines.
+    const QString& StatusMessage() const { return m_statusMessage; }
     std::vector<QtChildWindow*> Children() const;
     QtChildWindow* ActiveChild() const;
     ToolBarCustomizeDialog* CustomizeDialog() const;

@@ -21,7 +21,7 @@ protected:
         ASSERT_EQ(app->InitInstance({"-runmacro:" + macroPath}), 1);
         Settle();
     }
-    std::string StatusBar() { return win->statusBar()->currentMessage().toStdString(); }
+    std::string StatusBar() { return win->StatusMessage().toStdString(); }
 };
 
 TEST_F(UnattendedMacroOnQt, EveryFailureReachesTheStatusBar) {
