@@ -45,6 +45,7 @@ public:
     int m_bDataChanged = 1;
     long m_nPoints = 0;
     std::vector<float> m_measured;   // A, per point
+    std::vector<float> m_measuredE;  // V, per point: the data's own potentials
     std::vector<int> m_plotX, m_plotY;  // logical plot coordinates of each measured point
     long m_nMaxIndex = -1, m_nMinIndex = -1;  // first largest and smallest current
     int m_bPolarity = 0;  // the smallest current lies at a lower potential than the largest
@@ -109,6 +110,12 @@ public:
     // Working state.
     int m_nSlots = 4;              // 3R + 1
     std::vector<float> m_program;   // potential of each point, V
+    // The potential the simulation holds over each point's interval. An instrument's reading
+    // is the mean current over the interval the ramp takes from the previous point of
+    // m_program (Init E for the first) to its own, so the simulation holds that interval's
+    // mean potential, half a step behind m_program. Data whose potentials are m_program's
+    // themselves (a saved simulation, which holds each potential for its step) keep them.
+    std::vector<float> m_sweepProgram;
     std::vector<float> m_direction;  // -1 positive-going, +1 negative-going
     float m_capEstimate = 1;        // uF
     std::vector<float> m_normMeasured;
