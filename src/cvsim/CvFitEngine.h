@@ -148,6 +148,7 @@ public:
     double m_lastDrawnError = 1e20;
     uint32_t m_startTick = 0, m_nElapsedMs = 0;
     std::vector<int> m_drawnY;  // logical y of the simulated curve last drawn
+    int m_drawnStride = 1;      // ... at every m_drawnStride-th point
     int m_nLastSecond = -1;
     // An evaluation depends on nothing but the vector and the fit's settings, which stay put
     // while a search runs, and on the bulk composition the evaluation before left only when
