@@ -110,11 +110,13 @@ public:
     // Working state.
     int m_nSlots = 4;              // 3R + 1
     std::vector<float> m_program;   // potential of each point, V
-    // The potential the simulation holds over each point's interval. An instrument's reading
-    // is the mean current over the interval the ramp takes from the previous point of
-    // m_program (Init E for the first) to its own, so the simulation holds that interval's
-    // mean potential, half a step behind m_program. Data whose potentials are m_program's
-    // themselves (a saved simulation, which holds each potential for its step) keep them.
+    // The potential the simulation holds over each point's step. An instrument's reading is
+    // the mean current over the interval the ramp takes from the previous point of m_program
+    // (Init E for the first) to its own, so the simulation holds that interval's mean
+    // potential, half a step behind m_program. At a coarser stride the simulation's own step
+    // outweighs that half step, and m_program fits the readings better (both measured on the
+    // software instrument's CV); data whose potentials are m_program's own (a saved
+    // simulation, which holds each potential for its step) keep them.
     std::vector<float> m_sweepProgram;
     std::vector<float> m_direction;  // -1 positive-going, +1 negative-going
     float m_capEstimate = 1;        // uF
