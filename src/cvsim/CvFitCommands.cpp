@@ -41,6 +41,13 @@ void DocCvSimSettings::OnSimCvfitting() {
         ShowMessage(CvFitText::kSimulatedData, CvFitText::kCaptionError, MB_OK | MB_ICONINFORMATION);
         return;
     }
+    // The fit simulates a current: a charge or a derivative of it would be fitted as one.
+    const EcParamBlock& d = set.m_data;
+    if (d.ProcIntegration || d.ProcSemiIntegral || d.ProcSemiDerivative || d.ProcDerivative1 ||
+        d.ProcDerivative2 || d.ProcDerivative3 || d.ProcDerivative4 || d.ProcDerivative5) {
+        ShowMessage(CvFitText::kProcessedData, CvFitText::kCaptionError, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     CCvFitEngine& fit = *EnginesOf(doc).m_cvFit;
     fit.SetFitting(0, PlotStateOf(doc).m_cvFitResults.fitting);
     set.m_fitResult = 0;

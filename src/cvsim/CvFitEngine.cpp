@@ -288,6 +288,7 @@ void CCvFitEngine::LoadPoints(long n) {
     const size_t count = size_t(std::clamp(n, 0L, kCvFitMaxPoints));
     m_nPoints = long(count);
     m_measured.assign(count, 0.0f);
+    m_measuredE.assign(count, 0.0f);
     m_plotX.assign(count, 0);
     m_plotY.assign(count, 0);
     m_simulated.assign(count, 0.0f);

@@ -45,6 +45,7 @@ public:
     int m_bDataChanged = 1;
     long m_nPoints = 0;
     std::vector<float> m_measured;   // A, per point
+    std::vector<float> m_measuredE;  // V, per point: the data's own potentials
     std::vector<int> m_plotX, m_plotY;  // logical plot coordinates of each measured point
     long m_nMaxIndex = -1, m_nMinIndex = -1;  // first largest and smallest current
     int m_bPolarity = 0;  // the smallest current lies at a lower potential than the largest
@@ -109,6 +110,14 @@ public:
     // Working state.
     int m_nSlots = 4;              // 3R + 1
     std::vector<float> m_program;   // potential of each point, V
+    // The potential the simulation holds over each point's step. An instrument's reading is
+    // the mean current over the interval the ramp takes from the previous point of m_program
+    // (Init E for the first) to its own, so the simulation holds that interval's mean
+    // potential, half a step behind m_program. At a coarser stride the simulation's own step
+    // outweighs that half step, and m_program fits the readings better (both measured on the
+    // software instrument's CV); data whose potentials are m_program's own (a saved
+    // simulation, which holds each potential for its step) keep them.
+    std::vector<float> m_sweepProgram;
     std::vector<float> m_direction;  // -1 positive-going, +1 negative-going
     float m_capEstimate = 1;        // uF
     std::vector<float> m_normMeasured;
@@ -141,6 +150,7 @@ public:
     double m_lastDrawnError = 1e20;
     uint32_t m_startTick = 0, m_nElapsedMs = 0;
     std::vector<int> m_drawnY;  // logical y of the simulated curve last drawn
+    int m_drawnStride = 1;      // ... at every m_drawnStride-th point
     int m_nLastSecond = -1;
     // An evaluation depends on nothing but the vector and the fit's settings, which stay put
     // while a search runs, and on the bulk composition the evaluation before left only when

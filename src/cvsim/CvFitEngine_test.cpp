@@ -310,6 +310,55 @@ TEST(CvFitReport, SmallValuesOfTheTableStayReadable) {
     }
 }
 
+// A fit searched at every second point ends with a curve over every point: the screen then
+// loses the coarse curve it drew last (each of its segments drawn over in the background
+// colour) and shows the final one.
+TEST(CvFitScreen, TheFinalCurveReplacesTheCoarseOne) {
+    SmallFit s;
+    CCvFitEngine& fit = s.fit;
+    for (long i = 0; i < fit.m_nPoints; ++i) {
+        fit.m_plotX[size_t(i)] = 2000 + 30 * int(i);
+        fit.m_plotY[size_t(i)] = 5000;
+    }
+    fit.m_fYMin = -1e-4f;
+    fit.m_fYScale = 7500 / 2e-4f;
+    using Segment = std::tuple<int, int, int, int>;
+    auto segments = [](const RecordingDrawContext& dc, uint32_t colour) {
+        std::vector<Segment> out;
+        for (const auto& p : dc.Primitives())
+            if (p.kind == RecordingDrawContext::Kind::Line && p.pen.color == colour)
+                out.emplace_back(p.logical[0].x, p.logical[0].y, p.logical[1].x, p.logical[1].y);
+        return out;
+    };
+    fit.m_stride = 2;
+    fit.RecomputeStep();
+    double coarse[44] = {0, 0.05, 0.02, 0.5, 2};
+    fit.EvaluateParameters(coarse, 1);
+    RecordingDrawContext first;
+    fit.DrawFitScreen(first);
+    const std::vector<Segment> drawn = segments(first, CvFitText::kReportColour1);
+    ASSERT_GT(drawn.size(), 50u);
+
+    fit.m_stride = 1;
+    fit.RecomputeStep();
+    double best[44] = {0, 0.1, 0, 0.5, 2};
+    fit.EvaluateParameters(best, 1);
+    RecordingDrawContext last;
+    fit.DrawFitScreen(last);
+    const std::vector<Segment> erased = segments(last, last.GetBkColor());
+    for (const Segment& d : drawn)
+        EXPECT_NE(std::find(erased.begin(), erased.end(), d), erased.end()) << std::get<0>(d);
+    // The new curve runs through every point, at the final values' currents.
+    const std::vector<Segment> shown = segments(last, CvFitText::kReportColour1);
+    EXPECT_GE(shown.size(), size_t(fit.m_nPoints - 3));
+    for (const Segment& d : shown) {
+        const long i = (std::get<2>(d) - 2000) / 30;
+        const int y = int(std::clamp((double(fit.m_simulated[size_t(i)]) - fit.m_fYMin) * fit.m_fYScale + 2000,
+                                     double(CvFitText::kBandLow), double(CvFitText::kBandHigh)));
+        EXPECT_EQ(std::get<3>(d), y) << i;
+    }
+}
+
 // The closing prompt waits for a click; a request to end the program (SIGTERM) ends it as
 // well, so the program never outwaits its deadline there.
 TEST_F(CvFitEngineTest, StopRunEndsTheSearchAndAClickEndsTheClosingPrompt) {
@@ -544,4 +593,24 @@ TEST(CvFitReport, TheFullAndCompactReportsPlaceTheirLines) {
     EXPECT_EQ(time.logical[0].y, 880);
     // One font for the line (whether the two overlap needs real glyphs: the Qt tests look).
     EXPECT_EQ(error.font, time.font);
+}
+
+// DataProc/Integration turns the stored CV into a charge: Sim/CV Fitting says so and fits
+// nothing.
+TEST_F(CvFitOnTheView, IntegratedDataAreNotFittedAsACurrent) {
+    CEcDoc& doc = Shown();
+    ui->QueueDialog("Integration", [](HeadlessDialogHost& h) {
+        h.SetCheck(172, 1);  // the result replaces the data
+        h.Press(IDOK);
+    });
+    ASSERT_TRUE(doc.Commands().Invoke(AppIds::ID_DATAPROC_INTEGRATION));
+    ASSERT_EQ(doc.m_data.ProcIntegration, 1);
+    ui->boxes.clear();
+    doc.Commands().Invoke(AppIds::ID_SIM_CVFITTING);
+    PumpMessages();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, CvFitText::kProcessedData);
+    EXPECT_EQ(doc.m_fitResult, 0);
+    EXPECT_EQ(doc.m_cvFit->m_bFitRequest, 0);
+    EXPECT_EQ(doc.m_cvFit->m_nEvaluations, 0);
 }

@@ -205,7 +205,7 @@ void CCvFitEngine::Simulate() {
     }
     in.m_nDataLength = int(std::max(m_nPoints, 1L));
     CvProgram program;
-    program.potential = m_program.data();
+    program.potential = m_stride == 1 ? m_sweepProgram.data() : m_program.data();
     program.nPoints = int(m_nPoints);
     program.stride = m_stride;
     program.sampleInterval = m_sampleInterval;

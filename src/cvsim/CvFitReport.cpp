@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitTexts.h"
@@ -23,13 +24,28 @@ std::string FitErrorText(double error) {
     return text;
 }
 
-// A value of the fit table: three decimals, or, for a value too small to read so (a rate
-// constant of 1e-4 cm/s would show 0.000), three significant figures.
-std::string FitValue(double v) {
-    if (v == 0 || !std::isfinite(v) || std::fabs(v) >= kSmallFitValue) return Format(kValue, v);
-    std::string text = Format(kSmallValue, v);
-    CCvFitEngine::TrimExponent(text);
-    return text;
+// A value of the fit table after `prefix`, in at most `room` logical units: three decimals
+// where they fit and keep two significant figures, else three significant figures, else two
+// (a rate constant of 0.00984 cm/s shows 0.00984 or 0.0098, never 0.010, and 1234.5 shows
+// 1234.500, 1.23e3 or 1.2e3), so that it does not run into the next column. When nothing
+// fits, the narrowest.
+std::string FitValue(DrawContext& dc, const std::string& prefix, double v, int room) {
+    std::vector<std::string> forms;
+    if (v == 0 || !std::isfinite(v) || std::fabs(v) >= kSmallFitValue) forms.push_back(Format(kValue, v));
+    if (v != 0 && std::isfinite(v))
+        for (const char* format : {kShortValue, kShorterValue}) {
+            std::string text = Format(format, v);
+            CCvFitEngine::TrimExponent(text);
+            forms.push_back(text);
+        }
+    std::string narrowest;
+    int narrowestWidth = 0;
+    for (const std::string& text : forms) {
+        const int width = dc.GetTextExtent(prefix + text).cx;
+        if (width <= room) return prefix + text;
+        if (narrowest.empty() || width < narrowestWidth) narrowest = prefix + text, narrowestWidth = width;
+    }
+    return narrowest;
 }
 
 // The compact line holds the fit error and, kCompactTimeX - kCompactX units to its right, the
@@ -155,11 +171,14 @@ void CCvFitEngine::DrawFitScreen(DrawContext& dc) {
     const bool drawSim = above <= N / 4 / s && below <= N / 4 / s && m_simulated.size() >= size_t(N);
     auto atEdge = [](int a, int b) { return (a >= kBandHigh && b >= kBandHigh) || (a <= kBandLow && b <= kBandLow); };
     if (drawSim && m_drawnY.size() >= size_t(N)) {
+        // The erase retraces the curve as it was drawn, at its own stride: the final curve of
+        // a fit run at a coarser stride covers every point, and the coarse one must go.
+        const long drawn = std::max(m_drawnStride, 1);
         dc.SelectPen(LogPen{PS_SOLID, 2, dc.GetBkColor()});
         dc.MoveTo(m_plotX[0], m_drawnY[0]);
         long prev = 0;
-        for (long i = s; i < N; i += s) {
-            if (m_direction[size_t(i - 1)] != m_direction[size_t(i)] || atEdge(m_drawnY[size_t(prev)], m_drawnY[size_t(i)]))
+        for (long i = drawn; i < N; i += drawn) {
+            if (m_direction[size_t(i - drawn)] != m_direction[size_t(i)] || atEdge(m_drawnY[size_t(prev)], m_drawnY[size_t(i)]))
                 dc.MoveTo(m_plotX[size_t(i)], m_drawnY[size_t(i)]);
             else
                 dc.LineTo(m_plotX[size_t(i)], m_drawnY[size_t(i)]);
@@ -190,6 +209,7 @@ void CCvFitEngine::DrawFitScreen(DrawContext& dc) {
             m_drawnY[size_t(i)] = y;
             prev = i;
         }
+        m_drawnStride = s;
     }
     DrawFitWindow(dc);
 }
@@ -227,22 +247,22 @@ void CCvFitEngine::DrawFitReport(DrawContext& dc, int compact) {
     for (int j = 1; j <= R; ++j) {
         y -= kLineHeight;
         dc.SetTextColor(kReportColour1);
-        dc.TextOut(kFullX, y, Format(kValueLine, j, FitValue(m_kfKo[j]).c_str()));
+        dc.TextOut(kFullX, y, FitValue(dc, Format(kValueLine, j), m_kfKo[j], kSecondColumnX - kFullX));
         const bool electron = HasElectron(m_reactionText + 8 * (j - 1));
         bool determined = m_fixKbEo[j] != 0;
         for (int k = 1; k <= std::clamp(m_nDetermined, 0, 13); ++k) determined = determined || m_determined[k] == j;
         if (determined) {
             dc.SetTextColor(kReportColour2);
-            dc.TextOut(10700, y, kDecided);
+            dc.TextOut(kSecondColumnX, y, kDecided);
         } else if (electron) {
             // A formal potential in volts: millivolts are its resolution, and a longer text
             // would run into the alpha column beside it.
-            dc.TextOut(10700, y, Format(kValue, m_kbEo[j]));
+            dc.TextOut(kSecondColumnX, y, Format(kValue, m_kbEo[j]));
         } else {
-            dc.TextOut(10700, y, FitValue(m_kbEo[j]));
+            dc.TextOut(kSecondColumnX, y, FitValue(dc, "", m_kbEo[j], kThirdColumnX - kSecondColumnX));
         }
         dc.SetTextColor(kReportColour1);
-        if (electron) dc.TextOut(11400, y, FitValue(m_alpha[j]));
+        if (electron) dc.TextOut(kThirdColumnX, y, FitValue(dc, "", m_alpha[j], kPageRight - kThirdColumnX));
     }
     if (!m_bDimensionless) {
         y -= kLineHeight;

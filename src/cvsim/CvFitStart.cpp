@@ -59,6 +59,13 @@ void CCvFitEngine::BuildPotentialProgram() {
         m_program[size_t(i)] = float(E);
         m_direction[size_t(i)] = d;
     }
+    bool held = N > 0 && m_measuredE.size() == size_t(N);
+    for (long i = 0; held && i < N; ++i)
+        held = std::fabs(double(m_measuredE[size_t(i)]) - m_program[size_t(i)]) <= 0.25 * m_sampleInterval;
+    m_sweepProgram = m_program;
+    if (!held)
+        for (long i = 0; i < N; ++i)
+            m_sweepProgram[size_t(i)] = float((double(i == 0 ? m_initE : m_program[size_t(i - 1)]) + m_program[size_t(i)]) / 2);
     double estimate = 1;
     if (m_bDimensionless) {
         estimate = 0;

@@ -9,6 +9,9 @@ inline constexpr const char* kCaptionError  = "Error";
 inline constexpr const char* kTooManyPoints = "Too many data points for CV fitting.";
 inline constexpr const char* kSimulatedData = "This window holds an unsaved simulation, not measured data.\n"
                                               "Open the measured CV to fit the mechanism to it.";
+inline constexpr const char* kProcessedData = "This window holds processed data (a charge, derivative, semi-integral\n"
+                                              "or semi-derivative), not the measured current.\n"
+                                              "Open the measured CV to fit the mechanism to it.";
 inline constexpr const char* kFitError      = "FitError = %6.4g   ";
 inline constexpr const char* kTime          = "Time = %2.2d:%2.2d:%2.2d              ";
 inline constexpr const char* kEquation      = "Equation:";
@@ -16,9 +19,10 @@ inline constexpr const char* kFittingData   = "Fitting Data:";
 inline constexpr const char* kHeadFk        = "fk";
 inline constexpr const char* kHeadFb        = "fb(Eo)";
 inline constexpr const char* kHeadAlpha     = "alpha";
-inline constexpr const char* kValueLine     = "%d> %s";
+inline constexpr const char* kValueLine     = "%d> ";
 inline constexpr const char* kValue         = "%.3f";
-inline constexpr const char* kSmallValue    = "%.3g";
+inline constexpr const char* kShortValue    = "%.3g";
+inline constexpr const char* kShorterValue  = "%.2g";
 inline constexpr double kSmallFitValue      = 0.01;  // below: significant figures
 inline constexpr const char* kDecided       = "Decidek";
 inline constexpr const char* kCapFixed      = "Capacitance fix= %.3guF";
@@ -36,6 +40,9 @@ inline constexpr int kFullX = 9800, kFullY = 9400;     // the full report's fit 
 inline constexpr int kCompactX = 110, kCompactY = 880; // the compact report's fit error
 inline constexpr int kCompactTimeX = (kCompactX * 8 + 12000) / 10;  // ... and its time (1288)
 inline constexpr int kLineHeight = 410;
+// The full report's value columns (fk after "n> ", fb(Eo), alpha) and the page's right edge
+// where the plot takes 0.8 of the width.
+inline constexpr int kSecondColumnX = 10700, kThirdColumnX = 11400, kPageRight = 12500;
 inline constexpr int kBandLow = 2010, kBandHigh = 9490;
 
 // Simplex step sizes, taken modulo their count.

@@ -62,6 +62,7 @@ bool LoadMeasuredData(CEcDoc& doc, CCvFitEngine& fit, long n) {
     for (long i = 0; i < n; ++i) {
         const size_t k = size_t(i);
         fit.m_measured[k] = Y[i];
+        fit.m_measuredE[k] = X[i];
         fit.m_plotX[k] = Logical((double(X[i]) - fit.m_fXMax) * fit.m_fXScale + 2000);
         fit.m_plotY[k] = Logical((double(Y[i]) - fit.m_fYMin) * fit.m_fYScale + 2000);
         if (Y[i] > largest) largest = Y[i], fit.m_nMaxIndex = i;

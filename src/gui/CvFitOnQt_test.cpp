@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/AppIds.h"
+#include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitTexts.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimTexts.h"
@@ -264,6 +265,82 @@ TEST(CvFitReportOnQt, TheCompactErrorEndsBeforeTheTime) {
             dc.SelectFont(shown->font);
             EXPECT_LT(shown->x + dc.GetTextExtent(text).cx, CvFitText::kCompactTimeX)
                 << text << " at " << size.width() << " x " << size.height();
+        }
+    }
+}
+
+// The full report's table in real glyphs, mapped as the fit maps the view: no value runs into
+// the next column, and each still reads as its number to two significant figures (a rate
+// constant of 0.00984 cm/s drawn with three significant figures ran into its fb(Eo)).
+TEST(CvFitReportOnQt, TheTableValuesKeepToTheirColumns) {
+    class Noting : public QPainterDrawContext {
+    public:
+        using QPainterDrawContext::QPainterDrawContext;
+        struct Note { int x, y; std::string text; LogFont font; };
+        std::vector<Note> notes;
+        void TextOut(int x, int y, const std::string& text) override {
+            notes.push_back({x, y, text, DrawContext::CurrentFont()});
+            QPainterDrawContext::TextOut(x, y, text);
+        }
+    };
+    CCvFitEngine fit;
+    fit.m_nReactions = 2;
+    const char* lines[] = {"A+e=B", "B=C"};
+    for (int k = 0; k < 2; ++k)
+        for (int c = 0; lines[k][c]; ++c) fit.m_reactionText[8 * k + c] = int16_t(lines[k][c]);
+    fit.m_bDimensionless = 0;
+    fit.m_capacitance = 1.02;
+    fit.m_bestError = 2.4e-4;
+    struct Case { double ko, eo, alpha, kf, kb; };
+    const Case cases[] = {
+        {0.00984, 0.144, 0.26, 0.00123, 0.000456},
+        {1e-4, -0.25, 0.5, 1234.5678, 87622},
+        {2.346e-6, 0, 0.618, 0.5, 0.0125},
+        {158002, -0.0051, 0.4, 3.2e-7, 99.99},
+    };
+    const QSize sizes[] = {{800, 500}, {1024, 640}, {1366, 700}};
+    for (const Case& c : cases) {
+        fit.m_kfKo[1] = c.ko, fit.m_kbEo[1] = c.eo, fit.m_alpha[1] = c.alpha;
+        fit.m_kfKo[2] = c.kf, fit.m_kbEo[2] = c.kb;
+        for (const QSize& size : sizes) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            Noting dc(&image);
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(10000, 10000);
+            dc.SetViewportOrg(0, size.height());
+            dc.SetViewportExt(int(0.8 * size.width()), -int(0.95 * size.height()));
+            fit.DrawFitReport(dc, 0);
+            // The table's lines: one per reaction, below the column heads.
+            int head = 0;
+            for (const Noting::Note& n : dc.notes)
+                if (n.text == CvFitText::kHeadFk) head = n.y;
+            ASSERT_NE(head, 0);
+            const double want[2][3] = {{c.ko, c.eo, c.alpha}, {c.kf, c.kb, 0}};
+            for (int j = 1; j <= 2; ++j) {
+                std::vector<const Noting::Note*> row;
+                for (const Noting::Note& n : dc.notes)
+                    if (n.y == head - j * CvFitText::kLineHeight) row.push_back(&n);
+                ASSERT_EQ(row.size(), j == 1 ? 3u : 2u);
+                for (size_t k = 0; k < row.size(); ++k) {
+                    const Noting::Note& n = *row[k];
+                    std::string text = n.text;
+                    if (k == 0) {
+                        ASSERT_EQ(text.rfind(std::to_string(j) + "> ", 0), 0u) << text;
+                        text = text.substr(3);
+                    }
+                    const double shown = std::stod(text), v = want[j - 1][k];
+                    // A formal potential is shown in millivolts.
+                    const double slack = j == 1 && k == 1 ? 0.0005 : 0.05 * std::fabs(v);
+                    EXPECT_NEAR(shown, v, slack) << n.text << " at " << size.width();
+                    if (k + 1 < row.size()) {
+                        dc.SelectFont(n.font);
+                        EXPECT_LE(n.x + dc.GetTextExtent(n.text).cx, row[k + 1]->x)
+                            << n.text << " runs into " << row[k + 1]->text << " at " << size.width() << " x "
+                            << size.height();
+                    }
+                }
+            }
         }
     }
 }

@@ -1,0 +1,106 @@
+// Sim/CV Fitting on a voltammogram recorded from the software instrument's cell: the fit
+// returns the cell's own rate constant, formal potential, transfer coefficient and
+// double-layer capacitance.
+#include <cmath>
+
+#include "app/AppIds.h"
+#include "cvsim/CvFitEngine.h"
+#include "cvsim/CvSimTexts.h"
+#include "cvsim/SimParamDialogs.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/RecordingDrawContext.h"
+#include "run/testing/DocOnInstrument.h"
+
+namespace Id = SimParamId;
+
+namespace {
+
+class CvFitOnInstrument : public DocOnInstrument {
+protected:
+    CvFitOnInstrument() : DocOnInstrument(false) {}
+    void SetUp() override {
+        DocOnInstrument::SetUp();
+        if (IsSkipped()) return;
+        Connect();
+        ResetCvFitMemory();
+    }
+    // "A + e = B" with the cell's D, and start values far from the cell's.
+    void TypeMechanism(double diffusion) {
+        CEcDoc& d = *doc;
+        const char* line = "A+e=B";
+        d.m_strMechanism = "A + e = B\r\n";
+        d.m_nSimSystem = 0;
+        d.m_nSimMechCount1 = 2;
+        d.m_nSimMechCount2 = 1;
+        d.m_nSimCodes[1] = 'A';
+        d.m_nSimCodes[2] = 'B';
+        for (int c = 0; line[c]; ++c) d.m_nSimMatrix[c] = int16_t(line[c]);
+        d.m_fSimTableA[1] = 1;
+        d.m_fSimTableB[1] = 0.1f;
+        d.m_fSimTableC[1] = 0.4f;
+        d.m_fSimTableD[1] = 0.001f;
+        d.m_fSimTableE[1] = d.m_fSimTableE[2] = float(diffusion);
+        d.m_fSimCapacitance = 5;
+        d.m_bSimDimensionless = 0;
+    }
+};
+
+// 1 mM, D 1e-5 cm2/s, ko 0.01 cm/s, alpha 0.5, Eo 0, 0.05 cm2 at 2e-5 F/cm2 (1 uF), 0.1 V/s
+// from 0.2 V to -0.2 V and back in 1 mV steps; the fit over -0.15..0.15 V, at every point and
+// at every second. A reading is the mean current over its interval of the ramp: a simulation
+// held a whole step ahead of it gave 0.91 uF, ko 0.0096 and twice the error at every point.
+TEST_F(CvFitOnInstrument, TheFitReturnsTheCellsValues) {
+    emu::CellParams p;
+    p.capacitance = 2e-5;
+    p.area = 0.05;
+    p.diffusion = 1e-5;
+    p.formalPotential = 0;
+    p.rateConstant = 0.01;
+    p.transfer = 0.5;
+    cell->SelectModel(7, p, double(inst->Now()) / 1e6);
+    SetCvFromOxidised(doc->m_setup, -0.2f, 2, 0.1f);
+    doc->m_setup.InitE = doc->m_setup.HighE = 0.2f;
+    doc->Commands().Invoke(AppIds::ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    ASSERT_EQ(doc->m_bRunFailed, 0);
+    ASSERT_EQ(doc->m_setup.PointCount, 800);
+
+    struct Case { int skip; double error; };
+    for (const Case c : {Case{0, 5e-4}, Case{1, 7e-4}}) {
+        SCOPED_TRACE(c.skip);
+        TypeMechanism(p.diffusion);
+        CCvFitEngine& fit = *doc->m_cvFit;
+        fit.m_fXMax = 0.2f;
+        fit.m_fXMin = -0.2f;
+        fit.m_fXScale = 7500 / -0.4f;
+        fit.m_fYScale = 7500 / 4e-5f;
+        fit.m_fYMin = -2e-5f;
+        fit.m_fYMax = 2e-5f;
+        ui->QueueDialogResult(CvSimText::kCaptionSimulation, IDCANCEL);
+        std::string offered;
+        ui->QueueDialog(CvSimText::kCaptionCvFit, [&](HeadlessDialogHost& h) {
+            offered = h.dialog().GetDlgItemText(Id::kCapacitance);
+            h.SetText(Id::kFitLow, "-0.15");
+            h.SetText(Id::kFitHigh, "0.15");
+            h.Select(Id::kSkipList, c.skip);
+            h.Press(IDOK);
+        });
+        fit.m_bStopRequest = 0;
+        SetPumpHook([&] { fit.m_bClickRequest = 1; });  // the closing prompt is answered at once
+        RecordingDrawContext dc;
+        doc->RunCvFitting(dc);
+        SetPumpHook({});
+        ASSERT_EQ(doc->m_fitResult, 1);
+        // The first fit's dialog offers the estimate from the jumps at the vertices.
+        if (c.skip == 0) {
+            EXPECT_NEAR(std::stod(offered), 1.0, 0.05);
+        }
+        EXPECT_NEAR(doc->m_fSimTableA[1], 0.01, 0.0005);
+        EXPECT_NEAR(doc->m_fSimTableB[1], 0.0, 0.001);
+        EXPECT_NEAR(doc->m_fSimTableC[1], 0.5, 0.02);
+        EXPECT_NEAR(doc->m_fSimCapacitance, 1.0, 0.05);
+        EXPECT_LT(doc->m_fitError, c.error);
+    }
+}
+
+}  // namespace
