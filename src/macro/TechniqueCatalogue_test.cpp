@@ -380,7 +380,7 @@ TEST_F(TechniqueCatalogueViewTest, TheReadoutFollowsTheRow) {
         {K::Chronocoulometry, "t=" + ex + "s  Q=" + ey + "C  ", "x=" + ex + "  Q=" + ey + "C  ",
          ""},
         {K::BulkElectrolysis, "t=0.25s  Q=" + ey + "C  ", "t=0.25s  i=" + ey + "A  ", ""},
-        {K::ImpedanceFrequency, "Z'=0.25 Ohm  Z\"=2.00 Ohm  ", "",
+        {K::ImpedanceFrequency, "Z'=0.25 Ohm  Z\"=-2.00 Ohm  ", "",
          "Log Freq=0.250, 1.78e+000Hz, Phase=2.0 deg   "},
         {K::ImpedanceTime, "t=0s  y=2.000 or 100.00Ohm   ", "t=0s  y=" + ey + "  ",
          "t=0s  y=" + ey + "  "},
