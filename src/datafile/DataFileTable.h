@@ -27,6 +27,10 @@ inline constexpr const char* kCaptionError = "Error";
 inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kOverride = "Present data will be overridden!";
 inline constexpr const char* kRetrievedName = "Retrieved Data Unsaved";
+inline constexpr const char* kRetrieveCaption = "Retrieve";
+// The run log's path and what stands there instead of a plain file.
+inline constexpr const char* kRunLogNotPlain =
+    "The run log %s cannot be read (%s). No experimental data retrieved.";
 inline constexpr const char* kTextFilesExist =
     "%d text file(s) already exist and will be replaced. Continue?";
 inline constexpr const char* kDeleteQuestion = "Delete %d data file(s)? This cannot be undone.";
