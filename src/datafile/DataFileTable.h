@@ -23,6 +23,10 @@ inline constexpr const char* kTooManyPoints =
     "The data file holds more points than the present data length allows.\nPlease select a "
     "larger data length in System Setup and restart the program.";
 inline constexpr const char* kNoMemory = "Not enough memory for data.";
+inline constexpr const char* kPointsPastTheSweep =
+    "This file holds more points than its sweep parameters (Init E, High E, Low E, Init P/N, "
+    "Sample Interval, Segments) describe.\nThe plot and the listing could not show them all: "
+    "the file is damaged.";
 inline constexpr const char* kCaptionError = "Error";
 inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kOverride = "Present data will be overridden!";
@@ -120,7 +124,10 @@ inline constexpr uint64_t kMaxTextFileBytes = 16ull << 30;
 }  // namespace DataFileLayout
 
 // What a reader found; the caller turns it into a message (or keeps quiet).
-enum class DataFileStatus { Ok, NotProper, Newer, Gated, TooLarge, NoMemory, Unreadable, Older };
+enum class DataFileStatus {
+    Ok, NotProper, Newer, Gated, TooLarge, NoMemory, Unreadable, Older,
+    PointsPastTheSweep,  // a sweep holds points past the segments its values plan
+};
 
 // The message of a status (empty for Ok).
 const char* DataFileStatusText(DataFileStatus status);
