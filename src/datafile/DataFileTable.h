@@ -24,9 +24,9 @@ inline constexpr const char* kTooManyPoints =
     "larger data length in System Setup and restart the program.";
 inline constexpr const char* kNoMemory = "Not enough memory for data.";
 inline constexpr const char* kPointsPastTheSweep =
-    "This file holds more points than its sweep parameters (Init E, High E, Low E, Init P/N, "
-    "Sample Interval, Segments) describe.\nThe plot and the listing could not show them all: "
-    "the file is damaged.";
+    "This file holds far more points than its sweep parameters (Init E, High E, Low E, Init "
+    "P/N, Sample Interval, Segments) describe.\nIts segments cannot be told: the file is "
+    "damaged.";
 inline constexpr const char* kCaptionError = "Error";
 inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kOverride = "Present data will be overridden!";

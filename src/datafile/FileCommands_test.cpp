@@ -858,17 +858,17 @@ TEST_F(FileCommandsTest, ConvertToTextListsThePointsTheWindowDrawsWhateverTheSeg
 
 // One table of header values through both roads a user takes to a file's points: File/Open
 // (what the window draws with every segment shown) and Convert to Text (every segment
-// listed). Where the values plan no room for every stored point, the file is refused with a
-// word on both roads; otherwise both show every point.
+// listed). Where the values plan far fewer points than the file holds, the file is refused
+// with a word on both roads; otherwise both show every point.
 TEST_F(FileCommandsTest, TheListingAndTheWindowShowTheSamePointsOrTheFileIsRefused) {
     g_bTextCvSelectedSegments = 0;
     g_bTextMemo = g_bTextParameters = g_bTextNumericData = 1;
     g_bTextResults = 0;
     g_nTextPointInterval = 1;
     const std::string refusal =
-        "This file holds more points than its sweep parameters (Init E, High E, Low E, Init "
-        "P/N, Sample Interval, Segments) describe.\nThe plot and the listing could not show "
-        "them all: the file is damaged.";
+        "This file holds far more points than its sweep parameters (Init E, High E, Low E, "
+        "Init P/N, Sample Interval, Segments) describe.\nIts segments cannot be told: the file "
+        "is damaged.";
     // A CV of 1,000 points from -0.2 V up to 0.8 V and back at 2 mV, as testdata's example;
     // each case changes its header. shown: the points both roads show, 0 for a refusal.
     struct Case {
