@@ -12,6 +12,7 @@
 #include "platform/FreshMemory.h"
 #include "platform/TextFormat.h"
 #include "techniques/M2360.h"
+#include "techniques/SweepPlan.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 using namespace DataFileLayout;
@@ -173,6 +174,7 @@ const char* DataFileStatusText(DataFileStatus s) {
         case DataFileStatus::Gated: return DataFileTexts::kGatedTechnique;
         case DataFileStatus::TooLarge: return DataFileTexts::kTooManyPoints;
         case DataFileStatus::NoMemory: return DataFileTexts::kNoMemory;
+        case DataFileStatus::PointsPastTheSweep: return DataFileTexts::kPointsPastTheSweep;
         case DataFileStatus::NotProper:
         case DataFileStatus::Older:
         case DataFileStatus::Unreadable: break;
@@ -302,6 +304,27 @@ bool ScalesAreNumbers(const EcParamBlock& p) {
 // program can have recorded; read on, it would drive listings and conversions past any end.
 bool CountsFit(const EcParamBlock& p) {
     return std::fabs(p.SweepSegments) <= float(kMaxPoints);
+}
+
+// A sweep's values plan its segments, by which the plot and the listing show its points. A
+// run that stopped early holds fewer points than its plan; one that ran holds its plan and a
+// few more: a segment's second end point, the vertex a hold repeats, and their copies in an
+// interpolated data set. Far more points than that were not recorded under these values:
+// their segments would say nothing true of them. Rows that no plan describes (a reversed
+// sweep, imported rows) are shown whole, and so are the points of values that plan nothing
+// (no positive sample interval, High E not above Low E): they have no segments to disagree
+// with.
+bool SweepPlanHoldsThePoints(const EcParamBlock& p) {
+    const int id = p.TechniqueId;
+    if (p.ShowAllPoints || p.PointCount <= 0 ||
+        !(id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Staircase ||
+          id == TechniqueId::Tafel))
+        return true;
+    const SweepPlan plan = PlanSweep(p.InitE, p.HighE, p.LowE, p.InitPN, p.SampleInterval);
+    if (!plan.valid || !(plan.width > 0)) return true;
+    const long last = LastPlannedSegment(p.SweepSegments);
+    long end = 0;
+    return !SweepSegmentEnd(plan, last, end) || end + end / 32 + last + 2 >= long(p.PointCount);
 }
 
 class BodyReader {
@@ -490,6 +513,7 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
     if (b.U32() != kEndTag || !b.ok() || b.Remaining() != 0) return DataFileStatus::NotProper;
     if (opt.checkCrc && b.crc() != crc) return DataFileStatus::NotProper;
     if (opt.gate && !opt.gate(technique)) return DataFileStatus::Gated;
+    if (!SweepPlanHoldsThePoints(rec.m_data)) return DataFileStatus::PointsPastTheSweep;
     return DataFileStatus::Ok;
 }
 

@@ -461,6 +461,7 @@ TEST(DataFileFormat, LargeSavesInBlocksAndFromOutsideArrays) {
     CDataFile rec = Cv1000();
     const size_t n = 300001;  // several blocks and a short last one
     rec.m_data.PointCount = int(n);
+    rec.m_data.SweepSegments = 601;  // 500 points a segment
     rec.m_rawX.resize(n);
     rec.m_rawY.resize(n);
     for (size_t i = 0; i < n; ++i) {
@@ -511,6 +512,7 @@ TEST(DataFileFormat, LargeArraysLoadExactlyAndAShortReadLeavesTheRecordAlone) {
     CDataFile rec = Cv1000();
     const size_t n = 150001;
     rec.m_data.PointCount = int(n);
+    rec.m_data.SweepSegments = 301;  // 500 points a segment
     rec.m_rawX.resize(n);
     rec.m_rawY.resize(n);
     for (size_t i = 0; i < n; ++i) {

@@ -23,10 +23,18 @@ inline constexpr const char* kTooManyPoints =
     "The data file holds more points than the present data length allows.\nPlease select a "
     "larger data length in System Setup and restart the program.";
 inline constexpr const char* kNoMemory = "Not enough memory for data.";
+inline constexpr const char* kPointsPastTheSweep =
+    "This file holds far more points than its sweep parameters (Init E, High E, Low E, Init "
+    "P/N, Sample Interval, Segments) describe.\nIts segments cannot be told: the file is "
+    "damaged.";
 inline constexpr const char* kCaptionError = "Error";
 inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kOverride = "Present data will be overridden!";
 inline constexpr const char* kRetrievedName = "Retrieved Data Unsaved";
+inline constexpr const char* kRetrieveCaption = "Retrieve";
+// The run log's path and what stands there instead of a plain file.
+inline constexpr const char* kRunLogNotPlain =
+    "The run log %s cannot be read (%s). No experimental data retrieved.";
 inline constexpr const char* kTextFilesExist =
     "%d text file(s) already exist and will be replaced. Continue?";
 inline constexpr const char* kDeleteQuestion = "Delete %d data file(s)? This cannot be undone.";
@@ -116,7 +124,10 @@ inline constexpr uint64_t kMaxTextFileBytes = 16ull << 30;
 }  // namespace DataFileLayout
 
 // What a reader found; the caller turns it into a message (or keeps quiet).
-enum class DataFileStatus { Ok, NotProper, Newer, Gated, TooLarge, NoMemory, Unreadable, Older };
+enum class DataFileStatus {
+    Ok, NotProper, Newer, Gated, TooLarge, NoMemory, Unreadable, Older,
+    PointsPastTheSweep,  // a sweep holds points past the segments its values plan
+};
 
 // The message of a status (empty for Ok).
 const char* DataFileStatusText(DataFileStatus status);

@@ -469,6 +469,7 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     l.m_bPrecond = d.PrecondOn, l.m_bFinalE = d.FinalEOn, l.m_bImpFt = d.ImpFtMode;
     l.m_bSecondWE = d.SecondChannelData, l.m_bExtVoltage = d.AuxInputOn, l.m_bQcmFreq = d.QcmOn;
     l.m_bAutoSens = d.AutoSensitivity, l.m_bCenterE = d.InitEAtCenter;
+    l.m_bAllPoints = d.ShowAllPoints;
     l.m_iTechnique = d.TechniqueId, l.m_iModel = setupModel;
     l.m_iModelNo = d.DataModel, l.m_iModelLetter = d.ModelLetter;
     l.m_iPeakShape = d.PeakShape, l.m_iPeakPolarity = d.PeakWord3;

@@ -19,11 +19,13 @@
 #include "datafile/FileCommands.h"
 #include "app/Globals.h"
 #include "export/ListData.h"
+#include "export/TextForm.h"
 #include "impsim/ImpCircuit.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/HostileFiles.h"
 #include "platform/ViewSurface.h"
 #include "platform/BinaryFile.h"
+#include "techniques/SweepPlan.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "testing/FileBytes.h"
 
@@ -74,6 +76,18 @@ void Fill(CEcDoc& doc, int n) {
     doc.m_pAcqX[5] = 1e-42f;
 }
 
+// The data lines of a listing: a line that starts with a number and holds a separator.
+int DataRows(const std::string& text) {
+    int rows = 0;
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) {
+        const char c = at + 2 < text.size() ? text[at + 2] : 0;
+        if ((c == '-' || std::isdigit(static_cast<unsigned char>(c))) &&
+            text.find(", ", at + 2) < text.find("\r\n", at + 2))
+            ++rows;
+    }
+    return rows;
+}
+
 }  // namespace
 
 class FileCommandsTest : public DocFixture {
@@ -96,6 +110,11 @@ protected:
         d.m_strTechShortName = "T" + std::to_string(id);
         d.m_strTechLongName = "Technique " + std::to_string(id);
         Fill(d, n);
+        // Segments enough for the points, as a run of these values would have swept.
+        EcParamBlock& s = d.m_setup;
+        const SweepPlan plan = PlanSweep(s.InitE, s.HighE, s.LowE, s.InitPN, s.SampleInterval);
+        for (long end = 0; SweepSegmentEnd(plan, LastPlannedSegment(s.SweepSegments), end) && end < n;)
+            s.SweepSegments = std::floor(s.SweepSegments) + 1;
         return d;
     }
     int Save(CEcDoc& d, const std::string& path) {
@@ -569,12 +588,12 @@ TEST_F(FileCommandsTest, SaveAsDialog) {
     d.m_bDataSaved = 0;
     ui->QueueFileSave(FileAnswer{true, {Home() + "/X.CSV"}, 3});
     EXPECT_EQ(d.SaveDataAs(), 1);
-    // Comma-separated whatever the stored separator; the points of the two sweep segments
-    // (30 of the 40 stored: the rest lies past the data set's segment count).
+    // Comma-separated whatever the stored separator; every point, to the last at 0.461 V.
     const std::string csv = Text(Home() + "/X.CSV");
     EXPECT_NE(csv.find("\r\nPotential/V, Current/A\r\n"), std::string::npos);
     EXPECT_NE(csv.find("\r\n0.471, "), std::string::npos);
-    EXPECT_EQ(csv.find("\r\n0.470, "), std::string::npos);
+    EXPECT_NE(csv.find("\r\n0.461, "), std::string::npos);
+    EXPECT_EQ(DataRows(csv), 40);
     EXPECT_EQ(g_nTextSeparator, 2);
     EXPECT_EQ(d.m_bDataSaved, 1);
     EXPECT_FALSE(fs::exists(Home() + "/X.bin"));
@@ -832,16 +851,108 @@ TEST_F(FileCommandsTest, ConvertToTextListsThePointsTheWindowDrawsWhateverTheSeg
         ui->boxes.clear();
         ui->QueueFileOpen(FileAnswer{true, {bin}, 1});
         shown.OnFileConverttotext();
-        const std::string text = Text(txt);
-        int rows = 0;
-        for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) {
-            const char c = at + 2 < text.size() ? text[at + 2] : 0;
-            if ((c == '-' || std::isdigit(static_cast<unsigned char>(c))) &&
-                text.find(", ", at + 2) < text.find("\r\n", at + 2))
-                ++rows;
-        }
-        EXPECT_EQ(rows, 600) << segments;
+        EXPECT_EQ(DataRows(Text(txt)), 600) << segments;
         EXPECT_GE(g_nTextSegmentTo, 1) << segments;  // a To the Text File Format dialog takes
+    }
+}
+
+// One table of header values through both roads a user takes to a file's points: File/Open
+// (what the window draws with every segment shown) and Convert to Text (every segment
+// listed). Where the values plan far fewer points than the file holds, the file is refused
+// with a word on both roads; otherwise both show every point.
+TEST_F(FileCommandsTest, TheListingAndTheWindowShowTheSamePointsOrTheFileIsRefused) {
+    g_bTextCvSelectedSegments = 0;
+    g_bTextMemo = g_bTextParameters = g_bTextNumericData = 1;
+    g_bTextResults = 0;
+    g_nTextPointInterval = 1;
+    const std::string refusal =
+        "This file holds far more points than its sweep parameters (Init E, High E, Low E, "
+        "Init P/N, Sample Interval, Segments) describe.\nIts segments cannot be told: the file "
+        "is damaged.";
+    // A CV of 1,000 points from -0.2 V up to 0.8 V and back at 2 mV, as testdata's example;
+    // each case changes its header. shown: the points both roads show, 0 for a refusal.
+    struct Case {
+        const char* what;
+        std::function<void(EcParamBlock&)> edit;
+        int shown;
+    };
+    const Case cases[] = {
+        {"as run", [](EcParamBlock&) {}, 1000},
+        {"Init E 0.5", [](EcParamBlock& s) { s.InitE = 0.5f; }, 0},
+        {"High E 0.5", [](EcParamBlock& s) { s.HighE = 0.5f; }, 0},
+        {"Low E 0.5", [](EcParamBlock& s) { s.LowE = 0.5f; }, 0},
+        {"sample interval 0.5", [](EcParamBlock& s) { s.SampleInterval = 0.5f; }, 0},
+        // Values that plan no segments: every point is shown.
+        {"negative sample interval", [](EcParamBlock& s) { s.SampleInterval = -0.002f; }, 1000},
+        {"no span", [](EcParamBlock& s) { s.HighE = s.LowE; }, 1000},
+        {"one segment", [](EcParamBlock& s) { s.SweepSegments = 1; }, 0},
+        // A segment's second end point, or the point a hold adds, is the run's own.
+        {"High E a point short", [](EcParamBlock& s) { s.HighE = 0.798f; }, 1000},
+        {"High E 0.7", [](EcParamBlock& s) { s.HighE = 0.7f; }, 0},
+        // A run stopped early holds fewer points than its plan.
+        {"stopped in the third segment", [](EcParamBlock& s) { s.SweepSegments = 3; }, 1000},
+        {"1 mV a point, stopped", [](EcParamBlock& s) { s.SampleInterval = 0.001f; }, 1000},
+        {"1.5 segments", [](EcParamBlock& s) { s.SweepSegments = 1.5f; }, 1000},
+        {"no segment count", [](EcParamBlock& s) { s.SweepSegments = 0; }, 1000},
+        // Rows no plan describes are shown whole, whatever the values say.
+        {"reversed, Init E 0.5",
+         [](EcParamBlock& s) {
+             s.ShowAllPoints = 1;
+             s.InitE = 0.5f;
+         },
+         1000},
+        {"LSV up once, both ends stored",
+         [](EcParamBlock& s) {
+             s.TechniqueId = TechniqueId::Lsv;
+             s.SweepSegments = 1;
+             s.HighE = 1.798f;
+         },
+         1000},
+        {"Tafel down and back with a hold",
+         [](EcParamBlock& s) {
+             s.TechniqueId = TechniqueId::Tafel;
+             s.InitE = s.HighE = 0.798f;
+             s.InitPN = 0;
+         },
+         1000},
+        {"Tafel with Init E 0.5",
+         [](EcParamBlock& s) {
+             s.TechniqueId = TechniqueId::Tafel;
+             s.InitE = s.HighE = 0.5f;
+             s.InitPN = 0;
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEcDoc& a = DocWith(TechniqueId::Cv, 1000);
+        EcParamBlock& s = a.m_setup;
+        s.InitE = s.LowE = -0.2f, s.HighE = 0.8f, s.InitPN = 1;
+        s.SampleInterval = 0.002f, s.SweepSegments = 2;
+        c.edit(s);
+        s.PeakWord1 = 1, s.PeakWord2 = LastListedSegment(s.SweepSegments);
+        for (int i = 0; i < 1000; ++i) {
+            a.m_pAcqX[size_t(i)] = i <= 500 ? -0.2f + 0.002f * float(i) : 0.8f - 0.002f * float(i - 500);
+            a.m_pAcqY[size_t(i)] = 1e-6f * float(i % 7);
+        }
+        const std::string bin = Home() + "/table.bin", txt = Home() + "/table.txt";
+        ASSERT_EQ(Save(a, bin), 1);
+        fs::remove(txt);
+
+        CEcDoc& shown = Doc();
+        const int opened = shown.OnOpenDocument(bin);
+        ui->QueueFileOpen(FileAnswer{true, {bin}, 1});
+        shown.OnFileConverttotext();
+        if (c.shown == 0) {
+            EXPECT_EQ(opened, 0);
+            EXPECT_EQ(ui->Texts(), (std::vector<std::string>{refusal, refusal}));
+            EXPECT_FALSE(fs::exists(txt));
+            continue;
+        }
+        ASSERT_EQ(opened, 1);
+        EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text;
+        EXPECT_EQ(shown.m_setup.DisplayLastPoint - shown.m_setup.DisplayFirstPoint, c.shown);
+        EXPECT_EQ(DataRows(Text(txt)), c.shown);
     }
 }
 

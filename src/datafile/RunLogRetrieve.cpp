@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/AppTexts.h"
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/FileCommands.h"
 #include "datafile/RunLogFile.h"
+#include "platform/OwnFile.h"
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "techniques/Param23F.h"
 #include "techniques/TechniqueName.h"
@@ -270,6 +273,17 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
     return RetrieveStatus::Ok;
 }
 
+namespace {
+// No run to take back (none yet, or one without points) is news, not a failure: told with the
+// command's name, so that an unattended start's macro log does not call it an error.
+void NothingRetrieved(const CEcDoc& doc) {
+    if (!doc.m_bShowErrors) return;
+    MessageBeep(0);
+    ShowMessage(AppTexts::kErrors[DataFileErrors::kNoRetrieved], DataFileTexts::kRetrieveCaption,
+                MB_OK | MB_ICONINFORMATION);
+}
+}  // namespace
+
 void CEcDoc::OnFileRetrieve() {
     if (m_bRunning || g_bSimulationMode || g_bCircuitEditMode) return;
     RunLogContents log;
@@ -277,8 +291,18 @@ void CEcDoc::OnFileRetrieve() {
     const auto wanted = [capacity](const RunLogHeader& h) {
         return RunLogValuesWanted(h, capacity, DataFileGate);
     };
-    if (!ReadRunLog(AfxGetApp()->GetRunStateFilePath(), &log, wanted)) {
-        ShowError(DataFileErrors::kNoRetrieved);
+    const std::string path = AfxGetApp()->GetRunStateFilePath();
+    // The run writes its log through no link and into nothing but a plain file, so whatever
+    // else stands at the name holds no run of this program: named, as the run names it.
+    if (const int notPlain = NotPlainAt(path)) {
+        if (!m_bShowErrors) return;
+        MessageBeep(0);
+        ShowMessage(Format(DataFileTexts::kRunLogNotPlain, path.c_str(), OwnFileError(notPlain).c_str()),
+                    DataFileTexts::kCaptionWarning, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!ReadRunLog(path, &log, wanted)) {
+        NothingRetrieved(*this);
         return;
     }
     if (log.header.Int(1) != RunLogHeader::kVersion) return;
@@ -294,7 +318,7 @@ void CEcDoc::OnFileRetrieve() {
         return;
     }
     if (status == RetrieveStatus::NoPoints) {
-        ShowError(DataFileErrors::kNoRetrieved);
+        NothingRetrieved(*this);
         return;
     }
     // Nothing has changed yet: the question comes only when there is something to load.

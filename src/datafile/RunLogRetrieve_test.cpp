@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "testing/DocTestFixture.h"
+#include "app/EcApp.h"
+#include "platform/Ui.h"
 #include "datafile/RunLogRetrieve.h"
 #include "platform/BinaryFile.h"
 #include "platform/BytesRead.h"
@@ -122,6 +125,9 @@ TEST_F(RetrieveTest, CommandOnTheDocument) {
     ui->boxes.clear();
     d.OnFileRetrieve();
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No experimental data retrieved."});
+    // No run yet is news, not a failure.
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].caption, "Retrieve");
     const std::string path = RunLogPath();
     auto write = [&](const std::vector<uint8_t>& b) { WriteFileAtomically(path, b.data(), b.size()); };
     // Five unsaved points and Cancel: nothing changes.
@@ -156,27 +162,66 @@ TEST_F(RetrieveTest, CommandOnTheDocument) {
     EXPECT_EQ(d.m_setup.PointCount, 8);
 }
 
-// A pipe, a device or a folder where the run log belongs: File/Retrieve answers at once with
-// "no data" and the document keeps its data.
+// A link, a pipe, a device or a folder where the run log belongs: File/Retrieve answers at
+// once, names the run log and what stands there (as a run does), and the document keeps its
+// data. A link to a good run log is refused too: the run never writes through one.
 TEST_F(RetrieveTest, SpecialFilesInPlaceOfTheRunLogAnswerAtOnce) {
     CEcDoc& d = NewDoc();
     d.m_bDataSaved = 1;
     const std::string path = RunLogPath();
-    WriteFileAtomically(path, Log(0, Records(8, 2)).data(), Log(0, Records(8, 2)).size());
+    const std::vector<uint8_t> good = Log(0, Records(8, 2));
+    WriteFileAtomically(path, good.data(), good.size());
     d.OnFileRetrieve();
     ASSERT_EQ(d.m_setup.PointCount, 8);
+    const std::string elsewhere = path + ".elsewhere";
+    WriteFileAtomically(elsewhere, Log(0, Records(5, 2)).data(), Log(0, Records(5, 2)).size());
+    const std::string linked = "The run log " + path +
+                               " cannot be read (a link stands at its name). No experimental data "
+                               "retrieved.";
     HostileFiles files("log");
-    for (const HostileFile& f : files.Files()) {
-        SCOPED_TRACE(f.what);
+    std::vector<std::pair<std::string, std::string>> planted = {{"link to a run log", elsewhere}};
+    for (const HostileFile& f : files.Files()) planted.push_back({f.what, f.path});
+    for (const auto& [what, target] : planted) {
+        SCOPED_TRACE(what);
         std::filesystem::remove_all(path);
-        std::filesystem::create_symlink(f.path, path);
+        std::filesystem::create_symlink(target, path);
         ui->boxes.clear();
         const bool byItself = files.AnswersByItself([&] { d.OnFileRetrieve(); });
         EXPECT_TRUE(byItself);
-        EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No experimental data retrieved."});
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{linked});
         EXPECT_EQ(d.m_setup.PointCount, 8);
     }
     std::filesystem::remove_all(path);
+    std::filesystem::create_directory(path);
+    ui->boxes.clear();
+    d.OnFileRetrieve();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"The run log " + path +
+                                                    " cannot be read (a folder stands at its "
+                                                    "name). No experimental data retrieved."});
+    EXPECT_EQ(d.m_setup.PointCount, 8);
+    std::filesystem::remove_all(path);
+}
+
+// An unattended start logs what it would have shown: a link at the run log as the warning it
+// is, and no run to retrieve under the command's name, not as an error.
+TEST_F(RetrieveTest, TheMacroLogSaysWhatRetrieveFound) {
+    CEcDoc& d = NewDoc();
+    const std::string path = RunLogPath(), macroLog = CEcApp::GetMacroLogPath();
+    std::filesystem::remove(macroLog);
+    SetMessageSink(CEcApp::LogMacroMessage);
+    d.OnFileRetrieve();
+    std::filesystem::create_symlink(path + ".elsewhere", path);
+    d.OnFileRetrieve();
+    SetMessageSink({});
+    std::filesystem::remove(path);
+    std::ifstream in(macroLog);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find(' ', 11) + 1));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Retrieve: No experimental data retrieved.",
+                         "Warning: The run log " + path +
+                             " cannot be read (a link stands at its name). No experimental data "
+                             "retrieved."}));
 }
 
 // A run log of a gigabyte (what a crash or a planted file can leave): the header is looked

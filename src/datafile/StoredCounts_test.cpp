@@ -68,7 +68,7 @@ TEST_F(StoredCountsTest, SegmentCountsBeyondTheArraysAreRefusedAndOthersListWhat
     g_bTextCvSelectedSegments = 0;
     const std::string refused = SavedCv("billion.bin", 1e9f);
     const std::string many = SavedCv("many.bin", 16e6f);
-    const std::string two = SavedCv("two.bin", 2);
+    const std::string two = SavedCv("two.bin", 2, 30);
 
     CEcDoc& d = NewDoc();
     ui->boxes.clear();
@@ -84,7 +84,8 @@ TEST_F(StoredCountsTest, SegmentCountsBeyondTheArraysAreRefusedAndOthersListWhat
         EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
 
     // 40 points hold segments 1 (10 points from Init E), 2 (20) and 3 (the last 10): a
-    // stored count of sixteen million lists those three, as a count of 2 lists two.
+    // stored count of sixteen million lists those three, as a count of 2 lists the two of
+    // its 30 points.
     const std::string text = Text(Home() + "/many.txt");
     EXPECT_LT(text.size(), 64u * 1024u);
     EXPECT_EQ(SegmentHeadings(text), 3);

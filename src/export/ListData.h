@@ -109,6 +109,9 @@ public:
     // The currents (charges of chronocoulometry) are per cm^2 of electrode: the document's
     // display values in current-density mode.
     int m_bPerArea = 0;
+    // No segment plan describes the points (a reversed sweep, imported rows): the window
+    // shows every one of them, and so does the listing.
+    int m_bAllPoints = 0;
 
     // Peak report and polarity.
     int m_iPolarity = 0;

@@ -6,6 +6,7 @@
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
+#include "techniques/SweepPlan.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace {
@@ -167,23 +168,20 @@ void CListData::WriteDataSection() {
                               (id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
                                id == TechniqueId::ImpedancePotential);
 
-    // Segment boundaries of CV and LSV; stored sweep values that give none make the data
-    // one segment.
+    // Segment boundaries of CV and LSV, counted as the window counts them; stored sweep
+    // values that give none, and data that no segment plan describes (the window shows all
+    // their points), make the data one segment.
     const float si = m_fSampleInterval;
-    const float f0 = m_fInitPN == 0 ? (m_fInitE - m_fLowE) / si + 0.1f : (m_fHighE - m_fInitE) / si + 0.1f;
-    const float width = (m_fHighE - m_fLowE) / si;
-    auto boundary = [&](long g, long& b) {
-        const float v = g == 1 ? f0 : float(g - 1) * width + f0 + 0.001f;
-        if (!std::isfinite(v) || v < -2147483648.0f || v > 2147483520.0f) return false;
-        b = long(v);
-        return true;
-    };
+    const SweepPlan plan = PlanSweep(m_fInitE, m_fHighE, m_fLowE, m_fInitPN, si);
+    auto boundary = [&](long g, long& b) { return SweepSegmentEnd(plan, g, b); };
     long probe = 0;
-    const bool segmented = sweep && PositiveFinite(si) && std::isfinite(width) && boundary(1, probe);
-    // After the line of point i of segment g: whether segment g + 1 begins.
+    const bool segmented = sweep && !m_bAllPoints && boundary(1, probe);
+    // After the line of point i of segment g: whether segment g + 1 begins. The run's last
+    // segment holds every point after it, as the window draws them.
+    const long last = LastPlannedSegment(m_fSegments);
     auto segmentEnds = [&](long g, long i) {
         long b = 0;
-        return segmented && boundary(g, b) && b - k <= i && i < b && i < n - k - 2;
+        return segmented && g < last && boundary(g, b) && b - k <= i && i < b && i < n - k - 2;
     };
 
     // A spectrum's columns are its own: the technique's captions and segments do not apply.
@@ -255,7 +253,7 @@ void CListData::WriteDataSection() {
     if (std::isfinite(m_fSegments) && m_fSegments < 2147483520.0f) stepCount = long(m_fSegments + 0.001f);
     long g = 1;
     for (long i = k - 1; i < n; i += k) {
-        const bool inRange = !sweep || (g >= m_iSegFrom && g <= m_iSegTo);
+        const bool inRange = !sweep || m_bAllPoints || (g >= m_iSegFrom && g <= m_iSegTo);
         if (id == TechniqueId::SweepStep) SsfSteps(run.qStep, run.tStep);
         if (inRange) {
             for (long j = i - k + 1; j <= i; ++j) run.q += Y(j) * run.qStep;

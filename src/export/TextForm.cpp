@@ -5,6 +5,7 @@
 #include "app/EcApp.h"
 #include "export/ExportTable.h"
 #include "platform/Ui.h"
+#include "techniques/SweepPlan.h"
 
 using namespace ExportIds;
 
@@ -45,11 +46,7 @@ CTextForm::CTextForm() : Dialog(IDD_TEXT_FORMAT, ExportTexts::kTextFormatCaption
     AddButton("&Help", IDC_HELP_BUTTON);
 }
 
-int LastListedSegment(float segments) {
-    constexpr int kMostTo = 1000000;
-    // A part segment at the end is a segment the window draws (1.5 segments are two).
-    return segments >= 1 && segments < float(kMostTo) ? int(std::ceil(segments)) : kMostTo;
-}
+int LastListedSegment(float segments) { return LastPlannedSegment(segments); }
 
 void CTextForm::ResetSegments() {
     m_iSegFrom = 1;

@@ -30,7 +30,7 @@ protected:
         s.TechniqueId = 0;
         s.PointCount = 1000;
         s.InitE = 0, s.HighE = 0.5f, s.LowE = -0.5f, s.InitPN = 1;
-        s.SweepSegments = 3;
+        s.SweepSegments = 4;  // the 1000 points reach into the fourth
         s.ScanRate = 0.1f;
         s.SampleInterval = 0.003f;
         float x = 0, dir = 1;

@@ -205,8 +205,10 @@ TEST_F(MacroProgram, AStartWithAMacroDoesNotWaitForTheRetrieveMessage) {
     StartProgram(McrFile(MacroText({"disp: ran", "forcequit: plainquitz"})));
     EXPECT_EQ(program.Wait(60), 0);
     EXPECT_NE(DebugLog().find("ran"), std::string::npos);
-    EXPECT_NE(MacroLog().find("Error: No experimental data retrieved."), std::string::npos)
+    // No run to retrieve is logged as what it is, not as an error.
+    EXPECT_NE(MacroLog().find("Retrieve: No experimental data retrieved."), std::string::npos)
         << MacroLog();
+    EXPECT_EQ(MacroLog().find("Error:"), std::string::npos) << MacroLog();
 }
 
 TEST_F(MacroProgram, SigtermEndsALoopingWaitAndFreesThePort) {

@@ -132,8 +132,10 @@ TEST_F(SegmentTest, RangesOfTheSegmentChoice) {
     struct Case {
         int a, b, first, end;
     } cases[] = {
-        {1, 1, 0, 499}, {2, 2, 500, 1500}, {2, 3, 500, 2500}, {1, 5, 0, 3001},
-        {0, 1, 0, 499}, {-2, 1, 0, 499},   {3, 1, 1500, 2500},
+        // Segment 1 ends where segment 2 begins: 0.5 V at 1 mV is 499.99997 points, the
+        // 500th of them is the first segment's.
+        {1, 1, 0, 500}, {2, 2, 500, 1500}, {2, 3, 500, 2500}, {1, 5, 0, 3001},
+        {0, 1, 0, 500}, {-2, 1, 0, 500},   {3, 1, 1500, 2500},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Range(c.a, c.b), std::make_pair(c.first, c.end)) << c.a << ".." << c.b;

@@ -9,6 +9,7 @@
 #include "results/DocTarget.h"
 #include "results/RecordArrays.h"
 #include "results/ResultTexts.h"
+#include "techniques/SweepPlan.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 DeriveTarget RecordTarget(CEcDoc& doc, const RecordArrays& record);
@@ -141,11 +142,16 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
     const float si = std::fabs(Disp::SampleInterval(s));
     const int a = firstSegment < 1 ? 1 : firstSegment;
     const int b = lastSegment < a ? a : lastSegment;
-    const float p = Disp::InitPN(s) != 0 ? (Disp::HighE(s) - Disp::InitE(s)) / si
-                                         : (Disp::InitE(s) - Disp::LowE(s)) / si;
-    const float seg = (Disp::HighE(s) - Disp::LowE(s)) / si;
-    long first = a == 1 ? 0 : TruncIndex(double(float(a - 2) * seg + p) + 0.001);
-    long end = b == 1 ? TruncIndex(p) : TruncIndex(double(p + float(b - 1) * seg) + 0.001);
+    // The segments end where the listing ends them; one the values give no end for reaches
+    // past every point.
+    const SweepPlan plan = PlanSweep(Disp::InitE(s), Disp::HighE(s), Disp::LowE(s), Disp::InitPN(s), si);
+    auto segmentEnd = [&](long g) {
+        long e = 0;
+        return SweepSegmentEnd(plan, g, e) ? e : n;
+    };
+    long first = a == 1 ? 0 : segmentEnd(a - 1);
+    // The run's last segment holds every point after it (the listing lists them there too).
+    long end = b >= LastPlannedSegment(Disp::Segments(s)) ? n : segmentEnd(b);
     if (end > n) end = n;
     if (Disp::ScanReversed(d)) first = 0, end = n;
 

@@ -4,6 +4,8 @@
 // program keeps them. Once in process on virtual time, once over a pseudo-terminal in real
 // time.
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -36,6 +38,7 @@
 #include "run/RunLog.h"
 #include "run/testing/EmulatedCellRig.h"
 #include "run/testing/DocOnInstrument.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 using namespace AppIds;
 
@@ -935,4 +938,76 @@ TEST_F(DocRunEndToEnd, ChronocoulometryStepsFromInitEToFinalEOverAPseudoTerminal
     const double b = (n * sxy - sx * sy) / (n * sxx - sx * sx), a = (sy - b * sx) / n;
     EXPECT_NEAR(b, slope, 0.005 * slope);
     EXPECT_NEAR(a, layer, 0.02 * layer);
+}
+
+// Every offered sweep technique run on the instrument and saved: reopened, the window shows
+// every point the run stored, and Convert to Text lists every one (a sweep stores its plan's
+// points, or one more per segment where a hold repeats a vertex).
+TEST_F(DocRunEndToEnd, SavedSweepsShowAndListEveryPointTheyStored) {
+    AttachInProcess();
+    g_bAutoSave = 0;
+    g_bTextCvSelectedSegments = 0;
+    g_bTextMemo = g_bTextParameters = g_bTextNumericData = 1;
+    g_bTextResults = 0;
+    g_nTextPointInterval = 1;
+    struct Case {
+        const char* name;
+        int id;
+        std::function<void(EcParamBlock&)> set;
+    };
+    const Case cases[] = {
+        {"CV, three segments", TechniqueId::Cv,
+         [](EcParamBlock& s) {
+             s.InitE = 0, s.HighE = 0.1f, s.LowE = -0.1f, s.SweepSegments = s.SweepSegments2 = 3;
+         }},
+        {"LSV", TechniqueId::Lsv, [](EcParamBlock& s) { s.InitE = -0.1f, s.FinalE = 0.1f; }},
+        {"Tafel and back", TechniqueId::Tafel,
+         [](EcParamBlock& s) {
+             s.InitE = 0.1f, s.FinalE = -0.05f, s.SweepSegments = s.SweepSegments2 = 2;
+             s.PreelectrolysisTime = 0;
+         }},
+        {"Tafel with a hold at Final E", TechniqueId::Tafel,
+         [](EcParamBlock& s) {
+             s.InitE = 0.1f, s.FinalE = -0.05f, s.SweepSegments = s.SweepSegments2 = 2;
+             s.PreelectrolysisTime = 0.5f;
+         }},
+    };
+    auto rows = [](const std::string& text) {
+        int n = 0;
+        for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) {
+            const char c = at + 2 < text.size() ? text[at + 2] : 0;
+            if ((c == '-' || std::isdigit(static_cast<unsigned char>(c))) &&
+                text.find(", ", at + 2) < text.find("\r\n", at + 2))
+                ++n;
+        }
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->m_setup.TechniqueId = c.id;
+        doc->SetDefaultParameters();
+        EcParamBlock& s = doc->m_setup;
+        s.ScanRate = 0.1f, s.SampleInterval = s.SampleInterval2 = 0.001f, s.QuietTime = 0;
+        c.set(s);
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        ASSERT_EQ(doc->m_bRunFailed, 0);
+        const int n = doc->m_setup.PointCount;
+        ASSERT_GT(n, 100);
+        const std::string bin = Home() + "/sweep.bin", txt = Home() + "/sweep.txt";
+        doc->m_nSaveMode = 1;
+        doc->m_strSavePath = bin;
+        ASSERT_EQ(doc->SaveDataAs(), 1);
+        std::filesystem::remove(txt);
+        ui->boxes.clear();
+        ASSERT_EQ(doc->OnOpenDocument(bin), 1);
+        EXPECT_EQ(doc->m_setup.DisplayLastPoint - doc->m_setup.DisplayFirstPoint, n);
+        ui->QueueFileOpen(FileAnswer{true, {bin}, 1});
+        doc->OnFileConverttotext();
+        std::ifstream in(txt, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(rows(text.str()), n);
+        EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text;
+    }
 }
