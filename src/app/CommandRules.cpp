@@ -143,11 +143,7 @@ void CEcDoc::OnUpdateControlIrCompensation(CommandState& s) {
         s.Enable(true);
         return;
     }
-    if (TechniqueSet{TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance, TechniqueId::Cp,
-                  TechniqueId::Psa, TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp,
-                  TechniqueId::Ocpt, TechniqueId::ImpedancePotential, TechniqueId::Qcm,
-                  TechniqueId::MultiCurrentStep, TechniqueId::CpSonic,
-                  TechniqueId::CpChargeDischarge, TechniqueId::Gitt}.Has(t)) {
+    if (TechniqueSets::kNoIrCompensation.Has(t)) {
         // No iR compensation for these: a pending one is cancelled.
         s.Enable(false);
         m_bIrCompTestHeld = m_bIrCompNextRun = m_nIrCompWord = m_nIrCompState = 0;
@@ -322,39 +318,31 @@ void CEcDoc::OnUpdateGraphicsSpecialPlots(CommandState& s) {
 
 void CEcDoc::OnUpdateDataprocSmooth(CommandState& s) {
     s.Enable(!(ProcessingBlocked(*this, true, true) ||
-               TechniqueSet{TechniqueId::Be, TechniqueId::ProbeImage, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
+               TechniqueSets::kNoSmoothing.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocDerivatives(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-          TechniqueSet{TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance,
-                                      TechniqueId::ProbeImage, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
+          TechniqueSets::kNoDerivatives.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocIntegration(CommandState& s) {
     s.Enable(!(
         ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-        TechniqueSet{TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance,
-                                    TechniqueId::ImpedanceTime, TechniqueId::ProbeImage,
-                                    TechniqueId::ImpedancePotential, TechniqueId::SurfacePatterning,
-                                    TechniqueId::Lvdt, TechniqueId::FtAcv, TechniqueId::ZProbe}.Has(m_setup.TechniqueId)));
+        TechniqueSets::kNoIntegration.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocInterpolation(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-          TechniqueSet{TechniqueId::Be, TechniqueId::Impedance, TechniqueId::ImpedanceTime,
-                 TechniqueId::ProbeImage, TechniqueId::SweepStep, TechniqueId::ImpedancePotential,
-                 TechniqueId::MultiStep, TechniqueId::SpecialStep, TechniqueId::SurfacePatterning,
-                 TechniqueId::Lvdt, TechniqueId::FtAcv, TechniqueId::ZProbe}.Has(m_setup.TechniqueId)));
+          TechniqueSets::kNoInterpolation.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocBackgroundSubtraction(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, false, true) || m_setup.PointCount < 1 ||
-          TechniqueSet{TechniqueId::ProbeImage, TechniqueId::ProbeApproach,
-                                      TechniqueId::ProbeScan, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
+          TechniqueSets::kNoBackgroundOrAveraging.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocBaselineFitting(CommandState& s) {
@@ -367,31 +355,25 @@ void CEcDoc::OnUpdateDataprocBaselineFitting(CommandState& s) {
 void CEcDoc::OnUpdateDataprocLinearBaseline(CommandState& s) {
     s.Enable(!(
         ProcessingBlocked(*this, true, true) || !m_bAutoRange || m_setup.PointCount < 1 ||
-        TechniqueSet{TechniqueId::Tafel, TechniqueId::Be, TechniqueId::Impedance, TechniqueId::Cp,
-               TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp, TechniqueId::ProbeImage,
-               TechniqueId::ProbeApproach, TechniqueId::ProbeScan, TechniqueId::ImpedancePotential,
-               TechniqueId::MultiCurrentStep, TechniqueId::SurfacePatterning, TechniqueId::CpSonic,
-               TechniqueId::CpChargeDischarge, TechniqueId::Gitt, TechniqueId::Pitt}.Has(m_setup.TechniqueId)));
+        TechniqueSets::kNoLinearBaseline.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocSignalAveraging(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-          TechniqueSet{TechniqueId::ProbeImage, TechniqueId::ProbeApproach,
-                                      TechniqueId::ProbeScan, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
+          TechniqueSets::kNoBackgroundOrAveraging.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocPointRemoving(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-          TechniqueSet{TechniqueId::Ca, TechniqueId::Cc, TechniqueId::ProbeImage,
-                                      TechniqueId::SweepStep, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
+          TechniqueSets::kNoPointRemoving.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocPointModifying(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, true, true) || m_setup.ShowAllPoints || m_setup.PointCount < 1 ||
-          TechniqueSet{TechniqueId::SweepStep, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
+          TechniqueSets::kNoPointModifying.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocMathOperation(CommandState& s) {
@@ -401,9 +383,7 @@ void CEcDoc::OnUpdateDataprocMathOperation(CommandState& s) {
 void CEcDoc::OnUpdateDataprocFourierSpectrum(CommandState& s) {
     s.Enable(
         !(ProcessingBlocked(*this, true, true) || m_data.PointCount < 16 ||
-          TechniqueSet{TechniqueId::Impedance, TechniqueId::ImpedanceTime, TechniqueId::ProbeImage,
-                 TechniqueId::SweepStep, TechniqueId::ImpedancePotential, TechniqueId::MultiStep,
-                 TechniqueId::SpecialStep, TechniqueId::SurfacePatterning}.Has(m_setup.TechniqueId)));
+          TechniqueSets::kNoFourierSpectrum.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateAnalysisSpecialAnalysis(CommandState& s) {

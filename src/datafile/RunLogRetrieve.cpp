@@ -17,6 +17,7 @@
 #include "techniques/Param23F.h"
 #include "techniques/TechniqueName.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
 
     // The sweeps show every logged segment, as after the run.
     // The count comes from the file: a damaged value is held to a count an int can carry.
-    if (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Staircase) {
+    if (TechniqueSets::kStoredSegmentCount.Has(id)) {
         const float segments = s.SweepSegments;
         s.PeakWord2 = std::isfinite(segments) && segments > 0
                           ? int32_t(std::min(segments, 1.0e9f))

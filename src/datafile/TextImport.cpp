@@ -23,6 +23,7 @@
 #include "techniques/Param26D.h"
 #include "techniques/TechniqueName.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -832,8 +833,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         p.SecondChannelData = 1;
     p.SetWholeCurve(int(n));
     // A sweep shows every segment it holds, as after the run that made it.
-    if (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Staircase ||
-        id == TechniqueId::Tafel) {
+    if (TechniqueSets::kSweepModes.Has(id)) {
         p.PeakWord1 = 1;
         p.PeakWord2 = std::isfinite(p.SweepSegments) && p.SweepSegments >= 1
                           ? int32_t(std::min(std::ceil(p.SweepSegments), 1.0e6f))

@@ -18,6 +18,7 @@
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/MouseHint.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;
@@ -29,8 +30,7 @@ void PrepareFirstSegmentDisplay(CEcDoc& doc) {
     DocDataSet& set = DataSetOf(doc);
     const int id = set.m_setup.TechniqueId;
     if (id == TechniqueId::Swv && set.m_setup.SegmentSelect >= 4) set.m_setup.SegmentSelect = 2;
-    const bool sweep =
-        id == TechniqueId::Cv || id == TechniqueId::Staircase || id == TechniqueId::Tafel;
+    const bool sweep = TechniqueSets::kSegmentProcessing.Has(id);
     const int last = set.m_setup.PeakWord2;
     if (sweep) set.m_setup.PeakWord2 = set.m_setup.PeakWord1;
     set.PrepareDisplayData();

@@ -161,9 +161,10 @@ bool CModifyCC::OnInitDialog() {
     case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv:
         items = {"Absoulte", "In Phase", "Out-of-Phase"}; break;
     case TechniqueId::Be: items = {"Charge - time", "Current - time"}; break;
-    case TechniqueId::Impedance: case TechniqueId::ImpedanceTime:
-    case TechniqueId::ImpedancePotential: items = {"Real Impedance", "Imag Impedance"}; break;
-    default: break;
+    default:
+        if (TechniqueSets::kImpedanceMeasurement.Has(m_technique))
+            items = {"Real Impedance", "Imag Impedance"};
+        break;
     }
     for (const std::string& s : items) AddString(266, s);
     SetCurSel(266, m_choice);
@@ -200,12 +201,9 @@ bool CFt::OnInitDialog() {
     case TechniqueId::AcAmperometry:
         m_xScale = 1;
         break;
-    case TechniqueId::Tafel: case TechniqueId::Dpv: case TechniqueId::Npv: case TechniqueId::Swv:
-    case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv:
-    case TechniqueId::ImpedancePotential:
-        m_xScale = 2;
+    default:
+        if (TechniqueSets::kPerVoltSpectrum.Has(m_technique)) m_xScale = 2;
         break;
-    default: break;
     }
     const bool ok = Dialog::OnInitDialog();
     ShowScales();

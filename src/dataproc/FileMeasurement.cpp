@@ -9,17 +9,11 @@
 #include "dataproc/FileStamp.h"
 #include "datafile/DataFile.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
-bool MeasuredTechnique(int id) {
-    switch (id) {
-    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase: case TechniqueId::Dpv:
-    case TechniqueId::Npv: case TechniqueId::Swv: case TechniqueId::Acv:
-    case TechniqueId::SecondHarmonicAcv: case TechniqueId::Hmv: case TechniqueId::Dnpv: return true;
-    default: return false;
-    }
-}
+bool MeasuredTechnique(int id) { return TechniqueSets::kFileMeasurement.Has(id); }
 
 // A point index from a float, inside [0, n]; NaN counts as 0.
 int IndexWithin(float value, int n) {
@@ -35,7 +29,7 @@ SearchRange FileSearchRange(const EcParamBlock& p, int n) {
     r.end = std::max(n, 0);
     r.peakDir = p.InitPN;
     const float dE = p.SampleInterval;
-    if ((p.TechniqueId != TechniqueId::Cv && p.TechniqueId != TechniqueId::Staircase) ||
+    if (!TechniqueSets::kSelectedSegments.Has(p.TechniqueId) ||
         !(dE != 0) || !std::isfinite(dE))
         return r;
     // A first shown segment below 1 is the first, as the display takes it.

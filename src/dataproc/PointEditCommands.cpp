@@ -13,6 +13,7 @@
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;
@@ -96,7 +97,7 @@ void DocProcSettings::OnDataprocDatapointmodifying() {
     const int id = set.m_setup.TechniqueId;
     int choice = sel.m_choice;
     m_bModifyOverride = sel.m_override;
-    if ((id == TechniqueId::Cv || id == TechniqueId::Staircase || id == TechniqueId::Tafel) &&
+    if (TechniqueSets::kSegmentProcessing.Has(id) &&
         choice > int(set.m_setup.SweepSegments))
         choice = int(set.m_setup.SweepSegments);
     m_nModifyChoice = choice;
@@ -113,15 +114,6 @@ void DocProcSettings::OnDataprocDatapointmodifying() {
     const float* ax = set.m_pAcqX.get();
     const float* ay = set.m_pAcqY.get();
     switch (id) {
-    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
-    case TechniqueId::Tafel:
-        set.SelectSegmentRange(choice, choice);
-        first = set.m_setup.DisplayFirstPoint, end = set.m_setup.DisplayLastPoint;
-        set.m_data.SegmentSelect = id == TechniqueId::Tafel ? 1 : 0;
-        break;
-    case TechniqueId::Swv: case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv:
-        if (choice == 1 || choice == 2) first = choice * N, end = (choice + 1) * N;
-        break;
     case TechniqueId::Be:
         if (choice == 1) first = N, end = 2 * N;
         set.m_data.SegmentSelect = choice;
@@ -142,7 +134,15 @@ void DocProcSettings::OnDataprocDatapointmodifying() {
         if (choice == 1) first = N, end = 2 * N;
         set.m_data.SegmentSelect = choice == 1 ? 51 : 50;
         break;
-    default: break;
+    default:
+        if (TechniqueSets::kSweepModes.Has(id)) {
+            set.SelectSegmentRange(choice, choice);
+            first = set.m_setup.DisplayFirstPoint, end = set.m_setup.DisplayLastPoint;
+            set.m_data.SegmentSelect = id == TechniqueId::Tafel ? 1 : 0;
+        } else if (TechniqueSets::kThreeSections.Has(id)) {
+            if (choice == 1 || choice == 2) first = choice * N, end = (choice + 1) * N;
+        }
+        break;
     }
     set.m_data.DisplayFirstPoint = int(first);
     set.m_data.DisplayLastPoint = int(end);

@@ -172,7 +172,7 @@ void CEcDoc::OnDataprocInterpolation() {
     }
     const float dX = acqX[1] - acqX[0];
     m_data.SampleInterval = m_setup.SampleInterval / float(f);
-    if (id == TechniqueId::Cv || id == TechniqueId::Staircase || id == TechniqueId::Tafel) {
+    if (TechniqueSets::kSegmentProcessing.Has(id)) {
         // The potential axis of a sweep, generated again and reflected at the vertices.
         const float high = m_setup.HighE, low = m_setup.LowE, step = std::fabs(dX / float(f));
         float x = acqX[0] - dX / float(f);

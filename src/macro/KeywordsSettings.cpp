@@ -9,6 +9,7 @@
 #include "platform/TextFormat.h"
 #include "techniques/Param23F.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 using namespace macrorows;
 
@@ -49,12 +50,11 @@ int MacroImpSens(CEcDoc& doc, const MacroLine& line, int band) {
 
 int MacroAutoSens(CEcDoc& doc, const MacroLine&, int) {
     EcParamBlock& s = doc.m_setup;
+    if (TechniqueSets::kLinearSweeps.Has(s.TechniqueId)) {
+        if (s.ScanRate <= 0.01f) s.AutoSensitivity = 1;
+        return 1;
+    }
     switch (s.TechniqueId) {
-        case TechniqueId::Cv:
-        case TechniqueId::Lsv:
-        case TechniqueId::Tafel:
-            if (s.ScanRate <= 0.01f) s.AutoSensitivity = 1;
-            break;
         case TechniqueId::Acv:
             s.AutoSensitivity = 1;
             break;

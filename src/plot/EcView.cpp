@@ -19,7 +19,7 @@
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
 #include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSet.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 int g_bCopyToClipboard = 0;
 int g_nLastTechnique = 0;
@@ -216,11 +216,7 @@ int YAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
     const int conv = g_bCurrentAxisUp ? user : 1 - user;
     const int id = d.TechniqueId;
     if (id >= TechniqueId::kCount) return user;
-    if (TechniqueSet{TechniqueId::Tafel, TechniqueId::Cc, TechniqueId::Impedance, TechniqueId::ImpedanceTime,
-            TechniqueId::ProbeImage, TechniqueId::ImpedancePotential, TechniqueId::MultiStep,
-            TechniqueId::SpecialStep, TechniqueId::SurfacePatterning,
-            TechniqueId::SquareWaveGenerator, TechniqueId::CpSonic, TechniqueId::Lvdt,
-            TechniqueId::ZProbe, TechniqueId::AcAmperometry}.Has(id))
+    if (TechniqueSets::kUserYAxisDirection.Has(id))
         return user;
     if (id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) {
         if (DataSetOf(doc).m_setup.SourceSimulation || DataSetOf(doc).m_setup.SourceFit)

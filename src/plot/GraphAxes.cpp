@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "plot/GraphDraw.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 struct CGraphDraw::AxisScale {
     float hi = 1, lo = 0, step = 1;
@@ -16,18 +17,7 @@ struct CGraphDraw::AxisScale {
 
 namespace {
 
-bool IsPotentialType(int technique) {
-    switch (technique) {
-    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
-    case TechniqueId::Tafel: case TechniqueId::Dpv: case TechniqueId::Npv: case TechniqueId::Swv:
-    case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv: case TechniqueId::Hmv:
-    case TechniqueId::Dnpv: case TechniqueId::SweepStep: case TechniqueId::ImpedancePotential:
-    case TechniqueId::SurfaceInterrogation:
-        return true;
-    default:
-        return false;
-    }
-}
+bool IsPotentialType(int technique) { return TechniqueSets::kPotentialAxisScale.Has(technique); }
 
 // Minor divisions per major division for a label step ("Short Ticks" 0 = automatic).
 int MinorPerMajor(float step, int shortTicks) {

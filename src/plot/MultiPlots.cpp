@@ -15,6 +15,7 @@
 #include "datafile/DataRecord.h"
 #include "results/PerArea.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -329,7 +330,7 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     g.m_fXMin = s.AuxAxisMinX, g.m_fXMax = s.AuxAxisMaxX;
     g.m_fYMin = s.AuxAxisMinY, g.m_fYMax = s.AuxAxisMaxY;
     const int tech = d.TechniqueId, form = d.SegmentSelect;
-    if (tech == TechniqueId::Cv || tech == TechniqueId::Lsv || tech == TechniqueId::Staircase) {
+    if (TechniqueSets::kStoredSegmentCount.Has(tech)) {
         g.m_iDspData = d.ChannelDisplay;
     } else if (tech == TechniqueId::Impedance || tech == TechniqueId::Pitt) {
         g.m_iDspData = 0;
@@ -352,7 +353,7 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     m_nLowerExtentY = m_nExtentY;
     SetPlotViewport(dc, g);
     const long M = s.PointCount;
-    if (tech == TechniqueId::Cv || tech == TechniqueId::Lsv || tech == TechniqueId::Staircase) {
+    if (TechniqueSets::kStoredSegmentCount.Has(tech)) {
         g.m_iDspData = d.ChannelDisplay;
     } else if (tech == TechniqueId::Impedance || tech == TechniqueId::Noise ||
                tech == TechniqueId::Pitt) {

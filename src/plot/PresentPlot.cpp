@@ -16,6 +16,7 @@
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 void CEcView::ComputePresentGeometry(Paint& p) {
     const bool header = m_bHeaderOption && !DataSetOf(p.doc).m_strHeader.empty();
@@ -136,7 +137,7 @@ int CEcView::PresentPlot(Paint& p) {
                             s.AuxAxisMinY, s.AuxAxisMaxY);
         } else {
             plotState.AutoRangeAxes(int(first), int(end));
-            if ((dataTech == TechniqueId::Cv || dataTech == TechniqueId::Staircase) &&
+            if (TechniqueSets::kSelectedSegments.Has(dataTech) &&
                 d.ChannelDisplay == 2 && !spectrum) {
                 const float x0 = s.AuxAxisMinX, x1 = s.AuxAxisMaxX, y0 = s.AuxAxisMinY,
                             y1 = s.AuxAxisMaxY;
@@ -169,14 +170,14 @@ int CEcView::PresentPlot(Paint& p) {
             if (g.m_pFont[CGraphDraw::FontText]) SelectFontInto(dc, *g.m_pFont[CGraphDraw::FontText]);
         }
 
-        if ((dataTech == TechniqueId::Cv || dataTech == TechniqueId::Staircase) &&
+        if (TechniqueSets::kSelectedSegments.Has(dataTech) &&
             d.ChannelDisplay == 1) {
             p.curve = 1;
             SelectCurve(p, 1, 0);
         }
 
         // Curves.
-        if ((dataTech == TechniqueId::Cv || dataTech == TechniqueId::Staircase) &&
+        if (TechniqueSets::kSelectedSegments.Has(dataTech) &&
             d.ChannelDisplay == 2 && !spectrum) {
             CurveScope curve(g, dc);
             CurveBatch points(g, dc);
@@ -195,7 +196,7 @@ int CEcView::PresentPlot(Paint& p) {
             CurveBatch points(g, dc);
             const bool stepped = dataTech == TechniqueId::Ca || dataTech == TechniqueId::Cc;
             const bool curveAtN =
-                !stepped && dataTech != TechniqueId::Cv && dataTech != TechniqueId::Staircase &&
+                !stepped && !TechniqueSets::kSelectedSegments.Has(dataTech) &&
                 dataTech != TechniqueId::Cp && dataTech != TechniqueId::CpChargeDischarge && N > 0;
             if (!bars && !curveAtN && !fit.m_bLiveDisplay) {
                 // Each step starts a new line: the step's first point, found without a
@@ -223,7 +224,7 @@ int CEcView::PresentPlot(Paint& p) {
                         if (perStep > 0 ? (i % perStep == 0 && i / perStep < steps)
                                         : (i == 0 && steps > 0))
                             g.m_bPenUp = 1;
-                    } else if (dataTech != TechniqueId::Cv && dataTech != TechniqueId::Staircase &&
+                    } else if (!TechniqueSets::kSelectedSegments.Has(dataTech) &&
                                dataTech != TechniqueId::Cp &&
                                dataTech != TechniqueId::CpChargeDischarge) {
                         if (N > 0 && (i == N || i == 2 * N || i == 3 * N)) {

@@ -16,6 +16,7 @@
 #include "datafile/DataRecord.h"
 #include "results/PerArea.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 void PanelPass::MarkerMapping() {
     dc.SetViewportOrg(view.m_nOriginX, view.m_nOriginY);
@@ -328,7 +329,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     const int id = d.TechniqueId;
     const int savedShape = d.PeakShape;
     const int32_t savedFirst = d.DisplayFirstPoint, savedEnd = d.DisplayLastPoint;
-    const bool segments = id == TechniqueId::Cv || id == TechniqueId::Staircase;
+    const bool segments = TechniqueSets::kSelectedSegments.Has(id);
     const int firstSegment = d.PeakWord1;
     // A last shown segment below the first counts as the first: one segment.
     const int lastSegment = d.PeakWord2 < firstSegment ? firstSegment : d.PeakWord2;

@@ -36,9 +36,11 @@ void PlotModeTwoQuantities(const DeriveTarget& t) {
 }
 
 void DeriveTechnique(DeriveTarget& t) {
+    if (TechniqueSets::kStoredSegmentCount.Has(Disp::TechniqueId(*t.setup))) {
+        DeriveSweep(t);
+        return;
+    }
     switch (Disp::TechniqueId(*t.setup)) {
-    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
-        DeriveSweep(t); return;
     case TechniqueId::Tafel: DeriveTafel(t); return;
     case TechniqueId::Ca: DeriveChronoamperometry(t); return;
     case TechniqueId::Cc: DeriveChronocoulometry(t); return;

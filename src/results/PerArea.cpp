@@ -3,14 +3,9 @@
 #include "results/Derive.h"
 #include "results/DisplayFields.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
-bool PerAreaTechnique(int id) {
-    switch (id) {
-    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
-    case TechniqueId::Tafel: case TechniqueId::Ca: case TechniqueId::Cc: return true;
-    default: return false;
-    }
-}
+bool PerAreaTechnique(int id) { return TechniqueSets::kCurrentDensity.Has(id); }
 
 bool PerAreaForm(const EcParamBlock& d) {
     const int id = Disp::TechniqueId(d);

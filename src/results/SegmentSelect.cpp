@@ -11,6 +11,7 @@
 #include "results/ResultTexts.h"
 #include "techniques/SweepPlan.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 DeriveTarget RecordTarget(CEcDoc& doc, const RecordArrays& record);
 DeriveTarget DataSetTarget(CEcDoc& doc);
@@ -201,7 +202,7 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
         return;
     }
 
-    if ((id == TechniqueId::Cv || id == TechniqueId::Staircase) && second) {
+    if (TechniqueSets::kSelectedSegments.Has(id) && second) {
         if (choice == 1) first += n, end += n;
         else if (choice == 2 && t.plotMode && (*t.plotMode == 1 || *t.plotMode == 2))
             first = 0, end += n;

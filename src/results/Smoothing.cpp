@@ -9,6 +9,7 @@
 #include "results/ApproachCurves.h"
 #include "results/Derive.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ Ranges SmoothingRanges(CEcDoc& doc, long n) {
     auto shown = [&] {
         return std::make_pair(long(Disp::FirstShownPoint(s)), long(Disp::ShownEnd(s)));
     };
-    switch (Disp::TechniqueId(s)) {
-    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase:
+    const int id = Disp::TechniqueId(s);
+    if (TechniqueSets::kStoredSegmentCount.Has(id)) {
         if (Disp::ScanReversed(s)) {
             const long end = Disp::ShownEnd(d);
             r.push_back({0, end});
@@ -43,7 +44,14 @@ Ranges SmoothingRanges(CEcDoc& doc, long n) {
             }
             Disp::DisplayForm(d) = form;
         }
-        break;
+        return r;
+    }
+    if (TechniqueSets::kImpedanceMeasurement.Has(id)) {
+        r.push_back({0, n});
+        r.push_back({n, 2 * n});
+        return r;
+    }
+    switch (id) {
     case TechniqueId::Tafel:
         for (int seg = 1; float(seg) <= Disp::Segments(s); ++seg) {
             doc.SelectSegmentRange(seg, seg);
@@ -66,11 +74,6 @@ Ranges SmoothingRanges(CEcDoc& doc, long n) {
         break;
     case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv:
         for (int k = 0; k < 3; ++k) r.push_back({k * n, (k + 1) * n});
-        break;
-    case TechniqueId::Impedance: case TechniqueId::ImpedanceTime:
-    case TechniqueId::ImpedancePotential:
-        r.push_back({0, n});
-        r.push_back({n, 2 * n});
         break;
     case TechniqueId::ProbeApproach: case TechniqueId::ProbeScan:
         r.push_back({0, n});

@@ -2,6 +2,7 @@
 // written back into the acquisition array at the same index.
 #include "results/Derive.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace Derive {
 
@@ -15,11 +16,10 @@ bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
         return form == 0;  // current, charge or potential against potential or time
     case TechniqueId::Tafel:
         return form == 2;  // i - E
-    case TechniqueId::Impedance: case TechniqueId::ImpedanceTime:
-    case TechniqueId::ImpedancePotential:
-        // The Data Point Modifying forms, whose write-back is their exact inverse.
-        return modifyForms && (form == 50 || form == 51);
     default:
+        // The Data Point Modifying forms, whose write-back is their exact inverse.
+        if (TechniqueSets::kImpedanceMeasurement.Has(Disp::TechniqueId(d)))
+            return modifyForms && (form == 50 || form == 51);
         return form == 0 && !Disp::SecondChannel(d);
     }
 }

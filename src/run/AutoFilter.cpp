@@ -51,19 +51,17 @@ int CAutoFilter::TimeScaleExponent() const
     const int id = m_nTechnique;
     if (TechniqueSets::kLinearSweeps.Has(id))
         return TruncLog10(0.059 / double(m_fScanRate));
-    if (TechniqueSet{TechniqueId::Ca, TechniqueId::Cc, TechniqueId::AmperometricIt, TechniqueId::Be,
-                TechniqueId::Cp, TechniqueId::CpCurrentRamp, TechniqueId::MultiStep,
-                TechniqueId::MultiCurrentStep, TechniqueId::ZProbe, TechniqueId::Gitt}.Has(id))
+    if (TechniqueSets::kSampleIntervalTimeScale.Has(id))
         return TruncLog10(m_fSampleInterval2 * 10);
     if (id == TechniqueId::Staircase) return TruncLog10(m_fPeriod);
-    if (TechniqueSet{TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Dnpv}.Has(id))
+    if (TechniqueSets::kPulseWidthTiming.Has(id))
         return TruncLog10(m_fPulseWidth / 10);
     if (id == TechniqueId::Swv) return TruncLog10(1 / m_fFrequency / 10);
     if (TechniqueSets::kAcVoltammetries.Has(id))
         return TruncLog10(1 / m_fFrequency);
     if (TechniqueSets::kStepAmperometries.Has(id)) return TruncLog10(StepScale() / 10);
     if (id == TechniqueId::Ddpa) return TruncLog10(SmallestStep() / 10);
-    if (TechniqueSet{TechniqueId::ProbeImage, TechniqueId::ProbeApproach, TechniqueId::ProbeScan}.Has(id))
+    if (TechniqueSets::kIncrementTimeScale.Has(id))
         return TruncLog10(m_fIncrTime * 10);
     if (id == TechniqueId::SweepStep)
         return std::max(TruncLog10(0.059 / double(m_fScanRate)), TruncLog10(m_fSampleInterval * 10));
@@ -114,10 +112,7 @@ void CAutoFilter::Choose()
         bool slowAuto = TechniqueSets::kLinearSweeps.Has(id) &&
                         m_fScanRate < 0.0100001f && m_bAutoSensitivity;
         if (slowAuto || (id == TechniqueId::Be && m_bAutoSensitivity) ||
-            TechniqueSet{TechniqueId::Impedance, TechniqueId::Cp, TechniqueId::Psa,
-                    TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp,
-                    TechniqueId::ImpedancePotential, TechniqueId::Qcm,
-                    TechniqueId::MultiCurrentStep, TechniqueId::Gitt}.Has(id)) {
+            TechniqueSets::kMiddleRange.Has(id)) {
             m_nRange = 3;
             m_bStageA = m_bStageB = m_bStageC = 0;
         }
@@ -158,24 +153,21 @@ int CAutoFilter::BaseFilterIndex() const
         if (m_fScanRate < 0.0100001f && m_bAutoSensitivity) index = 4;
         else if (m_fScanRate > 100) index = 8 - Up(m_fScanRate * 1000);
         else index = 8 - Up(m_fScanRate * 2000);
-    } else if (TechniqueSet{TechniqueId::Ca, TechniqueId::Cc, TechniqueId::AmperometricIt,
-                       TechniqueId::Ocpt}.Has(id)) {
+    } else if (TechniqueSets::kSampleIntervalBaseFilter.Has(id)) {
         index = Dn(m_fSampleInterval2 / 1e-7f);
     } else if (id == TechniqueId::Be) {
         index = m_bAutoSensitivity ? 3 : Dn(m_fSampleInterval2 / 1e-7f);
-    } else if (TechniqueSet{TechniqueId::Impedance, TechniqueId::Psa, TechniqueId::ImpedanceTime,
-                       TechniqueId::ImpedancePotential, TechniqueId::Qcm}.Has(id)) {
+    } else if (TechniqueSets::kOpenBaseFilter.Has(id)) {
         index = 1;
     } else if (id == TechniqueId::Staircase) {
         index = Dn(m_fPeriod / 3e-7f);
-    } else if (TechniqueSet{TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Dnpv}.Has(id)) {
+    } else if (TechniqueSets::kPulseWidthTiming.Has(id)) {
         index = Dn((m_fPulseWidth - m_fSampleWidth) / 3e-7f);
     } else if (id == TechniqueId::Swv) {
         index = Dn(0.25f / m_fFrequency / 3e-7f);
     } else if (TechniqueSets::kAcVoltammetries.Has(id)) {
         index = Dn(100000 / m_fFrequency);
-    } else if (TechniqueSet{TechniqueId::Cp, TechniqueId::CpCurrentRamp, TechniqueId::MultiCurrentStep,
-                       TechniqueId::CpSonic, TechniqueId::Gitt}.Has(id)) {
+    } else if (TechniqueSets::kSlowSampleIntervalBaseFilter.Has(id)) {
         index = Dn(m_fSampleInterval2 / 3e-6f);
     } else if (TechniqueSets::kStepAmperometries.Has(id)) {
         index = Dn(StepScale() * 2 / 3 / 3e-7f);
@@ -214,22 +206,19 @@ int CAutoFilter::StartIndex(Variant v) const
 {
     const int id = m_nTechnique;
     int index = BaseFilterIndex();
-    bool sweep = v == Variant::C ? TechniqueSet{TechniqueId::Cv, TechniqueId::Lsv}.Has(id)
+    bool sweep = v == Variant::C ? TechniqueSets::kScanRateFourthFilter.Has(id)
                                  : TechniqueSets::kLinearSweeps.Has(id);
     if (sweep) {
         index = (m_fScanRate < 0.0100001f && m_bAutoSensitivity) ? 1 : 8 - Up(m_fScanRate * 10000);
-    } else if (TechniqueSet{TechniqueId::Acv, TechniqueId::SecondHarmonicAcv, TechniqueId::Be}.Has(id)) {
+    } else if (TechniqueSets::kAutoSensitivityOpenFilter.Has(id)) {
         if (m_bAutoSensitivity) index = 1;
-    } else if (TechniqueSet{TechniqueId::Impedance, TechniqueId::Cp, TechniqueId::Psa,
-                       TechniqueId::ImpedanceTime, TechniqueId::CpCurrentRamp,
-                       TechniqueId::ImpedancePotential, TechniqueId::MultiCurrentStep,
-                       TechniqueId::Gitt}.Has(id) ||
+    } else if (TechniqueSets::kOpenFilterStart.Has(id) ||
                (id == TechniqueId::Tafel && v == Variant::C) ||
                (id == TechniqueId::CpSonic && v != Variant::B)) {
         index = 1;
     } else if (id == TechniqueId::Swv) {
         if (v != Variant::C) index = Dn(0.25f / m_fFrequency / 3e-7f);
-    } else if (TechniqueSet{TechniqueId::AmperometricIt, TechniqueId::MultiStep}.Has(id)) {
+    } else if (TechniqueSets::kSampleIntervalFilterStart.Has(id)) {
         index = Dn(m_fSampleInterval2 / 3e-7f);
     } else if (TechniqueSets::kProbeScans.Has(id)) {
         index = v == Variant::A ? Dn(m_fIncrTime / 3e-8f) : Dn(m_fIncrTime / 1e-8f);
@@ -349,9 +338,9 @@ int CAutoFilter::FilterIndexD() const
 {
     const int id = m_nTechnique;
     int index = 1;
-    if (TechniqueSet{TechniqueId::Cv, TechniqueId::Lsv}.Has(id)) index = 5 - Up(m_fScanRate * 2000);
+    if (TechniqueSets::kScanRateFourthFilter.Has(id)) index = 5 - Up(m_fScanRate * 2000);
     else if (id == TechniqueId::Cc) index = Dn(m_fPulseWidth / 0.01f);
-    else if (TechniqueSet{TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Dnpv}.Has(id))
+    else if (TechniqueSets::kPulseWidthTiming.Has(id))
         index = Dn(m_fPulseWidth * 2 / 3 / 0.0003f);
     else if (id == TechniqueId::Swv) index = Dn(0.25f / m_fFrequency / 0.0003f);
     else if (id == TechniqueId::AmperometricIt) index = Dn(m_fSampleInterval2 / 0.0001f);

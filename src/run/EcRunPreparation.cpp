@@ -137,11 +137,6 @@ void CEcRun::PrepareDuration() {
         case TechniqueId::Staircase:
             RunDuration = std::fabs(FinalE - InitE) / IncrE * Period * S;
             break;
-        case TechniqueId::Dpv:
-        case TechniqueId::Npv:
-        case TechniqueId::Dnpv:
-            RunDuration = std::fabs(FinalE - InitE) / IncrE * Period;
-            break;
         case TechniqueId::Swv:
             RunDuration = std::fabs(FinalE - InitE) / IncrE / Frequency;
             break;
@@ -185,7 +180,11 @@ void CEcRun::PrepareDuration() {
             RunDuration = sum(StepTime, 0, 5) * S;
             break;
         default:
-            break;  // the others keep their value; 39, 23 and 34 are checked with the window
+            // A pulse period per step; the others keep their value (39, 23 and 34 are
+            // checked with the window).
+            if (TechniqueSets::kPulseWidthTiming.Has(id))
+                RunDuration = std::fabs(FinalE - InitE) / IncrE * Period;
+            break;
     }
 }
 
@@ -343,8 +342,7 @@ void CEcRun::PrepareFilters() {
     Range122Words[2] = f.m_bStage2C;
 
     // Sensitivity overrides of the impedance techniques and of auto-sensitivity runs.
-    bool impedanceRange = TechniqueSet{TechniqueId::Impedance, TechniqueId::ImpedanceTime,
-                                    TechniqueId::ImpedancePotential}.Has(id) ||
+    bool impedanceRange = TechniqueSets::kImpedanceMeasurement.Has(id) ||
                           ((id == TechniqueId::Tafel || id == TechniqueId::Be) && AutoSensitivity);
     if (impedanceRange) {
         Sensitivity = AccessoryCode == 3 ? 0.01f : 0.001f;
@@ -516,8 +514,7 @@ void CEcRun::ApplyFirstPotentials() {
 
 int CEcRun::CheckElectrodeConnection() {
     if (!CheckConnection ||
-        TechniqueSet{TechniqueId::Cp, TechniqueId::Psa, TechniqueId::CpCurrentRamp,
-                           TechniqueId::Ocpt, TechniqueId::MultiCurrentStep}.Has(TechniqueId))
+        TechniqueSets::kCellOffAtRest.Has(TechniqueId))
         return 1;
     AveragingCount = 50000;
     SendCommand(12);

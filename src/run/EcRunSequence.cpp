@@ -15,7 +15,7 @@
 #include "link/LinkGlobals.h"
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSet.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -57,8 +57,7 @@ int ReadIdentity(CEcRun& r) {
 void CEcRun::RestInstrument() {
     const int id = TechniqueId;
     bool skipAccessories = false;
-    if (TechniqueSet{TechniqueId::Cp, TechniqueId::Psa, TechniqueId::CpCurrentRamp, TechniqueId::Ocpt,
-                  TechniqueId::MultiCurrentStep}.Has(id)) {
+    if (TechniqueSets::kCellOffAtRest.Has(id)) {
         CellOnBetweenRuns = 0;
         CellOff();
         SetSensitivity(3);
@@ -92,8 +91,7 @@ void CEcRun::RestInstrument() {
         SetRange123(0, 0, 0);
     }
     SendCommand(47);
-    if (TechniqueSet{TechniqueId::Impedance, TechniqueId::ImpedanceTime,
-                  TechniqueId::ImpedancePotential}.Has(id)) {
+    if (TechniqueSets::kImpedanceMeasurement.Has(id)) {
         const int32_t sine[7] = {1, 0, 5368, 0, 0, 0, 0};
         for (int k = 0; k < 7; ++k) SineWords[k] = sine[k];
         SendCommand(98);
@@ -157,8 +155,7 @@ int CEcRun::Run(DrawContext& dc) {
 
     // 4. Memory. The impedance loops transform their records in the second arrays.
     if (!CheckMainBuffers()) return 0;
-    if (TechniqueSet{TechniqueId::Impedance, TechniqueId::ImpedanceTime,
-                           TechniqueId::ImpedancePotential}.Has(TechniqueId) &&
+    if (TechniqueSets::kImpedanceMeasurement.Has(TechniqueId) &&
         (!SecondX || !SecondY)) {
         ShowError(EngineErrors::kNoMemory);
         return 0;

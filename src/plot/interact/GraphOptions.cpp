@@ -25,7 +25,7 @@ Choice ChooseDialog(const GraphOptionSettings& s) {
     const int t = s.m_iTechnique;
     const bool A = s.m_bAuxCurrent, V = s.m_bAuxVoltage, Q = s.m_bAuxSignalOn;
     Choice c;
-    if (t == TechniqueId::Cv || t == TechniqueId::Staircase || t == TechniqueId::Lsv) {
+    if (TechniqueSets::kStoredSegmentCount.Has(t)) {
         if (t != TechniqueId::Lsv && !A && !V && !Q) {
             c.dialog = std::make_unique<COptionCV>();
         } else {

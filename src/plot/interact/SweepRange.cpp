@@ -5,6 +5,7 @@
 
 #include "dataproc/kernels/DataProc.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 // Truncation of an index computed in floating point, held inside [0, n].
@@ -22,7 +23,7 @@ bool SearchedRange(const EcParamBlock& p, long n, SweepRange& r) {
         r.end = std::clamp<long>(p.DisplayLastPoint, r.start, n);
         return true;
     }
-    if (id != TechniqueId::Cv && id != TechniqueId::Staircase) return true;
+    if (!TechniqueSets::kSelectedSegments.Has(id)) return true;
     const double si = p.SampleInterval;
     if (!(si > 0) || !std::isfinite(si)) return false;
     const int s = std::max(1, int(p.PeakWord1));

@@ -37,9 +37,74 @@ inline constexpr TechniqueSet kProbePotential{Id::ProbeImage, Id::ProbeApproach,
 // The techniques that set their potentials in their own run loops.
 inline constexpr TechniqueSet kLoopPotentials{Id::Cp, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep, Id::Noise};
 
-// The sweeps whose stored header carries the number of sweep segments; their second channel
-// is a second sweep over the same potentials, and their files give the peak parameters.
+// The sweeps whose stored header carries the number of sweep segments: they are shown, smoothed
+// and retrieved segment by segment, their second channel is a second sweep over the same
+// potentials (its own curve and axis choice), and their files give the peak parameters.
 inline constexpr TechniqueSet kStoredSegmentCount{Id::Cv, Id::Lsv, Id::Staircase};
+
+// The sweeps that turn at the vertex potentials: the display, the peak search and the results
+// take the segments the user selects, and the second channel is drawn as a curve of its own.
+inline constexpr TechniqueSet kSelectedSegments{Id::Cv, Id::Staircase};
+
+// The sweeps processed one segment at a time: a resampled potential axis turns at the
+// vertices, a point edit's segment is held to the segment count, and the baseline takes the
+// first selected segment alone.
+inline constexpr TechniqueSet kSegmentProcessing{Id::Cv, Id::Staircase, Id::Tafel};
+
+// The techniques whose current can be shown per electrode area.
+inline constexpr TechniqueSet kCurrentDensity{Id::Cv, Id::Lsv, Id::Staircase, Id::Tafel, Id::Ca, Id::Cc};
+
+// The techniques whose X axis is potential: its labels take potential steps.
+inline constexpr TechniqueSet kPotentialAxisScale{Id::Cv, Id::Lsv, Id::Staircase, Id::Tafel, Id::Dpv, Id::Npv, Id::Swv, Id::Acv, Id::SecondHarmonicAcv, Id::Hmv, Id::Dnpv, Id::SweepStep, Id::ImpedancePotential, Id::SurfaceInterrogation};
+
+// The techniques whose files the peak measurement reads.
+inline constexpr TechniqueSet kFileMeasurement{Id::Cv, Id::Lsv, Id::Staircase, Id::Dpv, Id::Npv, Id::Swv, Id::Acv, Id::SecondHarmonicAcv, Id::Hmv, Id::Dnpv};
+
+// The techniques whose Y axis keeps the user's direction whatever the current convention.
+inline constexpr TechniqueSet kUserYAxisDirection{Id::Tafel, Id::Cc, Id::Impedance, Id::ImpedanceTime, Id::ProbeImage, Id::ImpedancePotential, Id::MultiStep, Id::SpecialStep, Id::SurfacePatterning, Id::SquareWaveGenerator, Id::CpSonic, Id::Lvdt, Id::ZProbe, Id::AcAmperometry};
+
+// The techniques that measure impedance: they drive the sine generator (reset after the run),
+// transform their records in the second arrays, run at the impedance current range, and store
+// the real and the imaginary part as two halves.
+inline constexpr TechniqueSet kImpedanceMeasurement{Id::Impedance, Id::ImpedanceTime, Id::ImpedancePotential};
+
+// The techniques whose potential the instrument does not hold: the cell goes off after the run
+// and the electrode connection is not checked before it.
+inline constexpr TechniqueSet kCellOffAtRest{Id::Cp, Id::Psa, Id::CpCurrentRamp, Id::Ocpt, Id::MultiCurrentStep};
+
+// The pulse voltammetries timed by a pulse width within a pulse period: the time scale and the
+// filters follow the width, and the run lasts a period per potential step.
+inline constexpr TechniqueSet kPulseWidthTiming{Id::Dpv, Id::Npv, Id::Dnpv};
+
+// The sweeps whose fourth filter, and third filter's start, follow the scan rate (not Tafel's).
+inline constexpr TechniqueSet kScanRateFourthFilter{Id::Cv, Id::Lsv};
+
+// The techniques whose time scale follows the second sample interval.
+inline constexpr TechniqueSet kSampleIntervalTimeScale{Id::Ca, Id::Cc, Id::AmperometricIt, Id::Be, Id::Cp, Id::CpCurrentRamp, Id::MultiStep, Id::MultiCurrentStep, Id::ZProbe, Id::Gitt};
+
+// The probe techniques whose time scale follows the increment time.
+inline constexpr TechniqueSet kIncrementTimeScale{Id::ProbeImage, Id::ProbeApproach, Id::ProbeScan};
+
+// The techniques whose first channel always runs at the middle range without extra stages.
+inline constexpr TechniqueSet kMiddleRange{Id::Impedance, Id::Cp, Id::Psa, Id::ImpedanceTime, Id::CpCurrentRamp, Id::ImpedancePotential, Id::Qcm, Id::MultiCurrentStep, Id::Gitt};
+
+// The techniques whose base filter follows the sample interval (in 0.1 us).
+inline constexpr TechniqueSet kSampleIntervalBaseFilter{Id::Ca, Id::Cc, Id::AmperometricIt, Id::Ocpt};
+
+// The techniques whose base filter stays open (index 1).
+inline constexpr TechniqueSet kOpenBaseFilter{Id::Impedance, Id::Psa, Id::ImpedanceTime, Id::ImpedancePotential, Id::Qcm};
+
+// The galvanostatic techniques whose base filter follows the sample interval (in 3 us).
+inline constexpr TechniqueSet kSlowSampleIntervalBaseFilter{Id::Cp, Id::CpCurrentRamp, Id::MultiCurrentStep, Id::CpSonic, Id::Gitt};
+
+// The techniques whose filters start open under automatic sensitivity.
+inline constexpr TechniqueSet kAutoSensitivityOpenFilter{Id::Acv, Id::SecondHarmonicAcv, Id::Be};
+
+// The techniques whose filters start open whatever the parameters.
+inline constexpr TechniqueSet kOpenFilterStart{Id::Impedance, Id::Cp, Id::Psa, Id::ImpedanceTime, Id::CpCurrentRamp, Id::ImpedancePotential, Id::MultiCurrentStep, Id::Gitt};
+
+// The techniques whose filters start from the second sample interval.
+inline constexpr TechniqueSet kSampleIntervalFilterStart{Id::AmperometricIt, Id::MultiStep};
 
 // The techniques whose eight-channel run log records carry a section marker.
 inline constexpr TechniqueSet kMarkedChannelLog{Id::CpChargeDischarge};
@@ -50,7 +115,8 @@ inline constexpr TechniqueSet kThreeSections{Id::Swv, Id::Acv, Id::SecondHarmoni
 // The techniques whose Fourier spectrum runs over potential (per volt).
 inline constexpr TechniqueSet kPerVoltSpectrum{Id::Tafel, Id::Dpv, Id::Npv, Id::Swv, Id::Acv, Id::SecondHarmonicAcv, Id::ImpedancePotential};
 
-// The sweeps whose manual results measure one segment (Staircase with CV, LSV, Tafel).
+// The sweeps whose manual results and point edits measure one segment (Staircase with CV, LSV,
+// Tafel); an imported one shows every segment it holds.
 inline constexpr TechniqueSet kSweepModes{Id::Cv, Id::Lsv, Id::Staircase, Id::Tafel};
 
 // The known techniques that take the general graph options dialog.
@@ -79,4 +145,17 @@ inline constexpr TechniqueSet kNoPeakDefinition{Id::Tafel, Id::Ca, Id::Cc, Id::B
 
 // The techniques without baseline fitting.
 inline constexpr TechniqueSet kNoBaselineFitting{Id::Tafel, Id::Ca, Id::AmperometricIt, Id::Be, Id::Impedance, Id::Cp, Id::ImpedanceTime, Id::Dpa, Id::Tpa, Id::Ddpa, Id::CpCurrentRamp, Id::ProbeImage, Id::ProbeApproach, Id::ProbeScan, Id::ImpedancePotential, Id::MultiCurrentStep, Id::Ipad, Id::SurfacePatterning, Id::CpSonic, Id::Lvdt, Id::FtAcv, Id::ZProbe, Id::CpChargeDischarge, Id::Gitt, Id::Pitt};
+
+// The data processing commands each technique cannot take.
+inline constexpr TechniqueSet kNoIrCompensation{Id::Tafel, Id::Be, Id::Impedance, Id::Cp, Id::Psa, Id::ImpedanceTime, Id::CpCurrentRamp, Id::Ocpt, Id::ImpedancePotential, Id::Qcm, Id::MultiCurrentStep, Id::CpSonic, Id::CpChargeDischarge, Id::Gitt};
+inline constexpr TechniqueSet kNoSmoothing{Id::Be, Id::ProbeImage, Id::SurfacePatterning};
+inline constexpr TechniqueSet kNoDerivatives{Id::Tafel, Id::Be, Id::Impedance, Id::ProbeImage, Id::SurfacePatterning};
+inline constexpr TechniqueSet kNoIntegration{Id::Tafel, Id::Be, Id::Impedance, Id::ImpedanceTime, Id::ProbeImage, Id::ImpedancePotential, Id::SurfacePatterning, Id::Lvdt, Id::FtAcv, Id::ZProbe};
+inline constexpr TechniqueSet kNoInterpolation{Id::Be, Id::Impedance, Id::ImpedanceTime, Id::ProbeImage, Id::SweepStep, Id::ImpedancePotential, Id::MultiStep, Id::SpecialStep, Id::SurfacePatterning, Id::Lvdt, Id::FtAcv, Id::ZProbe};
+// Neither background subtraction nor signal averaging.
+inline constexpr TechniqueSet kNoBackgroundOrAveraging{Id::ProbeImage, Id::ProbeApproach, Id::ProbeScan, Id::SurfacePatterning};
+inline constexpr TechniqueSet kNoLinearBaseline{Id::Tafel, Id::Be, Id::Impedance, Id::Cp, Id::ImpedanceTime, Id::CpCurrentRamp, Id::ProbeImage, Id::ProbeApproach, Id::ProbeScan, Id::ImpedancePotential, Id::MultiCurrentStep, Id::SurfacePatterning, Id::CpSonic, Id::CpChargeDischarge, Id::Gitt, Id::Pitt};
+inline constexpr TechniqueSet kNoPointRemoving{Id::Ca, Id::Cc, Id::ProbeImage, Id::SweepStep, Id::SurfacePatterning};
+inline constexpr TechniqueSet kNoPointModifying{Id::SweepStep, Id::SurfacePatterning};
+inline constexpr TechniqueSet kNoFourierSpectrum{Id::Impedance, Id::ImpedanceTime, Id::ProbeImage, Id::SweepStep, Id::ImpedancePotential, Id::MultiStep, Id::SpecialStep, Id::SurfacePatterning};
 }  // namespace TechniqueSets
