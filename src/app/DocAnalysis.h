@@ -2,22 +2,39 @@
 #include <string>
 
 class CEcDoc;
+struct DocDataSet;
+struct DocFileNames;
+struct DocPlotState;
+struct DocRunState;
+struct DocViews;
 
 // The Analysis and derived-plot values: the zero-current potential, peak parameters,
 // calibration and standard addition results, the corrosion inputs and results, and the last
 // X-Y, peak parameter, semilog and polarization windows.
 struct DocAnalysis {
-    // The Analysis commands and the derived plots (dataproc/, plot/interact/).
-    void OnGraphicsSemilogplot();
-    void OnGraphicsSpecialplots();
-    void OnAnalysisCalibrationcurve();
-    void OnAnalysisStandardaddition();
-    void OnAnalysisDatafilereport();
-    void OnAnalysisTimedependence();
-    void OnGraphicsPeakparameterplot();
-    void MeasurePeakInFile(float from, float to);
-    void OnGraphicsXyplot();
-    void OnAnalysisSpecialanalysis();
+    // The Analysis commands and the derived plots (dataproc/, plot/interact/): each draws
+    // into the data set's display arrays, sets the plot's mode, reports errors and redraws;
+    // those that read files or name the plot after one take the file names too.
+    void OnGraphicsSemilogplot(DocDataSet& set, DocPlotState& plotState, DocRunState& run,
+                               DocViews& views);
+    void OnGraphicsSpecialplots(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                DocViews& views);
+    void OnAnalysisCalibrationcurve(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                    DocViews& views, const DocFileNames& names);
+    void OnAnalysisStandardaddition(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                    DocViews& views, const DocFileNames& names);
+    void OnAnalysisDatafilereport(const DocRunState& run);
+    void OnAnalysisTimedependence(DocDataSet& set, DocPlotState& plotState,
+                                  const DocRunState& run, DocViews& views,
+                                  const DocFileNames& names);
+    void OnGraphicsPeakparameterplot(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                     DocViews& views, DocFileNames& names);
+    // The next file of the selection read and its peak between `from` and `to` measured.
+    void MeasurePeakInFile(float from, float to, DocFileNames& names, const DocPlotState& plot);
+    void OnGraphicsXyplot(DocDataSet& set, DocPlotState& plotState, DocRunState& run,
+                          DocViews& views, DocFileNames& names);
+    void OnAnalysisSpecialanalysis(DocDataSet& set, DocPlotState& plot, const DocRunState& run,
+                                   DocViews& views);
 
     float m_fZeroCurrentE = 0.0f;  // the zero-current potential of the LSV window
     float m_fStdAddExtent = 0.0f;  // the standard addition plot's extent the auto-range reads

@@ -32,14 +32,17 @@ int FillZeroTables(int techniqueId, int pointCount, const std::vector<float>& po
 
 class CEcDoc;
 class DataRecord;
+struct DocFileNames;
+struct DocRunState;
 
 // The document's data set: both parameter sets and their texts, the six data arrays with their
 // capacity, what travels with the data file (annotations, CV fit results, the overflow mark)
 // and the file the window stands for. The document is made of it; code that works on the data
 // set alone includes this part and reaches it with DataSetOf.
 struct DocDataSet {
-    // Result derivation (results/) and the data set's commands (datafile/).
-    void OnViewDatainformation();
+    // Result derivation (results/) and the data set's commands (datafile/). View/Data
+    // Information shows the data set under its data name (not during a run).
+    void OnViewDatainformation(const DocRunState& run, const DocFileNames& names);
     void PrepareDisplayData();
     int ImportTextFile(const std::string& path);  // ".txt"/".csv" as the data set
     // A further data file loaded for drawing or printing is derived in its own record; the

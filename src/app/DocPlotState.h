@@ -7,6 +7,9 @@
 
 class CEcDoc;
 class CommandState;
+struct DocDataSet;
+struct DocRunState;
+struct DocViews;
 
 // What the plot shows and how: the display mode, zoom and marks, the derived and special plots
 // on screen, axis directions, graph words, the CV fit's result panel, the 3-D plot's sources
@@ -15,12 +18,13 @@ struct DocPlotState {
     // The plot's markers and derived plots cleared; the axes fitted to points first..end; the
     // Graphics/Peak Definition command.
     void ClearResultMarkers();
-    void OnGraphicsPeakdefinition();
+    void OnGraphicsPeakdefinition(DocDataSet& set, const DocRunState& run, DocViews& views);
     void AutoRangeAxes(int first, int end);
     void AutoRangeAuxAxes(int first, int end);
-    void OnGraphicsZoomin();
-    void OnGraphicsManualresults();
-    void OnGraphicsCopytoclipboard();
+    // The plot's modes over the data set shown; errors and the redraw.
+    void OnGraphicsZoomin(const DocDataSet& set, DocRunState& run, DocViews& views);
+    void OnGraphicsManualresults(DocDataSet& set, DocRunState& run, DocViews& views);
+    void OnGraphicsCopytoclipboard(DocRunState& run, DocViews& views);
     // 3-D plots (plot/3d/ZplotDoc.cpp). The build shows a message and answers 0 while
     // sources stand or for an unknown m_iVtkZplotType; its callers set m_bVtkSourceMade
     // from the answer. The release touches no flag.

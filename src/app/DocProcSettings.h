@@ -1,17 +1,31 @@
 #pragma once
 
 class CEcDoc;
+struct DocDataSet;
+struct DocFileNames;
+struct DocPlotState;
+struct DocRunState;
+struct DocViews;
 
 // The smoothing and Data Processing dialogs' last values and each command's override option.
 struct DocProcSettings {
-    // The Data Processing commands that work on the data set in place (dataproc/).
-    void OnDataprocLinearbaselinecorrection();
-    void OnDataprocDatapointremoving();
-    void OnDataprocDatapointmodifying();
-    void OnDataprocBackgroundsubtraction();
-    void OnDataprocSignalaveraging();
-    void OnDataprocMathematicaloperation();
-    void OnDataprocFourierspectrum();
+    // The Data Processing commands that work on the data set in place (dataproc/): they
+    // change the data set, clear the plot's marks, report errors and redraw the views.
+    void OnDataprocLinearbaselinecorrection(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                            DocViews& views);
+    void OnDataprocDatapointremoving(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                     DocViews& views);
+    void OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                      DocViews& views);
+    void OnDataprocBackgroundsubtraction(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                         DocViews& views);
+    // Signal Averaging also takes the files to average from the multi-file selection.
+    void OnDataprocSignalaveraging(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                   DocViews& views, DocFileNames& names);
+    void OnDataprocMathematicaloperation(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                         DocViews& views);
+    void OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                   DocViews& views);
 
     // Smoothing settings of the Smoothing dialog (the result derivation reads them).
     int m_nSmoothMethod = 0, m_nSmoothPoints = 7, m_bSmoothOverride = 1;

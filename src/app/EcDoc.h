@@ -70,6 +70,13 @@ public:
     int Initialize();
     bool IsInitialized() const { return m_bInitialized; }
 
+    // Runs a handler of the document or of one of its parts with the parts its signature
+    // names, each this document's own: a handler asks for the parts it uses and no more.
+    template <class Part, class... Parts>
+    void Call(void (Part::*handler)(Parts&...)) {
+        (static_cast<Part&>(*this).*handler)(static_cast<Parts&>(*this)...);
+    }
+
     // ---- framework side ------------------------------------------------------------------
     int OnNewDocument();                       // 0 while the circuit editor is open
     int OnOpenDocument(const std::string& path);  // data files (datafile)

@@ -831,7 +831,7 @@ void CEcDoc::AddFileCommands() {
         if (CommandEntry* e = m_commands.Find(id)) e->handler = std::move(h);
     };
     on(ID_VIEW_DATALISTING, [this] { OnViewDatalisting(); });
-    on(ID_VIEW_DATAINFORMATION, [this] { OnViewDatainformation(); });
+    on(ID_VIEW_DATAINFORMATION, [this] { Call(&CEcDoc::OnViewDatainformation); });
     on(ID_FILE_RETRIEVE, [this] { OnFileRetrieve(); });
     on(ID_FILE_OPEN_DATA, [this] { OnFileOpenData(); });
     on(ID_FILE_SAVE, [this] { OnFileSaveAs(); });

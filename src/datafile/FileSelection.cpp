@@ -57,7 +57,6 @@ int DocFileNames::SelectMultipleFiles() {
 }
 
 void DocFileNames::ParseSelectedFiles() {
-    CEcDoc& doc = DocOf(*this);
     // An item ends at the first "|" after its first "." (names may hold "|" before that).
     std::string item;
     const size_t dot = m_strSeriesRest.find('.');
@@ -71,10 +70,10 @@ void DocFileNames::ParseSelectedFiles() {
     }
     const size_t slash = item.find('/', 1);
     if (slash != std::string::npos) {
-        FileNamesOf(doc).m_strWorkPath = item;
+        m_strWorkPath = item;
         m_strWorkFolder = item.substr(0, item.find_last_of('/'));
     } else {
-        FileNamesOf(doc).m_strWorkPath = m_strWorkFolder + "/" + item;
+        m_strWorkPath = m_strWorkFolder + "/" + item;
     }
 }
 

@@ -7,11 +7,10 @@
 #include "app/Globals.h"
 #include "datafile/DataInfo.h"
 
-void DocDataSet::OnViewDatainformation() {
-    CEcDoc& doc = DocOf(*this);
-    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
+void DocDataSet::OnViewDatainformation(const DocRunState& run, const DocFileNames& names) {
+    if (run.m_bRunning || g_bCircuitEditMode) return;
     CDataInfo info;
-    info.m_strDataName = FileNamesOf(doc).m_strDataName;
+    info.m_strDataName = names.m_strDataName;
     info.m_strHeader = m_strHeader;
     info.m_strNote = m_strNote;
     info.m_strSerialNumber = m_strSerialNumber;

@@ -5,7 +5,7 @@
 void CEcDoc::AddAnalysisCommands() {
     using namespace AppIds;
     auto on = [this](int id, auto handler) {
-        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
+        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { Call(handler); };
     };
     on(ID_ANALYSIS_CALIBRATIONCURVE, &CEcDoc::OnAnalysisCalibrationcurve);
     on(ID_ANALYSIS_STANDARDADDITION, &CEcDoc::OnAnalysisStandardaddition);

@@ -10,17 +10,17 @@
 #include "app/DocViews.h"
 #include "dataproc/AnalysisDialogs.h"
 
-bool CopyAnalysisPoints(CEcDoc& doc, const float* x, const float* y, int count) {
-    DocDataSet& set = DataSetOf(doc);
+bool CopyAnalysisPoints(DocDataSet& set, DocRunState& run, const float* x, const float* y,
+                        int count) {
     if (count <= 0 || count > set.Capacity()) return false;
     const auto [xMin, xMax] = std::minmax_element(x, x + count);
     if (*xMin == *xMax) {
-        RunStateOf(doc).ShowError(14);
+        run.ShowError(14);
         return false;
     }
     const auto [yMin, yMax] = std::minmax_element(y, y + count);
     if (*yMin == *yMax) {
-        RunStateOf(doc).ShowError(15);
+        run.ShowError(15);
         return false;
     }
     std::copy(x, x + count, set.m_pDataX.get());
@@ -28,16 +28,16 @@ bool CopyAnalysisPoints(CEcDoc& doc, const float* x, const float* y, int count) 
     return true;
 }
 
-void FinishAnalysisPlot(CEcDoc& doc, const CLineDialog& dlg, int& modeFlag) {
-    DocDataSet& set = DataSetOf(doc);
+void FinishAnalysisPlot(const AnalysisPlotParts& doc, const CLineDialog& dlg, int& modeFlag) {
+    DocDataSet& set = doc.set;
     // The paint puts the data name back from this copy after drawing the analysis plot.
-    AnalysisOf(doc).m_strDataNameSaved = FileNamesOf(doc).m_strDataName;
+    doc.analysis.m_strDataNameSaved = doc.names.m_strDataName;
     set.m_strHeader = dlg.m_strHeader;
     set.m_strGraphCaption1 = dlg.m_strXTitle, set.m_strGraphCaption2 = dlg.m_strXUnit;
     set.m_strGraphCaption3 = dlg.m_strYTitle, set.m_strGraphCaption4 = dlg.m_strYUnit;
     set.m_data.SetWholeCurve(dlg.m_nPoints);
-    PlotStateOf(doc).ClearResultMarkers();
-    PlotStateOf(doc).m_bXYPlot = 1;
+    doc.plot.ClearResultMarkers();
+    doc.plot.m_bXYPlot = 1;
     modeFlag = 1;
-    ViewsOf(doc).UpdateAllViews();
+    doc.views.UpdateAllViews();
 }

@@ -22,8 +22,7 @@ using namespace DataProcText;
 
 namespace {
 // Points of the stored signals, held inside the arrays.
-long StoredPoints(const CEcDoc& doc) {
-    const DocDataSet& set = DataSetOf(doc);
+long StoredPoints(const DocDataSet& set) {
     const long n =
         long(std::max(set.m_setup.PointCount, 0)) * StoredSignals(set.m_setup.TechniqueId);
     return std::min<long>(n, set.Capacity());
@@ -41,16 +40,15 @@ bool SameX(const float* x, const std::vector<float>& fileX, long count) {
 
 // The sum builds in a scratch array and reaches the data only when every file was read, so a
 // stop leaves the data as they were.
-void DocProcSettings::OnDataprocSignalaveraging() {
-    CEcDoc& doc = DocOf(*this);
-    DocFileNames& names = FileNamesOf(doc);
-    DocDataSet& set = DataSetOf(doc);
-    DocRunState& run = RunStateOf(doc);
-    if (Blocked(doc)) return;
+void DocProcSettings::OnDataprocSignalaveraging(DocDataSet& set, DocPlotState& plot,
+                                                DocRunState& run, DocViews& views,
+                                                DocFileNames& names) {
+    const Parts doc{set, plot, run, views};
+    if (Blocked(run)) return;
     names.m_strFileFilter = kDataFilter;
     names.m_strFileDialogTitle = kAveragingTitle;
     if (!names.SelectMultipleFiles()) return;
-    const long C = StoredPoints(doc);
+    const long C = StoredPoints(set);
     const int N = set.m_setup.PointCount;
     std::vector<double> sum(set.m_pAcqY.get(), set.m_pAcqY.get() + C);
     int sets = 1;
@@ -92,10 +90,10 @@ void DocProcSettings::OnDataprocSignalaveraging() {
            [](EcParamBlock& b) { b.ProcSignalAveraging = 1; }, kNoRange, {0, C});
 }
 
-void DocProcSettings::OnDataprocMathematicaloperation() {
-    CEcDoc& doc = DocOf(*this);
-    DocDataSet& set = DataSetOf(doc);
-    if (Blocked(doc)) return;
+void DocProcSettings::OnDataprocMathematicaloperation(DocDataSet& set, DocPlotState& plot,
+                                                      DocRunState& run, DocViews& views) {
+    const Parts doc{set, plot, run, views};
+    if (Blocked(run)) return;
     CMathOp dlg;
     dlg.m_override = m_bMathOverride;
     dlg.m_operation = m_nMathOperation;
@@ -109,19 +107,19 @@ void DocProcSettings::OnDataprocMathematicaloperation() {
     // Only a division needs a non-zero operand.
     if (m_nMathOperation == 3 && m_fMathOperand == 0) {
         m_fMathOperand = 1;
-        RunStateOf(doc).ShowError(0);
+        run.ShowError(0);
         return;
     }
-    const long base = StoredPoints(doc);
+    const long base = StoredPoints(set);
     long C = base;
     float* data = nullptr;
     float* acq = nullptr;
     if (m_nMathData == 0) {
-        if (AnySecondSignal(doc)) C = std::min<long>(2 * base, set.Capacity());
+        if (AnySecondSignal(set)) C = std::min<long>(2 * base, set.Capacity());
         data = set.m_pDataX.get(), acq = set.m_pAcqX.get();
     } else if (m_nMathData == 2) {
-        if (!AnySecondSignal(doc)) {
-            RunStateOf(doc).ShowError(34);
+        if (!AnySecondSignal(set)) {
+            run.ShowError(34);
             return;
         }
         C = std::min<long>(base, set.Capacity() - base);
@@ -147,11 +145,10 @@ void DocProcSettings::OnDataprocMathematicaloperation() {
     }, selection == 0 ? result : kNoRange, selection == 0 ? kNoRange : result);
 }
 
-void DocProcSettings::OnDataprocFourierspectrum() {
-    CEcDoc& doc = DocOf(*this);
-    DocDataSet& set = DataSetOf(doc);
-    DocPlotState& plot = PlotStateOf(doc);
-    if (Blocked(doc)) return;
+void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& plot,
+                                                DocRunState& run, DocViews& views) {
+    const Parts doc{set, plot, run, views};
+    if (Blocked(run)) return;
     CFt dlg;
     dlg.m_technique = set.m_setup.TechniqueId;
     dlg.m_override = m_bFourierOverride;
@@ -165,7 +162,7 @@ void DocProcSettings::OnDataprocFourierspectrum() {
     m_nFourierExpression = dlg.m_expression;
     const long N = std::min<long>(std::max(set.m_setup.PointCount, 0), set.Capacity());
     if (N < 2) {
-        RunStateOf(doc).ShowError(37);
+        run.ShowError(37);
         return;
     }
     long pow2 = 2;
@@ -204,7 +201,7 @@ void DocProcSettings::OnDataprocFourierspectrum() {
         set.PrepareDisplayData();
     }
     if (set.m_data.DisplayLastPoint <= set.m_data.DisplayFirstPoint) {
-        RunStateOf(doc).ShowError(37);
+        run.ShowError(37);
         return;
     }
     plot.m_bSpectrumOneShot = 1;

@@ -26,8 +26,7 @@ using namespace DataProcText;
 namespace DataProcFrame {
 // The display derived with only the first selected segment for the sweeps (restored after),
 // and the id-8 display word held to two signals.
-void PrepareFirstSegmentDisplay(CEcDoc& doc) {
-    DocDataSet& set = DataSetOf(doc);
+void PrepareFirstSegmentDisplay(DocDataSet& set) {
     const int id = set.m_setup.TechniqueId;
     if (id == TechniqueId::Swv && set.m_setup.SegmentSelect >= 4) set.m_setup.SegmentSelect = 2;
     const bool sweep = TechniqueSets::kSegmentProcessing.Has(id);
@@ -38,31 +37,29 @@ void PrepareFirstSegmentDisplay(CEcDoc& doc) {
 }
 }  // namespace DataProcFrame
 
-void DocProcSettings::OnDataprocLinearbaselinecorrection() {
-    CEcDoc& doc = DocOf(*this);
-    DocPlotState& plot = PlotStateOf(doc);
-    if (Blocked(doc)) return;
+void DocProcSettings::OnDataprocLinearbaselinecorrection(DocDataSet& set, DocPlotState& plot,
+                                                         DocRunState& run, DocViews& views) {
+    if (Blocked(run)) return;
     CBaseline dlg;
     dlg.m_override = m_bBaselineOverride;
     if (dlg.DoModal() != IDOK) return;
     m_bBaselineOverride = dlg.m_override;
     plot.ClearResultMarkers();
-    PrepareFirstSegmentDisplay(doc);
-    if (DataSetOf(doc).m_data.DisplayLastPoint <= DataSetOf(doc).m_data.DisplayFirstPoint) {
-        RunStateOf(doc).ShowError(37);
+    PrepareFirstSegmentDisplay(set);
+    if (set.m_data.DisplayLastPoint <= set.m_data.DisplayFirstPoint) {
+        run.ShowError(37);
         return;
     }
     plot.m_bZoomMode = 0;
     plot.m_nMarkState1 = 1;  // the next line drawn in the view is subtracted
     ShowMouseHint(Interact::kHintBaseline);
-    ViewsOf(doc).UpdateAllViews();
+    views.UpdateAllViews();
 }
 
-void DocProcSettings::OnDataprocBackgroundsubtraction() {
-    CEcDoc& doc = DocOf(*this);
-    DocRunState& run = RunStateOf(doc);
-    DocDataSet& set = DataSetOf(doc);
-    if (Blocked(doc)) return;
+void DocProcSettings::OnDataprocBackgroundsubtraction(DocDataSet& set, DocPlotState& plot,
+                                                      DocRunState& run, DocViews& views) {
+    const Parts doc{set, plot, run, views};
+    if (Blocked(run)) return;
     FileChoice choice;
     choice.title = kBackgroundTitle;
     choice.filters = kDataFilter;

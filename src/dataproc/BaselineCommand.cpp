@@ -15,7 +15,7 @@ using namespace DataProcFrame;
 using namespace DataProcText;
 
 namespace DataProcFrame {
-void PrepareFirstSegmentDisplay(CEcDoc& doc);  // BackgroundCommands.cpp
+void PrepareFirstSegmentDisplay(DocDataSet& set);  // BackgroundCommands.cpp
 }
 
 namespace {

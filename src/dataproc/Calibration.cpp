@@ -122,9 +122,9 @@ std::string CCalib::FormatValue(float value) {
     return Format(fmt, double(value));
 }
 
-void DocAnalysis::OnAnalysisCalibrationcurve() {
-    CEcDoc& doc = DocOf(*this);
-    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
+void DocAnalysis::OnAnalysisCalibrationcurve(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                             DocViews& views, const DocFileNames& names) {
+    if (run.m_bRunning || g_bCircuitEditMode) return;
     CCalib dlg;
     CalibrationMemory& memory = CalibMemory();
     TransferLineMemory(dlg, memory, true);
@@ -133,9 +133,9 @@ void DocAnalysis::OnAnalysisCalibrationcurve() {
     TransferLineMemory(dlg, memory, false);
     memory.intercept = dlg.m_fIntercept;
     if (!dlg.m_bPlot) return;
-    PlotStateOf(doc).m_bXYPlotFit = 1;
+    plot.m_bXYPlotFit = 1;
     dlg.ComputeLine();
     AnalysisConcentration() = m_fConcentrationResult = dlg.m_fUnknownConc;
-    if (!CopyAnalysisPoints(doc, dlg.m_fX, dlg.m_fY, dlg.m_nPoints)) return;
-    FinishAnalysisPlot(doc, dlg, PlotStateOf(doc).m_bCalibrationShown);
+    if (!CopyAnalysisPoints(set, run, dlg.m_fX, dlg.m_fY, dlg.m_nPoints)) return;
+    FinishAnalysisPlot({*this, names, set, plot, views}, dlg, plot.m_bCalibrationShown);
 }

@@ -311,10 +311,9 @@ void CCorr::OnOK() {
     if (UpdateData(true)) EndDialog(IDOK);
 }
 
-void DocAnalysis::OnAnalysisSpecialanalysis() {
-    CEcDoc& doc = DocOf(*this);
-    DocDataSet& set = DataSetOf(doc);
-    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
+void DocAnalysis::OnAnalysisSpecialanalysis(DocDataSet& set, DocPlotState& plot,
+                                            const DocRunState& run, DocViews& views) {
+    if (run.m_bRunning || g_bCircuitEditMode) return;
     const int n = std::clamp(set.m_setup.PointCount, 0, set.m_nCapacity);
     CCorr dlg(set.m_pAcqX.get(), set.m_pAcqY.get(), n);
     dlg.m_iSegment = m_nCorrSegment;
@@ -365,7 +364,7 @@ void DocAnalysis::OnAnalysisSpecialanalysis() {
     set.m_data.DisplayFirstPoint = dlg.m_iSegStart;
     set.m_data.DisplayLastPoint = dlg.m_iSegEnd;
     set.m_data.PointCount = dlg.m_iSegEnd - dlg.m_iSegStart;
-    PlotStateOf(doc).ClearResultMarkers();
+    plot.ClearResultMarkers();
     m_bCorrosionResults = 1;
-    ViewsOf(doc).UpdateAllViews();
+    views.UpdateAllViews();
 }

@@ -197,9 +197,8 @@ void StoreReport(const CReport& dlg, ReportMemory& m) {
 }
 }  // namespace
 
-void DocAnalysis::OnAnalysisDatafilereport() {
-    CEcDoc& doc = DocOf(*this);
-    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
+void DocAnalysis::OnAnalysisDatafilereport(const DocRunState& run) {
+    if (run.m_bRunning || g_bCircuitEditMode) return;
     CReport dlg;
     LoadReport(dlg, ReportSettings());
     dlg.m_strInitialDir = g_strDataFolder;

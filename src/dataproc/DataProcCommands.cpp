@@ -17,7 +17,7 @@
 void CEcDoc::AddDataProcCommands() {
     using namespace AppIds;
     auto on = [this](int id, auto handler) {
-        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
+        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { Call(handler); };
     };
     on(ID_DATAPROC_SMOOTH, &CEcDoc::OnDataprocSmooth);
     on(ID_DATAPROC_DERIVATIVES, &CEcDoc::OnDataprocDerivatives);
@@ -36,7 +36,7 @@ void CEcDoc::AddDataProcCommands() {
 
 namespace DataProcFrame {
 
-bool Blocked(const CEcDoc& doc) { return doc.m_bRunning || g_bCircuitEditMode; }
+bool Blocked(const DocRunState& run) { return run.m_bRunning || g_bCircuitEditMode; }
 
 int StoredSignals(int id) {
     if (TechniqueSets::kThreeSections.Has(id)) return 3;
@@ -46,23 +46,23 @@ int StoredSignals(int id) {
     return 1;
 }
 
-bool SecondSignal(const CEcDoc& doc) { return doc.m_setup.SecondChannelData != 0; }
+bool SecondSignal(const DocDataSet& set) { return set.m_setup.SecondChannelData != 0; }
 
-bool AnySecondSignal(const CEcDoc& doc) {
-    return doc.m_setup.SecondChannelData || doc.m_setup.AuxInputOn || doc.m_setup.QcmOn;
+bool AnySecondSignal(const DocDataSet& set) {
+    return set.m_setup.SecondChannelData || set.m_setup.AuxInputOn || set.m_setup.QcmOn;
 }
 
-float CommandStep(const CEcDoc& doc) {
-    const int id = doc.m_setup.TechniqueId;
+float CommandStep(const DocDataSet& set) {
+    const int id = set.m_setup.TechniqueId;
     if (id == TechniqueId::Cv || id == TechniqueId::Lsv)
-        return doc.m_setup.SampleInterval / doc.m_setup.ScanRate;
-    return doc.m_setup.SampleInterval;
+        return set.m_setup.SampleInterval / set.m_setup.ScanRate;
+    return set.m_setup.SampleInterval;
 }
 
-Blocks ProcessingBlocks(CEcDoc& doc, bool semi) {
-    const int N = std::max(doc.m_setup.PointCount, 0);
-    const int id = doc.m_setup.TechniqueId;
-    const bool second = SecondSignal(doc);
+Blocks ProcessingBlocks(const DocDataSet& set, bool semi) {
+    const int N = std::max(set.m_setup.PointCount, 0);
+    const int id = set.m_setup.TechniqueId;
+    const bool second = SecondSignal(set);
     Blocks b;
     auto signals = [&](int count) {
         for (int s = 0; s < count; ++s) b.push_back({s * N, (s + 1) * N});
@@ -76,7 +76,7 @@ Blocks ProcessingBlocks(CEcDoc& doc, bool semi) {
     } else if (id == TechniqueId::SweepStep) {
         int prev = 0;
         for (int k = 0; k < 12; ++k) {
-            const int end = Disp::SegmentBoundary(doc.m_setup, k);
+            const int end = Disp::SegmentBoundary(set.m_setup, k);
             if (end - prev > 3) {
                 b.push_back({prev, end});
                 if (second && !semi) b.push_back({prev + N, end + N});
@@ -87,7 +87,7 @@ Blocks ProcessingBlocks(CEcDoc& doc, bool semi) {
         signals(second ? 2 : 1);
     }
     // Nothing outside the arrays, whatever the stored counts say.
-    const int cap = doc.Capacity();
+    const int cap = set.Capacity();
     Blocks kept;
     for (auto [a, e] : b) {
         a = std::clamp(a, 0, cap);
@@ -106,64 +106,64 @@ bool Ready(const CDataProc& proc) {
 
 void WaitCursor() { CurrentUi().SetCursor(CursorKind::Wait); }
 
-void MarkUnsaved(CEcDoc& doc, const char* title) {
-    doc.SetTitle(title);
-    doc.m_bDataSaved = 0;
-    doc.SetModifiedFlag(1);
-    ++doc.m_nDataGeneration;
+void MarkUnsaved(const Parts& doc, const char* title) {
+    doc.set.SetTitle(title);
+    doc.run.m_bDataSaved = 0;
+    doc.set.SetModifiedFlag(1);
+    ++doc.set.m_nDataGeneration;
 }
 
-void ShowResult(CEcDoc& doc) {
-    if (doc.m_data.DisplayLastPoint <= doc.m_data.DisplayFirstPoint) {
-        doc.ShowError(37);
+void ShowResult(const Parts& doc) {
+    if (doc.set.m_data.DisplayLastPoint <= doc.set.m_data.DisplayFirstPoint) {
+        doc.run.ShowError(37);
         return;
     }
     CurrentUi().SetCursor(CursorKind::Arrow);
-    doc.UpdateAllViews();
+    doc.views.UpdateAllViews();
 }
 
-void DeriveUnstored(CEcDoc& doc, const std::function<void()>& bringIn,
+void DeriveUnstored(DocDataSet& set, const std::function<void()>& bringIn,
                     const std::function<void()>& derive) {
-    const long cap = doc.Capacity();
-    if (cap <= 0 || !doc.m_pAcqX || !doc.m_pAcqY) return;
-    float* acqX = doc.m_pAcqX.get();
-    float* acqY = doc.m_pAcqY.get();
+    const long cap = set.Capacity();
+    if (cap <= 0 || !set.m_pAcqX || !set.m_pAcqY) return;
+    float* acqX = set.m_pAcqX.get();
+    float* acqY = set.m_pAcqY.get();
     const std::vector<float> keptX(acqX, acqX + cap), keptY(acqY, acqY + cap);
-    const EcParamBlock keptSetup = doc.m_setup;
+    const EcParamBlock keptSetup = set.m_setup;
     bringIn();
     if (derive) derive();
-    else doc.PrepareDisplayData();
-    doc.m_setup = keptSetup;
+    else set.PrepareDisplayData();
+    set.m_setup = keptSetup;
     std::copy(keptX.begin(), keptX.end(), acqX);
     std::copy(keptY.begin(), keptY.end(), acqY);
 }
 
-void DeriveUnstored(CEcDoc& doc, const Range& x, const Range& y) {
-    DeriveUnstored(doc, [&doc, x, y] {
-        const long cap = doc.Capacity();
+void DeriveUnstored(DocDataSet& set, const Range& x, const Range& y) {
+    DeriveUnstored(set, [&set, x, y] {
+        const long cap = set.Capacity();
         auto bring = [cap](const float* from, float* to, Range r) {
             r.first = std::clamp(r.first, 0L, cap);
             r.second = std::clamp(r.second, r.first, cap);
             std::copy(from + r.first, from + r.second, to + r.first);
         };
-        bring(doc.m_pDataX.get(), doc.m_pAcqX.get(), x);
-        bring(doc.m_pDataY.get(), doc.m_pAcqY.get(), y);
+        bring(set.m_pDataX.get(), set.m_pAcqX.get(), x);
+        bring(set.m_pDataY.get(), set.m_pAcqY.get(), y);
     });
 }
 
-void Finish(CEcDoc& doc, bool override, const char* title,
+void Finish(const Parts& doc, bool override, const char* title,
             const std::function<void(EcParamBlock&)>& setHistory, const Range& x,
             const Range& y) {
-    doc.ClearResultMarkers();
+    doc.plot.ClearResultMarkers();
     if (override) {
         MarkUnsaved(doc, title);
         if (setHistory) {
-            setHistory(doc.m_setup);
-            setHistory(doc.m_data);
+            setHistory(doc.set.m_setup);
+            setHistory(doc.set.m_data);
         }
-        doc.PrepareDisplayData();
+        doc.set.PrepareDisplayData();
     } else {
-        DeriveUnstored(doc, x, y);
+        DeriveUnstored(doc.set, x, y);
     }
     ShowResult(doc);
 }

@@ -38,10 +38,10 @@ int RangeEndFor(int id, int display, long m) {
 }
 }  // namespace
 
-void DocProcSettings::OnDataprocDatapointremoving() {
-    CEcDoc& doc = DocOf(*this);
-    DocDataSet& set = DataSetOf(doc);
-    if (Blocked(doc)) return;
+void DocProcSettings::OnDataprocDatapointremoving(DocDataSet& set, DocPlotState& plot,
+                                                  DocRunState& run, DocViews& views) {
+    const Parts doc{set, plot, run, views};
+    if (Blocked(run)) return;
     CRemove dlg;
     dlg.m_technique = set.m_setup.TechniqueId;
     dlg.m_override = m_bRemoveOverride;
@@ -52,7 +52,7 @@ void DocProcSettings::OnDataprocDatapointremoving() {
     const long F = dlg.m_beginning, B = dlg.m_ending;
     if (F == 0 && B == 0) return;
     if (F + B >= N - 100) {
-        RunStateOf(doc).ShowError(13);
+        run.ShowError(13);
         return;
     }
     const int id = set.m_setup.TechniqueId;
@@ -69,7 +69,7 @@ void DocProcSettings::OnDataprocDatapointremoving() {
         set.m_setup.DisplayLastPoint = RangeEndFor(id, display, n);
         set.m_setup.ProcPointRemoving = set.m_data.ProcPointRemoving = 1;
         MarkUnsaved(doc, kTitleRemoving);
-        PlotStateOf(doc).ClearResultMarkers();
+        plot.ClearResultMarkers();
         set.PrepareDisplayData();
         ShowResult(doc);
         return;
@@ -79,15 +79,13 @@ void DocProcSettings::OnDataprocDatapointremoving() {
     if (B > 0) n = CutSignals(set.m_pDataX.get(), set.m_pDataY.get(), n, signals, xSignals, 0, B);
     set.m_data.PointCount = int(n);
     set.m_data.DisplayLastPoint = RangeEndFor(id, display, n);
-    PlotStateOf(doc).ClearResultMarkers();
-    ViewsOf(doc).UpdateAllViews();
+    plot.ClearResultMarkers();
+    views.UpdateAllViews();
 }
 
-void DocProcSettings::OnDataprocDatapointmodifying() {
-    CEcDoc& doc = DocOf(*this);
-    DocDataSet& set = DataSetOf(doc);
-    DocPlotState& plot = PlotStateOf(doc);
-    if (Blocked(doc)) return;
+void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState& plot,
+                                                   DocRunState& run, DocViews& views) {
+    if (Blocked(run)) return;
     const int oldFirst = set.m_data.DisplayFirstPoint, oldEnd = set.m_data.DisplayLastPoint;
     CModifySelector sel;
     sel.m_override = m_bModifyOverride;
@@ -155,6 +153,6 @@ void DocProcSettings::OnDataprocDatapointmodifying() {
     if (id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
         id == TechniqueId::ImpedancePotential || first != oldFirst || end != oldEnd) {
         plot.m_bZoomed = 0;
-        ViewsOf(doc).UpdateAllViews();
+        views.UpdateAllViews();
     }
 }

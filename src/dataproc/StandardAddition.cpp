@@ -124,22 +124,22 @@ void CStdadd::TakePairs() {
     for (int k = 0; k < 4; ++k) m_fConc[k] = m_fX[k + 1], m_fHeight[k] = m_fY[k + 1];
 }
 
-void DocAnalysis::OnAnalysisStandardaddition() {
-    CEcDoc& doc = DocOf(*this);
-    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
+void DocAnalysis::OnAnalysisStandardaddition(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                             DocViews& views, const DocFileNames& names) {
+    if (run.m_bRunning || g_bCircuitEditMode) return;
     CStdadd dlg;
     StdAdditionMemory& memory = StdAddMemory();
     TransferLineMemory(dlg, memory, true);
     if (dlg.DoModal() != IDOK) return;
     TransferLineMemory(dlg, memory, false);
     if (!dlg.m_bPlot) return;
-    PlotStateOf(doc).m_bXYPlotFit = 1;
-    if (!CopyAnalysisPoints(doc, dlg.m_fX, dlg.m_fY, dlg.m_nPoints)) return;
+    plot.m_bXYPlotFit = 1;
+    if (!CopyAnalysisPoints(set, run, dlg.m_fX, dlg.m_fY, dlg.m_nPoints)) return;
     dlg.ComputeLine();
     AnalysisConcentration() = m_fConcentrationResult = dlg.m_fUnknownConc;
     m_fStdAddExtent = dlg.m_fUnknownConc;
     memory.slope = m_fStdAddSlope = dlg.m_fSlope;
     memory.intercept = m_fStdAddIntercept = dlg.m_fUnknownHeight;
     memory.correlation = m_fStdAddCorrelation = dlg.m_fCorrelation;
-    FinishAnalysisPlot(doc, dlg, PlotStateOf(doc).m_bStdAdditionShown);
+    FinishAnalysisPlot({*this, names, set, plot, views}, dlg, plot.m_bStdAdditionShown);
 }

@@ -235,11 +235,10 @@ void StoreTimeDep(const CTimeDep& dlg, TimeDepMemory& m) {
 }
 }  // namespace
 
-void DocAnalysis::OnAnalysisTimedependence() {
-    CEcDoc& doc = DocOf(*this);
-    DocDataSet& set = DataSetOf(doc);
-    DocPlotState& plotState = PlotStateOf(doc);
-    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
+void DocAnalysis::OnAnalysisTimedependence(DocDataSet& set, DocPlotState& plotState,
+                                           const DocRunState& run, DocViews& views,
+                                           const DocFileNames& names) {
+    if (run.m_bRunning || g_bCircuitEditMode) return;
     CTimeDep dlg;
     LoadTimeDep(dlg, TimeDepSettings());
     if (dlg.DoModal() != IDOK) return;
@@ -259,8 +258,8 @@ void DocAnalysis::OnAnalysisTimedependence() {
     set.m_data.SetWholeCurve(n);
     plotState.m_bXYPlotFit = 0;
     plotState.ClearResultMarkers();
-    m_strDataNameSaved = FileNamesOf(doc).m_strDataName;  // the paint puts it back after the plot
+    m_strDataNameSaved = names.m_strDataName;  // the paint puts it back after the plot
     plotState.m_bXYPlot = 1;
     plotState.m_bTimeDependenceShown = 1;
-    ViewsOf(doc).UpdateAllViews();
+    views.UpdateAllViews();
 }

@@ -215,6 +215,11 @@ TEST_F(EcDocTest, CommandTableHoldsEveryDocumentCommand) {
         if (info.hasUpdate) {
             EXPECT_TRUE(bool(e->update)) << info.id;
         }
+        // Every command the table marks as handled reaches a handler; File/Send... alone
+        // stays greyed (no mail service).
+        if (info.hasHandler && info.id != AppIds::ID_FILE_SEND_MAIL) {
+            EXPECT_TRUE(bool(e->handler)) << info.id << " " << info.menuPath;
+        }
     }
     const CommandEntry* run = doc.Commands().Find(AppIds::ID_CONTROL_RUNEXPERIMENT);
     EXPECT_EQ(run->menuPath, "&Control/&Run Experiment");

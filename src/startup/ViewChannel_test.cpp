@@ -145,7 +145,7 @@ TEST_F(ViewChannelTest, ViewCommandsDoNothingDuringARunOrInTheCircuitEditor) {
     for (int busy = 0; busy < 2; ++busy) {
         doc->m_bRunning = busy == 0;
         g_bCircuitEditMode = busy == 1;
-        doc->OnViewDatainformation();
+        doc->Call(&CEcDoc::OnViewDatainformation);
         doc->OnViewEquations();
         doc->OnViewClock();
         doc->OnViewToolbar();
@@ -182,7 +182,7 @@ TEST_F(ViewChannelTest, DataInformationShowsTheDataSetDescriptors) {
         info.m_strDataName = "edited";
         h.Press(IDOK);
     });
-    doc->OnViewDatainformation();
+    doc->Call(&CEcDoc::OnViewDatainformation);
     EXPECT_EQ(shownName, "sample");
     EXPECT_EQ(yMath, 1);
     EXPECT_EQ(year, 2026);

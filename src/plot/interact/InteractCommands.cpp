@@ -8,7 +8,7 @@ void CEcDoc::AddInteractCommands() {
     using namespace AppIds;
     DataFileDoc::CommitSteps().applyStoredPlot = [](CEcDoc& doc) { doc.ApplyZplotRule(); };
     auto on = [this](int id, auto handler) {
-        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
+        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { Call(handler); };
     };
     on(ID_GRAPHICS_PRESENTDATAPLOT, &CEcDoc::OnGraphicsPresentdataplot);
     on(ID_GRAPHICS_PEAKDEFINITION, &CEcDoc::OnGraphicsPeakdefinition);

@@ -34,29 +34,26 @@ void ShowMouseHint(const std::string& text) {
     if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
 }
 
-void DocPlotState::OnGraphicsZoomin() {
-    CEcDoc& doc = DocOf(*this);
-    if (RunStateOf(doc).GraphicsBlocked()) return;
+void DocPlotState::OnGraphicsZoomin(const DocDataSet& set, DocRunState& run, DocViews& views) {
+    if (run.GraphicsBlocked()) return;
     const int wasOn = m_bZoomMode;
     m_bZoomMode = !wasOn;
     if (m_nMarkState1 || m_nManualResultsMode) ShowMouseHint("");  // their gesture is gone
     m_nMarkState1 = m_nMarkState2 = m_nManualResultsMode = 0;
-    if (DataSetOf(doc).m_data.DisplayLastPoint <= DataSetOf(doc).m_data.DisplayFirstPoint) {
-        RunStateOf(doc).ShowError(kErrNoData);
+    if (set.m_data.DisplayLastPoint <= set.m_data.DisplayFirstPoint) {
+        run.ShowError(kErrNoData);
         return;
     }
     // Switching the mode off brings the full range back; switching it on waits for the
     // rubber band.
     if (wasOn && m_bZoomed) {
         m_bZoomed = 0;
-        ViewsOf(doc).UpdateAllViews();
+        views.UpdateAllViews();
     }
 }
 
-void DocPlotState::OnGraphicsManualresults() {
-    CEcDoc& doc = DocOf(*this);
-    DocDataSet& set = DataSetOf(doc);
-    if (RunStateOf(doc).GraphicsBlocked()) return;
+void DocPlotState::OnGraphicsManualresults(DocDataSet& set, DocRunState& run, DocViews& views) {
+    if (run.GraphicsBlocked()) return;
     const int first = set.m_data.DisplayFirstPoint, end = set.m_data.DisplayLastPoint;
     const int kind = set.m_setup.SegmentSelect;
     const int wasShown = m_bManualResults;
@@ -76,7 +73,7 @@ void DocPlotState::OnGraphicsManualresults() {
         set.PrepareDisplayData();
     }
     if (set.m_data.DisplayLastPoint <= set.m_data.DisplayFirstPoint) {
-        RunStateOf(doc).ShowError(kErrNoData);
+        run.ShowError(kErrNoData);
         return;
     }
     m_bZoomMode = m_bZoomed = m_nMarkState1 = m_nMarkState2 = 0;
@@ -87,26 +84,25 @@ void DocPlotState::OnGraphicsManualresults() {
         // rather than the one measured segment staying until some later repaint.
         set.PrepareDisplayData();
         ShowMouseHint("");
-        ViewsOf(doc).UpdateAllViews();
+        views.UpdateAllViews();
         return;
     }
     ShowMouseHint(ManualResultsHint(set.m_data));
     const bool unchanged = first == set.m_data.DisplayFirstPoint &&
                            end == set.m_data.DisplayLastPoint &&
                            kind == set.m_setup.SegmentSelect && wasShown;
-    if (!unchanged) ViewsOf(doc).UpdateAllViews();
+    if (!unchanged) views.UpdateAllViews();
 }
 
-void DocPlotState::OnGraphicsCopytoclipboard() {
-    CEcDoc& doc = DocOf(*this);
-    if (!RunStateOf(doc).m_bRunning && !g_bSimulationMode) {
+void DocPlotState::OnGraphicsCopytoclipboard(DocRunState& run, DocViews& views) {
+    if (!run.m_bRunning && !g_bSimulationMode) {
         if (g_bCircuitEditMode) return;
         g_bCopyToClipboard = 1;
-        ViewsOf(doc).UpdateAllViews();
+        views.UpdateAllViews();
         return;
     }
     // The view is busy with the run: the main window's working area is copied as shown.
     CurrentUi().SetCursor(CursorKind::Wait);
-    if (CurrentUi().CopyMainWindowArea() < 0) RunStateOf(doc).ShowError(kErrClipboard);
+    if (CurrentUi().CopyMainWindowArea() < 0) run.ShowError(kErrClipboard);
     CurrentUi().SetCursor(CursorKind::Arrow);
 }

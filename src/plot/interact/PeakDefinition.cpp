@@ -139,10 +139,9 @@ int PeakDefinition::Edit() {
 
 // ---- Graphics/Peak Definition ----
 
-void DocPlotState::OnGraphicsPeakdefinition() {
-    CEcDoc& doc = DocOf(*this);
-    DocDataSet& set = DataSetOf(doc);
-    if (RunStateOf(doc).m_bRunning || g_bSimulationMode) return;
+void DocPlotState::OnGraphicsPeakdefinition(DocDataSet& set, const DocRunState& run,
+                                            DocViews& views) {
+    if (run.m_bRunning || g_bSimulationMode) return;
     PeakDefinition def;
     def.g_bRepArea = g_bReportPeakArea;
     def.g_bRepPeakE = g_bReportPeakPotential;
@@ -176,5 +175,5 @@ void DocPlotState::OnGraphicsPeakdefinition() {
                          def.m_fPeakRange != before.m_fPeakRange ||
                          def.m_fPeakWidthMax != before.m_fPeakWidthMax ||
                          def.m_fPeakThreshold != before.m_fPeakThreshold;
-    if (!m_nManualResultsMode && changed) ViewsOf(doc).UpdateAllViews();
+    if (!m_nManualResultsMode && changed) views.UpdateAllViews();
 }

@@ -35,11 +35,10 @@ long NearestTurn(const float* E, long n, float e) {
     return 0;
 }
 
-void LoadDialog(const CEcDoc& d, CIpV& dlg) {
-    const DocAnalysis& analysis = AnalysisOf(d);
-    dlg.m_bFit = PlotStateOf(d).m_bPeakParamLinearFit;
+void LoadDialog(const DocAnalysis& analysis, const DocPlotState& plot, CIpV& dlg) {
+    dlg.m_bFit = plot.m_bPeakParamLinearFit;
     dlg.m_fEpFrom = analysis.m_fPeakParamEFrom, dlg.m_fEpTo = analysis.m_fPeakParamETo;
-    dlg.m_iPlotType = PlotStateOf(d).m_iPeakParamPlotType;
+    dlg.m_iPlotType = plot.m_iPeakParamPlotType;
     dlg.m_bTwoPotential = analysis.m_bTwoPotentialCurrent;
     dlg.m_fConcentration = analysis.m_fPeakParamConcentration;
     dlg.m_fDiameter = analysis.m_fPeakParamDiameter;
@@ -51,11 +50,10 @@ void LoadDialog(const CEcDoc& d, CIpV& dlg) {
     dlg.m_iReported = analysis.m_iPeakParamReportParam;
 }
 
-void StoreDialog(const CIpV& dlg, CEcDoc& d) {
-    DocAnalysis& analysis = AnalysisOf(d);
-    PlotStateOf(d).m_bPeakParamLinearFit = dlg.m_bFit;
+void StoreDialog(const CIpV& dlg, DocAnalysis& analysis, DocPlotState& plot) {
+    plot.m_bPeakParamLinearFit = dlg.m_bFit;
     analysis.m_fPeakParamEFrom = dlg.m_fEpFrom, analysis.m_fPeakParamETo = dlg.m_fEpTo;
-    PlotStateOf(d).m_iPeakParamPlotType = dlg.m_iPlotType;
+    plot.m_iPeakParamPlotType = dlg.m_iPlotType;
     analysis.m_bTwoPotentialCurrent = dlg.m_bTwoPotential;
     analysis.m_fPeakParamConcentration = dlg.m_fConcentration;
     analysis.m_fPeakParamDiameter = dlg.m_fDiameter;
@@ -69,13 +67,13 @@ void StoreDialog(const CIpV& dlg, CEcDoc& d) {
 
 }  // namespace
 
-void DocAnalysis::MeasurePeakInFile(float from, float to) {
-    CEcDoc& doc = DocOf(*this);
+void DocAnalysis::MeasurePeakInFile(float from, float to, DocFileNames& names,
+                                    const DocPlotState& plot) {
     m_fFoundPeakCurrent = 0;
-    FileNamesOf(doc).ParseSelectedFiles();
+    names.ParseSelectedFiles();
     CDataFile file;
     CurrentUi().SetCursor(CursorKind::Wait);
-    const int read = CurrentRecordReader().ReadRecord(FileNamesOf(doc).m_strWorkPath, file);
+    const int read = CurrentRecordReader().ReadRecord(names.m_strWorkPath, file);
     CurrentUi().SetCursor(CursorKind::Arrow);
     if (!read) return;
     const EcParamBlock& p = file.m_data;
@@ -87,7 +85,7 @@ void DocAnalysis::MeasurePeakInFile(float from, float to) {
         p.PointCount, 0, long(std::min(file.m_rawX.size(), file.m_rawY.size())));
     const float* E = file.m_rawX.data();
     const float* I = file.m_rawY.data();
-    const int type = PlotStateOf(doc).m_iPeakParamPlotType;
+    const int type = plot.m_iPeakParamPlotType;
     const bool rotating = type == 3 || type == 4;
     if (m_bTwoPotentialCurrent && rotating) {
         if (n < 3) return;
@@ -109,18 +107,14 @@ void DocAnalysis::MeasurePeakInFile(float from, float to) {
     }
 }
 
-void DocAnalysis::OnGraphicsPeakparameterplot() {
-    CEcDoc& doc = DocOf(*this);
-    DocRunState& run = RunStateOf(doc);
-    DocFileNames& names = FileNamesOf(doc);
-    DocPlotState& plot = PlotStateOf(doc);
-    DocDataSet& set = DataSetOf(doc);
+void DocAnalysis::OnGraphicsPeakparameterplot(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                              DocViews& views, DocFileNames& names) {
     if (run.GraphicsBlocked()) return;
     CIpV dlg;
-    LoadDialog(doc, dlg);
+    LoadDialog(*this, plot, dlg);
     dlg.m_strInitialFolder = g_strDataFolder;
     if (dlg.DoModal() != IDOK) return;
-    StoreDialog(dlg, doc);
+    StoreDialog(dlg, *this, plot);
     names.m_strSeriesRest = dlg.m_bFilesChosen ? dlg.m_strFileList : std::string();
     names.m_nSeriesFiles = dlg.m_bFilesChosen ? dlg.m_nFileCount : 0;
     if (!dlg.m_bFilesChosen) return;
@@ -138,7 +132,7 @@ void DocAnalysis::OnGraphicsPeakparameterplot() {
             unread = names.m_nSeriesFiles - f;
             break;
         }
-        MeasurePeakInFile(m_fPeakParamEFrom, m_fPeakParamETo);
+        MeasurePeakInFile(m_fPeakParamEFrom, m_fPeakParamETo, names, plot);
         const int tech = m_iFileTechnique;
         if ((type == 0 || type == 1) && tech != TechniqueId::Cv && tech != TechniqueId::Lsv)
             continue;
@@ -194,5 +188,5 @@ void DocAnalysis::OnGraphicsPeakparameterplot() {
     plot.ClearResultMarkers();
     plot.m_bPeakParamPlot = 1;
     plot.m_iPeakParamPlotShown = type;
-    ViewsOf(doc).UpdateAllViews();
+    views.UpdateAllViews();
 }

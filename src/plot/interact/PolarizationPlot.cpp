@@ -36,10 +36,8 @@ float RoundToMillivolt(float e) {
 
 }  // namespace
 
-void DocAnalysis::OnGraphicsSpecialplots() {
-    CEcDoc& doc = DocOf(*this);
-    DocRunState& run = RunStateOf(doc);
-    DocDataSet& set = DataSetOf(doc);
+void DocAnalysis::OnGraphicsSpecialplots(DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                                         DocViews& views) {
     if (run.GraphicsBlocked() || set.m_setup.TechniqueId != TechniqueId::Lsv) return;
     const long n = std::clamp<long>(set.m_setup.PointCount, 0, set.Capacity());
     const float* X = set.m_pAcqX.get();
@@ -91,7 +89,7 @@ void DocAnalysis::OnGraphicsSpecialplots() {
     }
     set.m_data.DisplayFirstPoint = 0;
     set.m_data.DisplayLastPoint = set.m_data.PointCount = int(count);
-    PlotStateOf(doc).ClearResultMarkers();
-    PlotStateOf(doc).m_bSpecialPlot = 1;
-    ViewsOf(doc).UpdateAllViews();
+    plot.ClearResultMarkers();
+    plot.m_bSpecialPlot = 1;
+    views.UpdateAllViews();
 }

@@ -32,11 +32,8 @@ public:
 
 }  // namespace
 
-void DocAnalysis::OnGraphicsSemilogplot() {
-    CEcDoc& doc = DocOf(*this);
-    DocRunState& run = RunStateOf(doc);
-    DocPlotState& plotState = PlotStateOf(doc);
-    DocDataSet& set = DataSetOf(doc);
+void DocAnalysis::OnGraphicsSemilogplot(DocDataSet& set, DocPlotState& plotState, DocRunState& run,
+                                        DocViews& views) {
     if (run.GraphicsBlocked()) return;
     CSemilog dlg;
     dlg.m_bFit = plotState.m_bSemilogFit, dlg.m_fFrom = m_fSemilogEFrom, dlg.m_fTo = m_fSemilogETo;
@@ -88,5 +85,5 @@ void DocAnalysis::OnGraphicsSemilogplot() {
     set.m_data.SetWholeCurve(m);
     plotState.ClearResultMarkers();
     plotState.m_bSemilogPlot = 1;
-    ViewsOf(doc).UpdateAllViews();
+    views.UpdateAllViews();
 }

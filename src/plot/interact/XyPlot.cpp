@@ -16,12 +16,8 @@
 
 using namespace Graphics;
 
-void DocAnalysis::OnGraphicsXyplot() {
-    CEcDoc& doc = DocOf(*this);
-    DocRunState& run = RunStateOf(doc);
-    DocFileNames& names = FileNamesOf(doc);
-    DocDataSet& set = DataSetOf(doc);
-    DocPlotState& plotState = PlotStateOf(doc);
+void DocAnalysis::OnGraphicsXyplot(DocDataSet& set, DocPlotState& plotState, DocRunState& run,
+                                   DocViews& views, DocFileNames& names) {
     if (run.GraphicsBlocked()) return;
     // The paint puts the data name back after drawing the X-Y plot.
     m_strDataNameSaved = names.m_strDataName;
@@ -78,5 +74,5 @@ void DocAnalysis::OnGraphicsXyplot() {
     plotState.m_bXYPlot = 1;
     plotState.m_bXYPlotFit = m_bXYFit;
     plotState.m_nDisplayMode = mode;
-    ViewsOf(doc).UpdateAllViews();
+    views.UpdateAllViews();
 }

@@ -455,7 +455,7 @@ void RunDataProcCommand(CEcDoc& doc, const char* caption, Command command) {
     g_nDataLength = doc.m_nCapacity;
     ScriptedUi ui;
     ui.QueueDialog(caption, [](HeadlessDialogHost& h) { h.Press(IDOK); });
-    (doc.*command)();
+    doc.Call(command);
     g_nDataLength = length;
 }
 
@@ -562,7 +562,7 @@ void RunAnalysisCommand(CEcDoc& doc, const char* caption, Command command,
                         std::function<void(HeadlessDialogHost&)> script) {
     ScriptedUi ui;
     ui.QueueDialog(caption, std::move(script));
-    (doc.*command)();
+    doc.Call(command);
 }
 
 std::unique_ptr<CEcDoc> AnalysisSceneDocument(const std::string& name) {
@@ -642,7 +642,7 @@ std::unique_ptr<CEcDoc> AnalysisSceneDocument(const std::string& name) {
             h.SetText(kIdHeader, "Peak current over three hours");
             h.Press(kIdPlot);
         });
-        doc->OnAnalysisTimedependence();
+        doc->Call(&CEcDoc::OnAnalysisTimedependence);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
         return doc;
