@@ -8,7 +8,8 @@ BUILD is a build folder with the program (src/gui/qel) and bench/plain_listing; 
 X (xvfb-run -a -s "-screen 0 1920x1080x24" bench/open_to_paint.py build/rel). ROUNDS rounds
 (5), each in turn: the plain read (`plain_listing read`), the program started without a file,
 the program started with the file. A start is timed from the command to the process going
-idle (its CPU time still for half a second; the moment it last moved), which is when the
+idle (its CPU time still for a second, and with the file, once it holds the file's
+size in memory; the moment its CPU time last moved), which is when the
 window has painted its plot and its results. The open's cost is the start with the file less
 the start without; each round prints it beside the read, with the host's CPU and load.
 The program runs at the largest data length on a scratch settings folder (QEL_HOME).
@@ -46,9 +47,22 @@ def cpu_ticks(pid):
         return None
 
 
-def start_to_idle(qel, home, args, quiet=0.5, limit=60.0):
+def resident_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def start_to_idle(qel, home, args, quiet=1.0, limit=120.0, resident=0):
     """Seconds from the command to the process's last CPU tick before `quiet` s without one,
-    and its CPU seconds by then."""
+    and its CPU seconds by then. With `resident` (KiB), idleness counts only once the process
+    holds that much (the file's values are in), so a pause before the open is not taken for
+    the end."""
     env = dict(os.environ, QEL_HOME=home)
     t0 = time.monotonic()
     p = subprocess.Popen([qel] + args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -62,7 +76,7 @@ def start_to_idle(qel, home, args, quiet=0.5, limit=60.0):
                 raise RuntimeError(f"qel ended early ({p.returncode})")
             if ticks != last:
                 last, last_at = ticks, now
-            elif now - last_at >= quiet and last > 0:
+            elif now - last_at >= quiet and last > 0 and resident_kib(p.pid) >= resident:
                 return last_at - t0, last / TICK
             if now - t0 > limit:
                 raise RuntimeError("qel did not go idle")
@@ -118,7 +132,7 @@ def main():
             read = float(subprocess.run([listing, "read", data], check=True, capture_output=True,
                                         text=True).stdout)
             bare, bare_cpu = start_to_idle(qel, home, [])
-            full, full_cpu = start_to_idle(qel, home, [data])
+            full, full_cpu = start_to_idle(qel, home, [data], resident=os.path.getsize(data) // 1024)
             opened = (full - bare) * 1000
             opens.append(opened)
             reads.append(read)
