@@ -3,17 +3,28 @@
 //   plain_listing make FILE      writes a 16,777,216-point CV (two sweeps) as a data file
 //   plain_listing list FILE OUT  reads the file's bytes into fresh memory with plain reads and
 //                                prints each point's two values with fprintf
+// and for bench/open_to_paint.py:
+//   plain_listing read FILE      reads the file's bytes into fresh memory with plain reads and
+//                                prints the milliseconds it took (the open's baseline)
+//   plain_listing length CFG N   sets the data length setting of the configuration file CFG
+//                                to N (7: 16,777,216 points), its other settings as they were
 #include <sys/stat.h>
+
+#include <chrono>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "LargeCvFile.h"
 #include "PlainRead.h"
+#include "app/ConfigFile.h"
+#include "app/EcParamBlock.h"
+#include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
 #include "datafile/DataFileTable.h"
@@ -49,11 +60,50 @@ int List(const std::string& path, const std::string& out) {
     return std::fclose(f) == 0 ? 0 : 1;
 }
 
+int ReadOnly(const std::string& path) {
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0) return 1;
+    const auto start = std::chrono::steady_clock::now();
+    PlainRead read;
+    if (!read.Read(path, {size_t(st.st_size)})) return 1;
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    std::printf("%.1f\n", took.count());
+    return 0;
+}
+
+// Read into stand-in document fields and written back from them: only the length moves.
+int Length(const std::string& path, int setting) {
+    int ints[7] = {};
+    float floats[3] = {};
+    float tables[3][14] = {}, tables10[2][10] = {};
+    int16_t codes[10] = {}, matrix[112] = {};
+    std::string mechanism;
+    EcParamBlock setup{};
+    ConfigDocFields f;
+    f.m_bSimShowProfile = &ints[0], f.m_bSimEquilibrium = &ints[1], f.m_bSimDimensionless = &ints[2];
+    f.m_nCvSimMode = &ints[3], f.m_nSimSystem = &ints[4], f.m_nSimMechCount1 = &ints[5];
+    f.m_nSimMechCount2 = &ints[6];
+    f.m_fSimTemperature = &floats[0], f.m_fSimResistance = &floats[1], f.m_fSimCapacitance = &floats[2];
+    f.m_fSimTableA = tables[0], f.m_fSimTableB = tables[1], f.m_fSimTableC = tables[2];
+    f.m_fSimTableD = tables10[0], f.m_fSimTableE = tables10[1];
+    f.m_nSimCodes = codes, f.m_nSimMatrix = matrix, f.m_strMechanism = &mechanism;
+    f.m_setup = &setup;
+    std::string why;
+    if (ReadConfigFile(path, f, &why) != 1) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+        return 1;
+    }
+    g_nDataLengthSetting = setting;
+    return WriteConfigFile(path, f) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "make") return Make(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "list") return List(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: plain_listing make FILE | plain_listing list FILE OUT\n");
+    if (argc == 3 && std::string(argv[1]) == "read") return ReadOnly(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "length") return Length(argv[2], std::atoi(argv[3]));
+    std::fprintf(stderr, "usage: plain_listing make FILE | list FILE OUT | read FILE | length CFG N\n");
     return 2;
 }

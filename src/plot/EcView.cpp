@@ -13,6 +13,7 @@
 #include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "plot/3d/ImpPlot3D.h"
+#include "plot/PanelSearchCache.h"
 #include "plot/ViewPaint.h"
 #include "plot/3d/ZplotPipeline.h"
 #include "platform/RecordingDrawContext.h"

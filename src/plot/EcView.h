@@ -11,6 +11,7 @@ class CEcDoc;
 class CGraphDraw;
 class DataRecord;
 class ViewSurface;
+class PanelSearchCache;
 class CImpPlot3D;
 struct EcParamBlock;
 
@@ -164,6 +165,8 @@ public:
     std::function<void(DrawContext&)> m_fnRunProcedure;
     // The record the paint draws in place of the document's data set (multi-file printing).
     DataRecord* m_pPrintRecord = nullptr;
+    // The result panel's searches of the last paint, taken again while their data stand.
+    std::unique_ptr<PanelSearchCache> m_panelSearches;
 
     // ---- members (declaration order of the view object) ------------------------------------
     float m_fPrintAspect = 1.0f;

@@ -13,7 +13,10 @@
 
 #include "testing/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
+#include "app/AppIds.h"
+#include "platform/HeadlessDialogHost.h"
 #include "plot/EcView.h"
+#include "plot/PanelSearchCache.h"
 #include "plot/PlotScenes.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
@@ -634,6 +637,82 @@ TEST_F(PlotTextsTest, CurrentDensityPeaksArePerSquareCentimetre) {
     for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->PlotScale2 = 0;
     doc->PrepareDisplayData();
     EXPECT_EQ(peakTexts(), plain);
+}
+
+// A repaint of unchanged data takes the peaks found before; each thing the results depend
+// on, changed, gives the results a new view (one that never searched before) gives.
+TEST_F(PlotTextsTest, PanelSearchesOncePerChangeOfWhatItReads) {
+    ThreeSegmentCv();
+    g_bReportPeakCurrent = g_bReportPeakArea = 1;
+    view->m_fXMin = -0.5f, view->m_fXMax = 0.5f, view->m_fYMin = -6e-6f, view->m_fYMax = 6e-6f;
+    // Texts and marker lines with their places.
+    auto drawn = [&](CEcView& v) {
+        v.m_bResultOption = v.m_bBaselineOption = 1;
+        v.m_fXMin = view->m_fXMin, v.m_fXMax = view->m_fXMax;
+        v.m_fYMin = view->m_fYMin, v.m_fYMax = view->m_fYMax;
+        auto rec = std::make_unique<RecordingDrawContext>(1000, 700);
+        v.m_nLineHeight = 100;
+        v.m_fLineIndex = 0;
+        v.DrawResultPanel(*rec);
+        std::string out = DumpTexts(*rec);
+        for (const auto& p : rec->Primitives())
+            if (p.kind == Kind::Line)
+                out += "line " + std::to_string(p.logical[0].x) + "," + std::to_string(p.logical[0].y) +
+                       " " + std::to_string(p.logical[1].x) + "," + std::to_string(p.logical[1].y) + "\n";
+        return out;
+    };
+    auto fresh = [&] {
+        CEcView other(*doc);
+        return drawn(other);
+    };
+    const long before = PanelSearchCache::Searches();
+    const std::string first = drawn(*view);
+    EXPECT_EQ(PanelSearchCache::Searches(), before + 3);  // one a segment
+    EXPECT_NE(first.find("Segment 3:"), std::string::npos);
+    EXPECT_NE(first.find("line "), std::string::npos);
+    EXPECT_EQ(drawn(*view), first);
+    EXPECT_EQ(drawn(*view), first);
+    EXPECT_EQ(PanelSearchCache::Searches(), before + 3);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"data multiplied by Math Operation",
+         [&] {
+             ui->QueueDialog("Math Operation", [](HeadlessDialogHost& h) {
+                 h.SelectRadio(201, 2), h.SetText(1762, "3");
+                 h.Press(IDOK);
+             });
+             ASSERT_TRUE(doc->Commands().Invoke(AppIds::ID_DATAPROC_MATHOPERATION));
+         }},
+        {"segments 2 to 2", [&] { doc->m_data.PeakWord1 = doc->m_data.PeakWord2 = 2; }},
+        {"current density",
+         [&] {
+             for (EcParamBlock* b : {&doc->m_setup, &doc->m_data})
+                 b->CurrentDensity = 1, b->PlotScale2 = 0.5f;
+             doc->PrepareDisplayData();
+         }},
+        {"diffusive peaks", [&] { doc->m_data.PeakShape = 1; }},
+        // Values changed where no counter moves.
+        {"values edited in place",
+         [&] {
+             for (int k = 1480; k < 1520; ++k) doc->m_pAcqY[k] += 2e-5f, doc->m_pDataY[k] += 2e-5f;
+         }},
+    };
+    std::string last = first;
+    for (const Change& c : changes) {
+        c.apply();
+        const long searches = PanelSearchCache::Searches();
+        const std::string now = drawn(*view);
+        EXPECT_GT(PanelSearchCache::Searches(), searches) << c.what;
+        EXPECT_NE(now, last) << c.what;
+        EXPECT_EQ(now, fresh()) << c.what;
+        const long after = PanelSearchCache::Searches();
+        EXPECT_EQ(drawn(*view), now) << c.what;
+        EXPECT_EQ(PanelSearchCache::Searches(), after) << c.what;
+        last = now;
+    }
 }
 
 TEST_F(PlotTextsTest, PanelGatesAndRoom) {

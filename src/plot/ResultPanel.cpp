@@ -1,5 +1,6 @@
-// The result panel: the peaks of each shown segment found anew at every paint, marked on the
-// curve and listed beside it, or the technique's own result block.
+// The result panel: the peaks of each shown segment, marked on the curve and listed beside it,
+// or the technique's own result block. The window's repaints of unchanged data take the peaks
+// found before (PanelSearchCache).
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "app/Globals.h"
 #include "dataproc/kernels/DataProc.h"
 #include "plot/EcView.h"
+#include "plot/PanelSearchCache.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTextColumn.h"
 #include "plot/ViewTexts.h"
@@ -350,25 +352,41 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
                               : (d.SegmentSelect == 5 || d.SegmentSelect == 6) ? 3
                                                                                : 1)
                            : 1;
-    for (;;) {
+    // The window's own paints keep their searches; printing searches afresh.
+    const bool keep = !p.printing;
+    if (keep && !m_panelSearches) m_panelSearches = std::make_unique<PanelSearchCache>();
+    const int choice = dataSet.m_setup.ChannelDisplay;
+    const bool lsvBlock = id == TechniqueId::Lsv && choice >= 1 && choice <= 3;
+    size_t passIndex = 0;
+    for (;; ++passIndex) {
         PassSetup(p, record);
-        p.CopyToWork(p.first, p.end);
         const int shape = proc.m_iPeakShape;
+        const int first = int(p.first), end = int(p.end);
+        const bool search = !(id == TechniqueId::Ca || id == TechniqueId::Cc ||
+                              id == TechniqueId::Be || id == TechniqueId::ImpedancePotential ||
+                              id == TechniqueId::Qcm);
+        const bool byWidth = id == TechniqueId::AmperometricIt || id == TechniqueId::Dpa ||
+                             id == TechniqueId::Ddpa || id == TechniqueId::Ipad ||
+                             (id == TechniqueId::Tpa && d.IncrE == 0);
+        // Only a pass that does nothing with the work arrays but search them takes a kept
+        // search (the search reads its own stretch alone), and then copies nothing in.
+        const bool cached = keep && search && !lsvBlock;
+        PanelSearchKey key;
+        if (cached)
+            key = MakePanelSearchKey(proc, p.x, p.y, p.stored, dataSet.m_nDataGeneration, first,
+                                     end, byWidth);
+        const bool taken = cached && m_panelSearches->Take(passIndex, key, proc);
+        if (!taken) p.CopyToWork(p.first, p.end);
 
         // LSV analyses of the shown window.
-        const int choice = dataSet.m_setup.ChannelDisplay;
-        if (id == TechniqueId::Lsv && choice >= 1 && choice <= 3 && LsvBlock(p, choice)) return;
+        if (lsvBlock && LsvBlock(p, choice)) return;
 
         // Peak search.
-        const int first = int(p.first), end = int(p.end);
-        if (id == TechniqueId::Ca || id == TechniqueId::Cc || id == TechniqueId::Be ||
-            id == TechniqueId::ImpedancePotential || id == TechniqueId::Qcm) {
-        } else if (id == TechniqueId::AmperometricIt || id == TechniqueId::Dpa ||
-                   id == TechniqueId::Ddpa || id == TechniqueId::Ipad ||
-                   (id == TechniqueId::Tpa && d.IncrE == 0)) {
-            proc.FindPeaksByWidth(first, end);
-        } else {
-            proc.FindPeaks(first, end);
+        if (search && !taken) {
+            if (byWidth) proc.FindPeaksByWidth(first, end);
+            else proc.FindPeaks(first, end);
+            PanelSearchCache::CountSearch();
+            if (cached) m_panelSearches->Keep(passIndex, key, proc);
         }
 
         // Markers.
@@ -406,6 +424,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
             break;
         }
     }
+    if (keep) m_panelSearches->KeepOnly(passIndex + 1);
 
     if (segments) {
         if (record) dataSet.SelectRecordSegmentRange(*record, firstSegment, lastSegment);

@@ -1,0 +1,73 @@
+#pragma once
+// The result panel's peak searches kept from one paint to the next. A search over a
+// 16M-point curve takes a tenth of a second; a resize or an uncovered window paints the same
+// data again, and then takes the peaks found before. A pass takes them only when everything
+// its search reads is as it was: the searched stretch of the display arrays (where they are,
+// their data generation and a checksum of the stretch's values, which catches any edit a
+// counter might miss) and every input of the work object.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "dataproc/kernels/DataProc.h"
+
+// What one pass's search reads.
+struct PanelSearchKey {
+    const float* x = nullptr;
+    const float* y = nullptr;
+    long stored = 0;
+    int generation = 0;
+    int first = 0, end = 0;
+    uint32_t sumX = 0, sumY = 0;  // CRC-32C of x and y over [first, end)
+    int byWidth = 0;              // the width-limited search, else the automatic one
+    // The work object's inputs to the search.
+    int polarity = 0, technique = 0, peakShape = 0, peakPolarity = 0, peakSense = 0;
+    int window = 0, order = 0;
+    float peakDir = 0, peakRef = 0, minHeight = 0, minWidth = 0, maxWidth = 0, interval = 0;
+
+    bool operator==(const PanelSearchKey&) const = default;
+};
+
+// Everything the search leaves in the work object, put back as it was left.
+struct PanelSearchResult {
+    int peakSense = 0, peaks = 0, window = 0, order = 0;
+    int top = 0, halfLeft = 0, halfRight = 0, boundLeft = 0, boundRight = 0;
+    int waveLeft = 0, waveRight = 0;
+    int peakBoundLeft[CDataProc::kMaxPeaks] = {}, peakBoundRight[CDataProc::kMaxPeaks] = {};
+    float interval = 0, height = 0, halfValue = 0, area = 0, foot = 0;
+    float baseX[4] = {}, baseY[4] = {};
+    float peakX[CDataProc::kMaxPeaks] = {}, peakHeight[CDataProc::kMaxPeaks] = {};
+    float halfX[CDataProc::kMaxPeaks] = {}, halfWidth[CDataProc::kMaxPeaks] = {};
+    float peakArea[CDataProc::kMaxPeaks] = {};
+    float baseStartX[CDataProc::kMaxPeaks] = {}, baseStartY[CDataProc::kMaxPeaks] = {};
+    float baseEndX[CDataProc::kMaxPeaks] = {}, baseEndY[CDataProc::kMaxPeaks] = {};
+    float markTopX[CDataProc::kMaxPeaks] = {}, markTopY[CDataProc::kMaxPeaks] = {};
+    float markFootX[CDataProc::kMaxPeaks] = {}, markFootY[CDataProc::kMaxPeaks] = {};
+    float waveMarkX[CDataProc::kMaxPeaks] = {}, waveMarkY[CDataProc::kMaxPeaks] = {};
+    float waveEndX[CDataProc::kMaxPeaks] = {}, waveEndY[CDataProc::kMaxPeaks] = {};
+};
+
+// The key of a search of the work object `proc` over the display stretch [first, end).
+PanelSearchKey MakePanelSearchKey(const CDataProc& proc, const float* x, const float* y,
+                                  long stored, int generation, int first, int end, bool byWidth);
+
+class PanelSearchCache {
+public:
+    // Puts pass `pass`'s stored results into `proc` when they were found with `key`.
+    bool Take(size_t pass, const PanelSearchKey& key, CDataProc& proc) const;
+    // Keeps what the search just left in `proc` as pass `pass`'s results.
+    void Keep(size_t pass, const PanelSearchKey& key, const CDataProc& proc);
+    // Forgets the passes from `passes` on (a paint that made fewer).
+    void KeepOnly(size_t passes);
+
+    // Peak searches the result panel has run in this process (the tests read it).
+    static long Searches();
+    static void CountSearch();
+
+private:
+    struct Entry {
+        PanelSearchKey key;
+        PanelSearchResult result;
+    };
+    std::vector<Entry> m_entries;
+};
