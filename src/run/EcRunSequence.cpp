@@ -131,8 +131,6 @@ int PrepareFromCentring(CEcRun& r) {
 int CEcRun::Run(DrawContext& dc) {
     // 1. Fresh run state and the view's size.
     ImpFirstPass = 1;
-    DcCompState = 0;
-    ImpBandState = 0;
     PointCount = 0;
     SetupBegun = 0;
     LoopRefused = 0;
@@ -182,8 +180,6 @@ int CEcRun::Run(DrawContext& dc) {
 
     // 8, 9.
     EcnGain = SensitivityIndex2;
-    PiezoRate = 50000;
-    PiezoSpeed = 3000;  // the probe speed setting does not exist in this build
     if (TechniqueId != TechniqueId::Cp) SecondChannelData = 0;
     SecondChannelHardware = SecondElectrodeOn = SecondCurrentOn = 0;
     Electrode2Scan = Electrode2DiffScan = SensitivityIndex2 = E2On = 0;
