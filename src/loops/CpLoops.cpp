@@ -94,9 +94,9 @@ float SelectGalvanostatRange(CEcRun& r, float current)
 RunLoop SelectCp(CEcRun& r)
 {
     if (r.AuxCurrentControl) r.SecondChannelData = 1;
-    if (!r.AuxInputOn && !r.SecondChannelData) return "RunCp";
+    if (!r.AuxInputOn && !r.SecondChannelData) return RunCp;
     dispatch::NumberOnlyQuietTime(r);
-    return "RunCpTwoChannel";
+    return RunCpTwoChannel;
 }
 
 void RunCp(CEcRun& r, DrawContext& dc)

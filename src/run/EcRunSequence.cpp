@@ -164,7 +164,7 @@ int CEcRun::Run(DrawContext& dc) {
 
     // 5. The sampling scheme's preview is computed on the PC: no traffic, no run.
     if (TechniqueId == TechniqueId::Sampling && SimulationOn) {
-        const RunLoopFn preview = FindRunLoop("PreviewSmplWaveform");
+        const RunLoopFn preview = FindRunLoop(RunEngineHooks().samplingPreview);
         if (!preview) {
             ShowMessage(RunText::kNoRunLoop, RunText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
             return 0;
@@ -269,7 +269,7 @@ int CEcRun::Run(DrawContext& dc) {
     // 18. The displacement record runs here, on the output potentials just set, and ends
     // without the end-of-run sequence: its own first command left the cell off.
     if (TechniqueId == TechniqueId::Lvdt) {
-        const RunLoopFn lvdt = FindRunLoop("RunLvdtDirect");
+        const RunLoopFn lvdt = FindRunLoop(RunEngineHooks().displacementRecord);
         if (lvdt) lvdt(*this, dc);
         TakeEndTime();
         if (LogOpen) CloseRunLog();

@@ -27,7 +27,7 @@ RunLoop SelectCc(CEcRun& r)
     r.Plot.m_fYMax = r.YAxisMagnitude;
     r.Plot.m_fXMin = 0;
     r.Plot.m_fXMax = r.PulseWidth * r.SweepSegments;
-    return "RunCc";
+    return RunCc;
 }
 
 void RunCc(CEcRun& r, DrawContext& dc)
