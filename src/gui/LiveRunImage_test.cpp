@@ -7,6 +7,7 @@
 #include "RunActivity.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/QPainterDrawContext.h"
+#include "run/DcRunLoops.h"
 #include "run/RunDispatch.h"
 #include "run/testing/RunTestFixture.h"
 #include "run/testing/ScriptedLoop.h"
@@ -27,7 +28,7 @@ TEST_F(RunFixture, LiveCvRunFrameAsImage) {
     runtest::ScriptedLoop loop;
     loop.points = 400;
     ClearRunLoops();
-    SetRunLoop("RunCv", std::ref(loop));
+    SetRunLoop(RunCv, std::ref(loop));
 
     g_nViewWidth = 800;
     g_nViewHeight = 600;

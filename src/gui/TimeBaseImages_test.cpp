@@ -50,7 +50,7 @@ TEST_F(TimeBaseImages, TwoColumnDifferentialPulses)
     r->LowE = -0.3f;
     r->SweepSegments = 30;
     // The run clears the second-electrode switches it was given: the loop is taken directly.
-    SetRunLoop("RunDpa", [](CEcRun& x, DrawContext& d) { RunDpaTwoChannel(x, d); });
+    SetRunLoop(RunDpa, [](CEcRun& x, DrawContext& d) { RunDpaTwoChannel(x, d); });
     EXPECT_GT(RunToImage(*r, "live-plot-dpa-two-channel.png"), 50);
     EXPECT_EQ(r->PointCount, 30);
 }

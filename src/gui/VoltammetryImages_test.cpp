@@ -51,7 +51,7 @@ TEST_F(VoltammetryImages, DifferentialPulsePeak)
 TEST_F(VoltammetryImages, TwoChannelStaircase)
 {
     // The run clears the second-electrode switches it was given: the loop is taken directly.
-    SetRunLoop("RunScv", [](CEcRun& e, DrawContext& d) { RunScvTwoChannel(e, d); });
+    SetRunLoop(RunScv, [](CEcRun& e, DrawContext& d) { RunScvTwoChannel(e, d); });
     auto r = Scan(2, 0.3f, -0.3f, 0.005f);
     r->SweepSegments = 2;
     r->Period = 0.05f;

@@ -46,11 +46,11 @@ RunLoop SelectImpedance(CEcRun& r) {
     dispatch::NumberOnlyQuietTime(r);
     switch (r.ImpMode) {
         case 0:
-            return "RunImpFt";
+            return RunImpFt;
         case 1:
-            return r.PointsPerDecade0_0001 == 99 ? "RunImpSingleFreqAlt" : "RunImpSingleFreq";
+            return r.PointsPerDecade0_0001 == 99 ? RunImpSingleFreqAlt : RunImpSingleFreq;
         case 2:
-            return "RunImpGalvanostatic";
+            return RunImpGalvanostatic;
         default:
             return {};
     }

@@ -361,7 +361,7 @@ TEST_F(ImpLoopTest, PreRunCheckReadsTheZeroCorrectionRecord) {
     std::memcpy(inst->Memory().data() + 128, stored, sizeof stored);
     ASSERT_EQ(ImpPreRunCheck(*r, dc), 1);
     EXPECT_EQ(r->ImpCheckValue, 1.0f);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(r->ImpZeroValues[k], stored[k]);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(ImpedanceOf(*r).ImpZeroValues[k], stored[k]);
     EXPECT_EQ(g_fImpCheckRef1, 100000.0f);
     EXPECT_EQ(g_fImpCheckResult2, -0.75f);
     EXPECT_EQ(r->ImpZeroState2, 0);

@@ -26,14 +26,15 @@ int ImpPreRunCheck(CEcRun& r, DrawContext& /*dc*/) {
         r.ImpCheckValue = 0;
     } else {
         // Four float32, each as two words, low half first.
+        float* zero = ImpedanceOf(r).ImpZeroValues;
         for (int k = 0; k < 4; ++k) {
             const uint32_t bits = uint32_t(words[2 * k]) | uint32_t(words[2 * k + 1]) << 16;
-            std::memcpy(&r.ImpZeroValues[k], &bits, sizeof bits);
+            std::memcpy(&zero[k], &bits, sizeof bits);
         }
-        g_fImpCheckRef1 = r.ImpZeroValues[0];
-        g_fImpCheckRef2 = r.ImpZeroValues[1];
-        g_fImpCheckResult1 = r.ImpZeroValues[2];
-        g_fImpCheckResult2 = r.ImpZeroValues[3];
+        g_fImpCheckRef1 = zero[0];
+        g_fImpCheckRef2 = zero[1];
+        g_fImpCheckResult1 = zero[2];
+        g_fImpCheckResult2 = zero[3];
         r.ImpCheckValue = 1;
     }
     r.ImpZeroState2 = 0;

@@ -34,6 +34,9 @@ struct ImpRunState {
     // DC compensation scales its offset by the stages actually in force.
     int32_t ImpGainStepSet = -1;
     float ImpGainFrequency = 0;
+    // The zero-correction record read before a high-frequency run: the two references and
+    // the two results.
+    float ImpZeroValues[4] = {};
 };
 
 // The engine's impedance part, made with its defaults the first time it is asked for.

@@ -37,7 +37,7 @@ int PointsOf(double n, int most) {
 // Time or potential, the same loop: the quiet time only shows the number.
 RunLoop SelectImpt(CEcRun& r) {
     dispatch::NumberOnlyQuietTime(r);
-    return "RunImpt";
+    return RunImpt;
 }
 
 void RunImpt(CEcRun& r, DrawContext& dc) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "loops/RunLoopList.h"
 #include "run/RunDispatch.h"
 #include "run/testing/DcLoopFixture.h"
 #include "loops/TimeBaseRunLoops.h"
@@ -49,7 +50,7 @@ TEST_F(ActbLoopTest, MeanCurrentIsTheCottrellCurrentUnderTheSine)
 {
     Attach();
     auto r = Actb(0.1f, 5);
-    ASSERT_EQ(SelectRunLoop(*r), "RunActb");
+    ASSERT_EQ(SelectRunLoop(*r), RunActb);
     ASSERT_EQ(r->Run(dc), 1);
     ASSERT_EQ(r->PointCount, 50);
     const std::vector<uint16_t> w = LastFrame(26);

@@ -94,9 +94,9 @@ float SelectGalvanostatRange(CEcRun& r, float current)
 RunLoop SelectCp(CEcRun& r)
 {
     if (r.AuxCurrentControl) r.SecondChannelData = 1;
-    if (!r.AuxInputOn && !r.SecondChannelData) return "RunCp";
+    if (!r.AuxInputOn && !r.SecondChannelData) return RunCp;
     dispatch::NumberOnlyQuietTime(r);
-    return "RunCpTwoChannel";
+    return RunCpTwoChannel;
 }
 
 void RunCp(CEcRun& r, DrawContext& dc)
@@ -202,7 +202,7 @@ void RunCp(CEcRun& r, DrawContext& dc)
                              r.DualPanel ? length - region : 2, 1, loops::Compaction::PairMeans);
     r.PointCount = 0;
     r.HoldPoints = 0;
-    r.HoldInterval = t;
+    float holdInterval = t;  // doubles as the hold store compacts
     const float t0 = t;
     int polarity = first;  // B: the segment the loop believes the instrument is in
     long segment = 1;
@@ -258,7 +258,7 @@ void RunCp(CEcRun& r, DrawContext& dc)
                 galv::GrowTimeAxis(r, dc, time, hold);
                 if (hold.Add(time, i) >= 0) {
                     r.PlotFolded(dc, hold.X(hold.Count() - 1), hold.Y(0, hold.Count() - 1));
-                    if (hold.CompactIfFull()) r.HoldInterval *= 2;
+                    if (hold.CompactIfFull()) holdInterval *= 2;
                     r.HoldPoints = hold.Count();
                 }
                 holdPanel.Save(r);
@@ -276,7 +276,7 @@ void RunCp(CEcRun& r, DrawContext& dc)
     const int n = seg.Count();
     for (int k = 0; k < n; ++k) r.MainX[k] = float(double(k + 1) * r.SampleInterval);
     for (int j = 0; j < r.HoldPoints; ++j) {
-        r.MainX[n + j] = float(double(j + 1) * r.HoldInterval);
+        r.MainX[n + j] = float(double(j + 1) * holdInterval);
         r.MainY[n + j] = r.MainY[region + j];
     }
     r.PointCount = n + r.HoldPoints;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AnalogFrontEnd.h"
+#include "loops/RunLoopList.h"
 #include "run/RunDispatch.h"
 #include "loops/testing/GalvanostaticLoopFixture.h"
 
@@ -336,15 +337,15 @@ TEST_F(CpLoopTest, DispatchRowsOfTheCurrentControlledTechniques)
     };
     // clang-format off
     const Case cases[] = {
-        {15, 0, 0, 0, 2, "RunCp",           2},
-        {15, 1, 0, 0, 2, "RunCpTwoChannel", 1},
-        {15, 0, 1, 0, 2, "RunCpTwoChannel", 1},
-        {15, 0, 0, 1, 2, "RunCpTwoChannel", 1},
-        {16, 0, 0, 0, 2, "RunPsa",          2},
-        {21, 0, 0, 0, 2, "RunCpcr",         2},
-        {32, 0, 0, 0, 2, "RunIstep",        2},
-        {45, 0, 0, 0, 2, "RunGitt",         2},
-        {46, 0, 0, 0, 2, "RunPitt",         2},
+        {15, 0, 0, 0, 2, RunCp,             2},
+        {15, 1, 0, 0, 2, RunCpTwoChannel,   1},
+        {15, 0, 1, 0, 2, RunCpTwoChannel,   1},
+        {15, 0, 0, 1, 2, RunCpTwoChannel,   1},
+        {16, 0, 0, 0, 2, RunPsa,            2},
+        {21, 0, 0, 0, 2, RunCpcr,           2},
+        {32, 0, 0, 0, 2, RunIstep,          2},
+        {45, 0, 0, 0, 2, RunGitt,           2},
+        {46, 0, 0, 0, 2, RunPitt,           2},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -85,7 +85,7 @@ bool StartOpenCircuit(CEcRun& r, DrawContext& dc)
 }  // namespace
 
 // Noise mode 2 records current and potential together.
-RunLoop SelectEcn(CEcRun& r) { return r.NoiseMode == 2 ? "RunEcnBoth" : "RunEcn"; }
+RunLoop SelectEcn(CEcRun& r) { return r.NoiseMode == 2 ? RunEcnBoth : RunEcn; }
 
 void RunEcn(CEcRun& r, DrawContext& dc)
 {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "loops/RunLoopList.h"
 #include "run/testing/DcLoopFixture.h"
 #include "loops/TimeBaseRunLoops.h"
 
@@ -172,10 +173,10 @@ TEST_F(EcnLoopTest, TheDispatchPicksTheLoopByMeasurementMode)
     };
     // clang-format off
     const Case cases[] = {
-        {37, 0, "RunEcn"},
-        {37, 1, "RunEcn"},
-        {37, 2, "RunEcnBoth"},
-        {27, 0, "RunSsf"},
+        {37, 0, RunEcn},
+        {37, 1, RunEcn},
+        {37, 2, RunEcnBoth},
+        {27, 0, RunSsf},
     };
     // clang-format on
     for (const Case& c : cases) {

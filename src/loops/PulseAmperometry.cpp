@@ -58,9 +58,9 @@ void DrawDpaFrame(CEcRun& r, DrawContext& dc, const loops::StoredPoints* s)
 // The second electrode's switch as the document fills it, or the engine's own.
 RunLoop SelectDpa(CEcRun& r)
 {
-    if (!r.E2On) return dispatch::BySecondElectrode(r, "RunDpa", "RunDpaTwoChannel");
+    if (!r.E2On) return dispatch::BySecondElectrode(r, RunDpa, RunDpaTwoChannel);
     dispatch::SecondChannel(r);
-    return "RunDpaTwoChannel";
+    return RunDpaTwoChannel;
 }
 
 void RunDpa(CEcRun& r, DrawContext& dc)

@@ -420,9 +420,9 @@ void RunTpaCycles(CEcRun& r, DrawContext& dc, bool two)
 // As the differential pulse record: the document's second-electrode switch or the engine's.
 RunLoop SelectTpa(CEcRun& r)
 {
-    if (!r.E2On) return dispatch::BySecondElectrode(r, "RunTpa", "RunTpaTwoChannel");
+    if (!r.E2On) return dispatch::BySecondElectrode(r, RunTpa, RunTpaTwoChannel);
     dispatch::SecondChannel(r);
-    return "RunTpaTwoChannel";
+    return RunTpaTwoChannel;
 }
 
 void RunTpa(CEcRun& r, DrawContext& dc) { RunTpaCycles(r, dc, false); }
@@ -433,7 +433,7 @@ void RunTpaTwoChannel(CEcRun& r, DrawContext& dc) { RunTpaCycles(r, dc, true); }
 RunLoop SelectDdpa(CEcRun& r)
 {
     dispatch::NumberOnlyQuietTime(r);
-    return "RunDdpa";
+    return RunDdpa;
 }
 
 void RunDdpa(CEcRun& run, DrawContext& dc)

@@ -152,9 +152,9 @@ TEST_F(PulseCycleTest, TwoChannelDpaKeepsChannelTwoAsMeanOrDifference)
         auto r = Pulses(18, {{0.3f, 0.2f}, {-0.3f, 0.3f}, {0.0f, 0.3f}}, 6);
         r->SecondElectrodeOn = 1;
         r->Electrode2Scan = scan;
-        EXPECT_EQ(SelectRunLoop(*r), "RunDpaTwoChannel");
+        EXPECT_EQ(SelectRunLoop(*r), RunDpaTwoChannel);
         // The run clears the second-electrode switches it was given: take the loop directly.
-        SetRunLoop("RunDpa", [scan](CEcRun& e, DrawContext& d) {
+        SetRunLoop(RunDpa, [scan](CEcRun& e, DrawContext& d) {
             e.Electrode2Scan = scan;
             RunDpaTwoChannel(e, d);
         });
@@ -185,7 +185,7 @@ TEST_F(PulseCycleTest, TwoChannelTpaStoppedEarlyKeepsTwoRuns)
 {
     Attach();
     auto r = Pulses(19, {{0.3f, 0.1f}, {0.3f, 0.1f}, {-0.3f, 0.1f}}, 50);
-    SetRunLoop("RunTpa", [](CEcRun& e, DrawContext& d) { RunTpaTwoChannel(e, d); });
+    SetRunLoop(RunTpa, [](CEcRun& e, DrawContext& d) { RunTpaTwoChannel(e, d); });
     SetPumpHook([&] {
         if (r->PointCount >= 5) g_bStopRun = 1;
     });
@@ -205,7 +205,7 @@ TEST_F(PulseCycleTest, DoubleDifferentialPulsesEndAsFourRuns)
     Attach();
     auto r = Pulses(20, {{0.3f, 0.25f}, {-0.3f, 0.25f}, {0.0f, 0.25f}, {0.3f, 0.25f}, {-0.1f, 0.25f}, {-0.3f, 0.25f}},
                     10);
-    ASSERT_EQ(SelectRunLoop(*r), "RunDdpa");
+    ASSERT_EQ(SelectRunLoop(*r), RunDdpa);
     ASSERT_EQ(r->Run(dc), 1);
     const std::vector<uint16_t> w = LastFrame(70);
     ASSERT_EQ(w.size(), 56u);
@@ -255,8 +255,8 @@ TEST_F(PulseCycleTest, LongRunsStayInsideTheirSeries)
                      : Pulses(20, {{0.3f, 0.005f}, {0.3f, 0.005f}, {0.3f, 0.005f}, {0.3f, 0.005f}, {0.3f, 0.005f},
                                    {0.3f, 0.005f}},
                               1000);
-        if (c.two) SetRunLoop("RunTpa", [](CEcRun& e, DrawContext& d) { RunTpaTwoChannel(e, d); });
-        else SetRunLoop("RunTpa", {});
+        if (c.two) SetRunLoop(RunTpa, [](CEcRun& e, DrawContext& d) { RunTpaTwoChannel(e, d); });
+        else SetRunLoop(RunTpa, {});
         r->DataLength = c.length;
         // A guard after the run's length shows any write past it.
         for (int k = c.length; k < c.length + 8; ++k) r->MainX[k] = r->MainY[k] = 12345;
@@ -352,7 +352,7 @@ TEST_F(PulseCycleTest, TwoChannelOverflowBeepsOnceForBothChannels)
     auto r = Pulses(18, {{0.3f, 0.1f}, {-0.3f, 0.1f}, {0.0f, 0.1f}}, 5);
     r->Sensitivity = r->Sensitivity2 = 1e-7f;  // tens of microamperes overflow it
     r->SensitivityIndex = 6;
-    SetRunLoop("RunDpa", [](CEcRun& e, DrawContext& d) { RunDpaTwoChannel(e, d); });
+    SetRunLoop(RunDpa, [](CEcRun& e, DrawContext& d) { RunDpaTwoChannel(e, d); });
     ui->beeps.clear();
     ASSERT_EQ(r->Run(dc), 1);
     EXPECT_EQ(r->PointCount, 5);

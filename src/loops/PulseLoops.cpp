@@ -66,7 +66,7 @@ bool Over(const CEcRun& r, float v) { return std::fabs(v) > r.OverflowLevel; }
 
 }  // namespace
 
-RunLoop SelectDpv(CEcRun& r) { return dispatch::BySecondElectrode(r, "RunDpv", "RunDpvTwoChannel"); }
+RunLoop SelectDpv(CEcRun& r) { return dispatch::BySecondElectrode(r, RunDpv, RunDpvTwoChannel); }
 
 void RunDpv(CEcRun& r, DrawContext& dc)
 {

@@ -130,7 +130,7 @@ TEST_F(PulseLoopTest, GoldenFrameAndStopDuringTheFirstRead)
 TEST_F(PulseLoopTest, TwoChannelRunEndsAsTwoRunsOfPoints)
 {
     Attach(ClosedFormCell());
-    SetRunLoop("RunDpv", [](CEcRun& e, DrawContext& d) { RunDpvTwoChannel(e, d); });
+    SetRunLoop(RunDpv, [](CEcRun& e, DrawContext& d) { RunDpvTwoChannel(e, d); });
     auto r = Pulse(6, 0.06f, -0.01f, 0.01f);
     r->Sensitivity2 = r->Sensitivity;
     ASSERT_EQ(r->Run(dc), 1);

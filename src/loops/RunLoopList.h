@@ -16,7 +16,7 @@
     T(SweepStep, SelectSsf) L(RunSsf) L(RunSsfTwoChannel)                                   \
     T(Noise, SelectEcn) L(RunEcn) L(RunEcnBoth)
 
-// PreviewSmplWaveform and RunLvdtDirect are called by the run itself, by name.
+// PreviewSmplWaveform and RunLvdtDirect are called by the run itself, through its hooks.
 #define QEL_VOLTAMMETRY_RUN_LOOPS(T, F, L)                                                  \
     T(Dpv, SelectDpv) T(Npv, SelectDpv) L(RunDpv) L(RunDpvTwoChannel)                       \
     T(Staircase, SelectScv) L(RunScv) L(RunScvTwoChannel)                                   \

@@ -25,7 +25,7 @@ void RunSstep(CEcRun&, DrawContext&) {}
 RunLoop SelectStep(CEcRun& r)
 {
     if (r.AuxInputOn) dispatch::SecondChannel(r);
-    return "RunStep";
+    return RunStep;
 }
 
 void RunStep(CEcRun& r, DrawContext& dc)

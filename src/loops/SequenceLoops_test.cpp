@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "loops/RunLoopList.h"
 #include "run/RunDispatch.h"
 #include "run/testing/DcLoopFixture.h"
 #include "loops/TimePlans.h"
@@ -150,7 +151,7 @@ TEST_F(StepLoopTest, AuxiliaryRecordingKeepsTheCellPotentialAsASecondChannel)
     // The software instrument wires the auxiliary input to the cell potential.
     auto r = Steps({{-0.3f, 0.2f}, {0.3f, 0.2f}}, 0.01f, 1);
     r->AuxInputOn = 1;
-    EXPECT_EQ(SelectRunLoop(*r), "RunStep");
+    EXPECT_EQ(SelectRunLoop(*r), RunStep);
     EXPECT_TRUE(r->SecondChannelData);
     ASSERT_EQ(r->Run(dc), 1);
     const std::vector<uint16_t> w = LastFrame(82);

@@ -89,7 +89,7 @@ bool ReadCodes(CEcRun& r, DrawContext& dc, int width, float (&codes)[N])
 
 }  // namespace
 
-RunLoop SelectSwv(CEcRun& r) { return dispatch::BySecondElectrode(r, "RunSwv", "RunSwvTwoChannel"); }
+RunLoop SelectSwv(CEcRun& r) { return dispatch::BySecondElectrode(r, RunSwv, RunSwvTwoChannel); }
 
 void RunSwv(CEcRun& r, DrawContext& dc)
 {

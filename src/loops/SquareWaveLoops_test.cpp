@@ -97,7 +97,7 @@ TEST_F(SquareWaveLoopTest, EachPointPairsOneStepsSamplesAndTheNetPeakSitsAtTheFo
 TEST_F(SquareWaveLoopTest, TheSixCurvesOfTwoChannels)
 {
     Attach(ClosedFormCell());
-    SetRunLoop("RunSwv", [](CEcRun& e, DrawContext& d) { RunSwvTwoChannel(e, d); });
+    SetRunLoop(RunSwv, [](CEcRun& e, DrawContext& d) { RunSwvTwoChannel(e, d); });
     auto r = SquareWave(-0.1f, 0.1f, 0.005f, 0.025f, 500);
     r->Sensitivity2 = r->Sensitivity;
     ASSERT_EQ(r->Run(dc), 1);

@@ -96,7 +96,7 @@ void Segments(CEcRun& r, const plans::ScvPlan& p, Point&& point)
 
 }  // namespace
 
-RunLoop SelectScv(CEcRun& r) { return dispatch::BySecondElectrode(r, "RunScv", "RunScvTwoChannel"); }
+RunLoop SelectScv(CEcRun& r) { return dispatch::BySecondElectrode(r, RunScv, RunScvTwoChannel); }
 
 void RunScv(CEcRun& r, DrawContext& dc)
 {

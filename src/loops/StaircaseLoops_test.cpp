@@ -52,7 +52,7 @@ TEST_F(StaircaseLoopTest, EveryCurrentFollowsTheSuperposedCottrellTerms)
 TEST_F(StaircaseLoopTest, GoldenWordsAndTwoChannelLayout)
 {
     Attach(ClosedFormCell());
-    SetRunLoop("RunScv", [](CEcRun& e, DrawContext& d) { RunScvTwoChannel(e, d); });
+    SetRunLoop(RunScv, [](CEcRun& e, DrawContext& d) { RunScvTwoChannel(e, d); });
     auto r = Staircase(0, 0.5f, 0.003f, 2);
     r->Period = 0.02f;
     r->SampleWidth = 0.002f;

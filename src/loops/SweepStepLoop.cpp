@@ -47,9 +47,9 @@ int32_t AuxStepCount(const CEcRun& r, float interval)
 // The auxiliary input is recorded as the second channel.
 RunLoop SelectSsf(CEcRun& r)
 {
-    if (!r.AuxInputOn) return "RunSsf";
+    if (!r.AuxInputOn) return RunSsf;
     dispatch::SecondChannel(r);
-    return "RunSsfTwoChannel";
+    return RunSsfTwoChannel;
 }
 
 void RunSsfTwoChannel(CEcRun& r, DrawContext& dc)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "loops/RunLoopList.h"
 #include "run/RunDispatch.h"
 #include "run/testing/DcLoopFixture.h"
 #include "loops/TimeBaseRunLoops.h"
@@ -291,7 +292,7 @@ TEST_F(SsfLoopTest, AuxiliaryRecordingKeepsTheCellPotentialBesideTheCurrent)
     {
         auto r = Ssf({{0.3f, -0.3f, 0.1f}}, {}, 0.002f, 0.01f);
         r->AuxInputOn = 1;
-        EXPECT_EQ(SelectRunLoop(*r), "RunSsfTwoChannel");
+        EXPECT_EQ(SelectRunLoop(*r), RunSsfTwoChannel);
         EXPECT_TRUE(r->SecondChannelData);
         ASSERT_EQ(r->Run(dc), 1);
         const std::vector<uint16_t> w = LastFrame(81);

@@ -325,7 +325,7 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
 }  // namespace
 
 // A second current or an auxiliary signal takes the two-channel record.
-RunLoop SelectIt(CEcRun& r) { return r.SecondCurrentOn || r.AuxInputOn ? "RunItTwoChannel" : "RunIt"; }
+RunLoop SelectIt(CEcRun& r) { return r.SecondCurrentOn || r.AuxInputOn ? RunItTwoChannel : RunIt; }
 
 void RunIt(CEcRun& r, DrawContext& dc) { RunTimeBase(r, dc, {false, loops::Compaction::KeepLater}); }
 

@@ -370,9 +370,9 @@ TEST_F(ItLoopTest, TwoChannelRecordsBothSignalsAndEndsAsTwoRuns)
         });
         // Run clears the second-electrode switches of this build before it dispatches, so the
         // second-current case takes the two-channel record in the single record's place.
-        if (!c.aux) ProvideRunLoop("RunIt", RunItTwoChannel);
+        if (!c.aux) SetRunLoop(RunIt, RunItTwoChannel);
         const int ran = r->Run(dc);
-        ProvideRunLoop("RunIt", RunIt);
+        SetRunLoop(RunIt, {});
         ASSERT_EQ(ran, 1);
         SetPumpHook({});
         const std::vector<uint16_t> w = LastFrame(26);

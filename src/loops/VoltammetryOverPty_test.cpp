@@ -57,7 +57,7 @@ TEST_F(VoltammetryOverPty, DifferentialPulseRunsToItsLastPoint)
 
 TEST_F(VoltammetryOverPty, TwoChannelStaircaseKeepsBothCurvesToTheEnd)
 {
-    SetRunLoop("RunScv", [](CEcRun& e, DrawContext& d) { RunScvTwoChannel(e, d); });
+    SetRunLoop(RunScv, [](CEcRun& e, DrawContext& d) { RunScvTwoChannel(e, d); });
     auto r = Scan(2, 0.0f, 0.2f, 0.01f);
     r->SweepSegments = 2;
     r->Period = 0.02f;

@@ -71,11 +71,10 @@ TEST(TechniqueCatalogueTest, TheTenOfferedTechniquesAreExactlyTheGatesInListOrde
     EXPECT_EQ(TechniqueCatalogue::OfferedAt(TechniqueCatalogue::kOfferedCount), -1);
 }
 
-// Rules name their loops by string, and the offered techniques are the only ones a user
-// reaches; a misspelt name in a gated technique's rule would show only as "no run loop" when
-// that technique first runs. Every technique of the catalogue, with each setting the rules
-// look at raised alone, all together and none, names a loop the table holds (or none at all).
-TEST(TechniqueCatalogueTest, EveryTechniquesRuleNamesALoopInTheTable) {
+// The offered techniques are the only ones a user reaches, so a gated technique's rule would
+// first run in the field. Every technique of the catalogue, with each setting the rules look
+// at raised alone, all together and none, picks a loop the run can call (or none at all).
+TEST(TechniqueCatalogueTest, EveryTechniquesRulePicksALoopTheRunCalls) {
     struct Flag {
         const char* name;
         void (*raise)(CEcRun&);
@@ -103,10 +102,9 @@ TEST(TechniqueCatalogueTest, EveryTechniquesRuleNamesALoopInTheTable) {
                 const std::string setting = std::string(f < std::size(flags) ? flags[f].name : "all") +
                                             ", mode " + std::to_string(mode);
                 const RunLoop loop = SelectRunLoop(r);
-                // A technique without a rule (QCM, LVDT, ...) names none, and runs none.
-                if (loop.empty()) continue;
-                EXPECT_TRUE(bool(FindRunLoop(loop)))
-                    << name << " names the run loop \"" << loop << "\", which the table lacks (" << setting << ")";
+                // A technique without a rule (QCM, LVDT, ...) picks none, and runs none.
+                if (!loop) continue;
+                EXPECT_TRUE(bool(FindRunLoop(loop))) << name << " (" << setting << ")";
             }
         }
     }
@@ -451,7 +449,7 @@ TEST(TechniqueCatalogueTest, EveryOfferedRowRunsARegisteredLoop) {
             r.ImpMode = setting / 4;
             const RunLoop loop = SelectRunLoop(r);
             EXPECT_NE(loop, RunLoop()) << id << " setting " << setting;
-            EXPECT_TRUE(bool(FindRunLoop(loop))) << id << " " << loop;
+            EXPECT_TRUE(bool(FindRunLoop(loop))) << id << " setting " << setting;
         }
     }
     std::vector<int> gated(std::begin(kOutside), std::end(kOutside));
@@ -462,7 +460,7 @@ TEST(TechniqueCatalogueTest, EveryOfferedRowRunsARegisteredLoop) {
     // The run folder's and the impedance folder's loops (and none) are not for gated ids.
     std::set<RunLoop> runAndImpedanceLoops = {RunLoop()};
 #define QEL_IGNORE_(technique, rule)
-#define QEL_NAME_(loop) runAndImpedanceLoops.insert(#loop);
+#define QEL_NAME_(loop) runAndImpedanceLoops.insert(loop);
 #define QEL_FIXED_NAME_(technique, loop) QEL_NAME_(loop)
     QEL_DC_RUN_LOOPS(QEL_IGNORE_, QEL_FIXED_NAME_, QEL_NAME_)
     QEL_IMPEDANCE_RUN_LOOPS(QEL_IGNORE_, QEL_FIXED_NAME_, QEL_NAME_)

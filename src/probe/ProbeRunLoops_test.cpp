@@ -19,17 +19,17 @@ TEST(ProbeRunLoops, SelectionByTechniqueAndMode)
     g_nDataLength = CEcRun::kMinDataLength;
     CEcRun r;
     const struct { int technique, mode, second; RunLoop loop; int probeRun; } cases[] = {
-        {24, 0, 0, "RunPac", 1},
-        {24, 7, 1, "RunPac", 1},
-        {23, 1, 0, "RunSecm", 1},
-        {23, 2, 0, "RunSecmConstantCurrent", 1},
-        {23, 4, 0, "RunSecmConstantImpedance", 1},
+        {24, 0, 0, RunPac, 1},
+        {24, 7, 1, RunPac, 1},
+        {23, 1, 0, RunSecm, 1},
+        {23, 2, 0, RunSecmConstantCurrent, 1},
+        {23, 4, 0, RunSecmConstantImpedance, 1},
         {23, 5, 0, RunLoop(), 1},
-        {25, 0, 0, "RunPsc", 1},
-        {25, 3, 0, "RunPscImpedance", 1},
-        {34, 0, 0, "RunSpc", 0},
-        {39, 0, 0, "RunSisecm", 0},
-        {42, 0, 0, "RunZccc", 0},
+        {25, 0, 0, RunPsc, 1},
+        {25, 3, 0, RunPscImpedance, 1},
+        {34, 0, 0, RunSpc, 0},
+        {39, 0, 0, RunSisecm, 0},
+        {42, 0, 0, RunZccc, 0},
     };
     for (const auto& c : cases) {
         r.TechniqueId = c.technique;
@@ -41,7 +41,7 @@ TEST(ProbeRunLoops, SelectionByTechniqueAndMode)
         EXPECT_EQ(g_bProbeSecondChannel, c.second) << c.technique;
         EXPECT_EQ(r.SecondChannelData, c.second) << c.technique;
     }
-    EXPECT_TRUE(bool(FindRunLoop("RunPac")));
+    EXPECT_TRUE(bool(FindRunLoop(RunPac)));
     ResetRunFlags();
 }
 

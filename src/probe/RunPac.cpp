@@ -106,7 +106,7 @@ int PacAveragingSamples(float incrTime, int lineFrequency, int fast, float conve
 RunLoop SelectPac(CEcRun& r)
 {
     MarkProbeRun(r);
-    return "RunPac";
+    return RunPac;
 }
 
 void RunPac(CEcRun& r, DrawContext& dc)

@@ -51,8 +51,8 @@ bool CheckTilt(float travel, float& ratio)
 RunLoop SelectPsc(CEcRun& r)
 {
     MarkProbeRun(r);
-    return ByProbeMode(r, {"RunPsc", "RunPscConstantCurrent", "RunPscImpedance",
-                           "RunPscConstantImpedance"});
+    return ByProbeMode(r, {RunPsc, RunPscConstantCurrent, RunPscImpedance,
+                           RunPscConstantImpedance});
 }
 
 void RunPsc(CEcRun& r, DrawContext& dc)

@@ -56,8 +56,8 @@ void PiezoLineWords(CEcRun& r, int axis, float distance)
 RunLoop SelectSecm(CEcRun& r)
 {
     MarkProbeRun(r);
-    return ByProbeMode(r, {"RunSecm", "RunSecmConstantCurrent", "RunSecmImpedance",
-                           "RunSecmConstantImpedance"});
+    return ByProbeMode(r, {RunSecm, RunSecmConstantCurrent, RunSecmImpedance,
+                           RunSecmConstantImpedance});
 }
 
 void RunSecm(CEcRun& r, DrawContext& dc)

@@ -202,37 +202,37 @@ int CAutoFilter::ProbeFilterIndex() const
     return Clamp(index, 0, 8);
 }
 
-int CAutoFilter::StartIndex(Variant v) const
+int CAutoFilter::StartIndex(StartFor v) const
 {
     const int id = m_nTechnique;
     int index = BaseFilterIndex();
-    bool sweep = v == Variant::C ? TechniqueSets::kScanRateFourthFilter.Has(id)
+    bool sweep = v == StartFor::OtherDialogs ? TechniqueSets::kScanRateFourthFilter.Has(id)
                                  : TechniqueSets::kLinearSweeps.Has(id);
     if (sweep) {
         index = (m_fScanRate < 0.0100001f && m_bAutoSensitivity) ? 1 : 8 - Up(m_fScanRate * 10000);
     } else if (TechniqueSets::kAutoSensitivityOpenFilter.Has(id)) {
         if (m_bAutoSensitivity) index = 1;
     } else if (TechniqueSets::kOpenFilterStart.Has(id) ||
-               (id == TechniqueId::Tafel && v == Variant::C) ||
-               (id == TechniqueId::CpSonic && v != Variant::B)) {
+               (id == TechniqueId::Tafel && v == StartFor::OtherDialogs) ||
+               (id == TechniqueId::CpSonic && v != StartFor::Filter4)) {
         index = 1;
     } else if (id == TechniqueId::Swv) {
-        if (v != Variant::C) index = Dn(0.25f / m_fFrequency / 3e-7f);
+        if (v != StartFor::OtherDialogs) index = Dn(0.25f / m_fFrequency / 3e-7f);
     } else if (TechniqueSets::kSampleIntervalFilterStart.Has(id)) {
         index = Dn(m_fSampleInterval2 / 3e-7f);
     } else if (TechniqueSets::kProbeScans.Has(id)) {
-        index = v == Variant::A ? Dn(m_fIncrTime / 3e-8f) : Dn(m_fIncrTime / 1e-8f);
+        index = v == StartFor::Filter2 ? Dn(m_fIncrTime / 3e-8f) : Dn(m_fIncrTime / 1e-8f);
     } else if (id == TechniqueId::ProbeApproach) {
-        if (v == Variant::C) index = m_bProbeOption ? 4 : 6;
+        if (v == StartFor::OtherDialogs) index = m_bProbeOption ? 4 : 6;
         else if (m_bProbeOption) index -= 2;
     } else if (id == TechniqueId::SweepStep) {
         index = std::min(8 - Up(m_fScanRate * 20000), Dn(m_fSampleInterval / 3e-7f));
     } else if (id == TechniqueId::Noise) {
-        if (v != Variant::B) index = 5;
+        if (v != StartFor::Filter4) index = 5;
     } else if (id == TechniqueId::SurfaceInterrogation) {
-        int mode = v == Variant::B ? m_nProbeModeA : m_nProbeModeB;
-        float rate = v == Variant::B ? m_fScanRate : m_fScanRate39;
-        float si = v == Variant::B ? m_fSampleInterval : m_fSampleInterval39;
+        int mode = v == StartFor::Filter4 ? m_nProbeModeA : m_nProbeModeB;
+        float rate = v == StartFor::Filter4 ? m_fScanRate : m_fScanRate39;
+        float si = v == StartFor::Filter4 ? m_fSampleInterval : m_fSampleInterval39;
         if (mode == 0) index = 8 - Up(rate * 20000);
         else if (mode == 1) index = Dn(si / 3e-7f);
     }
@@ -255,7 +255,7 @@ void CAutoFilter::ApplyGainStage(int& index)
 
 int CAutoFilter::FilterIndexA()
 {
-    int index = Clamp(StartIndex(Variant::A), 1, 8);
+    int index = Clamp(StartIndex(StartFor::Filter2), 1, 8);
     Choose();
     ApplyGainStage(index);
     return index;
@@ -279,7 +279,7 @@ int CAutoFilter::GainStage()
 
 int CAutoFilter::FilterIndexB()
 {
-    int index = StartIndex(Variant::B);
+    int index = StartIndex(StartFor::Filter4);
     if (index <= 0) index = 1;
     Choose();
     if (m_nGainStage2 < 1) {
@@ -306,7 +306,7 @@ int CAutoFilter::SecondFilterIndex()
 
 int CAutoFilter::FilterIndexC()
 {
-    int index = Clamp(StartIndex(Variant::C), 1, 8);
+    int index = Clamp(StartIndex(StartFor::OtherDialogs), 1, 8);
     if (index == 1) {
         m_nGainStage = 0;
         return 1;

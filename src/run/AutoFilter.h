@@ -64,8 +64,10 @@ public:
     static int Dn(float x);
 
 private:
-    enum class Variant { A, B, C };
-    int StartIndex(Variant v) const;
+    // Which automatic index StartIndex starts: Filter 2's (FilterIndexA), Filter 4's
+    // (FilterIndexB) or the one of the other filter dialogs (FilterIndexC).
+    enum class StartFor { Filter2, Filter4, OtherDialogs };
+    int StartIndex(StartFor v) const;
     float StepScale() const;     // s of techniques 18 and 19
     float SmallestStep() const;  // s of technique 20
     void ApplyGainStage(int& index);

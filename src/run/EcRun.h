@@ -93,9 +93,7 @@ public:
     int32_t StabCapOn = 0;
     int32_t StabCapOn2 = 0;
     int32_t CheckConnection = 1;
-    int32_t ProbeFlagA = 1, ProbeFlagB = 1, ProbeStateA = 0, ProbeStateB = 0, ProbeStateC = 0,
-            ProbeStateD = 0, ProbeStateE = 0, StepperFlagA = 1, ProbeAxisFlagA = 1,
-            ProbeAxisFlagB = 1, ProbeAxisFlagC = 1, ProbeAxisFlagD = 1, ProbeWordB = 0;
+    int32_t ProbeWordB = 0;
     int32_t SegmentsDone = 0;
     int32_t E2On = 0;
     int32_t SecondChannelHardware = 0;
@@ -103,8 +101,7 @@ public:
     int32_t LogOpen = 0;
     int32_t PurgeIsOn = 1;
     int32_t StirIsOn = 1;
-    int32_t GainStageIndex = 0, ImpZeroFlagA = 1, ImpZeroFlagB = 1, ImpZeroFlagC = 1,
-            ImpZeroState = 0, DcCompState = 0, ImpBandState = 0;
+    int32_t ImpZeroFlagA = 1, ImpZeroState = 0;
     int32_t FourElectrodeMode = 0;
     int32_t RedrawFlag = 0;
     int32_t ProbeImageState = 0;
@@ -152,8 +149,6 @@ public:
     float OpenCircuitE = 0;
     float BeCharge = 0;
     float BeInitialCurrent = 0;  // the phase's first displayed current: the live ratio's reference
-    float ImpResultA = 0, ImpResultB = 0, ImpZeroValues[4] = {}, SamplingDivisor[2] = {},
-          ImpDcLevel = 0, ImpWordsB[3] = {}, ImpSums[6] = {}, ImpScratch[2] = {};
     float E2 = 0;
     float PositiveFeedbackR = 0;
     float ZeroCorrValue = 0;
@@ -169,8 +164,6 @@ public:
     float AdcGain = 1;
     float AdcGain2 = 1;
     float OutputScale = 1.02564f;
-    float PiezoSpeed = 3000, PiezoRate = 50000, ProbeRange[4] = {}, ProbeRange2 = 0,
-          PiezoPosition[3] = {}, PiezoLimits[6] = {};
     float PanelRanges[8] = {};
     float ImpPlotRange[8] = {};
     float PotentialResolution = 0.0001f;
@@ -208,9 +201,8 @@ public:
     int32_t Cmd11Word = 0;
     int32_t Cmd57Word = 0;
     int32_t RotatorWord = 0;
-    int32_t PiezoWords[3] = {}, ProbeWordA = 0, ProbeCodes[2] = {}, ProbeWords[4] = {},
-            ProbeWordPair[2] = {}, ProbeDefaults[2] = {2, 2}, PiezoCommandWords[3] = {},
-            PiezoAxisWords[3] = {}, Cmd78Words[7] = {}, ProbeScanWords[5] = {};
+    int32_t ProbeCodes[2] = {}, ProbeWords[4] = {}, ProbeWordPair[2] = {},
+            PiezoCommandWords[3] = {}, Cmd78Words[7] = {}, ProbeScanWords[5] = {};
     int32_t Cmd13Word6[2] = {};
     int32_t PulseWords[4] = {}, SmplWord = 0, SmplWord2 = 1, PulseTimingWords[12] = {};
     int32_t Cmd13Word4[2] = {};
@@ -560,8 +552,6 @@ public:
     uint32_t PointSilenceLimitMs() const;
     // Conversions summed into one reading of the present sampling mode.
     float ConversionsPerSample = 0;
-    // Integrator range bits of chronocoulometry (the first is frame word 9).
-    int32_t CcRangeBits[3] = {};
 
     // A loop refused its run (its message shown): Run reports no data set.
     int32_t LoopRefused = 0;
@@ -608,7 +598,6 @@ public:
     int32_t AuxCurrentControl = 0;  // the second channel records the current-control signal
     int32_t DualPanel = 0;          // the hold currents get their own panel
     int32_t HoldPoints = 0;
-    float HoldInterval = 0;
 
     // ---- Link steps for loops that frame their own commands ----
     // 1 when the instrument answered the handshake (LinkOK set).

@@ -129,8 +129,6 @@ int PrepareFromCentring(CEcRun& r) {
 int CEcRun::Run(DrawContext& dc) {
     // 1. Fresh run state and the view's size.
     ImpFirstPass = 1;
-    DcCompState = 0;
-    ImpBandState = 0;
     PointCount = 0;
     SetupBegun = 0;
     LoopRefused = 0;
@@ -163,7 +161,7 @@ int CEcRun::Run(DrawContext& dc) {
 
     // 5. The sampling scheme's preview is computed on the PC: no traffic, no run.
     if (TechniqueId == TechniqueId::Sampling && SimulationOn) {
-        const RunLoopFn preview = FindRunLoop("PreviewSmplWaveform");
+        const RunLoopFn preview = FindRunLoop(RunEngineHooks().samplingPreview);
         if (!preview) {
             ShowMessage(RunText::kNoRunLoop, RunText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
             return 0;
@@ -179,8 +177,6 @@ int CEcRun::Run(DrawContext& dc) {
 
     // 8, 9.
     EcnGain = SensitivityIndex2;
-    PiezoRate = 50000;
-    PiezoSpeed = 3000;  // the probe speed setting does not exist in this build
     if (TechniqueId != TechniqueId::Cp) SecondChannelData = 0;
     SecondChannelHardware = SecondElectrodeOn = SecondCurrentOn = 0;
     Electrode2Scan = Electrode2DiffScan = SensitivityIndex2 = E2On = 0;
@@ -270,7 +266,7 @@ int CEcRun::Run(DrawContext& dc) {
     // 18. The displacement record runs here, on the output potentials just set, and ends
     // without the end-of-run sequence: its own first command left the cell off.
     if (TechniqueId == TechniqueId::Lvdt) {
-        const RunLoopFn lvdt = FindRunLoop("RunLvdtDirect");
+        const RunLoopFn lvdt = FindRunLoop(RunEngineHooks().displacementRecord);
         if (lvdt) lvdt(*this, dc);
         TakeEndTime();
         if (LogOpen) CloseRunLog();

@@ -11,6 +11,8 @@
 #include "PtyTransport.h"
 #include "RunActivity.h"
 #include "platform/TermiosSerialPort.h"
+#include "impedance/ImpRunLoops.h"
+#include "run/DcRunLoops.h"
 #include "run/EngineErrors.h"
 #include "run/RunDispatch.h"
 #include "run/testing/RunTestFixture.h"
@@ -39,7 +41,7 @@ protected:
         fe = emu::AnalogFrontEnd::Attach(*inst);
         cell = emu::AttachCellSignals(*inst, fe);
         emu::PlayStreamOnRunCommands(*inst, runtest::PointStream(5), {13});
-        SetRunLoop("RunCv", std::ref(loop));
+        SetRunLoop(RunCv, std::ref(loop));
         loop.points = 5;
     }
 
@@ -298,14 +300,13 @@ TEST_F(RunSequenceTest, RunLogIsWrittenOnlyByARunThatReachedItsLoop) {
 TEST_F(RunSequenceTest, DispatchSelections) {
     Attach();
     RunLoop chosen = RunLoop();
-    SetRunLoop("RunCvTwoChannel",
-               [&](CEcRun&, DrawContext&) { chosen = "RunCvTwoChannel"; });
+    SetRunLoop(RunCvTwoChannel, [&](CEcRun&, DrawContext&) { chosen = RunCvTwoChannel; });
     auto r = CvEngine();
     r->AuxInputOn = 1;
     r->QuietCurrentDisplay = 2;
     r->SecondElectrodeOn = 1;  // cleared by the run: the auxiliary input alone decides
     ASSERT_EQ(r->Run(dc), 1);
-    EXPECT_EQ(chosen, "RunCvTwoChannel");
+    EXPECT_EQ(chosen, RunCvTwoChannel);
     EXPECT_EQ(r->QuietCurrentDisplay, 1);
     EXPECT_EQ(r->SecondChannelData, 0);
     EXPECT_EQ(r->PanelCount, 1);
@@ -327,10 +328,10 @@ TEST_F(RunSequenceTest, DispatchSelections) {
     struct Case {
         int imp, perDecade;
         RunLoop want;
-    } cases[] = {{0, 1, "RunImpFt"},
-                 {1, 99, "RunImpSingleFreqAlt"},
-                 {1, 5, "RunImpSingleFreq"},
-                 {2, 1, "RunImpGalvanostatic"},
+    } cases[] = {{0, 1, RunImpFt},
+                 {1, 99, RunImpSingleFreqAlt},
+                 {1, 5, RunImpSingleFreq},
+                 {2, 1, RunImpGalvanostatic},
                  {3, 1, RunLoop()}};
     for (const Case& c : cases) {
         auto e = NewEngine();
@@ -401,7 +402,7 @@ TEST_F(RunSequenceTest, CvRunOverAPseudoTerminal) {
     SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
     SerialPort* port = ReplaceLinkPort();
     ASSERT_TRUE(port && port->Open(1, 115200));
-    SetRunLoop("RunCv", std::ref(loop));
+    SetRunLoop(RunCv, std::ref(loop));
     loop.points = 5;
 
     auto r = CvEngine();
@@ -442,7 +443,7 @@ TEST_F(RunSequenceTest, CellKeptOnReturnsToTheStartPotentials) {
 TEST_F(RunSequenceTest, ImpedanceEndSendsTheSineRestAndZeroBias) {
     Attach();
     int calls = 0;
-    SetRunLoop("RunImpFt", [&](CEcRun&, DrawContext&) { ++calls; });
+    SetRunLoop(RunImpFt, [&](CEcRun&, DrawContext&) { ++calls; });
     auto r = CvEngine();
     r->TechniqueId = 14;
     r->ImpMode = 0;
@@ -470,7 +471,7 @@ TEST_F(RunSequenceTest, ImpedanceEndSendsTheSineRestAndZeroBias) {
 
 TEST_F(RunSequenceTest, StatusLineBlankedOnlyForItsTechniquesAndStopWaits) {
     Attach();
-    SetRunLoop("RunBe", [](CEcRun& e, DrawContext&) { e.Stopped = 1; });
+    SetRunLoop(RunBe, [](CEcRun& e, DrawContext&) { e.Stopped = 1; });
     auto r = CvEngine();
     r->TechniqueId = 12;
     ASSERT_EQ(r->Run(dc), 1);
@@ -539,7 +540,7 @@ TEST_F(RunSequenceTest, RefusalAfterTheOpenCircuitReadingRestsTheInstrument) {
 
 TEST_F(RunSequenceTest, LinkLostInTheLoopIsReportedOnceAfterTheEndSequence) {
     Attach();
-    SetRunLoop("RunCv", [](CEcRun& e, DrawContext&) { e.LinkLost = 1; });
+    SetRunLoop(RunCv, [](CEcRun& e, DrawContext&) { e.LinkLost = 1; });
     auto r = CvEngine();
     EXPECT_EQ(r->Run(dc), 1);  // the points so far are kept
     ASSERT_EQ(ui->boxes.size(), 1u);
@@ -547,32 +548,35 @@ TEST_F(RunSequenceTest, LinkLostInTheLoopIsReportedOnceAfterTheEndSequence) {
     EXPECT_EQ(Count(47), 1);
 }
 
-// The loop dispatch: loops by name as folders provide them and tests replace them, and each
-// technique's rule as its folder registers it.
-TEST(RunDispatch, LoopsByNameAsProvidedAndReplaced) {
-    int provided = 0, installed = 0;
-    ProvideRunLoop("RunDispatchProbe", [&](CEcRun&, DrawContext&) { ++provided; });
+// The loop dispatch: a loop runs itself unless a test put a replacement in its place, and
+// each technique's rule as its folder registers it.
+namespace {
+int g_dispatchProbeCalls = 0;
+void DispatchProbeLoop(CEcRun&, DrawContext&) { ++g_dispatchProbeCalls; }
+}  // namespace
+
+TEST(RunDispatch, LoopsRunThemselvesUnlessReplaced) {
+    int installed = 0;
+    g_dispatchProbeCalls = 0;
     CEcRun r;
     RecordingDrawContext dc;
-    auto call = [&](RunLoop name) { FindRunLoop(name)(r, dc); };
+    auto call = [&](RunLoop loop) { FindRunLoop(loop)(r, dc); };
 
-    call("RunDispatchProbe");
-    SetRunLoop("RunDispatchProbe", [&](CEcRun&, DrawContext&) { ++installed; });
-    call("RunDispatchProbe");
-    SetRunLoop("RunDispatchProbe", {});  // an empty one takes the replacement back
-    call("RunDispatchProbe");
-    SetRunLoop("RunDispatchProbe", [&](CEcRun&, DrawContext&) { ++installed; });
+    call(DispatchProbeLoop);
+    SetRunLoop(DispatchProbeLoop, [&](CEcRun&, DrawContext&) { ++installed; });
+    call(DispatchProbeLoop);
+    SetRunLoop(DispatchProbeLoop, {});  // an empty one takes the replacement back
+    call(DispatchProbeLoop);
+    SetRunLoop(DispatchProbeLoop, [&](CEcRun&, DrawContext&) { ++installed; });
     ClearRunLoops();
-    call("RunDispatchProbe");
-    EXPECT_EQ(provided, 3);
+    call(DispatchProbeLoop);
+    EXPECT_EQ(g_dispatchProbeCalls, 3);
     EXPECT_EQ(installed, 1);
 
-    // This folder's own loops are there without any registrar; unknown names are no loop.
-    EXPECT_TRUE(bool(FindRunLoop("RunCv")));
-    for (RunLoop name : {RunLoop(), RunLoop("RunNoSuchLoop"), RunLoop("runcv")})
-        EXPECT_FALSE(bool(FindRunLoop(name))) << name;
-    ProvideRunLoop("RunDispatchProbe", {});
-    EXPECT_FALSE(bool(FindRunLoop("RunDispatchProbe")));
+    // No loop is nothing to call, replaced or not.
+    SetRunLoop(nullptr, [&](CEcRun&, DrawContext&) { ++installed; });
+    EXPECT_FALSE(bool(FindRunLoop(nullptr)));
+    EXPECT_EQ(installed, 1);
 }
 
 TEST(RunDispatch, RulesByTechnique) {
@@ -582,15 +586,15 @@ TEST(RunDispatch, RulesByTechnique) {
     r.QuietCurrentDisplay = 2;
     EXPECT_EQ(SelectRunLoop(r), RunLoop());
 
-    ProvideFixedLoop(TechniqueId::Qcm, "RunCv");
-    EXPECT_EQ(SelectRunLoop(r), "RunCv");
+    ProvideFixedLoop(TechniqueId::Qcm, RunCv);
+    EXPECT_EQ(SelectRunLoop(r), RunCv);
     ProvideLoopRule(TechniqueId::Qcm, [](CEcRun& e) {
-        return dispatch::BySecondElectrode(e, "RunCv", "RunCvTwoChannel");
+        return dispatch::BySecondElectrode(e, RunCv, RunCvTwoChannel);
     });
-    EXPECT_EQ(SelectRunLoop(r), "RunCv");
+    EXPECT_EQ(SelectRunLoop(r), RunCv);
     EXPECT_EQ(r.QuietCurrentDisplay, 2);
     r.SecondElectrodeOn = 1;
-    EXPECT_EQ(SelectRunLoop(r), "RunCvTwoChannel");
+    EXPECT_EQ(SelectRunLoop(r), RunCvTwoChannel);
     EXPECT_EQ(r.SecondChannelData, 1);
     EXPECT_EQ(r.QuietCurrentDisplay, 1);
     ProvideLoopRule(TechniqueId::Qcm, nullptr);
@@ -602,7 +606,7 @@ TEST(RunDispatch, RulesByTechnique) {
         e.TechniqueId = id;
         e.SecondElectrodeOn = 1;
         e.QuietCurrentDisplay = 2;
-        ProvideFixedLoop(id, "RunCv");  // refused: no such technique
+        ProvideFixedLoop(id, RunCv);  // refused: no such technique
         EXPECT_EQ(SelectRunLoop(e), RunLoop()) << id;
         EXPECT_EQ(e.QuietCurrentDisplay, 2) << id;
         EXPECT_EQ(e.SecondChannelData, 0) << id;

@@ -98,13 +98,13 @@ RunLoop SelectCa(CEcRun& r)
     r.Plot.m_fXMax = r.PulseWidth * r.SweepSegments;
     if (r.SecondElectrodeOn || r.Electrode2Scan) {
         dispatch::SecondChannel(r);
-        return "RunCaTwoChannel";
+        return RunCaTwoChannel;
     }
     if (r.AuxInputOn) {
         dispatch::NumberOnlyQuietTime(r);
-        return "RunCaTwoChannel";
+        return RunCaTwoChannel;
     }
-    return "RunCa";
+    return RunCa;
 }
 
 void RunCa(CEcRun& r, DrawContext& dc)

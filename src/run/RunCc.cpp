@@ -27,7 +27,7 @@ RunLoop SelectCc(CEcRun& r)
     r.Plot.m_fYMax = r.YAxisMagnitude;
     r.Plot.m_fXMin = 0;
     r.Plot.m_fXMax = r.PulseWidth * r.SweepSegments;
-    return "RunCc";
+    return RunCc;
 }
 
 void RunCc(CEcRun& r, DrawContext& dc)
@@ -62,9 +62,8 @@ void RunCc(CEcRun& r, DrawContext& dc)
         r.TransferMode = mode;
         const IntegratorRange range = IntegratorRangeOf(r.SensitivityIndex);
         r.ActiveSensitivity = range.scale;
-        for (int k = 0; k < 3; ++k) r.CcRangeBits[k] = range.bits[k];
-        r.Range8Words[0] = r.CcRangeBits[0];
-        r.SetMode120(10, r.CcRangeBits[0], r.CcRangeBits[1], r.CcRangeBits[2]);
+        r.Range8Words[0] = range.bits[0];
+        r.SetMode120(10, range.bits[0], range.bits[1], range.bits[2]);
         r.RunTailWords[1] = (mode == 12 && r.SensitivityIndex == 12) ? 1 : 0;
     }
 

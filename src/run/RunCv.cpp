@@ -24,14 +24,14 @@ RunLoop SelectCv(CEcRun& r)
 {
     if (r.SecondElectrodeOn) {
         dispatch::SecondChannel(r);
-        return r.ChannelSwap && !r.Electrode2Scan && !r.Electrode2DiffScan ? "RunCvDualElectrode"
-                                                                            : "RunCvTwoChannel";
+        return r.ChannelSwap && !r.Electrode2Scan && !r.Electrode2DiffScan ? RunCvDualElectrode
+                                                                            : RunCvTwoChannel;
     }
     if (r.AuxInputOn) {
         dispatch::NumberOnlyQuietTime(r);
-        return "RunCvTwoChannel";
+        return RunCvTwoChannel;
     }
-    return "RunCv";
+    return RunCv;
 }
 
 void RunCv(CEcRun& run, DrawContext& dc)

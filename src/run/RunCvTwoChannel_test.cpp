@@ -89,7 +89,7 @@ TEST_F(RunCvTwoChannelTest, SecondWorkingElectrodeAndTheDualElectrodeLoop)
     } cases[] = {{false, 44}, {true, 64}};
     for (const Case& c : cases) {
         Attach();
-        SetRunLoop("RunCv", [&](CEcRun& r, DrawContext& d) {
+        SetRunLoop(RunCv, [&](CEcRun& r, DrawContext& d) {
             r.SecondElectrodeOn = 1;
             r.ActiveSensitivity2 = r.ActiveSensitivity;
             if (c.dual) {

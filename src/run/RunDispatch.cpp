@@ -1,7 +1,6 @@
 #include "run/RunDispatch.h"
 
 #include <map>
-#include <string>
 
 #include "run/DcRunLoops.h"
 #include "run/EcRun.h"
@@ -12,22 +11,21 @@ namespace {
 
 struct Rule {
     RunLoopRule rule = nullptr;
-    RunLoop fixed;  // the loop of a technique that always runs the same one
+    RunLoop fixed = nullptr;  // the loop of a technique that always runs the same one
 };
 
 struct Tables {
     Rule rules[TechniqueId::kCount];
-    std::map<std::string, RunLoopFn, std::less<>> provided, installed;
+    std::map<RunLoop, RunLoopFn> installed;
 };
 
-// This folder's own loops and rules are there from the start; the other folders' come from
-// their registrars.
+// This folder's own rules are there from the start; the other folders' come from their
+// registrars.
 Tables MakeTables() {
     Tables t;
 #define QEL_OWN_RULE_(technique, select) t.rules[TechniqueId::technique].rule = select;
-#define QEL_OWN_FIXED_(technique, loop) \
-    t.rules[TechniqueId::technique].fixed = #loop; QEL_OWN_LOOP_(loop)
-#define QEL_OWN_LOOP_(loop) t.provided[#loop] = loop;
+#define QEL_OWN_FIXED_(technique, loop) t.rules[TechniqueId::technique].fixed = loop;
+#define QEL_OWN_LOOP_(loop)
     QEL_DC_RUN_LOOPS(QEL_OWN_RULE_, QEL_OWN_FIXED_, QEL_OWN_LOOP_)
 #undef QEL_OWN_RULE_
 #undef QEL_OWN_FIXED_
@@ -42,11 +40,6 @@ Tables& Table() {
 
 Rule* RuleOf(int technique) {
     return TechniqueId::IsKnown(technique) ? &Table().rules[technique] : nullptr;
-}
-
-const RunLoopFn* Lookup(const std::map<std::string, RunLoopFn, std::less<>>& m, RunLoop loop) {
-    const auto it = m.find(loop);
-    return it != m.end() && it->second ? &it->second : nullptr;
 }
 
 }  // namespace
@@ -75,24 +68,20 @@ RunLoop SelectRunLoop(CEcRun& r) {
     g_bProbeSecondChannel = 0;
     // The technique gate keeps every id without a rule away.
     const Rule* rule = RuleOf(r.TechniqueId);
-    if (!rule) return {};
+    if (!rule) return nullptr;
     return rule->rule ? rule->rule(r) : rule->fixed;
 }
 
 RunLoopFn FindRunLoop(RunLoop loop) {
-    if (loop.empty()) return {};
-    const Tables& t = Table();
-    if (const RunLoopFn* fn = Lookup(t.installed, loop)) return *fn;
-    if (const RunLoopFn* fn = Lookup(t.provided, loop)) return *fn;
-    return {};
-}
-
-void ProvideRunLoop(RunLoop loop, RunLoopFn fn) {
-    if (!loop.empty()) Table().provided[std::string(loop)] = std::move(fn);
+    if (!loop) return {};
+    const auto& installed = Table().installed;
+    const auto it = installed.find(loop);
+    if (it != installed.end() && it->second) return it->second;
+    return loop;
 }
 
 void ProvideLoopRule(int technique, RunLoopRule rule) {
-    if (Rule* r = RuleOf(technique)) *r = {rule, {}};
+    if (Rule* r = RuleOf(technique)) *r = {rule, nullptr};
 }
 
 void ProvideFixedLoop(int technique, RunLoop loop) {
@@ -100,7 +89,9 @@ void ProvideFixedLoop(int technique, RunLoop loop) {
 }
 
 void SetRunLoop(RunLoop loop, RunLoopFn fn) {
-    if (!loop.empty()) Table().installed[std::string(loop)] = std::move(fn);
+    if (!loop) return;
+    if (fn) Table().installed[loop] = std::move(fn);
+    else Table().installed.erase(loop);
 }
 
 void ClearRunLoops() {

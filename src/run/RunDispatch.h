@@ -1,35 +1,33 @@
 #pragma once
 #include <functional>
-#include <string_view>
 
 class CEcRun;
 class DrawContext;
 
-// A run loop is known by its function's name ("RunSwv"); the empty name is none. Which loop
-// a run takes is decided by its technique's rule, registered by the folder that owns the
-// technique's loops; the loop itself comes from the loop table under that name.
-using RunLoop = std::string_view;
+// A run loop is its function; the null pointer is none. Which loop a run takes is decided by
+// its technique's rule, which lives beside the loops in the folder that owns them and hands
+// back the loop itself, so a loop that does not exist does not build.
+using RunLoop = void (*)(CEcRun&, DrawContext&);
 using RunLoopFn = std::function<void(CEcRun&, DrawContext&)>;
 // A technique's rule: prepares what the chosen loop expects of the engine (second channel,
-// quiet-time display, axes ...) and names the loop.
+// quiet-time display, axes ...) and picks the loop.
 using RunLoopRule = RunLoop (*)(CEcRun&);
 
-// Applies the rule of the engine's technique and names the loop to call; none for a
+// Applies the rule of the engine's technique and picks the loop to call; none for a
 // technique without a rule (the engine is left as it was).
 RunLoop SelectRunLoop(CEcRun& r);
 
-// The loop of that name: an installed one, else the one its folder provided, else none (an
-// empty function).
+// What to call for the loop: a replacement installed in its place, else the loop itself; none
+// (an empty function) for none.
 RunLoopFn FindRunLoop(RunLoop loop);
 
-// A folder above this one hands the dispatch a loop and a technique's rule at start.
-void ProvideRunLoop(RunLoop loop, RunLoopFn fn);
+// A folder above this one hands the dispatch a technique's rule at start.
 void ProvideLoopRule(int technique, RunLoopRule rule);
 // The technique always runs this loop.
 void ProvideFixedLoop(int technique, RunLoop loop);
 
-// Installs a loop in place of the provided one (an empty function takes it back). Tests put
-// a scripted loop here.
+// Installs a function in place of a loop (an empty function takes it back). Tests put a
+// scripted loop here.
 void SetRunLoop(RunLoop loop, RunLoopFn fn);
 void ClearRunLoops();
 
@@ -47,10 +45,10 @@ RunLoop BySecondElectrode(CEcRun& r, RunLoop single, RunLoop twoChannel);
 // A folder's loop list is a macro taking three kinds of entry, written one technique a line:
 //   T(technique, rule)  the technique's rule, RunLoop rule(CEcRun&), picks among the loops;
 //   F(technique, loop)  the technique always runs this loop;
-//   L(loop)             a loop a rule picks (or the run calls by name).
+//   L(loop)             a loop a rule picks (or the run calls through its hooks).
 // `technique` is a TechniqueId name, `loop` the function void loop(CEcRun&, DrawContext&).
 // QEL_DECLARE_RUN_LOOPS(list) declares the list's functions for the folder;
-// QEL_PROVIDE_RUN_LOOPS(list), in the folder's registrar, hands them to the dispatch.
+// QEL_PROVIDE_RUN_LOOPS(list), in the folder's registrar, hands the rules to the dispatch.
 #define QEL_DECLARE_RUN_LOOPS(list) list(QEL_DECLARE_LOOP_RULE_, QEL_DECLARE_FIXED_LOOP_, QEL_DECLARE_RUN_LOOP_)
 #define QEL_PROVIDE_RUN_LOOPS(list) list(QEL_PROVIDE_LOOP_RULE_, QEL_PROVIDE_FIXED_LOOP_, QEL_PROVIDE_RUN_LOOP_)
 
@@ -58,6 +56,5 @@ RunLoop BySecondElectrode(CEcRun& r, RunLoop single, RunLoop twoChannel);
 #define QEL_DECLARE_FIXED_LOOP_(technique, loop) QEL_DECLARE_RUN_LOOP_(loop)
 #define QEL_DECLARE_RUN_LOOP_(loop) void loop(CEcRun& r, DrawContext& dc);
 #define QEL_PROVIDE_LOOP_RULE_(technique, rule) ProvideLoopRule(TechniqueId::technique, rule);
-#define QEL_PROVIDE_FIXED_LOOP_(technique, loop) \
-    ProvideFixedLoop(TechniqueId::technique, #loop); QEL_PROVIDE_RUN_LOOP_(loop)
-#define QEL_PROVIDE_RUN_LOOP_(loop) ProvideRunLoop(#loop, loop);
+#define QEL_PROVIDE_FIXED_LOOP_(technique, loop) ProvideFixedLoop(TechniqueId::technique, loop);
+#define QEL_PROVIDE_RUN_LOOP_(loop)

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "platform/Ui.h"
+#include "run/RunDispatch.h"
 
 class CEcDoc;
 class CEcRun;
@@ -18,6 +19,10 @@ struct EngineHooks {
     std::function<void(CEcRun&, DrawContext&, bool dual)> redrawProbeImage;
     // Hands the document's probe data (the surface pattern) to a filled engine.
     std::function<void(const CEcDoc&, CEcRun&)> fillProbeEngine;
+    // The loops the run sequence calls itself, outside the technique dispatch: the sampling
+    // scheme's preview (computed, nothing measured) and the displacement record.
+    RunLoop samplingPreview = nullptr;
+    RunLoop displacementRecord = nullptr;
 };
 
 EngineHooks& RunEngineHooks();

@@ -416,9 +416,9 @@ void CheckDpa(const Options& o, bool two)
     r->Sensitivity2 = r->Sensitivity;
     r->SensitivityIndex2 = r->SensitivityIndex;
     // The run clears the switches it is given: the two-channel loop is taken directly.
-    SetRunLoop("RunDpa", [](CEcRun& e, DrawContext& d) { RunDpaTwoChannel(e, d); });
+    SetRunLoop(RunDpa, [](CEcRun& e, DrawContext& d) { RunDpaTwoChannel(e, d); });
     b.Run(*r);
-    SetRunLoop("RunDpa", {});
+    SetRunLoop(RunDpa, {});
     const int n = r->PointCount;
     std::printf("%s, 10 cycles: %d points\n", c.title, n);
     Figure("points", n, "", 10, 10);

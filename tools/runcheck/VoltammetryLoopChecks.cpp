@@ -402,9 +402,9 @@ void CheckLoop(const Options& o, int technique)
     const float amp = r->FinalE < r->InitE ? -r->Amplitude : r->Amplitude;
     r->Sensitivity2 = r->Sensitivity;
     r->SensitivityIndex2 = r->SensitivityIndex;
-    if (o.twoChannel && pulse) SetRunLoop("RunDpv", [](CEcRun& e, DrawContext& dc) { RunDpvTwoChannel(e, dc); });
-    if (o.twoChannel && technique == TechniqueId::Staircase) SetRunLoop("RunScv", [](CEcRun& e, DrawContext& dc) { RunScvTwoChannel(e, dc); });
-    if (o.twoChannel && technique == TechniqueId::Swv) SetRunLoop("RunSwv", [](CEcRun& e, DrawContext& dc) { RunSwvTwoChannel(e, dc); });
+    if (o.twoChannel && pulse) SetRunLoop(RunDpv, [](CEcRun& e, DrawContext& dc) { RunDpvTwoChannel(e, dc); });
+    if (o.twoChannel && technique == TechniqueId::Staircase) SetRunLoop(RunScv, [](CEcRun& e, DrawContext& dc) { RunScvTwoChannel(e, dc); });
+    if (o.twoChannel && technique == TechniqueId::Swv) SetRunLoop(RunSwv, [](CEcRun& e, DrawContext& dc) { RunSwvTwoChannel(e, dc); });
     const bool two = o.twoChannel && (pulse || technique == TechniqueId::Staircase || technique == TechniqueId::Swv);
     const int ran = b.Run(*r);
     ClearRunLoops();
