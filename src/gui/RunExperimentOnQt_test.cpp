@@ -10,6 +10,7 @@
 #include "app/AppIds.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
+#include "dataproc/AnalysisTable.h"
 #include "gui/testing/InstrumentWindowBed.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
@@ -383,6 +384,52 @@ TEST_F(RunExperimentOnQt, RunInAWindowShowingAFileIsNamedAsARunFromItsStart) {
     failingRun();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].tab, "Run Unsaved");
+}
+
+// Analysis/Standard Addition after a run saved automatically: the plot changes no stored data,
+// so Exit asks nothing.
+TEST_F(RunExperimentOnQt, ExitAfterAnAutoSavedRunAndAStandardAdditionPlotAsksNothing) {
+    Start();
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    SetShortCv(doc->m_setup, 0.1f);
+    g_bAutoSave = g_bOverrideWarning = 0;
+    ui->QueueDialog("System Setup", [](HeadlessDialogHost& h) {
+        h.SetCheck(450, 1);   // Present Data Override Warning
+        h.SetCheck(1761, 1);  // Auto data save after run
+        h.Press(IDOK);
+    });
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_SETUP_SYSTEM));
+    Settle();
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
+    ASSERT_EQ(g_bAutoSave, 1);
+    ASSERT_EQ(g_bOverrideWarning, 1);
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_RUNEXPERIMENT));
+    ASSERT_TRUE(PumpUntilRunEnds(*doc, 60000));
+    win->RunIdlePass();
+    Settle();
+    ASSERT_TRUE(std::filesystem::exists(doc->m_strSavePath));
+    EXPECT_EQ(doc->m_bDataSaved, 1);
+
+    using namespace AnalysisText;
+    ui->QueueDialog(kStandardAddition, [](HeadlessDialogHost& h) {
+        const char* conc[3] = {"1", "2", "3"};
+        const char* height[3] = {"4.1e-06", "6e-06", "7.9e-06"};
+        for (int k = 0; k < 3; ++k) h.SetText(kIdConc[k], conc[k]), h.SetText(kIdHeight[k], height[k]);
+        h.SetText(kIdUnknownHeight, "2e-06");
+        h.Press(kIdPlot);
+    });
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_ANALYSIS_STANDARDADDITION));
+    Settle();
+    win->RunIdlePass();
+    Settle();
+    EXPECT_EQ(doc->m_bDataSaved, 1);
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
+
+    EXPECT_TRUE(TriggerMenuCommand(AppIds::ID_APP_EXIT));
+    Settle();
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box at exit: " << t;
+    EXPECT_EQ(app->GetDocumentCount(), 0);
 }
 
 }  // namespace
