@@ -10,10 +10,12 @@
 #include "app/AppIds.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
+#include "dataproc/AnalysisTable.h"
 #include "gui/testing/InstrumentWindowBed.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
 #include "platform/HeadlessDialogHost.h"
+#include "run/EcRun.h"
 #include "run/RunSequenceTexts.h"
 #include "techniques/TechniqueName.h"
 
@@ -303,6 +305,131 @@ TEST_F(RunExperimentOnQt, FileOpenedBeforeTwoRunsOpensAgainAfterThem) {
     EXPECT_EQ(win->Children().size(), 2u);
     EXPECT_EQ(win->ActiveDocument(), again);
     win->grab().save(QString::fromStdString(EvidencePath("reopen-after-runs.png")));
+}
+
+// A run started in a window that shows a file: once its live plot begins, the window, its tab
+// and the main window's title name the run, not the file; a run that ends before its first
+// point leaves the file shown, and its name.
+TEST_F(RunExperimentOnQt, RunInAWindowShowingAFileIsNamedAsARunFromItsStart) {
+    const std::string path = home + "/x.bin";
+    Start();
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    SetShortCv(doc->m_setup, 0.1f);
+    g_bAutoSave = 0;
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_RUNEXPERIMENT));
+    ASSERT_TRUE(PumpUntilRunEnds(*doc, 60000));
+    win->RunIdlePass();
+    ui->QueueFileSave(FileAnswer{true, {path}, 1, -1});
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_FILE_SAVE_AS));
+    win->RunIdlePass();
+    Settle();
+    QtChildWindow* child = win->Children()[0];
+    ASSERT_EQ(child->windowTitle().toStdString(), "x.bin");
+
+    struct Seen {
+        std::string doc, tab, main;
+    };
+    std::vector<Seen> seen;
+    // What the window says once the run's live plot has begun.
+    RunProcedure::SetEngineRun([&](CEcRun& engine, DrawContext& dc) {
+        engine.OnMeasurementStart = [&, start = engine.OnMeasurementStart] {
+            if (start) start();
+            seen.push_back({doc->GetTitle(), child->windowTitle().toStdString(),
+                            win->windowTitle().toStdString()});
+        };
+        return RunProcedure::RunEngineDefault(engine, dc);
+    });
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_RUNEXPERIMENT));
+    ASSERT_TRUE(PumpUntilRunEnds(*doc, 60000));
+    win->RunIdlePass();
+    Settle();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].doc, "Run Unsaved");
+    EXPECT_EQ(seen[0].tab, "Run Unsaved");
+    EXPECT_NE(seen[0].main.find("[Run Unsaved]"), std::string::npos) << seen[0].main;
+    EXPECT_EQ(child->windowTitle().toStdString(), "Run Unsaved");
+
+    // Saved again, then a run refused at the connection check: its live plot never began, so
+    // the window keeps the file's name throughout.
+    ui->QueueFileSave(FileAnswer{true, {path}, 1, -1});
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_FILE_SAVE_AS));
+    win->RunIdlePass();
+    Settle();
+    ASSERT_EQ(child->windowTitle().toStdString(), "x.bin");
+    const int points = doc->m_data.PointCount;
+    auto failingRun = [&] {
+        ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_RUNEXPERIMENT));
+        ProcessEventsWhile([&] { return doc->m_bRunning != 0; }, 60000);
+        win->RunIdlePass();
+        Settle();
+        EXPECT_EQ(doc->m_bRunFailed, 1);
+        EXPECT_EQ(doc->GetTitle(), "x.bin");
+        EXPECT_EQ(child->windowTitle().toStdString(), "x.bin");
+        EXPECT_NE(win->windowTitle().toStdString().find("[x.bin]"), std::string::npos);
+        EXPECT_EQ(doc->m_data.PointCount, points);
+        EXPECT_EQ(doc->GetPathName(), path);
+    };
+    g_bCheckConnection = 1;
+    ASSERT_EQ(inst->ApplyFault("electrode-disconnected"), 1);
+    ui->QueueAnswer(IDCANCEL);
+    failingRun();
+    EXPECT_EQ(seen.size(), 1u);
+
+    // A run whose stream stalls before its first point: named as a run while it waited, then the
+    // file's name again.
+    g_bCheckConnection = 0;
+    inst->ClearFaults();
+    ASSERT_EQ(inst->ApplyFault("stall-after=0"), 1);
+    failingRun();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].tab, "Run Unsaved");
+}
+
+// Analysis/Standard Addition after a run saved automatically: the plot changes no stored data,
+// so Exit asks nothing.
+TEST_F(RunExperimentOnQt, ExitAfterAnAutoSavedRunAndAStandardAdditionPlotAsksNothing) {
+    Start();
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    SetShortCv(doc->m_setup, 0.1f);
+    g_bAutoSave = g_bOverrideWarning = 0;
+    ui->QueueDialog("System Setup", [](HeadlessDialogHost& h) {
+        h.SetCheck(450, 1);   // Present Data Override Warning
+        h.SetCheck(1761, 1);  // Auto data save after run
+        h.Press(IDOK);
+    });
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_SETUP_SYSTEM));
+    Settle();
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
+    ASSERT_EQ(g_bAutoSave, 1);
+    ASSERT_EQ(g_bOverrideWarning, 1);
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_RUNEXPERIMENT));
+    ASSERT_TRUE(PumpUntilRunEnds(*doc, 60000));
+    win->RunIdlePass();
+    Settle();
+    ASSERT_TRUE(std::filesystem::exists(doc->m_strSavePath));
+    EXPECT_EQ(doc->m_bDataSaved, 1);
+
+    using namespace AnalysisText;
+    ui->QueueDialog(kStandardAddition, [](HeadlessDialogHost& h) {
+        const char* conc[3] = {"1", "2", "3"};
+        const char* height[3] = {"4.1e-06", "6e-06", "7.9e-06"};
+        for (int k = 0; k < 3; ++k) h.SetText(kIdConc[k], conc[k]), h.SetText(kIdHeight[k], height[k]);
+        h.SetText(kIdUnknownHeight, "2e-06");
+        h.Press(kIdPlot);
+    });
+    ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_ANALYSIS_STANDARDADDITION));
+    Settle();
+    win->RunIdlePass();
+    Settle();
+    EXPECT_EQ(doc->m_bDataSaved, 1);
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
+
+    EXPECT_TRUE(TriggerMenuCommand(AppIds::ID_APP_EXIT));
+    Settle();
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box at exit: " << t;
+    EXPECT_EQ(app->GetDocumentCount(), 0);
 }
 
 }  // namespace

@@ -426,6 +426,28 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         engine->ZeroCorrValue = m_fZeroCorrValue;
         for (int i = 2; i <= 10; ++i) engine->ImpRangeTable[i] = m_nImpSensitivity[i];
     }
+    // Once the run passes its checks the window draws the new run: it stops naming the data
+    // shown before, and names them again when the run leaves them as they were. A batch names
+    // its runs itself.
+    const std::string shownTitle = GetTitle();
+    const int shownTitlePending = m_bTitlePending;
+    bool titleChanged = false;
+    auto showTitle = [this](const std::string& title) {
+        SetTitle(title);
+        if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
+    };
+    if (!m_bBatchRun) {
+        engine->OnMeasurementStart = [&] {
+            titleChanged = true;
+            m_bTitlePending = 0;
+            showTitle(DocRunText::kRunUnsaved);
+        };
+    }
+    auto keepShownTitle = [&] {
+        if (!titleChanged) return;
+        m_bTitlePending = shownTitlePending;
+        showTitle(shownTitle);
+    };
     // 13.-15.
     m_bRunFailed = 0;
     const int ok = CallEngineRun(*engine, dc);
@@ -436,6 +458,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     if (!ok) {
         m_bRunFailed = 1;
         m_nDisplayMode = 0;
+        keepShownTitle();
         return;
     }
     // A line lost during the run keeps the points acquired, as after a stop, so a batch or a
@@ -446,6 +469,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     if (earlyEnd && engine->PointCount < 1 && engine->PointCount2 < 1 && id != TechniqueId::ProbeImage) {
         m_bRunFailed = 1;
         m_nDisplayMode = 0;
+        keepShownTitle();
         SayOnStatusBar(Format(DocRunText::kEarlyNoPoint, earlyEnd));
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +305,8 @@ public:
     // a pipe or a folder at its name, a read-only folder) or written: that is said once.
     void OpenRunLog();
     void CloseRunLog();
+    // Called once when the checks have passed and the live plot of the new run begins.
+    std::function<void()> OnMeasurementStart;
     void TakeEndTime() {
         EndedAt = GetLocalDateTime();
         EndedAtTaken = 1;

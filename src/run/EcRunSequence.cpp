@@ -213,6 +213,7 @@ int CEcRun::Run(DrawContext& dc) {
         return 0;
     }
     OpenRunLog();
+    if (OnMeasurementStart) OnMeasurementStart();
 
     // 17. The live plot's drawer.
     Plot.m_iTechnique = TechniqueId;
