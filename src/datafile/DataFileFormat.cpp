@@ -306,27 +306,6 @@ bool CountsFit(const EcParamBlock& p) {
     return std::fabs(p.SweepSegments) <= float(kMaxPoints);
 }
 
-// A sweep's values plan its segments, by which the plot and the listing show its points. A
-// run that stopped early holds fewer points than its plan; one that ran holds its plan and a
-// few more: a segment's second end point, the vertex a hold repeats, and their copies in an
-// interpolated data set. Far more points than that were not recorded under these values:
-// their segments would say nothing true of them. Rows that no plan describes (a reversed
-// sweep, imported rows) are shown whole, and so are the points of values that plan nothing
-// (no positive sample interval, High E not above Low E): they have no segments to disagree
-// with.
-bool SweepPlanHoldsThePoints(const EcParamBlock& p) {
-    const int id = p.TechniqueId;
-    if (p.ShowAllPoints || p.PointCount <= 0 ||
-        !(id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Staircase ||
-          id == TechniqueId::Tafel))
-        return true;
-    const SweepPlan plan = PlanSweep(p.InitE, p.HighE, p.LowE, p.InitPN, p.SampleInterval);
-    if (!plan.valid || !(plan.width > 0)) return true;
-    const long last = LastPlannedSegment(p.SweepSegments);
-    long end = 0;
-    return !SweepSegmentEnd(plan, last, end) || end + end / 32 + last + 2 >= long(p.PointCount);
-}
-
 class BodyReader {
 public:
     BodyReader(BinaryReader& in, bool crc) : m_in(in), m_useCrc(crc) {}
@@ -518,6 +497,28 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
 }
 
 }  // namespace
+
+// A sweep's values plan its segments, by which the plot and the listing show its points. A
+// run that stopped early holds fewer points than its plan; one that ran holds its plan and a
+// few more: a segment's second end point, the vertex a hold repeats, and their copies in an
+// interpolated data set. Far more points than that were not recorded under these values:
+// their segments would say nothing true of them. Rows that no plan describes (a reversed
+// sweep, imported rows) are shown whole, and so are the points of values that plan nothing
+// (no positive sample interval, High E not above Low E): they have no segments to disagree
+// with.
+bool SweepPlanHoldsThePoints(const EcParamBlock& p) {
+    const int id = p.TechniqueId;
+    if (p.ShowAllPoints || p.PointCount <= 0 ||
+        !(id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Staircase ||
+          id == TechniqueId::Tafel))
+        return true;
+    const SweepPlan plan = PlanSweep(p.InitE, p.HighE, p.LowE, p.InitPN, p.SampleInterval);
+    if (!plan.valid || !(plan.width > 0)) return true;
+    const long last = LastPlannedSegment(p.SweepSegments);
+    long end = 0;
+    return !SweepSegmentEnd(plan, last, end) || end + end / 32 + last + 2 >= long(p.PointCount);
+}
+
 
 DataFileStatus ReadDataFile(BinaryReader& in, CDataFile& out, const DataReadOptions& opt) {
     CDataFile rec;

@@ -24,6 +24,10 @@ struct DataReadOptions {
 
 // Reads one ".bin" file from the reader (a file or bytes in memory). The record changes only
 // when the whole file has passed (Ok); nothing is shown.
+// Whether a sweep's values plan at least the points it holds (give or take the few a whole
+// run adds); data that are shown whole, or whose values plan nothing, always pass.
+bool SweepPlanHoldsThePoints(const EcParamBlock& p);
+
 DataFileStatus ReadDataFile(BinaryReader& in, CDataFile& out, const DataReadOptions& options);
 DataFileStatus ReadDataFile(const uint8_t* data, size_t size, CDataFile& out,
                             const DataReadOptions& options);

@@ -16,6 +16,7 @@
 #include "app/DocRunState.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
+#include "datafile/DataFileFormat.h"
 #include "datafile/FileCommands.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFormat.h"
@@ -867,6 +868,9 @@ DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& op
     std::string reason;
     const DataFileStatus s = ParseLines(lines, opt, out, reason);
     if (why) *why = s == DataFileStatus::NotProper ? reason : std::string();
+    // A header's sweep that plans fewer rows than follow it cannot segment them: the rows are
+    // shown whole, and so they save and open again.
+    if (s == DataFileStatus::Ok && !SweepPlanHoldsThePoints(out.m_data)) out.m_data.ShowAllPoints = 1;
     return s;
 }
 

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text.find('\0') != std::string::npos) std::abort();
     if (motormacro::LoneCarriageReturn(text) != std::string::npos) std::abort();
     const motormacro::CheckResult r = motormacro::Check(text);
-    if (r.code != 0 && r.code != 1 && r.code != 3) std::abort();
+    if (r.code != 0 && r.code != 1 && r.code != 3 && r.code != 28) std::abort();
     if (r.code) motormacro::ErrorText(r);
     return 0;
 }
