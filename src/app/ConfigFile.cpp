@@ -353,24 +353,26 @@ bool SomethingAt(const std::string& path) {
     return !path.empty() && ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string SetAsideUnreadableConfig(const std::string& path, const std::string& why) {
+namespace {
+// Moves the file aside as ".bad" and says so with `saidKept`, or with `saidNotKept` and the
+// reason when it could not be moved.
+std::string SetAside(const std::string& path, const std::string& why, const char* saidKept,
+                     const char* saidNotKept) {
     std::string kept;
     const int error = MoveAside(path, ".bad", kept);
-    const std::string text =
-        error == 0 ? Format(AppTexts::kConfigUnreadable, path.c_str(), why.c_str(), kept.c_str())
-                   : Format(AppTexts::kConfigUnreadableKept, path.c_str(), why.c_str(), std::strerror(error));
+    const std::string text = error == 0 ? Format(saidKept, path.c_str(), why.c_str(), kept.c_str())
+                                        : Format(saidNotKept, path.c_str(), why.c_str(), std::strerror(error));
     NoteConfigUnreadable(text);
     return kept;
 }
+}  // namespace
+
+std::string SetAsideUnreadableConfig(const std::string& path, const std::string& why) {
+    return SetAside(path, why, AppTexts::kConfigUnreadable, AppTexts::kConfigUnreadableKept);
+}
 
 std::string SetAsideDamagedConfig(const std::string& path, const std::string& why) {
-    std::string kept;
-    const int error = MoveAside(path, ".bad", kept);
-    const std::string text =
-        error == 0 ? Format(AppTexts::kConfigDamaged, path.c_str(), why.c_str(), kept.c_str())
-                   : Format(AppTexts::kConfigDamagedKept, path.c_str(), why.c_str(), std::strerror(error));
-    NoteConfigUnreadable(text);
-    return kept;
+    return SetAside(path, why, AppTexts::kConfigDamaged, AppTexts::kConfigDamagedKept);
 }
 
 std::vector<uint8_t> ConfigBytes(const ConfigDocFields& doc) {
