@@ -14,6 +14,7 @@
 #include "techniques/M2360.h"
 #include "techniques/SweepPlan.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 using namespace DataFileLayout;
 
@@ -507,11 +508,7 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
 // (no positive sample interval, High E not above Low E): they have no segments to disagree
 // with.
 bool SweepPlanHoldsThePoints(const EcParamBlock& p) {
-    const int id = p.TechniqueId;
-    if (p.ShowAllPoints || p.PointCount <= 0 ||
-        !(id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Staircase ||
-          id == TechniqueId::Tafel))
-        return true;
+    if (p.ShowAllPoints || p.PointCount <= 0 || !TechniqueSets::kSweepModes.Has(p.TechniqueId)) return true;
     const SweepPlan plan = PlanSweep(p.InitE, p.HighE, p.LowE, p.InitPN, p.SampleInterval);
     if (!plan.valid || !(plan.width > 0)) return true;
     const long last = LastPlannedSegment(p.SweepSegments);
