@@ -389,7 +389,7 @@ std::vector<uint8_t> ConfigBytes(const ConfigDocFields& doc) {
                 w.U32(*static_cast<const COLORREF*>(s.p));
                 break;
             case Kind::Float:
-                w.F32(*static_cast<const float*>(s.p));
+                w.F32(ConfigFloatToStore(doc, static_cast<const float*>(s.p)));
                 break;
             case Kind::ZeroInt:
                 w.I32(0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -198,6 +200,8 @@ TEST_F(ConfigFileTest, EveryFieldSurvivesAWriteAndRead) {
     PutI32(b, 556, 500);
     PutI32(b, 708, 1);
     for (size_t z : {228, 520, 524, 736, 740, 744, 796, 800, 804, 808, 812}) PutI32(b, z, 0);
+    // X and Y scale, electrode area and time base: floats the writer stores only in range.
+    for (size_t f : {748, 752, 760, 772}) PutI32(b, f, std::bit_cast<int32_t>(float(f) / 1000));
     g_lfHeader.faceName = "Ωmega Sans";
     g_lfNumerical.weight = 0x12345;
     g_strDataFolder = "/data/öl ✓";
@@ -522,6 +526,30 @@ TEST_F(ConfigFileTest, OutOfRangeValuesBecomeDefaultsAndAreNamed) {
     EXPECT_EQ(ConfigRepairMessage({"data length", "curve sizes"}),
               "The configuration file held invalid values; defaults were used for: data length, curve "
               "sizes.");
+}
+
+// A data file opened in the session brings its own electrode area and time base into the
+// settings; when they are values no dialog allows, the file written at exit stores the defaults,
+// so the next start does not name them as damaged, and the open file keeps its own values.
+TEST_F(ConfigFileTest, ValuesNoDialogAllowsAreStoredAsDefaults) {
+    const std::vector<uint8_t> base = ConfigBytes(m_doc.Fields());
+    const std::string path = (m_dir / "opened.cfg").string();
+    for (const float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        DocStore doc;
+        doc.setup.PlotScale2 = bad;
+        doc.setup.ClockRate = bad;
+        ASSERT_EQ(WriteConfigFile(path, doc.Fields()), 1);
+        EXPECT_TRUE(std::isnan(bad) ? std::isnan(doc.setup.PlotScale2) : doc.setup.PlotScale2 == bad);
+        ResetGlobalsForTests();
+        DocStore again;
+        again.setup.PlotScale2 = again.setup.ClockRate = 5;
+        std::vector<std::string> repaired;
+        ASSERT_EQ(LoadConfigFile(path, again.Fields(), repaired), 1);
+        EXPECT_TRUE(repaired.empty()) << bad;
+        EXPECT_EQ(again.setup.PlotScale2, 1.0f);
+        EXPECT_EQ(again.setup.ClockRate, 8e6f);
+        EXPECT_EQ(ConfigBytes(again.Fields()), base);
+    }
 }
 
 TEST_F(ConfigFileTest, RandomBodiesBehindAValidHeaderLoadRepaired) {

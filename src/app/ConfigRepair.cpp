@@ -165,6 +165,16 @@ void Note(std::vector<std::string>& names, const char* name) {
 
 }  // namespace
 
+float ConfigFloatToStore(const ConfigDocFields& d, const float* p) {
+    const float v = *p;
+    for (const FloatRule& r : FloatRules(d)) {
+        if (!r.p || p < r.p || p >= r.p + r.count) continue;
+        if (std::isfinite(v) && v >= r.min && v <= r.max) return v;
+        return r.p == d.m_fSimTableD && p == r.p + 1 ? 0.001f : r.def;
+    }
+    return v;
+}
+
 std::vector<std::string> RepairConfigValues(const ConfigDocFields& d) {
     std::vector<std::string> names;
     for (const IntRule& r : IntRules(d)) {

@@ -10,6 +10,12 @@ struct ConfigDocFields;
 // empty when everything was in range.
 std::vector<std::string> RepairConfigValues(const ConfigDocFields& doc);
 
+// What the file stores for the float at `p`: the value, or the setting's default when the
+// value is one the reader would replace. A data file opened in the session can bring values
+// into the settings that no dialog allows (an electrode area of 0); stored as they are, they
+// would be named as damaged at the next start.
+float ConfigFloatToStore(const ConfigDocFields& doc, const float* p);
+
 // The one message after start-up that names them.
 std::string ConfigRepairMessage(const std::vector<std::string>& names);
 
