@@ -4,7 +4,7 @@ read() of the file's bytes in the same run.
 
 usage: open_to_paint.py BUILD [ROUNDS]
 
-BUILD is a build folder with the program (src/gui/qel) and bench/plain_listing (a Release
+BUILD is a build folder with the program (src/gui/qel) and bench/plain_listing (an optimised
 build: build/run). The script starts its own X server (Xvfb, 1920 x 1080, 24 bits) with its
 screen in a memory-mapped file, so it sees each pixel the program puts on the screen without
 asking the program anything.
