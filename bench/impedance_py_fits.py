@@ -1,20 +1,29 @@
 #!/usr/bin/python3
 """The circuit-fit benchmark's peer: impsim_bench's seven drawn circuits (BM_DrawnFit) fitted by
-impedance.py on the same points from the same starts, CPU time of each fit.
+impedance.py on the same points from the same starts, CPU time of each fit; with --beside, the
+program's own fits (impsim_bench) in the same run, interleaved circuit by circuit.
 
-usage: impedance_py_fits.py PACKAGE_PATH [REPEATS]
+usage: impedance_py_fits.py PACKAGE_PATH [REPEATS] [--beside IMPSIM_BENCH] [--rounds N]
 
 PACKAGE_PATH is the folder that holds the `impedance` package (a checkout of impedance.py, or the
 site-packages it was installed into); REPEATS fits of each circuit, the median printed (5).
+With --beside (build/run/bench/impsim_bench), each of N rounds (3) takes every circuit in turn:
+the program's BM_DrawnFit of that circuit (REPEATS repetitions, CPU median), then the package's
+REPEATS fits; each line prints both with their ratio, the load average beside it, and the
+medians over the rounds close the run with the CPU model (/proc/cpuinfo).
 The data are those of src/impsim/testing/FitCircuits.h: 70 points from 100 kHz down, ten a
 decade, 0.5 % relative noise from the 64-bit Mersenne twister seeded 5 through Box-Muller, the
 starts 1.6 and 0.6 times the truth in turn and exponents at 0.7, all rounded to float as the
 program stores them. The Warburg element's start is converted to impedance.py's Aw.
-Run with one BLAS thread (OPENBLAS_NUM_THREADS=1) for figures beside the program's.
+The package runs with one BLAS thread (OPENBLAS_NUM_THREADS=1 unless set otherwise), as the
+program's fit runs on one.
 """
+import argparse
+import json
 import math
 import os
 import statistics
+import subprocess
 import sys
 import time
 
@@ -94,52 +103,133 @@ CIRCUITS = [
 ]
 
 
-def main():
-    if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
-        print(__doc__.strip())
-        return 0 if len(sys.argv) >= 2 else 2
-    path = sys.argv[1]
-    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    if not os.path.isdir(os.path.join(path, "impedance")):
-        sys.stderr.write("impedance_py_fits.py: no impedance package in %s: give the folder that "
-                         "holds the package (a checkout of impedance.py or its site-packages)\n" % path)
-        return 2
-    sys.path.insert(0, path)
+# The program's names of the same circuits, in the same order (bench/impsim_bench.cpp).
+PROGRAM_NAMES = ["randles", "r_rq", "two_rc_series", "randles_warburg", "r_r_c_rc", "two_cpe",
+                 "r_rw_cpe"]
+
+
+def cpu_model():
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                return line.split(":", 1)[1].strip()
+    return "unknown"
+
+
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def case(values, z):
+    """The start, frequencies and measured points of a circuit, as the program makes them."""
+    import numpy as np
+    f32 = lambda v: float(np.float32(v))
+    turn = 0
+    start = []
+    for v in values:
+        if isinstance(v, tuple) and v[0] == "n":
+            start.append(f32(0.7))
+            continue
+        truth = v[1] if isinstance(v, tuple) else v
+        s = f32(truth * (1.6 if turn % 2 == 0 else 0.6))
+        turn += 1
+        start.append(1 / (s * math.sqrt(2)) if isinstance(v, tuple) else s)
+    g = Normal(5)
+    freq, data = [], []
+    for i in range(70):
+        f = 1e5 * 10 ** (-i / 10)
+        zi = z(2 * math.pi * f)
+        re = f32(zi.real + 0.005 * abs(zi) * g())
+        im = f32(zi.imag + 0.005 * abs(zi) * g())
+        freq.append(f32(f))
+        data.append(complex(re, im))
+    return start, np.array(freq), np.array(data)
+
+
+def package_fits(circuit, start, freq, data, repeats):
+    """CPU milliseconds of each fit, and the last fit's error."""
     import numpy as np
     from impedance.models.circuits import CustomCircuit
+    times = []
+    for _ in range(repeats):
+        model = CustomCircuit(circuit, initial_guess=list(start))
+        t0 = time.process_time()
+        model.fit(freq, data)
+        times.append(1e3 * (time.process_time() - t0))
+    fitted = model.predict(freq)
+    error = math.sqrt(float(np.mean(np.abs(fitted - data) ** 2 / np.abs(data) ** 2)))
+    return times, error
 
-    f32 = lambda v: float(np.float32(v))
-    print("circuit  cpu_ms_median  cpu_ms_all  error")
-    for name, circuit, values, z in CIRCUITS:
-        turn = 0
-        start = []
-        for v in values:
-            if isinstance(v, tuple) and v[0] == "n":
-                start.append(f32(0.7))
-                continue
-            truth = v[1] if isinstance(v, tuple) else v
-            s = f32(truth * (1.6 if turn % 2 == 0 else 0.6))
-            turn += 1
-            start.append(1 / (s * math.sqrt(2)) if isinstance(v, tuple) else s)
-        g = Normal(5)
-        freq, data = [], []
-        for i in range(70):
-            f = 1e5 * 10 ** (-i / 10)
-            zi = z(2 * math.pi * f)
-            re = f32(zi.real + 0.005 * abs(zi) * g())
-            im = f32(zi.imag + 0.005 * abs(zi) * g())
-            freq.append(f32(f))
-            data.append(complex(re, im))
-        freq, data = np.array(freq), np.array(data)
-        times = []
-        for _ in range(repeats):
-            model = CustomCircuit(circuit, initial_guess=list(start))
-            t0 = time.process_time()
-            model.fit(freq, data)
-            times.append(1e3 * (time.process_time() - t0))
-        fitted = model.predict(freq)
-        error = math.sqrt(float(np.mean(np.abs(fitted - data) ** 2 / np.abs(data) ** 2)))
-        print("%s  %.1f  %s  %.4g" % (name, statistics.median(times), " ".join("%.1f" % t for t in times), error))
+
+def program_fit(bench, name, repeats):
+    """The median CPU milliseconds of the program's fit of one circuit, and its error."""
+    out = subprocess.run(
+        [bench, f"--benchmark_filter=^BM_DrawnFit/{name}_drawn_noisy$",
+         f"--benchmark_repetitions={repeats}", "--benchmark_report_aggregates_only=true",
+         "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+    runs = json.loads(out)["benchmarks"]
+    # One repetition gives no aggregates: its own run is the median.
+    for b in [b for b in runs if b.get("aggregate_name") == "median"] or runs:
+        scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6, "s": 1e3}[b["time_unit"]]
+        return b["cpu_time"] * scale, b["error"]
+    raise RuntimeError(f"impsim_bench gave no figure for {name}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0],
+                                     usage=__doc__.strip().splitlines()[4].split(": ", 1)[1])
+    parser.add_argument("package", metavar="PACKAGE_PATH",
+                        help="the folder that holds the impedance package")
+    parser.add_argument("repeats", metavar="REPEATS", nargs="?", type=int, default=5)
+    parser.add_argument("--beside", metavar="IMPSIM_BENCH")
+    parser.add_argument("--rounds", type=int, default=3)
+    args = parser.parse_args()
+    if not os.path.isdir(os.path.join(args.package, "impedance")):
+        sys.stderr.write("impedance_py_fits.py: no impedance package in %s: give the folder that "
+                         "holds the package (a checkout of impedance.py or its site-packages)\n"
+                         % args.package)
+        return 2
+    if args.beside and not os.access(args.beside, os.X_OK):
+        sys.stderr.write("impedance_py_fits.py: %s is missing: build impsim_bench first\n"
+                         % args.beside)
+        return 2
+    os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
+    sys.path.insert(0, args.package)
+    cases = [(name, circuit, case(values, z)) for name, circuit, values, z in CIRCUITS]
+
+    if not args.beside:
+        print("circuit  cpu_ms_median  cpu_ms_all  error")
+        for name, circuit, (start, freq, data) in cases:
+            times, error = package_fits(circuit, start, freq, data, args.repeats)
+            print("%s  %.1f  %s  %.4g" % (name, statistics.median(times),
+                                          " ".join("%.1f" % t for t in times), error))
+        return 0
+
+    print("CPU: %s, %d CPUs; program: %s; package: %s; OPENBLAS_NUM_THREADS=%s"
+          % (cpu_model(), os.cpu_count(), os.path.realpath(args.beside),
+             os.path.realpath(args.package), os.environ["OPENBLAS_NUM_THREADS"]))
+    print("round  circuit              load (1/5/15 min)  program ms  package ms  program/package"
+          "  program error  package error")
+    ours = {name: [] for name, _, _ in cases}
+    theirs = {name: [] for name, _, _ in cases}
+    errors = {}
+    for r in range(args.rounds):
+        for (name, circuit, (start, freq, data)), program in zip(cases, PROGRAM_NAMES):
+            before = load()
+            mine, my_error = program_fit(args.beside, program, args.repeats)
+            times, error = package_fits(circuit, start, freq, data, args.repeats)
+            peer = statistics.median(times)
+            ours[name].append(mine)
+            theirs[name].append(peer)
+            errors[name] = (my_error, error)
+            print("%5d  %-19s  %-17s  %10.1f  %10.1f  %15.2f  %13.4g  %13.4g"
+                  % (r + 1, name, before, mine, peer, mine / peer, my_error, error))
+    print("median over %d rounds (CPU ms; load now %s):" % (args.rounds, load()))
+    print("circuit              program  package  program/package")
+    for name, _, _ in cases:
+        mine, peer = statistics.median(ours[name]), statistics.median(theirs[name])
+        print("%-19s  %8.1f  %7.1f  %15.2f" % (name, mine, peer, mine / peer))
     return 0
 
 
