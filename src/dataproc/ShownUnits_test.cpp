@@ -67,6 +67,27 @@ bool Value(const std::string& line, const std::string& key, double& v, std::stri
     return true;
 }
 
+// The numbers of the listing's data rows, which follow the caption line.
+std::vector<std::vector<double>> Rows(const std::vector<std::string>& listing, const std::string& caption) {
+    std::vector<std::vector<double>> rows;
+    bool data = false;
+    for (const std::string& l : listing) {
+        if (!data) {
+            data = l == caption;
+            continue;
+        }
+        std::vector<double> row;
+        const char* p = l.c_str();
+        for (char* end = nullptr;; p = end + (*end == ',' ? 1 : 0)) {
+            const double v = std::strtod(p, &end);
+            if (end == p) break;
+            row.push_back(v);
+        }
+        if (!row.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -215,6 +236,19 @@ TEST_F(ShownUnitsTest, EveryCommandShowsOneQuantityInOneUnit) {
                 for (const std::string& l : listing)
                     if (l.rfind("Time/", 0) == 0 || l.rfind("Potential/", 0) == 0) caption = l;
                 ASSERT_FALSE(caption.empty());
+                // The listed numbers are the plotted ones: the signal, and the fitted curve
+                // of a CV fit in the column after it (4 significant figures).
+                const std::vector<std::vector<double>> rows = Rows(listing, caption);
+                ASSERT_EQ(long(rows.size()), n);
+                for (long i = 0; i < n; i += 7) {
+                    ASSERT_GE(rows[size_t(i)].size(), c.id == 0 ? 3u : 2u) << "row " << i;
+                    EXPECT_NEAR(rows[size_t(i)][1], d.m_pDataY[i], 1e-3 * std::fabs(d.m_pDataY[i]) + 1e-30)
+                        << "row " << i;
+                    if (c.id == 0) {
+                        EXPECT_NEAR(rows[size_t(i)][2], d.m_pDataY[n + i], 1e-3 * std::fabs(d.m_pDataY[n + i]) + 1e-30)
+                            << "fitted, row " << i;
+                    }
+                }
                 caption = caption.substr(caption.find(", ") + 2);
                 caption = caption.substr(0, caption.find(", "));
                 const std::string title = caption.substr(0, caption.find('/'));
