@@ -291,4 +291,28 @@ TEST_F(ShownUnitsTest, EveryCommandShowsOneQuantityInOneUnit) {
     }
 }
 
+// Graph Options' Current Density turned after a fit: the fitted curve follows the measured one
+// either way, and is never left in the unit it was drawn in before.
+TEST_F(ShownUnitsTest, TheFittedCurveFollowsCurrentDensityTurnedAfterTheFit) {
+    const Command fit{"cv fit", 0, "", {}};
+    for (bool fittedWithDensity : {true, false}) {
+        SCOPED_TRACE(fittedWithDensity ? "fitted with density on" : "fitted with density off");
+        CEcDoc& d = Document(kCv, fittedWithDensity);
+        Apply(d, fit);
+        ASSERT_EQ(d.m_data.SourceFit, 1);
+        const long n = d.m_data.PointCount;
+        for (bool density : {!fittedWithDensity, fittedWithDensity, !fittedWithDensity}) {
+            d.m_setup.CurrentDensity = density;
+            d.PrepareDisplayData();
+            const float scale = density ? 1 / kArea : 1;
+            for (long i = 0; i < n; i += 7) {
+                ASSERT_NEAR(d.m_pDataY[n + i], d.m_pAcqY[n + i] * scale, 1e-5 * std::fabs(d.m_pAcqY[n + i] * scale))
+                    << "density " << density << ", point " << i;
+                ASSERT_NEAR(d.m_pDataY[n + i], 0.9f * d.m_pDataY[i], 1e-4 * std::fabs(d.m_pDataY[i]) + 1e-20)
+                    << "density " << density << ", point " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
