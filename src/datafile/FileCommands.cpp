@@ -542,12 +542,12 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
 }  // namespace DataFileDoc
 
 namespace {
-// The currents of the first signal, and of the second when it is a second electrode's, per
-// cm^2 of electrode, as the display shows them.
-void DivideListedByArea(std::vector<float>& y, const EcParamBlock& d) {
+// The currents of the first signal, and of the second when it is a second electrode's or a CV
+// fit's curve, per cm^2 of electrode, as the display shows them.
+void DivideListedByArea(std::vector<float>& y, const EcParamBlock& d, bool fitted) {
     const float area = Disp::ElectrodeArea(d);
     const size_t n = size_t(std::max(0, Disp::PointCount(d)));
-    const size_t end = std::min(y.size(), Disp::SecondChannel(d) ? 2 * n : n);
+    const size_t end = std::min(y.size(), Disp::SecondChannel(d) || fitted ? 2 * n : n);
     for (size_t i = 0; i < end; ++i) y[i] /= area;
 }
 }  // namespace
@@ -585,7 +585,7 @@ int CEcDoc::ListData(int mode) {
     }
     // Current density is the one display scale a listing keeps: its captions say per cm^2.
     const bool perArea = DisplayPerArea(m_data);
-    if (perArea) DivideListedByArea(rec.m_rawY, m_data);
+    if (perArea) DivideListedByArea(rec.m_rawY, m_data, rec.m_bHasCvFit != 0);
     CListData list(*this);
     if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return 0;
     list.m_bPerArea = perArea;

@@ -67,6 +67,27 @@ bool Value(const std::string& line, const std::string& key, double& v, std::stri
     return true;
 }
 
+// The numbers of the listing's data rows, which follow the caption line.
+std::vector<std::vector<double>> Rows(const std::vector<std::string>& listing, const std::string& caption) {
+    std::vector<std::vector<double>> rows;
+    bool data = false;
+    for (const std::string& l : listing) {
+        if (!data) {
+            data = l == caption;
+            continue;
+        }
+        std::vector<double> row;
+        const char* p = l.c_str();
+        for (char* end = nullptr;; p = end + (*end == ',' ? 1 : 0)) {
+            const double v = std::strtod(p, &end);
+            if (end == p) break;
+            row.push_back(v);
+        }
+        if (!row.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -215,6 +236,19 @@ TEST_F(ShownUnitsTest, EveryCommandShowsOneQuantityInOneUnit) {
                 for (const std::string& l : listing)
                     if (l.rfind("Time/", 0) == 0 || l.rfind("Potential/", 0) == 0) caption = l;
                 ASSERT_FALSE(caption.empty());
+                // The listed numbers are the plotted ones: the signal, and the fitted curve
+                // of a CV fit in the column after it (4 significant figures).
+                const std::vector<std::vector<double>> rows = Rows(listing, caption);
+                ASSERT_EQ(long(rows.size()), n);
+                for (long i = 0; i < n; i += 7) {
+                    ASSERT_GE(rows[size_t(i)].size(), c.id == 0 ? 3u : 2u) << "row " << i;
+                    EXPECT_NEAR(rows[size_t(i)][1], d.m_pDataY[i], 1e-3 * std::fabs(d.m_pDataY[i]) + 1e-30)
+                        << "row " << i;
+                    if (c.id == 0) {
+                        EXPECT_NEAR(rows[size_t(i)][2], d.m_pDataY[n + i], 1e-3 * std::fabs(d.m_pDataY[n + i]) + 1e-30)
+                            << "fitted, row " << i;
+                    }
+                }
                 caption = caption.substr(caption.find(", ") + 2);
                 caption = caption.substr(0, caption.find(", "));
                 const std::string title = caption.substr(0, caption.find('/'));
@@ -252,6 +286,30 @@ TEST_F(ShownUnitsTest, EveryCommandShowsOneQuantityInOneUnit) {
                     }
                     EXPECT_EQ(shown[0].second.find("cm^2") != std::string::npos, density) << key;
                 }
+            }
+        }
+    }
+}
+
+// Graph Options' Current Density turned after a fit: the fitted curve follows the measured one
+// either way, and is never left in the unit it was drawn in before.
+TEST_F(ShownUnitsTest, TheFittedCurveFollowsCurrentDensityTurnedAfterTheFit) {
+    const Command fit{"cv fit", 0, "", {}};
+    for (bool fittedWithDensity : {true, false}) {
+        SCOPED_TRACE(fittedWithDensity ? "fitted with density on" : "fitted with density off");
+        CEcDoc& d = Document(kCv, fittedWithDensity);
+        Apply(d, fit);
+        ASSERT_EQ(d.m_data.SourceFit, 1);
+        const long n = d.m_data.PointCount;
+        for (bool density : {!fittedWithDensity, fittedWithDensity, !fittedWithDensity}) {
+            d.m_setup.CurrentDensity = density;
+            d.PrepareDisplayData();
+            const float scale = density ? 1 / kArea : 1;
+            for (long i = 0; i < n; i += 7) {
+                ASSERT_NEAR(d.m_pDataY[n + i], d.m_pAcqY[n + i] * scale, 1e-5 * std::fabs(d.m_pAcqY[n + i] * scale))
+                    << "density " << density << ", point " << i;
+                ASSERT_NEAR(d.m_pDataY[n + i], 0.9f * d.m_pDataY[i], 1e-4 * std::fabs(d.m_pDataY[i]) + 1e-20)
+                    << "density " << density << ", point " << i;
             }
         }
     }

@@ -65,6 +65,8 @@ bool ShowsStoredY(const EcParamBlock& d, bool modifyForms);
 
 // Divides y over [from, to) by the area (from the source values), when it can.
 void DivideByArea(const DeriveTarget& t, long from, long to, float area);
+// data Y := acquisition Y over [from, to), clamped to the stored length.
+void CopyStoredY(const DeriveTarget& t, long from, long to);
 
 // Truncates toward zero into an index; non-finite values give 0 (below) or a far index.
 long TruncIndex(double v);

@@ -21,13 +21,19 @@ long TruncIndex(double v) {
     return long(std::trunc(std::clamp(v, -kFar, kFar)));
 }
 
-void DivideByArea(const DeriveTarget& t, long from, long to, float area) {
+void CopyStoredY(const DeriveTarget& t, long from, long to) {
     from = std::clamp(from, 0L, t.stored);
     to = std::clamp(to, from, t.stored);
+    if (t.srcY != t.y) std::copy(t.srcY + from, t.srcY + to, t.y + from);
+}
+
+void DivideByArea(const DeriveTarget& t, long from, long to, float area) {
     if (!AreaUsable(area)) {
-        if (t.srcY != t.y) std::copy(t.srcY + from, t.srcY + to, t.y + from);
+        CopyStoredY(t, from, to);
         return;
     }
+    from = std::clamp(from, 0L, t.stored);
+    to = std::clamp(to, from, t.stored);
     for (long i = from; i < to; ++i) t.y[i] = t.srcY[i] / area;
 }
 
@@ -75,6 +81,10 @@ void DeriveSweep(DeriveTarget& t) {
     if (Disp::CurrentDensity(d)) {
         DivideByArea(t, 0, n, Disp::ElectrodeArea(d));
         if (second || fitted) DivideByArea(t, n, 2 * n, Disp::ElectrodeArea(d));
+    } else if (fitted) {
+        // The frame does not copy the fitted curve, which may still hold the values an earlier
+        // derivation divided.
+        CopyStoredY(t, n, 2 * n);
     }
     SelectSegments(t, Disp::FirstShownSegment(d), Disp::LastShownSegment(d));
     SetShown(t, Disp::FirstShownPoint(*t.setup), Disp::ShownEnd(*t.setup));
