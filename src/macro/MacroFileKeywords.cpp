@@ -153,7 +153,9 @@ int MacroFileNo(CEcDoc& doc, const MacroLine& line, int slot) {
 
 // The macro's own pause for the operator: asked even when the macro runs unattended.
 int MacroMbox(CEcDoc&, const MacroLine& line, int) {
-    CurrentUi().MessageBox(line.argument, MacroTexts::kCaptionInform, MB_OK);
+    // A macro started with the program has nobody to close the box: its text then goes to
+    // the macro log and the status bar, as every other message does.
+    ShowMessage(line.argument, MacroTexts::kCaptionInform, MB_OK);
     return 1;
 }
 

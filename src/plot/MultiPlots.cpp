@@ -13,6 +13,7 @@
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
 #include "datafile/DataRecord.h"
+#include "results/AutoRange.h"
 #include "results/PerArea.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "techniques/catalogue/TechniqueSets.h"
@@ -266,9 +267,8 @@ void CEcView::ParallelPlot(Paint& p) {
         g.m_bQcm = rp.QcmOn;
         g.SetAxisTitles();
         g.m_bReverseX = XAxisReversedFor(doc, rp);
-        AutoRangeArrays(rec.m_x.data(), rec.m_y.data(), rec.Stored(), rp.DisplayFirstPoint,
-                        rp.DisplayLastPoint, rp.AuxAxisMinX, rp.AuxAxisMaxX, rp.AuxAxisMinY,
-                        rp.AuxAxisMaxY);
+        AutoRangeHeldPoints(rp, rp, rec.m_x.data(), rec.m_y.data(), rec.Stored(),
+                            rp.DisplayFirstPoint, rp.DisplayLastPoint);
         g.m_fXMin = rp.AuxAxisMinX, g.m_fXMax = rp.AuxAxisMaxX;
         g.m_fYMin = rp.AuxAxisMinY, g.m_fYMax = rp.AuxAxisMaxY;
         g.DrawXAxis(dc);

@@ -15,6 +15,7 @@
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
+#include "results/AutoRange.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "techniques/catalogue/TechniqueSets.h"
 
@@ -133,8 +134,7 @@ int CEcView::PresentPlot(Paint& p) {
         // Axis ranges.
         EcParamBlock& s = dataSet.m_setup;
         if (m_pPrintRecord) {
-            AutoRangeArrays(X, Y, stored, first, end, s.AuxAxisMinX, s.AuxAxisMaxX,
-                            s.AuxAxisMinY, s.AuxAxisMaxY);
+            AutoRangeHeldPoints(s, d, X, Y, stored, first, end);
         } else {
             plotState.AutoRangeAxes(int(first), int(end));
             if (TechniqueSets::kSelectedSegments.Has(dataTech) &&

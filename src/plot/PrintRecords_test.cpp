@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,4 +98,49 @@ TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
         EXPECT_EQ(window.m_nDisplayMode, mode) << c.what;
         EXPECT_EQ(window.m_setup.ProcFourierSpectrum, spectrum) << c.what;
     }
+}
+
+// A page of Print Multiple Files is the page File/Print makes in a window opened on the file:
+// the same axes (an impedance plane square, a Cottrell time axis from 0), texts and curve.
+TEST_F(PrintRecordsTest, EachPageIsWhatFilePrintMakesOfTheFileAlone) {
+    for (const char* scene : {"imp-nyquist", "ca-cottrell", "cv"}) {
+        SCOPED_TRACE(scene);
+        const std::string file = SaveScene(scene);
+        CEcDoc& own = NewDoc();
+        ASSERT_EQ(own.OnOpenDocument(file), 1);
+        g_nLastTechnique = own.m_setup.TechniqueId;
+        {
+            CEcView view(own);
+            ASSERT_EQ(view.PrintPlot(true), 1);
+        }
+        ASSERT_TRUE(ui->printedPage);
+        const std::string printed = DumpPrimitives(*ui->printedPage);
+        const std::vector<std::string> pages = PrintFrom(NewDoc(), {file});
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0], printed);
+    }
+}
+
+// A file's panel of a parallel plot takes the axes of the window's own panel for the same
+// data: the impedance plane square in both.
+TEST_F(PrintRecordsTest, AParallelPanelOfAFileHasTheAxesOfTheWindowsOwnPanel) {
+    const std::string file = SaveScene("imp-nyquist");
+    CEcDoc& doc = NewDoc();
+    ASSERT_EQ(doc.OnOpenDocument(file), 1);
+    doc.m_strSeriesList = doc.m_strSeriesRest = file;
+    doc.m_nSeriesFiles = 1;
+    doc.m_nDisplayMode = 2;
+    g_nLastTechnique = doc.m_setup.TechniqueId;
+    RecordingDrawContext page(1200, 600);
+    CEcView(doc).OnDraw(page);
+    // The axis labels of each half of the page, the page and panel titles left out.
+    std::multiset<std::string> left, right;
+    for (const auto& p : page.Primitives()) {
+        if (p.kind != RecordingDrawContext::Kind::Text || p.text.find(".bin") != std::string::npos ||
+            p.text == doc.m_strDataName || p.text == doc.m_strHeader)
+            continue;
+        (p.device[0].x < 600 ? left : right).insert(p.text);
+    }
+    EXPECT_GT(left.size(), 10u);
+    EXPECT_EQ(left, right);
 }

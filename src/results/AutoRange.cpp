@@ -7,6 +7,7 @@
 #include "app/DocAnalysis.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
+#include "results/AutoRange.h"
 #include "results/Derive.h"
 #include "techniques/catalogue/TechniqueId.h"
 
@@ -108,33 +109,42 @@ struct Range {
     long first, end;
 };
 
-Range Points(const CEcDoc& doc, long first, long end) {
-    const DocDataSet& set = DataSetOf(doc);
-    const long stored = set.m_pDataX && set.m_pDataY ? std::max(set.m_nCapacity, 0) : 0;
+Range Points(long stored, long first, long end) {
+    stored = std::max(stored, 0L);
     first = std::clamp(first, 0L, stored);
     end = std::clamp(end, first, stored);
     if (end == first && first < stored) end = first + 1;
     return {first, end};
 }
 
-void FitBoth(CEcDoc& doc, EcParamBlock& limits, long first, long end) {
-    DocDataSet& set = DataSetOf(doc);
-    const Range r = Points(doc, first, end);
+Range Points(const CEcDoc& doc, long first, long end) {
+    const DocDataSet& set = DataSetOf(doc);
+    const long stored = set.m_pDataX && set.m_pDataY ? set.m_nCapacity : 0;
+    return Points(stored, first, end);
+}
+
+// `technique` and `form` decide the chronoamperometry rule.
+void FitBoth(EcParamBlock& limits, const float* xs, const float* ys, Range r, int technique,
+             int form) {
     Limits x{&Disp::XMin(limits), &Disp::XMax(limits)};
     Limits y{&Disp::YMin(limits), &Disp::YMax(limits)};
     if (!Disp::XFreeze(limits)) {
-        Fit(set.m_pDataX.get(), r.first, r.end, x);
-        const int id = Disp::TechniqueId(set.m_setup);
-        if ((id == TechniqueId::Ca || id == TechniqueId::Cc) && Disp::DisplayForm(set.m_data) == 1)
+        Fit(xs, r.first, r.end, x);
+        if ((technique == TechniqueId::Ca || technique == TechniqueId::Cc) && form == 1)
             *x.min = 0;
     }
     Widen(x, 0.01);
-    if (!Disp::YFreeze(limits)) Fit(set.m_pDataY.get(), r.first, r.end, y);
+    if (!Disp::YFreeze(limits)) Fit(ys, r.first, r.end, y);
     Widen(y, 1e-8);
 }
 
-void SquarePlot(CEcDoc& doc, EcParamBlock& limits) {
-    const EcParamBlock& d = DataSetOf(doc).m_data;
+void FitBoth(CEcDoc& doc, EcParamBlock& limits, long first, long end) {
+    DocDataSet& set = DataSetOf(doc);
+    FitBoth(limits, set.m_pDataX.get(), set.m_pDataY.get(), Points(doc, first, end),
+            Disp::TechniqueId(set.m_setup), Disp::DisplayForm(set.m_data));
+}
+
+void SquarePlot(const EcParamBlock& d, EcParamBlock& limits) {
     const int form = Disp::DisplayForm(d);
     if (Disp::TechniqueId(d) != TechniqueId::Impedance || (form != 0 && form != 7)) return;
     const float hi = std::max(Disp::XMax(limits), Disp::YMax(limits));
@@ -153,7 +163,7 @@ void DocPlotState::AutoRangeAxes(int first, int end) {
     CEcDoc& doc = DocOf(*this);
     EcParamBlock& s = DataSetOf(doc).m_setup;
     FitBoth(doc, s, first, end);
-    if (!Disp::XFreeze(s) && !Disp::YFreeze(s) && !m_bPeakParamPlot) SquarePlot(doc, s);
+    if (!Disp::XFreeze(s) && !Disp::YFreeze(s) && !m_bPeakParamPlot) SquarePlot(DataSetOf(doc).m_data, s);
     const int id = Disp::TechniqueId(DataSetOf(doc).m_data);
     if ((id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) &&
         (Disp::SimulatedData(s) || Disp::FittedData(s)))
@@ -177,5 +187,13 @@ void DocPlotState::AutoRangeAuxAxes(int first, int end) {
     CEcDoc& doc = DocOf(*this);
     EcParamBlock& d = DataSetOf(doc).m_data;
     FitBoth(doc, d, first, end);
-    if (!Disp::XFreeze(d) && !Disp::YFreeze(d)) SquarePlot(doc, d);
+    if (!Disp::XFreeze(d) && !Disp::YFreeze(d)) SquarePlot(d, d);
+}
+
+void AutoRangeHeldPoints(EcParamBlock& block, const EcParamBlock& data, const float* x,
+                         const float* y, long stored, long first, long end) {
+    if (!x || !y) stored = 0;
+    FitBoth(block, x, y, Points(stored, first, end), Disp::TechniqueId(data),
+            Disp::DisplayForm(data));
+    if (!Disp::XFreeze(block) && !Disp::YFreeze(block)) SquarePlot(data, block);
 }

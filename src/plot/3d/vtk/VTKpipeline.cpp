@@ -494,11 +494,35 @@ void CVTKpipelineZplot::SyncWithDoc() {
     Update();
 }
 
+PixelImage CVTKpipelineZplot::PrintImage(int cx, int cy, float aspect) {
+    if (!m_bMade) return {};
+    const SIZE size = ZplotPrintSize(cy, aspect);
+    // The camera's angle spans the height: on a narrower image the same angle would cut the
+    // scene's sides, the axis labels first.
+    const double narrower = cx > 0 && cy > 0 && size.cx > 0 && size.cy > 0
+                                ? (double(cx) / cy) / (double(size.cx) / size.cy)
+                                : 1.0;
+    vtkCamera* camera = m_renPlot->GetActiveCamera();
+    const double angle = camera->GetViewAngle(), scale = camera->GetParallelScale();
+    const bool widen = std::isfinite(narrower) && narrower > 1.0;
+    if (widen) {
+        constexpr double kDegree = 3.14159265358979323846 / 180.0;
+        const double half = std::atan(std::tan(angle / 2 * kDegree) * narrower) / kDegree;
+        camera->SetViewAngle(std::min(2 * half, 179.0));
+        camera->SetParallelScale(scale * narrower);
+    }
+    PixelImage image = Image(size.cx, size.cy);
+    if (widen) {
+        camera->SetViewAngle(angle);
+        camera->SetParallelScale(scale);
+    }
+    OnSize(cx, cy);
+    return image;
+}
+
 void CVTKpipelineZplot::Draw(DrawContext& dc, int cx, int cy, float aspect) {
     if (!m_bMade) return;
-    const SIZE size = ZplotPrintSize(cy, aspect);
-    const PixelImage image = Image(size.cx, size.cy);
-    OnSize(cx, cy);
+    const PixelImage image = PrintImage(cx, cy, aspect);
     DrawZplotImage(dc, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES), image);
 }
 

@@ -271,6 +271,37 @@ TEST_F(ZplotRenderTest, PrintingRendersAtThePageAspectAndRestoresTheWindow) {
     EXPECT_EQ(size[1], kH);
 }
 
+// A wide window printed on a portrait or landscape page: the scene as wide as it is on the
+// screen, nothing cut at the sides of its strip, and the window's camera untouched.
+TEST_F(ZplotRenderTest, APageNarrowerThanTheWindowShowsTheWholeScene) {
+    CEcDoc& doc = RandlesDoc();
+    CVTKpipelineZplot p;
+    Show(p, doc);
+    const int cx = 1200, cy = 450;
+    const PixelImage screen = p.Image(cx, cy);
+    const int screenStrip = int(0.79 * cx);
+    ASSERT_EQ(Count(screen, 0, 0, 2, cy, NonWhite), 0);
+    ASSERT_EQ(Count(screen, screenStrip - 2, int(0.1 * cy), screenStrip, cy, NonWhite), 0);
+    vtkCamera* camera = p.PlotRenderer()->GetActiveCamera();
+    const double angle = camera->GetViewAngle();
+    const auto position = Position(p.PlotRenderer());
+    for (float aspect : {8.5f / 11.0f, 11.0f / 8.5f}) {
+        SCOPED_TRACE(aspect);
+        const PixelImage img = p.PrintImage(cx, cy, aspect);
+        ASSERT_EQ(img.height, cy);
+        const int strip = int(0.79 * img.width), top = int(0.1 * img.height);
+        EXPECT_GT(Count(img, 0, top, strip, img.height, rendertest::Reddish), 50);
+        EXPECT_EQ(Count(img, 0, top, 2, img.height, NonWhite), 0);
+        EXPECT_EQ(Count(img, strip - 2, top, strip, img.height, NonWhite), 0);
+        if (aspect < 1) WritePng(img, "zplot-print-wide-window-portrait.png");
+        EXPECT_EQ(camera->GetViewAngle(), angle);
+        ExpectSamePosition(Position(p.PlotRenderer()), position);
+        const int* size = p.RenderWindow()->GetSize();
+        EXPECT_EQ(size[0], cx);
+        EXPECT_EQ(size[1], cy);
+    }
+}
+
 namespace {
 
 // The title and the parameter block printed on pages narrower than the window: every line
