@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "gui/testing/GuiTestBed.h"
 
@@ -59,21 +58,6 @@ TEST_F(UnattendedMacroOnQt, EveryFailureReachesTheStatusBar) {
         });
         EXPECT_EQ(told, c.logWritable ? 0 : 1);
     }
-}
-
-// The macro's own "mbox" waits for nobody either: its text is on the status bar and in the
-// log, and the macro goes on to its end.
-TEST_F(UnattendedMacroOnQt, AnInformBoxOfTheMacroDoesNotWait) {
-    const std::string path = home + "/start.txt";
-    std::ofstream(path) << "mbox: Change the electrode\nheader: went on\n";
-    StartWith(path);
-    EXPECT_NE(StatusBar().find("Inform: Changetheelectrode"), std::string::npos) << StatusBar();
-    for (const auto& box : ui->boxes) EXPECT_NE(box.caption, "Inform") << box.text;
-    ASSERT_TRUE(app->GetActiveDocument());
-    EXPECT_EQ(app->GetActiveDocument()->m_strHeader, "went on");
-    std::ifstream log(home + "/macro.log");
-    const std::string logged((std::istreambuf_iterator<char>(log)), {});
-    EXPECT_NE(logged.find("Inform: Changetheelectrode"), std::string::npos) << logged;
 }
 
 }  // namespace

@@ -153,9 +153,7 @@ int MacroFileNo(CEcDoc& doc, const MacroLine& line, int slot) {
 
 // The macro's own pause for the operator: asked even when the macro runs unattended.
 int MacroMbox(CEcDoc&, const MacroLine& line, int) {
-    // A macro started with the program has nobody to close the box: its text then goes to
-    // the macro log and the status bar, as every other message does.
-    ShowMessage(line.argument, MacroTexts::kCaptionInform, MB_OK);
+    CurrentUi().MessageBox(line.argument, MacroTexts::kCaptionInform, MB_OK);
     return 1;
 }
 
