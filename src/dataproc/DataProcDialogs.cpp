@@ -194,17 +194,8 @@ bool CModify27::OnInitDialog() {
 }
 
 bool CFt::OnInitDialog() {
-    switch (m_technique) {
-    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase: case TechniqueId::Ca:
-    case TechniqueId::Cc: case TechniqueId::AmperometricIt: case TechniqueId::Be:
-    case TechniqueId::ImpedanceTime: case TechniqueId::Sampling: case TechniqueId::FtAcv:
-    case TechniqueId::AcAmperometry:
-        m_xScale = 1;
-        break;
-    default:
-        if (TechniqueSets::kPerVoltSpectrum.Has(m_technique)) m_xScale = 2;
-        break;
-    }
+    if (TechniqueSets::kPerSecondSpectrum.Has(m_technique)) m_xScale = 1;
+    else if (TechniqueSets::kPerVoltSpectrum.Has(m_technique)) m_xScale = 2;
     const bool ok = Dialog::OnInitDialog();
     ShowScales();
     return ok;

@@ -6,6 +6,7 @@
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -163,9 +164,8 @@ std::vector<Column> SweepAndStep(const CListData& r) {
 
 std::vector<Column> OtherColumns(const CListData& r) {
     const Column xSig{"Potential/V", C::XSig};
+    if (TechniqueSets::kPulseListColumns.Has(r.m_iTechnique)) return Pulse(r);
     switch (r.m_iTechnique) {
-    case TechniqueId::Staircase: case TechniqueId::Dpv: case TechniqueId::Npv:
-    case TechniqueId::Hmv: case TechniqueId::Dnpv: return Pulse(r);
     case TechniqueId::Swv: return Differential(r);
     case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv: return AcVoltammetry(r);
     case TechniqueId::AmperometricIt: return ChargeChronoamperometry(r);

@@ -185,14 +185,11 @@ int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
     if (UserChoiceOnly(doc)) return user;
     const int conv = g_bPotentialAxisLeft ? 1 - user : user;
     const int form = d.SegmentSelect;
+    if (TechniqueSets::kConventionalPotentialAxis.Has(d.TechniqueId)) return conv;
     switch (d.TechniqueId) {
     case TechniqueId::Cv:
     case TechniqueId::Lsv:
         return g_bCvTimeDisplay ? user : conv;
-    case TechniqueId::Staircase: case TechniqueId::Dpv: case TechniqueId::Npv:
-    case TechniqueId::Swv: case TechniqueId::Acv: case TechniqueId::SecondHarmonicAcv:
-    case TechniqueId::Hmv: case TechniqueId::Dnpv: case TechniqueId::ImpedancePotential:
-        return conv;
     case TechniqueId::Tafel:
         return PlotStateOf(doc).m_nGraphWordA == 1 ? user : conv;
     case TechniqueId::Tpa:

@@ -226,9 +226,7 @@ void PassSetup(PanelPass& p, DataRecord* record) {
     EcParamBlock& d = p.d;
     CDataProc& q = p.proc;
     const int id = d.TechniqueId;
-    switch (id) {
-    case TechniqueId::Cv:
-    case TechniqueId::Staircase: {
+    if (TechniqueSets::kSelectedSegments.Has(id)) {
         const int form = d.SegmentSelect;
         if (form > 1) d.SegmentSelect = 0;
         if (record)
@@ -237,48 +235,49 @@ void PassSetup(PanelPass& p, DataRecord* record) {
             DataSetOf(p.doc).SelectRecordSegmentRange(p.segment, p.segment);
         d.SegmentSelect = form;
         q.m_fPeakDir = p.segment % 2 != 0 ? d.InitPN : 1 - d.InitPN;
-        break;
-    }
-    case TechniqueId::Ca:
-    case TechniqueId::Cc: StepSetup(p); break;
-    case TechniqueId::Swv: {
-        const long n = p.N;
-        d.DisplayFirstPoint = int32_t(p.pass * n);
-        d.DisplayLastPoint = int32_t((p.pass + 1) * n);
-        const int form = d.SegmentSelect;
-        auto shape1 = [&] {
-            q.m_iPeakShape = 1;
-            d.PeakShape = 1;
-        };
-        if (form == 3) q.m_fPeakDir = 1 - d.InitPN;
-        if (form == 4) {
-            if (p.pass == 0) shape1();
-            if (p.pass == 1) shape1(), q.m_fPeakDir = 1 - d.InitPN;
-        }
-        if (form == 5 || form == 6) {
-            if (p.pass == 1) shape1();
-            if (p.pass == 2) shape1(), q.m_fPeakDir = 1 - d.InitPN;
-        }
-        break;
-    }
-    case TechniqueId::Acv:
-    case TechniqueId::SecondHarmonicAcv:
-        if (d.SegmentSelect == 0) q.m_fPeakDir = 0;
-        break;
-    case TechniqueId::Psa: q.m_fPeakDir = 0; break;
-    case TechniqueId::SweepStep:
-    case TechniqueId::SurfaceInterrogation: {
-        const EcParamBlock& s = DataSetOf(p.doc).m_setup;
-        if (id == TechniqueId::SurfaceInterrogation &&
-            !((d.SegmentSelect == 0 && s.ScanDirection == 0) ||
-              (d.SegmentSelect == 1 && s.ChannelDisplay == 0)))
+    } else {
+        switch (id) {
+        case TechniqueId::Ca:
+        case TechniqueId::Cc: StepSetup(p); break;
+        case TechniqueId::Swv: {
+            const long n = p.N;
+            d.DisplayFirstPoint = int32_t(p.pass * n);
+            d.DisplayLastPoint = int32_t((p.pass + 1) * n);
+            const int form = d.SegmentSelect;
+            auto shape1 = [&] {
+                q.m_iPeakShape = 1;
+                d.PeakShape = 1;
+            };
+            if (form == 3) q.m_fPeakDir = 1 - d.InitPN;
+            if (form == 4) {
+                if (p.pass == 0) shape1();
+                if (p.pass == 1) shape1(), q.m_fPeakDir = 1 - d.InitPN;
+            }
+            if (form == 5 || form == 6) {
+                if (p.pass == 1) shape1();
+                if (p.pass == 2) shape1(), q.m_fPeakDir = 1 - d.InitPN;
+            }
             break;
-        const long f = std::clamp<long>(d.DisplayFirstPoint, 0, p.stored);
-        const long l = std::clamp<long>(long(d.DisplayLastPoint) - 1, 0, p.stored);
-        if (p.stored > 0) q.m_fPeakDir = p.x[f] < p.x[l] ? 1.0f : 0.0f;
-        break;
-    }
-    default: break;
+        }
+        case TechniqueId::Acv:
+        case TechniqueId::SecondHarmonicAcv:
+            if (d.SegmentSelect == 0) q.m_fPeakDir = 0;
+            break;
+        case TechniqueId::Psa: q.m_fPeakDir = 0; break;
+        case TechniqueId::SweepStep:
+        case TechniqueId::SurfaceInterrogation: {
+            const EcParamBlock& s = DataSetOf(p.doc).m_setup;
+            if (id == TechniqueId::SurfaceInterrogation &&
+                !((d.SegmentSelect == 0 && s.ScanDirection == 0) ||
+                  (d.SegmentSelect == 1 && s.ChannelDisplay == 0)))
+                break;
+            const long f = std::clamp<long>(d.DisplayFirstPoint, 0, p.stored);
+            const long l = std::clamp<long>(long(d.DisplayLastPoint) - 1, 0, p.stored);
+            if (p.stored > 0) q.m_fPeakDir = p.x[f] < p.x[l] ? 1.0f : 0.0f;
+            break;
+        }
+        default: break;
+        }
     }
     p.first = std::clamp<long>(d.DisplayFirstPoint, 0, std::min(p.stored, q.Length()));
     p.end = std::clamp<long>(d.DisplayLastPoint, p.first, std::min(p.stored, q.Length()));

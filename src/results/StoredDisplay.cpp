@@ -10,10 +10,9 @@ bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
     if (Disp::CurrentDensity(d) && AreaUsable(Disp::ElectrodeArea(d))) return false;
     if (Disp::DataChoice(d) != 0 || Disp::SpectrumDisplay(d)) return false;
     const int form = Disp::DisplayForm(d);
+    // Current, charge or potential against potential or time.
+    if (TechniqueSets::kStoredFirstForm.Has(Disp::TechniqueId(d))) return form == 0;
     switch (Disp::TechniqueId(d)) {
-    case TechniqueId::Cv: case TechniqueId::Lsv: case TechniqueId::Staircase: case TechniqueId::Ca:
-    case TechniqueId::Cc: case TechniqueId::Be: case TechniqueId::Ocpt:
-        return form == 0;  // current, charge or potential against potential or time
     case TechniqueId::Tafel:
         return form == 2;  // i - E
     default:

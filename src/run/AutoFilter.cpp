@@ -53,7 +53,7 @@ int CAutoFilter::TimeScaleExponent() const
         return TruncLog10(0.059 / double(m_fScanRate));
     if (TechniqueSets::kSampleIntervalTimeScale.Has(id))
         return TruncLog10(m_fSampleInterval2 * 10);
-    if (id == TechniqueId::Staircase) return TruncLog10(m_fPeriod);
+    if (TechniqueSets::kStepPeriodTiming.Has(id)) return TruncLog10(m_fPeriod);
     if (TechniqueSets::kPulseWidthTiming.Has(id))
         return TruncLog10(m_fPulseWidth / 10);
     if (id == TechniqueId::Swv) return TruncLog10(1 / m_fFrequency / 10);
@@ -159,7 +159,7 @@ int CAutoFilter::BaseFilterIndex() const
         index = m_bAutoSensitivity ? 3 : Dn(m_fSampleInterval2 / 1e-7f);
     } else if (TechniqueSets::kOpenBaseFilter.Has(id)) {
         index = 1;
-    } else if (id == TechniqueId::Staircase) {
+    } else if (TechniqueSets::kStepPeriodTiming.Has(id)) {
         index = Dn(m_fPeriod / 3e-7f);
     } else if (TechniqueSets::kPulseWidthTiming.Has(id)) {
         index = Dn((m_fPulseWidth - m_fSampleWidth) / 3e-7f);

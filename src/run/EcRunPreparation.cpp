@@ -134,9 +134,6 @@ void CEcRun::PrepareDuration() {
         case TechniqueId::Psa:
             RunDuration = 100;
             break;
-        case TechniqueId::Staircase:
-            RunDuration = std::fabs(FinalE - InitE) / IncrE * Period * S;
-            break;
         case TechniqueId::Swv:
             RunDuration = std::fabs(FinalE - InitE) / IncrE / Frequency;
             break;
@@ -180,10 +177,12 @@ void CEcRun::PrepareDuration() {
             RunDuration = sum(StepTime, 0, 5) * S;
             break;
         default:
-            // A pulse period per step; the others keep their value (39, 23 and 34 are
-            // checked with the window).
+            // A pulse period per step, or a step period per step and segment; the others keep
+            // their value (39, 23 and 34 are checked with the window).
             if (TechniqueSets::kPulseWidthTiming.Has(id))
                 RunDuration = std::fabs(FinalE - InitE) / IncrE * Period;
+            else if (TechniqueSets::kStepPeriodTiming.Has(id))
+                RunDuration = std::fabs(FinalE - InitE) / IncrE * Period * S;
             break;
     }
 }
@@ -231,7 +230,7 @@ int CEcRun::CheckWindow() {
     } else if (TechniqueSet{TechniqueId::Acv, TechniqueId::SecondHarmonicAcv, TechniqueId::Hmv,
                          TechniqueId::ImpedancePotential, TechniqueId::FtAcv}.Has(id)) {
         if (finalSpan < 0.01f) return refuse(6);
-    } else if (id == TechniqueId::Staircase) {
+    } else if (TechniqueSets::kStaircaseSpan.Has(id)) {
         if (finalSpan < 0.01f) return refuse(6);
         if (finalSpan > ScvSpanLimit) coarse();
         if (finalSpan > 2 * ScvSpanLimit) return refuse(21);

@@ -316,14 +316,7 @@ int CEcRun::Run(DrawContext& dc) {
     // 22. End sequence.
     if (LogOpen) CloseRunLog();
     SelectFullPage(dc);
-    if (TechniqueSet{TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Staircase,
-                           TechniqueId::Tafel, TechniqueId::Ca, TechniqueId::Cc, TechniqueId::Dpv,
-                           TechniqueId::Npv, TechniqueId::Swv, TechniqueId::Acv,
-                           TechniqueId::SecondHarmonicAcv, TechniqueId::AmperometricIt,
-                           TechniqueId::Impedance, TechniqueId::ImpedanceTime, TechniqueId::Dpa,
-                           TechniqueId::Tpa, TechniqueId::Ddpa, TechniqueId::Dnpv,
-                           TechniqueId::ImpedancePotential, TechniqueId::Ipad, TechniqueId::Noise,
-                           TechniqueId::FtAcv}.Has(TechniqueId)) {
+    if (TechniqueSets::kEndStatusCleared.Has(TechniqueId)) {
         StatusText = std::string(49, ' ');
         DrawStatus(dc, 7500, StatusLineBottom, StatusText);
     }

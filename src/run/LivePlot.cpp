@@ -9,7 +9,7 @@
 #include "run/NiceScale.h"
 #include "run/RunFlags.h"
 #include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSet.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -34,12 +34,7 @@ void CEcRun::SelectFullPage(DrawContext& dc) {
 int CEcRun::PolarityConvention() const {
     const int follows = XAxisReversed ^ PotentialAxis;
     const int id = TechniqueId;
-    if (TechniqueSet{TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Staircase, TechniqueId::Tafel,
-                  TechniqueId::Dpv, TechniqueId::Npv, TechniqueId::Swv, TechniqueId::Acv,
-                  TechniqueId::SecondHarmonicAcv, TechniqueId::Hmv, TechniqueId::Dnpv,
-                  TechniqueId::ImpedancePotential, TechniqueId::SurfaceInterrogation,
-                  TechniqueId::FtAcv}.Has(id))
-        return follows;
+    if (TechniqueSets::kLivePotentialAxis.Has(id)) return follows;
     if (id == TechniqueId::Tpa) return IncrE != 0 ? follows : XAxisReversed;
     if (id == TechniqueId::SweepStep) return SsfSegmentKind == 1 ? XAxisReversed : follows;
     return XAxisReversed;
@@ -47,16 +42,7 @@ int CEcRun::PolarityConvention() const {
 
 int CEcRun::PolarityConventionB() const {
     const int id = TechniqueId;
-    const bool follows = TechniqueSet{TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Staircase,
-                                   TechniqueId::Ca, TechniqueId::Dpv, TechniqueId::Npv,
-                                   TechniqueId::Swv, TechniqueId::Acv,
-                                   TechniqueId::SecondHarmonicAcv, TechniqueId::AmperometricIt,
-                                   TechniqueId::Be, TechniqueId::Hmv, TechniqueId::Cp,
-                                   TechniqueId::Psa, TechniqueId::ImpedanceTime, TechniqueId::Dpa,
-                                   TechniqueId::Tpa, TechniqueId::Ddpa, TechniqueId::CpCurrentRamp,
-                                   TechniqueId::Dnpv, TechniqueId::Ocpt,
-                                   TechniqueId::ImpedancePotential, TechniqueId::MultiCurrentStep,
-                                   TechniqueId::Ipad, TechniqueId::FtAcv}.Has(id);
+    const bool follows = TechniqueSets::kLiveCurrentAxis.Has(id);
     if (!follows) return YAxisReversed;
     return CurrentAxis == 1 ? YAxisReversed : (YAxisReversed ? 0 : 1);
 }

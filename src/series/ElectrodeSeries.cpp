@@ -1,6 +1,7 @@
 #include "series/ElectrodeSeries.h"
 
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace ElectrodeSeries {
 
@@ -41,7 +42,7 @@ std::vector<CheckStep> Pipeline(const char* potentials, const char* tpaSpare, Ch
     for (const CheckStep& s : SweepAndPulseGrids(tpaSpare)) steps.push_back(s);
     const std::vector<CheckStep> tail = {
         {.techs = Techs({Id::Dpv, Id::Npv}), .rule = periodFitsPulse},
-        {.techs = Techs({Id::Staircase}), .rule = ScvSampling},
+        {.techs = TechniqueSets::kSamplingWithinPeriod, .rule = ScvSampling},
         {.techs = Techs({Id::SecondHarmonicAcv}), .rule = ClampAbove, .a = 5000, .limit = 5000.001, .warning = 11,
          .role = Role::Frequency},
         {.techs = Techs({Id::FtAcv}), .rule = ftacvShare},

@@ -3,6 +3,7 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/SharedRecordRules.h"
 #include "series/SharedFieldChecks.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace Series21 {
 
@@ -155,7 +156,7 @@ constexpr TechniqueSet kSwapOnly = Techs({Id::Cp, Id::CpCurrentRamp, Id::Ocpt, I
 const CheckStep kShared[] = {
     {.techs = kSwapOnly,                                 .rule = SwapLimits},
     {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly),    .rule = WindowFromInitAndFinal},
-    {.techs = Techs({Id::Staircase}),                    .rule = ScvIncrement},
+    {.techs = TechniqueSets::kStaircaseIncrement,                    .rule = ScvIncrement},
     {.techs = Techs({Id::Ca, Id::Cc}),                   .rule = PulseWidthChain},
     {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}), .rule = PulseGrids},
     {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
@@ -163,7 +164,7 @@ const CheckStep kShared[] = {
     {.techs = Techs({Id::Be}),                           .rule = SharedCheckSteps::GridField, .a = 1.0f, .b = 0.49f, .field = "m_fHoldTime"},
     {.techs = Techs({Id::Hmv}),                          .rule = SharedCheckSteps::HmvAmplitude},
     {.techs = Techs({Id::Tpa}),                          .rule = SharedCheckSteps::TpaIncrementAndDirection},
-    {.techs = Techs({Id::Staircase}),                    .rule = ScvSampling},
+    {.techs = TechniqueSets::kSamplingWithinPeriod,                    .rule = ScvSampling},
     {.techs = Techs({Id::Dpv, Id::Npv}),                 .rule = PulseTiming},
     {.techs = Techs({Id::Dnpv}),                         .rule = DnpvTiming},
 };

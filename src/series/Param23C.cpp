@@ -9,6 +9,7 @@
 #include "series/SharedRecordRules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -209,8 +210,8 @@ std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
         {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnly), .rule = WindowFromInitAndFinal},
     };
     static const CheckStep kShared[] = {
-        {.techs = Techs({Id::Staircase}),      .rule = ScvIncrement},
-        {.techs = Techs({Id::Staircase}),      .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+        {.techs = TechniqueSets::kStaircaseIncrement,      .rule = ScvIncrement},
+        {.techs = TechniqueSets::kStepPeriodGrid,      .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
         {.techs = Techs({Id::Ca, Id::Cc}),     .rule = PulseWidthChain},
         {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
         {.techs = kPulses,                     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
@@ -225,7 +226,7 @@ std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> windows,
         {.techs = Techs({Id::Impedance}),      .rule = ImpDecades},
         {.techs = Techs({Id::Dpv, Id::Npv}),   .rule = PulseTiming},
         {.techs = Techs({Id::Dnpv}),           .rule = DnpvTiming},
-        {.techs = Techs({Id::Staircase}),      .rule = ScvSampling},
+        {.techs = TechniqueSets::kSamplingWithinPeriod,      .rule = ScvSampling},
     };
     // clang-format on
     std::vector<CheckStep> steps = {{.techs = kAnyTechnique, .rule = RoundPotentials}};

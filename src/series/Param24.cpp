@@ -5,6 +5,7 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/SharedRecordRules.h"
 #include "series/SeriesRecordMoves.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -148,8 +149,8 @@ std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> limits,
     steps.insert(steps.end(), {
         {.techs = Techs({Id::Cv, Id::Lsv}),       .rule = Grid, .a = 0.001f, .b = 0.49f, .role = SI, .neverZero = true},
         {.techs = Techs({Id::Ca, Id::Cc}),        .rule = PulseWidthChain},
-        {.techs = Techs({Id::Staircase}),         .rule = ScvIncrement},
-        {.techs = Techs({Id::Staircase}) | kPulses, .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+        {.techs = TechniqueSets::kStaircaseIncrement,         .rule = ScvIncrement},
+        {.techs = TechniqueSets::kStepPeriodGrid | kPulses, .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
         {.techs = kPulses | Techs({Id::Acv, Id::SecondHarmonicAcv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
         {.techs = kPulses,                        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
         {.techs = Techs({Id::Be}),                .rule = Grid, .a = 0.01f, .b = 0.49f, .role = SI},
@@ -157,7 +158,7 @@ std::vector<CheckStep> Pipeline(std::initializer_list<CheckStep> limits,
         {.techs = Techs({Id::AmperometricIt}),    .rule = RunTimeOntoMs},
         {.techs = Techs({Id::Impedance}),         .rule = ImpDecades},
         {.techs = Techs({Id::Dpv, Id::Npv}),      .rule = PulseTiming},
-        {.techs = Techs({Id::Staircase}),         .rule = ScvSampling},
+        {.techs = TechniqueSets::kSamplingWithinPeriod,         .rule = ScvSampling},
         {.techs = acv,                            .rule = AcvFrequencyDown125},
     });
     // clang-format on

@@ -5,6 +5,7 @@
 #include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({Id::Be}),                .rule = SharedCheckSteps::GridField, .a = 1, .b = 0.49f, .field = "m_fHoldTime"},
     {.techs = Techs({Id::Tpa}),               .rule = TpaIncrement, .field = "m_fSpare"},
     {.techs = Techs({Id::Dpv, Id::Npv}),          .rule = PulseTiming},
-    {.techs = Techs({Id::Staircase}),               .rule = ScvSampling},
+    {.techs = TechniqueSets::kSamplingWithinPeriod,               .rule = ScvSampling},
 };
 // clang-format on
 

@@ -7,6 +7,7 @@
 #include "series/SharedRecordRules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesMoveTables.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({Id::Tpa}),                     .rule = SeriesSteps::TpaIncrement, .field = "m_fExtraTable"},
     {.techs = Techs({Id::ProbeImage, Id::SurfacePatterning}),               .rule = SharedCheckSteps::ProbeIncrementPoints, .warning = 2},
     {.techs = Techs({Id::ProbeScan}),                     .rule = SharedCheckSteps::ZeroDistance, .warning = 4},
-    {.techs = Techs({Id::Staircase}),                     .rule = SeriesSteps::ScvSampling},
+    {.techs = TechniqueSets::kSamplingWithinPeriod,                     .rule = SeriesSteps::ScvSampling},
     {.techs = Techs({Id::Dpv, Id::Npv}),                .rule = SharedCheckSteps::PulseThirds},
 };
 // clang-format on

@@ -8,6 +8,7 @@
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordMoves.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -191,8 +192,8 @@ const CheckStep kPipeline[] = {
     {.techs = kSwapOnlyLimits,                           .rule = SwapLimits},
     {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnlyLimits),      .rule = WindowFromInitAndFinal},
     {.techs = Techs({Id::Cv, Id::Lsv}),                    .rule = SweepLimits, .warning = 1},
-    {.techs = Techs({Id::Staircase}),                        .rule = ScvIncrement},
-    {.techs = Techs({Id::Staircase}),                        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+    {.techs = TechniqueSets::kStaircaseIncrement,                        .rule = ScvIncrement},
+    {.techs = TechniqueSets::kStepPeriodGrid,                        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
     {.techs = Techs({Id::Ca, Id::Cc}),                     .rule = PulseWidthChain},
     {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv, Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
     {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),        .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
@@ -208,7 +209,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({Id::ProbeImage, Id::SurfacePatterning}),                  .rule = ProbeIncrementPoints, .warning = 2},
     {.techs = Techs({Id::ProbeScan}),                        .rule = ZeroDistance, .warning = 4},
     {.techs = Techs({Id::ProbeScan}),                        .rule = PscZMode, .warning = 8},
-    {.techs = Techs({Id::Staircase}),                        .rule = SeriesSteps::ScvSampling},
+    {.techs = TechniqueSets::kSamplingWithinPeriod,                        .rule = SeriesSteps::ScvSampling},
     {.techs = Techs({Id::Dpv, Id::Npv}),                   .rule = PulseThirds},
     {.techs = Techs({Id::ProbeImage, Id::ProbeScan}),                  .rule = ProbeSecondChannel, .warning = 10},
 };

@@ -6,6 +6,7 @@
 #include "series/ElectrodeSeries.h"
 #include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordTexts.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ const std::vector<CheckStep> kPipeline = [] {
     };
     // clang-format on
     for (const CheckStep& s : ElectrodeSeries::SweepAndPulseGrids("m_fSpare5")) steps.push_back(s);
-    steps.push_back({.techs = Techs({Id::Staircase}), .rule = SeriesSteps::ScvSampling});
+    steps.push_back({.techs = TechniqueSets::kSamplingWithinPeriod, .rule = SeriesSteps::ScvSampling});
     steps.push_back({.techs = Techs({Id::Dpv, Id::Npv}), .rule = PulseTiming});
     return steps;
 }();

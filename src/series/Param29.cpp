@@ -3,6 +3,7 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordMoves.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),        .rule = Grid, .a = 0.0001f, .b = 0.1f, .role = Role::PulseWidth},
     {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv}),        .rule = Grid, .a = 0.0001f, .b = 0.1f, .role = Role::PulsePeriod},
     {.techs = Techs({Id::Tpa}),                  .rule = TpaIncrement, .field = "m_fSpare2"},
-    {.techs = Techs({Id::Staircase}),                  .rule = ScvSampling},
+    {.techs = TechniqueSets::kSamplingWithinPeriod,                  .rule = ScvSampling},
     {.techs = Techs({Id::Dpv, Id::Npv}),             .rule = PulseRelations},
 };
 // clang-format on

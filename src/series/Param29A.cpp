@@ -8,6 +8,7 @@
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
 #include "series/SeriesMoveTables.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -179,13 +180,13 @@ using namespace Series29A;
 const CheckStep kPipeline[] = {
     QEL_SERIES_WINDOW_STEPS,
     {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = CvLsvPulseWidth<P>},
-    {.techs = Techs({Id::Staircase}),                            .rule = Series29A::ScvIncrement<P>},
+    {.techs = TechniqueSets::kStaircaseIncrement,                            .rule = Series29A::ScvIncrement<P>},
     {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = RecordSteps::PulseWidthChain},
     {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = Series29A::PulseGrids<P>},
     {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv}),                     .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
     {.techs = Techs({Id::AmperometricIt}),                             .rule = SharedFieldChecks::ItRunTime<P>},
     {.techs = Techs({Id::Tpa}),                            .rule = Series29A::TpaPolarity<P>},
-    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = TechniqueSets::kSamplingWithinPeriod,                            .rule = ScvSampling},
     {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = Series29A::PulseTiming<P>},
     {.techs = Techs({Id::Dnpv}),                           .rule = Series29A::DnpvTiming<P>},
     {.techs = Techs({Id::MultiStep}),                           .rule = StepPoints<P>},

@@ -2,6 +2,7 @@
 
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/SeriesRecordTexts.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ using namespace Series29A;
 const CheckStep kPipeline[] = {
     QEL_SERIES_WINDOW_STEPS,
     {.techs = Techs({Id::Cv, Id::Lsv}),                        .rule = TwoChannelScanRate},
-    {.techs = Techs({Id::Staircase}),                            .rule = Series29A::ScvIncrement<P>},
+    {.techs = TechniqueSets::kStaircaseIncrement,                            .rule = Series29A::ScvIncrement<P>},
     {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = StepTwoChannelInterval},
     {.techs = Techs({Id::Ca, Id::Cc}),                         .rule = RecordSteps::PulseWidthChain},
     {.techs = Techs({Id::Dpv, Id::Npv, Id::Swv, Id::Dnpv}),            .rule = Series29A::PulseGrids<P>},
@@ -52,7 +53,7 @@ const CheckStep kPipeline[] = {
     {.techs = Techs({Id::AmperometricIt}),                             .rule = SharedFieldChecks::ItRunTime<P>},
     {.techs = Techs({Id::AmperometricIt}),                             .rule = CurrentTwoChannelInterval},
     {.techs = Techs({Id::Tpa}),                            .rule = Series29A::TpaPolarity<P>},
-    {.techs = Techs({Id::Staircase}),                            .rule = ScvSampling},
+    {.techs = TechniqueSets::kSamplingWithinPeriod,                            .rule = ScvSampling},
     {.techs = Techs({Id::Dpv, Id::Npv}),                       .rule = Series29A::PulseTiming<P>},
     {.techs = Techs({Id::Dnpv}),                           .rule = Series29A::DnpvTiming<P>},
     {.techs = Techs({Id::MultiStep}),                           .rule = StepPoints<P>},

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "series/SeriesRecord.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 // The check rules the series-28 records share, on the record's own fields (the records name
 // them alike).
@@ -264,7 +265,7 @@ std::vector<CheckStep> Pipeline(const PipelineSlots& s) {
         {.techs = Techs({Id::Cp}), .rule = s.cp},
         {.techs = ~(Techs({Id::Cv, Id::Ca}) | kSwapOnlyLimits), .rule = WindowFromInitAndFinal},
         s.sweep,
-        {.techs = Techs({Id::Staircase}), .rule = ScvIncrement<R>},
+        {.techs = TechniqueSets::kStaircaseIncrement, .rule = ScvIncrement<R>},
         {.techs = Techs({Id::Ca, Id::Cc}), .rule = PulseWidthChain},
         {.techs = SeriesSteps::kPulseGrids, .rule = PulseGrids<R>},
         {.techs = Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
@@ -280,7 +281,7 @@ std::vector<CheckStep> Pipeline(const PipelineSlots& s) {
     if (s.specialSteps) v.push_back({.techs = Techs({Id::SpecialStep}), .rule = SpecialSteps<R>});
     v.push_back({.techs = Techs({Id::Dpv, Id::Npv}), .rule = PulseTiming});
     v.push_back({.techs = Techs({Id::Dnpv}), .rule = DnpvTiming<R>});
-    v.push_back({.techs = Techs({Id::Staircase}), .rule = SeriesSteps::ScvSampling});
+    v.push_back({.techs = TechniqueSets::kSamplingWithinPeriod, .rule = SeriesSteps::ScvSampling});
     v.insert(v.end(), s.tail.begin(), s.tail.end());
     return v;
 }

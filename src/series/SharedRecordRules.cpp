@@ -12,6 +12,7 @@
 #include "techniques/TechniqueTexts.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "series/UnknownFieldNames.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace SharedRecordRules {
 
@@ -501,8 +502,8 @@ std::vector<CheckStep> TwoChannelGrids(const char* holdTime, int sweepStepCount,
     // clang-format off
     return {
         {.techs = Techs({Id::Ca, Id::Cc}),                 .rule = PulseWidthChain},
-        {.techs = Techs({Id::Staircase}),                  .rule = ScvIncrement},
-        {.techs = Techs({Id::Staircase}),                  .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
+        {.techs = TechniqueSets::kStaircaseIncrement,                  .rule = ScvIncrement},
+        {.techs = TechniqueSets::kStepPeriodGrid,                  .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulsePeriod},
         {.techs = kPulseGrids | Techs({Id::Acv, Id::SecondHarmonicAcv, Id::Hmv}), .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::IncrE},
         {.techs = kPulseGrids,                             .rule = Grid, .a = 0.001f, .b = 0.1f, .role = Role::PulseWidth},
         {.techs = kPulseGrids,                             .rule = GridField, .a = 0.001f, .b = 0.1f, .field = "m_f2ndPulseWidth"},
@@ -515,7 +516,7 @@ std::vector<CheckStep> TwoChannelGrids(const char* holdTime, int sweepStepCount,
         {.techs = Techs({Id::SpecialStep}),                .rule = SweepStepTimes, .count = sweepStepCount},
         {.techs = Techs({Id::Dpv, Id::Npv}),               .rule = PulseTiming},
         {.techs = Techs({Id::Dnpv}),                       .rule = DnpvTiming},
-        {.techs = Techs({Id::Staircase}),                  .rule = SeriesSteps::ScvSampling},
+        {.techs = TechniqueSets::kSamplingWithinPeriod,                  .rule = SeriesSteps::ScvSampling},
         stepBudget,
     };
     // clang-format on

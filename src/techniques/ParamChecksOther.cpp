@@ -5,36 +5,15 @@
 #include "techniques/Param23F.h"
 #include "techniques/ParamCheckRules.h"
 #include "techniques/RecordRules.h"
+#include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 using ParamRules::OntoGrid;
 using ParamRules::Usable;
 
 namespace {
 
-enum Id {
-    SCV = 2,
-    DPV = 6,
-    NPV = 7,
-    SWV = 8,
-    ACV = 9,
-    SHACV = 10,
-    IT = 11,
-    HMV = 13,
-    CP = 15,
-    TPA = 19,
-    CPCR = 21,
-    DNPV = 22,
-    SECM = 23,
-    PSC = 25,
-    SSF = 27,
-    STEP = 29,
-    SSTEP = 31,
-    ISTEP = 32,
-    SPC = 34,
-    GITT = 45,
-    PITT = 46,
-    ACTB = 44
-};
+namespace Id = TechniqueId;
 
 void SwapIfInverted(CParam23F& p) {
     RecordRules::SwapIfInverted(RefOf(p));
@@ -156,17 +135,17 @@ void MotorSpeed(CParam23F& p) {
 
 bool ParamRules::Step2Other(CParam23F& p) {
     switch (p.TechniqueId) {
-        case CP:
+        case Id::Cp:
             SwapIfInverted(p);
             if (p.AuxInputOn) {
                 p.StepTime3 = 0;
                 p.StepTime4 = 0;
             }
             return true;
-        case CPCR:
-        case ISTEP:
-        case GITT:
-        case PITT:
+        case Id::CpCurrentRamp:
+        case Id::MultiCurrentStep:
+        case Id::Gitt:
+        case Id::Pitt:
             SwapIfInverted(p);
             return true;
         default:
@@ -176,13 +155,13 @@ bool ParamRules::Step2Other(CParam23F& p) {
 
 void ParamRules::Step3Other(CParam23F& p) {
     switch (p.TechniqueId) {
-        case IT:
+        case Id::AmperometricIt:
             if (p.AuxInputOn) {
                 p.SecondElectrodeOn = 0;
                 p.SecondCurrentOn = 0;
             }
             break;
-        case SSF: {
+        case Id::SweepStep: {
             const float rates[6] = {p.SweepRate1, p.SweepRate2, p.SweepRate3,
                                     p.SweepRate4, p.SweepRate5, p.SweepRate6};
             bool fast = false;
@@ -190,19 +169,19 @@ void ParamRules::Step3Other(CParam23F& p) {
             if (fast || p.RunTime < 0.000999) p.AuxInputOn = 0;
             break;
         }
-        case STEP:
+        case Id::MultiStep:
             if ((p.SecondElectrodeOn || p.Electrode2Scan || p.Electrode2DiffScan) &&
                 p.SampleInterval2 < 0.0002) {
                 p.SampleInterval2 = 0.0002f;
             }
             break;
-        case PITT: {
+        case Id::Pitt: {
             float* times[2] = {&p.StepTime1, &p.StepTime2};
             RecordRules::TimesOntoIntervalGrid(RefOf(p), times, false);
             PittWindowAndPoints(p);
             break;
         }
-        case GITT: {
+        case Id::Gitt: {
             float* times[4] = {&p.StepTime1, &p.StepTime2, &p.StepTime3, &p.StepTime4};
             RecordRules::TimesOntoIntervalGrid(RefOf(p), times, false);
             break;
@@ -213,42 +192,40 @@ void ParamRules::Step3Other(CParam23F& p) {
 }
 
 void ParamRules::Step4Other(CParam23F& p) {
+    if (TechniqueSets::kStaircaseIncrement.Has(p.TechniqueId)) ScvIncrement(p);
     switch (p.TechniqueId) {
-        case SCV:
-            ScvIncrement(p);
-            break;
-        case DPV:
-        case NPV:
-        case SWV:
-        case DNPV:
+        case Id::Dpv:
+        case Id::Npv:
+        case Id::Swv:
+        case Id::Dnpv:
             p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
             p.PulseWidth = OntoGrid(p.PulseWidth, 0.001f, 0.1f);
             p.PulseWidth2 = OntoGrid(p.PulseWidth2, 0.001f, 0.1f);
             p.Period = OntoGrid(p.Period, 0.001f, 0.1f);
             break;
-        case ACV:
-        case SHACV:
+        case Id::Acv:
+        case Id::SecondHarmonicAcv:
             p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
             break;
-        case HMV:
+        case Id::Hmv:
             p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
             if (p.RdeRate < p.Amplitude) p.Amplitude = p.RdeRate;
             break;
-        case IT:
+        case Id::AmperometricIt:
             if (p.RunTime <= 1000000) p.RunTime = OntoGrid(p.RunTime, 0.001f, 0.1f);
             if (p.SampleInterval2 > p.RunTime / 10) p.SampleInterval2 = p.RunTime / 10;
             break;
-        case TPA:
+        case Id::Tpa:
             p.IncrE = OntoGrid(p.IncrE, 0.001f, 0.1f);
             if (p.IncrE != 0) p.InitPN = p.FinalE < p.StepE3 ? 0.0f : 1.0f;
             break;
-        case SSTEP:
+        case Id::SpecialStep:
             SpecialSteps(p);
             break;
-        case ACTB:
+        case Id::AcAmperometry:
             RecordRules::AcAmperometryInterval(RefOf(p));
             break;
-        case PSC:
+        case Id::ProbeScan:
             if (p.XDistance == 0) {
                 p.XDistance = 1;
                 p.ShowWarning(4);
@@ -259,8 +236,8 @@ void ParamRules::Step4Other(CParam23F& p) {
                 p.ShowWarning(8);
             }
             break;
-        case SECM:
-        case SPC:
+        case Id::ProbeImage:
+        case Id::SurfacePatterning:
             ProbeIncrement(p);
             break;
         default:
@@ -269,12 +246,14 @@ void ParamRules::Step4Other(CParam23F& p) {
 }
 
 void ParamRules::Step5Other(CParam23F& p) {
+    if (TechniqueSets::kSamplingWithinPeriod.Has(p.TechniqueId) && p.Period - 0.0001 <= p.SampleWidth)
+        p.SampleWidth = p.Period / 2;
     switch (p.TechniqueId) {
-        case DPV:
-        case NPV:
+        case Id::Dpv:
+        case Id::Npv:
             PulseTiming(p);
             break;
-        case DNPV:
+        case Id::Dnpv:
             if (p.PulseWidth + p.PulseWidth2 + 0.01 > p.Period) {
                 p.PulseWidth = p.Period / 3;
                 p.PulseWidth2 = p.Period / 3;
@@ -282,11 +261,8 @@ void ParamRules::Step5Other(CParam23F& p) {
             if (p.SampleWidth >= p.PulseWidth) p.SampleWidth = p.PulseWidth / 2;
             if (p.SampleWidth >= p.PulseWidth2) p.SampleWidth = p.PulseWidth2 / 2;
             break;
-        case SCV:
-            if (p.Period - 0.0001 <= p.SampleWidth) p.SampleWidth = p.Period / 2;
-            break;
-        case SECM:
-        case PSC:
+        case Id::ProbeImage:
+        case Id::ProbeScan:
             ProbeChannels(p);
             break;
         default:
@@ -296,11 +272,11 @@ void ParamRules::Step5Other(CParam23F& p) {
 
 void ParamRules::Step6Other(CParam23F& p) {
     switch (p.TechniqueId) {
-        case STEP:
+        case Id::MultiStep:
             MultiStepInterval(p);
             break;
-        case SECM:
-        case PSC:
+        case Id::ProbeImage:
+        case Id::ProbeScan:
             MotorSpeed(p);
             break;
         default:

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "dataproc/kernels/BitReversal.h"
 #include "techniques/catalogue/TechniqueId.h"
+#include "techniques/catalogue/TechniqueSets.h"
 
 namespace {
 constexpr int kTableSide = 49;
@@ -485,7 +486,7 @@ void CDataProc::FourierSpectrum(int start, int end) {
                 if (m_iFourierAxis == 1 &&
                     (m_iTechnique == TechniqueId::Cv || m_iTechnique == TechniqueId::Lsv))
                     x *= m_fScanRate;
-                else if (m_iFourierAxis == 1 && m_iTechnique == TechniqueId::Staircase)
+                else if (m_iFourierAxis == 1 && TechniqueSets::kStepPeriodTiming.Has(m_iTechnique))
                     x *= m_fInterval / m_fStepTime;
             }
             m_pX[k] = x;

@@ -106,6 +106,44 @@ inline constexpr TechniqueSet kOpenFilterStart{Id::Impedance, Id::Cp, Id::Psa, I
 // The techniques whose filters start from the second sample interval.
 inline constexpr TechniqueSet kSampleIntervalFilterStart{Id::AmperometricIt, Id::MultiStep};
 
+// The staircase sweeps, timed by a step period: the time scale, the base filter and the run
+// duration follow the period, and the Fourier spectrum's axis counts periods.
+inline constexpr TechniqueSet kStepPeriodTiming{Id::Staircase};
+
+// The sweeps held to the staircase generator's span (CEcRun::ScvSpanLimit).
+inline constexpr TechniqueSet kStaircaseSpan{Id::Staircase};
+
+// The sweeps whose records put the increment onto the steps the staircase generator makes.
+inline constexpr TechniqueSet kStaircaseIncrement{Id::Staircase};
+
+// The sweeps whose records put the step period onto the millisecond grid.
+inline constexpr TechniqueSet kStepPeriodGrid{Id::Staircase};
+
+// The sweeps whose records keep the sampling width within the step period.
+inline constexpr TechniqueSet kSamplingWithinPeriod{Id::Staircase};
+
+// The techniques whose Fourier spectrum runs over time (per second).
+inline constexpr TechniqueSet kPerSecondSpectrum{Id::Cv, Id::Lsv, Id::Staircase, Id::Ca, Id::Cc, Id::AmperometricIt, Id::Be, Id::ImpedanceTime, Id::Sampling, Id::FtAcv, Id::AcAmperometry};
+
+// The techniques whose listing gives the pulse voltammetries' columns.
+inline constexpr TechniqueSet kPulseListColumns{Id::Staircase, Id::Dpv, Id::Npv, Id::Hmv, Id::Dnpv};
+
+// The potential scans whose stored plot's X axis always follows the potential-axis convention.
+inline constexpr TechniqueSet kConventionalPotentialAxis{Id::Staircase, Id::Dpv, Id::Npv, Id::Swv, Id::Acv, Id::SecondHarmonicAcv, Id::Hmv, Id::Dnpv, Id::ImpedancePotential};
+
+// The techniques whose first display form plots the stored Y values as they are (unless shown
+// per area or as a spectrum).
+inline constexpr TechniqueSet kStoredFirstForm{Id::Cv, Id::Lsv, Id::Staircase, Id::Ca, Id::Cc, Id::Be, Id::Ocpt};
+
+// The techniques whose live plot's X axis follows the potential-axis convention.
+inline constexpr TechniqueSet kLivePotentialAxis{Id::Cv, Id::Lsv, Id::Staircase, Id::Tafel, Id::Dpv, Id::Npv, Id::Swv, Id::Acv, Id::SecondHarmonicAcv, Id::Hmv, Id::Dnpv, Id::ImpedancePotential, Id::SurfaceInterrogation, Id::FtAcv};
+
+// The techniques whose live plot's Y axis follows the current convention.
+inline constexpr TechniqueSet kLiveCurrentAxis{Id::Cv, Id::Lsv, Id::Staircase, Id::Ca, Id::Dpv, Id::Npv, Id::Swv, Id::Acv, Id::SecondHarmonicAcv, Id::AmperometricIt, Id::Be, Id::Hmv, Id::Cp, Id::Psa, Id::ImpedanceTime, Id::Dpa, Id::Tpa, Id::Ddpa, Id::CpCurrentRamp, Id::Dnpv, Id::Ocpt, Id::ImpedancePotential, Id::MultiCurrentStep, Id::Ipad, Id::FtAcv};
+
+// The techniques whose status line is cleared at the end of a run.
+inline constexpr TechniqueSet kEndStatusCleared{Id::Cv, Id::Lsv, Id::Staircase, Id::Tafel, Id::Ca, Id::Cc, Id::Dpv, Id::Npv, Id::Swv, Id::Acv, Id::SecondHarmonicAcv, Id::AmperometricIt, Id::Impedance, Id::ImpedanceTime, Id::Dpa, Id::Tpa, Id::Ddpa, Id::Dnpv, Id::ImpedancePotential, Id::Ipad, Id::Noise, Id::FtAcv};
+
 // The techniques whose eight-channel run log records carry a section marker.
 inline constexpr TechniqueSet kMarkedChannelLog{Id::CpChargeDischarge};
 
