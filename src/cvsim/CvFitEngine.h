@@ -44,7 +44,7 @@ public:
     // Loaded by the document: the measured data (only when they changed).
     int m_bDataChanged = 1;
     long m_nPoints = 0;
-    std::vector<float> m_measured;   // A, per point
+    std::vector<float> m_measured;   // A (A/cm^2 when shown per area), per point
     std::vector<float> m_measuredE;  // V, per point: the data's own potentials
     std::vector<int> m_plotX, m_plotY;  // logical plot coordinates of each measured point
     long m_nMaxIndex = -1, m_nMinIndex = -1;  // first largest and smallest current
@@ -54,6 +54,11 @@ public:
     float m_fEvalLow = 0, m_fEvalHigh = 0;  // the window the fit error counts points inside
     float m_inKfKo[15] = {}, m_inKbEo[15] = {}, m_inAlpha[15] = {};  // incoming values
     float m_inCapacitance = 1;
+    // The measured currents per ampere of the whole electrode: 1 / area when they are current
+    // densities, else 1. Every capacitance of the fit stays in uF of the whole electrode, so the
+    // search, its report and its dialog are the same whichever way the data are shown; only
+    // the charging current it adds to a curve is scaled to the measured one.
+    double m_shownPerAmpere = 1;
 
     // Loaded by the document before every fit: the mechanism and its values.
     int m_nSystem = 0;  // 0 diffusive, 1 surface-confined
@@ -74,7 +79,7 @@ public:
     int m_nDetermined = 0;
     int m_determined[14] = {};  // entries 1..m_nDetermined
     int m_kind[15] = {};  // 1, 2 electron transfers; 3..6 chemical steps
-    std::vector<float> m_simulated;  // A per point, capacitive current included
+    std::vector<float> m_simulated;  // per point as m_measured, capacitive current included
 
     // The steps of a fit (public for the tests).
     void PrepareFit();
@@ -101,6 +106,8 @@ public:
     int CompleteThermodynamics(double* work);
     double ComputeFitError();
     void NormaliseCurrent(int simulated);
+    // The double-layer current of the present capacitance at the scan rate, in measured units.
+    double ChargingCurrent() const;
     void Simulate();
     void RecomputeStep();
     void RedrawFitScreen(DrawContext& dc, long iteration);

@@ -218,9 +218,13 @@ void CCvFitEngine::Simulate() {
     for (size_t i = 0; i < n; i += size_t(m_stride)) m_simulated[i] = float(m_kernelOut[i]);
 }
 
+double CCvFitEngine::ChargingCurrent() const {
+    return m_bDimensionless ? 0 : double(m_scanRate) * m_capacitance * 1e-6 * m_shownPerAmpere;
+}
+
 void CCvFitEngine::NormaliseCurrent(int simulated) {
     const size_t N = size_t(m_nPoints);
-    const double e = m_bDimensionless ? 0 : double(m_scanRate) * m_capacitance * 1e-6;
+    const double e = ChargingCurrent();
     if (!simulated) {
         m_normMeasured.assign(N, 0.0f);
         double largest = 0;
@@ -255,7 +259,7 @@ double CCvFitEngine::ComputeFitError() {
         for (size_t i = 0; i < N; i += s) m_simulated[i] = -m_simulated[i];
     NormaliseCurrent(0);
     NormaliseCurrent(1);
-    const double e = m_bDimensionless ? 0 : double(m_scanRate) * m_capacitance * 1e-6;
+    const double e = ChargingCurrent();
     double sum = 0;
     long count = 0;
     for (size_t i = 0; i < N; i += s) {

@@ -70,8 +70,8 @@ void CCvFitEngine::BuildPotentialProgram() {
     if (m_bDimensionless) {
         estimate = 0;
     } else if (jumps > 0) {
-        // The scan rate is the one the preparation made positive.
-        estimate = std::clamp(sum / jumps / double(m_scanRate) / 2 * 1e6, 1e-6, 1e6);
+        // The scan rate is the one the preparation made positive; the jumps are measured units.
+        estimate = std::clamp(sum / jumps / double(m_scanRate) / 2 * 1e6 / m_shownPerAmpere, 1e-6, 1e6);
         double decade = 1e-6;
         for (int k = 0; k < 13 && decade < estimate; ++k) decade *= 10;
         const double unit = decade / 100;

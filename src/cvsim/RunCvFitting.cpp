@@ -53,6 +53,8 @@ bool LoadMeasuredData(CEcDoc& doc, CCvFitEngine& fit, long n) {
         fit.m_inAlpha[j] = sim.m_fSimTableC[j];
     }
     fit.m_inCapacitance = sim.m_fSimCapacitance;
+    // The fit takes the current as shown; its capacitances are the whole electrode's.
+    fit.m_shownPerAmpere = ShownScale(d, DisplayPerArea(d));
     fit.m_nSystem = sim.m_nSimSystem;
     fit.LoadPoints(n);
     const float* X = set.m_pDataX.get();
