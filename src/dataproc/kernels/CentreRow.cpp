@@ -7,8 +7,10 @@ namespace centre_row {
 // Made twice, for processors with 8-float vector registers and for any: the lanes hold
 // separate points, so both give the plain loop's values. Products and sums stay separate
 // operations (no fused multiply-add), as in the plain loop.
+// clang-format off
 __attribute__((target_clones("avx2", "default")))
 void Apply(const float* c, int m, const float* y, int count, float* out) {
+    // clang-format on
     using Lanes = float __attribute__((vector_size(32)));
     constexpr int kLanes = int(sizeof(Lanes) / sizeof(float));
     constexpr int kStep = 4 * kLanes;  // four independent sums in flight

@@ -21,8 +21,10 @@ std::vector<float> Curve(const std::string& kind, int n) {
         float v = 0;
         if (kind == "noisy") v = 1e-6f * std::sin(7.3f * t) + 3e-8f * float((i * 7919) % 101 - 50);
         if (kind == "flat") v = 2.5e-6f;
-        if (kind == "single peak") v = 1e-6f * std::exp(-std::pow((t - 0.5f) * 8, 2.0f)) + 1e-7f * t;
-        if (kind == "segments") v = (i / 17) % 2 ? 1e-6f * float(i % 17) : -2e-6f + 1e-9f * float(i);
+        if (kind == "single peak")
+            v = 1e-6f * std::exp(-std::pow((t - 0.5f) * 8, 2.0f)) + 1e-7f * t;
+        if (kind == "segments")
+            v = (i / 17) % 2 ? 1e-6f * float(i % 17) : -2e-6f + 1e-9f * float(i);
         if (kind == "huge") v = 3e38f * (i % 3 ? 1.0f : -1.0f);  // sums overflow
         if (kind == "gap") v = i % 29 == 5 ? NAN : 1e-6f * std::cos(3.1f * t);
         y[size_t(i)] = v;
@@ -32,15 +34,18 @@ std::vector<float> Curve(const std::string& kind, int n) {
 
 // [start, end) whole and, with `pieces`, cut as the filter is asked for it, each against the
 // plain sums; the first difference, or empty.
-std::string Check(CDataProc& p, const std::vector<float>& y, int m, int start, int end, bool pieces = false) {
+std::string Check(CDataProc& p, const std::vector<float>& y, int m, int start, int end,
+                  bool pieces = false) {
     const int n = end - start;
     std::vector<std::pair<int, int>> ranges = {{start, end}};
     if (n > 2) ranges.push_back({start + 1, end - 1});
     if (pieces) {
         ranges.push_back({start, start + 1}), ranges.push_back({end - 1, end});
         for (int cut : {1, m, m + 1, 7, 33, n / 2})
-            if (cut > 0 && cut < n) ranges.push_back({start, start + cut}), ranges.push_back({start + cut, end});
-        for (int run = 0; run < n; run += 40) ranges.push_back({start + run, std::min(end, start + run + 40)});
+            if (cut > 0 && cut < n)
+                ranges.push_back({start, start + cut}), ranges.push_back({start + cut, end});
+        for (int run = 0; run < n; run += 40)
+            ranges.push_back({start + run, std::min(end, start + run + 40)});
     }
     for (auto [from, to] : ranges) {
         std::vector<float> fast(size_t(to - from), -1.0f), plain(size_t(to - from), -2.0f);
@@ -71,7 +76,8 @@ TEST(LeastSquaresValues, ManyAtATimeAreThePlainSumsToTheBit) {
                     for (int n = 2 * m + 1; n <= 2 * m + 1 + 40; ++n)
                         ASSERT_EQ(Check(p, work, m, start, start + n), "")
                             << kind << " order " << order << " m " << m << " n " << n;
-                ASSERT_EQ(Check(p, work, m, 5, 1195, true), "") << kind << " order " << order << " m " << m;
+                ASSERT_EQ(Check(p, work, m, 5, 1195, true), "")
+                    << kind << " order " << order << " m " << m;
             }
         // The data are only read.
         EXPECT_EQ(std::memcmp(work.data(), y.data(), sizeof(float) * y.size()), 0) << kind;

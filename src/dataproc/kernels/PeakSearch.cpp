@@ -78,7 +78,7 @@ public:
                 ++k;
                 continue;
             }
-            (*this)[k];
+            (*this)[k];  // the run made, if it was not
             const float* v = m_room + long(run & m_mask) * kRun;
             const int last = std::min(stop, next - 1);
             for (; k < last; ++k)
@@ -109,8 +109,9 @@ private:
 // its two nearest derivatives (stop when none does): the walk passes over the others at once.
 template <class D>
 int NextCandidate(D& d, int i, int stop, int sense) {
-    if (sense == 0) return d.Find(i, stop, [](float before, float after) { return !(after > 0 || before < 0); });
-    return d.Find(i, stop, [](float before, float after) { return !(after < 0 || before > 0); });
+    auto maxima = [](float before, float after) { return !(after > 0 || before < 0); };
+    auto minima = [](float before, float after) { return !(after < 0 || before > 0); };
+    return sense == 0 ? d.Find(i, stop, maxima) : d.Find(i, stop, minima);
 }
 
 // The boundary scans of the automatic search, shared between its candidates. Candidates

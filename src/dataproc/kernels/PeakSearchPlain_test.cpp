@@ -28,7 +28,8 @@ struct PlainPeakSearch {
         const int m = p.SgHalfWindow(end - start);
         if (m < 0) return;
         p.UseSgTable(p.m_pWeight, p.m_weightKey, m, std::max(2, p.m_iOrder), p.m_iOrder);
-        plain_least_squares::Values(p.m_pWeight, m, p.m_pY, start, end, start, end, p.m_pRe + start);
+        plain_least_squares::Values(p.m_pWeight, m, p.m_pY, start, end, start, end,
+                                    p.m_pRe + start);
     }
     static long TruncClamped(double v) {
         if (!std::isfinite(v)) return v > 0 ? (1L << 30) : (v < 0 ? -(1L << 30) : 0);

@@ -6,8 +6,8 @@ namespace plain_least_squares {
 
 // The filter values of y over [start, end) for the positions [from, to) into out[0, to - from),
 // with the rows of the 49 x 49 weight table `table` over a window of 2m + 1 points.
-inline void Values(const float* table, int m, const float* y, int start, int end, int from,
-                   int to, float* out) {
+inline void Values(const float* table, int m, const float* y, int start, int end, int from, int to,
+                   float* out) {
     auto W = [table](int t, int j) { return table[(t + 24) * 49 + (j + 24)]; };
     const int n = end - start;
     for (int p = from - start > 0 ? from - start : 0; p < m && p < to - start; ++p) {
