@@ -31,20 +31,28 @@ const CDataFile& LargeCv() {
     return *r;
 }
 
-// The file on disk for the plain read, written once and removed at exit.
-const std::string& LargeCvPath() {
-    static std::string path = [] {
+// The file on disk for the plain read, written once; its folder goes when the program ends.
+class LargeCvOnDisk {
+public:
+    LargeCvOnDisk() {
         char tmpl[] = "/tmp/qel_peak_bench_XXXXXX";
-        if (!mkdtemp(tmpl)) return std::string();
-        const std::string p = std::string(tmpl) + "/large.bin";
-        if (!WriteLargeCv(p)) return std::string();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(std::filesystem::path(LargeCvPath()).parent_path(), ec);
-        });
-        return p;
-    }();
-    return path;
+        if (!mkdtemp(tmpl)) return;
+        m_folder = tmpl;
+        if (WriteLargeCv(m_folder + "/large.bin")) m_path = m_folder + "/large.bin";
+    }
+    ~LargeCvOnDisk() {
+        std::error_code ec;
+        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ec);
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_folder, m_path;
+};
+
+const std::string& LargeCvPath() {
+    static const LargeCvOnDisk file;
+    return file.Path();
 }
 
 // The search's inputs as the results panel sets them from the data set.
