@@ -9,9 +9,8 @@
 
 constexpr int kLargeCvPoints = 16777216;
 
-// Writes the CV to `path`; false when it could not be written.
-inline bool WriteLargeCv(const std::string& path) {
-    CDataFile r;
+// The CV's settings and points into `r`.
+inline void MakeLargeCv(CDataFile& r) {
     r.m_data.TechniqueId = TechniqueId::Cv;
     r.m_data.PointCount = kLargeCvPoints;
     r.m_data.HighE = 0.5f;
@@ -32,6 +31,12 @@ inline bool WriteLargeCv(const std::string& path) {
         r.m_rawX[size_t(i)] = 0.5f - step * float(k);
         r.m_rawY[size_t(i)] = 1e-6f / (1.0f + std::exp(38.9f * r.m_rawX[size_t(i)]));
     }
+}
+
+// Writes the CV to `path`; false when it could not be written.
+inline bool WriteLargeCv(const std::string& path) {
+    CDataFile r;
+    MakeLargeCv(r);
     r.m_bLoading = 0;
     return r.m_file.Open(path, DataFileHandle::kWrite) && r.SerializeBin() && r.m_file.Close();
 }

@@ -673,6 +673,13 @@ TEST_F(PlotTextsTest, PanelSearchesOncePerChangeOfWhatItReads) {
     EXPECT_EQ(drawn(*view), first);
     EXPECT_EQ(drawn(*view), first);
     EXPECT_EQ(PanelSearchCache::Searches(), before + 3);
+    // A printed panel keeps nothing and searches copies of the points in the work arrays;
+    // the window's searches read the drawn points where they lie. Both find the same.
+    doc->m_bBatchPrint = 1;
+    EXPECT_EQ(fresh(), first);
+    EXPECT_EQ(drawn(*view), first);
+    EXPECT_EQ(PanelSearchCache::Searches(), before + 9);
+    doc->m_bBatchPrint = 0;
 
     struct Change {
         const char* what;

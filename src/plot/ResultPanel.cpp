@@ -375,15 +375,21 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
             key = MakePanelSearchKey(proc, p.x, p.y, p.stored, dataSet.m_nDataGeneration, first,
                                      end, byWidth);
         const bool taken = cached && m_panelSearches->Take(passIndex, key, proc);
-        if (!taken) p.CopyToWork(p.first, p.end);
+        // Such a pass searches the drawn points where they lie: on the largest data, copying
+        // them in first took as long as the search.
+        if (!taken && !cached) p.CopyToWork(p.first, p.end);
 
         // LSV analyses of the shown window.
         if (lsvBlock && LsvBlock(p, choice)) return;
 
         // Peak search.
         if (search && !taken) {
+            float* const workX = proc.m_pX;
+            float* const workY = proc.m_pY;
+            if (cached) proc.m_pX = p.x, proc.m_pY = p.y;  // the search only reads them
             if (byWidth) proc.FindPeaksByWidth(first, end);
             else proc.FindPeaks(first, end);
+            proc.m_pX = workX, proc.m_pY = workY;
             PanelSearchCache::CountSearch();
             if (cached) m_panelSearches->Keep(passIndex, key, proc);
         }

@@ -6,6 +6,7 @@
 
 #include "app/Globals.h"
 #include "dataproc/kernels/BitReversal.h"
+#include "dataproc/kernels/CentreRow.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "techniques/catalogue/TechniqueSets.h"
 
@@ -214,11 +215,9 @@ void CDataProc::SgValues(const float* table, int m, int start, int end, int from
     // Interior: the centre weight, then the pairs at +-j, so that antisymmetric (derivative)
     // weights cancel exactly on a constant.
     const int first = std::max(m, from - start), last = std::min(n - m - 1, to - start - 1);
-    for (int i = first; i <= last; ++i) {
-        float s = W(0, 0) * y[start + i];
-        for (int j = 1; j <= m; ++j) s += W(0, j) * y[start + i + j] + W(0, -j) * y[start + i - j];
-        out[start + i - from] = s;
-    }
+    if (first <= last)
+        centre_row::Apply(table + kTableCentre * kTableSide + kTableCentre, m, y + start + first,
+                          last - first + 1, out + start + first - from);
 }
 
 bool CDataProc::SgConvolve(int start, int end) {

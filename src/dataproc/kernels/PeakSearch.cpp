@@ -27,6 +27,14 @@ struct Computed {
     float operator[](int k) const { return d[k]; }
     // A reader for a scan that walks apart from the others: the same array.
     Computed Companion() const { return *this; }
+    // The first k of [k, stop) whose neighbours pass keep(value at k - 1, value at k + 1);
+    // stop when none does.
+    template <class Keep>
+    int Find(int k, int stop, Keep keep) const {
+        for (; k < stop; ++k)
+            if (keep(d[k - 1], d[k + 1])) return k;
+        return stop;
+    }
 };
 
 // The filter values over [start, end) made as they are read, a run of kRun points at a
@@ -56,6 +64,28 @@ public:
         }
         return values[(k - m_start) & (kRun - 1)];
     }
+    // Find of Computed, reading each run's values where they lie instead of looking up
+    // every point.
+    template <class Keep>
+    int Find(int k, int stop, Keep keep) {
+        while (k < stop) {
+            const int run = (k - m_start) >> kRunBits;
+            const int first = m_start + run * kRun, next = std::min(m_end, first + kRun);
+            // Points with both neighbours in this run; those at its ends look up the neighbour
+            // in the run beside.
+            if (k == first || k + 1 == next) {
+                if (keep((*this)[k - 1], (*this)[k + 1])) return k;
+                ++k;
+                continue;
+            }
+            (*this)[k];  // the run made, if it was not
+            const float* v = m_room + long(run & m_mask) * kRun;
+            const int last = std::min(stop, next - 1);
+            for (; k < last; ++k)
+                if (keep(v[k - 1 - first], v[k + 1 - first])) return k;
+        }
+        return stop;
+    }
 
 private:
     static constexpr int kCompanionSlots = 4;
@@ -74,6 +104,15 @@ private:
     float* m_room;
     int m_tag[kSlots];
 };
+
+// The first point of [i, stop) that passes the first step of the sign test, which looks at
+// its two nearest derivatives (stop when none does): the walk passes over the others at once.
+template <class D>
+int NextCandidate(D& d, int i, int stop, int sense) {
+    auto maxima = [](float before, float after) { return !(after > 0 || before < 0); };
+    auto minima = [](float before, float after) { return !(after < 0 || before > 0); };
+    return sense == 0 ? d.Find(i, stop, maxima) : d.Find(i, stop, minima);
+}
 
 // The boundary scans of the automatic search, shared between its candidates. Candidates
 // only move forward, and so do their windows, so what one scan learnt serves the next: where
@@ -504,6 +543,8 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
     };
 
     for (int i = start + h; i < end - h - 1 && m_nPeaks < kMaxPeaks; ++i) {
+        i = NextCandidate(test, i, end - h - 1, m_iPeakSense);
+        if (i >= end - h - 1) break;
         if (SignTestRejects(test, i, h)) continue;
         const int lo = std::max(start, i - bi), hi = std::min(end, i + bi);
         const int sL = d1[i - 1] > 0 ? 1 : 0;
@@ -594,6 +635,8 @@ void CDataProc::SearchByWidth(int start, int end, D& d, long dmin, long dmax) {
     // The tables take 28 peaks from this search; the search stops at the next one.
     constexpr int kWidthSearchPeaks = 28;
     for (int i = start + 7; i < end - 8 && m_nPeaks < kWidthSearchPeaks; ++i) {
+        i = NextCandidate(d, i, end - 8, m_iPeakSense);
+        if (i >= end - 8) break;
         if (SignTestRejects(d, i, 7)) continue;
         const int lo = std::max(start, i - dm), hi = std::min(end, i + dm);
         auto run = [&](int dir, int limit) {

@@ -1,5 +1,6 @@
 // The automatic peak search against its plain form: every candidate walking its own
-// boundary windows point by point, as the search did before candidates shared their scans.
+// boundary windows point by point, as the search did before candidates shared their scans,
+// over derivatives summed one point at a time.
 // Both must find the same peaks, measured to the bit, on any input; flat stretches (where
 // every point is a candidate) are where they part in cost.
 #include <gtest/gtest.h>
@@ -16,10 +17,20 @@
 #include <vector>
 
 #include "dataproc/kernels/DataProc.h"
+#include "dataproc/kernels/testing/PlainLeastSquares.h"
 #include "techniques/catalogue/TechniqueId.h"
 
-// The plain search over a full work object (derivatives in m_pRe and m_pIm).
+// The plain search over a full work object (derivatives in m_pRe and m_pIm, made with the
+// plain sums).
 struct PlainPeakSearch {
+    static void Convolve(CDataProc& p, int start, int end) {
+        if (!p.RangeOk(start, end) || !p.m_pWeight) return;
+        const int m = p.SgHalfWindow(end - start);
+        if (m < 0) return;
+        p.UseSgTable(p.m_pWeight, p.m_weightKey, m, std::max(2, p.m_iOrder), p.m_iOrder);
+        plain_least_squares::Values(p.m_pWeight, m, p.m_pY, start, end, start, end,
+                                    p.m_pRe + start);
+    }
     static long TruncClamped(double v) {
         if (!std::isfinite(v)) return v > 0 ? (1L << 30) : (v < 0 ? -(1L << 30) : 0);
         return long(std::clamp(v, -1073741824.0, 1073741824.0));
@@ -81,11 +92,11 @@ struct PlainPeakSearch {
         }
         if (shape == 2) {
             p.m_iOrder = 2;
-            p.SgConvolve(start, end);
+            Convolve(p, start, end);
             std::copy(p.m_pRe + start, p.m_pRe + end, p.m_pIm + start);
         }
         p.m_iOrder = 1;
-        p.SgConvolve(start, end);
+        Convolve(p, start, end);
         Search(p, start, end, p.m_pRe, shape == 2 ? p.m_pIm : p.m_pRe, b, h, sense);
         if (selected < 0) p.m_iPeakSense = keptSense;
     }

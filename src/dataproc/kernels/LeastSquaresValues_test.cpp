@@ -1,0 +1,85 @@
+// The least-squares filter values, made many points at a time, against the plain sums made
+// one point at a time: the same to the bit for every window, order, range length around the
+// window and the vector step, and piece of a range (the peak search asks for runs).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dataproc/kernels/DataProc.h"
+#include "dataproc/kernels/testing/PlainLeastSquares.h"
+
+namespace {
+
+std::vector<float> Curve(const std::string& kind, int n) {
+    std::vector<float> y(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / float(n);
+        float v = 0;
+        if (kind == "noisy") v = 1e-6f * std::sin(7.3f * t) + 3e-8f * float((i * 7919) % 101 - 50);
+        if (kind == "flat") v = 2.5e-6f;
+        if (kind == "single peak")
+            v = 1e-6f * std::exp(-std::pow((t - 0.5f) * 8, 2.0f)) + 1e-7f * t;
+        if (kind == "segments")
+            v = (i / 17) % 2 ? 1e-6f * float(i % 17) : -2e-6f + 1e-9f * float(i);
+        if (kind == "huge") v = 3e38f * (i % 3 ? 1.0f : -1.0f);  // sums overflow
+        if (kind == "gap") v = i % 29 == 5 ? NAN : 1e-6f * std::cos(3.1f * t);
+        y[size_t(i)] = v;
+    }
+    return y;
+}
+
+// [start, end) whole and, with `pieces`, cut as the filter is asked for it, each against the
+// plain sums; the first difference, or empty.
+std::string Check(CDataProc& p, const std::vector<float>& y, int m, int start, int end,
+                  bool pieces = false) {
+    const int n = end - start;
+    std::vector<std::pair<int, int>> ranges = {{start, end}};
+    if (n > 2) ranges.push_back({start + 1, end - 1});
+    if (pieces) {
+        ranges.push_back({start, start + 1}), ranges.push_back({end - 1, end});
+        for (int cut : {1, m, m + 1, 7, 33, n / 2})
+            if (cut > 0 && cut < n)
+                ranges.push_back({start, start + cut}), ranges.push_back({start + cut, end});
+        for (int run = 0; run < n; run += 40)
+            ranges.push_back({start + run, std::min(end, start + run + 40)});
+    }
+    for (auto [from, to] : ranges) {
+        std::vector<float> fast(size_t(to - from), -1.0f), plain(size_t(to - from), -2.0f);
+        p.SgValues(p.m_pWeight, m, start, end, from, to, fast.data());
+        plain_least_squares::Values(p.m_pWeight, m, y.data(), start, end, from, to, plain.data());
+        if (std::memcmp(fast.data(), plain.data(), sizeof(float) * fast.size()) != 0)
+            return "[" + std::to_string(from) + ", " + std::to_string(to) + ")";
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(LeastSquaresValues, ManyAtATimeAreThePlainSumsToTheBit) {
+    for (const char* kind : {"noisy", "flat", "single peak", "segments", "huge", "gap"}) {
+        const std::vector<float> y = Curve(kind, 1200);
+        std::vector<float> x(y.size(), 0.0f), work(y);
+        CDataProc p(x.data(), work.data(), long(work.size()));
+        ASSERT_TRUE(p.IsValid());
+        for (int order : {0, 1, 2})
+            for (int m = 0; m <= 24; ++m) {
+                const int degree = std::max(2, order);
+                if (2 * m + 1 <= degree) continue;
+                p.BuildSgTable(m, degree, order);
+                // Lengths from one window through the vector step and beyond, and a long one;
+                // ranges that start at 0 and inside the data.
+                for (int start : {0, 3})
+                    for (int n = 2 * m + 1; n <= 2 * m + 1 + 40; ++n)
+                        ASSERT_EQ(Check(p, work, m, start, start + n), "")
+                            << kind << " order " << order << " m " << m << " n " << n;
+                ASSERT_EQ(Check(p, work, m, 5, 1195, true), "")
+                    << kind << " order " << order << " m " << m;
+            }
+        // The data are only read.
+        EXPECT_EQ(std::memcmp(work.data(), y.data(), sizeof(float) * y.size()), 0) << kind;
+    }
+}
