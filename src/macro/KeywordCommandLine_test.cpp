@@ -30,7 +30,11 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("started") != std::string::npos; }));
         const std::string ini = ReadFile(tmp + "/home/qel.ini");
         const std::string cfg = ReadFile(tmp + "/home/qel.cfg");
-        EXPECT_EQ(program.Wait(120), 0) << "qel did not end by itself";
+        // The macro log says why a macro stopped short of its "forcequit" (a handshake the
+        // instrument did not answer in its window on a starved machine says "Link failed.").
+        EXPECT_EQ(program.Wait(120), 0) << "qel did not end by itself; macro log:\n"
+                                        << ReadFile(tmp + "/home/macro.log") << "frames:\n"
+                                        << LastLines(ReadFile(tmp + "/frames.txt"), 40);
         EXPECT_EQ(ReadFile(tmp + "/home/qel.ini"), ini);
         EXPECT_EQ(ReadFile(tmp + "/home/qel.cfg"), cfg);
     }

@@ -40,6 +40,15 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The last `n` lines of `text`, for a failure message.
+inline std::string LastLines(const std::string& text, size_t n) {
+    const std::vector<std::string> lines = Lines(text);
+    std::string tail;
+    for (size_t k = lines.size() > n ? lines.size() - n : 0; k < lines.size(); ++k)
+        tail += lines[k] + "\n";
+    return tail;
+}
+
 // A child process; its standard output's first line is kept when asked for.
 struct Child {
     pid_t pid = -1;
