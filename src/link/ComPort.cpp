@@ -82,19 +82,17 @@ int CComPort::ReadByte()
 int CComPort::ReadByteTimed(uint32_t timeoutMs)
 {
     m_bTimedOut = 0;
-    uint32_t start = GetTickCount();
+    const uint32_t start = GetTickCount();
     for (;;) {
-        int queued = BytesAvailable();
-        if (GetTickCount() - start >= timeoutMs) {
+        // The clock first: a byte that came in time counts even when this program was late.
+        const bool late = GetTickCount() - start >= timeoutMs;
+        const int b = ReadByteNoWait();
+        if (b >= 0) return b;
+        if (late) {
             m_bTimedOut = 1;
             return 0xFFFF;
         }
-        if (queued > 0) {
-            int b = ReadByteNoWait();
-            if (b >= 0) return b;
-        } else {
-            LinkPollDelay();
-        }
+        LinkPollDelay();
     }
 }
 
@@ -182,30 +180,33 @@ void CComPort::ShowPortError(int code)
     ShowMessage(LinkText::PortError(code), LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
 }
 
+// Waits out the handshake window for `want`. The clock is read before each look at the line,
+// so a byte that came within the window still counts when this program itself was held up
+// past it (a loaded host): only a line that stayed silent, or sent something else, fails.
+bool CComPort::AwaitHandshakeByte(int want)
+{
+    const uint32_t start = GetTickCount();
+    for (;;) {
+        const bool late = GetTickCount() - start >= kHandshakeWindowMs;
+        const int b = ReadByteNoWait();
+        if (b == want) return true;
+        if (late) return false;
+        if (b < 0) LinkPollDelay();
+    }
+}
+
 int CComPort::Handshake()
 {
     WriteByte(0x55);
-    uint32_t start = GetTickCount();
-    for (;;) {
-        if (GetTickCount() - start >= kHandshakeWindowMs) {
-            g_bLinkOK = 0;
-            return 0;
-        }
-        int b = ReadByteNoWait();
-        if (b == 0x55) break;
-        if (b < 0) LinkPollDelay();
+    if (!AwaitHandshakeByte(0x55)) {
+        g_bLinkOK = 0;
+        return 0;
     }
     WriteByte(ModelCode(m_nModel));
     g_bLinkOK = 1;
-    start = GetTickCount();
-    for (;;) {
-        if (GetTickCount() - start >= kHandshakeWindowMs) {
-            g_bLinkOK = 0;
-            return 0;
-        }
-        int b = ReadByteNoWait();
-        if (b == 0xAA) break;
-        if (b < 0) LinkPollDelay();
+    if (!AwaitHandshakeByte(0xAA)) {
+        g_bLinkOK = 0;
+        return 0;
     }
     return SendPendingRest() ? Handshake() : 1;
 }

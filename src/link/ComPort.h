@@ -50,6 +50,7 @@ public:
 
 private:
     bool SendPendingRest();
+    bool AwaitHandshakeByte(int want);
     float ReadBlocking(int bytes);
     float ReadTimed(int bytes, uint32_t ms);
 };

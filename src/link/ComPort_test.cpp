@@ -29,10 +29,15 @@ protected:
 
 TEST_F(PortReads, TimedAndBlockingReads)
 {
-    fake->Feed({7});
-    EXPECT_EQ(port.ReadByteTimed(0), 0xFFFF);  // the time check comes before the read
+    // A byte already on the line counts even when the time is up: a program held up past its
+    // window by a busy host must not call an answered command a failed link.
+    EXPECT_EQ(port.ReadByteTimed(0), 0xFFFF);
     EXPECT_EQ(port.m_bTimedOut, 1);
-    EXPECT_EQ(port.ReadByteTimed(10), 7);
+    fake->Feed({7});
+    EXPECT_EQ(port.ReadByteTimed(0), 7);
+    EXPECT_EQ(port.m_bTimedOut, 0);
+    fake->Feed({8});
+    EXPECT_EQ(port.ReadByteTimed(10), 8);
     fake->Feed({0xFF});
     EXPECT_EQ(port.ReadByteTimed(10), 255);
     EXPECT_EQ(port.m_bTimedOut, 0);
@@ -109,6 +114,8 @@ TEST_F(Handshake, TimingsOnVirtualTime)
         {"", 9999, 0, 110},  // unknown model: code 0, refused
         {"delay-ack=120", 2360, 0, 110},
         {"delay-ack=100", 2360, 1, 100},
+        // An answer on the line as the window closes counts: the clock is read before the look.
+        {"delay-ack=110", 2360, 1, 110},
     };
     for (const auto& c : cases) {
         bank->Place(1);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -104,6 +106,9 @@ void PtyTransport::Stop()
 
 void PtyTransport::Serve()
 {
+    // An instrument answers within its handshake window whatever the host runs beside it; the
+    // serving thread asks for a higher share of the processor where the host allows it.
+    (void)setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), -10);
     std::vector<uint8_t> pending;
     size_t pendingPos = 0;
     uint8_t buf[4096];
