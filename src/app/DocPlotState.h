@@ -25,11 +25,11 @@ struct DocPlotState {
     void OnGraphicsZoomin(const DocDataSet& set, DocRunState& run, DocViews& views);
     void OnGraphicsManualresults(DocDataSet& set, DocRunState& run, DocViews& views);
     void OnGraphicsCopytoclipboard(DocRunState& run, DocViews& views);
-    // 3-D plots (plot/3d/ZplotDoc.cpp). The build shows a message and answers 0 while
-    // sources stand or for an unknown m_iVtkZplotType; its callers set m_bVtkSourceMade
-    // from the answer. The release touches no flag.
-    int vtk_makeSource_Zplot();
-    int MakeZplotSource() { return vtk_makeSource_Zplot(); }
+    // 3-D plots (plot/3d/ZplotDoc.cpp), built from the data set's impedance data. The build
+    // shows a message and answers 0 while sources stand or for an unknown m_iVtkZplotType;
+    // its callers set m_bVtkSourceMade from the answer. The release touches no flag.
+    int vtk_makeSource_Zplot(const DocDataSet& set);
+    int MakeZplotSource(const DocDataSet& set) { return vtk_makeSource_Zplot(set); }
     void ReleaseZplotSource();
     void OnGraphicsTestvtk();
     void OnUpdateGraphicsTestvtk(CommandState& s);

@@ -135,7 +135,7 @@ void CEcView::OverlayPlot(Paint& p) {
     for (int f = 0; f < count; ++f) {
         CurrentUi().SetCursor(CursorKind::Wait);
         DataRecord rec;
-        if (!doc.LoadSecondaryData(rec)) continue;
+        if (!doc.LoadSecondaryData(rec, doc)) continue;
         doc.AddFileToOverlayList();
         const int curve = (f + 1) % 10;
         SelectCurve(p, curve, 0);
@@ -241,7 +241,7 @@ void CEcView::ParallelPlot(Paint& p) {
         if (++c >= C) c = 0, ++r;
         panel(c, r);
         DataRecord rec;
-        if (!doc.LoadSecondaryData(rec)) continue;
+        if (!doc.LoadSecondaryData(rec, doc)) continue;
         doc.AddFileToParallelList();
         EcParamBlock& rp = rec.Params();
         g.m_bPenUp = 1;
