@@ -44,7 +44,6 @@ struct DocDataSet {
     // Information shows the data set under its data name (not during a run).
     void OnViewDatainformation(const DocRunState& run, const DocFileNames& names);
     void PrepareDisplayData();
-    int ImportTextFile(const std::string& path);  // ".txt"/".csv" as the data set
     // A further data file loaded for drawing or printing is derived in its own record; the
     // document's sets and arrays are never touched by it.
     void PrepareRecordDisplayData(DataRecord& record);

@@ -9,8 +9,7 @@ struct DocDataSet;
 // The document's file names: the data set's name, save and text paths, configuration files,
 // the overlay and parallel lists and the multi-file selection.
 struct DocFileNames {
-    // File/Print Multiple Files and the multi-file selection (datafile/, plot/).
-    void OnFilePrintmultiplefiles();
+    // The multi-file selection (datafile/, plot/).
     int SelectMultipleFiles();
     void RememberDataFolder();
     void ParseSelectedFiles();  // next name of m_strSeriesRest into m_strWorkPath

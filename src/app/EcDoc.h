@@ -185,6 +185,9 @@ public:
     int SaveDataAs();
     void OnFileRetrieve();
     int LoadBinaryData(const std::string& path);  // 1 when the file is now the data set
+    int ImportTextFile(const std::string& path);  // ".txt"/".csv" as the data set
+    // File/Print Multiple Files: the pages are drawn by the document's view.
+    void OnFilePrintmultiplefiles();
     void OnFileOpenData();
     void OnFileSaveAs();
     void OnFileListdatafile();
