@@ -248,7 +248,10 @@ public:
     void OnImpFittingStop();
     void OnUpdateImpFitting(CommandState& s);
     void OnUpdateCircuitExit(CommandState& s);
-    // cvsim
+    // cvsim: Sim/CV Simulation and Sim/CV Fitting, which hand the document to the probe's
+    // curve command for the probe techniques.
+    void OnSimCvsimulate();
+    void OnSimCvfitting();
     // macro (macro/MacroRunner.cpp, macro/MacroInterpreter.cpp)
     int RunMacroFile(const std::string& path);
     void RunMacro();

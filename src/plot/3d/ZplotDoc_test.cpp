@@ -135,7 +135,7 @@ TEST_F(ZplotDocTest, SimMechanismOnImpedanceDataReleasesTheSources) {
     doc.m_nGraphWordB = 4;
     doc.ApplyZplotRule();
     ASSERT_EQ(doc.m_bVtkSourceMade, 1);
-    doc.OnSimMechanism();
+    doc.Call(&DocCvSimSettings::OnSimMechanism);
     EXPECT_EQ(doc.m_b3DPlot, 0);
     EXPECT_EQ(doc.m_bVtkSourceMade, 0);
     EXPECT_FALSE(doc.m_zplotSource.made);
