@@ -7,6 +7,7 @@
 
 class CEcDoc;
 class CommandState;
+struct DocAnalysis;
 struct DocDataSet;
 struct DocRunState;
 struct DocViews;
@@ -19,8 +20,8 @@ struct DocPlotState {
     // Graphics/Peak Definition command.
     void ClearResultMarkers();
     void OnGraphicsPeakdefinition(DocDataSet& set, const DocRunState& run, DocViews& views);
-    void AutoRangeAxes(int first, int end);
-    void AutoRangeAuxAxes(int first, int end);
+    void AutoRangeAxes(int first, int end, DocDataSet& set, const DocAnalysis& analysis);
+    void AutoRangeAuxAxes(int first, int end, DocDataSet& set);
     // The plot's modes over the data set shown; errors and the redraw.
     void OnGraphicsZoomin(const DocDataSet& set, DocRunState& run, DocViews& views);
     void OnGraphicsManualresults(DocDataSet& set, DocRunState& run, DocViews& views);

@@ -108,8 +108,7 @@ struct Range {
     long first, end;
 };
 
-Range Points(const CEcDoc& doc, long first, long end) {
-    const DocDataSet& set = DataSetOf(doc);
+Range Points(const DocDataSet& set, long first, long end) {
     const long stored = set.m_pDataX && set.m_pDataY ? std::max(set.m_nCapacity, 0) : 0;
     first = std::clamp(first, 0L, stored);
     end = std::clamp(end, first, stored);
@@ -117,9 +116,8 @@ Range Points(const CEcDoc& doc, long first, long end) {
     return {first, end};
 }
 
-void FitBoth(CEcDoc& doc, EcParamBlock& limits, long first, long end) {
-    DocDataSet& set = DataSetOf(doc);
-    const Range r = Points(doc, first, end);
+void FitBoth(DocDataSet& set, EcParamBlock& limits, long first, long end) {
+    const Range r = Points(set, first, end);
     Limits x{&Disp::XMin(limits), &Disp::XMax(limits)};
     Limits y{&Disp::YMin(limits), &Disp::YMax(limits)};
     if (!Disp::XFreeze(limits)) {
@@ -133,8 +131,8 @@ void FitBoth(CEcDoc& doc, EcParamBlock& limits, long first, long end) {
     Widen(y, 1e-8);
 }
 
-void SquarePlot(CEcDoc& doc, EcParamBlock& limits) {
-    const EcParamBlock& d = DataSetOf(doc).m_data;
+void SquarePlot(const DocDataSet& set, EcParamBlock& limits) {
+    const EcParamBlock& d = set.m_data;
     const int form = Disp::DisplayForm(d);
     if (Disp::TechniqueId(d) != TechniqueId::Impedance || (form != 0 && form != 7)) return;
     const float hi = std::max(Disp::XMax(limits), Disp::YMax(limits));
@@ -149,12 +147,12 @@ void FloorAtZero(float& v) {
 
 }  // namespace
 
-void DocPlotState::AutoRangeAxes(int first, int end) {
-    CEcDoc& doc = DocOf(*this);
-    EcParamBlock& s = DataSetOf(doc).m_setup;
-    FitBoth(doc, s, first, end);
-    if (!Disp::XFreeze(s) && !Disp::YFreeze(s) && !m_bPeakParamPlot) SquarePlot(doc, s);
-    const int id = Disp::TechniqueId(DataSetOf(doc).m_data);
+void DocPlotState::AutoRangeAxes(int first, int end, DocDataSet& set,
+                                 const DocAnalysis& analysis) {
+    EcParamBlock& s = set.m_setup;
+    FitBoth(set, s, first, end);
+    if (!Disp::XFreeze(s) && !Disp::YFreeze(s) && !m_bPeakParamPlot) SquarePlot(set, s);
+    const int id = Disp::TechniqueId(set.m_data);
     if ((id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) &&
         (Disp::SimulatedData(s) || Disp::FittedData(s)))
         Disp::XMin(s) = 0, Disp::YMin(s) = 0;
@@ -168,14 +166,13 @@ void DocPlotState::AutoRangeAxes(int first, int end) {
         FloorAtZero(Disp::YMin(s));
     }
     if (m_bStdAdditionShown) {
-        Disp::XMin(s) = -AnalysisOf(doc).m_fStdAddExtent;
+        Disp::XMin(s) = -analysis.m_fStdAddExtent;
         FloorAtZero(Disp::YMin(s));
     }
 }
 
-void DocPlotState::AutoRangeAuxAxes(int first, int end) {
-    CEcDoc& doc = DocOf(*this);
-    EcParamBlock& d = DataSetOf(doc).m_data;
-    FitBoth(doc, d, first, end);
-    if (!Disp::XFreeze(d) && !Disp::YFreeze(d)) SquarePlot(doc, d);
+void DocPlotState::AutoRangeAuxAxes(int first, int end, DocDataSet& set) {
+    EcParamBlock& d = set.m_data;
+    FitBoth(set, d, first, end);
+    if (!Disp::XFreeze(d) && !Disp::YFreeze(d)) SquarePlot(set, d);
 }
