@@ -92,7 +92,7 @@ void BM_AutoRangeAxes(benchmark::State& state) {
     std::memcpy(d.m_pDataX.get(), d.m_pAcqX.get(), size_t(kPoints) * sizeof(float));
     std::memcpy(d.m_pDataY.get(), d.m_pAcqY.get(), size_t(kPoints) * sizeof(float));
     for (auto _ : state) {
-        d.AutoRangeAxes(0, int(kPoints));
+        d.AutoRangeAxes(0, int(kPoints), d, d);
         benchmark::DoNotOptimize(d.m_setup.AuxAxisMaxY);
     }
     state.SetItemsProcessed(state.iterations() * kPoints);

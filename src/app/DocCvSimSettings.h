@@ -6,23 +6,33 @@ class CEcDoc;
 class CommandState;
 class CvKernel;
 class DrawContext;
+struct DocDataSet;
+struct DocEngines;
+struct DocFileNames;
+struct DocPlotState;
+struct DocRunSettings;
+struct DocRunState;
+struct DocViews;
 
 // The CV simulation's settings (the configuration file keeps them) and the values of its last
 // preparation and live display.
 struct DocCvSimSettings {
-    // The Simulation menu's commands over these settings (cvsim/).
-    void EditCvSimulation(DrawContext& dc);
-    void OnSimMechanism();
-    void OnSimCvsimulate();
-    void RunCvSimulation(DrawContext& dc);
+    // The Simulation menu's commands over these settings and the parts they use (cvsim/).
+    void EditCvSimulation(DrawContext& dc, const DocRunState& run, DocDataSet& set);
+    void OnSimMechanism(const DocDataSet& set, DocPlotState& plot, DocViews& views);
+    void RunCvSimulation(DrawContext& dc, DocDataSet& set, DocPlotState& plot, DocRunState& run,
+                         const DocRunSettings& runSettings, DocFileNames& names,
+                         DocViews& views);
     // A finished simulation becomes the data set "Sim Unsaved".
-    void LandSimulationResult(const CvKernel& engine);
-    void RunCvFitting(DrawContext& dc);
-    void OnSimCvfitting();
-    void OnUpdateSimCvfitting(CommandState& s);
+    void LandSimulationResult(const CvKernel& engine, DocDataSet& set, DocPlotState& plot,
+                              DocRunState& run, const DocRunSettings& runSettings,
+                              DocFileNames& names);
+    void RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotState& plot, DocEngines& engines,
+                      DocRunState& run, DocViews& views);
+    void OnUpdateSimCvfitting(CommandState& s, const DocDataSet& set, const DocRunState& run);
     // The stored fit values (m_fitResult, m_fitKfKo ...) become what the plot and its result
     // panel draw (m_bCvFitResult, m_fCvFitError, m_cvFitResults).
-    void PublishCvFitResults();
+    void PublishCvFitResults(DocPlotState& plot, const DocDataSet& set, DocEngines& engines);
 
     std::string m_strMechanism;  // the mechanism's text
     int m_bSimShowProfile = 1, m_bSimEquilibrium = 0, m_bSimDimensionless = 0;

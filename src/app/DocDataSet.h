@@ -32,7 +32,9 @@ int FillZeroTables(int techniqueId, int pointCount, const std::vector<float>& po
 
 class CEcDoc;
 class DataRecord;
+struct DocAnalysis;
 struct DocFileNames;
+struct DocPlotState;
 struct DocRunState;
 
 // The document's data set: both parameter sets and their texts, the six data arrays with their
@@ -44,7 +46,6 @@ struct DocDataSet {
     // Information shows the data set under its data name (not during a run).
     void OnViewDatainformation(const DocRunState& run, const DocFileNames& names);
     void PrepareDisplayData();
-    int ImportTextFile(const std::string& path);  // ".txt"/".csv" as the data set
     // A further data file loaded for drawing or printing is derived in its own record; the
     // document's sets and arrays are never touched by it.
     void PrepareRecordDisplayData(DataRecord& record);
@@ -116,6 +117,15 @@ struct DocDataSet {
     // derivation message already shown for the same data and choice is not shown again.
     int m_nDataGeneration = 0;
     std::vector<std::string> m_derivationMessagesShown;
+    // The parts a derivation of the data set writes besides it: the plot's display mode, the
+    // run state's error messages and the analysis values' zero-current potential. The
+    // document binds its own when it is made.
+    struct DerivationParts {
+        DocPlotState* plot = nullptr;
+        DocRunState* run = nullptr;
+        DocAnalysis* analysis = nullptr;
+    };
+    DerivationParts m_derivation;
 
     // The instrument's program versions the data set was measured with.
     int m_nRomVersion = 0, m_nProgVersion = 0;

@@ -4,18 +4,19 @@
 
 class CEcDoc;
 class DataRecord;
+struct DocDataSet;
 
 // The document's file names: the data set's name, save and text paths, configuration files,
 // the overlay and parallel lists and the multi-file selection.
 struct DocFileNames {
-    // File/Print Multiple Files and the multi-file selection (datafile/, plot/).
-    void OnFilePrintmultiplefiles();
+    // The multi-file selection (datafile/, plot/).
     int SelectMultipleFiles();
     void RememberDataFolder();
     void ParseSelectedFiles();  // next name of m_strSeriesRest into m_strWorkPath
     // The next file of the selection read into `record` through the installed RecordReader
-    // and derived there; 1 on success, 0 with nothing else touched (plot/SecondaryData.cpp).
-    int LoadSecondaryData(DataRecord& record);
+    // and derived there against the data set shown; 1 on success, 0 with nothing else touched
+    // (plot/SecondaryData.cpp).
+    int LoadSecondaryData(DataRecord& record, DocDataSet& set);
 
     // File dialogs of the multi-file commands.
     std::string m_strFileFilter, m_strFileDialogTitle;

@@ -7,6 +7,7 @@
 
 class CEcDoc;
 class CommandState;
+struct DocAnalysis;
 struct DocDataSet;
 struct DocRunState;
 struct DocViews;
@@ -19,17 +20,17 @@ struct DocPlotState {
     // Graphics/Peak Definition command.
     void ClearResultMarkers();
     void OnGraphicsPeakdefinition(DocDataSet& set, const DocRunState& run, DocViews& views);
-    void AutoRangeAxes(int first, int end);
-    void AutoRangeAuxAxes(int first, int end);
+    void AutoRangeAxes(int first, int end, DocDataSet& set, const DocAnalysis& analysis);
+    void AutoRangeAuxAxes(int first, int end, DocDataSet& set);
     // The plot's modes over the data set shown; errors and the redraw.
     void OnGraphicsZoomin(const DocDataSet& set, DocRunState& run, DocViews& views);
     void OnGraphicsManualresults(DocDataSet& set, DocRunState& run, DocViews& views);
     void OnGraphicsCopytoclipboard(DocRunState& run, DocViews& views);
-    // 3-D plots (plot/3d/ZplotDoc.cpp). The build shows a message and answers 0 while
-    // sources stand or for an unknown m_iVtkZplotType; its callers set m_bVtkSourceMade
-    // from the answer. The release touches no flag.
-    int vtk_makeSource_Zplot();
-    int MakeZplotSource() { return vtk_makeSource_Zplot(); }
+    // 3-D plots (plot/3d/ZplotDoc.cpp), built from the data set's impedance data. The build
+    // shows a message and answers 0 while sources stand or for an unknown m_iVtkZplotType;
+    // its callers set m_bVtkSourceMade from the answer. The release touches no flag.
+    int vtk_makeSource_Zplot(const DocDataSet& set);
+    int MakeZplotSource(const DocDataSet& set) { return vtk_makeSource_Zplot(set); }
     void ReleaseZplotSource();
     void OnGraphicsTestvtk();
     void OnUpdateGraphicsTestvtk(CommandState& s);

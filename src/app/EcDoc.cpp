@@ -71,6 +71,7 @@ int DataLengthForSetting(int setting, int current) {
 // ---- construction ------------------------------------------------------------------------
 
 CEcDoc::CEcDoc() {
+    m_derivation = {this, this, this};
     BuildCommandTable();
 }
 

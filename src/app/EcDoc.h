@@ -185,6 +185,9 @@ public:
     int SaveDataAs();
     void OnFileRetrieve();
     int LoadBinaryData(const std::string& path);  // 1 when the file is now the data set
+    int ImportTextFile(const std::string& path);  // ".txt"/".csv" as the data set
+    // File/Print Multiple Files: the pages are drawn by the document's view.
+    void OnFilePrintmultiplefiles();
     void OnFileOpenData();
     void OnFileSaveAs();
     void OnFileListdatafile();
@@ -245,7 +248,10 @@ public:
     void OnImpFittingStop();
     void OnUpdateImpFitting(CommandState& s);
     void OnUpdateCircuitExit(CommandState& s);
-    // cvsim
+    // cvsim: Sim/CV Simulation and Sim/CV Fitting, which hand the document to the probe's
+    // curve command for the probe techniques.
+    void OnSimCvsimulate();
+    void OnSimCvfitting();
     // macro (macro/MacroRunner.cpp, macro/MacroInterpreter.cpp)
     int RunMacroFile(const std::string& path);
     void RunMacro();

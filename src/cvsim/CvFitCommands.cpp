@@ -1,11 +1,6 @@
 #include <algorithm>
 
-#include "app/DocCvSimSettings.h"
-#include "app/DocViews.h"
-#include "app/DocDataSet.h"
-#include "app/DocEngines.h"
-#include "app/DocPlotState.h"
-#include "app/DocRunState.h"
+#include "app/EcDoc.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitSteps.h"
 #include "cvsim/CvFitTexts.h"
@@ -17,23 +12,22 @@
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
 
-void DocCvSimSettings::OnUpdateSimCvfitting(CommandState& s) {
-    CEcDoc& doc = DocOf(*this);
-    const int t = DataSetOf(doc).m_setup.TechniqueId;
-    s.Enable(!RunStateOf(doc).m_bRunning && (t == TechniqueId::Cv || t == TechniqueId::Lsv) &&
+void DocCvSimSettings::OnUpdateSimCvfitting(CommandState& s, const DocDataSet& set,
+                                            const DocRunState& run) {
+    const int t = set.m_setup.TechniqueId;
+    s.Enable(!run.m_bRunning && (t == TechniqueId::Cv || t == TechniqueId::Lsv) &&
              g_nCvFitDepth < 1);
 }
 
-void DocCvSimSettings::OnSimCvfitting() {
-    CEcDoc& doc = DocOf(*this);
-    DocDataSet& set = DataSetOf(doc);
+void CEcDoc::OnSimCvfitting() {
+    DocDataSet& set = *this;
     if (set.m_setup.TechniqueId == TechniqueId::ProbeApproach ||
         set.m_setup.TechniqueId == TechniqueId::ProbeScan) {
-        if (PacCurveCommand()) PacCurveCommand()(doc, 1);
+        if (PacCurveCommand()) PacCurveCommand()(*this, 1);
         return;
     }
     if (set.m_setup.PointCount == 0) {
-        RunStateOf(doc).ShowError(37);
+        ShowError(37);
         return;
     }
     // A simulation that took the place of the measured data would only be fitted to itself.
@@ -48,30 +42,28 @@ void DocCvSimSettings::OnSimCvfitting() {
         ShowMessage(CvFitText::kProcessedData, CvFitText::kCaptionError, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    CCvFitEngine& fit = *EnginesOf(doc).m_cvFit;
-    fit.SetFitting(0, PlotStateOf(doc).m_cvFitResults.fitting);
+    CCvFitEngine& fit = *m_cvFit;
+    fit.SetFitting(0, m_cvFitResults.fitting);
     set.m_fitResult = 0;
     fit.m_bStopRequest = 0;
     fit.m_bFitRequest = 1;
     // The view's next paint runs the fit (CV data only).
-    ViewsOf(doc).UpdateAllViews();
+    UpdateAllViews();
     PumpMessages();
     // Later paints must not fit again.
     fit.m_bStopRequest = 1;
     fit.m_bFitRequest = 0;
-    fit.SetFitting(0, PlotStateOf(doc).m_cvFitResults.fitting);
+    fit.SetFitting(0, m_cvFitResults.fitting);
 }
 
 void RegisterCvFitSteps() {
     DataFileDoc::CommitSteps().showFitResults = [](CEcDoc& doc) {
-        CvSimSettingsOf(doc).PublishCvFitResults();
+        doc.Call(&DocCvSimSettings::PublishCvFitResults);
     };
 }
 
-void DocCvSimSettings::PublishCvFitResults() {
-    CEcDoc& doc = DocOf(*this);
-    DocPlotState& plot = PlotStateOf(doc);
-    DocDataSet& set = DataSetOf(doc);
+void DocCvSimSettings::PublishCvFitResults(DocPlotState& plot, const DocDataSet& set,
+                                           DocEngines& engines) {
     DocPlotState::CvFitResults& r = plot.m_cvFitResults;
     plot.m_bCvFitResult = set.m_fitResult != 0;
     plot.m_fCvFitError = set.m_fitResult ? set.m_fitError : 1e38f;
@@ -89,7 +81,7 @@ void DocCvSimSettings::PublishCvFitResults() {
     r.capacitanceFixed = 0;
     r.capacitanceOff = m_bSimDimensionless;
     // A fit of this session left its window in the engine; a loaded fit shows the scan range.
-    CCvFitEngine& fit = *EnginesOf(doc).m_cvFit;
+    CCvFitEngine& fit = *engines.m_cvFit;
     if (set.m_fitResult && fit.m_fFitLimitLow == 0 && fit.m_fFitLimitHigh == 0) {
         fit.m_fFitLimitLow = set.m_data.LowE;
         fit.m_fFitLimitHigh = set.m_data.HighE;

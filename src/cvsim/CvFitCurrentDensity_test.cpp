@@ -146,7 +146,7 @@ protected:
         };
         RecordingDrawContext dc;
         open(out.offered, true);
-        doc.RunCvFitting(dc);
+        doc.RunCvFitting(dc, doc, doc, doc, doc, doc);
         EXPECT_EQ(doc.m_fitResult, 1);
         out.ko = doc.m_fSimTableA[1];
         out.eo = doc.m_fSimTableB[1];
@@ -165,7 +165,7 @@ protected:
 
         RecordingDrawContext again;
         open(out.offeredAgain, false);
-        doc.RunCvFitting(again);
+        doc.RunCvFitting(again, doc, doc, doc, doc, doc);
         return out;
     }
 };

@@ -104,7 +104,7 @@ protected:
         ui->QueueDialogResult(CvSimText::kCaptionSimulation, IDCANCEL);
         ui->QueueDialog(CvSimText::kCaptionCvFit, std::move(answer));
         doc.m_cvFit->m_bStopRequest = 0;
-        doc.RunCvFitting(dc);
+        doc.RunCvFitting(dc, doc, doc, doc, doc, doc);
     }
     RecordingDrawContext dc;
 };

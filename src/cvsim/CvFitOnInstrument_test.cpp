@@ -88,7 +88,7 @@ TEST_F(CvFitOnInstrument, TheFitReturnsTheCellsValues) {
         fit.m_bStopRequest = 0;
         SetPumpHook([&] { fit.m_bClickRequest = 1; });  // the closing prompt is answered at once
         RecordingDrawContext dc;
-        doc->RunCvFitting(dc);
+        doc->RunCvFitting(dc, *doc, *doc, *doc, *doc, *doc);
         SetPumpHook({});
         ASSERT_EQ(doc->m_fitResult, 1);
         // The first fit's dialog offers the estimate from the jumps at the vertices; the

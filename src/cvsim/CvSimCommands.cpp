@@ -5,9 +5,9 @@
 void CEcDoc::AddSimCommands() {
     using namespace AppIds;
     if (CommandEntry* e = m_commands.Find(ID_SIM_CVFITTING))
-        e->update = [this](CommandState& s) { OnUpdateSimCvfitting(s); };
+        e->update = [this](CommandState& s) { OnUpdateSimCvfitting(s, *this, *this); };
     auto on = [this](int id, auto handler) {
-        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
+        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { Call(handler); };
     };
     on(ID_SIM_MECHANISM, &CEcDoc::OnSimMechanism);
     on(ID_SIM_CVSIMULATE, &CEcDoc::OnSimCvsimulate);

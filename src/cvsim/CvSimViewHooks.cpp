@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/DocCvSimSettings.h"
 #include "app/DocEngines.h"
+#include "app/EcDoc.h"
 #include "cvsim/CvFitEngine.h"
 #include "platform/DrawContext.h"
 #include "plot/ViewHooks.h"
@@ -41,14 +41,14 @@ void DrawCvFitLabels(CEcDoc& doc, DrawContext& dc, int plotLeft) {
 void RegisterCvSimViewHooks() {
     ViewHooks& h = TheViewHooks();
     h.runCvSimulation = [](CEcDoc& doc, DrawContext& dc) {
-        CvSimSettingsOf(doc).RunCvSimulation(dc);
+        doc.RunCvSimulation(dc, doc, doc, doc, doc, doc, doc);
     };
-    h.editCvSimulation = [](CEcDoc& doc, DrawContext& dc) {
-        CvSimSettingsOf(doc).EditCvSimulation(dc);
-    };
-    h.simMechanism = [](CEcDoc& doc) { CvSimSettingsOf(doc).OnSimMechanism(); };
+    h.editCvSimulation = [](CEcDoc& doc, DrawContext& dc) { doc.EditCvSimulation(dc, doc, doc); };
+    h.simMechanism = [](CEcDoc& doc) { doc.Call(&DocCvSimSettings::OnSimMechanism); };
     h.cvFitState = [](CEcDoc& doc) -> CvFitViewState* { return EnginesOf(doc).m_cvFit.get(); };
-    h.runCvFitting = [](CEcDoc& doc, DrawContext& dc) { CvSimSettingsOf(doc).RunCvFitting(dc); };
+    h.runCvFitting = [](CEcDoc& doc, DrawContext& dc) {
+        doc.RunCvFitting(dc, doc, doc, doc, doc, doc);
+    };
     h.drawCvFitWindow = [](CEcDoc& doc, DrawContext& dc) {
         EnginesOf(doc).m_cvFit->DrawFitWindow(dc);
     };

@@ -6,21 +6,20 @@
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
 
-void DocCvSimSettings::EditCvSimulation(DrawContext&) {
-    CEcDoc& doc = DocOf(*this);
-    if (RunStateOf(doc).m_bRunning) return;
+void DocCvSimSettings::EditCvSimulation(DrawContext&, const DocRunState& run, DocDataSet& set) {
+    if (run.m_bRunning) return;
     CSimDlg dlg;
-    if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance) return;
-    FillSimDialog(doc, dlg);
+    if (set.m_setup.TechniqueId == TechniqueId::Impedance) return;
+    FillSimDialog(*this, set, dlg);
     if (CurrentUi().DoModal(dlg) != IDOK) return;
     // The parse first: a reaction whose line changed kind takes back its defaults.
     dlg.m_mechanismWork = dlg.m_mechanism;
     const int parsed = dlg.ParseMechanism();
-    TakeSimDialogValues(dlg, doc);
+    TakeSimDialogValues(dlg, *this, set);
     // The species and reaction tables follow only a mechanism that parses and whose
     // kinetics and equilibrium hold; the dialog has reported any failure.
     if (!parsed) return;
     dlg.BuildReactions();
     dlg.ComputeThermodynamics();
-    if (dlg.CheckKinetics() && dlg.UpdateEquilibrium()) TakeSimMechanism(dlg, doc);
+    if (dlg.CheckKinetics() && dlg.UpdateEquilibrium()) TakeSimMechanism(dlg, *this);
 }

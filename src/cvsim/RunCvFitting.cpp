@@ -29,23 +29,21 @@ int Logical(double v) {
     return int(std::clamp(v, -1e9, 1e9));
 }
 
-bool DataChanged(CEcDoc& doc, const CCvFitEngine& fit, long n) {
-    const std::string& file = DataSetOf(doc).GetPathName();
-    if (CvSimSettingsOf(doc).m_strFittedFile != file) {
-        CvSimSettingsOf(doc).m_strFittedFile = file;
+bool DataChanged(DocCvSimSettings& sim, const DocDataSet& set, const CCvFitEngine& fit, long n) {
+    const std::string& file = set.GetPathName();
+    if (sim.m_strFittedFile != file) {
+        sim.m_strFittedFile = file;
         return true;
     }
     if (fit.m_nPoints != n) return true;
-    const float* Y = DataSetOf(doc).m_pDataY.get();
+    const float* Y = set.m_pDataY.get();
     for (long i = 0; i < n; ++i)
         if (fit.m_measured[size_t(i)] != Y[i]) return true;
     return false;
 }
 
 // Loads the measured curve and its scan into the engine; false when the current is flat.
-bool LoadMeasuredData(CEcDoc& doc, CCvFitEngine& fit, long n) {
-    DocDataSet& set = DataSetOf(doc);
-    DocCvSimSettings& sim = CvSimSettingsOf(doc);
+bool LoadMeasuredData(DocCvSimSettings& sim, const DocDataSet& set, CCvFitEngine& fit, long n) {
     const EcParamBlock& d = set.m_data;
     for (int j = 1; j <= 13; ++j) {
         fit.m_inKfKo[j] = sim.m_fSimTableA[j];
@@ -91,8 +89,7 @@ bool LoadMeasuredData(CEcDoc& doc, CCvFitEngine& fit, long n) {
 }
 
 // The mechanism and its values, loaded before every fit.
-void LoadMechanism(const CEcDoc& doc, CCvFitEngine& fit) {
-    const DocCvSimSettings& sim = CvSimSettingsOf(doc);
+void LoadMechanism(const DocCvSimSettings& sim, CCvFitEngine& fit) {
     fit.m_nSystem = sim.m_nSimSystem;
     fit.m_nReactions = std::clamp(sim.m_nSimMechCount2, 0, 13);
     std::fill(std::begin(fit.m_reactionText), std::end(fit.m_reactionText), int16_t(0));
@@ -122,10 +119,9 @@ void LoadMechanism(const CEcDoc& doc, CCvFitEngine& fit) {
 float Significant(double v) { return std::fabs(v) < 1e-5 ? 0.0f : float(v); }
 
 // The engine's result becomes the document's values and the data set's second curve.
-void StoreFitResult(CEcDoc& doc, const CCvFitEngine& fit, long n) {
-    DocDataSet& set = DataSetOf(doc);
-    DocCvSimSettings& simSettings = CvSimSettingsOf(doc);
-    PlotStateOf(doc).m_nDisplayMode = 0;
+void StoreFitResult(DocCvSimSettings& simSettings, DocDataSet& set, DocPlotState& plot,
+                    const CCvFitEngine& fit, long n) {
+    plot.m_nDisplayMode = 0;
     set.m_setup.SourceFit = set.m_data.SourceFit = 1;
     set.m_fitError = set.m_cvFitError = float(fit.m_bestError);
     const int R = std::clamp(fit.m_nReactions, 0, 13);
@@ -158,13 +154,11 @@ void StoreFitResult(CEcDoc& doc, const CCvFitEngine& fit, long n) {
 
 }  // namespace
 
-void DocCvSimSettings::RunCvFitting(DrawContext& dc) {
-    CEcDoc& doc = DocOf(*this);
-    DocDataSet& set = DataSetOf(doc);
-    DocPlotState& plot = PlotStateOf(doc);
-    CCvFitEngine& fit = *EnginesOf(doc).m_cvFit;
+void DocCvSimSettings::RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotState& plot,
+                                    DocEngines& engines, DocRunState& run, DocViews& views) {
+    CCvFitEngine& fit = *engines.m_cvFit;
     if (m_nSimSystem != 0 && m_nSimSystem != 1) {
-        RunStateOf(doc).ShowError(16);
+        run.ShowError(16);
         return;
     }
     const long n = set.m_setup.PointCount;
@@ -197,23 +191,23 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc) {
     fit.m_bFitRequest = 0;
     fit.SetFitting(1, plot.m_cvFitResults.fitting);
     fit.m_bDataChanged = 0;
-    if (DataChanged(doc, fit, n)) {
+    if (DataChanged(*this, set, fit, n)) {
         fit.m_bDataChanged = 1;
         fitSetEquilibrium = ownEquilibrium == 0;
-        if (!LoadMeasuredData(doc, fit, n)) {
+        if (!LoadMeasuredData(*this, set, fit, n)) {
             leave();
             return;
         }
     }
 
-    EditCvSimulation(dc);
+    EditCvSimulation(dc, run, set);
     if ((m_nSimSystem != 0 && m_nSimSystem != 1) || m_nSimMechCount2 < 1 || m_nSimMatrix[0] == 0) {
         fit.m_bStopRequest = 1;
         fit.m_bFitRequest = 0;
         leave();
         return;
     }
-    LoadMechanism(doc, fit);
+    LoadMechanism(*this, fit);
     set.m_setup.SourceFit = set.m_data.SourceFit;
     set.m_data.SourceFit = 0;
     // The shown second curve is kept in stored units while the fit draws its own.
@@ -222,7 +216,7 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc) {
         set.m_pAcqY[size_t(i)] = set.m_pDataY[size_t(i)] / scale;
         set.m_pDataY[size_t(i)] = 0;
     }
-    ViewsOf(doc).UpdateAllViews();
+    views.UpdateAllViews();
     set.m_fitResult = 0;
     set.m_fitError = 1e38f;
 
@@ -230,12 +224,12 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc) {
     FitBeeps();
     fit.SetFitting(0, plot.m_cvFitResults.fitting);
     if (set.m_fitResult) {
-        StoreFitResult(doc, fit, n);
+        StoreFitResult(*this, set, plot, fit, n);
     } else {
         set.m_data.SourceFit = set.m_setup.SourceFit;
         for (long i = n; i < 2 * n; ++i) set.m_pDataY[size_t(i)] = set.m_pAcqY[size_t(i)] * scale;
     }
-    PublishCvFitResults();
+    PublishCvFitResults(plot, set, engines);
     if (set.m_fitResult) {
         // What the user held fixed is drawn in its own colour.
         for (int j = 1; j <= plot.m_cvFitResults.reactionCount; ++j) {
@@ -247,5 +241,5 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc) {
         plot.m_cvFitResults.capacitanceFixed = fit.m_bCapacitanceFix;
     }
     leave();
-    ViewsOf(doc).UpdateAllViews();
+    views.UpdateAllViews();
 }

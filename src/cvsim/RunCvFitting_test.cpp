@@ -76,7 +76,7 @@ protected:
     // The fit's paint; the mechanism dialog it shows first is left unchanged.
     void Run(CEcDoc& doc) {
         ui->QueueDialogResult(CvSimText::kCaptionSimulation, IDCANCEL);
-        doc.RunCvFitting(dc);
+        doc.RunCvFitting(dc, doc, doc, doc, doc, doc);
     }
     void ExpectAtRest(const CEcDoc& doc) {
         EXPECT_EQ(g_nCvFitDepth, 0);
@@ -161,7 +161,7 @@ TEST_F(RunCvFittingTest, EquilibriumStartIsTheFitsOwnAndDoesNotOutliveIt) {
             if (c.untickInDialog) h.Click(CvSimId::kInitEquilibrium);
             h.Press(IDOK);
         });
-        doc.RunCvFitting(dc);
+        doc.RunCvFitting(dc, doc, doc, doc, doc, doc);
         EXPECT_EQ(shown, 1) << c.own << c.untickInDialog << c.fitResult;
         EXPECT_EQ(doc.m_bSimEquilibrium, c.after) << c.own << c.untickInDialog << c.fitResult;
         ExpectAtRest(doc);
@@ -272,7 +272,7 @@ TEST_F(RunCvFittingTest, FitCommandStatesAndRequest) {
         doc.m_bRunning = c.running;
         g_nCvFitDepth = c.depth;
         CommandState s;
-        doc.OnUpdateSimCvfitting(s);
+        doc.OnUpdateSimCvfitting(s, doc, doc);
         EXPECT_EQ(s.enabled, c.enabled) << c.technique << c.running << c.depth;
     }
     g_nCvFitDepth = 0;

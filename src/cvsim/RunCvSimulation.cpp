@@ -24,10 +24,11 @@ void ClearRunControlRequests() {
     g_bZeroCurrent = g_bZeroTime = 0;
 }
 
-// The document's simulation settings as the kernel takes them.
-void FillEngineInputs(const CEcDoc& doc, CCvSimEngine& engine) {
-    const DocCvSimSettings& sim = CvSimSettingsOf(doc);
-    const EcParamBlock& s = DataSetOf(doc).m_setup;
+// The simulation settings, the setup set's scan and the plot's axis directions as the kernel
+// takes them.
+void FillEngineInputs(const DocCvSimSettings& sim, const DocDataSet& set, const DocPlotState& plot,
+                      CCvSimEngine& engine) {
+    const EcParamBlock& s = set.m_setup;
     CvKernelInputs& in = engine.m_in;
     in.m_system = sim.m_nSimSystem;
     in.m_bDimensionless = sim.m_bSimDimensionless;
@@ -58,7 +59,7 @@ void FillEngineInputs(const CEcDoc& doc, CCvSimEngine& engine) {
         in.m_diffCoef[p] = sim.m_fSimTableE[p];
     }
     in.m_bCathodicPositive = g_bCathodicPositive;
-    in.m_nDataLength = DataSetOf(doc).m_nCapacity;
+    in.m_nDataLength = set.m_nCapacity;
     engine.m_technique = s.TechniqueId;
     engine.m_finalE = s.FinalE;
     engine.m_delayLoop = int(std::clamp(sim.m_delayLoop, 0.0f, 2e9f));
@@ -67,8 +68,8 @@ void FillEngineInputs(const CEcDoc& doc, CCvSimEngine& engine) {
     engine.m_distRange = sim.m_distRange;
     engine.m_bPotentialPositiveLeft = g_bPotentialAxisLeft;
     engine.m_bCurrentPositiveUp = g_bCurrentAxisUp;
-    engine.m_bFlipX = PlotStateOf(doc).m_bXAxisReverse;
-    engine.m_bFlipY = PlotStateOf(doc).m_bYAxisReverse;
+    engine.m_bFlipX = plot.m_bXAxisReverse;
+    engine.m_bFlipY = plot.m_bYAxisReverse;
 }
 
 // The data plot's look: grids, lines, frame and text colours, curve colours and fonts.
@@ -92,8 +93,7 @@ void FillEnginePlotSettings(CCvSimEngine& engine) {
 }
 
 // Every electron transfer of the mechanism has ko = 0 (and there is one at least).
-bool NoElectronTransferRuns(const CEcDoc& doc) {
-    const DocCvSimSettings& sim = CvSimSettingsOf(doc);
+bool NoElectronTransferRuns(const DocCvSimSettings& sim) {
     const int reactions = std::clamp(sim.m_nSimMechCount2, 0, 13);
     int transfers = 0;
     for (int j = 1; j <= reactions; ++j) {
@@ -106,42 +106,42 @@ bool NoElectronTransferRuns(const CEcDoc& doc) {
 
 }  // namespace
 
-void DocCvSimSettings::RunCvSimulation(DrawContext& dc) {
-    CEcDoc& doc = DocOf(*this);
-    DocRunState& run = RunStateOf(doc);
+void DocCvSimSettings::RunCvSimulation(DrawContext& dc, DocDataSet& set, DocPlotState& plot,
+                                       DocRunState& run, const DocRunSettings& runSettings,
+                                       DocFileNames& names, DocViews& views) {
     CCvSimEngine engine;
     ClearRunControlRequests();
-    Disp::ScanReversed(DataSetOf(doc).m_setup) = 0;
+    Disp::ScanReversed(set.m_setup) = 0;
     run.m_bRunning = 1;
     g_bBusy = 1;
-    FillEngineInputs(doc, engine);
+    FillEngineInputs(*this, set, plot, engine);
     FillEnginePlotSettings(engine);
     const int ran = engine.Run(dc);
     ClearRunControlRequests();
     run.m_bSimulating = 0;
     run.m_bRunning = 0;
     g_bBusy = 0;
-    Disp::ScanReversed(DataSetOf(doc).m_setup) = engine.m_bReversed;
+    Disp::ScanReversed(set.m_setup) = engine.m_bReversed;
     // The view shows the live page until a pass draws the data set (the new one, or the one
     // kept after a refusal).
-    ViewsOf(doc).UpdateAllViews();
+    views.UpdateAllViews();
     if (!ran) {
-        PlotStateOf(doc).m_nDisplayMode = 0;
+        plot.m_nDisplayMode = 0;
         return;
     }
-    LandSimulationResult(engine);
+    LandSimulationResult(engine, set, plot, run, runSettings, names);
     // ko = 0 (the fresh mechanism's value) lets no electron cross: the plot holds the
     // charging current alone, a flat line or nothing at all. Said, so the empty plot is not
     // taken for a fault.
-    if (NoElectronTransferRuns(doc))
+    if (NoElectronTransferRuns(*this))
         ShowMessage(CvSimLiveText::kNoTransferRate, CvSimLiveText::kCaptionInform,
                     MB_OK | MB_ICONINFORMATION);
 }
 
-void DocCvSimSettings::LandSimulationResult(const CvKernel& engine) {
-    CEcDoc& doc = DocOf(*this);
-    DocDataSet& set = DataSetOf(doc);
-    DocPlotState& plot = PlotStateOf(doc);
+void DocCvSimSettings::LandSimulationResult(const CvKernel& engine, DocDataSet& set,
+                                            DocPlotState& plot, DocRunState& run,
+                                            const DocRunSettings& runSettings,
+                                            DocFileNames& names) {
     EcParamBlock& s = set.m_setup;
     set.StampNewDataSet();
     s.SampleInterval = engine.m_stepE;
@@ -158,7 +158,7 @@ void DocCvSimSettings::LandSimulationResult(const CvKernel& engine) {
           &s.ProcPointModifying, &s.ProcBackgroundSubtraction, &s.ProcSignalAveraging,
           &s.ProcFourierSpectrum, &s.ProcXMath, &s.ProcYMath})
         *f = 0;
-    if (RunSettingsOf(doc).m_bClearNote) set.m_strNote.clear();
+    if (runSettings.m_bClearNote) set.m_strNote.clear();
     if (s.TechniqueId == TechniqueId::Cv) {
         plot.m_nGraphWordA = 1;
         s.PeakWord1 = 1;
@@ -180,9 +180,9 @@ void DocCvSimSettings::LandSimulationResult(const CvKernel& engine) {
     }
     set.CopySetupToData();
     // New data: the window stops standing for the file it was opened from (EcDoc.h).
-    FileNamesOf(doc).m_strDataName = CvSimLiveText::kSimUnsaved;
+    names.m_strDataName = CvSimLiveText::kSimUnsaved;
     set.SetTitle(CvSimLiveText::kSimUnsaved);
-    RunStateOf(doc).m_bDataSaved = 0;
+    run.m_bDataSaved = 0;
     ++set.m_nDataGeneration;
     plot.m_nDisplayMode = 0;
     set.PrepareDisplayData();

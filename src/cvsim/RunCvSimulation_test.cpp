@@ -174,7 +174,7 @@ TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) 
     const std::string line = "A+e=B";
     std::copy(line.begin(), line.end(), doc.m_nSimMatrix);
     doc.m_data.SourceFit = doc.m_setup.SourceFit = 1;
-    doc.PublishCvFitResults();
+    doc.Call(&DocCvSimSettings::PublishCvFitResults);
     doc.UpdateAllViews();
     DrainPostedCalls();
     auto fitTexts = [&] {
@@ -217,7 +217,7 @@ TEST_F(RunCvSimulationTest, FitReportStaysWithThePresentDataPlot) {
     doc.m_nSimMechCount2 = 1;
     const std::string line = "A+e=B";
     std::copy(line.begin(), line.end(), doc.m_nSimMatrix);
-    doc.PublishCvFitResults();
+    doc.Call(&DocCvSimSettings::PublishCvFitResults);
     CCvFitEngine& fit = *doc.m_cvFit;  // as a fit of this data leaves it
     fit.m_nReactions = 1;
     std::copy(line.begin(), line.end(), fit.m_reactionText);
@@ -347,7 +347,7 @@ TEST_F(RunCvSimulationTest, AStopLeavesSweepSegmentsForTheNextSimulation) {
         h.Press(IDOK);
     });
     RecordingDrawContext dc;
-    doc.EditCvSimulation(dc);
+    doc.EditCvSimulation(dc, doc, doc);
     EXPECT_FLOAT_EQ(shown, 2);
     Simulate(doc);
     EXPECT_EQ(doc.m_data.PointCount, 1000);

@@ -2,12 +2,8 @@
 #include <iterator>
 
 #include "app/AppIds.h"
-#include "app/DocCvSimSettings.h"
-#include "app/DocDataSet.h"
-#include "app/DocPlotState.h"
-#include "app/DocRunState.h"
-#include "app/DocViews.h"
 #include "app/DocHost.h"
+#include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "cvsim/PacCurveHook.h"
@@ -17,10 +13,9 @@
 #include "platform/Ui.h"
 #include "techniques/catalogue/TechniqueId.h"
 
-void DocCvSimSettings::OnSimMechanism() {
-    CEcDoc& doc = DocOf(*this);
-    DocPlotState& plotState = PlotStateOf(doc);
-    const int on = DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance ? 1 : 0;
+void DocCvSimSettings::OnSimMechanism(const DocDataSet& set, DocPlotState& plotState,
+                                      DocViews& views) {
+    const int on = set.m_setup.TechniqueId == TechniqueId::Impedance ? 1 : 0;
     plotState.m_nSimToolbarMode = on;
     g_bSimulationMode = on;
     g_bCircuitEditMode = on;
@@ -34,7 +29,7 @@ void DocCvSimSettings::OnSimMechanism() {
     }
     if (FrameLink* frame = CurrentDocHost().Frame())
         frame->SendCommand(AppIds::ID_FRAME_SIMULATION_START);
-    ViewsOf(doc).UpdateAllViews();
+    views.UpdateAllViews();
 }
 
 std::function<void(CEcDoc&, int)>& PacCurveCommand() {
@@ -42,20 +37,19 @@ std::function<void(CEcDoc&, int)>& PacCurveCommand() {
     return command;
 }
 
-void DocCvSimSettings::OnSimCvsimulate() {
-    CEcDoc& doc = DocOf(*this);
-    DocDataSet& set = DataSetOf(doc);
-    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
+void CEcDoc::OnSimCvsimulate() {
+    DocDataSet& set = *this;
+    if (m_bRunning || g_bCircuitEditMode) return;
     if (set.m_setup.TechniqueId == TechniqueId::ProbeApproach ||
         set.m_setup.TechniqueId == TechniqueId::ProbeScan) {
-        if (PacCurveCommand()) PacCurveCommand()(doc, 0);
+        if (PacCurveCommand()) PacCurveCommand()(*this, 0);
         return;
     }
     set.m_fitError = 1e38f;
     set.m_fitResult = 0;
     CSimDlg dlg;
     if (set.m_setup.TechniqueId == TechniqueId::Impedance) return;
-    FillSimDialog(doc, dlg);
+    FillSimDialog(*this, set, dlg);
     dlg.m_mechanismWork = m_strMechanism;
     int ready = dlg.ParseMechanism() && dlg.CheckKinetics();
     if (ready) {
@@ -73,9 +67,9 @@ void DocCvSimSettings::OnSimCvsimulate() {
     std::copy(std::begin(dlg.m_kfKo), std::end(dlg.m_kfKo), m_fSimTableA);
     std::copy(std::begin(dlg.m_kbEo), std::end(dlg.m_kbEo), m_fSimTableB);
     std::copy(std::begin(dlg.m_alpha), std::end(dlg.m_alpha), m_fSimTableC);
-    TakeSimMechanism(dlg, doc);
-    RunStateOf(doc).m_bSimulating = 1;
-    PlotStateOf(doc).m_bSimStarted = 0;
+    TakeSimMechanism(dlg, *this);
+    m_bSimulating = 1;
+    m_bSimStarted = 0;
     PumpMessages();
-    ViewsOf(doc).UpdateAllViews();
+    UpdateAllViews();
 }

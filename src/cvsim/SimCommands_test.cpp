@@ -62,7 +62,7 @@ TEST_F(SimCommandsTest, MechanismOnImpedanceDataSwitchesToTheCircuitEditor) {
         doc.m_bVtkSourceMade = c.made;
         doc.m_zplotSource.made = true;
         frame.commands.clear();
-        doc.OnSimMechanism();
+        doc.Call(&DocCvSimSettings::OnSimMechanism);
         EXPECT_EQ(doc.m_nSimToolbarMode, c.editor);
         EXPECT_EQ(g_bSimulationMode, c.editor);
         EXPECT_EQ(g_bCircuitEditMode, c.editor);
@@ -145,7 +145,7 @@ TEST_F(SimCommandsTest, NoDialogWhileRunningOrForImpedanceData) {
         CEcDoc& doc = CvDoc();
         doc.m_bRunning = running;
         doc.m_setup.TechniqueId = running ? 0 : 14;
-        doc.EditCvSimulation(dc);
+        doc.EditCvSimulation(dc, doc, doc);
         EXPECT_TRUE(ui->dialogs.empty());
     }
 }

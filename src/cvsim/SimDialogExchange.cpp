@@ -13,9 +13,8 @@ int WholeMicroseconds(float us) {
     return int(std::trunc(std::clamp(double(us), 0.0, 2e9)));
 }
 
-void FillSimDialog(const CEcDoc& doc, CSimDlg& dlg) {
-    const DocCvSimSettings& sim = CvSimSettingsOf(doc);
-    const EcParamBlock& s = DataSetOf(doc).m_setup;
+void FillSimDialog(const DocCvSimSettings& sim, const DocDataSet& set, CSimDlg& dlg) {
+    const EcParamBlock& s = set.m_setup;
     dlg.m_bShowProfile = sim.m_bSimShowProfile;
     dlg.m_bInitEquilibrium = sim.m_bSimEquilibrium;
     dlg.m_bDimensionless = sim.m_bSimDimensionless;
@@ -56,9 +55,8 @@ void FillSimDialog(const CEcDoc& doc, CSimDlg& dlg) {
     dlg.TakeValueKinds();
 }
 
-void TakeSimDialogValues(const CSimDlg& dlg, CEcDoc& doc) {
-    DocCvSimSettings& sim = CvSimSettingsOf(doc);
-    EcParamBlock& s = DataSetOf(doc).m_setup;
+void TakeSimDialogValues(const CSimDlg& dlg, DocCvSimSettings& sim, DocDataSet& set) {
+    EcParamBlock& s = set.m_setup;
     sim.m_bSimShowProfile = dlg.m_bShowProfile;
     sim.m_bSimEquilibrium = dlg.m_bInitEquilibrium;
     sim.m_bSimDimensionless = dlg.m_bDimensionless;
@@ -87,8 +85,7 @@ void TakeSimDialogValues(const CSimDlg& dlg, CEcDoc& doc) {
     std::copy(std::begin(dlg.m_diffCoef), std::end(dlg.m_diffCoef), sim.m_fSimTableE);
 }
 
-void TakeSimMechanism(const CSimDlg& dlg, CEcDoc& doc) {
-    DocCvSimSettings& sim = CvSimSettingsOf(doc);
+void TakeSimMechanism(const CSimDlg& dlg, DocCvSimSettings& sim) {
     sim.m_nSimMechCount1 = dlg.m_nSpecies;
     sim.m_nSimMechCount2 = dlg.m_nReactions;
     std::copy_n(dlg.m_speciesLetter, 10, sim.m_nSimCodes);

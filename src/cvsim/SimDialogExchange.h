@@ -1,16 +1,17 @@
 #pragma once
 
-class CEcDoc;
 class CSimDlg;
+struct DocCvSimSettings;
+struct DocDataSet;
 
-// The document's simulation settings into the Digital Simulation dialog (shown or hidden),
-// and what its OK gives back.
-void FillSimDialog(const CEcDoc& doc, CSimDlg& dlg);
+// The simulation settings and the setup set's scan into the Digital Simulation dialog (shown
+// or hidden), and what its OK gives back.
+void FillSimDialog(const DocCvSimSettings& sim, const DocDataSet& set, CSimDlg& dlg);
 // Flags, numbers, the mechanism text and the parameter tables; not the species and reaction
 // tables (TakeSimMechanism), and not what the dialog only shows (technique, sensitivity,
 // quiet time).
-void TakeSimDialogValues(const CSimDlg& dlg, CEcDoc& doc);
+void TakeSimDialogValues(const CSimDlg& dlg, DocCvSimSettings& sim, DocDataSet& set);
 // The parsed species and reaction tables.
-void TakeSimMechanism(const CSimDlg& dlg, CEcDoc& doc);
+void TakeSimMechanism(const CSimDlg& dlg, DocCvSimSettings& sim);
 // "Time Delay Loop (usec):" as whole microseconds (a damaged value gives no delay).
 int WholeMicroseconds(float us);

@@ -4,11 +4,9 @@
 #include "app/DocDataSet.h"
 
 void DocDataSet::PrepareRecordDisplayData(DataRecord& record) {
-    CEcDoc& doc = DocOf(*this);
-    Derive::PrepareRecord(doc, record.Arrays());
+    Derive::PrepareRecord(*this, record.Arrays());
 }
 
 void DocDataSet::SelectRecordSegmentRange(DataRecord& record, int firstSegment, int lastSegment) {
-    CEcDoc& doc = DocOf(*this);
-    Derive::SelectRecordSegments(doc, record.Arrays(), firstSegment, lastSegment);
+    Derive::SelectRecordSegments(*this, record.Arrays(), firstSegment, lastSegment);
 }

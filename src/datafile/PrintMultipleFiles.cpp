@@ -2,9 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/DocDataSet.h"
-#include "app/DocFileNames.h"
-#include "app/DocRunState.h"
+#include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileTable.h"
@@ -14,9 +12,8 @@
 
 using namespace DataFileDoc;
 
-void DocFileNames::OnFilePrintmultiplefiles() {
-    CEcDoc& doc = DocOf(*this);
-    if (RunStateOf(doc).m_bRunning || g_bCircuitEditMode) return;
+void CEcDoc::OnFilePrintmultiplefiles() {
+    if (m_bRunning || g_bCircuitEditMode) return;
     m_strFileFilter = DataFileTexts::kOpenFilters;
     m_strFileDialogTitle = "Print Multiple Files";
     if (!SelectMultipleFiles()) return;
@@ -27,12 +24,10 @@ void DocFileNames::OnFilePrintmultiplefiles() {
     for (int i = 0; i < files && !m_strSeriesRest.empty(); ++i) {
         ParseSelectedFiles();
         auto record = std::make_unique<DataRecord>();
-        if (!ReadRecord(FileNamesOf(doc).m_strWorkPath, record->m_file,
-                        RunStateOf(doc).m_bShowErrors))
-            continue;
-        DataSetOf(doc).PrepareRecordDisplayData(*record);
+        if (!ReadRecord(m_strWorkPath, record->m_file, m_bShowErrors)) continue;
+        PrepareRecordDisplayData(*record);
         records.push_back(std::move(record));
-        names.push_back(FileTitleOf(FileNamesOf(doc).m_strWorkPath));
+        names.push_back(FileTitleOf(m_strWorkPath));
     }
     if (records.empty()) return;
 
@@ -41,7 +36,7 @@ void DocFileNames::OnFilePrintmultiplefiles() {
     if (!print) return;
     std::vector<DataRecord*> pages;
     for (const auto& record : records) pages.push_back(record.get());
-    const int printed = print(doc, m_strFileDialogTitle, pages, names);
+    const int printed = print(*this, m_strFileDialogTitle, pages, names);
     if (printed < 0) {
         MessageBeep(0);
         ShowMessage(DataFileTexts::kPrintFailed, DataFileTexts::kCaptionError,

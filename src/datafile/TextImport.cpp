@@ -12,8 +12,7 @@
 #include <new>
 #include <string_view>
 
-#include "app/DocDataSet.h"
-#include "app/DocRunState.h"
+#include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
@@ -894,8 +893,7 @@ DataFileStatus ReadTextFile(const std::string& path, const TextImportOptions& op
     }
 }
 
-int DocDataSet::ImportTextFile(const std::string& path) {
-    CEcDoc& doc = DocOf(*this);
+int CEcDoc::ImportTextFile(const std::string& path) {
     TextImportOptions opt;
     opt.setupTechnique = m_setup.TechniqueId;
     opt.capacity = m_nCapacity;
@@ -909,13 +907,13 @@ int DocDataSet::ImportTextFile(const std::string& path) {
         if (s != DataFileStatus::Ok && !why.empty()) failure += "\n\n" + why;
     }
     if (!failure.empty()) {
-        if (RunStateOf(doc).m_bShowErrors) {
+        if (m_bShowErrors) {
             MessageBeep(0);
             ShowMessage(failure, DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
         }
         return 0;
     }
-    DataFileDoc::CommitRecord(doc, rec, path);
+    DataFileDoc::CommitRecord(*this, rec, path);
     // Rows that leave nothing to show have been reported: no empty window stays behind.
     return m_setup.DisplayLastPoint > m_setup.DisplayFirstPoint ? 1 : 0;
 }

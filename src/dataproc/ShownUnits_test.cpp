@@ -159,7 +159,7 @@ protected:
             d.m_fSimTableD[1] = 0.001f;
             ui->QueueDialogResult(CvSimText::kCaptionSimulation, IDCANCEL);
             RecordingDrawContext dc(1000, 700);
-            d.RunCvFitting(dc);
+            d.RunCvFitting(dc, d, d, d, d, d);
             d.PrepareDisplayData();  // as Graph Options does after the fit
             return;
         }

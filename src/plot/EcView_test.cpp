@@ -862,11 +862,11 @@ TEST_F(MultiPlotTest, LoadSecondaryDataLeavesTheRecordAloneOnFailure) {
     doc->m_strSeriesList = doc->m_strSeriesRest = "/data/missing.bin";
     DataRecord rec;
     rec.m_nPlotMode = 7;
-    EXPECT_EQ(doc->LoadSecondaryData(rec), 0);
+    EXPECT_EQ(doc->LoadSecondaryData(rec, *doc), 0);
     EXPECT_EQ(rec.m_nPlotMode, 7);
     EXPECT_EQ(doc->m_strWorkPath, "/data/missing.bin");
     doc->m_strSeriesRest = "/data/f1.bin";
-    EXPECT_EQ(doc->LoadSecondaryData(rec), 1);
+    EXPECT_EQ(doc->LoadSecondaryData(rec, *doc), 1);
     EXPECT_EQ(rec.Params().HighE, 101.0f);
     EXPECT_EQ(rec.m_x.size(), 50u);
     EXPECT_EQ(rec.Params().DisplayFirstPoint, 0);
@@ -874,7 +874,7 @@ TEST_F(MultiPlotTest, LoadSecondaryDataLeavesTheRecordAloneOnFailure) {
     // The default reader refuses every file.
     SetRecordReader(nullptr);
     doc->m_strSeriesRest = "/data/f1.bin";
-    EXPECT_EQ(doc->LoadSecondaryData(rec), 0);
+    EXPECT_EQ(doc->LoadSecondaryData(rec, *doc), 0);
 }
 
 // The all-channels plot: the shown channels in a grid sized by the channel count, or in one

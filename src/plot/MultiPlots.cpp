@@ -125,7 +125,7 @@ void CEcView::OverlayPlot(Paint& p) {
     EcParamBlock& d = doc.m_data;
     EcParamBlock& s = doc.m_setup;
 
-    doc.AutoRangeAxes(d.DisplayFirstPoint, d.DisplayLastPoint);
+    doc.AutoRangeAxes(d.DisplayFirstPoint, d.DisplayLastPoint, doc, doc);
     DrawAxesOverAuxRange(p);
 
     const bool spectrum = s.ProcFourierSpectrum != 0;
@@ -136,7 +136,7 @@ void CEcView::OverlayPlot(Paint& p) {
     for (int f = 0; f < count; ++f) {
         CurrentUi().SetCursor(CursorKind::Wait);
         DataRecord rec;
-        if (!doc.LoadSecondaryData(rec)) continue;
+        if (!doc.LoadSecondaryData(rec, doc)) continue;
         doc.AddFileToOverlayList();
         const int curve = (f + 1) % 10;
         SelectCurve(p, curve, 0);
@@ -222,7 +222,7 @@ void CEcView::ParallelPlot(Paint& p) {
     const AnalysisKeep keep = PrepareOwnData(doc);
     p.data = DrawnDataOf(doc, nullptr);
     EcParamBlock& d = doc.m_data;
-    doc.AutoRangeAxes(d.DisplayFirstPoint, d.DisplayLastPoint);
+    doc.AutoRangeAxes(d.DisplayFirstPoint, d.DisplayLastPoint, doc, doc);
     g.m_fXMin = s.AuxAxisMinX, g.m_fXMax = s.AuxAxisMaxX;
     g.m_fYMin = s.AuxAxisMinY, g.m_fYMax = s.AuxAxisMaxY;
     g.DrawXAxis(dc);
@@ -242,7 +242,7 @@ void CEcView::ParallelPlot(Paint& p) {
         if (++c >= C) c = 0, ++r;
         panel(c, r);
         DataRecord rec;
-        if (!doc.LoadSecondaryData(rec)) continue;
+        if (!doc.LoadSecondaryData(rec, doc)) continue;
         doc.AddFileToParallelList();
         EcParamBlock& rp = rec.Params();
         g.m_bPenUp = 1;
@@ -326,7 +326,7 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     p.data = DrawnDataOf(doc, nullptr);
     EcParamBlock& d = doc.m_data;
     const long first = d.DisplayFirstPoint, end = d.DisplayLastPoint;
-    doc.AutoRangeAxes(int(first), int(end));
+    doc.AutoRangeAxes(int(first), int(end), doc, doc);
     g.m_fXMin = s.AuxAxisMinX, g.m_fXMax = s.AuxAxisMaxX;
     g.m_fYMin = s.AuxAxisMinY, g.m_fYMax = s.AuxAxisMaxY;
     const int tech = d.TechniqueId, form = d.SegmentSelect;
@@ -368,7 +368,7 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     g.m_bQcm = d.QcmOn;
     g.SetAxisTitles();
     g.m_bReverseX = IsXAxisReversed(doc);
-    doc.AutoRangeAuxAxes(int(M + first), int(M + end));
+    doc.AutoRangeAuxAxes(int(M + first), int(M + end), doc);
     g.m_fXMin = d.AuxAxisMinX, g.m_fXMax = d.AuxAxisMaxX;
     g.m_fYMin = d.AuxAxisMinY, g.m_fYMax = d.AuxAxisMaxY;
     g.DrawXAxis(dc);

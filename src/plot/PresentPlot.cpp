@@ -136,12 +136,12 @@ int CEcView::PresentPlot(Paint& p) {
         if (m_pPrintRecord) {
             AutoRangeHeldPoints(s, d, X, Y, stored, first, end);
         } else {
-            plotState.AutoRangeAxes(int(first), int(end));
+            plotState.AutoRangeAxes(int(first), int(end), dataSet, analysis);
             if (TechniqueSets::kSelectedSegments.Has(dataTech) &&
                 d.ChannelDisplay == 2 && !spectrum) {
                 const float x0 = s.AuxAxisMinX, x1 = s.AuxAxisMaxX, y0 = s.AuxAxisMinY,
                             y1 = s.AuxAxisMaxY;
-                plotState.AutoRangeAxes(int(N + first), int(N + end));
+                plotState.AutoRangeAxes(int(N + first), int(N + end), dataSet, analysis);
                 s.AuxAxisMinX = std::min(x0, s.AuxAxisMinX);
                 s.AuxAxisMinY = std::min(y0, s.AuxAxisMinY);
                 s.AuxAxisMaxX = std::max(x1, s.AuxAxisMaxX);

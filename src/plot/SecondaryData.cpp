@@ -5,12 +5,11 @@
 #include "datafile/RecordReader.h"
 #include "datafile/DataRecord.h"
 
-int DocFileNames::LoadSecondaryData(DataRecord& record) {
-    CEcDoc& doc = DocOf(*this);
+int DocFileNames::LoadSecondaryData(DataRecord& record, DocDataSet& set) {
     ParseSelectedFiles();
     DataRecord loaded;
-    if (!CurrentRecordReader().ReadRecord(FileNamesOf(doc).m_strWorkPath, loaded.m_file)) return 0;
-    DataSetOf(doc).PrepareRecordDisplayData(loaded);
+    if (!CurrentRecordReader().ReadRecord(m_strWorkPath, loaded.m_file)) return 0;
+    set.PrepareRecordDisplayData(loaded);
     record = std::move(loaded);
     return 1;
 }

@@ -117,8 +117,7 @@ Range Points(long stored, long first, long end) {
     return {first, end};
 }
 
-Range Points(const CEcDoc& doc, long first, long end) {
-    const DocDataSet& set = DataSetOf(doc);
+Range Points(const DocDataSet& set, long first, long end) {
     const long stored = set.m_pDataX && set.m_pDataY ? set.m_nCapacity : 0;
     return Points(stored, first, end);
 }
@@ -138,9 +137,8 @@ void FitBoth(EcParamBlock& limits, const float* xs, const float* ys, Range r, in
     Widen(y, 1e-8);
 }
 
-void FitBoth(CEcDoc& doc, EcParamBlock& limits, long first, long end) {
-    DocDataSet& set = DataSetOf(doc);
-    FitBoth(limits, set.m_pDataX.get(), set.m_pDataY.get(), Points(doc, first, end),
+void FitBoth(DocDataSet& set, EcParamBlock& limits, long first, long end) {
+    FitBoth(limits, set.m_pDataX.get(), set.m_pDataY.get(), Points(set, first, end),
             Disp::TechniqueId(set.m_setup), Disp::DisplayForm(set.m_data));
 }
 
@@ -159,12 +157,12 @@ void FloorAtZero(float& v) {
 
 }  // namespace
 
-void DocPlotState::AutoRangeAxes(int first, int end) {
-    CEcDoc& doc = DocOf(*this);
-    EcParamBlock& s = DataSetOf(doc).m_setup;
-    FitBoth(doc, s, first, end);
-    if (!Disp::XFreeze(s) && !Disp::YFreeze(s) && !m_bPeakParamPlot) SquarePlot(DataSetOf(doc).m_data, s);
-    const int id = Disp::TechniqueId(DataSetOf(doc).m_data);
+void DocPlotState::AutoRangeAxes(int first, int end, DocDataSet& set,
+                                 const DocAnalysis& analysis) {
+    EcParamBlock& s = set.m_setup;
+    FitBoth(set, s, first, end);
+    if (!Disp::XFreeze(s) && !Disp::YFreeze(s) && !m_bPeakParamPlot) SquarePlot(set.m_data, s);
+    const int id = Disp::TechniqueId(set.m_data);
     if ((id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) &&
         (Disp::SimulatedData(s) || Disp::FittedData(s)))
         Disp::XMin(s) = 0, Disp::YMin(s) = 0;
@@ -178,15 +176,14 @@ void DocPlotState::AutoRangeAxes(int first, int end) {
         FloorAtZero(Disp::YMin(s));
     }
     if (m_bStdAdditionShown) {
-        Disp::XMin(s) = -AnalysisOf(doc).m_fStdAddExtent;
+        Disp::XMin(s) = -analysis.m_fStdAddExtent;
         FloorAtZero(Disp::YMin(s));
     }
 }
 
-void DocPlotState::AutoRangeAuxAxes(int first, int end) {
-    CEcDoc& doc = DocOf(*this);
-    EcParamBlock& d = DataSetOf(doc).m_data;
-    FitBoth(doc, d, first, end);
+void DocPlotState::AutoRangeAuxAxes(int first, int end, DocDataSet& set) {
+    EcParamBlock& d = set.m_data;
+    FitBoth(set, d, first, end);
     if (!Disp::XFreeze(d) && !Disp::YFreeze(d)) SquarePlot(d, d);
 }
 

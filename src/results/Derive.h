@@ -7,7 +7,9 @@
 #include "app/EcParamBlock.h"
 #include "results/DisplayFields.h"
 
-class CEcDoc;
+struct DocAnalysis;
+struct DocDataSet;
+struct DocRunState;
 
 // What one derivation works on. The document binds its setup set, data set, acquisition,
 // data and third arrays; a record binds its own parameter set in both roles and its display
@@ -24,7 +26,9 @@ struct DeriveTarget {
     long stored = 0;                      // points every array above holds
     int* plotMode = nullptr;
     bool record = false;
-    CEcDoc* doc = nullptr;                // error messages, zero-current potential
+    DocDataSet* dataSet = nullptr;        // the message memory and the data's generation
+    DocRunState* run = nullptr;           // error messages
+    DocAnalysis* analysis = nullptr;      // the zero-current potential
     std::string identity;                 // names the data for the message memory
 };
 

@@ -496,14 +496,14 @@ protected:
 
 TEST_F(AutoRangeTest, FlatAndEmptyRanges) {
     Values({2e-6f}, {0});
-    doc.AutoRangeAxes(0, 0);
+    doc.AutoRangeAxes(0, 0, doc, doc);
     auto l = Limits();
     EXPECT_FLOAT_EQ(l[0], 1.98e-6f);
     EXPECT_FLOAT_EQ(l[1], 2.02e-6f);
     EXPECT_FLOAT_EQ(l[2], -1e-8f);
     EXPECT_FLOAT_EQ(l[3], 1e-8f);
     Values({0, 0, 0}, {-5, -5, -5});
-    doc.AutoRangeAxes(0, 3);
+    doc.AutoRangeAxes(0, 3, doc, doc);
     l = Limits();
     EXPECT_FLOAT_EQ(l[0], -0.01f);
     EXPECT_FLOAT_EQ(l[1], 0.01f);
@@ -511,7 +511,7 @@ TEST_F(AutoRangeTest, FlatAndEmptyRanges) {
     EXPECT_FLOAT_EQ(l[3], -4.95f);
     doc.m_setup.AxisOptionFlag1 = 1;  // X frozen at 1..1
     doc.m_setup.AuxAxisMinX = doc.m_setup.AuxAxisMaxX = 1;
-    doc.AutoRangeAxes(0, 3);
+    doc.AutoRangeAxes(0, 3, doc, doc);
     EXPECT_FLOAT_EQ(Limits()[0], 0.99f);
     EXPECT_FLOAT_EQ(Limits()[1], 1.01f);
 }
@@ -520,7 +520,7 @@ TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
     Values({1, 2, NAN, 3}, {4, INFINITY, 5, 6});
     doc.m_setup.TechniqueId = 4;
     doc.m_data.SegmentSelect = 1;
-    doc.AutoRangeAxes(0, 4);
+    doc.AutoRangeAxes(0, 4, doc, doc);
     auto l = Limits();
     EXPECT_EQ(l[0], 0.0f);
     EXPECT_EQ(l[1], 3.0f);
@@ -530,7 +530,7 @@ TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
     doc.m_setup.TechniqueId = 14;
     doc.m_data.TechniqueId = 14, doc.m_data.SegmentSelect = 0;
     Values({10, 500}, {0, 300});
-    doc.AutoRangeAxes(0, 2);
+    doc.AutoRangeAxes(0, 2, doc, doc);
     l = Limits();
     EXPECT_EQ(l[0], 0.0f);
     EXPECT_EQ(l[1], 500.0f);
@@ -539,16 +539,16 @@ TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
 
     doc.m_bStdAdditionShown = 1;
     doc.m_fStdAddExtent = 2.5f;
-    doc.AutoRangeAxes(0, 2);
+    doc.AutoRangeAxes(0, 2, doc, doc);
     EXPECT_EQ(Limits()[0], -2.5f);
 
     Values({NAN}, {NAN});
     doc.m_bStdAdditionShown = 0;
     doc.m_data.TechniqueId = 0;
     doc.m_setup.AuxAxisMinX = -1, doc.m_setup.AuxAxisMaxX = 1;
-    doc.AutoRangeAxes(0, 1);
+    doc.AutoRangeAxes(0, 1, doc, doc);
     EXPECT_EQ(Limits()[0], -1.0f);
-    doc.AutoRangeAxes(-5, 100000);  // clamped to the stored points
+    doc.AutoRangeAxes(-5, 100000, doc, doc);  // clamped to the stored points
 }
 
 // Ranges longer than a few points: the extremes anywhere (at the start, inside a run of points,
@@ -566,7 +566,7 @@ TEST_F(AutoRangeTest, ExtremesAnywhereInALongRange) {
             auto Y = [&](int k) -> float& { return y[size_t((at + k) % n)]; };
             Y(0) = NAN, Y(3) = infinity, Y(6) = -infinity, Y(9) = 9.0f, Y(12) = -1.0f;
             Values(x, y);
-            doc.AutoRangeAxes(0, n);
+            doc.AutoRangeAxes(0, n, doc, doc);
             EXPECT_EQ(Limits(), (std::array<float, 4>{-3.0f, 7.0f, -1.0f, 9.0f}));
         }
     }
@@ -578,7 +578,7 @@ TEST_F(AutoRangeTest, ExtremesAnywhereInALongRange) {
             x[0] = 0.0f;
             y[3] = first, y[17] = -first;
             Values(x, y);
-            doc.AutoRangeAxes(0, n);
+            doc.AutoRangeAxes(0, n, doc, doc);
             const float zero = Limits()[others > 0 ? 2 : 3];
             EXPECT_EQ(zero, 0.0f);
             EXPECT_EQ(std::signbit(zero), std::signbit(first)) << others;

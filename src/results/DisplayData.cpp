@@ -133,8 +133,15 @@ void DerivePlain(DeriveTarget& t) {
 
 // ---- the document side --------------------------------------------------------------------
 
-DeriveTarget DocumentTarget(CEcDoc& doc) {
-    DocDataSet& set = DataSetOf(doc);
+// The parts the derivation writes besides the data set.
+void BindDerivationParts(DeriveTarget& t, DocDataSet& set) {
+    t.plotMode = set.m_derivation.plot ? &set.m_derivation.plot->m_nDisplayMode : nullptr;
+    t.dataSet = &set;
+    t.run = set.m_derivation.run;
+    t.analysis = set.m_derivation.analysis;
+}
+
+DeriveTarget DocumentTarget(DocDataSet& set) {
     DeriveTarget t;
     t.setup = &set.m_setup;
     t.data = &set.m_data;
@@ -146,8 +153,7 @@ DeriveTarget DocumentTarget(CEcDoc& doc) {
     t.third = set.m_pAuxX.get();
     const bool arrays = t.srcX && t.srcY && t.x && t.y && t.third;
     t.stored = arrays ? std::max(set.m_nCapacity, 0) : 0;
-    t.plotMode = &PlotStateOf(doc).m_nDisplayMode;
-    t.doc = &doc;
+    BindDerivationParts(t, set);
     return t;
 }
 
@@ -220,8 +226,7 @@ void TimeAxis(const DeriveTarget& t, long from, long to) {
 }  // namespace
 
 void DocDataSet::PrepareDisplayData() {
-    CEcDoc& doc = DocOf(*this);
-    DeriveTarget t = DocumentTarget(doc);
+    DeriveTarget t = DocumentTarget(*this);
     EcParamBlock& s = m_setup;
     EcParamBlock& d = m_data;
     CopyDisplaySettings(s, d);

@@ -1,7 +1,10 @@
 #pragma once
 #include "results/Derive.h"
 
-class CEcDoc;
+struct DocDataSet;
 
-// The document's own target: setup and data sets, acquisition, data and third arrays.
-DeriveTarget DocumentTarget(CEcDoc& doc);
+// The data set's own target: setup and data sets, acquisition, data and third arrays, and the
+// parts its derivation writes (DocDataSet::m_derivation).
+DeriveTarget DocumentTarget(DocDataSet& set);
+// Points a target at the parts the data set's derivation writes besides it.
+void BindDerivationParts(DeriveTarget& t, DocDataSet& set);

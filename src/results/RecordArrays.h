@@ -4,7 +4,7 @@
 
 #include "app/EcParamBlock.h"
 
-class CEcDoc;
+struct DocDataSet;
 
 // A further data file as its derivation sees it: the record's own parameter set, the arrays
 // as loaded, the display arrays derived in place, the plot mode it is drawn in and the name
@@ -21,8 +21,8 @@ struct RecordArrays {
 
 namespace Derive {
 // The raw arrays copied into the display arrays and derived there by the document's rules.
-void PrepareRecord(CEcDoc& doc, const RecordArrays& record);
+void PrepareRecord(DocDataSet& set, const RecordArrays& record);
 // The shown range of the record from the chosen sweep segments.
-void SelectRecordSegments(CEcDoc& doc, const RecordArrays& record, int firstSegment,
+void SelectRecordSegments(DocDataSet& set, const RecordArrays& record, int firstSegment,
                           int lastSegment);
 }  // namespace Derive

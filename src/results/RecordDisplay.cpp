@@ -3,28 +3,30 @@
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "results/Derive.h"
+#include "results/DocTarget.h"
 #include "results/PerArea.h"
 #include "results/RecordArrays.h"
 
-DeriveTarget RecordTarget(CEcDoc& doc, const RecordArrays& record) {
+DeriveTarget RecordTarget(DocDataSet& set, const RecordArrays& record) {
     DeriveTarget t;
     t.setup = record.params;
     t.data = record.params;
-    t.docSetup = &DataSetOf(doc).m_setup;
+    t.docSetup = &set.m_setup;
     const long stored = long(std::min(record.x->size(), record.y->size()));
     t.srcX = t.x = stored ? record.x->data() : nullptr;
     t.srcY = t.y = stored ? record.y->data() : nullptr;
     t.stored = stored;
     t.plotMode = record.plotMode;
     t.record = true;
-    t.doc = &doc;
+    t.dataSet = &set;
+    t.run = set.m_derivation.run;
+    t.analysis = set.m_derivation.analysis;
     t.identity = record.identity;
     return t;
 }
 
 // The document's own data set derived in place (the result panel uses the record rules on it).
-DeriveTarget DataSetTarget(CEcDoc& doc) {
-    DocDataSet& set = DataSetOf(doc);
+DeriveTarget DataSetTarget(DocDataSet& set) {
     DeriveTarget t;
     t.setup = &set.m_data;
     t.data = &set.m_data;
@@ -33,9 +35,8 @@ DeriveTarget DataSetTarget(CEcDoc& doc) {
     t.srcY = t.y = set.m_pDataY.get();
     t.third = set.m_pAuxY.get();
     t.stored = t.x && t.y && t.third ? std::max(set.m_nCapacity, 0) : 0;
-    t.plotMode = &PlotStateOf(doc).m_nDisplayMode;
+    BindDerivationParts(t, set);
     t.record = true;
-    t.doc = &doc;
     t.identity = "dataset";
     return t;
 }
@@ -63,14 +64,14 @@ void OverlayConversion(const DeriveTarget& t, long from, long to) {
 
 }  // namespace Derive
 
-void Derive::PrepareRecord(CEcDoc& doc, const RecordArrays& record) {
+void Derive::PrepareRecord(DocDataSet& set, const RecordArrays& record) {
     const std::vector<float>& rawX = *record.rawX;
     const std::vector<float>& rawY = *record.rawY;
     const size_t stored = std::min(rawX.size(), rawY.size());
     record.x->assign(rawX.begin(), rawX.begin() + long(stored));
     record.y->assign(rawY.begin(), rawY.begin() + long(stored));
-    *record.plotMode = PlotStateOf(doc).m_nDisplayMode;
-    DeriveTarget t = RecordTarget(doc, record);
+    *record.plotMode = set.m_derivation.plot->m_nDisplayMode;
+    DeriveTarget t = RecordTarget(set, record);
     if (Disp::SpectrumDisplay(*t.data)) return;  // drawn as loaded
     Derive::SetShown(t, 0, Derive::PointsOf(t));
     if (t.stored == 0) return;

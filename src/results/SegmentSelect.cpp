@@ -13,8 +13,8 @@
 #include "techniques/catalogue/TechniqueId.h"
 #include "techniques/catalogue/TechniqueSets.h"
 
-DeriveTarget RecordTarget(CEcDoc& doc, const RecordArrays& record);
-DeriveTarget DataSetTarget(CEcDoc& doc);
+DeriveTarget RecordTarget(DocDataSet& set, const RecordArrays& record);
+DeriveTarget DataSetTarget(DocDataSet& set);
 
 namespace Derive {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 // and once per failing choice, not again at every derivation of the same data and choice.
 std::string MessageKey(const DeriveTarget& t, unsigned code, int a, int b) {
     const EcParamBlock& s = *t.setup;
-    return t.identity + "|" + std::to_string(DataSetOf(*t.doc).m_nDataGeneration) + "|" +
+    return t.identity + "|" + std::to_string(t.dataSet->m_nDataGeneration) + "|" +
            std::to_string(s.TechniqueId) + "|" + std::to_string(s.PointCount) + "|" +
            std::to_string(Disp::DataChoice(*t.docSetup)) + "|" +
            std::to_string(Disp::DataChoice(*t.data)) + "|" + std::to_string(a) + "|" +
@@ -31,20 +31,20 @@ std::string MessageKey(const DeriveTarget& t, unsigned code, int a, int b) {
 }
 
 void ReportOnce(const DeriveTarget& t, unsigned code, int a, int b) {
-    if (!t.doc) return;
-    std::vector<std::string>& shown = DataSetOf(*t.doc).m_derivationMessagesShown;
+    if (!t.dataSet || !t.run) return;
+    std::vector<std::string>& shown = t.dataSet->m_derivationMessagesShown;
     const std::string key = MessageKey(t, code, a, b);
     if (std::find(shown.begin(), shown.end(), key) != shown.end()) return;
     if (shown.size() >= 64) shown.erase(shown.begin());
     shown.push_back(key);
-    RunStateOf(*t.doc).ShowError(code);
+    t.run->ShowError(code);
 }
 
 // A choice that asks for no window ends the silence for this data: choosing the window again
 // is a new choice and shows its message again.
 void ForgetMessages(const DeriveTarget& t) {
-    if (!t.doc) return;
-    std::vector<std::string>& shown = DataSetOf(*t.doc).m_derivationMessagesShown;
+    if (!t.dataSet) return;
+    std::vector<std::string>& shown = t.dataSet->m_derivationMessagesShown;
     const std::string prefix = t.identity + "|";
     shown.erase(std::remove_if(shown.begin(), shown.end(),
                                [&](const std::string& k) { return k.rfind(prefix, 0) == 0; }),
@@ -84,7 +84,7 @@ bool ZeroCurrentWindow(DeriveTarget& t, int a, int b) {
         }
     }
     if (found < 0) {
-        AnalysisOf(*t.doc).m_fZeroCurrentE = 0.0f;
+        if (t.analysis) t.analysis->m_fZeroCurrentE = 0.0f;
         Disp::DataChoice(*t.data) = 0;
         ReportOnce(t, ResultTexts::kErrZeroCurrentNotFound, a, b);
         return false;
@@ -92,7 +92,7 @@ bool ZeroCurrentWindow(DeriveTarget& t, int a, int b) {
     const long i = found;
     float e0 = std::fabs(Y[i + 1]) < std::fabs(Y[i]) ? X[i + 1] : X[i];
     e0 = RoundToMillivolt(e0);
-    AnalysisOf(*t.doc).m_fZeroCurrentE = e0;
+    if (t.analysis) t.analysis->m_fZeroCurrentE = e0;
     const float lo = float(e0 - 0.015), hi = float(e0 + 0.015);
     const EcParamBlock& s = *t.setup;
     if (hi > Disp::HighE(s) || lo < Disp::LowE(s) || lo == hi) {
@@ -262,20 +262,18 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
 // ---- the document's operations ------------------------------------------------------------
 
 void DocDataSet::SelectSegmentRange(int firstSegment, int lastSegment) {
-    CEcDoc& doc = DocOf(*this);
-    DeriveTarget t = DocumentTarget(doc);
+    DeriveTarget t = DocumentTarget(*this);
     Derive::SelectSegments(t, firstSegment, lastSegment);
 }
 
 void DocDataSet::SelectRecordSegmentRange(int firstSegment, int lastSegment) {
-    CEcDoc& doc = DocOf(*this);
-    DeriveTarget t = DataSetTarget(doc);
+    DeriveTarget t = DataSetTarget(*this);
     Derive::SelectSegments(t, firstSegment, lastSegment);
 }
 
-void Derive::SelectRecordSegments(CEcDoc& doc, const RecordArrays& record, int firstSegment,
+void Derive::SelectRecordSegments(DocDataSet& set, const RecordArrays& record, int firstSegment,
                                   int lastSegment) {
-    DeriveTarget t = RecordTarget(doc, record);
+    DeriveTarget t = RecordTarget(set, record);
     Derive::SelectSegments(t, firstSegment, lastSegment);
 }
 

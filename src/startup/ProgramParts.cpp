@@ -79,7 +79,7 @@ void RegisterProgramParts() {
     data.loadZeroCorrectionTable = [](CEcDoc& d) { d.LoadZeroCorrectionTable(); };                  // datafile
     data.prepareDisplayData = [](CEcDoc& d) { d.PrepareDisplayData(); };                            // results
     data.presentDataPlot = [](CEcDoc& d) { d.OnGraphicsPresentdataplot(); };                        // plot/interact
-    data.editMechanism = [](CEcDoc& d) { d.OnSimMechanism(); };                                     // cvsim
+    data.editMechanism = [](CEcDoc& d) { d.Call(&DocCvSimSettings::OnSimMechanism); };              // cvsim
 
     MacroHooks& macro = TheMacroHooks();  // macro
     macro.runFile = [](CEcDoc& d, const std::string& path) { return d.RunMacroFile(path); };

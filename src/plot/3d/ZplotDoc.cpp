@@ -5,9 +5,7 @@
 #include "platform/Ui.h"
 #include "plot/3d/Plot3DTexts.h"
 
-int DocPlotState::vtk_makeSource_Zplot() {
-    CEcDoc& doc = DocOf(*this);
-    DocDataSet& dataSet = DataSetOf(doc);
+int DocPlotState::vtk_makeSource_Zplot(const DocDataSet& dataSet) {
     // Frequencies in X; Z' then Z'' in Y, so a data set of n points needs 2n of the arrays.
     long n = dataSet.m_data.PointCount;
     if (n < 0 || !dataSet.m_pAcqX || !dataSet.m_pAcqY) n = 0;

@@ -31,7 +31,7 @@ protected:
 
 TEST_F(ZplotDocTest, BuildsFromTheImpedanceArraysForTheWantedType) {
     CEcDoc& doc = ImpedanceDoc();
-    ASSERT_EQ(doc.vtk_makeSource_Zplot(), 1);
+    ASSERT_EQ(doc.vtk_makeSource_Zplot(doc), 1);
     const ZplotSource& s = doc.m_zplotSource;
     ASSERT_EQ(Points(doc), 61u);
     // 100 kHz: Z' close to Rs; 0.1 Hz: Z' close to Rs + Rct; -Z'' positive throughout.
@@ -47,7 +47,7 @@ TEST_F(ZplotDocTest, BuildsFromTheImpedanceArraysForTheWantedType) {
     // Bode through the same entry point and its seam name.
     CEcDoc& bode = ImpedanceDoc();
     bode.m_iVtkZplotType = 1;
-    ASSERT_EQ(bode.MakeZplotSource(), 1);
+    ASSERT_EQ(bode.MakeZplotSource(bode), 1);
     // The deepest phase of the cell's closed form over the same frequencies.
     double deepest = 0;
     for (int i = 0; i < 61; ++i)
@@ -58,10 +58,10 @@ TEST_F(ZplotDocTest, BuildsFromTheImpedanceArraysForTheWantedType) {
 
 TEST_F(ZplotDocTest, MisuseShowsItsMessageAndChangesNothing) {
     CEcDoc& doc = ImpedanceDoc();
-    ASSERT_EQ(doc.vtk_makeSource_Zplot(), 1);
+    ASSERT_EQ(doc.vtk_makeSource_Zplot(doc), 1);
     const ZplotBox box = doc.m_zplotSource.box;
     doc.m_iVtkZplotType = 1;
-    EXPECT_EQ(doc.vtk_makeSource_Zplot(), 0);
+    EXPECT_EQ(doc.vtk_makeSource_Zplot(doc), 0);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{Plot3DTexts::kSourceAlreadyMade});
     EXPECT_EQ(doc.m_zplotSource.box.Bounds(), box.Bounds());
     EXPECT_EQ(Points(doc), 61u);
@@ -83,11 +83,11 @@ TEST_F(ZplotDocTest, MisuseShowsItsMessageAndChangesNothing) {
 TEST_F(ZplotDocTest, ACountBeyondTheArraysReadsOnlyWhatIsThere) {
     CEcDoc& doc = ImpedanceDoc();
     doc.m_data.PointCount = doc.m_nCapacity;  // Z'' would start past the arrays' end
-    ASSERT_EQ(doc.vtk_makeSource_Zplot(), 1);
+    ASSERT_EQ(doc.vtk_makeSource_Zplot(doc), 1);
     EXPECT_LE(long(Points(doc)), doc.m_nCapacity / 2);
     doc.ReleaseZplotSource();
     doc.m_data.PointCount = -5;
-    ASSERT_EQ(doc.vtk_makeSource_Zplot(), 1);
+    ASSERT_EQ(doc.vtk_makeSource_Zplot(doc), 1);
     EXPECT_TRUE(doc.m_zplotSource.Empty());
 }
 
@@ -135,7 +135,7 @@ TEST_F(ZplotDocTest, SimMechanismOnImpedanceDataReleasesTheSources) {
     doc.m_nGraphWordB = 4;
     doc.ApplyZplotRule();
     ASSERT_EQ(doc.m_bVtkSourceMade, 1);
-    doc.OnSimMechanism();
+    doc.Call(&DocCvSimSettings::OnSimMechanism);
     EXPECT_EQ(doc.m_b3DPlot, 0);
     EXPECT_EQ(doc.m_bVtkSourceMade, 0);
     EXPECT_FALSE(doc.m_zplotSource.made);

@@ -364,7 +364,7 @@ void CEcDoc::ApplyZplotRule() {
     m_b3DPlot = m_data.TechniqueId == TechniqueId::Impedance && m_nGraphWordB == 4 ? 1 : 0;
     if (m_b3DPlot && !m_bVtkSourceMade) {
         // An unknown plot type builds nothing: the view's pipeline then stays off.
-        m_bVtkSourceMade = MakeZplotSource();
+        m_bVtkSourceMade = MakeZplotSource(*this);
     } else if (!m_b3DPlot && m_bVtkSourceMade) {
         ReleaseZplotSource();
         m_bVtkSourceMade = 0;

@@ -464,7 +464,7 @@ void CVTKpipelineZplot::SyncWithDoc() {
     if (plot.m_iVtkZplotTypeMade != set.m_iVtkZplotType) {
         Teardown();
         plot.ReleaseZplotSource();
-        plot.vtk_makeSource_Zplot();
+        plot.vtk_makeSource_Zplot(set);
         Make();
         plot.m_iVtkZplotTypeMade = set.m_iVtkZplotType;
         if (!m_bMade) return;
