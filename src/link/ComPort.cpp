@@ -84,17 +84,17 @@ int CComPort::ReadByteTimed(uint32_t timeoutMs)
     m_bTimedOut = 0;
     uint32_t start = GetTickCount();
     for (;;) {
-        int queued = BytesAvailable();
+        // The line before the clock: a program held up past the limit (a loaded machine)
+        // still takes the reply that came meanwhile. A zero time-out reads nothing.
+        if (timeoutMs > 0) {
+            int b = ReadByteNoWait();
+            if (b >= 0) return b;
+        }
         if (GetTickCount() - start >= timeoutMs) {
             m_bTimedOut = 1;
             return 0xFFFF;
         }
-        if (queued > 0) {
-            int b = ReadByteNoWait();
-            if (b >= 0) return b;
-        } else {
-            LinkPollDelay();
-        }
+        LinkPollDelay();
     }
 }
 
@@ -136,10 +136,10 @@ int CComPort::WriteByte(int b)
     m_ioBuf[0] = uint8_t(b);
     uint32_t start = GetTickCount();
     for (;;) {
-        if (GetTickCount() - start >= kWriteRetryMs) break;
         SerialPort* port = LinkPort();
         if (!port || !port->IsOpen()) break;  // a closed or lost line will not take it
         if (port->Write(m_ioBuf, 1)) return 1;
+        if (GetTickCount() - start >= kWriteRetryMs) break;
         LinkPollDelay();
     }
     m_bWriteFailed = 1;
@@ -152,10 +152,10 @@ int CComPort::WriteTwoBytes(int b0, int b1)
     m_ioBuf[1] = uint8_t(b1);
     uint32_t start = GetTickCount();
     for (;;) {
-        if (GetTickCount() - start >= kWriteRetryMs) break;
         SerialPort* port = LinkPort();
         if (!port || !port->IsOpen()) break;
         if (port->Write(m_ioBuf, 2)) return 1;
+        if (GetTickCount() - start >= kWriteRetryMs) break;
         LinkPollDelay();
     }
     m_bWriteFailed = 1;
@@ -184,28 +184,26 @@ void CComPort::ShowPortError(int code)
 
 int CComPort::Handshake()
 {
-    WriteByte(0x55);
-    uint32_t start = GetTickCount();
-    for (;;) {
-        if (GetTickCount() - start >= kHandshakeWindowMs) {
-            g_bLinkOK = 0;
-            return 0;
+    // Each reply is looked for before the window is checked, as in ReadByteTimed.
+    auto await = [this](int expected) {
+        const uint32_t start = GetTickCount();
+        for (;;) {
+            int b = ReadByteNoWait();
+            if (b == expected) return true;
+            if (GetTickCount() - start >= kHandshakeWindowMs) return false;
+            if (b < 0) LinkPollDelay();
         }
-        int b = ReadByteNoWait();
-        if (b == 0x55) break;
-        if (b < 0) LinkPollDelay();
+    };
+    WriteByte(0x55);
+    if (!await(0x55)) {
+        g_bLinkOK = 0;
+        return 0;
     }
     WriteByte(ModelCode(m_nModel));
     g_bLinkOK = 1;
-    start = GetTickCount();
-    for (;;) {
-        if (GetTickCount() - start >= kHandshakeWindowMs) {
-            g_bLinkOK = 0;
-            return 0;
-        }
-        int b = ReadByteNoWait();
-        if (b == 0xAA) break;
-        if (b < 0) LinkPollDelay();
+    if (!await(0xAA)) {
+        g_bLinkOK = 0;
+        return 0;
     }
     return SendPendingRest() ? Handshake() : 1;
 }
