@@ -84,9 +84,10 @@ int CComPort::ReadByteTimed(uint32_t timeoutMs)
     m_bTimedOut = 0;
     const uint32_t start = GetTickCount();
     for (;;) {
-        // The clock first: a byte that came in time counts even when this program was late.
+        // The clock before the line: a program held up past the limit (a loaded machine)
+        // still takes a reply that came meanwhile. A zero time-out reads nothing.
         const bool late = GetTickCount() - start >= timeoutMs;
-        const int b = ReadByteNoWait();
+        const int b = timeoutMs > 0 ? ReadByteNoWait() : -1;
         if (b >= 0) return b;
         if (late) {
             m_bTimedOut = 1;
@@ -134,10 +135,10 @@ int CComPort::WriteByte(int b)
     m_ioBuf[0] = uint8_t(b);
     uint32_t start = GetTickCount();
     for (;;) {
-        if (GetTickCount() - start >= kWriteRetryMs) break;
         SerialPort* port = LinkPort();
         if (!port || !port->IsOpen()) break;  // a closed or lost line will not take it
         if (port->Write(m_ioBuf, 1)) return 1;
+        if (GetTickCount() - start >= kWriteRetryMs) break;
         LinkPollDelay();
     }
     m_bWriteFailed = 1;
@@ -150,10 +151,10 @@ int CComPort::WriteTwoBytes(int b0, int b1)
     m_ioBuf[1] = uint8_t(b1);
     uint32_t start = GetTickCount();
     for (;;) {
-        if (GetTickCount() - start >= kWriteRetryMs) break;
         SerialPort* port = LinkPort();
         if (!port || !port->IsOpen()) break;
         if (port->Write(m_ioBuf, 2)) return 1;
+        if (GetTickCount() - start >= kWriteRetryMs) break;
         LinkPollDelay();
     }
     m_bWriteFailed = 1;
@@ -180,9 +181,8 @@ void CComPort::ShowPortError(int code)
     ShowMessage(LinkText::PortError(code), LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
 }
 
-// Waits out the handshake window for `want`. The clock is read before each look at the line,
-// so a byte that came within the window still counts when this program itself was held up
-// past it (a loaded host): only a line that stayed silent, or sent something else, fails.
+// Waits out the handshake window for `want`, the clock read before each look at the line, as
+// in ReadByteTimed: only a line that stayed silent, or sent something else, fails.
 bool CComPort::AwaitHandshakeByte(int want)
 {
     const uint32_t start = GetTickCount();

@@ -4,6 +4,9 @@
 #include "link/ModelCodes.h"
 #include "link/testing/LinkTestBed.h"
 
+#include <functional>
+#include <utility>
+
 using emu::LogEntry;
 
 namespace {
@@ -29,15 +32,10 @@ protected:
 
 TEST_F(PortReads, TimedAndBlockingReads)
 {
-    // A byte already on the line counts even when the time is up: a program held up past its
-    // window by a busy host must not call an answered command a failed link.
-    EXPECT_EQ(port.ReadByteTimed(0), 0xFFFF);
-    EXPECT_EQ(port.m_bTimedOut, 1);
     fake->Feed({7});
-    EXPECT_EQ(port.ReadByteTimed(0), 7);
-    EXPECT_EQ(port.m_bTimedOut, 0);
-    fake->Feed({8});
-    EXPECT_EQ(port.ReadByteTimed(10), 8);
+    EXPECT_EQ(port.ReadByteTimed(0), 0xFFFF);  // a zero time-out reads nothing
+    EXPECT_EQ(port.m_bTimedOut, 1);
+    EXPECT_EQ(port.ReadByteTimed(10), 7);
     fake->Feed({0xFF});
     EXPECT_EQ(port.ReadByteTimed(10), 255);
     EXPECT_EQ(port.m_bTimedOut, 0);
@@ -61,6 +59,36 @@ TEST_F(PortReads, TimedAndBlockingReads)
     EXPECT_EQ(port.m_bTimedOut, 1);
     fake->Feed({0x10, 0x27});
     EXPECT_EQ(port.ReadUInt16(), 10000.0f);
+}
+
+// The program held up during a wait (a loaded machine): the wait lasts half a second, and the
+// instrument's reply comes in it, in time. The reply is taken, not given up for the clock.
+TEST_F(PortReads, AReplyThatCameWhileTheProgramWasHeldUpIsTaken)
+{
+    struct HeldUpClock : VirtualClock {
+        std::function<void()> replyDuringWait;
+        void PreciseDelay(uint32_t us) override
+        {
+            VirtualClock::PreciseDelay(us);
+            if (!replyDuringWait) return;
+            Advance(500);
+            std::exchange(replyDuringWait, nullptr)();
+        }
+    } held;
+    SetClock(&held);
+    held.replyDuringWait = [&] { fake->Feed({0x42}); };
+    EXPECT_EQ(port.ReadByteTimed(100), 0x42);
+    EXPECT_EQ(port.m_bTimedOut, 0);
+
+    // Both replies of a handshake, each after the window's time has passed.
+    fake->onWrite = [&](FakeSerialPort&, const uint8_t* data, size_t n) {
+        if (n == 1 && data[0] == 0x55) held.replyDuringWait = [&] { fake->Feed({0x55}); };
+        if (n == 1 && data[0] == ModelCode(port.m_nModel))
+            held.replyDuringWait = [&] { fake->Feed({0xAA}); };
+    };
+    EXPECT_EQ(port.Handshake(), 1);
+    EXPECT_EQ(g_bLinkOK, 1);
+    SetClock(&clock);
 }
 
 TEST_F(PortReads, BlockingReadsGiveUpAfterOneSecond)

@@ -20,6 +20,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
+#include "datafile/RunLogFile.h"
 #include "datafile/RecordReader.h"
 #include "macro/testing/ProgramUnderTest.h"
 #include "platform/Locations.h"
@@ -70,6 +71,16 @@ protected:
     }
     bool Has(const std::string& file, const std::string& text, int seconds = 90) {
         return WaitFor([&] { return ReadFile(file).find(text) != std::string::npos; }, seconds);
+    }
+    // The run has started (its log is made anew before the run command) and its first
+    // points have reached the run log.
+    bool RunLogged() {
+        if (!Has(tmp + "/frames.txt", "frame 13")) return false;
+        const std::string log = tmp + "/home/qel.tmp";
+        return WaitFor([&] {
+            std::error_code ec;
+            return fs::file_size(log, ec) > size_t(RunLogHeader::kBytes) && !ec;
+        }, 90);
     }
     std::string DebugLog() { return ReadFile(tmp + "/debug.log"); }
     std::string MacroLog() { return ReadFile(tmp + "/home/macro.log"); }
@@ -230,8 +241,7 @@ TEST_F(MacroProgram, SigtermDuringARunStopsItAndKeepsTheRunLog) {
     // A CV of some minutes.
     StartProgram(McrFile(MacroText(
         {"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.005", "qt: 0", "run", "disp: after"})));
-    ASSERT_TRUE(Has(tmp + "/frames.txt", "frame 13"));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(RunLogged()) << MacroLog();
     EXPECT_TRUE(EndsOnSignal());
     EXPECT_TRUE(Has(tmp + "/frames.txt", "control 27")) << "no stop byte";
     EXPECT_EQ(DebugLog().find("after"), std::string::npos);
@@ -250,8 +260,7 @@ TEST_F(MacroProgram, EndingSignalsDuringARunStopItAndLeaveTheInstrumentIdle) {
         StartInstrument();
         StartProgram(McrFile(MacroText({"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.005",
                                         "qt: 0", "run", "disp: after"})));
-        ASSERT_TRUE(Has(tmp + "/frames.txt", "frame 13"));
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ASSERT_TRUE(RunLogged()) << MacroLog();
         EXPECT_TRUE(EndsOnSignal(signal));
         EXPECT_TRUE(Has(tmp + "/frames.txt", "control 27")) << "no stop byte";
         EXPECT_EQ(DebugLog().find("after"), std::string::npos);
@@ -262,7 +271,8 @@ TEST_F(MacroProgram, EndingSignalsDuringARunStopItAndLeaveTheInstrumentIdle) {
         StartProgram(McrFile("folder: " + tmp + "/runs" + kCrLf + ShortCv() +
                              MacroText({"run", "save: " + name, "forcequit: plainquitz"})));
         EXPECT_EQ(program.Wait(120), 0);
-        EXPECT_EQ(MacroLog().find("Link failed."), std::string::npos) << MacroLog();
+        EXPECT_EQ(MacroLog().find("Link failed."), std::string::npos)
+            << MacroLog() << ReadFile(tmp + "/frames.txt");
         const std::string saved = tmp + "/runs/" + name + ".bin";
         ASSERT_TRUE(fs::exists(saved));
         EXPECT_GT(fs::file_size(saved), 1000u);
