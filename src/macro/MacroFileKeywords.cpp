@@ -139,6 +139,7 @@ int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
         doc.SetPathName(name);
         doc.m_bTitlePending = 0;
         g_strDataFilePath = name;
+        doc.UpdateAllViews();  // the plot's "File:" line names it now, as after File/Save As
     } else {
         doc.m_strTextPath = name;
         if (doc.ListData(1) != 1) return RefuseSave(Format(kSaveFailed, name.c_str()));

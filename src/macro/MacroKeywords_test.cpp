@@ -4,6 +4,10 @@
 
 #include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
+#include "platform/Clock.h"
+#include "platform/RecordingDrawContext.h"
+#include "platform/ViewSurface.h"
+#include "plot/EcView.h"
 
 namespace {
 using Lines = std::vector<std::string>;
@@ -96,6 +100,26 @@ TEST_F(MacroKeywordsTest, SaveNamesAndFolders) {
     Run("csvsave: tabs\n");
     EXPECT_NE(ReadFile(Home() + "/tabs.csv").find('\t'), std::string::npos);
     g_nTextSeparator = 0;
+}
+
+// The plot names the file a macro saved at once, as after File/Save As, not at some later
+// repaint.
+TEST_F(MacroKeywordsTest, ThePlotNamesTheSavedFileAtOnce) {
+    LoadData();
+    OffscreenViewSurface surface;  // outlives the view, which lets go of it
+    CEcView view(*doc);
+    view.Attach(surface);
+    doc->UpdateAllViews();
+    DrainPostedCalls();
+    const int passes = surface.PassCount();
+    Run("save: named\n");
+    DrainPostedCalls();
+    EXPECT_GT(surface.PassCount(), passes);
+    const std::vector<std::string> texts = surface.Recording().Texts();
+    bool named = false;
+    for (size_t k = 0; k < texts.size(); ++k)
+        named = texts[k].find("File: named") != std::string::npos || named;
+    EXPECT_TRUE(named);
 }
 
 TEST_F(MacroKeywordsTest, ASaveThatCannotBeMadeSaysWhyAndEndsTheMacro) {
