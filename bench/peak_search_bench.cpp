@@ -15,8 +15,8 @@
 
 #include "LargeCvFile.h"
 #include "PlainRead.h"
-#include "app/Globals.h"
 #include "dataproc/kernels/DataProc.h"
+#include "plot/interact/SweepRange.h"
 
 namespace {
 
@@ -55,26 +55,12 @@ const std::string& LargeCvPath() {
     return file.Path();
 }
 
-// The search's inputs as the results panel sets them from the data set.
-void SetInputs(CDataProc& proc, const EcParamBlock& d) {
-    proc.m_iPolarity = g_bCathodicPositive;
-    proc.m_iTechnique = d.TechniqueId;
-    proc.m_iPeakShape = d.PeakShape;
-    proc.m_iPeakPolarity = d.PeakWord3;
-    proc.m_fMinWidth = d.PeakWidth;
-    proc.m_fMaxWidth = d.PeakParam2;
-    proc.m_fMinHeight = d.PeakParam3;
-    proc.m_fPeakDir = d.InitPN;
-    proc.m_fInterval = d.SampleInterval;
-    proc.m_fPeakRef = d.Sensitivity;
-}
-
 void BM_PanelPeakSearchLargeCv(benchmark::State& state) {
     const CDataFile& r = LargeCv();
     std::vector<float> x(r.m_rawX), y(r.m_rawY);
     for (auto _ : state) {
         CDataProc proc(x.data(), y.data(), long(x.size()));
-        SetInputs(proc, r.m_data);
+        SetPeakSearchInputs(proc, r.m_data);  // as the results panel sets them
         proc.FindPeaks(0, kSweep);
         benchmark::DoNotOptimize(proc.m_nPeaks);
     }
