@@ -157,6 +157,13 @@ struct ColourRule {
     COLORREF def;
 };
 
+// Entry k of the rule's run, or its default when the value is outside the rule's range.
+float Allowed(const ConfigDocFields& d, const FloatRule& r, long k) {
+    const float v = r.p[k];
+    if (std::isfinite(v) && v >= r.min && v <= r.max) return v;
+    return r.p == d.m_fSimTableD && k == 1 ? 0.001f : r.def;
+}
+
 void Note(std::vector<std::string>& names, const char* name) {
     for (const std::string& n : names)
         if (n == name) return;
@@ -166,13 +173,9 @@ void Note(std::vector<std::string>& names, const char* name) {
 }  // namespace
 
 float ConfigFloatToStore(const ConfigDocFields& d, const float* p) {
-    const float v = *p;
-    for (const FloatRule& r : FloatRules(d)) {
-        if (!r.p || p < r.p || p >= r.p + r.count) continue;
-        if (std::isfinite(v) && v >= r.min && v <= r.max) return v;
-        return r.p == d.m_fSimTableD && p == r.p + 1 ? 0.001f : r.def;
-    }
-    return v;
+    for (const FloatRule& r : FloatRules(d))
+        if (r.p && p >= r.p && p < r.p + r.count) return Allowed(d, r, p - r.p);
+    return *p;
 }
 
 std::vector<std::string> RepairConfigValues(const ConfigDocFields& d) {
@@ -190,9 +193,9 @@ std::vector<std::string> RepairConfigValues(const ConfigDocFields& d) {
         if (!r.p) continue;
         for (int k = 0; k < r.count; ++k) {
             float& v = r.p[k];
-            if (std::isfinite(v) && v >= r.min && v <= r.max) continue;
-            v = r.def;
-            if (r.p == d.m_fSimTableD && k == 1) v = 0.001f;
+            const float allowed = Allowed(d, r, k);
+            if (allowed == v) continue;  // NaN is never equal: it is replaced
+            v = allowed;
             Note(names, r.name);
         }
     }
