@@ -27,6 +27,25 @@ struct EcParamBlock {
     }
 };
 
+// The processing history: one flag per Data Processing step the data went through, in the
+// order the listings and the information box show them.
+inline constexpr int kProcessingStepCount = 18;
+inline constexpr int32_t EcParamBlock::*kProcessingHistory[kProcessingStepCount] = {
+    &EcParamBlock::ProcSmoothing,       &EcParamBlock::ProcDerivative1,
+    &EcParamBlock::ProcDerivative2,     &EcParamBlock::ProcDerivative3,
+    &EcParamBlock::ProcDerivative4,     &EcParamBlock::ProcDerivative5,
+    &EcParamBlock::ProcIntegration,     &EcParamBlock::ProcSemiIntegral,
+    &EcParamBlock::ProcSemiDerivative,  &EcParamBlock::ProcInterpolation,
+    &EcParamBlock::ProcBaseline,        &EcParamBlock::ProcPointRemoving,
+    &EcParamBlock::ProcPointModifying,  &EcParamBlock::ProcBackgroundSubtraction,
+    &EcParamBlock::ProcSignalAveraging, &EcParamBlock::ProcFourierSpectrum,
+    &EcParamBlock::ProcXMath,           &EcParamBlock::ProcYMath};
+
+// A data set that a run or a simulation makes has no processing behind it.
+inline void ClearProcessingHistory(EcParamBlock& b) {
+    for (int32_t EcParamBlock::*step : kProcessingHistory) b.*step = 0;
+}
+
 enum class ParamType : uint8_t { Int, Float };
 enum class ParamCopy : uint8_t {
     Both,         // both copies move it

@@ -16,6 +16,8 @@
 //         _ = none. With a trailing a the engine declares engName itself (a table element
 //         or a run result); otherwise it is declared from this row with the default engDef.
 // The record's and the engine's defaults are their own and differ from the block's in places.
+// HeaderWord1's engine copy is filled before a run although no loop of this instrument reads
+// it: the engine's documented fill list names it.
 // Adding a carried field is one row here: the record member, the mirror row, the engine
 // field and its copies follow from it.
 // Entries are in setup-set order; data-only fields sit at their data-set place. The data

@@ -151,13 +151,7 @@ void DocCvSimSettings::LandSimulationResult(const CvKernel& engine, DocDataSet& 
     s.SourceIntDummy = 0;
     s.SourceSimulation = 1;
     s.SourceFit = 0;
-    for (int32_t* f :
-         {&s.ProcSmoothing, &s.ProcDerivative1, &s.ProcDerivative2, &s.ProcDerivative3,
-          &s.ProcDerivative4, &s.ProcDerivative5, &s.ProcIntegration, &s.ProcSemiIntegral,
-          &s.ProcSemiDerivative, &s.ProcInterpolation, &s.ProcBaseline, &s.ProcPointRemoving,
-          &s.ProcPointModifying, &s.ProcBackgroundSubtraction, &s.ProcSignalAveraging,
-          &s.ProcFourierSpectrum, &s.ProcXMath, &s.ProcYMath})
-        *f = 0;
+    ClearProcessingHistory(s);
     if (runSettings.m_bClearNote) set.m_strNote.clear();
     if (s.TechniqueId == TechniqueId::Cv) {
         plot.m_nGraphWordA = 1;

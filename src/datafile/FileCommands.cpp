@@ -459,12 +459,7 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     l.m_bPolar = d.Polarographic, l.m_b4Electrode = d.FourElectrode;
     l.m_bExperiment = d.SourceExperiment, l.m_bIntDummy = d.SourceIntDummy;
     l.m_bSimulation = d.SourceSimulation, l.m_bFit = d.SourceFit;
-    const int32_t proc[18] = {d.ProcSmoothing, d.ProcDerivative1, d.ProcDerivative2, d.ProcDerivative3,
-                              d.ProcDerivative4, d.ProcDerivative5, d.ProcIntegration, d.ProcSemiIntegral,
-                              d.ProcSemiDerivative, d.ProcInterpolation, d.ProcBaseline,
-                              d.ProcPointRemoving, d.ProcPointModifying, d.ProcBackgroundSubtraction,
-                              d.ProcSignalAveraging, d.ProcFourierSpectrum, d.ProcXMath, d.ProcYMath};
-    std::copy(std::begin(proc), std::end(proc), l.m_bProc);
+    for (int i = 0; i < kProcessingStepCount; ++i) l.m_bProc[i] = d.*kProcessingHistory[i];
     l.m_bStrip = d.StrippingMode, l.m_bDepositE = d.DepositionEOn, l.m_bRde = d.RdeRunOn;
     l.m_bPrecond = d.PrecondOn, l.m_bFinalE = d.FinalEOn, l.m_bImpFt = d.ImpFtMode;
     l.m_bSecondWE = d.SecondChannelData, l.m_bExtVoltage = d.AuxInputOn, l.m_bQcmFreq = d.QcmOn;

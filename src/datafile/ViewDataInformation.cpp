@@ -19,16 +19,7 @@ void DocDataSet::OnViewDatainformation(const DocRunState& run, const DocFileName
     info.SourceIntDummy = p.SourceIntDummy;
     info.SourceSimulation = p.SourceSimulation;
     info.SourceFit = p.SourceFit;
-    const int proc[18] = {p.ProcSmoothing,       p.ProcDerivative1,
-                          p.ProcDerivative2,     p.ProcDerivative3,
-                          p.ProcDerivative4,     p.ProcDerivative5,
-                          p.ProcIntegration,     p.ProcSemiIntegral,
-                          p.ProcSemiDerivative,  p.ProcInterpolation,
-                          p.ProcBaseline,        p.ProcPointRemoving,
-                          p.ProcPointModifying,  p.ProcBackgroundSubtraction,
-                          p.ProcSignalAveraging, p.ProcFourierSpectrum,
-                          p.ProcXMath,           p.ProcYMath};
-    std::copy(std::begin(proc), std::end(proc), info.m_nProc);
+    for (int i = 0; i < kProcessingStepCount; ++i) info.m_nProc[i] = p.*kProcessingHistory[i];
     const int date[6] = {p.DateTime1, p.DateTime2, p.DateTime3,
                          p.DateTime4, p.DateTime5, p.DateTime6};
     std::copy(std::begin(date), std::end(date), info.DateTime);

@@ -24,6 +24,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "platform/TextFormat.h"
+#include "techniques/catalogue/TechniqueId.h"
 
 namespace fs = std::filesystem;
 using namespace ListFixtures;
@@ -381,6 +382,7 @@ TEST_F(ListDataTest, HeaderLines) {
         {"model letter", [](CListData& l) { l.m_iModelLetter = 3; }, "Instrument Model:  QEL2304C", true},
         {"letter out of range", [](CListData& l) { l.m_iModelLetter = 9; }, "Instrument Model:  QEL2304", true},
         {"reference", [](CListData& l) { l.m_bRefElectrode = 1, l.m_strRefElectrode = "SCE"; }, "Ref. Electrode: SCE", true},
+        {"technique the listing table lacks", [](CListData& l) { l.m_iTechnique = TechniqueId::Pitt; }, "Potentiostatic Intermittent Titration Technique", true},
     };
     for (const auto& c : cases) {
         auto l = Cv3Segments();

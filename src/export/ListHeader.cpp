@@ -2,6 +2,7 @@
 #include "export/ExportTable.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
+#include "techniques/catalogue/TechniqueCatalogue.h"
 
 namespace {
 
@@ -83,6 +84,12 @@ void CListData::MakeTechniqueName() {
         else m_strTechnique = n.plain;
         return;
     }
+    // A technique this table does not know yet is still named, by the catalogue.
+    const TechniqueRow& row = TechniqueCatalogue::Row(m_iTechnique);
+    const char* name = row.longName;
+    if (m_bPolar && row.polLong) name = row.polLong;
+    else if (m_bStrip && row.stripLong) name = row.stripLong;
+    m_strTechnique = name ? name : "";
 }
 
 void CListData::WriteHeader() {

@@ -42,10 +42,8 @@ std::string PerAreaUnit(const std::string& unit, bool perArea) {
 
 ProcessingSteps ProcessingOf(const EcParamBlock& d) {
     ProcessingSteps p;
-    const int flags[9] = {d.ProcSmoothing,     d.ProcDerivative1, d.ProcDerivative2,
-                          d.ProcDerivative3,   d.ProcDerivative4, d.ProcDerivative5,
-                          d.ProcIntegration,   d.ProcSemiIntegral, d.ProcSemiDerivative};
-    for (int k = 0; k < 9; ++k) p.flags[k] = flags[k] != 0;
+    // The first nine steps of the history, smoothing to semi-derivative.
+    for (int k = 0; k < 9; ++k) p.flags[k] = d.*kProcessingHistory[k] != 0;
     return p;
 }
 

@@ -74,7 +74,6 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
     e.PrecondPurgeOn = doc.m_bPrecondPurge;
     e.PrecondStirOn = doc.m_bPrecondStir;
     e.E2On = doc.m_bE2On;
-    e.E2 = doc.m_fE2;
     e.SmdeDrops = doc.m_nDropsBeforeRun;
     e.AbortMode = doc.m_nAbortMode;
     e.AbortLevels[0] = doc.m_fAbortCurrentAbove;
@@ -486,13 +485,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     s.SourceSimulation = 0;
     s.SourceFit = 0;
     s.DisplayFlag4 = 1;
-    for (int32_t* f :
-         {&s.ProcSmoothing, &s.ProcDerivative1, &s.ProcDerivative2, &s.ProcDerivative3,
-          &s.ProcDerivative4, &s.ProcDerivative5, &s.ProcIntegration, &s.ProcSemiIntegral,
-          &s.ProcSemiDerivative, &s.ProcInterpolation, &s.ProcBaseline, &s.ProcPointRemoving,
-          &s.ProcPointModifying, &s.ProcBackgroundSubtraction, &s.ProcSignalAveraging,
-          &s.ProcFourierSpectrum, &s.ProcXMath, &s.ProcYMath})
-        *f = 0;
+    ClearProcessingHistory(s);
     // 18.-23.
     if (m_bClearNote) m_strNote.clear();
     DropRunMarks(m_strNote);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -97,6 +98,8 @@ public:
     int32_t ProbeWordB = 0;
     int32_t SegmentsDone = 0;
     int32_t E2On = 0;
+    // Cleared with the other second-electrode options when a run is prepared; no loop of this
+    // instrument reads it, but the engine's documented field list names it.
     int32_t SecondChannelHardware = 0;
     int32_t OcpRelative = 0;
     int32_t LogOpen = 0;
@@ -150,7 +153,6 @@ public:
     float OpenCircuitE = 0;
     float BeCharge = 0;
     float BeInitialCurrent = 0;  // the phase's first displayed current: the live ratio's reference
-    float E2 = 0;
     float PositiveFeedbackR = 0;
     float ZeroCorrValue = 0;
     float AbortLevels[5] = {2, 0, 100000, 0, 10};
@@ -158,7 +160,7 @@ public:
     float ProbeScaleX = 1;
     float ProbeScaleY = 1;
     float ChargeOffset = 0;
-    float PreRunResult = 0;
+    float PreRunResult = 0;  // the deposition charge, taken back into RunResultValue
     float ConversionTime = 2e-6f;
     float AdcOffset = 0;
     float AdcOffset2 = 0;
@@ -254,6 +256,8 @@ public:
     float OffsetE = 0;
     float StartESaved = 0;
     float OffsetESaved = 0;
+    // What the impedance pre-run check found; the run does not act on it, as the engine's
+    // documented behaviour says.
     float ImpCheckValue = 0;
     float YAxisMagnitude = -9;
     float YAxisMagnitude2 = -9;
@@ -264,7 +268,6 @@ public:
     float TransferRateLimit2 = 5765;
     float ActiveSensitivity = 0;
     float ActiveSensitivity2 = 0;
-    float SensitivityScaleValue = 0;
     float FoldSpan = 0;
     float RunDuration = 100;
     float WaitRemaining = 1000000;
@@ -334,7 +337,9 @@ public:
     void SetBiasCode(float e);  // `BiasCode`(E): the field of the same name receives it
     void SetCode11(float e);
     void SetCode57(float x);
-    void StepCode32A(float e);
+    // The two command words of a 32-bit step of e volts, low word first.
+    std::array<int32_t, 2> StepWords32(float e) const;
+    void StepCode32A(float e);  // the step's words into Cmd13Word4
     void StepCode32B(float e);
     void CurrentCode32(float i);
     float SensitivityScale(int index);

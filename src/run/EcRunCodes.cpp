@@ -63,11 +63,17 @@ void CEcRun::SetCode57(float x)
     Cmd57Word = Saturate16(double(x) * 65535 / 10 + 0.1);
 }
 
-void CEcRun::StepCode32A(float e)
+std::array<int32_t, 2> CEcRun::StepWords32(float e) const
 {
     uint32_t s = uint32_t(Floor32(double(e) / double(PotentialResolution) * 65536));
-    Cmd13Word4[0] = int32_t(s & 0xFFFF);
-    Cmd13Word4[1] = int32_t(s >> 16);
+    return {int32_t(s & 0xFFFF), int32_t(s >> 16)};
+}
+
+void CEcRun::StepCode32A(float e)
+{
+    const std::array<int32_t, 2> w = StepWords32(e);
+    Cmd13Word4[0] = w[0];
+    Cmd13Word4[1] = w[1];
 }
 
 void CEcRun::StepCode32B(float e)
@@ -92,7 +98,6 @@ float CEcRun::SensitivityScale(int index)
     if (index == 0) s = AccessoryCode == 3 ? 2.0f : 1.0f;
     else if (index == 1) s = 0.1f / g_fSens1Scale;
     else if (index >= 2 && index <= 12) s = kScale[index];
-    SensitivityScaleValue = index == 1 ? 0.1f : s;
     return s;
 }
 

@@ -92,18 +92,16 @@ TEST_F(RunFixture, CodesFollowTheirFormulasAndSaturate)
     EXPECT_EQ(r->Cmd13Word4[0], 0);
     EXPECT_EQ(r->Cmd13Word4[1], 0);
 
-    struct S { int index; int accessory; float scale; float stored; };
-    const S table[] = {{0, 0, 1, 1}, {0, 3, 2, 2}, {1, 0, 0.1f, 0.1f}, {6, 0, 1e-6f, 1e-6f},
-                       {12, 0, 1e-12f, 1e-12f}, {13, 0, 0, 0}, {-1, 0, 0, 0}};
+    struct S { int index; int accessory; float scale; };
+    const S table[] = {{0, 0, 1}, {0, 3, 2}, {1, 0, 0.1f}, {6, 0, 1e-6f},
+                       {12, 0, 1e-12f}, {13, 0, 0}, {-1, 0, 0}};
     for (const S& s : table) {
         r->AccessoryCode = s.accessory;
         EXPECT_FLOAT_EQ(r->SensitivityScale(s.index), s.scale) << s.index;
-        EXPECT_FLOAT_EQ(r->SensitivityScaleValue, s.stored) << s.index;
     }
     g_fSens1Scale = 1.25f;
     r->AccessoryCode = 0;
     EXPECT_FLOAT_EQ(r->SensitivityScale(1), 0.08f);
-    EXPECT_FLOAT_EQ(r->SensitivityScaleValue, 0.1f);
 }
 
 TEST_F(RunFixture, OutputAndPotentialRangesTakeTheCalibration)
