@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ public:
     std::map<int, std::shared_ptr<emu::Instrument>> insts;
     std::map<int, std::vector<size_t>> writes;  // sizes of the write calls per number
     std::map<int, int> opens;
+    std::set<int> inUse;  // present, but held by another program
     std::map<int, int> bauds;
 };
 
@@ -79,11 +81,11 @@ inline int RoutedPort::Open(int comNumber, int baud)
     m_com = comNumber;
     ++m_bank->opens[comNumber];
     auto it = m_bank->insts.find(comNumber);
-    if (it == m_bank->insts.end()) {
-        m_error = 5;
+    if (it == m_bank->insts.end() || m_bank->inUse.count(comNumber)) {
+        m_error = it == m_bank->insts.end() ? kPortCannotOpen : kPortInUse;
         return 0;
     }
-    m_error = 0;
+    m_error = kPortOpened;
     m_port = std::make_unique<emu::EmulatorPort>(it->second);
     m_bank->bauds[comNumber] = baud;
     return m_port->Open(comNumber, baud);
