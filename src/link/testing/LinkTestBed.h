@@ -37,7 +37,7 @@ public:
 
 private:
     EmuBank* m_bank;
-    std::unique_ptr<emu::EmulatorPort> m_port;
+    std::shared_ptr<emu::EmulatorPort> m_port;
     int m_com = 0;
     int m_error = 0;
 };
@@ -57,6 +57,7 @@ public:
     emu::Instrument& Place(int com, emu::Config cfg = emu::Config())
     {
         insts[com] = std::make_shared<emu::Instrument>(std::move(cfg));
+        ports.erase(com);
         Refresh();
         return *insts[com];
     }
@@ -73,6 +74,7 @@ public:
     std::map<int, std::vector<size_t>> writes;  // sizes of the write calls per number
     std::map<int, int> opens;
     std::set<int> inUse;  // present, but held by another program
+    std::map<int, std::shared_ptr<emu::EmulatorPort>> ports;
     std::map<int, int> bauds;
 };
 
@@ -86,7 +88,10 @@ inline int RoutedPort::Open(int comNumber, int baud)
         return 0;
     }
     m_error = kPortOpened;
-    m_port = std::make_unique<emu::EmulatorPort>(it->second);
+    // One port object per number, so the instrument's time runs on across reopenings.
+    std::shared_ptr<emu::EmulatorPort>& port = m_bank->ports[comNumber];
+    if (!port) port = std::make_shared<emu::EmulatorPort>(it->second);
+    m_port = port;
     m_bank->bauds[comNumber] = baud;
     return m_port->Open(comNumber, baud);
 }
