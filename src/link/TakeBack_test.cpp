@@ -57,10 +57,9 @@ protected:
         DocOnInstrument::TearDown();
     }
 
-    bool Running() {
-        auto lock = inst->Lock();
-        return inst->CurrentActivity() != nullptr;
-    }
+    // The dead run's activity still in the instrument (a cell-off leaves one waiting for an
+    // optional table, which the next byte ends).
+    bool Running() { return ActivityName() == deadRun; }
     bool CellOn() {
         auto lock = inst->Lock();
         return inst->State().cellOn;
@@ -113,7 +112,8 @@ protected:
         ASSERT_TRUE(dropped);
         for (const emu::LogEntry& e : inst->Log().Entries())
             ASSERT_FALSE(e.kind == emu::LogEntry::Kind::Control && e.byte == 27);
-        ASSERT_TRUE(Running());
+        deadRun = ActivityName();
+        ASSERT_NE(deadRun, "none");
         ASSERT_TRUE(CellOn());
         SetPendingRestFrames({});
         ForgetTakenBackLines();
@@ -148,9 +148,19 @@ protected:
         CEcDoc::ResetProcessStateForTests();
         NewDoc();
         EXPECT_EQ(g_nComPort, 1);
-        EXPECT_EQ(g_bLinkOK, 1);
-        EXPECT_FALSE(Running());
+        EXPECT_EQ(g_bLinkOK, 1) << LogText();
+        EXPECT_FALSE(Running()) << LogText();
         EXPECT_FALSE(CellOn());
+    }
+    std::string ActivityName() {
+        auto lock = inst->Lock();
+        return inst->CurrentActivity() ? inst->CurrentActivity()->Name() : "none";
+    }
+    std::string LogText() const {
+        std::string t;
+        for (const emu::LogEntry& e : inst->Log().Entries())
+            if (e.kind != emu::LogEntry::Kind::Reply) t += e.ToText() + "\n";
+        return t;
     }
 
     // A run of 600 points on the taken-back instrument: every point, its own identity.
@@ -164,6 +174,7 @@ protected:
     }
 
     std::unique_ptr<emu::PtyTransport> other;
+    std::string deadRun;
 };
 
 TEST_F(DeadRun, EveryPaceIsStoppedLeftAtRestAndTheNextRunGetsEveryPoint) {
