@@ -50,10 +50,12 @@ constexpr int kEndingSignals[] = {
 };
 
 // A request to end arms the deadline and wakes the event loop, so a run stops and the cell
-// is switched off before the program goes, as with Exit. SIGALRM once the deadline is armed
-// is the deadline itself: temporary files are removed and the program ends.
-void OnEndingSignal(int signal) {
-    if (signal == SIGALRM && g_deadlineArmed) {
+// is switched off before the program goes, as with Exit. The deadline is the program's own
+// alarm, which the kernel sends (SI_KERNEL); when it comes, temporary files are removed and
+// the program ends. A SIGALRM sent by anyone else (kill, a terminal) is a request to end like
+// the other signals.
+void OnEndingSignal(int signal, siginfo_t* info, void*) {
+    if (signal == SIGALRM && g_deadlineArmed && info && info->si_code == SI_KERNEL) {
         RemovePendingFiles();
         struct sigaction dfl {};
         dfl.sa_handler = SIG_DFL;
@@ -77,9 +79,9 @@ void OnBrokenPipe(int) {}
 void InstallTerminateHandler() {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_termPipe) != 0) return;
     struct sigaction sa {};
-    sa.sa_handler = OnEndingSignal;
+    sa.sa_sigaction = OnEndingSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
+    sa.sa_flags = SA_RESTART | SA_SIGINFO;
     auto keptAsFound = [](int signal) {
         // A signal ignored or handled at start stays so: "nohup qel" must outlive its
         // terminal, a program started in the background by a shell must not end at the
@@ -103,11 +105,19 @@ void InstallTerminateHandler() {
     }
 }
 
+// Before the libraries' own start-up, which takes a noticeable time in itself: a request to
+// end in it then waits for the event loop instead of ending the program at once.
+void InstallBeforeLibraries() {
+    InstallTerminateHandler();
+}
+__attribute__((section(".preinit_array"), used)) void (*const kEarlyInstall)() = InstallBeforeLibraries;
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before anything is written, so an early request to end waits for the event loop.
-    InstallTerminateHandler();
+    // Before anything is written, so an early request to end waits for the event loop (done
+    // already, unless the loader ran no early functions).
+    if (g_termPipe[0] < 0) InstallTerminateHandler();
 
     QApplication qtApp(argc, argv);
     RegisterProgramParts();

@@ -21,15 +21,18 @@ int CComPort::Open()
     SerialPort* port = ReplaceLinkPort();
     int baud = g_iBaud ? 250000 : 115200;
     if (!port || !port->Open(g_nComPort, baud)) {
-        int err = port ? port->OpenError() : 5;
-        ShowPortError(err == 6 || err == 9 ? err : 5);
-        if (err != 6) CloseLinkPort();
+        const int err = port ? port->OpenError() : kPortCannotOpen;
+        m_nOpenError = err == kPortNotATerminal || err == kPortInUse ? PortOpenError(err) : kPortCannotOpen;
+        ShowPortError(m_nOpenError);
+        if (err != kPortNotATerminal) CloseLinkPort();
         return 0;
     }
     g_hComPort = g_nComPort;
-    if (port->OpenError() == 7) ShowPortError(7);
+    NoteLineOpened(ComDevicePath(g_nComPort));
+    m_nOpenError = PortOpenError(port->OpenError());
+    if (port->OpenError() == kPortSmallInputBuffer) ShowPortError(kPortSmallInputBuffer);
     port->Purge();
-    if (port->OpenError() == 8) ShowPortError(8);
+    if (port->OpenError() == kPortSettingsRefused) ShowPortError(kPortSettingsRefused);
     g_bLinkOK = 1;
     return 1;
 }
@@ -174,11 +177,12 @@ void CComPort::ReadPending(uint8_t* buffer, int* count, int capacity)
     *count = got;
 }
 
-void CComPort::ShowPortError(int code)
+void CComPort::ShowPortError(PortOpenError code)
 {
     if (!m_bShowErrors) return;
     MessageBeep(0);
-    ShowMessage(LinkText::PortError(code), LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
+    ShowMessage(LinkText::NamedPort(LinkText::PortError(code), g_nComPort, ComDevicePath(g_nComPort)),
+                LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
 }
 
 // Waits out the handshake window for `want`, the clock read before each look at the line, as

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/SerialPort.h"
+
 // Byte-level access to the instrument's serial line. There is one open port for the whole
 // process (LinkPort()); any number of CComPort objects read and write it, each carrying its
 // own error-display choice, time-out flag and the model its handshake announces. The
@@ -39,7 +41,8 @@ public:
     int WriteTwoBytes(int b0, int b1);
     int WriteBlock(const uint8_t* data, size_t n);  // one write call
     void ReadPending(uint8_t* buffer, int* count, int capacity);
-    void ShowPortError(int code);
+    // Says what the last open of g_nComPort met (nothing while m_bShowErrors is 0).
+    void ShowPortError(PortOpenError code);
     int Handshake();
 
     int m_bShowErrors = 1;
@@ -47,6 +50,7 @@ public:
     int m_nModel = 2360;
     uint8_t m_ioBuf[3] = {0, 0, 0};
     int m_bWriteFailed = 0;
+    PortOpenError m_nOpenError = kPortOpened;  // what the last Open met
 
 private:
     bool SendPendingRest();

@@ -1,4 +1,5 @@
 // The document's link operations: opening the port, the device sender and detection.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ std::string& InUseSaid()
     return device;
 }
 
+// The ports the last scan found held by another program.
+std::vector<int>& InUseAtScan()
+{
+    static std::vector<int> ports;
+    return ports;
+}
+
 // Marks the link busy for the idle port check while it lives.
 struct LinkBusy {
     int saved;
@@ -52,49 +60,55 @@ int CEcDoc::OpenComPort()
     SerialPort* port = ReplaceLinkPort();
     int baud = g_iBaud ? 250000 : 115200;
     if (!port || !port->Open(g_nComPort, baud)) {
-        int err = port ? port->OpenError() : 5;
-        if (err == 6) {
+        const int err = port ? port->OpenError() : kPortCannotOpen;
+        if (err == kPortNotATerminal) {
             // A device that is not a terminal: past the open, refused as a port.
             g_bFirstPortFailure = 0;
             CloseLinkPort();
             ShowError(3);
             return 0;
         }
-        if (err == 9) {
+        const std::string device = ComDevicePath(g_nComPort);
+        if (err == kPortInUse) {
             // Held by another program: said, start-up included, since nothing else would tell
             // why the instrument does not answer (the start-up's several opens say it once).
             g_bFirstPortFailure = 0;
             CloseLinkPort();
-            const std::string device = ComDevicePath(g_nComPort);
             if (m_bShowErrors && (CurrentDocHost().IsStartupComplete() || InUseSaid() != device)) {
                 InUseSaid() = device;
-                char text[400];
-                std::snprintf(text, sizeof text, LinkText::kComPortInUse, g_nComPort,
-                              ComDevicePath(g_nComPort).c_str());
                 MessageBeep(0);
-                ShowMessage(text, LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
+                ShowMessage(LinkText::NamedPort(LinkText::kComPortInUse, g_nComPort, device),
+                            LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
             }
             return 0;
         }
         CloseLinkPort();
-        ShowError(1);
+        // The document's port error, quiet like the others until start-up is complete, with
+        // the port it could not open named.
+        if (m_bShowErrors && CurrentDocHost().IsStartupComplete()) {
+            MessageBeep(0);
+            ShowMessage(LinkText::NamedPort(LinkText::kCannotOpenComPort, g_nComPort, device),
+                        LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
+        }
         if (g_bFirstPortFailure) {
             // Not for an opening with the boxes off (the idle check): its status pane reads
             // "No COM", and a box would hold the program while nobody asked for anything.
             if (!CurrentDocHost().IsAutoscanOnStartup() && m_bShowErrors) {
                 MessageBeep(0);
-                ShowMessage(LinkText::kCannotOpenComPort, LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
+                ShowMessage(LinkText::NamedPort(LinkText::kCannotOpenComPortAtStart, g_nComPort, device),
+                            LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
             }
             g_bFirstPortFailure = 0;
         }
         return 0;
     }
     g_hComPort = g_nComPort;
+    NoteLineOpened(ComDevicePath(g_nComPort));
     InUseSaid().clear();
-    if (port->OpenError() == 7) ShowError(21);
+    if (port->OpenError() == kPortSmallInputBuffer) ShowError(21);
     port->Purge();
     g_bFirstPortFailure = 0;
-    if (port->OpenError() == 8) ShowError(22);
+    if (port->OpenError() == kPortSettingsRefused) ShowError(22);
     Sleep(60);
     g_bLinkOK = 1;
     return 1;
@@ -106,12 +120,12 @@ void CEcDoc::OpenSecondComPort()
     SerialPort* port = ReplaceSecondLinkPort();
     g_bSecondPortOpen = 0;
     if (!port || !port->Open(g_nSecondComPort, 19200)) {
-        ShowError(port && port->OpenError() == 6 ? 3 : 1);
+        ShowError(port && port->OpenError() == kPortNotATerminal ? 3 : 1);
         return;
     }
-    if (port->OpenError() == 7) ShowError(21);
+    if (port->OpenError() == kPortSmallInputBuffer) ShowError(21);
     port->Purge();
-    if (port->OpenError() == 8) ShowError(22);
+    if (port->OpenError() == kPortSettingsRefused) ShowError(22);
     Sleep(60);
     g_bSecondPortOpen = 1;
 }
@@ -180,14 +194,17 @@ void CEcDoc::ScanComPorts(std::vector<int>& candidates)
     CAutoScanProgress progress;
     progress.Show();
     bool strayStopped = false;
+    InUseAtScan().clear();
     for (int n = 1; n <= kScanPorts; ++n) {
         g_nComPort = n;
         // Numbers whose device does not exist are not tried at all.
         if (!ComDeviceExists(n) || !port.Open()) {
+            if (port.m_nOpenError == kPortInUse) InUseAtScan().push_back(n);
             progress.SetProgress(n, kScanPorts);
             continue;
         }
-        // An instrument still streaming a run would drown the handshake: stopped first.
+        // An instrument still running a run that nobody reads would not answer, or drown the
+        // handshake: taken back first, whatever the pace of its points.
         if (StopStrayStream(port)) strayStopped = true;
         if (port.Handshake()) candidates.push_back(n);
         progress.SetProgress(n, kScanPorts);
@@ -203,7 +220,11 @@ int CEcDoc::DetectInstrumentPort()
     const int configured = g_nComPort;
     std::vector<int> found;
     ScanComPorts(found);
-    if (found.empty()) {
+    // The chosen instrument is busy with another program: the runs must not go to another
+    // one without a word; its opening below says that it is in use.
+    const std::vector<int>& inUse = InUseAtScan();
+    const bool configuredInUse = std::find(inUse.begin(), inUse.end(), configured) != inUse.end();
+    if (found.empty() || configuredInUse) {
         g_nComPort = configured;
     } else {
         int chosen = found[0];

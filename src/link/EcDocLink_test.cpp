@@ -29,7 +29,12 @@ protected:
     std::unique_ptr<EmuBank> bank;
 };
 
-const char* kError1 = "Cannot open com port.\n\nMake sure the instrument is connected and powered on.";
+// Document error 1 with the port and its device named.
+std::string Error1(int com)
+{
+    return "Cannot open COM" + std::to_string(com) + " (/nonexistent/qel-test-com" + std::to_string(com) +
+           ").\n\nMake sure the instrument is connected and powered on.";
+}
 
 }  // namespace
 
@@ -124,7 +129,7 @@ TEST_F(DocLink, OpenRoutines)
     g_bLinkOK = 0;
     EXPECT_EQ(doc.OpenComPort(), 0);
     ASSERT_EQ(Texts().size(), 1u);
-    EXPECT_EQ(Texts()[0], kError1);
+    EXPECT_EQ(Texts()[0], Error1(7));
     EXPECT_EQ(g_bLinkOK, 0);
 }
 
@@ -134,10 +139,36 @@ TEST_F(DocLink, FirstFailureWithTheScanDisabledAlsoSaysSo)
     NewDoc();  // nothing placed: COM 1 is absent
     auto boxes = ui->boxes;
     ASSERT_GE(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, kError1);
-    EXPECT_EQ(boxes[1].text, "Can not open COM port.");
+    EXPECT_EQ(boxes[0].text, Error1(1));
+    EXPECT_EQ(boxes[1].text, "Can not open COM1 (/nonexistent/qel-test-com1).");
     EXPECT_EQ(boxes[1].caption, "Error");
     EXPECT_EQ(g_bFirstPortFailure, 0);
+}
+
+// The chosen port held by another program: the scan does not move to the other instrument;
+// the opening says that the port is in use, and names it.
+TEST_F(DocLink, DetectionKeepsAChosenPortThatIsInUse)
+{
+    bank->Place(1);
+    bank->Place(4);
+    bank->inUse.insert(1);
+    CEcDoc& doc = NewDoc();
+    g_nComPort = 1;
+    g_bLinkOK = 0;
+    ui->boxes.clear();
+    doc.DetectInstrumentPort();
+    EXPECT_EQ(g_nComPort, 1);
+    EXPECT_EQ(g_bPortScanDone, 0);
+    EXPECT_EQ(g_bLinkOK, 0);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0], "Cannot open COM1 (/dev/null): it is in use by another program.");
+    // Free again: the next detection finds it.
+    bank->inUse.clear();
+    ui->boxes.clear();
+    doc.DetectInstrumentPort();
+    EXPECT_EQ(g_nComPort, 1);
+    EXPECT_EQ(g_bLinkOK, 1);
+    EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(DocLink, Detection)

@@ -1,5 +1,7 @@
 #include "link/LinkGlobals.h"
 
+#include <map>
+
 #include "app/Globals.h"
 #include "platform/SerialPort.h"
 
@@ -59,9 +61,33 @@ std::vector<std::vector<uint8_t>>& RestFrames()
 void SetPendingRestFrames(std::vector<std::vector<uint8_t>> frames) { RestFrames() = std::move(frames); }
 const std::vector<std::vector<uint8_t>>& PendingRestFrames() { return RestFrames(); }
 
+namespace {
+std::map<std::string, LineState>& Lines()
+{
+    static std::map<std::string, LineState> lines;
+    return lines;
+}
+}  // namespace
+
+LineState LineStateOf(const std::string& device)
+{
+    auto it = Lines().find(device);
+    return it == Lines().end() ? LineState::Unknown : it->second;
+}
+
+void NoteLineOpened(const std::string& device)
+{
+    if (LineStateOf(device) == LineState::Unknown) Lines()[device] = LineState::ToTakeBack;
+}
+
+void SetLineState(const std::string& device, LineState state) { Lines()[device] = state; }
+
+void ForgetTakenBackLines() { Lines().clear(); }
+
 void ResetLinkGlobals()
 {
     RestFrames().clear();
+    ForgetTakenBackLines();
     CloseLinkPort();
     if (Second()) Second()->Close();
     Second().reset();

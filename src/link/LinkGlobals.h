@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/ActivityFlags.h"
@@ -33,6 +34,20 @@ SerialPort* ReplaceSecondLinkPort();
 // on): each frame's bytes after its handshake. The next successful handshake sends them first.
 void SetPendingRestFrames(std::vector<std::vector<uint8_t>> frames);
 const std::vector<std::vector<uint8_t>>& PendingRestFrames();
+
+// What this program knows of the instrument on each line it opened (by device). A line the
+// program opens for the first time may have an instrument on it still running the run of a
+// program that ended without stopping it: the line is to be taken back. Once the line fell
+// quiet after the stop it is quiet as far as the program knows, since its own runs end with the
+// instrument idle; once the instrument also answered and took the end of a run's rest
+// commands, it is at rest. A line opened otherwise (not by those routines) is taken as quiet.
+enum class LineState { Unknown, ToTakeBack, Quiet, AtRest };
+LineState LineStateOf(const std::string& device);
+// The program's opening routines mark a line they open that it has not taken back yet.
+void NoteLineOpened(const std::string& device);
+void SetLineState(const std::string& device, LineState state);
+// As at the program's start: no line known.
+void ForgetTakenBackLines();
 
 // Test fixtures: closes the ports and puts every link global back to its start value.
 void ResetLinkGlobals();

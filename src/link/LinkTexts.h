@@ -1,17 +1,22 @@
 #pragma once
+#include <cstdio>
+#include <string>
+
+#include "platform/SerialPort.h"
 
 // Ids, codes and texts of the instrument link.
 namespace LinkText {
 
-// Port errors of CComPort::ShowPortError (caption "Error", exclamation icon).
-inline const char* PortError(int code)
+// Port errors of CComPort::ShowPortError (caption "Error", exclamation icon); those of a
+// port that could not be opened name it: "COM%d (%s)" with its number and its device.
+inline constexpr const char* PortError(PortOpenError code)
 {
     switch (code) {
-    case 5: return "Can not open com port.";
-    case 6: return "Can not open the specified com port. It may be in use.";
-    case 7: return "SetupComm function failed. The system may still work.";
-    case 8: return "SetCommState function failed. The system may still work.";
-    case 9: return "Can not open the specified com port. It is in use by another program.";
+    case kPortCannotOpen: return "Cannot open COM%d (%s).";
+    case kPortNotATerminal: return "Cannot open COM%d (%s): it is not a serial port.";
+    case kPortSmallInputBuffer: return "SetupComm function failed. The system may still work.";
+    case kPortSettingsRefused: return "SetCommState function failed. The system may still work.";
+    case kPortInUse: return "Cannot open COM%d (%s): it is in use by another program.";
     default: return "";
     }
 }
@@ -46,9 +51,13 @@ inline const char* ExchangeError(int step)
 inline constexpr const char* kUploadSuccessful = "Upload successful.";
 inline constexpr const char* kInstrumentDetected =
     "Instrument detected on COM %d.\n\nTo change COM ports, use the Setup > System command.";
-inline constexpr const char* kCannotOpenComPort = "Can not open COM port.";
-// Followed by the port number and its device: another program holds the line's lock.
-inline constexpr const char* kComPortInUse = "Cannot open COM%d (%s): it is in use by another program.";
+// The document's own failure to open the port, then the start-up's extra word when it does
+// not scan; with the port number and its device.
+inline constexpr const char* kCannotOpenComPort =
+    "Cannot open COM%d (%s).\n\nMake sure the instrument is connected and powered on.";
+inline constexpr const char* kCannotOpenComPortAtStart = "Can not open COM%d (%s).";
+// Followed by the port number and its device: another program holds the line.
+inline constexpr const char* kComPortInUse = PortError(kPortInUse);
 inline constexpr const char* kConnecting = "Connecting to instrument...";
 // An instrument found streaming the points of a run nobody reads (its program ended without
 // stopping it): stopped before the link is used.
@@ -56,6 +65,14 @@ inline constexpr const char* kStrayRunStopped =
     "The instrument was still running an earlier experiment that no program was reading.\n\n"
     "It has been stopped.";
 inline constexpr const char* kCaptionError = "Error";
+
+// A text above with its "COM%d (%s)" filled in.
+inline std::string NamedPort(const char* text, int com, const std::string& device)
+{
+    char out[512];
+    std::snprintf(out, sizeof out, text, com, device.c_str());
+    return out;
+}
 inline constexpr const char* kCaptionInformation = "Information";
 
 // Firmware-update dialog.

@@ -1,24 +1,32 @@
 #include "link/StrayStream.h"
 
 #include <cstdint>
+#include <string>
 
+#include "app/Globals.h"
 #include "link/ComPort.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
 #include "platform/Clock.h"
+#include "platform/SerialPort.h"
 #include "platform/Ui.h"
 
 namespace {
 
-constexpr uint32_t kListenMs = 25;        // a run sends its points more often than this
+constexpr uint8_t kStopByte = 27;
+constexpr uint32_t kListenMs = 25;        // a fast stream shows within this
 constexpr uint32_t kStopGapMs = 50;       // between the two stop bytes
-constexpr uint32_t kQuietMs = 100;        // silence that ends the drain
-constexpr uint32_t kDrainLimitMs = 5000;  // a line that never falls silent is left to the handshake
+constexpr uint32_t kQuietMs = 150;        // silence after the stop that ends the drain
+constexpr uint32_t kDrainLimitMs = 1500;  // a line still sending then gets the stop again
+constexpr int kStopRounds = 3;            // a line that never falls silent is left to the handshake
+constexpr uint8_t kCellOffFrame[2][2] = {{1, 0}, {0, 0}};  // command 1, count 0
 
-void DropQueued(CComPort& port)
+// Returns the number of bytes dropped.
+int DropQueued(CComPort& port)
 {
-    while (port.ReadByteNoWait() >= 0) {
-    }
+    int n = 0;
+    while (port.ReadByteNoWait() >= 0) ++n;
+    return n;
 }
 
 bool ByteWithin(CComPort& port, uint32_t ms)
@@ -31,34 +39,87 @@ bool ByteWithin(CComPort& port, uint32_t ms)
     return true;
 }
 
+// Drops what comes for `ms`; `seen` is set when something came.
+void DropFor(CComPort& port, uint32_t ms, bool& seen)
+{
+    const uint32_t start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        if (DropQueued(port) > 0) seen = true;
+        LinkPollDelay();
+    }
+}
+
+// Drops what comes until the line has been silent for kQuietMs: true then, false when it
+// still sends after kDrainLimitMs.
+bool DrainUntilQuiet(CComPort& port, bool& seen)
+{
+    const uint32_t start = GetTickCount();
+    uint32_t last = start;
+    for (;;) {
+        if (DropQueued(port) > 0) {
+            seen = true;
+            last = GetTickCount();
+        }
+        const uint32_t now = GetTickCount();
+        if (now - last >= kQuietMs) return true;
+        if (now - start >= kDrainLimitMs) return false;
+        LinkPollDelay();
+    }
+}
+
 }  // namespace
 
 int StopStrayStream(CComPort& port)
 {
     if (!LinkPort()) return 0;
-    DropQueued(port);
-    if (!ByteWithin(port, kListenMs)) return 0;
-    port.WriteByte(27);
-    const uint32_t start = GetTickCount();
-    while (GetTickCount() - start < kStopGapMs) {
+    const std::string device = ComDevicePath(g_hComPort);
+    bool seen = false;
+    if (LineStateOf(device) != LineState::ToTakeBack) {
+        // Bytes already queued are left over from an exchange of ours; only new ones count.
         DropQueued(port);
-        LinkPollDelay();
+        if (!ByteWithin(port, kListenMs)) return 0;
+        seen = true;
+    } else {
+        // The open emptied the queue: whatever is in it came unasked since. A short listen
+        // lets a fast stream show itself, so it can be named; a slow one is stopped all the same.
+        seen = DropQueued(port) > 0 || ByteWithin(port, kListenMs);
+        DropQueued(port);
     }
-    port.WriteByte(27);
-    do {
-        DropQueued(port);
-    } while (ByteWithin(port, kQuietMs) && GetTickCount() - start < kDrainLimitMs);
-    DropQueued(port);
+    bool quiet = false;
+    for (int round = 0; round < kStopRounds && !quiet; ++round) {
+        port.WriteByte(kStopByte);
+        DropFor(port, kStopGapMs, seen);
+        port.WriteByte(kStopByte);
+        quiet = DrainUntilQuiet(port, seen);
+    }
     port.m_bWriteFailed = 0;
-    return 1;
+    if (!quiet) return 0;
+    if (LineStateOf(device) == LineState::ToTakeBack) SetLineState(device, LineState::Quiet);
+    return seen ? 1 : 0;
 }
 
 int StopStrayRunOnLink(int model)
 {
+    if (!LinkPort()) return 0;
+    const std::string device = ComDevicePath(g_hComPort);
     CComPort port;
     port.m_nModel = model;
-    if (!StopStrayStream(port)) return 0;
-    port.Handshake();
-    ShowNoticeBox(LinkText::kStrayRunStopped, LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
-    return 1;
+    const int stopped = StopStrayStream(port);
+    // A line that did not fall quiet is tried again at its next use.
+    const bool rest = LineStateOf(device) == LineState::Quiet;
+    if (!stopped && !rest) return 0;
+    if (!port.Handshake()) return 0;
+    if (rest) {
+        // A program that ended in the middle of a run may have left the cell on; the end of a
+        // run switches it off unless the cell stays on between runs.
+        if (!g_bCellOnBetweenRuns) {
+            port.WriteTwoBytes(kCellOffFrame[0][0], kCellOffFrame[0][1]);
+            port.WriteTwoBytes(kCellOffFrame[1][0], kCellOffFrame[1][1]);
+        }
+        if (!port.m_bWriteFailed) SetLineState(device, LineState::AtRest);
+        port.m_bWriteFailed = 0;
+    }
+    if (stopped)
+        ShowNoticeBox(LinkText::kStrayRunStopped, LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
+    return stopped;
 }

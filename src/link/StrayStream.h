@@ -2,13 +2,21 @@
 
 class CComPort;
 
-// An instrument found sending the points of a run that no program reads any more (the
-// program that started it ended without stopping it) is stopped as Stop stops a run: 27, a
-// pause, 27 again; what it still sends is then drained until the line has been quiet a while,
-// so the next handshake meets an instrument that listens. Bytes already queued are stale and
-// only dropped; the line counts as streaming when new bytes come within a short listen.
-// Returns 1 when a stream was found and stopped, 0 for a quiet line (nothing is sent then).
+// Taking back the instrument from a program that ended without stopping its run (killed, or
+// ended at once): the instrument may still stream the points of that run to nobody, at any
+// pace, from a point every millisecond to one in many hours, or be paused or waiting for a
+// trigger. Nothing tells such an instrument from an idle one until it sends, so on a line
+// this program has not taken back yet the stop goes out unconditionally, as Stop sends it
+// (27, a pause, 27 again: an idle instrument ignores it, as it does the second 27 of every
+// stop). Whatever still comes is drained until the line has been quiet a while; a line that
+// goes on sending (the stop bytes taken as part of a command the instrument was still
+// reading) gets the stop again. Once quiet, the line counts as taken back: the program's own
+// runs end with the instrument idle, so later calls only stop a stream that shows itself
+// within a short listen, and send nothing to a quiet line.
+// Returns 1 when a stream was seen and the line is quiet now, else 0.
 int StopStrayStream(CComPort& port);
 
-// The same on the open link, saying so with a notice that nobody waits for.
+// The same on the open link; the first time for a line it also leaves the instrument at rest
+// as the end of a run does (cell off, unless the cell stays on between runs). Says with a
+// notice that nobody waits for that a stream was stopped, once the instrument answers again.
 int StopStrayRunOnLink(int model);

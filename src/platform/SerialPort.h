@@ -7,6 +7,16 @@
 #include <string>
 #include <vector>
 
+// Why an Open failed, or what it had to give up; the numbers are the link's message codes.
+enum PortOpenError : int {
+    kPortOpened = 0,
+    kPortCannotOpen = 5,        // no such device, no permission
+    kPortNotATerminal = 6,      // the device is no serial line
+    kPortSmallInputBuffer = 7,  // opened with a smaller input buffer: still usable
+    kPortSettingsRefused = 8,   // line settings refused: still usable
+    kPortInUse = 9,             // another program holds the line
+};
+
 // The serial link as the core sees it: open "COM n", bytes queued, non-blocking reads and
 // writes. The termios implementation drains the device on a reader thread, so a long redraw
 // never loses bytes.
@@ -21,10 +31,8 @@ public:
     virtual int ReadByte() = 0;                   // 0..255, -1 when none is queued
     virtual int Write(const uint8_t* data, size_t n) = 0;  // 1 when all bytes were written
     virtual int SetBaud(int baud) = 0;            // change speed in place, 1 on success
-    // Port error of the last Open: 0, 5 (cannot open), 6 (not a terminal), 7 (no input
-    // buffer, still usable), 8 (settings refused, still usable) or 9 (in use by another
-    // program: it holds the line's lock).
-    virtual int OpenError() const { return 0; }
+    // What went wrong in the last Open (PortOpenError; kPortOpened when nothing did).
+    virtual int OpenError() const { return kPortOpened; }
     virtual bool IsLost() const { return false; }  // the line hung up since it was opened
     // Waits until a byte is queued or `us` microseconds have passed, whichever comes first.
     // This one waits the whole time on the installed clock.

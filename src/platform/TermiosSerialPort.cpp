@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +24,24 @@ namespace {
 std::atomic<bool> g_failNextRing{false};
 constexpr size_t kFallbackRing = 64 * 1024;
 constexpr int kWriteLimitMs = 1000;
+
+// The kernel clears a line's exclusive mode when its last user closes it, but a pseudo-
+// terminal's slave lives on while its master (the software instrument) holds it: the mode
+// would outlast a program that never reached Close (killed, forcequit) and lock every later
+// user out. There the line's lock alone keeps a second program away.
+bool IsPseudoTerminal(int fd)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned m = major(st.st_rdev);
+    return (m >= 136 && m <= 143) || m == 3;  // Unix 98 slaves; the old BSD slaves
+}
+
+int OpenErrorOf(int err)
+{
+    // Exclusive mode set by another program; or a device its driver keeps for one user.
+    return err == EBUSY ? kPortInUse : kPortCannotOpen;
+}
 }  // namespace
 
 struct TermiosSerialPort::Impl {
@@ -37,6 +57,15 @@ struct TermiosSerialPort::Impl {
     std::unique_ptr<uint8_t[]> ring;
     size_t cap = 0, head = 0, count = 0;  // head: next byte to read
     uint64_t generation = 0;
+    bool exclusive = false;
+
+    // Under mu: the reader may wait on a full ring; it must hear that room was made.
+    void WakeIfFull()
+    {
+        if (count != cap) return;
+        uint8_t b = 1;
+        (void)!::write(wake[1], &b, 1);
+    }
 
     void Run()
     {
@@ -48,7 +77,9 @@ struct TermiosSerialPort::Impl {
                 room = cap - count;
             }
             pollfd fds[2] = {{wake[0], POLLIN, 0}, {fd, short(room ? POLLIN : 0), 0}};
-            int r = poll(fds, 2, room ? 200 : 5);
+            // No time-out: bytes, a hang-up, room in the ring or Close wake it, so an idle
+            // line costs nothing.
+            int r = poll(fds, 2, -1);
             if (stop.load()) break;
             if (r < 0) {
                 if (errno == EINTR) continue;
@@ -116,38 +147,39 @@ int TermiosSerialPort::OpenPath(const std::string& path, int baud)
     m->lost = false;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        m->openError = 5;
+        m->openError = OpenErrorOf(errno);
         return 0;
     }
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
         ::close(fd);
-        m->openError = 6;
+        m->openError = kPortNotATerminal;
         return 0;
     }
     // Serial programs take an advisory lock on the line they use: one that holds it (another
     // QEL, a terminal program) keeps the line. Root passes the exclusive mode, not this.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
-        m->openError = 9;
+        m->openError = kPortInUse;
         return 0;
     }
-    ioctl(fd, TIOCEXCL);
+    m->exclusive = !IsPseudoTerminal(fd);
+    if (m->exclusive) ioctl(fd, TIOCEXCL);
 
     size_t cap = kRingSize;
     if (g_failNextRing.exchange(false)) {
-        m->openError = 7;
+        m->openError = kPortSmallInputBuffer;
         cap = kFallbackRing;
     }
     m->ring.reset(new (std::nothrow) uint8_t[cap]);
     if (!m->ring) {
-        m->openError = 7;
+        m->openError = kPortSmallInputBuffer;
         cap = kFallbackRing;
         m->ring.reset(new (std::nothrow) uint8_t[cap]);
         if (!m->ring) {
-            ioctl(fd, TIOCNXCL);
+            if (m->exclusive) ioctl(fd, TIOCNXCL);
             ::close(fd);
-            m->openError = 5;
+            m->openError = kPortCannotOpen;
             return 0;
         }
     }
@@ -164,7 +196,7 @@ int TermiosSerialPort::OpenPath(const std::string& path, int baud)
     cfsetospeed(&tio, B115200);
     bool attrsOk = tcsetattr(fd, TCSANOW, &tio) == 0;
     if (attrsOk && baud != 115200) attrsOk = SetLineSpeed(fd, baud) == 1;
-    if (!attrsOk && m->openError == 0) m->openError = 8;
+    if (!attrsOk && m->openError == kPortOpened) m->openError = kPortSettingsRefused;
 
     // A pseudo-terminal refuses the modem lines; that is not an error.
     int lines = TIOCM_DTR | TIOCM_RTS;
@@ -172,9 +204,9 @@ int TermiosSerialPort::OpenPath(const std::string& path, int baud)
     tcflush(fd, TCIOFLUSH);
 
     if (pipe2(m->wake, O_NONBLOCK | O_CLOEXEC) != 0) {
-        ioctl(fd, TIOCNXCL);
+        if (m->exclusive) ioctl(fd, TIOCNXCL);
         ::close(fd);
-        m->openError = 5;
+        m->openError = kPortCannotOpen;
         return 0;
     }
     m->fd = fd;
@@ -190,7 +222,7 @@ void TermiosSerialPort::Close()
     uint8_t b = 1;
     (void)!::write(m->wake[1], &b, 1);
     if (m->reader.joinable()) m->reader.join();
-    ioctl(m->fd, TIOCNXCL);
+    if (m->exclusive) ioctl(m->fd, TIOCNXCL);
     ::close(m->fd);
     ::close(m->wake[0]);
     ::close(m->wake[1]);
@@ -212,6 +244,7 @@ void TermiosSerialPort::Purge()
     std::lock_guard<std::mutex> lock(m->mu);
     ++m->generation;
     tcflush(m->fd, TCIOFLUSH);
+    m->WakeIfFull();
     m->head = m->count = 0;
 }
 
@@ -237,6 +270,7 @@ int TermiosSerialPort::ReadByte()
     if (m->fd < 0 || m->lost) return -1;
     std::lock_guard<std::mutex> lock(m->mu);
     if (m->count == 0) return -1;
+    m->WakeIfFull();
     int b = m->ring[m->head];
     m->head = (m->head + 1) % m->cap;
     --m->count;

@@ -4,10 +4,12 @@
 
 #include "platform/SerialPort.h"
 
-// The serial line on a POSIX terminal device: exclusive open, raw 8N1, no flow control,
-// DTR and RTS low. A reader thread drains the device into a 1 MiB ring, so the core only
-// ever sees bytes already queued; when the ring is full the thread stops reading and the
-// kernel holds the bytes. A hang-up (EIO or POLLHUP) marks the port lost until reopened.
+// The serial line on a POSIX terminal device: the line's lock taken (and the exclusive mode
+// set, but for a pseudo-terminal, where it would outlive the program), raw 8N1, no flow
+// control, DTR and RTS low. A reader thread drains the device into a 1 MiB ring, so the core
+// only ever sees bytes already queued; when the ring is full the thread stops reading and the
+// kernel holds the bytes. The thread sleeps until the line brings something. A hang-up (EIO
+// or POLLHUP) marks the port lost until reopened.
 class TermiosSerialPort : public SerialPort {
 public:
     TermiosSerialPort();

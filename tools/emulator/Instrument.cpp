@@ -490,7 +490,13 @@ void Instrument::Byte(uint8_t b)
             Add(std::move(e));
             if (m_activity) {
                 m_activity->Control(*this, b, m_now);
-                if (m_activity->Done()) m_activity.reset();
+                if (m_activity->Done()) {
+                    m_activity.reset();
+                    // A stop aborts the reading in progress: what the run queued for later
+                    // (a slow run's next point, due at the end of its interval) is never sent.
+                    if (b == 27)
+                        while (!m_out.empty() && m_out.back().first > m_now) m_out.pop_back();
+                }
             }
         } else {
             LogEntry e;

@@ -82,11 +82,11 @@ TEST_F(Pty, ReopenAfterCloseAndPurgeDropQueuedBytes)
 
 TEST_F(Pty, SecondOpenIsRefusedWhileTheFirstHoldsThePort)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "exclusive mode does not bind the superuser";
+    // The line's lock binds the superuser too.
     TermiosSerialPort a, b;
     ASSERT_TRUE(a.OpenPath(pty->SlavePath(), 115200));
     EXPECT_FALSE(b.OpenPath(pty->SlavePath(), 115200));
-    EXPECT_EQ(b.OpenError(), 5);
+    EXPECT_EQ(b.OpenError(), kPortInUse);
 }
 
 TEST_F(Pty, NotATerminalAndMissingDevice)

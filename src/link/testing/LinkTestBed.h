@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ public:
 
 private:
     EmuBank* m_bank;
-    std::unique_ptr<emu::EmulatorPort> m_port;
+    std::shared_ptr<emu::EmulatorPort> m_port;
     int m_com = 0;
     int m_error = 0;
 };
@@ -56,6 +57,7 @@ public:
     emu::Instrument& Place(int com, emu::Config cfg = emu::Config())
     {
         insts[com] = std::make_shared<emu::Instrument>(std::move(cfg));
+        ports.erase(com);
         Refresh();
         return *insts[com];
     }
@@ -71,6 +73,8 @@ public:
     std::map<int, std::shared_ptr<emu::Instrument>> insts;
     std::map<int, std::vector<size_t>> writes;  // sizes of the write calls per number
     std::map<int, int> opens;
+    std::set<int> inUse;  // present, but held by another program
+    std::map<int, std::shared_ptr<emu::EmulatorPort>> ports;
     std::map<int, int> bauds;
 };
 
@@ -79,12 +83,15 @@ inline int RoutedPort::Open(int comNumber, int baud)
     m_com = comNumber;
     ++m_bank->opens[comNumber];
     auto it = m_bank->insts.find(comNumber);
-    if (it == m_bank->insts.end()) {
-        m_error = 5;
+    if (it == m_bank->insts.end() || m_bank->inUse.count(comNumber)) {
+        m_error = it == m_bank->insts.end() ? kPortCannotOpen : kPortInUse;
         return 0;
     }
-    m_error = 0;
-    m_port = std::make_unique<emu::EmulatorPort>(it->second);
+    m_error = kPortOpened;
+    // One port object per number, so the instrument's time runs on across reopenings.
+    std::shared_ptr<emu::EmulatorPort>& port = m_bank->ports[comNumber];
+    if (!port) port = std::make_shared<emu::EmulatorPort>(it->second);
+    m_port = port;
     m_bank->bauds[comNumber] = baud;
     return m_port->Open(comNumber, baud);
 }

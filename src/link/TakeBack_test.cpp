@@ -1,0 +1,253 @@
+// A program that ended in the middle of a run without stopping it (killed) leaves the
+// instrument running that run for nobody. The next start, with and without the port scan, and
+// the next Run Experiment take it back whatever the pace of its points, leave it at rest, say
+// that it was stopped only once it is, and get every point of their own run. Over a
+// pseudo-terminal on the host's clock, the instrument served in process so that the tests see
+// what it is doing.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppIds.h"
+#include "app/Globals.h"
+#include "link/ComPort.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkTexts.h"
+#include "link/StrayStream.h"
+#include "run/testing/DocOnInstrument.h"
+
+using namespace AppIds;
+
+namespace {
+
+struct Pace {
+    const char* name;
+    float scanRate;  // V/s
+    float interval;  // V between two points
+};
+
+// A point every 10 ms, 100 ms and 500 ms, and at the slowest pace a run allows: a CV at its
+// lowest scan rate with its widest sample interval, one point in almost 18 hours. The slowest
+// takes no longer than the others: nothing waits for a point of the dead run.
+constexpr Pace kPaces[] = {
+    {"10 ms", 0.1f, 0.001f},
+    {"100 ms", 0.01f, 0.001f},
+    {"500 ms", 0.002f, 0.001f},
+    {"slowest", 1e-6f, 0.064f},
+};
+
+enum class Road { StartUp, StartUpWithScan, RunExperiment };
+const char* RoadName(Road r) {
+    return r == Road::StartUp ? "start-up" : r == Road::StartUpWithScan ? "start-up with the scan" : "Run Experiment";
+}
+
+class DeadRun : public DocOnInstrument {
+protected:
+    void SetUp() override {
+        DocOnInstrument::SetUp();
+        if (IsSkipped()) return;
+        Connect();
+    }
+    void TearDown() override {
+        if (other) other->Stop();
+        for (int n = 2; n <= 12; ++n) unsetenv(("QEL_COM" + std::to_string(n)).c_str());
+        DocOnInstrument::TearDown();
+    }
+
+    // The dead run's activity still in the instrument (a cell-off leaves one waiting for an
+    // optional table, which the next byte ends).
+    bool Running() { return ActivityName() == deadRun; }
+    bool CellOn() {
+        auto lock = inst->Lock();
+        return inst->State().cellOn;
+    }
+    static int Count(const std::vector<emu::LogEntry>& log, emu::LogEntry::Kind kind, int command = -1) {
+        return int(std::count_if(log.begin(), log.end(), [&](const emu::LogEntry& e) {
+            return e.kind == kind && (command < 0 || e.command == command);
+        }));
+    }
+    // Stop bytes the instrument took before the first command frame, and that frame.
+    int StopBytesFirst() const {
+        int n = 0;
+        for (const emu::LogEntry& e : inst->Log().Entries()) {
+            if (e.kind == emu::LogEntry::Kind::Frame) break;
+            n += e.kind == emu::LogEntry::Kind::Control && e.byte == 27;
+        }
+        return n;
+    }
+    int FirstFrame() const {
+        for (const emu::LogEntry& e : inst->Log().Entries())
+            if (e.kind == emu::LogEntry::Kind::Frame) return e.command;
+        return -1;
+    }
+    int Said() const {
+        const std::vector<std::string> texts = ui->Texts();
+        return int(std::count(texts.begin(), texts.end(), LinkText::kStrayRunStopped));
+    }
+
+    // A CV at `pace` whose program ends without a stop byte once the instrument runs it (a fast
+    // one once its points flow): the instrument goes on running it for nobody, cell on. Then
+    // the state of a new program, its line not yet open.
+    void LeaveRunning(const Pace& pace) {
+        EcParamBlock& s = doc->m_setup;
+        SetCvFromOxidised(s, -0.5f, 4, pace.scanRate);
+        s.SampleInterval = s.SampleInterval2 = pace.interval;
+        inst->Log().Clear();
+        bool dropped = false;
+        const int replies = pace.scanRate >= 0.01f ? 3 : 0;
+        SetPumpHook([&] {
+            const std::vector<emu::LogEntry> log = inst->Log().Entries();
+            if (doc->m_bRunning && !dropped && Count(log, emu::LogEntry::Kind::Frame, 13) > 0 &&
+                Count(log, emu::LogEntry::Kind::Reply) >= replies) {
+                dropped = true;
+                CloseLinkPort();
+            }
+        });
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        SetPumpHook({});
+        ASSERT_TRUE(dropped);
+        for (const emu::LogEntry& e : inst->Log().Entries())
+            ASSERT_FALSE(e.kind == emu::LogEntry::Kind::Control && e.byte == 27);
+        deadRun = ActivityName();
+        ASSERT_NE(deadRun, "none");
+        ASSERT_TRUE(CellOn());
+        SetPendingRestFrames({});
+        ForgetTakenBackLines();
+        g_bIdentityRead = 0;
+        g_strInstrumentSerial.clear();
+        ResetCalibrationGlobals();
+        ui->boxes.clear();
+        inst->Log().Clear();
+        CloseLinkPort();
+        g_bLinkOK = 0;
+        g_nComPort = 1;
+    }
+
+    // The new program reaches the instrument by `road`; a second instrument answers on COM2
+    // for the scan.
+    void TakeBack(Road road) {
+        for (int n = 2; n <= 12; ++n)
+            setenv(("QEL_COM" + std::to_string(n)).c_str(), "/nonexistent/qel-test-com", 1);
+        if (road == Road::RunExperiment) {
+            // A start that could not open the line (another program held it then): the
+            // document opens it later, and the run is the first to use it.
+            g_bPortScanDone = 1;
+            ASSERT_EQ(doc->OpenComPort(), 1);
+            return;
+        }
+        host.autoscan = road == Road::StartUpWithScan;
+        if (road == Road::StartUpWithScan) {
+            other = std::make_unique<emu::PtyTransport>(std::make_shared<emu::Instrument>());
+            ASSERT_EQ(other->Start(), 1);
+            setenv("QEL_COM2", other->SlavePath().c_str(), 1);
+        }
+        CEcDoc::ResetProcessStateForTests();
+        NewDoc();
+        EXPECT_EQ(g_nComPort, 1);
+        EXPECT_EQ(g_bLinkOK, 1) << LogText();
+        EXPECT_FALSE(Running()) << LogText();
+        EXPECT_FALSE(CellOn());
+    }
+    std::string ActivityName() {
+        auto lock = inst->Lock();
+        return inst->CurrentActivity() ? inst->CurrentActivity()->Name() : "none";
+    }
+    std::string LogText() const {
+        std::string t;
+        for (const emu::LogEntry& e : inst->Log().Entries())
+            if (e.kind != emu::LogEntry::Kind::Reply) t += e.ToText() + "\n";
+        return t;
+    }
+
+    // A run of 600 points on the taken-back instrument: every point, its own identity.
+    void RunOwnCv() {
+        SetCvFromOxidised(doc->m_setup, -0.05f, 2, 1.0f);
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        EXPECT_EQ(doc->m_bRunFailed, 0);
+        EXPECT_EQ(doc->m_setup.PointCount, 600);
+        EXPECT_EQ(g_strInstrumentSerial, "EMULATED-INST-01");
+    }
+
+    std::unique_ptr<emu::PtyTransport> other;
+    std::string deadRun;
+};
+
+TEST_F(DeadRun, EveryPaceIsStoppedLeftAtRestAndTheNextRunGetsEveryPoint) {
+    for (Road road : {Road::StartUp, Road::StartUpWithScan, Road::RunExperiment}) {
+        for (const Pace& pace : kPaces) {
+            SCOPED_TRACE(std::string(RoadName(road)) + ", a point every " + pace.name);
+            LeaveRunning(pace);
+            if (HasFatalFailure()) return;
+            TakeBack(road);
+            if (HasFatalFailure()) return;
+            RunOwnCv();
+            EXPECT_FALSE(Running());
+            EXPECT_GE(StopBytesFirst(), 2);
+            EXPECT_EQ(FirstFrame(), 1);  // the cell switched off before anything else
+            // Said at most once, and for a stream that showed itself; nothing else said.
+            EXPECT_LE(Said(), 1);
+            if (pace.scanRate >= 0.1f) {
+                EXPECT_EQ(Said(), 1);
+            }
+            for (const std::string& t : ui->Texts())
+                if (t != LinkText::kStrayRunStopped) ADD_FAILURE() << "box: " << t;
+            if (other) {
+                other->Stop();
+                other.reset();
+            }
+        }
+    }
+}
+
+// An exchange cut short (a handshake the instrument answered, then nothing) makes it take the
+// next bytes as a command: the first stop bytes go into that command and the points go on. The
+// line does not fall quiet, so the stop goes out again; "stopped" is said once it held.
+TEST_F(DeadRun, StopBytesTakenIntoACommandAreSentAgain) {
+    LeaveRunning(kPaces[0]);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(doc->OpenComPort(), 1);
+    CComPort cut;
+    ASSERT_EQ(cut.Handshake(), 1);  // answered, though the run goes on
+    EXPECT_EQ(StopStrayRunOnLink(doc->m_setup.InstrumentModel), 1);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 27 + 27 * 256), 1);  // taken in
+    EXPECT_GE(Count(inst->Log().Entries(), emu::LogEntry::Kind::Control), 1);
+    EXPECT_EQ(Said(), 1);
+    CComPort port2;
+    EXPECT_EQ(port2.ReadByteTimed(300), 0xFFFF);  // quiet
+}
+
+// A line this program has taken back gets nothing at the next run when it is quiet; the
+// instrument's state is left alone (the cell stays on between runs when asked to).
+TEST_F(DeadRun, ATakenBackLineIsLeftAloneAndTheCellKeptOnWhenAsked) {
+    const int keep = g_bCellOnBetweenRuns;
+    for (int cellOnBetweenRuns : {0, 1}) {
+        SCOPED_TRACE(cellOnBetweenRuns);
+        g_bCellOnBetweenRuns = cellOnBetweenRuns;
+        ForgetTakenBackLines();
+        CloseLinkPort();
+        g_bLinkOK = 0;
+        ASSERT_EQ(doc->OpenComPort(), 1);
+        {
+            auto lock = inst->Lock();
+            inst->State().cellOn = true;
+        }
+        inst->Log().Clear();
+        EXPECT_EQ(StopStrayRunOnLink(doc->m_setup.InstrumentModel), 0);  // quiet: nothing said
+        EXPECT_EQ(StopBytesFirst(), 2);
+        EXPECT_EQ(CellOn(), cellOnBetweenRuns == 1);
+        EXPECT_EQ(Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 1), cellOnBetweenRuns ? 0 : 1);
+        inst->Log().Clear();
+        EXPECT_EQ(StopStrayRunOnLink(doc->m_setup.InstrumentModel), 0);
+        EXPECT_TRUE(inst->Log().Entries().empty());
+        EXPECT_TRUE(ui->Texts().empty());
+    }
+    g_bCellOnBetweenRuns = keep;
+}
+
+}  // namespace
