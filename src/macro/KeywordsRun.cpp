@@ -11,6 +11,7 @@
 #include "platform/ProcessExit.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/RunEnd.h"
 #include "techniques/M2360.h"
 #include "techniques/Param23F.h"
 #include "techniques/TechniqueName.h"
@@ -142,6 +143,7 @@ int MacroRun(CEcDoc& doc, const MacroLine&, int) {
     if (doc.m_macro.testFlag) return 1;
     CheckRunParameters(doc);
     if (RunFailedOrStopped(doc)) return 0;
+    ForgetRunEnd(doc);
     doc.OnControlRunexperiment();
     WaitForRunEnd(doc);
     // A failed run ends the macro here, before its next line: the data in memory are still
