@@ -387,3 +387,34 @@ TEST_F(KeywordRunTest, AStartedMacroKeepsTheRetrievedRunBeforeItsFirstRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A channel that never measured, selected by "ch5" ... "ch8": the technique and parameters
+// the macro set before it are the ones the next run takes, not the empty channel's zeros (a
+// CV over a window of no width, refused with a message about High E and Low E).
+TEST_F(KeywordRunTest, AnEmptyChannelKeepsTheMacrosParameters) {
+    struct Case {
+        const char* text;
+        int technique, command;
+    } cases[] = {
+        {"tech: ocpt\nst: 1\nqt: 0\nch5\nrun", 26, 26},
+        {"tech: cv\nei: 0\neh: 0.05\nel: -0.05\nqt: 0\nsens: 1e-4\nch8\nrun", 0, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ui->boxes.clear();
+        size_t before = 0;
+        for (const emu::LogEntry& e : inst->Log().Frames()) before += e.command == c.command;
+        Run(c.text);
+        size_t after = 0;
+        for (const emu::LogEntry& e : inst->Log().Frames()) after += e.command == c.command;
+        EXPECT_TRUE(ui->Texts().empty()) << ::testing::PrintToString(ui->Texts());
+        EXPECT_EQ(after, before + 1);
+        EXPECT_EQ(doc->m_data.TechniqueId, c.technique);
+        EXPECT_GT(doc->m_data.PointCount, 5);
+        doc->OnChannelCh(1);
+    }
+}
+
+}  // namespace
