@@ -98,7 +98,8 @@ TEST_F(BadReadingTest, AReadingOutOfItsFormIsCountedNamedAndKeptAsRead)
         EXPECT_EQ(r->Overflow, 0);
         // Only that point differs from the clean run's, and it is kept.
         for (int k = 0; k < r->PointCount; ++k) {
-            if (k != 30) EXPECT_EQ(r->MainY[k], cleanY[size_t(k)]) << k;
+            if (k == 30) continue;
+            EXPECT_EQ(r->MainY[k], cleanY[size_t(k)]) << k;
         }
     }
 }
