@@ -40,10 +40,13 @@ void ShowDataStatus(const CEcDoc& doc, const std::string& text) {
     g_stamp = StampOf(doc);
 }
 
-void ForgetDataStatus() { g_shown = false; }
+void ForgetDataStatus() {
+    g_shown = false;
+}
 
 void ClearStaleDataStatus(const CEcDoc& doc) {
     if (!g_shown || g_stamp.doc != &doc || StampOf(doc) == g_stamp) return;
     g_shown = false;
-    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, BarTexts::kIdlePrompt);
+    if (FrameLink* frame = CurrentDocHost().Frame())
+        frame->SetStatusPaneText(0, BarTexts::kIdlePrompt);
 }
