@@ -105,6 +105,7 @@ std::string CEcApp::GetMacroLogPath() { return Locations::InFolder("macro.log");
 
 namespace {
 bool g_bUnattended = false;
+std::string g_lastUnattended;  // the latest message of the unattended start
 
 // One dated line of the macro log.
 std::string MacroLogEntry(const std::string& caption, const std::string& line) {
@@ -115,6 +116,10 @@ std::string MacroLogEntry(const std::string& caption, const std::string& line) {
 }  // namespace
 
 bool IsUnattendedStart() { return g_bUnattended; }
+
+std::string LastUnattendedMessage() {
+    return g_bUnattended ? g_lastUnattended : std::string();
+}
 
 void LogMacroStart(const std::string& macroPath) {
     const std::string line = Format(AppTexts::kMacroLogStart, macroPath.c_str(), int(::getpid()));
@@ -153,6 +158,7 @@ void CEcApp::SayUnattended(const std::string& text) {
     if (!app) return;
     // Before the window stands its status bar is not yet made: the text waits for it.
     app->m_strUnattendedStatus = text;
+    g_lastUnattended = text;
     if (!app->m_bWindowShown) return;
     if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
     ForgetDataStatus();
@@ -209,6 +215,7 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
         ~SinkScope() {
             SetMessageSink({});
             g_bUnattended = false;
+            g_lastUnattended.clear();
         }
     } sink(unattended);
     // Every start appends to the same log: its first line says whose lines follow.

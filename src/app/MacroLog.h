@@ -8,3 +8,5 @@
 void LogMacroStart(const std::string& macroPath);
 // A macro started with the program is under way: its messages go to the macro log.
 bool IsUnattendedStart();
+// The latest message of the unattended start (what its status bar shows); empty when none.
+std::string LastUnattendedMessage();

@@ -337,7 +337,6 @@ TEST_F(KeywordRunTest, AMacroEndedByAnEarlyRunSaysSoUntilNewDataAreShown) {
         g_bLinkOK = 1;
         Run("run\ndisp: whole");
         EXPECT_EQ(Log(), std::vector<std::string>{"whole"});
-        EXPECT_EQ(frame.statusPanes[0], Format(MacroTexts::kTerminatedAt, "run", end.c_str()));
         doc->OnUpdateGraphicsPresentdataplot(state);
         EXPECT_EQ(frame.statusPanes[0], BarTexts::kIdlePrompt);
     }

@@ -136,9 +136,12 @@ namespace {
 void SayWhyRunEndedMacro(const CEcDoc& doc) {
     using namespace MacroTexts;
     if (!doc.m_bRunFailed && !MacroStopRequested(doc)) return;
-    const std::string why = !RunEndText(doc).empty() ? RunEndText(doc)
-                            : doc.m_bRunFailed        ? std::string(kRunDidNotStart)
-                                                      : std::string(kStopAsked);
+    std::string why = !RunEndText(doc).empty() ? RunEndText(doc)
+                      : doc.m_bRunFailed        ? std::string(kRunDidNotStart)
+                                                : std::string(kStopAsked);
+    // Unattended, the run's own word (a failed link) is what the status bar showed last.
+    const std::string said = LastUnattendedMessage();
+    if (RunEndText(doc).empty() && !said.empty()) why += " (" + said + ")";
     const std::string text = Format(kTerminatedAt, doc.m_strMacroLine.c_str(), why.c_str());
     if (IsUnattendedStart()) ShowMessage(text, kCaptionMacroError, MB_OK | MB_ICONWARNING);
     else ShowDataStatus(doc, text);
