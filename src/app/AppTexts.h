@@ -85,6 +85,9 @@ inline constexpr const char* kNotEnoughMemory = "Not enough memory for data.";
 inline constexpr const char* kConfigRepaired =
     "The configuration file held invalid values; defaults were used for: ";
 // The macro log: its path, why, and the message that could not be written there.
+// The first line of an unattended start in the macro log: the macro file and the process.
+inline constexpr const char* kMacroLogStartCaption = "Start";
+inline constexpr const char* kMacroLogStart = "-runmacro:%s (process %d)";
 inline constexpr const char* kMacroLogNotWritten =
     "The macro log %s cannot be written (%s). The message for it was:\n\n%s";
 // A configuration file that cannot be read: its path, why, and where it was kept.
@@ -109,6 +112,11 @@ inline constexpr const char* kSettingsDamaged =
     "The settings file %s is damaged: it holds values this program cannot use for %s. A copy "
     "was kept as %s; these settings start from their defaults, which replace the damaged values "
     "when the settings are next written.";
+// ... and the damaged values were taken out of the file at once.
+inline constexpr const char* kSettingsRepaired =
+    "The settings file %s is damaged: it holds values this program cannot use for %s. A copy "
+    "was kept as %s, and the damaged values were taken out of the file: these settings start "
+    "from their defaults.";
 // ... or, when no copy could be made: its path, the keys, and why not.
 inline constexpr const char* kSettingsDamagedKept =
     "The settings file %s is damaged: it holds values this program cannot use for %s. No copy "

@@ -13,10 +13,12 @@
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
 #include "app/ConfigRepair.h"
+#include "app/DataStatus.h"
 #include "app/CommandLineInfo.h"
 #include "app/DocHooks.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
+#include "app/MacroLog.h"
 #include "app/ActivityFlags.h"
 #include "app/Globals.h"
 #include "app/ProfileKeys.h"
@@ -101,13 +103,39 @@ const char* CEcApp::DefaultMacroText() { return kDefaultMacroText; }
 
 std::string CEcApp::GetMacroLogPath() { return Locations::InFolder("macro.log"); }
 
+namespace {
+bool g_bUnattended = false;
+std::string g_lastUnattended;  // the latest message of the unattended start
+
+// One dated line of the macro log.
+std::string MacroLogEntry(const std::string& caption, const std::string& line) {
+    const LocalDateTime t = GetLocalDateTime();
+    return Format("%04d-%02d-%02d %02d:%02d:%02d %s: %s\n", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second, caption.c_str(), line.c_str());
+}
+}  // namespace
+
+bool IsUnattendedStart() { return g_bUnattended; }
+
+std::string LastUnattendedMessage() {
+    return g_bUnattended ? g_lastUnattended : std::string();
+}
+
+void LogMacroStart(const std::string& macroPath) {
+    const std::string line = Format(AppTexts::kMacroLogStart, macroPath.c_str(), int(::getpid()));
+    const std::string entry = MacroLogEntry(AppTexts::kMacroLogStartCaption, line);
+    DebugPrintf("%s", entry.c_str());
+    const std::string path = CEcApp::GetMacroLogPath();
+    const int fd = OpenOwnFile(path, OwnFileMode::Append);
+    if (fd < 0) return;  // the first message of the start says so
+    WriteAllBytes(fd, entry.data(), entry.size());
+    ::close(fd);
+}
+
 void CEcApp::LogMacroMessage(const std::string& text, const std::string& caption) {
     std::string line = text;
     std::replace(line.begin(), line.end(), '\n', ' ');
-    const LocalDateTime t = GetLocalDateTime();
-    const std::string entry = Format("%04d-%02d-%02d %02d:%02d:%02d %s: %s\n", t.year, t.month,
-                                     t.day, t.hour, t.minute, t.second, caption.c_str(),
-                                     line.c_str());
+    const std::string entry = MacroLogEntry(caption, line);
     DebugPrintf("%s", entry.c_str());
     // Nobody reads the log while the macro runs: each message stays on the status bar too, so
     // a failure is seen in the window even when the log cannot be written.
@@ -130,8 +158,10 @@ void CEcApp::SayUnattended(const std::string& text) {
     if (!app) return;
     // Before the window stands its status bar is not yet made: the text waits for it.
     app->m_strUnattendedStatus = text;
+    g_lastUnattended = text;
     if (!app->m_bWindowShown) return;
     if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
+    ForgetDataStatus();
 }
 
 void CEcApp::OnTerminateRequest() {
@@ -180,9 +210,16 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
     struct SinkScope {
         explicit SinkScope(bool on) {
             if (on) SetMessageSink(LogMacroMessage);
+            g_bUnattended = on;
         }
-        ~SinkScope() { SetMessageSink({}); }
+        ~SinkScope() {
+            SetMessageSink({});
+            g_bUnattended = false;
+            g_lastUnattended.clear();
+        }
     } sink(unattended);
+    // Every start appends to the same log: its first line says whose lines follow.
+    if (unattended) LogMacroStart(cmdInfo.m_strMacroFile);
 
     if (!TakeInstanceLock()) return 0;
     SetUpProfile();

@@ -5,6 +5,7 @@
 
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
+#include "app/DataStatus.h"
 #include "app/DocHooks.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
@@ -148,6 +149,8 @@ void CEcDoc::OnUpdateGraphicsPresentdataplot(CommandState& s) {
     }
     FrameLink* frame = CurrentDocHost().Frame();
     if (frame) frame->SetStatusPaneText(1, status);
+    // A word on how the last run ended is about data the document may no longer show.
+    ClearStaleDataStatus(*this);
 
     // 7. A pending title (a finished run).
     if (m_bTitlePending) {

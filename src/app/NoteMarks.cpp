@@ -32,6 +32,14 @@ void Append(std::string& note, const std::string& mark) {
     note = note.empty() ? mark : note + " " + mark;
 }
 
+std::string UserText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out += c;
+    return out;
+}
+
 std::string Title(const std::string& name, const std::string& note) {
     return Has(note, kEarlyLead) ? Format(kEarlyTitleFormat, name.c_str()) : name;
 }

@@ -7,11 +7,17 @@
 namespace NoteMarks {
 
 // The mark of a run that ended before its time, and of readings that passed the converter's
-// full scale. Each lead is how the next run finds its mark to take it off the note.
-inline constexpr const char* kEarlyLead = "[Run ended early: ";
-inline constexpr const char* kEarlyFormat = "[Run ended early: %s; %d points]";
-inline constexpr const char* kOverflowLead = "[Overflow!";
-inline constexpr const char* kOverflow = "[Overflow!: readings saturated the current range]";
+// full scale. Each lead is how the next run finds its mark to take it off the note, and how
+// a reopened file finds it. A mark starts with a control character (0x1f): nothing typed
+// into a note holds one (a line edit takes no control characters, and the macro's "note"
+// drops them), so a user's text can never pass for a mark.
+inline constexpr const char* kEarlyLead = "\x1f[Run ended early: ";
+inline constexpr const char* kEarlyFormat = "\x1f[Run ended early: %s; %d points]";
+inline constexpr const char* kOverflowLead = "\x1f[Overflow!";
+inline constexpr const char* kOverflow = "\x1f[Overflow!: readings saturated the current range]";
+// Readings whose replies broke their frame's form: how many, and the first points (1-based).
+inline constexpr const char* kBadLead = "\x1f[Bad readings: ";
+inline constexpr const char* kBadFormat = "\x1f[Bad readings: %d out of the instrument's form, at point %s]";
 inline constexpr const char* kEarlyTitleFormat = "%s (ended early)";
 
 // Whether the note holds a mark with this lead.
@@ -22,5 +28,7 @@ void Drop(std::string& note, const char* lead);
 void Append(std::string& note, const std::string& mark);
 // The window title of a data set named `name` with this note.
 std::string Title(const std::string& name, const std::string& note);
+// Text a user gives for a note, without the control characters that start a mark.
+std::string UserText(const std::string& text);
 
 }  // namespace NoteMarks

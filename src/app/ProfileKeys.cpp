@@ -1,4 +1,5 @@
 #include "app/ProfileKeys.h"
+#include "app/ProfileRepair.h"
 
 #include <algorithm>
 #include <climits>
@@ -128,6 +129,7 @@ bool Fits(const Rule& r, const std::string& v) {
 
 std::mutex g_mutex;
 std::vector<std::string> g_damaged;
+std::vector<DamagedKey> g_damagedKeys;
 
 void NoteDamaged(const std::string& section, const std::string& key) {
     const std::string note = key + " in [" + section + "]";
@@ -135,6 +137,7 @@ void NoteDamaged(const std::string& section, const std::string& key) {
     for (const std::string& n : g_damaged)
         if (n == note) return;
     g_damaged.push_back(note);
+    g_damagedKeys.push_back({section, key});
 }
 
 }  // namespace
@@ -164,7 +167,13 @@ std::string GetString(const std::string& section, const std::string& key, const 
 
 std::vector<std::string> TakeDamaged() {
     std::lock_guard<std::mutex> lock(g_mutex);
+    g_damagedKeys.clear();
     return std::exchange(g_damaged, {});
+}
+
+std::vector<DamagedKey> DamagedKeys() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_damagedKeys;
 }
 
 }  // namespace ProfileKeys

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/NoteMarks.h"
 #include "app/AppIds.h"
 #include "app/EcApp.h"
 #include "testing/DocTestFixture.h"
@@ -21,6 +22,7 @@
 #include "export/ListData.h"
 #include "export/TextForm.h"
 #include "impsim/ImpCircuit.h"
+#include "platform/TextFormat.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/HostileFiles.h"
 #include "platform/ViewSurface.h"
@@ -422,11 +424,12 @@ TEST_F(FileCommandsTest, OpeningIsRefusedQuietlyDuringARun) {
 }
 
 // The marks a run leaves in its note come back with the file: the window title of a run cut
-// short, and "Overflow!" in the listings of saturated readings.
+// short, and "Overflow!" in the listings of saturated readings. The same words typed into a
+// note are no mark.
 TEST_F(FileCommandsTest, ARunsMarksComeBackWithItsFile) {
     g_bTextMemo = 1;
-    const std::string early = "[Run ended early: stopped by the user; 40 points]";
-    const std::string overflow = "[Overflow!: readings saturated the current range]";
+    const std::string early = Format(NoteMarks::kEarlyFormat, "stopped by the user", 40);
+    const std::string overflow = NoteMarks::kOverflow;
     const struct {
         std::string note, title;
         bool overflowed;
@@ -436,6 +439,7 @@ TEST_F(FileCommandsTest, ARunsMarksComeBackWithItsFile) {
         {"Pt disk " + overflow + " " + early, "run.bin (ended early)", true},
         {overflow, "run.bin", true},
         {"a user's [Overflow! without its bracket", "run.bin", false},
+        {"typed: " + overflow.substr(1) + " " + early.substr(1), "run.bin", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);

@@ -16,6 +16,11 @@
 #include "app/Globals.h"
 #include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
+#include "app/ToolBarQEL.h"
+#include "platform/Commands.h"
+#include "platform/TextFormat.h"
+#include "run/DocRunTexts.h"
+#include "app/EcApp.h"
 #include "platform/Clock.h"
 #include "platform/ProcessExit.h"
 #include "run/testing/DocRunFixture.h"
@@ -288,6 +293,127 @@ TEST_F(KeywordRunTest, ProgramKeywords) {
     EXPECT_EQ(exits, std::vector<int>{0});
     EXPECT_EQ(ui->beeps, std::vector<int>{0});
     EXPECT_EQ(doc->m_bRunning, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A run that ends early ends the macro, and the last word on the status bar says the macro
+// was terminated and why, after the run's own; a later run that goes to its end takes the
+// word away at the next idle pass, as new data shown by any command would.
+TEST_F(KeywordRunTest, AMacroEndedByAnEarlyRunSaysSoUntilNewDataAreShown) {
+    struct Case {
+        const char* fault;
+        const char* why;
+        int points;
+    } cases[] = {
+        {"stall-after=150", DocRunText::kEndStalled, 150},
+        {"stall-after=0", DocRunText::kEndStalled, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_EQ(inst->ApplyFault(c.fault), 1);
+        ui->boxes.clear();
+        Run("tech: cv\nei: 0\neh: 0.1\nel: -0.1\nqt: 0\nsens: 1e-4\nrun\ndisp: not reached");
+        inst->ClearFaults();
+        EXPECT_TRUE(Log().empty());
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Link failed."});
+        const std::string end = c.points ? Format(DocRunText::kEarlyStatus, c.why, c.points)
+                                         : Format(DocRunText::kEarlyNoPoint, c.why);
+        ASSERT_FALSE(frame.statusPanes.empty());
+        EXPECT_EQ(frame.statusPanes[0], Format(MacroTexts::kTerminatedAt, "run", end.c_str()));
+        // The idle pass leaves it while the same data are shown.
+        CommandState state;
+        doc->OnUpdateGraphicsPresentdataplot(state);
+        EXPECT_EQ(frame.statusPanes[0], Format(MacroTexts::kTerminatedAt, "run", end.c_str()));
+
+        CloseLinkPort();
+        StopServing();
+        MakeInstrument();
+        ServeInProcess();
+        SerialPort* port = ReplaceLinkPort();
+        ASSERT_TRUE(port && port->Open(1, 115200));
+        g_bLinkOK = 1;
+        Run("run\ndisp: whole");
+        EXPECT_EQ(Log(), std::vector<std::string>{"whole"});
+        doc->OnUpdateGraphicsPresentdataplot(state);
+        EXPECT_EQ(frame.statusPanes[0], BarTexts::kIdlePrompt);
+    }
+}
+
+// "Save retrieve data during run": a start with a macro takes the last run in the run log
+// back into its window (here a run a killed program left); before the macro's first run
+// writes over the log, the run is kept as a data file named for what it is and when it ran.
+// A later start that retrieves the same run (its macro never ran) keeps no second copy.
+TEST_F(KeywordRunTest, AStartedMacroKeepsTheRetrievedRunBeforeItsFirstRun) {
+    g_bSaveRetrieve = 1;
+    m_clock.SetNow({2024, 3, 15, 9, 30, 5});
+    Run("tech: cv\nei: 0\neh: 0.1\nel: -0.1\nqt: 0\nsens: 1e-4\nrun");
+    const int points = doc->m_data.PointCount;
+    ASSERT_GT(points, 100);
+    const std::vector<float> y(doc->m_pAcqY.get(), doc->m_pAcqY.get() + points);
+    const std::string runLog = AfxGetApp()->GetRunStateFilePath();
+    const std::string dead = Home() + "/dead.tmp";
+    std::filesystem::copy_file(runLog, dead);
+    const std::string macro = Home() + "/m.txt";
+    std::ofstream(macro) << "tech: cv\nei: 0\neh: 0.05\nel: -0.05\nqt: 0\nsens: 1e-4\nrun\n";
+
+    const std::string kept = Home() + "/retrieved_20240315_093005_CV.bin";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        std::filesystem::copy_file(dead, runLog, std::filesystem::copy_options::overwrite_existing);
+        m_clock.SetNow({2024, 3, 15, 10, 0, start});
+        CEcDoc& next = NewDoc();  // the retrieve of a start
+        ASSERT_EQ(next.m_data.PointCount, points);
+        ui->boxes.clear();
+        const int runsBefore = RunCommands();
+        ASSERT_EQ(next.RunMacroFile(macro), 1);
+        EXPECT_EQ(RunCommands(), runsBefore + 1);  // the macro ran
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{Format(
+                                   start ? MacroTexts::kRetrievedKeptBefore : MacroTexts::kRetrievedKept,
+                                   kept.c_str())});
+        EXPECT_NE(std::filesystem::file_size(runLog), std::filesystem::file_size(dead));
+        CEcDoc& back = NewDoc();
+        ASSERT_EQ(back.OnOpenDocument(kept), 1);
+        ASSERT_EQ(back.m_data.PointCount, points);
+        for (int k = 0; k < points; ++k) ASSERT_EQ(back.m_pAcqY[size_t(k)], y[size_t(k)]) << k;
+    }
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Home()))
+        files += e.path().filename().string().rfind("retrieved_", 0) == 0;
+    EXPECT_EQ(files, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A channel that never measured, selected by "ch5" ... "ch8": the technique and parameters
+// the macro set before it are the ones the next run takes, not the empty channel's zeros (a
+// CV over a window of no width, refused with a message about High E and Low E).
+TEST_F(KeywordRunTest, AnEmptyChannelKeepsTheMacrosParameters) {
+    struct Case {
+        const char* text;
+        int technique, command;
+    } cases[] = {
+        {"tech: ocpt\nst: 1\nqt: 0\nch5\nrun", 26, 26},
+        {"tech: cv\nei: 0\neh: 0.05\nel: -0.05\nqt: 0\nsens: 1e-4\nch8\nrun", 0, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ui->boxes.clear();
+        size_t before = 0;
+        for (const emu::LogEntry& e : inst->Log().Frames()) before += e.command == c.command;
+        Run(c.text);
+        size_t after = 0;
+        for (const emu::LogEntry& e : inst->Log().Frames()) after += e.command == c.command;
+        EXPECT_TRUE(ui->Texts().empty()) << ::testing::PrintToString(ui->Texts());
+        EXPECT_EQ(after, before + 1);
+        EXPECT_EQ(doc->m_data.TechniqueId, c.technique);
+        EXPECT_GT(doc->m_data.PointCount, 5);
+        doc->OnChannelCh(1);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ProcessExit.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/RunEnd.h"
 #include "techniques/M2360.h"
 #include "techniques/Param23F.h"
 #include "techniques/TechniqueName.h"
@@ -142,6 +143,7 @@ int MacroRun(CEcDoc& doc, const MacroLine&, int) {
     if (doc.m_macro.testFlag) return 1;
     CheckRunParameters(doc);
     if (RunFailedOrStopped(doc)) return 0;
+    ForgetRunEnd(doc);
     doc.OnControlRunexperiment();
     WaitForRunEnd(doc);
     // A failed run ends the macro here, before its next line: the data in memory are still
@@ -180,10 +182,24 @@ int MacroTestMode(CEcDoc& doc, const MacroLine&, int) {
 }
 
 int MacroChannel(CEcDoc& doc, const MacroLine&, int channel) {
-    if (channel == 0)
+    if (channel == 0) {
         doc.OnChannelAllch();
-    else
+        return 1;
+    }
+    const CEcDoc::ChannelEntry& c = doc.m_channels[channel - 1];
+    if (c.PointCount > 0 || c.PointCount2 > 0) {
         doc.OnChannelCh(channel);
+        return 1;
+    }
+    // A channel that never measured stores no parameters: its zeros would turn the macro's
+    // next run into a CV over a window of no width, refused with a message about High E and
+    // Low E whatever the technique. The channel is selected; the macro's parameters stay.
+    const EcParamBlock setup = doc.m_setup;
+    const std::string shortName = doc.m_strTechShortName, longName = doc.m_strTechLongName;
+    doc.OnChannelCh(channel);
+    doc.m_setup = setup;
+    doc.m_strTechShortName = shortName;
+    doc.m_strTechLongName = longName;
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "app/NoteMarks.h"
 #include "datafile/FileCommands.h"
 #include "macro/MacroActions.h"
 #include "macro/MacroSplit.h"
@@ -61,7 +62,8 @@ int MacroDisp(CEcDoc& doc, const MacroLine& line, int) {
 }
 
 int MacroNote(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_strNote = line.argument;
+    // A control character in the file would let the text pass for a run's mark.
+    doc.m_strNote = NoteMarks::UserText(line.argument);
     return 1;
 }
 

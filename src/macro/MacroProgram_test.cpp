@@ -222,6 +222,38 @@ TEST_F(MacroProgram, AStartWithAMacroDoesNotWaitForTheRetrieveMessage) {
     EXPECT_EQ(MacroLog().find("Error:"), std::string::npos) << MacroLog();
 }
 
+// The program killed in the middle of a run with "Save retrieve data during run" on: the next
+// start with a macro retrieves the dead run and keeps it as a data file before its macro's
+// run writes over the run log, and says so in the macro log, under its own start line.
+TEST_F(MacroProgram, AStartAfterAKilledRunKeepsTheDeadRun) {
+    WriteConfig(1);
+    StartInstrument();
+    StartProgram(McrFile(MacroText(
+        {"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.005", "qt: 0", "run", "disp: after"})));
+    ASSERT_TRUE(RunLogged()) << MacroLog();
+    program.Signal(SIGKILL);
+    program.Wait(30);
+    const uintmax_t deadBytes = fs::file_size(tmp + "/home/qel.tmp");
+    StartProgram(McrFile(ShortCv() + MacroText({"run", "disp: ran", "forcequit: plainquitz"})));
+    ASSERT_EQ(program.Wait(120), 0) << MacroLog();
+    EXPECT_NE(DebugLog().find("ran"), std::string::npos);
+    std::vector<std::string> kept;
+    for (const auto& e : fs::directory_iterator(tmp + "/home"))
+        if (e.path().filename().string().rfind("retrieved_", 0) == 0) kept.push_back(e.path().string());
+    ASSERT_EQ(kept.size(), 1u) << MacroLog();
+    CDataFile rec;
+    ASSERT_EQ(CurrentRecordReader().ReadRecord(kept[0], rec), 1);
+    EXPECT_GT(rec.m_data.PointCount, 0);
+    // Every whole point the dead run logged (a point is two 4-byte values).
+    EXPECT_EQ(uintmax_t(rec.m_data.PointCount), (deadBytes - RunLogHeader::kBytes) / 8);
+    // Two starts, each with its own line; the second start's lines say where the run went.
+    const std::string log = MacroLog();
+    const size_t first = log.find("Start: -runmacro:");
+    const size_t second = log.find("Start: -runmacro:", first + 1);
+    ASSERT_NE(second, std::string::npos) << log;
+    EXPECT_NE(log.find("kept as " + kept[0], second), std::string::npos) << log;
+}
+
 TEST_F(MacroProgram, SigtermEndsALoopingWaitAndFreesThePort) {
     StartInstrument();
     StartProgram(McrFile(MacroText({"disp: looping", "for: 99999", "wait: 10000", "next"})));

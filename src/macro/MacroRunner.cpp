@@ -1,14 +1,22 @@
 // The macro runner and its three starts: the editor, the start-up file and the idle road
 // (which steps lines through the interpreter itself).
 #include "app/AppIds.h"
+#include "app/DataStatus.h"
 #include "app/DocHost.h"
+#include "app/EcApp.h"
+#include "app/MacroLog.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
+#include "datafile/DataFileTable.h"
+#include "datafile/FileCommands.h"
 #include "macro/Macro.h"
 #include "macro/MacroActions.h"
 #include "macro/MacroTexts.h"
+#include "run/RunEnd.h"
 #include "platform/Clock.h"
+#include "platform/Locations.h"
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 
 bool MacroStopRequested(const CEcDoc& doc) {
@@ -60,6 +68,43 @@ void CEcDoc::OnControlMacrocommand() {
     if (dlg.m_bRun) RunMacro();
 }
 
+namespace {
+// A start with "Save retrieve data during run" on takes the last run in the run log back
+// into its window (it may be a run a killed program left unfinished); the macro's first run
+// would write over that log. Nobody is there to save it: it is kept as a data file named for
+// what it is and when it ran, and the log says so. False when it could not be kept: the
+// macro must then not run, and the run log still holds the run.
+bool KeepRetrievedRun(CEcDoc& doc) {
+    using namespace MacroTexts;
+    if (doc.m_strDataName != DataFileTexts::kRetrievedName || doc.m_bDataSaved ||
+        doc.m_data.PointCount <= 0)
+        return true;
+    const EcParamBlock& d = doc.m_data;
+    const std::string name = Locations::InFolder(
+        Format(kRetrievedFileFormat, d.DateTime1, d.DateTime2, d.DateTime3, d.DateTime4,
+               d.DateTime5, d.DateTime6, doc.m_strTechShortName.c_str()));
+    // An earlier start that could not run its macro kept this same run already.
+    if (Locations::FileExists(name)) {
+        ShowMessage(Format(kRetrievedKeptBefore, name.c_str()), kCaptionInform, MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    doc.m_strSavePath = name;
+    doc.m_nSaveMode = 2;
+    if (doc.SaveDataAs() != 1) {
+        ShowMessage(Format(kRetrievedNotKept, name.c_str(), AfxGetApp()->GetRunStateFilePath().c_str()),
+                    kCaptionMacroError, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    doc.m_strDataName = DataFileDoc::FileTitleOf(name);
+    doc.SetTitle(DataFileDoc::FileNameOf(name));
+    doc.SetPathName(name);
+    doc.m_bTitlePending = 0;
+    doc.UpdateAllViews();
+    ShowMessage(Format(kRetrievedKept, name.c_str()), kCaptionInform, MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+}  // namespace
+
 int CEcDoc::RunMacroFile(const std::string& path) {
     if (g_bMacroRunning || g_bTerminateRequest) return 0;
     g_bStopRun = 0;
@@ -75,6 +120,7 @@ int CEcDoc::RunMacroFile(const std::string& path) {
     if (!macro.CheckAllLines(macro.m_strText) || !macro.CheckLoops(macro.m_strText) ||
         !macro.CheckSubroutines(macro.m_strText))
         return 0;
+    if (!KeepRetrievedRun(*this)) return 0;
     g_strMacroText = macro.m_strText + "\n";
     m_macro.baseFolder = g_strDataFolder;
     m_macro.baseFolderSet = true;
@@ -82,6 +128,25 @@ int CEcDoc::RunMacroFile(const std::string& path) {
     RunMacro();
     return 1;
 }
+
+namespace {
+// A run that failed or ended early, or a stop, ended the macro: said after the run's own
+// words, which the status bar showed last (an unattended start logs it too). A keyword
+// that refused its line has said so already.
+void SayWhyRunEndedMacro(const CEcDoc& doc) {
+    using namespace MacroTexts;
+    if (!doc.m_bRunFailed && !MacroStopRequested(doc)) return;
+    std::string why = !RunEndText(doc).empty() ? RunEndText(doc)
+                      : doc.m_bRunFailed        ? std::string(kRunDidNotStart)
+                                                : std::string(kStopAsked);
+    // Unattended, the run's own word (a failed link) is what the status bar showed last.
+    const std::string said = LastUnattendedMessage();
+    if (RunEndText(doc).empty() && !said.empty()) why += " (" + said + ")";
+    const std::string text = Format(kTerminatedAt, doc.m_strMacroLine.c_str(), why.c_str());
+    if (IsUnattendedStart()) ShowMessage(text, kCaptionMacroError, MB_OK | MB_ICONWARNING);
+    else ShowDataStatus(doc, text);
+}
+}  // namespace
 
 void CEcDoc::RunMacro() {
     if (g_bMacroRunning || g_bTerminateRequest) return;
@@ -94,6 +159,7 @@ void CEcDoc::RunMacro() {
         m.loopPos[slot] = 0;
     }
     m.callFlag = m.returnFlag = 0;
+    ForgetRunEnd(*this);  // an earlier run's end is not this macro's
     m.text = g_strMacroText;
     m.mainPos = 0;
     m.subsIndexed = false;
@@ -155,6 +221,7 @@ void CEcDoc::RunMacro() {
         if (ended) break;
     }
 
+    SayWhyRunEndedMacro(*this);
     g_bStopRun = 0;
     m_bRunFailed = 0;
     m_bRunStopped = 0;

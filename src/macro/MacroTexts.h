@@ -99,6 +99,23 @@ inline constexpr const char* kSaveNotWritable =
     "Can not open file for write: %s (%s).\nMacro command is terminated.";
 inline constexpr const char* kSaveFailed = "%s was not written.\nMacro command is terminated.";
 
+// A run that failed, ended early or was stopped ends the macro: the line, then why.
+inline constexpr const char* kTerminatedAt = "Macro command is terminated at \"%s\": %s";
+inline constexpr const char* kRunDidNotStart = "the run did not start.";
+inline constexpr const char* kStopAsked = "a stop was asked for.";
+
+// The last run in the run log, retrieved at an unattended start (it may be one a killed
+// program left): kept before the macro's runs write over the log.
+inline constexpr const char* kRetrievedFileFormat = "retrieved_%d%.2d%.2d_%.2d%.2d%.2d_%s.bin";
+inline constexpr const char* kRetrievedKept =
+    "The last run in the run log was retrieved and kept as %s before the macro's runs write "
+    "over the log.";
+inline constexpr const char* kRetrievedKeptBefore =
+    "The last run in the run log was retrieved; an earlier start kept it as %s.";
+inline constexpr const char* kRetrievedNotKept =
+    "The last run in the run log was retrieved, but it could not be kept as %s. The macro was "
+    "not started, so that its runs do not write over the run log %s, which still holds it.";
+
 // Macro files are taken whole or not at all.
 inline constexpr const char* kFileTooLong =
     "The macro file %s holds more than 262143 bytes of text. Nothing was read.";

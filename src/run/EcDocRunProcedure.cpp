@@ -4,10 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "app/AppTexts.h"
+#include "app/DataStatus.h"
+#include "app/NoteMarks.h"
 #include "app/DocHost.h"
 #include "app/FrameLink.h"
 #include "app/EcDoc.h"
@@ -23,6 +28,8 @@
 #include "run/AutoFilter.h"
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
+#include "run/ReadingForm.h"
+#include "run/RunEnd.h"
 #include "run/RunHooks.h"
 #include "run/RunProcedure.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -264,15 +271,33 @@ const char* EarlyEndOf(const CEcRun& e, bool stopAsked) {
     return nullptr;
 }
 
+// The documents' last early ends, by document (only ever compared, never followed).
+std::map<const CEcDoc*, std::string>& RunEnds() {
+    static std::map<const CEcDoc*, std::string> ends;
+    return ends;
+}
+
+void SetRunEndText(const CEcDoc& doc, const std::string& text) {
+    if (text.empty()) RunEnds().erase(&doc);
+    else RunEnds()[&doc] = text;
+}
+
 // The marks of an earlier run described those data, not the next run's.
 void DropRunMarks(std::string& note) {
     NoteMarks::Drop(note, NoteMarks::kEarlyLead);
     NoteMarks::Drop(note, NoteMarks::kOverflowLead);
+    NoteMarks::Drop(note, NoteMarks::kBadLead);
 }
 
-void SayOnStatusBar(const std::string& text) {
-    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
+// The points of the run's readings out of form, 1-based: the first few, then "...".
+std::string BadPointList(const BadReadings& b) {
+    std::string list;
+    const int named = std::min<int>(b.count, int(std::size(b.points)));
+    for (int i = 0; i < named; ++i) list += (i ? ", " : "") + std::to_string(b.points[i] + 1);
+    if (b.count > named) list += ", ...";
+    return list;
 }
+
 
 void ClearRunRequests() {
     g_bSkipWait = g_bReverseAllowed = g_bStopRun = g_bPauseRun = 0;
@@ -304,6 +329,14 @@ int ChosenRange(CEcDoc& doc) {
 
 }  // namespace
 
+void ForgetRunEnd(const CEcDoc& doc) { SetRunEndText(doc, {}); }
+
+const std::string& RunEndText(const CEcDoc& doc) {
+    static const std::string none;
+    const auto it = RunEnds().find(&doc);
+    return it == RunEnds().end() ? none : it->second;
+}
+
 // Exposed to the Run Status command: the held iR test is dropped when the run would choose
 // another current range than the one it was made at.
 void DropStaleIrTest(CEcDoc& doc) {
@@ -328,6 +361,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     m_nAccessoryCode = 0;
     // 4.
     ClearRunRequests();
+    SetRunEndText(*this, {});
     s.ShowAllPoints = 0;
     m_bRunning = 1;
     g_bBusy = 1;
@@ -469,7 +503,8 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         m_bRunFailed = 1;
         m_nDisplayMode = 0;
         keepShownTitle();
-        SayOnStatusBar(Format(DocRunText::kEarlyNoPoint, earlyEnd));
+        SetRunEndText(*this, Format(DocRunText::kEarlyNoPoint, earlyEnd));
+        ShowDataStatus(*this, RunEndText(*this));
         return;
     }
     // 16.-17. The data are as old as the end of the measurement, not as the messages after it.
@@ -497,7 +532,15 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     if (overflowed) NoteMarks::Append(m_strNote, NoteMarks::kOverflow);
     if (earlyEnd) {
         NoteMarks::Append(m_strNote, Format(DocRunText::kEarlyMarkFormat, earlyEnd, s.PointCount));
-        SayOnStatusBar(Format(DocRunText::kEarlyStatus, earlyEnd, s.PointCount));
+        SetRunEndText(*this, Format(DocRunText::kEarlyStatus, earlyEnd, s.PointCount));
+    }
+    // Readings whose replies broke their form are kept as read: the note names them, and the
+    // status bar says so at once.
+    std::string badStatus;
+    if (const BadReadings bad = BadReadingsOf(*engine); bad.count) {
+        const std::string points = BadPointList(bad);
+        NoteMarks::Append(m_strNote, Format(NoteMarks::kBadFormat, bad.count, points.c_str()));
+        badStatus = Format(DocRunText::kBadReadingsStatus, bad.count, points.c_str());
     }
     MarkRunOverflow(overflowed);
     // The engine's images go with the engine: a finished probe image stays in the document.
@@ -584,6 +627,11 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
             m_strTextPath = bin.substr(0, bin.size() - std::filesystem::path(bin).extension().string().size()) + ".txt";
             ListData(1);
         }
+    }
+    // The status bar says it at once, about these data: the next data shown take it away.
+    if (earlyEnd || !badStatus.empty()) {
+        const std::string& end = RunEndText(*this);
+        ShowDataStatus(*this, end.empty() ? badStatus : badStatus.empty() ? end : end + " " + badStatus);
     }
 }
 

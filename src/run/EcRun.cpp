@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/DataStatus.h"
 #include "app/DocHost.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
@@ -15,6 +16,7 @@
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "run/EngineErrors.h"
+#include "run/ReadingForm.h"
 
 unsigned RunBuffers::s_testFailBuffers = 0;
 
@@ -70,6 +72,7 @@ CEcRun::CEcRun(int capacity) : RunBuffers(capacity)
 CEcRun::~CEcRun()
 {
     CloseRunLog();
+    ForgetBadReadings(*this);
 }
 
 int CEcRun::CheckMainBuffers()
@@ -100,6 +103,7 @@ void SayRunLogTrouble(const std::string& path, int error)
     // The box does not hold up the run; the status bar keeps the word after it is closed.
     if (!ShowWarningOnce("run log", text)) return;
     if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
+    ForgetDataStatus();
 }
 }  // namespace
 

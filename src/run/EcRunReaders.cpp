@@ -1,13 +1,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <map>
 
 #include "app/EcApp.h"
 #include "app/Globals.h"
 #include "link/LinkGlobals.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
+#include "platform/Ui.h"
 #include "run/EcRun.h"
+#include "run/ReadingForm.h"
 #include "run/RunFlags.h"
 #include "run/RunTexts.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -193,6 +197,39 @@ float CEcRun::ReadValueTimed(DrawContext& dc, int bytes, float timeoutMs, bool s
         if (shortSecond) t = 0;
     }
     return sum;
+}
+
+namespace {
+// By engine: the readings are a rare event, and the record lives as long as its engine.
+std::map<const CEcRun*, BadReadings>& BadReadingRecords()
+{
+    static std::map<const CEcRun*, BadReadings> records;
+    return records;
+}
+}  // namespace
+
+BadReadings BadReadingsOf(const CEcRun& r)
+{
+    const auto it = BadReadingRecords().find(&r);
+    return it == BadReadingRecords().end() ? BadReadings{} : it->second;
+}
+
+void ForgetBadReadings(const CEcRun& r) { BadReadingRecords().erase(&r); }
+
+void MarkBadReading(CEcRun& r, DrawContext& dc)
+{
+    BadReadings& b = BadReadingRecords()[&r];
+    if (!b.count) MessageBeep(0);
+    if (b.count < int(std::size(b.points))) b.points[b.count] = r.PointCount;
+    ++b.count;
+    r.DrawStatus(dc, 100, r.StatusLineY2, RunText::kBadReading);
+}
+
+float ReadingRangeScale(CEcRun& r, int code, DrawContext& dc)
+{
+    // The instrument's range byte names a row of the range table; no other byte can come.
+    if (code < 0 || code > 12) MarkBadReading(r, dc);
+    return r.SensitivityScale(code);
 }
 
 float CEcRun::ReadUInt16Timed(DrawContext& dc, float t) { return ReadValueTimed(dc, 2, t, true); }

@@ -8,6 +8,7 @@
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/LoopTexts.h"
+#include "run/ReadingForm.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace loops {
@@ -63,6 +64,16 @@ void MarkOverflow(CEcRun& r, DrawContext& dc, float v)
         r.DrawStatus(dc, 100, r.StatusLineY2, LoopText::kOverflow);
         r.Overflow = 1;
     }
+}
+
+void MarkReading(CEcRun& r, DrawContext& dc, float meanCode, float v)
+{
+    // The converter gives 16-bit codes; half a code of slack for the mean's rounding.
+    if (!(meanCode >= -0.5f && meanCode <= 65535.5f)) {
+        MarkBadReading(r, dc);
+        return;
+    }
+    MarkOverflow(r, dc, v);
 }
 
 void BeginSweep(CEcRun& r, DrawContext& dc, bool buffered, uint32_t points)

@@ -14,6 +14,7 @@
 #include "run/DcRunLoops.h"
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
+#include "run/ReadingForm.h"
 #include "run/LoopTexts.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
@@ -140,7 +141,7 @@ void RunCa(CEcRun& r, DrawContext& dc)
         if (ReadFailed(r)) break;
         if (mode >= 3) c /= n;
         const float v = ((c - 32768) * r.AdcFullScale / 32768 - r.AdcOffset) / r.AdcGain;
-        loops::MarkOverflow(r, dc, v);
+        loops::MarkReading(r, dc, c, v);
         const float y = loops::CurrentOf(r, v);
         r.MainY[i] = y;
         r.ChargeOffset += y * si;

@@ -12,6 +12,7 @@
 #include "run/DcRunLoops.h"
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
+#include "run/ReadingForm.h"
 #include "run/LoopTexts.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
@@ -111,7 +112,7 @@ void RunCc(CEcRun& r, DrawContext& dc)
         if (integrator) a -= baseline;
         const bool odd = marks && (int64_t(c + 0.001f) & 1) != 0;
         // 9. Overflow: the point is kept.
-        loops::MarkOverflow(r, dc, a);
+        loops::MarkReading(r, dc, c, a);
         // 10. Charge.
         if (!integrator) {
             q += -a * s * si;

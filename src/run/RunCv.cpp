@@ -11,6 +11,7 @@
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
+#include "run/ReadingForm.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -159,7 +160,7 @@ void RunCv(CEcRun& run, DrawContext& dc)
         // 9 .. 11. Potential, range, signal.
         run.MainX[k] = float(e);
         if (mode == 14) {
-            run.ActiveSensitivity = run.SensitivityScale(run.SensitivityCode);
+            run.ActiveSensitivity = ReadingRangeScale(run, run.SensitivityCode, dc);
             if (run.AccessoryCode == 3) run.ActiveSensitivity /= 10;
         }
         float v;
@@ -167,9 +168,10 @@ void RunCv(CEcRun& run, DrawContext& dc)
             v = (run.AdcFullScale * (c / run.ConversionsPerSample - 32768) / 32768 - run.AdcOffset) / run.AdcGain;
         else
             v = ((c - 32768) * run.AdcFullScale / 32768 - run.AdcOffset) / run.AdcGain;
+        const float meanCode = mode >= 4 && mode <= 6 ? c / run.ConversionsPerSample : c;
 
         // 12. Overflow: the point is kept.
-        loops::MarkOverflow(run, dc, v);
+        loops::MarkReading(run, dc, meanCode, v);
 
         // 13. Store, log, show, plot.
         const float y = loops::CurrentOf(run, v);

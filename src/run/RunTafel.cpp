@@ -12,6 +12,7 @@
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
 #include "run/LoopTexts.h"
+#include "run/ReadingForm.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
 
@@ -137,13 +138,14 @@ void RunTafel(CEcRun& run, DrawContext& dc)
         }
         if (ReadFailed(run)) break;
         if (mode == 14) {
-            run.ActiveSensitivity = run.SensitivityScale(run.SensitivityCode);
+            run.ActiveSensitivity = ReadingRangeScale(run, run.SensitivityCode, dc);
             if (run.AccessoryCode == 3) run.ActiveSensitivity /= 10;
         }
         float v;
         if (mode == 14) v = ((c - 32768) * run.AdcFullScale / 32768 - run.AdcOffset) / run.AdcGain;
         else v = (run.AdcFullScale * (c / run.ConversionsPerSample - 32768) / 32768 - run.AdcOffset) / run.AdcGain;
-        loops::MarkOverflow(run, dc, v);
+        const float meanCode = mode == 14 ? c : c / run.ConversionsPerSample;
+        loops::MarkReading(run, dc, meanCode, v);
         // 18 .. 20. Store, log, show.
         const int at = s + l;
         const float y = loops::CurrentOf(run, v);

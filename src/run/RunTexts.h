@@ -8,6 +8,8 @@ inline constexpr const char* kCaptionError = "Error";
 inline constexpr const char* kCellMayBeOn = "The cell may still be switched on.";
 inline constexpr const char* kCaptionInformation = "Information";
 inline constexpr const char* kCaptionInfo = "Info";
+// A reading whose reply broke its frame's form (kept as read, named at the end of the run).
+inline constexpr const char* kBadReading = "Bad reading!";
 
 inline const char* AbortText(int mode)
 {

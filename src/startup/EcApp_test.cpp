@@ -343,7 +343,9 @@ TEST_F(EcAppTest, ADamagedConfigurationFileIsSaidKeptBesideAndRepaired) {
 // A settings value the program never writes (a number out of range or with bytes after it,
 // control bytes or a NUL in a string, a string longer than any it writes) steers nothing: the
 // key reads as its default, the file and the key are named, a copy of the file is kept as
-// ".bad", the exit writes the default over the value, and the next start says nothing.
+// ".bad" and the value taken out of the file at once, the exit writes the default, and the
+// next start says nothing; nor does a start after one that ended without its exit (a macro's
+// "forcequit"), and no second copy is kept.
 TEST_F(EcAppTest, DamagedSettingsAreSaidKeptBesideAndReplacedAtExit) {
     const std::string bad = Ini() + ".bad";
     const std::string huge(100000, 'x');
@@ -363,6 +365,9 @@ TEST_F(EcAppTest, DamagedSettingsAreSaidKeptBesideAndReplacedAtExit) {
          "ShowOnStartup in [CM2360]", "CM2360", "ShowOnStartup", "0",
          [](CEcApp&) { EXPECT_EQ(TechniqueSettings().showOnStartup, 0); }},
         {"technique not offered", "[CM2360]\nDefaultTechnique=6\n",
+         "DefaultTechnique in [CM2360]", "CM2360", "DefaultTechnique", "0",
+         [](CEcApp&) { EXPECT_EQ(TechniqueSettings().defaultTechnique, 0); }},
+        {"technique beyond the table", "[CM2360]\nDefaultTechnique=999\n",
          "DefaultTechnique in [CM2360]", "CM2360", "DefaultTechnique", "0",
          [](CEcApp&) { EXPECT_EQ(TechniqueSettings().defaultTechnique, 0); }},
         {"control byte in a category", "[CM2360]\nCategories=Potential\x01Sweep|\n",
@@ -394,21 +399,29 @@ TEST_F(EcAppTest, DamagedSettingsAreSaidKeptBesideAndReplacedAtExit) {
         fs::remove_all(bad);
         WriteIni(c.ini);
         m_ui->boxes.clear();
-        CEcApp& app = Started();
+        CEcApp* app = &Started();
         if (*c.keys) {
             EXPECT_EQ(m_ui->Texts(),
                       std::vector<std::string>{"The settings file " + Ini() +
                                                " is damaged: it holds values this program cannot use for " +
                                                c.keys + ". A copy was kept as " + bad +
-                                               "; these settings start from their defaults, which replace the "
-                                               "damaged values when the settings are next written."});
+                                               ", and the damaged values were taken out of the file: these "
+                                               "settings start from their defaults."});
             EXPECT_TRUE(FileText(bad) == c.ini);
+            // Ended without its exit, the program wrote no settings: the next start finds
+            // nothing damaged and keeps no second copy.
+            m_app.reset();
+            ResetTechniqueDialogSettings();
+            m_ui->boxes.clear();
+            app = &Started();
+            EXPECT_TRUE(m_ui->Texts().empty());
+            EXPECT_FALSE(fs::exists(bad + "2"));
         } else {
             EXPECT_TRUE(m_ui->Texts().empty());
             EXPECT_FALSE(fs::exists(bad));
         }
-        if (c.check) c.check(app);
-        app.ExitInstance();
+        if (c.check) c.check(*app);
+        app->ExitInstance();
         if (c.written)
             EXPECT_EQ(Profile::GetProfileString(c.section, c.key, "absent"), c.written);
         else

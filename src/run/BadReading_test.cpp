@@ -1,0 +1,105 @@
+// A reply byte corrupted on the line: where the corruption breaks the reading's form (a summed
+// reading beyond what its conversions can add up to, a range byte outside the range table)
+// the run counts the reading, names its point and says so; the point is kept as read and the
+// run is not marked as overflowed. A reply within its form cannot be told from a good one.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "run/ReadingForm.h"
+#include "run/testing/DcLoopFixture.h"
+#include "techniques/catalogue/TechniqueId.h"
+
+namespace {
+
+class BadReadingTest : public DcLoopFixture {
+protected:
+    struct Case {
+        const char* what;
+        int technique;
+        float scanRate;
+        int autoSens;
+        int width;      // bytes of one reading of the stream
+        int byteOfIt;   // the byte of the reading that is inverted (1: least significant)
+        bool marked;
+    };
+    std::unique_ptr<CEcRun> Engine(const Case& c)
+    {
+        auto r = DcLoopFixture::Engine(c.technique);
+        r->InitE = r->HighE = 0.05f;
+        r->LowE = r->FinalE = -0.05f;
+        r->InitPN = 0;
+        r->SweepSegments = r->SweepSegments2 = 1;
+        r->ScanRate = c.scanRate;
+        r->SampleInterval = r->SampleInterval2 = 0.001f;
+        r->AutoSensitivity = c.autoSens;
+        return r;
+    }
+    // Reply bytes sent before the run's stream began, and the stream's first reply's size.
+    std::pair<size_t, size_t> BytesBeforeStream() const
+    {
+        size_t before = 0;
+        bool running = false;
+        for (const emu::LogEntry& e : inst->Log().Entries()) {
+            if (e.kind == emu::LogEntry::Kind::Frame && (e.command == 13 || e.command == 16)) running = true;
+            if (e.kind != emu::LogEntry::Kind::Reply) continue;
+            if (running) return {before, e.bytes.size()};
+            before += e.bytes.size();
+        }
+        return {before, 0};
+    }
+};
+
+}  // namespace
+
+TEST_F(BadReadingTest, AReadingOutOfItsFormIsCountedNamedAndKeptAsRead)
+{
+    const Case cases[] = {
+        // CV at 0.1 V/s: 32-bit sums of the conversions of a millisecond; the top byte
+        // inverted puts the sum far beyond what they can add up to.
+        {"CV 32-bit sum, top byte", TechniqueId::Cv, 0.1f, 0, 4, 4, true},
+        // CV at 5 mV/s: 40-bit sums.
+        {"CV 40-bit sum, top byte", TechniqueId::Cv, 0.005f, 0, 5, 5, true},
+        {"CV 40-bit sum, fourth byte", TechniqueId::Cv, 0.005f, 0, 5, 4, true},
+        // The lowest byte of a sum moves the mean by a fraction of a code: within its form.
+        {"CV 32-bit sum, lowest byte", TechniqueId::Cv, 0.1f, 0, 4, 1, false},
+        // Automatic sensitivity: a range byte, then a 16-bit reading. The range byte
+        // inverted names no range; any 16-bit reading is one the converter can give.
+        {"CV range byte", TechniqueId::Cv, 0.1f, 1, 3, 1, true},
+        {"CV 16-bit reading after its range byte", TechniqueId::Cv, 0.1f, 1, 3, 3, false},
+        {"LSV 32-bit sum, top byte", TechniqueId::Lsv, 0.1f, 0, 4, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A clean run tells where the stream's bytes fall.
+        Attach();
+        auto clean = Engine(c);
+        ASSERT_EQ(clean->Run(dc), 1);
+        ASSERT_GT(clean->PointCount, 50);
+        EXPECT_EQ(BadReadingsOf(*clean).count, 0);
+        const auto [before, first] = BytesBeforeStream();
+        ASSERT_EQ(first, size_t(c.width));
+        const std::vector<float> cleanY(clean->MainY, clean->MainY + clean->PointCount);
+        clean.reset();
+
+        // The same run with one byte of its 31st reading inverted on the line.
+        Attach();
+        const size_t at = before + 30 * size_t(c.width) + size_t(c.byteOfIt);
+        ASSERT_EQ(inst->ApplyFault("garble-reply=" + std::to_string(at)), 1);
+        auto r = Engine(c);
+        const size_t texts = dc.Texts().size();
+        ASSERT_EQ(r->Run(dc), 1);
+        ASSERT_EQ(r->PointCount, int32_t(cleanY.size()));
+        const std::vector<std::string> shown(dc.Texts().begin() + long(texts), dc.Texts().end());
+        const bool said = std::find(shown.begin(), shown.end(), "Bad reading!") != shown.end();
+        EXPECT_EQ(said, c.marked);
+        EXPECT_EQ(BadReadingsOf(*r).count, c.marked ? 1 : 0);
+        EXPECT_EQ(BadReadingsOf(*r).points[0], c.marked ? 30 : -1);
+        EXPECT_EQ(r->Overflow, 0);
+        // Only that point differs from the clean run's, and it is kept.
+        for (int k = 0; k < r->PointCount; ++k) {
+            if (k == 30) continue;
+            EXPECT_EQ(r->MainY[k], cleanY[size_t(k)]) << k;
+        }
+    }
+}
