@@ -725,6 +725,55 @@ TEST_F(FileCommandsTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Can not open file for write."});
 }
 
+// Save As onto a name that holds a link, a pipe or a folder: the box names the file and what
+// stands there, nothing is written or followed, and the data stay unsaved under their old name.
+TEST_F(FileCommandsTest, SaveAsOntoALinkPipeOrFolderNamesTheFileAndWhy) {
+    CEcDoc& d = DocWith(0, 20);
+    const std::string kept = Home() + "/kept.bin";
+    ASSERT_EQ(Save(d, kept), 1);
+    const std::vector<uint8_t> target = FileBytes(kept);
+    const std::string name = d.GetPathName(), title = d.GetTitle();
+    for (const char* ext : {"bin", "txt", "csv"}) {
+        HostileFiles files(ext);
+        const std::string link = files.Folder() + "/link." + ext;
+        fs::create_symlink(kept, link);
+        std::vector<HostileFile> cases = {{"link", link}};
+        for (const HostileFile& f : files.Files())
+            if (f.what != "unreadable") cases.push_back(f);
+        for (const HostileFile& f : cases) {
+            for (int mode : {0, 1}) {
+                if (mode == 1 && std::string(ext) != "bin") continue;  // a macro saves data files
+                SCOPED_TRACE(f.path + (mode ? " by a macro" : " by the dialog"));
+                ui->boxes.clear();
+                d.m_bDataSaved = 0;
+                int saved = -1;
+                const bool byItself = files.AnswersByItself([&] {
+                    if (mode == 1) {
+                        saved = Save(d, f.path);
+                    } else {
+                        ui->QueueFileSave(FileAnswer{true, {f.path}, 1});
+                        d.m_nSaveMode = 0;
+                        saved = d.SaveDataAs();
+                    }
+                });
+                EXPECT_TRUE(byItself);
+                EXPECT_EQ(saved, 0);
+                EXPECT_EQ(d.m_bDataSaved, 0);
+                const std::string why = f.what == "folder" ? "a folder stands at its name"
+                                        : f.what == "pipe" ? "something other than a file stands at its name"
+                                                           : "a link stands at its name";
+                EXPECT_EQ(ui->Texts(),
+                          std::vector<std::string>{f.path + ": " + why + ". It was left as it is; nothing was written."});
+                EXPECT_EQ(d.GetPathName(), name);
+                EXPECT_EQ(d.GetTitle(), title);
+            }
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(FileBytes(kept), target);
+        EXPECT_EQ(TempFilesIn(files.Folder()), 0);
+    }
+}
+
 TEST_F(FileCommandsTest, SelectionStepsThroughNamesAndFolders) {
     CEcDoc& d = Doc();
     g_strDataFolder = "/data";

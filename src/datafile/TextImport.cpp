@@ -280,6 +280,7 @@ struct RecordLines {
     bool fourElectrode = false;
     bool proc[18] = {};
     double residue = NAN;
+    int peakShape = -1;  // told by the peak lines the shape writes
 
     struct Source {
         const char* text;
@@ -308,6 +309,7 @@ struct RecordLines {
         for (int k = 0; k < 18; ++k)
             if (proc[k]) *flags[k] = 1;
         if (!std::isnan(residue)) p.ElectrolysisResult = float(residue);
+        if (peakShape >= 0) p.PeakShape = peakShape;
     }
 };
 
@@ -335,6 +337,12 @@ bool ReadRecordLine(const std::string& l, RecordLines& r) {
     if (l == "4-electrode") return r.fourElectrode = true;
     for (const ExportTexts::HistoryLine& h : ExportTexts::kHistory)
         if (l == h.text) return r.proc[h.flag] = true;
+    // The peaks are measured as the shape of the Peak Definition says, and listed in its
+    // terms: a half width and "Ap" for a Gaussian peak, "Ah" for a diffusive one, "Ew" for a
+    // wave.
+    if (after("Ehw = ") || after("Ap = ")) r.peakShape = 0;
+    else if (after("Ah = ") && r.peakShape != 0) r.peakShape = 1;
+    else if (after("Ew = ") || after("iw = ")) r.peakShape = 2;
     if (const char* t = after("Residue i = ")) {
         char* end = nullptr;
         const double i = std::strtod(t, &end);

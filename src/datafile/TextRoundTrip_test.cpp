@@ -351,4 +351,40 @@ TEST_F(TextRoundTripTest, EveryOfferedTechniqueComesBackFromItsCsvAndTextFiles) 
     }
 }
 
+// The listings checked in as the writer's golden texts, opened as a user opens them: the
+// results they list come back from their own data lines.
+TEST_F(TextRoundTripTest, TheGoldenListingsOpenWithTheResultsTheyList) {
+    auto results = [](const std::string& text) {
+        std::string out;
+        bool in = false;
+        for (const std::string& l : Lines(text)) {
+            if (l == "Results:") in = true;
+            else if (in && l.find('/') != std::string::npos) break;
+            if (in) out += l + "\n";
+        }
+        return out;
+    };
+    // The techniques whose listings have results. (The CV golden is left out: its currents
+    // away from the peaks are one constant value, and peaks measured against a baseline of
+    // four figures there are not those measured against the writer's floats.)
+    for (const char* name : {"lsv.txt", "ca.txt", "cc.txt", "be.txt", "be-preelectrolysis.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string golden = Text(std::string(QEL_SOURCE_DIR) + "/testdata/golden/export/" + name);
+        ASSERT_FALSE(golden.empty());
+        const std::string path = Home() + "/" + name;
+        std::ofstream(path, std::ios::binary) << golden;
+        ui->boxes.clear();
+        CEcDoc& d = NewDoc();
+        CEcDoc* b = Open(d, path, std::string(name).find(".csv") != std::string::npos);
+        ASSERT_NE(b, nullptr) << (ui->boxes.empty() ? "" : ui->boxes.back().text);
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{});
+        EXPECT_EQ(b->m_data.SourceExperiment, 1);
+        g_bTextSegmentSeparator = std::string(name) == "ca.txt";
+        const std::string listed = Listing(*b, "listed.txt");
+        ASSERT_NE(results(golden), "");
+        ExpectSameListing(results(golden), results(listed));
+        app->CloseDocument(b);
+    }
+}
+
 }  // namespace
