@@ -141,6 +141,8 @@ int CDataFile::SerializeBin() {
     opt.capacity = m_nCapacity;
     opt.signature = m_nSignature;
     if (m_nCapacity > 0) opt.into = m_pInto;
+    std::string why;
+    opt.why = &why;
     DataFileStatus s = DataFileStatus::Unreadable;
     if (m_file.GetMode() == DataFileHandle::kRead) {
         BinaryReader in;
@@ -152,10 +154,14 @@ int CDataFile::SerializeBin() {
         }
     }
     if (s == DataFileStatus::Ok) return 1;
+    // A stored file is shown whole, without the segments its sweep values cannot tell.
+    const bool shown = s == DataFileStatus::PointsPastTheSweep;
+    if (shown) m_data.ShowAllPoints = 1;
     if (m_bShowErrors) {
         MessageBeep(0);
-        ShowMessage(DataFileStatusText(s, m_nFileVersion), DataFileTexts::kCaptionError,
+        ShowMessage(DataFileStatusText(s, m_nFileVersion, m_file.GetFilePath(), why),
+                    shown ? DataFileTexts::kCaptionWarning : DataFileTexts::kCaptionError,
                     MB_OK | MB_ICONWARNING);
     }
-    return 0;
+    return shown ? 1 : 0;
 }

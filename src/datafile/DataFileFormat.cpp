@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -188,6 +189,16 @@ std::string DataFileStatusText(DataFileStatus s, int32_t version) {
     return Format(DataFileTexts::kOlderVersionFormat, int(version), int(kVersion));
 }
 
+std::string DataFileStatusText(DataFileStatus s, int32_t version, const std::string& path,
+                               const std::string& why) {
+    std::string text = DataFileStatusText(s, version);
+    const bool named = s == DataFileStatus::NotProper || s == DataFileStatus::Unreadable ||
+                       s == DataFileStatus::PointsPastTheSweep;
+    if (named && !path.empty()) text += "\n" + path;
+    if (!why.empty()) text += "\n\n" + why;
+    return text;
+}
+
 long StoredValuesPerArray(const EcParamBlock& p) {
     int k = 1;
     if (p.TechniqueId == TechniqueId::Impedance)
@@ -288,23 +299,43 @@ std::vector<uint8_t> DataFileBytes(const CDataFile& rec) {
 
 namespace {
 
+// A stored value as a message shows it ("nan", "-inf", "1e+09").
+std::string Shown(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
+}
+
 // The values the display divides by, folds with or counts through: a stored NaN or infinity
-// would travel into every derivation of the data set.
-bool ScalesAreNumbers(const EcParamBlock& p) {
-    const float values[] = {p.InitE,       p.FinalE,  p.HighE,     p.LowE,     p.CenterE,
-                            p.ScanRate,    p.IncrE,   p.InitPN,    p.SweepSegments,
-                            p.SampleInterval,         p.Sensitivity,          p.QuietTime,
-                            p.PulseWidth,  p.Amplitude, p.RunTime, p.Frequency, p.LowFreq,
-                            p.HighFreq};
-    for (float v : values)
-        if (!std::isfinite(v)) return false;
+// would travel into every derivation of the data set. The first one that is no number is
+// named in `why`, by the name the parameter lines give it.
+bool ScalesAreNumbers(const EcParamBlock& p, std::string& why) {
+    const struct {
+        const char* name;
+        float value;
+    } values[] = {{"Init E", p.InitE},          {"Final E", p.FinalE},
+                  {"High E", p.HighE},          {"Low E", p.LowE},
+                  {"Center E", p.CenterE},      {"Scan Rate", p.ScanRate},
+                  {"Incr E", p.IncrE},          {"Init P/N", p.InitPN},
+                  {"Segments", p.SweepSegments}, {"Sample Interval", p.SampleInterval},
+                  {"Sensitivity", p.Sensitivity}, {"Quiet Time", p.QuietTime},
+                  {"Pulse Width", p.PulseWidth}, {"Amplitude", p.Amplitude},
+                  {"Run Time", p.RunTime},      {"Frequency", p.Frequency},
+                  {"Low Frequency", p.LowFreq}, {"High Frequency", p.HighFreq}};
+    for (const auto& v : values)
+        if (!std::isfinite(v.value)) {
+            why = Format(DataFileTexts::kFieldNotANumber, v.name, Shown(v.value).c_str());
+            return false;
+        }
     return true;
 }
 
 // A segment or step count larger than the largest arrays hold describes no data the
 // program can have recorded; read on, it would drive listings and conversions past any end.
-bool CountsFit(const EcParamBlock& p) {
-    return std::fabs(p.SweepSegments) <= float(kMaxPoints);
+bool CountsFit(const EcParamBlock& p, std::string& why) {
+    if (std::fabs(p.SweepSegments) <= float(kMaxPoints)) return true;
+    why = Format(DataFileTexts::kCountBeyondArrays, "Segments", Shown(p.SweepSegments).c_str(), int(kMaxPoints));
+    return false;
 }
 
 class BodyReader {
@@ -427,9 +458,13 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
     uint8_t fixed[kFixedSize - kHeaderSize];
     if (!b.Get(fixed, sizeof fixed)) return DataFileStatus::NotProper;
     DecodeFixed(fixed, rec);
-    if (rec.m_data.TechniqueId != technique || rec.m_data.PointCount != N ||
-        !ScalesAreNumbers(rec.m_data) || !CountsFit(rec.m_data))
+    if (rec.m_data.TechniqueId != technique || rec.m_data.PointCount != N)
         return DataFileStatus::NotProper;
+    std::string why;
+    if (!ScalesAreNumbers(rec.m_data, why) || !CountsFit(rec.m_data, why)) {
+        if (opt.why) *opt.why = why;
+        return DataFileStatus::NotProper;
+    }
     for (int i = 0; i < kStringCount; ++i)
         if (!b.Str(*StringAt(rec, i))) return DataFileStatus::NotProper;
     try {
@@ -526,7 +561,9 @@ DataFileStatus ReadDataFile(BinaryReader& in, CDataFile& out, const DataReadOpti
         s = DataFileStatus::NoMemory;
     }
     out.m_nFileVersion = rec.m_nFileVersion;  // an older file's message names it
-    if (s != DataFileStatus::Ok) return s;
+    // A sweep of more points than its values plan is whole all the same: the caller shows it
+    // without segments.
+    if (s != DataFileStatus::Ok && s != DataFileStatus::PointsPastTheSweep) return s;
     // The caller's settings stay; everything the file holds replaces the record's data.
     rec.m_bLoading = out.m_bLoading;
     rec.m_nSignature = out.m_nSignature;
@@ -534,7 +571,7 @@ DataFileStatus ReadDataFile(BinaryReader& in, CDataFile& out, const DataReadOpti
     rec.m_nCapacity = out.m_nCapacity;
     rec.m_pInto = out.m_pInto;
     out = std::move(rec);
-    return DataFileStatus::Ok;
+    return s;
 }
 
 DataFileStatus ReadDataFile(const uint8_t* data, size_t size, CDataFile& out,

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "datafile/DataFile.h"
@@ -20,10 +21,13 @@ struct DataReadOptions {
     // With a capacity: where the X and Y values go in place of the record's vectors (the
     // record's m_nPlacedX, m_nPlacedY count them).
     ValueSink* into = nullptr;
+    // Where a refused file's fault is told, naming the field, when one field is at fault.
+    std::string* why = nullptr;
 };
 
 // Reads one ".bin" file from the reader (a file or bytes in memory). The record changes only
-// when the whole file has passed (Ok); nothing is shown.
+// when the whole file has passed (Ok, or PointsPastTheSweep for a whole sweep whose values
+// plan fewer points than it holds); nothing is shown.
 // Whether a sweep's values plan at least the points it holds (give or take the few a whole
 // run adds); data that are shown whole, or whose values plan nothing, always pass.
 bool SweepPlanHoldsThePoints(const EcParamBlock& p);

@@ -25,8 +25,16 @@ inline constexpr const char* kTooManyPoints =
 inline constexpr const char* kNoMemory = "Not enough memory for data.";
 inline constexpr const char* kPointsPastTheSweep =
     "This file holds far more points than its sweep parameters (Init E, High E, Low E, Init "
-    "P/N, Sample Interval, Segments) describe.\nIts segments cannot be told: the file is "
-    "damaged.";
+    "P/N, Sample Interval, Segments) describe.\nIts segments cannot be told: every point is "
+    "shown, without segments.";
+// A stored parameter no run gives: its name and value.
+inline constexpr const char* kFieldNotANumber =
+    "Its %s is %s, which is no number: the file is damaged.";
+// A stored count: its name, its value and the most points any arrays hold.
+inline constexpr const char* kCountBeyondArrays =
+    "Its %s is %s, which no arrays can hold (at most %d points): the file is damaged.";
+// A name the user gave that holds something other than a plain file: the name, then what.
+inline constexpr const char* kNotReplaced = "%s: %s. It was left as it is; nothing was written.";
 inline constexpr const char* kCaptionError = "Error";
 inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kOverride = "Present data will be overridden!";
@@ -62,7 +70,8 @@ inline constexpr const char* kNoSweepLimits = "The file gives no Eswitch or no E
 inline constexpr const char* kColumnCount =
     "%d values in a row; bare columns of numbers are read as two or three columns.";
 inline constexpr const char* kRowLength = "%d values where the first row has %d.";
-inline constexpr const char* kRowShort = "%d values where the column captions name %d.";
+inline constexpr const char* kRowAgainstCaptions = "%d values where the column captions name %d.";
+inline constexpr const char* kDigiSimRow = "%d values where a row of E and i holds 2.";
 inline constexpr const char* kNoTechnique = "the date is not followed by a technique name.";
 inline constexpr const char* kUnknownTechnique = "\"%s\" is no technique name.";
 inline constexpr const char* kFewCaptions = "\"%s\" names fewer than two columns.";
@@ -133,3 +142,7 @@ enum class DataFileStatus {
 const char* DataFileStatusText(DataFileStatus status);
 // The message of a status for a file that was read: an older file's names its version.
 std::string DataFileStatusText(DataFileStatus status, int32_t version);
+// The message of a file refused or shown with a warning: a file that is no proper data file
+// is named by its path, and `why` (when not empty) follows after an empty line.
+std::string DataFileStatusText(DataFileStatus status, int32_t version, const std::string& path,
+                               const std::string& why);

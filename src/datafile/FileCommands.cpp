@@ -25,6 +25,7 @@
 #include "export/TextForm.h"
 #include "impsim/ImpCircuit.h"
 #include "link/Downld.h"
+#include "platform/OwnFile.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
@@ -355,11 +356,24 @@ using namespace DataFileDoc;
 
 // ---- saving -------------------------------------------------------------------------------
 
+namespace {
+// A name that holds a link, a folder or a pipe is never written over: the box names it and
+// says what stands there. True when the name may take the file.
+bool NameTakesAFile(const std::string& path) {
+    const int planted = NotPlainAt(path);
+    if (!planted) return true;
+    ShowMessage(Format(DataFileTexts::kNotReplaced, path.c_str(), OwnFileError(planted).c_str()),
+                DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
+    return false;
+}
+}  // namespace
+
 int CEcDoc::SaveDataAs() {
     // The data file takes the arrays from the document; only a text file needs a copy.
     CDataFile rec;
     BuildRecord(*this, rec, false);
     if (m_nSaveMode == 1 || m_nSaveMode == 2) {
+        if (!NameTakesAFile(m_strSavePath)) return 0;
         if (!WriteRecord(rec, DocArrays(*this), m_strSavePath)) {
             ShowError(DataFileErrors::kCannotWrite);
             return 0;
@@ -383,15 +397,18 @@ int CEcDoc::SaveDataAs() {
         ext = type >= 1 && type <= 3 ? kTypeExt[type - 1] : ".bin";
         path += ext;
     }
+    if (!NameTakesAFile(path)) return 0;
+    // A text file that could not be written has been reported: the data stay unsaved.
     if (ext == ".csv") {
         BuildRecord(*this, rec);
         const int separator = g_nTextSeparator;
         g_nTextSeparator = 0;
-        WriteTextFile(rec, path);
+        const int written = WriteListing(*this, rec, path);
         g_nTextSeparator = separator;
+        if (!written) return 0;
     } else if (ext == ".txt") {
         BuildRecord(*this, rec);
-        WriteTextFile(rec, path);
+        if (!WriteListing(*this, rec, path)) return 0;
     } else {
         if (!WriteRecord(rec, DocArrays(*this), path)) {
             ShowError(DataFileErrors::kCannotWrite);
@@ -612,19 +629,25 @@ int CEcDoc::ListData(int mode) {
     return list.WriteTextFile();
 }
 
-void CEcDoc::WriteTextFile(CDataFile& rec, const std::string& textPath) {
+int DataFileDoc::WriteListing(CEcDoc& doc, CDataFile& rec, const std::string& textPath) {
     CurrentUi().SetCursor(CursorKind::Wait);
-    CListData list(*this);
-    if (FillListRecord(list, rec, m_setup.InstrumentModel)) {
+    CListData list(doc);
+    int written = 0;
+    if (FillListRecord(list, rec, doc.m_setup.InstrumentModel)) {
         // A converted file names the model of the document that converts it.
-        list.m_iModelNo = m_data.DataModel;
-        list.m_iModelLetter = m_data.ModelLetter;
+        list.m_iModelNo = doc.m_data.DataModel;
+        list.m_iModelLetter = doc.m_data.ModelLetter;
         list.m_bScreen = 0;
         list.m_strTextFile = textPath;
         list.m_strDataFile = textPath;
-        list.WriteTextFile();
+        written = list.WriteTextFile();
     }
     CurrentUi().SetCursor(CursorKind::Arrow);
+    return written;
+}
+
+void CEcDoc::WriteTextFile(CDataFile& rec, const std::string& textPath) {
+    WriteListing(*this, rec, textPath);
 }
 
 // ---- opening --------------------------------------------------------------------------------

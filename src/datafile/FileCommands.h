@@ -53,6 +53,9 @@ int ReadRecord(const std::string& path, CDataFile& rec, int showErrors);
 // Writes a record to a path through a temporary file: 1, or 0 with the previous file kept.
 int WriteRecord(CDataFile& rec, const std::string& path);
 int WriteRecord(CDataFile& rec, const DataArrays& arrays, const std::string& path);
+// Writes the listing of a record as a text file (Save As ".txt" and ".csv", Convert to Text):
+// 1, or 0 after the listing's own message.
+int WriteListing(CEcDoc& doc, CDataFile& rec, const std::string& textPath);
 
 std::string FolderOf(const std::string& path);     // "" when there is none
 std::string FileNameOf(const std::string& path);   // without the folder

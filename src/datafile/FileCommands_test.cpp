@@ -338,28 +338,43 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
-        const char* text;
+        std::string text;
     };
-    // An older file is told apart from a damaged one by its version.
+    // An older file is told apart from a damaged one by its version; a file that is no proper
+    // data file is named, with the field at fault when one is.
+    const std::string path = Home() + "/bad.bin";
     const std::string older = "This data file is of version 28, written by an older program.\n"
                               "This program reads data files of version 29 and later.";
+    auto proper = [&](const std::string& why) {
+        return DataFileTexts::kNotProperDataFile + ("\n" + path) + (why.empty() ? "" : "\n\n" + why);
+    };
+    auto notANumber = [&](const char* field, const char* value) {
+        return proper(std::string("Its ") + field + " is " + value + ", which is no number: the file is damaged.");
+    };
     const Case cases[] = {
-        {"cut", std::vector<uint8_t>(g.begin(), g.begin() + 1700), DataFileTexts::kNotProperDataFile},
-        {"flipped bit", [&] { auto b = g; b[900] ^= 1; return b; }(), DataFileTexts::kNotProperDataFile},
+        {"cut", std::vector<uint8_t>(g.begin(), g.begin() + 1700), proper("")},
+        {"flipped bit", [&] { auto b = g; b[900] ^= 1; return b; }(), proper("")},
         {"version 30", reseal(with(4, 30)), DataFileTexts::kNewerVersion},
-        {"version 28", reseal(with(4, 28)), older.c_str()},
+        {"version 28", reseal(with(4, 28)), older},
         {"gated", DataFileBytes(gated), DataFileTexts::kGatedTechnique},
         {"beyond capacity", bigBytes, DataFileTexts::kTooManyPoints},
-        {"not a data file", std::vector<uint8_t>(3000, 'x'), DataFileTexts::kNotProperDataFile},
-        {"16.7M points, 2,500 values", shortArrays(16777216, 2500, 2500), DataFileTexts::kNotProperDataFile},
-        {"16.7M points, no values", shortArrays(16777216, 0, 0), DataFileTexts::kNotProperDataFile},
-        {"100 points, 99 X values", shortArrays(100, 99, 100), DataFileTexts::kNotProperDataFile},
-        {"100 points, 50 Y values", shortArrays(100, 100, 50), DataFileTexts::kNotProperDataFile},
-        {"NaN scan rate", scale(&EcParamBlock::ScanRate, NAN), DataFileTexts::kNotProperDataFile},
+        {"not a data file", std::vector<uint8_t>(3000, 'x'), proper("")},
+        {"16.7M points, 2,500 values", shortArrays(16777216, 2500, 2500), proper("")},
+        {"16.7M points, no values", shortArrays(16777216, 0, 0), proper("")},
+        {"100 points, 99 X values", shortArrays(100, 99, 100), proper("")},
+        {"100 points, 50 Y values", shortArrays(100, 100, 50), proper("")},
+        {"NaN scan rate", scale(&EcParamBlock::ScanRate, NAN), notANumber("Scan Rate", "nan")},
         {"infinite sample interval", scale(&EcParamBlock::SampleInterval, INFINITY),
-         DataFileTexts::kNotProperDataFile},
-        {"NaN segments", scale(&EcParamBlock::SweepSegments, NAN), DataFileTexts::kNotProperDataFile},
-        {"infinite high E", scale(&EcParamBlock::HighE, -INFINITY), DataFileTexts::kNotProperDataFile},
+         notANumber("Sample Interval", "inf")},
+        {"NaN sample interval", scale(&EcParamBlock::SampleInterval, NAN), notANumber("Sample Interval", "nan")},
+        {"NaN segments", scale(&EcParamBlock::SweepSegments, NAN), notANumber("Segments", "nan")},
+        {"infinite high E", scale(&EcParamBlock::HighE, -INFINITY), notANumber("High E", "-inf")},
+        {"1e9 segments", scale(&EcParamBlock::SweepSegments, 1e9f),
+         proper("Its Segments is 1e+09, which no arrays can hold (at most 16777216 points): the "
+                "file is damaged.")},
+        {"-2e7 segments", scale(&EcParamBlock::SweepSegments, -2e7f),
+         proper("Its Segments is -2e+07, which no arrays can hold (at most 16777216 points): the "
+                "file is damaged.")},
     };
     CEcDoc& d = DocWith(3, 25);
     d.m_strHeader = "mine";
@@ -368,7 +383,6 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
     std::vector<float> x(d.m_pAcqX.get(), d.m_pAcqX.get() + d.Capacity());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = Home() + "/bad.bin";
         WriteFileAtomically(path, c.bytes.data(), c.bytes.size());
         ui->boxes.clear();
         EXPECT_EQ(d.OnOpenDocument(path), 0);
@@ -401,7 +415,7 @@ TEST_F(FileCommandsTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
             EXPECT_EQ(opened, 0);
             const std::string text = f.what == "folder"       ? "Cannot open file " + f.path + "\nIs a directory"
                                      : f.what == "unreadable" ? "Cannot open file " + f.path + "\nPermission denied"
-                                                              : DataFileTexts::kNotProperDataFile;
+                                                              : DataFileTexts::kNotProperDataFile + ("\n" + f.path);
             EXPECT_EQ(ui->Texts(), std::vector<std::string>{text});
             EXPECT_EQ(std::memcmp(&d.m_data, &data, sizeof data), 0);
             EXPECT_EQ(std::memcmp(d.m_pAcqX.get(), x.data(), x.size() * 4), 0);
@@ -715,6 +729,55 @@ TEST_F(FileCommandsTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Can not open file for write."});
 }
 
+// Save As onto a name that holds a link, a pipe or a folder: the box names the file and what
+// stands there, nothing is written or followed, and the data stay unsaved under their old name.
+TEST_F(FileCommandsTest, SaveAsOntoALinkPipeOrFolderNamesTheFileAndWhy) {
+    CEcDoc& d = DocWith(0, 20);
+    const std::string kept = Home() + "/kept.bin";
+    ASSERT_EQ(Save(d, kept), 1);
+    const std::vector<uint8_t> target = FileBytes(kept);
+    const std::string name = d.GetPathName(), title = d.GetTitle();
+    for (const char* ext : {"bin", "txt", "csv"}) {
+        HostileFiles files(ext);
+        const std::string link = files.Folder() + "/link." + ext;
+        fs::create_symlink(kept, link);
+        std::vector<HostileFile> cases = {{"link", link}};
+        for (const HostileFile& f : files.Files())
+            if (f.what != "unreadable") cases.push_back(f);
+        for (const HostileFile& f : cases) {
+            for (int mode : {0, 1}) {
+                if (mode == 1 && std::string(ext) != "bin") continue;  // a macro saves data files
+                SCOPED_TRACE(f.path + (mode ? " by a macro" : " by the dialog"));
+                ui->boxes.clear();
+                d.m_bDataSaved = 0;
+                int saved = -1;
+                const bool byItself = files.AnswersByItself([&] {
+                    if (mode == 1) {
+                        saved = Save(d, f.path);
+                    } else {
+                        ui->QueueFileSave(FileAnswer{true, {f.path}, 1});
+                        d.m_nSaveMode = 0;
+                        saved = d.SaveDataAs();
+                    }
+                });
+                EXPECT_TRUE(byItself);
+                EXPECT_EQ(saved, 0);
+                EXPECT_EQ(d.m_bDataSaved, 0);
+                const std::string why = f.what == "folder" ? "a folder stands at its name"
+                                        : f.what == "pipe" ? "something other than a file stands at its name"
+                                                           : "a link stands at its name";
+                EXPECT_EQ(ui->Texts(),
+                          std::vector<std::string>{f.path + ": " + why + ". It was left as it is; nothing was written."});
+                EXPECT_EQ(d.GetPathName(), name);
+                EXPECT_EQ(d.GetTitle(), title);
+            }
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(FileBytes(kept), target);
+        EXPECT_EQ(TempFilesIn(files.Folder()), 0);
+    }
+}
+
 TEST_F(FileCommandsTest, SelectionStepsThroughNamesAndFolders) {
     CEcDoc& d = Doc();
     g_strDataFolder = "/data";
@@ -862,70 +925,72 @@ TEST_F(FileCommandsTest, ConvertToTextListsThePointsTheWindowDrawsWhateverTheSeg
 
 // One table of header values through both roads a user takes to a file's points: File/Open
 // (what the window draws with every segment shown) and Convert to Text (every segment
-// listed). Where the values plan far fewer points than the file holds, the file is refused
-// with a word on both roads; otherwise both show every point.
-TEST_F(FileCommandsTest, TheListingAndTheWindowShowTheSamePointsOrTheFileIsRefused) {
+// listed). Both show every point. Where the values plan far fewer points than the file holds,
+// its segments cannot be told: a stored file is still shown and listed whole, without
+// segments, and both roads say so.
+TEST_F(FileCommandsTest, TheListingAndTheWindowShowEveryPointAndSayWhenTheSegmentsCannotBeTold) {
     g_bTextCvSelectedSegments = 0;
     g_bTextMemo = g_bTextParameters = g_bTextNumericData = 1;
     g_bTextResults = 0;
     g_nTextPointInterval = 1;
-    const std::string refusal =
+    const std::string warning =
         "This file holds far more points than its sweep parameters (Init E, High E, Low E, "
-        "Init P/N, Sample Interval, Segments) describe.\nIts segments cannot be told: the file "
-        "is damaged.";
+        "Init P/N, Sample Interval, Segments) describe.\nIts segments cannot be told: every "
+        "point is shown, without segments.\n";
     // A CV of 1,000 points from -0.2 V up to 0.8 V and back at 2 mV, as testdata's example;
-    // each case changes its header. shown: the points both roads show, 0 for a refusal.
+    // each case changes its header. warned: 0 where the plan holds the points, 1 where both
+    // roads say it does not.
     struct Case {
         const char* what;
         std::function<void(EcParamBlock&)> edit;
-        int shown;
+        int warned;
     };
     const Case cases[] = {
-        {"as run", [](EcParamBlock&) {}, 1000},
-        {"Init E 0.5", [](EcParamBlock& s) { s.InitE = 0.5f; }, 0},
-        {"High E 0.5", [](EcParamBlock& s) { s.HighE = 0.5f; }, 0},
-        {"Low E 0.5", [](EcParamBlock& s) { s.LowE = 0.5f; }, 0},
-        {"sample interval 0.5", [](EcParamBlock& s) { s.SampleInterval = 0.5f; }, 0},
+        {"as run", [](EcParamBlock&) {}, 0},
+        {"Init E 0.5", [](EcParamBlock& s) { s.InitE = 0.5f; }, 1},
+        {"High E 0.5", [](EcParamBlock& s) { s.HighE = 0.5f; }, 1},
+        {"Low E 0.5", [](EcParamBlock& s) { s.LowE = 0.5f; }, 1},
+        {"sample interval 0.5", [](EcParamBlock& s) { s.SampleInterval = 0.5f; }, 1},
         // Values that plan no segments: every point is shown.
-        {"negative sample interval", [](EcParamBlock& s) { s.SampleInterval = -0.002f; }, 1000},
-        {"no span", [](EcParamBlock& s) { s.HighE = s.LowE; }, 1000},
-        {"one segment", [](EcParamBlock& s) { s.SweepSegments = 1; }, 0},
+        {"negative sample interval", [](EcParamBlock& s) { s.SampleInterval = -0.002f; }, 0},
+        {"no span", [](EcParamBlock& s) { s.HighE = s.LowE; }, 0},
+        {"one segment", [](EcParamBlock& s) { s.SweepSegments = 1; }, 1},
         // A segment's second end point, or the point a hold adds, is the run's own.
-        {"High E a point short", [](EcParamBlock& s) { s.HighE = 0.798f; }, 1000},
-        {"High E 0.7", [](EcParamBlock& s) { s.HighE = 0.7f; }, 0},
+        {"High E a point short", [](EcParamBlock& s) { s.HighE = 0.798f; }, 0},
+        {"High E 0.7", [](EcParamBlock& s) { s.HighE = 0.7f; }, 1},
         // A run stopped early holds fewer points than its plan.
-        {"stopped in the third segment", [](EcParamBlock& s) { s.SweepSegments = 3; }, 1000},
-        {"1 mV a point, stopped", [](EcParamBlock& s) { s.SampleInterval = 0.001f; }, 1000},
-        {"1.5 segments", [](EcParamBlock& s) { s.SweepSegments = 1.5f; }, 1000},
-        {"no segment count", [](EcParamBlock& s) { s.SweepSegments = 0; }, 1000},
+        {"stopped in the third segment", [](EcParamBlock& s) { s.SweepSegments = 3; }, 0},
+        {"1 mV a point, stopped", [](EcParamBlock& s) { s.SampleInterval = 0.001f; }, 0},
+        {"1.5 segments", [](EcParamBlock& s) { s.SweepSegments = 1.5f; }, 0},
+        {"no segment count", [](EcParamBlock& s) { s.SweepSegments = 0; }, 0},
         // Rows no plan describes are shown whole, whatever the values say.
         {"reversed, Init E 0.5",
          [](EcParamBlock& s) {
              s.ShowAllPoints = 1;
              s.InitE = 0.5f;
          },
-         1000},
+         0},
         {"LSV up once, both ends stored",
          [](EcParamBlock& s) {
              s.TechniqueId = TechniqueId::Lsv;
              s.SweepSegments = 1;
              s.HighE = 1.798f;
          },
-         1000},
+         0},
         {"Tafel down and back with a hold",
          [](EcParamBlock& s) {
              s.TechniqueId = TechniqueId::Tafel;
              s.InitE = s.HighE = 0.798f;
              s.InitPN = 0;
          },
-         1000},
+         0},
         {"Tafel with Init E 0.5",
          [](EcParamBlock& s) {
              s.TechniqueId = TechniqueId::Tafel;
              s.InitE = s.HighE = 0.5f;
              s.InitPN = 0;
          },
-         0},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -947,16 +1012,16 @@ TEST_F(FileCommandsTest, TheListingAndTheWindowShowTheSamePointsOrTheFileIsRefus
         const int opened = shown.OnOpenDocument(bin);
         ui->QueueFileOpen(FileAnswer{true, {bin}, 1});
         shown.OnFileConverttotext();
-        if (c.shown == 0) {
-            EXPECT_EQ(opened, 0);
-            EXPECT_EQ(ui->Texts(), (std::vector<std::string>{refusal, refusal}));
-            EXPECT_FALSE(fs::exists(txt));
-            continue;
-        }
         ASSERT_EQ(opened, 1);
-        EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text;
-        EXPECT_EQ(shown.m_setup.DisplayLastPoint - shown.m_setup.DisplayFirstPoint, c.shown);
-        EXPECT_EQ(DataRows(Text(txt)), c.shown);
+        if (c.warned) {
+            EXPECT_EQ(ui->Texts(), (std::vector<std::string>{warning + bin, warning + bin}));
+            EXPECT_EQ(shown.m_setup.ShowAllPoints, 1);
+            for (const auto& box : ui->boxes) EXPECT_EQ(box.caption, "Warning");
+        } else {
+            EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text;
+        }
+        EXPECT_EQ(shown.m_setup.DisplayLastPoint - shown.m_setup.DisplayFirstPoint, 1000);
+        EXPECT_EQ(DataRows(Text(txt)), 1000);
     }
 }
 

@@ -78,7 +78,11 @@ TEST_F(StoredCountsTest, SegmentCountsBeyondTheArraysAreRefusedAndOthersListWhat
     d.OnFileConverttotext();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 
-    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Not a proper data file."});
+    // The refusal names the file and the field at fault.
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{
+                               "Not a proper data file.\n" + refused +
+                               "\n\nIts Segments is 1e+09, which no arrays can hold (at most "
+                               "16777216 points): the file is damaged."});
     EXPECT_FALSE(fs::exists(Home() + "/billion.txt"));
     for (const auto& e : fs::directory_iterator(Home()))
         EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();

@@ -17,6 +17,7 @@
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
 #include "datafile/FileCommands.h"
+#include "export/ExportTable.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
@@ -131,24 +132,48 @@ private:
     bool m_done = false;
 };
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
+// A line whose values stand between tabs or semicolons may write its decimal points as commas
+// ("0,5<TAB>-9,99e-06", as spreadsheets of many countries save it): there a comma belongs to
+// its number and separates nothing.
+bool DecimalCommas(const std::string& line) { return line.find_first_of("\t;") != std::string::npos; }
 
-// Calls token(text, number) for each token of a line split at ", ", ",", TAB or blanks, with
-// number set when the token is a number a float can hold (the arrays are floats); stops at
-// the first token for which it returns false.
+// The number a token spells, the whole token and nothing else; false when it is none. With
+// decimal commas a token's one comma is its decimal point (a token with a point as well, or
+// with two commas, spells no number).
+bool TokenNumber(std::string_view token, bool decimalCommas, double& v) {
+    std::string text(token);
+    const size_t comma = text.find(',');
+    if (decimalCommas && comma != std::string::npos) {
+        if (text.find(',', comma + 1) != std::string::npos || text.find('.') != std::string::npos)
+            return false;
+        text[comma] = '.';
+    }
+    char* end = nullptr;
+    v = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
+// Calls token(text, number) for each token of a line split at ", ", ",", TAB, ";" or blanks
+// (not at a comma where commas are decimal commas), with number set when the token is a
+// number a float can hold (the arrays are floats); stops at the first token for which it
+// returns false.
 template <class Token>
 void ForEachToken(const std::string& line, Token token) {
+    const bool decimalCommas = DecimalCommas(line);
+    auto separator = [decimalCommas](char c) {
+        return c == ' ' || c == '\t' || c == ';' || (c == ',' && !decimalCommas);
+    };
     size_t i = 0;
     const char* text = line.c_str();
     while (i < line.size()) {
-        while (i < line.size() && IsSeparator(line[i])) ++i;
+        while (i < line.size() && separator(line[i])) ++i;
         if (i >= line.size()) break;
         size_t j = i;
-        while (j < line.size() && !IsSeparator(line[j])) ++j;
-        char* end = nullptr;
-        const double v = std::strtod(text + i, &end);
-        const bool number = end == text + j && InRange(v, -FLT_MAX, FLT_MAX);
-        if (!token(std::string_view(text + i, j - i), number ? &v : nullptr)) return;
+        while (j < line.size() && !separator(line[j])) ++j;
+        const std::string_view t(text + i, j - i);
+        double v = 0;
+        const bool number = TokenNumber(t, decimalCommas, v) && InRange(v, -FLT_MAX, FLT_MAX);
+        if (!token(t, number ? &v : nullptr)) return;
         i = j;
     }
 }
@@ -182,9 +207,9 @@ std::string BadValue(const std::string& line, bool& anyNumber) {
 
 // What is wrong with a value BadValue found: no number at all, or one no float holds.
 std::string BadValueText(const std::string& bad) {
-    char* end = nullptr;
-    const double x = std::strtod(bad.c_str(), &end);
-    const bool number = end != bad.c_str() && *end == 0 && !std::isnan(x);
+    double x = 0;
+    // A bad value holds a comma only where commas are decimal commas.
+    const bool number = TokenNumber(bad, true, x) && !std::isnan(x);
     return Format(number ? TextImportTexts::kOutOfRange : TextImportTexts::kNotANumber, bad.c_str());
 }
 
@@ -192,12 +217,11 @@ std::string BadValueText(const std::string& bad) {
 // bad value, not a line of text.
 bool RowWithBadValue(const std::string& line) {
     bool all = true, any = false;
+    const bool decimalCommas = DecimalCommas(line);
     ForEachToken(line, [&](std::string_view t, const double*) {
-        const std::string token(t);
-        char* end = nullptr;
-        std::strtod(token.c_str(), &end);
+        double v = 0;
         any = true;
-        return all = end == token.c_str() + token.size();
+        return all = TokenNumber(t, decimalCommas, v);
     });
     return any && all;
 }
@@ -225,17 +249,107 @@ std::vector<std::string> Captions(const std::string& line) {
         if (!cur.empty()) out.push_back(cur);
         cur.clear();
     };
+    // A listing written with blanks between its values has one blank between its captions
+    // too. Every caption names its unit after a "/" (a unit with a blank stands in brackets),
+    // so a word without one belongs to the caption that follows ("Fitting Current/A").
+    const bool blanks = line.find_first_of(",;\t") == std::string::npos;
+    int depth = 0;
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == ',' || line[i] == '\t') {
+        const char c = line[i];
+        depth += c == '(' ? 1 : c == ')' && depth > 0 ? -1 : 0;
+        if (c == ',' || c == '\t' || c == ';') {
             flush();
-        } else if (line[i] == ' ' && i + 1 < line.size() && line[i + 1] == ' ') {
+        } else if (c == ' ' && ((blanks && depth == 0 && cur.find('/') != std::string::npos) ||
+                                (i + 1 < line.size() && line[i + 1] == ' '))) {
             flush();
         } else {
-            cur += line[i];
+            cur += c;
         }
     }
     flush();
     return out;
+}
+
+// What the listing's header and results record of a data set beyond its parameters: where
+// the data came from, the instrument, the electrodes, the processing done, and the residual
+// current a bulk electrolysis measured after its preelectrolysis. The header writes them from
+// these flags and values, so they are read back into the same.
+struct RecordLines {
+    int source = -1;  // index into kSources
+    int model = -1, letter = 0;
+    bool fourElectrode = false;
+    bool proc[18] = {};
+    double residue = NAN;
+    int peakShape = -1;  // told by the peak lines the shape writes
+
+    struct Source {
+        const char* text;
+        bool experiment, intDummy, simulation, fit;
+    };
+    static constexpr Source kSources[] = {
+        {"Experiment", true, false, false, false}, {"Int Dummy", true, true, false, false},
+        {"Simulation", false, false, true, false}, {"Exp_Fit", true, false, false, true},
+        {"Sim_Fit", false, false, true, true},
+    };
+
+    void Apply(EcParamBlock& p) const {
+        if (source >= 0) {
+            const Source& s = kSources[source];
+            p.SourceExperiment = s.experiment, p.SourceIntDummy = s.intDummy;
+            p.SourceSimulation = s.simulation, p.SourceFit = s.fit;
+        }
+        if (model >= 0) p.DataModel = model, p.ModelLetter = letter;
+        if (fourElectrode) p.FourElectrode = 1;
+        int32_t* const flags[18] = {
+            &p.ProcSmoothing,     &p.ProcDerivative1,   &p.ProcDerivative2,  &p.ProcDerivative3,
+            &p.ProcDerivative4,   &p.ProcDerivative5,   &p.ProcIntegration,  &p.ProcSemiIntegral,
+            &p.ProcSemiDerivative, &p.ProcInterpolation, &p.ProcBaseline,    &p.ProcPointRemoving,
+            &p.ProcPointModifying, &p.ProcBackgroundSubtraction, &p.ProcSignalAveraging,
+            &p.ProcFourierSpectrum, &p.ProcXMath,       &p.ProcYMath};
+        for (int k = 0; k < 18; ++k)
+            if (proc[k]) *flags[k] = 1;
+        if (!std::isnan(residue)) p.ElectrolysisResult = float(residue);
+        if (peakShape >= 0) p.PeakShape = peakShape;
+    }
+};
+
+// Takes a line of the header or the results that RecordLines keeps; false for any other.
+bool ReadRecordLine(const std::string& l, RecordLines& r) {
+    auto after = [&](const char* label) -> const char* {
+        return l.rfind(label, 0) == 0 ? l.c_str() + std::strlen(label) : nullptr;
+    };
+    if (const char* t = after("Data Source:")) {
+        const std::string source = Trim(t);
+        for (int k = 0; k < int(std::size(RecordLines::kSources)); ++k)
+            if (source == RecordLines::kSources[k].text) r.source = k;
+        return true;
+    }
+    if (const char* t = after("Instrument Model:")) {
+        const std::string model = Trim(t);
+        int number = 0, used = 0;
+        if (std::sscanf(model.c_str(), "QEL%d%n", &number, &used) == 1 && number > 0) {
+            const std::string letter = model.substr(size_t(used));
+            for (int k = 0; k < 7; ++k)
+                if (letter == ExportTexts::kModelLetters[k]) r.model = number, r.letter = k;
+        }
+        return true;
+    }
+    if (l == "4-electrode") return r.fourElectrode = true;
+    for (const ExportTexts::HistoryLine& h : ExportTexts::kHistory)
+        if (l == h.text) return r.proc[h.flag] = true;
+    // The peaks are measured as the shape of the Peak Definition says, and listed in its
+    // terms: a half width and "Ap" for a Gaussian peak, "Ah" for a diffusive one, "Ew" for a
+    // wave.
+    if (after("Ehw = ") || after("Ap = ")) r.peakShape = 0;
+    else if (after("Ah = ") && r.peakShape != 0) r.peakShape = 1;
+    else if (after("Ew = ") || after("iw = ")) r.peakShape = 2;
+    if (const char* t = after("Residue i = ")) {
+        char* end = nullptr;
+        const double i = std::strtod(t, &end);
+        if (end != t && std::strcmp(end, "A") == 0 && InRange(i, -FLT_MAX, FLT_MAX)) r.residue = i;
+        return true;
+    }
+    return false;
 }
 
 const char* const kMonths[12] = {"Jan. ", "Feb. ", "Mar. ", "Apr. ", "May ",  "June ",
@@ -355,11 +469,14 @@ constexpr double kDigiSimCycles = 500000;
 constexpr double kSensitivityLo = 1.0011e-13, kSensitivityHi = 1;
 // clang-format on
 
-// The number that starts the text after a label; false when there is none.
+// The number after a label, which is all the text holds but for blanks around it; false when
+// there is none ("0,5" is no number here: read as 0 it would be silently wrong).
 bool NumberAfter(const char* text, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
-    return end != text;
+    if (end == text) return false;
+    while (*end == ' ' || *end == '\t') ++end;
+    return *end == 0;
 }
 
 bool Has(const std::vector<std::string>& c, const char* s) {
@@ -385,9 +502,8 @@ int TechniqueOfCaptions(const std::vector<std::string>& c, bool finalE, bool hig
 void Columns(int id, const std::vector<std::string>& c, int& y, int& second) {
     y = 1;
     second = -1;
-    if (id == TechniqueId::Be) {  // time, charge, current
-        y = 2;
-        second = 1;
+    if (id == TechniqueId::Be) {  // time, charge, current: the charge is the first signal
+        second = 2;
         return;
     }
     for (size_t i = 2; i < c.size(); ++i) {
@@ -473,6 +589,29 @@ struct Rows {
         return DataFileStatus::Ok;
     }
 };
+
+// The points of one step of a chronoamperometry or chronocoulometry, which the results and
+// the plot's step lines are read by: counted before the listing's "Step 2:" line when it has
+// one, else what the run took, the pulse width in sample intervals. The values are listed to
+// a few figures: where the rows are whole steps of nearly that count, the rows tell it
+// exactly. Rows with no parameters are one step.
+int32_t PointsPerStep(EcParamBlock& p, bool planned, long firstStepRows) {
+    const long n = p.PointCount;
+    if (n <= 0) return 0;
+    if (!planned) {
+        p.SweepSegments = 1;
+        return int32_t(n);
+    }
+    if (firstStepRows > 0) return int32_t(firstStepRows);
+    const double steps = std::floor(double(p.SweepSegments) + 0.001);
+    const double planned1 = double(p.PulseWidth) / double(p.SampleInterval);
+    if (!InRange(steps, 1, double(n)) || !InRange(planned1, 1, double(n) * 2))
+        return int32_t(n);
+    const long per = long(planned1 + 0.001);
+    const long whole = long(double(n) / steps);
+    if (double(whole) * steps == double(n) && std::labs(whole - per) <= per / 50) return int32_t(whole);
+    return int32_t(std::clamp(per, 1L, n));
+}
 
 // Values per array of a data set of technique `id` with a second signal or not.
 long ValuesPerPoint(int id, bool secondChannel) {
@@ -567,6 +706,8 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         params.push_back({field, value});
         return true;
     };
+    RecordLines record;
+    long firstStepRows = -1;
     int autoSens = 0, ccIndex = -1, pn = -1;
     double sens = -1;
     bool finalE = false, highE = false;
@@ -614,7 +755,8 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                 if (!NumberAfter(t, value) || !InRange(value, 0, kDigiSimCycles) || value != std::floor(value))
                     return refuse(badValue);
                 digisimCycles = long(value);
-            } else if (Numbers(line, v) && v.size() == 2) {
+            } else if (Numbers(line, v)) {
+                if (v.size() != 2) return refuse(Format(TextImportTexts::kDigiSimRow, int(v.size())));
                 if (const DataFileStatus s = rows.Add(v); s != DataFileStatus::Ok) return s;
             }
         }
@@ -689,6 +831,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                         if (l.rfind(label, 0) == 0 && at != std::string::npos && text->empty())
                             *text = line.substr(at + std::strlen(label));
                     }
+                    if (ReadRecordLine(l, record)) continue;
                     if (IsListingHeaderLine(l)) continue;
                     if (l == "Auto Sens") {
                         autoSens = 1;
@@ -741,6 +884,8 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                     bool anyNumber = false;
                     const std::string bad = BadValue(l, anyNumber);
                     if (anyNumber) return refuse(BadValueText(bad));
+                    // The second step starts here: the rows so far are the first step's.
+                    if (l == "Step 2:" && firstStepRows < 0) firstStepRows = long(rows.x.size());
                     continue;
                 }
                 if (v.size() == 1) {
@@ -751,8 +896,10 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                     flat.clear();
                 } else {
                     sawRows = true;
-                    if (v.size() < captions.size())
-                        return refuse(Format(TextImportTexts::kRowShort, int(v.size()),
+                    // A row of more values than captions is as foreign as one of fewer: which
+                    // of them the captions name cannot be told.
+                    if (v.size() != captions.size())
+                        return refuse(Format(TextImportTexts::kRowAgainstCaptions, int(v.size()),
                                              int(captions.size())));
                 }
                 if (sawRows && sawFlat) return refuse(TextImportTexts::kMixedRows);
@@ -790,6 +937,14 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
     p.DateTime6 = date[5];
     for (const Param& q : params) p.*q.field = float(q.value);
     if (pn >= 0) p.InitPN = float(pn);
+    // A run whose dialog gives Init E and Final E alone takes its window and first direction
+    // from them; the listing writes those two, and the peaks are searched by that direction.
+    if (finalE && !highE && id != TechniqueId::Cv && id != TechniqueId::Ca) {
+        p.HighE = std::max(p.InitE, p.FinalE);
+        p.LowE = std::min(p.InitE, p.FinalE);
+        p.InitPN = p.InitE < p.FinalE ? 1.0f : 0.0f;
+    }
+    record.Apply(p);
     const long n = long(rows.x.size());
     if (digisimCycles >= 0 || !std::isnan(eswitch)) {
         p.HighE = float(std::max(eswitch, eend));
@@ -832,6 +987,8 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca))
         p.SecondChannelData = 1;
     p.SetWholeCurve(int(n));
+    if (id == TechniqueId::Ca || id == TechniqueId::Cc)
+        p.RunCountWord = PointsPerStep(p, planned, firstStepRows);
     // A sweep shows every segment it holds, as after the run that made it.
     if (TechniqueSets::kSweepModes.Has(id)) {
         p.PeakWord1 = 1;
@@ -903,8 +1060,7 @@ int CEcDoc::ImportTextFile(const std::string& path) {
     if (failure.empty()) {
         std::string why;
         const DataFileStatus s = ReadTextFile(path, opt, rec, &why);
-        if (s != DataFileStatus::Ok) failure = DataFileStatusText(s);
-        if (s != DataFileStatus::Ok && !why.empty()) failure += "\n\n" + why;
+        if (s != DataFileStatus::Ok) failure = DataFileStatusText(s, 0, path, why);
     }
     if (!failure.empty()) {
         if (m_bShowErrors) {

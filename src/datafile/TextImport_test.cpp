@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "datafile/TextImport.h"
 #include "platform/BinaryFile.h"
+#include "platform/TextFormat.h"
 
 namespace {
 std::string Fixture(const std::string& name) {
@@ -213,6 +215,21 @@ TEST(TextImport, RefusalNamesTheLineAndTheReason) {
         {"0.1\t1e-6\nnan\t2e-6\n", "Line 2: \"nan\" is not a number."},
         {"Potential/V, Current/A\n0.1, 1e-6\n0.2, NaN\n", "Line 3: \"NaN\" is not a number."},
         {"a\x01b\n", "Line 1 holds a control character: this is no text file."},
+        // A row of more values than captions: which of them the captions name is not known.
+        {"Potential/V, Current/A\n0.1, 1e-6\n0.2, 2e-6, 7\n", "Line 3: 3 values where the column captions name 2."},
+        // Decimal commas between commas split every value in two: refused, never read as 0.
+        {"Potential/V, Current/A\n0,5, -9,999998e-06\n", "Line 2: 4 values where the column captions name 2."},
+        {"Time/sec, Current/A\n0,1, 2,5e-6\n", "Line 2: 4 values where the column captions name 2."},
+        {"0,5 -9,9e-06\n0,6 -8,8e-06\n", "Line 1: 4 values in a row; bare columns of numbers are read as two or three columns."},
+        {"Init E (V) = 0,5\nPotential/V, Current/A\n0.1, 1e-6\n",
+         "Line 1: \"Init E (V) = 0,5\": the value is missing or out of range."},
+        {"source program: DIGISIM WINDOWS\nEswitch (V): 0.5\nEend (V): 0\n0,000, +2,000e-007\n",
+         "Line 4: 4 values where a row of E and i holds 2."},
+        // Between tabs a comma is a decimal comma: a value with a point as well, or with two
+        // commas, is no number.
+        {"Potential/V\tCurrent/A\n0,5\t1.000,5e-6\n", "Line 2: \"1.000,5e-6\" is not a number."},
+        {"Potential/V\tCurrent/A\n0,5\t1,000,5e-6\n", "Line 2: \"1,000,5e-6\" is not a number."},
+        {"Potential/V\tCurrent/A\n0,5\t1,5e39\n", "Line 2: 1,5e39 is beyond the range of a data value."},
     };
     for (const Case& c : cases) {
         TextImportOptions o;
@@ -292,4 +309,48 @@ TEST(TextImport, StreamStopsAtTheDataLengthWithBoundedMemory) {
     o.capacity = 199999;
     EXPECT_EQ(ReadTextFile(path, o, r), DataFileStatus::TooLarge);
     std::filesystem::remove_all(folder);
+}
+
+// Values written with decimal commas between tabs or semicolons, as spreadsheets save them in
+// many countries, are read as the numbers they are: every row, from the smallest value to the
+// largest, and with or without captions.
+TEST(TextImport, DecimalCommasBetweenTabsOrSemicolons) {
+    auto comma = [](std::string text) {
+        for (char& c : text)
+            if (c == '.') c = ',';
+        return text;
+    };
+    for (const char* separator : {"\t", ";", " ; ", "\t "}) {
+        for (bool captions : {true, false}) {
+            SCOPED_TRACE(std::string(separator) + (captions ? " with captions" : " bare"));
+            std::string text = captions ? std::string("Potential/V") + separator + "Current/A\r\n" : "";
+            const int n = 10000;
+            for (int i = 0; i < n; ++i) {
+                const double e = -10 + 20.0 * i / (n - 1), current = (i % 2 ? -1 : 1) * std::pow(10.0, -12 + 12.0 * i / (n - 1));
+                text += comma(Format("%.5f", e)) + separator + comma(Format("%.6e", current)) + "\r\n";
+            }
+            TextImportOptions o;
+            o.capacity = 1 << 20;
+            CDataFile r;
+            std::string why;
+            ASSERT_EQ(ParseTextFile(text, o, r, &why), DataFileStatus::Ok) << why;
+            ASSERT_EQ(r.m_data.PointCount, n);
+            EXPECT_EQ(r.m_data.TechniqueId, 0);
+            for (int i = 0; i < n; ++i) {
+                const double e = -10 + 20.0 * i / (n - 1), current = (i % 2 ? -1 : 1) * std::pow(10.0, -12 + 12.0 * i / (n - 1));
+                ASSERT_NEAR(r.m_rawX[size_t(i)], e, 1e-5) << i;
+                ASSERT_NEAR(r.m_rawY[size_t(i)], current, 1e-6 * std::fabs(current)) << i;
+            }
+        }
+    }
+    // Points stay points wherever commas are no decimal commas.
+    TextImportOptions o;
+    o.capacity = 1000;
+    CDataFile r;
+    ASSERT_EQ(ParseTextFile("Potential/V\tCurrent/A\n0.5\t-1.5e-6\n", o, r), DataFileStatus::Ok);
+    EXPECT_FLOAT_EQ(r.m_rawX[0], 0.5f);
+    EXPECT_FLOAT_EQ(r.m_rawY[0], -1.5e-6f);
+    ASSERT_EQ(ParseTextFile("Potential/V;Current/A\n0,5;-1,5e-6\n", o, r), DataFileStatus::Ok);
+    EXPECT_FLOAT_EQ(r.m_rawX[0], 0.5f);
+    EXPECT_FLOAT_EQ(r.m_rawY[0], -1.5e-6f);
 }

@@ -526,6 +526,14 @@ TEST_F(ListDataTest, StepsBeyondTheDataAreCut) {
     auto c = Cc();
     c->m_nStepPoints = 1000000;
     EXPECT_EQ(Count(Lines(File(*c)), "Forward:"), 1);
+    // No count of points per step (an older file): the points are one step, as the plot
+    // takes them, and its line is fitted rather than left at zero.
+    auto one = Ca3Steps();
+    one->m_nStepPoints = 0;
+    one->m_fSegments = 1;
+    const auto whole = Lines(File(*one));
+    EXPECT_EQ(Count(whole, "Forward:"), 1);
+    EXPECT_FALSE(Has(whole, "Slp = 0.000e+0 A s^1/2"));
 }
 
 TEST_F(ListDataTest, DataLines) {

@@ -227,7 +227,8 @@ void CListData::EvaluateCurrent(bool second) {
         return;
     }
     if (id == TechniqueId::Ca || id == TechniqueId::Cc) {
-        const long s = std::max(0, m_nStepPoints);
+        // No count of points per step: the data are one step, as the plot takes them.
+        const long s = m_nStepPoints > 0 ? long(m_nStepPoints) : n;
         const bool coulometry = id == TechniqueId::Cc;
         const int written = m_fSegments < 1.999f ? 1 : 2;
         const StepLineUnits units = StepLineUnitsOf(id, StepsOf(*this), m_bPerArea != 0);

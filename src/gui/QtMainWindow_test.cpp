@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, ClosingADocumentKeepsTheOtherWindowMaximised) {
     ASSERT_EQ(win->Children().size(), 1u);
     EXPECT_TRUE(win->Children()[0]->isMaximized());
     EXPECT_EQ(win->Children()[0]->size(), full);
-    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Not a proper data file."});
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Not a proper data file.\n" + junk});
     ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("close-keeps-maximised.png"))));
 }
 

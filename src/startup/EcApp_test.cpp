@@ -553,7 +553,7 @@ TEST_F(EcAppTest, FileOnTheCommandLineThatIsRefusedLeavesAnEmptyDocument) {
     } cases[] = {
         {m_dir + "/missing.bin", "Cannot open file " + m_dir + "/missing.bin\nNo such file or directory"},
         {m_dir + "/folder.bin", "Cannot open file " + m_dir + "/folder.bin\nIs a directory"},
-        {m_dir + "/junk.bin", "Not a proper data file."},
+        {m_dir + "/junk.bin", "Not a proper data file.\n" + m_dir + "/junk.bin"},
     };
     for (const Case& c : cases) {
         m_ui->boxes.clear();
