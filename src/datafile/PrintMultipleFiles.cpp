@@ -8,6 +8,7 @@
 #include "datafile/DataFileTable.h"
 #include "datafile/DataRecord.h"
 #include "datafile/FileCommands.h"
+#include "platform/PrintFailure.h"
 #include "platform/Ui.h"
 
 using namespace DataFileDoc;
@@ -65,7 +66,8 @@ void CEcDoc::OnFilePrintmultiplefiles() {
     const int printed = print(*this, m_strFileDialogTitle, pages, names);
     if (printed < 0) {
         MessageBeep(0);
-        ShowMessage(DataFileTexts::kPrintFailed, DataFileTexts::kCaptionError,
-                    MB_OK | MB_ICONWARNING);
+        std::string text = DataFileTexts::kPrintFailed;
+        if (const std::string& why = LastPrintFailure(); !why.empty()) text += "\n" + why;
+        ShowMessage(text, DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
     }
 }

@@ -12,6 +12,7 @@
 #include "plot/EcView.h"
 #include "plot/PlotScenes.h"
 #include "plot/testing/ViewScenes.h"
+#include "platform/PrintFailure.h"
 #include "platform/RecordingDrawContext.h"
 #include "testing/DocTestFixture.h"
 
@@ -202,4 +203,19 @@ TEST_F(PrintRecordsTest, PrintingOtherFilesLeavesTheWindowAsItWas) {
         }
         EXPECT_TRUE(ui->Texts().empty());
     }
+}
+
+// A job the printer or the file refused is reported with the reason the print host gives.
+TEST_F(PrintRecordsTest, AFailedJobSaysWhy) {
+    const std::vector<std::string> files = {SaveScene("cv"), SaveScene("ocpt")};
+    ui->printResult = -1;
+    LastPrintFailure() = "/home/lab/plots.pdf is not a plain file (a link, a folder or a device); "
+                         "it was not replaced.";
+    PrintFrom(NewDoc(), files);
+    std::vector<std::string> expected = {
+        "The files could not be printed.\nPlease check the printer or the output file.\n" +
+        LastPrintFailure()};
+    EXPECT_EQ(ui->Texts(), expected);
+    EXPECT_EQ(ui->beeps.size(), 1u);
+    LastPrintFailure().clear();
 }
