@@ -8,12 +8,39 @@
 #include "datafile/DataFileTable.h"
 #include "datafile/DataRecord.h"
 #include "datafile/FileCommands.h"
+#include "platform/PrintFailure.h"
 #include "platform/Ui.h"
 
 using namespace DataFileDoc;
 
+namespace {
+// The files to print are chosen and read through the document's multi-file selection, which
+// also holds the files of the window's overlay or parallel plot: the window's selection is put
+// back when the command ends, so the window draws what it drew before.
+class SelectionKept {
+public:
+    explicit SelectionKept(DocFileNames& names) : m_names(names), m_kept(names) {}
+    ~SelectionKept() {
+        m_names.m_strFileFilter = m_kept.m_strFileFilter;
+        m_names.m_strFileDialogTitle = m_kept.m_strFileDialogTitle;
+        m_names.m_strSeriesList = m_kept.m_strSeriesList;
+        m_names.m_strSeriesRest = m_kept.m_strSeriesRest;
+        m_names.m_nSeriesFiles = m_kept.m_nSeriesFiles;
+        m_names.m_strWorkPath = m_kept.m_strWorkPath;
+        m_names.m_strWorkFolder = m_kept.m_strWorkFolder;
+    }
+    SelectionKept(const SelectionKept&) = delete;
+    SelectionKept& operator=(const SelectionKept&) = delete;
+
+private:
+    DocFileNames& m_names;
+    const DocFileNames m_kept;
+};
+}  // namespace
+
 void CEcDoc::OnFilePrintmultiplefiles() {
     if (m_bRunning || g_bCircuitEditMode) return;
+    const SelectionKept kept(*this);
     m_strFileFilter = DataFileTexts::kOpenFilters;
     m_strFileDialogTitle = "Print Multiple Files";
     if (!SelectMultipleFiles()) return;
@@ -39,7 +66,8 @@ void CEcDoc::OnFilePrintmultiplefiles() {
     const int printed = print(*this, m_strFileDialogTitle, pages, names);
     if (printed < 0) {
         MessageBeep(0);
-        ShowMessage(DataFileTexts::kPrintFailed, DataFileTexts::kCaptionError,
-                    MB_OK | MB_ICONWARNING);
+        std::string text = DataFileTexts::kPrintFailed;
+        if (const std::string& why = LastPrintFailure(); !why.empty()) text += "\n" + why;
+        ShowMessage(text, DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
     }
 }

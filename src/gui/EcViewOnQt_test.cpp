@@ -1,12 +1,19 @@
 // The plot window on the Qt back-end: the clipboard copy of a render pass and one printed
 // page through the print host (a landscape PDF, the refusal of a portrait page).
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
 
 #include "app/DocDataSet.h"
 #include "gui/testing/GuiTestBed.h"
@@ -122,4 +129,121 @@ TEST_F(EcViewOnQtTest, PrintsOneLandscapePageAndRefusesAPortraitPage) {
     }
     EXPECT_GT(InkPixels(page), 10000);
     page.save(QString::fromStdString(EvidencePath("view-cv-paper.png")));
+}
+
+namespace {
+
+// Room for `bytes` more bytes in any file the process writes, as on a disk that fills: a
+// write past it fails (and raises no signal) until the room is given back.
+class FileRoom {
+public:
+    explicit FileRoom(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit room = m_before;
+        room.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &room);
+    }
+    ~FileRoom() {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileRoom(const FileRoom&) = delete;
+    FileRoom& operator=(const FileRoom&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+};
+
+// The Qt user interface with its message boxes written down instead of shown.
+class BoxesNotedUi : public QtUi {
+public:
+    int MessageBox(const std::string& text, const std::string&, int) override {
+        texts.push_back(text);
+        return IDOK;
+    }
+    std::vector<std::string> texts;
+};
+
+}  // namespace
+
+// File/Print onto a PDF name that cannot take the job (a disk that fills while the file is
+// written, a link at the name): the file that stood there is kept and a message says that
+// the plot was not printed and why. A job that can be done
+// still replaces the file, without a word.
+TEST_F(EcViewOnQtTest, AFailedPrintKeepsTheFileThatWasThereAndSaysWhy) {
+    BoxesNotedUi qtUi;
+    Ui* before = &CurrentUi();
+    SetUi(&qtUi);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string target = dir.filePath("plot.pdf").toStdString();
+    QPrinter& printer = PrintHost::DefaultPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(target));
+    auto doc = ViewSceneDocument("cv");
+    ASSERT_TRUE(doc);
+    g_nLastTechnique = DataSetOf(*doc).m_setup.TechniqueId;
+    CEcView view(*doc);
+    // File/Print: the print dialog (no printer is set up here) is accepted as it opens, and
+    // so is its question whether an existing file may be replaced.
+    auto filePrint = [&] {
+        qtUi.texts.clear();
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                box->done(QMessageBox::Yes);
+            else if (auto* dlg = qobject_cast<QDialog*>(w))
+                dlg->accept();
+        });
+        answer.start(20);
+        return view.PrintPlot(true);
+    };
+    auto read = [](const std::string& path) {
+        QFile f(QString::fromStdString(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    ASSERT_EQ(filePrint(), 1);
+    EXPECT_TRUE(qtUi.texts.empty());
+    const QByteArray good = read(target);
+    ASSERT_TRUE(good.startsWith("%PDF"));
+    ASSERT_GT(good.size(), 8192);
+    const std::string failed = "The plot could not be printed.\n" + target;
+
+    // A disk that fills: 8 KB free, and at other sizes.
+    for (rlim_t room : {rlim_t(0), rlim_t(8192), rlim_t(good.size() / 2), rlim_t(good.size() - 16)}) {
+        int printed = 0;
+        {
+            FileRoom full(room);
+            printed = filePrint();
+        }
+        EXPECT_EQ(printed, -1) << room;
+        EXPECT_EQ(read(target), good) << room;
+        ASSERT_EQ(qtUi.texts.size(), 1u) << room;
+        EXPECT_EQ(qtUi.texts[0], failed + " could not be written in full (the disk may be full); "
+                                          "the file that was there is kept.");
+    }
+    // A link at the name: refused, the link and the file it names left as they are.
+    const std::string other = dir.filePath("other.pdf").toStdString();
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(target), QString::fromStdString(other)));
+    ASSERT_EQ(symlink(other.c_str(), target.c_str()), 0);
+    EXPECT_EQ(filePrint(), -1);
+    EXPECT_EQ(read(other), good);
+    ASSERT_EQ(qtUi.texts.size(), 1u);
+    EXPECT_EQ(qtUi.texts[0],
+              failed + " is not a plain file (a link, a folder or a device); it was not replaced.");
+    ASSERT_EQ(unlink(target.c_str()), 0);
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(other), QString::fromStdString(target)));
+
+    // Room again: the job replaces the file, and nothing is said.
+    EXPECT_EQ(filePrint(), 1);
+    EXPECT_EQ(qtUi.texts, std::vector<std::string>{});
+    EXPECT_TRUE(read(target).startsWith("%PDF"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 1);
+
+    printer.setOutputFileName(QString());
+    SetUi(before);
 }

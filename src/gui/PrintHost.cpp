@@ -14,13 +14,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "gui/QPainterDrawContext.h"
 #include "platform/BinaryFile.h"
+#include "platform/PrintFailure.h"
+#include "platform/TextFormat.h"
+#include "plot/ViewTexts.h"
 
 namespace PrintHost {
+
+namespace {
+// Answers -1, the job's failure, and keeps why for the message that reports it.
+int Fail(std::string why) {
+    LastPrintFailure() = std::move(why);
+    return -1;
+}
+std::string ErrorText(int error) { return std::strerror(error); }
+}  // namespace
 
 QPrinter& DefaultPrinter() {
     static std::unique_ptr<QPrinter> printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -39,53 +53,142 @@ int PrintTo(QPrinter& printer, const PagePainter& paint) {
 }
 
 namespace {
+// Whether the bytes are a whole PDF file: the header, the end mark, and a cross-reference
+// table where the file says it is whose objects all stand where it says. The PDF writer
+// reports no write error, so a file cut short by a full disk is known by this alone.
+bool WholePdf(const std::string& pdf) {
+    if (pdf.compare(0, 5, "%PDF-") != 0) return false;
+    const size_t end = pdf.find_last_not_of(" \r\n");
+    if (end == std::string::npos || end < 4 || pdf.compare(end - 4, 5, "%%EOF") != 0) return false;
+    const size_t start = pdf.rfind("startxref");
+    if (start == std::string::npos) return false;
+    char* after = nullptr;
+    const char* number = pdf.c_str() + start + 9;
+    const unsigned long long at = std::strtoull(number, &after, 10);
+    if (after == number || at >= start) return false;
+    // An object that holds the table (a cross-reference stream) is taken as it stands.
+    if (pdf.compare(size_t(at), 4, "xref") != 0) return pdf.find(" obj", size_t(at)) < start;
+    // The table's sections: "first count" and count lines of 20 bytes, an object's offset
+    // and generation and "n" for an object in use.
+    const char* p = pdf.c_str() + at + 4;
+    const char* const table = pdf.c_str() + start;
+    while (p < table) {
+        while (p < table && (*p == ' ' || *p == '\r' || *p == '\n')) ++p;
+        if (std::strncmp(p, "trailer", 7) == 0) return true;
+        char* q = nullptr;
+        const unsigned long first = std::strtoul(p, &q, 10);
+        if (q == p) return false;
+        const unsigned long count = std::strtoul(q, &q, 10);
+        while (q < table && *q != '\n') ++q;
+        p = q + 1;
+        for (unsigned long k = 0; k < count; ++k, p += 20) {
+            if (table - p < 20) return false;
+            if (p[17] != 'n') continue;
+            const unsigned long long offset = std::strtoull(p, nullptr, 10);
+            const std::string object = std::to_string(first + k) + " ";
+            if (offset >= at || pdf.compare(size_t(offset), object.size(), object) != 0)
+                return false;
+        }
+    }
+    return false;
+}
+
+// The whole file behind a descriptor; false when it cannot be read.
+bool ReadWhole(int fd, off_t size, std::string& out) {
+    out.resize(size_t(size));
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
 // A PDF job writes a new file beside the chosen name and puts it in place only when the job
 // is done, as the data files are saved: a job that fails or is cut short leaves the file
 // that stood there as it was. Only a plain file is ever replaced.
 class PdfOutput {
 public:
-    explicit PdfOutput(QPrinter& printer) : m_printer(printer) {
+    explicit PdfOutput(QPrinter& printer) : m_printer(&printer) {
         if (printer.outputFormat() != QPrinter::PdfFormat) {
             m_ok = true;
             return;
         }
         m_target = printer.outputFileName().toStdString();
-        if (m_target.empty()) return;
+        if (m_target.empty()) {
+            Fail(ViewTexts::kPrintNoFileName);
+            return;
+        }
         struct stat st{};
-        if (lstat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
+        if (lstat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            Fail(Format(ViewTexts::kPrintNotPlainFile, m_target.c_str()));
+            return;
+        }
         const int fd = CreateExclusiveFile(m_target + ".part", m_temp);
-        if (fd < 0) return;
+        if (fd < 0) {
+            Fail(Format(ViewTexts::kPrintCannotWrite, m_target.c_str(), ErrorText(errno).c_str()));
+            return;
+        }
         ::close(fd);
-        printer.setOutputFileName(QString::fromStdString(m_temp));
+        // The file is written by a printer of its own with the chosen printer's page: the PDF
+        // writer of a printer whose file once failed to take the bytes writes nothing ever
+        // after, and the chosen printer serves the program's whole life.
+        m_job = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_job->setOutputFormat(QPrinter::PdfFormat);
+        m_job->setResolution(printer.resolution());
+        m_job->setFullPage(printer.fullPage());
+        m_job->setPageLayout(printer.pageLayout());
+        m_job->setColorMode(printer.colorMode());
+        m_job->setPdfVersion(printer.pdfVersion());
+        m_job->setDocName(printer.docName());
+        m_job->setCreator(printer.creator());
+        m_job->setOutputFileName(QString::fromStdString(m_temp));
+        m_printer = m_job.get();
         m_ok = true;
     }
     ~PdfOutput() {
-        if (m_temp.empty()) return;
-        m_printer.setOutputFileName(QString::fromStdString(m_target));
-        ::unlink(m_temp.c_str());  // nothing once the job is in place
+        if (!m_temp.empty()) ::unlink(m_temp.c_str());  // nothing once the job is in place
     }
     PdfOutput(const PdfOutput&) = delete;
     PdfOutput& operator=(const PdfOutput&) = delete;
 
     bool Ok() const { return m_ok; }
-    // After the job's last page: the written file takes the chosen name.
+    // The printer the pages are drawn on.
+    QPrinter& Printer() const { return *m_printer; }
+    // After the job's last page: the written file, when it is whole, takes the chosen name.
+    // False with the reason kept for the message.
     bool Commit() {
         if (m_temp.empty()) return true;
-        m_printer.setOutputFileName(QString::fromStdString(m_target));
+        const char* target = m_target.c_str();
+        auto notReplaced = [target](int error) {
+            Fail(Format(ViewTexts::kPrintNotReplaced, target, ErrorText(error).c_str()));
+            return false;
+        };
         const int fd = ::open(m_temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) return false;
+        if (fd < 0) return notReplaced(errno);
         struct stat st{};
+        std::string pdf;
+        const bool whole = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+                           ReadWhole(fd, st.st_size, pdf) && WholePdf(pdf);
         // The file reaches the disk before its name replaces the old one.
-        const bool written = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-                             fdatasync(fd) == 0;
+        const int synced = whole ? fdatasync(fd) : 0;
+        const int syncError = errno;
         ::close(fd);
-        if (!written || std::rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
+        if (!whole) {
+            Fail(Format(ViewTexts::kPrintIncomplete, target));
+            return false;
+        }
+        if (synced != 0) return notReplaced(syncError);
+        if (std::rename(m_temp.c_str(), target) != 0) return notReplaced(errno);
         m_temp.clear();
         return true;
     }
 
 private:
-    QPrinter& m_printer;
+    QPrinter* m_printer;
+    std::unique_ptr<QPrinter> m_job;
     std::string m_target, m_temp;
     bool m_ok = false;
 };
@@ -93,17 +196,19 @@ private:
 
 int PrintPagesTo(QPrinter& printer, int pages,
                  const std::function<bool(int, DrawContext&)>& paint) {
+    LastPrintFailure().clear();
     // Asked before the first page, so a job that cannot start is reported once.
-    if (!printer.isValid()) return -1;
+    if (!printer.isValid()) return Fail(ViewTexts::kPrinterNotReady);
     PdfOutput output(printer);
     if (!output.Ok()) return -1;
+    QPrinter& job = output.Printer();
     int done = 0;
     {
-        QPainterDrawContext dc(&printer, true);
+        QPainterDrawContext dc(&job, true);
         while (done < pages) {
-            if (done > 0 && !printer.newPage()) break;
+            if (done > 0 && !job.newPage()) break;
             const bool more = paint(done, dc);
-            if (!dc.Active()) return -1;  // the printer or the output file did not open
+            if (!dc.Active()) return Fail(ViewTexts::kPrintDidNotOpen);
             ++done;
             if (!more) break;
             dc.ResetState();
@@ -134,7 +239,7 @@ int Print(const std::string& jobName, bool landscape, bool showDialog, const Pag
                                      return true;
                                  },
                                  parent);
-    return pages > 0 ? 1 : 0;
+    return pages > 0 ? 1 : pages < 0 ? -1 : 0;
 }
 
 void Preview(const std::string& docName, const PagePainter& paint, QWidget* parent) {

@@ -15,14 +15,14 @@ using PagePainter = std::function<void(DrawContext&)>;
 QPrinter& DefaultPrinter();
 void SetDefaultLandscape();
 bool HasDefaultPrinter();
-// 1 when the page was printed.
+// 1 when the page was printed, 0 when cancelled, -1 when the printer or file refused it.
 int Print(const std::string& jobName, bool landscape, bool showDialog, const PagePainter& paint,
           QWidget* parent);
 // Draws the page on a printer that is ready (PDF output, tests).
 int PrintTo(QPrinter& printer, const PagePainter& paint);
 // Several pages as one job on the default printer (or the print dialog's choice): page i
 // drawn by `paint(i, dc)`, which answers false to end the job. The pages printed, 0 when
-// cancelled, -1 when the printer or file refused the job.
+// cancelled, -1 when the printer or file refused the job (why: LastPrintFailure).
 int PrintPages(const std::string& jobName, bool landscape, bool showDialog, int pages,
                const std::function<bool(int, DrawContext&)>& paint, QWidget* parent);
 // The same on a printer that is ready (PDF output, tests).

@@ -1,15 +1,18 @@
 // Print to PDF: the chosen file is replaced only by a finished job.
 #include "gui/PrintHost.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QPrinter>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "gui/testing/GuiTestBed.h"
 #include "platform/DrawContext.h"
+#include "platform/PrintFailure.h"
 
 namespace fs = std::filesystem;
 
@@ -34,8 +37,8 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
+    // A job on the test's one printer, as the program prints every job on its one printer.
     int Print(int pages, const std::function<bool(int, DrawContext&)>& paint) {
-        QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(target));
         const int r = PrintHost::PrintPagesTo(printer, pages, paint);
@@ -51,6 +54,7 @@ protected:
         return out;
     }
     std::string dir, target;
+    QPrinter printer{QPrinter::HighResolution};
 };
 
 }  // namespace
@@ -89,11 +93,15 @@ TEST_F(PrintToPdfTest, RefusedTargetsAreLeftAsTheyStand) {
     EXPECT_EQ(Print(1, paint), -1);
     EXPECT_TRUE(fs::is_symlink(target));
     EXPECT_EQ(Read(other), "kept");
+    const std::string refused =
+        target + " is not a plain file (a link, a folder or a device); it was not replaced.";
+    EXPECT_EQ(LastPrintFailure(), refused);
     fs::remove(target);
     // A folder at the name.
     fs::create_directory(target);
     EXPECT_EQ(Print(1, paint), -1);
     EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_EQ(LastPrintFailure(), refused);
     fs::remove(target);
     EXPECT_EQ(pages, 0);
     // A folder that takes no new file: nothing is written and the old file stays.
@@ -106,4 +114,89 @@ TEST_F(PrintToPdfTest, RefusedTargetsAreLeftAsTheyStand) {
     fs::permissions(dir, fs::perms::owner_all);
     std::vector<std::string> expected = {"other.pdf"};
     EXPECT_EQ(Others(), expected);
+}
+
+namespace {
+// Room for `bytes` more bytes in any file the process writes, as on a disk that fills.
+class FileRoom {
+public:
+    explicit FileRoom(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit room = m_before;
+        room.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &room);
+    }
+    ~FileRoom() {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileRoom(const FileRoom&) = delete;
+    FileRoom& operator=(const FileRoom&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+};
+}  // namespace
+
+// A disk that fills while the job is written, from no room at all to a few bytes short of the
+// whole file: the file cut short never takes the chosen name, nothing is left beside it, and
+// the failure says so. Jobs of one page and of several, of text and of a large image.
+TEST_F(PrintToPdfTest, AJobCutShortByAFullDiskLeavesTheGoodFile) {
+    PixelImage image;
+    image.width = 400, image.height = 300;
+    image.pixels.resize(size_t(image.width * image.height));
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);  // no run to compress
+    struct Job {
+        const char* what;
+        int pages;
+        std::function<bool(int, DrawContext&)> paint;
+    } jobs[] = {
+        {"one page of text", 1,
+         [](int, DrawContext& dc) {
+             dc.TextOut(100, 100, "E / V against i / A");
+             return true;
+         }},
+        {"three pages", 3,
+         [](int page, DrawContext& dc) {
+             dc.TextOut(100, 100, "page " + std::to_string(page));
+             dc.Rectangle(50, 50, 2000, 1500);
+             return true;
+         }},
+        {"an image", 1,
+         [&image](int, DrawContext& dc) {
+             dc.DrawImage({0, 0, 2000, 1500}, image);
+             return true;
+         }},
+    };
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.what);
+        ASSERT_EQ(Print(job.pages, job.paint), job.pages);
+        EXPECT_TRUE(LastPrintFailure().empty());
+        const std::string good = Read(target);
+        const size_t whole = good.size();
+        ASSERT_GT(whole, 1000u);
+        for (size_t room : {size_t(0), size_t(1), size_t(512), size_t(8192), whole / 2,
+                            whole - 64, whole - 8}) {
+            if (room >= whole) continue;
+            int printed = 0;
+            {
+                FileRoom full(room);
+                printed = Print(job.pages, job.paint);
+            }
+            EXPECT_EQ(printed, -1) << room;
+            EXPECT_EQ(Read(target), good) << room;
+            EXPECT_TRUE(Others().empty()) << room;
+            EXPECT_EQ(LastPrintFailure(),
+                      target + " could not be written in full (the disk may be full); the file "
+                               "that was there is kept.")
+                << room;
+        }
+        // With room the job is done again.
+        EXPECT_EQ(Print(job.pages, job.paint), job.pages);
+        EXPECT_TRUE(LastPrintFailure().empty());
+        EXPECT_EQ(Read(target).size(), whole);
+    }
 }

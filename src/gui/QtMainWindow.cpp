@@ -577,7 +577,19 @@ void QtMainWindow::Restore(intptr_t h) {
 void QtMainWindow::Minimize(intptr_t h) {
     // A tab cannot be minimised: the area shows it maximised again at once.
     ShowAsSubWindows();
-    if (QtChildWindow* c = FromHandle(h)) c->showMinimized();
+    QtChildWindow* c = FromHandle(h);
+    if (!c) return;
+    c->showMinimized();
+    // The area makes the minimised window the active one: the window on top of those still
+    // shown is, so its plot is in front and takes the keys.
+    if (const QMdiSubWindow* active = m_mdi->activeSubWindow(); active && !active->isMinimized())
+        return;
+    const auto stack = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (QtChildWindow* next = FromHandle(intptr_t(*it)); next && !next->isMinimized()) {
+            Activate(intptr_t(next));
+            return;
+        }
 }
 void QtMainWindow::Close(intptr_t h) {
     if (QtChildWindow* c = FromHandle(h)) c->close();
@@ -636,7 +648,16 @@ void QtMainWindow::Tile(bool horizontal) {
 }
 
 void QtMainWindow::ShowAsSubWindows() {
-    if (m_mdi->viewMode() != QMdiArea::SubWindowView) m_mdi->setViewMode(QMdiArea::SubWindowView);
+    if (m_mdi->viewMode() == QMdiArea::SubWindowView) return;
+    m_mdi->setViewMode(QMdiArea::SubWindowView);
+    // The tabs filled the area: each window keeps that size instead of falling back to the one
+    // it was made with, which is next to nothing (a title bar, no plot).
+    const QRect space = m_mdi->viewport()->rect();
+    for (QtChildWindow* c : Children()) {
+        if (c->isMinimized()) continue;
+        if (c->isMaximized()) c->showNormal();
+        c->setGeometry(space);
+    }
 }
 
 void QtMainWindow::ShowAsTabs() {

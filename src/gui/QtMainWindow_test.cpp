@@ -460,3 +460,53 @@ TEST_F(MainWindowTest, LongStatusTextsAreShownWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Window > Windows... > Minimize of some of the windows shown as tabs: those minimise, the
+// others stay as large as the area, the active one on top with its plot in full view.
+TEST_F(MainWindowTest, MinimizingSomeWindowsLeavesTheOthersFillingTheArea) {
+    Start();
+    win->show();
+    for (int k = 0; k < 4; ++k) win->Dispatch(ID_WINDOW_NEW);
+    Settle();
+    ASSERT_EQ(win->Children().size(), 5u);
+    QMdiArea* area = win->MdiArea();
+    ASSERT_EQ(area->viewMode(), QMdiArea::TabbedView);
+    using Dlg = CMFCWindowsManagerDialogQEL;
+    for (const std::vector<int>& chosen : {std::vector<int>{0, 2, 4}, std::vector<int>{1},
+                                           std::vector<int>{0, 1, 2, 3}}) {
+        // Back to tabs, every window maximised, as the program shows them.
+        for (QtChildWindow* c : win->Children()) c->showMaximized();
+        Settle();
+        ASSERT_EQ(area->viewMode(), QMdiArea::TabbedView);
+        Dlg dlg(*win, false);
+        DialogHost host(dlg, win.get());
+        host.Init();
+        dlg.Ctl(Dlg::kList).multiSel = chosen;
+        dlg.OnSelChange(Dlg::kList);
+        std::vector<QMdiSubWindow*> minimised, kept;
+        for (size_t i = 0; i < dlg.Ctl(Dlg::kList).itemData.size(); ++i)
+            (std::find(chosen.begin(), chosen.end(), int(i)) != chosen.end() ? minimised : kept)
+                .push_back(reinterpret_cast<QMdiSubWindow*>(dlg.Ctl(Dlg::kList).itemData[i]));
+        dlg.OnCommand(Dlg::kMinimize);
+        Settle();
+        const QRect space = area->viewport()->rect();
+        for (QMdiSubWindow* w : minimised) EXPECT_TRUE(w->isMinimized());
+        for (QMdiSubWindow* w : kept) {
+            EXPECT_FALSE(w->isMinimized());
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->geometry(), space) << "a window shrank";
+        }
+        // The active window is one of those kept, its plot as large as the area allows.
+        QMdiSubWindow* active = area->activeSubWindow();
+        ASSERT_NE(std::find(kept.begin(), kept.end(), active), kept.end());
+        const ViewWidget& view = static_cast<QtChildWindow*>(active)->View();
+        EXPECT_TRUE(view.isVisible());
+        EXPECT_GT(view.width(), space.width() * 9 / 10);
+        EXPECT_GT(view.height(), space.height() * 3 / 4);
+    }
+    ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("windows-minimized.png"))));
+}
+
+}  // namespace

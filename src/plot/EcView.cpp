@@ -15,7 +15,9 @@
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/PanelSearchCache.h"
 #include "plot/ViewPaint.h"
+#include "plot/ViewTexts.h"
 #include "plot/3d/ZplotPipeline.h"
+#include "platform/PrintFailure.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
@@ -124,6 +126,13 @@ int CEcView::PrintPlot(bool landscape) {
                                     });
     DiscardDrawContext none(1, 1);
     OnEndPrinting(none);
+    if (r < 0) {
+        // The job left no page: say so and why, whichever command printed.
+        MessageBeep(0);
+        std::string text = ViewTexts::kPrintFailed;
+        if (const std::string& why = LastPrintFailure(); !why.empty()) text += "\n" + why;
+        ShowMessage(text, ViewTexts::kErrorCaption, MB_OK | MB_ICONWARNING);
+    }
     return r;
 }
 

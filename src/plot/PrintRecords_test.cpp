@@ -12,6 +12,7 @@
 #include "plot/EcView.h"
 #include "plot/PlotScenes.h"
 #include "plot/testing/ViewScenes.h"
+#include "platform/PrintFailure.h"
 #include "platform/RecordingDrawContext.h"
 #include "testing/DocTestFixture.h"
 
@@ -143,4 +144,78 @@ TEST_F(PrintRecordsTest, AParallelPanelOfAFileHasTheAxesOfTheWindowsOwnPanel) {
     }
     EXPECT_GT(left.size(), 10u);
     EXPECT_EQ(left, right);
+}
+
+// Printing other files leaves the window that prints them as it was: a zoomed overlay of three
+// files, a parallel plot or the plain data plot draws the same before and after, in both
+// windows of the document, and Graphics/Replot Overlay still draws the overlay's files.
+TEST_F(PrintRecordsTest, PrintingOtherFilesLeavesTheWindowAsItWas) {
+    const std::string own = SaveScene("cv");
+    const std::vector<std::string> shown = {SaveScene("cv-both-electrodes"), SaveScene("lsv"),
+                                            SaveScene("tafel")};
+    const std::vector<std::string> printed = {SaveScene("ca-3-steps"), SaveScene("imp-nyquist"),
+                                              SaveScene("ocpt")};
+    struct Case {
+        const char* what;
+        int command;  // the plot of the shown files the window is in (0: the data alone)
+        bool zoomed;
+    } cases[] = {
+        {"zoomed overlay", AppIds::ID_GRAPHICS_OVERLAYPLOTS, true},
+        {"overlay", AppIds::ID_GRAPHICS_OVERLAYPLOTS, false},
+        {"parallel plot", AppIds::ID_GRAPHICS_PARALLELPLOTS, false},
+        {"the data alone", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEcDoc& doc = NewDoc();
+        ASSERT_EQ(doc.OnOpenDocument(own), 1);
+        g_nLastTechnique = doc.m_setup.TechniqueId;
+        if (c.command) {
+            ui->QueueFileOpen(FileAnswer{true, shown, 1});
+            ASSERT_TRUE(doc.Commands().Invoke(c.command));
+        }
+        CEcView window(doc), newWindow(doc);  // Window/New Window: a second view of the document
+        auto draw = [&](CEcView& view) {
+            RecordingDrawContext page(1200, 800);
+            view.OnDraw(page);
+            view.OnDraw(page);  // a pass that only lays out the views draws nothing
+            RecordingDrawContext again(1200, 800);
+            view.OnDraw(again);
+            return DumpPrimitives(again);
+        };
+        if (c.zoomed) {
+            draw(window);
+            doc.m_bZoomed = 1;
+            window.m_fXMin = 0.1f, window.m_fXMax = 0.3f;
+        }
+        const std::string before = draw(window), beforeNew = draw(newWindow);
+        const std::string list = doc.m_strSeriesList;
+        const int files = doc.m_nSeriesFiles;
+
+        ASSERT_EQ(PrintFrom(doc, printed).size(), printed.size());
+        EXPECT_EQ(draw(window), before);
+        EXPECT_EQ(draw(newWindow), beforeNew);
+        EXPECT_EQ(doc.m_strSeriesList, list);
+        EXPECT_EQ(doc.m_nSeriesFiles, files);
+        if (c.command == AppIds::ID_GRAPHICS_OVERLAYPLOTS && !c.zoomed) {  // a replot unzooms
+            ASSERT_TRUE(doc.Commands().Invoke(AppIds::ID_GRAPHICS_REPLOTOVERLAY));
+            EXPECT_EQ(draw(window), before);
+        }
+        EXPECT_TRUE(ui->Texts().empty());
+    }
+}
+
+// A job the printer or the file refused is reported with the reason the print host gives.
+TEST_F(PrintRecordsTest, AFailedJobSaysWhy) {
+    const std::vector<std::string> files = {SaveScene("cv"), SaveScene("ocpt")};
+    ui->printResult = -1;
+    LastPrintFailure() = "/home/lab/plots.pdf is not a plain file (a link, a folder or a device); "
+                         "it was not replaced.";
+    PrintFrom(NewDoc(), files);
+    std::vector<std::string> expected = {
+        "The files could not be printed.\nPlease check the printer or the output file.\n" +
+        LastPrintFailure()};
+    EXPECT_EQ(ui->Texts(), expected);
+    EXPECT_EQ(ui->beeps.size(), 1u);
+    LastPrintFailure().clear();
 }

@@ -7,6 +7,19 @@ inline constexpr const char* kErrorCaption = "Error";
 inline constexpr const char* kLandscape =
     "The print orientation should be landscape.\nPlease use Print Setup command to set it "
     "properly.";
+// A print job that failed, and why (the print host's sentence follows on a line of its own).
+inline constexpr const char* kPrintFailed = "The plot could not be printed.";
+// Why a print job failed, as the print host reports it.
+inline constexpr const char* kPrinterNotReady = "The printer is not ready.";
+inline constexpr const char* kPrintNoFileName = "No output file was named.";
+inline constexpr const char* kPrintNotPlainFile =
+    "%s is not a plain file (a link, a folder or a device); it was not replaced.";
+inline constexpr const char* kPrintCannotWrite = "%s cannot be written: %s.";
+inline constexpr const char* kPrintDidNotOpen = "The printer or the output file did not open.";
+inline constexpr const char* kPrintIncomplete =
+    "%s could not be written in full (the disk may be full); the file that was there is kept.";
+inline constexpr const char* kPrintNotReplaced =
+    "%s could not be written in full: %s. The file that was there is kept.";
 inline constexpr const char* kNoReverseStep = "Reverse step does not exist.";
 inline constexpr const char* kAboveOrBelowZero =
     "Selection has to be either above or below 0 on the Y axis.";
