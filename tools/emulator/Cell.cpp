@@ -128,6 +128,12 @@ double Cell::Implicit(double dt, double applied)
     const double alpha = k * m_u[1];
     const double beta = k * (m_v[1] - 1);
     const double cap = m_p.capacitance * m_p.area;
+    // The double layer charges through Rs as e^(-t/RC): the step's interface is where that
+    // puts it, whatever the step's length (a ramp's tick can be many RC long), while the charge
+    // that flowed is the whole change of the layer's charge. For a step short against RC this
+    // is the plain implicit step.
+    const double x = m_p.resistance > 0 && cap > 0 ? dt / (m_p.resistance * cap) : 0;
+    const double capStep = x > 1e-12 ? cap * x / std::expm1(std::min(x, 700.0)) : cap;
     const double previous = m_interface;
     // The surface concentration of O at the interfacial potential e, and its slope: Nernst for
     // a reversible couple; with k° the flux equals the Butler-Volmer rate,
@@ -151,7 +157,7 @@ double Cell::Implicit(double dt, double applied)
     };
     auto residual = [&](double e) {
         double slope = 0;
-        double i = alpha + beta * surface(e, &slope) - cap * (e - previous) / dt;
+        double i = alpha + beta * surface(e, &slope) - capStep * (e - previous) / dt;
         return e - applied - m_p.resistance * i;
     };
     // The residual rises with the interfacial potential: bisection on a wide bracket, then
@@ -165,7 +171,7 @@ double Cell::Implicit(double dt, double applied)
         else lo = e;
         double ds = 0;
         surface(e, &ds);
-        double dr = 1 - m_p.resistance * (beta * ds - cap / dt);
+        double dr = 1 - m_p.resistance * (beta * ds - capStep / dt);
         double next = dr > 0 ? e - r / dr : 0.5 * (lo + hi);
         if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
         if (hi - lo < 1e-13) break;

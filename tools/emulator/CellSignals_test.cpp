@@ -138,3 +138,29 @@ TEST(CellSignals, UnreadHoldStillStepsTheCell)
     const double rtf = 8.314462618 * 298.15 / 96485.33212;
     EXPECT_NEAR(b.Potential(), rtf * std::log(c / (1 - c)), 0.002);
 }
+
+// A run leaves its diffusion layer in the cell, as an unstirred solution keeps it; the reset
+// brings the solution as first poured.
+TEST(CellSignals, ResetBringsAFreshCell) {
+    // The current 0.2 s after switching the cell on at -0.3 V (the couple reduced at its
+    // diffusion limit), read through the cell model.
+    auto reduce = [](CellBench& b) {
+        b.Frame(74, {1});
+        b.Frame(3, {32768 - 3000});
+        b.Frame(2, {});
+        b.Take(200000);
+        const double amps = b.model->CurrentNow();
+        b.Frame(1, {});
+        b.Take(1000000);
+        return amps;
+    };
+    CellBench fresh;
+    const double first = reduce(fresh);
+    EXPECT_GT(first, 1e-6);
+    const double again = reduce(fresh);
+    EXPECT_LT(again, 0.9 * first);  // the layer the first run depleted is still there
+    fresh.inst->Reset();
+    // The new cell's time goes on from the instrument's.
+    EXPECT_NEAR(fresh.model->Model().Time(), double(fresh.now) / 1e6, 1e-6);
+    EXPECT_NEAR(reduce(fresh), first, 1e-4 * first);
+}

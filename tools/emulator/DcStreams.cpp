@@ -590,6 +590,9 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
             if (next) next(i, f);
         });
     }
+    inst.OnReset([weak] {
+        if (auto self = weak.lock()) self->Refresh(double(self->inst->Now()) / 1e6);
+    });
     cell->ac = AttachImpedance(inst, fe, weak);
     AttachIrTest(inst, fe, weak);
     AttachTimeBaseStreams(inst, weak);
@@ -637,6 +640,14 @@ void EmulatedCell::SelectModel(int key, const CellParams& params, double now)
     m_cell = std::move(next);
     m_modelKey = key;
     m_cell->IdleTo(std::max(now, m_cell->Time()));
+}
+
+void EmulatedCell::Refresh(double now)
+{
+    m_held.clear();
+    m_cell = std::make_unique<Cell>(m_cell->Params());
+    m_parked.clear();
+    m_cell->IdleTo(now);
 }
 
 double EmulatedCell::IntegratorGain() const

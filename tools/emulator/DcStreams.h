@@ -52,6 +52,11 @@ public:
     // cell. The cell taken in has idled until now.
     void SelectModel(int key, const CellParams& params, double now);
     int ModelKey() const { return m_modelKey; }
+    // The solution as first poured: a fresh cell of the same parameters, idled to `now`, in
+    // place of the present one, and every multiplexer channel's made afresh when next
+    // selected. The instrument's reset does this; otherwise a cell keeps its diffusion layer
+    // from run to run.
+    void Refresh(double now);
     std::vector<CellSample>& Samples() { return m_samples; }
     // Cell potential now: the applied potential with the cell on, else the open-circuit potential.
     double CellPotential() const;

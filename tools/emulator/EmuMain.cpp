@@ -1,6 +1,6 @@
 // qel-emu: the software instrument on a pseudo-terminal. Prints the terminal's path as its
 // first line, then serves until SIGINT or SIGTERM. A line console on standard input takes
-// "trigger", "fault NAME[=ARG]", "clear", "reset" and "quit".
+// "trigger", "fault NAME[=ARG]", "clear", "reset" (which also pours a fresh cell) and "quit".
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -83,7 +83,13 @@ void Help()
                  "    A      electrode area, cm^2 (default 0.0707)\n"
                  "    Ru     uncompensated solution resistance, ohm (default 10)\n"
                  "    Cdl    double-layer capacitance, F/cm^2 (default 1e-5)\n"
-                 "  example: --cell diffusion:C=2,D=7.6e-6,E0=0.2,k0=0.01,alpha=0.5\n");
+                 "  example: --cell diffusion:C=2,D=7.6e-6,E0=0.2,k0=0.01,alpha=0.5\n"
+                 "  the cell keeps each run's diffusion layer for the next, as an unstirred one does\n"
+                 "console (one command a line on standard input):\n"
+                 "  trigger               the external trigger\n"
+                 "  fault NAME[=ARG]      adds a fault; clear lifts them all\n"
+                 "  reset                 ends the run, drops pending replies, pours a fresh cell\n"
+                 "  quit                  stops serving\n");
 }
 
 std::string Trim(const std::string& s)

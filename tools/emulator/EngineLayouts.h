@@ -51,14 +51,16 @@ struct RunBlock {
 // modes 1 and 3, times the divider (0 read as 1) in modes 2 and 3.
 double TimerPeriodSeconds(int reload, int mode, uint32_t divider);
 
-// A swept output index beyond an end of its window [low, high] is reflected back inside and
-// the sweep turns.
+// A swept output index that passes the end of its window [low, high] the sweep is heading
+// for is reflected back inside and the sweep turns. Only that end turns it: a sweep that
+// starts beyond the other end (Init E outside the window) runs through the window to the far
+// limit first, as its first segment asks.
 inline void ReflectIntoWindow(long& index, int& direction, long low, long high)
 {
-    if (index > high) {
+    if (direction > 0 && index > high) {
         index = 2 * high - index;
         direction = -1;
-    } else if (index < low) {
+    } else if (direction < 0 && index < low) {
         index = 2 * low - index;
         direction = 1;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "AnalogFrontEnd.h"
 #include "Instrument.h"
 #include "RunActivity.h"
@@ -134,4 +136,65 @@ TEST(EngineLayouts, FrontEndDecodesAndMeasuresTheCell)
     b.Frame(47, {});
     EXPECT_EQ(fe->Raw().openCircuitBrackets, 2);
     EXPECT_EQ(b.inst.State().lastWords[0], (std::vector<uint16_t>{3}));
+}
+
+// The ramp's path through its window, `step` indexes a tick from index 0 (the window is
+// relative to the start, as the run block sets it), and the vertices where it turned.
+struct RampPath {
+    std::vector<long> index;
+    std::vector<long> turns;
+};
+RampPath Ramp(int direction, long low, long high, int ticks, int step = 1)
+{
+    RampPath p;
+    long idx = 0;
+    for (int k = 0; k < ticks; ++k) {
+        const int before = direction;
+        const long last = idx;
+        idx += direction * step;
+        emu::ReflectIntoWindow(idx, direction, low, high);
+        if (direction != before) p.turns.push_back(last);
+        p.index.push_back(idx);
+    }
+    return p;
+}
+
+TEST(EngineLayouts, TheRampTurnsOnlyAtTheLimitItIsHeadingFor)
+{
+    struct Case {
+        const char* what;
+        int direction;
+        long low, high;  // steps from the start
+        int ticks;
+        std::vector<long> turns;
+    };
+    const Case cases[] = {
+        // Init E inside: down to Low E, up to High E, down again.
+        {"inside", -1, -300, 300, 1501, {-300, 300, -300}},
+        // Init E above the window (0.5 V, window -0.5..-0.2 V): the first segment runs 1000
+        // steps down through High E to Low E, then the span of 300 steps.
+        {"above", -1, -1000, -700, 1301, {-1000, -700}},
+        // Init E below the window, sweeping positive: through Low E up to High E first.
+        {"below", 1, 500, 1100, 1701, {1100, 500}},
+        // Init E on a limit: the sweep leaves it and turns at the other.
+        {"on High E", -1, -600, 0, 1201, {-600, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RampPath p = Ramp(c.direction, c.low, c.high, c.ticks);
+        EXPECT_EQ(p.turns, c.turns);
+        // No jump anywhere: one step a tick, whichever way.
+        long last = 0;
+        for (long i : p.index) {
+            EXPECT_EQ(std::labs(i - last), 1) << "at " << last;
+            last = i;
+        }
+    }
+    // Several steps a tick (the fast mode) reflect the overshoot at the vertex.
+    const RampPath fast = Ramp(-1, -1000, -700, 110, 10);
+    EXPECT_EQ(fast.index[99], -1000);
+    EXPECT_EQ(fast.index[100], -990);
+    EXPECT_EQ(fast.index[109], -900);
+    // A start above the window moves one step on its first tick, not into the window.
+    EXPECT_EQ(Ramp(-1, -1000, -700, 1).index[0], -1);
 }

@@ -356,10 +356,17 @@ void Instrument::Reset()
     m_out.clear();
     m_front.steps.running = false;
     m_dropped = false;
+    for (const auto& restore : m_onReset) restore();
     LogEntry e;
     e.kind = LogEntry::Kind::Event;
     e.text = "reset";
     Add(std::move(e));
+}
+
+void Instrument::OnReset(std::function<void()> restore)
+{
+    auto lock = Lock();
+    m_onReset.push_back(std::move(restore));
 }
 
 int Instrument::ApplyFault(const std::string& fault, std::string* error)

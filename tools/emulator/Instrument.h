@@ -169,7 +169,11 @@ public:
 
     // Control side (API, console).
     void Trigger();
+    // Ends the run in progress, drops the replies not yet sent and returns the parser to
+    // idle; each part that registered with OnReset starts afresh (the emulated cell). The
+    // front end's switches, outputs and the faults stay as they are.
     void Reset();
+    void OnReset(std::function<void()> restore);
     int ApplyFault(const std::string& fault, std::string* error = nullptr);
     void ClearFaults();
     FaultPlan& Faults() { return m_faults; }
@@ -235,6 +239,7 @@ private:
     FrontEnd m_front;
     std::vector<uint8_t> m_memory;
     std::map<int, Handler> m_handlers;
+    std::vector<std::function<void()>> m_onReset;
     std::unique_ptr<Activity> m_activity;
 
     ParseState m_state = ParseState::Idle;

@@ -57,7 +57,7 @@ struct Check {
 
 // clang-format off
 const Check kChecks[] = {
-    {"cv", 0, "ScanRate HighE LowE SampleInterval Sensitivity QuietTime", kAnyCell, "",
+    {"cv", 0, "ScanRate HighE LowE InitE SampleInterval Sensitivity QuietTime", kAnyCell, "",
      "cyclic voltammogram beside a finite-difference simulation of the same cell"},
     {"lsv", 1, "ScanRate HighE LowE SampleInterval Sensitivity QuietTime", kAnyCell, "",
      "linear sweep beside the simulation and Randles-Sevcik"},

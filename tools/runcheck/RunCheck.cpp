@@ -249,9 +249,68 @@ double HoldBeforeSweep(emu::Instrument& inst)
     return 0;
 }
 
+// The turning potentials of a CV as the run ordered its window: the limit the first
+// direction heads for, then the other, alternately, one a segment.
+std::vector<double> CvVertices(const CEcRun& r)
+{
+    std::vector<double> v;
+    bool high = r.InitPN != 0;
+    const int segments = std::max(1, int(std::lround(r.SweepSegments)));
+    for (int k = 0; k < segments; ++k, high = !high) v.push_back(high ? r.HighE : r.LowE);
+    return v;
+}
+
+// The reading where each segment of a sweep program begins, and the end.
+std::vector<int> SegmentStarts(const runcheck::SweepProgram& program, int n)
+{
+    std::vector<int> at{0};
+    double e = program.start, length = 0;
+    for (double v : program.vertices) {
+        length += std::fabs(v - e);
+        e = v;
+        at.push_back(std::min(n, int(std::lround(length / program.reading))));
+    }
+    at.back() = n;
+    return at;
+}
+
+// A voltammogram beside its reference wherever the sweep starts: every reading, and in each
+// segment the peak of the wave it sweeps through (cathodic going negative, anodic going
+// positive), where the reference has one inside the segment.
+void CompareWithReference(const Curve& run, const Curve& ref, const runcheck::SweepProgram& program)
+{
+    const int n = int(std::min(run.i.size(), ref.i.size()));
+    double scale = 0, worst = 0;
+    for (int k = 0; k < n; ++k) scale = std::max(scale, std::fabs(ref.i[size_t(k)]));
+    for (int k = 0; k < n; ++k) worst = std::max(worst, std::fabs(run.i[size_t(k)] - ref.i[size_t(k)]));
+    Figure("first reading - reference", run.i[0] - ref.i[0], "A", -0.005 * scale, 0.005 * scale);
+    Figure("largest |i - reference| / ref peak", scale > 0 ? worst / scale : 0, "", 0, 0.01);
+    const std::vector<int> at = SegmentStarts(program, n);
+    double e = program.start;
+    for (size_t s = 0; s + 1 < at.size(); ++s) {
+        const double sign = program.vertices[s] < e ? 1 : -1;
+        e = program.vertices[s];
+        const int from = at[s], to = at[s + 1];
+        int best = from;
+        for (int k = from; k < to; ++k)
+            if (sign * ref.i[size_t(k)] > sign * ref.i[size_t(best)]) best = k;
+        if (best - 8 < from || best + 8 >= to) continue;  // no wave inside this segment
+        double refAt = 0, runAt = 0;
+        const double refPeak = Peak(ref, from, to, sign, 0, &refAt);
+        const double runPeak = Peak(run, from, to, sign, 0, &runAt);
+        char name[64];
+        std::snprintf(name, sizeof name, "segment %zu %s peak at", s + 1, sign > 0 ? "cathodic" : "anodic");
+        Figure(name, runAt * 1000, "mV", refAt * 1000 - 0.5, refAt * 1000 + 0.5);
+        std::snprintf(name, sizeof name, "segment %zu %s peak current", s + 1, sign > 0 ? "cathodic" : "anodic");
+        Figure(name, runPeak, "A", std::min(refPeak * 0.995, refPeak * 1.005), std::max(refPeak * 0.995, refPeak * 1.005));
+    }
+}
+
 // The default cell: n = 1, E°' = 0, 1 mM, D = 1e-5 cm²/s, A = 0.0707 cm², Rs = 10 ohm,
 // Cdl = 10 uF/cm², 25 °C; E°' + 0.3 -> E°' - 0.3 -> E°' + 0.3 V at 1 mV per point, beside the
-// reference sweep of the same cell.
+// reference sweep of the same cell. Init E on High E unless --set gives it: then the run
+// orders the window and the first direction as a user's run does, and the voltammogram is
+// compared with the reference reading by reading.
 void CheckCv(const Options& o)
 {
     const std::optional<emu::CellParams> cell = CheckCell(o, emu::CellParams());
@@ -265,29 +324,45 @@ void CheckCv(const Options& o)
     r->SweepSegments = r->SweepSegments2 = 2;
     r->SampleInterval = 0.001f;
     if (!ApplySets(*r, o)) return;
-    r->InitE = r->HighE;
+    const bool ownStart = WasSet(o, "InitE");
+    if (!ownStart) r->InitE = r->HighE;
     r->SampleInterval2 = r->SampleInterval;
     const double rate = r->ScanRate, theory = RandlesSevcik(p, rate);
     if (!WasSet(o, "Sensitivity")) ChooseRange(*r, theory + p.capacitance * p.area * rate);
     b.inst->Log().Clear();
     if (!Completed(b.Run(*r), *r, 200)) return;
     runcheck::SweepProgram program;
-    program.start = r->HighE;
-    program.vertices = {r->LowE, r->HighE};
+    program.start = r->InitE;
+    program.vertices = CvVertices(*r);
     program.rate = rate;
     program.reading = r->SampleInterval;
     program.hold = HoldBeforeSweep(*b.inst);
-    const SweepFigures run = MeasureSweep(RunCurve(*r), true);
-    const SweepFigures ref = MeasureSweep(ReferenceCurve(ReferenceCell(p), program), true);
+    const Curve runCurve = RunCurve(*r), refCurve = ReferenceCurve(ReferenceCell(p), program);
     std::printf("cv at %g V/s: %d points\n", rate, r->PointCount);
     NoOverflow(*r);
-    // Without a couple the current is the double layer's alone: Cdl A v in every reading, the
-    // first of the sweep and the one that turns at the vertex as any other.
+    if (ownStart) {
+        CompareWithReference(runCurve, refCurve, program);
+        WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
+        return;
+    }
+    const SweepFigures run = MeasureSweep(runCurve, true);
+    const SweepFigures ref = MeasureSweep(refCurve, true);
+    // Without a couple the current is the double layer's alone, charged through Ru: Cdl A v in
+    // every reading of the steady sweep, less in the first and in the one that turns at the
+    // vertex, by the RC form of the output's steps (0.1 mV at the start of each tick): a step
+    // leaves q = e^(-tick / Ru Cdl A) of its charge for each later tick, so a reading of N
+    // ticks from rest takes Cdl A v (1 - S), and one that turns Cdl A v (1 - 2 S) the other
+    // way, S = q (1 - q^N) / (N (1 - q)).
     if (p.oxidised == 0 && p.reduced == 0) {
         const double charging = p.capacitance * p.area * rate;
         const int turn = r->PointCount / 2;
-        Figure("first reading / Cdl A v", r->MainY[0] / charging, "", 0.99, 1.01);
-        Figure("reading at the vertex / -Cdl A v", -r->MainY[turn] / charging, "", 0.99, 1.01);
+        const double ticks = std::max(1.0, std::round(program.reading / 1e-4));
+        const double rc = p.resistance * p.capacitance * p.area;
+        const double q = rc > 0 ? std::exp(-program.reading / rate / ticks / rc) : 0;
+        const double lag = q < 1 ? q * (1 - std::pow(q, ticks)) / (ticks * (1 - q)) : 1;
+        Figure("first reading / Cdl A v", r->MainY[0] / charging, "", 1 - lag - 0.005, 1 - lag + 0.005);
+        Figure("reading at the vertex / -Cdl A v", -r->MainY[turn] / charging, "", 1 - 2 * lag - 0.005,
+               1 - 2 * lag + 0.005);
         WriteCsv(o.csv, r->MainX, r->MainY, r->PointCount);
         return;
     }
