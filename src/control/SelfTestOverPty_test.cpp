@@ -59,7 +59,7 @@ TEST_F(SelfTestOverPty, SetupHardwareTestShowsTheBriefReport)
     doc.OnSetupHardwaretest();
     EXPECT_EQ(shown, "Digital circuitry test results:\r\n    ROM version: 7.86\r\n    ROM revision date: 8-Nov-2024\r\n\r\n"
                      "Potential offset test OK.\r\n\r\nChannel 1 offset test OK.\r\n\r\nSensitivity test OK.\r\n\r\n"
-                     "Gain stages test OK.\r\n\r\nPotetnial gain stages test OK.\r\n\r\nAnalog circuitry test OK.\r\n");
+                     "Gain stages test OK.\r\n\r\nPotential gain stages test OK.\r\n\r\nAnalog circuitry test OK.\r\n");
     EXPECT_EQ(ui->beeps.size(), 1u);
     EXPECT_TRUE(ui->boxes.empty());
     // The last command needs no reply: the line may still carry it.

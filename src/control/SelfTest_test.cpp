@@ -42,7 +42,7 @@ TEST(SelftestReport, BriefLayoutListsOnlyFailures)
     EXPECT_EQ(r.m_strReport,
               Lines({"Digital circuitry test results:", "    ROM version: 3.12", "    ROM revision date: 15-Mar-2012", "",
                      "Potential offset test OK.", "", "Channel 1 offset test OK.", "", "Sensitivity test OK.", "",
-                     "Gain stages test OK.", "", "Potetnial gain stages test OK.", "", "Analog circuitry test OK."}));
+                     "Gain stages test OK.", "", "Potential gain stages test OK.", "", "Analog circuitry test OK."}));
     EXPECT_TRUE(r.m_bAnalogOk);
 
     CSelftest bad;
@@ -144,7 +144,7 @@ TEST_F(SelfTest, CalibratedInstrumentPassesWithTheBriefReportAndOneBeep)
     const std::string report = Run();
     EXPECT_EQ(report, kRomLines + Lines({"Potential offset test OK.", "", "Channel 1 offset test OK.", "",
                                          "Sensitivity test OK.", "", "Gain stages test OK.", "",
-                                         "Potetnial gain stages test OK.", "", "Analog circuitry test OK."}));
+                                         "Potential gain stages test OK.", "", "Analog circuitry test OK."}));
     EXPECT_EQ(ui->beeps.size(), 1u);
     EXPECT_TRUE(ui->boxes.empty());
 

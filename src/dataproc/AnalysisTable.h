@@ -67,7 +67,7 @@ inline constexpr int kIdCombineFiles = 1236, kIdOnePoint = 1237, kIdCombine = 12
 
 inline constexpr const char* kReportShapes[3] = {"Gaussian", "Diffusive", "Sigmoidal"};
 inline constexpr const char* kReportDataTypes[3] = {"Original", "Semi-derivative", "Derivative"};
-inline constexpr const char* kTimeDepShapes[3] = {"Gausian", "Diffusive", "Sygmoidal"};
+inline constexpr const char* kTimeDepShapes[3] = {"Gaussian", "Diffusive", "Sigmoidal"};
 inline constexpr const char* kTimeDepDataTypes[3] = {"Original", "Semi-derivative", "derivative"};
 
 // What the report's values measure, written under them.

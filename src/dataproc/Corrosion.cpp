@@ -155,6 +155,13 @@ float CCorr::SmallestCurrentPotential() const {
     return e > -0.00051f && e < 0 ? 0.0f : e;
 }
 
+float CCorr::OnBound() const {
+    // A stored potential is its step's value only to the float's rounding (a sweep summed
+    // step by step drifts by more): a point within a quarter step of a bound lies on it.
+    const float step = std::fabs(m_fStep);
+    return std::isfinite(step) && step > 0 ? step / 4 : 1e-6f;
+}
+
 bool CCorr::CurrentChangesSign() const {
     for (int k = m_iSegStart; k + 1 < m_iSegEnd; ++k)
         if ((m_pI[k] >= 0 && m_pI[k + 1] <= 0) || (m_pI[k] <= 0 && m_pI[k + 1] >= 0)) return true;
@@ -165,16 +172,20 @@ void CCorr::LocateWindow(float u, float l, int& first, int& last) const {
     first = last = 0;
     if (m_iSegEnd - m_iSegStart < 3) return;
     const bool falling = m_pE[m_iSegStart + 1] > m_pE[m_iSegStart + 2];
+    const float near = OnBound();
     bool firstFound = false, lastFound = false;
     for (int k = m_iSegStart; k < m_iSegEnd; ++k) {
         const float e = m_pE[k];
-        if (!firstFound && (falling ? e <= u : e >= l)) first = k, firstFound = true;
+        if (!firstFound && (falling ? e <= u + near : e >= l - near)) first = k, firstFound = true;
         if (!lastFound) {
             const float bound = falling ? l : u;
-            if (e == bound) last = k, lastFound = true;
+            if (std::fabs(e - bound) <= near)
+                last = k, lastFound = true;
             else if (falling ? e < l : e > u) last = k - 1, lastFound = true;
         }
     }
+    // A bound at or past the segment's end point: the window runs to that point.
+    if (firstFound && !lastFound) last = m_iSegEnd - 1;
 }
 
 bool CCorr::FitIndexRange(int first, int last, int mode) {
@@ -214,10 +225,12 @@ bool CCorr::Calculate() {
     if (m_bFixAnodic && !m_bFixCathodic) m_bNoAnodic = 1;
     if (m_bFixCathodic && !m_bFixAnodic) m_bNoCathodic = 1;
     const float E = m_fEeq;
-    if (E < m_fCathodicLow || m_fCathodicLow < m_fELow || E < m_fCathodicHigh || m_fCathodicHigh < m_fELow ||
-        std::fabs(m_fCathodicHigh - m_fCathodicLow) < 0.01f)
+    // A bound typed as the sweep's end potential is inside the sweep.
+    const float low = m_fELow - OnBound(), high = m_fEHigh + OnBound();
+    if (E < m_fCathodicLow || m_fCathodicLow < low || E < m_fCathodicHigh ||
+        m_fCathodicHigh < low || std::fabs(m_fCathodicHigh - m_fCathodicLow) < 0.01f)
         m_bNoCathodic = 1;
-    if (m_fAnodicLow < E || m_fAnodicLow > m_fEHigh || m_fAnodicHigh < E || m_fAnodicHigh > m_fEHigh ||
+    if (m_fAnodicLow < E || m_fAnodicLow > high || m_fAnodicHigh < E || m_fAnodicHigh > high ||
         std::fabs(m_fAnodicHigh - m_fAnodicLow) < 0.01f)
         m_bNoAnodic = 1;
     if (m_bNoCathodic && m_bNoAnodic) {
@@ -225,8 +238,8 @@ bool CCorr::Calculate() {
         return false;
     }
     for (float* b : {&m_fAnodicHigh, &m_fCathodicHigh, &m_fAnodicLow, &m_fCathodicLow}) {
-        if (*b < m_fELow) *b = m_fELow + 0.002f;
-        if (*b > m_fEHigh) *b = m_fEHigh - 0.002f;
+        if (*b < low) *b = m_fELow + 0.002f;
+        if (*b > high) *b = m_fEHigh - 0.002f;
     }
     SegmentRange();
 

@@ -49,6 +49,8 @@ private:
     bool FitWindow(float u, float l, int mode);
     // The line's log10 current at e of a Tafel fit of the window (0 when it is too short).
     float LogCurrentAt(float u, float l, float e);
+    // How near a bound a stored potential lies on it.
+    float OnBound() const;
     float SmallestCurrentPotential() const;
     bool CurrentChangesSign() const;
     void Show(int id, const char* fmt, float value);

@@ -21,18 +21,22 @@ constexpr double kWeight = 55.845, kElectrons = 2, kDensity = 7.87;
 class CorrosionTest : public DocFixture {
 protected:
     // i = icorr (10^((E - Ecorr)/ba) - 10^(-(E - Ecorr)/bc)) from -0.3 V upwards.
-    CEcDoc& TafelDoc(double step = 0.001, double ecorr = 0, double span = 0.6) {
+    // `offset` moves every stored potential off its step's value (as a sweep summed step by
+    // step in single precision drifts); `falling` sweeps from +0.3 V downwards.
+    CEcDoc& TafelDoc(double step = 0.001, double ecorr = 0, double span = 0.6, double offset = 0,
+                     bool falling = false) {
         CEcDoc& d = NewDoc();
         const int n = int(std::lround(span / step)) + 1;
+        const double start = falling ? 0.3 : -0.3, dir = falling ? -1 : 1;
         d.m_setup.TechniqueId = 3;
         d.m_setup.PointCount = n;
         d.m_setup.SampleInterval = float(step);
-        d.m_setup.InitE = -0.3f;
-        d.m_setup.FinalE = float(-0.3 + span);
+        d.m_setup.InitE = float(start);
+        d.m_setup.FinalE = float(start + dir * span);
         d.m_setup.SweepSegments = 1;
         d.m_setup.PlotScale2 = 1;
         for (int k = 0; k < n; ++k) {
-            const double e = -0.3 + k * step;
+            const double e = start + dir * k * step + offset;
             d.m_pAcqX[k] = float(e);
             d.m_pAcqY[k] = float(kIcorr * (std::pow(10, (e - ecorr) / kBetaA) - std::pow(10, -(e - ecorr) / kBetaC)));
         }
@@ -90,6 +94,79 @@ TEST_F(CorrosionTest, ButlerVolmerCurveGivesItsConstants) {
     // 0.6 V over 1 mV steps in single precision: the segment may end one point short.
     EXPECT_NEAR(d.m_data.DisplayLastPoint, 600, 1);
     EXPECT_EQ(d.m_data.PointCount, d.m_data.DisplayLastPoint);
+}
+
+// The Tafel windows hold both their end points whether the stored potentials lie a little
+// above or below the steps' values, on a rising and on a falling sweep, at a fine and a coarse
+// step: the same points, the same slopes.
+TEST_F(CorrosionTest, WindowsKeepTheirEndPointsOffTheStepValues) {
+    for (bool falling : {false, true}) {
+        for (double step : {0.0005, 0.001, 0.002}) {
+            double slopes[2] = {};  // of the exact potentials: cathodic, anodic
+            for (double offset : {0.0, 3e-6, -3e-6, 5e-5, -5e-5}) {
+                SCOPED_TRACE(::testing::Message() << (falling ? "falling" : "rising") << ", step "
+                                                  << step << ", offset " << offset);
+                ui->boxes.clear();
+                CEcDoc& d = TafelDoc(step, 0, 0.6, offset, falling);
+                float got[2] = {};
+                ui->QueueDialog(kCaption, [&](HeadlessDialogHost& h) {
+                    auto& dlg = static_cast<CCorr&>(h.dialog());
+                    h.SetText(kIdEeq, "0");
+                    h.SetText(kIdCathodicLow, "-0.12"), h.SetText(kIdCathodicHigh, "-0.06");
+                    h.SetText(kIdAnodicLow, "0.06"), h.SetText(kIdAnodicHigh, "0.12");
+                    h.Press(kIdCalculate);
+                    got[0] = dlg.m_fCathodicSlope, got[1] = dlg.m_fAnodicSlope;
+                    h.Press(IDOK);
+                });
+                ASSERT_TRUE(d.Commands().Invoke(ID_ANALYSIS_SPECIALANALYSIS));
+                EXPECT_TRUE(ui->boxes.empty());
+                // The window's first and last points: the potentials -0.12, -0.06, 0.06, 0.12 V.
+                auto at = [&](double e) {
+                    return int(std::lround((falling ? 0.3 - e : e + 0.3) / step));
+                };
+                const int cathodic[2] = {at(falling ? -0.06 : -0.12), at(falling ? -0.12 : -0.06)};
+                const int anodic[2] = {at(falling ? 0.12 : 0.06), at(falling ? 0.06 : 0.12)};
+                EXPECT_EQ(d.m_nCorrIndex[0], cathodic[0]);
+                EXPECT_EQ(d.m_nCorrIndex[1], cathodic[1]);
+                EXPECT_EQ(d.m_nCorrIndex[2], anodic[0]);
+                EXPECT_EQ(d.m_nCorrIndex[3], anodic[1]);
+                if (offset == 0) {
+                    slopes[0] = got[0], slopes[1] = got[1];
+                    EXPECT_NEAR(got[0], 1 / kBetaC, 0.015 / kBetaC);
+                    EXPECT_NEAR(got[1], 1 / kBetaA, 0.015 / kBetaA);
+                } else {
+                    EXPECT_NEAR(got[0], slopes[0], 1e-3 * slopes[0]);
+                    EXPECT_NEAR(got[1], slopes[1], 1e-3 * slopes[1]);
+                }
+            }
+        }
+    }
+}
+
+// An upper bound typed as the sweep's end potential takes the window to the sweep's last
+// point, whether or not that potential was stored exactly.
+TEST_F(CorrosionTest, ABoundAtTheSweepsEndReachesItsLastPoint) {
+    for (double offset : {0.0, 3e-6, -3e-6}) {
+        SCOPED_TRACE(offset);
+        ui->boxes.clear();
+        CEcDoc& d = TafelDoc(0.001, 0.1, 0.6, offset);  // Eeq 0.1 V, the sweep up to 0.3 V
+        int segmentEnd = 0;
+        ui->QueueDialog(kCaption, [&](HeadlessDialogHost& h) {
+            auto& dlg = static_cast<CCorr&>(h.dialog());
+            h.SetText(kIdEeq, "0.1");
+            h.SetText(kIdCathodicLow, "-0.1"), h.SetText(kIdCathodicHigh, "0");
+            h.SetText(kIdAnodicLow, "0.2"), h.SetText(kIdAnodicHigh, "0.3");
+            h.Press(kIdCalculate);
+            segmentEnd = dlg.m_iSegEnd;
+            EXPECT_NEAR(dlg.m_fAnodicSlope, 1 / kBetaA, 0.015 / kBetaA);
+            h.Press(IDOK);
+        });
+        ASSERT_TRUE(d.Commands().Invoke(ID_ANALYSIS_SPECIALANALYSIS));
+        EXPECT_TRUE(ui->boxes.empty());
+        EXPECT_TRUE(d.m_bCorrosionResults);
+        EXPECT_EQ(d.m_nCorrIndex[2], 500);
+        EXPECT_EQ(d.m_nCorrIndex[3], segmentEnd - 1);
+    }
 }
 
 TEST_F(CorrosionTest, RefusalsKeepTheResults) {

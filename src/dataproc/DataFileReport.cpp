@@ -122,10 +122,18 @@ void CReport::OnReport() {
     if (!ReportFolderWritable()) return;
 
     WriteLine((m_strHeader.empty() ? std::string(kReportCaption) : m_strHeader) + "\n\n");
-    std::string titles(32, ' ');
+    m_rows.clear();
+    for (int f = 0; f < m_nFiles; ++f) MeasureNextFile();
+    // The file names take at least 32 characters, and as many as the longest listed needs,
+    // so that every value stands in its species' column.
+    size_t width = 32;
+    for (const auto& row : m_rows) width = std::max(width, CharsOf(row.first));
+    std::string titles(width, ' ');
     for (int k = 0; k < species; ++k) titles += PadChars(m_strSpecies[k], 16);
     WriteLine(titles + "\n");
-    for (int f = 0; f < m_nFiles; ++f) MeasureNextFile();
+    for (const auto& row : m_rows)
+        WriteLine(PadChars(row.first, width) + ":  " + row.second + "\n");
+    m_rows.clear();
     const int shape = std::clamp(m_iPeakShape, 0, 2), type = std::clamp(m_iDataType, 0, 2);
     WriteMeasure(kReportShapes[shape], shape, kReportDataTypes[type]);
 
@@ -170,9 +178,10 @@ void CReport::MeasureNextFile() {
     }
     if (m_iReportType == 0)
         for (int k = 0; k < species; ++k) value[k] = (value[k] - m_fIntercept[k]) / m_fSlope[k];
-    std::string line = PadChars(m_strFilePath, 32) + ":  ";
-    for (int k = 0; k < species; ++k) line += value[k] == 0 ? std::string(16, ' ') : FormatValue(value[k]);
-    WriteLine(line + "\n");
+    std::string values;
+    for (int k = 0; k < species; ++k)
+        values += value[k] == 0 ? std::string(16, ' ') : FormatValue(value[k]);
+    m_rows.emplace_back(m_strFilePath, values);
 }
 
 namespace {

@@ -50,8 +50,8 @@ CBaseCorr::CBaseCorr() : Dialog(kIdBaseCorr, kBaseCorr) {
     AddInt("Baseline Fitting Orders:", 1314, &m_order, 1, 1, 9).group = "Baseline Fitting Algorithm and Orders";
     const int ids[10] = {349, 350, 353, 354, 355, 356, 357, 358, 359, 360};
     for (int k = 0; k < 10; ++k) {
-        ControlDef& c = AddFloat(k % 2 ? "To" : "From", ids[k], &m_windows[k], 2 + k, -10, 10);
-        c.group = "Two Sides of Peak Foot";
+        ControlDef& c = AddFloat(k % 2 ? kBaseCorrTo : kBaseCorrFrom, ids[k], &m_windows[k], 2 + k, -10, 10);
+        c.group = kBaseCorrWindows;
         c.gridRow = k / 2;
         c.gridCol = k % 2;
     }

@@ -21,6 +21,11 @@ inline constexpr const char* kMathOp = "Math Operation";
 inline constexpr const char* kFourier = "Fourier Spectrum";
 inline constexpr const char* kBaselineCorrection = "Baseline Correction";
 inline constexpr const char* kOverride = "&Override Present Data";
+// Baseline Fitting & Subtraction: the From/To pairs are the stretches (the peaks) that the
+// fit leaves out.
+inline constexpr const char* kBaseCorrWindows = "Left Out of the Baseline Fit (Peak Regions)";
+inline constexpr const char* kBaseCorrFrom = "Leave Out From";
+inline constexpr const char* kBaseCorrTo = "To";
 inline constexpr int kIdOverride = 172;
 
 // Titles of the processed data.
@@ -48,7 +53,9 @@ inline constexpr const char* kNoSemiStep =
 // File choosers.
 inline constexpr const char* kDataFilter = "Data Files (*.bin) |*.bin||";
 inline constexpr const char* kDataPattern = "*.bin";
-inline constexpr const char* kAveragingTitle = "Signal Averaging";          // string 33067
+// The present data are one of the averaged sets: the chooser asks for the others.
+inline constexpr const char* kAveragingTitle =
+    "Signal Averaging: Files to Average with the Present Data";
 inline constexpr const char* kBackgroundTitle = "Background Subtraction";   // string 32923
 inline constexpr const char* kOverrideBox = "Override";
 // clang-format on

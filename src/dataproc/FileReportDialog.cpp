@@ -49,10 +49,15 @@ bool TimeDepFieldsInRange(const TimeDepFileFields& f) {
            Within(f.epTo, -10, 10);
 }
 
-std::string PadChars(const std::string& text, size_t width) {
+size_t CharsOf(const std::string& text) {
     size_t chars = 0;
     for (unsigned char c : text)
         if ((c & 0xC0) != 0x80) ++chars;
+    return chars;
+}
+
+std::string PadChars(const std::string& text, size_t width) {
+    const size_t chars = CharsOf(text);
     return chars >= width ? text : text + std::string(width - chars, ' ');
 }
 

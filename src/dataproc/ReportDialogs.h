@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataproc/AnalysisFile.h"
@@ -90,7 +91,8 @@ class CReport : public CFileReportDialog {
 public:
     CReport();
     void OnReport() override;
-    // Measures the next file and writes its report line; a skipped file writes none.
+    // Measures the next file and keeps its report line (file, values); a skipped file has
+    // none.
     void MeasureNextFile();
     void ShowError(int code) override;
     static void TransferBlock(AnalysisTransfer& t, ReportFileFields& f);
@@ -106,6 +108,7 @@ public:
     int m_iDataType = -1;
     std::string m_strHeader, m_strNote;
     int m_iReportType = -1;
+    std::vector<std::pair<std::string, std::string>> m_rows;  // the measured files' lines
 
 protected:
     const char* Extension() const override { return "rep"; }
@@ -162,6 +165,8 @@ protected:
 
 // Text padded with spaces to at least `width` characters (not bytes).
 std::string PadChars(const std::string& text, size_t width);
+// The characters of a UTF-8 text.
+size_t CharsOf(const std::string& text);
 // The base name of a series of numbered files: the path without the last component's
 // extension.
 std::string CombineBaseName(const std::string& path);

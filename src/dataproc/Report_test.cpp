@@ -1,5 +1,6 @@
 // Data File Report, Time Dependence and Combine over stored files of known peaks.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -95,8 +96,15 @@ protected:
             h.Press(IDOK);
         });
     }
+    // The text with the home folder named "HOME". The column titles of a Data File Report
+    // stand past the longest file name, which holds the home folder: they move with it.
     std::string Portable(std::string text) const {
         for (size_t at; (at = text.find(Home())) != std::string::npos;) text.replace(at, Home().size(), "HOME");
+        const long shift = long(Home().size()) - 4;
+        const size_t titles = text.find("\r\n" + std::string(32, ' '));
+        if (titles != std::string::npos && shift > 0 &&
+            text.compare(titles + 2, size_t(32 + shift), std::string(size_t(32 + shift), ' ')) == 0)
+            text.erase(titles + 2, size_t(shift));
         return text;
     }
     void ExpectGolden(const std::string& written, const std::string& name) {
@@ -207,6 +215,48 @@ TEST_F(ReportTest, CurrentReportListsFirstPeakInEachWindowAsMagnitude) {
     ExpectGolden(written, "report-current.txt");
     EXPECT_EQ(ReportSettings().speciesCount, 3);  // Report ends the dialog as OK
     EXPECT_EQ(ReportSettings().reportType, 1);
+}
+
+// File names of any length: every value stands in its species' column, as far past its
+// title's start as the values of the shortest name.
+TEST_F(ReportTest, ValuesStayInTheirColumnsWhateverTheFileNamesLength) {
+    const std::string longer =
+        m_dir + "/a folder whose name runs well past the report's first column";
+    std::filesystem::create_directories(longer);
+    std::filesystem::copy_file(Path(1), longer + "/cv2.bin");
+    std::filesystem::copy_file(Path(2), "/tmp/cv3-" + std::to_string(getpid()) + ".bin",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string shortest = "/tmp/cv3-" + std::to_string(getpid()) + ".bin";
+    ui->QueueDialog(kReportCaption, [&](HeadlessDialogHost& h) {
+        h.SetText(kIdNumSpecies, "2");
+        h.SetText(kIdSpecies[0], "Lower"), h.SetText(kIdSpecies[1], "Upper");
+        h.SetText(kIdEpFrom[0], "-0.4"), h.SetText(kIdEpTo[0], "-0.1");
+        h.SetText(kIdEpFrom[1], "0.1"), h.SetText(kIdEpTo[1], "0.4");
+        h.SelectRadio(kIdConcRadio, 1);
+        h.SetText(kIdReportName, m_dir + "/columns.txt");
+        ui->QueueFileOpen(FileAnswer{true, {shortest, Path(0), longer + "/cv2.bin"}});
+        QueueReportWindow();
+        h.Press(kIdReportButton);
+    });
+    ASSERT_TRUE(NewDoc().Commands().Invoke(ID_ANALYSIS_DATAFILEREPORT));
+    std::filesystem::remove(shortest);
+    std::istringstream in(ReadText(m_dir + "/columns.txt"));
+    std::vector<std::string> rows;
+    size_t lower = 0, upper = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find("Lower") != std::string::npos)
+            lower = line.find("Lower"), upper = line.find("Upper");
+        if (line.find(".bin") != std::string::npos && line.find(":  ") != std::string::npos)
+            rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 3u) << ReadText(m_dir + "/columns.txt");
+    ASSERT_GT(lower, (longer + "/cv2.bin").size() - 1);
+    for (const std::string& row : rows) {
+        // "Name:  " then the values: each three characters past its title's start.
+        EXPECT_EQ(row.find("e-006"), lower + 3 + 6) << row;
+        EXPECT_EQ(row.find("e-006", lower + 3 + 16), upper + 3 + 6) << row;
+    }
 }
 
 TEST_F(ReportTest, ConcentrationReportThroughTheCalibrationLines) {

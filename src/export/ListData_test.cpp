@@ -20,6 +20,7 @@
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "export/ListFixtures.h"
+#include "export/TextForm.h"
 #include "dataproc/kernels/DataProc.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
@@ -474,6 +475,33 @@ TEST_F(ListDataTest, ResultsSection) {
     // Spectra and the techniques without results.
     for (auto make : {SpectrumMagnitude, Tafel, Imp, Impt, Ocpt, Impe})
         EXPECT_EQ(Count(Lines(File(*make())), "Results:"), 0);
+}
+
+// The listing gives the segments the window shows: a part segment at the end is a segment
+// of its own, as the segment range the callers set (From 1 To LastListedSegment) counts it.
+TEST_F(ListDataTest, APartSegmentAtTheEndHasItsResults) {
+    const struct {
+        float segments;
+        int listed;
+    } cases[] = {{0.5f, 1},  {1.0f, 1}, {1.01f, 2}, {1.5f, 2},
+                 {1.99f, 2}, {2.0f, 2}, {2.5f, 3},  {3.0f, 3}};
+    for (const auto& c : cases) {
+        auto l = Cv3Segments();
+        l->m_fSegments = c.segments;
+        l->m_iSegFrom = 1, l->m_iSegTo = LastListedSegment(c.segments);
+        const auto lines = Lines(File(*l));
+        EXPECT_EQ(Separators(lines, "Segment"), c.listed) << c.segments;  // no data separators
+        EXPECT_TRUE(Has(lines, "Segment " + std::to_string(c.listed) + ":")) << c.segments;
+    }
+    // A run stopped half way through its second segment: the half segment's reduction peak
+    // is listed.
+    auto l = Cv3Segments();
+    l->m_fSegments = 1.5f, l->m_nPoints = 170, l->m_iSegTo = LastListedSegment(1.5f);
+    const auto lines = Lines(File(*l));
+    const auto second = std::find(lines.begin(), lines.end(), "Segment 2:");
+    ASSERT_NE(second, lines.end());
+    ASSERT_NE(second + 1, lines.end());
+    EXPECT_EQ(second[1].rfind("Ep = 0.19", 0), 0u) << second[1];
 }
 
 // A record holding fewer values than its point count says (a second current without its X

@@ -12,6 +12,7 @@
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
 #include "results/PerArea.h"
+#include "techniques/SweepPlan.h"
 #include "techniques/catalogue/TechniqueId.h"
 
 namespace {
@@ -268,8 +269,9 @@ void CListData::EvaluateCurrent(bool second) {
     };
     const CvSegments seg = id == TechniqueId::Cv ? SegmentsOf(*this, second) : CvSegments{};
     if (id == TechniqueId::Cv && seg.usable) {
-        long segments = 1;
-        ToIndex(m_fSegments, segments);
+        // A part segment at the end is listed as the window shows it, as a segment of its
+        // own (1.5 segments are two); a count below 1 lists the first.
+        long segments = m_fSegments >= 1 ? LastPlannedSegment(m_fSegments) : 1;
         // The stored count is only a plan: no more segments are listed than points are
         // there, and none that start past the last point.
         segments = std::min(segments, std::max(1L, n));

@@ -281,9 +281,9 @@ TEST_F(CircuitEditorOnQt, EveryElementDialogAndTheRangeDialogThroughTheWindow) {
         EXPECT_TRUE(TakeQtWarnings().empty());
     }
     if (w > 0 && h > 0) SaveWindow("circuit-ten-kinds.png");
-    ui->QueueDialogResult("Impdedance Simulation Param", IDOK);
+    ui->QueueDialogResult("Impedance Simulation Param", IDOK);
     ASSERT_TRUE(TriggerTool(ID_CIRCUIT_PARAM));
-    EXPECT_EQ(ui->dialogs.back(), "Impdedance Simulation Param");
+    EXPECT_EQ(ui->dialogs.back(), "Impedance Simulation Param");
     CSIPar par;
     DialogHost host(par, win.get());
     host.Init();

@@ -88,7 +88,7 @@ TEST_F(CircuitEditorTest, RandlesDrawnByHandSimulatesModelOnesSpectrum) {
     EXPECT_FLOAT_EQ(c->m_elements[w].param[1], 0.5f);  // the Warburg exponent, fixed
     EXPECT_EQ(c->m_elements[w].fixed[1], 1);
 
-    ui->QueueDialog("Impdedance Simulation Param", [](HeadlessDialogHost& h) {
+    ui->QueueDialog("Impedance Simulation Param", [](HeadlessDialogHost& h) {
         h.SetText(349, "0.01");  // high below low: stored swapped
         h.SetText(350, "100000");
         h.SetText(353, "10");

@@ -6,7 +6,7 @@ class CEcDoc;
 
 // What the report's peak search takes from the batch dialog, System Setup and the setup set.
 struct BatchReportSettings {
-    int peakShape = 0;  // 0 "Default", 1 "Gausian", 2 "Diffusive", 3 "Sygmoidal"
+    int peakShape = 0;  // 0 "Default", 1 "Gaussian", 2 "Diffusive", 3 "Sigmoidal"
     int dataType = 0;   // 0 "Original", 1 "Semi-derivative", 2 "derivative"
     int polarity = 1;   // cathodic currents positive
     int peakWord3 = 0;

@@ -6,7 +6,7 @@
 #include "platform/Dialog.h"
 
 // Process-wide report settings of the Repetitive Runs dialog.
-extern int g_nRepPeakShape;  // 0 "Default", 1 "Gausian", 2 "Diffusive", 3 "Sygmoidal"
+extern int g_nRepPeakShape;  // 0 "Default", 1 "Gaussian", 2 "Diffusive", 3 "Sigmoidal"
 extern int g_nRepDataType;   // 0 "Original", 1 "Semi-derivative", 2 "derivative"
 
 // "Repetitive Runs": the batch settings. "Repetitive Run" closes the dialog as OK with the

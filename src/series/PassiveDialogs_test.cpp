@@ -313,7 +313,7 @@ TEST(SeriesDialogs, RepetitiveRunsBrowseAndStart) {
     CMrun29 dlg;
     HeadlessDialogHost h(dlg);
     h.Init();
-    EXPECT_EQ(dlg.Ctl(1161).items[3], "Sygmoidal");
+    EXPECT_EQ(dlg.Ctl(1161).items[3], "Sigmoidal");
     h.Press(1309);  // 0 runs: refused, the request stays
     EXPECT_FALSE(h.Ended());
     EXPECT_EQ(dlg.m_bStartNow, 1);

@@ -24,7 +24,7 @@ CMrun29::CMrun29() : Dialog(818, "Repetitive Runs") {
 
 bool CMrun29::OnInitDialog() {
     ResetContent(kPeakShape);
-    for (const char* t : {"Default", "Gausian", "Diffusive", "Sygmoidal"}) AddString(kPeakShape, t);
+    for (const char* t : {"Default", "Gaussian", "Diffusive", "Sigmoidal"}) AddString(kPeakShape, t);
     ResetContent(kDataType);
     for (const char* t : {"Original", "Semi-derivative", "derivative"}) AddString(kDataType, t);
     return Dialog::OnInitDialog();

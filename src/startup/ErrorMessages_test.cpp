@@ -21,7 +21,7 @@ TEST_F(ErrorMessagesTest, ShowsTheTextOfTheCodeAfterABeep) {
         {0, "Cannot divide by zero."},
         {1, "Cannot open com port.\n\nMake sure the instrument is connected and powered on."},
         {12, "Link failed."},
-        {19, "Sygmoidal wave is not found in the given potential window."},
+        {19, "Sigmoidal wave is not found in the given potential window."},
         {29, "No experimental data retrieved."},
         {37, "No data available."},
         {42, "Improper Instrument model."},

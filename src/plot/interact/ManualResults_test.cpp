@@ -101,7 +101,7 @@ TEST_F(ManualResultsTest, TooFewPointsAndWrongSelectionsAreReported) {
         float x1, x2, y1, y2;
         const char* message;  // nullptr: a beep only
     } cases[] = {
-        {1, 0, 0.100f, 0.109f, 1e-7f, 1e-7f, "At least 10 points to define a Gausian peak."},
+        {1, 0, 0.100f, 0.109f, 1e-7f, 1e-7f, "At least 10 points to define a Gaussian peak."},
         {1, 1, 0.100f, 0.104f, 1e-7f, 1e-7f, "At least 5 points to define a diffusive peak."},
         {4, 0, 0.100f, 0.102f, 1e-7f, 1e-7f, "At least 3 points for curve fitting."},
         {4, 0, 0.100f, 0.300f, 1e-7f, -1e-7f, "Selection has to be either above or below 0 on the Y axis."},
