@@ -259,17 +259,34 @@ double CCvFitEngine::ComputeFitError() {
         for (size_t i = 0; i < N; i += s) m_simulated[i] = -m_simulated[i];
     NormaliseCurrent(0);
     NormaliseCurrent(1);
-    const double e = ChargingCurrent();
-    double sum = 0;
+    // Both curves are compared as shapes, each on the scale of its own largest magnitude; the
+    // simulated one then takes the one factor that fits the measured one best. Scaled by the
+    // measured maximum alone, the noise on that one point (always upward) would scale the whole
+    // comparison and bias the fitted transfer coefficient and rate.
+    double ms = 0, ss = 0;
     long count = 0;
     for (size_t i = 0; i < N; i += s) {
         const double E = m_program[i];
         if (E > m_fEvalLow && E < m_fEvalHigh) {
-            const double d = double(m_normMeasured[i]) - m_simulated[i];
-            sum += d * d;
+            ms += double(m_normMeasured[i]) * m_simulated[i];
+            ss += double(m_simulated[i]) * m_simulated[i];
             ++count;
         }
-        m_simulated[i] = float(m_simulated[i] * m_measuredScale + m_direction[i] * e);
+    }
+    // A curve of the wrong sign takes no scale at all rather than a negative one; a NaN among
+    // the measured currents leaves the curve as it is (the error below rejects the vector).
+    const double best = ss > 1e-30 ? ms / ss : 1.0;
+    const double factor = std::isfinite(best) ? std::max(best, 0.0) : 1.0;
+    const double e = ChargingCurrent();
+    double sum = 0;
+    for (size_t i = 0; i < N; i += s) {
+        const double fitted = factor * m_simulated[i];
+        const double E = m_program[i];
+        if (E > m_fEvalLow && E < m_fEvalHigh) {
+            const double d = double(m_normMeasured[i]) - fitted;
+            sum += d * d;
+        }
+        m_simulated[i] = float(fitted * m_measuredScale + m_direction[i] * e);
     }
     if (count == 0) return 1e30;
     const double error = std::sqrt(sum / double(count));
