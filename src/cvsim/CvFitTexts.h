@@ -8,7 +8,7 @@ namespace CvFitText {
 inline constexpr const char* kCaptionError  = "Error";
 inline constexpr const char* kTooManyPoints = "Too many data points for CV fitting.";
 inline constexpr const char* kSimulatedData = "This window holds an unsaved simulation, not measured data.\n"
-                                              "Open the measured CV to fit the mechanism to it.";
+                                              "Save it first to fit the mechanism to it, or open the measured CV.";
 inline constexpr const char* kProcessedData = "This window holds processed data (a charge, derivative, semi-integral\n"
                                               "or semi-derivative), not the measured current.\n"
                                               "Open the measured CV to fit the mechanism to it.";
