@@ -138,6 +138,16 @@ TEST_F(CvFitEngineTest, RecoversTheRateStandardPotentialAndAlphaOfASimulatedCv) 
         ASSERT_EQ(doc.m_pAcqY[size_t(n + i)], doc.m_pDataY[size_t(n + i)]);
     }
     EXPECT_LT(worst, 0.02 * peak);
+    // The search tells how many simulations it ran and what they took.
+    const CCvFitEngine& fit = *doc.m_cvFit;
+    EXPECT_GT(fit.m_nTakenBack, 0);
+    EXPECT_GT(fit.m_simulationSeconds, 0);
+    EXPECT_GE(fit.m_searchSeconds, fit.m_simulationSeconds * 0.99);
+    const std::string summary = fit.SearchSummary();
+    EXPECT_EQ(summary.rfind("CV fit: " + std::to_string(fit.m_nEvaluations) + " simulations of 1800 points at skip 1 (",
+                            0),
+              0u)
+        << summary;
 }
 
 namespace {
