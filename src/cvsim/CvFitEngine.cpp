@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cvsim/CvFitTexts.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimDlg.h"
 #include "cvsim/SimParamDialogs.h"
 #include "platform/DrawContext.h"
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "plot/AxisMath.h"
 
@@ -65,6 +67,8 @@ void CCvFitEngine::RecomputeStep() {
 void CCvFitEngine::PrepareFit() {
     const long N = m_nPoints;
     m_nEvaluations = 0;
+    m_nTakenBack = 0;
+    m_simulationSeconds = m_searchSeconds = 0;
     m_simulated.assign(size_t(N), 0.0f);
     // A damaged data set may carry a zero or negative rate or step: the program and the
     // capacitance estimate use the corrected ones.
@@ -304,3 +308,9 @@ int CCvFitEngine::TrimTrailingZeros(std::string& text) {
 }
 
 void CCvFitEngine::TrimExponent(std::string& text) { axismath::TrimExponent(text); }
+
+std::string CCvFitEngine::SearchSummary() const {
+    const double each = m_nEvaluations > 0 ? m_simulationSeconds / double(m_nEvaluations) : 0;
+    return Format(CvFitText::kSearchSummary, m_nEvaluations, m_nPoints, m_searchStride - 1, m_nTakenBack, m_searchSeconds,
+                  each * 1e3, m_simulationSeconds, std::max(0.0, m_searchSeconds - m_simulationSeconds));
+}

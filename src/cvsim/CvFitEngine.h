@@ -76,6 +76,14 @@ public:
     double m_capacitance = 1;  // uF
     double m_bestError = 1.2e20;
     long m_nEvaluations = 0;  // simulations run since the fit was prepared
+    // Where a fit's time went, since it was prepared: evaluations the search took back instead
+    // of simulating again, the seconds its simulations took, and the seconds of its search
+    // (from the first simplex to the closing prompt; drawing and polling are the difference).
+    long m_nTakenBack = 0;
+    double m_simulationSeconds = 0, m_searchSeconds = 0;
+    int m_searchStride = 1;  // the stride the search ran at
+    // One line on the search that ended: simulations, time per simulation and the rest.
+    std::string SearchSummary() const;
     int m_nDetermined = 0;
     int m_determined[14] = {};  // entries 1..m_nDetermined
     int m_kind[15] = {};  // 1, 2 electron transfers; 3..6 chemical steps

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -136,6 +138,16 @@ TEST_F(CvFitEngineTest, RecoversTheRateStandardPotentialAndAlphaOfASimulatedCv) 
         ASSERT_EQ(doc.m_pAcqY[size_t(n + i)], doc.m_pDataY[size_t(n + i)]);
     }
     EXPECT_LT(worst, 0.02 * peak);
+    // The search tells how many simulations it ran and what they took.
+    const CCvFitEngine& fit = *doc.m_cvFit;
+    EXPECT_GT(fit.m_nTakenBack, 0);
+    EXPECT_GT(fit.m_simulationSeconds, 0);
+    EXPECT_GE(fit.m_searchSeconds, fit.m_simulationSeconds * 0.99);
+    const std::string summary = fit.SearchSummary();
+    EXPECT_EQ(summary.rfind("CV fit: " + std::to_string(fit.m_nEvaluations) + " simulations of 1800 points at skip 1 (",
+                            0),
+              0u)
+        << summary;
 }
 
 namespace {
@@ -201,6 +213,44 @@ TEST(CvFitObjective, ClampsWriteBackAndTheErrorComparesShapes) {
     // A window that holds no point.
     s.fit.m_fEvalLow = s.fit.m_fEvalHigh = 0.5f;
     EXPECT_EQ(s.Error({0.1, 0, 0.5, 2}), 1e30);
+}
+
+// Noise lifts a curve's largest point above the curve (by 0.7 % at 0.5 % noise on 1,800
+// points): a comparison scaled by that one point would see every other point too low and take
+// a wrong alpha for it. Over several noisy copies of a curve, the alpha of the least error
+// (the other values held at the truth) lies on the truth on average, within its scatter.
+TEST(CvFitObjective, NoiseOnTheLargestPointDoesNotMoveTheBestAlpha) {
+    struct Case { double ko, alpha, noise; };
+    const Case cases[] = {{0.1, 0.5, 0.01}, {0.01, 0.3, 0.01}, {0.01, 0.7, 0.005}, {0.002, 0.45, 0.02}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ko " << c.ko << " alpha " << c.alpha << " noise " << c.noise);
+        SmallFit s;
+        double v[44] = {0, c.ko, 0, c.alpha, 2};
+        s.fit.EvaluateParameters(v, 1);
+        const std::vector<float> clean(s.fit.m_simulated);
+        float peak = 0;
+        for (float y : clean) peak = std::max(peak, std::fabs(y));
+        std::mt19937_64 random(7);
+        std::normal_distribution<double> gauss(0, c.noise * peak);
+        const int copies = 8;
+        std::vector<double> best;
+        for (int copy = 0; copy < copies; ++copy) {
+            for (size_t i = 0; i < clean.size(); ++i) s.fit.m_measured[i] = float(clean[i] + gauss(random));
+            double bestAlpha = 0, bestError = 1e300;
+            for (int k = -40; k <= 40; ++k) {
+                const double alpha = c.alpha + 0.001 * k;
+                const double error = s.Error({c.ko, 0, alpha, 2});
+                if (error < bestError) bestError = error, bestAlpha = alpha;
+            }
+            best.push_back(bestAlpha);
+        }
+        double mean = 0, squares = 0;
+        for (double a : best) mean += a / copies;
+        for (double a : best) squares += (a - mean) * (a - mean);
+        const double standardError = std::sqrt(squares / (copies - 1) / copies);
+        // Scaled by the largest point, the means lay 0.025 to 0.04 off, many standard errors.
+        EXPECT_NEAR(mean, c.alpha, 3 * standardError + 0.001) << "standard error " << standardError;
+    }
 }
 
 // The search takes back the evaluation of a vector it evaluated before instead of simulating

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -78,6 +79,7 @@ double CCvFitEngine::EvaluateVertex(double* v) {
     const size_t bytes = size_t(n) * sizeof(double);
     for (VertexEvaluation& e : m_vertexEvaluations) {
         if (e.stride != m_stride || std::memcmp(e.input + 1, v + 1, bytes) != 0) continue;
+        ++m_nTakenBack;
         std::memcpy(v + 1, e.output + 1, bytes);
         std::copy(std::begin(e.relConc), std::end(e.relConc), m_relConc);
         m_totalConc = e.totalConc;
@@ -113,6 +115,7 @@ double CCvFitEngine::EvaluateBest() {
     const size_t bytes = slots * sizeof(double);
     if (last.valid && last.stride == m_stride &&
         std::memcmp(last.vector + 1, m_best + 1, bytes) == 0) {
+        ++m_nTakenBack;
         std::copy(std::begin(last.kfKo), std::end(last.kfKo), m_kfKo);
         std::copy(std::begin(last.kbEo), std::end(last.kbEo), m_kbEo);
         std::copy(std::begin(last.alpha), std::end(last.alpha), m_alpha);
@@ -213,7 +216,10 @@ void CCvFitEngine::Simulate() {
     program.totalConc = m_totalConc;
     program.passLimit = 9;
     m_simulated.assign(size_t(m_nPoints), 0.0f);
-    if (!m_kernel->RunProgram(in, program, m_kernelOut)) return;
+    const auto start = std::chrono::steady_clock::now();
+    const int ran = m_kernel->RunProgram(in, program, m_kernelOut);
+    m_simulationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!ran) return;
     const size_t n = std::min(m_simulated.size(), m_kernelOut.size());
     for (size_t i = 0; i < n; i += size_t(m_stride)) m_simulated[i] = float(m_kernelOut[i]);
 }
@@ -259,17 +265,34 @@ double CCvFitEngine::ComputeFitError() {
         for (size_t i = 0; i < N; i += s) m_simulated[i] = -m_simulated[i];
     NormaliseCurrent(0);
     NormaliseCurrent(1);
-    const double e = ChargingCurrent();
-    double sum = 0;
+    // Both curves are compared as shapes, each on the scale of its own largest magnitude; the
+    // simulated one then takes the one factor that fits the measured one best. Scaled by the
+    // measured maximum alone, the noise on that one point (always upward) would scale the whole
+    // comparison and bias the fitted transfer coefficient and rate.
+    double ms = 0, ss = 0;
     long count = 0;
     for (size_t i = 0; i < N; i += s) {
         const double E = m_program[i];
         if (E > m_fEvalLow && E < m_fEvalHigh) {
-            const double d = double(m_normMeasured[i]) - m_simulated[i];
-            sum += d * d;
+            ms += double(m_normMeasured[i]) * m_simulated[i];
+            ss += double(m_simulated[i]) * m_simulated[i];
             ++count;
         }
-        m_simulated[i] = float(m_simulated[i] * m_measuredScale + m_direction[i] * e);
+    }
+    // A curve of the wrong sign takes no scale at all rather than a negative one; a NaN among
+    // the measured currents leaves the curve as it is (the error below rejects the vector).
+    const double best = ss > 1e-30 ? ms / ss : 1.0;
+    const double factor = std::isfinite(best) ? std::max(best, 0.0) : 1.0;
+    const double e = ChargingCurrent();
+    double sum = 0;
+    for (size_t i = 0; i < N; i += s) {
+        const double fitted = factor * m_simulated[i];
+        const double E = m_program[i];
+        if (E > m_fEvalLow && E < m_fEvalHigh) {
+            const double d = double(m_normMeasured[i]) - fitted;
+            sum += d * d;
+        }
+        m_simulated[i] = float(fitted * m_measuredScale + m_direction[i] * e);
     }
     if (count == 0) return 1e30;
     const double error = std::sqrt(sum / double(count));

@@ -27,9 +27,12 @@ std::string FitErrorText(double error) {
 // A value of the fit table after `prefix`, in at most `room` logical units: three decimals
 // where they fit and keep two significant figures, else three significant figures, else two
 // (a rate constant of 0.00984 cm/s shows 0.00984 or 0.0098, never 0.010, and 1234.5 shows
-// 1234.500, 1.23e3 or 1.2e3), so that it does not run into the next column. When nothing
-// fits, the narrowest.
+// 1234.500, 1.23e3 or 1.2e3), so that it does not run into the next column. A value that ends
+// where the next begins reads as one number with it ("0.006020.080"), and the glyphs drawn
+// reach up to a pixel past the width measured (their positions are rounded to the device), so
+// a space's width is kept clear. When nothing fits, the narrowest.
 std::string FitValue(DrawContext& dc, const std::string& prefix, double v, int room) {
+    room -= dc.GetTextExtent(" ").cx;
     std::vector<std::string> forms;
     if (v == 0 || !std::isfinite(v) || std::fabs(v) >= kSmallFitValue) forms.push_back(Format(kValue, v));
     if (v != 0 && std::isfinite(v))

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitTexts.h"
 #include "platform/Clock.h"
+#include "platform/DebugLog.h"
 #include "platform/DrawContext.h"
 #include "platform/Ui.h"
 
@@ -164,6 +166,8 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
     m_startTick = GetTickCount();
     m_iterationCap = 200000;
     ForgetEvaluations();
+    const auto searchStart = std::chrono::steady_clock::now();
+    m_searchStride = m_stride;
     for (long it = 1; it < m_iterationCap; ++it) {
         DrawElapsedTime(dc, 1);
         if (m_tolerance >= m_currentError || m_tolerance >= m_bestError) break;
@@ -234,6 +238,8 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
         EvaluateParameters(m_best, 1);
     }
     RedrawFitScreen(dc, m_iterationCap + 1);
+    m_searchSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - searchStart).count();
+    AppendDebugLog(SearchSummary());
 
     // The closing prompt waits for a click, at most 100 cycles; a request to end the program
     // ends it too, or the program would outwait its deadline to end here.

@@ -8,7 +8,7 @@ namespace CvFitText {
 inline constexpr const char* kCaptionError  = "Error";
 inline constexpr const char* kTooManyPoints = "Too many data points for CV fitting.";
 inline constexpr const char* kSimulatedData = "This window holds an unsaved simulation, not measured data.\n"
-                                              "Open the measured CV to fit the mechanism to it.";
+                                              "Save it first to fit the mechanism to it, or open the measured CV.";
 inline constexpr const char* kProcessedData = "This window holds processed data (a charge, derivative, semi-integral\n"
                                               "or semi-derivative), not the measured current.\n"
                                               "Open the measured CV to fit the mechanism to it.";
@@ -28,6 +28,9 @@ inline constexpr const char* kDecided       = "Decidek";
 inline constexpr const char* kCapFixed      = "Capacitance fix= %.3guF";
 inline constexpr const char* kCapFree       = "Capacitance = %.3fuF";
 inline constexpr const char* kWindowLabel   = "%sV";
+inline constexpr const char* kSearchSummary = "CV fit: %ld simulations of %ld points at skip %d (%ld more taken "
+                                              "back) in %.3f s of search: %.3f ms a simulation, %.3f s "
+                                              "simulating, %.3f s drawing and polling\n";
 inline constexpr const char* kPromptA = "L e f t   b u t t o n   d o w n  t o   r e t u r n . ";
 inline constexpr const char* kPromptB = " L e f t   b u t t o n   d o w n  t o   r e t u r n .";
 

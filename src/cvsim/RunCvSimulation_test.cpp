@@ -202,7 +202,7 @@ TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) 
     doc.OnSimCvfitting();
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "This window holds an unsaved simulation, not measured data.\n"
-                                 "Open the measured CV to fit the mechanism to it.");
+                                 "Save it first to fit the mechanism to it, or open the measured CV.");
     EXPECT_EQ(doc.m_cvFit->m_bFitRequest, 0);
     EXPECT_EQ(doc.m_fitResult, 0);
 }
