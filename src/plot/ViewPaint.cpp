@@ -15,6 +15,7 @@
 #include "plot/ViewHooks.h"
 #include "plot/ViewPaint.h"
 #include "plot/3d/ZplotPipeline.h"
+#include "platform/TracePoints.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
 #include "datafile/DataRecord.h"
@@ -424,6 +425,7 @@ void CEcView::DrawPage(DrawContext& dc) {
     }
     if (goOn) ClosingSteps(p);
     ReleasePaint(p);
+    TracePoint("page");
 }
 
 void CEcView::ReleasePaint(Paint& p) {
