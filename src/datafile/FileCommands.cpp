@@ -28,6 +28,7 @@
 #include "platform/OwnFile.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFormat.h"
+#include "platform/TracePoints.h"
 #include "platform/Ui.h"
 #include "results/DisplayFields.h"
 #include "results/PerArea.h"
@@ -654,6 +655,7 @@ void CEcDoc::WriteTextFile(CDataFile& rec, const std::string& textPath) {
 
 int CEcDoc::OnOpenDocument(const std::string& path) {
     if (g_bCircuitEditMode || g_bBusy || g_bSimulationMode) return 0;
+    TracePoint("open", path);
     const std::string ext = ExtensionOf(path);
     if (ext == ".txt" || ext == ".csv") return ImportTextFile(path);
     return LoadBinaryData(path);

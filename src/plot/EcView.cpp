@@ -14,6 +14,7 @@
 #include "app/Globals.h"
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/PanelSearchCache.h"
+#include "plot/SeriesRecordCache.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
 #include "plot/3d/ZplotPipeline.h"

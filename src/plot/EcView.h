@@ -12,6 +12,7 @@ class CGraphDraw;
 class DataRecord;
 class ViewSurface;
 class PanelSearchCache;
+class SeriesRecordCache;
 class CImpPlot3D;
 struct EcParamBlock;
 
@@ -167,6 +168,9 @@ public:
     DataRecord* m_pPrintRecord = nullptr;
     // The result panel's searches of the last paint, taken again while their data stand.
     std::unique_ptr<PanelSearchCache> m_panelSearches;
+    // The overlay and parallel plots' further files as the last paint drew them, taken again
+    // while their files and the settings their derivation read stand.
+    std::unique_ptr<SeriesRecordCache> m_seriesRecords;
 
     // ---- members (declaration order of the view object) ------------------------------------
     float m_fPrintAspect = 1.0f;
@@ -261,6 +265,7 @@ private:
     int PresentPlot(Paint& p);
     void OverlayPlot(Paint& p);
     void ParallelPlot(Paint& p);
+    SeriesRecordCache& SeriesRecords();
     void TwoQuantityPlot(Paint& p);
     void ChannelPlot(Paint& p);
     void ClosingSteps(Paint& p);

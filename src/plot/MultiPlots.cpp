@@ -1,18 +1,20 @@
 // Plot modes 1 to 4: further files overlaid on the data set or in panels of their own, the
 // two quantities of one data set in two panels, and the channels of a multi-channel run.
-// Every further file is read into a record that this paint owns; the document's data set and
+// Every further file is read into a record of the view's own (SeriesRecordCache), derived once
+// and drawn again at each paint while its file and settings stand; the document's data set and
 // arrays are never loaded over.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "plot/CurveBatch.h"
+#include "plot/SeriesRecordCache.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
-#include "datafile/DataRecord.h"
 #include "results/AutoRange.h"
 #include "results/PerArea.h"
 #include "techniques/catalogue/TechniqueId.h"
@@ -22,8 +24,8 @@ namespace {
 
 // One pass over [first, end) of a data set with the segment rules of the multi-file plots:
 // chronoamperometry and chronocoulometry start a new line at each step, every other technique
-// at the point count and its multiples (same colour).
-void DrawSegments(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y, long stored,
+// at the point count and its multiples (same colour). Returns the points drawn.
+long DrawSegments(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y, long stored,
                   const EcParamBlock& d, long first, long end, long step, bool bars, float foot) {
     const long N = d.PointCount;
     const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
@@ -31,8 +33,10 @@ void DrawSegments(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y
     const bool stepped = d.TechniqueId == TechniqueId::Ca || d.TechniqueId == TechniqueId::Cc;
     CurveScope curve(g, dc);
     CurveBatch points(g, dc);
+    long drawn = 0;
     ForEachDrawnPoint(first, end, step, [&](long i) {
         if (i < 0 || i >= stored) return;
+        ++drawn;
         if (stepped) {
             if (perStep > 0 ? (i % perStep == 0 && i / perStep < steps) : (i == 0 && steps > 0))
                 g.m_bPenUp = 1;
@@ -47,7 +51,10 @@ void DrawSegments(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y
             points.Plot(X[i], Y[i]);
         }
     });
+    return drawn;
 }
+
+std::atomic<long> g_seriesPoints{0};
 
 float BarFoot(const CGraphDraw& g, const EcParamBlock& yScaleSet) {
     return g.m_fYMin < 0 && yScaleSet.FtWord2 == 0 ? 0.0f : g.m_fYMin;
@@ -95,6 +102,13 @@ void Rewind(CEcDoc& doc) { doc.m_strSeriesRest = doc.m_strSeriesList; }
 
 }  // namespace
 
+long SeriesPointsDrawn() { return g_seriesPoints.load(); }
+
+SeriesRecordCache& CEcView::SeriesRecords() {
+    if (!m_seriesRecords) m_seriesRecords = std::make_unique<SeriesRecordCache>();
+    return *m_seriesRecords;
+}
+
 // The further files the overlay and parallel plots step through, saved with the data.
 std::vector<std::string>* CEcDoc::GetSeriesList(int which) {
     if (which == 0) return &m_overlayFiles;
@@ -133,21 +147,23 @@ void CEcView::OverlayPlot(Paint& p) {
                  d.DisplayLastPoint, p.step, spectrum, BarFoot(g, s));
 
     const int count = std::max(doc.m_nSeriesFiles, 0);
+    SeriesRecordCache& records = SeriesRecords();
     for (int f = 0; f < count; ++f) {
         CurrentUi().SetCursor(CursorKind::Wait);
-        DataRecord rec;
-        if (!doc.LoadSecondaryData(rec, doc)) continue;
+        const SeriesRecord* rec = records.Next(doc);
+        if (!rec) continue;
         doc.AddFileToOverlayList();
         const int curve = (f + 1) % 10;
         SelectCurve(p, curve, 0);
-        EcParamBlock& r = rec.Params();
+        EcParamBlock r = rec->params;  // this paint's copy: the kept record stays as derived
         if (keep.on) r.DisplayLastPoint = keep.pointCount;
         const long n = long(r.DisplayLastPoint) - long(r.DisplayFirstPoint);
         const int step = PointStepFor(s, doc.m_nCurveInterval[curve], n);
         g.m_bPenUp = 1;
-        DrawSegments(g, dc, rec.m_x.data(), rec.m_y.data(), rec.Stored(), r,
-                     r.DisplayFirstPoint, r.DisplayLastPoint, step, false, 0);
+        g_seriesPoints += DrawSegments(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), r,
+                                       r.DisplayFirstPoint, r.DisplayLastPoint, step, false, 0);
     }
+    records.EndPaint();
     CurrentUi().SetCursor(CursorKind::Arrow);
 
     if (s.PointCount > 0) doc.CopySetupToData();
@@ -237,18 +253,19 @@ void CEcView::ParallelPlot(Paint& p) {
                  d.DisplayLastPoint, p.step, s.ProcFourierSpectrum != 0, BarFoot(g, s));
 
     int c = 0, r = 1;
+    SeriesRecordCache& records = SeriesRecords();
     for (int f = 0; f < count; ++f) {
         CurrentUi().SetCursor(CursorKind::Wait);
         if (++c >= C) c = 0, ++r;
         panel(c, r);
-        DataRecord rec;
-        if (!doc.LoadSecondaryData(rec, doc)) continue;
+        const SeriesRecord* rec = records.Next(doc);
+        if (!rec) continue;
         doc.AddFileToParallelList();
-        EcParamBlock& rp = rec.Params();
+        EcParamBlock rp = rec->params;  // this paint's copy: ranged and cut below
         g.m_bPenUp = 1;
         const bool spectrum = rp.ProcFourierSpectrum != 0;
         g.m_bFourier = rp.ProcFourierSpectrum;
-        SetDrawerUnits(g, rp, RecordPerArea(rp, s, rec.m_nPlotMode));
+        SetDrawerUnits(g, rp, RecordPerArea(rp, s, rec->plotMode));
         g.m_iFtXAxis = rp.FtWord1, g.m_iFtYAxis = rp.FtWord2, g.m_iFtPart = rp.FtWord3;
         g.m_crCurve = g_crCurve[0];
         g.m_iCurveStyle = spectrum ? 0 : g_nCurveLegend[0];
@@ -267,7 +284,7 @@ void CEcView::ParallelPlot(Paint& p) {
         g.m_bQcm = rp.QcmOn;
         g.SetAxisTitles();
         g.m_bReverseX = XAxisReversedFor(doc, rp);
-        AutoRangeHeldPoints(rp, rp, rec.m_x.data(), rec.m_y.data(), rec.Stored(),
+        AutoRangeHeldPoints(rp, rp, rec->x.data(), rec->y.data(), rec->Stored(),
                             rp.DisplayFirstPoint, rp.DisplayLastPoint);
         g.m_fXMin = rp.AuxAxisMinX, g.m_fXMax = rp.AuxAxisMaxX;
         g.m_fYMin = rp.AuxAxisMinY, g.m_fYMax = rp.AuxAxisMaxY;
@@ -280,10 +297,12 @@ void CEcView::ParallelPlot(Paint& p) {
             dc.TextOut(5755, m_nPlotTop + 750, FileNameOnly(doc.m_strWorkPath));
         }
         const long n = long(rp.DisplayLastPoint) - long(rp.DisplayFirstPoint);
-        DrawSegments(g, dc, rec.m_x.data(), rec.m_y.data(), rec.Stored(), rp,
-                     rp.DisplayFirstPoint, rp.DisplayLastPoint,
-                     PointStepFor(s, doc.m_nCurveInterval[0], n), spectrum, BarFoot(g, rp));
+        g_seriesPoints += DrawSegments(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), rp,
+                                       rp.DisplayFirstPoint, rp.DisplayLastPoint,
+                                       PointStepFor(s, doc.m_nCurveInterval[0], n), spectrum,
+                                       BarFoot(g, rp));
     }
+    records.EndPaint();
     CurrentUi().SetCursor(CursorKind::Arrow);
 
     if (s.PointCount > 0) doc.CopySetupToData();

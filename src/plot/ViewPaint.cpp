@@ -11,9 +11,11 @@
 #include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "impsim/ImpCircuit.h"
+#include "plot/SeriesRecordCache.h"
 #include "plot/ViewHooks.h"
 #include "plot/ViewPaint.h"
 #include "plot/3d/ZplotPipeline.h"
+#include "platform/TracePoints.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
 #include "datafile/DataRecord.h"
@@ -409,6 +411,9 @@ void CEcView::DrawPage(DrawContext& dc) {
         // Boxes that derivation asks for while the page is drawn are shown after it.
         PaintScope scope;
         g.ClearPage(dc);
+        // Further files kept for the overlay and parallel plots go when neither is shown.
+        if (doc.m_nDisplayMode != 1 && doc.m_nDisplayMode != 2 && m_seriesRecords)
+            m_seriesRecords.reset();
         switch (doc.m_nDisplayMode) {
         case 0: goOn = PresentPlot(p); break;
         case 1: OverlayPlot(p); break;
@@ -420,6 +425,7 @@ void CEcView::DrawPage(DrawContext& dc) {
     }
     if (goOn) ClosingSteps(p);
     ReleasePaint(p);
+    TracePoint("page");
 }
 
 void CEcView::ReleasePaint(Paint& p) {

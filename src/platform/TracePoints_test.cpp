@@ -1,0 +1,54 @@
+#include "platform/TracePoints.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Silent without QEL_TRACE; with it, an open's first page is followed by the plain read of
+// the opened file, once, every time on one clock.
+TEST(TracePoints, OpenThenFirstPageThenThePlainRead) {
+    char tmpl[] = "/tmp/qel_trace_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl, trace = dir + "/trace", data = dir + "/data.bin";
+    std::ofstream(data, std::ios::binary) << std::string(300000, 'x');
+    unsetenv("QEL_TRACE");
+    TracePoint("open", data);
+    TracePoint("page");
+    EXPECT_FALSE(std::filesystem::exists(trace));
+
+    setenv("QEL_TRACE", trace.c_str(), 1);
+    TracePoint("page");  // no open before it: no read
+    TracePoint("open", data);
+    TracePoint("page");
+    TracePoint("page");
+    TracePoint("open", dir + "/missing.bin");
+    TracePoint("page");
+    unsetenv("QEL_TRACE");
+
+    std::ifstream in(trace);
+    std::vector<std::vector<std::string>> lines;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        lines.emplace_back();
+        for (std::string w; words >> w;) lines.back().push_back(w);
+    }
+    ASSERT_EQ(lines.size(), 8u);
+    const char* names[] = {"page", "open", "page", "read", "page", "open", "page", "read"};
+    long long last = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_GE(lines[i].size(), 2u) << i;
+        EXPECT_EQ(lines[i][0], names[i]) << i;
+        const long long t = std::stoll(lines[i][1]);
+        EXPECT_GE(t, last) << i;
+        last = lines[i][0] == "read" ? std::stoll(lines[i][2]) : t;
+    }
+    EXPECT_EQ(lines[1][2], data);
+    EXPECT_EQ(lines[3][3], "300000");
+    EXPECT_EQ(lines[7][3], "-1");  // the file that could not be read
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The further files of the overlay and parallel plots kept from one paint to the next. Reading
+// and deriving a 16M-point file takes seconds; a resize or an uncovered window paints the same
+// files again, and then takes the records derived before. A record is taken only while
+// everything its derivation read stands as it was: the file on disk (device, inode, size,
+// modification and change times), the reader that read it, and what the derivation reads of
+// the document (the plot mode, and the setup set's Current Density, Electrode Area and Data
+// choice). A file changed within the last moments is not trusted by its times (a file system
+// stamps them coarsely): it is read again until its times are older than that.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/EcParamBlock.h"
+
+class CEcDoc;
+class RecordReader;
+
+// A further file as the paint draws it: its parameter set and display arrays as derived.
+struct SeriesRecord {
+    EcParamBlock params;
+    std::vector<float> x, y;
+    int plotMode = 0;  // the plot mode the record is drawn in (3 when a form asks)
+    long Stored() const { return long(std::min(x.size(), y.size())); }
+};
+
+// A file as it stands on disk; `known` is false when it could not be asked about.
+struct FileStamp {
+    bool known = false;
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0;
+    int64_t modified = 0, changed = 0;  // nanoseconds since the epoch
+    bool operator==(const FileStamp&) const = default;
+    static FileStamp Of(const std::string& path);
+};
+
+// What a record was derived from.
+struct SeriesRecordKey {
+    std::string path;
+    const RecordReader* reader = nullptr;
+    FileStamp file;
+    int plotMode = 0;
+    int32_t currentDensity = 0, dataChoice = 0;
+    uint32_t electrodeArea = 0;  // the float's bits: a NaN area still compares equal
+    bool operator==(const SeriesRecordKey&) const = default;
+};
+
+class SeriesRecordCache {
+public:
+    // The next file of the document's selection (its name goes into the current file path, as
+    // LoadSecondaryData does), read and derived against the document's data set, or the record
+    // an earlier paint derived when its key still holds; null when the file cannot be read.
+    // The pointer stands until the next call or EndPaint.
+    const SeriesRecord* Next(CEcDoc& doc);
+    // After a paint's last Next: forgets the records this paint did not take (a file taken
+    // off the list, or a list shortened).
+    void EndPaint();
+    void Clear() { m_entries.clear(); }
+
+    // Files read and derived by any cache in this process (the tests and benchmarks read it).
+    static long Loads();
+    // How recent a file's change may be for its times to be trusted (tests set it; by default
+    // two seconds, the coarsest stamp a common file system keeps).
+    static void SetUntrustedAge(std::chrono::nanoseconds age);
+
+private:
+    struct Entry {
+        SeriesRecordKey key;
+        SeriesRecord record;
+        std::optional<float> zeroCurrentE;  // what the derivation left in the analysis values
+        bool trusted = false;  // the file's times were old enough when it was read
+        bool taken = false;    // by this paint
+    };
+    std::vector<Entry> m_entries;
+};
+
+// Points of further files the overlay and parallel plots have drawn in this process (the tests
+// and benchmarks read it).
+long SeriesPointsDrawn();

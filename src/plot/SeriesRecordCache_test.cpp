@@ -1,0 +1,251 @@
+// The overlay and parallel plots' further files: read and derived at the first paint, taken
+// again at the next ones while the file on disk and the settings their derivation reads
+// stand; each change of these reads what it changed again, and draws what a view that never
+// read them draws.
+#include "plot/SeriesRecordCache.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "app/Globals.h"
+#include "datafile/DataFile.h"
+#include "datafile/DataRecord.h"
+#include "datafile/RecordReader.h"
+#include "plot/EcView.h"
+#include "platform/RecordingDrawContext.h"
+#include "techniques/catalogue/TechniqueId.h"
+#include "testing/DocTestFixture.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A 400-point CV (two sweeps) whose wave stands at `e0`, with an electrode area of 0.5 cm^2.
+CDataFile Cv(float e0, long n = 400) {
+    CDataFile f;
+    f.m_data.TechniqueId = TechniqueId::Cv;
+    f.m_data.SetWholeCurve(int32_t(n));
+    f.m_data.HighE = 0.5f, f.m_data.LowE = -0.5f, f.m_data.InitE = 0.5f;
+    f.m_data.ScanRate = 0.1f, f.m_data.SampleInterval = f.m_data.IncrE = 2.0f / float(n);
+    f.m_data.SweepSegments = 2, f.m_data.PeakWord1 = 1, f.m_data.PeakWord2 = 2;  // both sweeps shown
+    f.m_data.Sensitivity = 1e-5f, f.m_data.PlotScale1 = 1, f.m_data.PlotScale2 = 0.5f;
+    f.m_strTechShortName = "CV";
+    f.m_strTechLongName = "Cyclic Voltammetry";
+    for (long i = 0; i < n; ++i) {
+        const long k = i < n / 2 ? i : n - i;
+        const float x = 0.5f - f.m_data.SampleInterval * float(k);
+        f.m_rawX.push_back(x);
+        f.m_rawY.push_back(1e-6f / (1.0f + std::exp(38.9f * (x - e0))));
+    }
+    return f;
+}
+
+bool Write(CDataFile f, const std::string& path) {
+    f.m_bLoading = 0;
+    return f.m_file.Open(path, DataFileHandle::kWrite) && f.SerializeBin() && f.m_file.Close();
+}
+
+// A file replaced as an editor saves it: written beside and renamed over the old one.
+bool Replace(const CDataFile& f, const std::string& path) {
+    return Write(f, path + ".new") && std::rename((path + ".new").c_str(), path.c_str()) == 0;
+}
+
+// What a paint drew, primitive by primitive, on the device.
+std::string Drawn(const RecordingDrawContext& rec) {
+    std::ostringstream out;
+    for (const auto& p : rec.Primitives()) {
+        out << int(p.kind) << " " << p.pen.color << " " << p.text;
+        for (const POINT& q : p.device) out << " " << q.x << "," << q.y;
+        out << "\n";
+    }
+    return out.str();
+}
+
+}  // namespace
+
+class SeriesRecordsTest : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        ResetViewGlobalsForTests();
+        SetRecordReader(nullptr);
+        // The files here are written moments before they are drawn; the rule for files that
+        // recent has a test of its own.
+        SeriesRecordCache::SetUntrustedAge(0ns);
+        doc = &NewDoc();
+        const CDataFile own = Cv(0.1f, 300);
+        for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) *b = own.m_data;
+        for (size_t i = 0; i < own.m_rawX.size(); ++i) {
+            doc->m_pAcqX[i] = doc->m_pDataX[i] = own.m_rawX[i];
+            doc->m_pAcqY[i] = doc->m_pDataY[i] = own.m_rawY[i];
+        }
+        doc->m_strDataName = "own data";
+        doc->PrepareDisplayData();
+        doc->m_bAutoRange = 1;  // drawn at the first paint
+        g_nLastTechnique = doc->m_setup.TechniqueId;
+        g_nLastEditorFlag = doc->m_nSimToolbarMode;
+        g_bShowResult = 1;
+        view = std::make_unique<CEcView>(*doc);
+    }
+    void TearDown() override {
+        view.reset();
+        SeriesRecordCache::SetUntrustedAge(2s);
+        DocFixture::TearDown();
+    }
+    std::string Path(const char* name) const { return Home() + "/" + name; }
+    // The overlay (mode 1) or parallel plot (mode 2) of the named files of Home().
+    void Show(int mode, std::initializer_list<const char*> names) {
+        doc->m_strSeriesList.clear();
+        for (const char* n : names) doc->m_strSeriesList += (doc->m_strSeriesList.empty() ? "" : "|") + Path(n);
+        doc->m_strSeriesRest = doc->m_strSeriesList;
+        doc->m_nSeriesFiles = int(names.size());
+        doc->m_nDisplayMode = mode;
+    }
+    std::string PaintWith(CEcView& v, int w = 800, int h = 600) {
+        RecordingDrawContext rec(w, h);
+        v.OnDraw(rec);
+        return Drawn(rec);
+    }
+    std::string Paint(int w = 800, int h = 600) { return PaintWith(*view, w, h); }
+    // What a view that never read the files draws.
+    std::string Fresh(int w = 800, int h = 600) {
+        CEcView other(*doc);
+        return PaintWith(other, w, h);
+    }
+
+    CEcDoc* doc = nullptr;
+    std::unique_ptr<CEcView> view;
+};
+
+TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
+    ASSERT_TRUE(Write(Cv(-0.1f), Path("a.bin")));
+    ASSERT_TRUE(Write(Cv(0.2f), Path("b.bin")));
+    Show(1, {"a.bin", "b.bin"});
+    long loads = SeriesRecordCache::Loads();
+    const long points = SeriesPointsDrawn();
+    const std::string first = Paint();
+    EXPECT_EQ(SeriesRecordCache::Loads(), loads + 2);
+    EXPECT_EQ(SeriesPointsDrawn(), points + 800);  // both files, every point
+    EXPECT_NE(first.find("b.bin"), std::string::npos);
+    // Repaints, at the same size and resized, read nothing and draw what a first paint draws.
+    loads = SeriesRecordCache::Loads();
+    EXPECT_EQ(Paint(), first);
+    EXPECT_EQ(Paint(1200, 700), Fresh(1200, 700));
+    EXPECT_EQ(SeriesRecordCache::Loads(), loads + 2);  // the fresh view's
+    EXPECT_EQ(SeriesPointsDrawn(), points + 4 * 800);
+    EXPECT_EQ(doc->m_overlayFiles, (std::vector<std::string>{Path("a.bin"), Path("b.bin")}));
+
+    struct Change {
+        const char* what;
+        long reads;    // files read again by the kept view
+        bool visible;  // the plot changes
+        std::function<void()> apply;
+    } changes[] = {
+        {"b.bin saved over with another wave", 1, true,
+         [&] { ASSERT_TRUE(Replace(Cv(0.3f), Path("b.bin"))); }},
+        {"b.bin rewritten in place, longer", 1, true,
+         [&] { ASSERT_TRUE(Write(Cv(0.3f, 402), Path("b.bin"))); }},
+        {"c.bin added to the list", 1, true, [&] {
+             ASSERT_TRUE(Write(Cv(0.0f, 200), Path("c.bin")));
+             Show(1, {"a.bin", "b.bin", "c.bin"});
+         }},
+        {"a.bin taken off the list", 0, true, [&] { Show(1, {"b.bin", "c.bin"}); }},
+        {"Current Density on in the document", 2, true,
+         [&] { doc->m_setup.CurrentDensity = doc->m_data.CurrentDensity = 1; }},
+        {"the document's electrode area", 2, false, [&] { doc->m_setup.PlotScale2 = 2.0f; }},
+        {"the document's Data choice", 2, false, [&] { doc->m_setup.ChannelDisplay = 1; }},
+        {"parallel panels", 2, true, [&] { doc->m_nDisplayMode = 2; }},
+        {"c.bin removed from the disk", 0, true, [&] { fs::remove(Path("c.bin")); }},
+        {"c.bin back on the disk", 1, true,
+         [&] { ASSERT_TRUE(Write(Cv(-0.2f, 200), Path("c.bin"))); }},
+    };
+    std::string last = first;
+    for (const Change& c : changes) {
+        c.apply();
+        loads = SeriesRecordCache::Loads();
+        const std::string now = Paint();
+        EXPECT_EQ(SeriesRecordCache::Loads(), loads + c.reads) << c.what;
+        if (c.visible) {
+            EXPECT_NE(now, last) << c.what;
+        }
+        EXPECT_EQ(now, Fresh()) << c.what;
+        loads = SeriesRecordCache::Loads();
+        EXPECT_EQ(Paint(), now) << c.what;
+        EXPECT_EQ(SeriesRecordCache::Loads(), loads) << c.what;
+        last = now;
+    }
+    // Back to the data set alone: nothing kept; the overlay again reads its files again.
+    doc->m_nDisplayMode = 0;
+    Paint();
+    doc->m_nDisplayMode = 1;
+    loads = SeriesRecordCache::Loads();
+    Paint();
+    EXPECT_EQ(SeriesRecordCache::Loads(), loads + 2);
+}
+
+// Two writes within one tick of a file system's clock leave the same times: a file changed
+// that recently is read at every paint until its change lies far enough back.
+TEST_F(SeriesRecordsTest, RecentlyChangedFileReadAtEveryPaint) {
+    ASSERT_TRUE(Write(Cv(-0.1f), Path("a.bin")));
+    Show(2, {"a.bin"});
+    SeriesRecordCache::SetUntrustedAge(std::chrono::hours(1));
+    long loads = SeriesRecordCache::Loads();
+    const std::string first = Paint();
+    EXPECT_EQ(Paint(), first);
+    EXPECT_EQ(SeriesRecordCache::Loads(), loads + 2);
+    SeriesRecordCache::SetUntrustedAge(0ns);
+    Paint();
+    loads = SeriesRecordCache::Loads();
+    EXPECT_EQ(Paint(), first);
+    EXPECT_EQ(SeriesRecordCache::Loads(), loads);
+}
+
+// The derivation of a record reads of the document only what the cache's key holds: a setup
+// set differing in every other field derives every technique's record to the same bits.
+TEST_F(SeriesRecordsTest, RecordDerivationReadsNoOtherDocumentSetting) {
+    const char* keyed[] = {"CurrentDensity", "PlotScale2", "ChannelDisplay"};
+    EcParamBlock other = doc->m_setup;
+    int k = 0;
+    for (const ParamField& f : ParamFieldTable()) {
+        bool isKey = false;
+        for (const char* n : keyed) isKey = isKey || std::strcmp(f.name, n) == 0;
+        if (isKey) continue;
+        ++k;
+        SetParamValue(other, f, f.type == ParamType::Int ? 3 + k % 5 : 0.37 + 0.01 * (k % 7));
+    }
+    const EcParamBlock plain = doc->m_setup;
+    for (int density : {0, 1}) {
+        for (int id = 0; id < TechniqueId::kCount; ++id) {
+            for (int form : {0, 1, 2, 3}) {
+                for (int mode : {1, 2}) {
+                    auto derive = [&](const EcParamBlock& setup) {
+                        doc->m_setup = setup;
+                        doc->m_setup.CurrentDensity = density;
+                        doc->m_nDisplayMode = mode;
+                        DataRecord r;
+                        r.m_file = Cv(0.05f, 240);
+                        r.Params().TechniqueId = id;
+                        r.Params().SegmentSelect = form;
+                        r.Params().CurrentDensity = 1 - density;
+                        r.Params().SweepSegments = 2, r.Params().RunCountWord = 60;
+                        doc->PrepareRecordDisplayData(r);
+                        std::string bits(reinterpret_cast<const char*>(&r.Params()), sizeof(EcParamBlock));
+                        bits.append(reinterpret_cast<const char*>(r.m_x.data()), r.m_x.size() * 4);
+                        bits.append(reinterpret_cast<const char*>(r.m_y.data()), r.m_y.size() * 4);
+                        return bits + std::to_string(r.m_nPlotMode);
+                    };
+                    EXPECT_EQ(derive(plain), derive(other))
+                        << "technique " << id << " form " << form << " mode " << mode << " density " << density;
+                }
+            }
+        }
+    }
+    doc->m_setup = plain;
+}
