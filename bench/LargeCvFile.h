@@ -5,7 +5,7 @@
 #include <string>
 
 #include "datafile/DataFile.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 constexpr int kLargeCvPoints = 16777216;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/EcDoc.h"
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "testing/ProgramParts.h"
 
@@ -33,7 +34,7 @@ void Fill(CEcDoc& d, int id, long n) {
     d.m_setup = EcParamBlock{};
     d.m_setup.TechniqueId = id;
     d.m_setup.PointCount = int(n);
-    d.m_setup.PlotScale2 = 1;
+    Disp::ElectrodeArea(d.m_setup) = 1;
     d.m_setup.ClockRate = 8e6f;
     d.m_setup.PeakWord1 = 1;
     float* x = d.m_pAcqX.get();

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "export/ListData.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "LargeCvFile.h"
 #include "PlainRead.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "plot/interact/SweepRange.h"
 
 namespace {

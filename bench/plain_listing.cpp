@@ -28,7 +28,7 @@
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
 #include "datafile/DataFileTable.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

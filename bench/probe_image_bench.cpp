@@ -8,7 +8,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "run/EcRun.h"
 #include "probe/ProbeEngine.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

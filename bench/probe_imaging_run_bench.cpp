@@ -18,7 +18,7 @@
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
 #include "impedance/ImpRunLoops.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "run/EcRun.h"
 #include "tools/runcheck/RunCheckBench.h"
 #include "loops/TimeBaseRunLoops.h"

@@ -6,7 +6,7 @@
 #include "app/Globals.h"
 #include "app/ActivityFlags.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 void SendToMainWindow(int id) {

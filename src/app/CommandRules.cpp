@@ -5,8 +5,8 @@
 #include "app/Globals.h"
 #include "app/ActivityFlags.h"
 #include "platform/Clock.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "app/AppTexts.h"
 #include "app/ConfigRepair.h"
+#include "app/DisplayFields.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/EcParamBlock.h"
@@ -91,9 +92,9 @@ std::vector<Slot> FixedSlots(const ConfigDocFields& d) {
                    &g_nTextSegmentFrom, &g_nTextSegmentTo})
         i(p);
     zi(3);
-    for (float* p : {&g_fXScale, &g_fYScale, d.m_fSimTemperature, &d.m_setup->PlotScale2,
+    for (float* p : {&g_fXScale, &g_fYScale, d.m_fSimTemperature, &Disp::ElectrodeArea(*d.m_setup),
                      d.m_fSimResistance, d.m_fSimCapacitance, &d.m_setup->ClockRate,
-                     &d.m_setup->PlotScale1, &g_fImpCheckRef1, &g_fImpCheckRef2,
+                     &Disp::Intensity(*d.m_setup), &g_fImpCheckRef1, &g_fImpCheckRef2,
                      &g_fImpCheckResult1, &g_fImpCheckResult2})
         f(p);
     zf(5);

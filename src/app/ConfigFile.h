@@ -38,7 +38,7 @@ struct ConfigDocFields {
     int16_t* m_nSimCodes = nullptr;   // 10
     int16_t* m_nSimMatrix = nullptr;  // 112
     std::string* m_strMechanism = nullptr;
-    EcParamBlock* m_setup = nullptr;  // PlotScale1, PlotScale2, ClockRate
+    EcParamBlock* m_setup = nullptr;  // intensity, electrode area, QCM clock rate
 };
 ConfigDocFields ConfigFieldsOf(CEcDoc& doc);
 

@@ -8,6 +8,7 @@
 
 #include "app/ConfigFile.h"
 #include "app/ConfigRepair.h"
+#include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
 
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t codes[10] = {}, matrix[112] = {};
     std::string mechanism;
     EcParamBlock setup{};
-    setup.PlotScale1 = setup.PlotScale2 = 1;
+    Disp::Intensity(setup) = Disp::ElectrodeArea(setup) = 1;
     setup.ClockRate = 8e6f;
     ConfigDocFields f;
     f.m_bSimShowProfile = &flags[0];

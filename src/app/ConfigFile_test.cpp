@@ -12,6 +12,7 @@
 #include <random>
 
 #include "app/ConfigRepair.h"
+#include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
 #include "platform/BinaryFile.h"
@@ -46,7 +47,7 @@ struct DocStore {
         for (float& v : c) v = 0.5f;
         for (float& v : e) v = 1e-5f;
         d[1] = 0.001f;
-        setup.PlotScale1 = setup.PlotScale2 = 1;
+        Disp::Intensity(setup) = Disp::ElectrodeArea(setup) = 1;
         setup.ClockRate = 8e6f;
     }
     ConfigDocFields Fields() {
@@ -536,17 +537,17 @@ TEST_F(ConfigFileTest, ValuesNoDialogAllowsAreStoredAsDefaults) {
     const std::string path = (m_dir / "opened.cfg").string();
     for (const float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
         DocStore doc;
-        doc.setup.PlotScale2 = bad;
+        Disp::ElectrodeArea(doc.setup) = bad;
         doc.setup.ClockRate = bad;
         ASSERT_EQ(WriteConfigFile(path, doc.Fields()), 1);
-        EXPECT_TRUE(std::isnan(bad) ? std::isnan(doc.setup.PlotScale2) : doc.setup.PlotScale2 == bad);
+        EXPECT_TRUE(std::isnan(bad) ? std::isnan(Disp::ElectrodeArea(doc.setup)) : Disp::ElectrodeArea(doc.setup) == bad);
         ResetGlobalsForTests();
         DocStore again;
-        again.setup.PlotScale2 = again.setup.ClockRate = 5;
+        Disp::ElectrodeArea(again.setup) = again.setup.ClockRate = 5;
         std::vector<std::string> repaired;
         ASSERT_EQ(LoadConfigFile(path, again.Fields(), repaired), 1);
         EXPECT_TRUE(repaired.empty()) << bad;
-        EXPECT_EQ(again.setup.PlotScale2, 1.0f);
+        EXPECT_EQ(Disp::ElectrodeArea(again.setup), 1.0f);
         EXPECT_EQ(again.setup.ClockRate, 8e6f);
         EXPECT_EQ(ConfigBytes(again.Fields()), base);
     }

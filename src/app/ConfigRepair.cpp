@@ -4,6 +4,7 @@
 
 #include "app/AppTexts.h"
 #include "app/ConfigFile.h"
+#include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
 
@@ -129,11 +130,11 @@ std::vector<FloatRule> FloatRules(const ConfigDocFields& d) {
         {"X Scale",                       &g_fXScale, 1, 0.1f, 1, 1},
         {"Y Scale",                       &g_fYScale, 1, 0.1f, 1, 1},
         {"simulation temperature",        d.m_fSimTemperature, 1, -273.15f, 10000, 25},
-        {"electrode area",                &s.PlotScale2, 1, 1e-30f, kBig, 1},
+        {"electrode area",                &Disp::ElectrodeArea(s), 1, 1e-30f, kBig, 1},
         {"simulation resistance",         d.m_fSimResistance, 1, 0, kBig, 0},
         {"simulation capacitance",        d.m_fSimCapacitance, 1, 0, kBig, 1},
         {"time base",                     &s.ClockRate, 1, 1e-30f, kBig, 8e6f},
-        {"plot value",                    &s.PlotScale1, 1, -kBig, kBig, 1},
+        {"plot value",                    &Disp::Intensity(s), 1, -kBig, kBig, 1},
         {"impedance check",               &g_fImpCheckRef1, 1, -kBig, kBig, 0},
         {"impedance check",               &g_fImpCheckRef2, 1, -kBig, kBig, 0},
         {"impedance check",               &g_fImpCheckResult1, 1, -kBig, kBig, 0},

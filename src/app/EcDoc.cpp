@@ -8,6 +8,7 @@
 #include "app/AppTexts.h"
 #include "app/ConfigFile.h"
 #include "app/ConfigRepair.h"
+#include "app/DisplayFields.h"
 #include "app/DocParamSets.h"
 #include "app/NoteMarks.h"
 #include "app/DocHooks.h"
@@ -17,7 +18,7 @@
 #include "platform/Locations.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 // Documents made in this process: the first one scans for the port and fixes the data length.
@@ -146,7 +147,7 @@ int CEcDoc::Initialize() {
     m_bShowErrors = 1;
     m_nSimToolbarMode = 0;
     m_bZeroCorrValid = 0;
-    m_data.AxisOptionFlag1 = m_data.AxisOptionFlag2 = m_data.AxisOptionFlag3 = 0;
+    Disp::XFreeze(m_data) = Disp::YFreeze(m_data) = Disp::ZFreeze(m_data) = 0;
 
     // 7. Technique 0 and its names.
     m_setup.TechniqueId = m_data.TechniqueId = 0;
@@ -174,8 +175,8 @@ int CEcDoc::Initialize() {
         b->PeakWidth = 0.5f;
         b->PeakParam2 = 100.0f;
         b->PeakParam3 = 1e-9f;
-        b->PlotScale1 = 1.0f;
-        b->PlotScale2 = 1.0f;
+        Disp::Intensity(*b) = 1.0f;
+        Disp::ElectrodeArea(*b) = 1.0f;
         b->RunValue3 = 0.0f;
         b->AuxAxisMinX = -0.1f;
         b->AuxAxisMaxX = 0.1f;

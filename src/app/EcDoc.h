@@ -379,7 +379,7 @@ public:
         float SampleInterval = 0, RunTime = 0, Current = 0, AnodicCurrent = 0;
         float HighE = 0, LowE = 0, ScanRate = 0, HighEHoldTime = 0, LowEHoldTime = 0;
         float StepTime[6] = {}, SweepFinalE[6] = {};
-        float InitPN = 0, SweepSegments = 0, PlotScale2 = 0;
+        float InitPN = 0, SweepSegments = 0, ElectrodeArea = 0;
         float AuxAxisMinX = 0, AuxAxisMaxX = 0, AuxAxisMinY = 0, AuxAxisMaxY = 0;
         float PulseSampleInterval = 0, HoldSampleInterval = 0;  // rows the channel logs carry
         // Points: first count, then second count. Empty until the channel files are read.

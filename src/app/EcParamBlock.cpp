@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "app/Globals.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 
 namespace {
@@ -225,7 +226,7 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     setup.RunResultValue = 5;
     setup.LowFreq = 3;
     setup.PeakWidth = 0.7f;
-    setup.PlotScale2 = 2.5f;
+    Disp::ElectrodeArea(setup) = 2.5f;
     setup.ClockRate = 1e6f;
     setup.AuxAxisMaxY2 = 4;
     // Setup fields the defaults reset.
@@ -265,7 +266,7 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     EXPECT_FLOAT_EQ(setup.RunResultValue, 5);
     EXPECT_FLOAT_EQ(setup.LowFreq, 3);
     EXPECT_FLOAT_EQ(setup.PeakWidth, 0.7f);
-    EXPECT_FLOAT_EQ(setup.PlotScale2, 2.5f);
+    EXPECT_FLOAT_EQ(Disp::ElectrodeArea(setup), 2.5f);
     EXPECT_FLOAT_EQ(setup.ClockRate, 1e6f);
     EXPECT_FLOAT_EQ(setup.AuxAxisMaxY2, 4);
 

@@ -15,7 +15,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 int g_bRefreshOnIdle = 0;
 int g_nIdleMacroRuns = 0;

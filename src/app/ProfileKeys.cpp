@@ -8,7 +8,7 @@
 
 #include "platform/Profile.h"
 #include "platform/TextFormat.h"
-#include "techniques/catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 namespace ProfileKeys {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/Globals.h"
 #include "platform/Locations.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 // ---- results: result derivation ----------------------------------------------------------
 void CEcDoc::ClampScanRate() {

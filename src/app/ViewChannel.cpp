@@ -3,6 +3,7 @@
 
 #include "app/AppTexts.h"
 #include "app/ClockDlg.h"
+#include "app/DisplayFields.h"
 #include "app/DocHooks.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
@@ -110,9 +111,9 @@ void CEcDoc::LoadChannelParams(int index) {
     s.DateTime4 = c.DateTime[3];
     s.DateTime5 = c.DateTime[4];
     s.DateTime6 = c.DateTime[5];
-    s.AxisOptionFlag1 = c.AxisOptionFlag[0];
-    s.AxisOptionFlag2 = c.AxisOptionFlag[1];
-    s.AxisOptionFlag3 = c.AxisOptionFlag[2];
+    Disp::XFreeze(s) = c.AxisOptionFlag[0];
+    Disp::YFreeze(s) = c.AxisOptionFlag[1];
+    Disp::ZFreeze(s) = c.AxisOptionFlag[2];
     m_bXAxisReverse = c.XAxisReverse;
     m_bYAxisReverse = c.YAxisReverse;
     s.GraphOptionFlag1 = c.GraphOptionFlag1;
@@ -148,7 +149,7 @@ void CEcDoc::LoadChannelParams(int index) {
     s.LowEHoldTime = c.LowEHoldTime;
     s.InitPN = c.InitPN;
     s.SweepSegments = c.SweepSegments;
-    s.PlotScale2 = c.PlotScale2;
+    Disp::ElectrodeArea(s) = c.ElectrodeArea;
     s.AuxAxisMinX = c.AuxAxisMinX;
     s.AuxAxisMaxX = c.AuxAxisMaxX;
     s.AuxAxisMinY = c.AuxAxisMinY;

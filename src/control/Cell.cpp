@@ -4,7 +4,7 @@
 #include "control/ControlTexts.h"
 #include "link/InstCmd.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 constexpr int kIdCellOn = 352, kIdCollect = 337, kIdPurge = 325, kIdStir = 328, kIdAuto = 332;

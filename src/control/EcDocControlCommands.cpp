@@ -22,7 +22,7 @@
 #include "run/OpenCirE.h"
 #include "run/Other.h"
 #include "techniques/TechniqueName.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 bool Blocked(const CEcDoc& doc) {

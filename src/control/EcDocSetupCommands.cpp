@@ -12,7 +12,7 @@
 #include "techniques/M2360.h"
 #include "techniques/Param23F.h"
 #include "techniques/TechniqueName.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 void CEcDoc::OnSetupTechnique() {
     if (m_bRunning || g_bCircuitEditMode) return;

@@ -5,7 +5,7 @@
 
 #include "control/ControlTexts.h"
 #include "control/IrTestMath.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 constexpr int kIdTest = 367, kIdNextRun = 372, kIdRu = 370, kIdRc = 371, kIdLevel = 353,

@@ -2,7 +2,7 @@
 // the software instrument in process, and the prompts they open, on virtual time.
 #include <gtest/gtest.h>
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
 #include "app/Globals.h"
 #include "control/ActionPrompts.h"

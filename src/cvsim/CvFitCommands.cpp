@@ -10,7 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Commands.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 void DocCvSimSettings::OnUpdateSimCvfitting(CommandState& s, const DocDataSet& set,
                                             const DocRunState& run) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "app/DisplayFields.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimTexts.h"
@@ -94,7 +95,7 @@ protected:
         s.SweepSegments = 2;
         s.SampleInterval = 0.002f;
         s.PointCount = n;
-        s.PlotScale2 = area;
+        Disp::ElectrodeArea(s) = area;
         s.CurrentDensity = density;
         for (int i = 0; i < n; ++i) {
             doc.m_pAcqX[size_t(i)] = kernel.m_potential[size_t(i)];

@@ -10,7 +10,7 @@
 #include "platform/DrawContext.h"
 #include "platform/TextFormat.h"
 #include "run/RunFlags.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/DrawContext.h"
 #include "platform/Ui.h"
 #include "run/RunFlags.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 constexpr int kDelaySliceMs = 50;  // longest sleep without a look at the messages

@@ -4,7 +4,7 @@
 #include "cvsim/SimDialogExchange.h"
 #include "cvsim/SimDlg.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 void DocCvSimSettings::EditCvSimulation(DrawContext&, const DocRunState& run, DocDataSet& set) {
     if (run.m_bRunning) return;

@@ -14,8 +14,8 @@
 #include "cvsim/SimParamDialogs.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
-#include "results/DisplayFields.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "app/DisplayFields.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void FillEngineInputs(const DocCvSimSettings& sim, const DocDataSet& set, const 
     in.m_sweepSegments = s.SweepSegments2;  // Sweep Segments; Segment reports what ran
     in.m_sampleInterval = s.SampleInterval;
     in.m_temperature = sim.m_fSimTemperature;
-    in.m_area = s.PlotScale2;  // the electrode area of Graph Options and the simulation
+    in.m_area = Disp::ElectrodeArea(s);  // the electrode area of Graph Options and the simulation
     in.m_capacitance = sim.m_fSimCapacitance;
     in.m_resistance = sim.m_fSimResistance;
     for (size_t k = 0; k < 14; ++k) {

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "app/AppIds.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "app/DisplayFields.h"
+#include "catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
@@ -48,7 +49,7 @@ protected:
         s.ScanRate = 0.1f;
         s.SweepSegments = 2;
         s.SampleInterval = 0.001f;
-        s.PlotScale2 = 1;
+        Disp::ElectrodeArea(s) = 1;
         doc.m_nCvSimMode = 1;
         doc.m_strMechanism = "A + e = B\r\n";
         doc.m_fSimCapacitance = 0;
@@ -237,7 +238,7 @@ TEST_F(RunCvSimulationTest, FitReportStaysWithThePresentDataPlot) {
 
 TEST_F(RunCvSimulationTest, ElectrodeAreaScalesTheCurrent) {
     CEcDoc& doc = ReversibleE();
-    doc.m_setup.PlotScale2 = 0.0314f;  // a 2 mm disc
+    Disp::ElectrodeArea(doc.m_setup) = 0.0314f;  // a 2 mm disc
     Simulate(doc);
     const double F = 96485.3, RT = 8.31451 * 298.15;
     const double ip = 0.4463 * F * 0.0314 * 1e-6 * std::sqrt(F * 0.1 * 1e-5 / RT);

@@ -11,7 +11,7 @@
 #include "cvsim/SimDlg.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 void DocCvSimSettings::OnSimMechanism(const DocDataSet& set, DocPlotState& plotState,
                                       DocViews& views) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimDlg.h"
@@ -28,7 +29,7 @@ protected:
         doc.m_strMechanism = "A + e = B\r\n";
         doc.m_nCvSimMode = 0;
         doc.m_delayLoop = 1500.7f;
-        doc.m_setup.PlotScale2 = 0.5f;
+        Disp::ElectrodeArea(doc.m_setup) = 0.5f;
         doc.m_setup.QuietTime = 2;
         return doc;
     }
@@ -128,7 +129,7 @@ TEST_F(SimCommandsTest, OkStoresValuesAndTablesOnlyForAValidMechanism) {
         EXPECT_EQ(doc.m_strMechanism, c.text);
         EXPECT_FLOAT_EQ(doc.m_delayLoop, 2500);
         EXPECT_EQ(doc.m_bSimDimensionless, 1);
-        EXPECT_FLOAT_EQ(doc.m_setup.PlotScale2, 2.5f);
+        EXPECT_FLOAT_EQ(Disp::ElectrodeArea(doc.m_setup), 2.5f);
         EXPECT_FLOAT_EQ(doc.m_setup.QuietTime, 2);
         EXPECT_EQ(doc.m_nSimMechCount1, c.species);
         EXPECT_EQ(doc.m_nSimMechCount2, c.reactions);

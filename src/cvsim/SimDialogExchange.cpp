@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/DisplayFields.h"
 #include "app/DocCvSimSettings.h"
 #include "app/DocDataSet.h"
 #include "cvsim/SimDlg.h"
@@ -35,7 +36,7 @@ void FillSimDialog(const DocCvSimSettings& sim, const DocDataSet& set, CSimDlg& 
     dlg.m_sensitivity = s.Sensitivity;
     dlg.m_sampleInterval = s.SampleInterval;
     dlg.m_temperature = sim.m_fSimTemperature;
-    dlg.m_area = s.PlotScale2;
+    dlg.m_area = Disp::ElectrodeArea(s);
     dlg.m_resistance = sim.m_fSimResistance;
     dlg.m_capacitance = sim.m_fSimCapacitance;
     dlg.m_concRange = sim.m_concRange;
@@ -71,7 +72,7 @@ void TakeSimDialogValues(const CSimDlg& dlg, DocCvSimSettings& sim, DocDataSet& 
     s.SweepSegments2 = dlg.m_sweepSegments;
     s.ScanRate = dlg.m_scanRate;
     sim.m_fSimTemperature = dlg.m_temperature;
-    s.PlotScale2 = dlg.m_area;
+    Disp::ElectrodeArea(s) = dlg.m_area;
     sim.m_fSimResistance = dlg.m_resistance;
     sim.m_fSimCapacitance = dlg.m_capacitance;
     sim.m_concRange = dlg.m_concRange;

@@ -14,8 +14,8 @@
 #include "platform/TextFormat.h"
 #include "techniques/M2360.h"
 #include "techniques/SweepPlan.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 using namespace DataFileLayout;
 

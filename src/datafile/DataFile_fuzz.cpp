@@ -14,7 +14,7 @@
 #include "export/ListData.h"
 #include "export/TextForm.h"
 #include "results/Derive.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "datafile/DataRecord.h"
+#include "app/DisplayFields.h"
 #include "results/testing/DeriveFixture.h"
 #include "testing/GoldenText.h"
 
@@ -42,7 +43,7 @@ protected:
         s.SegmentSelect = c.form;
         s.ChannelDisplay = c.choice;
         s.CurrentDensity = c.density;
-        s.PlotScale2 = 0.25f;
+        Disp::ElectrodeArea(s) = 0.25f;
         s.ClockRate = 8e6f;
         s.SourceFit = c.fitted;
         s.SecondChannelData = c.signal == kSecondChannel;

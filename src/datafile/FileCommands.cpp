@@ -30,10 +30,10 @@
 #include "platform/TextFormat.h"
 #include "platform/TracePoints.h"
 #include "platform/Ui.h"
-#include "results/DisplayFields.h"
+#include "app/DisplayFields.h"
 #include "results/PerArea.h"
 #include "techniques/Param26D.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace DataFileDoc {
 

@@ -28,7 +28,7 @@
 #include "platform/ViewSurface.h"
 #include "platform/BinaryFile.h"
 #include "techniques/SweepPlan.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "testing/FileBytes.h"
 
 namespace fs = std::filesystem;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "datafile/DataRecord.h"
+#include "app/DisplayFields.h"
 #include "results/testing/DeriveFixture.h"
 
 namespace {
@@ -13,7 +14,7 @@ protected:
         DataRecord r;
         r.m_file.m_data.TechniqueId = id;
         r.m_file.m_data.PointCount = n;
-        r.m_file.m_data.PlotScale2 = 1;
+        Disp::ElectrodeArea(r.m_file.m_data) = 1;
         r.m_file.m_data.ClockRate = 8e6f;
         r.m_file.m_rawX = std::move(x);
         r.m_file.m_rawY = std::move(y);
@@ -32,7 +33,7 @@ TEST_F(RecordTest, OverlayDensityConversion) {
                  {1, 0, 2, 2.0f}, {0, 1, 2, 4.0f}, {1, 1, 0, 4.0f}};
     for (const Case& c : cases) {
         DataRecord r = Record(4, 2, {1, 2}, {2, 2});
-        r.Params().PlotScale2 = 0.5f;
+        Disp::ElectrodeArea(r.Params()) = 0.5f;
         r.Params().CurrentDensity = c.recordDensity;
         doc.m_setup.CurrentDensity = c.docDensity;
         doc.m_nDisplayMode = c.plotMode;

@@ -16,8 +16,8 @@
 #include "platform/Ui.h"
 #include "techniques/Param23F.h"
 #include "techniques/TechniqueName.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "app/EcApp.h"
 #include "app/Globals.h"
 #include "datafile/DataFileFormat.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
 #include "testing/FileBytes.h"
 

@@ -10,7 +10,7 @@
 #include "app/DocProcSettings.h"
 #include "app/DocRunState.h"
 #include "datafile/DataFile.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "dataproc/DataProcDialogs.h"
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"

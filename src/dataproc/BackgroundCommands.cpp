@@ -17,8 +17,8 @@
 #include "platform/Ui.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/MouseHint.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;

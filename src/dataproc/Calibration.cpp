@@ -11,7 +11,7 @@
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/AnalysisPlot.h"
 #include "dataproc/AnalysisTable.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 

@@ -12,7 +12,7 @@
 #include "platform/Locations.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using namespace AnalysisText;
 using namespace ReportText;

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "app/DocAnalysis.h"
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/DocRunState.h"
@@ -11,10 +12,10 @@
 #include "app/Globals.h"
 #include "dataproc/AnalysisTable.h"
 #include "dataproc/CorrosionDialog.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using namespace CorrText;
 
@@ -342,7 +343,7 @@ void DocAnalysis::OnAnalysisSpecialanalysis(DocDataSet& set, DocPlotState& plot,
     }
     dlg.m_fStep = set.m_data.SampleInterval;
     dlg.m_nSegments = int(set.m_setup.SweepSegments);
-    dlg.m_fArea = set.m_setup.PlotScale2;
+    dlg.m_fArea = Disp::ElectrodeArea(set.m_setup);
     dlg.m_fDensity = m_fCorrDensity, dlg.m_fFormulaWeight = m_fCorrFormulaWeight;
     dlg.m_fElectrons = m_fCorrElectrons, dlg.m_fEeq = m_fCorrEeq;
     dlg.m_fAnodicHigh = m_fCorrAnodicHigh, dlg.m_fCathodicHigh = m_fCorrCathodicHigh;
@@ -359,7 +360,7 @@ void DocAnalysis::OnAnalysisSpecialanalysis(DocDataSet& set, DocPlotState& plot,
 
     m_nCorrSegment = dlg.m_iSegment;
     m_fCorrDensity = dlg.m_fDensity, m_fCorrFormulaWeight = dlg.m_fFormulaWeight;
-    m_fCorrElectrons = dlg.m_fElectrons, set.m_setup.PlotScale2 = dlg.m_fArea;
+    m_fCorrElectrons = dlg.m_fElectrons, Disp::ElectrodeArea(set.m_setup) = dlg.m_fArea;
     m_bCorrFixAnodic = dlg.m_bFixAnodic, m_bCorrFixCathodic = dlg.m_bFixCathodic;
     m_fCorrEeq = dlg.m_fEeq;
     m_fCorrAnodicHigh = dlg.m_fAnodicHigh, m_fCorrCathodicHigh = dlg.m_fCathodicHigh;

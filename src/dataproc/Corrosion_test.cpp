@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "dataproc/AnalysisTable.h"
 #include "dataproc/CorrosionDialog.h"
@@ -34,7 +35,7 @@ protected:
         d.m_setup.InitE = float(start);
         d.m_setup.FinalE = float(start + dir * span);
         d.m_setup.SweepSegments = 1;
-        d.m_setup.PlotScale2 = 1;
+        Disp::ElectrodeArea(d.m_setup) = 1;
         for (int k = 0; k < n; ++k) {
             const double e = start + dir * k * step + offset;
             d.m_pAcqX[k] = float(e);

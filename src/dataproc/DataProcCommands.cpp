@@ -6,13 +6,13 @@
 #include "app/AppIds.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
-#include "results/DisplayFields.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "app/DisplayFields.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 void CEcDoc::AddDataProcCommands() {
     using namespace AppIds;

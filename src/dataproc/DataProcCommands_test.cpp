@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "app/Globals.h"
 #include "dataproc/DataProcFrame.h"
@@ -418,7 +419,7 @@ TEST_F(DataProcCommandsTest, UnstoredResultsKeepTheUnitOfThePlot) {
         for (int override : {1, 0}) {
             CEcDoc& d = ChronoDoc(256, false);
             for (int i = 0; i < 256; ++i) d.m_pAcqY[i] = 1e-6f * (1 + std::sin(0.05f * float(i)));
-            d.m_setup.PlotScale2 = kArea;
+            Disp::ElectrodeArea(d.m_setup) = kArea;
             d.m_setup.CurrentDensity = 1;
             d.PrepareDisplayData();
             const float stored = d.m_pAcqY[100];
@@ -449,7 +450,7 @@ TEST_F(DataProcCommandsTest, UnstoredResultsKeepTheUnitOfThePlot) {
 // The title follows Current Density when it is turned off before a smoothing that overrides.
 TEST_F(DataProcCommandsTest, DensityTurnedOffBeforeSmoothingShowsAmperes) {
     CEcDoc& d = ChronoDoc(200, false);
-    d.m_setup.PlotScale2 = 0.5f;
+    Disp::ElectrodeArea(d.m_setup) = 0.5f;
     d.m_setup.CurrentDensity = 1;
     d.PrepareDisplayData();
     Answer("Smoothing", [](HeadlessDialogHost& h) { h.SetCheck(172, 0); });

@@ -4,8 +4,8 @@
 
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 using namespace DataProcText;
 

@@ -8,8 +8,8 @@
 #include "app/Globals.h"
 #include "dataproc/FileStamp.h"
 #include "datafile/DataFile.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 
 struct EcParamBlock;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvSimTexts.h"
@@ -115,7 +116,7 @@ protected:
         s.TechniqueId = tech;
         const int n = 200;
         s.PointCount = n;
-        s.PlotScale2 = kArea;
+        Disp::ElectrodeArea(s) = kArea;
         s.CurrentDensity = density;
         if (tech == kCv) {
             s.InitE = s.HighE = 0.1f;

@@ -6,14 +6,14 @@
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "dataproc/DataProcDialogs.h"
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;

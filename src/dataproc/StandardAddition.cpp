@@ -10,7 +10,7 @@
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/AnalysisPlot.h"
 #include "dataproc/AnalysisTable.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "platform/Ui.h"
 
 using namespace AnalysisText;

@@ -7,7 +7,7 @@
 
 #include "export/ExportTable.h"
 #include "export/ListData.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

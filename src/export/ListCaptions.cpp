@@ -8,8 +8,8 @@
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
 #include "results/PerArea.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "export/ExportTable.h"
 #include "export/ListColumns.h"
 #include "export/ListData.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/PendingFiles.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using namespace ExportIds;
 

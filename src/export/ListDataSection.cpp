@@ -7,7 +7,7 @@
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
 #include "techniques/SweepPlan.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

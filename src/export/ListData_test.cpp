@@ -21,11 +21,11 @@
 #include "export/ListData.h"
 #include "export/ListFixtures.h"
 #include "export/TextForm.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "platform/TextFormat.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace fs = std::filesystem;
 using namespace ListFixtures;

@@ -4,7 +4,7 @@
 // block of points.
 #include <cmath>
 
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "export/ExportTable.h"
 #include "export/ListData.h"
 

@@ -2,7 +2,7 @@
 #include "export/ExportTable.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
-#include "techniques/catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <memory>
 #include <new>
 
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "export/ExportTable.h"
 #include "export/ListColumns.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
 #include "results/PerArea.h"
 #include "techniques/SweepPlan.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/HostedUi.h"
@@ -137,7 +138,7 @@ TEST_F(GraphSettingsOnQt, GraphOptionsOfAVoltammogram) {
         Click(h, IDOK);
     });
     ASSERT_TRUE(OpenMenuAndTrigger(ID_GRAPHICS_GRAPHOPTIONS));
-    EXPECT_EQ(doc.m_data.AxisOptionFlag1, 1);
+    EXPECT_EQ(Disp::XFreeze(doc.m_data), 1);
     EXPECT_FLOAT_EQ(doc.m_data.AuxAxisMinX, -0.1f);
     EXPECT_NE(ViewImage(), before);
 }

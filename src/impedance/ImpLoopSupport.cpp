@@ -14,7 +14,7 @@
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
 #include "run/RunTexts.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace imp {
 

@@ -7,7 +7,7 @@
 #include "impedance/ImpPlans.h"
 #include "impedance/ImpRunState.h"
 #include "run/EcRun.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 void SnapImpFrequency(CEcRun& r) {
     ImpRunState& z = ImpedanceOf(r);

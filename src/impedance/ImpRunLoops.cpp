@@ -2,7 +2,7 @@
 
 #include "impedance/ImpRunState.h"
 #include "run/RunHooks.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 void RegisterImpedanceRunLoops() {
     QEL_PROVIDE_RUN_LOOPS(QEL_IMPEDANCE_RUN_LOOPS)

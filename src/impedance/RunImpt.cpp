@@ -11,7 +11,7 @@
 #include "platform/TextFormat.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "loops/CommandWordMap.h"
 #include "loops/LoopConventions.h"
 #include "loops/RunLoopList.h"

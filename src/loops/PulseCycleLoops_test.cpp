@@ -11,7 +11,7 @@
 #include "loops/PulseCycleRunLoops.h"
 #include "loops/RunLoopList.h"
 #include "loops/TimeBaseRunLoops.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "loops/testing/ClosedForm.h"
 
 namespace {

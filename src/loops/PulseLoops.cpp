@@ -5,7 +5,7 @@
 
 #include "run/EcRun.h"
 #include "run/LoopSupport.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "loops/LoopConventions.h"
 #include "loops/RunLoopList.h"
 #include "loops/RunLoopTexts.h"

@@ -2,7 +2,7 @@
 
 #include "run/RunDispatch.h"
 #include "run/RunHooks.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "loops/GalvanostaticRunLoops.h"
 #include "loops/PulseCycleRunLoops.h"
 #include "loops/RunLoopList.h"

@@ -4,7 +4,7 @@
 
 #include "run/EcRun.h"
 #include "run/RunPlans.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "loops/LoopConventions.h"
 
 namespace loops {

@@ -10,7 +10,7 @@
 #include "run/testing/DcLoopFixture.h"
 #include "loops/RunLoopList.h"
 #include "loops/TimeBaseRunLoops.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // enough to serve them between readings.
 #include "testing/AppDocFixture.h"
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

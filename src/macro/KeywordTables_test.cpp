@@ -11,7 +11,7 @@
 #include "app/EcApp.h"
 #include "macro/MacroKeywords.h"
 #include "macro/testing/MacroTestFixture.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "macro/MacroTexts.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "macro/MacroRows.h"
 #include "platform/TextFormat.h"
 #include "techniques/Param23F.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using namespace macrorows;
 

@@ -8,8 +8,8 @@
 #include "macro/MacroRows.h"
 #include "platform/TextFormat.h"
 #include "techniques/Param23F.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 using namespace macrorows;
 

@@ -24,7 +24,7 @@
 #include "run/RunDispatch.h"
 #include "techniques/M2360.h"
 #include "techniques/TechniqueName.h"
-#include "techniques/catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 #include "testing/ProgramParts.h"
 
 namespace {

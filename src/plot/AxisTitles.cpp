@@ -7,8 +7,8 @@
 #include "app/Globals.h"
 #include "plot/GraphDraw.h"
 #include "results/PerArea.h"
-#include "techniques/catalogue/TechniqueCatalogue.h"
-#include "techniques/catalogue/TechniqueSet.h"
+#include "catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueSet.h"
 
 namespace {
 

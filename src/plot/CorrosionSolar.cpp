@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "app/DocAnalysis.h"
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/Globals.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "plot/EcView.h"
 #include "plot/ViewTextColumn.h"
 #include "plot/ViewTexts.h"
@@ -85,7 +86,7 @@ void SolarCell(PanelPass& p, int choice) {
         }
     }
     const EcParamBlock& d = p.d;
-    const float area = d.PlotScale2;
+    const float area = Disp::ElectrodeArea(d);
     TextColumn& col = p.col;
     if (iscFound) {
         if (d.CurrentDensity)
@@ -101,7 +102,7 @@ void SolarCell(PanelPass& p, int choice) {
         const float ff = power && d.CurrentDensity ? pmax / voc / (isc / area) : pmax / voc / isc;
         col.Note(Format(ViewTexts::kFillFactor, double(ff)));
         // A file may carry an intensity of 0: no efficiency then.
-        const float sun = DataSetOf(p.doc).m_setup.PlotScale1;
+        const float sun = Disp::Intensity(DataSetOf(p.doc).m_setup);
         if (d.CurrentDensity && sun > 0)
             col.Note(Format(ViewTexts::kEfficiency, double(pmax * 1000 / sun), "%"));
     }

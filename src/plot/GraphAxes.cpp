@@ -5,8 +5,8 @@
 
 #include "app/Globals.h"
 #include "plot/GraphDraw.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 struct CGraphDraw::AxisScale {
     float hi = 1, lo = 0, step = 1;

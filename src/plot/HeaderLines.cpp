@@ -13,7 +13,7 @@
 #include "plot/ViewTexts.h"
 #include "platform/TextFormat.h"
 #include "datafile/DataRecord.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

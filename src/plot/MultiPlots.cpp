@@ -17,8 +17,8 @@
 #include "platform/Ui.h"
 #include "results/AutoRange.h"
 #include "results/PerArea.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

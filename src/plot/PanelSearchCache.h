@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 
 // What one pass's search reads.
 struct PanelSearchKey {

@@ -7,7 +7,7 @@
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
 #include "platform/TextFormat.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
@@ -111,7 +112,7 @@ std::unique_ptr<CEcDoc> SceneDocument(int id, long n, const char* tech, const ch
         b->DateTime1 = 2010, b->DateTime2 = 6, b->DateTime3 = 5;
         b->DateTime4 = 13, b->DateTime5 = 5, b->DateTime6 = 9;
         b->PeakWord1 = b->PeakWord2 = 1;
-        b->PlotScale1 = b->PlotScale2 = 1;
+        Disp::Intensity(*b) = Disp::ElectrodeArea(*b) = 1;
         b->Sensitivity = 1e-6f, b->QuietTime = 2;
         b->PeakWidth = 0.5f, b->PeakParam2 = 100, b->PeakParam3 = 1e-9f;
     }

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "testing/DocTestFixture.h"
+#include "app/DisplayFields.h"
 #include "cvsim/CvFitEngine.h"
 #include "app/AppIds.h"
 #include "platform/HeadlessDialogHost.h"
@@ -620,7 +621,7 @@ TEST_F(PlotTextsTest, CurrentDensityPeaksArePerSquareCentimetre) {
     };
     const auto plain = peakTexts();
     ASSERT_FALSE(plain.empty());
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->CurrentDensity = 1, b->PlotScale2 = 0.5f;
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->CurrentDensity = 1, Disp::ElectrodeArea(*b) = 0.5f;
     doc->PrepareDisplayData();
     const auto density = peakTexts();
     ASSERT_EQ(density.size(), plain.size());
@@ -634,7 +635,7 @@ TEST_F(PlotTextsTest, CurrentDensityPeaksArePerSquareCentimetre) {
         EXPECT_NEAR(b, 2 * a, 0.002 * std::fabs(a)) << density[k];
     }
     // An area that cannot divide leaves the currents, and their unit, as measured.
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->PlotScale2 = 0;
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) Disp::ElectrodeArea(*b) = 0;
     doc->PrepareDisplayData();
     EXPECT_EQ(peakTexts(), plain);
 }
@@ -697,7 +698,7 @@ TEST_F(PlotTextsTest, PanelSearchesOncePerChangeOfWhatItReads) {
         {"current density",
          [&] {
              for (EcParamBlock* b : {&doc->m_setup, &doc->m_data})
-                 b->CurrentDensity = 1, b->PlotScale2 = 0.5f;
+                 b->CurrentDensity = 1, Disp::ElectrodeArea(*b) = 0.5f;
              doc->PrepareDisplayData();
          }},
         {"diffusive peaks", [&] { doc->m_data.PeakShape = 1; }},
@@ -810,11 +811,11 @@ TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     EXPECT_TRUE(Has(t, "Jsc (A) = 1.000e-003"));
     EXPECT_TRUE(HasPrefix(t, "Efficiency = "));
     all += "== solar, density\n" + DumpTexts(*rec);
-    doc->m_setup.PlotScale1 = 0;
+    Disp::Intensity(doc->m_setup) = 0;
     rec = Column();
     view->DrawResultPanel(*rec);
     EXPECT_FALSE(HasPrefix(rec->Texts(), "Efficiency"));
-    doc->m_setup.PlotScale1 = 1;
+    Disp::Intensity(doc->m_setup) = 1;
 
     // Power - E.
     for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->ChannelDisplay = 3;

@@ -16,8 +16,8 @@
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
 #include "results/AutoRange.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 void CEcView::ComputePresentGeometry(Paint& p) {
     const bool header = m_bHeaderOption && !DataSetOf(p.doc).m_strHeader.empty();

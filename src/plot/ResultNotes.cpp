@@ -8,7 +8,7 @@
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/Globals.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"

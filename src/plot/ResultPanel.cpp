@@ -8,7 +8,7 @@
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/Globals.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "plot/EcView.h"
 #include "plot/PanelSearchCache.h"
 #include "plot/ViewPaint.h"
@@ -17,8 +17,8 @@
 #include "platform/TextFormat.h"
 #include "datafile/DataRecord.h"
 #include "results/PerArea.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 void PanelPass::MarkerMapping() {
     dc.SetViewportOrg(view.m_nOriginX, view.m_nOriginY);

@@ -12,7 +12,7 @@
 #include "app/EcDoc.h"
 #include "datafile/DataRecord.h"
 #include "datafile/RecordReader.h"
-#include "results/DisplayFields.h"
+#include "app/DisplayFields.h"
 
 namespace {
 

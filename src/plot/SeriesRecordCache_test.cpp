@@ -13,13 +13,14 @@
 #include <functional>
 #include <sstream>
 
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataRecord.h"
 #include "datafile/RecordReader.h"
 #include "plot/EcView.h"
 #include "platform/RecordingDrawContext.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ CDataFile Cv(float e0, long n = 400) {
     f.m_data.HighE = 0.5f, f.m_data.LowE = -0.5f, f.m_data.InitE = 0.5f;
     f.m_data.ScanRate = 0.1f, f.m_data.SampleInterval = f.m_data.IncrE = 2.0f / float(n);
     f.m_data.SweepSegments = 2, f.m_data.PeakWord1 = 1, f.m_data.PeakWord2 = 2;  // both sweeps shown
-    f.m_data.Sensitivity = 1e-5f, f.m_data.PlotScale1 = 1, f.m_data.PlotScale2 = 0.5f;
+    f.m_data.Sensitivity = 1e-5f, Disp::Intensity(f.m_data) = 1, Disp::ElectrodeArea(f.m_data) = 0.5f;
     f.m_strTechShortName = "CV";
     f.m_strTechLongName = "Cyclic Voltammetry";
     for (long i = 0; i < n; ++i) {
@@ -159,7 +160,7 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
         {"a.bin taken off the list", 0, true, [&] { Show(1, {"b.bin", "c.bin"}); }},
         {"Current Density on in the document", 2, true,
          [&] { doc->m_setup.CurrentDensity = doc->m_data.CurrentDensity = 1; }},
-        {"the document's electrode area", 2, false, [&] { doc->m_setup.PlotScale2 = 2.0f; }},
+        {"the document's electrode area", 2, false, [&] { Disp::ElectrodeArea(doc->m_setup) = 2.0f; }},
         {"the document's Data choice", 2, false, [&] { doc->m_setup.ChannelDisplay = 1; }},
         {"parallel panels", 2, true, [&] { doc->m_nDisplayMode = 2; }},
         {"c.bin removed from the disk", 0, true, [&] { fs::remove(Path("c.bin")); }},

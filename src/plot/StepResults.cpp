@@ -5,16 +5,17 @@
 #include <cmath>
 
 #include "app/DocDataSet.h"
+#include "app/DisplayFields.h"
 #include "app/DocPlotState.h"
 #include "app/Globals.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "plot/AxisMath.h"
 #include "plot/EcView.h"
 #include "plot/ViewTextColumn.h"
 #include "plot/ViewTexts.h"
 #include "platform/TextFormat.h"
 #include "results/PerArea.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void NoiseBlock(PanelPass& p) {
     d.PointCount = s.PointCount;
     const long n = std::clamp<long>(s.PointCount, 0, p.acqStored);
     long start = 0, end = n;
-    if (s.AxisOptionFlag1 && s.SampleInterval != 0) {
+    if (Disp::XFreeze(s) && s.SampleInterval != 0) {
         const double a = double(s.AuxAxisMinX) / s.SampleInterval;
         const double b = double(s.AuxAxisMaxX) / s.SampleInterval;
         // The frozen window stays within the record.

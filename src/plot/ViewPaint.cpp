@@ -19,10 +19,10 @@
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
 #include "datafile/DataRecord.h"
-#include "results/DisplayFields.h"
+#include "app/DisplayFields.h"
 #include "results/PerArea.h"
 #include "app/ActivityFlags.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 DrawnData DrawnDataOf(CEcDoc& doc, DataRecord* record) {
     DrawnData d;

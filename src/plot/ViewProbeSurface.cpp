@@ -8,7 +8,7 @@
 #include "platform/Ui.h"
 #include "plot/EcView.h"
 #include "plot/ProbeSurface.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

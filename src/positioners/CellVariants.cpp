@@ -9,7 +9,7 @@
 #include "link/InstCmd.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "positioners/Test29C.h"
 #include "series/SeriesCalibration.h"
 

@@ -16,7 +16,7 @@
 #include "positioners/CellVariants.h"
 #include "series/CtrlStep29C.h"
 #include "series/SeriesCalibration.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "positioners/testing/PanelLink.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "probe/ProbeRegulationParts.h"
 #include "probe/ZController.h"
 #include "probe/testing/ProbeTipRig.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

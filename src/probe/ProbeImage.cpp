@@ -7,7 +7,7 @@
 #include "app/Globals.h"
 #include "platform/TextFormat.h"
 #include "run/RunFlags.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "probe/ProbeEngine.h"
 #include "run/EcRun.h"
 #include "probe/ProbeImageCells.h"

@@ -5,7 +5,7 @@
 #include "app/Globals.h"
 #include "run/RunFlags.h"
 #include "run/testing/RunTestFixture.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeImageCells.h"
 #include "probe/ProbeRunLoops.h"

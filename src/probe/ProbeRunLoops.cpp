@@ -7,7 +7,7 @@
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
 #include "run/RunHooks.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "probe/PacFit.h"
 #include "probe/ProbeDialogs.h"
 #include "probe/ProbeEngine.h"

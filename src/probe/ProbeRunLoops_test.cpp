@@ -11,7 +11,7 @@
 #include "run/RunHooks.h"
 #include "techniques/Param23F.h"
 #include "probe/ProbeRunLoops.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 TEST(ProbeRunLoops, SelectionByTechniqueAndMode)
 {

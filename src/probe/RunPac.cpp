@@ -13,7 +13,7 @@
 #include "run/EngineErrors.h"
 #include "run/LoopSupport.h"
 #include "run/RunFlags.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "probe/PacControl.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/ProbeRegulationParts.h"

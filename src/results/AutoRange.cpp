@@ -5,11 +5,12 @@
 #include <limits>
 
 #include "app/DocAnalysis.h"
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "results/AutoRange.h"
 #include "results/Derive.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

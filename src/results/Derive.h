@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/EcParamBlock.h"
-#include "results/DisplayFields.h"
+#include "app/DisplayFields.h"
 
 struct DocAnalysis;
 struct DocDataSet;

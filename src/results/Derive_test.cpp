@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "results/testing/DeriveFixture.h"
+#include "app/DisplayFields.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(TafelTest, Forms) {
 
 TEST_F(TafelTest, DensityDividesTheFirstSignalOnly) {
     Fill(2);
-    doc.m_setup.CurrentDensity = 1, doc.m_setup.PlotScale2 = 0.5f;
+    doc.m_setup.CurrentDensity = 1, Disp::ElectrodeArea(doc.m_setup) = 0.5f;
     doc.m_setup.SecondChannelData = 1;
     Sync();
     for (int i = 5; i < 10; ++i) ay()[i] = 1.0f;
@@ -333,7 +334,7 @@ protected:
 
 TEST_F(CaTest, CottrellForm) {
     Steps(1000, 500, 2, 1);
-    doc.m_setup.CurrentDensity = 1, doc.m_setup.PlotScale2 = 0.5f;
+    doc.m_setup.CurrentDensity = 1, Disp::ElectrodeArea(doc.m_setup) = 0.5f;
     Sync();
     doc.PrepareDisplayData();
     EXPECT_EQ(End(), 1000);
@@ -423,7 +424,7 @@ protected:
 
 TEST_F(ImpedanceTest, AcForms) {
     Spectrum(14, 0);
-    doc.m_setup.CurrentDensity = 1, doc.m_setup.PlotScale2 = 0.5f, doc.m_setup.SourceFit = 1;
+    doc.m_setup.CurrentDensity = 1, Disp::ElectrodeArea(doc.m_setup) = 0.5f, doc.m_setup.SourceFit = 1;
     Sync();
     for (int i = 0; i < 3; ++i) ay()[6 + i] = 10.0f, ay()[9 + i] = -20.0f;
     doc.PrepareDisplayData();
@@ -476,7 +477,7 @@ TEST_F(ImpedanceTest, FixedFrequencyForms) {
         EXPECT_FLOAT_EQ(dy()[0], y) << id << "/" << form;
     }
     Spectrum(28, 17);
-    doc.m_setup.CurrentDensity = 1, doc.m_setup.PlotScale2 = 0.5f;
+    doc.m_setup.CurrentDensity = 1, Disp::ElectrodeArea(doc.m_setup) = 0.5f;
     Sync();
     doc.PrepareDisplayData();
     const double cs = 1 / (2 * M_PI * 100 * 1000) / 0.5;
@@ -509,7 +510,7 @@ TEST_F(AutoRangeTest, FlatAndEmptyRanges) {
     EXPECT_FLOAT_EQ(l[1], 0.01f);
     EXPECT_FLOAT_EQ(l[2], -5.05f);
     EXPECT_FLOAT_EQ(l[3], -4.95f);
-    doc.m_setup.AxisOptionFlag1 = 1;  // X frozen at 1..1
+    Disp::XFreeze(doc.m_setup) = 1;  // X frozen at 1..1
     doc.m_setup.AuxAxisMinX = doc.m_setup.AuxAxisMaxX = 1;
     doc.AutoRangeAxes(0, 3, doc, doc);
     EXPECT_FLOAT_EQ(Limits()[0], 0.99f);

@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "app/DocDataSet.h"
+#include "app/DisplayFields.h"
 #include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "platform/FreshMemory.h"
 #include "results/Derive.h"
 #include "results/DocTarget.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace Derive {
 
@@ -175,8 +176,8 @@ void CopyDisplaySettings(const EcParamBlock& s, EcParamBlock& d) {
     d.PeakWidth = s.PeakWidth;
     d.PeakParam2 = s.PeakParam2;
     d.PeakParam3 = s.PeakParam3;
-    d.PlotScale1 = s.PlotScale1;
-    d.PlotScale2 = s.PlotScale2;
+    Disp::Intensity(d) = Disp::Intensity(s);
+    Disp::ElectrodeArea(d) = Disp::ElectrodeArea(s);
     d.RunValue3 = s.RunValue3;
     d.Phase = s.Phase;
     d.PeakWord1 = s.PeakWord1;

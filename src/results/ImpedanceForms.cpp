@@ -1,7 +1,8 @@
 // Impedance display forms: A.C. impedance spectra (with a fitted spectrum beside them) and
 // the fixed-frequency records of impedance - time and impedance - potential.
 #include "results/Derive.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "app/DisplayFields.h"
+#include "catalogue/TechniqueId.h"
 
 namespace Derive {
 namespace {

@@ -1,9 +1,10 @@
 // Display derivation of the technique ids the technique gate rejects. No data set of these
 // techniques reaches a document or a record in this build; the branches keep the quantity and
 // the range of each form.
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
+#include "app/DisplayFields.h"
 #include "results/Derive.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace Derive {
 namespace {

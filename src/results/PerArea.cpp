@@ -1,9 +1,9 @@
 #include "results/PerArea.h"
 
 #include "results/Derive.h"
-#include "results/DisplayFields.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "app/DisplayFields.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 bool PerAreaTechnique(int id) { return TechniqueSets::kCurrentDensity.Has(id); }
 

@@ -1,6 +1,7 @@
 // Derivation of a further data file held in a record: the document's rules applied in place
 // on the record's display arrays, with the record's own parameters.
 #include "app/DocDataSet.h"
+#include "app/DisplayFields.h"
 #include "app/DocPlotState.h"
 #include "results/Derive.h"
 #include "results/DocTarget.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/DocAnalysis.h"
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocRunState.h"
 #include "results/Derive.h"
@@ -10,8 +11,8 @@
 #include "results/RecordArrays.h"
 #include "results/ResultTexts.h"
 #include "techniques/SweepPlan.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 DeriveTarget RecordTarget(DocDataSet& set, const RecordArrays& record);
 DeriveTarget DataSetTarget(DocDataSet& set);

@@ -1,8 +1,9 @@
 // Whether a display shows the stored values themselves, so that an edit of the display may be
 // written back into the acquisition array at the same index.
 #include "results/Derive.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "app/DisplayFields.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace Derive {
 

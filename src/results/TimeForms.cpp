@@ -2,7 +2,8 @@
 // potential - time.
 #include <algorithm>
 
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
+#include "app/DisplayFields.h"
 #include "results/Derive.h"
 
 namespace Derive {

@@ -8,7 +8,7 @@
 
 #include "run/ReadingForm.h"
 #include "run/testing/DcLoopFixture.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

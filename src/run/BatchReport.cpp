@@ -10,13 +10,13 @@
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "platform/BinaryFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "run/DocRunTexts.h"
 #include "run/RepetitiveRunDialogs.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

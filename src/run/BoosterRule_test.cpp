@@ -5,7 +5,7 @@
 #include "run/EcRun.h"
 #include "run/RunProcedure.h"
 #include "run/testing/DocRunFixture.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "run/RunLog.h"
 #include "run/testing/EmulatedCellRig.h"
 #include "run/testing/DocOnInstrument.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using namespace AppIds;
 

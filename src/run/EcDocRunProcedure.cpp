@@ -32,7 +32,7 @@
 #include "run/RunEnd.h"
 #include "run/RunHooks.h"
 #include "run/RunProcedure.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace RunProcedure {
 

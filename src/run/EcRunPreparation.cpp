@@ -11,8 +11,8 @@
 #include "run/EngineErrors.h"
 #include "run/RunSequenceTexts.h"
 #include "run/RunTexts.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "run/ReadingForm.h"
 #include "run/RunFlags.h"
 #include "run/RunTexts.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 // Reader results: the value, or 0 with ReadStatus telling why (stopped, timed out, line lost).
 namespace {

@@ -14,8 +14,8 @@
 #include "run/RunTexts.h"
 #include "link/LinkGlobals.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

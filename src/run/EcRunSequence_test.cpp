@@ -17,7 +17,7 @@
 #include "run/RunDispatch.h"
 #include "run/testing/RunTestFixture.h"
 #include "run/testing/ScriptedLoop.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using emu::LogEntry;
 

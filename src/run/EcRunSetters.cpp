@@ -5,7 +5,7 @@
 #include "link/CalibrationGlobals.h"
 #include "link/LinkGlobals.h"
 #include "run/EcRun.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 void CEcRun::SetPotentials(float e1, float e2)
 {

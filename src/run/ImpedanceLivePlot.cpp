@@ -8,7 +8,7 @@
 #include "run/NiceScale.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

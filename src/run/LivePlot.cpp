@@ -8,8 +8,8 @@
 #include "run/EcRun.h"
 #include "run/NiceScale.h"
 #include "run/RunFlags.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "run/LoopTexts.h"
 #include "run/NiceScale.h"
 #include "run/RunPlans.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

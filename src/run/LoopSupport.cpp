@@ -9,7 +9,7 @@
 #include "run/EcRun.h"
 #include "run/LoopTexts.h"
 #include "run/ReadingForm.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace loops {
 

@@ -11,8 +11,8 @@
 #include "run/NiceScale.h"
 #include "run/RunFlags.h"
 #include "run/RunSequenceTexts.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSet.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSet.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "run/OpenCirE.h"
 #include "run/RunHooks.h"
 #include "run/RunTexts.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 void CEcRun::PumpMessages()
 {

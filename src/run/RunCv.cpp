@@ -14,7 +14,7 @@
 #include "run/ReadingForm.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using loops::ReadFailed;
 

@@ -16,7 +16,7 @@
 #include "run/LoopTexts.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using loops::ReadFailed;
 

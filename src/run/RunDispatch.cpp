@@ -5,7 +5,7 @@
 #include "run/DcRunLoops.h"
 #include "run/EcRun.h"
 #include "run/RunFlags.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "run/testing/DcLoopFixture.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "run/RunSta26C.h"
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 CRunSta26C::CRunSta26C() : Dialog(758, "Run Status") {
     AddCheck("Chec&k Connection Before Run", 506, &m_checkConnection, 1);

@@ -1,12 +1,12 @@
 // Tafel runs of the emulated cell: the turn after the first segment, the hold at Final E with
 // its fresh sweep, and a silent instrument during the hold; the charging current of a sweep
 // from its first point.
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include <cmath>
 #include <string>
 
 #include "run/testing/DcLoopFixture.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

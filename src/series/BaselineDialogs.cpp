@@ -1,7 +1,7 @@
 #include "series/BaselineDialogs.h"
 
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 #include "series/SeriesTexts.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "techniques/catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 #include "series/BaselineDialogs.h"
 #include "series/MultiChannelRetrieve.h"
 #include "series/SeriesTexts.h"

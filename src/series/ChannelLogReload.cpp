@@ -9,7 +9,7 @@
 #include "datafile/DataFileFormat.h"
 #include "platform/Locations.h"
 #include "techniques/TechniqueName.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueSets.h"
 
 #include "platform/BinaryFile.h"
 

@@ -1,7 +1,7 @@
 #include "series/ElectrodeSeries.h"
 
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace ElectrodeSeries {
 

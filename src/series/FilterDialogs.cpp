@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SeriesTexts.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/ScriptedUi.h"
 #include "techniques/ParamDispatch.h"
 #include "techniques/RecordDispatch.h"
-#include "techniques/catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 #include "series/GatedDialogs.h"
 #include "series/testing/RangeTries.h"
 

@@ -14,8 +14,8 @@
 #include "platform/BinaryFile.h"
 #include "platform/Ui.h"
 #include "techniques/TechniqueName.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace mclog {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "techniques/catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 struct EcParamBlock;
 

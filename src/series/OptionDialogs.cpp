@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SeriesTexts.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "series/Param21.h"
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SharedRecordRules.h"
 #include "series/SharedFieldChecks.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace Series21 {
 

@@ -1,5 +1,5 @@
 #include "series/Param21A.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 
 namespace {

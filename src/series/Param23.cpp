@@ -1,6 +1,6 @@
 #include "series/Param23.h"
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SharedRecordRules.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "series/Param23A.h"
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SharedRecordRules.h"
 #include "series/SharedFieldChecks.h"
 

@@ -5,11 +5,11 @@
 #include "techniques/ParamDialog.h"
 #include "techniques/SensitivitySnap.h"
 #include "techniques/TechniqueTexts.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SharedRecordRules.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/Param21.h"
 #include "series/SharedRecordRules.h"
 #include "series/SharedFieldChecks.h"

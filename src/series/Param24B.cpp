@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "techniques/ParamDialog.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/Param21.h"
 #include "series/Param23C.h"
 #include "series/Param24.h"

@@ -5,7 +5,7 @@
 #include "techniques/ParamDialog.h"
 #include "techniques/SensitivitySnap.h"
 #include "techniques/TechniqueTexts.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/Param23C.h"
 #include "series/Param24.h"
 #include "series/SharedRecordRules.h"

@@ -1,11 +1,11 @@
 #include "series/Param25.h"
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SharedRecordRules.h"
 #include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

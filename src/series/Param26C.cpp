@@ -10,7 +10,7 @@
 #include "techniques/Param26D.h"
 #include "techniques/RecordScales.h"
 #include "techniques/SensitivitySnap.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SharedRecordRules.h"
 #include "series/SeriesRecordTexts.h"
 

@@ -12,7 +12,7 @@
 #include "techniques/RecordScales.h"
 #include "techniques/SensitivitySnap.h"
 #include "techniques/TechniqueTexts.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SharedRecordRules.h"
 #include "series/SeriesRecord.h"
 #include "series/SeriesRecordTexts.h"

@@ -1,5 +1,5 @@
 #include "techniques/Param26D.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 #include <gtest/gtest.h>
 

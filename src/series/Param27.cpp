@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/ElectrodeSeries.h"
 #include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordTexts.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "series/Param28.h"
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SharedRecordRules.h"
 #include "series/SharedFieldChecks.h"
 #include "series/SeriesRecordMoves.h"

@@ -1,6 +1,6 @@
 #include "series/Param28A.h"
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SharedFieldChecks.h"
 #include "series/SeriesRecordMoves.h"
 

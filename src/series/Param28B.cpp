@@ -1,7 +1,7 @@
 #include "series/Param28B.h"
 
 #include "techniques/ParamDialog.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SharedRecordRules.h"
 #include "series/SharedFieldChecks.h"
 #include "series/SeriesRecordTexts.h"

@@ -1,9 +1,9 @@
 #include "series/Param29.h"
 #include "series/Param29A.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SeriesMoveTables.h"
 #include "series/SeriesRecordMoves.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

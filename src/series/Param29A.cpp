@@ -3,12 +3,12 @@
 #include <deque>
 #include <string>
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SharedFieldChecks.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
 #include "series/SeriesMoveTables.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

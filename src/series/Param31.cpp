@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/ElectrodeSeries.h"
 #include "series/SeriesMoveTables.h"

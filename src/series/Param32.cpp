@@ -4,7 +4,7 @@
 
 #include "app/Globals.h"
 #include "techniques/TechniqueName.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SeriesRecordTexts.h"
 #include "series/SeriesRecordMoves.h"
 

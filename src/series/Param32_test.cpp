@@ -1,5 +1,5 @@
 #include "series/Param32.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "series/RunStatusDialogs.h"
 #include "series/SeriesDialogs.h"
 #include "series/StripPrecondDialogs.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

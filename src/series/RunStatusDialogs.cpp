@@ -1,6 +1,6 @@
 #include "series/RunStatusDialogs.h"
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/SeriesTexts.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "series/SeriesRecordMoves.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

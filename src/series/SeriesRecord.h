@@ -8,7 +8,7 @@
 #include "techniques/RecordRules.h"
 #include "techniques/RecordScales.h"
 #include "techniques/SeriesFieldBlocks.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 // Pieces the series records share beyond the engine: building a row's move list from its own
 // moves and the eight-channel block, and the shape of a record class.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "series/testing/RecordTest.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 // The rules the records of series 23A to 24 run around their dialogs, as rows: the fields
 // before, what the stand-in dialog returns, what it was given and the fields after.

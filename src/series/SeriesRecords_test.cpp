@@ -17,7 +17,7 @@
 #include "techniques/Param23F.h"
 #include "techniques/ParamDispatch.h"
 #include "techniques/RecordRules.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "probe/ProbeDialogs.h"
 #include "series/GatedDialogs.h"
 #include "series/SeriesRegistry.h"

@@ -6,8 +6,8 @@
 
 #include "app/Globals.h"
 #include "series/SeriesRecord.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 // The check rules the series-28 records share, on the record's own fields (the records name
 // them alike).

@@ -10,9 +10,9 @@
 #include "platform/Ui.h"
 #include "techniques/ParamDialog.h"
 #include "techniques/TechniqueTexts.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "series/UnknownFieldNames.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace SharedRecordRules {
 

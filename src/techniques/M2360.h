@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Dialog.h"
-#include "techniques/catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 // "Electrochemical Techniques": picks the technique of the next run from a flat list or a
 // category tree. The same object carries the technique gate, which every place that brings

@@ -6,7 +6,7 @@
 #include "techniques/Param23F.h"
 #include "techniques/ParamCheckRules.h"
 #include "techniques/RecordRules.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using ParamRules::OntoGrid;
 using ParamRules::Usable;

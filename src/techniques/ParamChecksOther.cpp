@@ -5,8 +5,8 @@
 #include "techniques/Param23F.h"
 #include "techniques/ParamCheckRules.h"
 #include "techniques/RecordRules.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 using ParamRules::OntoGrid;
 using ParamRules::Usable;

@@ -20,7 +20,7 @@
 #include "techniques/SensitivitySnap.h"
 #include "techniques/Tafel23C.h"
 #include "techniques/TechniqueTexts.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "techniques/ParamDispatch.h"
 #include "techniques/RecordRules.h"
 #include "techniques/RecordScales.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "techniques/ParamCheckRules.h"
 #include "techniques/RecordFields.h"
-#include "techniques/catalogue/TechniqueSet.h"
+#include "catalogue/TechniqueSet.h"
 
 // The rule library of the parameter records. Rules find their values by role, so one rule
 // serves every record whatever it calls the field; a record's CheckParams is an ordered

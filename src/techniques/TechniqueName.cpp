@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "techniques/catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 // The vocabulary of techniques: an id 0..46 with its polarographic and stripping flags turns
 // into a short name (titles, lists) and a long name; a typed short name turns back into an id.

@@ -16,7 +16,7 @@
 #include "app/ParamFields.h"
 #include "run/EcRun.h"
 #include "techniques/SensitivitySnap.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace runcheck {
 

@@ -33,7 +33,7 @@
 #include "loops/PulseCycleRunLoops.h"
 #include "loops/RunLoopList.h"
 #include "loops/TimeBaseRunLoops.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "run/RunPlans.h"
 #include "loops/RunLoopList.h"
 #include "loops/VoltammetryPlans.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace runcheck {
 

@@ -8,7 +8,7 @@
 #include "app/EcParamBlock.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 struct GaussPeak {
     double centre, height, width;  // V, A, V

@@ -5,7 +5,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using namespace Interact;
 

@@ -19,7 +19,7 @@
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/MouseHint.h"
 #include "platform/ViewSurface.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using namespace Interact;
 

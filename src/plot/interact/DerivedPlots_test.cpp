@@ -8,7 +8,8 @@
 
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
-#include "dataproc/kernels/DataProc.h"
+#include "app/DisplayFields.h"
+#include "kernels/DataProc.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/testing/InteractTestFixture.h"
 #include "platform/RecordingDrawContext.h"
@@ -287,7 +288,7 @@ TEST_F(DerivedPlotsTest, PolarizationWindowAroundTheZeroCurrentPotential) {
     // Current density: the currents over the area; an area of 0 leaves them as they are.
     for (float area : {0.5f, 0.0f}) {
         d.m_setup.CurrentDensity = 1;
-        d.m_setup.PlotScale2 = area;
+        Disp::ElectrodeArea(d.m_setup) = area;
         Next(kCaptionPolarR, [](HeadlessDialogHost& h) { h.Press(IDOK); });
         d.Commands().Invoke(ID_GRAPHICS_SPECIALPLOTS);
         const float e = d.m_pDataX[0];

@@ -5,11 +5,12 @@
 #include <utility>
 
 #include "app/AppTexts.h"
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "platform/Ui.h"
 #include "plot/interact/GraphOptionDialogs.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -203,9 +204,9 @@ void TransferSettings(CEcDoc& doc, GraphOptionSettings& r, bool toRecord) {
     x(g_bShowHeader, r.g_bScreenHeader);
     x(g_bShowParam, r.g_bScreenParams);
     x(g_bShowResult, r.g_bScreenResult);
-    x(s.AxisOptionFlag1, r.m_bXFreeze);
-    x(s.AxisOptionFlag2, r.m_bYFreeze);
-    x(s.AxisOptionFlag3, r.m_bZFreeze);
+    x(Disp::XFreeze(s), r.m_bXFreeze);
+    x(Disp::YFreeze(s), r.m_bYFreeze);
+    x(Disp::ZFreeze(s), r.m_bZFreeze);
     x(g_bYFreezeDuringRun, r.g_bYFreezeRun);
     x(g_bXGrid, r.g_bXGrid);
     x(g_bYGrid, r.g_bYGrid);
@@ -225,8 +226,8 @@ void TransferSettings(CEcDoc& doc, GraphOptionSettings& r, bool toRecord) {
     x(s.PeakWord1, r.m_iSegFrom);
     x(s.PeakWord2, r.m_iSegTo);
     x(s.Phase, r.m_fPhase);
-    x(s.PlotScale1, r.m_fSunIntensity);
-    x(s.PlotScale2, r.m_fElectrodeArea);
+    x(Disp::Intensity(s), r.m_fSunIntensity);
+    x(Disp::ElectrodeArea(s), r.m_fElectrodeArea);
     x(s.AuxAxisMinX, r.m_fXFreezeFrom);
     x(s.AuxAxisMaxX, r.m_fXFreezeTo);
     x(s.AuxAxisMinY, r.m_fYFreezeFrom);
@@ -268,9 +269,9 @@ void CopyShownSettingsToData(CEcDoc& doc) {
     EcParamBlock& d = doc.m_data;
     d.GraphOptionFlag1 = s.GraphOptionFlag1;
     d.GraphOptionFlag2 = s.GraphOptionFlag2;
-    d.AxisOptionFlag1 = s.AxisOptionFlag1;
-    d.AxisOptionFlag2 = s.AxisOptionFlag2;
-    d.AxisOptionFlag3 = s.AxisOptionFlag3;
+    Disp::XFreeze(d) = Disp::XFreeze(s);
+    Disp::YFreeze(d) = Disp::YFreeze(s);
+    Disp::ZFreeze(d) = Disp::ZFreeze(s);
     d.AuxAxisMinX = s.AuxAxisMinX, d.AuxAxisMaxX = s.AuxAxisMaxX;
     d.AuxAxisMinY = s.AuxAxisMinY, d.AuxAxisMaxY = s.AuxAxisMaxY;
     d.AuxAxisMinY2 = s.AuxAxisMinY2, d.AuxAxisMaxY2 = s.AuxAxisMaxY2;
@@ -320,7 +321,7 @@ void CEcDoc::OnGraphicsGraphoptions() {
     const int specialView = m_nGraphWordB, dataSelect2 = m_iDataSelect2;
     const int dataSelect = m_setup.ChannelDisplay;
     const int segFrom = m_setup.PeakWord1, segTo = m_setup.PeakWord2;
-    const float phase = m_setup.Phase, area = m_setup.PlotScale2;
+    const float phase = m_setup.Phase, area = Disp::ElectrodeArea(m_setup);
 
     GraphOptionSettings r = SettingsOf(*this);
     const int xFreeze = r.m_bXFreeze, yFreeze = r.m_bYFreeze;
@@ -343,7 +344,7 @@ void CEcDoc::OnGraphicsGraphoptions() {
         derive = specialView != m_nGraphWordB || dataSelect2 != m_iDataSelect2 ||
                  dataSelect != m_setup.ChannelDisplay || segFrom != m_setup.PeakWord1 ||
                  segTo != m_setup.PeakWord2 || phase != m_setup.Phase ||
-                 area != m_setup.PlotScale2 || m_iPeakView != m_nGraphWordB;
+                 area != Disp::ElectrodeArea(m_setup) || m_iPeakView != m_nGraphWordB;
     }
     DeriveAndShow(*this, derive);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
@@ -85,11 +86,11 @@ TEST_F(GraphOptionsOnInstrument, FrozenRangesDensityAndSegmentReachTheNextPaint)
     // The document keeps what was chosen, in both parameter sets where the paint reads them.
     for (const EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
         EXPECT_EQ(b->CurrentDensity, 1);
-        EXPECT_FLOAT_EQ(b->PlotScale2, area);
+        EXPECT_FLOAT_EQ(Disp::ElectrodeArea(*b), area);
         EXPECT_EQ(b->PeakWord1, 2);
         EXPECT_EQ(b->PeakWord2, 2);
-        EXPECT_EQ(b->AxisOptionFlag1, 1);
-        EXPECT_EQ(b->AxisOptionFlag2, 1);
+        EXPECT_EQ(Disp::XFreeze(*b), 1);
+        EXPECT_EQ(Disp::YFreeze(*b), 1);
         EXPECT_FLOAT_EQ(b->AuxAxisMinX, -0.3f);
         EXPECT_FLOAT_EQ(b->AuxAxisMaxY, jMax);
     }

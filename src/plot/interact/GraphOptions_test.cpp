@@ -7,6 +7,7 @@
 
 #include "app/AppIds.h"
 #include "app/ConfigFile.h"
+#include "app/DisplayFields.h"
 #include "plot/interact/GraphOptionDialogs.h"
 #include "plot/interact/GraphOptions.h"
 #include "plot/interact/InteractTable.h"
@@ -110,10 +111,10 @@ TEST_F(GraphOptionsTest, RulesAfterOk) {
     EXPECT_FLOAT_EQ(cv.m_setup.AuxAxisMaxX, 0.8f);
     EXPECT_FLOAT_EQ(cv.m_setup.AuxAxisMinY, -1e-6f);
     EXPECT_FLOAT_EQ(cv.m_data.AuxAxisMaxY, 2e-6f);  // the data set shows it at once
-    EXPECT_FLOAT_EQ(cv.m_setup.PlotScale2, 1.0f);
+    EXPECT_FLOAT_EQ(Disp::ElectrodeArea(cv.m_setup), 1.0f);
 
     CEcDoc& lsv = DocWith(1);
-    lsv.m_setup.PlotScale2 = std::nanf("");  // a damaged file's area is not taken back as it is
+    Disp::ElectrodeArea(lsv.m_setup) = std::nanf("");  // a damaged file's area is not taken back as it is
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         EXPECT_EQ(h.dialog().Ctl(273).text, "1");
         h.Press(IDOK);
@@ -126,7 +127,7 @@ TEST_F(GraphOptionsTest, RulesAfterOk) {
     Run(lsv);
     EXPECT_EQ(lsv.m_setup.PeakWord1, 1);
     EXPECT_EQ(lsv.m_setup.PeakWord2, 1);
-    EXPECT_FLOAT_EQ(lsv.m_setup.PlotScale2, 1.0f);
+    EXPECT_FLOAT_EQ(Disp::ElectrodeArea(lsv.m_setup), 1.0f);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Enter a number."});
     ui->boxes.clear();
 
@@ -144,19 +145,19 @@ TEST_F(GraphOptionsTest, RulesAfterOk) {
     Run(ca);
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Enter a number.", "Enter a number.",
                                                      "Enter a number."}));
-    EXPECT_FLOAT_EQ(ca.m_setup.PlotScale2, 1.0f);
+    EXPECT_FLOAT_EQ(Disp::ElectrodeArea(ca.m_setup), 1.0f);
     ui->boxes.clear();
 }
 
 TEST_F(GraphOptionsTest, SunIntensityZeroShowsOneAndCancelKeepsIt) {
     CEcDoc& d = DocWith(1);
-    d.m_setup.PlotScale1 = 0;
+    Disp::Intensity(d.m_setup) = 0;
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         EXPECT_EQ(h.dialog().Ctl(1392).text, "1");
         h.Press(IDCANCEL);
     });
     Run(d);
-    EXPECT_EQ(d.m_setup.PlotScale1, 0.0f);
+    EXPECT_EQ(Disp::Intensity(d.m_setup), 0.0f);
 }
 
 TEST_F(GraphOptionsTest, FreezeChangeEndsTheZoomAndTheTwoPanelModeEnds) {
@@ -173,7 +174,7 @@ TEST_F(GraphOptionsTest, FreezeChangeEndsTheZoomAndTheTwoPanelModeEnds) {
     EXPECT_EQ(d.m_nDisplayMode, 0);
     EXPECT_EQ(d.m_data.MarkerWord1, 0);
     EXPECT_EQ(d.m_data.MarkerWord3, 0);
-    EXPECT_EQ(d.m_data.AxisOptionFlag1, 1);
+    EXPECT_EQ(Disp::XFreeze(d.m_data), 1);
     EXPECT_TRUE(Redrawn());
 }
 

@@ -12,7 +12,7 @@
 #include "plot/interact/ViewInputDraw.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using namespace Interact;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/DocCommands.h"
 #include "app/DocDataSet.h"
 #include "app/DocFileNames.h"
@@ -257,7 +258,7 @@ TEST_F(ManualResultsTest, BaselineOverrideReachesTheDataOnlyFromAPlotOfTheData) 
         DocDataSet& set = DataSetOf(d);
         DocFileNames& names = FileNamesOf(d);
         ProcSettingsOf(d).m_bBaselineOverride = 1;
-        set.m_data.CurrentDensity = density, set.m_data.PlotScale2 = 2.0f;
+        set.m_data.CurrentDensity = density, Disp::ElectrodeArea(set.m_data) = 2.0f;
         const std::string name = names.m_strDataName;
         Show(d);
         PlotStateOf(d).m_nMarkState1 = 1;

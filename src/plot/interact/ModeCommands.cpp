@@ -12,8 +12,8 @@
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/MouseHint.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 using namespace Graphics;
 

@@ -13,7 +13,7 @@
 #include "platform/Ui.h"
 #include "plot/interact/FontRow.h"
 #include "plot/interact/InteractTable.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using namespace Interact;
 

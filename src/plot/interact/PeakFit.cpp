@@ -8,7 +8,7 @@
 
 #include "plot/interact/InteractTable.h"
 #include "platform/Ui.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

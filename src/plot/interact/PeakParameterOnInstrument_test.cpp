@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/AppIds.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "platform/HeadlessDialogHost.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "run/testing/DocOnInstrument.h"

@@ -14,13 +14,13 @@
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "platform/Ui.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/IpVDialog.h"
 #include "plot/interact/SweepRange.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 using namespace Graphics;
 

@@ -1,6 +1,6 @@
 #include "plot/interact/PlotKinds.h"
 
-#include "techniques/catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 using Rows = std::vector<std::string>;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/DocAnalysis.h"
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/DocRunState.h"
@@ -11,7 +12,7 @@
 #include "platform/Dialog.h"
 #include "platform/Ui.h"
 #include "plot/interact/GraphicsTexts.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 using namespace Graphics;
 
@@ -80,7 +81,7 @@ void DocAnalysis::OnGraphicsSpecialplots(DocDataSet& set, DocPlotState& plot, Do
         run.ShowError(kErrBadWindow);
         return;
     }
-    const float area = set.m_setup.PlotScale2;
+    const float area = Disp::ElectrodeArea(set.m_setup);
     const bool divide = set.m_setup.CurrentDensity && area != 0 && std::isfinite(area);
     const long count = last - first + 1;
     for (long i = 0; i < count; ++i) {

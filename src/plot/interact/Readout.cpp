@@ -10,7 +10,7 @@
 #include "platform/TextFormat.h"
 #include "plot/EcView.h"
 #include "results/PerArea.h"
-#include "techniques/catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 namespace {
 

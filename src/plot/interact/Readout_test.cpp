@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/DocCommands.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "platform/TextFormat.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include <cmath>
 #include "plot/interact/Readout.h"
 #include "plot/interact/testing/ViewInputFixture.h"
@@ -176,7 +177,7 @@ TEST_F(ReadoutTest, CurrentDensityUnitsWhereTheValuesAreDivided) {
         set.m_data.AuxInputOn = set.m_data.SecondChannelData = 0;
         set.m_data.QcmOn = c.qcm;
         set.m_data.CurrentDensity = 1;
-        set.m_data.PlotScale2 = c.area;
+        Disp::ElectrodeArea(set.m_data) = c.area;
         const float y = c.technique == TechniqueId::Tafel ? 0.0f : 1.5e-6f;
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, y, 0, 0, false}), c.text) << c.technique << "/" << c.kind;
     }
@@ -205,7 +206,7 @@ TEST_F(ReadoutTest, ProcessedDataAreReadInTheirOwnUnit) {
         b.SegmentSelect = b.ChannelDisplay = 0;
         b.AuxInputOn = b.SecondChannelData = b.QcmOn = 0;
         b.CurrentDensity = c.density;
-        b.PlotScale2 = 0.07f;
+        Disp::ElectrodeArea(b) = 0.07f;
         b.ProcSmoothing = b.ProcDerivative1 = b.ProcIntegration = b.ProcSemiIntegral = 0;
         c.set(b);
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 1.5e-6f, 0, 0, false}), c.text) << c.text;

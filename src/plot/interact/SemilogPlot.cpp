@@ -7,7 +7,7 @@
 #include "app/DocPlotState.h"
 #include "app/DocRunState.h"
 #include "app/DocViews.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 #include "platform/Dialog.h"
 #include "platform/Ui.h"
 #include "plot/interact/GraphicsTexts.h"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "plot/interact/ColorDialog.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/testing/InteractTestFixture.h"
@@ -103,7 +104,7 @@ TEST_F(SettingsPersistenceTest, EverySettingIsBackInTheNextDocument) {
     EXPECT_FLOAT_EQ(g_fXScale, 0.8f);
     EXPECT_FLOAT_EQ(g_fYScale, 0.6f);
     EXPECT_EQ(g_strGraphCaption5, "SCE");
-    EXPECT_FLOAT_EQ(next.m_setup.PlotScale2, 0.0707f);
+    EXPECT_FLOAT_EQ(Disp::ElectrodeArea(next.m_setup), 0.0707f);
     EXPECT_EQ(g_bCursorLock, 1);
     EXPECT_EQ(g_bReportPeakArea, 0);
     EXPECT_EQ(g_bReportHalfPeakPotential, 1);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dataproc/kernels/DataProc.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "kernels/DataProc.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 // Truncation of an index computed in floating point, held inside [0, n].

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/EcDoc.h"
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
 #include "plot/interact/AxisOptionsDialog.h"
@@ -20,7 +21,7 @@ void Move(bool toDialog, Field& dialogField, Member& member) {
 void Exchange(CEcDoc& doc, COptionX& d, int axis, bool toDialog) {
     EcParamBlock& s = doc.m_setup;
     const bool x = axis == 1;
-    Move(toDialog, d.m_bFreeze, x ? s.AxisOptionFlag1 : s.AxisOptionFlag2);
+    Move(toDialog, d.m_bFreeze, x ? Disp::XFreeze(s) : Disp::YFreeze(s));
     Move(toDialog, d.m_bGrid, x ? g_bXGrid : g_bYGrid);
     Move(toDialog, d.m_bInvert, x ? doc.m_bXAxisReverse : doc.m_bYAxisReverse);
     Move(toDialog, d.m_bTitle, x ? s.GraphOptionFlag1 : s.GraphOptionFlag2);
@@ -44,7 +45,7 @@ void Exchange(CEcDoc& doc, COptionX& d, int axis, bool toDialog) {
     Move(toDialog, d.m_title.font, g_lfAxisTitle);
     Move(toDialog, d.m_title.color, g_crAxisTitle);
     Move(toDialog, d.m_title.size, g_nFontSize[1]);
-    Move(toDialog, d.m_fElectrodeArea, s.PlotScale2);
+    Move(toDialog, d.m_fElectrodeArea, Disp::ElectrodeArea(s));
     Move(toDialog, d.m_bCurrentDensity, s.CurrentDensity);
 }
 
@@ -64,7 +65,7 @@ void CEcView::OpenAxisOptions(int axis) {
     d.GraphOptionFlag1 = s.GraphOptionFlag1, d.GraphOptionFlag2 = s.GraphOptionFlag2;
     d.AuxAxisMinX = s.AuxAxisMinX, d.AuxAxisMaxX = s.AuxAxisMaxX;
     d.AuxAxisMinY = s.AuxAxisMinY, d.AuxAxisMaxY = s.AuxAxisMaxY;
-    d.AxisOptionFlag1 = s.AxisOptionFlag1, d.AxisOptionFlag2 = s.AxisOptionFlag2;
+    Disp::XFreeze(d) = Disp::XFreeze(s), Disp::YFreeze(d) = Disp::YFreeze(s);
     d.MarkerWord1 = s.MarkerWord1, d.MarkerWord2 = s.MarkerWord2;
     d.MarkerWord3 = s.MarkerWord3, d.MarkerWord4 = s.MarkerWord4;
     doc.m_strDataGraphCaption5 = g_strGraphCaption5;

@@ -13,7 +13,7 @@
 #include "plot/3d/ImpPlot3DTexts.h"
 #include "plot/3d/ZplotPipeline.h"
 #include "platform/ViewSurface.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "platform/Ui.h"
 #include "results/Derive.h"
 #include "app/ActivityFlags.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "plot/interact/PointSearch.h"
 #include "plot/interact/Readout.h"
 #include "plot/interact/ViewInputDraw.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/DocDataSet.h"
+#include "app/DisplayFields.h"
 #include "app/DocEngines.h"
 #include "app/DocPlotState.h"
 #include "app/DocProcSettings.h"
@@ -205,7 +206,7 @@ TEST_F(ViewMouseTest, PointModifyOverrideWritesOnlyWhatThePlotShowsItself) {
     EXPECT_NE(set.m_pAcqY[5], 0.0f);
     EXPECT_EQ(set.m_data.ProcPointModifying, 1);
     // Current density on: the display is i / area, which must not reach the measured currents.
-    set.m_data.CurrentDensity = 1, set.m_data.PlotScale2 = 0.5f;
+    set.m_data.CurrentDensity = 1, Disp::ElectrodeArea(set.m_data) = 0.5f;
     const float stored = set.m_pAcqY[6];
     Drag(At(0.06f, 0), {At(0.06f, 0).x, At(0.06f, 0).y + 750});
     EXPECT_EQ(set.m_pAcqY[6], stored);

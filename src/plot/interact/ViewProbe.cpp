@@ -11,7 +11,7 @@
 #include "platform/ViewSurface.h"
 #include "plot/EcView.h"
 #include "plot/ProbeSurface.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

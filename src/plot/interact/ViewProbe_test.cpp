@@ -3,7 +3,7 @@
 #include "app/Globals.h"
 #include "plot/ProbeSurface.h"
 #include "plot/interact/testing/ViewInputFixture.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 #include "probe/ProbeSurfaceScenes.h"
 #include "probe/SecmPlot3D.h"
 

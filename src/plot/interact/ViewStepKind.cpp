@@ -2,7 +2,7 @@
 #include "app/EcDoc.h"
 #include "plot/EcView.h"
 #include "plot/interact/GraphOptions.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 void CEcView::StepPlotKind(bool forwards) {
     CEcDoc& doc = *m_pDoc;

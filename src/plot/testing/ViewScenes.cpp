@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
@@ -88,7 +89,7 @@ std::unique_ptr<CEcDoc> NewDocument(int id, long n, long capacity, const char* n
         b->DateTime1 = 2011, b->DateTime2 = 3, b->DateTime3 = 14;
         b->DateTime4 = 10, b->DateTime5 = 42, b->DateTime6 = 7;
         b->PeakWord1 = b->PeakWord2 = 1;
-        b->PlotScale1 = b->PlotScale2 = 1;
+        Disp::Intensity(*b) = Disp::ElectrodeArea(*b) = 1;
         b->ClockRate = 8e6f;
         b->Sensitivity = 1e-5f, b->QuietTime = 2;
         b->PeakWidth = 0.5f, b->PeakParam2 = 100, b->PeakParam3 = 1e-9f;

@@ -8,7 +8,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
-#include "results/DisplayFields.h"
+#include "app/DisplayFields.h"
 
 class DeriveFixture : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ protected:
         doc.m_nDisplayMode = 0;
         doc.m_setup.TechniqueId = id;
         doc.m_setup.PointCount = n;
-        doc.m_setup.PlotScale2 = 1.0f;
+        Disp::ElectrodeArea(doc.m_setup) = 1.0f;
         doc.m_setup.ClockRate = 8e6f;
         doc.m_setup.PeakWord1 = 1;
         doc.m_setup.PeakWord2 = 1;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "dataproc/kernels/DataProc.h"
-#include "dataproc/kernels/WindowBlocks.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "kernels/DataProc.h"
+#include "kernels/WindowBlocks.h"
+#include "catalogue/TechniqueId.h"
 
 namespace {
 

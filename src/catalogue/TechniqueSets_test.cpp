@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "techniques/catalogue/TechniqueSets.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 

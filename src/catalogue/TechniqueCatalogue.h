@@ -4,7 +4,7 @@
 // this build offers it, and the per-technique words the plots and listings use. Code that asks
 // "which techniques have X" reads the rows instead of keeping its own list of ids.
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 // The category the technique list files a technique under, in the list's category order.
 enum class TechniqueFamily { Specialty, Sweep, StepPulse, Galvanostatic, TimeBased, Ac, Other };

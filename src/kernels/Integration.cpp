@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 
 void CDataProc::Integrate(int start, int end) {
     if (!RangeOk(start, end) || end - start < 2) return;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 
 namespace {
 

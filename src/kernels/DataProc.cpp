@@ -1,14 +1,14 @@
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "app/Globals.h"
-#include "dataproc/kernels/BitReversal.h"
-#include "dataproc/kernels/CentreRow.h"
-#include "techniques/catalogue/TechniqueId.h"
-#include "techniques/catalogue/TechniqueSets.h"
+#include "kernels/BitReversal.h"
+#include "kernels/CentreRow.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 constexpr int kTableSide = 49;

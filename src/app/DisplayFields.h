@@ -1,8 +1,8 @@
 #pragma once
 #include "app/EcParamBlock.h"
 
-// The display fields of a parameter set under the names the derivation uses, mapped onto the
-// parameter block's words. One place holds the mapping so the derivation reads like its rules.
+// The parameter block's numbered words under readable names (the block keeps the stored
+// format's names). Code names a field here, so it reads like its rules.
 namespace Disp {
 
 #define QEL_DISPLAY_FIELD(Label, Field)                                       \
@@ -47,6 +47,7 @@ QEL_DISPLAY_FIELD(FittedData, SourceFit)
 QEL_DISPLAY_FIELD(SimulatedData, SourceSimulation)
 QEL_DISPLAY_FIELD(XFreeze, AxisOptionFlag1)
 QEL_DISPLAY_FIELD(YFreeze, AxisOptionFlag2)
+QEL_DISPLAY_FIELD(ZFreeze, AxisOptionFlag3)
 QEL_DISPLAY_FIELD(XMin, AuxAxisMinX)
 QEL_DISPLAY_FIELD(XMax, AuxAxisMaxX)
 QEL_DISPLAY_FIELD(YMin, AuxAxisMinY)

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dataproc/kernels/DataProc.h"
-#include "dataproc/kernels/testing/PlainLeastSquares.h"
+#include "kernels/DataProc.h"
+#include "kernels/testing/PlainLeastSquares.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "dataproc/kernels/WindowBlocks.h"
+#include "kernels/WindowBlocks.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "dataproc/kernels/DataProc.h"
-#include "dataproc/kernels/testing/PlainLeastSquares.h"
-#include "techniques/catalogue/TechniqueId.h"
+#include "kernels/DataProc.h"
+#include "kernels/testing/PlainLeastSquares.h"
+#include "catalogue/TechniqueId.h"
 
 // The plain search over a full work object (derivatives in m_pRe and m_pIm, made with the
 // plain sums).

@@ -7,8 +7,8 @@
 #include <new>
 #include <vector>
 
-#include "dataproc/kernels/BitReversal.h"
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/BitReversal.h"
+#include "kernels/DataProc.h"
 
 namespace {
 using Complex = std::complex<double>;

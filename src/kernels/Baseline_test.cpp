@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // a range of them; a new technique joins a set by its name here, and the table in
 // TechniqueSets_test.cpp names every technique's sets.
 
-#include "techniques/catalogue/TechniqueSet.h"
+#include "catalogue/TechniqueSet.h"
 
 namespace TechniqueSets {
 namespace Id = TechniqueId;

@@ -1,4 +1,4 @@
-#include "dataproc/kernels/CentreRow.h"
+#include "kernels/CentreRow.h"
 
 #include <cstring>
 

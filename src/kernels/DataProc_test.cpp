@@ -1,4 +1,4 @@
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "techniques/catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueCatalogue.h"
 
 namespace {
 

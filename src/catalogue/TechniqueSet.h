@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "techniques/catalogue/TechniqueId.h"
+#include "catalogue/TechniqueId.h"
 
 class TechniqueSet {
 public:

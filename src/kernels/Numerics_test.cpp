@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "dataproc/kernels/DataProc.h"
+#include "kernels/DataProc.h"
 
 namespace {
 constexpr double kHuge = 1e20;
