@@ -34,15 +34,17 @@ protected:
     }
     void StartProgram(const std::string& macro) {
         std::ofstream(tmp + "/m.mcr", std::ios::binary) << McrFile(macro);
-        ASSERT_TRUE(program.Start({qel, "-runmacro:" + tmp + "/m.mcr"},
-                                  {"QEL_HOME=" + tmp + "/home", "QEL_COM1=" + emu.firstLine,
-                                   "QEL_DEBUG_LOG=" + tmp + "/debug.log", "QT_QPA_PLATFORM=offscreen"},
-                                  false));
+        ASSERT_TRUE(
+            program.Start({qel, "-runmacro:" + tmp + "/m.mcr"},
+                          {"QEL_HOME=" + tmp + "/home", "QEL_COM1=" + emu.firstLine,
+                           "QEL_DEBUG_LOG=" + tmp + "/debug.log", "QT_QPA_PLATFORM=offscreen"},
+                          false));
     }
     // `text` in the instrument's log past `from`.
     bool Logged(const std::string& text, size_t from = 0, int seconds = 90) {
-        return WaitFor([&] { return ReadFile(tmp + "/frames.txt").find(text, from) != std::string::npos; },
-                       seconds);
+        return WaitFor(
+            [&] { return ReadFile(tmp + "/frames.txt").find(text, from) != std::string::npos; },
+            seconds);
     }
     size_t LogSize() { return ReadFile(tmp + "/frames.txt").size(); }
     // The errno of opening the line as a user who is not the superuser (0: it opened); the
@@ -70,7 +72,8 @@ std::string Macro(std::initializer_list<std::string> lines) {
 }
 
 // A CV of some minutes.
-const std::string kLongCv = Macro({"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.005", "qt: 0", "run"});
+const std::string kLongCv =
+    Macro({"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.005", "qt: 0", "run"});
 
 TEST_F(ProgramEnd, EveryEndLeavesTheLineToTheNextUser) {
     struct Case {
@@ -80,8 +83,9 @@ TEST_F(ProgramEnd, EveryEndLeavesTheLineToTheNextUser) {
     };
     const Case cases[] = {
         {"forcequit", Macro({"forcequit: plainquitz"}), 0},
-        {"forcequit after a run", Macro({"tech: cv", "ei: 0", "eh: 0.1", "el: -0.1", "v: 0.1", "qt: 0", "run",
-                                         "forcequit: plainquitz"}),
+        {"forcequit after a run",
+         Macro({"tech: cv", "ei: 0", "eh: 0.1", "el: -0.1", "v: 0.1", "qt: 0", "run",
+                "forcequit: plainquitz"}),
          0},
         {"killed in a run", kLongCv, SIGKILL},
         {"SIGTERM in a run", kLongCv, SIGTERM},
@@ -122,15 +126,24 @@ TEST_F(ProgramEnd, AnAlarmFromOutsideAfterARequestToEndIsARequestToo) {
         const std::string frames = ReadFile(tmp + "/frames.txt");
         const size_t stop = frames.rfind("control 27");
         ASSERT_NE(stop, std::string::npos) << LastLines(frames, 20);
-        EXPECT_NE(frames.find("frame 1 ", stop), std::string::npos) << LastLines(frames, 20);    // cell off
-        EXPECT_NE(frames.find("frame 145 ", stop), std::string::npos) << LastLines(frames, 20);  // the last
+        EXPECT_NE(frames.find("frame 1 ", stop), std::string::npos)
+            << LastLines(frames, 20);  // cell off
+        EXPECT_NE(frames.find("frame 145 ", stop), std::string::npos)
+            << LastLines(frames, 20);  // the last
         EXPECT_EQ(emu.Stop(), 0);
     }
 }
 
-// A request to end as early as the program can take one ends it as any other does.
+// A request to end as early as the program can take one ends it as any other does, and a
+// start beside an instrument left running by a killed program takes it back before it ends.
 TEST_F(ProgramEnd, ARequestToEndAtTheVeryStartEndsItCleanly) {
     StartInstrument();
+    // A CV with a point every 500 ms, its program killed.
+    StartProgram(Macro({"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.002", "qt: 0", "run"}));
+    ASSERT_TRUE(Logged("frame 13"));
+    program.Signal(SIGKILL);
+    program.Wait(60);
+    const size_t from = LogSize();
     const auto start = std::chrono::steady_clock::now();
     StartProgram(Macro({"disp: started"}));
     // The moment the handler is in: SIGTERM caught (bit 15 of SigCgt).
@@ -145,6 +158,11 @@ TEST_F(ProgramEnd, ARequestToEndAtTheVeryStartEndsItCleanly) {
     ASSERT_TRUE(caught);
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(60), 0);
+    EXPECT_TRUE(Logged("control 27", from, 1));
+    // The instrument sends nothing more.
+    const size_t after = LogSize();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(LogSize(), after) << ReadFile(tmp + "/frames.txt").substr(after);
     EXPECT_EQ(OpenAsUser(), 0);
     EXPECT_EQ(emu.Stop(), 0);
 }

@@ -41,7 +41,9 @@ constexpr Pace kPaces[] = {
 
 enum class Road { StartUp, StartUpWithScan, RunExperiment };
 const char* RoadName(Road r) {
-    return r == Road::StartUp ? "start-up" : r == Road::StartUpWithScan ? "start-up with the scan" : "Run Experiment";
+    return r == Road::StartUp           ? "start-up"
+           : r == Road::StartUpWithScan ? "start-up with the scan"
+                                        : "Run Experiment";
 }
 
 class DeadRun : public DocOnInstrument {
@@ -64,7 +66,8 @@ protected:
         auto lock = inst->Lock();
         return inst->State().cellOn;
     }
-    static int Count(const std::vector<emu::LogEntry>& log, emu::LogEntry::Kind kind, int command = -1) {
+    static int Count(const std::vector<emu::LogEntry>& log, emu::LogEntry::Kind kind,
+                     int command = -1) {
         return int(std::count_if(log.begin(), log.end(), [&](const emu::LogEntry& e) {
             return e.kind == kind && (command < 0 || e.command == command);
         }));
@@ -215,7 +218,8 @@ TEST_F(DeadRun, StopBytesTakenIntoACommandAreSentAgain) {
     ASSERT_EQ(cut.Handshake(), 1);  // answered, though the run goes on
     EXPECT_EQ(StopStrayRunOnLink(doc->m_setup.InstrumentModel), 1);
     EXPECT_FALSE(Running());
-    EXPECT_EQ(Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 27 + 27 * 256), 1);  // taken in
+    EXPECT_EQ(Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 27 + 27 * 256),
+              1);  // taken in
     EXPECT_GE(Count(inst->Log().Entries(), emu::LogEntry::Kind::Control), 1);
     EXPECT_EQ(Said(), 1);
     CComPort port2;
@@ -241,7 +245,8 @@ TEST_F(DeadRun, ATakenBackLineIsLeftAloneAndTheCellKeptOnWhenAsked) {
         EXPECT_EQ(StopStrayRunOnLink(doc->m_setup.InstrumentModel), 0);  // quiet: nothing said
         EXPECT_EQ(StopBytesFirst(), 2);
         EXPECT_EQ(CellOn(), cellOnBetweenRuns == 1);
-        EXPECT_EQ(Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 1), cellOnBetweenRuns ? 0 : 1);
+        EXPECT_EQ(Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 1),
+                  cellOnBetweenRuns ? 0 : 1);
         inst->Log().Clear();
         EXPECT_EQ(StopStrayRunOnLink(doc->m_setup.InstrumentModel), 0);
         EXPECT_TRUE(inst->Log().Entries().empty());
