@@ -82,6 +82,13 @@ inline constexpr const char* kMixedRows = "rows of values and single values on l
 inline constexpr const char* kNoCaptions =
     "No line names the columns (for example \"Potential/V, Current/A\").";
 inline constexpr const char* kLastRowShort = "The last row is incomplete.";
+// What a listing holds that its import does not take back.
+inline constexpr const char* kCvFitNotRead =
+    "The CV fit of this file (its constants and fitted current) is not read from text: the "
+    "data are opened without it.";
+inline constexpr const char* kImpFitNotRead =
+    "The fitted spectrum of this file does not follow its frequencies point for point and is "
+    "not read: the data are opened without it.";
 }  // namespace TextImportTexts
 
 // Document error codes the file commands raise.

@@ -3,6 +3,7 @@
 #include "datafile/TextImport.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cfloat>
@@ -281,6 +282,9 @@ struct RecordLines {
     bool proc[18] = {};
     double residue = NAN;
     int peakShape = -1;  // told by the peak lines the shape writes
+    int impMode = -1;    // "Imp FT", "Imp SF", "Imp GS"
+    bool interrupt = false;
+    std::vector<int32_t EcParamBlock::*> modes;
 
     struct Source {
         const char* text;
@@ -310,6 +314,9 @@ struct RecordLines {
             if (proc[k]) *flags[k] = 1;
         if (!std::isnan(residue)) p.ElectrolysisResult = float(residue);
         if (peakShape >= 0) p.PeakShape = peakShape;
+        if (impMode >= 0) p.ImpMode = impMode;
+        if (interrupt) p.IrCompMethod = 2;
+        for (int32_t EcParamBlock::*flag : modes) p.*flag = 1;
     }
 };
 
@@ -335,6 +342,13 @@ bool ReadRecordLine(const std::string& l, RecordLines& r) {
         return true;
     }
     if (l == "4-electrode") return r.fourElectrode = true;
+    if (l == "Current Interrupt iR Comp Applied") return r.interrupt = true;
+    static const char* const kImpModes[] = {"Imp FT", "Imp SF", "Imp GS"};
+    for (int k = 0; k < 3; ++k)
+        if (l == kImpModes[k]) {
+            r.impMode = k;
+            return true;
+        }
     for (const ExportTexts::HistoryLine& h : ExportTexts::kHistory)
         if (l == h.text) return r.proc[h.flag] = true;
     // The peaks are measured as the shape of the Peak Definition says, and listed in its
@@ -462,6 +476,17 @@ const Label kLabels[] = {
     {"Precond T2 (sec)",          &EcParamBlock::PrecondT2,           0,       6400},
     {"Precond T3 (sec)",          &EcParamBlock::PrecondT3,           0,       6400},
     {"Quiet Time (sec)",          &EcParamBlock::QuietTime,           0,       100000},
+    {"Comp R (ohm)",              &EcParamBlock::RunValue1,           0.001,   1e9},
+    {"UC R (ohm)",                &EcParamBlock::RunValue2,           0,       1e9},
+};
+// Lines the listing writes only where the data set's mode is on: the mode comes back with them.
+const struct ModeLine {
+    const char* label;
+    int32_t EcParamBlock::*flag;
+} kModeLines[] = {
+    {"Center E (V)", &EcParamBlock::InitEAtCenter}, {"RDE Rate (rpm)", &EcParamBlock::RdeRunOn},
+    {"Deposition E (V)", &EcParamBlock::DepositionEOn}, {"Precond E1 (V)", &EcParamBlock::PrecondOn},
+    {"Precond E2 (V)", &EcParamBlock::PrecondOn}, {"Precond E3 (V)", &EcParamBlock::PrecondOn},
 };
 // The DigiSim header: potentials, scan rate and cycles (two segments each, at most the
 // dialogs' million segments); the sensitivity decades of the dialogs' lists.
@@ -708,6 +733,9 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
     };
     RecordLines record;
     long firstStepRows = -1;
+    bool fitting = false;
+    std::vector<std::array<double, 3>> fit;  // frequency, Z' and Z'' of the fitted spectrum
+    std::string note;  // what of the file the data set does not take back
     int autoSens = 0, ccIndex = -1, pn = -1;
     double sens = -1;
     bool finalE = false, highE = false;
@@ -859,6 +887,8 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                             if (label == lab.text &&
                                 (!NumberAfter(value, x) || !setParam(lab.field, x, lab.lo, lab.hi)))
                                 return refuse(badValue);
+                        for (const ModeLine& m : kModeLines)
+                            if (label == m.label) record.modes.push_back(m.flag);
                         continue;
                     }
                     if (l.find('/') != std::string::npos && !Numbers(l, v)) {
@@ -886,6 +916,8 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                     if (anyNumber) return refuse(BadValueText(bad));
                     // The second step starts here: the rows so far are the first step's.
                     if (l == "Step 2:" && firstStepRows < 0) firstStepRows = long(rows.x.size());
+                    // An impedance listing's fitted spectrum follows its data: rows of the fit.
+                    if (l == "Fitting data:" && id == TechniqueId::Impedance) fitting = true;
                     continue;
                 }
                 if (v.size() == 1) {
@@ -903,6 +935,10 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                                              int(captions.size())));
                 }
                 if (sawRows && sawFlat) return refuse(TextImportTexts::kMixedRows);
+                if (fitting) {
+                    fit.push_back({v[0], v[1], v[2]});
+                    continue;
+                }
                 if (const DataFileStatus s = rows.Add(v); s != DataFileStatus::Ok) return s;
             }
             if (captions.empty()) {
@@ -937,6 +973,12 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
     p.DateTime6 = date[5];
     for (const Param& q : params) p.*q.field = float(q.value);
     if (pn >= 0) p.InitPN = float(pn);
+    // A CV fit lists its constants to three decimals and no mechanism: the data come back as
+    // measured (or simulated), without a fit they would misstate.
+    if (id == TechniqueId::Cv && record.source >= 0 && RecordLines::kSources[record.source].fit) {
+        record.source = RecordLines::kSources[record.source].experiment ? 0 : 2;
+        note = TextImportTexts::kCvFitNotRead;
+    }
     // A run whose dialog gives Init E and Final E alone takes its window and first direction
     // from them; the listing writes those two, and the peaks are searched by that direction.
     if (finalE && !highE && id != TechniqueId::Cv && id != TechniqueId::Ca) {
@@ -1006,6 +1048,26 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         std::copy(rec.m_rawX.begin(), rec.m_rawX.begin() + n, rec.m_rawX.begin() + n);
         std::copy(rows.second.begin(), rows.second.end(), rec.m_rawY.begin() + n);
     }
+    // The fitted spectrum stands after the measured one, point for point from the first
+    // frequency it was fitted at (Y at [2N, 3N) and [3N, 4N)).
+    if (!fit.empty()) {
+        const auto first = std::find(rec.m_rawX.begin(), rec.m_rawX.begin() + n, float(fit[0][0]));
+        const long be = long(first - rec.m_rawX.begin());
+        bool placed = be + long(fit.size()) <= n && stored >= size_t(4 * n);
+        for (size_t j = 0; placed && j < fit.size(); ++j)
+            placed = rec.m_rawX[size_t(be) + j] == float(fit[j][0]);
+        if (placed) {
+            for (size_t j = 0; j < fit.size(); ++j) {
+                rec.m_rawY[size_t(2 * n + be) + j] = float(fit[j][1]);
+                rec.m_rawY[size_t(3 * n + be) + j] = float(fit[j][2]);
+            }
+            rec.m_iImpFit_Be = int32_t(be);
+            rec.m_iImpFit_End = int32_t(be + long(fit.size()));
+        } else {
+            p.SourceFit = 0;
+            note = TextImportTexts::kImpFitNotRead;
+        }
+    }
     CTechniqueName names;
     names.m_nTechnique = id;
     names.m_bStripping = stripping;
@@ -1013,6 +1075,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
     rec.m_strTechShortName = names.m_strShortName;
     rec.m_strTechLongName = names.m_strLongName;
     out = std::move(rec);
+    why = note;
     return DataFileStatus::Ok;
 }
 
@@ -1023,7 +1086,7 @@ DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& op
     MemoryLines lines(raw);
     std::string reason;
     const DataFileStatus s = ParseLines(lines, opt, out, reason);
-    if (why) *why = s == DataFileStatus::NotProper ? reason : std::string();
+    if (why) *why = s == DataFileStatus::NotProper || s == DataFileStatus::Ok ? reason : std::string();
     // A header's sweep that plans fewer rows than follow it cannot segment them: the rows are
     // shown whole, and so they save and open again.
     if (s == DataFileStatus::Ok && !SweepPlanHoldsThePoints(out.m_data)) out.m_data.ShowAllPoints = 1;
@@ -1043,7 +1106,7 @@ DataFileStatus ReadTextFile(const std::string& path, const TextImportOptions& op
     std::string reason;
     try {
         const DataFileStatus s = ParseLines(lines, opt, out, reason);
-        if (why && s == DataFileStatus::NotProper) *why = reason;
+        if (why && (s == DataFileStatus::NotProper || s == DataFileStatus::Ok)) *why = reason;
         return s;
     } catch (const std::bad_alloc&) {
         return DataFileStatus::NoMemory;
@@ -1057,10 +1120,12 @@ int CEcDoc::ImportTextFile(const std::string& path) {
     // A missing file or a folder is no damaged text: say what the system says.
     std::string failure = DataFileDoc::OpenFailureText(path);
     CDataFile rec;
+    std::string note;
     if (failure.empty()) {
         std::string why;
         const DataFileStatus s = ReadTextFile(path, opt, rec, &why);
         if (s != DataFileStatus::Ok) failure = DataFileStatusText(s, 0, path, why);
+        else note = why;
     }
     if (!failure.empty()) {
         if (m_bShowErrors) {
@@ -1070,6 +1135,9 @@ int CEcDoc::ImportTextFile(const std::string& path) {
         return 0;
     }
     DataFileDoc::CommitRecord(*this, rec, path);
+    // What the file holds that the data set does not take back is said, not dropped unseen.
+    if (!note.empty() && m_bShowErrors)
+        ShowMessage(path + "\n" + note, DataFileTexts::kCaptionWarning, MB_OK | MB_ICONWARNING);
     // Rows that leave nothing to show have been reported: no empty window stays behind.
     return m_setup.DisplayLastPoint > m_setup.DisplayFirstPoint ? 1 : 0;
 }

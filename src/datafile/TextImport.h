@@ -12,7 +12,8 @@ struct TextImportOptions {
 };
 
 // Parses a text file of this program's export into a record; nothing is shown. A refused
-// text (NotProper) leaves in `why`, when given, the line and what is wrong with it.
+// text (NotProper) leaves in `why`, when given, the line and what is wrong with it; a text
+// read (Ok) leaves there what of it the record does not take back (empty when nothing).
 DataFileStatus ParseTextFile(const std::string& bytes, const TextImportOptions& options,
                              CDataFile& out, std::string* why = nullptr);
 // Reads a text file for import as a stream: the rows are counted as they come and the read

@@ -148,6 +148,12 @@ void MakeRun(CEcDoc& d, int id, int steps) {
             Y[i] = z.real();
             Y[n + i] = z.imag();
         }
+        if (steps == 2) {
+            // A circuit fitted over points 5 to 14: its spectrum after the measured one.
+            s.SourceFit = 1;
+            d.m_iImpFit_Be = 5, d.m_iImpFit_End = 15;
+            for (int i = 5; i < 15; ++i) Y[2 * n + i] = 1.01f * Y[i], Y[3 * n + i] = 0.98f * Y[n + i];
+        }
         break;
     case TechniqueId::Ocpt:
         s.SampleInterval = 0.1f, s.RunTime = 4;
@@ -246,7 +252,7 @@ const Technique kRuns[] = {
     {"CA 3 steps", TechniqueId::Ca, 3},
     {"CC 1 step", TechniqueId::Cc, 1},          {"CC 2 steps", TechniqueId::Cc, 2},
     {"BE", TechniqueId::Be, 1},                 {"BE with preelectrolysis", TechniqueId::Be, 2},
-    {"IMP", TechniqueId::Impedance, 1},
+    {"IMP", TechniqueId::Impedance, 1},         {"IMP with a fitted circuit", TechniqueId::Impedance, 2},
     {"IMPT", TechniqueId::ImpedanceTime, 1},
     {"OCPT", TechniqueId::Ocpt, 1},
     {"IMPE", TechniqueId::ImpedancePotential, 1},
@@ -329,6 +335,11 @@ TEST_F(TextRoundTripTest, EveryOfferedTechniqueComesBackFromItsCsvAndTextFiles) 
                     EXPECT_EQ(q.SourceExperiment, 1);
                     EXPECT_EQ(q.DisplayFirstPoint, p.DisplayFirstPoint);
                     EXPECT_EQ(q.DisplayLastPoint, p.DisplayLastPoint);
+                    EXPECT_EQ(q.SourceFit, p.SourceFit);
+                    if (p.SourceFit) {
+                        EXPECT_EQ(b->m_iImpFit_Be, a.m_iImpFit_Be);
+                        EXPECT_EQ(b->m_iImpFit_End, a.m_iImpFit_End);
+                    }
                     // The values as listed: potentials to the millivolt, the rest to four figures.
                     const long k = StoredValuesPerArray(p);
                     long wrong = 0, first = -1;
@@ -383,6 +394,37 @@ TEST_F(TextRoundTripTest, TheGoldenListingsOpenWithTheResultsTheyList) {
         const std::string listed = Listing(*b, "listed.txt");
         ASSERT_NE(results(golden), "");
         ExpectSameListing(results(golden), results(listed));
+        app->CloseDocument(b);
+    }
+}
+
+// A CV fit is listed with its constants to three decimals and without its mechanism: it is not
+// read back, and opening the file says so; the measured data come back as they were.
+TEST_F(TextRoundTripTest, ACvFitIsNotReadFromTextAndOpeningSaysSo) {
+    CEcDoc& a = NewDoc();
+    MakeRun(a, TechniqueId::Cv, 3);
+    a.m_setup.SourceFit = a.m_data.SourceFit = 1;
+    a.m_nSimMechCount2 = 1;
+    a.m_fitKfKo[0] = 0.025f;
+    const long n = a.m_data.PointCount;
+    for (long i = 0; i < n; ++i) a.m_pAcqY[size_t(n + i)] = 0.98f * a.m_pAcqY[size_t(i)];
+    for (const char* name : {"fit.csv", "fit.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Home() + "/" + name;
+        ui->QueueFileSave(FileAnswer{true, {path}, 1});
+        ASSERT_TRUE(a.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+        ASSERT_NE(Text(path).find("Fitting Current/A"), std::string::npos);
+        ui->boxes.clear();
+        CEcDoc* b = Open(a, path, false);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        EXPECT_EQ(ui->boxes[0].caption, "Warning");
+        EXPECT_EQ(ui->boxes[0].text, path + "\nThe CV fit of this file (its constants and fitted current) is "
+                                            "not read from text: the data are opened without it.");
+        EXPECT_EQ(b->m_data.SourceFit, 0);
+        EXPECT_EQ(b->m_data.SourceExperiment, 1);
+        EXPECT_EQ(b->m_data.PointCount, n);
+        EXPECT_NEAR(b->m_pAcqY[100], a.m_pAcqY[100], 1e-3 * std::fabs(a.m_pAcqY[100]));
         app->CloseDocument(b);
     }
 }
