@@ -181,14 +181,15 @@ TEST_F(FrameCommandsTest, PrintMultipleFilesPrintsOnePagePerFile) {
         if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
     EXPECT_EQ(pages, 2u);
 
-    // A file that cannot be written is reported.
+    // A file that cannot be written is reported, and why.
     pdfUi.pdfPath = home + "/no/such/folder/x.pdf";
     pdfUi.QueueFileOpen(a);
     win->Dispatch(ID_FILE_PRINTMULTIPLEFILES);
     Settle();
     ASSERT_EQ(pdfUi.Texts().size(), 1u);
     EXPECT_EQ(pdfUi.Texts()[0],
-              "The files could not be printed.\nPlease check the printer or the output file.");
+              "The files could not be printed.\nPlease check the printer or the output file.\n" +
+                  pdfUi.pdfPath + " cannot be written: No such file or directory.");
     Stop();
 }
 

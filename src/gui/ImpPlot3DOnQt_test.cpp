@@ -106,4 +106,26 @@ TEST_F(ImpPlot3DOnQt, ChosenInGraphOptionsTurnedRearrangedAndPreviewed) {
     EXPECT_TRUE(TakeQtWarnings().empty());
 }
 
+// File/Print Preview of the plot from windows narrower and wider than the page: the plot is
+// on the landscape page the program prints on.
+TEST_F(ImpPlot3DOnQt, PreviewedFromNarrowAndWideWindows) {
+    OpenRandles();
+    ASSERT_TRUE(view);
+    ChooseDisplay(14, "Interactive 3D Graphics");
+    for (int width : {520, 700, 900, 1366}) {
+        SCOPED_TRACE(width);
+        win->resize(width, 600);
+        const QImage shown = Image();
+        EXPECT_GT(CountColour(shown, qRgb(255, 0, 0)), 100);
+        PreviewShot preview;
+        PrintPreview(width == 700 ? "impplot3d-preview-700.png" : "impplot3d-preview-other.png",
+                     preview);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(preview.pages, 1);
+        EXPECT_GT(CountColour(preview.picture, qRgb(255, 0, 0)), 20) << "the curve on the page";
+        EXPECT_EQ(Image().size(), shown.size());
+    }
+    EXPECT_EQ(hosted->Texts(), std::vector<std::string>{});
+}
+
 }  // namespace

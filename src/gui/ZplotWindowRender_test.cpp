@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -97,6 +98,56 @@ TEST_F(ZplotWindow, ChosenInGraphOptionsTurnedByADragAndPreviewed) {
     // The view's window got its size back after the page.
     EXPECT_EQ(Image().size(), turned.size());
     EXPECT_TRUE(hosted->boxes.empty());
+}
+
+// File/Print Preview from windows narrower and wider than the page, in both orientations the
+// preview offers: the plot is on every page.
+TEST_F(ZplotWindow, PreviewedFromNarrowAndWideWindowsInBothOrientations) {
+    OpenRandles();
+    ASSERT_TRUE(view);
+    ChooseDisplay(4, "Interactive 3D Plot - log freq");
+    ASSERT_EQ(view->Is3DPlotLive(), 1);
+    for (int width : {520, 700, 900, 1366}) {
+        win->resize(width, 600);
+        Settle();
+        const QImage shown = Image();
+        EXPECT_GT(CountIf(shown, Red), 100) << width;
+        for (QPageLayout::Orientation orientation : {QPageLayout::Landscape, QPageLayout::Portrait}) {
+            const bool landscape = orientation == QPageLayout::Landscape;
+            SCOPED_TRACE(std::to_string(width) + (landscape ? " landscape" : " portrait"));
+            QImage page;
+            int pages = 0;
+            QTimer::singleShot(300, [&] {
+                auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+                if (!dlg) return;
+                dlg->resize(900, 700);
+                if (auto* preview = dlg->findChild<QPrintPreviewWidget*>()) {
+                    // The orientation buttons of the preview's tool bar.
+                    if (landscape)
+                        preview->setLandscapeOrientation();
+                    else
+                        preview->setPortraitOrientation();
+                    preview->updatePreview();
+                    Settle();
+                    pages = preview->pageCount();
+                    page = preview->grab().toImage();
+                }
+                dlg->reject();
+            });
+            ASSERT_TRUE(TriggerMenuCommand(ID_FILE_PRINT_PREVIEW));
+            Settle();
+            EXPECT_EQ(pages, 1);
+            EXPECT_GT(CountIf(page, Red), 20) << "the curve on the previewed page";
+            if (width == 700)
+                page.save(QString::fromStdString(
+                    EvidencePath(std::string("zplot-preview-700-") +
+                                 (landscape ? "landscape" : "portrait") + ".png")));
+            // The window shows its plot again at its own size.
+            EXPECT_EQ(Image().size(), shown.size());
+        }
+    }
+    EXPECT_TRUE(hosted->boxes.empty());
+    PrintHost::SetDefaultLandscape();
 }
 
 TEST_F(ZplotWindow, WithoutADisplayTheDeadPipelineIsReportedOnceAndTheViewStaysWhite) {
