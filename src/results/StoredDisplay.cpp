@@ -1,6 +1,7 @@
 // Whether a display shows the stored values themselves, so that an edit of the display may be
 // written back into the acquisition array at the same index.
 #include "results/Derive.h"
+#include "results/PerArea.h"
 #include "techniques/catalogue/TechniqueId.h"
 #include "techniques/catalogue/TechniqueSets.h"
 
@@ -21,6 +22,15 @@ bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
             return modifyForms && (form == 50 || form == 51);
         return form == 0 && !Disp::SecondChannel(d);
     }
+}
+
+float StoredYFactor(const EcParamBlock& d, bool modifyForms) {
+    if (ShowsStoredY(d, modifyForms)) return 1.0f;
+    if (!DisplayPerArea(d)) return 0.0f;
+    // The same form without the division: the stored values over the area.
+    EcParamBlock undivided = d;
+    Disp::CurrentDensity(undivided) = 0;
+    return ShowsStoredY(undivided, modifyForms) ? Disp::ElectrodeArea(d) : 0.0f;
 }
 
 }  // namespace Derive
