@@ -568,6 +568,9 @@ void DivideListedByArea(std::vector<float>& y, const EcParamBlock& d, bool fitte
 int CEcDoc::ListData(int mode) {
     CDataFile rec;
     rec.m_data = m_data;
+    // The values listed are the stored ones: their DataProc history is the setup set's (the
+    // data set's names a result the plot may show without storing it).
+    CopyProcessingHistory(m_setup, rec.m_data);
     rec.m_strTechShortName = m_strDataTechShortName;
     rec.m_strTechLongName = m_strDataTechLongName;
     rec.m_strHeader = m_strDataHeader;

@@ -1183,14 +1183,18 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
         {&p.IrCompMethod, &CListData::m_iIrComp}, {&p.ImpMode, &CListData::m_iImpMode},
     };
     for (size_t i = 0; i < std::size(ints); ++i) *ints[i].source = 200 + int(i);
-    const int32_t* procFlags[18] = {&p.ProcSmoothing, &p.ProcDerivative1, &p.ProcDerivative2,
-        &p.ProcDerivative3, &p.ProcDerivative4, &p.ProcDerivative5, &p.ProcIntegration,
-        &p.ProcSemiIntegral, &p.ProcSemiDerivative, &p.ProcInterpolation, &p.ProcBaseline,
-        &p.ProcPointRemoving, &p.ProcPointModifying, &p.ProcBackgroundSubtraction,
-        &p.ProcSignalAveraging, &p.ProcFourierSpectrum, &p.ProcXMath, &p.ProcYMath};
+    // The listed values are the stored ones: their history is the setup set's (the data
+    // set's may name a result the plot shows without storing it).
+    EcParamBlock& h = d.m_setup;
+    const int32_t* procFlags[18] = {&h.ProcSmoothing, &h.ProcDerivative1, &h.ProcDerivative2,
+        &h.ProcDerivative3, &h.ProcDerivative4, &h.ProcDerivative5, &h.ProcIntegration,
+        &h.ProcSemiIntegral, &h.ProcSemiDerivative, &h.ProcInterpolation, &h.ProcBaseline,
+        &h.ProcPointRemoving, &h.ProcPointModifying, &h.ProcBackgroundSubtraction,
+        &h.ProcSignalAveraging, &h.ProcFourierSpectrum, &h.ProcXMath, &h.ProcYMath};
     for (int i = 0; i < 18; ++i) *const_cast<int32_t*>(procFlags[i]) = 300 + i;
-    p.ProcFourierSpectrum = 0;  // a spectrum stores three blocks; this one keeps the data
-    p.ProcIntegration = 0;      // integrated data lose the charge column on screen
+    h.ProcFourierSpectrum = 0;  // a spectrum stores three blocks; this one keeps the data
+    h.ProcIntegration = 0;      // integrated data lose the charge column on screen
+    p.ProcDerivative2 = 0, p.ProcSemiIntegral = 1;  // shown, not stored
     d.m_setup.InstrumentModel = 2205;
     d.m_iImpFit_Be = 3, d.m_iImpFit_End = 9;
     d.m_strDataHeader = "head", d.m_strDataNote = "note", d.m_strDataName = "name";

@@ -164,6 +164,9 @@ void Finish(const Parts& doc, bool override, const char* title,
         doc.set.PrepareDisplayData();
     } else {
         DeriveUnstored(doc.set, x, y);
+        // The display holds the result: the data set says so, and the plot's titles, units
+        // and results follow it until the stored values are shown again.
+        if (setHistory) setHistory(doc.set.m_data);
     }
     ShowResult(doc);
 }

@@ -61,7 +61,8 @@ void DeriveUnstored(DocDataSet& set, const std::function<void()>& bringIn,
 void DeriveUnstored(DocDataSet& set, const Range& x, const Range& y);
 // Steps 5 to 7 of a command: result markers, the override step (title, history flags in
 // both sets, display derived again) or, without it, the display derived from the result in
-// the display arrays (ranges `x` and `y`), then error 37 or the redraw.
+// the display arrays (ranges `x` and `y`) and the history flags in the data set alone, then
+// error 37 or the redraw.
 void Finish(const Parts& doc, bool override, const char* title,
             const std::function<void(EcParamBlock&)>& setHistory, const Range& x = kNoRange,
             const Range& y = kWholeArray);

@@ -3,6 +3,7 @@
 // result panel and View/Data Listing must tell the same quantity in the same unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -97,6 +98,31 @@ std::vector<std::string> Lines(const std::string& text) {
         out.push_back(l);
     }
     return out;
+}
+
+// The caption "Title/unit" of a listing column is a Y title of the painted texts: the title
+// alone where the plot gives it no unit, else the title, a separator and the unit.
+bool Titled(const std::vector<std::string>& painted, const std::string& caption) {
+    const std::string title = caption.substr(0, caption.find('/'));
+    const std::string unit = Strip(caption.substr(caption.find('/') + 1));
+    for (const std::string& t : painted) {
+        const std::string s = Strip(t);
+        if (t == title) return true;
+        if (s.rfind(Strip(title) + "/", 0) == 0 && s.size() >= unit.size() &&
+            s.compare(s.size() - unit.size(), unit.size(), unit) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The signal column's caption of a listing: the one after the X column.
+std::string SignalCaption(const std::vector<std::string>& listing) {
+    std::string caption;
+    for (const std::string& l : listing)
+        if (l.rfind("Time/", 0) == 0 || l.rfind("Potential/", 0) == 0) caption = l;
+    if (caption.find(", ") == std::string::npos) return "";
+    caption = caption.substr(caption.find(", ") + 2);
+    return caption.substr(0, caption.find(", "));
 }
 
 class ShownUnitsTest : public DocFixture {
@@ -289,6 +315,114 @@ TEST_F(ShownUnitsTest, EveryCommandShowsOneQuantityInOneUnit) {
                 }
             }
         }
+    }
+}
+
+// "&Override Present Data" off: the plot shows the result, the stored values stay. The plot's
+// title and unit, and its results, are those of the result (as the same command with the
+// override gives them); the listing, which lists the stored values, keeps the measured
+// caption; the next derivation of the display shows the measured values under their own
+// title again.
+TEST_F(ShownUnitsTest, AResultKeptOutOfTheStoredDataIsTitledAsWhatThePlotShows) {
+    const std::vector<Command> commands = {
+        {"derivative", ID_DATAPROC_DERIVATIVES, "Derivative", {}},
+        {"3rd derivative", ID_DATAPROC_DERIVATIVES, "Derivative",
+         [](HeadlessDialogHost& h) { h.Select(1003, 2); }},
+        {"integral", ID_DATAPROC_INTEGRATION, "Integration", {}},
+        {"semi-integral", ID_DATAPROC_SEMIINTEG, "Semi-derivative and Semi-integral",
+         [](HeadlessDialogHost& h) { h.SelectRadio(201, 1); }},
+        {"semi-derivative", ID_DATAPROC_SEMIINTEG, "Semi-derivative and Semi-integral",
+         [](HeadlessDialogHost& h) { h.SelectRadio(201, 0); }},
+    };
+    for (Tech tech : {kCv, kCa, kCc}) {
+        for (const Command& c : commands) {
+            for (bool density : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + " on technique " + std::to_string(int(tech)) +
+                             (density ? ", density on" : ", density off"));
+                CEcDoc& stored = Document(tech, density);
+                Apply(stored, c);  // with the override: the reference
+                if (HasFatalFailure()) return;
+                const std::string result = SignalCaption(Listing(stored));
+                const std::vector<std::string> reference = Paint(stored);
+
+                CEcDoc& d = Document(tech, density);
+                const std::string measured = SignalCaption(Listing(d));
+                const std::vector<float> before(d.m_pAcqY.get(), d.m_pAcqY.get() + 400);
+                const Command kept{c.name, c.id, c.dialog, [&c](HeadlessDialogHost& h) {
+                                       if (c.script) c.script(h);
+                                       h.SetCheck(172, 0);
+                                   }};
+                ui->QueueDialog(kept.dialog, [&kept](HeadlessDialogHost& h) {
+                    kept.script(h);
+                    h.Press(IDOK);
+                });
+                ASSERT_TRUE(d.Commands().Invoke(kept.id));
+                ASSERT_NE(result, measured);
+                EXPECT_TRUE(std::equal(before.begin(), before.end(), d.m_pAcqY.get()));
+                for (long i = d.m_data.DisplayFirstPoint; i < d.m_data.DisplayLastPoint; i += 7)
+                    ASSERT_FLOAT_EQ(d.m_pDataY[i], stored.m_pDataY[i]) << "point " << i;
+
+                const std::vector<std::string> painted = Paint(d);
+                EXPECT_TRUE(Titled(painted, result)) << "no Y title for " << result;
+                EXPECT_FALSE(Titled(painted, measured)) << measured;
+                // The peaks in the unit of the result, or none where the plot gives none. The
+                // Cottrell and Anson lines are fitted to the stored values: a result kept out
+                // of them has none.
+                for (const char* key : {"Slp", "Int", "ip"}) {
+                    std::vector<std::pair<double, std::string>> shown, expected;
+                    double v;
+                    std::string u;
+                    for (const std::string& l : painted)
+                        if (Value(l, key, v, u)) shown.push_back({v, u});
+                    if (tech == kCv)
+                        for (const std::string& l : reference)
+                            if (Value(l, key, v, u)) expected.push_back({v, u});
+                    ASSERT_EQ(shown.size(), expected.size()) << key;
+                    for (size_t k = 0; k < shown.size(); ++k) {
+                        EXPECT_EQ(shown[k].second, expected[k].second) << key;
+                        EXPECT_NEAR(shown[k].first, expected[k].first,
+                                    1e-3 * std::fabs(expected[k].first))
+                            << key;
+                    }
+                }
+                // The listing lists the stored values under their own caption.
+                EXPECT_EQ(SignalCaption(Listing(d)), measured);
+
+                // Derived again (Graph Options' OK): the measured values and their title.
+                d.ApplyGraphSettings();
+                const std::vector<std::string> again = Paint(d);
+                EXPECT_TRUE(Titled(again, measured)) << measured;
+                EXPECT_FALSE(Titled(again, result)) << result;
+            }
+        }
+    }
+}
+
+// A Fourier spectrum is titled by the scales chosen for it, whether it replaced the stored
+// data or not, at every paint while the display holds it; without the override the next
+// derivation shows the measured data under their own titles again.
+TEST_F(ShownUnitsTest, ASpectrumIsTitledByItsScalesWhileItIsShown) {
+    for (int keep : {0, 1}) {
+        SCOPED_TRACE(keep ? "override on" : "override off");
+        CEcDoc& d = Document(kCv, false);
+        ui->QueueDialog("Fourier Spectrum", [keep](HeadlessDialogHost& h) {
+            h.SetCheck(172, keep);
+            h.Press(IDOK);  // a CV's spectrum is against 1/s (Hz)
+        });
+        ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
+        ASSERT_EQ(d.m_data.FtWord1, 1);
+        for (int paint = 0; paint < 2; ++paint) {
+            const std::vector<std::string> painted = Paint(d);
+            EXPECT_TRUE(Titled(painted, "Frequency/Hz")) << paint;
+            EXPECT_FALSE(Titled(painted, "FT Component/")) << paint;
+            EXPECT_FALSE(Titled(painted, "Potential/V")) << paint;
+            EXPECT_TRUE(std::find(painted.begin(), painted.end(), "Segment 1:") == painted.end())
+                << paint;
+        }
+        d.ApplyGraphSettings();  // derived again
+        const std::vector<std::string> painted = Paint(d);
+        EXPECT_EQ(Titled(painted, "Frequency/Hz"), keep == 1);
+        EXPECT_EQ(Titled(painted, "Potential/V"), keep == 0);
     }
 }
 

@@ -174,7 +174,7 @@ namespace {
 
 bool UserChoiceOnly(const CEcDoc& doc) {
     const DocPlotState& plot = PlotStateOf(doc);
-    return DataSetOf(doc).m_setup.ProcFourierSpectrum || plot.m_bXYPlot ||
+    return DataSetOf(doc).m_data.ProcFourierSpectrum || plot.m_bXYPlot ||
            plot.m_bCalibrationShown || plot.m_bStdAdditionShown || plot.m_bTimeDependenceShown ||
            plot.m_bPeakParamPlot || plot.m_bSemilogPlot;
 }

@@ -484,7 +484,7 @@ TEST_F(ViewTest, ZoomKeepsTheViewRangesAndTheSetupLimits) {
 
 TEST_F(ViewTest, SpectrumIsDrawnAsBarsAndLastsOnePaint) {
     FillData(*doc, 4, 20);
-    doc->m_setup.ProcFourierSpectrum = 1;
+    doc->m_setup.ProcFourierSpectrum = doc->m_data.ProcFourierSpectrum = 1;  // as the command
     doc->m_bSpectrumOneShot = 1;
     auto rec = Paint();
     // Each point a vertical bar.
@@ -633,10 +633,10 @@ TEST_F(ViewTest, AxisReversalRules) {
     doc->m_data.TechniqueId = 0;
     g_bPotentialAxisLeft = 1, g_bCurrentAxisUp = 0, g_bCvTimeDisplay = 0;
     doc->m_bXAxisReverse = doc->m_bYAxisReverse = 0;
-    doc->m_setup.ProcFourierSpectrum = 1;
+    doc->m_setup.ProcFourierSpectrum = doc->m_data.ProcFourierSpectrum = 1;
     EXPECT_EQ(view->IsXAxisReversed(*doc), 0);
     EXPECT_EQ(view->IsYAxisReversed(*doc), 0);
-    doc->m_setup.ProcFourierSpectrum = 0;
+    doc->m_setup.ProcFourierSpectrum = doc->m_data.ProcFourierSpectrum = 0;
     doc->m_bXYPlot = 1;
     EXPECT_EQ(view->IsXAxisReversed(*doc), 0);
 }

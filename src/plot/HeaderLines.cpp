@@ -170,7 +170,7 @@ void CEcView::DrawProcessingHistory(DrawContext& dc) {
 
 void CEcView::DrawResultPanelIfEnabled(DrawContext& dc) {
     const CEcDoc& doc = *m_pDoc;
-    if (IsAnalysisPlot(doc) || DataSetOf(doc).m_setup.ProcFourierSpectrum) return;
+    if (IsAnalysisPlot(doc) || DataSetOf(doc).m_data.ProcFourierSpectrum) return;
     if (!m_bResultOption && !m_bBaselineOption) return;
     if (PlotStateOf(doc).m_nDisplayMode != 0) return;
     DrawResultPanel(dc);

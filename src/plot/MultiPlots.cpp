@@ -142,9 +142,9 @@ void CEcView::OverlayPlot(Paint& p) {
     doc.AutoRangeAxes(d.DisplayFirstPoint, d.DisplayLastPoint, doc, doc);
     DrawAxesOverAuxRange(p);
 
-    const bool spectrum = s.ProcFourierSpectrum != 0;
+    const bool spectrum = d.ProcFourierSpectrum != 0;
     DrawSegments(g, dc, p.data.x, p.data.y, p.data.stored, d, d.DisplayFirstPoint,
-                 d.DisplayLastPoint, p.step, spectrum, BarFoot(g, s));
+                 d.DisplayLastPoint, p.step, spectrum, BarFoot(g, d));
 
     const int count = std::max(doc.m_nSeriesFiles, 0);
     SeriesRecordCache& records = SeriesRecords();
@@ -250,7 +250,7 @@ void CEcView::ParallelPlot(Paint& p) {
         dc.TextOut(5755, m_nPlotTop + 750, doc.m_strDataName);
     }
     DrawSegments(g, dc, p.data.x, p.data.y, p.data.stored, d, d.DisplayFirstPoint,
-                 d.DisplayLastPoint, p.step, s.ProcFourierSpectrum != 0, BarFoot(g, s));
+                 d.DisplayLastPoint, p.step, d.ProcFourierSpectrum != 0, BarFoot(g, d));
 
     int c = 0, r = 1;
     SeriesRecordCache& records = SeriesRecords();

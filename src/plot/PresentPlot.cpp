@@ -115,7 +115,7 @@ int CEcView::PresentPlot(Paint& p) {
     const int dataTech = d.TechniqueId;
     const long N = d.PointCount;
     const long first = d.DisplayFirstPoint, end = d.DisplayLastPoint;
-    const bool spectrum = dataSet.m_setup.ProcFourierSpectrum != 0;
+    const bool spectrum = d.ProcFourierSpectrum != 0;
 
     // Three-axis impedance plot.
     bool threeAxis = false;
@@ -189,7 +189,7 @@ int CEcView::PresentPlot(Paint& p) {
             const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
             const long perStep = d.RunCountWord;
             const bool bars = spectrum || (dataTech == TechniqueId::FtAcv && d.SegmentSelect == 11);
-            const float foot = g.m_fYMin < 0 && dataSet.m_setup.FtWord2 == 0 ? 0.0f : g.m_fYMin;
+            const float foot = g.m_fYMin < 0 && d.FtWord2 == 0 ? 0.0f : g.m_fYMin;
             fit.m_nClientWidth = g_nViewWidth;
             fit.m_nClientHeight = g_nViewHeight;
             CurveScope curve(g, dc);

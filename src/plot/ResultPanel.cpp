@@ -307,6 +307,12 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
         return;
     if (!PanelAllowed(doc, d)) return;
     if (data.stored <= 0) return;
+    // A Cottrell or Anson line is fitted to the document's stored values, derived again for
+    // it: a derivative, integral or semi-integral that the display holds without storing it
+    // has no line there, and the derivation would put the stored values in its place.
+    if (!record && (d.TechniqueId == TechniqueId::Ca || d.TechniqueId == TechniqueId::Cc) &&
+        !SameProcessedQuantity(d, dataSet.m_setup))
+        return;
 
     ResultTools tools(*this, dc);
     // The work arrays as long as the drawn ones, taken cleared from the system: the passes

@@ -145,7 +145,9 @@ void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
     g.m_bCustomYTitle = d.GraphOptionFlag2;
     if (IsAnalysisPlot(doc) || doc.m_bPeakParamPlot || doc.m_bSemilogPlot)
         g.m_bCustomXTitle = g.m_bCustomYTitle = 1;
-    g.m_bFourier = s.ProcFourierSpectrum;
+    // The display holds a spectrum until it is derived again; a spectrum kept out of the
+    // stored data is marked in the data set alone once its first paint is done.
+    g.m_bFourier = d.ProcFourierSpectrum;
     g.m_bTimeDependence = IsAnalysisPlot(doc) ? 1 : 0;
     if (s.SourceSimulation || s.SourceFit) g.m_bDimensionless = doc.m_bSimDimensionless;
     g.m_bEVsRef = g_bEvsReference;
@@ -157,9 +159,11 @@ void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
     g.m_iAxisThickness = g_nAxisThickness;
     g.m_iTitleRotation = g_nYTitleRotation;
     g.m_iColourScheme = g_nColorBar;
-    g.m_iFtXAxis = s.FtWord1;
-    g.m_iFtYAxis = s.FtWord2;
-    g.m_iFtPart = s.FtWord3;
+    // The spectrum's scales are those of the drawn data: a spectrum kept out of the stored
+    // data has them in the data set only.
+    g.m_iFtXAxis = d.FtWord1;
+    g.m_iFtYAxis = d.FtWord2;
+    g.m_iFtPart = d.FtWord3;
     g.m_crCurve = g_crCurve[0];
     g.m_crBackground = g_crBackground;
     g.m_crGrid = g_crGrid;
@@ -391,7 +395,7 @@ void CEcView::DrawPage(DrawContext& dc) {
     g.m_crCurve = g_crCurve[0];
     g.m_iCurveStyle = g_nCurveLegend[0];
     g.m_iCurveWidth = g_nCurveSize[0];
-    if (doc.m_setup.ProcFourierSpectrum) g.m_iCurveStyle = 0;
+    if (d.ProcFourierSpectrum) g.m_iCurveStyle = 0;
     p.step = PointStep(doc, doc.m_nCurveInterval[0]);
     g.m_strCustomXTitle = doc.m_strGraphCaption1;
     g.m_strCustomXUnit = doc.m_strGraphCaption2;
@@ -459,7 +463,9 @@ void CEcView::ClosingSteps(Paint& p) {
     if (doc.m_nDisplayMode == 0 && doc.m_setup.TechniqueId == TechniqueId::Cv && doc.m_bCvFitResult &&
         doc.m_fCvFitError >= 0 && doc.m_fCvFitError < 1e38f && TheViewHooks().drawCvFitLabels)
         TheViewHooks().drawCvFitLabels(doc, dc, m_nPlotLeft);
-    // A spectrum shown without Override Present Data lasts one paint.
+    // A spectrum shown without Override Present Data is not the stored data's: after its first
+    // paint the next derivation shows the measured values again (until then the data set says
+    // that the display holds the spectrum).
     if (doc.m_setup.ProcFourierSpectrum && !doc.m_bSpectrumOverride && doc.m_bSpectrumOneShot)
         doc.m_setup.ProcFourierSpectrum = 0;
     doc.m_bSpectrumOneShot = 0;

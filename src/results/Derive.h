@@ -66,6 +66,10 @@ inline bool AreaUsable(float area) { return area != 0.0f && std::isfinite(area);
 // True when the display Y at an index is the acquisition Y at the same index (first signal,
 // no density, no transform); `modifyForms` admits the Data Point Modifying forms 50 and 51.
 bool ShowsStoredY(const EcParamBlock& d, bool modifyForms);
+// The factor that takes a display Y back to the acquisition Y at the same index: 1 where
+// ShowsStoredY holds, the electrode area where the display shows those values per area
+// (current density), 0 where no factor does (a transformed form, a second signal).
+float StoredYFactor(const EcParamBlock& d, bool modifyForms);
 
 // Divides y over [from, to) by the area (from the source values), when it can.
 void DivideByArea(const DeriveTarget& t, long from, long to, float area);

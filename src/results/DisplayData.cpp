@@ -11,6 +11,7 @@
 #include "platform/FreshMemory.h"
 #include "results/Derive.h"
 #include "results/DocTarget.h"
+#include "results/PerArea.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -187,6 +188,10 @@ void CopyDisplaySettings(const EcParamBlock& s, EcParamBlock& d) {
     d.SecondSetPointCount = s.SecondSetPointCount;
     d.ThirdSetPointCount = s.ThirdSetPointCount;
     d.RunCountWord = s.RunCountWord;
+    // The display is derived from the stored values: it shows what their history made, and a
+    // spectrum only while the setup set still shows it as it stands.
+    CopyProcessingHistory(s, d);
+    d.ProcFourierSpectrum = s.ProcFourierSpectrum;
 }
 
 // Copies a page at a time and leaves a page alone that already holds the same bytes: the

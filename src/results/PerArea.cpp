@@ -48,6 +48,44 @@ ProcessingSteps ProcessingOf(const EcParamBlock& d) {
 }
 
 namespace {
+// The history flags the display follows: every DataProc step but the Fourier spectrum.
+int32_t EcParamBlock::*const kHistory[] = {&EcParamBlock::ProcSmoothing,
+                                           &EcParamBlock::ProcDerivative1,
+                                           &EcParamBlock::ProcDerivative2,
+                                           &EcParamBlock::ProcDerivative3,
+                                           &EcParamBlock::ProcDerivative4,
+                                           &EcParamBlock::ProcDerivative5,
+                                           &EcParamBlock::ProcIntegration,
+                                           &EcParamBlock::ProcSemiIntegral,
+                                           &EcParamBlock::ProcSemiDerivative,
+                                           &EcParamBlock::ProcInterpolation,
+                                           &EcParamBlock::ProcBaseline,
+                                           &EcParamBlock::ProcPointRemoving,
+                                           &EcParamBlock::ProcPointModifying,
+                                           &EcParamBlock::ProcBackgroundSubtraction,
+                                           &EcParamBlock::ProcSignalAveraging,
+                                           &EcParamBlock::ProcXMath,
+                                           &EcParamBlock::ProcYMath};
+}  // namespace
+
+void CopyProcessingHistory(const EcParamBlock& from, EcParamBlock& to) {
+    for (int32_t EcParamBlock::*f : kHistory) to.*f = from.*f;
+}
+
+bool SameProcessingHistory(const EcParamBlock& a, const EcParamBlock& b) {
+    for (int32_t EcParamBlock::*f : kHistory)
+        if ((a.*f != 0) != (b.*f != 0)) return false;
+    return true;
+}
+
+bool SameProcessedQuantity(const EcParamBlock& a, const EcParamBlock& b) {
+    const ProcessingSteps p = ProcessingOf(a), q = ProcessingOf(b);
+    for (int k = 1; k < 9; ++k)
+        if (p.flags[k] != q.flags[k]) return false;
+    return true;
+}
+
+namespace {
 
 // What the steps made of the signal, by the precedence the plot's Y title follows: an
 // integral without derivatives, the highest derivative without an integral, a semi-integral

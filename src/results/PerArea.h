@@ -42,6 +42,18 @@ struct ProcessingSteps {
 };
 ProcessingSteps ProcessingOf(const EcParamBlock& d);
 
+// Copies the DataProc history flags of one set to another, all but the Fourier spectrum's
+// (a spectrum is shown by a rule of its own). The setup set's flags tell what the stored
+// values are; the data set's tell what the display arrays hold, which a result kept out of
+// the stored data ("&Override Present Data" off) changes until the display is derived again.
+void CopyProcessingHistory(const EcParamBlock& from, EcParamBlock& to);
+// True when both sets name the same steps (the flags CopyProcessingHistory copies).
+bool SameProcessingHistory(const EcParamBlock& a, const EcParamBlock& b);
+// True when the histories of both sets make the same quantity of the signal: the same
+// derivatives, integral, semi-integral and semi-derivative (smoothing and the steps that keep
+// the values' kind aside).
+bool SameProcessedQuantity(const EcParamBlock& a, const EcParamBlock& b);
+
 // A shown quantity: its title and unit. `name` and `base` are the measured signal's ("Current",
 // "A"); `step` is the unit of the step the commands process over ("s" for time, "V" for a
 // potential, empty where processing changes no unit). A processed signal takes the title the

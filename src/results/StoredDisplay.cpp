@@ -2,6 +2,7 @@
 // written back into the acquisition array at the same index.
 #include "results/Derive.h"
 #include "app/DisplayFields.h"
+#include "results/PerArea.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -22,6 +23,15 @@ bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
             return modifyForms && (form == 50 || form == 51);
         return form == 0 && !Disp::SecondChannel(d);
     }
+}
+
+float StoredYFactor(const EcParamBlock& d, bool modifyForms) {
+    if (ShowsStoredY(d, modifyForms)) return 1.0f;
+    if (!DisplayPerArea(d)) return 0.0f;
+    // The same form without the division: the stored values over the area.
+    EcParamBlock undivided = d;
+    Disp::CurrentDensity(undivided) = 0;
+    return ShowsStoredY(undivided, modifyForms) ? Disp::ElectrodeArea(d) : 0.0f;
 }
 
 }  // namespace Derive

@@ -1,5 +1,6 @@
 // The linear baseline drawn with the mouse, subtracted from the displayed range and, with
-// "&Override Present Data" over a plot of the stored values, from the stored data.
+// "&Override Present Data" over a plot of the stored values (or of them per area), from the
+// stored data.
 #include <algorithm>
 
 #include "app/DocDataSet.h"
@@ -13,6 +14,7 @@
 #include "plot/interact/PeakFit.h"
 #include "platform/Ui.h"
 #include "results/Derive.h"
+#include "results/PerArea.h"
 
 void CEcView::CorrectBaselineByMouse(int sloped) {
     CEcDoc& doc = *m_pDoc;
@@ -35,14 +37,18 @@ void CEcView::CorrectBaselineByMouse(int sloped) {
     else fit.SubtractConstant();
     std::copy(fit.m_y.begin(), fit.m_y.end(), Y + first);
     if (!ProcSettingsOf(doc).m_bBaselineOverride) return;
-    // A density or a transformed quantity written into the measured values would corrupt
-    // them: such a plot is corrected on the screen only.
-    if (!Derive::ShowsStoredY(d, false)) {
+    // Current density is the stored current over the area: the corrected values go back to
+    // amperes. A transformed quantity, or a result the display holds without storing it,
+    // written into the measured values would corrupt them: such a plot is corrected on the
+    // screen only.
+    const float factor = Derive::StoredYFactor(d, false);
+    if (factor == 0.0f || !SameProcessingHistory(d, set.m_setup)) {
         ShowMessage(Interact::kDerivedNotOverridden, Interact::kCaptionWarning,
                     MB_OK | MB_ICONWARNING);
         return;
     }
-    std::copy(fit.m_y.begin(), fit.m_y.end(), set.m_pAcqY.get() + first);
+    float* stored = set.m_pAcqY.get() + first;
+    for (size_t k = 0; k < fit.m_y.size(); ++k) stored[k] = fit.m_y[k] * factor;
     FileNamesOf(doc).m_strDataName = Interact::kBaselineDataName;
     set.m_setup.ProcBaseline = d.ProcBaseline = 1;
     // The stored values changed: closing or a new run must ask before they are lost.

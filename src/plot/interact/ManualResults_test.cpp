@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
@@ -251,30 +252,69 @@ TEST_F(ManualResultsTest, BaselineByMouseFollowsTheLineItsStartAndItsEnd) {
     EXPECT_NEAR(DataSetOf(*d).m_pDataY[10], 1.2e-6, 1e-12);
 }
 
-TEST_F(ManualResultsTest, BaselineOverrideReachesTheDataOnlyFromAPlotOfTheData) {
-    for (int density : {0, 1}) {
-        CEcDoc& d = SweepDoc(1, 101, [](int i) { return 0.01f * float(i); },
-                             [](int) { return 1e-6f; });
+// With "&Override Present Data" the line drawn on a plot of the stored values, or of them per
+// cm^2 of electrode (Current Density), corrects the stored values in amperes; the plot keeps
+// showing what the stored values now give. A plot of a transformed quantity, or of a result
+// the display holds without storing it, is corrected on the screen only, and says so.
+TEST_F(ManualResultsTest, BaselineOverrideReachesTheDataFromAPlotOfTheDataOrOfItsDensity) {
+    struct Case {
+        const char* what;
+        float area;  // 0: current density off
+        std::function<void(CEcDoc&)> change;
+        bool stored;
+    };
+    const auto deriv = [](CEcDoc& d) { d.m_data.ProcDerivative1 = 1; };  // as DataProc leaves it
+    const Case cases[] = {
+        {"amperes", 0, {}, true},
+        {"a microelectrode's density", 0.002f, {}, true},
+        {"a disk's density", 2.0f, {}, true},
+        {"a sheet's density", 100.0f, {}, true},
+        {"an unstored derivative", 0, deriv, false},
+        {"an unstored derivative per area", 2.0f, deriv, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto current = [](int i) { return 1e-6f + 1e-8f * float(i); };
+        const auto potential = [](int i) { return 0.01f * float(i); };
+        CEcDoc& d = SweepDoc(1, 101, potential, current);
         DocDataSet& set = DataSetOf(d);
         DocFileNames& names = FileNamesOf(d);
         ProcSettingsOf(d).m_bBaselineOverride = 1;
-        set.m_data.CurrentDensity = density, Disp::ElectrodeArea(set.m_data) = 2.0f;
+        const float scale = c.area > 0 ? 1 / c.area : 1.0f;
+        set.m_setup.CurrentDensity = c.area > 0;
+        Disp::ElectrodeArea(set.m_setup) = c.area > 0 ? c.area : 1.0f;
+        set.CopySetupToData();
+        set.PrepareDisplayData();
+        ASSERT_FLOAT_EQ(set.m_pDataY[50], current(50) * scale);
+        if (c.change) c.change(d);
         const std::string name = names.m_strDataName;
         Show(d);
         PlotStateOf(d).m_nMarkState1 = 1;
-        UnitPage(0, 1, 0, 5e-6f);
+        UnitPage(0, 1, 0, 5e-6f * scale);
         ui->boxes.clear();
-        Drag(At(0.2f, 1e-6f), At(0.8f, 1e-6f));
-        if (!density) {
-            EXPECT_NEAR(set.m_pAcqY[50], 0, 1e-8);
+        const float level = 0.5e-6f * scale;  // a level line: subtracts its Y
+        Drag(At(0.2f, level), At(0.8f, level));
+        for (int i : {0, 50, 100})
+            EXPECT_NEAR(set.m_pDataY[i], (current(i) - 0.5e-6f) * scale, 1e-3 * current(i) * scale)
+                << i;
+        if (c.stored) {
+            for (int i : {0, 50, 100})
+                EXPECT_NEAR(set.m_pAcqY[i], current(i) - 0.5e-6f, 1e-3 * current(i)) << i;
             EXPECT_EQ(names.m_strDataName, "Baseline Corr Unsaved");
+            EXPECT_EQ(set.m_setup.ProcBaseline, 1);
             EXPECT_EQ(set.m_data.ProcBaseline, 1);
+            EXPECT_EQ(RunStateOf(d).m_bDataSaved, 0);
             EXPECT_TRUE(ui->boxes.empty());
+            // Derived again from the stored values, the plot shows what the line left.
+            const float shown = set.m_pDataY[50];
+            set.PrepareDisplayData();
+            EXPECT_NEAR(set.m_pDataY[50], shown, 1e-5 * std::fabs(shown) + 1e-15);
         } else {
-            EXPECT_EQ(set.m_pAcqY[50], 1e-6f);
+            EXPECT_EQ(set.m_pAcqY[50], current(50));
             EXPECT_EQ(names.m_strDataName, name);
-            EXPECT_EQ(set.m_data.ProcBaseline, 0);
+            EXPECT_EQ(set.m_setup.ProcBaseline, 0);
             ASSERT_EQ(ui->boxes.size(), 1u);
+            EXPECT_EQ(ui->boxes[0].text, Interact::kDerivedNotOverridden);
             EXPECT_EQ(ui->boxes[0].caption, "Warning");
         }
     }

@@ -404,7 +404,7 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
     const double x = p.x, y = p.y, px = std::pow(10.0, x), py = std::pow(10.0, y);
     const std::string ex = view.FormatExponent(p.x, 3), ey = view.FormatExponent(p.y, 3);
     // A spectrum shown as it stands (the raw display) has no technique's quantities.
-    if (DataSetOf(doc).m_setup.ProcFourierSpectrum || plot.m_bXYPlot || plot.m_bPeakParamPlot ||
+    if (DataSetOf(doc).m_data.ProcFourierSpectrum || plot.m_bXYPlot || plot.m_bPeakParamPlot ||
         plot.m_bSemilogPlot)
         return Format(kXYText, ex.c_str(), ey.c_str());
     const ReadoutKind readout = TechniqueCatalogue::Row(d.TechniqueId).readout;

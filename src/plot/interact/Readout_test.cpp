@@ -232,7 +232,7 @@ TEST_F(ReadoutTest, MovingOverAFourierSpectrumReadsXAndY) {
     Move({5750, 5750});
     EXPECT_EQ(TextsSince(mark), std::vector<std::string>{"X=1.500e+2  Y=2.000e-3  "});
     // The measured data again (a new derivation without the spectrum): the technique's text.
-    set.m_setup.ProcFourierSpectrum = 0;
+    set.m_setup.ProcFourierSpectrum = set.m_data.ProcFourierSpectrum = 0;
     set.m_data.SegmentSelect = 0;
     mark = Mark();
     Move({5750, 5760});
