@@ -20,8 +20,8 @@
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimTexts.h"
-#include "cvsim/testing/FitFixture.h"
 #include "cvsim/SimParamDialogs.h"
+#include "cvsim/testing/FitFixture.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
@@ -34,8 +34,8 @@ namespace {
 // and 4, and the simulations of all NoisyFit's fits together.
 constexpr double kEvaluationError1 = 0.038016893895247518, kEvaluationError4 = 0.037144189196940867;
 constexpr long kNoisyEvaluations = 80776;
-constexpr FitOutcome kDefaults{9786, 0.0099444356791075373, 0.049962293210630719, 0.50157305697368315,
-                                0.0047641900350625776};
+constexpr FitOutcome kDefaults{9786, 0.0099444356791075373, 0.049962293210630719,
+                               0.50157305697368315, 0.0047641900350625776};
 
 CvKernelInputs ReversibleE(float highE, float lowE, double kf, double Eo, double capacitance) {
     CvKernelInputs in;
@@ -63,7 +63,8 @@ void KernelWaveform(benchmark::State& state) {
         benchmark::DoNotOptimize(k.m_current.data());
     }
     state.counters["points"] = k.m_nPoints;
-    state.counters["peak_A"] = *std::max_element(k.m_current.begin(), k.m_current.begin() + k.m_nPoints);
+    state.counters["peak_A"] =
+        *std::max_element(k.m_current.begin(), k.m_current.begin() + k.m_nPoints);
     if (k.m_nPoints != 2000) state.SkipWithError("the voltammogram is not the 2,000 points stated");
 }
 BENCHMARK(KernelWaveform)->Unit(benchmark::kMillisecond);
@@ -87,8 +88,10 @@ void FitEvaluation(benchmark::State& state) {
     state.counters["error"] = error;
     const double stated = fit.m_stride == 1 ? kEvaluationError1 : kEvaluationError4;
     if (fit.m_nPoints != 2000 || std::fabs(error - stated) > 1e-9 * stated)
-        state.SkipWithError(Format("the evaluation changed: %ld points simulated, error %.17g (%.17g stated)", points,
-                                   error, stated).c_str());
+        state.SkipWithError(
+            Format("the evaluation changed: %ld points simulated, error %.17g (%.17g stated)",
+                   points, error, stated)
+                .c_str());
 }
 BENCHMARK(FitEvaluation)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
@@ -96,8 +99,8 @@ BENCHMARK(FitEvaluation)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 // `answer` in the fit dialog and ended by a click once the error is below `clickBelow`; its
 // drawing recorded (as the tests keep it) or discarded.
 FitOutcome FitCurve(const CvKernelInputs& in, const CvKernel& k, const std::vector<float>* noisy,
-                    const std::function<void(HeadlessDialogHost&)>& answer, double clickBelow, bool record,
-                    const std::function<void(const CCvFitEngine&)>& after = {}) {
+                    const std::function<void(HeadlessDialogHost&)>& answer, double clickBelow,
+                    bool record, const std::function<void(const CCvFitEngine&)>& after = {}) {
     VirtualClock clock(1000);  // the closing prompt's waits take no time
     SetClock(&clock);
     ScriptedUi ui;
@@ -106,10 +109,13 @@ FitOutcome FitCurve(const CvKernelInputs& in, const CvKernel& k, const std::vect
     LoadMeasured(fit, in, k);
     if (noisy) {
         std::copy(noisy->begin(), noisy->end(), fit.m_measured.begin());
-        fit.m_nMaxIndex = std::max_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
-        fit.m_nMinIndex = std::min_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
+        fit.m_nMaxIndex =
+            std::max_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
+        fit.m_nMinIndex =
+            std::min_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
     }
-    fit.m_fXMax = in.m_highE, fit.m_fXMin = in.m_lowE, fit.m_fXScale = 7500 / (in.m_lowE - in.m_highE);
+    fit.m_fXMax = in.m_highE, fit.m_fXMin = in.m_lowE,
+    fit.m_fXScale = 7500 / (in.m_lowE - in.m_highE);
     fit.m_fYScale = 7500 / 6e-4f;
     SetPumpHook([&] {
         if (fit.m_bStopRequest == 0 && fit.m_bestError < clickBelow) fit.m_bClickRequest = 1;
@@ -138,11 +144,13 @@ void Report(benchmark::State& state, const FitOutcome& r, long points) {
 // fit: its time says nothing about the one measured before, and the run fails.
 void Expect(benchmark::State& state, const FitOutcome& r, const FitOutcome& expected) {
     if (SameFit(r, expected)) return;
-    state.SkipWithError(Format("the fit changed: %ld simulations to ko %.17g Eo %.17g alpha %.17g error %.17g, where "
-                               "%ld to ko %.9g Eo %.9g alpha %.9g error %.6g are stated",
-                               r.evaluations, r.ko, r.eo, r.alpha, r.error, expected.evaluations, expected.ko,
-                               expected.eo, expected.alpha, expected.error)
-                            .c_str());
+    state.SkipWithError(
+        Format(
+            "the fit changed: %ld simulations to ko %.17g Eo %.17g alpha %.17g error %.17g, where "
+            "%ld to ko %.9g Eo %.9g alpha %.9g error %.6g are stated",
+            r.evaluations, r.ko, r.eo, r.alpha, r.error, expected.evaluations, expected.ko,
+            expected.eo, expected.alpha, expected.error)
+            .c_str());
 }
 
 // The round trip of the tests: ko 0.01 cm/s, Eo 0.05 V, alpha 0.5, 5 uF, 0.5 V to -0.4 V and
@@ -156,18 +164,21 @@ void RoundTripFit(benchmark::State& state) {
     const int skip = int(state.range(0)) - 1;
     FitOutcome r;
     for (auto _ : state) {
-        r = FitCurve(in, k, nullptr, [skip](HeadlessDialogHost& h) {
-            h.SetText(SimParamId::kCapacitance, "5");
-            h.SetCheck(SimParamId::kCapacitanceFix, 1);
-            h.SetText(SimParamId::kTolerance, "0.0006");
-            h.Select(SimParamId::kSkipList, skip);
-            h.Press(IDOK);
-        }, 1e-3, true);
+        r = FitCurve(
+            in, k, nullptr,
+            [skip](HeadlessDialogHost& h) {
+                h.SetText(SimParamId::kCapacitance, "5");
+                h.SetCheck(SimParamId::kCapacitanceFix, 1);
+                h.SetText(SimParamId::kTolerance, "0.0006");
+                h.Select(SimParamId::kSkipList, skip);
+                h.Press(IDOK);
+            },
+            1e-3, true);
     }
     Report(state, r, k.m_nPoints);
     // In full, to compare the result value by value between builds.
-    std::fprintf(stderr, "skip %d: ko %.17g Eo %.17g alpha %.17g error %.17g evaluations %ld\n", skip, r.ko,
-                 r.eo, r.alpha, r.error, r.evaluations);
+    std::fprintf(stderr, "skip %d: ko %.17g Eo %.17g alpha %.17g error %.17g evaluations %ld\n",
+                 skip, r.ko, r.eo, r.alpha, r.error, r.evaluations);
     Expect(state, r, skip == 0 ? kRoundTripSkip0 : kRoundTripSkip1);
 }
 BENCHMARK(RoundTripFit)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
@@ -191,13 +202,16 @@ private:
     bool m_has = false;
 };
 
-void WriteCurve(const std::string& path, const CvKernelInputs& in, const CvKernel& k, const std::vector<float>& y,
-                double noise) {
+void WriteCurve(const std::string& path, const CvKernelInputs& in, const CvKernel& k,
+                const std::vector<float>& y, double noise) {
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return;
-    std::fprintf(f, "# ko %.9g\n# eo %.9g\n# alpha %.9g\n# init_e %.9g\n# scan_rate %.9g\n# noise %.9g\n",
-                 in.m_kfKo[1], in.m_kbEo[1], in.m_alpha[1], double(in.m_initE), double(in.m_scanRate), noise);
-    for (int i = 0; i < k.m_nPoints; ++i) std::fprintf(f, "%.9g %.9g\n", double(k.m_potential[size_t(i)]), double(y[size_t(i)]));
+    std::fprintf(
+        f, "# ko %.9g\n# eo %.9g\n# alpha %.9g\n# init_e %.9g\n# scan_rate %.9g\n# noise %.9g\n",
+        in.m_kfKo[1], in.m_kbEo[1], in.m_alpha[1], double(in.m_initE), double(in.m_scanRate),
+        noise);
+    for (int i = 0; i < k.m_nPoints; ++i)
+        std::fprintf(f, "%.9g %.9g\n", double(k.m_potential[size_t(i)]), double(y[size_t(i)]));
     std::fclose(f);
 }
 
@@ -228,15 +242,18 @@ void DefaultsFit(benchmark::State& state) {
     long takenBack = 0;
     double simulating = 0, searching = 0;
     for (auto _ : state) {
-        r = FitCurve(in, k, &y, [](HeadlessDialogHost& h) { h.Press(IDOK); }, -1, false, [&](const CCvFitEngine& f) {
-            takenBack = f.m_nTakenBack;
-            simulating = f.m_simulationSeconds;
-            searching = f.m_searchSeconds;
-        });
+        r = FitCurve(
+            in, k, &y, [](HeadlessDialogHost& h) { h.Press(IDOK); }, -1, false,
+            [&](const CCvFitEngine& f) {
+                takenBack = f.m_nTakenBack;
+                simulating = f.m_simulationSeconds;
+                searching = f.m_searchSeconds;
+            });
     }
     Report(state, r, k.m_nPoints);
     state.counters["taken_back"] = double(takenBack);
-    state.counters["ms_a_simulation"] = r.evaluations > 0 ? simulating / double(r.evaluations) * 1e3 : 0;
+    state.counters["ms_a_simulation"] =
+        r.evaluations > 0 ? simulating / double(r.evaluations) * 1e3 : 0;
     state.counters["simulating_s"] = simulating;
     state.counters["search_s"] = searching;
     Expect(state, r, kDefaults);
@@ -276,15 +293,17 @@ void NoisyFit(benchmark::State& state) {
             fits.push_back(FitCurve(in, k, &y, answer, -1, false));
             evaluations += fits.back().evaluations;
             if (folder)
-                WriteCurve(std::string(folder) + (c == 0 ? "/curve-clean.txt" : Format("/curve-%02d.txt", c)), in, k,
-                           y, noise);
+                WriteCurve(std::string(folder) +
+                               (c == 0 ? "/curve-clean.txt" : Format("/curve-%02d.txt", c)),
+                           in, k, y, noise);
         }
     }
     if (folder) {
         if (FILE* f = std::fopen((std::string(folder) + "/engine.txt").c_str(), "w")) {
             std::fprintf(f, "# ko Eo alpha error evaluations; the clean curve first\n");
             for (const FitOutcome& r : fits)
-                std::fprintf(f, "%.9g %.9g %.9g %.6g %ld\n", r.ko, r.eo, r.alpha, r.error, r.evaluations);
+                std::fprintf(f, "%.9g %.9g %.9g %.6g %ld\n", r.ko, r.eo, r.alpha, r.error,
+                             r.evaluations);
             std::fclose(f);
         }
     }
@@ -292,7 +311,8 @@ void NoisyFit(benchmark::State& state) {
         double sum = 0, squares = 0;
         for (size_t c = 1; c < fits.size(); ++c) sum += fits[c].*value;
         const double mean = sum / kNoisyCurves;
-        for (size_t c = 1; c < fits.size(); ++c) squares += (fits[c].*value - mean) * (fits[c].*value - mean);
+        for (size_t c = 1; c < fits.size(); ++c)
+            squares += (fits[c].*value - mean) * (fits[c].*value - mean);
         return std::pair{mean, std::sqrt(squares / (kNoisyCurves - 1) / kNoisyCurves)};
     };
     const auto [ko, koSe] = stats(&FitOutcome::ko);
@@ -310,13 +330,17 @@ void NoisyFit(benchmark::State& state) {
     state.counters["Eo"] = eo;
     state.counters["Eo_se"] = eoSe;
     const FitOutcome& clean = fits[0];
-    if (std::fabs(clean.alpha - 0.4) > 1e-5 || std::fabs(clean.ko - 0.01) > 1e-7 || std::fabs(clean.eo - 0.05) > 1e-6)
+    if (std::fabs(clean.alpha - 0.4) > 1e-5 || std::fabs(clean.ko - 0.01) > 1e-7 ||
+        std::fabs(clean.eo - 0.05) > 1e-6)
         state.SkipWithError("the fit of the clean curve missed its values");
-    else if (std::fabs(alpha - clean.alpha) > 3 * alphaSe + 1e-4 || std::fabs(ko - clean.ko) > 3 * koSe + 1e-5 ||
+    else if (std::fabs(alpha - clean.alpha) > 3 * alphaSe + 1e-4 ||
+             std::fabs(ko - clean.ko) > 3 * koSe + 1e-5 ||
              std::fabs(eo - clean.eo) > 3 * eoSe + 1e-5)
         state.SkipWithError("the noisy fits' means moved off the clean fit");
     else if (evaluations != kNoisyEvaluations)
-        state.SkipWithError(Format("the fits changed: %ld simulations, %ld stated", evaluations, kNoisyEvaluations).c_str());
+        state.SkipWithError(
+            Format("the fits changed: %ld simulations, %ld stated", evaluations, kNoisyEvaluations)
+                .c_str());
 }
 BENCHMARK(NoisyFit)->Unit(benchmark::kSecond)->Iterations(1);
 

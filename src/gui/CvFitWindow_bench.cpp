@@ -220,8 +220,10 @@ void BM_CvFitAlone(benchmark::State& state) {
     std::fprintf(stderr, "alone: ko %.17g Eo %.17g alpha %.17g error %.17g evaluations %ld\n", g_alone.ko,
                  g_alone.eo, g_alone.alpha, g_alone.error, g_alone.evaluations);
     const FitOutcome stated = kRoundTripSkip0;
-    if (!SameFit({g_alone.evaluations, g_alone.ko, g_alone.eo, g_alone.alpha, g_alone.error}, stated))
-        state.SkipWithError("the fit alone is not the one docs/benchmarks.md states (kRoundTripSkip0)");
+    if (!SameFit({g_alone.evaluations, g_alone.ko, g_alone.eo, g_alone.alpha, g_alone.error},
+                 stated))
+        state.SkipWithError(
+            "the fit alone is not the one docs/benchmarks.md states (kRoundTripSkip0)");
 }
 BENCHMARK(BM_CvFitAlone)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 

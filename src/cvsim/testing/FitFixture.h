@@ -34,13 +34,13 @@ struct FitOutcome {
 // The benchmarks' round trip (cvfit_bench's RoundTripFit, cvfit_window_bench's fits) as
 // docs/benchmarks.md states it, at point skip 0 and 1. A benchmark whose fit ends elsewhere
 // measured another fit and fails.
-inline constexpr FitOutcome kRoundTripSkip0{418, 0.010061877621602988, 0.049984850092928426, 0.50143001090940253,
-                                             0.0003451704483941514};
-inline constexpr FitOutcome kRoundTripSkip1{341, 0.010287800631976932, 0.049976493722871732, 0.50272466771963797,
-                                             0.00057494528918036985};
+inline constexpr FitOutcome kRoundTripSkip0{418, 0.010061877621602988, 0.049984850092928426,
+                                            0.50143001090940253, 0.0003451704483941514};
+inline constexpr FitOutcome kRoundTripSkip1{341, 0.010287800631976932, 0.049976493722871732,
+                                            0.50272466771963797, 0.00057494528918036985};
 
 inline bool SameFit(const FitOutcome& a, const FitOutcome& b) {
     auto near = [](double x, double y) { return std::fabs(x - y) <= 1e-9 * std::fabs(y); };
-    return a.evaluations == b.evaluations && near(a.ko, b.ko) && near(a.eo, b.eo) && near(a.alpha, b.alpha) &&
-           near(a.error, b.error);
+    return a.evaluations == b.evaluations && near(a.ko, b.ko) && near(a.eo, b.eo) &&
+           near(a.alpha, b.alpha) && near(a.error, b.error);
 }
