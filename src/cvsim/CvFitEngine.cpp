@@ -311,6 +311,7 @@ void CCvFitEngine::TrimExponent(std::string& text) { axismath::TrimExponent(text
 
 std::string CCvFitEngine::SearchSummary() const {
     const double each = m_nEvaluations > 0 ? m_simulationSeconds / double(m_nEvaluations) : 0;
-    return Format(CvFitText::kSearchSummary, m_nEvaluations, m_nPoints, m_searchStride - 1, m_nTakenBack, m_searchSeconds,
-                  each * 1e3, m_simulationSeconds, std::max(0.0, m_searchSeconds - m_simulationSeconds));
+    return Format(CvFitText::kSearchSummary, m_nEvaluations, m_nPoints, m_searchStride - 1,
+                  m_nTakenBack, m_searchSeconds, each * 1e3, m_simulationSeconds,
+                  std::max(0.0, m_searchSeconds - m_simulationSeconds));
 }

@@ -1,3 +1,5 @@
+#include "cvsim/CvFitEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +12,6 @@
 
 #include "app/AppIds.h"
 #include "app/Globals.h"
-#include "testing/DocTestFixture.h"
-#include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitTexts.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimTexts.h"
@@ -20,6 +20,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
 #include "plot/EcView.h"
+#include "testing/DocTestFixture.h"
 
 namespace Id = SimParamId;
 
@@ -144,7 +145,8 @@ TEST_F(CvFitEngineTest, RecoversTheRateStandardPotentialAndAlphaOfASimulatedCv) 
     EXPECT_GT(fit.m_simulationSeconds, 0);
     EXPECT_GE(fit.m_searchSeconds, fit.m_simulationSeconds * 0.99);
     const std::string summary = fit.SearchSummary();
-    EXPECT_EQ(summary.rfind("CV fit: " + std::to_string(fit.m_nEvaluations) + " simulations of 1800 points at skip 1 (",
+    EXPECT_EQ(summary.rfind("CV fit: " + std::to_string(fit.m_nEvaluations) +
+                                " simulations of 1800 points at skip 1 (",
                             0),
               0u)
         << summary;
@@ -220,10 +222,14 @@ TEST(CvFitObjective, ClampsWriteBackAndTheErrorComparesShapes) {
 // a wrong alpha for it. Over several noisy copies of a curve, the alpha of the least error
 // (the other values held at the truth) lies on the truth on average, within its scatter.
 TEST(CvFitObjective, NoiseOnTheLargestPointDoesNotMoveTheBestAlpha) {
-    struct Case { double ko, alpha, noise; };
-    const Case cases[] = {{0.1, 0.5, 0.01}, {0.01, 0.3, 0.01}, {0.01, 0.7, 0.005}, {0.002, 0.45, 0.02}};
+    struct Case {
+        double ko, alpha, noise;
+    };
+    const Case cases[] = {
+        {0.1, 0.5, 0.01}, {0.01, 0.3, 0.01}, {0.01, 0.7, 0.005}, {0.002, 0.45, 0.02}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "ko " << c.ko << " alpha " << c.alpha << " noise " << c.noise);
+        SCOPED_TRACE(testing::Message()
+                     << "ko " << c.ko << " alpha " << c.alpha << " noise " << c.noise);
         SmallFit s;
         double v[44] = {0, c.ko, 0, c.alpha, 2};
         s.fit.EvaluateParameters(v, 1);
@@ -235,7 +241,8 @@ TEST(CvFitObjective, NoiseOnTheLargestPointDoesNotMoveTheBestAlpha) {
         const int copies = 8;
         std::vector<double> best;
         for (int copy = 0; copy < copies; ++copy) {
-            for (size_t i = 0; i < clean.size(); ++i) s.fit.m_measured[i] = float(clean[i] + gauss(random));
+            for (size_t i = 0; i < clean.size(); ++i)
+                s.fit.m_measured[i] = float(clean[i] + gauss(random));
             double bestAlpha = 0, bestError = 1e300;
             for (int k = -40; k <= 40; ++k) {
                 const double alpha = c.alpha + 0.001 * k;

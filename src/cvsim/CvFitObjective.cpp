@@ -218,7 +218,8 @@ void CCvFitEngine::Simulate() {
     m_simulated.assign(size_t(m_nPoints), 0.0f);
     const auto start = std::chrono::steady_clock::now();
     const int ran = m_kernel->RunProgram(in, program, m_kernelOut);
-    m_simulationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m_simulationSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!ran) return;
     const size_t n = std::min(m_simulated.size(), m_kernelOut.size());
     for (size_t i = 0; i < n; i += size_t(m_stride)) m_simulated[i] = float(m_kernelOut[i]);

@@ -238,7 +238,8 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
         EvaluateParameters(m_best, 1);
     }
     RedrawFitScreen(dc, m_iterationCap + 1);
-    m_searchSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - searchStart).count();
+    m_searchSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - searchStart).count();
     AppendDebugLog(SearchSummary());
 
     // The closing prompt waits for a click, at most 100 cycles; a request to end the program

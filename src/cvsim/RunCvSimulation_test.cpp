@@ -202,8 +202,9 @@ TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) 
     ui->boxes.clear();
     doc.OnSimCvfitting();
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text, "This window holds an unsaved simulation, not measured data.\n"
-                                 "Save it first to fit the mechanism to it, or open the measured CV.");
+    EXPECT_EQ(ui->boxes[0].text,
+              "This window holds an unsaved simulation, not measured data.\n"
+              "Save it first to fit the mechanism to it, or open the measured CV.");
     EXPECT_EQ(doc.m_cvFit->m_bFitRequest, 0);
     EXPECT_EQ(doc.m_fitResult, 0);
 }

@@ -3,7 +3,8 @@
 // from the same start: the window's fit draws through the image surface of the program's shown
 // view widget, with the program's event pump at every poll; the fit alone records its drawing and
 // pumps nothing, and the fit that draws nothing discards it (recording a fit's million lines
-// can take longer than the fit). A run fails when its fitted values differ from the fit alone.
+// can take longer than the fit). A run fails when its fitted values differ from the fit alone,
+// or the fit alone's from those docs/benchmarks.md states (kRoundTripSkip0).
 // The two fits without the window each run in a fresh process of this program that makes no
 // window: a process that has run Qt may carry state into the arithmetic (the upper halves of the
 // vector registers left in use), and a baseline must not share it. Their times are the fit's
@@ -96,14 +97,20 @@ ViewWidget& Window() {
 
 enum class Drawing { Recorded, Discarded, Window };
 
-// One fit with the tolerance of the command-line bench, drawn as `drawing` says.
-Result FitOnce(Drawing drawing) {
-    static const CvKernelInputs in = Measurement();
+// The measured curve, made once.
+const CvKernel& Measured() {
     static CvKernel k;
     if (k.m_nPoints == 0) {
         CvKernelHooks hooks;
-        k.RunWaveform(in, hooks);
+        k.RunWaveform(Measurement(), hooks);
     }
+    return k;
+}
+
+// One fit with the tolerance of the command-line bench, drawn as `drawing` says.
+Result FitOnce(Drawing drawing) {
+    static const CvKernelInputs in = Measurement();
+    const CvKernel& k = Measured();
     ResetCvFitMemory();
     VirtualClock clock(1000);  // the closing prompt's waits take no time
     SetClock(&clock);
@@ -157,6 +164,7 @@ Result FitOnce(Drawing drawing) {
 
 void Report(benchmark::State& state, const Result& r) {
     state.counters["evaluations"] = double(r.evaluations);
+    state.counters["points"] = double(Measured().m_nPoints);
     state.counters["ko"] = r.ko;
     state.counters["Eo"] = r.eo;
     state.counters["alpha"] = r.alpha;
@@ -211,6 +219,11 @@ void BM_CvFitAlone(benchmark::State& state) {
     FitAloneInAFreshProcess(state, "recorded", g_alone);
     std::fprintf(stderr, "alone: ko %.17g Eo %.17g alpha %.17g error %.17g evaluations %ld\n", g_alone.ko,
                  g_alone.eo, g_alone.alpha, g_alone.error, g_alone.evaluations);
+    const FitOutcome stated = kRoundTripSkip0;
+    if (!SameFit({g_alone.evaluations, g_alone.ko, g_alone.eo, g_alone.alpha, g_alone.error},
+                 stated))
+        state.SkipWithError(
+            "the fit alone is not the one docs/benchmarks.md states (kRoundTripSkip0)");
 }
 BENCHMARK(BM_CvFitAlone)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 

@@ -1,10 +1,11 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
 
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
 
-// An engine holding the kernel's voltammogram `in` as its measured curve.
+// An engine holding the kernel's voltammogram `in` (currents and potentials) as its measured curve.
 inline void LoadMeasured(CCvFitEngine& fit, const CvKernelInputs& in, const CvKernel& k) {
     fit.m_nSystem = 0, fit.m_nReactions = 1, fit.m_nSpecies = 2;
     fit.m_speciesLetter[1] = 'A', fit.m_speciesLetter[2] = 'B';
@@ -17,6 +18,29 @@ inline void LoadMeasured(CCvFitEngine& fit, const CvKernelInputs& in, const CvKe
     fit.m_diffCoef[1] = fit.m_diffCoef[2] = 1e-5;
     fit.LoadPoints(k.m_nPoints);
     std::copy_n(k.m_current.begin(), k.m_nPoints, fit.m_measured.begin());
+    // The curve's own potentials: the fit simulates at them when they are its program's (data
+    // left at 0 would make it simulate half a step off the curve it fits).
+    std::copy_n(k.m_potential.begin(), k.m_nPoints, fit.m_measuredE.begin());
     fit.m_nMaxIndex = std::max_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
     fit.m_nMinIndex = std::min_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
+}
+
+// What a fit of the benchmarks did: its simulations, its values and its error.
+struct FitOutcome {
+    long evaluations = 0;
+    double ko = 0, eo = 0, alpha = 0, error = 0;
+};
+
+// The benchmarks' round trip (cvfit_bench's RoundTripFit, cvfit_window_bench's fits) as
+// docs/benchmarks.md states it, at point skip 0 and 1. A benchmark whose fit ends elsewhere
+// measured another fit and fails.
+inline constexpr FitOutcome kRoundTripSkip0{418, 0.010061877621602988, 0.049984850092928426,
+                                            0.50143001090940253, 0.0003451704483941514};
+inline constexpr FitOutcome kRoundTripSkip1{341, 0.010287800631976932, 0.049976493722871732,
+                                            0.50272466771963797, 0.00057494528918036985};
+
+inline bool SameFit(const FitOutcome& a, const FitOutcome& b) {
+    auto near = [](double x, double y) { return std::fabs(x - y) <= 1e-9 * std::fabs(y); };
+    return a.evaluations == b.evaluations && near(a.ko, b.ko) && near(a.eo, b.eo) &&
+           near(a.alpha, b.alpha) && near(a.error, b.error);
 }
