@@ -3,9 +3,9 @@
 //   plain_listing make FILE      writes a 16,777,216-point CV (two sweeps) as a data file
 //   plain_listing list FILE OUT  reads the file's bytes into fresh memory with plain reads and
 //                                prints each point's two values with fprintf
-// and for bench/open_to_paint.py:
 //   plain_listing read FILE      reads the file's bytes into fresh memory with plain reads and
-//                                prints the milliseconds it took (the open's baseline)
+//                                prints the milliseconds it took
+// and for bench/open_to_paint.py:
 //   plain_listing length CFG N   sets the data length setting of the configuration file CFG
 //                                to N (7: 16,777,216 points), its other settings as they were
 #include <sys/stat.h>
@@ -44,14 +44,7 @@ int List(const std::string& path, const std::string& out) {
     uint32_t nx = 0, ny = 0;
     std::memcpy(&nx, bytes + 40, 4);
     std::memcpy(&ny, bytes + 44, 4);
-    // X then Y follow the fixed part and the strings (each a count of UTF-16 units, then them).
-    size_t at = DataFileLayout::kFixedSize;
-    for (int i = 0; i < DataFileLayout::kStringCount; ++i) {
-        uint32_t units = 0;
-        std::memcpy(&units, bytes + at, 4);
-        at += 4 + size_t(units) * 2;
-    }
-    const float* x = reinterpret_cast<const float*>(bytes + at);
+    const float* x = reinterpret_cast<const float*>(bytes + ValuesOffset(bytes));
     const float* y = x + nx;
     std::FILE* f = std::fopen(out.c_str(), "w");
     if (!f) return 1;

@@ -12,6 +12,7 @@
 #include "app/EcDoc.h"
 #include "datafile/DataRecord.h"
 #include "datafile/RecordReader.h"
+#include "platform/FreshMemory.h"
 #include "app/DisplayFields.h"
 
 namespace {
@@ -88,6 +89,13 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
     const bool read = CurrentRecordReader().ReadRecord(key.path, loaded.m_file) != 0;
     std::optional<float> wrote;
     if (read) {
+        // The derivation copies the values into the display arrays: made here, their pages in
+        // one call each rather than one fault a page as the copy writes them.
+        const size_t n = size_t(loaded.Stored());
+        for (std::vector<float>* a : {&loaded.m_x, &loaded.m_y}) {
+            a->reserve(n);
+            MakePagesPresent(a->data(), n * sizeof(float));
+        }
         if (analysis) analysis->m_fZeroCurrentE = std::nanf("");
         set.PrepareRecordDisplayData(loaded);
         if (analysis && std::isnan(analysis->m_fZeroCurrentE)) analysis->m_fZeroCurrentE = before;

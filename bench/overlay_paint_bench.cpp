@@ -1,0 +1,284 @@
+// Repaints of a plot window (1366 x 768, a context that draws nothing) showing a 1,000-point
+// CV, alone (BM_RepaintWithoutOverlay) and with the 16,777,216-point CV overlaid
+// (BM_RepaintWithLargeOverlay), each repaint a resize between two heights; beside them the
+// overlay's drawn points drawn the plain way (BM_PlainDrawOfTheOverlayPoints: every drawn point
+// mapped to its device column and row, each column's first, lowest, highest and last row
+// drawn). The goal is a repaint with the overlay within 1.5 times the repaint without it.
+// Then Graphics/New Overlay Plots of the 16M-point file in the window of the small CV, to
+// the window drawn twice (the command's update and the window uncovered as its dialog closes)
+// (BM_NewOverlayOfLargeFile), beside File/Open of the same file into a window drawn twice
+// (BM_OpenLargeFileAndPaint): the goal is the overlay within 1.3 times the open.
+// Each benchmark counts the work it did and fails when it differs from what it must be: the
+// overlay points drawn in a repaint (overlay_points: every point the overlay's point step
+// draws, 0 without), the files read (files_read: none in a repaint, one for each new overlay).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LargeCvFile.h"
+#include "ScratchHome.h"
+#include "app/AppIds.h"
+#include "app/EcDoc.h"
+#include "app/Globals.h"
+#include "datafile/DataFile.h"
+#include "datafile/DataRecord.h"
+#include "datafile/RecordReader.h"
+#include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
+#include "plot/SeriesRecordCache.h"
+#include "plot/ViewPaint.h"
+#include "testing/ProgramParts.h"
+
+namespace {
+
+constexpr int kWidth = 1366, kHeight = 768, kResizedHeight = 740;
+
+// Draws nothing, counts the vertices it was handed.
+class CountingContext : public DiscardDrawContext {
+public:
+    using DiscardDrawContext::DiscardDrawContext;
+    void Polyline(const POINT*, int n) override { vertices += n; }
+    long vertices = 0;
+
+protected:
+    void DoLine(POINT, POINT) override { ++vertices; }
+};
+
+struct Files {
+    ScratchHome home;
+    std::string small, large;
+    Files() {
+        if (!home.Ok()) return;
+        small = home.Path() + "/small.bin";
+        large = home.Path() + "/large.bin";
+        if (!WriteShortCv(small) || !WriteLargeCv(large)) small.clear(), large.clear();
+        // A file changed moments ago is read at every paint, its times not yet telling a
+        // later change from this one; the files a user overlays were written before.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    }
+    bool Ok() const { return !large.empty(); }
+};
+
+Files& TheFiles() {
+    static Files files;
+    return files;
+}
+
+// A window of a document at the largest data length.
+struct Window {
+    std::unique_ptr<CEcDoc> doc;
+    std::unique_ptr<CEcView> view;
+    bool Open(const std::string& path) {
+        ResetGlobalsForTests();
+        CEcDoc::ResetProcessStateForTests();
+        g_nDataLengthSetting = 7;
+        doc = std::make_unique<CEcDoc>();
+        if (!doc->Initialize() || !doc->OnOpenDocument(path)) return false;
+        view = std::make_unique<CEcView>(*doc);
+        return true;
+    }
+    // One paint as the window's render pass makes it; the vertices drawn.
+    long Paint(int height = kHeight) {
+        CountingContext dc(kWidth, height);
+        g_nLastTechnique = doc->m_setup.TechniqueId;
+        g_nLastEditorFlag = doc->m_nSimToolbarMode;
+        doc->m_bAutoRange = 1;
+        view->OnDraw(dc);
+        return dc.vertices;
+    }
+    void Close() {
+        view.reset();
+        doc.reset();
+    }
+    ~Window() { Close(); }
+    // The overlay plot of one further file, as Overlay Plots leaves it.
+    void Overlay(const std::string& path) {
+        doc->m_strSeriesList = doc->m_strSeriesRest = path;
+        doc->m_nSeriesFiles = 1;
+        doc->m_nDisplayMode = 1;
+    }
+};
+
+// What a repaint of the overlay must draw: the file's shown range (as its derivation against
+// the window's data set leaves it) at the curve's point step, every point of it.
+struct OverlayDrawn {
+    long first = 0, end = 0, step = 1, points = 0;
+};
+
+OverlayDrawn ExpectedOverlay(CEcDoc& doc, const std::string& path) {
+    DataRecord r;
+    OverlayDrawn o;
+    if (!CurrentRecordReader().ReadRecord(path, r.m_file)) return o;
+    doc.PrepareRecordDisplayData(r);
+    o.first = r.Params().DisplayFirstPoint, o.end = r.Params().DisplayLastPoint;
+    o.step = PointStepFor(doc.m_setup, doc.m_nCurveInterval[1], o.end - o.first);
+    ForEachDrawnPoint(o.first, o.end, o.step, [&](long) { ++o.points; });
+    return o;
+}
+
+void Repaints(benchmark::State& state, bool overlay) {
+    Files& files = TheFiles();
+    if (!files.Ok()) return state.SkipWithError("no data files");
+    Window w;
+    if (!w.Open(files.small)) return state.SkipWithError("the small CV did not open");
+    if (overlay) w.Overlay(files.large);
+    w.Paint();  // the first paint reads what it shows
+    const long expected = overlay ? ExpectedOverlay(*w.doc, files.large).points : 0;
+    const long loads = SeriesRecordCache::Loads(), points = SeriesPointsDrawn();
+    long vertices = 0;
+    bool resized = false;
+    for (auto _ : state) {
+        vertices += w.Paint(resized ? kResizedHeight : kHeight);
+        resized = !resized;
+    }
+    const long perPaint = (SeriesPointsDrawn() - points) / std::max<long>(1, long(state.iterations()));
+    state.counters["overlay_points"] = double(perPaint);
+    state.counters["files_read"] = double(SeriesRecordCache::Loads() - loads);
+    state.counters["vertices"] = double(vertices) / double(std::max<long>(1, long(state.iterations())));
+    if (SeriesRecordCache::Loads() != loads) state.SkipWithError("a repaint read its files again");
+    if (perPaint != expected) state.SkipWithError("a repaint drew another number of overlay points");
+}
+
+void BM_RepaintWithoutOverlay(benchmark::State& state) { Repaints(state, false); }
+void BM_RepaintWithLargeOverlay(benchmark::State& state) { Repaints(state, true); }
+
+// One device column of a curve: its first, lowest, highest and last row, in point order.
+struct Column {
+    int col = INT_MIN, first = 0, low = 0, high = 0, last = 0;
+    long lowAt = 0, highAt = 0;
+};
+
+void DrawColumn(DrawContext& dc, const Column& c) {
+    if (c.col == INT_MIN) return;
+    dc.LineTo(c.col, c.first);
+    dc.LineTo(c.col, c.lowAt < c.highAt ? c.low : c.high);
+    dc.LineTo(c.col, c.lowAt < c.highAt ? c.high : c.low);
+    dc.LineTo(c.col, c.last);
+}
+
+// The baseline: the overlay's drawn points (the same step over the same arrays) mapped with a
+// float scale onto the plot's 1366 columns and 768 rows, each column drawn as four lines.
+void BM_PlainDrawOfTheOverlayPoints(benchmark::State& state) {
+    CDataFile cv;
+    MakeLargeCv(cv);
+    Files& files = TheFiles();
+    if (!files.Ok()) return state.SkipWithError("no data files");
+    Window w;
+    if (!w.Open(files.small)) return state.SkipWithError("the small CV did not open");
+    const OverlayDrawn o = ExpectedOverlay(*w.doc, files.large);
+    const float* x = cv.m_rawX.data();
+    const float* y = cv.m_rawY.data();
+    const float xs = float(kWidth) / 1.2f, ys = float(kHeight) / 1.2e-6f;
+    long drawn = 0;
+    CountingContext dc(kWidth, kHeight);
+    for (auto _ : state) {
+        Column c;
+        ForEachDrawnPoint(o.first, o.end, o.step, [&](long i) {
+            ++drawn;
+            const int col = int((x[i] + 0.6f) * xs), row = int((0.6e-6f - y[i]) * ys);
+            if (col != c.col) {
+                DrawColumn(dc, c);
+                c = {col, row, row, row, row, i, i};
+                return;
+            }
+            if (row < c.low) c.low = row, c.lowAt = i;
+            if (row > c.high) c.high = row, c.highAt = i;
+            c.last = row;
+        });
+        DrawColumn(dc, c);
+    }
+    const long perPass = drawn / std::max<long>(1, long(state.iterations()));
+    state.counters["overlay_points"] = double(perPass);
+    if (o.points == 0 || perPass != o.points) state.SkipWithError("another number of points");
+}
+
+// Graphics/New Overlay Plots: the 16M-point file chosen in the window of the small CV; the
+// window made outside the clock.
+void BM_NewOverlayOfLargeFile(benchmark::State& state) {
+    Files& files = TheFiles();
+    if (!files.Ok()) return state.SkipWithError("no data files");
+    long loads = 0, points = 0, expected = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Window w;
+        if (!w.Open(files.small)) return state.SkipWithError("the small CV did not open");
+        if (expected < 0) expected = ExpectedOverlay(*w.doc, files.large).points;
+        w.Paint();
+        FileAnswer a;
+        a.ok = true;
+        a.paths = {files.large};
+        files.home.Ui().QueueFileOpen(a);
+        const long loadsBefore = SeriesRecordCache::Loads(), pointsBefore = SeriesPointsDrawn();
+        state.ResumeTiming();
+        if (!w.doc->Commands().Invoke(AppIds::ID_GRAPHICS_OVERLAYPLOTS) || w.doc->m_nDisplayMode != 1)
+            return state.SkipWithError("the overlay was not made");
+        w.Paint();
+        w.Paint(kResizedHeight);
+        state.PauseTiming();
+        loads += SeriesRecordCache::Loads() - loadsBefore;
+        points += SeriesPointsDrawn() - pointsBefore;
+        if (SeriesPointsDrawn() - pointsBefore != 2 * expected)
+            return state.SkipWithError("the two paints drew another number of overlay points");
+        w.Close();
+        state.ResumeTiming();
+    }
+    const double n = double(std::max<long>(1, long(state.iterations())));
+    state.counters["files_read"] = double(loads) / n;
+    state.counters["overlay_points"] = double(points) / n;
+    if (loads != long(state.iterations())) state.SkipWithError("the overlay read its file more than once");
+}
+
+// The baseline: File/Open of the same file into a window of its own, drawn twice.
+void BM_OpenLargeFileAndPaint(benchmark::State& state) {
+    Files& files = TheFiles();
+    if (!files.Ok()) return state.SkipWithError("no data files");
+    for (auto _ : state) {
+        state.PauseTiming();
+        Window w;
+        ResetGlobalsForTests();
+        CEcDoc::ResetProcessStateForTests();
+        g_nDataLengthSetting = 7;
+        w.doc = std::make_unique<CEcDoc>();
+        if (!w.doc->Initialize()) return state.SkipWithError("the document was refused");
+        state.ResumeTiming();
+        if (!w.doc->OnOpenDocument(files.large) || w.doc->m_data.PointCount != kLargeCvPoints)
+            return state.SkipWithError("the file did not open");
+        w.view = std::make_unique<CEcView>(*w.doc);
+        const long drawn = w.Paint() + w.Paint(kResizedHeight);
+        state.PauseTiming();
+        if (drawn < kWidth) return state.SkipWithError("the curve was not drawn");
+        w.Close();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_RepaintWithoutOverlay)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RepaintWithLargeOverlay)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PlainDrawOfTheOverlayPoints)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_NewOverlayOfLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_OpenLargeFileAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+// Repetitions run interleaved in random order unless asked otherwise, so that each figure and
+// its baseline share the stretches of a loaded machine.
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (!given) args.insert(args.begin() + 1, interleave.data());
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
