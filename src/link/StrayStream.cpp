@@ -108,7 +108,13 @@ int StopStrayRunOnLink(int model)
     // A line that did not fall quiet is tried again at its next use.
     const bool rest = LineStateOf(device) == LineState::Quiet;
     if (!stopped && !rest) return 0;
-    if (!port.Handshake()) return 0;
+    // Only an instrument that answers is left at rest; one that does not is no news about the
+    // link, which keeps what its opening said.
+    const int linkOk = g_bLinkOK;
+    if (!port.Handshake()) {
+        if (!stopped) g_bLinkOK = linkOk;
+        return 0;
+    }
     if (rest) {
         // A program that ended in the middle of a run may have left the cell on; the end of a
         // run switches it off unless the cell stays on between runs.

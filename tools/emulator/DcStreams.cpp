@@ -64,7 +64,12 @@ public:
                 m_clock += double(nowUs - m_pausedAt) / 1e6;
             }
             break;
-        case 27: Finish(); break;
+        case 27:
+            // The reading in progress is aborted: a slow sweep's next point, queued for the
+            // end of its interval, must not hold back the replies after the stop.
+            if (!m_buffered) inst.Withdraw(m_nextUs);
+            Finish();
+            break;
         case 18: Reverse(); break;
         default: break;
         }

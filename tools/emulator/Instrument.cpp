@@ -270,6 +270,12 @@ void Instrument::ReplyAt(std::vector<uint8_t> bytes, uint64_t dueUs)
     Add(std::move(e));
 }
 
+void Instrument::Withdraw(uint64_t dueUs)
+{
+    auto lock = Lock();
+    while (!m_out.empty() && m_out.back().first == dueUs && dueUs > m_now) m_out.pop_back();
+}
+
 std::vector<uint8_t> Instrument::TakeDue(uint64_t nowUs)
 {
     auto lock = Lock();
@@ -497,13 +503,7 @@ void Instrument::Byte(uint8_t b)
             Add(std::move(e));
             if (m_activity) {
                 m_activity->Control(*this, b, m_now);
-                if (m_activity->Done()) {
-                    m_activity.reset();
-                    // A stop aborts the reading in progress: what the run queued for later
-                    // (a slow run's next point, due at the end of its interval) is never sent.
-                    if (b == 27)
-                        while (!m_out.empty() && m_out.back().first > m_now) m_out.pop_back();
-                }
+                if (m_activity->Done()) m_activity.reset();
             }
         } else {
             LogEntry e;

@@ -201,6 +201,9 @@ public:
     // For handlers and activities.
     void Reply(std::vector<uint8_t> bytes, uint64_t delayUs = 0);
     void ReplyAt(std::vector<uint8_t> bytes, uint64_t dueUs);
+    // Takes back the bytes last queued for `dueUs` while that time is still ahead: a reading
+    // that a stop aborted is never sent.
+    void Withdraw(uint64_t dueUs);
     uint64_t Now() const { return m_now; }
     double DacGain() const;                  // the true constants, whatever the memory holds
     double AdcOffset(int adc, bool tenVolt) const;
