@@ -124,7 +124,7 @@ std::string LastUnattendedMessage() {
 void LogMacroStart(const std::string& macroPath) {
     const std::string line = Format(AppTexts::kMacroLogStart, macroPath.c_str(), int(::getpid()));
     const std::string entry = MacroLogEntry(AppTexts::kMacroLogStartCaption, line);
-    DebugPrintf("%s", entry.c_str());
+    // The log's own line: the debug output stays the macro's ("disp" and its messages).
     const std::string path = CEcApp::GetMacroLogPath();
     const int fd = OpenOwnFile(path, OwnFileMode::Append);
     if (fd < 0) return;  // the first message of the start says so

@@ -13,6 +13,9 @@
 #include "Cell.h"
 #include "PtyTransport.h"
 #include "app/AppIds.h"
+#include "app/DocHooks.h"
+#include "datafile/DataFile.h"
+#include "datafile/RecordReader.h"
 #include "app/Globals.h"
 #include "macro/testing/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
@@ -347,7 +350,16 @@ TEST_F(KeywordRunTest, AMacroEndedByAnEarlyRunSaysSoUntilNewDataAreShown) {
 // writes over the log, the run is kept as a data file named for what it is and when it ran.
 // A later start that retrieves the same run (its macro never ran) keeps no second copy.
 TEST_F(KeywordRunTest, AStartedMacroKeepsTheRetrievedRunBeforeItsFirstRun) {
+    // A new document retrieves as the program's does.
+    struct RetrieveScope {
+        RetrieveScope() { TheDocDataHooks().retrieve = [](CEcDoc& d) { d.OnFileRetrieve(); }; }
+        ~RetrieveScope() {
+            TheDocDataHooks().retrieve = nullptr;
+            g_bSaveRetrieve = 0;
+        }
+    } retrieving;
     g_bSaveRetrieve = 1;
+    doc->WriteConfigFile(1);  // the setting as the next start reads it
     m_clock.SetNow({2024, 3, 15, 9, 30, 5});
     Run("tech: cv\nei: 0\neh: 0.1\nel: -0.1\nqt: 0\nsens: 1e-4\nrun");
     const int points = doc->m_data.PointCount;
@@ -365,6 +377,8 @@ TEST_F(KeywordRunTest, AStartedMacroKeepsTheRetrievedRunBeforeItsFirstRun) {
         std::filesystem::copy_file(dead, runLog, std::filesystem::copy_options::overwrite_existing);
         m_clock.SetNow({2024, 3, 15, 10, 0, start});
         CEcDoc& next = NewDoc();  // the retrieve of a start
+        CEcView shown(next);
+        shown.Attach(surface);
         ASSERT_EQ(next.m_data.PointCount, points);
         ui->boxes.clear();
         const int runsBefore = RunCommands();
@@ -374,10 +388,11 @@ TEST_F(KeywordRunTest, AStartedMacroKeepsTheRetrievedRunBeforeItsFirstRun) {
                                    start ? MacroTexts::kRetrievedKeptBefore : MacroTexts::kRetrievedKept,
                                    kept.c_str())});
         EXPECT_NE(std::filesystem::file_size(runLog), std::filesystem::file_size(dead));
-        CEcDoc& back = NewDoc();
-        ASSERT_EQ(back.OnOpenDocument(kept), 1);
+        CDataFile back;
+        ASSERT_EQ(CurrentRecordReader().ReadRecord(kept, back), 1);
         ASSERT_EQ(back.m_data.PointCount, points);
-        for (int k = 0; k < points; ++k) ASSERT_EQ(back.m_pAcqY[size_t(k)], y[size_t(k)]) << k;
+        ASSERT_GE(back.m_rawY.size(), size_t(points));
+        for (int k = 0; k < points; ++k) ASSERT_EQ(back.m_rawY[size_t(k)], y[size_t(k)]) << k;
     }
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(Home()))

@@ -58,6 +58,24 @@ bool IsOfferedTechnique(const std::string& shortName) {
     return gate.IsListedTechnique() != 0;
 }
 
+// Whether a name, read component by component, climbs above the folder it is placed in
+// ("../x", "a/../../x"): the save would write outside the macro's folder.
+bool LeadsOutOfFolder(const std::string& name) {
+    int depth = 0;
+    size_t pos = 0;
+    while (pos <= name.size()) {
+        const size_t slash = std::min(name.find('/', pos), name.size());
+        const std::string_view part = std::string_view(name).substr(pos, slash - pos);
+        if (part == "..") {
+            if (--depth < 0) return true;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        pos = slash + 1;
+    }
+    return false;
+}
+
 bool IsOneOf(const std::string& word, const char* words) {
     std::string_view list(words ? words : "");
     while (!list.empty()) {
@@ -79,6 +97,8 @@ void CMacro::ReportError(int code, float lo, float hi) {
         message = Format(kCheckErrors[code], m_strFileName.c_str());
     else if (code == kErrFolder)
         message = Format(kCheckErrors[code], m_strTriedFolder.c_str());
+    else if (code == kErrOutsideFolder)
+        message = Format(kCheckErrors[code], m_strFileName.c_str(), m_strTriedFolder.c_str());
     else if (code >= 1 && code <= 14)
         message = kCheckErrors[code];
     const bool alone =
@@ -134,6 +154,11 @@ int CMacro::CheckFileRule(int kind, int extension) {
     }
     m_strFileName =
         ResolveMacroPath(name, m_strFolder) + (extension >= 0 ? kSaveExtensions[extension] : "");
+    if (extension >= 0 && LeadsOutOfFolder(name)) {
+        m_strTriedFolder = m_strFolder.empty() ? ResolveMacroPath({}, m_strFolder) : m_strFolder;
+        ReportError(kErrOutsideFolder);
+        return 0;
+    }
     if (Locations::FileExists(m_strFileName)) {
         if (m_bOverwrite) return 1;
         ReportError(kErrFileExists);

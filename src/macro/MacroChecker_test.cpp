@@ -114,6 +114,39 @@ TEST_F(MacroCheckerTest, SaveAndFolderRules) {
     std::filesystem::create_directory(Home() + "/sub");
     EXPECT_EQ(Check("save: sub/../x"), "");
 
+    // A name that leads out of its folder with ".." is refused, whichever save keyword and
+    // however deep it first goes; ".." inside a name, or a climb that stays in, is no way out.
+    std::filesystem::create_directories(Home() + "/out/deep");
+    const struct {
+        std::string text;
+        int line;
+        const char *file, *folder;  // the refused file and its folder, below Home(); none: passes
+    } ways[] = {
+        {"save: ../x", 1, "/../x.bin", ""},
+        {"save: ../cv.bin", 1, "/../cv.bin", ""},
+        {"tsave: out/../../x", 1, "/out/../../x.txt", ""},
+        {"csvsave: ./.././x.csv", 1, "/./.././x.csv", ""},
+        {"folder: out\nsave: deep/../../../x", 2, "/out/deep/../../../x.bin", "/out"},
+        {"folder: out\nsave: ../x", 2, "/out/../x.bin", "/out"},
+        {"folder: out\nsave: deep/../x", 0, nullptr, nullptr},
+        {"save: out//deep/../../y", 0, nullptr, nullptr},
+        {"save: ..y", 0, nullptr, nullptr},
+        {"save: y..", 0, nullptr, nullptr},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.text);
+        if (!w.file) {
+            EXPECT_EQ(Check(w.text), "");
+            continue;
+        }
+        const size_t lf = w.text.rfind('\n');
+        const std::string line = lf == std::string::npos ? w.text : w.text.substr(lf + 1);
+        EXPECT_EQ(Check(w.text), "Error in line " + std::to_string(w.line) + ": " + line + "\nFile " +
+                                     Home() + w.file + " is outside the folder " + Home() +
+                                     w.folder + ": its name leads out with \"..\".");
+    }
+    EXPECT_FALSE(std::filesystem::exists(Home() + "/../x.bin"));
+
     // A checked folder becomes the folder that names resolve in; its files stay untouched.
     std::filesystem::create_directory(Home() + "/runs");
     WriteFile(Home() + "/runs/a.bin", "user data");

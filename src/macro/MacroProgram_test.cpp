@@ -234,6 +234,9 @@ TEST_F(MacroProgram, AStartAfterAKilledRunKeepsTheDeadRun) {
     program.Signal(SIGKILL);
     program.Wait(30);
     const uintmax_t deadBytes = fs::file_size(tmp + "/home/qel.tmp");
+    // Nothing stopped the instrument's run: it is started afresh, as a user would.
+    emu.Stop();
+    StartInstrument();
     StartProgram(McrFile(ShortCv() + MacroText({"run", "disp: ran", "forcequit: plainquitz"})));
     ASSERT_EQ(program.Wait(120), 0) << MacroLog();
     EXPECT_NE(DebugLog().find("ran"), std::string::npos);
@@ -272,11 +275,13 @@ TEST_F(MacroProgram, SigtermDuringARunStopsItAndKeepsTheRunLog) {
     StartInstrument();
     // A CV of some minutes.
     StartProgram(McrFile(MacroText(
-        {"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.005", "qt: 0", "run", "disp: after"})));
+        {"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.005", "qt: 0", "run", "disp: nextline"})));
     ASSERT_TRUE(RunLogged()) << MacroLog();
     EXPECT_TRUE(EndsOnSignal());
     EXPECT_TRUE(Has(tmp + "/frames.txt", "control 27")) << "no stop byte";
-    EXPECT_EQ(DebugLog().find("after"), std::string::npos);
+    // The line after the run was not reached (the log says why the macro ended, in words of
+    // its own).
+    EXPECT_EQ(DebugLog().find("nextline"), std::string::npos);
     EXPECT_TRUE(fs::exists(tmp + "/home/qel.tmp"));
     EXPECT_GT(fs::file_size(tmp + "/home/qel.tmp"), 0u);
     EXPECT_TRUE(PartFiles().empty());
@@ -291,11 +296,11 @@ TEST_F(MacroProgram, EndingSignalsDuringARunStopItAndLeaveTheInstrumentIdle) {
         SCOPED_TRACE(strsignal(signal));
         StartInstrument();
         StartProgram(McrFile(MacroText({"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.005",
-                                        "qt: 0", "run", "disp: after"})));
+                                        "qt: 0", "run", "disp: nextline"})));
         ASSERT_TRUE(RunLogged()) << MacroLog();
         EXPECT_TRUE(EndsOnSignal(signal));
         EXPECT_TRUE(Has(tmp + "/frames.txt", "control 27")) << "no stop byte";
-        EXPECT_EQ(DebugLog().find("after"), std::string::npos);
+        EXPECT_EQ(DebugLog().find("nextline"), std::string::npos);
         EXPECT_GT(fs::file_size(tmp + "/home/qel.tmp"), 0u);
 
         // The same instrument, not started again, takes the next program's run.

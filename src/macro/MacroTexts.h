@@ -45,7 +45,7 @@ inline constexpr const char* kCannotReadFile = "Can not open file for read.\n%s"
 inline constexpr const char* kCannotWrite = "Can not open file for write.";
 inline constexpr const char* kErrorInLine = "Error in line %i: %s";
 
-// Checker messages by code 1..14 (entry 0 unused).
+// Checker messages by code 1..15 (entry 0 unused).
 // clang-format off
 inline constexpr const char* kCheckErrors[] = {
     "",
@@ -63,12 +63,13 @@ inline constexpr const char* kCheckErrors[] = {
     "File folder %s invalid.",
     "The command should have a parameter but not found.",
     "The command should not have a parameter.",
+    "File %s is outside the folder %s: its name leads out with \"..\".",
 };
 // clang-format on
 inline constexpr int kErrRange = 1, kErrInvalidCommand = 3, kErrNoFileName = 4, kErrFileExists = 5,
                      kErrTechnique = 6, kErrNotMacroFile = 7, kErrExtension = 8,
                      kErrPickFromList = 9, kErrFolder = 12, kErrNoParameter = 13,
-                     kErrHasParameter = 14;
+                     kErrHasParameter = 14, kErrOutsideFolder = 15;
 
 // Flow checks (no line number) and the runner's guards.
 inline constexpr const char* kLoopsNotPaired = "For...Next loop are not paired.";

@@ -94,7 +94,10 @@ TEST_F(RunMacroCommandLine, AFileOfZerosIsRefusedAndRunsNothing) {
     std::ofstream(path, std::ios::binary).close();
     fs::resize_file(path, uintmax_t(1) << 30);
     const std::string macroLog = tmp + "/home/macro.log";
-    const int status = RunQel("-runmacro:", [&] { return ReadFile(macroLog).find(path) != std::string::npos; });
+    // The log's start line names the file too: wait for the refusal itself.
+    const int status = RunQel("-runmacro:", [&] {
+        return ReadFile(macroLog).find("does not match the text it holds") != std::string::npos;
+    });
     EXPECT_EQ(status, 0);
     EXPECT_NE(ReadFile(macroLog).find("The text length that the macro file " + path +
                                       " gives does not match the text it holds."),

@@ -60,7 +60,9 @@ TEST_F(BadReadingTest, AReadingOutOfItsFormIsCountedNamedAndKeptAsRead)
         {"CV 32-bit sum, top byte", TechniqueId::Cv, 0.1f, 0, 4, 4, true},
         // CV at 5 mV/s: 40-bit sums.
         {"CV 40-bit sum, top byte", TechniqueId::Cv, 0.005f, 0, 5, 5, true},
-        {"CV 40-bit sum, fourth byte", TechniqueId::Cv, 0.005f, 0, 5, 4, true},
+        // Its fourth byte stays within what 65530 conversions can add up to: a mean moved by
+        // 256 codes, a value the converter can give.
+        {"CV 40-bit sum, fourth byte", TechniqueId::Cv, 0.005f, 0, 5, 4, false},
         // The lowest byte of a sum moves the mean by a fraction of a code: within its form.
         {"CV 32-bit sum, lowest byte", TechniqueId::Cv, 0.1f, 0, 4, 1, false},
         // Automatic sensitivity: a range byte, then a 16-bit reading. The range byte
@@ -82,7 +84,7 @@ TEST_F(BadReadingTest, AReadingOutOfItsFormIsCountedNamedAndKeptAsRead)
         const std::vector<float> cleanY(clean->MainY, clean->MainY + clean->PointCount);
         clean.reset();
 
-        // The same run with one byte of its 31st reading inverted on the line.
+        // The same run with one byte of a reading after its 30th inverted on the line.
         Attach();
         const size_t at = before + 30 * size_t(c.width) + size_t(c.byteOfIt);
         ASSERT_EQ(inst->ApplyFault("garble-reply=" + std::to_string(at)), 1);
@@ -90,16 +92,25 @@ TEST_F(BadReadingTest, AReadingOutOfItsFormIsCountedNamedAndKeptAsRead)
         const size_t texts = dc.Texts().size();
         ASSERT_EQ(r->Run(dc), 1);
         ASSERT_EQ(r->PointCount, int32_t(cleanY.size()));
-        const std::vector<std::string> shown(dc.Texts().begin() + long(texts), dc.Texts().end());
+        const std::vector<std::string> all = dc.Texts();
+        const std::vector<std::string> shown(all.begin() + long(texts), all.end());
         const bool said = std::find(shown.begin(), shown.end(), "Bad reading!") != shown.end();
         EXPECT_EQ(said, c.marked);
         EXPECT_EQ(BadReadingsOf(*r).count, c.marked ? 1 : 0);
-        EXPECT_EQ(BadReadingsOf(*r).points[0], c.marked ? 30 : -1);
         EXPECT_EQ(r->Overflow, 0);
-        // Only that point differs from the clean run's, and it is kept.
-        for (int k = 0; k < r->PointCount; ++k) {
-            if (k == 30) continue;
-            EXPECT_EQ(r->MainY[k], cleanY[size_t(k)]) << k;
+        // Only the point of that reading differs from the clean run's, it is kept, and it is
+        // the point named. (The instrument logs a stream's first replies before the frame
+        // that starts it, so where the byte falls is found from the data.)
+        std::vector<int> differing;
+        for (int k = 0; k < r->PointCount; ++k)
+            if (r->MainY[k] != cleanY[size_t(k)]) differing.push_back(k);
+        ASSERT_LE(differing.size(), 1u);
+        if (c.marked) {
+            ASSERT_EQ(differing.size(), 1u);
+            EXPECT_GE(differing[0], 30);
+            EXPECT_EQ(BadReadingsOf(*r).points[0], differing[0]);
+        } else {
+            EXPECT_EQ(BadReadingsOf(*r).points[0], -1);
         }
     }
 }

@@ -68,8 +68,10 @@ void MarkOverflow(CEcRun& r, DrawContext& dc, float v)
 
 void MarkReading(CEcRun& r, DrawContext& dc, float meanCode, float v)
 {
-    // The converter gives 16-bit codes; half a code of slack for the mean's rounding.
-    if (!(meanCode >= -0.5f && meanCode <= 65535.5f)) {
+    // The converter gives 16-bit codes; half a code of slack for the mean's rounding, and a
+    // thousandth of full scale above it: a sweep's count word can sum a hundredth of a
+    // conversion more than the count the mean divides by, which a saturated reading must pass.
+    if (!(meanCode >= -0.5f && meanCode <= 65535.5f + 65.535f)) {
         MarkBadReading(r, dc);
         return;
     }
