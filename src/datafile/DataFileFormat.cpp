@@ -192,9 +192,12 @@ std::string DataFileStatusText(DataFileStatus s, int32_t version) {
 std::string DataFileStatusText(DataFileStatus s, int32_t version, const std::string& path,
                                const std::string& why) {
     std::string text = DataFileStatusText(s, version);
-    const bool named = s == DataFileStatus::NotProper || s == DataFileStatus::Unreadable ||
-                       s == DataFileStatus::PointsPastTheSweep;
-    if (named && !path.empty()) text += "\n" + path;
+    if (!path.empty()) {
+        // "Not a proper data file." says it of the file named under it; a warning about a file
+        // that opens names it first.
+        if (s == DataFileStatus::NotProper || s == DataFileStatus::Unreadable) text += "\n" + path;
+        if (s == DataFileStatus::PointsPastTheSweep) text = path + "\n" + text;
+    }
     if (!why.empty()) text += "\n\n" + why;
     return text;
 }
@@ -313,15 +316,24 @@ bool ScalesAreNumbers(const EcParamBlock& p, std::string& why) {
     const struct {
         const char* name;
         float value;
-    } values[] = {{"Init E", p.InitE},          {"Final E", p.FinalE},
-                  {"High E", p.HighE},          {"Low E", p.LowE},
-                  {"Center E", p.CenterE},      {"Scan Rate", p.ScanRate},
-                  {"Incr E", p.IncrE},          {"Init P/N", p.InitPN},
-                  {"Segments", p.SweepSegments}, {"Sample Interval", p.SampleInterval},
-                  {"Sensitivity", p.Sensitivity}, {"Quiet Time", p.QuietTime},
-                  {"Pulse Width", p.PulseWidth}, {"Amplitude", p.Amplitude},
-                  {"Run Time", p.RunTime},      {"Frequency", p.Frequency},
-                  {"Low Frequency", p.LowFreq}, {"High Frequency", p.HighFreq}};
+    } values[] = {{"Init E", p.InitE},
+                  {"Final E", p.FinalE},
+                  {"High E", p.HighE},
+                  {"Low E", p.LowE},
+                  {"Center E", p.CenterE},
+                  {"Scan Rate", p.ScanRate},
+                  {"Incr E", p.IncrE},
+                  {"Init P/N", p.InitPN},
+                  {"Segments", p.SweepSegments},
+                  {"Sample Interval", p.SampleInterval},
+                  {"Sensitivity", p.Sensitivity},
+                  {"Quiet Time", p.QuietTime},
+                  {"Pulse Width", p.PulseWidth},
+                  {"Amplitude", p.Amplitude},
+                  {"Run Time", p.RunTime},
+                  {"Frequency", p.Frequency},
+                  {"Low Frequency", p.LowFreq},
+                  {"High Frequency", p.HighFreq}};
     for (const auto& v : values)
         if (!std::isfinite(v.value)) {
             why = Format(DataFileTexts::kFieldNotANumber, v.name, Shown(v.value).c_str());
@@ -334,7 +346,8 @@ bool ScalesAreNumbers(const EcParamBlock& p, std::string& why) {
 // program can have recorded; read on, it would drive listings and conversions past any end.
 bool CountsFit(const EcParamBlock& p, std::string& why) {
     if (std::fabs(p.SweepSegments) <= float(kMaxPoints)) return true;
-    why = Format(DataFileTexts::kCountBeyondArrays, "Segments", Shown(p.SweepSegments).c_str(), int(kMaxPoints));
+    why = Format(DataFileTexts::kCountBeyondArrays, "Segments", Shown(p.SweepSegments).c_str(),
+                 int(kMaxPoints));
     return false;
 }
 

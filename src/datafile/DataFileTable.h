@@ -150,6 +150,7 @@ const char* DataFileStatusText(DataFileStatus status);
 // The message of a status for a file that was read: an older file's names its version.
 std::string DataFileStatusText(DataFileStatus status, int32_t version);
 // The message of a file refused or shown with a warning: a file that is no proper data file
-// is named by its path, and `why` (when not empty) follows after an empty line.
+// is named under the message, a file shown with a warning above it, and `why` (when not
+// empty) follows after an empty line.
 std::string DataFileStatusText(DataFileStatus status, int32_t version, const std::string& path,
                                const std::string& why);

@@ -5,16 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
-#include "app/EcApp.h"
 #include "app/DocParamSets.h"
+#include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "app/NoteMarks.h"

@@ -346,14 +346,22 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
     const std::string older = "This data file is of version 28, written by an older program.\n"
                               "This program reads data files of version 29 and later.";
     auto proper = [&](const std::string& why) {
-        return DataFileTexts::kNotProperDataFile + ("\n" + path) + (why.empty() ? "" : "\n\n" + why);
+        return DataFileTexts::kNotProperDataFile + ("\n" + path) +
+               (why.empty() ? "" : "\n\n" + why);
     };
     auto notANumber = [&](const char* field, const char* value) {
-        return proper(std::string("Its ") + field + " is " + value + ", which is no number: the file is damaged.");
+        return proper(std::string("Its ") + field + " is " + value +
+                      ", which is no number: the file is damaged.");
     };
     const Case cases[] = {
         {"cut", std::vector<uint8_t>(g.begin(), g.begin() + 1700), proper("")},
-        {"flipped bit", [&] { auto b = g; b[900] ^= 1; return b; }(), proper("")},
+        {"flipped bit",
+         [&] {
+             auto b = g;
+             b[900] ^= 1;
+             return b;
+         }(),
+         proper("")},
         {"version 30", reseal(with(4, 30)), DataFileTexts::kNewerVersion},
         {"version 28", reseal(with(4, 28)), older},
         {"gated", DataFileBytes(gated), DataFileTexts::kGatedTechnique},
@@ -366,7 +374,8 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
         {"NaN scan rate", scale(&EcParamBlock::ScanRate, NAN), notANumber("Scan Rate", "nan")},
         {"infinite sample interval", scale(&EcParamBlock::SampleInterval, INFINITY),
          notANumber("Sample Interval", "inf")},
-        {"NaN sample interval", scale(&EcParamBlock::SampleInterval, NAN), notANumber("Sample Interval", "nan")},
+        {"NaN sample interval", scale(&EcParamBlock::SampleInterval, NAN),
+         notANumber("Sample Interval", "nan")},
         {"NaN segments", scale(&EcParamBlock::SweepSegments, NAN), notANumber("Segments", "nan")},
         {"infinite high E", scale(&EcParamBlock::HighE, -INFINITY), notANumber("High E", "-inf")},
         {"1e9 segments", scale(&EcParamBlock::SweepSegments, 1e9f),
@@ -413,9 +422,10 @@ TEST_F(FileCommandsTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
             const bool byItself = files.AnswersByItself([&] { opened = d.OnOpenDocument(f.path); });
             EXPECT_TRUE(byItself);
             EXPECT_EQ(opened, 0);
-            const std::string text = f.what == "folder"       ? "Cannot open file " + f.path + "\nIs a directory"
-                                     : f.what == "unreadable" ? "Cannot open file " + f.path + "\nPermission denied"
-                                                              : DataFileTexts::kNotProperDataFile + ("\n" + f.path);
+            const std::string text =
+                f.what == "folder"       ? "Cannot open file " + f.path + "\nIs a directory"
+                : f.what == "unreadable" ? "Cannot open file " + f.path + "\nPermission denied"
+                                         : DataFileTexts::kNotProperDataFile + ("\n" + f.path);
             EXPECT_EQ(ui->Texts(), std::vector<std::string>{text});
             EXPECT_EQ(std::memcmp(&d.m_data, &data, sizeof data), 0);
             EXPECT_EQ(std::memcmp(d.m_pAcqX.get(), x.data(), x.size() * 4), 0);
@@ -764,10 +774,12 @@ TEST_F(FileCommandsTest, SaveAsOntoALinkPipeOrFolderNamesTheFileAndWhy) {
                 EXPECT_EQ(saved, 0);
                 EXPECT_EQ(d.m_bDataSaved, 0);
                 const std::string why = f.what == "folder" ? "a folder stands at its name"
-                                        : f.what == "pipe" ? "something other than a file stands at its name"
-                                                           : "a link stands at its name";
+                                        : f.what == "pipe"
+                                            ? "something other than a file stands at its name"
+                                            : "a link stands at its name";
                 EXPECT_EQ(ui->Texts(),
-                          std::vector<std::string>{f.path + ": " + why + ". It was left as it is; nothing was written."});
+                          std::vector<std::string>{f.path + ": " + why +
+                                                   ". It was left as it is; nothing was written."});
                 EXPECT_EQ(d.GetPathName(), name);
                 EXPECT_EQ(d.GetTitle(), title);
             }
@@ -936,7 +948,7 @@ TEST_F(FileCommandsTest, TheListingAndTheWindowShowEveryPointAndSayWhenTheSegmen
     const std::string warning =
         "This file holds far more points than its sweep parameters (Init E, High E, Low E, "
         "Init P/N, Sample Interval, Segments) describe.\nIts segments cannot be told: every "
-        "point is shown, without segments.\n";
+        "point is shown, without segments.";
     // A CV of 1,000 points from -0.2 V up to 0.8 V and back at 2 mV, as testdata's example;
     // each case changes its header. warned: 0 where the plan holds the points, 1 where both
     // roads say it does not.
@@ -1014,7 +1026,8 @@ TEST_F(FileCommandsTest, TheListingAndTheWindowShowEveryPointAndSayWhenTheSegmen
         shown.OnFileConverttotext();
         ASSERT_EQ(opened, 1);
         if (c.warned) {
-            EXPECT_EQ(ui->Texts(), (std::vector<std::string>{warning + bin, warning + bin}));
+            EXPECT_EQ(ui->Texts(),
+                      (std::vector<std::string>{bin + "\n" + warning, bin + "\n" + warning}));
             EXPECT_EQ(shown.m_setup.ShowAllPoints, 1);
             for (const auto& box : ui->boxes) EXPECT_EQ(box.caption, "Warning");
         } else {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstdlib>
 #include <cfloat>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -136,7 +136,9 @@ private:
 // A line whose values stand between tabs or semicolons may write its decimal points as commas
 // ("0,5<TAB>-9,99e-06", as spreadsheets of many countries save it): there a comma belongs to
 // its number and separates nothing.
-bool DecimalCommas(const std::string& line) { return line.find_first_of("\t;") != std::string::npos; }
+bool DecimalCommas(const std::string& line) {
+    return line.find_first_of("\t;") != std::string::npos;
+}
 
 // The number a token spells, the whole token and nothing else; false when it is none. With
 // decimal commas a token's one comma is its decimal point (a token with a point as well, or
@@ -304,12 +306,15 @@ struct RecordLines {
         }
         if (model >= 0) p.DataModel = model, p.ModelLetter = letter;
         if (fourElectrode) p.FourElectrode = 1;
-        int32_t* const flags[18] = {
-            &p.ProcSmoothing,     &p.ProcDerivative1,   &p.ProcDerivative2,  &p.ProcDerivative3,
-            &p.ProcDerivative4,   &p.ProcDerivative5,   &p.ProcIntegration,  &p.ProcSemiIntegral,
-            &p.ProcSemiDerivative, &p.ProcInterpolation, &p.ProcBaseline,    &p.ProcPointRemoving,
-            &p.ProcPointModifying, &p.ProcBackgroundSubtraction, &p.ProcSignalAveraging,
-            &p.ProcFourierSpectrum, &p.ProcXMath,       &p.ProcYMath};
+        int32_t* const flags[18] = {&p.ProcSmoothing,       &p.ProcDerivative1,
+                                    &p.ProcDerivative2,     &p.ProcDerivative3,
+                                    &p.ProcDerivative4,     &p.ProcDerivative5,
+                                    &p.ProcIntegration,     &p.ProcSemiIntegral,
+                                    &p.ProcSemiDerivative,  &p.ProcInterpolation,
+                                    &p.ProcBaseline,        &p.ProcPointRemoving,
+                                    &p.ProcPointModifying,  &p.ProcBackgroundSubtraction,
+                                    &p.ProcSignalAveraging, &p.ProcFourierSpectrum,
+                                    &p.ProcXMath,           &p.ProcYMath};
         for (int k = 0; k < 18; ++k)
             if (proc[k]) *flags[k] = 1;
         if (!std::isnan(residue)) p.ElectrolysisResult = float(residue);
@@ -354,9 +359,12 @@ bool ReadRecordLine(const std::string& l, RecordLines& r) {
     // The peaks are measured as the shape of the Peak Definition says, and listed in its
     // terms: a half width and "Ap" for a Gaussian peak, "Ah" for a diffusive one, "Ew" for a
     // wave.
-    if (after("Ehw = ") || after("Ap = ")) r.peakShape = 0;
-    else if (after("Ah = ") && r.peakShape != 0) r.peakShape = 1;
-    else if (after("Ew = ") || after("iw = ")) r.peakShape = 2;
+    if (after("Ehw = ") || after("Ap = "))
+        r.peakShape = 0;
+    else if (after("Ah = ") && r.peakShape != 0)
+        r.peakShape = 1;
+    else if (after("Ew = ") || after("iw = "))
+        r.peakShape = 2;
     if (const char* t = after("Residue i = ")) {
         char* end = nullptr;
         const double i = std::strtod(t, &end);
@@ -630,11 +638,11 @@ int32_t PointsPerStep(EcParamBlock& p, bool planned, long firstStepRows) {
     if (firstStepRows > 0) return int32_t(firstStepRows);
     const double steps = std::floor(double(p.SweepSegments) + 0.001);
     const double planned1 = double(p.PulseWidth) / double(p.SampleInterval);
-    if (!InRange(steps, 1, double(n)) || !InRange(planned1, 1, double(n) * 2))
-        return int32_t(n);
+    if (!InRange(steps, 1, double(n)) || !InRange(planned1, 1, double(n) * 2)) return int32_t(n);
     const long per = long(planned1 + 0.001);
     const long whole = long(double(n) / steps);
-    if (double(whole) * steps == double(n) && std::labs(whole - per) <= per / 50) return int32_t(whole);
+    if (double(whole) * steps == double(n) && std::labs(whole - per) <= per / 50)
+        return int32_t(whole);
     return int32_t(std::clamp(per, 1L, n));
 }
 
@@ -735,7 +743,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
     long firstStepRows = -1;
     bool fitting = false;
     std::vector<std::array<double, 3>> fit;  // frequency, Z' and Z'' of the fitted spectrum
-    std::string note;  // what of the file the data set does not take back
+    std::string note;                        // what of the file the data set does not take back
     int autoSens = 0, ccIndex = -1, pn = -1;
     double sens = -1;
     bool finalE = false, highE = false;
@@ -784,7 +792,8 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                     return refuse(badValue);
                 digisimCycles = long(value);
             } else if (Numbers(line, v)) {
-                if (v.size() != 2) return refuse(Format(TextImportTexts::kDigiSimRow, int(v.size())));
+                if (v.size() != 2)
+                    return refuse(Format(TextImportTexts::kDigiSimRow, int(v.size())));
                 if (const DataFileStatus s = rows.Add(v); s != DataFileStatus::Ok) return s;
             }
         }
@@ -1086,7 +1095,8 @@ DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& op
     MemoryLines lines(raw);
     std::string reason;
     const DataFileStatus s = ParseLines(lines, opt, out, reason);
-    if (why) *why = s == DataFileStatus::NotProper || s == DataFileStatus::Ok ? reason : std::string();
+    if (why)
+        *why = s == DataFileStatus::NotProper || s == DataFileStatus::Ok ? reason : std::string();
     // A header's sweep that plans fewer rows than follow it cannot segment them: the rows are
     // shown whole, and so they save and open again.
     if (s == DataFileStatus::Ok && !SweepPlanHoldsThePoints(out.m_data)) out.m_data.ShowAllPoints = 1;
@@ -1124,8 +1134,10 @@ int CEcDoc::ImportTextFile(const std::string& path) {
     if (failure.empty()) {
         std::string why;
         const DataFileStatus s = ReadTextFile(path, opt, rec, &why);
-        if (s != DataFileStatus::Ok) failure = DataFileStatusText(s, 0, path, why);
-        else note = why;
+        if (s != DataFileStatus::Ok)
+            failure = DataFileStatusText(s, 0, path, why);
+        else
+            note = why;
     }
     if (!failure.empty()) {
         if (m_bShowErrors) {

@@ -1,4 +1,6 @@
 // Text files of the program's own export read back.
+#include "datafile/TextImport.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "datafile/TextImport.h"
 #include "platform/BinaryFile.h"
 #include "platform/TextFormat.h"
 
@@ -196,9 +197,12 @@ TEST(TextImport, RefusalNamesTheLineAndTheReason) {
         const char* text;
         const char* why;
     } cases[] = {
-        {"Potential/V, Current/A\n0.1, 1e-6\n0.2, abc\n0.3, 3e-6\n", "Line 3: \"abc\" is not a number."},
-        {"Potential/V, Current/A\n0.1, 1e-6\n0.2, 2.0e-6A\n", "Line 3: \"2.0e-6A\" is not a number."},
-        {"Potential/V, Current/A, i2/A\n0.1, 1e-6\n", "Line 2: 2 values where the column captions name 3."},
+        {"Potential/V, Current/A\n0.1, 1e-6\n0.2, abc\n0.3, 3e-6\n",
+         "Line 3: \"abc\" is not a number."},
+        {"Potential/V, Current/A\n0.1, 1e-6\n0.2, 2.0e-6A\n",
+         "Line 3: \"2.0e-6A\" is not a number."},
+        {"Potential/V, Current/A, i2/A\n0.1, 1e-6\n",
+         "Line 2: 2 values where the column captions name 3."},
         {"Potential/V, Current/A\n\n0.1\n", "The last row is incomplete."},
         {"E/V,i/A\n0.1,1e-6\n0.2,2e-6\n",
          "Line 1: the column captions \"E/V,i/A\" are not those of a listing this program writes "
@@ -206,8 +210,10 @@ TEST(TextImport, RefusalNamesTheLineAndTheReason) {
         {"Init E (V) = 40\nPotential/V, Current/A\n0.1, 1e-6\n",
          "Line 1: \"Init E (V) = 40\": the value is missing or out of range."},
         {"1 2\n3 4 5\n", "Line 2: 3 values where the first row has 2."},
-        {"1 2 3 4\n", "Line 1: 4 values in a row; bare columns of numbers are read as two or three columns."},
-        {"Dec. 1, 2010   08:04:05\nNo Such Technique\n", "Line 2: \"No Such Technique\" is no technique name."},
+        {"1 2 3 4\n",
+         "Line 1: 4 values in a row; bare columns of numbers are read as two or three columns."},
+        {"Dec. 1, 2010   08:04:05\nNo Such Technique\n",
+         "Line 2: \"No Such Technique\" is no technique name."},
         {"header\n0.1 x\n", "No line names the columns (for example \"Potential/V, Current/A\")."},
         // Bare columns but for one value no float holds: that value is named, not the captions.
         {"0.1 1e-6\n0.2 1e308\n0.3 3e-6\n", "Line 2: 1e308 is beyond the range of a data value."},
@@ -216,11 +222,15 @@ TEST(TextImport, RefusalNamesTheLineAndTheReason) {
         {"Potential/V, Current/A\n0.1, 1e-6\n0.2, NaN\n", "Line 3: \"NaN\" is not a number."},
         {"a\x01b\n", "Line 1 holds a control character: this is no text file."},
         // A row of more values than captions: which of them the captions name is not known.
-        {"Potential/V, Current/A\n0.1, 1e-6\n0.2, 2e-6, 7\n", "Line 3: 3 values where the column captions name 2."},
+        {"Potential/V, Current/A\n0.1, 1e-6\n0.2, 2e-6, 7\n",
+         "Line 3: 3 values where the column captions name 2."},
         // Decimal commas between commas split every value in two: refused, never read as 0.
-        {"Potential/V, Current/A\n0,5, -9,999998e-06\n", "Line 2: 4 values where the column captions name 2."},
-        {"Time/sec, Current/A\n0,1, 2,5e-6\n", "Line 2: 4 values where the column captions name 2."},
-        {"0,5 -9,9e-06\n0,6 -8,8e-06\n", "Line 1: 4 values in a row; bare columns of numbers are read as two or three columns."},
+        {"Potential/V, Current/A\n0,5, -9,999998e-06\n",
+         "Line 2: 4 values where the column captions name 2."},
+        {"Time/sec, Current/A\n0,1, 2,5e-6\n",
+         "Line 2: 4 values where the column captions name 2."},
+        {"0,5 -9,9e-06\n0,6 -8,8e-06\n",
+         "Line 1: 4 values in a row; bare columns of numbers are read as two or three columns."},
         {"Init E (V) = 0,5\nPotential/V, Current/A\n0.1, 1e-6\n",
          "Line 1: \"Init E (V) = 0,5\": the value is missing or out of range."},
         {"source program: DIGISIM WINDOWS\nEswitch (V): 0.5\nEend (V): 0\n0,000, +2,000e-007\n",
@@ -229,7 +239,8 @@ TEST(TextImport, RefusalNamesTheLineAndTheReason) {
         // commas, is no number.
         {"Potential/V\tCurrent/A\n0,5\t1.000,5e-6\n", "Line 2: \"1.000,5e-6\" is not a number."},
         {"Potential/V\tCurrent/A\n0,5\t1,000,5e-6\n", "Line 2: \"1,000,5e-6\" is not a number."},
-        {"Potential/V\tCurrent/A\n0,5\t1,5e39\n", "Line 2: 1,5e39 is beyond the range of a data value."},
+        {"Potential/V\tCurrent/A\n0,5\t1,5e39\n",
+         "Line 2: 1,5e39 is beyond the range of a data value."},
     };
     for (const Case& c : cases) {
         TextImportOptions o;
@@ -323,11 +334,14 @@ TEST(TextImport, DecimalCommasBetweenTabsOrSemicolons) {
     for (const char* separator : {"\t", ";", " ; ", "\t "}) {
         for (bool captions : {true, false}) {
             SCOPED_TRACE(std::string(separator) + (captions ? " with captions" : " bare"));
-            std::string text = captions ? std::string("Potential/V") + separator + "Current/A\r\n" : "";
+            std::string text =
+                captions ? std::string("Potential/V") + separator + "Current/A\r\n" : "";
             const int n = 10000;
             for (int i = 0; i < n; ++i) {
-                const double e = -10 + 20.0 * i / (n - 1), current = (i % 2 ? -1 : 1) * std::pow(10.0, -12 + 12.0 * i / (n - 1));
-                text += comma(Format("%.5f", e)) + separator + comma(Format("%.6e", current)) + "\r\n";
+                const double e = -10 + 20.0 * i / (n - 1),
+                             current = (i % 2 ? -1 : 1) * std::pow(10.0, -12 + 12.0 * i / (n - 1));
+                text +=
+                    comma(Format("%.5f", e)) + separator + comma(Format("%.6e", current)) + "\r\n";
             }
             TextImportOptions o;
             o.capacity = 1 << 20;
@@ -337,7 +351,8 @@ TEST(TextImport, DecimalCommasBetweenTabsOrSemicolons) {
             ASSERT_EQ(r.m_data.PointCount, n);
             EXPECT_EQ(r.m_data.TechniqueId, 0);
             for (int i = 0; i < n; ++i) {
-                const double e = -10 + 20.0 * i / (n - 1), current = (i % 2 ? -1 : 1) * std::pow(10.0, -12 + 12.0 * i / (n - 1));
+                const double e = -10 + 20.0 * i / (n - 1),
+                             current = (i % 2 ? -1 : 1) * std::pow(10.0, -12 + 12.0 * i / (n - 1));
                 ASSERT_NEAR(r.m_rawX[size_t(i)], e, 1e-5) << i;
                 ASSERT_NEAR(r.m_rawY[size_t(i)], current, 1e-6 * std::fabs(current)) << i;
             }

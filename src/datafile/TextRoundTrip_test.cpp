@@ -62,108 +62,113 @@ void MakeRun(CEcDoc& d, int id, int steps) {
     float* Y = d.m_pAcqY.get();
     int n = 0;
     switch (id) {
-    case TechniqueId::Cv: {
-        // 0 V up to 0.5 V, down to -0.1 V, up again: 5 mV a point.
-        s.InitE = 0, s.HighE = 0.5f, s.LowE = -0.1f, s.InitPN = 1, s.ScanRate = 0.1f;
-        s.SampleInterval = 0.005f, s.SweepSegments = float(steps);
-        s.PeakWord1 = 1, s.PeakWord2 = steps;
-        n = steps == 1 ? 101 : 340;
-        for (int i = 0; i < n; ++i) {
-            const bool up = i <= 100 || i > 220;
-            const float e = i <= 100 ? 0.005f * float(i)
-                            : i <= 220 ? 0.5f - 0.005f * float(i - 100)
-                                       : -0.1f + 0.005f * float(i - 220);
-            X[i] = e;
-            // The peaks stand on a sloping charging current, as measured ones do.
-            Y[i] = up ? 1e-5f * Gauss(e, 0.25f, 0.05f) + 2e-7f + 1e-7f * e
-                      : -8e-6f * Gauss(e, 0.19f, 0.05f) - 2e-7f + 1e-7f * e;
+        case TechniqueId::Cv: {
+            // 0 V up to 0.5 V, down to -0.1 V, up again: 5 mV a point.
+            s.InitE = 0, s.HighE = 0.5f, s.LowE = -0.1f, s.InitPN = 1, s.ScanRate = 0.1f;
+            s.SampleInterval = 0.005f, s.SweepSegments = float(steps);
+            s.PeakWord1 = 1, s.PeakWord2 = steps;
+            n = steps == 1 ? 101 : 340;
+            for (int i = 0; i < n; ++i) {
+                const bool up = i <= 100 || i > 220;
+                const float e = i <= 100   ? 0.005f * float(i)
+                                : i <= 220 ? 0.5f - 0.005f * float(i - 100)
+                                           : -0.1f + 0.005f * float(i - 220);
+                X[i] = e;
+                // The peaks stand on a sloping charging current, as measured ones do.
+                Y[i] = up ? 1e-5f * Gauss(e, 0.25f, 0.05f) + 2e-7f + 1e-7f * e
+                          : -8e-6f * Gauss(e, 0.19f, 0.05f) - 2e-7f + 1e-7f * e;
+            }
+            break;
         }
-        break;
-    }
-    case TechniqueId::Lsv:
-        // The segment count stays the dialog's default, which an LSV does not use.
-        s.InitE = 0, s.FinalE = 0.5f, s.ScanRate = 0.05f, s.SampleInterval = 0.005f;
-        s.PeakWord1 = 1, s.PeakWord2 = int32_t(s.SweepSegments);
-        n = 101;
-        for (int i = 0; i < n; ++i) {
-            X[i] = 0.005f * float(i);
-            Y[i] = 5e-6f * Gauss(X[i], 0.3f, 0.05f) + 1e-7f + 2e-7f * X[i];
-        }
-        break;
-    case TechniqueId::Tafel:
-        s.InitE = -0.2f, s.FinalE = 0.2f, s.ScanRate = 0.001f, s.SampleInterval = 0.01f;
-        s.SweepSegments = float(steps), s.PeakWord1 = 1, s.PeakWord2 = steps;
-        n = steps == 1 ? 41 : 81;
-        for (int i = 0; i < n; ++i) {
-            const float e = i <= 40 ? -0.2f + 0.01f * float(i) : 0.2f - 0.01f * float(i - 40);
-            X[i] = e;
-            Y[i] = 1e-6f * (std::exp(e / 0.05f) - std::exp(-e / 0.05f)) + 1e-9f;
-        }
-        break;
-    case TechniqueId::Ca:
-    case TechniqueId::Cc: {
-        // Steps of 100 points of 10 ms.
-        const int per = 100;
-        s.InitE = 0, s.HighE = 0.5f, s.LowE = 0, s.FinalE = 0, s.InitPN = 1;
-        s.SweepSegments = float(steps), s.PulseWidth = 1, s.SampleInterval = 0.01f;
-        s.RunCountWord = per;
-        n = steps * per;
-        for (int i = 0; i < n; ++i) {
-            const float t = 0.01f * float(i + 1), in = 0.01f * float(i % per + 1);
-            X[i] = t;
-            if (id == TechniqueId::Ca)
-                Y[i] = i / per == 1 ? -2e-6f * (1 / std::sqrt(in) - 1 / std::sqrt(t)) : 2e-6f / std::sqrt(in);
-            else
-                Y[i] = i < per ? 2e-6f * std::sqrt(t) + 1e-7f
+        case TechniqueId::Lsv:
+            // The segment count stays the dialog's default, which an LSV does not use.
+            s.InitE = 0, s.FinalE = 0.5f, s.ScanRate = 0.05f, s.SampleInterval = 0.005f;
+            s.PeakWord1 = 1, s.PeakWord2 = int32_t(s.SweepSegments);
+            n = 101;
+            for (int i = 0; i < n; ++i) {
+                X[i] = 0.005f * float(i);
+                Y[i] = 5e-6f * Gauss(X[i], 0.3f, 0.05f) + 1e-7f + 2e-7f * X[i];
+            }
+            break;
+        case TechniqueId::Tafel:
+            s.InitE = -0.2f, s.FinalE = 0.2f, s.ScanRate = 0.001f, s.SampleInterval = 0.01f;
+            s.SweepSegments = float(steps), s.PeakWord1 = 1, s.PeakWord2 = steps;
+            n = steps == 1 ? 41 : 81;
+            for (int i = 0; i < n; ++i) {
+                const float e = i <= 40 ? -0.2f + 0.01f * float(i) : 0.2f - 0.01f * float(i - 40);
+                X[i] = e;
+                Y[i] = 1e-6f * (std::exp(e / 0.05f) - std::exp(-e / 0.05f)) + 1e-9f;
+            }
+            break;
+        case TechniqueId::Ca:
+        case TechniqueId::Cc: {
+            // Steps of 100 points of 10 ms.
+            const int per = 100;
+            s.InitE = 0, s.HighE = 0.5f, s.LowE = 0, s.FinalE = 0, s.InitPN = 1;
+            s.SweepSegments = float(steps), s.PulseWidth = 1, s.SampleInterval = 0.01f;
+            s.RunCountWord = per;
+            n = steps * per;
+            for (int i = 0; i < n; ++i) {
+                const float t = 0.01f * float(i + 1), in = 0.01f * float(i % per + 1);
+                X[i] = t;
+                if (id == TechniqueId::Ca)
+                    Y[i] = i / per == 1 ? -2e-6f * (1 / std::sqrt(in) - 1 / std::sqrt(t))
+                                        : 2e-6f / std::sqrt(in);
+                else
+                    Y[i] = i < per
+                               ? 2e-6f * std::sqrt(t) + 1e-7f
                                : 2e-6f * (std::sqrt(1.0f) + std::sqrt(in) - std::sqrt(t)) + 1e-7f;
+            }
+            if (id == TechniqueId::Cc) s.SensitivityIndex = 13, s.Sensitivity = 1e-7f;
+            break;
         }
-        if (id == TechniqueId::Cc) s.SensitivityIndex = 13, s.Sensitivity = 1e-7f;
-        break;
-    }
-    case TechniqueId::Be:
-        s.InitE = 0.6f, s.EndCurrentRatio = 1, s.SampleInterval = 1;
-        s.PreelectrolysisTime = float(steps - 1) * 60, s.PreelectrolysisE = 0.1f;
-        s.ElectrolysisResult = steps > 1 ? 3.25e-7f : 0;
-        n = 60;
-        for (int i = 0; i < n; ++i) {
-            X[i] = float(i + 1);
-            Y[i] = 2e-3f * (1 - std::exp(-0.05f * X[i]));
-            Y[n + i] = 1e-4f * std::exp(-0.05f * X[i]);
-        }
-        break;
-    case TechniqueId::Impedance:
-    case TechniqueId::ImpedanceTime:
-    case TechniqueId::ImpedancePotential:
-        s.InitE = 0.1f, s.Amplitude = 0.005f, s.Frequency = 1000, s.HighFreq = 1e5f, s.LowFreq = 1;
-        s.SampleInterval = 1, s.RunTime = 20, s.FinalE = 0.95f, s.IncrE = 0.05f;
-        n = 20;
-        for (int i = 0; i < n; ++i) {
-            const float f = std::pow(10.0f, 5.0f - 0.25f * float(i));
-            X[i] = id == TechniqueId::Impedance ? f
-                   : id == TechniqueId::ImpedanceTime ? float(i + 1)
-                                                      : -0.5f + 0.05f * float(i);
-            // A Randles cell: 100 ohm in series with 1 kohm parallel to 1 uF.
-            const std::complex<float> z =
-                100.0f + 1000.0f / (1.0f + std::complex<float>(0, 2 * 3.14159265f * f * 1e-3f));
-            Y[i] = z.real();
-            Y[n + i] = z.imag();
-        }
-        if (steps == 2) {
-            // A circuit fitted over points 5 to 14: its spectrum after the measured one.
-            s.SourceFit = 1;
-            d.m_iImpFit_Be = 5, d.m_iImpFit_End = 15;
-            for (int i = 5; i < 15; ++i) Y[2 * n + i] = 1.01f * Y[i], Y[3 * n + i] = 0.98f * Y[n + i];
-        }
-        break;
-    case TechniqueId::Ocpt:
-        s.SampleInterval = 0.1f, s.RunTime = 4;
-        n = 40;
-        for (int i = 0; i < n; ++i) {
-            X[i] = 0.1f * float(i + 1);
-            Y[i] = 0.2f + 0.05f * std::exp(-0.1f * float(i));
-        }
-        break;
-    default: break;
+        case TechniqueId::Be:
+            s.InitE = 0.6f, s.EndCurrentRatio = 1, s.SampleInterval = 1;
+            s.PreelectrolysisTime = float(steps - 1) * 60, s.PreelectrolysisE = 0.1f;
+            s.ElectrolysisResult = steps > 1 ? 3.25e-7f : 0;
+            n = 60;
+            for (int i = 0; i < n; ++i) {
+                X[i] = float(i + 1);
+                Y[i] = 2e-3f * (1 - std::exp(-0.05f * X[i]));
+                Y[n + i] = 1e-4f * std::exp(-0.05f * X[i]);
+            }
+            break;
+        case TechniqueId::Impedance:
+        case TechniqueId::ImpedanceTime:
+        case TechniqueId::ImpedancePotential:
+            s.InitE = 0.1f, s.Amplitude = 0.005f, s.Frequency = 1000, s.HighFreq = 1e5f,
+            s.LowFreq = 1;
+            s.SampleInterval = 1, s.RunTime = 20, s.FinalE = 0.95f, s.IncrE = 0.05f;
+            n = 20;
+            for (int i = 0; i < n; ++i) {
+                const float f = std::pow(10.0f, 5.0f - 0.25f * float(i));
+                X[i] = id == TechniqueId::Impedance       ? f
+                       : id == TechniqueId::ImpedanceTime ? float(i + 1)
+                                                          : -0.5f + 0.05f * float(i);
+                // A Randles cell: 100 ohm in series with 1 kohm parallel to 1 uF.
+                const std::complex<float> z =
+                    100.0f + 1000.0f / (1.0f + std::complex<float>(0, 2 * 3.14159265f * f * 1e-3f));
+                Y[i] = z.real();
+                Y[n + i] = z.imag();
+            }
+            if (steps == 2) {
+                // A circuit fitted over points 5 to 14: its spectrum after the measured one.
+                s.SourceFit = 1;
+                d.m_iImpFit_Be = 5, d.m_iImpFit_End = 15;
+                for (int i = 5; i < 15; ++i)
+                    Y[2 * n + i] = 1.01f * Y[i], Y[3 * n + i] = 0.98f * Y[n + i];
+            }
+            break;
+        case TechniqueId::Ocpt:
+            s.SampleInterval = 0.1f, s.RunTime = 4;
+            n = 40;
+            for (int i = 0; i < n; ++i) {
+                X[i] = 0.1f * float(i + 1);
+                Y[i] = 0.2f + 0.05f * std::exp(-0.1f * float(i));
+            }
+            break;
+        default:
+            break;
     }
     // The run takes its window from Init E and Final E where the dialog gives no other.
     if (id != TechniqueId::Cv && id != TechniqueId::Ca && id != TechniqueId::Ocpt) {
@@ -199,7 +204,9 @@ void Split(const std::string& line, std::string& text, std::vector<double>& numb
         }
         const std::string token(line.c_str() + i, static_cast<const char*>(end));
         const size_t point = token.find('.'), e = token.find_first_of("eE");
-        const int decimals = point == std::string::npos ? 0 : int((e == std::string::npos ? token.size() : e) - point - 1);
+        const int decimals = point == std::string::npos
+                                 ? 0
+                                 : int((e == std::string::npos ? token.size() : e) - point - 1);
         const int exponent = e == std::string::npos ? 0 : std::atoi(token.c_str() + e + 1);
         numbers.push_back(v);
         units.push_back(std::pow(10.0, exponent - decimals));
@@ -216,7 +223,8 @@ void ExpectSameListing(const std::string& want, const std::string& got) {
     const std::vector<std::string> a = Lines(want), b = Lines(got);
     EXPECT_EQ(a.size(), b.size());
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-        if (a[i] == b[i] || (a[i].rfind("File: ", 0) == 0 && b[i].rfind("File: ", 0) == 0)) continue;
+        if (a[i] == b[i] || (a[i].rfind("File: ", 0) == 0 && b[i].rfind("File: ", 0) == 0))
+            continue;
         std::string ta, tb;
         std::vector<double> va, vb, ua, ub;
         Split(a[i], ta, va, ua);
@@ -224,11 +232,14 @@ void ExpectSameListing(const std::string& want, const std::string& got) {
         bool near = ta == tb && va.size() == vb.size();
         const bool intercept = a[i].rfind("Int = ", 0) == 0, cor = a[i].rfind("Cor = ", 0) == 0;
         for (size_t k = 0; near && k < va.size(); ++k) {
-            const double tolerance = intercept ? 2e-8 : cor ? 1e-3 : std::max(1.5 * ua[k], 2e-3 * std::fabs(va[k]));
+            const double tolerance = intercept ? 2e-8
+                                     : cor     ? 1e-3
+                                               : std::max(1.5 * ua[k], 2e-3 * std::fabs(va[k]));
             near = std::fabs(va[k] - vb[k]) <= tolerance;
         }
         if (near) continue;
-        ADD_FAILURE() << "line " << i + 1 << ": \"" << a[i] << "\" reads back as \"" << b[i] << "\"";
+        ADD_FAILURE() << "line " << i + 1 << ": \"" << a[i] << "\" reads back as \"" << b[i]
+                      << "\"";
         if (const char* dump = std::getenv("RT_DUMP")) {
             static int k = 0;
             std::ofstream(std::string(dump) + std::to_string(k) + "-want.txt") << want;
@@ -293,7 +304,8 @@ protected:
             from.Commands().Invoke(AppIds::ID_FILE_IMPORTTEXTFILE);
         else
             app->OnFileOpen();
-        return app->GetDocumentCount() > before ? app->GetDocument(app->GetDocumentCount() - 1) : nullptr;
+        return app->GetDocumentCount() > before ? app->GetDocument(app->GetDocumentCount() - 1)
+                                                : nullptr;
     }
 };
 
@@ -301,7 +313,8 @@ TEST_F(TextRoundTripTest, EveryOfferedTechniqueComesBackFromItsCsvAndTextFiles) 
     for (const Technique& t : kRuns) {
         CEcDoc& a = NewDoc();
         MakeRun(a, t.id, t.steps);
-        const std::string stem = Home() + "/run" + std::to_string(t.id) + "-" + std::to_string(t.steps);
+        const std::string stem =
+            Home() + "/run" + std::to_string(t.id) + "-" + std::to_string(t.steps);
         const std::string bin = stem + ".bin", csv = stem + ".csv", txt = stem + ".txt";
         // CSV: Save As; text: Convert to Text of the data file, each value on its own line
         // for one of the runs, tabs or spaces between them for the others.
@@ -322,8 +335,10 @@ TEST_F(TextRoundTripTest, EveryOfferedTechniqueComesBackFromItsCsvAndTextFiles) 
             for (const std::string& file : {csv, txt}) {
                 if (file == csv && separator != 1) continue;
                 for (bool import : {false, true}) {
-                    SCOPED_TRACE(std::string(t.name) + (file == csv ? " CSV" : " text, separator " + std::to_string(separator)) +
-                                 (import ? " by Import Text" : " by File/Open"));
+                    SCOPED_TRACE(
+                        std::string(t.name) +
+                        (file == csv ? " CSV" : " text, separator " + std::to_string(separator)) +
+                        (import ? " by Import Text" : " by File/Open"));
                     ui->boxes.clear();
                     CEcDoc* b = Open(a, file, import);
                     ASSERT_NE(b, nullptr) << (ui->boxes.empty() ? "" : ui->boxes.back().text);
@@ -354,7 +369,8 @@ TEST_F(TextRoundTripTest, EveryOfferedTechniqueComesBackFromItsCsvAndTextFiles) 
                     if (std::getenv("RT_FIELDS"))
                         for (const ParamField& f : ParamFieldTable())
                             if (f.inData && GetParamValue(p, f) != GetParamValue(q, f))
-                                std::printf("%s: %g -> %g\n", f.name, GetParamValue(p, f), GetParamValue(q, f));
+                                std::printf("%s: %g -> %g\n", f.name, GetParamValue(p, f),
+                                            GetParamValue(q, f));
                     app->CloseDocument(b);
                 }
             }
@@ -369,8 +385,10 @@ TEST_F(TextRoundTripTest, TheGoldenListingsOpenWithTheResultsTheyList) {
         std::string out;
         bool in = false;
         for (const std::string& l : Lines(text)) {
-            if (l == "Results:") in = true;
-            else if (in && l.find('/') != std::string::npos) break;
+            if (l == "Results:")
+                in = true;
+            else if (in && l.find('/') != std::string::npos)
+                break;
             if (in) out += l + "\n";
         }
         return out;
@@ -380,7 +398,8 @@ TEST_F(TextRoundTripTest, TheGoldenListingsOpenWithTheResultsTheyList) {
     // four figures there are not those measured against the writer's floats.)
     for (const char* name : {"lsv.txt", "ca.txt", "cc.txt", "be.txt", "be-preelectrolysis.txt"}) {
         SCOPED_TRACE(name);
-        const std::string golden = Text(std::string(QEL_SOURCE_DIR) + "/testdata/golden/export/" + name);
+        const std::string golden =
+            Text(std::string(QEL_SOURCE_DIR) + "/testdata/golden/export/" + name);
         ASSERT_FALSE(golden.empty());
         const std::string path = Home() + "/" + name;
         std::ofstream(path, std::ios::binary) << golden;
@@ -419,8 +438,10 @@ TEST_F(TextRoundTripTest, ACvFitIsNotReadFromTextAndOpeningSaysSo) {
         ASSERT_NE(b, nullptr);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].caption, "Warning");
-        EXPECT_EQ(ui->boxes[0].text, path + "\nThe CV fit of this file (its constants and fitted current) is "
-                                            "not read from text: the data are opened without it.");
+        EXPECT_EQ(ui->boxes[0].text,
+                  path +
+                      "\nThe CV fit of this file (its constants and fitted current) is "
+                      "not read from text: the data are opened without it.");
         EXPECT_EQ(b->m_data.SourceFit, 0);
         EXPECT_EQ(b->m_data.SourceExperiment, 1);
         EXPECT_EQ(b->m_data.PointCount, n);

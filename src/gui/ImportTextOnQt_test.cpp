@@ -119,8 +119,9 @@ TEST_F(ImportTextTest, AForeignCsvIsRefusedWithItsLineAndNoWindowShowsForIt) {
     Settle();
     ASSERT_EQ(ui->Texts().size(), 1u);
     EXPECT_EQ(ui->Texts()[0],
-              "Not a proper data file.\n" + path + "\n\nLine 1: the column captions \"E/V,i/A\" are not those of "
-              "a listing this program writes (for example \"Potential/V, Current/A\").");
+              "Not a proper data file.\n" + path +
+                  "\n\nLine 1: the column captions \"E/V,i/A\" are not those of "
+                  "a listing this program writes (for example \"Potential/V, Current/A\").");
     EXPECT_EQ(windowsDuringBox, before);
     EXPECT_EQ(titleDuringBox.find("[]"), std::string::npos) << titleDuringBox;
     EXPECT_EQ(win->Children().size(), before);

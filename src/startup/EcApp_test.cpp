@@ -551,7 +551,8 @@ TEST_F(EcAppTest, FileOnTheCommandLineThatIsRefusedLeavesAnEmptyDocument) {
     struct Case {
         std::string file, text;
     } cases[] = {
-        {m_dir + "/missing.bin", "Cannot open file " + m_dir + "/missing.bin\nNo such file or directory"},
+        {m_dir + "/missing.bin",
+         "Cannot open file " + m_dir + "/missing.bin\nNo such file or directory"},
         {m_dir + "/folder.bin", "Cannot open file " + m_dir + "/folder.bin\nIs a directory"},
         {m_dir + "/junk.bin", "Not a proper data file.\n" + m_dir + "/junk.bin"},
     };
