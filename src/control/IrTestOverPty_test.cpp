@@ -174,10 +174,12 @@ TEST_F(IrTestOverPty, BothMethodsMeasureBlockingCellsAgainstTheRcForm) {
         double rs, cdl;
         int gain;  // the run's range: its resistor holds the step's current, compensated too
     };
-    const Case cases[] = {{10, 7.07e-7, 1}, {10, 1e-5, 1}, {1000, 1e-7, 3}, {50, 2e-5, 2}, {100, 1e-4, 2}};
+    const Case cases[] = {
+        {10, 7.07e-7, 1}, {10, 1e-5, 1}, {1000, 1e-7, 3}, {50, 2e-5, 2}, {100, 1e-4, 2}};
     for (const Case& c : cases) {
         for (float amplitude : {0.0506f, 0.05f}) {
-            SCOPED_TRACE(testing::Message() << "Rs " << c.rs << " Cdl " << c.cdl << " amplitude " << amplitude);
+            SCOPED_TRACE(testing::Message()
+                         << "Rs " << c.rs << " Cdl " << c.cdl << " amplitude " << amplitude);
             emu::RandlesParams cell;
             cell.rs = c.rs, cell.cdl = c.cdl, cell.rct = 1e9;
             rig.cell->UseRandles(cell);
