@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 #include "testing/DocTestFixture.h"
 #include "control/IrCompDialog.h"
@@ -162,6 +163,89 @@ TEST_F(IrTestOverPty, ALineLostMidTestEndsItWithTheLinkError) {
     EXPECT_EQ(dlg.m_testDone, 0);
     EXPECT_FLOAT_EQ(dlg.m_resultRu, 0.0f);
     EXPECT_EQ(dlg.GetDlgItemText(370), "");
+}
+
+// Both methods on blocking cells whose RC spans the instrument's: the default cell's 7 us,
+// 100 us, 1 ms and 10 ms (the step method's slower second pass), from 10 ohm to 1 kohm.
+// Ru is the cell's Rs and RC is Rs Cdl, and the ramp reaches the last level short of the
+// ringing that the instrument's loop starts at 98 % of Rs.
+TEST_F(IrTestOverPty, BothMethodsMeasureBlockingCellsAgainstTheRcForm) {
+    struct Case {
+        double rs, cdl;
+        int gain;  // the run's range: its resistor holds the step's current, compensated too
+    };
+    const Case cases[] = {
+        {10, 7.07e-7, 1}, {10, 1e-5, 1}, {1000, 1e-7, 3}, {50, 2e-5, 2}, {100, 1e-4, 2}};
+    for (const Case& c : cases) {
+        for (float amplitude : {0.0506f, 0.05f}) {
+            SCOPED_TRACE(testing::Message()
+                         << "Rs " << c.rs << " Cdl " << c.cdl << " amplitude " << amplitude);
+            emu::RandlesParams cell;
+            cell.rs = c.rs, cell.cdl = c.cdl, cell.rct = 1e9;
+            rig.cell->UseRandles(cell);
+            rig.inst->Log().Clear();
+            ui->boxes.clear();
+            dlg.m_stepAmplitude = amplitude;
+            dlg.m_runGainIndex = c.gain;
+            dlg.m_compLevel = 100;
+            RunTest();
+            for (const std::string& t : ui->Texts()) ADD_FAILURE() << t;
+            EXPECT_NEAR(dlg.m_resultRu, c.rs, 0.01 * c.rs);
+            EXPECT_NEAR(dlg.m_resultRc, c.rs * c.cdl * 1e6, 0.01 * c.rs * c.cdl * 1e6);
+            EXPECT_GE(dlg.m_resultLevel, 90.0f);
+            EXPECT_LT(dlg.m_resultLevel, 100.0f);
+        }
+    }
+}
+
+// The diffusion cell (Rs 10 ohm, Cdl A 0.707 uF, a reversible 1 mM couple at E0' = 0). Where
+// nothing reacts both methods read Rs and Rs Cdl A. At E0' the couple's Warburg impedance
+// lies across the double layer: the multi-sine reads Re Z at its highest harmonic and C from
+// Im Z at its lowest, as the Randles closed form with that Warburg has them, and the step's
+// transient decays more slowly than Rs Cdl A; and a run range whose resistor cannot hold the
+// step's current (1 Mohm here) leaves every check sample at the converter's end, so no level
+// is accepted.
+TEST_F(IrTestOverPty, TheDiffusionCellReadsItsCoupleWhereItReacts) {
+    rig.cell = emu::EmulatedCell::Attach(*rig.inst, rig.fe, emu::CellParams());
+    dlg.m_compLevel = 100;
+    const double rs = 10, cdl = 10e-6 * 0.0707;
+    auto run = [&](float amplitude, float testE, int gain) {
+        rig.inst->Log().Clear();
+        ui->boxes.clear();
+        dlg.m_stepAmplitude = amplitude;
+        dlg.m_testE = testE;
+        dlg.m_runGainIndex = gain;
+        RunTest();
+        for (const std::string& t : ui->Texts()) ADD_FAILURE() << t;
+    };
+    for (float amplitude : {0.0506f, 0.05f}) {
+        SCOPED_TRACE(amplitude);
+        run(amplitude, 0.3f, 3);
+        EXPECT_NEAR(dlg.m_resultRu, rs, 0.01 * rs);
+        EXPECT_NEAR(dlg.m_resultRc, rs * cdl * 1e6, 0.01 * rs * cdl * 1e6);
+        EXPECT_GE(dlg.m_resultLevel, 90.0f);
+    }
+    // Z = Rs + 1 / (jwC + 1 / (sigma (1 - j) / sqrt(w))), sigma = RT / (n^2 F^2 A sqrt(2 D))
+    // (1 / cO + 1 / cR) with half the couple in each form.
+    const double f = 96485.33212 / (8.314462618 * 298.15);
+    const double sigma = 1 / (f * 96485.33212 * 0.0707 * std::sqrt(2e-5)) * (2 / 0.5e-6);
+    auto z = [&](int harmonic) {
+        const double w = 2 * M_PI * harmonic * IrTestMath::kBaseHz;
+        const std::complex<double> warburg = sigma * std::complex<double>(1, -1) / std::sqrt(w);
+        return rs + 1.0 / (std::complex<double>(0, w * cdl) + 1.0 / warburg);
+    };
+    run(0.05f, 0.0f, 3);
+    const double ru = z(99).real();
+    const double c12 = 1 / (2 * M_PI * 12 * IrTestMath::kBaseHz * std::fabs(z(12).imag()));
+    EXPECT_NEAR(dlg.m_resultRu, ru, 0.01 * ru);
+    EXPECT_NEAR(dlg.m_resultRc, ru * c12 * 1e6, 0.02 * ru * c12 * 1e6);
+    run(0.0506f, 0.0f, 3);
+    EXPECT_GT(dlg.m_resultRc, 1.2 * rs * cdl * 1e6);
+    // The run's 1 uA/V range: 5 mA saturates it.
+    run(0.05f, 0.3f, 6);
+    EXPECT_NEAR(dlg.m_resultRu, rs, 0.01 * rs);
+    EXPECT_FLOAT_EQ(dlg.m_resultLevel, 0.0f);
+    EXPECT_EQ(dlg.GetDlgItemText(353), "0.0");
 }
 
 }  // namespace

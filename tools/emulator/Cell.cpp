@@ -384,28 +384,33 @@ double Cell::AdvanceTo(double t, double applied, double maxStep)
     return i;
 }
 
+Cell::Couple Cell::SmallSignalCouple(double dcVolts) const
+{
+    Couple c;
+    const double oxidised = m_total / (1 + std::exp(-m_f * (dcVolts - m_p.formalPotential)));
+    const double reduced = m_total - oxidised;
+    const double d = m_p.diffusion;
+    if (!(oxidised > 0 && reduced > 0 && d > 0 && m_p.area > 0)) return c;
+    c.reacts = true;
+    c.sigma = 1 / (m_f * m_p.electrons * kFaraday * m_p.area * std::sqrt(2 * d)) * (1 / oxidised + 1 / reduced);
+    // Charge transfer in series with diffusion: Rct = RT / (nF i0), i0 = nFAk° CO^(1-a) CR^a.
+    if (m_p.rateConstant > 0) {
+        const double a = m_p.transfer;
+        const double i0 = m_p.electrons * kFaraday * m_p.area * m_p.rateConstant * std::pow(oxidised, 1 - a) *
+                          std::pow(reduced, a);
+        c.rct = 1 / (m_f * i0);
+    }
+    return c;
+}
+
 std::complex<double> Cell::SmallSignalImpedance(double hz, double dcVolts) const
 {
     const double w = 2 * 3.141592653589793 * hz;
     if (!(w > 0) || !std::isfinite(w)) return {INFINITY, 0};
     const std::complex<double> j(0, 1);
-    const double oxidised = m_total / (1 + std::exp(-m_f * (dcVolts - m_p.formalPotential)));
-    const double reduced = m_total - oxidised;
+    const Couple couple = SmallSignalCouple(dcVolts);
     std::complex<double> faradaic(0, 0);  // admittance of the couple
-    const double d = m_p.diffusion;
-    if (oxidised > 0 && reduced > 0 && d > 0 && m_p.area > 0) {
-        const double sigma = 1 / (m_f * m_p.electrons * kFaraday * m_p.area * std::sqrt(2 * d)) *
-                             (1 / oxidised + 1 / reduced);
-        // Charge transfer in series with diffusion: Rct = RT / (nF i0), i0 = nFAk° CO^(1-a) CR^a.
-        double rct = 0;
-        if (m_p.rateConstant > 0) {
-            const double a = m_p.transfer;
-            const double i0 = m_p.electrons * kFaraday * m_p.area * m_p.rateConstant *
-                              std::pow(oxidised, 1 - a) * std::pow(reduced, a);
-            rct = 1 / (m_f * i0);
-        }
-        faradaic = 1.0 / (rct + sigma * (1.0 - j) / std::sqrt(w));
-    }
+    if (couple.reacts) faradaic = 1.0 / (couple.rct + couple.sigma * (1.0 - j) / std::sqrt(w));
     const std::complex<double> admittance = j * w * m_p.capacitance * m_p.area + faradaic;
     if (admittance == 0.0) return {INFINITY, 0};
     return m_p.resistance + 1.0 / admittance;

@@ -82,6 +82,14 @@ public:
     // layer parallel to the couple's Warburg impedance, whose coefficient grows as either
     // surface concentration runs out.
     std::complex<double> SmallSignalImpedance(double hz, double dcVolts) const;
+    // The couple's part of it: Rct in series with the Warburg impedance sigma (1 - j) / sqrt(w);
+    // `reacts` false where a form is absent at the surface (no faradaic path).
+    struct Couple {
+        bool reacts = false;
+        double rct = 0;    // ohm
+        double sigma = 0;  // ohm s^-1/2
+    };
+    Couple SmallSignalCouple(double dcVolts) const;
     // A: one draw of the current noise (0 without noise).
     double NoiseDraw() { return m_p.noiseAmps > 0 ? m_p.noiseAmps * m_noise(m_rng) : 0; }
     double PotentialNoiseDraw() { return m_p.noiseVolts > 0 ? m_p.noiseVolts * m_noise(m_rng) : 0; }

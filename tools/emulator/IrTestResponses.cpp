@@ -12,6 +12,9 @@
 namespace emu {
 
 namespace {
+// Terms of the Gaver-Stehfest inversion.
+constexpr int kTerms = 14, kHalf = kTerms / 2;
+
 int W(const Instrument::Frame& f, size_t i) { return i < f.words.size() ? f.words[i] : 0; }
 
 // The 44/45 words: step code 1, step code 2, sample timer, step word 4, averaging count,
@@ -31,10 +34,13 @@ StepCircuit CircuitOf(const EmulatedCell& cell, const AnalogFrontEnd& fe, const 
 {
     StepCircuit c;
     if (const RandlesCell* r = cell.Randles()) {
-        c.rs = r->Params().rs, c.rct = r->Params().rct, c.cdl = r->Params().cdl;
+        c.rs = r->Params().rs, c.rct = r->Params().rct, c.cdl = r->Params().cdl, c.sigma = r->Params().sigma;
     } else {
-        const CellParams& p = const_cast<EmulatedCell&>(cell).Model().Params();
+        const Cell& model = const_cast<EmulatedCell&>(cell).Model();
+        const CellParams& p = model.Params();
         c.rs = p.resistance, c.cdl = p.capacitance * p.area;
+        const Cell::Couple couple = model.SmallSignalCouple(cell.CellPotential());
+        if (couple.reacts) c.rct = couple.rct, c.sigma = couple.sigma;
     }
     // The level output feeds back the current through the sensing resistance of the range
     // in force, as the host reckons it.
@@ -62,10 +68,40 @@ double ConverterVolts(const AnalogFrontEnd& fe, double amps)
 double StepCircuit::Current(double dE, double t) const
 {
     const double ru = std::max(rs - rc, 1e-6);
-    const double parallel = ru * rct / (ru + rct);
-    const double tau = cdl * parallel;
-    const double dc = dE / (ru + rct);
-    return dc + (dE / ru - dc) * (tau > 0 ? std::exp(-t / tau) : 0.0);
+    if (!(sigma > 0)) {
+        const double parallel = ru * rct / (ru + rct);
+        const double tau = cdl * parallel;
+        const double dc = dE / (ru + rct);
+        return dc + (dE / ru - dc) * (tau > 0 ? std::exp(-t / tau) : 0.0);
+    }
+    // Gaver-Stehfest inversion: smooth, non-oscillating responses such as this one come back
+    // to about six digits with 14 terms in double precision.
+    static const std::vector<double> weights = [] {
+        std::vector<double> v(kTerms + 1, 0.0);
+        auto factorial = [](int n) {
+            double f = 1;
+            for (int k = 2; k <= n; ++k) f *= k;
+            return f;
+        };
+        for (int k = 1; k <= kTerms; ++k) {
+            double sum = 0;
+            for (int j = (k + 1) / 2; j <= std::min(k, kHalf); ++j)
+                sum += std::pow(j, kHalf) * factorial(2 * j) /
+                       (factorial(kHalf - j) * factorial(j) * factorial(j - 1) * factorial(k - j) * factorial(2 * j - k));
+            v[size_t(k)] = ((k + kHalf) % 2 ? -1.0 : 1.0) * sum;
+        }
+        return v;
+    }();
+    if (!(t > 0)) return dE / ru;
+    const double ln2 = std::log(2.0);
+    double sum = 0;
+    for (int k = 1; k <= kTerms; ++k) {
+        const double s = k * ln2 / t;
+        const double faradaic = 1 / (rct + sigma * std::sqrt(2 / s));
+        const double z = ru + 1 / (s * cdl + faradaic);
+        sum += weights[size_t(k)] * dE / (s * z);
+    }
+    return sum * ln2 / t;
 }
 
 void AttachIrTest(Instrument& inst, std::shared_ptr<AnalogFrontEnd> frontEnd, std::weak_ptr<EmulatedCell> cell)
@@ -81,7 +117,7 @@ void AttachIrTest(Instrument& inst, std::shared_ptr<AnalogFrontEnd> frontEnd, st
         // Before the step the cell rests at the low level: the double layer is charged and
         // only the leak through Rct flows.
         const double low = c->CellPotential() - c->RestPotential();
-        const double rest = low / (circuit.rs + circuit.rct);
+        const double rest = circuit.Resting(low);
         std::vector<uint8_t> out;
         PutBytes(out, i.ConversionSum(0, ConverterVolts(*fe, rest), s.averages), 3);
         for (int k = 1; k <= s.points; ++k) {

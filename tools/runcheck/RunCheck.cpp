@@ -369,9 +369,10 @@ void CheckCv(const Options& o)
     const double separation = (ref.epa - ref.epc) * 1000;
     Figure("peak separation dEp", (run.epa - run.epc) * 1000, "mV", separation - 0.5, separation + 0.5);
     // A reversible couple swept well past E°' both ways has its peaks straddle E°'; a slow one's,
-    // or one whose sweep turns near E°', are where the reference puts them.
+    // one whose sweep turns near E°', or one whose peaks Ru moves by more than a millivolt (the
+    // ohmic drop of each peak differs), are where the reference puts them.
     const double turnFromE0 = std::min(std::fabs(r->HighE - p.formalPotential), std::fabs(r->LowE - p.formalPotential));
-    const bool closedForm = !(p.rateConstant > 0) && turnFromE0 >= 0.2;
+    const bool closedForm = !(p.rateConstant > 0) && turnFromE0 >= 0.2 && p.resistance * ref.ipc < 0.001;
     const double mid = closedForm ? p.formalPotential * 1000 : (ref.epa + ref.epc) / 2 * 1000;
     const double midTolerance = closedForm ? 2 : 1;
     Figure("mid-peak potential (Epa+Epc)/2", (run.epa + run.epc) / 2 * 1000, "mV", mid - midTolerance, mid + midTolerance);
