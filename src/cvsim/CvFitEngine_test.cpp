@@ -586,6 +586,45 @@ TEST_F(CvFitEngineTest, TheValuesAlreadyFitGoStraightToTheResult) {
 
 // The report of a "Square Scheme" fit as the recorded drawing holds it: where each line sits,
 // the colour of a determined reaction, no alpha on a chemical step.
+// The table in fonts from what a wide window shows to what a narrow one must: every value ends
+// a space's width before the next column begins, in the font it is drawn in, and a value no
+// form of which fits is drawn smaller, not over its neighbour ("1> 0.006020.080").
+TEST(CvFitReport, TableValuesEndASpaceBeforeTheNextColumn) {
+    struct Case { double ko, eo, alpha; };
+    const Case cases[] = {{0.00602, 0.08, 0.5}, {1234.5678, -0.25, 0.618}, {2.346e-6, -0.0051, 0.45}};
+    for (int height : {-100, -150, -200, -260}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "font " << height << " ko " << c.ko);
+            CCvFitEngine fit;
+            const char* line = "A+e=B";
+            for (int k = 0; line[k]; ++k) fit.m_reactionText[k] = int16_t(line[k]);
+            fit.m_nReactions = 1;
+            fit.m_kfKo[1] = c.ko, fit.m_kbEo[1] = c.eo, fit.m_alpha[1] = c.alpha;
+            RecordingDrawContext dc(1024, 640);
+            LogFont font;
+            font.height = height;
+            dc.SelectFont(font);
+            fit.DrawFitReport(dc, 0);
+            std::vector<const RecordingDrawContext::Primitive*> row;
+            for (const auto& p : dc.Primitives())
+                if (p.kind == RecordingDrawContext::Kind::Text && p.logical[0].y == 8360 - 5 * CvFitText::kLineHeight)
+                    row.push_back(&p);
+            ASSERT_EQ(row.size(), 3u);
+            EXPECT_EQ(row[0]->text.rfind("1> ", 0), 0u) << row[0]->text;
+            const int next[3] = {CvFitText::kSecondColumnX, CvFitText::kThirdColumnX, CvFitText::kPageRight};
+            for (size_t k = 0; k < 3; ++k) {
+                EXPECT_LE(row[k]->font.height, height * 6 / 10) << row[k]->text;
+                const int width = SyntheticTextExtent(row[k]->font, row[k]->text + " ").cx;
+                EXPECT_LE(row[k]->logical[0].x + width, next[k]) << row[k]->text;
+            }
+            // Whatever the form, the value reads as its number.
+            EXPECT_NEAR(std::stod(row[0]->text.substr(3)), c.ko, 0.05 * c.ko);
+            EXPECT_NEAR(std::stod(row[1]->text), c.eo, 0.0005);
+            EXPECT_NEAR(std::stod(row[2]->text), c.alpha, 0.0005);
+        }
+    }
+}
+
 TEST(CvFitReport, TheFullAndCompactReportsPlaceTheirLines) {
     CCvFitEngine fit;
     const char* lines[] = {"A+e=B", "C+e=D", "A=C", "B=D", "A+D=C+B"};

@@ -27,28 +27,44 @@ std::string FitErrorText(double error) {
 // A value of the fit table after `prefix`, in at most `room` logical units: three decimals
 // where they fit and keep two significant figures, else three significant figures, else two
 // (a rate constant of 0.00984 cm/s shows 0.00984 or 0.0098, never 0.010, and 1234.5 shows
-// 1234.500, 1.23e3 or 1.2e3), so that it does not run into the next column. A value that ends
-// where the next begins reads as one number with it ("0.006020.080"), and the glyphs drawn
-// reach up to a pixel past the width measured (their positions are rounded to the device), so
-// a space's width is kept clear. When nothing fits, the narrowest.
-std::string FitValue(DrawContext& dc, const std::string& prefix, double v, int room) {
-    room -= dc.GetTextExtent(" ").cx;
+// 1234.500, 1.23e3 or 1.2e3); a formal potential (`potential`) always in three decimals, its
+// millivolts. A value that ends where the next begins reads as one number with it
+// ("0.006020.080"), and the glyphs drawn reach up to a pixel past the width measured (their
+// positions are rounded to the device), so a space's width is kept clear. Where no form fits
+// (a narrow window), the narrowest is drawn in a smaller font, down to 0.6 of the report's, so
+// that it still keeps to its column. The font is put back afterwards.
+void DrawFitValue(DrawContext& dc, int x, int y, const std::string& prefix, double v, int room,
+                  bool potential = false) {
     std::vector<std::string> forms;
-    if (v == 0 || !std::isfinite(v) || std::fabs(v) >= kSmallFitValue) forms.push_back(Format(kValue, v));
-    if (v != 0 && std::isfinite(v))
+    if (potential || v == 0 || !std::isfinite(v) || std::fabs(v) >= kSmallFitValue)
+        forms.push_back(prefix + Format(kValue, v));
+    if (!potential && v != 0 && std::isfinite(v))
         for (const char* format : {kShortValue, kShorterValue}) {
             std::string text = Format(format, v);
             CCvFitEngine::TrimExponent(text);
-            forms.push_back(text);
+            forms.push_back(prefix + text);
         }
-    std::string narrowest;
-    int narrowestWidth = 0;
-    for (const std::string& text : forms) {
-        const int width = dc.GetTextExtent(prefix + text).cx;
-        if (width <= room) return prefix + text;
-        if (narrowest.empty() || width < narrowestWidth) narrowest = prefix + text, narrowestWidth = width;
+    const LogFont previous = dc.CurrentFont();
+    LogFont font = previous;
+    std::string chosen;
+    for (int percent = 100;; percent -= 10) {
+        font.height = previous.height * percent / 100;
+        dc.SelectFont(font);
+        const int clear = room - dc.GetTextExtent(" ").cx;
+        int narrowestWidth = 0;
+        chosen.clear();
+        for (const std::string& text : forms) {
+            const int width = dc.GetTextExtent(text).cx;
+            if (width <= clear) {
+                chosen = text, narrowestWidth = -1;
+                break;
+            }
+            if (chosen.empty() || width < narrowestWidth) chosen = text, narrowestWidth = width;
+        }
+        if (narrowestWidth < 0 || percent <= 60 || previous.height == 0) break;
     }
-    return narrowest;
+    dc.TextOut(x, y, chosen);
+    dc.SelectFont(previous);
 }
 
 // The compact line holds the fit error and, kCompactTimeX - kCompactX units to its right, the
@@ -250,22 +266,19 @@ void CCvFitEngine::DrawFitReport(DrawContext& dc, int compact) {
     for (int j = 1; j <= R; ++j) {
         y -= kLineHeight;
         dc.SetTextColor(kReportColour1);
-        dc.TextOut(kFullX, y, FitValue(dc, Format(kValueLine, j), m_kfKo[j], kSecondColumnX - kFullX));
+        DrawFitValue(dc, kFullX, y, Format(kValueLine, j), m_kfKo[j], kSecondColumnX - kFullX);
         const bool electron = HasElectron(m_reactionText + 8 * (j - 1));
         bool determined = m_fixKbEo[j] != 0;
         for (int k = 1; k <= std::clamp(m_nDetermined, 0, 13); ++k) determined = determined || m_determined[k] == j;
         if (determined) {
             dc.SetTextColor(kReportColour2);
             dc.TextOut(kSecondColumnX, y, kDecided);
-        } else if (electron) {
-            // A formal potential in volts: millivolts are its resolution, and a longer text
-            // would run into the alpha column beside it.
-            dc.TextOut(kSecondColumnX, y, Format(kValue, m_kbEo[j]));
         } else {
-            dc.TextOut(kSecondColumnX, y, FitValue(dc, "", m_kbEo[j], kThirdColumnX - kSecondColumnX));
+            // A formal potential in volts keeps millivolts, its resolution.
+            DrawFitValue(dc, kSecondColumnX, y, "", m_kbEo[j], kThirdColumnX - kSecondColumnX, electron);
         }
         dc.SetTextColor(kReportColour1);
-        if (electron) dc.TextOut(kThirdColumnX, y, FitValue(dc, "", m_alpha[j], kPageRight - kThirdColumnX));
+        if (electron) DrawFitValue(dc, kThirdColumnX, y, "", m_alpha[j], kPageRight - kThirdColumnX);
     }
     if (!m_bDimensionless) {
         y -= kLineHeight;
