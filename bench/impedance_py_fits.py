@@ -17,8 +17,18 @@ starts 1.6 and 0.6 times the truth in turn and exponents at 0.7, all rounded to 
 program stores them. The Warburg element's start is converted to impedance.py's Aw.
 The package runs with one BLAS thread (OPENBLAS_NUM_THREADS=1 unless set otherwise), as the
 program's fit runs on one.
+
+--noise sets the relative noise (0.005, the program's benchmark data); without --beside the
+fitted values are printed too. With --beside the noise stays 0.005, the program's.
+
+The package needs numpy, scipy, matplotlib and pandas (Debian's python3-numpy, python3-scipy,
+python3-matplotlib, python3-pandas) and imports altair when it loads, for its plots only: the
+fits never call it. Where altair is not installed (Debian's python3-altair, or pip), the
+script puts an empty module in its place before it imports the package, and says so; by hand
+the same is an empty altair/__init__.py in a folder on PYTHONPATH.
 """
 import argparse
+import importlib.util
 import json
 import math
 import os
@@ -26,6 +36,7 @@ import statistics
 import subprocess
 import sys
 import time
+import types
 
 
 class MersenneTwister64:
@@ -121,7 +132,15 @@ def load():
         return " ".join(f.read().split()[:3])
 
 
-def case(values, z):
+def stub_altair():
+    """An empty altair module when none is installed: the package imports it for its plots."""
+    if importlib.util.find_spec("altair") is None:
+        sys.modules["altair"] = types.ModuleType("altair")
+        sys.stderr.write("impedance_py_fits.py: altair is not installed; an empty module stands "
+                         "in for it (the package imports it for its plots, the fits never use it)\n")
+
+
+def case(values, z, noise=0.005):
     """The start, frequencies and measured points of a circuit, as the program makes them."""
     import numpy as np
     f32 = lambda v: float(np.float32(v))
@@ -140,15 +159,15 @@ def case(values, z):
     for i in range(70):
         f = 1e5 * 10 ** (-i / 10)
         zi = z(2 * math.pi * f)
-        re = f32(zi.real + 0.005 * abs(zi) * g())
-        im = f32(zi.imag + 0.005 * abs(zi) * g())
+        re = f32(zi.real + noise * abs(zi) * g())
+        im = f32(zi.imag + noise * abs(zi) * g())
         freq.append(f32(f))
         data.append(complex(re, im))
     return start, np.array(freq), np.array(data)
 
 
 def package_fits(circuit, start, freq, data, repeats):
-    """CPU milliseconds of each fit, and the last fit's error."""
+    """CPU milliseconds of each fit, the last fit's error and its fitted values."""
     import numpy as np
     from impedance.models.circuits import CustomCircuit
     times = []
@@ -159,7 +178,7 @@ def package_fits(circuit, start, freq, data, repeats):
         times.append(1e3 * (time.process_time() - t0))
     fitted = model.predict(freq)
     error = math.sqrt(float(np.mean(np.abs(fitted - data) ** 2 / np.abs(data) ** 2)))
-    return times, error
+    return times, error, list(model.parameters_)
 
 
 def program_fit(bench, name, repeats):
@@ -184,11 +203,16 @@ def main():
     parser.add_argument("repeats", metavar="REPEATS", nargs="?", type=int, default=5)
     parser.add_argument("--beside", metavar="IMPSIM_BENCH")
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--noise", type=float, default=0.005)
     args = parser.parse_args()
     if not os.path.isdir(os.path.join(args.package, "impedance")):
         sys.stderr.write("impedance_py_fits.py: no impedance package in %s: give the folder that "
                          "holds the package (a checkout of impedance.py or its site-packages)\n"
                          % args.package)
+        return 2
+    if args.beside and args.noise != 0.005:
+        sys.stderr.write("impedance_py_fits.py: the program's benchmark fits data with 0.005 "
+                         "noise; --noise goes without --beside\n")
         return 2
     if args.beside and not os.access(args.beside, os.X_OK):
         sys.stderr.write("impedance_py_fits.py: %s is missing: build impsim_bench first\n"
@@ -196,14 +220,16 @@ def main():
         return 2
     os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
     sys.path.insert(0, args.package)
-    cases = [(name, circuit, case(values, z)) for name, circuit, values, z in CIRCUITS]
+    stub_altair()
+    cases = [(name, circuit, case(values, z, args.noise)) for name, circuit, values, z in CIRCUITS]
 
     if not args.beside:
-        print("circuit  cpu_ms_median  cpu_ms_all  error")
+        print("noise %g; circuit  cpu_ms_median  cpu_ms_all  error  fitted values" % args.noise)
         for name, circuit, (start, freq, data) in cases:
-            times, error = package_fits(circuit, start, freq, data, args.repeats)
-            print("%s  %.1f  %s  %.4g" % (name, statistics.median(times),
-                                          " ".join("%.1f" % t for t in times), error))
+            times, error, fitted = package_fits(circuit, start, freq, data, args.repeats)
+            print("%s  %.1f  %s  %.6g  %s" % (name, statistics.median(times),
+                                              " ".join("%.1f" % t for t in times), error,
+                                              " ".join("%.6g" % v for v in fitted)))
         return 0
 
     print("CPU: %s, %d CPUs; program: %s; package: %s; OPENBLAS_NUM_THREADS=%s"
@@ -218,7 +244,7 @@ def main():
         for (name, circuit, (start, freq, data)), program in zip(cases, PROGRAM_NAMES):
             before = load()
             mine, my_error = program_fit(args.beside, program, args.repeats)
-            times, error = package_fits(circuit, start, freq, data, args.repeats)
+            times, error, _ = package_fits(circuit, start, freq, data, args.repeats)
             peer = statistics.median(times)
             ours[name].append(mine)
             theirs[name].append(peer)

@@ -6,9 +6,9 @@
 // arrays cleared point by point. Then the same start with a 1,000-point file opened. The goal
 // is a start, and an open of a short file, with the largest length within 0.5 s of the default.
 // Last, File/Open of a 16,777,216-point file (128 MiB of values) at the largest length, from
-// the file to a document ready to draw, beside a plain read of the file's bytes into fresh
-// memory, with the memory each holds: the open within 1.3 times the plain read, in time and
-// in memory.
+// the file to a document whose values the first paint has read, beside a plain read of the
+// file's bytes into fresh memory and the same read of its values, with the memory each holds:
+// the open within 1.3 times the plain read, in time and in memory.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -24,8 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "PlainRead.h"
 #include "LargeCvFile.h"
+#include "PlainRead.h"
+#include "ScratchHome.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -38,43 +39,6 @@
 #include "testing/ProgramParts.h"
 
 namespace {
-
-// A settings folder of its own for the benchmark, removed when it ends.
-class ScratchHome {
-public:
-    ScratchHome() {
-        char tmpl[] = "/tmp/qel_bench_XXXXXX";
-        if (mkdtemp(tmpl)) m_path = tmpl;
-        if (Ok()) setenv("QEL_HOME", m_path.c_str(), 1);
-        Locations::ResetForTests();
-        SetUi(&m_ui);
-        SetSerialPortFactory([] { return std::make_unique<FakeSerialPort>(); });
-        SetClock(&m_clock);
-    }
-    ~ScratchHome() {
-        SetClock(nullptr);
-        SetSerialPortFactory({});
-        SetUi(nullptr);
-        unsetenv("QEL_HOME");
-        Locations::ResetForTests();
-        std::error_code ec;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchHome(const ScratchHome&) = delete;
-    ScratchHome& operator=(const ScratchHome&) = delete;
-    bool Ok() const { return !m_path.empty(); }
-    const std::string& Path() const { return m_path; }
-    // Milliseconds the program has slept on its clock so far.
-    uint32_t Slept() { return m_clock.TickCount(); }
-
-private:
-    std::string m_path;
-    ScriptedUi m_ui;
-    // The start sleeps 60 ms after opening the port, for the line to settle: on the wall
-    // clock that wait was nine tenths of a start, the same at every data length. The
-    // program's sleeps pass on a virtual clock and are counted apart (slept_ms).
-    VirtualClock m_clock;
-};
 
 // The first document of a process with the given data-length setting; null when refused.
 std::unique_ptr<CEcDoc> FirstDocument(int setting) {
@@ -108,25 +72,8 @@ void BM_StartDocument(benchmark::State& state) {
 
 // A 1,000-point CV written into `folder`; empty when it could not be written.
 std::string ShortFile(const std::string& folder) {
-    CDataFile r;
-    r.m_data.TechniqueId = TechniqueId::Cv;
-    r.m_data.PointCount = 1000;
-    r.m_data.HighE = 0.5f;
-    r.m_data.LowE = -0.5f;
-    r.m_data.InitE = 0.5f;
-    r.m_data.ScanRate = 0.1f;
-    r.m_data.IncrE = 0.001f;
-    r.m_data.SweepSegments = 2;
-    r.m_data.Sensitivity = 1e-5f;
-    r.m_strTechShortName = "CV";
-    r.m_strTechLongName = "Cyclic Voltammetry";
-    for (int i = 0; i < 1000; ++i) {
-        r.m_rawX.push_back(i < 500 ? 0.5f - 0.002f * float(i) : -0.5f + 0.002f * float(i - 500));
-        r.m_rawY.push_back(1e-6f / (1.0f + std::exp(38.9f * r.m_rawX.back())));
-    }
     const std::string path = folder + "/short.bin";
-    r.m_bLoading = 0;
-    return r.m_file.Open(path, DataFileHandle::kWrite) && r.SerializeBin() && r.m_file.Close() ? path : "";
+    return WriteShortCv(path) ? path : "";
 }
 
 // The first document opening a 1,000-point file, as `qel file.bin` does: the open must cost
@@ -195,41 +142,55 @@ ScratchHome& LargeHome() {
     return home;
 }
 
+// The values of the arrays summed, as the first paint's axis ranging reads every point.
+double SumOf(const float* x, const float* y, size_t n) {
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += double(x[i]) + double(y[i]);
+    return sum;
+}
+
 // File/Open of the 16M-point file into the first document at the largest data length, from
-// the file to a document ready to draw (arrays filled, display derived); the document is made
-// and given back outside the clock. Its memory is read after the display arrays have been
-// read once, outside the clock, as the first paint's axis ranging reads them (memory the
-// arrays hold but no page maps yet would otherwise not be counted); that first pass is
-// timed apart (first_read_ms).
+// the file to a document whose display arrays the first paint has read once (its axis ranging
+// reads every point): the loader leaves pages that no one has read yet mapped to the file, so
+// the first read is the open's too, and takes several times the rest. The document is made
+// and given back outside the clock. The time to the loader's return (open_ms) and of the first
+// read (first_read_ms) are counted apart. Memory is read after the first read, when every
+// page the arrays hold is mapped.
 void BM_OpenLargeFile(benchmark::State& state) {
     ScratchHome& home = LargeHome();
     const std::string& path = LargeFilePath(home);
     if (path.empty()) return state.SkipWithError("no data file");
     MemoryUse memory;
+    double openMs = 0, readMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = FirstDocument(7);
         if (!doc) return state.SkipWithError("the document was refused");
         memory.Start();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (!doc->OnOpenDocument(path) || doc->m_data.PointCount != kLargePoints)
             return state.SkipWithError("the file did not open");
-        benchmark::DoNotOptimize(doc->m_pDataY.get());
+        const auto opened = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(SumOf(doc->m_pDataX.get(), doc->m_pDataY.get(), size_t(kLargePoints)));
+        const auto read = std::chrono::steady_clock::now();
         state.PauseTiming();
-        const auto readStart = std::chrono::steady_clock::now();
-        double sum = 0;
-        for (size_t i = 0; i < size_t(kLargePoints); ++i) sum += double(doc->m_pDataX[i]) + double(doc->m_pDataY[i]);
-        benchmark::DoNotOptimize(sum);
-        state.counters["first_read_ms"] =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - readStart).count();
+        openMs += std::chrono::duration<double, std::milli>(opened - start).count();
+        readMs += std::chrono::duration<double, std::milli>(read - opened).count();
         memory.Report(state);
         doc.reset();
         state.ResumeTiming();
     }
+    const double n = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["open_ms"] = openMs / n;
+    state.counters["first_read_ms"] = readMs / n;
+    state.counters["points"] = kLargePoints;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 
-// The baseline: the same file's bytes read into fresh memory (malloc, nothing cleared).
+// The baseline: the same file's bytes read into fresh memory (malloc, nothing cleared) whose
+// pages are made in one call first, as the loader makes its arrays', then the same sum over
+// its values, so that both read every value once after the file.
 void BM_PlainReadOfTheLargeFile(benchmark::State& state) {
     ScratchHome& home = LargeHome();
     const std::string& path = LargeFilePath(home);
@@ -239,14 +200,16 @@ void BM_PlainReadOfTheLargeFile(benchmark::State& state) {
     PlainRead read;
     for (auto _ : state) {
         memory.Start();
-        const bool ok = read.Read(path, {size});
-        benchmark::DoNotOptimize(read.Block(0));
+        const bool ok = read.Read(path, {size}, true);
+        if (!ok) return state.SkipWithError("short read");
+        const float* x = reinterpret_cast<const float*>(read.Block(0) + ValuesOffset(read.Block(0)));
+        benchmark::DoNotOptimize(SumOf(x, x + kLargePoints, size_t(kLargePoints)));
         state.PauseTiming();
         memory.Report(state);
         read.Free();
         state.ResumeTiming();
-        if (!ok) return state.SkipWithError("short read");
     }
+    state.counters["points"] = kLargePoints;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
