@@ -19,6 +19,7 @@
 #include "app/Globals.h"
 #include "datafile/DataFileFormat.h"
 #include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 #include "testing/DocTestFixture.h"
 #include "testing/FileBytes.h"
 
@@ -133,9 +134,16 @@ void MakeRun(CEcDoc& d, int id, int steps) {
                 Y[n + i] = 1e-4f * std::exp(-0.05f * X[i]);
             }
             break;
-        case TechniqueId::Impedance:
-        case TechniqueId::ImpedanceTime:
-        case TechniqueId::ImpedancePotential:
+        case TechniqueId::Ocpt:
+            s.SampleInterval = 0.1f, s.RunTime = 4;
+            n = 40;
+            for (int i = 0; i < n; ++i) {
+                X[i] = 0.1f * float(i + 1);
+                Y[i] = 0.2f + 0.05f * std::exp(-0.1f * float(i));
+            }
+            break;
+        default:
+            if (!TechniqueSets::kImpedanceMeasurement.Has(id)) break;
             s.InitE = 0.1f, s.Amplitude = 0.005f, s.Frequency = 1000, s.HighFreq = 1e5f,
             s.LowFreq = 1;
             s.SampleInterval = 1, s.RunTime = 20, s.FinalE = 0.95f, s.IncrE = 0.05f;
@@ -158,16 +166,6 @@ void MakeRun(CEcDoc& d, int id, int steps) {
                 for (int i = 5; i < 15; ++i)
                     Y[2 * n + i] = 1.01f * Y[i], Y[3 * n + i] = 0.98f * Y[n + i];
             }
-            break;
-        case TechniqueId::Ocpt:
-            s.SampleInterval = 0.1f, s.RunTime = 4;
-            n = 40;
-            for (int i = 0; i < n; ++i) {
-                X[i] = 0.1f * float(i + 1);
-                Y[i] = 0.2f + 0.05f * std::exp(-0.1f * float(i));
-            }
-            break;
-        default:
             break;
     }
     // The run takes its window from Init E and Final E where the dialog gives no other.
