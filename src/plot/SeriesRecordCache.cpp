@@ -14,6 +14,7 @@
 #include "datafile/RecordReader.h"
 #include "platform/FreshMemory.h"
 #include "app/DisplayFields.h"
+#include "results/PerArea.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ SeriesRecordKey KeyFor(CEcDoc& doc, const std::string& path) {
     k.reader = &CurrentRecordReader();
     k.file = FileStamp::Of(path);
     k.plotMode = set.m_derivation.plot ? set.m_derivation.plot->m_nDisplayMode : 0;
-    k.currentDensity = Disp::CurrentDensity(s);
+    k.currentDensity = PerAreaAsked(s);
     k.dataChoice = Disp::DataChoice(s);
     const float area = Disp::ElectrodeArea(s);
     std::memcpy(&k.electrodeArea, &area, sizeof area);

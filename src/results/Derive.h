@@ -61,7 +61,6 @@ inline long End(const EcParamBlock& set) { return Disp::ShownEnd(set); }
 inline long SpectrumShownEnd(long points) { return std::clamp(points / 2 + 1, 0L, std::max(points, 0L)); }
 
 // An area that can divide: non-zero and finite (otherwise values are shown undivided).
-inline bool AreaUsable(float area) { return area != 0.0f && std::isfinite(area); }
 
 // True when the display Y at an index is the acquisition Y at the same index (first signal,
 // no density, no transform); `modifyForms` admits the Data Point Modifying forms 50 and 51.

@@ -30,7 +30,7 @@ void CopyStoredY(const DeriveTarget& t, long from, long to) {
 }
 
 void DivideByArea(const DeriveTarget& t, long from, long to, float area) {
-    if (!AreaUsable(area)) {
+    if (!AreaDivides(area)) {
         CopyStoredY(t, from, to);
         return;
     }
@@ -80,7 +80,7 @@ void DeriveSweep(DeriveTarget& t) {
         SelectSegments(t, Disp::FirstShownSegment(d), Disp::LastShownSegment(d));
         return;
     }
-    if (Disp::CurrentDensity(d)) {
+    if (PerAreaAsked(d)) {
         DivideByArea(t, 0, n, Disp::ElectrodeArea(d));
         if (second || fitted) DivideByArea(t, n, 2 * n, Disp::ElectrodeArea(d));
     } else if (fitted) {
@@ -97,7 +97,7 @@ void DeriveTafel(DeriveTarget& t) {
     EcParamBlock& d = *t.data;
     if (t.record) {
         OverlayConversion(t, 0, n);
-    } else if (Disp::CurrentDensity(d) && AreaUsable(Disp::ElectrodeArea(d))) {
+    } else if (PerAreaDivides(d)) {
         const float area = Disp::ElectrodeArea(d);
         for (long i = 0; i < n; ++i) t.y[i] = t.y[i] / area;
     }
@@ -127,7 +127,7 @@ void DerivePlain(DeriveTarget& t) {
         else if (Disp::DataChoice(d) == 2) first = 0, end = 2 * n;
     }
     SetShown(t, first, end);
-    if (Disp::CurrentDensity(d))
+    if (PerAreaAsked(d))
         DivideByArea(t, Disp::FirstShownPoint(d), Disp::ShownEnd(d), Disp::ElectrodeArea(d));
 }
 

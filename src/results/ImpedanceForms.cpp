@@ -3,6 +3,7 @@
 #include "results/Derive.h"
 #include "app/DisplayFields.h"
 #include "catalogue/TechniqueId.h"
+#include "results/PerArea.h"
 
 namespace Derive {
 namespace {
@@ -48,7 +49,7 @@ void DeriveAcImpedance(DeriveTarget& t) {
     EcParamBlock& d = *t.data;
     const int form = Disp::DisplayForm(d);
     const bool fitted = !t.record && Disp::FittedData(s) != 0;
-    const bool area = Disp::CurrentDensity(d) && form < 3;
+    const bool area = PerAreaAsked(d) && form < 3;
     const float areaValue = Disp::ElectrodeArea(*t.docSetup);
     const long measured = Within(t, n, n);        // points whose Z'' is stored
     const long fitPoints = fitted ? Within(t, n, 3 * n) : 0;
@@ -181,11 +182,11 @@ void DeriveFixedFrequencyImpedance(DeriveTarget& t) {
     const bool time = id == TechniqueId::ImpedanceTime || t.record;
     const float floorZ = time ? 0.001f : 1e-20f;
     const float floorParts = time ? 1e-6f : 1e-20f;
-    const bool density = Disp::CurrentDensity(d) != 0;
+    const bool density = PerAreaAsked(d);
     const bool area = density && form < 6;
     const float areaValue = Disp::ElectrodeArea(*t.docSetup);
     const float capArea = Disp::ElectrodeArea(d);
-    const bool divideCap = density && AreaUsable(capArea);
+    const bool divideCap = density && AreaDivides(capArea);
     const float w = Disp::Frequency(s) * kTwoPi;
     const long measured = Within(t, n, n);
     auto second = [&](long i, float yv) {

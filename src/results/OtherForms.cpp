@@ -5,12 +5,13 @@
 #include "app/DisplayFields.h"
 #include "results/Derive.h"
 #include "catalogue/TechniqueId.h"
+#include "results/PerArea.h"
 
 namespace Derive {
 namespace {
 
 void Density(const DeriveTarget& t, long from, long to) {
-    if (Disp::CurrentDensity(*t.data)) DivideByArea(t, from, to, Disp::ElectrodeArea(*t.data));
+    if (PerAreaAsked(*t.data)) DivideByArea(t, from, to, Disp::ElectrodeArea(*t.data));
 }
 
 // Copies signal block `from` (at from * n) into block `to`, X and Y.

@@ -1,9 +1,23 @@
 #include "results/PerArea.h"
 
+#include <cmath>
+
 #include "results/Derive.h"
 #include "app/DisplayFields.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
+
+bool PerAreaAsked(const EcParamBlock& d) { return Disp::CurrentDensity(d) != 0; }
+
+EcParamBlock NotPerArea(const EcParamBlock& d) {
+    EcParamBlock copy = d;
+    Disp::CurrentDensity(copy) = 0;
+    return copy;
+}
+
+bool AreaDivides(float area) { return area != 0.0f && std::isfinite(area); }
+
+bool PerAreaDivides(const EcParamBlock& d) { return PerAreaAsked(d) && AreaDivides(Disp::ElectrodeArea(d)); }
 
 bool PerAreaTechnique(int id) { return TechniqueSets::kCurrentDensity.Has(id); }
 
@@ -14,17 +28,17 @@ bool PerAreaForm(const EcParamBlock& d) {
 }
 
 bool DisplayPerArea(const EcParamBlock& d) {
-    return Disp::CurrentDensity(d) && Derive::AreaUsable(Disp::ElectrodeArea(d)) && PerAreaForm(d);
+    return PerAreaDivides(d) && PerAreaForm(d);
 }
 
 bool RecordPerArea(const EcParamBlock& own, const EcParamBlock& docSetup, int plotMode) {
-    const bool asked = plotMode == 1 ? Disp::CurrentDensity(docSetup) != 0 : Disp::CurrentDensity(own) != 0;
-    return asked && Derive::AreaUsable(Disp::ElectrodeArea(own)) && PerAreaForm(own);
+    const bool asked = plotMode == 1 ? PerAreaAsked(docSetup) : PerAreaAsked(own);
+    return asked && AreaDivides(Disp::ElectrodeArea(own)) && PerAreaForm(own);
 }
 
 float ShownScale(const EcParamBlock& areaSource, bool perArea) {
     const float area = Disp::ElectrodeArea(areaSource);
-    return perArea && Derive::AreaUsable(area) ? 1.0f / area : 1.0f;
+    return perArea && AreaDivides(area) ? 1.0f / area : 1.0f;
 }
 
 std::string PerAreaUnit(const std::string& unit, bool perArea) {

@@ -5,7 +5,17 @@
 // so a value and its unit cannot part.
 #include <string>
 
-struct EcParamBlock;
+#include "app/EcParamBlock.h"
+
+// Whether the data set asks for its currents (and charges) per area: the Current Density box of
+// Graph Options, whatever its area.
+bool PerAreaAsked(const EcParamBlock& d);
+// The same data set with current density off: the values as stored.
+EcParamBlock NotPerArea(const EcParamBlock& d);
+// Whether an electrode area can divide: not zero and finite.
+bool AreaDivides(float area);
+// Whether the data set asks for current density and its area can divide, whatever the form.
+bool PerAreaDivides(const EcParamBlock& d);
 
 // The techniques whose currents or charges current density divides by the area.
 bool PerAreaTechnique(int id);

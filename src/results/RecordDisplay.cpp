@@ -54,10 +54,10 @@ void OverlayConversion(const DeriveTarget& t, long from, long to) {
         return;
     }
     if (*t.plotMode != 1) return;
-    const bool docDensity = Disp::CurrentDensity(*t.docSetup) != 0;
-    const bool ownDensity = Disp::CurrentDensity(*t.data) != 0;
+    const bool docDensity = PerAreaAsked(*t.docSetup);
+    const bool ownDensity = PerAreaAsked(*t.data);
     const float area = Disp::ElectrodeArea(*t.data);
-    if (docDensity == ownDensity || !AreaUsable(area)) return;
+    if (docDensity == ownDensity || !AreaDivides(area)) return;
     from = std::clamp(from, 0L, t.stored);
     to = std::clamp(to, from, t.stored);
     for (long i = from; i < to; ++i) t.y[i] = docDensity ? t.y[i] / area : t.y[i] * area;

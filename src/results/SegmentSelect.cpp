@@ -8,6 +8,7 @@
 #include "app/DocRunState.h"
 #include "results/Derive.h"
 #include "results/DocTarget.h"
+#include "results/PerArea.h"
 #include "results/RecordArrays.h"
 #include "results/ResultTexts.h"
 #include "techniques/SweepPlan.h"
@@ -62,7 +63,7 @@ void PlainCurrent(const DeriveTarget& t, long first, long end) {
     const long n = PointsOf(t);
     first = std::clamp(first, 0L, n);
     end = std::clamp(end, first, n);
-    if (Disp::CurrentDensity(*t.data)) DivideByArea(t, first, end, Disp::ElectrodeArea(*t.data));
+    if (PerAreaAsked(*t.data)) DivideByArea(t, first, end, Disp::ElectrodeArea(*t.data));
     else CopyY(t, first, end);
 }
 
@@ -122,7 +123,7 @@ bool ZeroCurrentWindow(DeriveTarget& t, int a, int b) {
     }
     const EcParamBlock& ds = *t.docSetup;  // the window converts as the document shows
     // A record's currents were already brought to its shown units (RecordPerArea).
-    const bool divide = !t.record && Disp::CurrentDensity(ds) && AreaUsable(Disp::ElectrodeArea(ds));
+    const bool divide = !t.record && PerAreaDivides(ds);
     long m = 0;
     for (long k = i1; k <= i2 && k < n; ++k, ++m) {
         const float xv = X[k], yv = Y[k];
@@ -175,7 +176,7 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
             PlainCurrent(t, f, e);
             break;
         case 3: {
-            const bool divide = !t.record && Disp::CurrentDensity(d) && AreaUsable(Disp::ElectrodeArea(d));
+            const bool divide = !t.record && PerAreaDivides(d);
             for (long i = f; i < e; ++i) {
                 const float power = t.srcY[i] * t.srcX[i];
                 t.y[i] = divide ? power / Disp::ElectrodeArea(d) : power;
@@ -184,7 +185,7 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
             break;
         }
         case 4: {
-            const bool divide = !t.record && Disp::CurrentDensity(d) && AreaUsable(Disp::ElectrodeArea(d));
+            const bool divide = !t.record && PerAreaDivides(d);
             for (long i = f; i < e; ++i) {
                 const float e0 = t.srcX[i];
                 const float cur = divide ? t.srcY[i] / Disp::ElectrodeArea(d) : t.srcY[i];

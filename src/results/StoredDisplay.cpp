@@ -9,7 +9,7 @@
 namespace Derive {
 
 bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
-    if (Disp::CurrentDensity(d) && AreaUsable(Disp::ElectrodeArea(d))) return false;
+    if (PerAreaDivides(d)) return false;
     if (Disp::DataChoice(d) != 0 || Disp::SpectrumDisplay(d)) return false;
     const int form = Disp::DisplayForm(d);
     // Current, charge or potential against potential or time.
@@ -29,8 +29,7 @@ float StoredYFactor(const EcParamBlock& d, bool modifyForms) {
     if (ShowsStoredY(d, modifyForms)) return 1.0f;
     if (!DisplayPerArea(d)) return 0.0f;
     // The same form without the division: the stored values over the area.
-    EcParamBlock undivided = d;
-    Disp::CurrentDensity(undivided) = 0;
+    const EcParamBlock undivided = NotPerArea(d);
     return ShowsStoredY(undivided, modifyForms) ? Disp::ElectrodeArea(d) : 0.0f;
 }
 

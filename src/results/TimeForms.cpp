@@ -5,6 +5,7 @@
 #include "kernels/DataProc.h"
 #include "app/DisplayFields.h"
 #include "results/Derive.h"
+#include "results/PerArea.h"
 
 namespace Derive {
 namespace {
@@ -92,7 +93,7 @@ void DeriveChronoamperometry(DeriveTarget& t) {
     if (t.record) {
         OverlayConversion(t, 0, n);
         if (second) OverlayConversion(t, n, 2 * n);
-    } else if (Disp::CurrentDensity(d)) {
+    } else if (PerAreaAsked(d)) {
         DivideByArea(t, 0, n, Disp::ElectrodeArea(d));
         if (second) DivideByArea(t, n, 2 * n, Disp::ElectrodeArea(d));
     }
@@ -146,7 +147,7 @@ void DeriveChronocoulometry(DeriveTarget& t) {
     const long n = PointsOf(t);
     EcParamBlock& d = *t.data;
     if (t.record) OverlayConversion(t, 0, n);
-    else if (Disp::CurrentDensity(d)) DivideByArea(t, 0, n, Disp::ElectrodeArea(d));
+    else if (PerAreaAsked(d)) DivideByArea(t, 0, n, Disp::ElectrodeArea(d));
     switch (Disp::DisplayForm(d)) {
     case 0: SetShown(t, 0, n); break;
     case 1:  // Anson: charge against t^1/2; the second step relative to its start
