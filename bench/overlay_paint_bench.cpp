@@ -137,16 +137,23 @@ void Repaints(benchmark::State& state, bool overlay) {
         vertices += w.Paint(resized ? kResizedHeight : kHeight);
         resized = !resized;
     }
-    const long perPaint = (SeriesPointsDrawn() - points) / std::max<long>(1, long(state.iterations()));
+    const long perPaint =
+        (SeriesPointsDrawn() - points) / std::max<long>(1, long(state.iterations()));
     state.counters["overlay_points"] = double(perPaint);
     state.counters["files_read"] = double(SeriesRecordCache::Loads() - loads);
-    state.counters["vertices"] = double(vertices) / double(std::max<long>(1, long(state.iterations())));
+    state.counters["vertices"] =
+        double(vertices) / double(std::max<long>(1, long(state.iterations())));
     if (SeriesRecordCache::Loads() != loads) state.SkipWithError("a repaint read its files again");
-    if (perPaint != expected) state.SkipWithError("a repaint drew another number of overlay points");
+    if (perPaint != expected)
+        state.SkipWithError("a repaint drew another number of overlay points");
 }
 
-void BM_RepaintWithoutOverlay(benchmark::State& state) { Repaints(state, false); }
-void BM_RepaintWithLargeOverlay(benchmark::State& state) { Repaints(state, true); }
+void BM_RepaintWithoutOverlay(benchmark::State& state) {
+    Repaints(state, false);
+}
+void BM_RepaintWithLargeOverlay(benchmark::State& state) {
+    Repaints(state, true);
+}
 
 // One device column of a curve: its first, lowest, highest and last row, in point order.
 struct Column {
@@ -216,7 +223,8 @@ void BM_NewOverlayOfLargeFile(benchmark::State& state) {
         files.home.Ui().QueueFileOpen(a);
         const long loadsBefore = SeriesRecordCache::Loads(), pointsBefore = SeriesPointsDrawn();
         state.ResumeTiming();
-        if (!w.doc->Commands().Invoke(AppIds::ID_GRAPHICS_OVERLAYPLOTS) || w.doc->m_nDisplayMode != 1)
+        if (!w.doc->Commands().Invoke(AppIds::ID_GRAPHICS_OVERLAYPLOTS) ||
+            w.doc->m_nDisplayMode != 1)
             return state.SkipWithError("the overlay was not made");
         w.Paint();
         w.Paint(kResizedHeight);
@@ -231,7 +239,8 @@ void BM_NewOverlayOfLargeFile(benchmark::State& state) {
     const double n = double(std::max<long>(1, long(state.iterations())));
     state.counters["files_read"] = double(loads) / n;
     state.counters["overlay_points"] = double(points) / n;
-    if (loads != long(state.iterations())) state.SkipWithError("the overlay read its file more than once");
+    if (loads != long(state.iterations()))
+        state.SkipWithError("the overlay read its file more than once");
 }
 
 // The baseline: File/Open of the same file into a window of its own, drawn twice.
@@ -263,8 +272,16 @@ void BM_OpenLargeFileAndPaint(benchmark::State& state) {
 BENCHMARK(BM_RepaintWithoutOverlay)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_RepaintWithLargeOverlay)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PlainDrawOfTheOverlayPoints)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_NewOverlayOfLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_OpenLargeFileAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_NewOverlayOfLargeFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK(BM_OpenLargeFileAndPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
 
 // Repetitions run interleaved in random order unless asked otherwise, so that each figure and
 // its baseline share the stretches of a loaded machine.
@@ -273,7 +290,8 @@ int main(int argc, char** argv) {
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     bool given = false;
     for (int i = 1; i < argc; ++i)
-        given = given || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+        given =
+            given || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
     if (!given) args.insert(args.begin() + 1, interleave.data());
     int n = int(args.size());
     benchmark::Initialize(&n, args.data());

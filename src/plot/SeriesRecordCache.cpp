@@ -21,7 +21,9 @@ namespace {
 std::atomic<long> g_loads{0};
 std::atomic<int64_t> g_untrustedAge{std::chrono::nanoseconds(std::chrono::seconds(2)).count()};
 
-int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+int64_t Nanoseconds(const timespec& t) {
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 int64_t Now() {
     timespec t{};
@@ -99,8 +101,10 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
         }
         if (analysis) analysis->m_fZeroCurrentE = std::nanf("");
         set.PrepareRecordDisplayData(loaded);
-        if (analysis && std::isnan(analysis->m_fZeroCurrentE)) analysis->m_fZeroCurrentE = before;
-        else if (analysis) wrote = analysis->m_fZeroCurrentE;
+        if (analysis && std::isnan(analysis->m_fZeroCurrentE))
+            analysis->m_fZeroCurrentE = before;
+        else if (analysis)
+            wrote = analysis->m_fZeroCurrentE;
     }
     if (!read) return nullptr;
     ++g_loads;
@@ -126,7 +130,9 @@ void SeriesRecordCache::EndPaint() {
     for (Entry& e : m_entries) e.taken = false;
 }
 
-long SeriesRecordCache::Loads() { return g_loads.load(); }
+long SeriesRecordCache::Loads() {
+    return g_loads.load();
+}
 
 void SeriesRecordCache::SetUntrustedAge(std::chrono::nanoseconds age) {
     g_untrustedAge = age.count();

@@ -70,8 +70,8 @@ private:
         SeriesRecordKey key;
         SeriesRecord record;
         std::optional<float> zeroCurrentE;  // what the derivation left in the analysis values
-        bool trusted = false;  // the file's times were old enough when it was read
-        bool taken = false;    // by this paint
+        bool trusted = false;               // the file's times were old enough when it was read
+        bool taken = false;                 // by this paint
     };
     std::vector<Entry> m_entries;
 };

@@ -18,8 +18,8 @@
 #include "datafile/DataFile.h"
 #include "datafile/DataRecord.h"
 #include "datafile/RecordReader.h"
-#include "plot/EcView.h"
 #include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
 #include "catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
 
@@ -35,7 +35,8 @@ CDataFile Cv(float e0, long n = 400) {
     f.m_data.SetWholeCurve(int32_t(n));
     f.m_data.HighE = 0.5f, f.m_data.LowE = -0.5f, f.m_data.InitE = 0.5f;
     f.m_data.ScanRate = 0.1f, f.m_data.SampleInterval = f.m_data.IncrE = 2.0f / float(n);
-    f.m_data.SweepSegments = 2, f.m_data.PeakWord1 = 1, f.m_data.PeakWord2 = 2;  // both sweeps shown
+    f.m_data.SweepSegments = 2, f.m_data.PeakWord1 = 1,
+    f.m_data.PeakWord2 = 2;  // both sweeps shown
     f.m_data.Sensitivity = 1e-5f, Disp::Intensity(f.m_data) = 1, Disp::ElectrodeArea(f.m_data) = 0.5f;
     f.m_strTechShortName = "CV";
     f.m_strTechLongName = "Cyclic Voltammetry";
@@ -104,7 +105,8 @@ protected:
     // The overlay (mode 1) or parallel plot (mode 2) of the named files of Home().
     void Show(int mode, std::initializer_list<const char*> names) {
         doc->m_strSeriesList.clear();
-        for (const char* n : names) doc->m_strSeriesList += (doc->m_strSeriesList.empty() ? "" : "|") + Path(n);
+        for (const char* n : names)
+            doc->m_strSeriesList += (doc->m_strSeriesList.empty() ? "" : "|") + Path(n);
         doc->m_strSeriesRest = doc->m_strSeriesList;
         doc->m_nSeriesFiles = int(names.size());
         doc->m_nDisplayMode = mode;
@@ -153,11 +155,15 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
          [&] { ASSERT_TRUE(Replace(Cv(0.3f), Path("b.bin"))); }},
         {"b.bin rewritten in place, longer", 1, true,
          [&] { ASSERT_TRUE(Write(Cv(0.3f, 402), Path("b.bin"))); }},
-        {"c.bin added to the list", 1, true, [&] {
+        {"c.bin added to the list", 1, true,
+         [&] {
              ASSERT_TRUE(Write(Cv(0.0f, 200), Path("c.bin")));
              Show(1, {"a.bin", "b.bin", "c.bin"});
          }},
-        {"a.bin taken off the list", 0, true, [&] { Show(1, {"b.bin", "c.bin"}); }},
+        {"a.bin taken off the list", 0, true,
+         [&] {
+             Show(1, {"b.bin", "c.bin"});
+         }},
         {"Current Density on in the document", 2, true,
          [&] { doc->m_setup.CurrentDensity = doc->m_data.CurrentDensity = 1; }},
         {"the document's electrode area", 2, false, [&] { Disp::ElectrodeArea(doc->m_setup) = 2.0f; }},
@@ -260,13 +266,15 @@ TEST_F(SeriesRecordsTest, RecordDerivationReadsNoOtherDocumentSetting) {
                         r.Params().CurrentDensity = 1 - density;
                         r.Params().SweepSegments = 2, r.Params().RunCountWord = 60;
                         doc->PrepareRecordDisplayData(r);
-                        std::string bits(reinterpret_cast<const char*>(&r.Params()), sizeof(EcParamBlock));
+                        std::string bits(reinterpret_cast<const char*>(&r.Params()),
+                                         sizeof(EcParamBlock));
                         bits.append(reinterpret_cast<const char*>(r.m_x.data()), r.m_x.size() * 4);
                         bits.append(reinterpret_cast<const char*>(r.m_y.data()), r.m_y.size() * 4);
                         return bits + std::to_string(r.m_nPlotMode);
                     };
                     EXPECT_EQ(derive(plain), derive(other))
-                        << "technique " << id << " form " << form << " mode " << mode << " density " << density;
+                        << "technique " << id << " form " << form << " mode " << mode << " density "
+                        << density;
                 }
             }
         }
