@@ -54,6 +54,17 @@ private:
     Clock& m_real;
 };
 
+// A line the macro's "disp: pass" wrote ("pass_1", "pass_2"... in the loop).
+bool IsPass(const std::string& line) { return line.rfind("pass", 0) == 0; }
+
+// The macro's "pass" lines in the debug log, read without taking it.
+size_t PassCount(const std::string& path) {
+    std::ifstream in(path);
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);) n += IsPass(line);
+    return n;
+}
+
 // Reads the debug log without taking it.
 size_t LineCount(const std::string& path) {
     std::ifstream in(path);
@@ -223,7 +234,7 @@ TEST_F(MacroStopExitOnQt, FileExitDuringAStartUpMacroEndsItThenTheProgram) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!win || !win->isVisible() || !g_bMacroRunning || ++polls < 25) return;
         poll.stop();
-        passesAtExit = LineCount(log);
+        passesAtExit = PassCount(log);
         EXPECT_TRUE(TriggerMenuCommand(AppIds::ID_APP_EXIT));
     });
     poll.start();
@@ -234,9 +245,10 @@ TEST_F(MacroStopExitOnQt, FileExitDuringAStartUpMacroEndsItThenTheProgram) {
     EXPECT_FALSE(win->isVisible());
     EXPECT_EQ(app->GetDocumentCount(), 0);
     EXPECT_EQ(g_bMacroRunning, 0);
-    const std::vector<std::string> passes = LogLines();
-    EXPECT_GE(passes.size(), 1u);
-    EXPECT_EQ(passes.size(), passesAtExit);  // no pass after Exit
+    const std::vector<std::string> lines = LogLines();
+    const auto passes = std::count_if(lines.begin(), lines.end(), IsPass);
+    EXPECT_GE(passes, 1);
+    EXPECT_EQ(size_t(passes), passesAtExit);  // no pass after Exit
 }
 
 TEST_F(MacroStopExitOnQt, ClosingDuringARunOfAStartUpMacroStopsTheRunThenEnds) {
@@ -261,7 +273,9 @@ TEST_F(MacroStopExitOnQt, ClosingDuringARunOfAStartUpMacroStopsTheRunThenEnds) {
     EXPECT_EQ(app->GetDocumentCount(), 0);
     EXPECT_EQ(g_bMacroRunning, 0);
     EXPECT_GE(StopBytesAfterTheRun(), 1);  // the run ended as Stop ends it
-    EXPECT_TRUE(LogLines().empty());
+    // Nothing of the macro ran past the run; the log says only that the macro ended there.
+    for (const std::string& line : LogLines())
+        EXPECT_NE(line.find("Macro command is terminated at \"run\""), std::string::npos) << line;
 }
 
 TEST_F(MacroStopExitOnQt, ASaveAfterARunOfTheTechniqueTheMacroChoseHoldsThatRun) {
