@@ -20,6 +20,15 @@
 #include "platform/TextFormat.h"
 
 namespace {
+
+// The frames an instrument log holds besides the cell-off frame (command 1) that a start sends
+// when it takes the line over.
+int FramesBesideCellOff(const std::string& frames) {
+    int n = 0;
+    for (size_t at = frames.find("frame"); at != std::string::npos; at = frames.find("frame", at + 1))
+        n += frames.compare(at, 18, "frame 1 counted []") != 0;
+    return n;
+}
 namespace fs = std::filesystem;
 using namespace programtest;
 
@@ -61,10 +70,10 @@ TEST_F(RunMacroCommandLine, RunsTheFileAfterStartUpAndKeepsItAsTheMacroText) {
         Lines(ReadFile(log)),
         (std::vector<std::string>{"pass_A1_1", "pass_A2_1", "pass_A3_1", "outer_1", "pass_A1_2",
                                   "pass_A2_2", "pass_A3_2", "outer_2", "in sub", "done"}));
-    // The instrument saw the start-up's handshake and nothing from the macro.
+    // The instrument saw the start-up's handshake and cell off, and nothing from the macro.
     const std::string frames = ReadFile(tmp + "/frames.txt");
     EXPECT_NE(frames.find("handshake"), std::string::npos) << frames;
-    EXPECT_EQ(frames.find("frame"), std::string::npos) << frames;
+    EXPECT_EQ(FramesBesideCellOff(frames), 0) << frames;
     // The configuration file keeps the file's text with one line feed as the macro text.
     const std::u16string kept = Utf8ToUtf16(text + "\n");
     std::string stored(4, '\0');
@@ -105,7 +114,7 @@ TEST_F(RunMacroCommandLine, AFileOfZerosIsRefusedAndRunsNothing) {
         << ReadFile(macroLog);
     EXPECT_GE(bytesRead, 0);
     EXPECT_LT(bytesRead, kFarLessThanAGigabyte);  // start-up included
-    EXPECT_EQ(ReadFile(tmp + "/frames.txt").find("frame"), std::string::npos);
+    EXPECT_EQ(FramesBesideCellOff(ReadFile(tmp + "/frames.txt")), 0);
 }
 
 // The instrument's line drops in the third of four passes of run and save (its program ends
