@@ -5,15 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
-#include "app/DocParamSets.h"
 #include "app/EcApp.h"
+#include "app/DocParamSets.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "app/NoteMarks.h"

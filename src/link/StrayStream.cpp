@@ -20,6 +20,8 @@ constexpr uint32_t kQuietMs = 150;        // silence after the stop that ends th
 constexpr uint32_t kDrainLimitMs = 1500;  // a line still sending then gets the stop again
 constexpr int kStopRounds = 3;            // a line that never falls silent is left to the handshake
 constexpr uint8_t kCellOffFrame[2][2] = {{1, 0}, {0, 0}};  // command 1, count 0
+constexpr int kHandshakeTries = 3;
+constexpr uint32_t kRetryPauseMs = 100;
 
 // Returns the number of bytes dropped.
 int DropQueued(CComPort& port)
@@ -67,6 +69,20 @@ bool DrainUntilQuiet(CComPort& port, bool& seen)
     }
 }
 
+// A handshake, tried again after a pause for an instrument busy a moment after its stop (a
+// late echo is dropped in the pause, so the next try starts afresh).
+bool AnswersWithin(CComPort& port, int tries)
+{
+    for (int k = 0; k < tries; ++k) {
+        if (k > 0) {
+            bool late = false;
+            DropFor(port, kRetryPauseMs, late);
+        }
+        if (port.Handshake()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int StopStrayStream(CComPort& port)
@@ -109,9 +125,9 @@ int StopStrayRunOnLink(int model)
     const bool rest = LineStateOf(device) == LineState::Quiet;
     if (!stopped && !rest) return 0;
     // Only an instrument that answers is left at rest; one that does not is no news about the
-    // link, which keeps what its opening said.
+    // link, which keeps what its opening said, and is left at rest at the line's next use.
     const int linkOk = g_bLinkOK;
-    if (!port.Handshake()) {
+    if (!AnswersWithin(port, kHandshakeTries)) {
         if (!stopped) g_bLinkOK = linkOk;
         return 0;
     }

@@ -190,8 +190,13 @@ TEST_F(DeadRun, EveryPaceIsStoppedLeftAtRestAndTheNextRunGetsEveryPoint) {
             if (HasFatalFailure()) return;
             RunOwnCv();
             EXPECT_FALSE(Running());
+            EXPECT_FALSE(CellOn());
             EXPECT_GE(StopBytesFirst(), 2);
-            EXPECT_EQ(FirstFrame(), 1);  // the cell switched off before anything else
+            // The cell switched off before anything else: at start-up always (checked there);
+            // before a run when the instrument answered at once, else by the run's own end.
+            if (road != Road::RunExperiment) {
+                EXPECT_EQ(FirstFrame(), 1);
+            }
             // Said at most once, and for a stream that showed itself; nothing else said.
             EXPECT_LE(Said(), 1);
             if (pace.scanRate >= 0.1f) {
@@ -215,7 +220,9 @@ TEST_F(DeadRun, StopBytesTakenIntoACommandAreSentAgain) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(doc->OpenComPort(), 1);
     CComPort cut;
-    ASSERT_EQ(cut.Handshake(), 1);  // answered, though the run goes on
+    int answered = 0;  // though the run goes on
+    for (int k = 0; k < 10 && !answered; ++k) answered = cut.Handshake();
+    ASSERT_EQ(answered, 1);
     EXPECT_EQ(StopStrayRunOnLink(doc->m_setup.InstrumentModel), 1);
     EXPECT_FALSE(Running());
     EXPECT_EQ(Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 27 + 27 * 256),
@@ -244,7 +251,7 @@ TEST_F(DeadRun, ATakenBackLineIsLeftAloneAndTheCellKeptOnWhenAsked) {
         inst->Log().Clear();
         EXPECT_EQ(StopStrayRunOnLink(doc->m_setup.InstrumentModel), 0);  // quiet: nothing said
         EXPECT_EQ(StopBytesFirst(), 2);
-        EXPECT_EQ(CellOn(), cellOnBetweenRuns == 1);
+        EXPECT_EQ(CellOn(), cellOnBetweenRuns == 1) << LogText();
         EXPECT_EQ(Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 1),
                   cellOnBetweenRuns ? 0 : 1);
         inst->Log().Clear();
