@@ -7,6 +7,9 @@
 #include <fstream>
 
 #include "app/AppIds.h"
+#include "app/Globals.h"
+#include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
 #include "testing/DocTestFixture.h"
 #include "dataproc/AnalysisDialogs.h"
 #include "dataproc/AnalysisMemory.h"
@@ -195,6 +198,62 @@ TEST_F(AnalysisTest, StandardAdditionPlotShowsTheCrossing) {
     EXPECT_NEAR(d.m_fStdAddExtent, 1.0f, 1e-5);
     EXPECT_NEAR(d.m_fConcentrationResult, 1.0f, 1e-5);
     EXPECT_EQ(StdAddMemory().intercept, 2.0f);
+}
+
+// The points of a standard addition lie on the line held through them: the plot marks each
+// one (a line joining them would vanish under the fitted line), from two points to five.
+TEST_F(AnalysisTest, StandardAdditionPlotMarksItsPoints) {
+    ResetViewGlobalsForTests();
+    SetDefaultColors();
+    SetDefaultFonts();
+    const std::vector<std::vector<std::pair<const char*, const char*>>> additions = {
+        {{"1", "4"}},
+        {{"1", "4"}, {"2", "6"}},
+        {{"0.5", "3.1"}, {"1", "4"}, {"1.5", "5.2"}, {"2", "5.9"}},
+    };
+    for (const auto& rows : additions) {
+        SCOPED_TRACE(rows.size());
+        StdAddMemory() = {};  // the dialog starts from the last one's rows
+        CEcDoc& d = NewDoc();
+        ui->QueueDialog(kStandardAddition, [&](HeadlessDialogHost& h) {
+            Fill(h, rows, "2");
+            h.Press(kIdPlot);
+        });
+        ASSERT_TRUE(d.Commands().Invoke(ID_ANALYSIS_STANDARDADDITION));
+        ASSERT_EQ(d.m_data.PointCount, int(rows.size()) + 1);
+        CEcView view(d);
+        RecordingDrawContext first(1000, 700), rec(1000, 700);
+        view.OnDraw(first);  // a new view's first paint lays the window out
+        view.OnDraw(rec);
+        std::vector<POINT> marks;
+        for (const auto& p : rec.Primitives())
+            if (p.kind == RecordingDrawContext::Kind::Ellipse && p.pen.color == g_crCurve[0])
+                marks.push_back({(p.logical[0].x + p.logical[1].x) / 2, (p.logical[0].y + p.logical[1].y) / 2});
+        ASSERT_EQ(marks.size(), rows.size() + 1);
+        for (size_t k = 0; k < marks.size(); ++k) {
+            EXPECT_NEAR(marks[k].x, view.DataToLogicalX(d.m_pDataX[k]), 2) << k;
+            EXPECT_NEAR(marks[k].y, view.DataToLogicalY(d.m_pDataY[k]), 2) << k;
+        }
+    }
+    // A symbol chosen in Color and Legend is kept.
+    StdAddMemory() = {};
+    CEcDoc& d = NewDoc();
+    g_nCurveLegend[0] = 5;  // Solid Square
+    ui->QueueDialog(kStandardAddition, [&](HeadlessDialogHost& h) {
+        Fill(h, {{"1", "4"}}, "2");
+        h.Press(kIdPlot);
+    });
+    ASSERT_TRUE(d.Commands().Invoke(ID_ANALYSIS_STANDARDADDITION));
+    CEcView view(d);
+    RecordingDrawContext first(1000, 700), rec(1000, 700);
+    view.OnDraw(first);
+    view.OnDraw(rec);
+    EXPECT_EQ(rec.Count(RecordingDrawContext::Kind::Ellipse), 0u);
+    size_t squares = 0;
+    for (const auto& p : rec.Primitives())
+        squares += p.kind == RecordingDrawContext::Kind::FillRect && p.color == g_crCurve[0];
+    EXPECT_EQ(squares, 2u);
+    g_nCurveLegend[0] = 0;
 }
 
 // ---- settings files ------------------------------------------------------------------------

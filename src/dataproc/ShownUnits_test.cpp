@@ -426,6 +426,26 @@ TEST_F(ShownUnitsTest, ASpectrumIsTitledByItsScalesWhileItIsShown) {
     }
 }
 
+// A run of 1.5 segments: the window and the listing give the peaks of the same two segments.
+TEST_F(ShownUnitsTest, APartSegmentHasItsPeaksInThePanelAndInTheListing) {
+    g_bTextResults = 1, g_bTextSegmentSeparator = 0, g_bTextCvSelectedSegments = 0;
+    for (float segments : {1.5f, 2.0f}) {
+        SCOPED_TRACE(segments);
+        CEcDoc& d = Document(kCv, false);
+        d.m_setup.SweepSegments = segments, d.m_setup.PointCount = 150;  // stopped half way up
+        d.m_setup.PeakWord1 = 1, d.m_setup.PeakWord2 = 2;               // as the file is shown
+        d.CopySetupToData();
+        d.PrepareDisplayData();
+        auto count = [](const std::vector<std::string>& lines) {
+            int n = 0;
+            for (const std::string& l : lines) n += l == "Segment 1:" || l == "Segment 2:";
+            return n;
+        };
+        EXPECT_EQ(count(Paint(d)), 2);
+        EXPECT_EQ(count(Listing(d)), 2);
+    }
+}
+
 // Graph Options' Current Density turned after a fit: the fitted curve follows the measured one
 // either way, and is never left in the unit it was drawn in before.
 TEST_F(ShownUnitsTest, TheFittedCurveFollowsCurrentDensityTurnedAfterTheFit) {

@@ -396,6 +396,9 @@ void CEcView::DrawPage(DrawContext& dc) {
     g.m_iCurveStyle = g_nCurveLegend[0];
     g.m_iCurveWidth = g_nCurveSize[0];
     if (d.ProcFourierSpectrum) g.m_iCurveStyle = 0;
+    // A standard addition's points lie on the line held through them: joined by a line they
+    // vanish under it, so each is marked.
+    if (doc.m_bStdAdditionShown && g.m_iCurveStyle == 0) g.m_iCurveStyle = 3, g.m_iCurveWidth = 4;
     p.step = PointStep(doc, doc.m_nCurveInterval[0]);
     g.m_strCustomXTitle = doc.m_strGraphCaption1;
     g.m_strCustomXUnit = doc.m_strGraphCaption2;
