@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -120,6 +121,9 @@ int main(int argc, char** argv) {
     if (g_termPipe[0] < 0) InstallTerminateHandler();
 
     QApplication qtApp(argc, argv);
+    // Qt takes the user's locale; numbers in files and on screen are read and written with a
+    // decimal point whatever it says, as the C library's conversions assume.
+    std::setlocale(LC_NUMERIC, "C");
     RegisterProgramParts();
     CEcApp app;
     QtUi ui;
