@@ -88,7 +88,8 @@ TEST_F(PortChangeOverPty, APortThatDoesNotOpenIsSaidAndTheOldInstrumentGetsNothi
     ChooseWithOk(3);
     EXPECT_EQ(g_nComPort, 3);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{
-                               "Cannot open com port.\n\nMake sure the instrument is connected and powered on."});
+                               "Cannot open COM3 (/nonexistent/qel-test-com3).\n\nMake sure the "
+                               "instrument is connected and powered on."});
     ui->boxes.clear();
 
     ui->QueueAnswer(IDOK);  // the run's "Link failed."
