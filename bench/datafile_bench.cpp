@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/InterleavedMain.h"
 #include "PlainRead.h"
 #include "datafile/Crc32c.h"
 #include "datafile/DataFile.h"
@@ -202,17 +203,4 @@ BENCHMARK(BM_PlainReadIntoPresentPages)->Unit(benchmark::kMillisecond)->MinTime(
 // Repetitions run interleaved in random order unless asked otherwise: on a shared machine a
 // fixed order gives each benchmark its own stretch of the machine's load, and the wall times
 // then compare the stretches rather than the benchmarks.
-int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
-    if (!given) args.insert(args.begin() + 1, interleave.data());
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunInterleavedBenchmarks(argc, argv); }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/InterleavedMain.h"
 #include "LargeCvFile.h"
 #include "PlainRead.h"
 #include "ScratchHome.h"
@@ -251,17 +252,4 @@ BENCHMARK(BM_PlainArrays)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_ArraysClearedByHand)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Repetitions run interleaved in random order unless asked otherwise, so that the open and its
 // plain read share the stretches of a loaded machine.
-int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
-    if (!given) args.insert(args.begin() + 1, interleave.data());
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunInterleavedBenchmarks(argc, argv); }
