@@ -30,5 +30,8 @@ void Append(std::string& note, const std::string& mark);
 std::string Title(const std::string& name, const std::string& note);
 // Text a user gives for a note, without the control characters that start a mark.
 std::string UserText(const std::string& text);
+// The note as a reader sees it (the plot's note line, a listing): the marks' leading control
+// character would show as a stray glyph.
+std::string Readable(const std::string& note);
 
 }  // namespace NoteMarks

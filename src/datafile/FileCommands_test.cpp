@@ -480,7 +480,11 @@ TEST_F(FileCommandsTest, ARunsMarksComeBackWithItsFile) {
         ASSERT_EQ(DataFileDoc::ReadRecord(bin, rec, 0), 1);
         CListData list;
         ASSERT_EQ(DataFileDoc::FillListRecord(list, rec, 0), 1);
-        EXPECT_EQ(list.BuildScreenListing().find("\r\nOverflow!\r\n") != std::string::npos, c.overflowed);
+        const std::string listing = list.BuildScreenListing();
+        EXPECT_EQ(listing.find("\r\nOverflow!\r\n") != std::string::npos, c.overflowed);
+        // The note reads as text: a mark's leading control character would show as a glyph.
+        EXPECT_EQ(listing.find('\x1f'), std::string::npos);
+        EXPECT_NE(listing.find("\r\nNote: " + NoteMarks::Readable(c.note) + "\r\n"), std::string::npos);
     }
 }
 

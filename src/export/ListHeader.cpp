@@ -1,4 +1,5 @@
 // The header section: date, technique, file, data source, model, history, texts.
+#include "app/NoteMarks.h"
 #include "export/ExportTable.h"
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
@@ -148,7 +149,8 @@ void CListData::WriteHeader() {
     if (m_bScreen || IsAnsiSafe(m_strHeader)) m_szLine += m_strHeader;
     EmitLine();
     m_szLine = "Note: ";
-    if (m_bScreen || IsAnsiSafe(m_strNote)) m_szLine += m_strNote;
+    const std::string note = NoteMarks::Readable(m_strNote);
+    if (m_bScreen || IsAnsiSafe(note)) m_szLine += note;
     EmitLine();
     EmitLine();
 }

@@ -8,6 +8,7 @@
 #include "app/DocPlotState.h"
 #include "app/DocRunSettings.h"
 #include "app/Globals.h"
+#include "app/NoteMarks.h"
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
@@ -163,8 +164,8 @@ void CEcView::DrawProcessingHistory(DrawContext& dc) {
     }
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    dc.TextOut(150, 200,
-               m_pPrintRecord ? m_pPrintRecord->m_file.m_strNote : DataSetOf(doc).m_strDataNote);
+    dc.TextOut(150, 200, NoteMarks::Readable(m_pPrintRecord ? m_pPrintRecord->m_file.m_strNote
+                                                           : DataSetOf(doc).m_strDataNote));
     dc.SelectFont(before);
 }
 

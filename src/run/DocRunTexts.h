@@ -46,8 +46,11 @@ inline constexpr const char* kEarlyStatus =
     "Run ended early (%s) after %d points. The data are kept and marked in their note.";
 inline constexpr const char* kEarlyNoPoint =
     "Run ended early (%s) before its first point. Nothing was kept or saved.";
+inline constexpr const char* kBadReadingStatus =
+    "A reading came out of the instrument's form (at point %s): it is kept as read and marked "
+    "in the note.";
 inline constexpr const char* kBadReadingsStatus =
-    "%d readings came out of the instrument's form (at point %s): they are kept as read and "
+    "%d readings came out of the instrument's form (at points %s): they are kept as read and "
     "marked in the note.";
 inline constexpr const char* kAutoSaveFormat = "%s/%d%.2d%.2d_%.2d%.2d%.2d_%s.bin";
 inline constexpr const char* kChannelSaveFormat = "%s/%d%.2d%.2d_%.2d%.2d%.2d_CH%d_%s.bin";

@@ -540,7 +540,9 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     if (const BadReadings bad = BadReadingsOf(*engine); bad.count) {
         const std::string points = BadPointList(bad);
         NoteMarks::Append(m_strNote, Format(NoteMarks::kBadFormat, bad.count, points.c_str()));
-        badStatus = Format(DocRunText::kBadReadingsStatus, bad.count, points.c_str());
+        badStatus = bad.count == 1
+                        ? Format(DocRunText::kBadReadingStatus, points.c_str())
+                        : Format(DocRunText::kBadReadingsStatus, bad.count, points.c_str());
     }
     MarkRunOverflow(overflowed);
     // The engine's images go with the engine: a finished probe image stays in the document.
