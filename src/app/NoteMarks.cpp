@@ -40,7 +40,9 @@ std::string UserText(const std::string& text) {
     return out;
 }
 
-std::string Readable(const std::string& note) { return UserText(note); }
+std::string Readable(const std::string& note) {
+    return UserText(note);
+}
 
 std::string Title(const std::string& name, const std::string& note) {
     return Has(note, kEarlyLead) ? Format(kEarlyTitleFormat, name.c_str()) : name;

@@ -17,7 +17,8 @@ inline constexpr const char* kOverflowLead = "\x1f[Overflow!";
 inline constexpr const char* kOverflow = "\x1f[Overflow!: readings saturated the current range]";
 // Readings whose replies broke their frame's form: how many, and the first points (1-based).
 inline constexpr const char* kBadLead = "\x1f[Bad readings: ";
-inline constexpr const char* kBadFormat = "\x1f[Bad readings: %d out of the instrument's form, at point %s]";
+inline constexpr const char* kBadFormat =
+    "\x1f[Bad readings: %d out of the instrument's form, at point %s]";
 inline constexpr const char* kEarlyTitleFormat = "%s (ended early)";
 
 // Whether the note holds a mark with this lead.

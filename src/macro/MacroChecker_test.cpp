@@ -141,9 +141,9 @@ TEST_F(MacroCheckerTest, SaveAndFolderRules) {
         }
         const size_t lf = w.text.rfind('\n');
         const std::string line = lf == std::string::npos ? w.text : w.text.substr(lf + 1);
-        EXPECT_EQ(Check(w.text), "Error in line " + std::to_string(w.line) + ": " + line + "\nFile " +
-                                     Home() + w.file + " is outside the folder " + Home() +
-                                     w.folder + ": its name leads out with \"..\".");
+        EXPECT_EQ(Check(w.text), "Error in line " + std::to_string(w.line) + ": " + line +
+                                     "\nFile " + Home() + w.file + " is outside the folder " +
+                                     Home() + w.folder + ": its name leads out with \"..\".");
     }
     EXPECT_FALSE(std::filesystem::exists(Home() + "/../x.bin"));
 
