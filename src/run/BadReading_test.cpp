@@ -19,7 +19,8 @@ protected:
         int technique;
         float scanRate;
         int autoSens;
-        int width;      // bytes of one reading of the stream
+        float interval;  // the sample interval, s (chronoamperometry)
+        int width;       // bytes of one reading of the stream
         int byteOfIt;   // the byte of the reading that is inverted (1: least significant)
         bool marked;
     };
@@ -33,6 +34,12 @@ protected:
         r->ScanRate = c.scanRate;
         r->SampleInterval = r->SampleInterval2 = 0.001f;
         r->AutoSensitivity = c.autoSens;
+        if (c.technique == TechniqueId::Ca) {
+            // One step of a hundred points from 0.05 V to -0.05 V.
+            r->SweepSegments = r->SweepSegments2 = 1;
+            r->PulseWidth = 100 * c.interval;
+            r->SampleInterval = r->SampleInterval2 = c.interval;
+        }
         return r;
     }
     // Reply bytes sent before the run's stream began, and the stream's first reply's size.
@@ -57,19 +64,25 @@ TEST_F(BadReadingTest, AReadingOutOfItsFormIsCountedNamedAndKeptAsRead)
     const Case cases[] = {
         // CV at 0.1 V/s: 32-bit sums of the conversions of a millisecond; the top byte
         // inverted puts the sum far beyond what they can add up to.
-        {"CV 32-bit sum, top byte", TechniqueId::Cv, 0.1f, 0, 4, 4, true},
+        {"CV 32-bit sum, top byte", TechniqueId::Cv, 0.1f, 0, 0, 4, 4, true},
         // CV at 5 mV/s: 40-bit sums.
-        {"CV 40-bit sum, top byte", TechniqueId::Cv, 0.005f, 0, 5, 5, true},
+        {"CV 40-bit sum, top byte", TechniqueId::Cv, 0.005f, 0, 0, 5, 5, true},
         // Its fourth byte stays within what 65530 conversions can add up to: a mean moved by
         // 256 codes, a value the converter can give.
-        {"CV 40-bit sum, fourth byte", TechniqueId::Cv, 0.005f, 0, 5, 4, false},
+        {"CV 40-bit sum, fourth byte", TechniqueId::Cv, 0.005f, 0, 0, 5, 4, false},
         // The lowest byte of a sum moves the mean by a fraction of a code: within its form.
-        {"CV 32-bit sum, lowest byte", TechniqueId::Cv, 0.1f, 0, 4, 1, false},
+        {"CV 32-bit sum, lowest byte", TechniqueId::Cv, 0.1f, 0, 0, 4, 1, false},
         // Automatic sensitivity: a range byte, then a 16-bit reading. The range byte
         // inverted names no range; any 16-bit reading is one the converter can give.
-        {"CV range byte", TechniqueId::Cv, 0.1f, 1, 3, 1, true},
-        {"CV 16-bit reading after its range byte", TechniqueId::Cv, 0.1f, 1, 3, 3, false},
-        {"LSV 32-bit sum, top byte", TechniqueId::Lsv, 0.1f, 0, 4, 4, true},
+        {"CV range byte", TechniqueId::Cv, 0.1f, 1, 0, 3, 1, true},
+        {"CV 16-bit reading after its range byte", TechniqueId::Cv, 0.1f, 1, 0, 3, 3, false},
+        {"LSV 32-bit sum, top byte", TechniqueId::Lsv, 0.1f, 0, 0, 4, 4, true},
+        // Chronoamperometry: 32-bit sums from its fastest summed interval, 40-bit sums at
+        // half a second a point.
+        {"CA 32-bit sum at 2.5 ms, top byte", TechniqueId::Ca, 0, 0, 0.0025f, 4, 4, true},
+        {"CA 32-bit sum at 10 ms, top byte", TechniqueId::Ca, 0, 0, 0.01f, 4, 4, true},
+        {"CA 32-bit sum at 10 ms, second byte", TechniqueId::Ca, 0, 0, 0.01f, 4, 2, false},
+        {"CA 40-bit sum at 0.5 s, top byte", TechniqueId::Ca, 0, 0, 0.5f, 5, 5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -21,6 +21,11 @@
 #include "Multiplexer.h"
 #include "PtyTransport.h"
 #include "app/AppIds.h"
+#include "app/NoteMarks.h"
+#include "app/ToolBarQEL.h"
+#include "platform/Commands.h"
+#include "platform/TextFormat.h"
+#include "run/DocRunTexts.h"
 #include "datafile/DataFile.h"
 #include "datafile/FileCommands.h"
 #include "dataproc/AnalysisTable.h"
@@ -421,6 +426,68 @@ TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
     EXPECT_TRUE(has(drawn(), "File: Run Unsaved"));
     g_bShowResult = g_bShowParam = 0;
     g_bSaveTextToo = 0;
+}
+
+// A reading whose reply breaks its form, in a run from the menu: the run goes to its end with
+// the point kept as read, the note marks the point and the status bar says so until other
+// data are shown; the next run, clean, drops the mark.
+TEST_F(DocRunEndToEnd, AReadingOutOfItsFormIsMarkedInTheNoteAndOnTheStatusBar) {
+    AttachInProcess();
+    EcParamBlock& s = doc->m_setup;
+    s.TechniqueId = 0;
+    s.InitE = s.HighE = 0.1f;
+    s.LowE = -0.1f;
+    s.InitPN = 0;
+    s.ScanRate = 0.1f;  // 4-byte sums of the conversions of 10 ms
+    s.SweepSegments = 2;
+    s.SampleInterval = 0.001f;
+    s.QuietTime = 0;
+    for (const bool garbled : {true, false}) {
+        SCOPED_TRACE(garbled);
+        // Once the stream runs, the top byte of the tenth reading from then is inverted.
+        bool armed = !garbled;
+        SetPumpHook([&] {
+            if (armed || !doc->m_bRunning) return;
+            size_t bytes = 0, readings = 0;
+            bool running = false;
+            for (const emu::LogEntry& e : inst->Log().Entries()) {
+                if (e.kind == emu::LogEntry::Kind::Frame && e.command == 13) running = true;
+                if (e.kind != emu::LogEntry::Kind::Reply) continue;
+                bytes += e.bytes.size();
+                readings += running;
+            }
+            if (readings < 5) return;
+            armed = inst->ApplyFault("garble-reply=" + std::to_string(bytes + 4 * 9 + 4)) == 1;
+        });
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        SetPumpHook({});
+        inst->ClearFaults();
+        ASSERT_TRUE(armed);
+        ASSERT_EQ(doc->m_bRunFailed, 0);
+        const int n = doc->m_data.PointCount;
+        ASSERT_GT(n, 300);
+        // The garbled point stands far out of the curve, kept as read.
+        int worst = 0;
+        for (int k = 1; k < n; ++k)
+            if (std::fabs(doc->m_pAcqY[size_t(k)]) > std::fabs(doc->m_pAcqY[size_t(worst)])) worst = k;
+        float next = 0;
+        for (int k = 0; k < n; ++k)
+            if (k != worst) next = std::max(next, std::fabs(doc->m_pAcqY[size_t(k)]));
+        EXPECT_EQ(std::fabs(doc->m_pAcqY[size_t(worst)]) > 10 * next, garbled);
+        const std::string point = std::to_string(worst + 1);
+        const std::string mark = Format(NoteMarks::kBadFormat, 1, point.c_str());
+        EXPECT_EQ(doc->m_strNote.find(mark) != std::string::npos, garbled) << doc->m_strNote;
+        EXPECT_EQ(NoteMarks::Has(doc->m_strNote, NoteMarks::kBadLead), garbled);
+        EXPECT_EQ(doc->DataOverflowed(), false);
+        ASSERT_FALSE(frame.statusPanes.empty());
+        CommandState state;
+        doc->OnUpdateGraphicsPresentdataplot(state);  // the idle pass: the same data
+        if (garbled)
+            EXPECT_EQ(frame.statusPanes[0], Format(DocRunText::kBadReadingStatus, point.c_str()));
+        else
+            EXPECT_EQ(frame.statusPanes[0], BarTexts::kIdlePrompt);
+    }
 }
 
 // A chronoamperometry run whose current passes the full scale of its range: the finished
