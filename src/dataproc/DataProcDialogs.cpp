@@ -48,6 +48,7 @@ CInsert::CInsert() : Dialog(kIdInsert, kInterpolation) {
 
 CBaseCorr::CBaseCorr() : Dialog(kIdBaseCorr, kBaseCorr) {
     AddInt("Baseline Fitting Orders:", 1314, &m_order, 1, 1, 9).group = "Baseline Fitting Algorithm and Orders";
+    AddControl(kBaseCorrWindows, -1, ControlKind::GroupBox);
     const int ids[10] = {349, 350, 353, 354, 355, 356, 357, 358, 359, 360};
     for (int k = 0; k < 10; ++k) {
         ControlDef& c = AddFloat(k % 2 ? kBaseCorrTo : kBaseCorrFrom, ids[k], &m_windows[k], 2 + k, -10, 10);

@@ -23,7 +23,7 @@ inline constexpr const char* kBaselineCorrection = "Baseline Correction";
 inline constexpr const char* kOverride = "&Override Present Data";
 // Baseline Fitting & Subtraction: the From/To pairs are the stretches (the peaks) that the
 // fit leaves out.
-inline constexpr const char* kBaseCorrWindows = "Left Out of the Baseline Fit (Peak Regions)";
+inline constexpr const char* kBaseCorrWindows = "Regions Left Out of the Fit (the Peaks)";
 inline constexpr const char* kBaseCorrFrom = "Leave Out From";
 inline constexpr const char* kBaseCorrTo = "To";
 inline constexpr int kIdOverride = 172;
