@@ -1,6 +1,5 @@
 // The plot window on the Qt back-end: the clipboard copy of a render pass and one printed
 // page through the print host (a landscape PDF, the refusal of a portrait page).
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -13,9 +12,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <csignal>
 
 #include "app/DocDataSet.h"
+#include "gui/testing/FileRoom.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/ImageSurface.h"
 #include "gui/PrintHost.h"
@@ -132,29 +131,6 @@ TEST_F(EcViewOnQtTest, PrintsOneLandscapePageAndRefusesAPortraitPage) {
 }
 
 namespace {
-
-// Room for `bytes` more bytes in any file the process writes, as on a disk that fills: a
-// write past it fails (and raises no signal) until the room is given back.
-class FileRoom {
-public:
-    explicit FileRoom(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit room = m_before;
-        room.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &room);
-    }
-    ~FileRoom() {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileRoom(const FileRoom&) = delete;
-    FileRoom& operator=(const FileRoom&) = delete;
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-};
 
 // The Qt user interface with its message boxes written down instead of shown.
 class BoxesNotedUi : public QtUi {

@@ -1,15 +1,14 @@
 // Print to PDF: the chosen file is replaced only by a finished job.
 #include "gui/PrintHost.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QPrinter>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "gui/testing/FileRoom.h"
 #include "gui/testing/GuiTestBed.h"
 #include "platform/DrawContext.h"
 #include "platform/PrintFailure.h"
@@ -115,30 +114,6 @@ TEST_F(PrintToPdfTest, RefusedTargetsAreLeftAsTheyStand) {
     std::vector<std::string> expected = {"other.pdf"};
     EXPECT_EQ(Others(), expected);
 }
-
-namespace {
-// Room for `bytes` more bytes in any file the process writes, as on a disk that fills.
-class FileRoom {
-public:
-    explicit FileRoom(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit room = m_before;
-        room.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &room);
-    }
-    ~FileRoom() {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileRoom(const FileRoom&) = delete;
-    FileRoom& operator=(const FileRoom&) = delete;
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-};
-}  // namespace
 
 // A disk that fills while the job is written, from no room at all to a few bytes short of the
 // whole file: the file cut short never takes the chosen name, nothing is left beside it, and
