@@ -5,6 +5,7 @@
 // pseudo-terminal on the host's clock, the instrument served in process so that the tests see
 // what it is doing.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -65,6 +66,15 @@ protected:
     bool CellOn() {
         auto lock = inst->Lock();
         return inst->State().cellOn;
+    }
+    // The cell-off frame goes out without an answer: the instrument takes it in its own time.
+    bool CellSwitchedOff() {
+        for (int waited = 0; waited < 20000; waited += 5) {
+            if (Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 1) > 0 && !CellOn())
+                return true;
+            usleep(5000);
+        }
+        return false;
     }
     static int Count(const std::vector<emu::LogEntry>& log, emu::LogEntry::Kind kind,
                      int command = -1) {
@@ -153,7 +163,7 @@ protected:
         EXPECT_EQ(g_nComPort, 1);
         EXPECT_EQ(g_bLinkOK, 1) << LogText();
         EXPECT_FALSE(Running()) << LogText();
-        EXPECT_FALSE(CellOn());
+        EXPECT_TRUE(CellSwitchedOff()) << LogText();
     }
     std::string ActivityName() {
         auto lock = inst->Lock();
@@ -190,7 +200,7 @@ TEST_F(DeadRun, EveryPaceIsStoppedLeftAtRestAndTheNextRunGetsEveryPoint) {
             if (HasFatalFailure()) return;
             RunOwnCv();
             EXPECT_FALSE(Running());
-            EXPECT_FALSE(CellOn());
+            EXPECT_TRUE(CellSwitchedOff());
             EXPECT_GE(StopBytesFirst(), 2);
             // The cell switched off before anything else: at start-up always (checked there);
             // before a run when the instrument answered at once, else by the run's own end.
@@ -251,6 +261,9 @@ TEST_F(DeadRun, ATakenBackLineIsLeftAloneAndTheCellKeptOnWhenAsked) {
         inst->Log().Clear();
         EXPECT_EQ(StopStrayRunOnLink(doc->m_setup.InstrumentModel), 0);  // quiet: nothing said
         EXPECT_EQ(StopBytesFirst(), 2);
+        if (!cellOnBetweenRuns) {
+            EXPECT_TRUE(CellSwitchedOff()) << LogText();
+        }
         EXPECT_EQ(CellOn(), cellOnBetweenRuns == 1) << LogText();
         EXPECT_EQ(Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 1),
                   cellOnBetweenRuns ? 0 : 1);
