@@ -62,6 +62,13 @@ struct Dummy {
     double dummy = 0;
 };
 
+// One row's comparison, out of line: a thousand rows of inline EXPECT_EQ in one function took
+// the compiler minutes, a call each takes it seconds.
+template <typename A, typename B>
+[[gnu::noinline]] void ExpectRow(const A& actual, const B& expected, const char* row) {
+    EXPECT_EQ(actual, expected) << row;
+}
+
 TEST_F(FieldRoundTrip, EveryCarriedValueComesBackUnderItsRowsNames) {
     CEcDoc& doc = NewDoc();
     EcParamBlock& s = doc.m_setup;
@@ -99,9 +106,9 @@ TEST_F(FieldRoundTrip, EveryCarriedValueComesBackUnderItsRowsNames) {
 
     // 2. The setup set and the document hold every row's value.
     k = 0;
-#define QEL_CHECK_SET(name, type, ...) EXPECT_EQ(s.name, QEL_TV_##type(k)) << #name; ++k;
+#define QEL_CHECK_SET(name, type, ...) ExpectRow(s.name, QEL_TV_##type(k), #name); ++k;
 #define QEL_CHECK_DOC(name, type, src, from, ...) \
-    EXPECT_EQ(QEL_DOC_##src(from), QEL_TV_##type(k)) << #name; ++k;
+    ExpectRow(QEL_DOC_##src(from), QEL_TV_##type(k), #name); ++k;
     QEL_PARAM_FIELDS(QEL_CHECK_SET)
     QEL_DOC_CARRIED_FIELDS(QEL_CHECK_DOC)
 
@@ -110,14 +117,14 @@ TEST_F(FieldRoundTrip, EveryCarriedValueComesBackUnderItsRowsNames) {
     RunProcedure::FillEngine(doc, e);
     k = 0;
 #define QEL_STEP3(name, type, g, st, d, r, f, c, rk, recName, recDef, ek, engName, ...)   \
-    if (QEL_FILLED_##ek) { EXPECT_EQ(e.QEL_ENG_##ek(engName), QEL_TV_##type(k)) << #name; }   \
+    if (QEL_FILLED_##ek) { ExpectRow(e.QEL_ENG_##ek(engName), QEL_TV_##type(k), #name); }   \
     if (QEL_TAKEN_##ek) {                                                                 \
         if (!QEL_FILLED_##ek) e.QEL_ENG_##ek(engName) = QEL_TV_##type(k);                  \
         s.name = QEL_STALE_##type(k);                                                     \
     }                                                                                     \
     ++k;
 #define QEL_STEP3_DOC(name, type, src, from, rk, recName, recDef, ek, engName, ...)       \
-    if (QEL_FILLED_##ek) { EXPECT_EQ(e.QEL_ENG_##ek(engName), QEL_TV_##type(k)) << #name; }   \
+    if (QEL_FILLED_##ek) { ExpectRow(e.QEL_ENG_##ek(engName), QEL_TV_##type(k), #name); }   \
     ++k;
     QEL_PARAM_FIELDS(QEL_STEP3)
     QEL_DOC_CARRIED_FIELDS(QEL_STEP3_DOC)
@@ -127,11 +134,11 @@ TEST_F(FieldRoundTrip, EveryCarriedValueComesBackUnderItsRowsNames) {
     LoadParamRecord(doc, rec2);
     k = 0;
 #define QEL_STEP4(name, type, g, st, d, r, f, c, rk, recName, recDef, ek, ...)             \
-    if (QEL_TAKEN_##ek) { EXPECT_EQ(s.name, QEL_TV_##type(k)) << #name; }                     \
-    if (QEL_IS_REC_##rk) { EXPECT_EQ(rec2.QEL_REC_##rk(recName), QEL_TV_##type(k)) << #name; } \
+    if (QEL_TAKEN_##ek) { ExpectRow(s.name, QEL_TV_##type(k), #name); }                     \
+    if (QEL_IS_REC_##rk) { ExpectRow(rec2.QEL_REC_##rk(recName), QEL_TV_##type(k), #name); } \
     ++k;
 #define QEL_STEP4_DOC(name, type, src, from, rk, recName, ...)                            \
-    if (QEL_IS_REC_##rk) { EXPECT_EQ(rec2.QEL_REC_##rk(recName), QEL_TV_##type(k)) << #name; } \
+    if (QEL_IS_REC_##rk) { ExpectRow(rec2.QEL_REC_##rk(recName), QEL_TV_##type(k), #name); } \
     ++k;
     QEL_PARAM_FIELDS(QEL_STEP4)
     QEL_DOC_CARRIED_FIELDS(QEL_STEP4_DOC)
