@@ -32,7 +32,7 @@
 #include "platform/Ui.h"
 #include "app/DisplayFields.h"
 #include "results/PerArea.h"
-#include "techniques/Param26D.h"
+#include "techniques/Param26DRecord.h"
 #include "catalogue/TechniqueId.h"
 
 namespace DataFileDoc {

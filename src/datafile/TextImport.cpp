@@ -22,7 +22,7 @@
 #include "platform/RegularFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
-#include "techniques/Param26D.h"
+#include "techniques/Param26DRecord.h"
 #include "techniques/TechniqueName.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
