@@ -15,7 +15,7 @@
 #include "run/EngineErrors.h"
 #include "run/RunTexts.h"
 #include "run/RunFlags.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/RunSisecm.h"

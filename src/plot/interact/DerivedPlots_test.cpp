@@ -11,7 +11,7 @@
 #include "app/DisplayFields.h"
 #include "kernels/DataProc.h"
 #include "plot/interact/GraphicsTexts.h"
-#include "plot/interact/testing/InteractTestFixture.h"
+#include "testing/plot/interact/InteractTestFixture.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
 

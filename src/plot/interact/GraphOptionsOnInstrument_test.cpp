@@ -14,7 +14,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/interact/InteractTable.h"
-#include "run/testing/DocOnInstrument.h"
+#include "testing/run/DocOnInstrument.h"
 
 using namespace AppIds;
 using Kind = RecordingDrawContext::Kind;

@@ -7,7 +7,7 @@
 #include "plot/EquationHelp.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/InsertTextDialog.h"
-#include "plot/interact/testing/InteractTestFixture.h"
+#include "testing/plot/interact/InteractTestFixture.h"
 #include "plot/interact/ViewAnnotations.h"
 #include "platform/HeadlessDialogHost.h"
 

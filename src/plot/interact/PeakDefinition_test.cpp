@@ -3,7 +3,7 @@
 
 #include "app/AppIds.h"
 #include "plot/interact/InteractTable.h"
-#include "plot/interact/testing/InteractTestFixture.h"
+#include "testing/plot/interact/InteractTestFixture.h"
 #include "plot/interact/PeakDefinition.h"
 
 using namespace Interact;

@@ -12,7 +12,7 @@
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/interact/ViewAnnotations.h"
 #include "plot/interact/PointSearch.h"
-#include "plot/interact/testing/ViewInputFixture.h"
+#include "testing/plot/interact/ViewInputFixture.h"
 
 namespace {
 

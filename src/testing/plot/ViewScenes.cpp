@@ -2,7 +2,7 @@
 // the stored primitive lists pin down. The data are made up but shaped like real records
 // (a reversible couple, a corroding electrode, Cottrell decays, a Randles cell ...) so a
 // wrong scale, a missing pen lift or a lost curve is plain to see.
-#include "plot/testing/ViewScenes.h"
+#include "testing/plot/ViewScenes.h"
 
 #include <algorithm>
 #include <cmath>
