@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "datafile/Crc32c.h"
 #include "datafile/DataFileFormat.h"

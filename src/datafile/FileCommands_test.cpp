@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/DisplayFields.h"
 #include "app/NoteMarks.h"
 #include "app/AppIds.h"
 #include "app/EcApp.h"

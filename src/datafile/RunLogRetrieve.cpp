@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/AppTexts.h"
+#include "app/DisplayFields.h"
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"

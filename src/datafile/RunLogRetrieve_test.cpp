@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "app/EcApp.h"
 #include "platform/Ui.h"

@@ -13,6 +13,7 @@
 #include <new>
 #include <string_view>
 
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"

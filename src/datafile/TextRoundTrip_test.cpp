@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/EcApp.h"
 #include "app/Globals.h"
 #include "datafile/DataFileFormat.h"

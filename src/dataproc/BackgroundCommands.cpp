@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/DocProcSettings.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
 #include "dataproc/FileStamp.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/DocProcSettings.h"

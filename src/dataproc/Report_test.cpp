@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "dataproc/testing/AnalysisFixtures.h"
 #include "dataproc/AnalysisMemory.h"

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
 #include "datafile/RecordReader.h"

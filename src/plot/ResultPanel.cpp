@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/ActivityFlags.h"
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/Globals.h"

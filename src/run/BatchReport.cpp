@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocFileNames.h"
 #include "app/Globals.h"

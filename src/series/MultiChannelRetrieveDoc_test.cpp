@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "app/DisplayFields.h"
 #include "app/EcApp.h"
 #include "app/EcParamBlock.h"
 #include "datafile/DataFileFormat.h"

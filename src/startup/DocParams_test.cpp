@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "app/ConfigFile.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "platform/BinaryFile.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"

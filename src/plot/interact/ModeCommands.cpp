@@ -1,5 +1,6 @@
 // Graphics: the zoom and manual-results modes of the view's mouse, and the plot copied to
 // the clipboard.
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/DocRunState.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
 #include "plot/EquationHelp.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/DocRunState.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "plot/interact/InteractTable.h"
 #include "testing/plot/interact/InteractTestFixture.h"
 #include "plot/interact/PeakDefinition.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/DisplayFields.h"
 #include "kernels/DataProc.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"

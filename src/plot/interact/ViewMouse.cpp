@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/ActivityFlags.h"
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocEngines.h"
 #include "app/DocPlotState.h"
