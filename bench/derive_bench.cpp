@@ -71,7 +71,8 @@ void BM_PlainCopy(benchmark::State& state) {
 void BM_DeriveCvThreeSegments(benchmark::State& state) {
     Derive(state, 0, kPoints, 0, [](EcParamBlock& s) {
         s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
-        s.SampleInterval = 3.0f / float(kPoints), s.SweepSegments = 3, s.PeakWord2 = 3;
+        s.SampleInterval = 3.0f / float(kPoints), s.SweepSegments = 3;
+        s.PeakWord2 = 3;
     });
 }
 void BM_DeriveTafelLogI(benchmark::State& state) {

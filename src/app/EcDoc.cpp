@@ -164,7 +164,8 @@ int CEcDoc::Initialize() {
     g_nModelLetter = kModelLetter;
     m_setup.ModelLetter = m_data.ModelLetter = kModelLetter;
     m_setup.FileVersion = m_data.FileVersion = kFileVersion;
-    m_setup.MarkerWord1 = m_setup.MarkerWord2 = m_setup.MarkerWord3 = m_setup.MarkerWord4 = 0;
+    m_setup.MarkerWord1 = m_setup.MarkerWord2 = 0;
+    m_setup.MarkerWord3 = m_setup.MarkerWord4 = 0;
     m_nMuxChannelWord = m_nMuxChannelWord2 = 0;
     m_setup.RdeRate = m_data.RdeRate = 0;
     m_data.RdeRunOn = 0;

@@ -162,7 +162,8 @@ void DocCvSimSettings::LandSimulationResult(const CvKernel& engine, DocDataSet& 
         plot.m_nGraphWordB = plot.m_nGraphWordD = 0;
         s.SegmentSelect = s.PlotWord1 = s.PlotWord2 = 0;
     }
-    s.MarkerWord1 = s.MarkerWord2 = s.MarkerWord3 = s.MarkerWord4 = 0;
+    s.MarkerWord1 = s.MarkerWord2 = 0;
+    s.MarkerWord3 = s.MarkerWord4 = 0;
     s.PeakShape = m_nSimSystem == 0 ? 1 : 0;
     s.DisplayFirstPoint = 0;
     s.DisplayLastPoint = s.PointCount;

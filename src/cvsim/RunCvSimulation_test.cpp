@@ -108,7 +108,8 @@ TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     EXPECT_EQ(d.SourceExperiment + d.SourceIntDummy + d.SourceFit, 0);
     EXPECT_EQ(d.ProcSmoothing, 0);
     EXPECT_EQ(d.PointCount, 1000);  // 500 mV down and back in 1 mV steps
-    EXPECT_EQ(d.PeakWord1, 1);      // segments 1 .. 2 shown
+    // segments 1 .. 2 shown
+    EXPECT_EQ(d.PeakWord1, 1);
     EXPECT_EQ(d.PeakWord2, 2);
     EXPECT_EQ(d.PeakShape, 1);
     EXPECT_EQ(d.DisplayFirstPoint, 0);

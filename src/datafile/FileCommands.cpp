@@ -516,7 +516,8 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     l.m_fXDist = d.XDistance, l.m_fYDist = d.YDistance, l.m_fMaxIncr = d.MaxIncr;
     l.m_fWithdrawDist = d.WithdrawDist, l.m_fEndCurrentLevel = d.EndCurrentLevel;
     l.m_fTotalPoints = d.TotalPoints;
-    l.m_fPeakRange = d.PeakWidth, l.m_fPeakWidthMax = d.PeakParam2, l.m_fPeakThreshold = d.PeakParam3;
+    l.m_fPeakRange = d.PeakWidth, l.m_fPeakWidthMax = d.PeakParam2;
+    l.m_fPeakThreshold = d.PeakParam3;
 
     l.m_strTechnique = rec.m_strTechLongName;
     l.m_strHeader = rec.m_strHeader, l.m_strNote = rec.m_strNote;

@@ -1012,7 +1012,8 @@ TEST_F(FileCommandsTest, TheListingAndTheWindowShowEveryPointAndSayWhenTheSegmen
         s.InitE = s.LowE = -0.2f, s.HighE = 0.8f, s.InitPN = 1;
         s.SampleInterval = 0.002f, s.SweepSegments = 2;
         c.edit(s);
-        s.PeakWord1 = 1, s.PeakWord2 = LastListedSegment(s.SweepSegments);
+        s.PeakWord1 = 1;
+        s.PeakWord2 = LastListedSegment(s.SweepSegments);
         for (int i = 0; i < 1000; ++i) {
             a.m_pAcqX[size_t(i)] = i <= 500 ? -0.2f + 0.002f * float(i) : 0.8f - 0.002f * float(i - 500);
             a.m_pAcqY[size_t(i)] = 1e-6f * float(i % 7);
@@ -1163,7 +1164,8 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
         {&p.XDistance, &CListData::m_fXDist}, {&p.YDistance, &CListData::m_fYDist},
         {&p.MaxIncr, &CListData::m_fMaxIncr}, {&p.WithdrawDist, &CListData::m_fWithdrawDist},
         {&p.EndCurrentLevel, &CListData::m_fEndCurrentLevel}, {&p.TotalPoints, &CListData::m_fTotalPoints},
-        {&p.PeakWidth, &CListData::m_fPeakRange}, {&p.PeakParam2, &CListData::m_fPeakWidthMax},
+        {&p.PeakWidth, &CListData::m_fPeakRange},
+        {&p.PeakParam2, &CListData::m_fPeakWidthMax},
         {&p.PeakParam3, &CListData::m_fPeakThreshold},
     };
     for (size_t i = 0; i < std::size(floats); ++i) *floats[i].source = 100.0f + float(i);
@@ -1188,7 +1190,8 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
         {&p.QcmOn, &CListData::m_bQcmFreq}, {&p.AutoSensitivity, &CListData::m_bAutoSens},
         {&p.InitEAtCenter, &CListData::m_bCenterE}, {&p.DataModel, &CListData::m_iModelNo},
         {&p.ModelLetter, &CListData::m_iModelLetter}, {&p.PeakShape, &CListData::m_iPeakShape},
-        {&p.PeakWord3, &CListData::m_iPeakPolarity}, {&p.SensitivityIndex, &CListData::m_iSens},
+        {&p.PeakWord3, &CListData::m_iPeakPolarity},
+        {&p.SensitivityIndex, &CListData::m_iSens},
         {&p.RunCountWord, &CListData::m_nStepPoints}, {&p.DisplayFirstPoint, &CListData::m_iFirst},
         {&p.DisplayLastPoint, &CListData::m_iLast}, {&p.DateTime1, &CListData::m_iYear},
         {&p.DateTime2, &CListData::m_iMonth}, {&p.DateTime3, &CListData::m_iDay},

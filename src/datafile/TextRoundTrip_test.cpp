@@ -94,7 +94,8 @@ void MakeRun(CEcDoc& d, int id, int steps) {
             break;
         case TechniqueId::Tafel:
             s.InitE = -0.2f, s.FinalE = 0.2f, s.ScanRate = 0.001f, s.SampleInterval = 0.01f;
-            s.SweepSegments = float(steps), s.PeakWord1 = 1, s.PeakWord2 = steps;
+            s.SweepSegments = float(steps);
+            s.PeakWord1 = 1, s.PeakWord2 = steps;
             n = steps == 1 ? 41 : 81;
             for (int i = 0; i < n; ++i) {
                 const float e = i <= 40 ? -0.2f + 0.01f * float(i) : 0.2f - 0.01f * float(i - 40);

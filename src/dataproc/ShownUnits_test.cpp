@@ -433,7 +433,8 @@ TEST_F(ShownUnitsTest, APartSegmentHasItsPeaksInThePanelAndInTheListing) {
         SCOPED_TRACE(segments);
         CEcDoc& d = Document(kCv, false);
         d.m_setup.SweepSegments = segments, d.m_setup.PointCount = 150;  // stopped half way up
-        d.m_setup.PeakWord1 = 1, d.m_setup.PeakWord2 = 2;               // as the file is shown
+        // as the file is shown
+        d.m_setup.PeakWord1 = 1, d.m_setup.PeakWord2 = 2;
         d.CopySetupToData();
         d.PrepareDisplayData();
         auto count = [](const std::vector<std::string>& lines) {

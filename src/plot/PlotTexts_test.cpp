@@ -694,7 +694,8 @@ TEST_F(PlotTextsTest, PanelSearchesOncePerChangeOfWhatItReads) {
              });
              ASSERT_TRUE(doc->Commands().Invoke(AppIds::ID_DATAPROC_MATHOPERATION));
          }},
-        {"segments 2 to 2", [&] { doc->m_data.PeakWord1 = doc->m_data.PeakWord2 = 2; }},
+        {"segments 2 to 2",
+         [&] { doc->m_data.PeakWord1 = doc->m_data.PeakWord2 = 2; }},
         {"current density",
          [&] {
              for (EcParamBlock* b : {&doc->m_setup, &doc->m_data})

@@ -390,8 +390,10 @@ void CEcView::DrawPage(DrawContext& dc) {
     CGraphDraw& g = p.g;
     SetupDrawer(g, doc);
     const EcParamBlock& d = *p.data.set;
-    if (doc.m_setup.TechniqueId == TechniqueId::SurfaceInterrogation)
-        g.m_iDspData = d.SegmentSelect ? d.PlotWord2 : d.PlotWord1;
+    if (doc.m_setup.TechniqueId == TechniqueId::SurfaceInterrogation) {
+        g.m_iDspData =
+            d.SegmentSelect ? d.PlotWord2 : d.PlotWord1;
+    }
     g.m_crCurve = g_crCurve[0];
     g.m_iCurveStyle = g_nCurveLegend[0];
     g.m_iCurveWidth = g_nCurveSize[0];

@@ -570,7 +570,8 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         s.SegmentSelect = s.PlotWord1 = s.PlotWord2 = 0;
         m_nGraphWordA = 0;
     }
-    s.MarkerWord1 = s.MarkerWord2 = s.MarkerWord3 = s.MarkerWord4 = 0;
+    s.MarkerWord1 = s.MarkerWord2 = 0;
+    s.MarkerWord3 = s.MarkerWord4 = 0;
     s.DisplayFirstPoint = 0;
     s.DisplayLastPoint = s.PointCount;
     // 25. The whole buffers, bounded by the smaller capacity.

@@ -330,8 +330,10 @@ void CEcDoc::OnGraphicsGraphoptions() {
     if (r.m_bXFreeze != xFreeze || r.m_bYFreeze != yFreeze) {
         m_bZoomed = 0;
         // The derivation copies the setup's division counts into the data set: end both.
-        for (EcParamBlock* b : {&m_setup, &m_data})
-            b->MarkerWord1 = b->MarkerWord2 = b->MarkerWord3 = b->MarkerWord4 = 0;
+        for (EcParamBlock* b : {&m_setup, &m_data}) {
+            b->MarkerWord1 = b->MarkerWord2 = 0;
+            b->MarkerWord3 = b->MarkerWord4 = 0;
+        }
     }
     if (m_nDisplayMode == 3) m_nDisplayMode = 0;
     TransferSettings(*this, r, false);
@@ -342,7 +344,8 @@ void CEcDoc::OnGraphicsGraphoptions() {
     bool derive = true;
     if (SpecialModeShown(*this)) {
         derive = specialView != m_nGraphWordB || dataSelect2 != m_iDataSelect2 ||
-                 dataSelect != m_setup.ChannelDisplay || segFrom != m_setup.PeakWord1 ||
+                 dataSelect != m_setup.ChannelDisplay ||
+                 segFrom != m_setup.PeakWord1 ||
                  segTo != m_setup.PeakWord2 || phase != m_setup.Phase ||
                  area != Disp::ElectrodeArea(m_setup) || m_iPeakView != m_nGraphWordB;
     }

@@ -164,7 +164,9 @@ TEST_F(PeakDefinitionTest, TheDefinitionTravelsWithTheDataFile) {
     a.m_setup.PeakWord3 = 0;  // polarity: reduction
     a.m_setup.PeakParam2 = 42;
     a.m_setup.PeakParam3 = 2e-8f;
-    a.m_data.PeakWord3 = 0, a.m_data.PeakParam2 = 42, a.m_data.PeakParam3 = 2e-8f;
+    a.m_data.PeakWord3 = 0;
+    a.m_data.PeakParam2 = 42;
+    a.m_data.PeakParam3 = 2e-8f;
     Next(kCaptionPeak, [](HeadlessDialogHost& h) {
         h.SelectRadio(kIdGaussian, 2);
         h.SetText(kIdPeakRange, "0.3");
