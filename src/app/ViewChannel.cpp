@@ -98,13 +98,13 @@ void CEcDoc::LoadChannelParams(int index) {
     EcParamBlock& s = m_setup;
     s.TechniqueId = c.TechniqueId;
     s.PointCount = c.PointCount;
-    s.PointCount2 = c.SecondPartPointCount;
+    Disp::SecondPartPointCount(s) = c.SecondPartPointCount;
     s.SensitivityIndex = c.SensitivityIndex;
     s.CurrentSwitchingPolarity = c.CurrentSwitchingPolarity;
     m_nGraphWordB = c.GraphWordB;
     m_nGraphWordC = c.GraphWordC;
-    s.PeakWord1 = c.FirstShownSegment;
-    s.PeakWord2 = c.LastShownSegment;
+    Disp::FirstShownSegment(s) = c.FirstShownSegment;
+    Disp::LastShownSegment(s) = c.LastShownSegment;
     s.DateTime1 = c.DateTime[0];
     s.DateTime2 = c.DateTime[1];
     s.DateTime3 = c.DateTime[2];

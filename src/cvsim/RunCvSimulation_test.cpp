@@ -109,8 +109,8 @@ TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     EXPECT_EQ(d.ProcSmoothing, 0);
     EXPECT_EQ(d.PointCount, 1000);  // 500 mV down and back in 1 mV steps
     // segments 1 .. 2 shown
-    EXPECT_EQ(d.PeakWord1, 1);
-    EXPECT_EQ(d.PeakWord2, 2);
+    EXPECT_EQ(Disp::FirstShownSegment(d), 1);
+    EXPECT_EQ(Disp::LastShownSegment(d), 2);
     EXPECT_EQ(d.PeakShape, 1);
     EXPECT_EQ(d.DisplayFirstPoint, 0);
     EXPECT_EQ(d.DisplayLastPoint, 1000);

@@ -1043,8 +1043,8 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         p.RunCountWord = PointsPerStep(p, planned, firstStepRows);
     // A sweep shows every segment it holds, as after the run that made it.
     if (TechniqueSets::kSweepModes.Has(id)) {
-        p.PeakWord1 = 1;
-        p.PeakWord2 = std::isfinite(p.SweepSegments) && p.SweepSegments >= 1
+        Disp::FirstShownSegment(p) = 1;
+        Disp::LastShownSegment(p) = std::isfinite(p.SweepSegments) && p.SweepSegments >= 1
                           ? int32_t(std::min(std::ceil(p.SweepSegments), 1.0e6f))
                           : 1;
     }

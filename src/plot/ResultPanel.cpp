@@ -49,10 +49,10 @@ void SetPeakSearchInputs(CDataProc& proc, const EcParamBlock& d) {
     proc.m_iPolarity = g_bCathodicPositive;
     proc.m_iTechnique = d.TechniqueId;
     proc.m_iPeakShape = d.PeakShape;
-    proc.m_iPeakPolarity = d.PeakWord3;
+    proc.m_iPeakPolarity = Disp::PeakChoice2(d);
     proc.m_fMinWidth = d.PeakWidth;  // search range or minimum half-peak width
-    proc.m_fMaxWidth = d.PeakParam2;
-    proc.m_fMinHeight = d.PeakParam3;
+    proc.m_fMaxWidth = Disp::PeakMaxHalfWidth(d);
+    proc.m_fMinHeight = Disp::PeakThreshold(d);
     proc.m_fPeakDir = d.InitPN;
     proc.m_fInterval = d.SampleInterval;
     proc.m_fPeakRef = d.Sensitivity;
@@ -103,7 +103,7 @@ void PeakMarkers(PanelPass& p, int shape) {
     const CDataProc& q = p.proc;
     if (shape < 0 || shape > 2) return;
     if (p.d.TechniqueId == TechniqueId::Cv &&
-        !(p.d.PeakWord1 - p.d.PeakWord2 < 2)) {
+        !(Disp::FirstShownSegment(p.d) - Disp::LastShownSegment(p.d) < 2)) {
         return;
     }
     const bool fitting = PlotStateOf(p.doc).m_cvFitResults.fitting || g_nCvFitDepth > 0;
@@ -341,10 +341,10 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     const int savedShape = d.PeakShape;
     const int32_t savedFirst = d.DisplayFirstPoint, savedEnd = d.DisplayLastPoint;
     const bool segments = TechniqueSets::kSelectedSegments.Has(id);
-    const int firstSegment = d.PeakWord1;
+    const int firstSegment = Disp::FirstShownSegment(d);
     // A last shown segment below the first counts as the first: one segment.
     const int lastSegment =
-        d.PeakWord2 < firstSegment ? firstSegment : d.PeakWord2;
+        Disp::LastShownSegment(d) < firstSegment ? firstSegment : Disp::LastShownSegment(d);
     p.segment = segments ? firstSegment : 0;
     SetPeakSearchInputs(proc, d);
 

@@ -217,10 +217,10 @@ BatchReportSettings BatchReportSettings::Of(const CEcDoc& doc) {
     s.peakShape = g_nRepPeakShape;
     s.dataType = g_nRepDataType;
     s.polarity = g_bCathodicPositive;
-    s.peakChoice2 = set.m_setup.PeakWord3;
+    s.peakChoice2 = Disp::PeakChoice2(set.m_setup);
     s.peakWidth = set.m_setup.PeakWidth;
-    s.peakMaxHalfWidth = set.m_setup.PeakParam2;
-    s.peakThreshold = set.m_setup.PeakParam3;
+    s.peakMaxHalfWidth = Disp::PeakMaxHalfWidth(set.m_setup);
+    s.peakThreshold = Disp::PeakThreshold(set.m_setup);
     return s;
 }
 

@@ -563,15 +563,15 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // 24. Display defaults.
     if (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Tafel) {
         m_nGraphWordA = 1;
-        s.PeakWord1 = 1;
-        s.PeakWord2 = int32_t(s.SweepSegments);
+        Disp::FirstShownSegment(s) = 1;
+        Disp::LastShownSegment(s) = int32_t(s.SweepSegments);
     } else if (!impedance) {
         m_nGraphWordB = m_nGraphWordD = 0;
-        s.SegmentSelect = s.PlotWord1 = s.PlotWord2 = 0;
+        s.SegmentSelect = Disp::ProbeImageQuantity(s) = Disp::ProbeImpedanceQuantity(s) = 0;
         m_nGraphWordA = 0;
     }
-    s.MarkerWord1 = s.MarkerWord2 = 0;
-    s.MarkerWord3 = s.MarkerWord4 = 0;
+    Disp::XLongDivisions(s) = Disp::XShortTicks(s) = 0;
+    Disp::YLongDivisions(s) = Disp::YShortTicks(s) = 0;
     s.DisplayFirstPoint = 0;
     s.DisplayLastPoint = s.PointCount;
     // 25. The whole buffers, bounded by the smaller capacity.
@@ -656,7 +656,7 @@ void CEcDoc::SaveChannelData(int channel) {
     copy(c.aux, m_pAuxX.get());  // the third acquisition array
     LoadChannelParams(channel);
     m_setup.PointCount = c.PointCount;
-    m_setup.PointCount2 = c.SecondPartPointCount;
+    Disp::SecondPartPointCount(m_setup) = c.SecondPartPointCount;
     m_strSavePath = Format(DocRunText::kChannelSaveFormat, GetProgramFolder().c_str(),
                            c.DateTime[0], c.DateTime[1], c.DateTime[2], c.DateTime[3],
                            c.DateTime[4], c.DateTime[5], channel + 1, m_strTechShortName.c_str());

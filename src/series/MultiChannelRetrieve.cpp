@@ -324,7 +324,7 @@ void ApplyHeader(const Header& h, EcParamBlock& s) {
     if (TechniqueSets::kStoredSegmentCount.Has(id)) {
         // A damaged count is held to what an int carries.
         const float segments = h.Real(kSegmentsWord);
-        s.PeakWord2 =
+        Disp::LastShownSegment(s) =
             std::isfinite(segments) && segments > 0 ? int32_t(std::min(segments, 1.0e9f)) : 0;
     }
     if (id == kSegmentTechnique) {

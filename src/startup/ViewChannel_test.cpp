@@ -58,7 +58,7 @@ TEST_F(ViewChannelTest, ChannelCommandEndsTheAllChannelsViewAndShowsTheChannel) 
     EXPECT_EQ(doc->m_pDataY[2], 30.0f);  // copied into the data set
     EXPECT_EQ(doc->m_setup.TechniqueId, 1);
     EXPECT_EQ(doc->m_setup.PointCount, 3);
-    EXPECT_EQ(doc->m_setup.PointCount2, 2);
+    EXPECT_EQ(Disp::SecondPartPointCount(doc->m_setup), 2);
     EXPECT_EQ(doc->m_setup.StepTime6, 7.0f);
     EXPECT_EQ(doc->m_data.ScanRate, 0.05f);
     EXPECT_EQ(doc->m_strDataName, "channel three");
