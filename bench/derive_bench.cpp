@@ -36,7 +36,7 @@ void Fill(CEcDoc& d, int id, long n) {
     d.m_setup.PointCount = int(n);
     Disp::ElectrodeArea(d.m_setup) = 1;
     d.m_setup.ClockRate = 8e6f;
-    d.m_setup.PeakWord1 = 1;
+    Disp::FirstShownSegment(d.m_setup) = 1;
     float* x = d.m_pAcqX.get();
     float* y = d.m_pAcqY.get();
     for (long i = 0; i < kPoints; ++i) {
@@ -71,13 +71,14 @@ void BM_PlainCopy(benchmark::State& state) {
 void BM_DeriveCvThreeSegments(benchmark::State& state) {
     Derive(state, 0, kPoints, 0, [](EcParamBlock& s) {
         s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
-        s.SampleInterval = 3.0f / float(kPoints), s.SweepSegments = 3, s.PeakWord2 = 3;
+        s.SampleInterval = 3.0f / float(kPoints), s.SweepSegments = 3;
+        Disp::LastShownSegment(s) = 3;
     });
 }
 void BM_DeriveTafelLogI(benchmark::State& state) {
     Derive(state, 3, kPoints, 0, [](EcParamBlock& s) {
         s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
-        s.SampleInterval = 1.0f / float(kPoints), s.PeakWord2 = 1;
+        s.SampleInterval = 1.0f / float(kPoints), Disp::LastShownSegment(s) = 1;
     });
 }
 void BM_DeriveCottrell(benchmark::State& state) {

@@ -5,9 +5,9 @@
 // format's names). Code names a field here, so it reads like its rules.
 namespace Disp {
 
-#define QEL_DISPLAY_FIELD(Label, Field)                                       \
-    inline auto& Label(EcParamBlock& b) { return b.Field; }                   \
-    inline const auto& Label(const EcParamBlock& b) { return b.Field; }
+#define QEL_DISPLAY_FIELD(Alias, Field)                                       \
+    inline auto& Alias(EcParamBlock& b) { return b.Field; }                   \
+    inline const auto& Alias(const EcParamBlock& b) { return b.Field; }
 
 QEL_DISPLAY_FIELD(TechniqueId, TechniqueId)
 QEL_DISPLAY_FIELD(PointCount, PointCount)            // N

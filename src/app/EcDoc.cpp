@@ -164,7 +164,8 @@ int CEcDoc::Initialize() {
     g_nModelLetter = kModelLetter;
     m_setup.ModelLetter = m_data.ModelLetter = kModelLetter;
     m_setup.FileVersion = m_data.FileVersion = kFileVersion;
-    m_setup.MarkerWord1 = m_setup.MarkerWord2 = m_setup.MarkerWord3 = m_setup.MarkerWord4 = 0;
+    Disp::XLongDivisions(m_setup) = Disp::XShortTicks(m_setup) = 0;
+    Disp::YLongDivisions(m_setup) = Disp::YShortTicks(m_setup) = 0;
     m_nMuxChannelWord = m_nMuxChannelWord2 = 0;
     m_setup.RdeRate = m_data.RdeRate = 0;
     m_data.RdeRunOn = 0;
@@ -173,11 +174,11 @@ int CEcDoc::Initialize() {
              {"PrecondE1", "PrecondE2", "PrecondE3", "PrecondT1", "PrecondT2", "PrecondT3"})
             SetField(*b, name, 0);
         b->PeakWidth = 0.5f;
-        b->PeakParam2 = 100.0f;
-        b->PeakParam3 = 1e-9f;
+        Disp::PeakMaxHalfWidth(*b) = 100.0f;
+        Disp::PeakThreshold(*b) = 1e-9f;
         Disp::Intensity(*b) = 1.0f;
         Disp::ElectrodeArea(*b) = 1.0f;
-        b->RunValue3 = 0.0f;
+        Disp::DepositionCharge(*b) = 0.0f;
         b->AuxAxisMinX = -0.1f;
         b->AuxAxisMaxX = 0.1f;
         b->AuxAxisMinY = -1e-6f;

@@ -365,9 +365,9 @@ public:
 
     // Channel store of the eight-channel instrument: entry i belongs to channel i + 1.
     struct ChannelEntry {
-        int TechniqueId = 0, PointCount = 0, PointCount2 = 0, SensitivityIndex = 0;
+        int TechniqueId = 0, PointCount = 0, SecondPartPointCount = 0, SensitivityIndex = 0;
         int CurrentSwitchingPolarity = 0, GraphWordB = 0, GraphWordC = 0;
-        int PeakWord1 = 0, PeakWord2 = 0;
+        int FirstShownSegment = 0, LastShownSegment = 0;
         int DateTime[6] = {};
         int AxisOptionFlag[3] = {};
         int XAxisReverse = 0, YAxisReverse = 0;

@@ -220,7 +220,7 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     setup.DisplayFlag2 = 1;
     setup.SensitivityIndex3 = 4;
     setup.DateTime1 = 2024;
-    setup.PeakWord3 = 9;
+    Disp::PeakChoice2(setup) = 9;
     setup.PeakWordSetup = 33;
     setup.PointsPerDecade10M = 7;
     setup.RunResultValue = 5;
@@ -247,7 +247,7 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     data.PeakWidth = 0.9f;
     data.Filter3 = 4;
     data.Filter5 = 5;
-    data.PointCount2 = 77;
+    Disp::SecondPartPointCount(data) = 77;
     data.Phase = 30;
     data.WithdrawDist = 1;
     data.CurrentMax = 1;
@@ -260,7 +260,7 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     EXPECT_EQ(setup.DisplayFlag2, 1);
     EXPECT_EQ(setup.SensitivityIndex3, 4);
     EXPECT_EQ(setup.DateTime1, 2024);
-    EXPECT_EQ(setup.PeakWord3, 9);
+    EXPECT_EQ(Disp::PeakChoice2(setup), 9);
     EXPECT_EQ(setup.PeakWordSetup, 33);
     EXPECT_EQ(setup.PointsPerDecade10M, 7);
     EXPECT_FLOAT_EQ(setup.RunResultValue, 5);
@@ -288,7 +288,7 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     // Refreshed from the setup set.
     EXPECT_EQ(data.Filter3, setup.Filter3);
     EXPECT_EQ(data.Filter5, setup.Filter5);
-    EXPECT_EQ(data.PointCount2, 0);
+    EXPECT_EQ(Disp::SecondPartPointCount(data), 0);
     EXPECT_FLOAT_EQ(data.LowFreq, 3);
     EXPECT_EQ(data.PointsPerDecade10M, 7);
     EXPECT_EQ(data.IrCompMethod, 2);

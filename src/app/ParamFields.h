@@ -141,7 +141,7 @@
     X(HeaderSpare4,              I, 2, B, 0,      1, 1, C, _, _,                        _,       _,   _,                        _) \
     X(BiasMode,                  I, 2, B, 0,      1, 0, C, R, BiasMode,                 0,       F,   BiasMode,                 0) \
     X(PointCount,                I, 2, B, 0,      1, 1, C, _, _,                        _,       T,   PointCount,               0) \
-    X(PointCount2,               I, 2, B, 0,      1, 1, K, _, _,                        _,       T,   PointCount2,              0) \
+    X(PointCount2,               I, 2, B, 0,      1, 1, K, _, _,                        _,       T,   SecondPartPointCount,     0) \
     X(SecondSetPointCount,       I, 2, B, 0,      1, 1, C, _, _,                        _,       _,   _,                        _) \
     X(ThirdSetPointCount,        I, 2, B, 0,      1, 1, C, _, _,                        _,       _,   _,                        _) \
     X(RunCountWord,              I, 2, B, 0,      1, 1, C, R, RunCountWord,             4096,    FT,  RunCountWord,             0) \

@@ -45,7 +45,7 @@ void CopyChannelPoints(const std::vector<float>& src, float* dst, long from, lon
 
 long ChannelPointTotal(const CEcDoc::ChannelEntry& c) {
     // Negative counts copy nothing.
-    return long(std::max(0, c.PointCount)) + long(std::max(0, c.PointCount2));
+    return long(std::max(0, c.PointCount)) + long(std::max(0, c.SecondPartPointCount));
 }
 }  // namespace
 
@@ -98,13 +98,13 @@ void CEcDoc::LoadChannelParams(int index) {
     EcParamBlock& s = m_setup;
     s.TechniqueId = c.TechniqueId;
     s.PointCount = c.PointCount;
-    s.PointCount2 = c.PointCount2;
+    Disp::SecondPartPointCount(s) = c.SecondPartPointCount;
     s.SensitivityIndex = c.SensitivityIndex;
     s.CurrentSwitchingPolarity = c.CurrentSwitchingPolarity;
     m_nGraphWordB = c.GraphWordB;
     m_nGraphWordC = c.GraphWordC;
-    s.PeakWord1 = c.PeakWord1;
-    s.PeakWord2 = c.PeakWord2;
+    Disp::FirstShownSegment(s) = c.FirstShownSegment;
+    Disp::LastShownSegment(s) = c.LastShownSegment;
     s.DateTime1 = c.DateTime[0];
     s.DateTime2 = c.DateTime[1];
     s.DateTime3 = c.DateTime[2];

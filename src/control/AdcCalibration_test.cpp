@@ -5,8 +5,8 @@
 #include "Instrument.h"
 #include "control/CalibrationBlock.h"
 #include "control/Test23F.h"
-#include "control/testing/ServiceBench.h"
 #include "link/CalibrationGlobals.h"
+#include "testing/control/ServiceBench.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "control/IrTestMath.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
-#include "run/testing/DocRunFixture.h"
-#include "run/testing/EmulatedCellRig.h"
+#include "testing/run/DocRunFixture.h"
+#include "testing/run/EmulatedCellRig.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/ChildFrame.h"
 #include "app/Globals.h"
 #include "platform/HeadlessDialogHost.h"
-#include "run/testing/DocOnInstrument.h"
+#include "testing/run/DocOnInstrument.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/TermiosSerialPort.h"
-#include "run/testing/DocRunFixture.h"
+#include "testing/run/DocRunFixture.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "control/CalibrationBlock.h"
 #include "control/Selftest.h"
 #include "control/Test23F.h"
-#include "control/testing/ServiceBench.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
+#include "testing/control/ServiceBench.h"
 
 namespace {
 

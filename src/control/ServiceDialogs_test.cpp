@@ -14,7 +14,7 @@
 #include "link/CalibrationGlobals.h"
 #include "link/InstCmd.h"
 #include "platform/HeadlessDialogHost.h"
-#include "run/testing/EmulatedCellRig.h"
+#include "testing/run/EmulatedCellRig.h"
 
 namespace {
 

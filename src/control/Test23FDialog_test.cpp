@@ -7,9 +7,9 @@
 
 #include "control/CalibrationBlock.h"
 #include "control/Test23F.h"
-#include "control/testing/ServiceBench.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
+#include "testing/control/ServiceBench.h"
 
 namespace {
 

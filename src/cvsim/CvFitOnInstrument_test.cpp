@@ -9,7 +9,7 @@
 #include "cvsim/SimParamDialogs.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
-#include "run/testing/DocOnInstrument.h"
+#include "testing/run/DocOnInstrument.h"
 
 namespace Id = SimParamId;
 

@@ -155,14 +155,15 @@ void DocCvSimSettings::LandSimulationResult(const CvKernel& engine, DocDataSet& 
     if (runSettings.m_bClearNote) set.m_strNote.clear();
     if (s.TechniqueId == TechniqueId::Cv) {
         plot.m_nGraphWordA = 1;
-        s.PeakWord1 = 1;
-        s.PeakWord2 = int32_t(engine.m_segments);
+        Disp::FirstShownSegment(s) = 1;
+        Disp::LastShownSegment(s) = int32_t(engine.m_segments);
     } else {
         plot.m_nGraphWordA = 0;
         plot.m_nGraphWordB = plot.m_nGraphWordD = 0;
-        s.SegmentSelect = s.PlotWord1 = s.PlotWord2 = 0;
+        s.SegmentSelect = Disp::ProbeImageQuantity(s) = Disp::ProbeImpedanceQuantity(s) = 0;
     }
-    s.MarkerWord1 = s.MarkerWord2 = s.MarkerWord3 = s.MarkerWord4 = 0;
+    Disp::XLongDivisions(s) = Disp::XShortTicks(s) = 0;
+    Disp::YLongDivisions(s) = Disp::YShortTicks(s) = 0;
     s.PeakShape = m_nSimSystem == 0 ? 1 : 0;
     s.DisplayFirstPoint = 0;
     s.DisplayLastPoint = s.PointCount;

@@ -108,8 +108,9 @@ TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     EXPECT_EQ(d.SourceExperiment + d.SourceIntDummy + d.SourceFit, 0);
     EXPECT_EQ(d.ProcSmoothing, 0);
     EXPECT_EQ(d.PointCount, 1000);  // 500 mV down and back in 1 mV steps
-    EXPECT_EQ(d.PeakWord1, 1);      // segments 1 .. 2 shown
-    EXPECT_EQ(d.PeakWord2, 2);
+    // segments 1 .. 2 shown
+    EXPECT_EQ(Disp::FirstShownSegment(d), 1);
+    EXPECT_EQ(Disp::LastShownSegment(d), 2);
     EXPECT_EQ(d.PeakShape, 1);
     EXPECT_EQ(d.DisplayFirstPoint, 0);
     EXPECT_EQ(d.DisplayLastPoint, 1000);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "datafile/Crc32c.h"
 #include "datafile/DataFileFormat.h"
@@ -41,7 +42,7 @@ CDataFile Cv1000() {
     g_nLineFrequency = freq;
     r.m_data.InitE = -0.2f, r.m_data.HighE = 0.8f, r.m_data.LowE = -0.2f, r.m_data.InitPN = 1;
     r.m_data.SampleInterval = 0.002f, r.m_data.SweepSegments = 2;
-    r.m_data.PeakWord1 = 1, r.m_data.PeakWord2 = 2;
+    Disp::FirstShownSegment(r.m_data) = 1, Disp::LastShownSegment(r.m_data) = 2;
     r.m_data.PointCount = 1000;
     r.m_data.DisplayLastPoint = 1000;
     CTechniqueName names;

@@ -49,7 +49,7 @@ protected:
         s.SecondChannelData = c.signal == kSecondChannel;
         s.AuxInputOn = c.signal == kAux;
         s.QcmOn = c.signal == kQcm;
-        s.PeakWord1 = 1, s.PeakWord2 = 2;
+        Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 2;
         blocks = 2;
         float* X = ax();
         float* Y = ay();
@@ -73,7 +73,7 @@ protected:
             n = 41;
             s.InitE = -0.02f, s.HighE = 0.02f, s.LowE = -0.02f, s.SampleInterval = 0.001f;
             s.InitPN = 1, s.ScanRate = 0.05f, s.SweepSegments = 1;
-            s.PeakWord2 = 1;
+            Disp::LastShownSegment(s) = 1;
             for (int i = 0; i < n; ++i) {
                 X[i] = -0.02f + 0.001f * float(i);
                 Y[i] = i == 38 ? 0.0f : (X[i] - 0.0012f) * 1e-3f;

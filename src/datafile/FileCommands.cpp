@@ -32,7 +32,7 @@
 #include "platform/Ui.h"
 #include "app/DisplayFields.h"
 #include "results/PerArea.h"
-#include "techniques/Param26D.h"
+#include "techniques/Param26DRecord.h"
 #include "catalogue/TechniqueId.h"
 
 namespace DataFileDoc {
@@ -485,7 +485,7 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     l.m_bAllPoints = d.ShowAllPoints;
     l.m_iTechnique = d.TechniqueId, l.m_iModel = setupModel;
     l.m_iModelNo = d.DataModel, l.m_iModelLetter = d.ModelLetter;
-    l.m_iPeakShape = d.PeakShape, l.m_iPeakPolarity = d.PeakWord3;
+    l.m_iPeakShape = d.PeakShape, l.m_iPeakPolarity = Disp::PeakChoice2(d);
     l.m_iSens = d.SensitivityIndex, l.m_nPoints = std::max(0, d.PointCount);
     l.m_nStepPoints = d.RunCountWord;
     l.m_iFirst = d.DisplayFirstPoint, l.m_iLast = d.DisplayLastPoint;
@@ -516,7 +516,8 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     l.m_fXDist = d.XDistance, l.m_fYDist = d.YDistance, l.m_fMaxIncr = d.MaxIncr;
     l.m_fWithdrawDist = d.WithdrawDist, l.m_fEndCurrentLevel = d.EndCurrentLevel;
     l.m_fTotalPoints = d.TotalPoints;
-    l.m_fPeakRange = d.PeakWidth, l.m_fPeakWidthMax = d.PeakParam2, l.m_fPeakThreshold = d.PeakParam3;
+    l.m_fPeakRange = d.PeakWidth, l.m_fPeakWidthMax = Disp::PeakMaxHalfWidth(d);
+    l.m_fPeakThreshold = Disp::PeakThreshold(d);
 
     l.m_strTechnique = rec.m_strTechLongName;
     l.m_strHeader = rec.m_strHeader, l.m_strNote = rec.m_strNote;

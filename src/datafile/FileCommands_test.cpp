@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/DisplayFields.h"
 #include "app/NoteMarks.h"
 #include "app/AppIds.h"
 #include "app/EcApp.h"
@@ -673,7 +674,7 @@ TEST_F(FileCommandsTest, TextSavedWithSaveAsOpensAgain) {
     // Two segments of 20 points, both shown.
     EcParamBlock& s = a.m_setup;
     s.InitE = -0.01f, s.InitPN = 1, s.SampleInterval = 0.001f, s.SweepSegments = 2;
-    s.PeakWord1 = 1, s.PeakWord2 = 2;
+    Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 2;
     a.CopySetupToData();
     a.PrepareDisplayData();
     ASSERT_EQ(a.m_setup.DisplayLastPoint - a.m_setup.DisplayFirstPoint, 40);
@@ -700,7 +701,7 @@ TEST_F(FileCommandsTest, TextSavedWithSaveAsOpensAgain) {
         EXPECT_EQ(b.m_setup.TechniqueId, 0);
         EXPECT_EQ(b.m_setup.PointCount, rows);
         // Both segments are drawn again, as from the data file.
-        EXPECT_EQ(b.m_setup.PeakWord2, 2);
+        EXPECT_EQ(Disp::LastShownSegment(b.m_setup), 2);
         EXPECT_EQ(b.m_setup.DisplayLastPoint - b.m_setup.DisplayFirstPoint, 40);
         EXPECT_NEAR(b.m_pAcqX[1], a.m_pAcqX[1], 5e-4);
         EXPECT_NEAR(b.m_pAcqY[1], a.m_pAcqY[1], 5e-3 * std::fabs(a.m_pAcqY[1]));
@@ -918,7 +919,7 @@ TEST_F(FileCommandsTest, ConvertToTextListsThePointsTheWindowDrawsWhateverTheSeg
         EcParamBlock& s = a.m_setup;
         s.InitE = -0.3f, s.HighE = highE, s.LowE = -0.3f, s.InitPN = 1;
         s.SampleInterval = 0.002f, s.SweepSegments = segments;
-        s.PeakWord1 = 1, s.PeakWord2 = 2;
+        Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 2;
         for (int i = 0; i < 600; ++i) {
             a.m_pAcqX[size_t(i)] = i <= 300 ? -0.3f + 0.002f * float(i) : 0.3f - 0.002f * float(i - 300);
             a.m_pAcqY[size_t(i)] = 1e-6f * float(i % 7);
@@ -1015,7 +1016,8 @@ TEST_F(FileCommandsTest, TheListingAndTheWindowShowEveryPointAndSayWhenTheSegmen
         s.InitE = s.LowE = -0.2f, s.HighE = 0.8f, s.InitPN = 1;
         s.SampleInterval = 0.002f, s.SweepSegments = 2;
         c.edit(s);
-        s.PeakWord1 = 1, s.PeakWord2 = LastListedSegment(s.SweepSegments);
+        Disp::FirstShownSegment(s) = 1;
+        Disp::LastShownSegment(s) = LastListedSegment(s.SweepSegments);
         for (int i = 0; i < 1000; ++i) {
             a.m_pAcqX[size_t(i)] = i <= 500 ? -0.2f + 0.002f * float(i) : 0.8f - 0.002f * float(i - 500);
             a.m_pAcqY[size_t(i)] = 1e-6f * float(i % 7);
@@ -1166,8 +1168,9 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
         {&p.XDistance, &CListData::m_fXDist}, {&p.YDistance, &CListData::m_fYDist},
         {&p.MaxIncr, &CListData::m_fMaxIncr}, {&p.WithdrawDist, &CListData::m_fWithdrawDist},
         {&p.EndCurrentLevel, &CListData::m_fEndCurrentLevel}, {&p.TotalPoints, &CListData::m_fTotalPoints},
-        {&p.PeakWidth, &CListData::m_fPeakRange}, {&p.PeakParam2, &CListData::m_fPeakWidthMax},
-        {&p.PeakParam3, &CListData::m_fPeakThreshold},
+        {&p.PeakWidth, &CListData::m_fPeakRange},
+        {&Disp::PeakMaxHalfWidth(p), &CListData::m_fPeakWidthMax},
+        {&Disp::PeakThreshold(p), &CListData::m_fPeakThreshold},
     };
     for (size_t i = 0; i < std::size(floats); ++i) *floats[i].source = 100.0f + float(i);
     const float cycles[6] = {1.25f, 2.25f, 3.25f, 4.25f, 5.25f, 6.25f};
@@ -1191,7 +1194,8 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
         {&p.QcmOn, &CListData::m_bQcmFreq}, {&p.AutoSensitivity, &CListData::m_bAutoSens},
         {&p.InitEAtCenter, &CListData::m_bCenterE}, {&p.DataModel, &CListData::m_iModelNo},
         {&p.ModelLetter, &CListData::m_iModelLetter}, {&p.PeakShape, &CListData::m_iPeakShape},
-        {&p.PeakWord3, &CListData::m_iPeakPolarity}, {&p.SensitivityIndex, &CListData::m_iSens},
+        {&Disp::PeakChoice2(p), &CListData::m_iPeakPolarity},
+        {&p.SensitivityIndex, &CListData::m_iSens},
         {&p.RunCountWord, &CListData::m_nStepPoints}, {&p.DisplayFirstPoint, &CListData::m_iFirst},
         {&p.DisplayLastPoint, &CListData::m_iLast}, {&p.DateTime1, &CListData::m_iYear},
         {&p.DateTime2, &CListData::m_iMonth}, {&p.DateTime3, &CListData::m_iDay},

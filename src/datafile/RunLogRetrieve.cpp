@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/AppTexts.h"
+#include "app/DisplayFields.h"
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -203,7 +204,7 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
     // The count comes from the file: a damaged value is held to a count an int can carry.
     if (TechniqueSets::kStoredSegmentCount.Has(id)) {
         const float segments = s.SweepSegments;
-        s.PeakWord2 = std::isfinite(segments) && segments > 0
+        Disp::LastShownSegment(s) = std::isfinite(segments) && segments > 0
                           ? int32_t(std::min(segments, 1.0e9f))
                           : 0;
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "app/EcApp.h"
 #include "platform/Ui.h"
@@ -115,7 +116,7 @@ TEST(RunLogParse, ParametersFromTheHeader) {
     EXPECT_EQ(r.set.RunCountWord, 20 / 3);
     // A CV of three segments shows all three, as after its run.
     ASSERT_EQ(Parse(Log(0, Records(20, 2), 105, edit), 100, r), RetrieveStatus::Ok);
-    EXPECT_EQ(r.set.PeakWord2, 3);
+    EXPECT_EQ(Disp::LastShownSegment(r.set), 3);
 }
 
 class RetrieveTest : public DocFixture {};

@@ -13,6 +13,7 @@
 #include <new>
 #include <string_view>
 
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
@@ -22,7 +23,7 @@
 #include "platform/RegularFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
-#include "techniques/Param26D.h"
+#include "techniques/Param26DRecord.h"
 #include "techniques/TechniqueName.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
@@ -1042,8 +1043,8 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         p.RunCountWord = PointsPerStep(p, planned, firstStepRows);
     // A sweep shows every segment it holds, as after the run that made it.
     if (TechniqueSets::kSweepModes.Has(id)) {
-        p.PeakWord1 = 1;
-        p.PeakWord2 = std::isfinite(p.SweepSegments) && p.SweepSegments >= 1
+        Disp::FirstShownSegment(p) = 1;
+        Disp::LastShownSegment(p) = std::isfinite(p.SweepSegments) && p.SweepSegments >= 1
                           ? int32_t(std::min(std::ceil(p.SweepSegments), 1.0e6f))
                           : 1;
     }

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/EcApp.h"
 #include "app/Globals.h"
 #include "datafile/DataFileFormat.h"
@@ -67,7 +68,7 @@ void MakeRun(CEcDoc& d, int id, int steps) {
             // 0 V up to 0.5 V, down to -0.1 V, up again: 5 mV a point.
             s.InitE = 0, s.HighE = 0.5f, s.LowE = -0.1f, s.InitPN = 1, s.ScanRate = 0.1f;
             s.SampleInterval = 0.005f, s.SweepSegments = float(steps);
-            s.PeakWord1 = 1, s.PeakWord2 = steps;
+            Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = steps;
             n = steps == 1 ? 101 : 340;
             for (int i = 0; i < n; ++i) {
                 const bool up = i <= 100 || i > 220;
@@ -84,7 +85,7 @@ void MakeRun(CEcDoc& d, int id, int steps) {
         case TechniqueId::Lsv:
             // The segment count stays the dialog's default, which an LSV does not use.
             s.InitE = 0, s.FinalE = 0.5f, s.ScanRate = 0.05f, s.SampleInterval = 0.005f;
-            s.PeakWord1 = 1, s.PeakWord2 = int32_t(s.SweepSegments);
+            Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = int32_t(s.SweepSegments);
             n = 101;
             for (int i = 0; i < n; ++i) {
                 X[i] = 0.005f * float(i);
@@ -93,7 +94,8 @@ void MakeRun(CEcDoc& d, int id, int steps) {
             break;
         case TechniqueId::Tafel:
             s.InitE = -0.2f, s.FinalE = 0.2f, s.ScanRate = 0.001f, s.SampleInterval = 0.01f;
-            s.SweepSegments = float(steps), s.PeakWord1 = 1, s.PeakWord2 = steps;
+            s.SweepSegments = float(steps);
+            Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = steps;
             n = steps == 1 ? 41 : 81;
             for (int i = 0; i < n; ++i) {
                 const float e = i <= 40 ? -0.2f + 0.01f * float(i) : 0.2f - 0.01f * float(i - 40);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/DocProcSettings.h"
@@ -30,10 +31,10 @@ void PrepareFirstSegmentDisplay(DocDataSet& set) {
     const int id = set.m_setup.TechniqueId;
     if (id == TechniqueId::Swv && set.m_setup.SegmentSelect >= 4) set.m_setup.SegmentSelect = 2;
     const bool sweep = TechniqueSets::kSegmentProcessing.Has(id);
-    const int last = set.m_setup.PeakWord2;
-    if (sweep) set.m_setup.PeakWord2 = set.m_setup.PeakWord1;
+    const int last = Disp::LastShownSegment(set.m_setup);
+    if (sweep) Disp::LastShownSegment(set.m_setup) = Disp::FirstShownSegment(set.m_setup);
     set.PrepareDisplayData();
-    if (sweep) set.m_setup.PeakWord2 = last;
+    if (sweep) Disp::LastShownSegment(set.m_setup) = last;
 }
 }  // namespace DataProcFrame
 

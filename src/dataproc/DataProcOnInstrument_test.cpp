@@ -5,7 +5,7 @@
 #include "app/AppIds.h"
 #include "dataproc/DataProcTable.h"
 #include "platform/HeadlessDialogHost.h"
-#include "run/testing/DocOnInstrument.h"
+#include "testing/run/DocOnInstrument.h"
 
 using namespace AppIds;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
 #include "dataproc/FileStamp.h"
@@ -33,7 +34,7 @@ SearchRange FileSearchRange(const EcParamBlock& p, int n) {
         !(dE != 0) || !std::isfinite(dE))
         return r;
     // A first shown segment below 1 is the first, as the display takes it.
-    const int s = std::max(1, int(p.PeakWord1));
+    const int s = std::max(1, int(Disp::FirstShownSegment(p)));
     const float first = p.InitPN == 0 ? (p.InitE - p.LowE) / dE : (p.HighE - p.InitE) / dE;
     const float sweep = (p.HighE - p.LowE) / dE;
     if (s == 1) {
@@ -64,10 +65,10 @@ bool MeasureFilePeaks(const std::string& path, int peakShape, int dataType, File
     if (!proc.IsValid()) return false;
     proc.m_iPolarity = g_bCathodicPositive;
     proc.m_iPeakShape = peakShape;
-    proc.m_iPeakPolarity = p.PeakWord3;
+    proc.m_iPeakPolarity = Disp::PeakChoice2(p);
     proc.m_fMinWidth = p.PeakWidth;
-    proc.m_fMaxWidth = p.PeakParam2;
-    proc.m_fMinHeight = p.PeakParam3;
+    proc.m_fMaxWidth = Disp::PeakMaxHalfWidth(p);
+    proc.m_fMinHeight = Disp::PeakThreshold(p);
     proc.m_fInterval = p.SampleInterval;
     const SearchRange range = FileSearchRange(p, n);
     proc.m_fPeakDir = range.peakDir;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/DocProcSettings.h"
@@ -104,7 +105,7 @@ void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState
     set.m_data.SegmentSelect = 0;
     set.m_data.ChannelDisplay = 0;
     set.m_data.CurrentDensity = 0;  // the stored values are shown, in their own unit
-    set.m_data.PeakWord1 = set.m_data.PeakWord2 = choice;
+    Disp::FirstShownSegment(set.m_data) = Disp::LastShownSegment(set.m_data) = choice;
     long first = 0, end = N;
     const long copy = std::min<long>(N * StoredSignals(id), set.Capacity());
     std::memcpy(set.m_pDataX.get(), set.m_pAcqX.get(), size_t(copy) * sizeof(float));

@@ -5,7 +5,7 @@
 #include "app/AppIds.h"
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/ReportScripts.h"
-#include "run/testing/DocOnInstrument.h"
+#include "testing/run/DocOnInstrument.h"
 
 using namespace AppIds;
 

@@ -18,7 +18,7 @@
 #include "link/CalibrationGlobals.h"
 #include "platform/TermiosSerialPort.h"
 #include "platform/TextFormat.h"
-#include "run/testing/DocRunFixture.h"
+#include "testing/run/DocRunFixture.h"
 #include "run/RunDispatch.h"
 
 using namespace AppIds;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "dataproc/testing/AnalysisFixtures.h"
 #include "dataproc/AnalysisMemory.h"
@@ -165,7 +166,7 @@ TEST(FileSearchRange, OneSweepOfACycleInsideTheRecord) {
         f.technique = 0;
         CDataFile r = SweepRecord(f);
         r.m_data.TechniqueId = c.technique;
-        r.m_data.PeakWord1 = c.segment;
+        Disp::FirstShownSegment(r.m_data) = c.segment;
         r.m_data.SampleInterval = c.interval;
         const SearchRange got = FileSearchRange(r.m_data, 2000);
         EXPECT_EQ(got.start, c.start) << c.technique << " " << c.segment;

@@ -150,7 +150,7 @@ protected:
             s.ScanRate = 0.1f;
             s.SweepSegments = 2;
             s.SampleInterval = 0.002f;
-            s.PeakWord1 = 1, s.PeakWord2 = 2;
+            Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 2;
             for (int i = 0; i < n; ++i) {
                 const float E = i < n / 2 ? 0.1f - 0.002f * float(i) : -0.1f + 0.002f * float(i - n / 2);
                 d.m_pAcqX[i] = E;
@@ -433,7 +433,8 @@ TEST_F(ShownUnitsTest, APartSegmentHasItsPeaksInThePanelAndInTheListing) {
         SCOPED_TRACE(segments);
         CEcDoc& d = Document(kCv, false);
         d.m_setup.SweepSegments = segments, d.m_setup.PointCount = 150;  // stopped half way up
-        d.m_setup.PeakWord1 = 1, d.m_setup.PeakWord2 = 2;               // as the file is shown
+        // as the file is shown
+        Disp::FirstShownSegment(d.m_setup) = 1, Disp::LastShownSegment(d.m_setup) = 2;
         d.CopySetupToData();
         d.PrepareDisplayData();
         auto count = [](const std::vector<std::string>& lines) {

@@ -21,7 +21,7 @@
 #include "gui/QPainterDrawContext.h"
 #include "gui/QtUi.h"
 #include "plot/EcView.h"
-#include "plot/testing/ViewScenes.h"
+#include "testing/plot/ViewScenes.h"
 
 namespace {
 

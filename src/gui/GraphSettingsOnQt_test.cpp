@@ -20,7 +20,7 @@
 #include "gui/MFCMenuBarQEL.h"
 #include "gui/QtUi.h"
 #include "gui/ViewWidget.h"
-#include "plot/testing/ViewScenes.h"
+#include "testing/plot/ViewScenes.h"
 #include "plot/interact/AxisOptionsDialog.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/PeakDefinition.h"

@@ -9,7 +9,7 @@
 #include "gui/testing/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "platform/HeadlessDialogHost.h"
-#include "plot/testing/ViewScenes.h"
+#include "testing/plot/ViewScenes.h"
 #include "plot/interact/FileListDialog.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/InsertTextDialog.h"

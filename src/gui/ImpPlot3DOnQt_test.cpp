@@ -22,7 +22,7 @@
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/EcView.h"
-#include "plot/testing/ViewScenes.h"
+#include "testing/plot/ViewScenes.h"
 #include "plot/interact/InteractTable.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "gui/QPainterDrawContext.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/testing/ProbeLivePage.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/ProbeImageCells.h"
-#include "probe/testing/ProbeTipRig.h"
+#include "testing/probe/ProbeTipRig.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "gui/QPainterDrawContext.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/testing/ProbeLivePage.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"
-#include "probe/testing/ProbeTipRig.h"
+#include "testing/probe/ProbeTipRig.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "gui/QPainterDrawContext.h"
 #include "run/DcRunLoops.h"
 #include "run/RunDispatch.h"
-#include "run/testing/RunTestFixture.h"
-#include "run/testing/ScriptedLoop.h"
+#include "testing/run/RunTestFixture.h"
+#include "testing/run/ScriptedLoop.h"
 
 TEST_F(RunFixture, LiveCvRunFrameAsImage) {
     auto inst = AttachEmulator();

@@ -18,11 +18,11 @@
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
 #include "macro/Macro.h"
-#include "macro/testing/MacroTestFixture.h"
+#include "testing/macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/HeadlessDialogHost.h"
 #include "run/RunFlags.h"
-#include "run/testing/EmulatedCellRig.h"
+#include "testing/run/EmulatedCellRig.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "positioners/Probe26C.h"
 #include "positioners/ProbeStatus.h"
 #include "positioners/StepperPanel.h"
-#include "positioners/testing/EmulatedProbeLink.h"
+#include "testing/positioners/EmulatedProbeLink.h"
 #include "probe/ProbeGlobals.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "gui/QPainterDrawContext.h"
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
-#include "plot/testing/ViewScenes.h"
 #include "testing/ProgramParts.h"
+#include "testing/plot/ViewScenes.h"
 
 namespace {
 

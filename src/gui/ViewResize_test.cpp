@@ -6,7 +6,7 @@
 #include "gui/ImageSurface.h"
 #include "gui/ViewWidget.h"
 #include "plot/EcView.h"
-#include "plot/testing/ViewScenes.h"
+#include "testing/plot/ViewScenes.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "plot/3d/vtk/RenderTestSupport.h"
 #include "plot/3d/vtk/VTKpipeline.h"
 #include "plot/EcView.h"
-#include "plot/testing/ViewScenes.h"
+#include "testing/plot/ViewScenes.h"
 #include "plot/interact/InteractTable.h"
 #include "run/RunFlags.h"
 #include "run/RunProcedure.h"

@@ -11,7 +11,7 @@
 #include "impedance/ImpPlans.h"
 #include "impedance/ImpRunState.h"
 #include "run/RunPlans.h"
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/TermiosSerialPort.h"
-#include "run/testing/DocRunFixture.h"
+#include "testing/run/DocRunFixture.h"
 #include "run/RunDispatch.h"
-#include "run/testing/EmulatedCellRig.h"
-#include "run/testing/DocOnInstrument.h"
+#include "testing/run/EmulatedCellRig.h"
+#include "testing/run/DocOnInstrument.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "impedance/ImpPlans.h"
 #include "link/CalibrationGlobals.h"
 #include "run/EcRun.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "impsim/testing/EditorTesting.h"
+#include "testing/impsim/EditorTesting.h"
 #include "impsim/EditorTexts.h"
 #include "platform/TextFormat.h"
 

@@ -8,10 +8,10 @@
 #include "app/AppIds.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
-#include "run/testing/DocRunFixture.h"
+#include "testing/run/DocRunFixture.h"
 #include "run/RunDispatch.h"
-#include "run/testing/EmulatedCellRig.h"
-#include "run/testing/DocOnInstrument.h"
+#include "testing/run/EmulatedCellRig.h"
+#include "testing/run/DocOnInstrument.h"
 
 namespace {
 

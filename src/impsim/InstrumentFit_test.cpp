@@ -8,7 +8,7 @@
 #include "RandlesCell.h"
 #include "impsim/ImpSimTesting.h"
 #include "platform/RecordingDrawContext.h"
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "link/InstCmd.h"
 #include "link/ModelCodes.h"
-#include "link/testing/LinkTestBed.h"
+#include "testing/link/LinkTestBed.h"
 
 #include <functional>
 #include <utility>

@@ -9,9 +9,9 @@
 
 #include "link/IntelHex.h"
 #include "link/LinkTexts.h"
-#include "link/testing/LinkTestBed.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/HostileFiles.h"
+#include "testing/link/LinkTestBed.h"
 
 using emu::LogEntry;
 

@@ -3,7 +3,7 @@
 
 #include "testing/DocTestFixture.h"
 #include "link/LinkTexts.h"
-#include "link/testing/LinkTestBed.h"
+#include "testing/link/LinkTestBed.h"
 #include "platform/Profile.h"
 
 using emu::LogEntry;

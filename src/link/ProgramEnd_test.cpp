@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "macro/testing/ProgramUnderTest.h"
+#include "testing/macro/ProgramUnderTest.h"
 
 namespace {
 using namespace programtest;

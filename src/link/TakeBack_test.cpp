@@ -18,7 +18,7 @@
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
 #include "link/StrayStream.h"
-#include "run/testing/DocOnInstrument.h"
+#include "testing/run/DocOnInstrument.h"
 
 using namespace AppIds;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AcReference.h"
-#include "loops/testing/VoltammetryLoopFixture.h"
+#include "testing/loops/VoltammetryLoopFixture.h"
 
 namespace {
 

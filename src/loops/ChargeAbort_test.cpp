@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "run/RunTexts.h"
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "loops/PulseCycleRunLoops.h"
 #include "loops/TimeBaseRunLoops.h"
 

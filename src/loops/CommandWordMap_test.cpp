@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "AnalogFrontEnd.h"
 #include "loops/RunLoopList.h"
 #include "run/RunDispatch.h"
-#include "loops/testing/GalvanostaticLoopFixture.h"
+#include "testing/loops/GalvanostaticLoopFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "run/RunDispatch.h"
-#include "loops/testing/GalvanostaticLoopFixture.h"
+#include "testing/loops/GalvanostaticLoopFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "loops/GalvanostaticRunLoops.h"
-#include "loops/testing/PtyLoopFixture.h"
+#include "testing/loops/PtyLoopFixture.h"
 
 namespace {
 

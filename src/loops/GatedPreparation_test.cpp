@@ -4,7 +4,7 @@
 // take from the sweep table.
 #include <string>
 
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 namespace {
 

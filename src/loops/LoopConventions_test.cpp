@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "loops/RunLoopTexts.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "loops/RunLoopList.h"
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "loops/TimeBaseRunLoops.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "loops/TimeBaseRunLoops.h"
 
 namespace {

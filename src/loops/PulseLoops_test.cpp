@@ -8,7 +8,7 @@
 #include "EngineLayouts.h"
 #include "run/RunDispatch.h"
 #include "loops/RunLoopList.h"
-#include "loops/testing/VoltammetryLoopFixture.h"
+#include "testing/loops/VoltammetryLoopFixture.h"
 
 namespace {
 

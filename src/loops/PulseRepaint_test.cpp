@@ -10,7 +10,7 @@
 
 #include "run/RunDispatch.h"
 #include "run/testing/CurveDots.h"
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "loops/PulseCycleRunLoops.h"
 #include "loops/TimeBaseRunLoops.h"
 

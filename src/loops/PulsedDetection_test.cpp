@@ -7,7 +7,7 @@
 
 #include "EngineLayouts.h"
 #include "run/RunDispatch.h"
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "loops/LoopConventions.h"
 #include "loops/PulseCycleRunLoops.h"
 #include "loops/testing/ClosedForm.h"

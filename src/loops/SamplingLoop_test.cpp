@@ -7,7 +7,7 @@
 
 #include "run/RunPlans.h"
 #include "loops/VoltammetryPlans.h"
-#include "loops/testing/VoltammetryLoopFixture.h"
+#include "testing/loops/VoltammetryLoopFixture.h"
 
 namespace {
 

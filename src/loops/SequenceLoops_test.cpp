@@ -6,7 +6,7 @@
 
 #include "loops/RunLoopList.h"
 #include "run/RunDispatch.h"
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "loops/TimePlans.h"
 #include "loops/TimeBaseRunLoops.h"
 

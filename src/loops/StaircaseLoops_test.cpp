@@ -5,7 +5,7 @@
 
 #include "run/RunDispatch.h"
 #include "loops/RunLoopList.h"
-#include "loops/testing/VoltammetryLoopFixture.h"
+#include "testing/loops/VoltammetryLoopFixture.h"
 
 namespace {
 

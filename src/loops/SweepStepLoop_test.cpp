@@ -12,7 +12,7 @@
 #include "app/Globals.h"
 #include "loops/RunLoopList.h"
 #include "run/RunDispatch.h"
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "loops/TimeBaseRunLoops.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "AnalogFrontEnd.h"
 #include "run/RunDispatch.h"
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "loops/RunLoopList.h"
 #include "loops/TimeBaseRunLoops.h"
 #include "catalogue/TechniqueId.h"

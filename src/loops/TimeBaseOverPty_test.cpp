@@ -9,7 +9,7 @@
 #include "app/ActivityFlags.h"
 #include "app/Globals.h"
 #include "loops/TimeBaseRunLoops.h"
-#include "loops/testing/PtyLoopFixture.h"
+#include "testing/loops/PtyLoopFixture.h"
 
 namespace {
 

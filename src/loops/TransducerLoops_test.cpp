@@ -11,7 +11,7 @@
 #include "link/LinkGlobals.h"
 #include "platform/Clock.h"
 #include "run/RunDispatch.h"
-#include "loops/testing/VoltammetryLoopFixture.h"
+#include "testing/loops/VoltammetryLoopFixture.h"
 #include "AcTransducerStreams.h"
 
 namespace {

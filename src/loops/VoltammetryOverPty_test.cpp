@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "run/RunDispatch.h"
-#include "run/testing/EmulatedCellRig.h"
+#include "testing/run/EmulatedCellRig.h"
 #include "loops/RunLoopList.h"
-#include "loops/testing/VoltammetryLoopFixture.h"
+#include "testing/loops/VoltammetryLoopFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
-#include "macro/testing/ProgramUnderTest.h"
+#include "testing/macro/ProgramUnderTest.h"
 
 namespace {
 using namespace programtest;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "link/testing/LinkTestBed.h"
-#include "macro/testing/MacroTestFixture.h"
+#include "testing/link/LinkTestBed.h"
+#include "testing/macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/HeadlessDialogHost.h"
 

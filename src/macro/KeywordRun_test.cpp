@@ -17,7 +17,7 @@
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "app/Globals.h"
-#include "macro/testing/MacroTestFixture.h"
+#include "testing/macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "app/ToolBarQEL.h"
 #include "platform/Commands.h"
@@ -26,8 +26,8 @@
 #include "app/EcApp.h"
 #include "platform/Clock.h"
 #include "platform/ProcessExit.h"
-#include "run/testing/DocRunFixture.h"
-#include "run/testing/EmulatedCellRig.h"
+#include "testing/run/DocRunFixture.h"
+#include "testing/run/EmulatedCellRig.h"
 
 namespace {
 

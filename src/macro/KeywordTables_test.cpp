@@ -10,7 +10,7 @@
 
 #include "app/EcApp.h"
 #include "macro/MacroKeywords.h"
-#include "macro/testing/MacroTestFixture.h"
+#include "testing/macro/MacroTestFixture.h"
 #include "catalogue/TechniqueId.h"
 #include "macro/MacroTexts.h"
 

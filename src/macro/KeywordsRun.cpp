@@ -187,7 +187,7 @@ int MacroChannel(CEcDoc& doc, const MacroLine&, int channel) {
         return 1;
     }
     const CEcDoc::ChannelEntry& c = doc.m_channels[channel - 1];
-    if (c.PointCount > 0 || c.PointCount2 > 0) {
+    if (c.PointCount > 0 || c.SecondPartPointCount > 0) {
         doc.OnChannelCh(channel);
         return 1;
     }

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "macro/testing/MacroTestFixture.h"
+#include "testing/macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/Locations.h"
 

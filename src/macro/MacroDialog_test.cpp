@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "app/AppIds.h"
-#include "macro/testing/MacroTestFixture.h"
+#include "testing/macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/HostileFiles.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "macro/testing/MacroTestFixture.h"
+#include "testing/macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/Clock.h"
 #include "platform/RecordingDrawContext.h"

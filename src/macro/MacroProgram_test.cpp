@@ -22,7 +22,7 @@
 #include "datafile/DataFile.h"
 #include "datafile/RunLogFile.h"
 #include "datafile/RecordReader.h"
-#include "macro/testing/ProgramUnderTest.h"
+#include "testing/macro/ProgramUnderTest.h"
 #include "platform/Locations.h"
 #include "testing/ProgramParts.h"
 

@@ -1,5 +1,5 @@
 #include "app/AppIds.h"
-#include "macro/testing/MacroTestFixture.h"
+#include "testing/macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "PtyTransport.h"
-#include "macro/testing/ProgramUnderTest.h"
 #include "platform/BytesRead.h"
 #include "platform/TextFormat.h"
+#include "testing/macro/ProgramUnderTest.h"
 
 namespace {
 

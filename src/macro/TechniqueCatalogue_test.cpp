@@ -14,7 +14,7 @@
 #include "export/ListColumns.h"
 #include "impedance/ImpRunLoops.h"
 #include "export/ListData.h"
-#include "macro/testing/MacroTestFixture.h"
+#include "testing/macro/MacroTestFixture.h"
 #include "plot/EcView.h"
 #include "plot/GraphDraw.h"
 #include "plot/interact/PlotKinds.h"

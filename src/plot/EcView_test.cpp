@@ -9,6 +9,7 @@
 #include <map>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
 #include "datafile/RecordReader.h"
@@ -389,7 +390,7 @@ TEST_F(ViewTest, DrawerSettingsComeFromTheDocument) {
     doc->m_bXAxisReverse = 1;
     doc->m_data.GraphOptionFlag1 = 1;
     doc->m_data.CurrentDensity = 1;
-    doc->m_data.MarkerWord3 = 7;
+    Disp::YLongDivisions(doc->m_data) = 7;
     g_bXGrid = 0;
     g_nCurveLegend[0] = 0;
     g_nCurveSize[0] = 3;

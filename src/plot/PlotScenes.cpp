@@ -111,10 +111,10 @@ std::unique_ptr<CEcDoc> SceneDocument(int id, long n, const char* tech, const ch
         b->SetWholeCurve(int32_t(n));
         b->DateTime1 = 2010, b->DateTime2 = 6, b->DateTime3 = 5;
         b->DateTime4 = 13, b->DateTime5 = 5, b->DateTime6 = 9;
-        b->PeakWord1 = b->PeakWord2 = 1;
+        Disp::FirstShownSegment(*b) = Disp::LastShownSegment(*b) = 1;
         Disp::Intensity(*b) = Disp::ElectrodeArea(*b) = 1;
         b->Sensitivity = 1e-6f, b->QuietTime = 2;
-        b->PeakWidth = 0.5f, b->PeakParam2 = 100, b->PeakParam3 = 1e-9f;
+        b->PeakWidth = 0.5f, Disp::PeakMaxHalfWidth(*b) = 100, Disp::PeakThreshold(*b) = 1e-9f;
     }
     doc->m_strTechShortName = doc->m_strDataTechShortName = tech;
     doc->m_strDataName = name;
@@ -136,7 +136,7 @@ std::unique_ptr<CEcDoc> CvDocument() {
     for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
         b->InitE = 0.5f, b->HighE = 0.5f, b->LowE = -0.5f, b->InitPN = 0;
         b->SampleInterval = 0.001f, b->ScanRate = 0.1f, b->SweepSegments = 3;
-        b->PeakWord1 = 1, b->PeakWord2 = 3, b->PeakShape = 0;
+        Disp::FirstShownSegment(*b) = 1, Disp::LastShownSegment(*b) = 3, b->PeakShape = 0;
     }
     Fill(*doc, 3000, [](long i, float& x, float& y) {
         const long k = i % 1000;

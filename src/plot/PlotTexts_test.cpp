@@ -133,7 +133,7 @@ protected:
         for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
             b->InitE = 0.5f, b->HighE = 0.5f, b->LowE = -0.5f, b->InitPN = 0;
             b->SampleInterval = 0.001f, b->ScanRate = 0.1f, b->SweepSegments = 3;
-            b->PeakWord1 = 1, b->PeakWord2 = 3, b->PeakShape = 0;
+            Disp::FirstShownSegment(*b) = 1, Disp::LastShownSegment(*b) = 3, b->PeakShape = 0;
             b->SegmentSelect = 0, b->ChannelDisplay = 0;
         }
         Points(3000, [](long i, float& x, float& y) {
@@ -598,7 +598,7 @@ TEST_F(PlotTextsTest, CvPanelListsEachSegmentGolden) {
     CompareGolden("cv-segments-1-3.txt", DumpTexts(*rec));
 
     // A last segment below the first: one segment.
-    doc->m_data.PeakWord1 = 2, doc->m_data.PeakWord2 = 1;
+    Disp::FirstShownSegment(doc->m_data) = 2, Disp::LastShownSegment(doc->m_data) = 1;
     rec = Column();
     view->m_bResultOption = 1;
     view->DrawResultPanel(*rec);
@@ -694,7 +694,8 @@ TEST_F(PlotTextsTest, PanelSearchesOncePerChangeOfWhatItReads) {
              });
              ASSERT_TRUE(doc->Commands().Invoke(AppIds::ID_DATAPROC_MATHOPERATION));
          }},
-        {"segments 2 to 2", [&] { doc->m_data.PeakWord1 = doc->m_data.PeakWord2 = 2; }},
+        {"segments 2 to 2",
+         [&] { Disp::FirstShownSegment(doc->m_data) = Disp::LastShownSegment(doc->m_data) = 2; }},
         {"current density",
          [&] {
              for (EcParamBlock* b : {&doc->m_setup, &doc->m_data})
@@ -931,7 +932,7 @@ TEST_F(PlotTextsTest, CottrellAndAnsonLines) {
 
 TEST_F(PlotTextsTest, CvFitConstantsGolden) {
     ThreeSegmentCv();
-    doc->m_data.PeakWord2 = 1;
+    Disp::LastShownSegment(doc->m_data) = 1;
     doc->m_bCvFitResult = 1, doc->m_fCvFitError = 0.01f;
     CEcDoc::CvFitResults& r = doc->m_cvFitResults;
     r.reactionCount = 2;

@@ -11,7 +11,7 @@
 #include "app/Globals.h"
 #include "plot/EcView.h"
 #include "plot/PlotScenes.h"
-#include "plot/testing/ViewScenes.h"
+#include "testing/plot/ViewScenes.h"
 #include "platform/PrintFailure.h"
 #include "platform/RecordingDrawContext.h"
 #include "testing/DocTestFixture.h"

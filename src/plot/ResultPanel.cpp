@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/ActivityFlags.h"
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/Globals.h"
@@ -48,10 +49,10 @@ void SetPeakSearchInputs(CDataProc& proc, const EcParamBlock& d) {
     proc.m_iPolarity = g_bCathodicPositive;
     proc.m_iTechnique = d.TechniqueId;
     proc.m_iPeakShape = d.PeakShape;
-    proc.m_iPeakPolarity = d.PeakWord3;  // the second Peak Definition choice
-    proc.m_fMinWidth = d.PeakWidth;      // search range or minimum half-peak width
-    proc.m_fMaxWidth = d.PeakParam2;     // maximum half-peak width
-    proc.m_fMinHeight = d.PeakParam3;    // peak current threshold
+    proc.m_iPeakPolarity = Disp::PeakChoice2(d);
+    proc.m_fMinWidth = d.PeakWidth;  // search range or minimum half-peak width
+    proc.m_fMaxWidth = Disp::PeakMaxHalfWidth(d);
+    proc.m_fMinHeight = Disp::PeakThreshold(d);
     proc.m_fPeakDir = d.InitPN;
     proc.m_fInterval = d.SampleInterval;
     proc.m_fPeakRef = d.Sensitivity;
@@ -101,7 +102,10 @@ void PeakMarkers(PanelPass& p, int shape) {
     CEcView& v = p.view;
     const CDataProc& q = p.proc;
     if (shape < 0 || shape > 2) return;
-    if (p.d.TechniqueId == TechniqueId::Cv && !(p.d.PeakWord1 - p.d.PeakWord2 < 2)) return;
+    if (p.d.TechniqueId == TechniqueId::Cv &&
+        !(Disp::FirstShownSegment(p.d) - Disp::LastShownSegment(p.d) < 2)) {
+        return;
+    }
     const bool fitting = PlotStateOf(p.doc).m_cvFitResults.fitting || g_nCvFitDepth > 0;
     const bool fitShown = PlotStateOf(p.doc).m_bCvFitResult != 0;
     for (int k = 0; k < q.m_nPeaks && k < CDataProc::kMaxPeaks; ++k) {
@@ -337,9 +341,10 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     const int savedShape = d.PeakShape;
     const int32_t savedFirst = d.DisplayFirstPoint, savedEnd = d.DisplayLastPoint;
     const bool segments = TechniqueSets::kSelectedSegments.Has(id);
-    const int firstSegment = d.PeakWord1;
+    const int firstSegment = Disp::FirstShownSegment(d);
     // A last shown segment below the first counts as the first: one segment.
-    const int lastSegment = d.PeakWord2 < firstSegment ? firstSegment : d.PeakWord2;
+    const int lastSegment =
+        Disp::LastShownSegment(d) < firstSegment ? firstSegment : Disp::LastShownSegment(d);
     p.segment = segments ? firstSegment : 0;
     SetPeakSearchInputs(proc, d);
 

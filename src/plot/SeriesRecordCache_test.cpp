@@ -35,8 +35,8 @@ CDataFile Cv(float e0, long n = 400) {
     f.m_data.SetWholeCurve(int32_t(n));
     f.m_data.HighE = 0.5f, f.m_data.LowE = -0.5f, f.m_data.InitE = 0.5f;
     f.m_data.ScanRate = 0.1f, f.m_data.SampleInterval = f.m_data.IncrE = 2.0f / float(n);
-    f.m_data.SweepSegments = 2, f.m_data.PeakWord1 = 1,
-    f.m_data.PeakWord2 = 2;  // both sweeps shown
+    f.m_data.SweepSegments = 2, Disp::FirstShownSegment(f.m_data) = 1,
+    Disp::LastShownSegment(f.m_data) = 2;  // both sweeps shown
     f.m_data.Sensitivity = 1e-5f, Disp::Intensity(f.m_data) = 1, Disp::ElectrodeArea(f.m_data) = 0.5f;
     f.m_strTechShortName = "CV";
     f.m_strTechLongName = "Cyclic Voltammetry";

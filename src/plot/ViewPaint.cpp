@@ -172,10 +172,10 @@ void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
     g.m_crTitle = g_crAxisTitle;
     g.m_lfLabel = g_lfAxisLabel;
     g.m_lfTitle = g_lfAxisTitle;
-    g.m_iXLongDivisions = d.MarkerWord1;
-    g.m_iXShortTicks = d.MarkerWord2;
-    g.m_iYLongDivisions = d.MarkerWord3;
-    g.m_iYShortTicks = d.MarkerWord4;
+    g.m_iXLongDivisions = Disp::XLongDivisions(d);
+    g.m_iXShortTicks = Disp::XShortTicks(d);
+    g.m_iYLongDivisions = Disp::YLongDivisions(d);
+    g.m_iYShortTicks = Disp::YShortTicks(d);
     g.m_iViewportX = m_nExtentX;
     g.m_iViewportY = m_nExtentY;
 }
@@ -390,8 +390,10 @@ void CEcView::DrawPage(DrawContext& dc) {
     CGraphDraw& g = p.g;
     SetupDrawer(g, doc);
     const EcParamBlock& d = *p.data.set;
-    if (doc.m_setup.TechniqueId == TechniqueId::SurfaceInterrogation)
-        g.m_iDspData = d.SegmentSelect ? d.PlotWord2 : d.PlotWord1;
+    if (doc.m_setup.TechniqueId == TechniqueId::SurfaceInterrogation) {
+        g.m_iDspData =
+            d.SegmentSelect ? Disp::ProbeImpedanceQuantity(d) : Disp::ProbeImageQuantity(d);
+    }
     g.m_crCurve = g_crCurve[0];
     g.m_iCurveStyle = g_nCurveLegend[0];
     g.m_iCurveWidth = g_nCurveSize[0];

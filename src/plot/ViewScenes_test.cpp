@@ -1,4 +1,4 @@
-#include "plot/testing/ViewScenes.h"
+#include "testing/plot/ViewScenes.h"
 
 #include <gtest/gtest.h>
 

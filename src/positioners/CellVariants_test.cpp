@@ -17,7 +17,7 @@
 #include "series/CtrlStep29C.h"
 #include "series/SeriesCalibration.h"
 #include "catalogue/TechniqueId.h"
-#include "positioners/testing/PanelLink.h"
+#include "testing/positioners/EmulatedPanelLink.h"
 
 namespace {
 

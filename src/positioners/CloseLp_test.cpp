@@ -15,7 +15,7 @@
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "positioners/CloseLp.h"
-#include "positioners/testing/PanelLink.h"
+#include "testing/positioners/EmulatedPanelLink.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/TextFormat.h"
 #include "positioners/Dac27B.h"
 #include "series/SeriesCalibration.h"
-#include "positioners/testing/PanelLink.h"
+#include "testing/positioners/EmulatedPanelLink.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/SerialPort.h"
 #include "platform/TextFormat.h"
 #include "positioners/MotorChainTest.h"
-#include "positioners/testing/PanelLink.h"
+#include "testing/positioners/EmulatedPanelLink.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "positioners/Mptest26B.h"
-#include "positioners/testing/PanelLink.h"
+#include "testing/positioners/EmulatedPanelLink.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "positioners/PanelLink.h"
 #include "positioners/PanelSlider.h"
 #include "positioners/PositionerErrors.h"
-#include "positioners/testing/PanelLink.h"
+#include "testing/positioners/EmulatedPanelLink.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "positioners/CalibrationStore.h"
 #include "positioners/PositionerErrors.h"
 #include "positioners/Probe262C.h"
-#include "positioners/testing/EmulatedProbeLink.h"
 #include "probe/ProbeGlobals.h"
+#include "testing/positioners/EmulatedProbeLink.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "platform/SerialPort.h"
 #include "positioners/PositionerErrors.h"
 #include "positioners/Probe26B.h"
-#include "positioners/testing/EmulatedProbeLink.h"
 #include "probe/ProbeGlobals.h"
+#include "testing/positioners/EmulatedProbeLink.h"
 
 namespace {
 

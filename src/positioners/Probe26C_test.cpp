@@ -18,8 +18,8 @@
 #include "platform/SerialPort.h"
 #include "positioners/Motmacro.h"
 #include "positioners/Probe26C.h"
-#include "positioners/testing/EmulatedProbeLink.h"
 #include "probe/ProbeGlobals.h"
+#include "testing/positioners/EmulatedProbeLink.h"
 
 namespace {
 

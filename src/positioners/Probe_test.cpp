@@ -23,7 +23,7 @@
 #include "positioners/Probe.h"
 #include "probe/ProbeGlobals.h"
 #include "series/SeriesCalibration.h"
-#include "positioners/testing/PanelLink.h"
+#include "testing/positioners/EmulatedPanelLink.h"
 
 namespace {
 

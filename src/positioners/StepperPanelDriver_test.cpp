@@ -21,8 +21,8 @@
 #include "platform/SerialPort.h"
 #include "positioners/StepperDriver.h"
 #include "positioners/StepperPanel.h"
-#include "positioners/testing/EmulatedProbeLink.h"
 #include "probe/ProbeGlobals.h"
+#include "testing/positioners/EmulatedProbeLink.h"
 
 namespace {
 

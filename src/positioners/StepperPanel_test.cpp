@@ -17,7 +17,7 @@
 #include "platform/SerialPort.h"
 #include "positioners/StepperPanel.h"
 #include "probe/ProbeGlobals.h"
-#include "positioners/testing/PanelLink.h"
+#include "testing/positioners/EmulatedPanelLink.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
-#include "positioners/testing/PanelLink.h"
+#include "testing/positioners/EmulatedPanelLink.h"
 
 namespace {
 

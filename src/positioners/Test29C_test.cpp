@@ -17,7 +17,7 @@
 #include "platform/SerialPort.h"
 #include "positioners/Test29C.h"
 #include "series/SeriesCalibration.h"
-#include "positioners/testing/PanelLink.h"
+#include "testing/positioners/EmulatedPanelLink.h"
 
 namespace {
 

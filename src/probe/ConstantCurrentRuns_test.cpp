@@ -8,13 +8,13 @@
 #include "platform/Clock.h"
 #include "run/EngineErrors.h"
 #include "run/RunFlags.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/ProbeImageCells.h"
 #include "probe/ProbeRegulationParts.h"
 #include "probe/ZController.h"
-#include "probe/testing/ProbeTipRig.h"
+#include "testing/probe/ProbeTipRig.h"
 #include "catalogue/TechniqueId.h"
 
 namespace {

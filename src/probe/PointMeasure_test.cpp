@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "impedance/ImpRunState.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "probe/ProbeEngine.h"
 
 namespace {

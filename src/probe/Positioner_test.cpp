@@ -3,12 +3,12 @@
 
 #include "ProbeStage.h"
 #include "run/EngineErrors.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "probe/Positioner.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/ProbeTexts.h"
-#include "probe/testing/ProbeTipRig.h"
+#include "testing/probe/ProbeTipRig.h"
 
 namespace {
 

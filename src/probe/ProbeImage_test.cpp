@@ -4,7 +4,7 @@
 
 #include "app/Globals.h"
 #include "run/RunFlags.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "catalogue/TechniqueId.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeImageCells.h"

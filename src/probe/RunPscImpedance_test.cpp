@@ -13,14 +13,14 @@
 #include "impedance/ImpRunState.h"
 #include "platform/Clock.h"
 #include "run/EngineErrors.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/ProbeImpedance.h"
 #include "probe/ProbeRunSupport.h"
 #include "probe/ProbeTexts.h"
 #include "probe/ZController.h"
-#include "probe/testing/ProbeTipRig.h"
+#include "testing/probe/ProbeTipRig.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "ProbeTip.h"
 #include "impedance/ImpRunState.h"
 #include "run/EngineErrors.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "probe/ProbeEngine.h"
-#include "probe/testing/ProbeTipRig.h"
+#include "testing/probe/ProbeTipRig.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/ProbeRunSupport.h"
 

@@ -441,7 +441,7 @@ void RunSisecm(CEcRun& r, DrawContext& dc)
         return true;
     };
 
-    r.PointCount2 = 0;
+    r.SecondPartPointCount = 0;
     bool done = runOne(0);
     if (ended) return;
     substratePoints = r.PointCount;
@@ -450,7 +450,7 @@ void RunSisecm(CEcRun& r, DrawContext& dc)
     std::copy(r.MainY, r.MainY + substratePoints, r.MainY + half);
     if (done) done = between();
     if (done) {
-        r.PointCount2 = substratePoints;
+        r.SecondPartPointCount = substratePoints;
         runOne(1);
         if (ended) return;
     }
@@ -458,7 +458,7 @@ void RunSisecm(CEcRun& r, DrawContext& dc)
     // the probe run began keeps the substrate curve alone.
     if (!probeStarted) {
         r.PointCount = substratePoints;
-        r.PointCount2 = 0;
+        r.SecondPartPointCount = 0;
         return;
     }
     const int probePoints = r.PointCount;
@@ -469,5 +469,5 @@ void RunSisecm(CEcRun& r, DrawContext& dc)
     std::copy(r.MainX + half, r.MainX + half + probePoints, r.MainX + substratePoints);
     std::copy(r.MainY + half, r.MainY + half + probePoints, r.MainY + substratePoints);
     r.PointCount = substratePoints;
-    r.PointCount2 = probePoints;
+    r.SecondPartPointCount = probePoints;
 }

@@ -15,7 +15,7 @@
 #include "run/EngineErrors.h"
 #include "run/RunTexts.h"
 #include "run/RunFlags.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/RunSisecm.h"
@@ -138,7 +138,7 @@ TEST_F(SisecmRunTest, SubstrateVoltammogramThenProbeWaveInOneDataSet)
     ASSERT_NEAR(fe->Decode().sensitivity, 1e-5, 1e-12);
     RunSisecm(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
-    const int ns = r->PointCount, np = r->PointCount2;
+    const int ns = r->PointCount, np = r->SecondPartPointCount;
     ASSERT_EQ(ns, 1200);
     ASSERT_EQ(np, 600);
     // Joined: the substrate's cycle first (0.3 V down and back), the probe's sweep behind it.
@@ -180,7 +180,7 @@ TEST_F(SisecmRunTest, StepRunsOnBothElectrodes)
     r->StepTime[0] = r->StepTime[1] = 0.02f;  // 0.01 s per point: pulse width / 5
     RunSisecm(*r, dc);
     ASSERT_EQ(r->PointCount, 10);
-    ASSERT_EQ(r->PointCount2, 10);
+    ASSERT_EQ(r->SecondPartPointCount, 10);
     for (int k = 0; k < 10; ++k) {
         EXPECT_NEAR(r->MainX[k], 0.01f * (k + 1), 1e-6);
         EXPECT_NEAR(r->MainX[10 + k], 0.01f * (k + 1), 1e-6);
@@ -211,7 +211,7 @@ TEST_F(SisecmRunTest, ChargeLimitEndsTheSubstrateRun)
         RunSisecm(*r, dc);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].text, RunText::AbortText(4));
-        EXPECT_EQ(r->PointCount2, 0);
+        EXPECT_EQ(r->SecondPartPointCount, 0);
         const int n = r->PointCount;
         ASSERT_GE(n, 2);
         double q = 0, before = 0;
@@ -266,7 +266,7 @@ TEST_F(SisecmRunTest, ManualActionWaitsForRunAndStopKeepsTheSubstrateCurve)
             int relay94 = 0;
             for (const emu::LogEntry& e : inst->Log().Frames()) relay94 += e.command == 94;
             // The relay opened after the substrate run: the wait for Run has begun.
-            if (relay94 < 2 || r->PointCount2 != 0 || ++pumpsWaiting != 50) return;
+            if (relay94 < 2 || r->SecondPartPointCount != 0 || ++pumpsWaiting != 50) return;
             if (press) g_bSkipWait = 1;
             else g_bStopRun = 1;
         });
@@ -275,7 +275,7 @@ TEST_F(SisecmRunTest, ManualActionWaitsForRunAndStopKeepsTheSubstrateCurve)
         g_bStopRun = 0;
         EXPECT_GE(pumpsWaiting, 50) << press;
         EXPECT_EQ(r->PointCount, 1200) << press;
-        EXPECT_EQ(r->PointCount2, press ? 600 : 0);
+        EXPECT_EQ(r->SecondPartPointCount, press ? 600 : 0);
         EXPECT_NEAR(r->MainX[0], 0.3f, 1e-6);
         EXPECT_NEAR(r->MainX[600], -0.3f, 1e-5);
     }
@@ -322,7 +322,7 @@ TEST_F(SisecmRunTest, OcpActionReadsThePotentialUntilRunIsPressed)
     inst->Log().Clear();
     int reads = 0;
     SetPumpHook([&] {
-        if (r->PointCount != 1200 || r->PointCount2 != 0) return;
+        if (r->PointCount != 1200 || r->SecondPartPointCount != 0) return;
         reads = 0;
         for (const emu::LogEntry& e : inst->Log().Frames()) reads += e.command == 7;
         if (reads >= 5) g_bSkipWait = 1;
@@ -331,7 +331,7 @@ TEST_F(SisecmRunTest, OcpActionReadsThePotentialUntilRunIsPressed)
     SetPumpHook({});
     EXPECT_GE(reads, 5);
     EXPECT_EQ(r->PointCount, 1200);
-    EXPECT_EQ(r->PointCount2, 600);
+    EXPECT_EQ(r->SecondPartPointCount, 600);
     // The substrate's relay opens once the wait is over, not before.
     int relay94 = 0;
     for (const emu::LogEntry& e : inst->Log().Frames()) relay94 += e.command == 94;
@@ -347,7 +347,7 @@ TEST_F(SisecmRunTest, WideWindowUsesTheCoarseResolution)
     inst->Log().Clear();
     RunSisecm(*r, dc);
     EXPECT_TRUE(ui->boxes.empty());
-    const int ns = r->PointCount, np = r->PointCount2;
+    const int ns = r->PointCount, np = r->SecondPartPointCount;
     ASSERT_EQ(ns, 1200);
     ASSERT_EQ(np, 7000);
     std::vector<uint16_t> range, sweep;
@@ -378,7 +378,7 @@ TEST_F(SisecmRunTest, StalledStreamEndsTheRunAsALostLink)
     RunSisecm(*r, dc);
     EXPECT_NE(r->ReadStatus, CEcRun::ReadOk);
     EXPECT_EQ(r->PointCount, 300);
-    EXPECT_EQ(r->PointCount2, 0);
+    EXPECT_EQ(r->SecondPartPointCount, 0);
     EXPECT_NEAR(r->MainX[299], 0.3f - 0.299f, 1e-5);
     // 300 readings at 20 ms, then the allowed silence: well under a minute of instrument time.
     EXPECT_LT(GetTickCount() - t0, 60000u);

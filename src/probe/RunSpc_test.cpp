@@ -7,9 +7,9 @@
 #include "ProbeStage.h"
 #include "ProbeTip.h"
 #include "run/EngineErrors.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "probe/ProbeEngine.h"
-#include "probe/testing/ProbeTipRig.h"
+#include "testing/probe/ProbeTipRig.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/ProbeImageCells.h"
 

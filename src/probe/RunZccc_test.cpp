@@ -7,11 +7,11 @@
 #include "platform/Ui.h"
 #include "run/EngineErrors.h"
 #include "run/RunFlags.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/ZController.h"
-#include "probe/testing/ProbeTipRig.h"
+#include "testing/probe/ProbeTipRig.h"
 
 namespace {
 

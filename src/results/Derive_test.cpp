@@ -34,7 +34,7 @@ TEST_F(FrameTest, CvTimeDisplayStartsAtOneSampleTime) {
     Technique(0, 4);
     doc.m_setup.SampleInterval = 0.001f;
     doc.m_setup.ScanRate = 0.1f;
-    doc.m_setup.HighE = 1, doc.m_setup.LowE = -1, doc.m_setup.PeakWord2 = 9;
+    doc.m_setup.HighE = 1, doc.m_setup.LowE = -1, Disp::LastShownSegment(doc.m_setup) = 9;
     Sync();
     g_bCvTimeDisplay = 1;
     doc.PrepareDisplayData();
@@ -180,7 +180,7 @@ TEST_F(SegmentTest, SecondSignalChoices) {
     doc.m_setup.SampleInterval = 0.001f, doc.m_setup.InitPN = 1;
     doc.m_setup.SecondChannelData = 1;
     doc.m_setup.ChannelDisplay = 1;
-    doc.m_setup.PeakWord1 = 2, doc.m_setup.PeakWord2 = 2;
+    Disp::FirstShownSegment(doc.m_setup) = 2, Disp::LastShownSegment(doc.m_setup) = 2;
     Sync();
     doc.PrepareDisplayData();
     EXPECT_EQ(First(), 150);
@@ -200,7 +200,7 @@ TEST_F(SegmentTest, SecondSignalChoices) {
 TEST_F(SegmentTest, QcmChoices) {
     Technique(0, 4);
     doc.m_setup.QcmOn = 1, doc.m_setup.SampleInterval = 0.001f, doc.m_setup.ScanRate = 0.1f;
-    doc.m_setup.HighE = 1, doc.m_setup.LowE = -1, doc.m_setup.PeakWord2 = 5;
+    doc.m_setup.HighE = 1, doc.m_setup.LowE = -1, Disp::LastShownSegment(doc.m_setup) = 5;
     for (int i = 0; i < 4; ++i) ax()[i] = 0.001f * float(i), ay()[i] = 1e-6f, ay()[4 + i] = -10.0f;
     for (int i = 0; i < 4; ++i) doc.m_pAuxX[size_t(i)] = 50.0f + float(i);
     const float f = Disp::QcmMassFactor(8e6f);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "run/ReadingForm.h"
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "catalogue/TechniqueId.h"
 
 namespace {

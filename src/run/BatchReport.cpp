@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocFileNames.h"
 #include "app/Globals.h"
@@ -126,10 +127,10 @@ void CvResults(const CDataFile& rec, const BatchReportSettings& set, std::string
     proc.m_iPolarity = set.polarity;
     proc.m_iTechnique = d.TechniqueId;
     proc.m_iPeakShape = shape;
-    proc.m_iPeakPolarity = set.peakWord3;
+    proc.m_iPeakPolarity = set.peakChoice2;
     proc.m_fMinWidth = set.peakWidth;
-    proc.m_fMaxWidth = set.peakParam2;
-    proc.m_fMinHeight = set.peakParam3;
+    proc.m_fMaxWidth = set.peakMaxHalfWidth;
+    proc.m_fMinHeight = set.peakThreshold;
     proc.m_fPeakRef = d.Sensitivity;
     proc.m_fScanRate = d.ScanRate;
     for (long g = 1;; ++g) {
@@ -216,10 +217,10 @@ BatchReportSettings BatchReportSettings::Of(const CEcDoc& doc) {
     s.peakShape = g_nRepPeakShape;
     s.dataType = g_nRepDataType;
     s.polarity = g_bCathodicPositive;
-    s.peakWord3 = set.m_setup.PeakWord3;
+    s.peakChoice2 = Disp::PeakChoice2(set.m_setup);
     s.peakWidth = set.m_setup.PeakWidth;
-    s.peakParam2 = set.m_setup.PeakParam2;
-    s.peakParam3 = set.m_setup.PeakParam3;
+    s.peakMaxHalfWidth = Disp::PeakMaxHalfWidth(set.m_setup);
+    s.peakThreshold = Disp::PeakThreshold(set.m_setup);
     return s;
 }
 

@@ -9,8 +9,8 @@ struct BatchReportSettings {
     int peakShape = 0;  // 0 "Default", 1 "Gaussian", 2 "Diffusive", 3 "Sigmoidal"
     int dataType = 0;   // 0 "Original", 1 "Semi-derivative", 2 "derivative"
     int polarity = 1;   // cathodic currents positive
-    int peakWord3 = 0;
-    float peakWidth = 0.5f, peakParam2 = 100.0f, peakParam3 = 1e-9f;
+    int peakChoice2 = 0;
+    float peakWidth = 0.5f, peakMaxHalfWidth = 100.0f, peakThreshold = 1e-9f;
 
     static BatchReportSettings Of(const CEcDoc& doc);
 };

@@ -4,7 +4,7 @@
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
 #include "run/RunProcedure.h"
-#include "run/testing/DocRunFixture.h"
+#include "testing/run/DocRunFixture.h"
 #include "catalogue/TechniqueId.h"
 
 namespace {

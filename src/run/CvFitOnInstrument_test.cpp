@@ -11,9 +11,9 @@
 #include "cvsim/SimParamDialogs.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
-#include "run/testing/DocRunFixture.h"
+#include "testing/run/DocRunFixture.h"
 #include "run/RunDispatch.h"
-#include "run/testing/EmulatedCellRig.h"
+#include "testing/run/EmulatedCellRig.h"
 
 using namespace AppIds;
 

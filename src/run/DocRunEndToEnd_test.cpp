@@ -36,13 +36,13 @@
 #include "platform/TermiosSerialPort.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
-#include "run/testing/DocRunFixture.h"
+#include "testing/run/DocRunFixture.h"
 #include "run/OpenCirE.h"
 #include "run/RepetitiveRunDialogs.h"
 #include "run/RunDispatch.h"
 #include "run/RunLog.h"
-#include "run/testing/EmulatedCellRig.h"
-#include "run/testing/DocOnInstrument.h"
+#include "testing/run/EmulatedCellRig.h"
+#include "testing/run/DocOnInstrument.h"
 #include "catalogue/TechniqueId.h"
 
 using namespace AppIds;

@@ -14,7 +14,7 @@
 #include "platform/TextFormat.h"
 #include "run/DocRunTexts.h"
 #include "run/LoopTexts.h"
-#include "run/testing/DocOnInstrument.h"
+#include "testing/run/DocOnInstrument.h"
 
 using namespace AppIds;
 

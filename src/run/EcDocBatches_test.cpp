@@ -8,7 +8,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "run/BatchPaths.h"
 #include "run/BatchReport.h"
-#include "run/testing/DocRunFixture.h"
+#include "testing/run/DocRunFixture.h"
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
 #include "run/RepetitiveRunDialogs.h"

@@ -10,7 +10,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "link/LinkGlobals.h"
 #include "platform/HeadlessDialogHost.h"
-#include "run/testing/DocRunFixture.h"
+#include "testing/run/DocRunFixture.h"
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
 #include "run/OpenCirE.h"

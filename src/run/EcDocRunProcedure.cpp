@@ -12,6 +12,7 @@
 
 #include "app/AppTexts.h"
 #include "app/DataStatus.h"
+#include "app/DisplayFields.h"
 #include "app/NoteMarks.h"
 #include "app/DocHost.h"
 #include "app/FrameLink.h"
@@ -131,8 +132,8 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
 void TakeRunResults(const CEcRun& e, CEcDoc& doc) {
     EcParamBlock& s = doc.m_setup;
     // Every setup field whose row takes it back (T): what the run produced and the
-    // parameters it may have changed. RunValue3, DisplayFlag2, ShowAllPoints and the IntTable
-    // words have no engine counterpart and keep their setup values.
+    // parameters it may have changed. DepositionCharge, DisplayFlag2, ShowAllPoints and the
+    // IntTable words have no engine counterpart and keep their setup values.
 #define QEL_TAKE_T(engName, name) s.name = e.engName;
 #define QEL_TAKE_FT QEL_TAKE_T
 #define QEL_TAKE_Ta QEL_TAKE_T
@@ -499,7 +500,8 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     if (engine->LinkLost) m_bRunStopped = 1;
     // Cut short before its first point, a run has nothing to keep: it fails as a run that
     // never started, and the data shown and their file stay as they were.
-    if (earlyEnd && engine->PointCount < 1 && engine->PointCount2 < 1 && id != TechniqueId::ProbeImage) {
+    if (earlyEnd && engine->PointCount < 1 && engine->SecondPartPointCount < 1 &&
+        id != TechniqueId::ProbeImage) {
         m_bRunFailed = 1;
         m_nDisplayMode = 0;
         keepShownTitle();
@@ -563,14 +565,15 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // 24. Display defaults.
     if (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Tafel) {
         m_nGraphWordA = 1;
-        s.PeakWord1 = 1;
-        s.PeakWord2 = int32_t(s.SweepSegments);
+        Disp::FirstShownSegment(s) = 1;
+        Disp::LastShownSegment(s) = int32_t(s.SweepSegments);
     } else if (!impedance) {
         m_nGraphWordB = m_nGraphWordD = 0;
-        s.SegmentSelect = s.PlotWord1 = s.PlotWord2 = 0;
+        s.SegmentSelect = Disp::ProbeImageQuantity(s) = Disp::ProbeImpedanceQuantity(s) = 0;
         m_nGraphWordA = 0;
     }
-    s.MarkerWord1 = s.MarkerWord2 = s.MarkerWord3 = s.MarkerWord4 = 0;
+    Disp::XLongDivisions(s) = Disp::XShortTicks(s) = 0;
+    Disp::YLongDivisions(s) = Disp::YShortTicks(s) = 0;
     s.DisplayFirstPoint = 0;
     s.DisplayLastPoint = s.PointCount;
     // 25. The whole buffers, bounded by the smaller capacity.
@@ -655,7 +658,7 @@ void CEcDoc::SaveChannelData(int channel) {
     copy(c.aux, m_pAuxX.get());  // the third acquisition array
     LoadChannelParams(channel);
     m_setup.PointCount = c.PointCount;
-    m_setup.PointCount2 = c.PointCount2;
+    Disp::SecondPartPointCount(m_setup) = c.SecondPartPointCount;
     m_strSavePath = Format(DocRunText::kChannelSaveFormat, GetProgramFolder().c_str(),
                            c.DateTime[0], c.DateTime[1], c.DateTime[2], c.DateTime[3],
                            c.DateTime[4], c.DateTime[5], channel + 1, m_strTechShortName.c_str());

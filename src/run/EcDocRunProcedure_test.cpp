@@ -2,7 +2,7 @@
 
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
-#include "run/testing/DocRunFixture.h"
+#include "testing/run/DocRunFixture.h"
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
 

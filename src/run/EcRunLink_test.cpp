@@ -8,7 +8,7 @@
 #include "PtyTransport.h"
 #include "RunActivity.h"
 #include "platform/TermiosSerialPort.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 using emu::LogEntry;
 

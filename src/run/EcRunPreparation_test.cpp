@@ -2,7 +2,7 @@
 // iR compensation, the settling wait and the step codes of CA and CC.
 #include <cmath>
 
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "AnalogFrontEnd.h"
 #include "RunActivity.h"
 #include "app/Globals.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 using emu::LogEntry;
 using emu::StreamScript;

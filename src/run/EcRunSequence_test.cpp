@@ -15,8 +15,8 @@
 #include "run/DcRunLoops.h"
 #include "run/EngineErrors.h"
 #include "run/RunDispatch.h"
-#include "run/testing/RunTestFixture.h"
-#include "run/testing/ScriptedLoop.h"
+#include "testing/run/RunTestFixture.h"
+#include "testing/run/ScriptedLoop.h"
 #include "catalogue/TechniqueId.h"
 
 using emu::LogEntry;

@@ -1,7 +1,7 @@
 
 #include <cmath>
 
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 using Bytes = std::vector<uint8_t>;
 

@@ -2,7 +2,7 @@
 // runs, on an engine without a run.
 #include <cmath>
 
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 namespace {
 

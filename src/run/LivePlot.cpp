@@ -314,7 +314,7 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
             r.SetupViewportDual(dc);
             p.m_iDspData = 22;
             TitlesAndAxes(p, dc);
-            plot(second, std::min(r.PointCount2, half), X + half);
+            plot(second, std::min(r.SecondPartPointCount, half), X + half);
         }
         return true;
     }

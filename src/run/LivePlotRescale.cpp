@@ -168,7 +168,7 @@ void CEcRun::RescaleRightPanel(DrawContext& dc, float y) {
     const int threeQuarters = half + DataLength / 4;
     Plot.m_bPenUp = 1;
     if (id == TechniqueId::Cp && CpEndReason) {
-        const int n2 = std::min(PointCount2, half);
+        const int n2 = std::min(SecondPartPointCount, half);
         CurveScope curve(Plot, dc);
         CurveBatch points(Plot, dc);
         PlotFoldedRange(points, 0, n2, [&](int i, float& x, float& y) {

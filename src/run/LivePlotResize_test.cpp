@@ -9,7 +9,7 @@
 
 #include "RunActivity.h"
 #include "run/testing/CurveDots.h"
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "run/NiceScale.h"
 #include "run/RunFlags.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
-#include "run/testing/DocOnInstrument.h"
-#include "run/testing/DocRunFixture.h"
+#include "testing/run/DocOnInstrument.h"
+#include "testing/run/DocRunFixture.h"
 
 namespace {
 

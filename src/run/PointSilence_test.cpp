@@ -24,11 +24,11 @@
 #include "link/ComPort.h"
 #include "link/LinkGlobals.h"
 #include "platform/TermiosSerialPort.h"
-#include "run/testing/DocRunFixture.h"
+#include "testing/run/DocRunFixture.h"
 #include "run/RunDispatch.h"
 #include "run/RunLog.h"
 #include "run/RunTexts.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 namespace {
 

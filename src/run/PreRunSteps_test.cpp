@@ -4,7 +4,7 @@
 #include "AnalogFrontEnd.h"
 #include "CellSignals.h"
 #include "platform/TextFormat.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 using emu::LogEntry;
 

@@ -2,7 +2,7 @@
 // second working electrode, the dual-electrode loop, and a stop that still moves channel 2.
 #include <cmath>
 
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "run/DcRunLoops.h"
 
 namespace {

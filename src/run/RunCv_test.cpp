@@ -8,7 +8,7 @@
 #include "CellSignals.h"
 #include "DcStreams.h"
 #include "run/RunDispatch.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 using emu::LogEntry;
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "catalogue/TechniqueId.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "RunActivity.h"
 #include "link/CalibrationGlobals.h"
 
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 
 namespace {
 

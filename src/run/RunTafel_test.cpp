@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "catalogue/TechniqueId.h"
 
 namespace {

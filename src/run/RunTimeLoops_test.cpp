@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 
 namespace {
 

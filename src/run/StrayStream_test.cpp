@@ -11,7 +11,7 @@
 #include "link/ComPort.h"
 #include "link/LinkTexts.h"
 #include "link/StrayStream.h"
-#include "run/testing/DocOnInstrument.h"
+#include "testing/run/DocOnInstrument.h"
 
 using namespace AppIds;
 

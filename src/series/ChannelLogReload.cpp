@@ -137,7 +137,7 @@ Status ParseChannelLog(const uint8_t* data, size_t size, long capacity, Channel&
 //                                                   (row 15 HoldSampleInterval, row 16
 //                                                   PulseSampleInterval)
 //   short and long technique name, title         -> m_strChannelText[1], [2], [0]
-//   main and hold point counts                   -> PointCount, PointCount2
+//   main and hold point counts                   -> PointCount, SecondPartPointCount
 //   X, Y and section marker arrays               -> x, y, aux
 //   identity text, ROM and program versions      -> m_strSerialNumber, m_nRomVersion,
 //                                                   m_nProgVersion
@@ -183,7 +183,7 @@ void CommitChannel(CEcDoc& doc, int c, chlog::Channel& log) {
     doc.m_strChannelText[2][c] = names.m_strLongName;
     doc.m_strChannelText[0][c] = "Retrieved Data Unsaved";
     e.PointCount = log.points;
-    e.PointCount2 = log.points2;
+    e.SecondPartPointCount = log.points2;
     // Points past the new count keep what the channel held before.
     const size_t n = log.x.size();
     if (e.x.size() < n) e.x.resize(n, 0.0f);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/DisplayFields.h"
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/EcParamBlock.h"
@@ -226,7 +227,7 @@ void ReadPoints(const uint8_t* data, size_t size, const Header& h, long capacity
 // Names of the log's destinations in the setup set: mode words are group 1, header words
 // group 2, values group 3, segment boundaries group 4 and step-table entries group 5 of the
 // parameter block, by ordinal within the group (header word 26 PointCount, 42
-// SegmentSelect, 55 PeakWord2, 81 ChannelSequence). Channel 1's values go to the
+// SegmentSelect, 55 LastShownSegment, 81 ChannelSequence). Channel 1's values go to the
 // acquisition Y array, channel k's (2..8) to m_channels[k - 1].y.
 
 
@@ -323,7 +324,8 @@ void ApplyHeader(const Header& h, EcParamBlock& s) {
     if (TechniqueSets::kStoredSegmentCount.Has(id)) {
         // A damaged count is held to what an int carries.
         const float segments = h.Real(kSegmentsWord);
-        s.PeakWord2 = std::isfinite(segments) && segments > 0 ? int32_t(std::min(segments, 1.0e9f)) : 0;
+        Disp::LastShownSegment(s) =
+            std::isfinite(segments) && segments > 0 ? int32_t(std::min(segments, 1.0e9f)) : 0;
     }
     if (id == kSegmentTechnique) {
         const auto& table = Group(4);

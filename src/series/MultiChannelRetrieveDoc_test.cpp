@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "app/DisplayFields.h"
 #include "app/EcApp.h"
 #include "app/EcParamBlock.h"
 #include "datafile/DataFileFormat.h"
@@ -67,7 +68,7 @@ TEST_F(MultiChannelRetrieve, ARetrievedRunIsCommittedAndSurvivesSaveAndOpen) {
     EXPECT_EQ(d.m_setup.InitE, 0.25f);
     EXPECT_EQ(d.m_setup.Sensitivity2, 1e-5f);
     EXPECT_EQ(d.m_setup.StepE1, -0.5f);
-    EXPECT_EQ(d.m_setup.PeakWord2, 3);
+    EXPECT_EQ(Disp::LastShownSegment(d.m_setup), 3);
     EXPECT_EQ(d.m_data.PointCount, 10);
     EXPECT_FLOAT_EQ(d.m_pAcqX[9], 0.09f);
     EXPECT_EQ(d.m_pAcqY[9], 9.0f);

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "app/Globals.h"
-#include "techniques/Param26D.h"
+#include "techniques/Param26DRecord.h"
 #include "techniques/RecordScales.h"
 #include "techniques/SensitivitySnap.h"
 #include "catalogue/TechniqueId.h"

@@ -1,4 +1,4 @@
-#include "techniques/Param26D.h"
+#include "techniques/Param26DRecord.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "series/Param28A.h"
 #include "series/Param28B.h"
 #include "series/Param29.h"
-#include "techniques/Param26D.h"
+#include "techniques/Param26DRecord.h"
 #include "series/Param26.h"
 #include "series/Param26B.h"
 #include "series/Param24.h"

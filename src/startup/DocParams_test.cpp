@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "app/ConfigFile.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "platform/BinaryFile.h"
 
@@ -99,7 +100,7 @@ TEST_F(DocParamsTest, CopiesMoveTextsFlagsAndArraysWithinTheDocumentsCapacity) {
     doc.m_data.IrCompAuto = 1;
     doc.m_data.IrCompMethod = 2;
     doc.m_data.RdeRunOn = 0;
-    doc.m_data.PointCount2 = 40;
+    Disp::SecondPartPointCount(doc.m_data) = 40;
     doc.m_pDataX[1] = 7;
     doc.CopyDataToSetup();
     EXPECT_EQ(doc.m_strNote, "loaded");
@@ -107,7 +108,7 @@ TEST_F(DocParamsTest, CopiesMoveTextsFlagsAndArraysWithinTheDocumentsCapacity) {
     EXPECT_EQ(doc.m_bIrCompAuto, 1);
     EXPECT_EQ(doc.m_nIrCompMethod, 2);
     EXPECT_EQ(g_bRotateRun, 0);
-    EXPECT_EQ(doc.m_setup.PointCount2, 40);
+    EXPECT_EQ(Disp::SecondPartPointCount(doc.m_setup), 40);
     EXPECT_FLOAT_EQ(doc.m_pAcqX[1], 7);
 }
 

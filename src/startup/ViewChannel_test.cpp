@@ -1,5 +1,6 @@
 #include "app/AppIds.h"
 #include "app/ClockDlg.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "datafile/DataInfo.h"
 #include "platform/HeadlessDialogHost.h"
@@ -28,7 +29,7 @@ TEST_F(ViewChannelTest, ChannelCommandEndsTheAllChannelsViewAndShowsTheChannel) 
     CEcDoc::ChannelEntry& c = Channel(3);
     c.TechniqueId = 1;
     c.PointCount = 3;
-    c.PointCount2 = 2;
+    c.SecondPartPointCount = 2;
     c.SensitivityIndex = 4;
     c.GraphWordB = 2;
     c.ScanRate = 0.05f;
@@ -57,7 +58,7 @@ TEST_F(ViewChannelTest, ChannelCommandEndsTheAllChannelsViewAndShowsTheChannel) 
     EXPECT_EQ(doc->m_pDataY[2], 30.0f);  // copied into the data set
     EXPECT_EQ(doc->m_setup.TechniqueId, 1);
     EXPECT_EQ(doc->m_setup.PointCount, 3);
-    EXPECT_EQ(doc->m_setup.PointCount2, 2);
+    EXPECT_EQ(Disp::SecondPartPointCount(doc->m_setup), 2);
     EXPECT_EQ(doc->m_setup.StepTime6, 7.0f);
     EXPECT_EQ(doc->m_data.ScanRate, 0.05f);
     EXPECT_EQ(doc->m_strDataName, "channel three");
@@ -86,13 +87,13 @@ TEST_F(ViewChannelTest, CopiesStayInsideTheArraysAndTheStoredPoints) {
     // Counts beyond the stored points or the capacity, negative counts: bounded.
     CEcDoc::ChannelEntry& c = Channel(2);
     c.PointCount = doc->Capacity();
-    c.PointCount2 = doc->Capacity();
+    c.SecondPartPointCount = doc->Capacity();
     c.x = {7, 8};
     doc->OnChannelCh(2);
     EXPECT_EQ(doc->m_pAcqX[1], 8.0f);
     EXPECT_EQ(doc->m_pAcqX[2], 0.0f);
     c.PointCount = -5;
-    c.PointCount2 = 1;
+    c.SecondPartPointCount = 1;
     c.x = {3};
     doc->OnChannelCh(2);
     EXPECT_EQ(doc->m_pAcqX[0], 3.0f);
@@ -113,7 +114,7 @@ TEST_F(ViewChannelTest, ThirdArrayReachesTheDisplayOnBothRoads) {
         CEcDoc::ChannelEntry& c = Channel(4);
         c.TechniqueId = 4;
         c.PointCount = 3;
-        c.PointCount2 = 0;
+        c.SecondPartPointCount = 0;
         c.GraphWordB = 6;  // CA: the resistance alone
         c.x = {0.1f, 0.2f, 0.3f};
         c.y = {1e-6f, 2e-6f, 3e-6f};

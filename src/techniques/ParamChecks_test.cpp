@@ -7,7 +7,7 @@
 #include "app/Globals.h"
 #include "platform/ScriptedUi.h"
 #include "techniques/Param23F.h"
-#include "techniques/Param26D.h"
+#include "techniques/Param26DRecord.h"
 #include "techniques/TechniqueTexts.h"
 
 namespace {

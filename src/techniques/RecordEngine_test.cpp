@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "techniques/Param23F.h"
-#include "techniques/Param26D.h"
+#include "techniques/Param26DRecord.h"
 #include "techniques/ParamDispatch.h"
 #include "techniques/RecordRules.h"
 #include "techniques/RecordScales.h"

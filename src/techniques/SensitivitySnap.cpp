@@ -1,7 +1,7 @@
 #include "techniques/SensitivitySnap.h"
 
 #include "techniques/Param23F.h"
-#include "techniques/Param26D.h"
+#include "techniques/Param26DRecord.h"
 #include "techniques/RecordScales.h"
 
 // Decades 0.1 ... 1e-12 A/V, then the chronocoulometry charge scales 1e-6 ... 1e-9 C/V.

@@ -569,7 +569,7 @@ int CheckSisecm(const Options& o)
     r->SetSensitivity(5);
     r->SetPotentialRange(1, 1);  // the converters' signs as the run sets them
     RunSisecm(*r, b.Context());
-    const int ns = r->PointCount, np = r->PointCount2;
+    const int ns = r->PointCount, np = r->SecondPartPointCount;
     std::printf("surface interrogation: substrate E0' + 0.3 -> - 0.3 -> + 0.3 V, probe + 0.3 -> - 0.3 V at 50 mV/s, "
                 "tip %.0f um above an insulator; %d + %d points\n", gap, ns, np);
     Figure("substrate points", ns, "", 1200, 1200);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
@@ -40,7 +41,7 @@ inline CDataFile SweepRecord(const SweepFixture& f) {
     p.InitE = 0.5f, p.HighE = 0.5f, p.LowE = -0.5f, p.FinalE = f.technique == TechniqueId::Cv ? 0.5f : -0.5f;
     p.InitPN = 0, p.SampleInterval = 0.001f, p.ScanRate = 0.1f;
     p.SweepSegments = f.technique == TechniqueId::Cv ? 2.0f : 1.0f;
-    p.PeakWord1 = f.firstShownSegment;
+    Disp::FirstShownSegment(p) = f.firstShownSegment;
     p.DateTime1 = f.date[0], p.DateTime2 = f.date[1], p.DateTime3 = f.date[2];
     p.DateTime4 = f.date[3], p.DateTime5 = f.date[4], p.DateTime6 = f.date[5];
     r.m_rawX.resize(size_t(n));

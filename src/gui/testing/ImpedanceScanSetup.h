@@ -5,8 +5,8 @@
 
 #include "RandlesCell.h"
 #include "app/DocDataSet.h"
-#include "run/testing/EmulatedCellRig.h"
 #include "techniques/TechniqueName.h"
+#include "testing/run/EmulatedCellRig.h"
 
 // highHz down to lowHz at six points a decade, 5 mV at 0 V, no quiet time; segment 0 shows
 // Nyquist, 1 Bode.

@@ -8,7 +8,7 @@
 #include "link/CalibrationGlobals.h"
 #include "run/RunFlags.h"
 #include "run/RunProcedure.h"
-#include "run/testing/EmulatedCellRig.h"
+#include "testing/run/EmulatedCellRig.h"
 
 // Delivers a widget's paint events itself, so it knows when one is in progress.
 class PaintGuard : public QObject {

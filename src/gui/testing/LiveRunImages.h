@@ -3,7 +3,7 @@
 // engine styled for a picture.
 // The run fixture comes before any Qt header: its cell member is called `signals`, a word
 // Qt defines as a macro.
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 
 #include <memory>
 #include <utility>

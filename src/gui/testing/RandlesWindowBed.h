@@ -24,7 +24,7 @@
 #include "gui/ViewWidget.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/EcView.h"
-#include "plot/testing/ViewScenes.h"
+#include "testing/plot/ViewScenes.h"
 #include "plot/interact/InteractTable.h"
 
 class RandlesWindowBed : public MainWindowBed {

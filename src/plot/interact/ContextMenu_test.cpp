@@ -6,7 +6,7 @@
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
 #include "plot/interact/ContextMenu.h"
-#include "plot/interact/testing/ViewInputFixture.h"
+#include "testing/plot/interact/ViewInputFixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app/DisplayFields.h"
 #include "kernels/DataProc.h"
 #include "plot/interact/GraphicsTexts.h"
-#include "plot/interact/testing/InteractTestFixture.h"
+#include "testing/plot/interact/InteractTestFixture.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
 
@@ -35,10 +35,10 @@ protected:
         s.FinalE = s.HighE = e0 + step * float(n - 1);
         s.SampleInterval = step;
         s.InitPN = 0;
-        s.PeakWord1 = s.PeakWord2 = 1;
+        Disp::FirstShownSegment(s) = Disp::LastShownSegment(s) = 1;
         s.PeakShape = shape;
         s.PeakWidth = 0.5f;
-        s.PeakParam3 = 1e-12f;
+        Disp::PeakThreshold(s) = 1e-12f;
         for (int k = 0; k < n; ++k) {
             const float e = e0 + step * float(k);
             d.m_pAcqX[size_t(k)] = e;

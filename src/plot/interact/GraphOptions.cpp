@@ -223,8 +223,8 @@ void TransferSettings(CEcDoc& doc, GraphOptionSettings& r, bool toRecord) {
     x(doc.m_nGraphWordB, r.m_iSpecialView);
     x(doc.m_iDataSelect2, r.m_iDataSelect2);
     x(s.ChannelDisplay, r.m_iDataSelect);
-    x(s.PeakWord1, r.m_iSegFrom);
-    x(s.PeakWord2, r.m_iSegTo);
+    x(Disp::FirstShownSegment(s), r.m_iSegFrom);
+    x(Disp::LastShownSegment(s), r.m_iSegTo);
     x(s.Phase, r.m_fPhase);
     x(Disp::Intensity(s), r.m_fSunIntensity);
     x(Disp::ElectrodeArea(s), r.m_fElectrodeArea);
@@ -320,7 +320,7 @@ void CEcDoc::OnGraphicsGraphoptions() {
     if (m_bRunning || g_bSimulationMode) return;
     const int specialView = m_nGraphWordB, dataSelect2 = m_iDataSelect2;
     const int dataSelect = m_setup.ChannelDisplay;
-    const int segFrom = m_setup.PeakWord1, segTo = m_setup.PeakWord2;
+    const int segFrom = Disp::FirstShownSegment(m_setup), segTo = Disp::LastShownSegment(m_setup);
     const float phase = m_setup.Phase, area = Disp::ElectrodeArea(m_setup);
 
     GraphOptionSettings r = SettingsOf(*this);
@@ -330,8 +330,10 @@ void CEcDoc::OnGraphicsGraphoptions() {
     if (r.m_bXFreeze != xFreeze || r.m_bYFreeze != yFreeze) {
         m_bZoomed = 0;
         // The derivation copies the setup's division counts into the data set: end both.
-        for (EcParamBlock* b : {&m_setup, &m_data})
-            b->MarkerWord1 = b->MarkerWord2 = b->MarkerWord3 = b->MarkerWord4 = 0;
+        for (EcParamBlock* b : {&m_setup, &m_data}) {
+            Disp::XLongDivisions(*b) = Disp::XShortTicks(*b) = 0;
+            Disp::YLongDivisions(*b) = Disp::YShortTicks(*b) = 0;
+        }
     }
     if (m_nDisplayMode == 3) m_nDisplayMode = 0;
     TransferSettings(*this, r, false);
@@ -342,8 +344,9 @@ void CEcDoc::OnGraphicsGraphoptions() {
     bool derive = true;
     if (SpecialModeShown(*this)) {
         derive = specialView != m_nGraphWordB || dataSelect2 != m_iDataSelect2 ||
-                 dataSelect != m_setup.ChannelDisplay || segFrom != m_setup.PeakWord1 ||
-                 segTo != m_setup.PeakWord2 || phase != m_setup.Phase ||
+                 dataSelect != m_setup.ChannelDisplay ||
+                 segFrom != Disp::FirstShownSegment(m_setup) ||
+                 segTo != Disp::LastShownSegment(m_setup) || phase != m_setup.Phase ||
                  area != Disp::ElectrodeArea(m_setup) || m_iPeakView != m_nGraphWordB;
     }
     DeriveAndShow(*this, derive);

@@ -14,7 +14,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/interact/InteractTable.h"
-#include "run/testing/DocOnInstrument.h"
+#include "testing/run/DocOnInstrument.h"
 
 using namespace AppIds;
 using Kind = RecordingDrawContext::Kind;
@@ -87,8 +87,8 @@ TEST_F(GraphOptionsOnInstrument, FrozenRangesDensityAndSegmentReachTheNextPaint)
     for (const EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
         EXPECT_EQ(b->CurrentDensity, 1);
         EXPECT_FLOAT_EQ(Disp::ElectrodeArea(*b), area);
-        EXPECT_EQ(b->PeakWord1, 2);
-        EXPECT_EQ(b->PeakWord2, 2);
+        EXPECT_EQ(Disp::FirstShownSegment(*b), 2);
+        EXPECT_EQ(Disp::LastShownSegment(*b), 2);
         EXPECT_EQ(Disp::XFreeze(*b), 1);
         EXPECT_EQ(Disp::YFreeze(*b), 1);
         EXPECT_FLOAT_EQ(b->AuxAxisMinX, -0.3f);

@@ -11,8 +11,8 @@
 #include "plot/interact/GraphOptionDialogs.h"
 #include "plot/interact/GraphOptions.h"
 #include "plot/interact/InteractTable.h"
-#include "plot/interact/testing/InteractTestFixture.h"
-#include "plot/testing/StyleScenes.h"
+#include "testing/plot/interact/InteractTestFixture.h"
+#include "testing/plot/StyleScenes.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
 #include "testing/ProgramParts.h"
@@ -105,8 +105,8 @@ TEST_F(GraphOptionsTest, RulesAfterOk) {
         h.Press(IDOK);
     });
     Run(cv);
-    EXPECT_EQ(cv.m_setup.PeakWord1, 2);
-    EXPECT_EQ(cv.m_setup.PeakWord2, 3);
+    EXPECT_EQ(Disp::FirstShownSegment(cv.m_setup), 2);
+    EXPECT_EQ(Disp::LastShownSegment(cv.m_setup), 3);
     EXPECT_FLOAT_EQ(cv.m_setup.AuxAxisMinX, -0.2f);
     EXPECT_FLOAT_EQ(cv.m_setup.AuxAxisMaxX, 0.8f);
     EXPECT_FLOAT_EQ(cv.m_setup.AuxAxisMinY, -1e-6f);
@@ -125,8 +125,8 @@ TEST_F(GraphOptionsTest, RulesAfterOk) {
         h.Press(IDOK);
     });
     Run(lsv);
-    EXPECT_EQ(lsv.m_setup.PeakWord1, 1);
-    EXPECT_EQ(lsv.m_setup.PeakWord2, 1);
+    EXPECT_EQ(Disp::FirstShownSegment(lsv.m_setup), 1);
+    EXPECT_EQ(Disp::LastShownSegment(lsv.m_setup), 1);
     EXPECT_FLOAT_EQ(Disp::ElectrodeArea(lsv.m_setup), 1.0f);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Enter a number."});
     ui->boxes.clear();
@@ -164,7 +164,7 @@ TEST_F(GraphOptionsTest, FreezeChangeEndsTheZoomAndTheTwoPanelModeEnds) {
     CEcDoc& d = DocWith(0);
     d.m_bZoomed = 1;
     d.m_nDisplayMode = 3;
-    d.m_setup.MarkerWord1 = d.m_data.MarkerWord3 = 5;
+    Disp::XLongDivisions(d.m_setup) = Disp::YLongDivisions(d.m_data) = 5;
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         h.SetCheck(253, 1);
         h.Press(IDOK);
@@ -172,8 +172,8 @@ TEST_F(GraphOptionsTest, FreezeChangeEndsTheZoomAndTheTwoPanelModeEnds) {
     Run(d);
     EXPECT_EQ(d.m_bZoomed, 0);
     EXPECT_EQ(d.m_nDisplayMode, 0);
-    EXPECT_EQ(d.m_data.MarkerWord1, 0);
-    EXPECT_EQ(d.m_data.MarkerWord3, 0);
+    EXPECT_EQ(Disp::XLongDivisions(d.m_data), 0);
+    EXPECT_EQ(Disp::YLongDivisions(d.m_data), 0);
     EXPECT_EQ(Disp::XFreeze(d.m_data), 1);
     EXPECT_TRUE(Redrawn());
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
@@ -204,7 +205,7 @@ int CEcView::MeasureManualResult() {
     fit.points = d.PointCount;
     fit.stepPoints = std::clamp(d.RunCountWord, 0, set.m_nCapacity / 2);
     fit.peakShape = d.PeakShape;
-    fit.peakPolarity = set.m_setup.PeakWord3;
+    fit.peakPolarity = Disp::PeakChoice2(set.m_setup);
     fit.scanDirection = d.InitPN;
     fit.increment = d.IncrE;
     fit.x1 = LogicalToDataX(m_ptAnchor.x), fit.y1 = LogicalToDataY(m_ptAnchor.y);
@@ -216,7 +217,7 @@ int CEcView::MeasureManualResult() {
     switch (d.TechniqueId) {
     case TechniqueId::Cv:
         // The sweep direction alternates segment by segment.
-        if (d.PeakWord1 % 2 == 0) fit.scanDirection = 1 - d.InitPN;
+        if (Disp::FirstShownSegment(d) % 2 == 0) fit.scanDirection = 1 - d.InitPN;
         break;
     case TechniqueId::Ca:
         if (!above && !below) return ShowPlotMessage(3), 0;

@@ -14,7 +14,7 @@
 #include "app/Globals.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/PeakFit.h"
-#include "plot/interact/testing/ViewInputFixture.h"
+#include "testing/plot/interact/ViewInputFixture.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Graphics: the zoom and manual-results modes of the view's mouse, and the plot copied to
 // the clipboard.
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/DocRunState.h"
@@ -60,10 +61,10 @@ void DocPlotState::OnGraphicsManualresults(DocDataSet& set, DocRunState& run, Do
     const int id = set.m_setup.TechniqueId;
     if (TechniqueSets::kSweepModes.Has(id)) {
         // One segment is measured: the first of the chosen range.
-        const int last = set.m_setup.PeakWord2;
-        set.m_setup.PeakWord2 = set.m_setup.PeakWord1;
+        const int last = Disp::LastShownSegment(set.m_setup);
+        Disp::LastShownSegment(set.m_setup) = Disp::FirstShownSegment(set.m_setup);
         set.PrepareDisplayData();
-        set.m_setup.PeakWord2 = last;
+        Disp::LastShownSegment(set.m_setup) = last;
     } else {
         if (id == TechniqueId::Ca || id == TechniqueId::Cc) set.m_setup.SegmentSelect = 1;
         if (id == TechniqueId::Cp || id == TechniqueId::Psa || id == TechniqueId::CpCurrentRamp ||

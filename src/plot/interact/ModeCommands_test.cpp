@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
 #include "plot/EquationHelp.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/InsertTextDialog.h"
-#include "plot/interact/testing/InteractTestFixture.h"
+#include "testing/plot/interact/InteractTestFixture.h"
 #include "plot/interact/ViewAnnotations.h"
 #include "platform/HeadlessDialogHost.h"
 
@@ -41,11 +42,11 @@ TEST_F(ModeTest, ZoomInTogglesAndBringsTheFullRangeBack) {
 
 TEST_F(ModeTest, ManualResultsPreparesOneSegmentAndKeepsTheChosenRange) {
     CEcDoc& d = DocWith(0);
-    d.m_setup.PeakWord1 = 1;
-    d.m_setup.PeakWord2 = 1;
+    Disp::FirstShownSegment(d.m_setup) = 1;
+    Disp::LastShownSegment(d.m_setup) = 1;
     d.PrepareDisplayData();
     const int oneFirst = d.m_data.DisplayFirstPoint, oneEnd = d.m_data.DisplayLastPoint;
-    d.m_setup.PeakWord2 = 3;
+    Disp::LastShownSegment(d.m_setup) = 3;
     d.PrepareDisplayData();
     ASSERT_GT(d.m_data.DisplayLastPoint - d.m_data.DisplayFirstPoint, oneEnd - oneFirst);
     d.m_bZoomMode = d.m_bZoomed = 1;
@@ -53,7 +54,7 @@ TEST_F(ModeTest, ManualResultsPreparesOneSegmentAndKeepsTheChosenRange) {
     Run(d, ID_GRAPHICS_MANUALRESULTS);
     EXPECT_EQ(d.m_data.DisplayFirstPoint, oneFirst);
     EXPECT_EQ(d.m_data.DisplayLastPoint, oneEnd);
-    EXPECT_EQ(d.m_setup.PeakWord2, 3);
+    EXPECT_EQ(Disp::LastShownSegment(d.m_setup), 3);
     EXPECT_EQ(d.m_nManualResultsMode, 1);
     EXPECT_EQ(d.m_bManualResults, 1);
     EXPECT_EQ(d.m_bZoomMode + d.m_bZoomed, 0);

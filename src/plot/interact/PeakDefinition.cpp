@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/DocRunState.h"
@@ -150,24 +151,24 @@ void DocPlotState::OnGraphicsPeakdefinition(DocDataSet& set, const DocRunState& 
     def.m_iTechnique = set.m_setup.TechniqueId;
     def.m_iPeakShape = set.m_setup.PeakShape;
     def.m_iPeakThresholdIndex = set.m_setup.PeakWordSetup;
-    def.m_iPeakPolarity = set.m_setup.PeakWord3;
+    def.m_iPeakPolarity = Disp::PeakChoice2(set.m_setup);
     def.m_fPeakRange = set.m_setup.PeakWidth;
-    def.m_fPeakWidthMax = set.m_setup.PeakParam2;
-    def.m_fPeakThreshold = set.m_setup.PeakParam3;
+    def.m_fPeakWidthMax = Disp::PeakMaxHalfWidth(set.m_setup);
+    def.m_fPeakThreshold = Disp::PeakThreshold(set.m_setup);
     def.m_fIncrE = set.m_setup.IncrE;
     const PeakDefinition before = def;
     if (!def.Edit()) return;
 
     set.m_setup.PeakShape = set.m_data.PeakShape = def.m_iPeakShape;
     set.m_setup.PeakWordSetup = def.m_iPeakThresholdIndex;
-    set.m_setup.PeakWord3 = def.m_iPeakPolarity;
+    Disp::PeakChoice2(set.m_setup) = def.m_iPeakPolarity;
     g_bReportPeakArea = def.g_bRepArea;
     g_bReportPeakPotential = def.g_bRepPeakE;
     g_bReportHalfPeakPotential = def.g_bRepHalfE;
     g_bReportPeakCurrent = def.g_bRepPeakI;
     set.m_setup.PeakWidth = set.m_data.PeakWidth = def.m_fPeakRange;
-    set.m_setup.PeakParam2 = set.m_data.PeakParam2 = def.m_fPeakWidthMax;
-    set.m_setup.PeakParam3 = set.m_data.PeakParam3 = def.m_fPeakThreshold;
+    Disp::PeakMaxHalfWidth(set.m_setup) = Disp::PeakMaxHalfWidth(set.m_data) = def.m_fPeakWidthMax;
+    Disp::PeakThreshold(set.m_setup) = Disp::PeakThreshold(set.m_data) = def.m_fPeakThreshold;
 
     // The views search again with the new definition; report options alone need no redraw.
     const bool changed = def.m_iPeakShape != before.m_iPeakShape ||

@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "plot/interact/InteractTable.h"
-#include "plot/interact/testing/InteractTestFixture.h"
+#include "testing/plot/interact/InteractTestFixture.h"
 #include "plot/interact/PeakDefinition.h"
 
 using namespace Interact;
@@ -160,10 +161,12 @@ TEST(PeakDefinitionRecord, DialogByTechnique) {
 
 TEST_F(PeakDefinitionTest, TheDefinitionTravelsWithTheDataFile) {
     CEcDoc& a = DocWith(0);
-    a.m_setup.PeakWord3 = 0;  // polarity: reduction
-    a.m_setup.PeakParam2 = 42;
-    a.m_setup.PeakParam3 = 2e-8f;
-    a.m_data.PeakWord3 = 0, a.m_data.PeakParam2 = 42, a.m_data.PeakParam3 = 2e-8f;
+    Disp::PeakChoice2(a.m_setup) = 0;  // polarity: reduction
+    Disp::PeakMaxHalfWidth(a.m_setup) = 42;
+    Disp::PeakThreshold(a.m_setup) = 2e-8f;
+    Disp::PeakChoice2(a.m_data) = 0;
+    Disp::PeakMaxHalfWidth(a.m_data) = 42;
+    Disp::PeakThreshold(a.m_data) = 2e-8f;
     Next(kCaptionPeak, [](HeadlessDialogHost& h) {
         h.SelectRadio(kIdGaussian, 2);
         h.SetText(kIdPeakRange, "0.3");
@@ -179,8 +182,8 @@ TEST_F(PeakDefinitionTest, TheDefinitionTravelsWithTheDataFile) {
     ASSERT_EQ(b.OnOpenDocument(path), 1);
     EXPECT_EQ(b.m_setup.PeakShape, 2);
     EXPECT_FLOAT_EQ(b.m_setup.PeakWidth, 0.3f);
-    EXPECT_FLOAT_EQ(b.m_setup.PeakParam2, 42.0f);
-    EXPECT_FLOAT_EQ(b.m_setup.PeakParam3, 2e-8f);
-    EXPECT_EQ(b.m_setup.PeakWord3, 0);
+    EXPECT_FLOAT_EQ(Disp::PeakMaxHalfWidth(b.m_setup), 42.0f);
+    EXPECT_FLOAT_EQ(Disp::PeakThreshold(b.m_setup), 2e-8f);
+    EXPECT_EQ(Disp::PeakChoice2(b.m_setup), 0);
     ui->boxes.clear();
 }

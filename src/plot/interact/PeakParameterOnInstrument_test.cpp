@@ -7,7 +7,7 @@
 #include "kernels/DataProc.h"
 #include "platform/HeadlessDialogHost.h"
 #include "plot/interact/GraphicsTexts.h"
-#include "run/testing/DocOnInstrument.h"
+#include "testing/run/DocOnInstrument.h"
 
 using namespace AppIds;
 using namespace Graphics;

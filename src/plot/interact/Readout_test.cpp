@@ -10,7 +10,7 @@
 #include "catalogue/TechniqueId.h"
 #include <cmath>
 #include "plot/interact/Readout.h"
-#include "plot/interact/testing/ViewInputFixture.h"
+#include "testing/plot/interact/ViewInputFixture.h"
 
 class ReadoutTest : public ViewInputFixture {};
 

@@ -10,7 +10,7 @@
 #include "plot/EcView.h"
 #include "plot/interact/FileListDialog.h"
 #include "plot/interact/GraphicsTexts.h"
-#include "plot/interact/testing/InteractTestFixture.h"
+#include "testing/plot/interact/InteractTestFixture.h"
 
 using namespace AppIds;
 using namespace Graphics;

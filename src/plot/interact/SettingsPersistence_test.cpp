@@ -8,8 +8,8 @@
 #include "app/DisplayFields.h"
 #include "plot/interact/ColorDialog.h"
 #include "plot/interact/InteractTable.h"
-#include "plot/interact/testing/InteractTestFixture.h"
 #include "testing/ProgramParts.h"
+#include "testing/plot/interact/InteractTestFixture.h"
 
 using namespace Interact;
 

@@ -9,7 +9,7 @@
 #include "plot/interact/ColorDialog.h"
 #include "plot/interact/FontDialog.h"
 #include "plot/interact/InteractTable.h"
-#include "plot/interact/testing/InteractTestFixture.h"
+#include "testing/plot/interact/InteractTestFixture.h"
 
 using namespace Interact;
 

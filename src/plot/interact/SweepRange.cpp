@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/DisplayFields.h"
 #include "kernels/DataProc.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
@@ -26,7 +27,7 @@ bool SearchedRange(const EcParamBlock& p, long n, SweepRange& r) {
     if (!TechniqueSets::kSelectedSegments.Has(id)) return true;
     const double si = p.SampleInterval;
     if (!(si > 0) || !std::isfinite(si)) return false;
-    const int s = std::max(1, int(p.PeakWord1));
+    const int s = std::max(1, int(Disp::FirstShownSegment(p)));
     const double f = p.InitPN == 0 ? (double(p.InitE) - p.LowE) / si : (double(p.HighE) - p.InitE) / si;
     const double span = (double(p.HighE) - p.LowE) / si;
     if (s == 1) {

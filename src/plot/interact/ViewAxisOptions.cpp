@@ -29,8 +29,8 @@ void Exchange(CEcDoc& doc, COptionX& d, int axis, bool toDialog) {
     Move(toDialog, d.m_fFreezeTo, x ? s.AuxAxisMaxX : s.AuxAxisMaxY);
     Move(toDialog, d.m_strTitle, x ? doc.m_strGraphCaption1 : doc.m_strGraphCaption3);
     Move(toDialog, d.m_strUnit, x ? doc.m_strGraphCaption2 : doc.m_strGraphCaption4);
-    Move(toDialog, d.m_iLongDivisions, x ? s.MarkerWord1 : s.MarkerWord3);
-    Move(toDialog, d.m_iShortTicks, x ? s.MarkerWord2 : s.MarkerWord4);
+    Move(toDialog, d.m_iLongDivisions, x ? Disp::XLongDivisions(s) : Disp::YLongDivisions(s));
+    Move(toDialog, d.m_iShortTicks, x ? Disp::XShortTicks(s) : Disp::YShortTicks(s));
     Move(toDialog, d.m_iLabelExpression, x ? g_nXLabelStyle : g_nYLabelStyle);
     Move(toDialog, d.m_bEvsRef, g_bEvsReference);
     Move(toDialog, d.m_strRefElectrode, g_strGraphCaption5);
@@ -66,8 +66,8 @@ void CEcView::OpenAxisOptions(int axis) {
     d.AuxAxisMinX = s.AuxAxisMinX, d.AuxAxisMaxX = s.AuxAxisMaxX;
     d.AuxAxisMinY = s.AuxAxisMinY, d.AuxAxisMaxY = s.AuxAxisMaxY;
     Disp::XFreeze(d) = Disp::XFreeze(s), Disp::YFreeze(d) = Disp::YFreeze(s);
-    d.MarkerWord1 = s.MarkerWord1, d.MarkerWord2 = s.MarkerWord2;
-    d.MarkerWord3 = s.MarkerWord3, d.MarkerWord4 = s.MarkerWord4;
+    Disp::XLongDivisions(d) = Disp::XLongDivisions(s), Disp::XShortTicks(d) = Disp::XShortTicks(s);
+    Disp::YLongDivisions(d) = Disp::YLongDivisions(s), Disp::YShortTicks(d) = Disp::YShortTicks(s);
     doc.m_strDataGraphCaption5 = g_strGraphCaption5;
     d.CurrentDensity = s.CurrentDensity;
     doc.WriteConfigFile(0);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/ActivityFlags.h"
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocEngines.h"
 #include "app/DocPlotState.h"
@@ -57,8 +58,8 @@ bool PlotIdle(const CEcDoc& doc) {
 
 void ZeroAxisDivisions(CEcDoc& doc) {
     DocDataSet& set = DataSetOf(doc);
-    set.m_data.MarkerWord1 = set.m_data.MarkerWord2 = 0;
-    set.m_data.MarkerWord3 = set.m_data.MarkerWord4 = 0;
+    Disp::XLongDivisions(set.m_data) = Disp::XShortTicks(set.m_data) = 0;
+    Disp::YLongDivisions(set.m_data) = Disp::YShortTicks(set.m_data) = 0;
 }
 
 // Which end of the axis stays for a drag from press zone p to release zone q: 1 the right

@@ -12,7 +12,7 @@
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/interact/ViewAnnotations.h"
 #include "plot/interact/PointSearch.h"
-#include "plot/interact/testing/ViewInputFixture.h"
+#include "testing/plot/interact/ViewInputFixture.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST_F(ViewMouseTest, AxisDragRescalesByTheZoneTable) {
             EXPECT_EQ(plot.m_bZoomed, 1);
         }
     }
-    EXPECT_EQ(DataSetOf(d).m_data.MarkerWord1 + DataSetOf(d).m_data.MarkerWord3,
+    EXPECT_EQ(Disp::XLongDivisions(DataSetOf(d).m_data) + Disp::YLongDivisions(DataSetOf(d).m_data),
               0);  // divisions back to automatic
 }
 

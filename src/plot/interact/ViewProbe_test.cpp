@@ -2,7 +2,7 @@
 
 #include "app/Globals.h"
 #include "plot/ProbeSurface.h"
-#include "plot/interact/testing/ViewInputFixture.h"
+#include "testing/plot/interact/ViewInputFixture.h"
 #include "catalogue/TechniqueId.h"
 #include "probe/ProbeSurfaceScenes.h"
 #include "probe/SecmPlot3D.h"

@@ -9,7 +9,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/HostileFiles.h"
 #include "plot/interact/GraphicsTexts.h"
-#include "plot/interact/testing/InteractTestFixture.h"
+#include "testing/plot/interact/InteractTestFixture.h"
 #include "plot/interact/XyFile.h"
 #include "plot/interact/XyPlotDialog.h"
 #include "testing/FileBytes.h"

@@ -38,8 +38,8 @@ protected:
         doc.m_setup.PointCount = n;
         Disp::ElectrodeArea(doc.m_setup) = 1.0f;
         doc.m_setup.ClockRate = 8e6f;
-        doc.m_setup.PeakWord1 = 1;
-        doc.m_setup.PeakWord2 = 1;
+        Disp::FirstShownSegment(doc.m_setup) = 1;
+        Disp::LastShownSegment(doc.m_setup) = 1;
         Sync();
     }
     void Sync() { doc.m_data = doc.m_setup; }

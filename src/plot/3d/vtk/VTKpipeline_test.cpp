@@ -8,8 +8,8 @@
 
 #include "platform/RecordingDrawContext.h"
 #include "plot/3d/Plot3DTexts.h"
-#include "plot/3d/vtk/testing/ZplotTestDoc.h"
 #include "plot/EcView.h"
+#include "testing/plot/3d/vtk/ZplotTestDoc.h"
 
 namespace {
 

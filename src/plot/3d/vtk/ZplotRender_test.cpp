@@ -15,9 +15,9 @@
 #include "plot/3d/Plot3DTexts.h"
 #include "plot/3d/vtk/RenderTestSupport.h"
 #include "plot/3d/vtk/VTKpipeline.h"
-#include "plot/3d/vtk/testing/ZplotTestDoc.h"
 #include "plot/3d/vtk/vtkCubeAxesActorQEL.h"
 #include "plot/EcView.h"
+#include "testing/plot/3d/vtk/ZplotTestDoc.h"
 
 namespace {
 

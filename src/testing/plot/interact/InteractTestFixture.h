@@ -8,7 +8,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ViewSurface.h"
 #include "datafile/DataFileFormat.h"
-#include "plot/testing/ViewScenes.h"
+#include "testing/plot/ViewScenes.h"
 
 class InteractFixture : public DocFixture {
 protected:

@@ -12,8 +12,8 @@
 #include "platform/Clock.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
-#include "positioners/testing/PanelLink.h"
 #include "probe/ProbeGlobals.h"
+#include "testing/positioners/EmulatedPanelLink.h"
 
 // A piezo calibration record as the instrument keeps it: the two sensor readings, three
 // bytes each, and the range in hundredths of a micrometre, all low byte first.

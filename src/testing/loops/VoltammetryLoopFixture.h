@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "loops/VoltammetryRunLoops.h"
 #include "loops/testing/ClosedForm.h"
 

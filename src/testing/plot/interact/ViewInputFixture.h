@@ -9,7 +9,7 @@
 
 #include "app/ActivityFlags.h"
 #include "plot/EcView.h"
-#include "plot/interact/testing/InteractTestFixture.h"
+#include "testing/plot/interact/InteractTestFixture.h"
 #include "platform/RecordingDrawContext.h"
 #include "app/ActivityFlags.h"
 

@@ -1,4 +1,4 @@
-#include "plot/testing/StyleScenes.h"
+#include "testing/plot/StyleScenes.h"
 
 #include "app/AppIds.h"
 #include "app/ConfigFile.h"
@@ -7,7 +7,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
 #include "plot/EcView.h"
-#include "plot/testing/ViewScenes.h"
+#include "testing/plot/ViewScenes.h"
 #include "plot/interact/InteractTable.h"
 
 using namespace Interact;

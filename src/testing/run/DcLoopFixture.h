@@ -9,7 +9,7 @@
 #include "DcStreams.h"
 #include "run/RunDispatch.h"
 #include "run/RunLog.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 
 class DcLoopFixture : public RunFixture {
 protected:

@@ -2,7 +2,7 @@
 // the stored primitive lists pin down. The data are made up but shaped like real records
 // (a reversible couple, a corroding electrode, Cottrell decays, a Randles cell ...) so a
 // wrong scale, a missing pen lift or a lost curve is plain to see.
-#include "plot/testing/ViewScenes.h"
+#include "testing/plot/ViewScenes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,11 +88,11 @@ std::unique_ptr<CEcDoc> NewDocument(int id, long n, long capacity, const char* n
         b->SetWholeCurve(int32_t(n));
         b->DateTime1 = 2011, b->DateTime2 = 3, b->DateTime3 = 14;
         b->DateTime4 = 10, b->DateTime5 = 42, b->DateTime6 = 7;
-        b->PeakWord1 = b->PeakWord2 = 1;
+        Disp::FirstShownSegment(*b) = Disp::LastShownSegment(*b) = 1;
         Disp::Intensity(*b) = Disp::ElectrodeArea(*b) = 1;
         b->ClockRate = 8e6f;
         b->Sensitivity = 1e-5f, b->QuietTime = 2;
-        b->PeakWidth = 0.5f, b->PeakParam2 = 100, b->PeakParam3 = 1e-9f;
+        b->PeakWidth = 0.5f, Disp::PeakMaxHalfWidth(*b) = 100, Disp::PeakThreshold(*b) = 1e-9f;
     }
     CTechniqueName names;
     names.m_nTechnique = id;
@@ -137,7 +137,7 @@ std::unique_ptr<CEcDoc> CvDocument(const char* name, double scale = 1.0, bool co
     Both(*doc, [&](EcParamBlock& b) {
         b.InitE = 0.6f, b.HighE = 0.6f, b.LowE = -0.2f, b.InitPN = 0;
         b.ScanRate = 0.1f, b.SampleInterval = float(step), b.SweepSegments = 2;
-        b.PeakWord1 = 1, b.PeakWord2 = 2;
+        Disp::FirstShownSegment(b) = 1, Disp::LastShownSegment(b) = 2;
         b.SecondChannelData = collector ? 1 : 0;
         b.ChannelDisplay = collector ? 2 : 0;
     });

@@ -6,8 +6,8 @@
 #include "PtyTransport.h"
 #include "link/CalibrationGlobals.h"
 #include "run/RunDispatch.h"
-#include "run/testing/DocRunFixture.h"
-#include "run/testing/EmulatedCellRig.h"
+#include "testing/run/DocRunFixture.h"
+#include "testing/run/EmulatedCellRig.h"
 
 class DocOnInstrument : public DocRunFixture, protected EmulatedCellRig {
 protected:

@@ -7,7 +7,7 @@
 #include "DcStreams.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/RunTestFixture.h"
 #include "probe/ProbeGlobals.h"
 
 // Both probe model codes, ideal calibration, so readings are the tip's own.

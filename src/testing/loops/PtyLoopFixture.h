@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "run/RunDispatch.h"
-#include "run/testing/EmulatedCellRig.h"
 #include "run/testing/RealTicksFixedDate.h"
-#include "run/testing/RunTestFixture.h"
+#include "testing/run/EmulatedCellRig.h"
+#include "testing/run/RunTestFixture.h"
 
 class PtyLoopFixture : public RunFixture {
 protected:

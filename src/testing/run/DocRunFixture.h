@@ -113,7 +113,7 @@ protected:
 
     // The stand-in loop: `points` points, X = (i + 1) * 0.001, Y = yScale * (i + 1) (run-dependent
     // through `runs`), or a failure when `failNext` is set.
-    int FakeRun(CEcRun& e);  // (run/testing/DocRunFixture.cpp)
+    int FakeRun(CEcRun& e);  // (DocRunFixture.cpp)
 
     // Command 32793 as the menu invokes it, then the event loop until it is empty.
     void RunCommand() {

@@ -1,4 +1,4 @@
-#include "run/testing/DocRunFixture.h"
+#include "testing/run/DocRunFixture.h"
 
 #include "run/EcRun.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Runs of the galvanostatic loops through the run sequence against the software instrument
 // and its emulated cell, on virtual time.
-#include "run/testing/DcLoopFixture.h"
+#include "testing/run/DcLoopFixture.h"
 #include "loops/GalvanostaticRunLoops.h"
 #include "loops/testing/ClosedForm.h"
 
