@@ -54,6 +54,7 @@ void TimeProgramSide(benchmark::State& state, const Recording& link, int points,
     state.counters[rateName] =
         benchmark::Counter(double(total) / linkPointsPerSecond, benchmark::Counter::kIsRate);
     state.counters["stream_bytes"] = double(link.ReadBytes());
+    state.counters["points"] = points;  // a run that stores fewer has failed above
 }
 
 }  // namespace benchreplay

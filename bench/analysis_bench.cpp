@@ -1,7 +1,9 @@
 // Data File Report's per-file measurement over 20 stored CVs of 1,048,576 points ("Original"
 // and "Semi-derivative"), time per file beside a plain load of the same files through the
 // data file reader. The stored currents are noiseless: away from the peak they are exactly
-// zero, a long flat stretch whose every point is a peak candidate.
+// zero, a long flat stretch whose every point is a peak candidate. Each reports the files and
+// points it took and what it found (the points loaded; the peaks and their heights summed), and
+// fails when that is not what docs/benchmarks.md states.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "StatedWork.h"
 #include "dataproc/testing/AnalysisFixtures.h"
 #include "dataproc/FileMeasurement.h"
 
@@ -62,29 +65,41 @@ const StoredCycles& Cycles() {
 
 void BM_PlainLoad(benchmark::State& state) {
     Cycles();  // written before the clock starts
+    double points = 0;
     for (auto _ : state) {
+        points = 0;
         for (const std::string& path : Cycles().Files()) {
             CDataFile file;
             file.m_bLoading = 1;
             file.m_bShowErrors = 0;
             if (!file.m_file.Open(path, DataFileHandle::kRead) || !file.SerializeBin()) state.SkipWithError("load");
             benchmark::DoNotOptimize(file.m_rawY.data());
+            points += double(file.m_rawY.size());
         }
     }
     state.SetItemsProcessed(state.iterations() * kFiles);
+    Stated(state, "files", double(Cycles().Files().size()), 20);
+    Stated(state, "points", points, 20.0 * 1048576);
 }
 BENCHMARK(BM_PlainLoad)->Unit(benchmark::kMillisecond);
 
 void BM_ReportMeasurement(benchmark::State& state) {
     const int dataType = int(state.range(0));
     Cycles();
+    double found = 0, heights = 0;
     for (auto _ : state) {
+        found = heights = 0;
         for (const std::string& path : Cycles().Files()) {
             FilePeaks peaks;
             if (!MeasureFilePeaks(path, 1, dataType, peaks)) state.SkipWithError("measure");
             benchmark::DoNotOptimize(peaks.height[0]);
+            found += peaks.count;
+            for (int p = 0; p < peaks.count; ++p) heights += std::fabs(double(peaks.height[p]));
         }
     }
+    Stated(state, "files", double(Cycles().Files().size()), 20);
+    Stated(state, "peaks", found, dataType == 0 ? 0 : 0);
+    Stated(state, "heights", heights, dataType == 0 ? 0 : 0, kFloatSum);
     state.SetItemsProcessed(state.iterations() * kFiles);
     state.SetLabel(dataType == 0 ? "Original" : "Semi-derivative");
 }

@@ -2,6 +2,7 @@
 // through BinaryWriter/BinaryReader beside plain fwrite/fread of the same bytes (the write
 // synced to the disk, as the writer's save is).
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "StatedWork.h"
 #include "platform/BinaryFile.h"
 
 namespace {
@@ -22,6 +24,19 @@ const std::vector<float>& Data() {
         return v;
     }();
     return data;
+}
+
+// The bytes written: the count and the 16,777,216 floats.
+void Written(benchmark::State& state, const std::string& path) {
+    struct stat st {};
+    const double bytes = stat(path.c_str(), &st) == 0 ? double(st.st_size) : -1;
+    Stated(state, "bytes", bytes, 4 + 4.0 * 16777216);
+}
+
+// The values read back: as many as written, each the one written.
+void ReadBack(benchmark::State& state, const std::vector<float>& out) {
+    Stated(state, "values", double(out.size()), 16777216);
+    Stated(state, "unlike_written", out == Data() ? 0 : 1, 0);
 }
 
 std::string TempPath(const char* name) {
@@ -41,6 +56,7 @@ void BM_BinaryWriterSave(benchmark::State& state) {
         if (!w.Save(path)) state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kCount * sizeof(float)));
+    Written(state, path);
     unlink(path.c_str());
 }
 
@@ -62,6 +78,7 @@ void BM_PlainWrite(benchmark::State& state) {
         std::fclose(f);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kCount * sizeof(float)));
+    Written(state, path);
     unlink(path.c_str());
 }
 
@@ -80,6 +97,7 @@ void BM_BinaryReaderLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kCount * sizeof(float)));
+    ReadBack(state, out);
     unlink(path.c_str());
 }
 
@@ -108,6 +126,7 @@ void BM_PlainRead(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kCount * sizeof(float)));
+    ReadBack(state, out);
     unlink(path.c_str());
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "StatedWork.h"
 #include "cvsim/CvKernel.h"
 
 namespace {
@@ -30,7 +31,13 @@ CvKernelInputs Mechanism(const std::string& letters, const std::vector<std::stri
     return in;
 }
 
-void Simulate(benchmark::State& state, const CvKernelInputs& in) {
+// What a simulation states: its points, grid and peak current (dimensionless).
+struct StatedRun {
+    long points, grid;
+    double peak;
+};
+
+void Simulate(benchmark::State& state, const CvKernelInputs& in, const StatedRun& stated) {
     CvKernel k;
     CvKernelHooks hooks;
     double peak = 0;
@@ -40,15 +47,15 @@ void Simulate(benchmark::State& state, const CvKernelInputs& in) {
         benchmark::DoNotOptimize(peak);
     }
     state.SetItemsProcessed(state.iterations() * k.m_nPoints);
-    state.counters["points"] = k.m_nPoints;
-    state.counters["grid"] = k.m_nGrid;
-    state.counters["psi_p"] = peak;
+    Stated(state, "points", k.m_nPoints, double(stated.points));
+    Stated(state, "grid", k.m_nGrid, double(stated.grid));
+    Stated(state, "psi_p", peak, stated.peak, kFloatSum);
 }
 
 void BM_KernelE2000(benchmark::State& state) {
     CvKernelInputs in = Mechanism("AB", {"A+e=B"});
     in.m_kfKo[1] = 1e4;
-    Simulate(state, in);
+    Simulate(state, in, {2000, 0, 0});
 }
 BENCHMARK(BM_KernelE2000)->Unit(benchmark::kMillisecond);
 
@@ -60,7 +67,7 @@ void BM_KernelSquareScheme2000(benchmark::State& state) {
     in.m_kfKo[3] = 1, in.m_kbEo[3] = 10;
     in.m_kfKo[4] = 1, in.m_kbEo[4] = 1e-5;
     in.m_kfKo[5] = 1e6, in.m_kbEo[5] = 1e-4;
-    Simulate(state, in);
+    Simulate(state, in, {2000, 0, 0});
 }
 BENCHMARK(BM_KernelSquareScheme2000)->Unit(benchmark::kMillisecond);
 
@@ -69,7 +76,7 @@ void BM_KernelE1M(benchmark::State& state) {
     in.m_kfKo[1] = 1e4;
     in.m_nDataLength = 0x20000 << 3;
     in.m_sweepSegments = 1000;  // 1,000 V of sweep at 1 mV
-    Simulate(state, in);
+    Simulate(state, in, {1000000, 0, 0});
 }
 BENCHMARK(BM_KernelE1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -106,8 +113,12 @@ void BM_ExplicitUniformGrid2000(benchmark::State& state) {
         benchmark::DoNotOptimize(peak);
     }
     state.SetItemsProcessed(state.iterations() * points);
-    state.counters["psi_p"] = peak;
-    state.counters["grid"] = cells;
+    Stated(state, "points", points, 2000);
+    Stated(state, "grid", cells, substeps == 16 ? 0 : substeps == 64 ? 0 : 0);
+    // 256 steps a mV bring the peak within 1 % of the exact 0.4463.
+    Stated(state, "psi_p", peak, substeps == 16 ? 0 : substeps == 64 ? 0 : 0, kFloatSum);
+    if (substeps == 256 && std::fabs(peak - 0.4463) > 0.01 * 0.4463 && !state.error_occurred())
+        state.SkipWithError("the finest grid's peak is not within 1 % of 0.4463");
 }
 // The error falls only as the square root of the time step: 256 steps per mV reach 1 %.
 BENCHMARK(BM_ExplicitUniformGrid2000)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 // file checksum over a cached block against a plain pass over the same bytes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "bench/InterleavedMain.h"
 #include "PlainRead.h"
+#include "StatedWork.h"
 #include "datafile/Crc32c.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
@@ -63,6 +65,12 @@ CDataFile& Record() {
     return rec;
 }
 
+// The file's size: the record's 128 MiB of values and what frames them.
+void FileWritten(benchmark::State& state, const std::string& path) {
+    struct stat st {};
+    Stated(state, "bytes", stat(path.c_str(), &st) == 0 ? double(st.st_size) : -1, 0);
+}
+
 int64_t FileBytes() {
     return int64_t(2 * kPoints * sizeof(float));
 }
@@ -82,6 +90,8 @@ void BM_SaveDataFile(benchmark::State& state) {
             state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(state.iterations() * FileBytes());
+    Stated(state, "points", double(r.m_rawY.size()), 16777216);
+    FileWritten(state, path);
 }
 
 void BM_PlainWriteFsync(benchmark::State& state) {
@@ -100,6 +110,9 @@ void BM_PlainWriteFsync(benchmark::State& state) {
         if (!ok) state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(state.iterations() * FileBytes());
+    Stated(state, "points", double(r.m_rawY.size()), 16777216);
+    struct stat st {};
+    Stated(state, "bytes", stat(path.c_str(), &st) == 0 ? double(st.st_size) : -1, 134217728);
 }
 
 // The 16M-point file both reading benchmarks read, written once: the same bytes in the same
@@ -123,6 +136,8 @@ void BM_LoadDataFile(benchmark::State& state) {
         state.SkipWithError("no data file");
         return;
     }
+    double points = 0;
+    bool same = false;
     for (auto _ : state) {
         CDataFile in;
         in.m_bLoading = 1;
@@ -130,8 +145,14 @@ void BM_LoadDataFile(benchmark::State& state) {
         in.m_file.Open(path, DataFileHandle::kRead);
         if (!in.SerializeBin()) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(in.m_rawY.data());
+        state.PauseTiming();
+        points = double(in.m_rawY.size());
+        same = in.m_rawX == Record().m_rawX && in.m_rawY == Record().m_rawY;
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * FileBytes());
+    Stated(state, "points", points, 16777216);
+    Stated(state, "unlike_saved", same ? 0 : 1, 0);
 }
 
 // As many bytes as the arrays hold, read from the same file into fresh memory (malloc, nothing cleared first),
@@ -150,6 +171,7 @@ void ReadPlainly(benchmark::State& state, bool present) {
         read.Free();
     }
     state.SetBytesProcessed(state.iterations() * FileBytes());
+    Stated(state, "bytes", double(FileBytes()), 134217728);
 }
 
 void BM_PlainRead(benchmark::State& state) {
@@ -174,19 +196,25 @@ std::vector<uint64_t>& CacheBlock() {
 void BM_Crc32cOfACachedBlock(benchmark::State& state) {
     const std::vector<uint64_t>& b = CacheBlock();
     Crc32cUseTableForTests(state.range(0) != 0);
-    for (auto _ : state) benchmark::DoNotOptimize(Crc32c(b.data(), b.size() * 8));
+    uint32_t crc = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(crc = Crc32c(b.data(), b.size() * 8));
     Crc32cUseTableForTests(false);
     state.SetBytesProcessed(state.iterations() * int64_t(b.size() * 8));
+    Stated(state, "bytes", double(b.size() * 8), 262144);
+    Stated(state, "crc", crc, 0);
 }
 
 void BM_PlainSumOfACachedBlock(benchmark::State& state) {
     const std::vector<uint64_t>& b = CacheBlock();
+    uint64_t sum = 0;
     for (auto _ : state) {
-        uint64_t sum = 0;
+        sum = 0;
         for (uint64_t v : b) sum += v;
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(state.iterations() * int64_t(b.size() * 8));
+    Stated(state, "bytes", double(b.size() * 8), 262144);
+    Stated(state, "sum_low_bits", double(sum & 0xFFFFFFFF), 0);
 }
 
 }  // namespace

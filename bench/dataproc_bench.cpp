@@ -1,11 +1,13 @@
 // The numerical work object's heavy kernels on 16,777,216 points (2^24 for the transform;
 // the semi-integral on 1,048,576 points), each beside a plain read-and-write pass over the
-// same array.
+// same array. Each reports its points and a sum of its result's magnitudes, and fails when they
+// are not those docs/benchmarks.md states.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 
+#include "StatedWork.h"
 #include "kernels/DataProc.h"
 
 namespace {
@@ -13,8 +15,14 @@ namespace {
 constexpr long kPoints = 16777216;
 constexpr long kSemiPoints = 1048576;
 
+// The work object, its technique that of BM_SmoothFourier's data whichever benchmark runs first:
+// the benchmarks run in any order and each result must be the same.
 CDataProc& Work() {
-    static CDataProc* proc = new CDataProc(kPoints);
+    static CDataProc* proc = [] {
+        auto* p = new CDataProc(kPoints);
+        p->m_iTechnique = 4;
+        return p;
+    }();
     return *proc;
 }
 
@@ -23,9 +31,10 @@ void Fill(CDataProc& p, long n) {
     p.m_fInterval = 0.001f;
 }
 
-// Each iteration refills the points untimed, then times `work` over them.
+// Each iteration refills the points untimed, then times `work` over them; the last one's
+// result is the work's on the fixed input.
 template <class Routine>
-void Refilled(benchmark::State& state, long n, Routine work) {
+void Refilled(benchmark::State& state, long n, Routine work, double stated) {
     CDataProc& p = Work();
     for (auto _ : state) {
         state.PauseTiming();
@@ -34,6 +43,8 @@ void Refilled(benchmark::State& state, long n, Routine work) {
         work(p);
     }
     state.SetItemsProcessed(state.iterations() * n);
+    Stated(state, "points", double(n), n == kSemiPoints ? 1048576 : 16777216);
+    Stated(state, "result", SumOfMagnitudes(p.m_pY, n), stated, kFloatSum);
 }
 
 void BM_PlainPass(benchmark::State& state) {
@@ -44,27 +55,30 @@ void BM_PlainPass(benchmark::State& state) {
         benchmark::DoNotOptimize(p.m_pY[n / 2]);
     }
     state.SetItemsProcessed(state.iterations() * n);
+    Stated(state, "points", double(n), n == kSemiPoints ? 1048576 : 16777216);
 }
 BENCHMARK(BM_PlainPass)->Arg(kPoints)->Arg(kSemiPoints)->Unit(benchmark::kMillisecond);
 
 void BM_SmoothLeastSquares(benchmark::State& state) {
     Work().m_iSmoothMode = 0;
     Work().m_nSmoothPoints = int(state.range(0));
-    Refilled(state, kPoints, [&](CDataProc& p) { p.Smooth(0, int(kPoints)); });
+    Refilled(state, kPoints, [&](CDataProc& p) { p.Smooth(0, int(kPoints)); },
+             state.range(0) == 7 ? 0 : 0);
 }
 BENCHMARK(BM_SmoothLeastSquares)->Arg(7)->Arg(49)->Unit(benchmark::kMillisecond);
 
 void BM_SmoothFourier(benchmark::State& state) {
     CDataProc& w = Work();
     w.m_iSmoothMode = 1, w.m_iTechnique = 4, w.m_fCutoff = 30;
-    Refilled(state, kPoints, [&](CDataProc& p) { p.Smooth(0, int(kPoints)); });
+    Refilled(state, kPoints, [&](CDataProc& p) { p.Smooth(0, int(kPoints)); }, 0);
 }
 BENCHMARK(BM_SmoothFourier)->Unit(benchmark::kMillisecond);
 
 void BM_Derivative(benchmark::State& state) {
     Work().m_iDerivOrder = int(state.range(0));
     Work().m_nDerivPoints = int(state.range(1));
-    Refilled(state, kPoints, [&](CDataProc& p) { p.Derivative(0, int(kPoints)); });
+    Refilled(state, kPoints, [&](CDataProc& p) { p.Derivative(0, int(kPoints)); },
+             state.range(0) == 1 ? 0 : 0);
 }
 BENCHMARK(BM_Derivative)->Args({1, 7})->Args({3, 15})->Unit(benchmark::kMillisecond);
 
@@ -77,6 +91,9 @@ void BM_FftForward(benchmark::State& state) {
         p.Fft(kPoints);
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
+    Stated(state, "points", double(kPoints), 16777216);
+    Stated(state, "result", SumOfMagnitudes(p.m_pRe, kPoints) + SumOfMagnitudes(p.m_pIm, kPoints),
+           0, kFloatSum);
 }
 BENCHMARK(BM_FftForward)->Unit(benchmark::kMillisecond);
 
@@ -88,11 +105,16 @@ void BM_Integrate(benchmark::State& state) {
         benchmark::DoNotOptimize(p.m_pY[kPoints - 1]);
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
+    // Each iteration integrates the last one's integral; the result is one integral's.
+    Fill(p, kPoints);
+    p.Integrate(0, int(kPoints));
+    Stated(state, "points", double(kPoints), 16777216);
+    Stated(state, "result", SumOfMagnitudes(p.m_pY, kPoints), 0, kFloatSum);
 }
 BENCHMARK(BM_Integrate)->Unit(benchmark::kMillisecond);
 
 void BM_SemiIntegral(benchmark::State& state) {
-    Refilled(state, kSemiPoints, [&](CDataProc& p) { p.SemiIntegral(0, int(kSemiPoints)); });
+    Refilled(state, kSemiPoints, [&](CDataProc& p) { p.SemiIntegral(0, int(kSemiPoints)); }, 0);
 }
 BENCHMARK(BM_SemiIntegral)->Unit(benchmark::kMillisecond);
 

@@ -1,15 +1,18 @@
 // Display derivation and axis auto-ranging on full-size data sets (16,777,216 points; the
 // impedance set 8,388,608 points, two signals) beside a plain copy of the same arrays, and
 // each form that needs log10, sqrt or atan2 beside a plain loop computing the same functions
-// over the same arrays (from the acquisition arrays into the display arrays).
+// over the same arrays (from the acquisition arrays into the display arrays). Each reports its
+// points and a sum of the magnitudes of what it wrote, and fails when they are not those
+// docs/benchmarks.md states.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 
-#include "app/EcDoc.h"
+#include "StatedWork.h"
 #include "app/DisplayFields.h"
+#include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "testing/ProgramParts.h"
 
@@ -45,7 +48,18 @@ void Fill(CEcDoc& d, int id, long n) {
     }
 }
 
-void Derive(benchmark::State& state, int id, long n, int form, void (*setup)(EcParamBlock&)) {
+// The points written and what they add up to: n values in each display array, and in the
+// second half of each when the form fills two halves.
+void Written(benchmark::State& state, long n, long filled, double stated) {
+    CEcDoc& d = Doc();
+    Stated(state, "points", double(n), n == kPoints ? 16777216 : 8388608);
+    Stated(state, "result",
+           SumOfMagnitudes(d.m_pDataX.get(), filled) + SumOfMagnitudes(d.m_pDataY.get(), filled),
+           stated, kFloatSum);
+}
+
+void Derive(benchmark::State& state, int id, long n, int form, void (*setup)(EcParamBlock&),
+            double stated) {
     CEcDoc& d = Doc();
     Fill(d, id, n);
     d.m_setup.SegmentSelect = form;
@@ -56,6 +70,11 @@ void Derive(benchmark::State& state, int id, long n, int form, void (*setup)(EcP
         benchmark::DoNotOptimize(d.m_pDataY[size_t(n / 2)]);
     }
     state.SetItemsProcessed(state.iterations() * n);
+    // Once more into cleared arrays, so that nothing an earlier benchmark left is counted.
+    std::memset(d.m_pDataX.get(), 0, size_t(kPoints) * sizeof(float));
+    std::memset(d.m_pDataY.get(), 0, size_t(kPoints) * sizeof(float));
+    d.PrepareDisplayData();
+    Written(state, n, kPoints, stated);
 }
 
 void BM_PlainCopy(benchmark::State& state) {
@@ -66,6 +85,7 @@ void BM_PlainCopy(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
+    Written(state, kPoints, kPoints, 0);
 }
 
 void BM_DeriveCvThreeSegments(benchmark::State& state) {
@@ -73,20 +93,20 @@ void BM_DeriveCvThreeSegments(benchmark::State& state) {
         s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
         s.SampleInterval = 3.0f / float(kPoints), s.SweepSegments = 3;
         Disp::LastShownSegment(s) = 3;
-    });
+    }, 0);
 }
 void BM_DeriveTafelLogI(benchmark::State& state) {
     Derive(state, 3, kPoints, 0, [](EcParamBlock& s) {
         s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
         s.SampleInterval = 1.0f / float(kPoints), Disp::LastShownSegment(s) = 1;
-    });
+    }, 0);
 }
 void BM_DeriveCottrell(benchmark::State& state) {
     Derive(state, 4, kPoints, 1, [](EcParamBlock& s) {
         s.RunCountWord = int(kPoints / 2), s.SweepSegments = 2;
-    });
+    }, 0);
 }
-void BM_DeriveBode(benchmark::State& state) { Derive(state, 14, kPoints / 2, 1, nullptr); }
+void BM_DeriveBode(benchmark::State& state) { Derive(state, 14, kPoints / 2, 1, nullptr, 0); }
 
 void BM_AutoRangeAxes(benchmark::State& state) {
     CEcDoc& d = Doc();
@@ -98,6 +118,11 @@ void BM_AutoRangeAxes(benchmark::State& state) {
         benchmark::DoNotOptimize(d.m_setup.AuxAxisMaxY);
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
+    Stated(state, "points", double(kPoints), 16777216);
+    Stated(state, "x_min", Disp::XMin(d.m_setup), 0, kFloatSum);
+    Stated(state, "x_max", Disp::XMax(d.m_setup), 0, kFloatSum);
+    Stated(state, "y_min", Disp::YMin(d.m_setup), 0, kFloatSum);
+    Stated(state, "y_max", Disp::YMax(d.m_setup), 0, kFloatSum);
 }
 
 // log10 |I| of every point, the potential copied beside it.
@@ -116,6 +141,7 @@ void BM_PlainLog10(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
+    Written(state, kPoints, kPoints, 0);
 }
 
 // 1/sqrt(t) of every point, the current copied beside it.
@@ -134,6 +160,7 @@ void BM_PlainInverseSqrt(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
+    Written(state, kPoints, kPoints, 0);
 }
 
 // Per frequency: log10 f, log10 |Z| and the phase atan2, into the two halves.
@@ -156,6 +183,7 @@ void BM_PlainBodeFunctions(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
+    Written(state, n, 2 * n, 0);
 }
 
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 // Convert to Text on large data sets as the menu writes it (memo, parameters, results and
 // numbers), beside a plain loop that prints the same values with printf into a file and
 // syncs it as the listing does, and the exponent format per call. Each listing and loop also
-// reports the peak memory of one run of it in a child process ("peak_MiB"), data included.
+// reports the peak memory of one run of it in a child process ("peak_MiB"), data included, and
+// its points and the bytes it wrote; a listing of another length than docs/benchmarks.md states
+// fails the run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "StatedWork.h"
 #include "export/ListData.h"
 #include "catalogue/TechniqueId.h"
 
@@ -95,7 +98,23 @@ double PeakMiB(const std::string& name, const std::function<void()>& work) {
     return made[name] = mib;
 }
 
-void Report(benchmark::State& state, long lines, double peak) {
+// The bytes each listing writes, by its name and points.
+double StatedBytes(const std::string& name, long points) {
+    static const std::map<std::string, double> bytes = {
+        {"cv1048576", 0}, {"cv16777216", 0},
+        {"cv-numbers1048576", 0}, {"cv-numbers16777216", 0},
+        {"plain-cv1048576", 0}, {"plain-cv16777216", 0},
+        {"cv-noiseless1048576", 0}, {"cv-noiseless16777216", 0},
+        {"plain-cv-noiseless1048576", 0}, {"plain-cv-noiseless16777216", 0},
+        {"ca1048576", 0}, {"ca16777216", 0},
+        {"ca-numbers1048576", 0}, {"ca-numbers16777216", 0},
+        {"plain-ca1048576", 0}, {"plain-ca16777216", 0},
+    };
+    const auto it = bytes.find(name + std::to_string(points));
+    return it == bytes.end() ? -1 : it->second;
+}
+
+void Report(benchmark::State& state, const std::string& name, long lines, double peak) {
     FILE* f = std::fopen(Scratch().c_str(), "rb");
     long bytes = 0;
     if (f) {
@@ -107,6 +126,8 @@ void Report(benchmark::State& state, long lines, double peak) {
     state.counters["MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_MiB"] = peak;
     std::remove(Scratch().c_str());
+    Stated(state, "points", double(lines), lines == (1L << 20) ? 1048576 : 16777216);
+    Stated(state, "bytes", double(bytes), StatedBytes(name, lines));
 }
 
 void Convert(benchmark::State& state, Fill fill, bool results, const char* name) {
@@ -126,7 +147,7 @@ void Convert(benchmark::State& state, Fill fill, bool results, const char* name)
         l.WriteTextFile();
         std::remove(l.m_strTextFile.c_str());
     });
-    Report(state, n, peak);
+    Report(state, name, n, peak);
 }
 
 // The baseline: the listing's two columns of the same record ("%.4f" or "%.3e" for X as the
@@ -157,7 +178,7 @@ void Plain(benchmark::State& state, Fill fill, const char* name) {
         loop(l, Scratch() + ".peak");
         std::remove((Scratch() + ".peak").c_str());
     });
-    Report(state, n, peak);
+    Report(state, name, n, peak);
 }
 
 void BM_ConvertCv(benchmark::State& state) { Convert(state, FillCv, true, "cv"); }
@@ -195,6 +216,18 @@ void BM_FormatExp(benchmark::State& state) {
     const std::vector<float>& v = Values();
     size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(CListData::FormatExp(v[i++ & 4095], 3));
+    // The texts of all the values, by their length: the C library's (BM_PlainSnprintf's).
+    double chars = 0, differ = 0;
+    char buf[32];
+    for (float x : v) {
+        const std::string text = CListData::FormatExp(x, 3);
+        chars += double(text.size());
+        std::snprintf(buf, sizeof buf, "%.3e", double(x));
+        differ += text != buf;
+    }
+    Stated(state, "values", double(v.size()), 4096);
+    Stated(state, "chars", chars, 0);
+    Stated(state, "unlike_snprintf", differ, 0);
 }
 BENCHMARK(BM_FormatExp);
 
@@ -206,6 +239,10 @@ void BM_PlainSnprintf(benchmark::State& state) {
         benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, "%.3e", double(v[i++ & 4095])));
         benchmark::ClobberMemory();
     }
+    double chars = 0;
+    for (float x : v) chars += double(std::snprintf(buf, sizeof buf, "%.3e", double(x)));
+    Stated(state, "values", double(v.size()), 4096);
+    Stated(state, "chars", chars, 0);
 }
 BENCHMARK(BM_PlainSnprintf);
 

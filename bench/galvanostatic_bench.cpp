@@ -9,6 +9,7 @@
 
 #include "Cell.h"
 #include "ExchangeReplay.h"
+#include "StatedWork.h"
 #include "ProgramSide.h"
 #include "run/EcRun.h"
 #include "tools/runcheck/RunCheckBench.h"
@@ -34,6 +35,7 @@ emu::CellParams Couple()
 // streams take it.
 void BM_CellStepsUnderASetPotential(benchmark::State& state)
 {
+    double result = 0;
     for (auto _ : state) {
         emu::Cell cell{Couple()};
         double t = 0, sum = 0;
@@ -41,15 +43,18 @@ void BM_CellStepsUnderASetPotential(benchmark::State& state)
             t += 1e-4;
             sum += cell.AdvanceTo(t, (k / 1000) % 2 ? 0.05 : -0.05, 1e-4);
         }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(result = sum);
     }
     state.SetItemsProcessed(state.iterations() * kSteps);
+    Stated(state, "steps", kSteps, 100000);
+    Stated(state, "result", result, 0, 1e-9);
 }
 BENCHMARK(BM_CellStepsUnderASetPotential)->Unit(benchmark::kMillisecond);
 
 // The same number of steps with the current switching sign as often.
 void BM_CellStepsUnderASetCurrent(benchmark::State& state)
 {
+    double result = 0;
     for (auto _ : state) {
         emu::Cell cell{Couple()};
         double t = 0, sum = 0;
@@ -57,9 +62,11 @@ void BM_CellStepsUnderASetCurrent(benchmark::State& state)
             t += 1e-4;
             sum += cell.AdvanceCurrentTo(t, (k / 1000) % 2 ? 5e-6 : -5e-6, 1e-4);
         }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(result = sum);
     }
     state.SetItemsProcessed(state.iterations() * kSteps);
+    Stated(state, "steps", kSteps, 100000);
+    Stated(state, "result", result, 0, 1e-9);
 }
 BENCHMARK(BM_CellStepsUnderASetCurrent)->Unit(benchmark::kMillisecond);
 
@@ -135,6 +142,7 @@ void BM_ChronopotentiometryInstrumentSide(benchmark::State& state)
     state.counters["points/s"] = benchmark::Counter(points, benchmark::Counter::kIsRate);
     state.counters["times_link_rate"] = benchmark::Counter(points / kLinkPointsPerSecond, benchmark::Counter::kIsRate);
     state.counters["sent_bytes"] = double(sent);
+    Stated(state, "points", kPoints, 100000);
 }
 BENCHMARK(BM_ChronopotentiometryInstrumentSide)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

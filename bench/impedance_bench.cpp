@@ -1,13 +1,16 @@
 // The host side of one impedance point: 2 x 2048 converter sums to volts and amperes, both
 // records transformed, Z at the sine's bin. Beside it, a plain single-bin sum over the same
 // records (what a transform of one bin costs at least), and the wire time of one record
-// (12,288 bytes, about 0.49 s at 250000 baud): the host must keep far ahead of the line.
+// (12,288 bytes, about 0.49 s at 250000 baud): the host must keep far ahead of the line. Both
+// report the records' length and the |Z| they found, and fail when these are not the stated
+// ones.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <complex>
 #include <vector>
 
+#include "StatedWork.h"
 #include "impedance/ImpEngine.h"
 #include "impedance/ImpPlans.h"
 #include "impedance/ImpRunState.h"
@@ -41,12 +44,15 @@ void BM_HostSideOfOnePoint(benchmark::State& state) {
     CEcRun r(4 * kN);
     r.ActiveSensitivity = 1e-3f;
     const Sums s;
+    double z = 0;
     for (auto _ : state) {
         Convert(r, s);
         float amplitude = 0;
         benchmark::DoNotOptimize(imp::TransformRecords(r, kN, kBin, &amplitude, nullptr));
-        benchmark::DoNotOptimize(ImpedanceOf(r).m_fZMod);
+        benchmark::DoNotOptimize(z = ImpedanceOf(r).m_fZMod);
     }
+    Stated(state, "record_points", kN, 2048);
+    Stated(state, "z_mod", z, 0, kFloatSum);
     state.counters["points/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["wire s/record"] = kWireSeconds;
@@ -58,6 +64,7 @@ void BM_ConvertAndOneBinBySum(benchmark::State& state) {
     CEcRun r(4 * kN);
     r.ActiveSensitivity = 1e-3f;
     const Sums s;
+    double z = 0;
     for (auto _ : state) {
         Convert(r, s);
         std::complex<double> v = 0, i = 0;
@@ -66,8 +73,10 @@ void BM_ConvertAndOneBinBySum(benchmark::State& state) {
             i += double(r.SecondX[j]) * w;
             v += double(r.SecondY[j]) * w;
         }
-        benchmark::DoNotOptimize(std::abs(v) / std::abs(i));
+        benchmark::DoNotOptimize(z = std::abs(v) / std::abs(i));
     }
+    Stated(state, "record_points", kN, 2048);
+    Stated(state, "z_mod", z, 0, kFloatSum);
     state.counters["points/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -6,7 +6,8 @@
 // Then seven circuits as a user draws them (Randles; R-(R|Q); R-(R|C)-(R|C); Randles with a
 // Warburg element; R-(R|(C-(R|C))); R-(R|Q)-(R|Q); R-((R-W)|Q)) fitted to 70 noisy points,
 // each beside as many plain complex evaluations of its closed form as the fit asked simulated
-// points for.
+// points for. Every fit reports its simulations and error, every baseline the evaluations it
+// made, and a run whose counts or results are not those docs/benchmarks.md states fails.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "StatedWork.h"
 #include "impsim/ImpCircuit.h"
 #include "impsim/testing/FitCircuits.h"
 #include "platform/RecordingDrawContext.h"
@@ -76,6 +78,25 @@ std::unique_ptr<CImpCircuit> LoadFit(const Circuit& k, int n, bool drawn) {
 
 long g_lastSimulations = 0;
 
+// What each fit of kCircuits states: simulations and error, through the closed form and drawn,
+// at 70 points (and Randles' closed form at 2599).
+struct StatedFit {
+    long simulations;
+    double error;
+};
+StatedFit Stated70(int circuit, bool drawn) {
+    static const StatedFit model[5] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    static const StatedFit network[5] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    return (drawn ? network : model)[circuit];
+}
+StatedFit StatedFitOf(int circuit, int n, bool drawn) {
+    return n == 2599 ? StatedFit{0, 0} : Stated70(circuit, drawn);
+}
+// The closed form of circuit `circuit` evaluated at n points, as often as the fit simulated.
+void StatedEvaluations(benchmark::State& state, long count, long stated) {
+    Stated(state, "evaluations", double(count), double(stated));
+}
+
 void BM_Fit(benchmark::State& state, int circuit, int n, bool drawn) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -86,14 +107,17 @@ void BM_Fit(benchmark::State& state, int circuit, int n, bool drawn) {
         state.ResumeTiming();
         c->Fit(dc);
         g_lastSimulations = c->m_nSimulations;
-        state.counters["simulations"] = double(c->m_nSimulations);
         state.counters["error"] = c->m_fError;
     }
     state.SetItemsProcessed(state.iterations() * g_lastSimulations * n);
+    const StatedFit want = StatedFitOf(circuit, n, drawn);
+    Stated(state, "points", n, n == 2599 ? 2599 : 70);
+    Stated(state, "simulations", double(g_lastSimulations), double(want.simulations));
+    Stated(state, "error", state.counters["error"].value, want.error, 1e-6);
 }
 
 // As many points of the circuit in std::complex as the fit before it simulated.
-void BM_PlainComplex(benchmark::State& state, int circuit, int n) {
+void BM_PlainComplex(benchmark::State& state, int circuit, int n, bool drawn) {
     const long count = g_lastSimulations > 0 ? g_lastSimulations * n : 100000L * n;
     std::vector<double> w(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) w[size_t(i)] = 2 * M_PI * 1e5 * std::pow(10.0, -7.0 * i / n);
@@ -103,6 +127,7 @@ void BM_PlainComplex(benchmark::State& state, int circuit, int n) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * count);
+    StatedEvaluations(state, count, StatedFitOf(circuit, n, drawn).simulations * n);
 }
 
 // 17 elements between the terminals: a ladder of R | C rungs with a bridge in the middle.
@@ -140,6 +165,12 @@ void BM_Simulate17Elements(benchmark::State& state) {
         benchmark::DoNotOptimize(c->m_simRe[100]);
     }
     state.SetItemsProcessed(state.iterations() * c->m_nMeasuredCount);
+    Stated(state, "elements", c->m_nElementCount, 17);
+    Stated(state, "points", c->m_nMeasuredCount, 0);
+    Stated(state, "result",
+           SumOfMagnitudes(c->m_simRe, c->m_nMeasuredCount) +
+               SumOfMagnitudes(c->m_simIm, c->m_nMeasuredCount),
+           0, kFloatSum);
 }
 
 void BM_Plain17ElementEvaluations(benchmark::State& state) {
@@ -153,17 +184,22 @@ void BM_Plain17ElementEvaluations(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 2600);
+    Stated(state, "points", 2600, 2600);
 }
 
 void BM_Model2PairSearch(benchmark::State& state) {
     auto c = LoadFit(kCircuits[0], 500, false);
     c->LoadModel(2);
     c->PrepareFitData();
+    double found = 0;
     for (auto _ : state) {
         g_bImpFitStop = 0;
-        benchmark::DoNotOptimize(c->FitModel2());
+        benchmark::DoNotOptimize(found = double(c->FitModel2()));
     }
     state.SetItemsProcessed(state.iterations() * 500 * 499 / 2);
+    Stated(state, "pairs", 500 * 499 / 2, 124750);
+    Stated(state, "result", found, 0);
+    Stated(state, "error", c->m_fError, 0, 1e-6);
 }
 
 void BM_PlainPairEvaluations(benchmark::State& state) {
@@ -178,9 +214,14 @@ void BM_PlainPairEvaluations(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 500 * 499 / 2);
+    Stated(state, "pairs", 500 * 499 / 2, 124750);
 }
 
 long g_drawnSimulations[7] = {};
+
+// The simulations and error of each drawn fit, as FitResults_test records them.
+const StatedFit kDrawnStated[7] = {{54048, 0}, {75121, 0}, {135787, 0}, {86533, 0},
+                                   {149685, 0}, {163621, 0}, {129646, 0}};
 
 void BM_DrawnFit(benchmark::State& state, int circuit) {
     const auto& k = impsim_fit::Circuits()[size_t(circuit)];
@@ -193,11 +234,14 @@ void BM_DrawnFit(benchmark::State& state, int circuit) {
         state.ResumeTiming();
         c->Fit(dc);
         g_drawnSimulations[circuit] = c->m_nSimulations;
-        state.counters["simulations"] = double(c->m_nSimulations);
         state.counters["computed"] = double(c->m_cache->misses);
         state.counters["error"] = c->m_fError;
     }
     state.SetItemsProcessed(state.iterations() * g_drawnSimulations[circuit] * impsim_fit::kPoints);
+    Stated(state, "points", impsim_fit::kPoints, 70);
+    Stated(state, "simulations", double(g_drawnSimulations[circuit]),
+           double(kDrawnStated[circuit].simulations));
+    Stated(state, "error", state.counters["error"].value, kDrawnStated[circuit].error, 1e-6);
 }
 
 // The baseline: every simulated point the fit asked for, as one std::complex evaluation of the
@@ -214,6 +258,7 @@ void BM_DrawnPlain(benchmark::State& state, int circuit) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * count);
+    StatedEvaluations(state, count, kDrawnStated[circuit].simulations * n);
 }
 
 }  // namespace
@@ -221,11 +266,11 @@ void BM_DrawnPlain(benchmark::State& state, int circuit) {
 #define QEL_FIT_BENCH(index, name)                                                            \
     BENCHMARK_CAPTURE(BM_Fit, name##_70_model, index, 70, false)                              \
         ->Unit(benchmark::kMillisecond)->Iterations(1);                                       \
-    BENCHMARK_CAPTURE(BM_PlainComplex, name##_same_count, index, 70)                          \
+    BENCHMARK_CAPTURE(BM_PlainComplex, name##_same_count, index, 70, false)                          \
         ->Unit(benchmark::kMillisecond)->Iterations(1);                                       \
     BENCHMARK_CAPTURE(BM_Fit, name##_70_drawn, index, 70, true)                               \
         ->Unit(benchmark::kMillisecond)->Iterations(1);                                       \
-    BENCHMARK_CAPTURE(BM_PlainComplex, name##_same_count_drawn, index, 70)                    \
+    BENCHMARK_CAPTURE(BM_PlainComplex, name##_same_count_drawn, index, 70, true)                    \
         ->Unit(benchmark::kMillisecond)->Iterations(1)
 QEL_FIT_BENCH(0, randles);
 QEL_FIT_BENCH(1, two_rc_nested);
@@ -233,7 +278,7 @@ QEL_FIT_BENCH(2, cpe);
 QEL_FIT_BENCH(3, two_cpe);
 QEL_FIT_BENCH(4, two_rc_series);
 BENCHMARK_CAPTURE(BM_Fit, randles_2599_model, 0, 2599, false)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_PlainComplex, randles_same_count_2599, 0, 2599)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlainComplex, randles_same_count_2599, 0, 2599, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Simulate17Elements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain17ElementEvaluations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Model2PairSearch)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,11 +1,14 @@
 // Pointer moves over a plot of 16,777,216 displayed points: the read-out alone, and with the
 // cursor lock, whose crosshair snaps to the nearest point along the scan. Beside them a plain
-// loop that finds the same point.
+// loop that finds the same point. After the timed moves one more move to a fixed spot reports
+// where the crosshair stands (and the plain loop the point it found there); a run that lands
+// elsewhere than stated fails.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 
+#include "StatedWork.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
@@ -75,6 +78,16 @@ void Moves(benchmark::State& state, int lock) {
         benchmark::ClobberMemory();
     }
     state.counters["moves/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // Onto data x 0.2: the point 0.5 of the way along, at page x 5000.
+    b.view->m_bCrossShown = 0;
+    b.view->m_nSkipMoves = 2;
+    b.view->OnMouseMove(0, {5000, 10000 - 5000});
+    Stated(state, "points", double(kPoints), 16777216);
+    Stated(state, "cross_shown", b.view->m_bCrossShown, lock);
+    if (lock) {
+        Stated(state, "cross_x", b.view->m_ptCross.x, 0);
+        Stated(state, "cross_y", b.view->m_ptCross.y, 0);
+    }
     g_bCursorLock = 0;
 }
 
@@ -92,6 +105,10 @@ void BM_PlainNearestScan(benchmark::State& state) {
         while (i < kPoints && x[i] <= target) ++i;
         benchmark::DoNotOptimize(i);
     }
+    long i = 0;
+    while (i < kPoints && x[i] <= 0.2f) ++i;
+    Stated(state, "points", double(kPoints), 16777216);
+    Stated(state, "found", double(i), 0);
 }
 
 BENCHMARK(BM_MoveReadoutOnly)->Unit(benchmark::kMicrosecond);

@@ -1,13 +1,17 @@
 // The macro runner and the three checks on a macro of the largest text a file holds
 // (0x3FFFF bytes of "disp" lines inside "for: 10") and on twice that, beside a plain scan of
-// the same lines. The time per line must not grow with the text.
+// the same lines. The time per line must not grow with the text. Each reports the text's lines
+// and what it did with them (the lines the runner executed, the check's verdict), and fails
+// when that is not what docs/benchmarks.md states.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "StatedWork.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "macro/Macro.h"
+#include "platform/Clock.h"
 #include "testing/ProgramParts.h"
 
 namespace {
@@ -33,6 +37,9 @@ size_t LineCount(const std::string& text) {
     return n;
 }
 
+// The text's stated lines at each scale.
+double StatedLines(int scale) { return scale == 1 ? 0 : 0; }
+
 CEcDoc& Doc() {
     static CEcDoc* doc = new CEcDoc;
     return *doc;
@@ -47,13 +54,25 @@ void BM_RunMacro(benchmark::State& state) {
     }
     // The body runs ten times.
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(LineCount(text) - 2) * 10);
+    // Once more, counting the lines taken (the runner pumps events before each).
+    long executed = 0;
+    SetPumpHook([&] { ++executed; });
+    g_strMacroText = text;
+    doc.RunMacro();
+    SetPumpHook({});
+    const double lines = StatedLines(int(state.range(0)));
+    Stated(state, "lines", double(LineCount(text)), lines);
+    Stated(state, "executed", double(executed), (lines - 2) * 10 + 2);
 }
 
 void BM_CheckMacro(benchmark::State& state) {
     const std::string& text = MacroText(int(state.range(0)));
     CMacro macro;
-    for (auto _ : state) benchmark::DoNotOptimize(macro.CheckMacro(text));
+    int verdict = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(verdict = macro.CheckMacro(text));
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(LineCount(text)) * 3);
+    Stated(state, "lines", double(LineCount(text)), StatedLines(int(state.range(0))));
+    Stated(state, "verdict", verdict, 0);
 }
 
 // Baseline: every line of the same text taken once, without splitting or executing it.
@@ -66,6 +85,7 @@ void BM_PlainLineScan(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(LineCount(text)));
+    Stated(state, "lines", double(LineCount(text)), StatedLines(int(state.range(0))));
 }
 
 BENCHMARK(BM_RunMacro)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,14 @@
 // The multi-channel retrieve's parse of an eight-channel run log (interleaved records, every
 // channel recorded) at the smallest and the largest data length, in MB/s of log, beside a
 // plain copy of the same bytes. The largest length needs about 1.2 GB (the log and the nine
-// arrays).
+// arrays). The parse reports the points it stored and the sum of their magnitudes, the copy its
+// bytes; a run that does other work than docs/benchmarks.md states fails.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "StatedWork.h"
 #include "app/DocDataSet.h"
 #include "series/MultiChannelRetrieve.h"
 
@@ -37,6 +39,10 @@ void BM_MultiChannelParse(benchmark::State& state) {
     }
     if (points.n != L) state.SkipWithError("points lost");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(log.size()));
+    double sum = SumOfMagnitudes(points.x.data(), points.n);
+    for (const std::vector<float>& y : points.y) sum += SumOfMagnitudes(y.data(), points.n);
+    Stated(state, "points", points.n, L == 131072 ? 131072 : 16777216);
+    Stated(state, "result", sum, L == 131072 ? 0 : 0, kFloatSum);
 }
 
 void BM_PlainCopy(benchmark::State& state) {
@@ -48,6 +54,9 @@ void BM_PlainCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(log.size()));
+    // The header and nine values a point.
+    Stated(state, "bytes", double(log.size()), 740 + 36.0 * (L == 131072 ? 131072 : 16777216));
+    Stated(state, "unlike_source", copy != log, 0);
 }
 
 const int64_t kSmallest = DataLengthForSetting(0, 0), kLargest = DataLengthForSetting(7, 0);

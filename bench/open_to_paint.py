@@ -14,14 +14,21 @@ So the open and its baseline are timed by the same clock in the same process, on
 other, with the file in the page cache for both; nothing outside the program (start-up, the
 window system, the script's own polling) stands in either figure.
 
-A first round warms the file and the program's binaries and is not counted. Then ROUNDS
-rounds (9) each print the open (first page less open), the plain read, their ratio and the
-load average. The close prints each figure's median and spread (lowest to highest round) and
-the difference of the medians; the ratio of the medians is printed only when the difference
-exceeds the larger spread, for otherwise the rounds do not tell the two apart and a ratio would
-mean nothing. The CPU model (/proc/cpuinfo) closes the run. The program runs at the largest
-data length on a scratch settings folder (QEL_HOME), with Qt's offscreen platform (no X server),
-no instrument port, and is ended (SIGTERM) after each round.
+A first round warms the file and the program's binaries and is not counted; before every
+round the script reads the whole file itself, so that the open and the plain read both find it
+in the page cache, whatever ran in between. Then ROUNDS rounds (15) each print the open (first
+page less open), the plain read, their ratio and the load average. The close prints each
+figure's median and spread, the spread being the interquartile range of the rounds (the middle
+half: on a shared machine the lowest and highest rounds are whichever the other jobs chose) with
+the lowest and highest beside it, and the difference of the medians. The ratio is printed only
+when the difference exceeds the larger of the two spreads, for otherwise the rounds do not tell
+the two apart and a ratio would mean nothing; and never when a round gave a time that is not
+positive. The ratio is the median of the rounds' own ratios (each open beside the read of the
+same process, a moment later), with their interquartile range as its spread: two runs agree
+when each one's ratio lies within the other's spread. The CPU model (/proc/cpuinfo) opens the
+run. The program runs at the largest data length on a scratch settings folder (QEL_HOME), with
+Qt's offscreen platform (no X server), no instrument port, and is ended (SIGTERM) after each
+round.
 """
 import os
 import shutil
@@ -120,15 +127,31 @@ def settings_folder(qel, listing, env, home):
     subprocess.run([listing, "length", cfg, "7"], check=True)
 
 
+def quartiles(values):
+    """The lower and upper quartile of the values (the middle half lies between)."""
+    q = statistics.quantiles(values, n=4, method="inclusive")
+    return q[0], q[2]
+
+
 def spread(values):
-    return max(values) - min(values)
+    low, high = quartiles(values)
+    return high - low
+
+
+def warm(path):
+    """Reads the whole file, so that it is in the page cache for both arms of the next round."""
+    with open(path, "rb") as f:
+        while f.read(1 << 22):
+            pass
 
 
 def main():
     if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
         sys.exit(__doc__)
     build = sys.argv[1]
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 9
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    if rounds < 4:
+        sys.exit("at least 4 rounds: the spread is the range of their middle half")
     qel = os.path.join(build, "src/gui/qel")
     listing = os.path.join(build, "bench/plain_listing")
     for path in (qel, listing):
@@ -152,10 +175,12 @@ def main():
 
         print(f"CPU: {cpu_model()}, {os.cpu_count()} CPUs; qel: {os.path.realpath(qel)}")
         print(f"load at the start (1/5/15 min): {load()}")
+        warm(data)
         round_of(qel, env, data, settings, trace)  # warms the file and the binaries
         print("round  load (1/5/15 min)  open ms  read ms  open/read")
         opens, reads = [], []
         for r in range(rounds):
+            warm(data)
             before = load()
             o, rd = round_of(qel, env, data, settings, trace)
             opens.append(o)
@@ -163,15 +188,22 @@ def main():
             print(f"{r + 1:5}  {before:17}  {o:7.1f}  {rd:7.1f}  {o / rd:9.2f}")
         mo, mr = statistics.median(opens), statistics.median(reads)
         so, sr = spread(opens), spread(reads)
-        print(f"open: median {mo:.1f} ms, rounds {min(opens):.1f}-{max(opens):.1f} (spread {so:.1f})")
-        print(f"read: median {mr:.1f} ms, rounds {min(reads):.1f}-{max(reads):.1f} (spread {sr:.1f})")
+        for name, values, median, width in (("open", opens, mo, so), ("read", reads, mr, sr)):
+            low, high = quartiles(values)
+            print(f"{name}: median {median:.1f} ms, spread {width:.1f} (quartiles {low:.1f}-{high:.1f}; "
+                  f"rounds {min(values):.1f}-{max(values):.1f})")
         difference, widest = mo - mr, max(so, sr)
         print(f"difference of the medians: {difference:.1f} ms")
-        if widest > abs(difference):
-            print(f"no ratio: the rounds spread by {widest:.1f} ms, more than the difference")
+        ratios = [o / r for o, r in zip(opens, reads)] if min(opens + reads) > 0 else []
+        if not ratios:
+            print("no ratio: a round gave a time that is not positive")
+        elif widest >= abs(difference):
+            print(f"no ratio: the rounds spread by {widest:.1f} ms, not less than the difference")
         else:
-            print(f"open/read: {mo / mr:.2f} (rounds {min(o / r for o, r in zip(opens, reads)):.2f}-"
-                  f"{max(o / r for o, r in zip(opens, reads)):.2f})")
+            low, high = quartiles(ratios)
+            print(f"open/read: {statistics.median(ratios):.2f}, spread {low:.2f}-{high:.2f} "
+                  f"(the rounds' ratios: median and quartiles; lowest {min(ratios):.2f}, "
+                  f"highest {max(ratios):.2f})")
         print(f"load at the end: {load()}")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)

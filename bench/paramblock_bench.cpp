@@ -1,7 +1,9 @@
 // The copy of the setup set into the data set after a run, at the largest data length
 // (setting 7: 16,777,216 points per array): the field-table walk over the parameter block,
 // the texts and the two acquisition arrays copied into the data arrays of a real document,
-// beside a plain memcpy of the same bytes between arrays already written once.
+// beside a plain memcpy of the same bytes between arrays already written once. Both report the
+// points copied and whether the copies equal their sources; a run that copies otherwise than
+// docs/benchmarks.md states fails.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "StatedWork.h"
 #include "app/EcDoc.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
@@ -58,6 +61,12 @@ void BM_CopySetupToDataSetting7(benchmark::State& state) {
             }
             state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(doc->Capacity()) *
                                     int64_t(sizeof(float)));
+            const size_t bytes = size_t(doc->Capacity()) * sizeof(float);
+            Stated(state, "points", doc->Capacity(), 16777216);
+            Stated(state, "unlike_source",
+                   std::memcmp(doc->m_pDataX.get(), doc->m_pAcqX.get(), bytes) != 0 ||
+                       std::memcmp(doc->m_pDataY.get(), doc->m_pAcqY.get(), bytes) != 0,
+                   0);
         }
     }
     unsetenv("QEL_HOME");
@@ -77,6 +86,8 @@ void BM_PlainMemcpy(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(kPoints * sizeof(float)));
+    Stated(state, "points", double(kPoints), 16777216);
+    Stated(state, "unlike_source", dx != x || dy != y, 0);
 }
 BENCHMARK(BM_PlainMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 

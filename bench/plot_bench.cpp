@@ -1,11 +1,14 @@
 // Point plotting throughput of the graph drawer: 4,194,304 line-style points through a
 // context that only counts what it is asked to draw, one by one and as a batch, beside a plain
-// loop over the same data.
+// loop over the same data. Each reports its points and what a pass asked the context to draw
+// (the plain loop: the sum of its mapped coordinates), and fails when that is not what
+// docs/benchmarks.md states.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "StatedWork.h"
 #include "plot/CurveBatch.h"
 #include "plot/GraphDraw.h"
 
@@ -72,6 +75,8 @@ void BM_PlotPointCounting(benchmark::State& state) {
     benchmark::DoNotOptimize(dc.calls);
     g.ReleaseTools(dc);
     state.SetItemsProcessed(state.iterations() * kPoints);
+    Stated(state, "points", kPoints, 4194304);
+    Stated(state, "draw_calls", double(dc.calls) / double(state.iterations()), 0);
 }
 BENCHMARK(BM_PlotPointCounting)->Unit(benchmark::kMillisecond);
 
@@ -95,14 +100,17 @@ void BM_PlotRangeCounting(benchmark::State& state) {
     benchmark::DoNotOptimize(dc.calls);
     g.ReleaseTools(dc);
     state.SetItemsProcessed(state.iterations() * kPoints);
+    Stated(state, "points", kPoints, 4194304);
+    Stated(state, "draw_calls", double(dc.calls) / double(state.iterations()), 0);
 }
 BENCHMARK(BM_PlotRangeCounting)->Unit(benchmark::kMillisecond);
 
 // The same mapping as a plain loop, for scale.
 void BM_PlainMappingLoop(benchmark::State& state) {
     const Data& d = TheData();
+    long long sum = 0;
     for (auto _ : state) {
-        long long sum = 0;
+        sum = 0;
         for (int i = 0; i < kPoints; ++i) {
             const float x = d.x[i], y = d.y[i];
             if (x < -0.2f || x > 0.6f || y < -4e-6f || y > 4e-6f) continue;
@@ -111,6 +119,8 @@ void BM_PlainMappingLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
+    Stated(state, "points", kPoints, 4194304);
+    Stated(state, "result", double(sum), 0);
 }
 BENCHMARK(BM_PlainMappingLoop)->Unit(benchmark::kMillisecond);
 

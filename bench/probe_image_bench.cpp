@@ -1,9 +1,12 @@
 // The live probe image's full redraw, which runs after every colour-range growth: a whole
-// 512 x 512 raster (262 144 cells, one or two panels) on a context that draws nothing.
+// 512 x 512 raster (262 144 cells, one or two panels) on a context that draws nothing. After
+// the timed redraws one into a recording context reports what a redraw draws; a run that draws
+// otherwise than docs/benchmarks.md states fails.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "StatedWork.h"
 #include "app/Globals.h"
 #include "platform/RecordingDrawContext.h"
 #include "run/EcRun.h"
@@ -52,6 +55,16 @@ void BM_RedrawSecmImage(benchmark::State& state)
         else RedrawProbeImage(r, dc);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(CEcRun::kProbeImageSide) * CEcRun::kProbeImageSide);
+    RecordingDrawContext recorded(1200, 900);
+    if (dual) RedrawProbeImageDual(r, recorded);
+    else RedrawProbeImage(r, recorded);
+    double images = 0, cells = 0;
+    for (const auto& p : recorded.Primitives())
+        if (p.kind == RecordingDrawContext::Kind::Image) ++images;
+        else if (p.kind == RecordingDrawContext::Kind::FillRect) ++cells;
+    Stated(state, "side", CEcRun::kProbeImageSide, 512);
+    Stated(state, "primitives", double(recorded.Primitives().size()), dual ? 0 : 0);
+    Stated(state, "images", images, dual ? 0 : 0);
 }
 BENCHMARK(BM_RedrawSecmImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

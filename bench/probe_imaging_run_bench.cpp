@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ExchangeReplay.h"
+#include "StatedWork.h"
 #include "ProgramSide.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
@@ -158,6 +159,8 @@ void BM_PlainImageFillFromSums(benchmark::State& state)
     }
     state.counters["points/s"] =
         benchmark::Counter(double(kImagePoints) * double(state.iterations()), benchmark::Counter::kIsRate);
+    Stated(state, "points", double(kImagePoints), 16512);
+    Stated(state, "result", SumOfMagnitudes(image.data(), long(image.size())), 0, kFloatSum);
 }
 BENCHMARK(BM_PlainImageFillFromSums)->Unit(benchmark::kMicrosecond);
 

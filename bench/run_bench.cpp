@@ -18,6 +18,7 @@
 
 #include "AnalogFrontEnd.h"
 #include "Cell.h"
+#include "StatedWork.h"
 #include "CellSignals.h"
 #include "DcStreams.h"
 #include "ExchangeReplay.h"
@@ -50,6 +51,7 @@ public:
 
 void BM_CellSamplesOfALongCv(benchmark::State& state)
 {
+    double result = 0;
     for (auto _ : state) {
         emu::Cell cell{emu::CellParams()};
         double e = 0.3, dir = -1, t = 0, sum = 0;
@@ -59,9 +61,11 @@ void BM_CellSamplesOfALongCv(benchmark::State& state)
             e += dir * 0.0001 * 10;
             if (e < -0.3 || e > 0.3) dir = -dir;
         }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(result = sum);
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
+    Stated(state, "samples", kPoints, 262120);
+    Stated(state, "result", result, 0, 1e-9);
     state.counters["times_wire_limit"] = benchmark::Counter(
         double(state.iterations()) * kPoints / 12500.0, benchmark::Counter::kIsRate);
 }

@@ -1,16 +1,20 @@
 // Values per second through the run engine's log writer, one system write per value. The
 // fastest link carries about 5765 points (11530 values) a second; the log must keep far
-// ahead of it.
+// ahead of it. It reports the values the log file grew by, and fails unless that is every value
+// handed to it, four bytes each.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "StatedWork.h"
 #include "app/Globals.h"
 #include "platform/Locations.h"
 #include "run/EcRun.h"
+#include "run/RunLog.h"
 
 namespace {
 
@@ -31,6 +35,11 @@ void BM_RunLogAppend(benchmark::State& state)
         if (!run.LogOpen) {
             state.SkipWithError("log did not open");
         } else {
+            auto size = [] {
+                struct stat st {};
+                return stat(RunLogPath().c_str(), &st) == 0 ? double(st.st_size) : -1.0;
+            };
+            const double before = size();
             float v = 0;
             for (auto _ : state) {
                 run.LogValue(&v);
@@ -38,6 +47,7 @@ void BM_RunLogAppend(benchmark::State& state)
             }
             state.counters["values_per_s"] =
                 benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+            Stated(state, "values_logged", (size() - before) / 4, double(state.iterations()));
         }
     }
     std::error_code ec;

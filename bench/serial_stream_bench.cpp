@@ -1,12 +1,14 @@
 // Reads an unthrottled instrument stream through a pseudo-terminal and the termios port,
 // byte by byte as the run loops do. A 250000-baud line carries 25 kB/s; the reading path
-// should manage twenty times that.
+// should manage twenty times that. It reports the bytes it read and how many were not the
+// instrument's, and fails unless every burst came whole and unchanged.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "Instrument.h"
+#include "StatedWork.h"
 #include "PtyTransport.h"
 #include "app/Globals.h"
 #include "link/ComPort.h"
@@ -37,7 +39,7 @@ void BM_SerialStreamReadByteNoWait(benchmark::State& state)
         state.SkipWithError("no link to the instrument");
         return;
     }
-    size_t total = 0;
+    size_t total = 0, wrong = 0;
     for (auto _ : state) {
         if (!port.Handshake()) {
             state.SkipWithError("handshake failed");
@@ -48,11 +50,13 @@ void BM_SerialStreamReadByteNoWait(benchmark::State& state)
         size_t got = 0;
         while (got < kBurst) {
             int b = port.ReadByteNoWait();
-            if (b >= 0) ++got;
+            if (b >= 0) ++got, wrong += b != 0x5A;
         }
         total += got;
     }
     state.SetBytesProcessed(int64_t(total));
+    Stated(state, "bytes", double(total), 8.0 * 1048576);
+    Stated(state, "wrong_bytes", double(wrong), 0);
     ResetLinkGlobals();
     SetSerialPortFactory({});
     unsetenv("QEL_COM1");

@@ -14,6 +14,7 @@
 
 #include "Cell.h"
 #include "ExchangeReplay.h"
+#include "StatedWork.h"
 #include "ProgramSide.h"
 #include "WaveformStreams.h"
 #include "app/Globals.h"
@@ -155,6 +156,8 @@ void BM_CellAloneThroughTheSameHalfPeriods(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
     state.counters["points/s"] =
         benchmark::Counter(double(kPoints) * double(state.iterations()), benchmark::Counter::kIsRate);
+    Stated(state, "points", kPoints, 8191);
+    Stated(state, "charge", sum / double(state.iterations()), 0, 1e-9);
     state.counters["times_link_rate"] = benchmark::Counter(
         double(kPoints) * double(state.iterations()) / kLinkPointsPerSecond, benchmark::Counter::kIsRate);
 }

@@ -27,6 +27,7 @@
 #include "bench/InterleavedMain.h"
 #include "LargeCvFile.h"
 #include "PlainRead.h"
+#include "StatedWork.h"
 #include "ScratchHome.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
@@ -67,7 +68,7 @@ void BM_StartDocument(benchmark::State& state) {
     }
     if (capacity != DataLengthForSetting(setting, 0))
         return state.SkipWithError("the data length did not follow the setting");
-    state.counters["points"] = capacity;
+    Stated(state, "points", capacity, setting == 1 ? 262144 : 16777216);
     state.counters["slept_ms"] = double(home.Slept() - slept) / double(std::max<int64_t>(1, state.iterations()));
 }
 
@@ -92,7 +93,8 @@ void BM_StartAndOpenShortFile(benchmark::State& state) {
             return state.SkipWithError("the file did not open");
         benchmark::DoNotOptimize(doc->m_pDataY.get());
     }
-    state.counters["points"] = DataLengthForSetting(setting, 0);
+    Stated(state, "points", DataLengthForSetting(setting, 0), setting == 1 ? 262144 : 16777216);
+    Stated(state, "file_points", 1000, 1000);
 }
 
 // ---- a 16,777,216-point file, whole --------------------------------------------------------
@@ -162,7 +164,7 @@ void BM_OpenLargeFile(benchmark::State& state) {
     const std::string& path = LargeFilePath(home);
     if (path.empty()) return state.SkipWithError("no data file");
     MemoryUse memory;
-    double openMs = 0, readMs = 0;
+    double openMs = 0, readMs = 0, sum = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = FirstDocument(7);
@@ -173,7 +175,7 @@ void BM_OpenLargeFile(benchmark::State& state) {
         if (!doc->OnOpenDocument(path) || doc->m_data.PointCount != kLargePoints)
             return state.SkipWithError("the file did not open");
         const auto opened = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(SumOf(doc->m_pDataX.get(), doc->m_pDataY.get(), size_t(kLargePoints)));
+        benchmark::DoNotOptimize(sum = SumOf(doc->m_pDataX.get(), doc->m_pDataY.get(), size_t(kLargePoints)));
         const auto read = std::chrono::steady_clock::now();
         state.PauseTiming();
         openMs += std::chrono::duration<double, std::milli>(opened - start).count();
@@ -185,7 +187,8 @@ void BM_OpenLargeFile(benchmark::State& state) {
     const double n = double(std::max<int64_t>(1, state.iterations()));
     state.counters["open_ms"] = openMs / n;
     state.counters["first_read_ms"] = readMs / n;
-    state.counters["points"] = kLargePoints;
+    Stated(state, "points", kLargePoints, 16777216);
+    Stated(state, "sum", sum, 0, 1e-12);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 
@@ -199,18 +202,20 @@ void BM_PlainReadOfTheLargeFile(benchmark::State& state) {
     const size_t size = size_t(std::filesystem::file_size(path));
     MemoryUse memory;
     PlainRead read;
+    double sum = 0;
     for (auto _ : state) {
         memory.Start();
         const bool ok = read.Read(path, {size}, true);
         if (!ok) return state.SkipWithError("short read");
         const float* x = reinterpret_cast<const float*>(read.Block(0) + ValuesOffset(read.Block(0)));
-        benchmark::DoNotOptimize(SumOf(x, x + kLargePoints, size_t(kLargePoints)));
+        benchmark::DoNotOptimize(sum = SumOf(x, x + kLargePoints, size_t(kLargePoints)));
         state.PauseTiming();
         memory.Report(state);
         read.Free();
         state.ResumeTiming();
     }
-    state.counters["points"] = kLargePoints;
+    Stated(state, "points", kLargePoints, 16777216);
+    Stated(state, "sum", sum, 0, 1e-12);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
@@ -227,7 +232,7 @@ void BM_PlainArrays(benchmark::State& state) {
         benchmark::DoNotOptimize(a[5]);
         for (float* p : a) std::free(p);
     }
-    state.counters["points"] = double(n);
+    Stated(state, "points", double(n), state.range(0) == 1 ? 262144 : 16777216);
 }
 
 // For comparison, what the six arrays cost when every point is written as zero.
@@ -238,7 +243,7 @@ void BM_ArraysClearedByHand(benchmark::State& state) {
         for (auto& p : a) p.reset(new float[n]());
         benchmark::DoNotOptimize(a[5].get());
     }
-    state.counters["points"] = double(n);
+    Stated(state, "points", double(n), state.range(0) == 1 ? 262144 : 16777216);
 }
 
 }  // namespace

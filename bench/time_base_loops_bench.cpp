@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ExchangeReplay.h"
+#include "StatedWork.h"
 #include "ProgramSide.h"
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
@@ -31,6 +32,7 @@ constexpr double kLinkReadingsPerSecond = 250000.0 / 10 / 2;
 void BM_StoredPointsOver16MReadings(benchmark::State& state)
 {
     std::vector<float> x(kLength), y(kLength);
+    double stored = 0;
     for (auto _ : state) {
         loops::StoredPoints store(x.data(), y.data(), kLength, 1, loops::Compaction::PairMeans);
         for (int64_t k = 0; k < kReadings; ++k) {
@@ -38,9 +40,13 @@ void BM_StoredPointsOver16MReadings(benchmark::State& state)
         }
         benchmark::DoNotOptimize(y.data());
         if (store.Count() <= 0) state.SkipWithError("nothing stored");
+        stored = store.Count();
     }
     state.counters["readings/s"] = benchmark::Counter(double(kReadings) * double(state.iterations()),
                                                       benchmark::Counter::kIsRate);
+    Stated(state, "readings", double(kReadings), 16777216);
+    Stated(state, "stored", stored, 0);
+    Stated(state, "result", SumOfMagnitudes(y.data(), long(stored)), 0, kFloatSum);
 }
 BENCHMARK(BM_StoredPointsOver16MReadings)->Unit(benchmark::kMillisecond);
 
@@ -64,6 +70,9 @@ void BM_PlainGroupMeansOver16MReadings(benchmark::State& state)
     }
     state.counters["readings/s"] = benchmark::Counter(double(kReadings) * double(state.iterations()),
                                                       benchmark::Counter::kIsRate);
+    Stated(state, "readings", double(kReadings), 16777216);
+    Stated(state, "stored", kLength, 131072);
+    Stated(state, "result", SumOfMagnitudes(y.data(), kLength), 0, kFloatSum);
 }
 BENCHMARK(BM_PlainGroupMeansOver16MReadings)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 // One full paint of the plot window over a 16,777,216-point chronoamperogram onto a
 // 1920 x 1080 image (the drawn-point cap raises the step to 4), beside a plain drawing of the
 // same points: every 4th point mapped and each pixel column's envelope drawn with QPainter.
+// Both report the points shown, the step and the points drawn, and fail when these are not the
+// ones docs/benchmarks.md states.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -11,6 +13,7 @@
 #include <memory>
 
 #include "app/EcDoc.h"
+#include "bench/StatedWork.h"
 #include "app/Globals.h"
 #include "gui/QPainterDrawContext.h"
 #include "plot/EcView.h"
@@ -41,9 +44,9 @@ void BM_ViewPaintHugeCa(benchmark::State& state) {
     }
     const long shown = long(doc.m_data.DisplayLastPoint) - long(doc.m_data.DisplayFirstPoint);
     const int step = PointStepFor(doc.m_setup, doc.m_nCurveInterval[0], shown);
-    state.counters["shown_points"] = double(shown);
-    state.counters["step"] = step;
-    state.counters["drawn_points"] = double((shown + step - 1) / step);
+    Stated(state, "shown_points", double(shown), 16777216);
+    Stated(state, "step", step, 4);
+    Stated(state, "drawn_points", double((shown + step - 1) / step), 4194304);
 }
 BENCHMARK(BM_ViewPaintHugeCa)->Unit(benchmark::kMillisecond);
 
@@ -85,8 +88,8 @@ void BM_PlainDrawHugeCa(benchmark::State& state) {
         p.end();
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["step"] = step;
-    state.counters["drawn_points"] = double(drawn);
+    Stated(state, "step", step, 4);
+    Stated(state, "drawn_points", double(drawn), 4194304);
 }
 BENCHMARK(BM_PlainDrawHugeCa)->Unit(benchmark::kMillisecond);
 

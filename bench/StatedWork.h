@@ -1,0 +1,35 @@
+#pragma once
+// What a benchmark did (its points, evaluations, result), reported as counters and held to what
+// docs/benchmarks.md states: a run that did other work measured something else, so its time
+// must not stand beside the page's figures, and the run fails.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/TextFormat.h"
+
+// Counts `got` as `name` and fails the run unless it is `stated`, within `tolerance` of it
+// relative to its size (0: exactly). Results summed from floats keep a small tolerance: the
+// maths library may round its last bit differently on another processor.
+inline bool Stated(benchmark::State& state, const char* name, double got, double stated,
+                   double tolerance = 0) {
+    state.counters[name] = got;
+    if (std::fabs(got - stated) <= tolerance * std::fabs(stated)) return true;
+    if (!state.error_occurred())
+        state.SkipWithError(
+            Format("%s is %.17g where %.17g is stated", name, got, stated).c_str());
+    return false;
+}
+
+// The tolerance of a result summed in double from float values.
+inline constexpr double kFloatSum = 1e-6;
+
+// The sum of the magnitudes of n values: a result that changes with any value's change (a plain
+// sum of a curve crossing zero would cancel).
+template <class T>
+inline double SumOfMagnitudes(const T* v, long n) {
+    double sum = 0;
+    for (long i = 0; i < n; ++i) sum += std::fabs(double(v[i]));
+    return sum;
+}
