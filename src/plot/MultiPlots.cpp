@@ -130,7 +130,8 @@ void CEcView::OverlayPlot(Paint& p) {
         const int step = PointStepFor(s, doc.m_nCurveInterval[curve], n);
         g.m_bPenUp = 1;
         g_seriesPoints += DrawSeriesCurve(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), r,
-                                       r.DisplayFirstPoint, r.DisplayLastPoint, step, false, 0);
+                                          r.DisplayFirstPoint, r.DisplayLastPoint, step, false, 0,
+                                          &rec->chunks);
     }
     records.EndPaint();
     CurrentUi().SetCursor(CursorKind::Arrow);
@@ -268,8 +269,8 @@ void CEcView::ParallelPlot(Paint& p) {
         const long n = long(rp.DisplayLastPoint) - long(rp.DisplayFirstPoint);
         g_seriesPoints += DrawSeriesCurve(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), rp,
                                        rp.DisplayFirstPoint, rp.DisplayLastPoint,
-                                       PointStepFor(s, doc.m_nCurveInterval[0], n), spectrum,
-                                       BarFoot(g, rp));
+                                          PointStepFor(s, doc.m_nCurveInterval[0], n), spectrum,
+                                          BarFoot(g, rp), &rec->chunks);
     }
     records.EndPaint();
     CurrentUi().SetCursor(CursorKind::Arrow);

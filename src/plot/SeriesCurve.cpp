@@ -9,8 +9,8 @@
 #include "plot/EcView.h"
 
 long DrawSeriesCurve(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y, long stored,
-                     const EcParamBlock& d, long first, long end, long step, bool bars,
-                     float foot) {
+                     const EcParamBlock& d, long first, long end, long step, bool bars, float foot,
+                     const CurveBatchChunks* chunks) {
     const long N = d.PointCount;
     const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
     const long perStep = d.RunCountWord;
@@ -34,7 +34,7 @@ long DrawSeriesCurve(CGraphDraw& g, DrawContext& dc, const float* X, const float
         // Every stored point of the range, a line at a time: the batch takes the points of a
         // line straight from the arrays.
         const CurveBatch::Stored arrays{X, Y, -std::numeric_limits<float>::infinity(),
-                                        std::numeric_limits<float>::infinity()};
+                                        std::numeric_limits<float>::infinity(), chunks};
         auto point = [&](long i, float& x, float& y) {
             x = X[i];
             y = Y[i];

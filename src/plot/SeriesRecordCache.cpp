@@ -114,6 +114,7 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
     e.record.x = std::move(loaded.m_x);
     e.record.y = std::move(loaded.m_y);
     e.record.plotMode = loaded.m_nPlotMode;
+    e.record.chunks.Make(e.record.x.data(), e.record.y.data(), e.record.Stored());
     e.zeroCurrentE = wrote;
     e.taken = true;
     // Kept only when the file stood still while it was read, and changed long enough ago for
