@@ -3,9 +3,9 @@
 // their column envelope.
 #include <benchmark/benchmark.h>
 
-#include <climits>
 #include <cmath>
 
+#include "PlainColumns.h"
 #include "platform/RecordingDrawContext.h"
 #include "run/EcRun.h"
 
@@ -52,20 +52,6 @@ void BM_RescaleReplot(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-// One device column of a curve: its first, lowest, highest and last row, in point order.
-struct Column {
-    int col = INT_MIN, first = 0, low = 0, high = 0, last = 0;
-    long lowAt = 0, highAt = 0;
-};
-
-void DrawColumn(DrawContext& dc, Column c) {
-    if (c.col == INT_MIN) return;
-    dc.LineTo(c.col, c.first);
-    dc.LineTo(c.col, c.lowAt < c.highAt ? c.low : c.high);
-    dc.LineTo(c.col, c.lowAt < c.highAt ? c.high : c.low);
-    dc.LineTo(c.col, c.last);
-}
-
 // The same work done the plain way: every point mapped to its device column and row with a
 // float scale, and per column the first, lowest, highest and last point drawn in point order,
 // on the frame and ranges the replot uses (taken from one replot before the timing).
@@ -85,21 +71,17 @@ void BM_PlainPass(benchmark::State& state) {
     const float* X = r.MainX;
     const float* Y = r.MainY;
     for (auto _ : state) {
-        Column c;
+        PlainColumn c;
         for (long i = 0; i < n; ++i) {
             const float x = X[i], y = Y[i];
             if (!(x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;
             const int col = int(x * ax + bx), row = int(y * ay + by);
-            if (col != c.col) {
-                DrawColumn(dc, c);
+            if (!c.Take(col, row, i)) {
+                c.Draw(dc);
                 c = {col, row, row, row, row, i, i};
-                continue;
             }
-            if (row < c.low) c.low = row, c.lowAt = i;
-            if (row > c.high) c.high = row, c.highAt = i;
-            c.last = row;
         }
-        DrawColumn(dc, c);
+        c.Draw(dc);
     }
     r.Plot.ReleaseTools(dc);
     state.SetItemsProcessed(state.iterations() * n);

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,8 +22,10 @@
 
 #include "bench/InterleavedMain.h"
 #include "LargeCvFile.h"
+#include "PlainColumns.h"
 #include "ScratchHome.h"
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
@@ -51,6 +52,17 @@ protected:
     void DoLine(POINT, POINT) override { ++vertices; }
 };
 
+// The 16M-point CV as its window shows it whole: both sweeps (segments 1 to 2) rather than
+// the first alone, so that a curve of it covers every point.
+bool WriteWholeLargeCv(const std::string& path) {
+    CDataFile r;
+    MakeLargeCv(r);
+    Disp::FirstShownSegment(r.m_data) = 1;
+    Disp::LastShownSegment(r.m_data) = 2;
+    r.m_bLoading = 0;
+    return r.m_file.Open(path, DataFileHandle::kWrite) && r.SerializeBin() && r.m_file.Close();
+}
+
 struct Files {
     ScratchHome home;
     std::string small, large;
@@ -58,7 +70,7 @@ struct Files {
         if (!home.Ok()) return;
         small = home.Path() + "/small.bin";
         large = home.Path() + "/large.bin";
-        if (!WriteShortCv(small) || !WriteLargeCv(large)) small.clear(), large.clear();
+        if (!WriteShortCv(small) || !WriteWholeLargeCv(large)) small.clear(), large.clear();
         // A file changed moments ago is read at every paint, its times not yet telling a
         // later change from this one; the files a user overlays were written before.
         std::this_thread::sleep_for(std::chrono::milliseconds(2200));
@@ -156,20 +168,6 @@ void BM_RepaintWithLargeOverlay(benchmark::State& state) {
     Repaints(state, true);
 }
 
-// One device column of a curve: its first, lowest, highest and last row, in point order.
-struct Column {
-    int col = INT_MIN, first = 0, low = 0, high = 0, last = 0;
-    long lowAt = 0, highAt = 0;
-};
-
-void DrawColumn(DrawContext& dc, const Column& c) {
-    if (c.col == INT_MIN) return;
-    dc.LineTo(c.col, c.first);
-    dc.LineTo(c.col, c.lowAt < c.highAt ? c.low : c.high);
-    dc.LineTo(c.col, c.lowAt < c.highAt ? c.high : c.low);
-    dc.LineTo(c.col, c.last);
-}
-
 // The baseline: the overlay's drawn points (the same step over the same arrays) mapped with a
 // float scale onto the plot's 1366 columns and 768 rows, each column drawn as four lines.
 void BM_PlainDrawOfTheOverlayPoints(benchmark::State& state) {
@@ -186,20 +184,16 @@ void BM_PlainDrawOfTheOverlayPoints(benchmark::State& state) {
     long drawn = 0;
     CountingContext dc(kWidth, kHeight);
     for (auto _ : state) {
-        Column c;
+        PlainColumn c;
         ForEachDrawnPoint(o.first, o.end, o.step, [&](long i) {
             ++drawn;
             const int col = int((x[i] + 0.6f) * xs), row = int((0.6e-6f - y[i]) * ys);
-            if (col != c.col) {
-                DrawColumn(dc, c);
+            if (!c.Take(col, row, i)) {
+                c.Draw(dc);
                 c = {col, row, row, row, row, i, i};
-                return;
             }
-            if (row < c.low) c.low = row, c.lowAt = i;
-            if (row > c.high) c.high = row, c.highAt = i;
-            c.last = row;
         });
-        DrawColumn(dc, c);
+        c.Draw(dc);
     }
     const long perPass = drawn / std::max<long>(1, long(state.iterations()));
     state.counters["overlay_points"] = double(perPass);

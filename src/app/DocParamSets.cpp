@@ -1,7 +1,6 @@
 #include "app/DocParamSets.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "app/DocDataSet.h"
@@ -10,6 +9,7 @@
 #include "app/DocRunSettings.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
+#include "platform/FreshMemory.h"
 
 namespace {
 struct TextPair {
@@ -35,8 +35,11 @@ size_t ArrayPoints(const DocDataSet& set) {
     return n > 0 ? size_t(n) : 0;
 }
 
+// Only the pages that differ are written: at the largest data length a short data set's
+// arrays are mostly pages neither array has touched, and copying them whole at every paint
+// of an overlay cost more than drawing it.
 void CopyArray(const DocArray& from, DocArray& to, size_t n) {
-    if (n && from && to) std::memcpy(to.get(), from.get(), n * sizeof(float));
+    if (n && from && to) CopyValues(to.get(), from.get(), n * sizeof(float));
 }
 }  // namespace
 

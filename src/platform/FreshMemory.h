@@ -47,3 +47,13 @@ void ReleaseView(void* view, size_t bytes);
 // needs to be read to know it (reading a view's page maps it there, and the resident count
 // then takes the block's page once more). False whenever that cannot be told.
 bool SameUnwrittenViews(const void* a, const void* b, size_t bytes);
+
+// Makes [to, to + bytes) read what [from, from + bytes) reads, writing only where the two
+// differ. A page neither has written since the system gave it (fresh memory reads zeros) is
+// left alone, and a whole page of `to` whose source reads such zeros is given back to the
+// system, after which it reads zeros again, instead of being cleared: copying a short data
+// set's arrays at the largest data length then touches the pages the data fill and no more.
+// Views of one place of a block that neither has written are left alone too. Both ranges lie
+// in private memory of this process that holds no file but a SharedValues block (arrays from
+// calloc, malloc or new, and SharedValues views), and do not overlap.
+void CopyValues(void* to, const void* from, size_t bytes);

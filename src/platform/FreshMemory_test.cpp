@@ -1,11 +1,14 @@
 #include "platform/FreshMemory.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 // Making pages present keeps what they hold, over ranges that start and end inside a page,
@@ -125,4 +128,106 @@ TEST(FreshMemory, UnwrittenViewsOfOnePlaceAreKnownTheSame) {
 
     for (void* v : {a, b, c, d, e}) ReleaseView(v, kHalf);
     EXPECT_FALSE(SameUnwrittenViews(a, b, page));  // given back
+}
+
+// Copying values leaves the destination reading exactly what the source reads, whatever each
+// range is (fresh or written memory, a view reading a block, unaligned starts, partial pages),
+// never writes outside the range, and leaves the pages that read zeros in both unmade.
+TEST(FreshMemory, CopiedValuesReadAsTheSource) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t kBytes = 1200 * page + 40;  // more than two stretches asked about at a time
+    SharedValues block(kBytes + page);
+    ASSERT_TRUE(block.ok());
+    std::vector<uint8_t> pattern(kBytes);
+    for (size_t i = 0; i < kBytes; ++i) pattern[i] = uint8_t(i * 31 + 7);
+    ASSERT_TRUE(block.Write(0, pattern.data(), kBytes));
+    const size_t viewBytes = (kBytes + page - 1) / page * page;
+    enum Kind { Fresh, Written, Garbage, View };
+    // A range of `bytes` at `skew` bytes past a page start; Written holds values in its first
+    // pages only (a short data set at a large capacity), Garbage in every page.
+    struct Range {
+        std::vector<uint8_t*> owned;
+        uint8_t* p = nullptr;
+        void* view = nullptr;
+        size_t viewBytes = 0;
+        ~Range() {
+            for (uint8_t* o : owned) std::free(o);
+            if (view) ReleaseView(view, viewBytes);
+        }
+    };
+    auto make = [&](Range& r, Kind kind, size_t skew) {
+        if (kind == View) {
+            r.view = block.View(0, viewBytes, kBytes);
+            r.viewBytes = viewBytes;
+            r.p = static_cast<uint8_t*>(r.view) + skew;
+            return;
+        }
+        auto* base = static_cast<uint8_t*>(std::calloc(kBytes + 2 * page, 1));
+        r.owned.push_back(base);
+        r.p = base + page + skew;
+        if (kind == Written)
+            for (size_t i = 0; i < 3 * page; ++i) r.p[i] = uint8_t(i * 5 + 1);
+        if (kind == Garbage)
+            for (size_t i = 0; i < kBytes; ++i) r.p[i] = uint8_t(i * 11 + 2);
+    };
+    const struct {
+        Kind to, from;
+        size_t toSkew, fromSkew, bytes;
+    } cases[] = {
+        {Fresh, Written, 0, 0, kBytes - page},       {Garbage, Fresh, 0, 0, kBytes - page},
+        {Garbage, Written, 16, 16, kBytes - 100},    {Garbage, Written, 0, 16, kBytes - page},
+        {Written, Garbage, 20, 4, kBytes - 2 * page}, {Fresh, View, 0, 0, kBytes - page},
+        {Garbage, View, 12, 0, kBytes - page},       {View, Fresh, 0, 0, kBytes - page},
+        {Written, Written, 16, 16, 100},             {Fresh, Fresh, 16, 16, kBytes - page},
+    };
+    for (const auto& c : cases) {
+        Range to, from;
+        make(to, c.to, c.toSkew);
+        make(from, c.from, c.fromSkew);
+        ASSERT_TRUE(to.p && from.p);
+        // What lies around the range stays as it was (a view has nothing before its start).
+        const bool guarded = c.to != View;
+        const uint8_t before = guarded ? to.p[-1] : 0, after = to.p[c.bytes];
+        const std::vector<uint8_t> want(from.p, from.p + c.bytes);
+        for (int pass = 0; pass < 2; ++pass) {
+            CopyValues(to.p, from.p, c.bytes);
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), to.p))
+                << "case " << &c - cases << " pass " << pass;
+            if (guarded) {
+                EXPECT_EQ(to.p[-1], before);
+            }
+            EXPECT_EQ(to.p[c.bytes], after);
+        }
+    }
+}
+
+// A copy between two arrays fresh from the system past their first pages makes no page of the
+// destination past them, at a second copy either: it costs the pages the values fill.
+TEST(FreshMemory, CopyingFreshPagesMakesNone) {
+    if (access("/proc/self/pagemap", R_OK) != 0) GTEST_SKIP() << "no page map to ask";
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    constexpr size_t kPages = 4096;
+    auto* from = static_cast<uint8_t*>(std::calloc(kPages * page, 1));
+    auto* to = static_cast<uint8_t*>(std::calloc(kPages * page, 1));
+    ASSERT_TRUE(from && to);
+    for (size_t i = 0; i < 2 * page; ++i) from[i] = uint8_t(i + 1);
+    for (size_t i = 0; i < 100 * page; ++i) to[i] = uint8_t(i + 3);  // an earlier, longer set
+    auto resident = [&](const uint8_t* p, size_t bytes) {
+        const uintptr_t first = (uintptr_t(p) + page - 1) / page * page;
+        const uintptr_t last = (uintptr_t(p) + bytes) / page * page;
+        std::vector<unsigned char> in((last - first) / page);
+        if (mincore(reinterpret_cast<void*>(first), last - first, in.data()) != 0) return size_t(-1);
+        size_t n = 0;
+        for (unsigned char b : in) n += b & 1;
+        return n;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        CopyValues(to, from, kPages * page);
+        EXPECT_EQ(std::memcmp(to, from, 4 * page), 0);
+        EXPECT_EQ(resident(to + 4 * page, (kPages - 8) * page), 0u) << "pass " << pass;
+        EXPECT_EQ(resident(from + 4 * page, (kPages - 8) * page), 0u) << "pass " << pass;
+    }
+    EXPECT_EQ(std::memcmp(to, from, kPages * page), 0);
+    std::free(from);
+    std::free(to);
 }

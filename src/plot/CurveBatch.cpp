@@ -44,8 +44,33 @@ bool AnySet(LaneMask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 
 }  // namespace
 
+void CurveBatchChunks::Make(const float* x, const float* y, long stored) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    chunks.assign(size_t(std::max(stored, 0L) / kSize), Chunk{nan, nan, nan, nan, nan, nan});
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        const long from = long(c) * kSize, to = from + kSize;
+        float xLo = x[from], xHi = x[from], yLo = y[from], yHi = y[from];
+        float pairLo = std::numeric_limits<float>::infinity(), pairHi = -pairLo;
+        bool numbers = true;
+        for (long k = from; k < to; ++k) {
+            const float xk = x[k], yk = y[k];
+            numbers = numbers && !std::isnan(xk) && !std::isnan(yk);
+            xLo = std::min(xLo, xk), xHi = std::max(xHi, xk);
+            yLo = std::min(yLo, yk), yHi = std::max(yHi, yk);
+            if (k == 0) continue;
+            const float before = y[k - 1];
+            numbers = numbers && !std::isnan(before);
+            pairLo = std::min(pairLo, std::max(before, yk));
+            pairHi = std::max(pairHi, std::min(before, yk));
+        }
+        if (numbers) chunks[c] = Chunk{xLo, xHi, yLo, yHi, pairLo, pairHi};
+    }
+}
+
 CurveBatch::Taken CurveBatch::TakeBlocks(const float* x, const float* y, long first, long end,
-                                         const BlockBounds& b, unsigned& pairs) {
+                                         const BlockBounds& b, unsigned& pairs,
+                                         const CurveBatchChunks* chunks) {
+    if (chunks) return TakeChunks(x, y, first, end, b, pairs, *chunks);
     static_assert(kBlock % 4 == 0);
     const Lanes colLo = Spread(b.colLo), colHi = Spread(b.colHi);
     const Lanes yLo = Spread(b.yLo), yHi = Spread(b.yHi);
@@ -78,6 +103,39 @@ CurveBatch::Taken CurveBatch::TakeBlocks(const float* x, const float* y, long fi
             return {i, i + lane + 1};
         }
         addPairs(pairMin, pairMax);
+    }
+    return {i, end};
+}
+
+CurveBatch::Taken CurveBatch::TakeChunks(const float* x, const float* y, long first, long end,
+                                         const BlockBounds& b, unsigned& pairs,
+                                         const CurveBatchChunks& chunks) {
+    // A whole chunk within the bounds is taken as its points would be, from its summary; the
+    // points up to the next chunk's start as TakeBlocks takes them, then one by one.
+    constexpr long K = CurveBatchChunks::kSize;
+    const long count = long(chunks.chunks.size());
+    long i = first;
+    while (i < end) {
+        while (i % K == 0 && i / K < count && i + K <= end) {
+            const CurveBatchChunks::Chunk& c = chunks.chunks[size_t(i / K)];
+            if (!(c.xLo >= b.colLo && c.xHi <= b.colHi && c.yLo >= b.yLo && c.yHi <= b.yHi))
+                break;
+            pairs |= (c.pairLo <= b.minHi ? 1u : 0u) | (c.pairHi >= b.maxLo ? 2u : 0u);
+            i += K;
+        }
+        const long stop = std::min(end, (i / K + 1) * K);
+        if (stop - i >= 4) {
+            const Taken t = TakeBlocks(x, y, i, stop, b, pairs);
+            if (t.taken < stop - (stop - i) % 4 || t.retry < stop) return t;
+            i = t.taken;
+        }
+        for (; i < stop; ++i) {
+            const float xk = x[i], yk = y[i], before = y[i - 1];
+            if (!(xk >= b.colLo && xk <= b.colHi && yk >= b.yLo && yk <= b.yHi))
+                return {i, i + 1};
+            pairs |= (yk <= b.minHi && before <= b.minHi ? 1u : 0u) |
+                     (yk >= b.maxLo && before >= b.maxLo ? 2u : 0u);
+        }
     }
     return {i, end};
 }

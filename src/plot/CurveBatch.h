@@ -10,10 +10,27 @@
 // whenever y[i] lies in [lo, hi]: runs of them that stay in one column are taken in blocks,
 // compared a few at a time in vector instructions. (Outside the class, so that a default
 // argument of it inside the class sees it complete.)
+struct CurveBatchChunks;
 struct CurveBatchStored {
     const float* x = nullptr;
     const float* y = nullptr;
     float lo = 1, hi = 0;
+    const CurveBatchChunks* chunks = nullptr;  // of these arrays, when made
+};
+
+// What the batch needs to know of each run of kSize stored points (chunk c holds points
+// c * kSize on) to take the run whole, without reading its points: the lowest and highest X
+// and Y, and of the pairs of neighbouring points from the one before the run on, the lowest
+// greater and the highest smaller value of each pair (whether two neighbours lie together in
+// the lowest or the highest row). Made once for arrays that stay as they are (a further file
+// drawn at every paint); a run holding a value that is not a number is never taken whole.
+struct CurveBatchChunks {
+    static constexpr long kSize = 256;
+    struct Chunk {
+        float xLo, xHi, yLo, yHi, pairLo, pairHi;
+    };
+    std::vector<Chunk> chunks;
+    void Make(const float* x, const float* y, long stored);
 };
 
 // Plots the points of one curve exactly as CGraphDraw::PlotPoint does one by one, at about
@@ -80,7 +97,11 @@ private:
     // first - 1 is the column's previous point; a pair of points in a row of the lowest
     // (bit 0) or highest (bit 1) extreme sets its bit in `pairs`.
     static Taken TakeBlocks(const float* x, const float* y, long first, long end,
-                            const BlockBounds& b, unsigned& pairs);
+                            const BlockBounds& b, unsigned& pairs,
+                            const CurveBatchChunks* chunks = nullptr);
+    // The same over arrays summarized in chunks.
+    static Taken TakeChunks(const float* x, const float* y, long first, long end,
+                            const BlockBounds& b, unsigned& pairs, const CurveBatchChunks& chunks);
 
     // Floats [lo, hi] whose page point lands on one device column or row.
     struct Band {
@@ -204,7 +225,7 @@ void CurveBatch::PlotRange(long first, long end, long step, At&& at, Stored stor
                 const float lo = std::max({minLo, stored.lo, yLow});
                 const float hi = std::min({maxHi, stored.hi, yHigh});
                 const BlockBounds b{colLo, colHi, lo, hi, minHi, maxLo};
-                const Taken t = TakeBlocks(stored.x, stored.y, i, end, b, pairs);
+                const Taken t = TakeBlocks(stored.x, stored.y, i, end, b, pairs, stored.chunks);
                 const long stop = t.taken;
                 if (stop > i) {
                     for (long k = count; k < kKept && k < count + (stop - i); ++k)

@@ -76,7 +76,8 @@ struct View {
 };
 
 // Stored: ranges over the arrays themselves, taken in blocks where they stay in a column.
-enum class Way { OneByOne, Batch, Range, Stored };
+// Chunks: the same with the arrays' chunk summaries, taken whole where they stay.
+enum class Way { OneByOne, Batch, Range, Stored, Chunks };
 
 // With `restarts` the caller lifts the pen now and then (not with stored points, whose pen
 // only lifts off the plot).
@@ -111,8 +112,11 @@ std::vector<Prim> Draw(const Curve& c, const View& v, Way way, int penEvery, boo
     {
         CurveScope scope(g, dc);
         CurveBatch points(g, dc);
-        if (way == Way::Range || way == Way::Stored) {
-            const CurveBatch::Stored stored{c.x.data(), c.y.data(), c.yMin, c.yMax};
+        if (way == Way::Range || way == Way::Stored || way == Way::Chunks) {
+            CurveBatchChunks chunks;
+            chunks.Make(c.x.data(), c.y.data(), n);
+            const CurveBatch::Stored stored{c.x.data(), c.y.data(), c.yMin, c.yMax,
+                                            way == Way::Chunks ? &chunks : nullptr};
             for (long from = 0; from < n;) {
                 if (changesPen(from)) changePen(from);
                 const long to = penEvery ? std::min(n, (from / penEvery + 1) * penEvery) : n;
@@ -123,7 +127,7 @@ std::vector<Prim> Draw(const Curve& c, const View& v, Way way, int penEvery, boo
                         y = c.y[size_t(i)];
                         return lifts(i) ? CurveBatch::Act::LiftAndPlot : CurveBatch::Act::Plot;
                     },
-                    way == Way::Stored ? stored : CurveBatch::Stored{});
+                    way == Way::Range ? CurveBatch::Stored{} : stored);
                 from = to;
             }
         } else {
@@ -168,6 +172,11 @@ void ExpectSameDrawing(const Curve& c, const View& v, int penEvery = 0) {
         SCOPED_TRACE("stored points in blocks");
         ExpectSame(penEvery ? Draw(c, v, Way::OneByOne, penEvery, false) : one,
                    Draw(c, v, Way::Stored, penEvery, false));
+    }
+    {
+        SCOPED_TRACE("stored points in chunks");
+        ExpectSame(penEvery ? Draw(c, v, Way::OneByOne, penEvery, false) : one,
+                   Draw(c, v, Way::Chunks, penEvery, false));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "plot/CurveBatch.h"
+#include "plot/SeriesCurve.h"
 #include "plot/SeriesRecordCache.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
@@ -21,38 +22,6 @@
 #include "catalogue/TechniqueSets.h"
 
 namespace {
-
-// One pass over [first, end) of a data set with the segment rules of the multi-file plots:
-// chronoamperometry and chronocoulometry start a new line at each step, every other technique
-// at the point count and its multiples (same colour). Returns the points drawn.
-long DrawSegments(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y, long stored,
-                  const EcParamBlock& d, long first, long end, long step, bool bars, float foot) {
-    const long N = d.PointCount;
-    const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
-    const long perStep = d.RunCountWord;
-    const bool stepped = d.TechniqueId == TechniqueId::Ca || d.TechniqueId == TechniqueId::Cc;
-    CurveScope curve(g, dc);
-    CurveBatch points(g, dc);
-    long drawn = 0;
-    ForEachDrawnPoint(first, end, step, [&](long i) {
-        if (i < 0 || i >= stored) return;
-        ++drawn;
-        if (stepped) {
-            if (perStep > 0 ? (i % perStep == 0 && i / perStep < steps) : (i == 0 && steps > 0))
-                g.m_bPenUp = 1;
-        } else if (N > 0 && i > 0 && i % N == 0) {
-            g.m_bPenUp = 1;
-        }
-        if (bars) {
-            g.m_bPenUp = 1;
-            points.Plot(X[i], foot);
-            points.Plot(X[i], std::min(Y[i], g.m_fYMax));
-        } else {
-            points.Plot(X[i], Y[i]);
-        }
-    });
-    return drawn;
-}
 
 std::atomic<long> g_seriesPoints{0};
 
@@ -143,7 +112,7 @@ void CEcView::OverlayPlot(Paint& p) {
     DrawAxesOverAuxRange(p);
 
     const bool spectrum = d.ProcFourierSpectrum != 0;
-    DrawSegments(g, dc, p.data.x, p.data.y, p.data.stored, d, d.DisplayFirstPoint,
+    DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, d.DisplayFirstPoint,
                  d.DisplayLastPoint, p.step, spectrum, BarFoot(g, d));
 
     const int count = std::max(doc.m_nSeriesFiles, 0);
@@ -160,8 +129,9 @@ void CEcView::OverlayPlot(Paint& p) {
         const long n = long(r.DisplayLastPoint) - long(r.DisplayFirstPoint);
         const int step = PointStepFor(s, doc.m_nCurveInterval[curve], n);
         g.m_bPenUp = 1;
-        g_seriesPoints += DrawSegments(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), r,
-                                       r.DisplayFirstPoint, r.DisplayLastPoint, step, false, 0);
+        g_seriesPoints += DrawSeriesCurve(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), r,
+                                          r.DisplayFirstPoint, r.DisplayLastPoint, step, false, 0,
+                                          &rec->chunks);
     }
     records.EndPaint();
     CurrentUi().SetCursor(CursorKind::Arrow);
@@ -249,7 +219,7 @@ void CEcView::ParallelPlot(Paint& p) {
         dc.SetTextAlign(TA_CENTER | TA_TOP);
         dc.TextOut(5755, m_nPlotTop + 750, doc.m_strDataName);
     }
-    DrawSegments(g, dc, p.data.x, p.data.y, p.data.stored, d, d.DisplayFirstPoint,
+    DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, d.DisplayFirstPoint,
                  d.DisplayLastPoint, p.step, d.ProcFourierSpectrum != 0, BarFoot(g, d));
 
     int c = 0, r = 1;
@@ -297,10 +267,10 @@ void CEcView::ParallelPlot(Paint& p) {
             dc.TextOut(5755, m_nPlotTop + 750, FileNameOnly(doc.m_strWorkPath));
         }
         const long n = long(rp.DisplayLastPoint) - long(rp.DisplayFirstPoint);
-        g_seriesPoints += DrawSegments(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), rp,
+        g_seriesPoints += DrawSeriesCurve(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), rp,
                                        rp.DisplayFirstPoint, rp.DisplayLastPoint,
-                                       PointStepFor(s, doc.m_nCurveInterval[0], n), spectrum,
-                                       BarFoot(g, rp));
+                                          PointStepFor(s, doc.m_nCurveInterval[0], n), spectrum,
+                                          BarFoot(g, rp), &rec->chunks);
     }
     records.EndPaint();
     CurrentUi().SetCursor(CursorKind::Arrow);
@@ -364,7 +334,7 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     g.DrawYAxis(dc);
     m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax;
     m_fUpperYMin = g.m_fYMin, m_fUpperYMax = g.m_fYMax;
-    DrawSegments(g, dc, p.data.x, p.data.y, p.data.stored, d, first, end, p.step, false, 0);
+    DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, first, end, p.step, false, 0);
 
     // Lower panel: the second quantity, stored from the setup point count on.
     m_nOriginY = m_nPageHeight - int(H * (1 - fy) / 4);

@@ -12,9 +12,9 @@
 #include "app/EcDoc.h"
 #include "datafile/DataRecord.h"
 #include "datafile/RecordReader.h"
-#include "platform/FreshMemory.h"
 #include "app/DisplayFields.h"
 #include "results/PerArea.h"
+#include "results/RecordArrays.h"
 
 namespace {
 
@@ -92,15 +92,15 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
     const bool read = CurrentRecordReader().ReadRecord(key.path, loaded.m_file) != 0;
     std::optional<float> wrote;
     if (read) {
-        // The derivation copies the values into the display arrays: made here, their pages in
-        // one call each rather than one fault a page as the copy writes them.
-        const size_t n = size_t(loaded.Stored());
-        for (std::vector<float>* a : {&loaded.m_x, &loaded.m_y}) {
-            a->reserve(n);
-            MakePagesPresent(a->data(), n * sizeof(float));
-        }
+        // Only the derived arrays are kept: the loaded values become them and are derived in
+        // place, rather than copied into fresh display arrays first.
+        loaded.m_x = std::move(loaded.m_file.m_rawX);
+        loaded.m_y = std::move(loaded.m_file.m_rawY);
+        RecordArrays arrays = loaded.Arrays();
+        arrays.rawX = &loaded.m_x;
+        arrays.rawY = &loaded.m_y;
         if (analysis) analysis->m_fZeroCurrentE = std::nanf("");
-        set.PrepareRecordDisplayData(loaded);
+        Derive::PrepareRecord(set, arrays);
         if (analysis && std::isnan(analysis->m_fZeroCurrentE))
             analysis->m_fZeroCurrentE = before;
         else if (analysis)
@@ -114,6 +114,7 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
     e.record.x = std::move(loaded.m_x);
     e.record.y = std::move(loaded.m_y);
     e.record.plotMode = loaded.m_nPlotMode;
+    e.record.chunks.Make(e.record.x.data(), e.record.y.data(), e.record.Stored());
     e.zeroCurrentE = wrote;
     e.taken = true;
     // Kept only when the file stood still while it was read, and changed long enough ago for

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/EcParamBlock.h"
+#include "plot/CurveBatch.h"
 
 class CEcDoc;
 class RecordReader;
@@ -22,6 +23,7 @@ class RecordReader;
 struct SeriesRecord {
     EcParamBlock params;
     std::vector<float> x, y;
+    CurveBatchChunks chunks;  // of x and y, for drawing them at every paint
     int plotMode = 0;  // the plot mode the record is drawn in (3 when a form asks)
     long Stored() const { return long(std::min(x.size(), y.size())); }
 };

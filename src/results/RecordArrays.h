@@ -8,7 +8,9 @@ struct DocDataSet;
 
 // A further data file as its derivation sees it: the record's own parameter set, the arrays
 // as loaded, the display arrays derived in place, the plot mode it is drawn in and the name
-// the message memory knows it by. The record that owns these binds them.
+// the message memory knows it by. The record that owns these binds them. A record that needs
+// no raw values afterwards may give its raw arrays as the display arrays (rawX == x): they
+// are then derived in place instead of copied.
 struct RecordArrays {
     EcParamBlock* params = nullptr;
     const std::vector<float>* rawX = nullptr;

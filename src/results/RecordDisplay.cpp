@@ -69,8 +69,11 @@ void Derive::PrepareRecord(DocDataSet& set, const RecordArrays& record) {
     const std::vector<float>& rawX = *record.rawX;
     const std::vector<float>& rawY = *record.rawY;
     const size_t stored = std::min(rawX.size(), rawY.size());
-    record.x->assign(rawX.begin(), rawX.begin() + long(stored));
-    record.y->assign(rawY.begin(), rawY.begin() + long(stored));
+    // Raw arrays that are the display arrays themselves are derived in place.
+    if (record.rawX != record.x) record.x->assign(rawX.begin(), rawX.begin() + long(stored));
+    if (record.rawY != record.y) record.y->assign(rawY.begin(), rawY.begin() + long(stored));
+    record.x->resize(stored);
+    record.y->resize(stored);
     *record.plotMode = set.m_derivation.plot->m_nDisplayMode;
     DeriveTarget t = RecordTarget(set, record);
     if (Disp::SpectrumDisplay(*t.data)) return;  // drawn as loaded

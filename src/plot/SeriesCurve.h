@@ -1,0 +1,16 @@
+#pragma once
+// The curve of one data set in the overlay, parallel and two-quantity plots.
+#include "app/EcParamBlock.h"
+
+class CGraphDraw;
+class DrawContext;
+struct CurveBatchChunks;
+
+// One pass over [first, end) of a data set's X and Y arrays (`stored` points) with the segment
+// rules of the multi-file plots: chronoamperometry and chronocoulometry start a new line at
+// each step, every other technique at the point count and its multiples (same colour). Bars
+// from `foot` up for a spectrum. `chunks`, when given, summarize X and Y. Returns the points
+// drawn: those of the range that the arrays hold, at the point step.
+long DrawSeriesCurve(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y, long stored,
+                     const EcParamBlock& d, long first, long end, long step, bool bars, float foot,
+                     const CurveBatchChunks* chunks = nullptr);
