@@ -485,7 +485,20 @@ void QtMainWindow::CloseActiveChild() {
 }
 
 void QtMainWindow::NewWindow() {
-    if (QtChildWindow* c = ActiveChild()) AddChild(c->Document());
+    QtChildWindow* from = ActiveChild();
+    if (!from) return;
+    const std::shared_ptr<void> source = from->viewObject;
+    QtChildWindow* c = AddChild(from->Document());
+    // A zoomed plot keeps each window's own ranges: the new window starts from those of the
+    // window it was opened from, not from a range it never showed.
+    if (!m_attach && source && c->viewObject) {
+        const auto& a = *static_cast<const CEcView*>(source.get());
+        auto& b = *static_cast<CEcView*>(c->viewObject.get());
+        b.m_fXMin = a.m_fXMin, b.m_fXMax = a.m_fXMax, b.m_fYMin = a.m_fYMin, b.m_fYMax = a.m_fYMax;
+        b.m_fUpperYMin = a.m_fUpperYMin, b.m_fUpperYMax = a.m_fUpperYMax;
+        b.m_fLowerYMin = a.m_fLowerYMin, b.m_fLowerYMax = a.m_fLowerYMax;
+        b.OnUpdate();
+    }
 }
 
 void QtMainWindow::PrintSetup() { PrintHost::PageSetup(this); }
