@@ -572,6 +572,17 @@ int CEcDoc::ListData(int mode) {
     // The values listed are the stored ones: their DataProc history is the setup set's (the
     // data set's names a result the plot may show without storing it).
     CopyProcessingHistory(m_setup, rec.m_data);
+    // So is a spectrum shown without the override: the arrays keep the measured points, which
+    // the setup set still counts (its spectrum flag lasts until the spectrum's one paint).
+    if (m_data.ProcFourierSpectrum &&
+        (!m_setup.ProcFourierSpectrum || (m_bSpectrumOneShot && !m_bSpectrumOverride))) {
+        EcParamBlock& d = rec.m_data;
+        d.PointCount = m_setup.PointCount;
+        d.DisplayFirstPoint = m_setup.DisplayFirstPoint;
+        d.DisplayLastPoint = m_setup.DisplayLastPoint;
+        d.FtWord1 = m_setup.FtWord1, d.FtWord2 = m_setup.FtWord2, d.FtWord3 = m_setup.FtWord3;
+        d.ProcFourierSpectrum = 0;
+    }
     rec.m_strTechShortName = m_strDataTechShortName;
     rec.m_strTechLongName = m_strDataTechLongName;
     rec.m_strHeader = m_strDataHeader;
@@ -587,7 +598,8 @@ int CEcDoc::ListData(int mode) {
     rec.m_strMechanism = m_strMechanism;
     rec.m_iImpFit_Be = m_iImpFit_Be;
     rec.m_iImpFit_End = m_iImpFit_End;
-    const size_t n = size_t(std::max(0L, std::min<long>(StoredValuesPerArray(m_data), m_nCapacity)));
+    const size_t n =
+        size_t(std::max(0L, std::min<long>(StoredValuesPerArray(rec.m_data), m_nCapacity)));
     // The listing's columns are made from the values the data file stores, as Convert to
     // Text makes them: the display arrays hold the shown form (log |i|, times, Bode or
     // Nyquist values, a selected range) and would land under the wrong captions.
@@ -602,7 +614,7 @@ int CEcDoc::ListData(int mode) {
     }
     // Current density is the one display scale a listing keeps: its captions say per cm^2.
     const bool perArea = DisplayPerArea(m_data);
-    if (perArea) DivideListedByArea(rec.m_rawY, m_data, rec.m_bHasCvFit != 0);
+    if (perArea) DivideListedByArea(rec.m_rawY, rec.m_data, rec.m_bHasCvFit != 0);
     CListData list(*this);
     if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return 0;
     list.m_bPerArea = perArea;

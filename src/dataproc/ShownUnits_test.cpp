@@ -426,6 +426,37 @@ TEST_F(ShownUnitsTest, ASpectrumIsTitledByItsScalesWhileItIsShown) {
     }
 }
 
+// The listing gives what the document holds. A spectrum shown without the override leaves the
+// measured points in place: they are listed as they were before it, both before the paint
+// that shows the spectrum and after it. With the override the spectrum is held and listed.
+TEST_F(ShownUnitsTest, AListingDuringASpectrumGivesWhatTheDocumentHolds) {
+    g_bTextMemo = g_bTextParameters = g_bTextNumericData = g_bTextResults = 1;
+    g_nTextPointInterval = 1, g_bTextCvSelectedSegments = 0;
+    for (Tech tech : {kCv, kCa, kCc}) {
+        for (int keep : {0, 1}) {
+            SCOPED_TRACE(std::to_string(tech) + (keep ? " override on" : " override off"));
+            CEcDoc& d = Document(tech, false);
+            const std::vector<std::string> measured = Listing(d);
+            ui->QueueDialog("Fourier Spectrum", [keep](HeadlessDialogHost& h) {
+                h.SetCheck(172, keep);
+                h.Press(IDOK);
+            });
+            ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
+            for (int paint = 0; paint < 2; ++paint) {
+                const std::vector<std::string> listed = Listing(d);
+                const bool spectrum = std::any_of(
+                    listed.begin(), listed.end(),
+                    [](const std::string& l) { return l.rfind("FT Components", 0) == 0; });
+                EXPECT_EQ(spectrum, keep == 1) << paint;
+                if (!keep) {
+                    EXPECT_EQ(listed, measured) << paint;
+                }
+                Paint(d);
+            }
+        }
+    }
+}
+
 // A run of 1.5 segments: the window and the listing give the peaks of the same two segments.
 TEST_F(ShownUnitsTest, APartSegmentHasItsPeaksInThePanelAndInTheListing) {
     g_bTextResults = 1, g_bTextSegmentSeparator = 0, g_bTextCvSelectedSegments = 0;

@@ -177,6 +177,49 @@ TEST_F(PlotInteractOnQt, MouseWorkOnACvPlot) {
     EXPECT_TRUE(TakeQtWarnings().empty());
 }
 
+// Window/New Window shows the range of the window it was opened from: a zoomed plot the same
+// zoom, a plot not zoomed the whole curve.
+TEST_F(PlotInteractOnQt, ANewWindowShowsTheRangeOfTheWindowItCameFrom) {
+    Open();
+    for (bool zoom : {true, false}) {
+        SCOPED_TRACE(zoom);
+        if (zoom) {
+            doc->m_bZoomMode = 1;
+            doc->UpdateAllViews();
+            Settle();
+            const QPoint z0 = At(0.2f, 0.5e-6f), z1 = At(0.4f, 1.8e-6f);
+            MoveTo(z0);
+            Mouse(QEvent::MouseButtonPress, z0, Qt::LeftButton, Qt::LeftButton);
+            MoveTo(z1, Qt::LeftButton);
+            Mouse(QEvent::MouseButtonRelease, z1, Qt::LeftButton, Qt::NoButton);
+            Settle();
+            ASSERT_EQ(doc->m_bZoomed, 1);
+        }
+        const float range[4] = {view->m_fXMin, view->m_fXMax, view->m_fYMin, view->m_fYMax};
+        win->Dispatch(AppIds::ID_WINDOW_NEW);
+        doc->UpdateAllViews();  // both windows drawn
+        Settle();
+        QtChildWindow* second = win->ActiveChild();
+        ASSERT_NE(second, child);
+        const auto* shown = static_cast<const CEcView*>(second->viewObject.get());
+        ASSERT_NE(shown, nullptr);
+        const float got[4] = {shown->m_fXMin, shown->m_fXMax, shown->m_fYMin, shown->m_fYMax};
+        const float span[2] = {std::fabs(range[1] - range[0]), std::fabs(range[3] - range[2])};
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], range[k], 1e-3f * span[k / 2]) << k;
+        if (zoom) {
+            EXPECT_NEAR(got[0], 0.2f, 0.01f);
+            EXPECT_NEAR(got[1], 0.4f, 0.01f);
+            ASSERT_TRUE(second->View().grab().save(
+                QString::fromStdString(EvidencePath("interact-new-window-zoomed.png"))));
+        }
+        second->close();
+        Settle();
+        doc->m_bZoomMode = 0, doc->m_bZoomed = 0;
+        doc->UpdateAllViews();
+        Settle();
+    }
+}
+
 TEST_F(PlotInteractOnQt, ContextMenuInTheAxisBand) {
     Open();
     QtUi qtUi;

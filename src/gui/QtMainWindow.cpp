@@ -271,11 +271,15 @@ bool QtMainWindow::ChildClosing(QtChildWindow* child) {
     int views = 0;
     for (QtChildWindow* c : Children()) views += &c->Document() == &doc;
     if (views > 1) {
-        // Another window shows the document: only this view goes.
+        // Another window shows the document: only this view goes, and as when a document
+        // closes, the window that comes to the front stays maximised.
+        const bool maximised = child->isMaximized();
         child->Release();
+        if (m_lastActive == child) m_lastActive = nullptr;
         m_mdi->removeSubWindow(child);
         child->hide();
         child->deleteLater();
+        if (maximised) KeepFrontWindowMaximised();
         LoadMenus();
         return true;
     }
@@ -290,8 +294,7 @@ int QtMainWindow::CreateDocumentWindow(CEcDoc& doc) {
 }
 
 void QtMainWindow::DestroyDocumentWindow(CEcDoc& doc) {
-    // Removing a maximised window restores the next one to a normal size it never had (a bare
-    // title bar): the window that comes to the front stays maximised.
+    // The window that comes to the front stays maximised.
     bool maximised = false;
     for (QtChildWindow* c : Children())
         if (&c->Document() == &doc && c->isMaximized()) maximised = true;
@@ -305,17 +308,21 @@ void QtMainWindow::DestroyDocumentWindow(CEcDoc& doc) {
         c->deleteLater();
     }
     if (m_destroying) return;
-    if (maximised) {
-        auto keep = [this] {
-            QtChildWindow* c = ActiveChild();
-            if (!c && !Children().empty()) c = Children().back();
-            if (c && !c->Released() && !c->isMaximized()) c->showMaximized();
-        };
-        keep();
-        QTimer::singleShot(0, this, keep);
-    }
+    if (maximised) KeepFrontWindowMaximised();
     LoadMenus();
     UpdateTitle();
+}
+
+void QtMainWindow::KeepFrontWindowMaximised() {
+    // Removing a maximised window restores the next one to a normal size it never had (a bare
+    // title bar); the area activates that window only later, hence a second pass.
+    auto keep = [this] {
+        QtChildWindow* c = ActiveChild();
+        if (!c && !Children().empty()) c = Children().back();
+        if (c && !c->Released() && !c->isMaximized()) c->showMaximized();
+    };
+    keep();
+    QTimer::singleShot(0, this, keep);
 }
 
 void QtMainWindow::ActivateDocumentWindow(CEcDoc& doc) {
@@ -478,7 +485,20 @@ void QtMainWindow::CloseActiveChild() {
 }
 
 void QtMainWindow::NewWindow() {
-    if (QtChildWindow* c = ActiveChild()) AddChild(c->Document());
+    QtChildWindow* from = ActiveChild();
+    if (!from) return;
+    const std::shared_ptr<void> source = from->viewObject;
+    QtChildWindow* c = AddChild(from->Document());
+    // A zoomed plot keeps each window's own ranges: the new window starts from those of the
+    // window it was opened from, not from a range it never showed.
+    if (!m_attach && source && c->viewObject) {
+        const auto& a = *static_cast<const CEcView*>(source.get());
+        auto& b = *static_cast<CEcView*>(c->viewObject.get());
+        b.m_fXMin = a.m_fXMin, b.m_fXMax = a.m_fXMax, b.m_fYMin = a.m_fYMin, b.m_fYMax = a.m_fYMax;
+        b.m_fUpperYMin = a.m_fUpperYMin, b.m_fUpperYMax = a.m_fUpperYMax;
+        b.m_fLowerYMin = a.m_fLowerYMin, b.m_fLowerYMax = a.m_fLowerYMax;
+        b.OnUpdate();
+    }
 }
 
 void QtMainWindow::PrintSetup() { PrintHost::PageSetup(this); }

@@ -119,6 +119,8 @@ private:
     void ShowAsSubWindows();
     QtChildWindow* AddChild(CEcDoc& doc);
     bool ChildClosing(QtChildWindow* child);
+    // After a maximised window went: the one at the front is maximised too.
+    void KeepFrontWindowMaximised();
     void OnSubWindowActivated(QMdiSubWindow* window);
     void LoadMenus();
     void FillWindowList(QMenu* menu, QAction* before);

@@ -217,6 +217,37 @@ TEST_F(MainWindowTest, ClosingADocumentKeepsTheOtherWindowMaximised) {
     ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("close-keeps-maximised.png"))));
 }
 
+// File/Close of one of a document's windows, while it has others: the window that comes to
+// the front stays maximised, with its plot, as when a document closes.
+TEST_F(MainWindowTest, ClosingOneOfADocumentsWindowsKeepsTheNextMaximised) {
+    Start();
+    win->resize(1024, 640);
+    Settle();
+    const QSize full = win->Children()[0]->size();
+    win->Dispatch(ID_FILE_NEW);
+    win->Dispatch(ID_WINDOW_NEW);
+    win->Dispatch(ID_WINDOW_NEW);
+    Settle();
+    ASSERT_EQ(win->Children().size(), 4u);
+    const CEcDoc* shown = &win->ActiveChild()->Document();  // in three of the four windows
+    for (size_t left : {size_t(3), size_t(2), size_t(1)}) {
+        win->Dispatch(ID_FILE_CLOSE);
+        Settle();
+        ASSERT_EQ(win->Children().size(), left);
+        QtChildWindow* front = win->ActiveChild();
+        ASSERT_NE(front, nullptr);
+        EXPECT_TRUE(front->isMaximized()) << left;
+        EXPECT_EQ(front->size(), full) << left;
+        EXPECT_GT(front->View().height(), full.height() / 2) << left;
+        EXPECT_EQ(win->MdiArea()->viewMode(), QMdiArea::TabbedView) << left;
+        if (left == 3) {  // the first closed one of three windows of its document
+            int views = 0;
+            for (QtChildWindow* c : win->Children()) views += &c->Document() == shown;
+            EXPECT_EQ(views, 2);
+        }
+    }
+}
+
 TEST_F(MainWindowTest, MiddleClickOnATabClosesItsWindowUnlessARunIsOn) {
     Start();
     win->Dispatch(ID_WINDOW_NEW);
