@@ -45,10 +45,14 @@ bool AnySet(LaneMask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 }  // namespace
 
 void CurveBatchChunks::Make(const float* x, const float* y, long stored) {
+    static_assert(kSizes[kLevels - 1] % 4 == 0);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    chunks.assign(size_t(std::max(stored, 0L) / kSize), Chunk{nan, nan, nan, nan, nan, nan});
-    for (size_t c = 0; c < chunks.size(); ++c) {
-        const long from = long(c) * kSize, to = from + kSize;
+    const Chunk none{nan, nan, nan, nan, nan, nan};
+    std::vector<Chunk>& finest = levels[kLevels - 1];
+    const long size = kSizes[kLevels - 1];
+    finest.assign(size_t(std::max(stored, 0L) / size), none);
+    for (size_t c = 0; c < finest.size(); ++c) {
+        const long from = long(c) * size, to = from + size;
         float xLo = x[from], xHi = x[from], yLo = y[from], yHi = y[from];
         float pairLo = std::numeric_limits<float>::infinity(), pairHi = -pairLo;
         bool numbers = true;
@@ -63,7 +67,24 @@ void CurveBatchChunks::Make(const float* x, const float* y, long stored) {
             pairLo = std::min(pairLo, std::max(before, yk));
             pairHi = std::max(pairHi, std::min(before, yk));
         }
-        if (numbers) chunks[c] = Chunk{xLo, xHi, yLo, yHi, pairLo, pairHi};
+        if (numbers) finest[c] = Chunk{xLo, xHi, yLo, yHi, pairLo, pairHi};
+    }
+    // Each coarser run from the kFan runs it is made of; one without numbers spoils it.
+    for (int l = kLevels - 2; l >= 0; --l) {
+        const std::vector<Chunk>& below = levels[l + 1];
+        levels[l].assign(below.size() / kFan, none);
+        for (size_t c = 0; c < levels[l].size(); ++c) {
+            Chunk m = below[c * kFan];
+            bool numbers = !std::isnan(m.xLo);
+            for (size_t k = c * kFan + 1; k < (c + 1) * kFan && numbers; ++k) {
+                const Chunk& b = below[k];
+                numbers = !std::isnan(b.xLo);
+                m.xLo = std::min(m.xLo, b.xLo), m.xHi = std::max(m.xHi, b.xHi);
+                m.yLo = std::min(m.yLo, b.yLo), m.yHi = std::max(m.yHi, b.yHi);
+                m.pairLo = std::min(m.pairLo, b.pairLo), m.pairHi = std::max(m.pairHi, b.pairHi);
+            }
+            if (numbers) levels[l][c] = m;
+        }
     }
 }
 
@@ -110,26 +131,26 @@ CurveBatch::Taken CurveBatch::TakeBlocks(const float* x, const float* y, long fi
 CurveBatch::Taken CurveBatch::TakeChunks(const float* x, const float* y, long first, long end,
                                          const BlockBounds& b, unsigned& pairs,
                                          const CurveBatchChunks& chunks) {
-    // A whole chunk within the bounds is taken as its points would be, from its summary; the
-    // points up to the next chunk's start as TakeBlocks takes them, then one by one.
-    constexpr long K = CurveBatchChunks::kSize;
-    const long count = long(chunks.chunks.size());
+    // The coarsest run starting at i that stays within the bounds is taken as its points would
+    // be, from its summary; where none does, the points up to the next finest run one by one.
+    using Chunks = CurveBatchChunks;
+    constexpr long kFinest = Chunks::kSizes[Chunks::kLevels - 1];
     long i = first;
     while (i < end) {
-        while (i % K == 0 && i / K < count && i + K <= end) {
-            const CurveBatchChunks::Chunk& c = chunks.chunks[size_t(i / K)];
+        bool took = false;
+        for (int l = 0; l < Chunks::kLevels && !took; ++l) {
+            const long size = Chunks::kSizes[l];
+            const size_t at = size_t(i >> Chunks::kShifts[l]);
+            if ((i & (size - 1)) != 0 || i + size > end || at >= chunks.levels[l].size()) continue;
+            const Chunks::Chunk& c = chunks.levels[l][at];
             if (!(c.xLo >= b.colLo && c.xHi <= b.colHi && c.yLo >= b.yLo && c.yHi <= b.yHi))
-                break;
+                continue;
             pairs |= (c.pairLo <= b.minHi ? 1u : 0u) | (c.pairHi >= b.maxLo ? 2u : 0u);
-            i += K;
+            i += size;
+            took = true;
         }
-        const long stop = std::min(end, (i / K + 1) * K);
-        if (stop - i >= 4) {
-            const Taken t = TakeBlocks(x, y, i, stop, b, pairs);
-            if (t.taken < stop - (stop - i) % 4 || t.retry < stop) return t;
-            i = t.taken;
-        }
-        for (; i < stop; ++i) {
+        if (took) continue;
+        for (const long stop = std::min(end, (i | (kFinest - 1)) + 1); i < stop; ++i) {
             const float xk = x[i], yk = y[i], before = y[i - 1];
             if (!(xk >= b.colLo && xk <= b.colHi && yk >= b.yLo && yk <= b.yHi))
                 return {i, i + 1};
@@ -138,6 +159,27 @@ CurveBatch::Taken CurveBatch::TakeChunks(const float* x, const float* y, long fi
         }
     }
     return {i, end};
+}
+
+long CurveBatch::SkipOff(long first, long end, const Stored& stored) const {
+    using Chunks = CurveBatchChunks;
+    long i = first;
+    // A run holding a value that is not a number fails every comparison, so stays.
+    for (bool took = true; took;) {
+        took = false;
+        for (int l = 0; l < Chunks::kLevels && !took; ++l) {
+            const long size = Chunks::kSizes[l];
+            const size_t at = size_t(i >> Chunks::kShifts[l]);
+            if ((i & (size - 1)) != 0 || i + size > end || at >= stored.chunks->levels[l].size())
+                continue;
+            const Chunks::Chunk& c = stored.chunks->levels[l][at];
+            const bool off = c.xHi < m_xLow || c.xLo > m_xHigh || c.yHi < m_yLow || c.yLo > m_yHigh;
+            if (!(off && c.yLo >= stored.lo && c.yHi <= stored.hi)) continue;
+            i += size;
+            took = true;
+        }
+    }
+    return i;
 }
 
 CurveBatch::CurveBatch(CGraphDraw& g, DrawContext& dc) : m_g(g), m_dc(dc) {

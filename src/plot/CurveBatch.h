@@ -18,18 +18,24 @@ struct CurveBatchStored {
     const CurveBatchChunks* chunks = nullptr;  // of these arrays, when made
 };
 
-// What the batch needs to know of each run of kSize stored points (chunk c holds points
-// c * kSize on) to take the run whole, without reading its points: the lowest and highest X
-// and Y, and of the pairs of neighbouring points from the one before the run on, the lowest
-// greater and the highest smaller value of each pair (whether two neighbours lie together in
-// the lowest or the highest row). Made once for arrays that stay as they are (a further file
-// drawn at every paint); a run holding a value that is not a number is never taken whole.
+// What the batch needs to know of each run of stored points to take the run whole, without
+// reading its points: the lowest and highest X and Y, and of the pairs of neighbouring points
+// from the one before the run on, the lowest greater and the highest smaller value of each
+// pair (whether two neighbours lie together in the lowest or the highest row). Runs come in
+// levels of kSizes points (chunk c of a level holds points c * size on), each run made of
+// kFan runs of the level below it, so a run that crosses a column or a row is searched down
+// to the few points that do. Made once for arrays that stay as they are (a further file drawn
+// at every paint); a run holding a value that is not a number is never taken whole.
 struct CurveBatchChunks {
-    static constexpr long kSize = 256;
+    static constexpr int kLevels = 4;
+    static constexpr long kFan = 16;
+    static constexpr int kShifts[kLevels] = {16, 12, 8, 4};  // coarsest first
+    static constexpr long kSizes[kLevels] = {1L << kShifts[0], 1L << kShifts[1], 1L << kShifts[2],
+                                             1L << kShifts[3]};
     struct Chunk {
         float xLo, xHi, yLo, yHi, pairLo, pairHi;
     };
-    std::vector<Chunk> chunks;
+    std::vector<Chunk> levels[kLevels];
     void Make(const float* x, const float* y, long stored);
 };
 
@@ -99,6 +105,9 @@ private:
     static Taken TakeBlocks(const float* x, const float* y, long first, long end,
                             const BlockBounds& b, unsigned& pairs,
                             const CurveBatchChunks* chunks = nullptr);
+    // The end of the runs of summarized points from `first` on (none unless it starts one)
+    // that lie wholly off the plot, each of whose points at() gives as Act::Plot.
+    long SkipOff(long first, long end, const Stored& stored) const;
     // The same over arrays summarized in chunks.
     static Taken TakeChunks(const float* x, const float* y, long first, long end,
                             const BlockBounds& b, unsigned& pairs, const CurveBatchChunks& chunks);
@@ -264,6 +273,8 @@ void CurveBatch::PlotRange(long first, long end, long step, At&& at, Stored stor
                     m_g.m_bPenUp = 1;
                     down = false;
                 }
+                // Whole chunks off the plot from the next point on do the same.
+                if (stored.chunks && blocks) i = SkipOff(i + 1, end, stored) - 1;
                 continue;
             }
             break;

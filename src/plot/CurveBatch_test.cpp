@@ -66,6 +66,22 @@ Curve Plateaus() {
     return c;
 }
 
+// A slow wave creeping over a few columns, long enough that whole runs of the coarsest
+// summaries stay in one column and others cross at every level; a long stretch off the plot
+// to the right (with a point that is not a number in it) and a few more such points.
+Curve Creep() {
+    constexpr int n = 4 * 65536 + 37;
+    Curve c{{}, {}, 0.0f, 1.0f, -1.0f, 1.0f};
+    Noise noise;
+    for (int i = 0; i < n; ++i) {
+        c.x.push_back(0.02f * float(i) / float(n));
+        c.y.push_back(float(0.3 * std::sin(6.283 * i / n) + 2e-3 * noise()));
+    }
+    for (int i = 100000; i < 170000; ++i) c.x[size_t(i)] = 1.5f;
+    for (const int i : {140001, 200017, 262143}) c.y[size_t(i)] = NAN;
+    return c;
+}
+
 struct View {
     std::string name;
     int width, height;
@@ -207,6 +223,12 @@ TEST(CurveBatch, DecayDrawsAsPointByPoint) {
 TEST(CurveBatch, PlateausDrawAsPointByPoint) {
     const Curve c = Plateaus();
     for (const View& v : kViews) ExpectSameDrawing(c, v);
+}
+
+TEST(CurveBatch, CreepDrawsAsPointByPoint) {
+    const Curve c = Creep();
+    for (const View& v : {kViews[0], kViews[2], kViews[4], kViews[6]}) ExpectSameDrawing(c, v);
+    ExpectSameDrawing(c, kViews[4], 70001);
 }
 
 }  // namespace

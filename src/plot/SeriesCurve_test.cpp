@@ -11,6 +11,7 @@
 
 #include "catalogue/TechniqueId.h"
 #include "platform/RecordingDrawContext.h"
+#include "plot/CurveBatch.h"
 #include "plot/EcView.h"
 #include "plot/GraphDraw.h"
 
@@ -26,7 +27,8 @@ struct Drawn {
 // The curve of `d` over [first, end) in a 900 x 500 window, by DrawSeriesCurve or point by
 // point through the drawer with the same rules.
 Drawn Draw(const std::vector<float>& x, const std::vector<float>& y, const EcParamBlock& d,
-           long first, long end, long step, bool oneByOne) {
+           long first, long end, long step, bool oneByOne,
+           const CurveBatchChunks* chunks = nullptr) {
     RecordingDrawContext dc(900, 500);
     CGraphDraw g;
     g.m_iViewportX = 899;
@@ -41,8 +43,8 @@ Drawn Draw(const std::vector<float>& x, const std::vector<float>& y, const EcPar
     const long stored = long(y.size());
     Drawn out;
     if (!oneByOne) {
-        out.points =
-            DrawSeriesCurve(g, dc, x.data(), y.data(), stored, d, first, end, step, false, 0);
+        out.points = DrawSeriesCurve(g, dc, x.data(), y.data(), stored, d, first, end, step, false,
+                                     0, chunks);
     } else {
         const bool stepped = d.TechniqueId == TechniqueId::Ca || d.TechniqueId == TechniqueId::Cc;
         const long n = d.PointCount, perStep = d.RunCountWord, steps = d.SweepSegments;
@@ -98,6 +100,8 @@ TEST(SeriesCurve, DrawsAsPointByPointWithItsLinesRestarted) {
     }
     y[5432] = std::numeric_limits<float>::quiet_NaN();
     x[9876] = std::numeric_limits<float>::infinity();
+    CurveBatchChunks chunks;
+    chunks.Make(x.data(), y.data(), kStored);
     const struct {
         int tech;
         int32_t points, perStep, steps;
@@ -128,8 +132,9 @@ TEST(SeriesCurve, DrawsAsPointByPointWithItsLinesRestarted) {
                               Draw(x, y, d, r.first, r.end, step, false).points);
                     continue;
                 }
-                ExpectSame(Draw(x, y, d, r.first, r.end, step, true),
-                           Draw(x, y, d, r.first, r.end, step, false));
+                const Drawn one = Draw(x, y, d, r.first, r.end, step, true);
+                ExpectSame(one, Draw(x, y, d, r.first, r.end, step, false));
+                ExpectSame(one, Draw(x, y, d, r.first, r.end, step, false, &chunks));
             }
         }
     }
