@@ -181,10 +181,11 @@ void RoundTripFit(benchmark::State& state) {
                  skip, r.ko, r.eo, r.alpha, r.error, r.evaluations);
     Expect(state, r, skip == 0 ? kRoundTripSkip0 : kRoundTripSkip1);
     // Every point fitted: the fit must find the curve's own ko, not merely the one stated.
-    if (skip == 0 && std::fabs(r.ko - in.m_kfKo[1]) > 0.01 * in.m_kfKo[1] && !state.error_occurred())
-        state.SkipWithError(
-            Format("the fit ended at ko %.9g, more than 1 %% off the curve's %.9g", r.ko, in.m_kfKo[1])
-                .c_str());
+    if (skip == 0 && std::fabs(r.ko - in.m_kfKo[1]) > 0.01 * in.m_kfKo[1] &&
+        !state.error_occurred())
+        state.SkipWithError(Format("the fit ended at ko %.9g, more than 1 %% off the curve's %.9g",
+                                   r.ko, in.m_kfKo[1])
+                                .c_str());
 }
 BENCHMARK(RoundTripFit)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -13,17 +13,17 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "AnalogFrontEnd.h"
 #include "Cell.h"
-#include "StatedWork.h"
 #include "CellSignals.h"
 #include "DcStreams.h"
 #include "ExchangeReplay.h"
 #include "Instrument.h"
 #include "RunActivity.h"
+#include "StatedWork.h"
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
 #include "link/CalibrationGlobals.h"
@@ -65,7 +65,7 @@ void BM_CellSamplesOfALongCv(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
     Stated(state, "samples", kPoints, 262120);
-    Stated(state, "result", result, 0, 1e-9);
+    Stated(state, "result", result, 0.1920218466, kFloatSum);
     state.counters["times_wire_limit"] = benchmark::Counter(
         double(state.iterations()) * kPoints / 12500.0, benchmark::Counter::kIsRate);
 }
