@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "StatedWork.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimTexts.h"
@@ -257,7 +258,7 @@ void DefaultsFit(benchmark::State& state) {
             });
     }
     Report(state, r, k.m_nPoints);
-    state.counters["taken_back"] = double(takenBack);
+    Stated(state, "taken_back", double(takenBack), 30479);
     state.counters["ms_a_simulation"] =
         r.evaluations > 0 ? simulating / double(r.evaluations) * 1e3 : 0;
     state.counters["simulating_s"] = simulating;

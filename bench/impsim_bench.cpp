@@ -230,7 +230,9 @@ void BM_PlainPairEvaluations(benchmark::State& state) {
 
 long g_drawnSimulations[7] = {};
 
-// The simulations and error of each drawn fit, as FitResults_test records them.
+// The simulations and error of each drawn fit, as FitResults_test records them, and the
+// simulations it computed rather than took from its cache.
+const long kDrawnComputed[7] = {32566, 53282, 95612, 54617, 71030, 65692, 58943};
 const StatedFit kDrawnStated[7] = {{54048, 0.006954025943},  {75121, 0.006934663281},
                                    {135787, 0.006841037422}, {86533, 0.006960144266},
                                    {149685, 0.006724981125}, {163621, 0.006807274185},
@@ -238,6 +240,7 @@ const StatedFit kDrawnStated[7] = {{54048, 0.006954025943},  {75121, 0.006934663
 
 void BM_DrawnFit(benchmark::State& state, int circuit) {
     const auto& k = impsim_fit::Circuits()[size_t(circuit)];
+    double computed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto c = impsim_fit::Load(k);
@@ -247,11 +250,12 @@ void BM_DrawnFit(benchmark::State& state, int circuit) {
         state.ResumeTiming();
         c->Fit(dc);
         g_drawnSimulations[circuit] = c->m_nSimulations;
-        state.counters["computed"] = double(c->m_cache->misses);
+        computed = double(c->m_cache->misses);
         state.counters["error"] = c->m_fError;
     }
     state.SetItemsProcessed(state.iterations() * g_drawnSimulations[circuit] * impsim_fit::kPoints);
     Stated(state, "points", impsim_fit::kPoints, 70);
+    Stated(state, "computed", computed, double(kDrawnComputed[circuit]));
     Stated(state, "simulations", double(g_drawnSimulations[circuit]),
            double(kDrawnStated[circuit].simulations));
     Stated(state, "error", state.counters["error"].value, kDrawnStated[circuit].error, 1e-6);
