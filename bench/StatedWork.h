@@ -5,20 +5,23 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/TextFormat.h"
 
 // Counts `got` as `name` and fails the run unless it is `stated`, within `tolerance` of it
 // relative to its size (0: exactly). Results summed from floats keep a small tolerance: the
-// maths library may round its last bit differently on another processor.
+// maths library may round its last bit differently on another processor. With QEL_BENCH_LEARN
+// set in the environment nothing fails and the counters are all there is: how the values to
+// state are read from a run after an intended change (a failed run reports no counters).
 inline bool Stated(benchmark::State& state, const char* name, double got, double stated,
                    double tolerance = 0) {
     state.counters[name] = got;
     if (std::fabs(got - stated) <= tolerance * std::fabs(stated)) return true;
-    if (!state.error_occurred())
-        state.SkipWithError(
-            Format("%s is %.17g where %.17g is stated", name, got, stated).c_str());
+    static const bool learning = std::getenv("QEL_BENCH_LEARN") != nullptr;
+    if (!learning && !state.error_occurred())
+        state.SkipWithError(Format("%s is %.17g where %.17g is stated", name, got, stated).c_str());
     return false;
 }
 
@@ -26,10 +29,11 @@ inline bool Stated(benchmark::State& state, const char* name, double got, double
 inline constexpr double kFloatSum = 1e-6;
 
 // The sum of the magnitudes of n values: a result that changes with any value's change (a plain
-// sum of a curve crossing zero would cancel).
+// sum of a curve crossing zero would cancel). A value that is not finite (the logarithm of a
+// zero current) counts as 1, so that one such value does not hide all the others.
 template <class T>
 inline double SumOfMagnitudes(const T* v, long n) {
     double sum = 0;
-    for (long i = 0; i < n; ++i) sum += std::fabs(double(v[i]));
+    for (long i = 0; i < n; ++i) sum += std::isfinite(double(v[i])) ? std::fabs(double(v[i])) : 1;
     return sum;
 }

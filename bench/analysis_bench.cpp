@@ -2,8 +2,8 @@
 // and "Semi-derivative"), time per file beside a plain load of the same files through the
 // data file reader. The stored currents are noiseless: away from the peak they are exactly
 // zero, a long flat stretch whose every point is a peak candidate. Each reports the files and
-// points it took and what it found (the points loaded; the peaks and their heights summed), and
-// fails when that is not what docs/benchmarks.md states.
+// points it took and what it found (the points loaded; the peaks, their places and heights
+// summed), and fails when that is not what docs/benchmarks.md states.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "StatedWork.h"
-#include "dataproc/testing/AnalysisFixtures.h"
 #include "dataproc/FileMeasurement.h"
+#include "dataproc/testing/AnalysisFixtures.h"
 
 namespace {
 
@@ -63,8 +63,21 @@ const StoredCycles& Cycles() {
     return cycles;
 }
 
+// One file measured before either side's clock runs. The C library gives a large array back to
+// the system when it is freed at the top of the heap, until a larger block has been freed: after
+// the measurement's first file, freed arrays stay in the heap and later loads reuse their pages
+// without faulting. Without this the plain load, run first or alone, paid a page fault for every
+// page of every file (about a second a pass here) and after a measurement paid none, whichever
+// order the repetitions took; now both sides run in the state the report is in after its first
+// file.
+void SettleTheHeap() {
+    FilePeaks peaks;
+    MeasureFilePeaks(Cycles().Files().front(), 1, 1, peaks);
+}
+
 void BM_PlainLoad(benchmark::State& state) {
     Cycles();  // written before the clock starts
+    SettleTheHeap();
     double points = 0;
     for (auto _ : state) {
         points = 0;
@@ -86,20 +99,29 @@ BENCHMARK(BM_PlainLoad)->Unit(benchmark::kMillisecond);
 void BM_ReportMeasurement(benchmark::State& state) {
     const int dataType = int(state.range(0));
     Cycles();
-    double found = 0, heights = 0;
+    SettleTheHeap();
+    double found = 0, heights = 0, places = 0;
     for (auto _ : state) {
-        found = heights = 0;
+        found = heights = places = 0;
         for (const std::string& path : Cycles().Files()) {
             FilePeaks peaks;
             if (!MeasureFilePeaks(path, 1, dataType, peaks)) state.SkipWithError("measure");
-            benchmark::DoNotOptimize(peaks.height[0]);
+            // Not a height: GCC's register alternative of DoNotOptimize on a float gave heights
+            // that changed from pass to pass.
+            benchmark::DoNotOptimize(peaks.count);
             found += peaks.count;
-            for (int p = 0; p < peaks.count; ++p) heights += std::fabs(double(peaks.height[p]));
+            for (int p = 0; p < peaks.count; ++p) {
+                heights += std::fabs(double(peaks.height[p]));
+                places += std::fabs(double(peaks.x[p]));
+            }
         }
     }
     Stated(state, "files", double(Cycles().Files().size()), 20);
-    Stated(state, "peaks", found, dataType == 0 ? 0 : 0);
-    Stated(state, "heights", heights, dataType == 0 ? 0 : 0, kFloatSum);
+    Stated(state, "peaks", found, 20);  // one a file
+    Stated(state, "peak_x", places, dataType == 0 ? 4.99991035 : 4.76621819, kFloatSum);
+    // "Original": the files' peaks of 1 to 20 uA, 210 uA together.
+    Stated(state, "heights", heights, dataType == 0 ? 2.1000000003823516e-04 : 1.0893731505348114e-03,
+           kFloatSum);
     state.SetItemsProcessed(state.iterations() * kFiles);
     state.SetLabel(dataType == 0 ? "Original" : "Semi-derivative");
 }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "StatedWork.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimTexts.h"
@@ -181,10 +182,11 @@ void RoundTripFit(benchmark::State& state) {
                  skip, r.ko, r.eo, r.alpha, r.error, r.evaluations);
     Expect(state, r, skip == 0 ? kRoundTripSkip0 : kRoundTripSkip1);
     // Every point fitted: the fit must find the curve's own ko, not merely the one stated.
-    if (skip == 0 && std::fabs(r.ko - in.m_kfKo[1]) > 0.01 * in.m_kfKo[1] && !state.error_occurred())
-        state.SkipWithError(
-            Format("the fit ended at ko %.9g, more than 1 %% off the curve's %.9g", r.ko, in.m_kfKo[1])
-                .c_str());
+    if (skip == 0 && std::fabs(r.ko - in.m_kfKo[1]) > 0.01 * in.m_kfKo[1] &&
+        !state.error_occurred())
+        state.SkipWithError(Format("the fit ended at ko %.9g, more than 1 %% off the curve's %.9g",
+                                   r.ko, in.m_kfKo[1])
+                                .c_str());
 }
 BENCHMARK(RoundTripFit)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -256,7 +258,7 @@ void DefaultsFit(benchmark::State& state) {
             });
     }
     Report(state, r, k.m_nPoints);
-    state.counters["taken_back"] = double(takenBack);
+    Stated(state, "taken_back", double(takenBack), 30479);
     state.counters["ms_a_simulation"] =
         r.evaluations > 0 ? simulating / double(r.evaluations) * 1e3 : 0;
     state.counters["simulating_s"] = simulating;

@@ -55,7 +55,7 @@ void Simulate(benchmark::State& state, const CvKernelInputs& in, const StatedRun
 void BM_KernelE2000(benchmark::State& state) {
     CvKernelInputs in = Mechanism("AB", {"A+e=B"});
     in.m_kfKo[1] = 1e4;
-    Simulate(state, in, {2000, 0, 0});
+    Simulate(state, in, {2000, 44, 0.4462870359});
 }
 BENCHMARK(BM_KernelE2000)->Unit(benchmark::kMillisecond);
 
@@ -67,7 +67,7 @@ void BM_KernelSquareScheme2000(benchmark::State& state) {
     in.m_kfKo[3] = 1, in.m_kbEo[3] = 10;
     in.m_kfKo[4] = 1, in.m_kbEo[4] = 1e-5;
     in.m_kfKo[5] = 1e6, in.m_kbEo[5] = 1e-4;
-    Simulate(state, in, {2000, 0, 0});
+    Simulate(state, in, {2000, 55, 0.4176869392});
 }
 BENCHMARK(BM_KernelSquareScheme2000)->Unit(benchmark::kMillisecond);
 
@@ -76,7 +76,7 @@ void BM_KernelE1M(benchmark::State& state) {
     in.m_kfKo[1] = 1e4;
     in.m_nDataLength = 0x20000 << 3;
     in.m_sweepSegments = 1000;  // 1,000 V of sweep at 1 mV
-    Simulate(state, in, {1000000, 0, 0});
+    Simulate(state, in, {999999, 59, 0.4462870359});
 }
 BENCHMARK(BM_KernelE1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -114,9 +114,13 @@ void BM_ExplicitUniformGrid2000(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * points);
     Stated(state, "points", points, 2000);
-    Stated(state, "grid", cells, substeps == 16 ? 0 : substeps == 64 ? 0 : 0);
+    Stated(state, "grid", cells, substeps == 16 ? 723 : substeps == 64 ? 1443 : 2883);
     // 256 steps a mV bring the peak within 1 % of the exact 0.4463.
-    Stated(state, "psi_p", peak, substeps == 16 ? 0 : substeps == 64 ? 0 : 0, kFloatSum);
+    Stated(state, "psi_p", peak,
+           substeps == 16   ? 0.4371455803
+           : substeps == 64 ? 0.4416932194
+                            : 0.4439851317,
+           kFloatSum);
     if (substeps == 256 && std::fabs(peak - 0.4463) > 0.01 * 0.4463 && !state.error_occurred())
         state.SkipWithError("the finest grid's peak is not within 1 % of 0.4463");
 }

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/InterleavedMain.h"
 #include "PlainRead.h"
 #include "StatedWork.h"
+#include "bench/InterleavedMain.h"
 #include "datafile/Crc32c.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
@@ -68,7 +68,7 @@ CDataFile& Record() {
 // The file's size: the record's 128 MiB of values and what frames them.
 void FileWritten(benchmark::State& state, const std::string& path) {
     struct stat st {};
-    Stated(state, "bytes", stat(path.c_str(), &st) == 0 ? double(st.st_size) : -1, 0);
+    Stated(state, "bytes", stat(path.c_str(), &st) == 0 ? double(st.st_size) : -1, 134220492);
 }
 
 int64_t FileBytes() {
@@ -201,7 +201,7 @@ void BM_Crc32cOfACachedBlock(benchmark::State& state) {
     Crc32cUseTableForTests(false);
     state.SetBytesProcessed(state.iterations() * int64_t(b.size() * 8));
     Stated(state, "bytes", double(b.size() * 8), 262144);
-    Stated(state, "crc", crc, 0);
+    Stated(state, "crc", crc, 1978817076);
 }
 
 void BM_PlainSumOfACachedBlock(benchmark::State& state) {
@@ -214,7 +214,7 @@ void BM_PlainSumOfACachedBlock(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * int64_t(b.size() * 8));
     Stated(state, "bytes", double(b.size() * 8), 262144);
-    Stated(state, "sum_low_bits", double(sum & 0xFFFFFFFF), 0);
+    Stated(state, "sum_low_bits", double(sum & 0xFFFFFFFF), 16433152);
 }
 
 }  // namespace

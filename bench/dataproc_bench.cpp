@@ -62,23 +62,26 @@ BENCHMARK(BM_PlainPass)->Arg(kPoints)->Arg(kSemiPoints)->Unit(benchmark::kMillis
 void BM_SmoothLeastSquares(benchmark::State& state) {
     Work().m_iSmoothMode = 0;
     Work().m_nSmoothPoints = int(state.range(0));
-    Refilled(state, kPoints, [&](CDataProc& p) { p.Smooth(0, int(kPoints)); },
-             state.range(0) == 7 ? 0 : 0);
+    Refilled(
+        state, kPoints, [&](CDataProc& p) { p.Smooth(0, int(kPoints)); },
+        state.range(0) == 7 ? 10.68631206 : 10.68539539);
 }
 BENCHMARK(BM_SmoothLeastSquares)->Arg(7)->Arg(49)->Unit(benchmark::kMillisecond);
 
 void BM_SmoothFourier(benchmark::State& state) {
     CDataProc& w = Work();
     w.m_iSmoothMode = 1, w.m_iTechnique = 4, w.m_fCutoff = 30;
-    Refilled(state, kPoints, [&](CDataProc& p) { p.Smooth(0, int(kPoints)); }, 0);
+    Refilled(
+        state, kPoints, [&](CDataProc& p) { p.Smooth(0, int(kPoints)); }, 10.68539592);
 }
 BENCHMARK(BM_SmoothFourier)->Unit(benchmark::kMillisecond);
 
 void BM_Derivative(benchmark::State& state) {
     Work().m_iDerivOrder = int(state.range(0));
     Work().m_nDerivPoints = int(state.range(1));
-    Refilled(state, kPoints, [&](CDataProc& p) { p.Derivative(0, int(kPoints)); },
-             state.range(0) == 1 ? 0 : 0);
+    Refilled(
+        state, kPoints, [&](CDataProc& p) { p.Derivative(0, int(kPoints)); },
+        state.range(0) == 1 ? 71.90226076 : 2952252.694);
 }
 BENCHMARK(BM_Derivative)->Args({1, 7})->Args({3, 15})->Unit(benchmark::kMillisecond);
 
@@ -93,7 +96,7 @@ void BM_FftForward(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPoints);
     Stated(state, "points", double(kPoints), 16777216);
     Stated(state, "result", SumOfMagnitudes(p.m_pRe, kPoints) + SumOfMagnitudes(p.m_pIm, kPoints),
-           0, kFloatSum);
+           130809914.6, kFloatSum);
 }
 BENCHMARK(BM_FftForward)->Unit(benchmark::kMillisecond);
 
@@ -109,12 +112,14 @@ void BM_Integrate(benchmark::State& state) {
     Fill(p, kPoints);
     p.Integrate(0, int(kPoints));
     Stated(state, "points", double(kPoints), 16777216);
-    Stated(state, "result", SumOfMagnitudes(p.m_pY, kPoints), 0, kFloatSum);
+    Stated(state, "result", SumOfMagnitudes(p.m_pY, kPoints), 4236.748398, kFloatSum);
 }
 BENCHMARK(BM_Integrate)->Unit(benchmark::kMillisecond);
 
 void BM_SemiIntegral(benchmark::State& state) {
-    Refilled(state, kSemiPoints, [&](CDataProc& p) { p.SemiIntegral(0, int(kSemiPoints)); }, 0);
+    Refilled(
+        state, kSemiPoints, [&](CDataProc& p) { p.SemiIntegral(0, int(kSemiPoints)); },
+        0.9061261374);
 }
 BENCHMARK(BM_SemiIntegral)->Unit(benchmark::kMillisecond);
 

@@ -79,34 +79,44 @@ void Derive(benchmark::State& state, int id, long n, int form, void (*setup)(EcP
 
 void BM_PlainCopy(benchmark::State& state) {
     CEcDoc& d = Doc();
+    Fill(d, 0, kPoints);  // whichever benchmark ran before
     for (auto _ : state) {
         std::memcpy(d.m_pDataX.get(), d.m_pAcqX.get(), size_t(kPoints) * sizeof(float));
         std::memcpy(d.m_pDataY.get(), d.m_pAcqY.get(), size_t(kPoints) * sizeof(float));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
-    Written(state, kPoints, kPoints, 0);
+    Written(state, kPoints, kPoints, 837989594.4);
 }
 
 void BM_DeriveCvThreeSegments(benchmark::State& state) {
-    Derive(state, 0, kPoints, 0, [](EcParamBlock& s) {
-        s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
-        s.SampleInterval = 3.0f / float(kPoints), s.SweepSegments = 3;
-        Disp::LastShownSegment(s) = 3;
-    }, 0);
+    Derive(
+        state, 0, kPoints, 0,
+        [](EcParamBlock& s) {
+            s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
+            s.SampleInterval = 3.0f / float(kPoints), s.SweepSegments = 3;
+            Disp::LastShownSegment(s) = 3;
+        },
+        837989594.4);
 }
 void BM_DeriveTafelLogI(benchmark::State& state) {
-    Derive(state, 3, kPoints, 0, [](EcParamBlock& s) {
-        s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
-        s.SampleInterval = 1.0f / float(kPoints), Disp::LastShownSegment(s) = 1;
-    }, 0);
+    Derive(
+        state, 3, kPoints, 0,
+        [](EcParamBlock& s) {
+            s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
+            s.SampleInterval = 1.0f / float(kPoints), Disp::LastShownSegment(s) = 1;
+        },
+        943703415);
 }
 void BM_DeriveCottrell(benchmark::State& state) {
-    Derive(state, 4, kPoints, 1, [](EcParamBlock& s) {
-        s.RunCountWord = int(kPoints / 2), s.SweepSegments = 2;
-    }, 0);
+    Derive(
+        state, 4, kPoints, 1,
+        [](EcParamBlock& s) { s.RunCountWord = int(kPoints / 2), s.SweepSegments = 2; },
+        9571219.816);
 }
-void BM_DeriveBode(benchmark::State& state) { Derive(state, 14, kPoints / 2, 1, nullptr, 0); }
+void BM_DeriveBode(benchmark::State& state) {
+    Derive(state, 14, kPoints / 2, 1, nullptr, 832191194.2);
+}
 
 void BM_AutoRangeAxes(benchmark::State& state) {
     CEcDoc& d = Doc();
@@ -119,10 +129,10 @@ void BM_AutoRangeAxes(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
     Stated(state, "points", double(kPoints), 16777216);
-    Stated(state, "x_min", Disp::XMin(d.m_setup), 0, kFloatSum);
-    Stated(state, "x_max", Disp::XMax(d.m_setup), 0, kFloatSum);
-    Stated(state, "y_min", Disp::YMin(d.m_setup), 0, kFloatSum);
-    Stated(state, "y_max", Disp::YMax(d.m_setup), 0, kFloatSum);
+    Stated(state, "x_min", Disp::XMin(d.m_setup), 0.001000000047, kFloatSum);
+    Stated(state, "x_max", Disp::XMax(d.m_setup), 100.0000076, kFloatSum);
+    Stated(state, "y_min", Disp::YMin(d.m_setup), -9.999999975e-07, kFloatSum);
+    Stated(state, "y_max", Disp::YMax(d.m_setup), 9.999999975e-07, kFloatSum);
 }
 
 // log10 |I| of every point, the potential copied beside it.
@@ -141,7 +151,7 @@ void BM_PlainLog10(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
-    Written(state, kPoints, kPoints, 0);
+    Written(state, kPoints, kPoints, 943703401);
 }
 
 // 1/sqrt(t) of every point, the current copied beside it.
@@ -160,7 +170,7 @@ void BM_PlainInverseSqrt(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
-    Written(state, kPoints, kPoints, 0);
+    Written(state, kPoints, kPoints, 3349835.216);
 }
 
 // Per frequency: log10 f, log10 |Z| and the phase atan2, into the two halves.
@@ -183,7 +193,7 @@ void BM_PlainBodeFunctions(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
-    Written(state, n, 2 * n, 0);
+    Written(state, n, 2 * n, 832191244.5);
 }
 
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);

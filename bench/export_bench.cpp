@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "StatedWork.h"
-#include "export/ListData.h"
 #include "catalogue/TechniqueId.h"
+#include "export/ListData.h"
 
 namespace {
 
@@ -101,14 +101,22 @@ double PeakMiB(const std::string& name, const std::function<void()>& work) {
 // The bytes each listing writes, by its name and points.
 double StatedBytes(const std::string& name, long points) {
     static const std::map<std::string, double> bytes = {
-        {"cv1048576", 0}, {"cv16777216", 0},
-        {"cv-numbers1048576", 0}, {"cv-numbers16777216", 0},
-        {"plain-cv1048576", 0}, {"plain-cv16777216", 0},
-        {"cv-noiseless1048576", 0}, {"cv-noiseless16777216", 0},
-        {"plain-cv-noiseless1048576", 0}, {"plain-cv-noiseless16777216", 0},
-        {"ca1048576", 0}, {"ca16777216", 0},
-        {"ca-numbers1048576", 0}, {"ca-numbers16777216", 0},
-        {"plain-ca1048576", 0}, {"plain-ca16777216", 0},
+        {"cv1048576", 19923444},
+        {"cv16777216", 318767458},
+        {"cv-numbers1048576", 19923246},
+        {"cv-numbers16777216", 318767406},
+        {"plain-cv1048576", 20971520},
+        {"plain-cv16777216", 335544320},
+        {"cv-noiseless1048576", 19923445},
+        {"cv-noiseless16777216", 318767605},
+        {"plain-cv-noiseless1048576", 20971520},
+        {"plain-cv-noiseless16777216", 335544320},
+        {"ca1048576", 20971909},
+        {"ca16777216", 335544709},
+        {"ca-numbers1048576", 20971814},
+        {"ca-numbers16777216", 335544614},
+        {"plain-ca1048576", 23068672},
+        {"plain-ca16777216", 369098752},
     };
     const auto it = bytes.find(name + std::to_string(points));
     return it == bytes.end() ? -1 : it->second;
@@ -127,7 +135,8 @@ void Report(benchmark::State& state, const std::string& name, long lines, double
     state.counters["peak_MiB"] = peak;
     std::remove(Scratch().c_str());
     Stated(state, "points", double(lines), lines == (1L << 20) ? 1048576 : 16777216);
-    Stated(state, "bytes", double(bytes), StatedBytes(name, lines));
+    // A few bytes' leeway: the listing names its file, whose name holds the process number.
+    Stated(state, "bytes", double(bytes), StatedBytes(name, lines), 1e-6);
 }
 
 void Convert(benchmark::State& state, Fill fill, bool results, const char* name) {
@@ -216,18 +225,22 @@ void BM_FormatExp(benchmark::State& state) {
     const std::vector<float>& v = Values();
     size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(CListData::FormatExp(v[i++ & 4095], 3));
-    // The texts of all the values, by their length: the C library's (BM_PlainSnprintf's).
+    // The texts of all the values: the C library's (BM_PlainSnprintf's), but for the listing's
+    // exponent without a leading zero ("e-05" written "e-5").
     double chars = 0, differ = 0;
     char buf[32];
     for (float x : v) {
         const std::string text = CListData::FormatExp(x, 3);
         chars += double(text.size());
-        std::snprintf(buf, sizeof buf, "%.3e", double(x));
-        differ += text != buf;
+        std::string c(buf, size_t(std::snprintf(buf, sizeof buf, "%.3e", double(x))));
+        if (c.size() > 4 && c[c.size() - 2] == '0' &&
+            (c[c.size() - 3] == '-' || c[c.size() - 3] == '+'))
+            c.erase(c.size() - 2, 1);
+        differ += text != c;
     }
     Stated(state, "values", double(v.size()), 4096);
-    Stated(state, "chars", chars, 0);
-    Stated(state, "unlike_snprintf", differ, 0);
+    Stated(state, "chars", chars, 35797);
+    Stated(state, "unlike_c_library", differ, 0);
 }
 BENCHMARK(BM_FormatExp);
 
@@ -242,7 +255,7 @@ void BM_PlainSnprintf(benchmark::State& state) {
     double chars = 0;
     for (float x : v) chars += double(std::snprintf(buf, sizeof buf, "%.3e", double(x)));
     Stated(state, "values", double(v.size()), 4096);
-    Stated(state, "chars", chars, 0);
+    Stated(state, "chars", chars, 38912);
 }
 BENCHMARK(BM_PlainSnprintf);
 

@@ -9,11 +9,11 @@
 
 #include "Cell.h"
 #include "ExchangeReplay.h"
-#include "StatedWork.h"
 #include "ProgramSide.h"
+#include "StatedWork.h"
+#include "loops/GalvanostaticRunLoops.h"
 #include "run/EcRun.h"
 #include "tools/runcheck/RunCheckBench.h"
-#include "loops/GalvanostaticRunLoops.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void BM_CellStepsUnderASetPotential(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kSteps);
     Stated(state, "steps", kSteps, 100000);
-    Stated(state, "result", result, 0, 1e-9);
+    Stated(state, "result", result, -0.03991668292, kFloatSum);
 }
 BENCHMARK(BM_CellStepsUnderASetPotential)->Unit(benchmark::kMillisecond);
 
@@ -66,7 +66,7 @@ void BM_CellStepsUnderASetCurrent(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kSteps);
     Stated(state, "steps", kSteps, 100000);
-    Stated(state, "result", result, 0, 1e-9);
+    Stated(state, "result", result, 20.60198082, kFloatSum);
 }
 BENCHMARK(BM_CellStepsUnderASetCurrent)->Unit(benchmark::kMillisecond);
 

@@ -52,7 +52,7 @@ void BM_HostSideOfOnePoint(benchmark::State& state) {
         benchmark::DoNotOptimize(z = ImpedanceOf(r).m_fZMod);
     }
     Stated(state, "record_points", kN, 2048);
-    Stated(state, "z_mod", z, 0, kFloatSum);
+    Stated(state, "z_mod", z, 6.249999523, kFloatSum);
     state.counters["points/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["wire s/record"] = kWireSeconds;
@@ -76,7 +76,7 @@ void BM_ConvertAndOneBinBySum(benchmark::State& state) {
         benchmark::DoNotOptimize(z = std::abs(v) / std::abs(i));
     }
     Stated(state, "record_points", kN, 2048);
-    Stated(state, "z_mod", z, 0, kFloatSum);
+    Stated(state, "z_mod", z, 6.249999743, kFloatSum);
     state.counters["points/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

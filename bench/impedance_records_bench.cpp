@@ -16,11 +16,14 @@ namespace {
 constexpr int kRecords = 2048;
 
 // The stated sum of all records' channel sums at 2, 24 and 255 conversions a record.
-double StatedSum(int conversions) { return conversions == 2 ? 0 : conversions == 24 ? 0 : 0; }
+double StatedSum(int conversions) {
+    return conversions == 2 ? 268563624 : conversions == 24 ? 3222906975 : 3.424275181e+10;
+}
 
 void Report(benchmark::State& state, int conversions, double sum) {
     Stated(state, "records", kRecords, 2048);
-    Stated(state, "conversions", conversions, conversions == 2 || conversions == 24 ? conversions : 255);
+    Stated(state, "conversions", conversions,
+           conversions == 2 || conversions == 24 ? conversions : 255);
     Stated(state, "sum", sum, StatedSum(conversions), 1e-9);
 }
 

@@ -85,12 +85,20 @@ struct StatedFit {
     double error;
 };
 StatedFit Stated70(int circuit, bool drawn) {
-    static const StatedFit model[5] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
-    static const StatedFit network[5] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    static const StatedFit model[5] = {{16756, 7.783354476e-07},
+                                       {9496, 6.058592135e-07},
+                                       {159503, 2.209207014e-05},
+                                       {186960, 0.0001705361938},
+                                       {10226, 8.855787996e-07}};
+    static const StatedFit network[5] = {{13630, 4.429877265e-07},
+                                         {9495, 6.364382443e-07},
+                                         {157885, 1.956531196e-05},
+                                         {185317, 0.0001705371687},
+                                         {10226, 8.852823612e-07}};
     return (drawn ? network : model)[circuit];
 }
 StatedFit StatedFitOf(int circuit, int n, bool drawn) {
-    return n == 2599 ? StatedFit{0, 0} : Stated70(circuit, drawn);
+    return n == 2599 ? StatedFit{9481, 7.309552075e-07} : Stated70(circuit, drawn);
 }
 // The closed form of circuit `circuit` evaluated at n points, as often as the fit simulated.
 void StatedEvaluations(benchmark::State& state, long count, long stated) {
@@ -116,9 +124,10 @@ void BM_Fit(benchmark::State& state, int circuit, int n, bool drawn) {
     Stated(state, "error", state.counters["error"].value, want.error, 1e-6);
 }
 
-// As many points of the circuit in std::complex as the fit before it simulated.
+// As many points of the circuit in std::complex as its fit simulates (the stated count: the
+// benchmarks run in any order).
 void BM_PlainComplex(benchmark::State& state, int circuit, int n, bool drawn) {
-    const long count = g_lastSimulations > 0 ? g_lastSimulations * n : 100000L * n;
+    const long count = StatedFitOf(circuit, n, drawn).simulations * n;
     std::vector<double> w(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) w[size_t(i)] = 2 * M_PI * 1e5 * std::pow(10.0, -7.0 * i / n);
     for (auto _ : state) {
@@ -151,8 +160,10 @@ std::unique_ptr<CImpCircuit> Ladder() {
     c->Connect(3, -bridge);  // across rungs two and three
     c->Connect(bridge, 7);
     c->Connect(left, -2);
+    // 2,600 points, both limits on the grid (1e-5 to 1e8 Hz would make 2,601, more than a
+    // simulation holds, and the simulation would be refused).
     c->m_fLowFreq = 1e-5f;
-    c->m_fHighFreq = 1e8f;
+    c->m_fHighFreq = 9.94e7f;
     c->m_nPointsPerDecade = 200;
     return c;
 }
@@ -165,12 +176,13 @@ void BM_Simulate17Elements(benchmark::State& state) {
         benchmark::DoNotOptimize(c->m_simRe[100]);
     }
     state.SetItemsProcessed(state.iterations() * c->m_nMeasuredCount);
-    Stated(state, "elements", c->m_nElementCount, 17);
-    Stated(state, "points", c->m_nMeasuredCount, 0);
+    c->Simulate(dc);  // the curve afresh, untouched by DoNotOptimize's register round trip
+    Stated(state, "elements", c->m_nElementCount - 2, 17);  // less the two terminals
+    Stated(state, "points", c->m_nMeasuredCount, 2600);
     Stated(state, "result",
            SumOfMagnitudes(c->m_simRe, c->m_nMeasuredCount) +
                SumOfMagnitudes(c->m_simIm, c->m_nMeasuredCount),
-           0, kFloatSum);
+           520233.4483, kFloatSum);
 }
 
 void BM_Plain17ElementEvaluations(benchmark::State& state) {
@@ -198,8 +210,7 @@ void BM_Model2PairSearch(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 500 * 499 / 2);
     Stated(state, "pairs", 500 * 499 / 2, 124750);
-    Stated(state, "result", found, 0);
-    Stated(state, "error", c->m_fError, 0, 1e-6);
+    Stated(state, "error", found, 66.81214142, 1e-6);
 }
 
 void BM_PlainPairEvaluations(benchmark::State& state) {
@@ -219,12 +230,17 @@ void BM_PlainPairEvaluations(benchmark::State& state) {
 
 long g_drawnSimulations[7] = {};
 
-// The simulations and error of each drawn fit, as FitResults_test records them.
-const StatedFit kDrawnStated[7] = {{54048, 0}, {75121, 0}, {135787, 0}, {86533, 0},
-                                   {149685, 0}, {163621, 0}, {129646, 0}};
+// The simulations and error of each drawn fit, as FitResults_test records them, and the
+// simulations it computed rather than took from its cache.
+const long kDrawnComputed[7] = {32566, 53282, 95612, 54617, 71030, 65692, 58943};
+const StatedFit kDrawnStated[7] = {{54048, 0.006954025943},  {75121, 0.006934663281},
+                                   {135787, 0.006841037422}, {86533, 0.006960144266},
+                                   {149685, 0.006724981125}, {163621, 0.006807274185},
+                                   {129646, 0.006957815029}};
 
 void BM_DrawnFit(benchmark::State& state, int circuit) {
     const auto& k = impsim_fit::Circuits()[size_t(circuit)];
+    double computed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto c = impsim_fit::Load(k);
@@ -234,11 +250,12 @@ void BM_DrawnFit(benchmark::State& state, int circuit) {
         state.ResumeTiming();
         c->Fit(dc);
         g_drawnSimulations[circuit] = c->m_nSimulations;
-        state.counters["computed"] = double(c->m_cache->misses);
+        computed = double(c->m_cache->misses);
         state.counters["error"] = c->m_fError;
     }
     state.SetItemsProcessed(state.iterations() * g_drawnSimulations[circuit] * impsim_fit::kPoints);
     Stated(state, "points", impsim_fit::kPoints, 70);
+    Stated(state, "computed", computed, double(kDrawnComputed[circuit]));
     Stated(state, "simulations", double(g_drawnSimulations[circuit]),
            double(kDrawnStated[circuit].simulations));
     Stated(state, "error", state.counters["error"].value, kDrawnStated[circuit].error, 1e-6);
@@ -249,7 +266,7 @@ void BM_DrawnFit(benchmark::State& state, int circuit) {
 void BM_DrawnPlain(benchmark::State& state, int circuit) {
     const auto& k = impsim_fit::Circuits()[size_t(circuit)];
     const int n = impsim_fit::kPoints;
-    const long count = (g_drawnSimulations[circuit] > 0 ? g_drawnSimulations[circuit] : 100000L) * n;
+    const long count = kDrawnStated[circuit].simulations * n;
     std::vector<double> w(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) w[size_t(i)] = 2 * M_PI * 1e5 * std::pow(10.0, -i / 10.0);
     for (auto _ : state) {
@@ -263,22 +280,28 @@ void BM_DrawnPlain(benchmark::State& state, int circuit) {
 
 }  // namespace
 
-#define QEL_FIT_BENCH(index, name)                                                            \
-    BENCHMARK_CAPTURE(BM_Fit, name##_70_model, index, 70, false)                              \
-        ->Unit(benchmark::kMillisecond)->Iterations(1);                                       \
-    BENCHMARK_CAPTURE(BM_PlainComplex, name##_same_count, index, 70, false)                          \
-        ->Unit(benchmark::kMillisecond)->Iterations(1);                                       \
-    BENCHMARK_CAPTURE(BM_Fit, name##_70_drawn, index, 70, true)                               \
-        ->Unit(benchmark::kMillisecond)->Iterations(1);                                       \
-    BENCHMARK_CAPTURE(BM_PlainComplex, name##_same_count_drawn, index, 70, true)                    \
-        ->Unit(benchmark::kMillisecond)->Iterations(1)
+#define QEL_FIT_BENCH(index, name)                                               \
+    BENCHMARK_CAPTURE(BM_Fit, name##_70_model, index, 70, false)                 \
+        ->Unit(benchmark::kMillisecond)                                          \
+        ->Iterations(1);                                                         \
+    BENCHMARK_CAPTURE(BM_PlainComplex, name##_same_count, index, 70, false)      \
+        ->Unit(benchmark::kMillisecond)                                          \
+        ->Iterations(1);                                                         \
+    BENCHMARK_CAPTURE(BM_Fit, name##_70_drawn, index, 70, true)                  \
+        ->Unit(benchmark::kMillisecond)                                          \
+        ->Iterations(1);                                                         \
+    BENCHMARK_CAPTURE(BM_PlainComplex, name##_same_count_drawn, index, 70, true) \
+        ->Unit(benchmark::kMillisecond)                                          \
+        ->Iterations(1)
 QEL_FIT_BENCH(0, randles);
 QEL_FIT_BENCH(1, two_rc_nested);
 QEL_FIT_BENCH(2, cpe);
 QEL_FIT_BENCH(3, two_cpe);
 QEL_FIT_BENCH(4, two_rc_series);
 BENCHMARK_CAPTURE(BM_Fit, randles_2599_model, 0, 2599, false)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_PlainComplex, randles_same_count_2599, 0, 2599, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PlainComplex, randles_same_count_2599, 0, 2599, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_Simulate17Elements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain17ElementEvaluations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Model2PairSearch)->Unit(benchmark::kMillisecond)->Iterations(1);

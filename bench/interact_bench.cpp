@@ -11,9 +11,9 @@
 #include "StatedWork.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "plot/EcView.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
+#include "plot/EcView.h"
 #include "testing/ProgramParts.h"
 
 namespace {
@@ -85,8 +85,8 @@ void Moves(benchmark::State& state, int lock) {
     Stated(state, "points", double(kPoints), 16777216);
     Stated(state, "cross_shown", b.view->m_bCrossShown, lock);
     if (lock) {
-        Stated(state, "cross_x", b.view->m_ptCross.x, 0);
-        Stated(state, "cross_y", b.view->m_ptCross.y, 0);
+        Stated(state, "cross_x", b.view->m_ptCross.x, 5001);
+        Stated(state, "cross_y", b.view->m_ptCross.y, 8691);
     }
     g_bCursorLock = 0;
 }
@@ -108,7 +108,7 @@ void BM_PlainNearestScan(benchmark::State& state) {
     long i = 0;
     while (i < kPoints && x[i] <= 0.2f) ++i;
     Stated(state, "points", double(kPoints), 16777216);
-    Stated(state, "found", double(i), 0);
+    Stated(state, "found", double(i), 8388609);
 }
 
 BENCHMARK(BM_MoveReadoutOnly)->Unit(benchmark::kMicrosecond);

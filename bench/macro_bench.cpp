@@ -38,7 +38,9 @@ size_t LineCount(const std::string& text) {
 }
 
 // The text's stated lines at each scale.
-double StatedLines(int scale) { return scale == 1 ? 0 : 0; }
+double StatedLines(int scale) {
+    return scale == 1 ? 16075 : 31495;
+}
 
 CEcDoc& Doc() {
     static CEcDoc* doc = new CEcDoc;
@@ -54,7 +56,8 @@ void BM_RunMacro(benchmark::State& state) {
     }
     // The body runs ten times.
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(LineCount(text) - 2) * 10);
-    // Once more, counting the lines taken (the runner pumps events before each).
+    // Once more, counting the lines taken (the runner pumps events before each): "for" once,
+    // the body and its "next" ten times, and the step that finds the text's end.
     long executed = 0;
     SetPumpHook([&] { ++executed; });
     g_strMacroText = text;
@@ -62,7 +65,7 @@ void BM_RunMacro(benchmark::State& state) {
     SetPumpHook({});
     const double lines = StatedLines(int(state.range(0)));
     Stated(state, "lines", double(LineCount(text)), lines);
-    Stated(state, "executed", double(executed), (lines - 2) * 10 + 2);
+    Stated(state, "executed", double(executed), (lines - 1) * 10 + 2);
 }
 
 void BM_CheckMacro(benchmark::State& state) {
@@ -72,7 +75,7 @@ void BM_CheckMacro(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(verdict = macro.CheckMacro(text));
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(LineCount(text)) * 3);
     Stated(state, "lines", double(LineCount(text)), StatedLines(int(state.range(0))));
-    Stated(state, "verdict", verdict, 0);
+    Stated(state, "verdict", verdict, 1);  // sound
 }
 
 // Baseline: every line of the same text taken once, without splitting or executing it.

@@ -42,7 +42,7 @@ void BM_MultiChannelParse(benchmark::State& state) {
     double sum = SumOfMagnitudes(points.x.data(), points.n);
     for (const std::vector<float>& y : points.y) sum += SumOfMagnitudes(y.data(), points.n);
     Stated(state, "points", points.n, L == 131072 ? 131072 : 16777216);
-    Stated(state, "result", sum, L == 131072 ? 0 : 0, kFloatSum);
+    Stated(state, "result", sum, L == 131072 ? 82027417.18 : 1.26724136e+12, kFloatSum);
 }
 
 void BM_PlainCopy(benchmark::State& state) {

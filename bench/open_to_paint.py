@@ -19,12 +19,13 @@ round the script reads the whole file itself, so that the open and the plain rea
 in the page cache, whatever ran in between. Then ROUNDS rounds (15) each print the open (first
 page less open), the plain read, their ratio and the load average. The close prints each
 figure's median and spread, the spread being the interquartile range of the rounds (the middle
-half: on a shared machine the lowest and highest rounds are whichever the other jobs chose) with
-the lowest and highest beside it, and the difference of the medians. The ratio is printed only
-when the difference exceeds the larger of the two spreads, for otherwise the rounds do not tell
-the two apart and a ratio would mean nothing; and never when a round gave a time that is not
-positive. The ratio is the median of the rounds' own ratios (each open beside the read of the
-same process, a moment later), with their interquartile range as its spread: two runs agree
+half: on a shared machine the lowest and highest rounds are whichever the other jobs chose),
+with the lowest and highest beside it. A round's open and read run back to back in one process,
+so a change of the machine's load between rounds moves both: what tells the two apart is the
+rounds' own differences (open less read). Their median and spread are printed, and the ratio
+only when that median exceeds that spread (otherwise the rounds do not tell the two apart and a
+ratio would mean nothing), and never when a round gave a time that is not positive. The ratio
+is the median of the rounds' own ratios, with their quartiles as its spread: two runs agree
 when each one's ratio lies within the other's spread. The CPU model (/proc/cpuinfo) opens the
 run. The program runs at the largest data length on a scratch settings folder (QEL_HOME), with
 Qt's offscreen platform (no X server), no instrument port, and is ended (SIGTERM) after each
@@ -133,11 +134,6 @@ def quartiles(values):
     return q[0], q[2]
 
 
-def spread(values):
-    low, high = quartiles(values)
-    return high - low
-
-
 def warm(path):
     """Reads the whole file, so that it is in the page cache for both arms of the next round."""
     with open(path, "rb") as f:
@@ -187,19 +183,26 @@ def main():
             reads.append(rd)
             print(f"{r + 1:5}  {before:17}  {o:7.1f}  {rd:7.1f}  {o / rd:9.2f}")
         mo, mr = statistics.median(opens), statistics.median(reads)
-        so, sr = spread(opens), spread(reads)
-        for name, values, median, width in (("open", opens, mo, so), ("read", reads, mr, sr)):
+        for name, values in (("open", opens), ("read", reads)):
             low, high = quartiles(values)
-            print(f"{name}: median {median:.1f} ms, spread {width:.1f} (quartiles {low:.1f}-{high:.1f}; "
-                  f"rounds {min(values):.1f}-{max(values):.1f})")
-        difference, widest = mo - mr, max(so, sr)
-        print(f"difference of the medians: {difference:.1f} ms")
-        ratios = [o / r for o, r in zip(opens, reads)] if min(opens + reads) > 0 else []
-        if not ratios:
+            print(f"{name}: median {statistics.median(values):.1f} ms, spread {high - low:.1f} "
+                  f"(quartiles {low:.1f}-{high:.1f}; rounds {min(values):.1f}-{max(values):.1f})")
+        # Each round's open and read ran back to back in one process: a change of the machine's
+        # load between rounds moves both, so the spread that tells them apart is that of the
+        # rounds' own differences.
+        differences = [o - r for o, r in zip(opens, reads)]
+        difference = statistics.median(differences)
+        low, high = quartiles(differences)
+        print(f"open less read: median {difference:.1f} ms, spread {high - low:.1f} "
+              f"(quartiles {low:.1f}-{high:.1f}; rounds {min(differences):.1f}-{max(differences):.1f}); "
+              f"difference of the medians {mo - mr:.1f} ms")
+        if min(opens + reads) <= 0:
             print("no ratio: a round gave a time that is not positive")
-        elif widest >= abs(difference):
-            print(f"no ratio: the rounds spread by {widest:.1f} ms, not less than the difference")
+        elif high - low >= abs(difference):
+            print(f"no ratio: the rounds' differences spread by {high - low:.1f} ms, not less than "
+                  f"their median {abs(difference):.1f}")
         else:
+            ratios = [o / r for o, r in zip(opens, reads)]
             low, high = quartiles(ratios)
             print(f"open/read: {statistics.median(ratios):.2f}, spread {low:.2f}-{high:.2f} "
                   f"(the rounds' ratios: median and quartiles; lowest {min(ratios):.2f}, "

@@ -76,7 +76,7 @@ void BM_PlotPointCounting(benchmark::State& state) {
     g.ReleaseTools(dc);
     state.SetItemsProcessed(state.iterations() * kPoints);
     Stated(state, "points", kPoints, 4194304);
-    Stated(state, "draw_calls", double(dc.calls) / double(state.iterations()), 0);
+    Stated(state, "draw_calls", double(dc.calls) / double(state.iterations()), 4194303);
 }
 BENCHMARK(BM_PlotPointCounting)->Unit(benchmark::kMillisecond);
 
@@ -101,7 +101,7 @@ void BM_PlotRangeCounting(benchmark::State& state) {
     g.ReleaseTools(dc);
     state.SetItemsProcessed(state.iterations() * kPoints);
     Stated(state, "points", kPoints, 4194304);
-    Stated(state, "draw_calls", double(dc.calls) / double(state.iterations()), 0);
+    Stated(state, "draw_calls", double(dc.calls) / double(state.iterations()), 44922);
 }
 BENCHMARK(BM_PlotRangeCounting)->Unit(benchmark::kMillisecond);
 
@@ -120,7 +120,7 @@ void BM_PlainMappingLoop(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
     Stated(state, "points", kPoints, 4194304);
-    Stated(state, "result", double(sum), 0);
+    Stated(state, "result", double(sum), 3.35726648e+10, 1e-9);
 }
 BENCHMARK(BM_PlainMappingLoop)->Unit(benchmark::kMillisecond);
 

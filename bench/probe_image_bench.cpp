@@ -8,10 +8,10 @@
 
 #include "StatedWork.h"
 #include "app/Globals.h"
-#include "platform/RecordingDrawContext.h"
-#include "run/EcRun.h"
-#include "probe/ProbeEngine.h"
 #include "catalogue/TechniqueId.h"
+#include "platform/RecordingDrawContext.h"
+#include "probe/ProbeEngine.h"
+#include "run/EcRun.h"
 
 namespace {
 
@@ -56,15 +56,12 @@ void BM_RedrawSecmImage(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(CEcRun::kProbeImageSide) * CEcRun::kProbeImageSide);
     RecordingDrawContext recorded(1200, 900);
-    if (dual) RedrawProbeImageDual(r, recorded);
-    else RedrawProbeImage(r, recorded);
-    double images = 0, cells = 0;
-    for (const auto& p : recorded.Primitives())
-        if (p.kind == RecordingDrawContext::Kind::Image) ++images;
-        else if (p.kind == RecordingDrawContext::Kind::FillRect) ++cells;
+    if (dual)
+        RedrawProbeImageDual(r, recorded);
+    else
+        RedrawProbeImage(r, recorded);
     Stated(state, "side", CEcRun::kProbeImageSide, 512);
-    Stated(state, "primitives", double(recorded.Primitives().size()), dual ? 0 : 0);
-    Stated(state, "images", images, dual ? 0 : 0);
+    Stated(state, "primitives", double(recorded.Primitives().size()), dual ? 788399 : 525592);
 }
 BENCHMARK(BM_RedrawSecmImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -12,21 +12,21 @@
 #include <vector>
 
 #include "ExchangeReplay.h"
-#include "StatedWork.h"
-#include "ProgramSide.h"
 #include "ProbeStage.h"
 #include "ProbeTip.h"
+#include "ProgramSide.h"
+#include "StatedWork.h"
 #include "app/Globals.h"
+#include "catalogue/TechniqueId.h"
 #include "control/ControlHooks.h"
 #include "impedance/ImpRunLoops.h"
-#include "catalogue/TechniqueId.h"
-#include "run/EcRun.h"
-#include "tools/runcheck/RunCheckBench.h"
 #include "loops/TimeBaseRunLoops.h"
 #include "loops/VoltammetryRunLoops.h"
 #include "probe/ProbeEngine.h"
 #include "probe/ProbeGlobals.h"
 #include "probe/ProbeRunLoops.h"
+#include "run/EcRun.h"
+#include "tools/runcheck/RunCheckBench.h"
 
 namespace {
 
@@ -160,7 +160,8 @@ void BM_PlainImageFillFromSums(benchmark::State& state)
     state.counters["points/s"] =
         benchmark::Counter(double(kImagePoints) * double(state.iterations()), benchmark::Counter::kIsRate);
     Stated(state, "points", double(kImagePoints), 16512);
-    Stated(state, "result", SumOfMagnitudes(image.data(), long(image.size())), 0, kFloatSum);
+    Stated(state, "result", SumOfMagnitudes(image.data(), long(image.size())), 0.0201291869,
+           kFloatSum);
 }
 BENCHMARK(BM_PlainImageFillFromSums)->Unit(benchmark::kMicrosecond);
 

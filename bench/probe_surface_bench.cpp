@@ -7,8 +7,8 @@
 #include "StatedWork.h"
 #include "platform/RecordingDrawContext.h"
 #include "probe/ProbeSurfaceScenes.h"
-#include "probe/SecmPlot3D.h"
 #include "probe/RotPlotScene.h"
+#include "probe/SecmPlot3D.h"
 #include "probe/SecmRotPlot3D.h"
 
 namespace {
@@ -31,7 +31,7 @@ void SurfaceDraw(benchmark::State& state) {
     plot.Load(src);
     DiscardDrawContext dc(1200, 900);
     for (auto _ : state) benchmark::DoNotOptimize(plot.Redraw(dc, true));
-    Drawn(state, src.imageRows, state.range(0) ? 0 : 0,
+    Drawn(state, src.imageRows, state.range(0) ? 79793 : 40196,
           [&](DrawContext& r) { plot.Redraw(r, true); });
 }
 BENCHMARK(SurfaceDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -44,7 +44,7 @@ void SurfaceProjection(benchmark::State& state) {
     DiscardDrawContext dc(1200, 900);
     plot.Redraw(dc, false);
     for (auto _ : state) plot.PrepareView();
-    Drawn(state, hill.source.imageRows, 0, [&](DrawContext& r) { plot.Redraw(r, true); });
+    Drawn(state, hill.source.imageRows, 40196, [&](DrawContext& r) { plot.Redraw(r, true); });
 }
 BENCHMARK(SurfaceProjection)->Unit(benchmark::kMillisecond);
 
@@ -55,7 +55,7 @@ void RotPlotDraw(benchmark::State& state) {
     plot.m_bMesh = int(state.range(0));
     DiscardDrawContext dc(1200, 900);
     for (auto _ : state) plot.Draw(dc);
-    Drawn(state, 200, state.range(0) ? 0 : 0, [&](DrawContext& r) { plot.Draw(r); });
+    Drawn(state, 200, state.range(0) ? 79821 : 40221, [&](DrawContext& r) { plot.Draw(r); });
 }
 BENCHMARK(RotPlotDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -66,7 +66,7 @@ void RotPlotProjection(benchmark::State& state) {
     DiscardDrawContext dc(1200, 900);
     plot.Draw(dc);
     for (auto _ : state) plot.Project();
-    Drawn(state, 200, 0, [&](DrawContext& r) { plot.Draw(r); });
+    Drawn(state, 200, 40221, [&](DrawContext& r) { plot.Draw(r); });
 }
 BENCHMARK(RotPlotProjection)->Unit(benchmark::kMillisecond);
 

@@ -13,17 +13,17 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "AnalogFrontEnd.h"
 #include "Cell.h"
-#include "StatedWork.h"
 #include "CellSignals.h"
 #include "DcStreams.h"
 #include "ExchangeReplay.h"
 #include "Instrument.h"
 #include "RunActivity.h"
+#include "StatedWork.h"
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
 #include "link/CalibrationGlobals.h"
@@ -65,7 +65,7 @@ void BM_CellSamplesOfALongCv(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
     Stated(state, "samples", kPoints, 262120);
-    Stated(state, "result", result, 0, 1e-9);
+    Stated(state, "result", result, 0.1920218466, kFloatSum);
     state.counters["times_wire_limit"] = benchmark::Counter(
         double(state.iterations()) * kPoints / 12500.0, benchmark::Counter::kIsRate);
 }
@@ -161,9 +161,10 @@ void BM_BufferedCvThroughTheLoop(benchmark::State& state)
     if (mismatches) state.SkipWithError("the program wrote other bytes than in the recording");
     const double runs = double(std::max<int64_t>(1, state.iterations()));
     state.SetItemsProcessed(points);
-    state.counters["points_per_run"] = benchmark::Counter(double(points) / runs);
-    state.counters["stream_bytes"] = benchmark::Counter(double(streamBytes));
-    state.counters["draw_calls_per_run"] = benchmark::Counter(double(drawn) / runs);
+    // 43 segments of 6,000 points at 1 mV planned; the run stores 257,999.
+    Stated(state, "points_per_run", double(points) / runs, 257999);
+    Stated(state, "stream_bytes", double(streamBytes), 521481);
+    Stated(state, "draw_calls_per_run", double(drawn) / runs, 258027);
     state.counters["times_wire_limit"] =
         benchmark::Counter(double(points) / 12500.0, benchmark::Counter::kIsRate);
     SetClock(nullptr);

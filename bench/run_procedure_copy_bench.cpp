@@ -16,7 +16,8 @@ constexpr int kPoints = 16 * 1024 * 1024;
 // x all 1 and y all 2 copied: 3 a point.
 void Copied(benchmark::State& state, const std::vector<float>& dx, const std::vector<float>& dy) {
     Stated(state, "points", kPoints, 16777216);
-    Stated(state, "result", SumOfMagnitudes(dx.data(), kPoints) + SumOfMagnitudes(dy.data(), kPoints),
+    Stated(state, "result",
+           SumOfMagnitudes(dx.data(), kPoints) + SumOfMagnitudes(dy.data(), kPoints),
            3.0 * 16777216);
 }
 

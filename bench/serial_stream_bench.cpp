@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "Instrument.h"
-#include "StatedWork.h"
 #include "PtyTransport.h"
+#include "StatedWork.h"
 #include "app/Globals.h"
 #include "link/ComPort.h"
 #include "link/LinkGlobals.h"

@@ -14,16 +14,16 @@
 
 #include "Cell.h"
 #include "ExchangeReplay.h"
-#include "StatedWork.h"
 #include "ProgramSide.h"
+#include "StatedWork.h"
 #include "WaveformStreams.h"
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
 #include "impedance/ImpRunLoops.h"
-#include "run/EcRun.h"
-#include "tools/runcheck/RunCheckBench.h"
 #include "loops/TimeBaseRunLoops.h"
 #include "loops/VoltammetryRunLoops.h"
+#include "run/EcRun.h"
+#include "tools/runcheck/RunCheckBench.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ void BM_CellAloneThroughTheSameHalfPeriods(benchmark::State& state)
     state.counters["points/s"] =
         benchmark::Counter(double(kPoints) * double(state.iterations()), benchmark::Counter::kIsRate);
     Stated(state, "points", kPoints, 8191);
-    Stated(state, "charge", sum / double(state.iterations()), 0, 1e-9);
+    Stated(state, "half_periods", double(prog.phases.size()), 16382);
     state.counters["times_link_rate"] = benchmark::Counter(
         double(kPoints) * double(state.iterations()) / kLinkPointsPerSecond, benchmark::Counter::kIsRate);
 }

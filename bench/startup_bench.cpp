@@ -24,20 +24,20 @@
 #include <string>
 #include <vector>
 
-#include "bench/InterleavedMain.h"
 #include "LargeCvFile.h"
 #include "PlainRead.h"
-#include "StatedWork.h"
 #include "ScratchHome.h"
+#include "StatedWork.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "bench/InterleavedMain.h"
+#include "catalogue/TechniqueId.h"
 #include "datafile/DataFile.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
-#include "catalogue/TechniqueId.h"
 #include "testing/ProgramParts.h"
 
 namespace {
@@ -145,7 +145,9 @@ ScratchHome& LargeHome() {
     return home;
 }
 
-// The values of the arrays summed, as the first paint's axis ranging reads every point.
+// The values of the arrays summed, as the first paint's axis ranging reads every point; what
+// the large file's values sum to, read either way.
+constexpr double kLargeSum = 8.38862911914504;
 double SumOf(const float* x, const float* y, size_t n) {
     double sum = 0;
     for (size_t i = 0; i < n; ++i) sum += double(x[i]) + double(y[i]);
@@ -175,7 +177,8 @@ void BM_OpenLargeFile(benchmark::State& state) {
         if (!doc->OnOpenDocument(path) || doc->m_data.PointCount != kLargePoints)
             return state.SkipWithError("the file did not open");
         const auto opened = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(sum = SumOf(doc->m_pDataX.get(), doc->m_pDataY.get(), size_t(kLargePoints)));
+        benchmark::DoNotOptimize(
+            sum = SumOf(doc->m_pDataX.get(), doc->m_pDataY.get(), size_t(kLargePoints)));
         const auto read = std::chrono::steady_clock::now();
         state.PauseTiming();
         openMs += std::chrono::duration<double, std::milli>(opened - start).count();
@@ -188,7 +191,7 @@ void BM_OpenLargeFile(benchmark::State& state) {
     state.counters["open_ms"] = openMs / n;
     state.counters["first_read_ms"] = readMs / n;
     Stated(state, "points", kLargePoints, 16777216);
-    Stated(state, "sum", sum, 0, 1e-12);
+    Stated(state, "sum", sum, kLargeSum, 1e-12);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 
@@ -215,7 +218,7 @@ void BM_PlainReadOfTheLargeFile(benchmark::State& state) {
         state.ResumeTiming();
     }
     Stated(state, "points", kLargePoints, 16777216);
-    Stated(state, "sum", sum, 0, 1e-12);
+    Stated(state, "sum", sum, kLargeSum, 1e-12);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 

@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "ExchangeReplay.h"
-#include "StatedWork.h"
 #include "ProgramSide.h"
+#include "StatedWork.h"
 #include "app/Globals.h"
+#include "catalogue/TechniqueId.h"
 #include "control/ControlHooks.h"
 #include "impedance/ImpRunLoops.h"
-#include "catalogue/TechniqueId.h"
-#include "run/EcRun.h"
-#include "tools/runcheck/RunCheckBench.h"
 #include "loops/StoredPoints.h"
 #include "loops/TimeBaseRunLoops.h"
 #include "loops/VoltammetryRunLoops.h"
+#include "run/EcRun.h"
+#include "tools/runcheck/RunCheckBench.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ void BM_StoredPointsOver16MReadings(benchmark::State& state)
     state.counters["readings/s"] = benchmark::Counter(double(kReadings) * double(state.iterations()),
                                                       benchmark::Counter::kIsRate);
     Stated(state, "readings", double(kReadings), 16777216);
-    Stated(state, "stored", stored, 0);
-    Stated(state, "result", SumOfMagnitudes(y.data(), long(stored)), 0, kFloatSum);
+    Stated(state, "stored", stored, 65536);
+    Stated(state, "result", SumOfMagnitudes(y.data(), long(stored)), 33521664, kFloatSum);
 }
 BENCHMARK(BM_StoredPointsOver16MReadings)->Unit(benchmark::kMillisecond);
 
@@ -72,7 +72,7 @@ void BM_PlainGroupMeansOver16MReadings(benchmark::State& state)
                                                       benchmark::Counter::kIsRate);
     Stated(state, "readings", double(kReadings), 16777216);
     Stated(state, "stored", kLength, 131072);
-    Stated(state, "result", SumOfMagnitudes(y.data(), kLength), 0, kFloatSum);
+    Stated(state, "result", SumOfMagnitudes(y.data(), kLength), 67043328, kFloatSum);
 }
 BENCHMARK(BM_PlainGroupMeansOver16MReadings)->Unit(benchmark::kMillisecond);
 

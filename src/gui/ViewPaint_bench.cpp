@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "app/EcDoc.h"
-#include "bench/StatedWork.h"
 #include "app/Globals.h"
+#include "bench/StatedWork.h"
 #include "gui/QPainterDrawContext.h"
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
