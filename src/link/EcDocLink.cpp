@@ -205,8 +205,9 @@ void CEcDoc::ScanComPorts(std::vector<int>& candidates)
         }
         // An instrument still running a run that nobody reads would not answer, or drown the
         // handshake: taken back first, whatever the pace of its points.
-        if (StopStrayStream(port)) strayStopped = true;
-        if (port.Handshake()) candidates.push_back(n);
+        bool stopped = false;
+        if (TakeBackAndAnswers(port, stopped)) candidates.push_back(n);
+        if (stopped) strayStopped = true;
         progress.SetProgress(n, kScanPorts);
     }
     progress.Close();

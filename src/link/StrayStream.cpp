@@ -114,6 +114,13 @@ int StopStrayStream(CComPort& port)
     return seen ? 1 : 0;
 }
 
+bool TakeBackAndAnswers(CComPort& port, bool& stopped)
+{
+    const bool stopSent = LinkPort() && LineStateOf(ComDevicePath(g_hComPort)) == LineState::ToTakeBack;
+    stopped = StopStrayStream(port) != 0;
+    return AnswersWithin(port, stopSent || stopped ? kHandshakeTries : 1);
+}
+
 int StopStrayRunOnLink(int model)
 {
     if (!LinkPort()) return 0;

@@ -16,6 +16,12 @@ class CComPort;
 // Returns 1 when a stream was seen and the line is quiet now, else 0.
 int StopStrayStream(CComPort& port);
 
+// A scan's look at a port it has just opened: a stray stream there is stopped first, and an
+// instrument that was sent the stop gets the take-back's tries to answer, as one busy a moment
+// after its stop would otherwise pass for no instrument. `stopped` is set when a stream was
+// stopped. Returns whether an instrument answers.
+bool TakeBackAndAnswers(CComPort& port, bool& stopped);
+
 // The same on the open link; the first time for a line it also leaves the instrument at rest
 // as the end of a run does (cell off, unless the cell stays on between runs). Says with a
 // notice that nobody waits for that a stream was stopped, once the instrument answers again.

@@ -222,6 +222,25 @@ TEST_F(DeadRun, EveryPaceIsStoppedLeftAtRestAndTheNextRunGetsEveryPoint) {
     }
 }
 
+// An instrument a moment slow to answer after its stop (a loaded machine) is still the one
+// the scan keeps: it gets the take-back's tries, so the scan never moves to another
+// instrument because the chosen one was busy.
+TEST_F(DeadRun, TheScanKeepsAnInstrumentSlowToAnswerAfterItsStop) {
+    for (const Pace& pace : {kPaces[0], kPaces[3]}) {
+        SCOPED_TRACE(std::string("a point every ") + pace.name);
+        LeaveRunning(pace);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(inst->ApplyFault("refuse-next=2"), 1);
+        TakeBack(Road::StartUpWithScan);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const std::string& t : ui->Texts())
+            EXPECT_EQ(t.find("Instrument detected on COM"), std::string::npos) << t;
+        RunOwnCv();
+        other->Stop();
+        other.reset();
+    }
+}
+
 // An exchange cut short (a handshake the instrument answered, then nothing) makes it take the
 // next bytes as a command: the first stop bytes go into that command and the points go on. The
 // line does not fall quiet, so the stop goes out again; "stopped" is said once it held.
