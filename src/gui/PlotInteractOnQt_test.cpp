@@ -80,6 +80,23 @@ protected:
     void MoveTo(QPoint p, Qt::MouseButtons held = Qt::NoButton) {
         Mouse(QEvent::MouseMove, p, Qt::NoButton, held);
     }
+    // In zoom mode, a drag from (0.2 V, 0.5 uA) to (0.4 V, 1.8 uA); the window is saved as
+    // `bandShown` mid-drag, with the rubber band drawn.
+    void DragZoom(const char* bandShown = nullptr) {
+        doc->m_bZoomMode = 1;
+        doc->UpdateAllViews();
+        Settle();
+        const QPoint z0 = At(0.2f, 0.5e-6f), z1 = At(0.4f, 1.8e-6f);
+        MoveTo(z0);
+        Mouse(QEvent::MouseButtonPress, z0, Qt::LeftButton, Qt::LeftButton);
+        MoveTo(z1, Qt::LeftButton);
+        if (bandShown) {
+            Settle();
+            Save(bandShown);
+        }
+        Mouse(QEvent::MouseButtonRelease, z1, Qt::LeftButton, Qt::NoButton);
+        Settle();
+    }
     void Key(int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QKeyEvent e(QEvent::KeyPress, key, m);
         QApplication::sendEvent(widget, &e);
@@ -135,17 +152,7 @@ TEST_F(PlotInteractOnQt, MouseWorkOnACvPlot) {
     MoveTo(QPoint(2, 2));
 
     // Zoom: the rubber band mid-drag, the zoomed ranges after the release.
-    doc->m_bZoomMode = 1;
-    doc->UpdateAllViews();
-    Settle();
-    const QPoint z0 = At(0.2f, 0.5e-6f), z1 = At(0.4f, 1.8e-6f);
-    MoveTo(z0);
-    Mouse(QEvent::MouseButtonPress, z0, Qt::LeftButton, Qt::LeftButton);
-    MoveTo(z1, Qt::LeftButton);
-    Settle();
-    Save("interact-zoom-band.png");
-    Mouse(QEvent::MouseButtonRelease, z1, Qt::LeftButton, Qt::NoButton);
-    Settle();
+    DragZoom("interact-zoom-band.png");
     EXPECT_EQ(doc->m_bZoomed, 1);
     EXPECT_NEAR(view->m_fXMin, 0.2f, 0.01f);
     EXPECT_NEAR(view->m_fXMax, 0.4f, 0.01f);
@@ -184,15 +191,7 @@ TEST_F(PlotInteractOnQt, ANewWindowShowsTheRangeOfTheWindowItCameFrom) {
     for (bool zoom : {true, false}) {
         SCOPED_TRACE(zoom);
         if (zoom) {
-            doc->m_bZoomMode = 1;
-            doc->UpdateAllViews();
-            Settle();
-            const QPoint z0 = At(0.2f, 0.5e-6f), z1 = At(0.4f, 1.8e-6f);
-            MoveTo(z0);
-            Mouse(QEvent::MouseButtonPress, z0, Qt::LeftButton, Qt::LeftButton);
-            MoveTo(z1, Qt::LeftButton);
-            Mouse(QEvent::MouseButtonRelease, z1, Qt::LeftButton, Qt::NoButton);
-            Settle();
+            DragZoom();
             ASSERT_EQ(doc->m_bZoomed, 1);
         }
         const float range[4] = {view->m_fXMin, view->m_fXMax, view->m_fYMin, view->m_fYMax};
