@@ -10,15 +10,18 @@ QEL_TRACE naming a trace file; the program writes there, on its own monotonic cl
 its open of the file starts ("open") and the moment it has finished drawing the first page
 after it ("page"), and right after that page it reads the same file's bytes with plain read()
 calls into fresh memory whose pages it makes first, as the loader makes its arrays' ("read").
-So the open and its baseline are timed by the same clock in the same process, one after the
+So the open and its baseline are timed by the same clocks in the same process, one after the
 other, with the file in the page cache for both; nothing outside the program (start-up, the
-window system, the script's own polling) stands in either figure.
+window system, the script's own polling) stands in either figure. Each is timed twice: on the
+wall clock, what the user waits, and in the process's CPU time (every thread of it), which on
+a loaded machine leaves out the time other jobs had the processor and so means the same on any
+host.
 
 A first round warms the file and the program's binaries and is not counted; before every
 round the script reads the whole file itself, so that the open and the plain read both find it
 in the page cache, whatever ran in between. Then ROUNDS rounds (15) each print the open (first
-page less open), the plain read, their ratio and the load average. The close prints each
-figure's median and spread, the spread being the interquartile range of the rounds (the middle
+page less open), the plain read and their ratio on both clocks, and the load average. The close
+prints, for each clock, each figure's median and spread, the spread being the interquartile range of the rounds (the middle
 half: on a shared machine the lowest and highest rounds are whichever the other jobs chose),
 with the lowest and highest beside it. A round's open and read run back to back in one process,
 so a change of the machine's load between rounds moves both: what tells the two apart is the
@@ -75,24 +78,27 @@ def trace_points(path):
 
 
 def measured(points, data):
-    """Milliseconds from the open of `data` to the first page after it, and of the plain read;
-    None while the trace lacks them."""
+    """Milliseconds from the open of `data` to the first page after it, and of the plain read,
+    on the wall clock and in the process's CPU time: (open, read, open CPU, read CPU); None
+    while the trace lacks them."""
     opened = page = None
     for name, words in points:
-        if name == "open" and opened is None and words[1:] == [data]:
-            opened = int(words[0])
+        if name == "open" and opened is None and words[2:] == [data]:
+            opened = int(words[0]), int(words[1])
         elif name == "page" and opened is not None and page is None:
-            page = int(words[0])
+            page = int(words[0]), int(words[1])
         elif name == "read" and page is not None:
-            start, end, size = (int(w) for w in words[:3])
+            start, end, size, cpu_start, cpu_end = (int(w) for w in words[:5])
             if size <= 0:
                 raise RuntimeError("the program could not read the file for its baseline")
-            return (page - opened) / 1e6, (end - start) / 1e6
+            return ((page[0] - opened[0]) / 1e6, (end - start) / 1e6,
+                    (page[1] - opened[1]) / 1e6, (cpu_end - cpu_start) / 1e6)
     return None
 
 
 def round_of(qel, env, data, settings, trace):
-    """One start of the program with the file: the open's and the read's milliseconds."""
+    """One start of the program with the file: the open's and the read's milliseconds, on the
+    wall clock and in CPU time."""
     shutil.rmtree(env["QEL_HOME"])
     shutil.copytree(settings, env["QEL_HOME"])
     if os.path.exists(trace):
@@ -141,6 +147,36 @@ def warm(path):
             pass
 
 
+def verdict(clock, opens, reads):
+    """Each figure's median and spread on one clock; the ratio only when the rounds tell the
+    open from the read."""
+    print(f"{clock}:")
+    for name, values in (("open", opens), ("read", reads)):
+        low, high = quartiles(values)
+        print(f"  {name}: median {statistics.median(values):.1f} ms, spread {high - low:.1f} "
+              f"(quartiles {low:.1f}-{high:.1f}; rounds {min(values):.1f}-{max(values):.1f})")
+    # Each round's open and read ran back to back in one process: a change of the machine's
+    # load between rounds moves both, so the spread that tells them apart is that of the
+    # rounds' own differences.
+    differences = [o - r for o, r in zip(opens, reads)]
+    difference = statistics.median(differences)
+    low, high = quartiles(differences)
+    print(f"  open less read: median {difference:.1f} ms, spread {high - low:.1f} "
+          f"(quartiles {low:.1f}-{high:.1f}; rounds {min(differences):.1f}-{max(differences):.1f}); "
+          f"difference of the medians {statistics.median(opens) - statistics.median(reads):.1f} ms")
+    if min(opens + reads) <= 0:
+        print("  no ratio: a round gave a time that is not positive")
+    elif high - low >= abs(difference):
+        print(f"  no ratio: the rounds' differences spread by {high - low:.1f} ms, not less than "
+              f"their median {abs(difference):.1f}")
+    else:
+        ratios = [o / r for o, r in zip(opens, reads)]
+        low, high = quartiles(ratios)
+        print(f"  open/read: {statistics.median(ratios):.2f}, spread {low:.2f}-{high:.2f} "
+              f"(the rounds' ratios: median and quartiles; lowest {min(ratios):.2f}, "
+              f"highest {max(ratios):.2f})")
+
+
 def main():
     if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
         sys.exit(__doc__)
@@ -173,40 +209,18 @@ def main():
         print(f"load at the start (1/5/15 min): {load()}")
         warm(data)
         round_of(qel, env, data, settings, trace)  # warms the file and the binaries
-        print("round  load (1/5/15 min)  open ms  read ms  open/read")
-        opens, reads = [], []
+        print("round  load (1/5/15 min)  open ms  read ms  open/read  CPU: open ms  read ms  open/read")
+        rows = []
         for r in range(rounds):
             warm(data)
             before = load()
-            o, rd = round_of(qel, env, data, settings, trace)
-            opens.append(o)
-            reads.append(rd)
-            print(f"{r + 1:5}  {before:17}  {o:7.1f}  {rd:7.1f}  {o / rd:9.2f}")
-        mo, mr = statistics.median(opens), statistics.median(reads)
-        for name, values in (("open", opens), ("read", reads)):
-            low, high = quartiles(values)
-            print(f"{name}: median {statistics.median(values):.1f} ms, spread {high - low:.1f} "
-                  f"(quartiles {low:.1f}-{high:.1f}; rounds {min(values):.1f}-{max(values):.1f})")
-        # Each round's open and read ran back to back in one process: a change of the machine's
-        # load between rounds moves both, so the spread that tells them apart is that of the
-        # rounds' own differences.
-        differences = [o - r for o, r in zip(opens, reads)]
-        difference = statistics.median(differences)
-        low, high = quartiles(differences)
-        print(f"open less read: median {difference:.1f} ms, spread {high - low:.1f} "
-              f"(quartiles {low:.1f}-{high:.1f}; rounds {min(differences):.1f}-{max(differences):.1f}); "
-              f"difference of the medians {mo - mr:.1f} ms")
-        if min(opens + reads) <= 0:
-            print("no ratio: a round gave a time that is not positive")
-        elif high - low >= abs(difference):
-            print(f"no ratio: the rounds' differences spread by {high - low:.1f} ms, not less than "
-                  f"their median {abs(difference):.1f}")
-        else:
-            ratios = [o / r for o, r in zip(opens, reads)]
-            low, high = quartiles(ratios)
-            print(f"open/read: {statistics.median(ratios):.2f}, spread {low:.2f}-{high:.2f} "
-                  f"(the rounds' ratios: median and quartiles; lowest {min(ratios):.2f}, "
-                  f"highest {max(ratios):.2f})")
+            row = round_of(qel, env, data, settings, trace)
+            rows.append(row)
+            o, rd, oc, rc = row
+            print(f"{r + 1:5}  {before:17}  {o:7.1f}  {rd:7.1f}  {o / rd:9.2f}       "
+                  f"{oc:7.1f}  {rc:7.1f}  {oc / rc:9.2f}")
+        verdict("wall clock", [row[0] for row in rows], [row[1] for row in rows])
+        verdict("CPU time", [row[2] for row in rows], [row[3] for row in rows])
         print(f"load at the end: {load()}")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)

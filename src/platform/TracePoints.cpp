@@ -16,11 +16,13 @@ const char* TracePath() {
     return path && *path ? path : nullptr;
 }
 
-long long Now() {
+long long Nanoseconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(clock, &t);
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
+long long Now() { return Nanoseconds(CLOCK_MONOTONIC); }
+long long CpuNow() { return Nanoseconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 void Append(const char* path, const std::string& line) {
     // Opened per line: the trace is complete whenever the program stops.
@@ -61,16 +63,17 @@ void TracePoint(const char* name, const std::string& detail) {
     const char* path = TracePath();
     if (!path) return;
     const std::string point = name;
-    Append(path, point + " " + std::to_string(Now()) + " " + detail + "\n");
+    Append(path, point + " " + std::to_string(Now()) + " " + std::to_string(CpuNow()) + " " + detail + "\n");
     if (point == "open") {
         g_openedFile = detail;
     } else if (point == "page" && !g_openedFile.empty()) {
         const std::string file = g_openedFile;
         g_openedFile.clear();
-        const long long start = Now();
+        const long long start = Now(), cpuStart = CpuNow();
         const long long bytes = PlainRead(file);
-        const long long end = Now();
+        const long long end = Now(), cpuEnd = CpuNow();
         Append(path, "read " + std::to_string(start) + " " + std::to_string(end) + " " +
-                         std::to_string(bytes) + "\n");
+                         std::to_string(bytes) + " " + std::to_string(cpuStart) + " " +
+                         std::to_string(cpuEnd) + "\n");
     }
 }

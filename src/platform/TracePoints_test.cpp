@@ -10,7 +10,7 @@
 #include <vector>
 
 // Silent without QEL_TRACE; with it, an open's first page is followed by the plain read of
-// the opened file, once, every time on one clock.
+// the opened file, once, every time on the same two clocks (the wall's and the process's CPU).
 TEST(TracePoints, OpenThenFirstPageThenThePlainRead) {
     char tmpl[] = "/tmp/qel_trace_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -39,15 +39,22 @@ TEST(TracePoints, OpenThenFirstPageThenThePlainRead) {
     }
     ASSERT_EQ(lines.size(), 8u);
     const char* names[] = {"page", "open", "page", "read", "page", "open", "page", "read"};
-    long long last = 0;
+    long long last = 0, lastCpu = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        ASSERT_GE(lines[i].size(), 2u) << i;
+        ASSERT_GE(lines[i].size(), 3u) << i;
         EXPECT_EQ(lines[i][0], names[i]) << i;
+        const bool read = lines[i][0] == "read";
+        if (read) {
+            ASSERT_EQ(lines[i].size(), 6u) << i;
+        }
         const long long t = std::stoll(lines[i][1]);
+        const long long cpu = std::stoll(lines[i][read ? 4 : 2]);
         EXPECT_GE(t, last) << i;
-        last = lines[i][0] == "read" ? std::stoll(lines[i][2]) : t;
+        EXPECT_GE(cpu, lastCpu) << i;
+        last = read ? std::stoll(lines[i][2]) : t;
+        lastCpu = read ? std::stoll(lines[i][5]) : cpu;
     }
-    EXPECT_EQ(lines[1][2], data);
+    EXPECT_EQ(lines[1][3], data);
     EXPECT_EQ(lines[3][3], "300000");
     EXPECT_EQ(lines[7][3], "-1");  // the file that could not be read
     std::filesystem::remove_all(dir);
