@@ -9,7 +9,9 @@ build: build/run). Each round starts the real program with the file on its comma
 QEL_TRACE naming a trace file; the program writes there, on its own monotonic clock, the moment
 its open of the file starts ("open") and the moment it has finished drawing the first page
 after it ("page"), and right after that page it reads the same file's bytes with plain read()
-calls into fresh memory whose pages it makes first, as the loader makes its arrays' ("read").
+calls into fresh memory whose pages it makes first, as the loader makes its arrays' ("read"),
+three times: the fastest is the baseline, since now and then one read alone is slowed by the
+machine, which would pass for an open that is fast.
 So the open and its baseline are timed by the same clocks in the same process, one after the
 other, with the file in the page cache for both; nothing outside the program (start-up, the
 window system, the script's own polling) stands in either figure. Each is timed twice: on the
@@ -77,11 +79,15 @@ def trace_points(path):
         return []
 
 
+READS = 3  # the plain reads the program makes after the page
+
+
 def measured(points, data):
-    """Milliseconds from the open of `data` to the first page after it, and of the plain read,
-    on the wall clock and in the process's CPU time: (open, read, open CPU, read CPU); None
-    while the trace lacks them."""
+    """Milliseconds from the open of `data` to the first page after it, and of the fastest of
+    the plain reads after it, on the wall clock and in the process's CPU time: (open, read,
+    open CPU, read CPU); None while the trace lacks them."""
     opened = page = None
+    reads = []
     for name, words in points:
         if name == "open" and opened is None and words[2:] == [data]:
             opened = int(words[0]), int(words[1])
@@ -91,9 +97,11 @@ def measured(points, data):
             start, end, size, cpu_start, cpu_end = (int(w) for w in words[:5])
             if size <= 0:
                 raise RuntimeError("the program could not read the file for its baseline")
-            return ((page[0] - opened[0]) / 1e6, (end - start) / 1e6,
-                    (page[1] - opened[1]) / 1e6, (cpu_end - cpu_start) / 1e6)
-    return None
+            reads.append(((end - start) / 1e6, (cpu_end - cpu_start) / 1e6))
+    if len(reads) < READS:
+        return None
+    return ((page[0] - opened[0]) / 1e6, min(r[0] for r in reads),
+            (page[1] - opened[1]) / 1e6, min(r[1] for r in reads))
 
 
 def round_of(qel, env, data, settings, trace):

@@ -56,6 +56,9 @@ long long PlainRead(const std::string& file) {
 }
 
 std::string g_openedFile;  // the open waiting for its first page
+// The baseline read is repeated: one read alone is now and then slowed by the machine, which
+// would pass for an open that is fast.
+constexpr int kPlainReads = 3;
 
 }  // namespace
 
@@ -69,11 +72,13 @@ void TracePoint(const char* name, const std::string& detail) {
     } else if (point == "page" && !g_openedFile.empty()) {
         const std::string file = g_openedFile;
         g_openedFile.clear();
-        const long long start = Now(), cpuStart = CpuNow();
-        const long long bytes = PlainRead(file);
-        const long long end = Now(), cpuEnd = CpuNow();
-        Append(path, "read " + std::to_string(start) + " " + std::to_string(end) + " " +
-                         std::to_string(bytes) + " " + std::to_string(cpuStart) + " " +
-                         std::to_string(cpuEnd) + "\n");
+        for (int k = 0; k < kPlainReads; ++k) {
+            const long long start = Now(), cpuStart = CpuNow();
+            const long long bytes = PlainRead(file);
+            const long long end = Now(), cpuEnd = CpuNow();
+            Append(path, "read " + std::to_string(start) + " " + std::to_string(end) + " " +
+                             std::to_string(bytes) + " " + std::to_string(cpuStart) + " " +
+                             std::to_string(cpuEnd) + "\n");
+        }
     }
 }

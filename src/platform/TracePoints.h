@@ -8,7 +8,7 @@
 // "open" names the data file an open starts on. The first "page" drawn after it is followed
 // by a plain read of that file into fresh memory whose pages are made first, as the loader
 // makes its arrays', in the same process and on the same clocks: a line
-// "read <start ns> <end ns> <bytes> <start CPU ns> <end CPU ns>", the baseline the open is
-// measured against. The CPU time (every thread of the process) tells the two apart on a
+// "read <start ns> <end ns> <bytes> <start CPU ns> <end CPU ns>", three times one after the
+// other, the baseline the open is measured against. The CPU time (every thread of the process) tells the two apart on a
 // loaded machine, where the wall clock also counts the time others had the processor.
 void TracePoint(const char* name, const std::string& detail = "");

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// Silent without QEL_TRACE; with it, an open's first page is followed by the plain read of
+// Silent without QEL_TRACE; with it, an open's first page is followed by three plain reads of
 // the opened file, once, every time on the same two clocks (the wall's and the process's CPU).
 TEST(TracePoints, OpenThenFirstPageThenThePlainRead) {
     char tmpl[] = "/tmp/qel_trace_XXXXXX";
@@ -37,8 +37,9 @@ TEST(TracePoints, OpenThenFirstPageThenThePlainRead) {
         lines.emplace_back();
         for (std::string w; words >> w;) lines.back().push_back(w);
     }
-    ASSERT_EQ(lines.size(), 8u);
-    const char* names[] = {"page", "open", "page", "read", "page", "open", "page", "read"};
+    ASSERT_EQ(lines.size(), 12u);
+    const char* names[] = {"page", "open", "page", "read", "read", "read",
+                           "page", "open", "page", "read", "read", "read"};
     long long last = 0, lastCpu = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         ASSERT_GE(lines[i].size(), 3u) << i;
@@ -55,7 +56,7 @@ TEST(TracePoints, OpenThenFirstPageThenThePlainRead) {
         lastCpu = read ? std::stoll(lines[i][5]) : cpu;
     }
     EXPECT_EQ(lines[1][3], data);
-    EXPECT_EQ(lines[3][3], "300000");
-    EXPECT_EQ(lines[7][3], "-1");  // the file that could not be read
+    for (int i : {3, 4, 5}) EXPECT_EQ(lines[i][3], "300000");
+    for (int i : {9, 10, 11}) EXPECT_EQ(lines[i][3], "-1");  // the file that could not be read
     std::filesystem::remove_all(dir);
 }
