@@ -3,7 +3,6 @@
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include "gui/EndOnRequest.h"
 #include "gui/EventPump.h"
 #include "gui/MacroStopKey.h"
+#include "gui/ProgramLocale.h"
 #include "gui/QtMainWindow.h"
 #include "gui/QtUi.h"
 #include "platform/Clock.h"
@@ -121,9 +121,7 @@ int main(int argc, char** argv) {
     if (g_termPipe[0] < 0) InstallTerminateHandler();
 
     QApplication qtApp(argc, argv);
-    // Qt takes the user's locale; numbers in files and on screen are read and written with a
-    // decimal point whatever it says, as the C library's conversions assume.
-    std::setlocale(LC_NUMERIC, "C");
+    UseDecimalPointForNumbers();  // Qt took the user's locale
     RegisterProgramParts();
     CEcApp app;
     QtUi ui;

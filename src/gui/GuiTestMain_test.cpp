@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/ProgramLocale.h"
 #include "gui/testing/GuiTestBed.h"
 
 namespace {
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     qInstallMessageHandler(Handler);
     QApplication app(argc, argv);
+    UseDecimalPointForNumbers();  // as the program does
     ::testing::UnitTest::GetInstance()->listeners().Append(new WarningListener);
     return RUN_ALL_TESTS();
 }

@@ -44,12 +44,32 @@ TEST(TextFormat, IntegersStringsAndMixedArguments) {
     EXPECT_EQ(Format("%s", std::string(3000, 'z').c_str()).size(), 3000u);
 }
 
+// Under a locale with a decimal comma (the build generates one into its own tree), every
+// float conversion keeps its point, those done by the C library's printf included, and the
+// caller's locale is in force again afterwards.
 TEST(TextFormat, DecimalPointWhateverTheLocale) {
     locale_t comma = newlocale(LC_ALL_MASK, "de_DE.UTF-8", locale_t(0));
     if (!comma) comma = newlocale(LC_ALL_MASK, "fr_FR.UTF-8", locale_t(0));
-    if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed";
+    if (!comma)
+        GTEST_SKIP() << "no locale with a decimal comma: the build generates de_DE.UTF-8 with "
+                        "localedef from the locales package's sources, and found neither (see "
+                        "the configure output)";
     locale_t prev = uselocale(comma);
-    EXPECT_EQ(Format("%.2f %.1e", 1.5, 0.25), "1.50 2.5e-001");
+    char c[32];
+    std::snprintf(c, sizeof c, "%.1f", 1.5);
+    EXPECT_STREQ(c, "1,5");  // the C library follows the locale here
+    const struct {
+        std::string got, want;
+    } cases[] = {
+        {Format("%.2f %.1e", 1.5, 0.25), "1.50 2.5e-001"},
+        {Format("%g|%G|%#g|%g", 0.5, 1e-5, 2.0, -1234.5678), "0.5|1E-005|2.00000|-1234.57"},
+        {Format("%10.3g|%-9.2g|%+.4G", 0.0625, 1e20, -3.25e-7), "    0.0625|1e+020   |-3.25E-007"},
+        {Format("%#.0f %#.0e %.0e", 3.0, 3.0, 0.1), "3. 3.e+000 1.e-001"},
+        {Format("%012.4f %-8.1f|", -2.5, 1e-3), "-000002.5000 0.0     |"},
+        {Format("%d %ld %s", 1234567, 12345678901L, "1,5"), "1234567 12345678901 1,5"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(k.got, k.want);
+    EXPECT_EQ(uselocale(locale_t(0)), comma);
     uselocale(prev);
     freelocale(comma);
 }
