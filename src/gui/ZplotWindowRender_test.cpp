@@ -4,6 +4,7 @@
 // recorded points.
 #include <QApplication>
 #include <QComboBox>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
@@ -144,6 +145,59 @@ TEST_F(ZplotWindow, PreviewedFromNarrowAndWideWindowsInBothOrientations) {
                                  (landscape ? "landscape" : "portrait") + ".png")));
             // The window shows its plot again at its own size.
             EXPECT_EQ(Image().size(), shown.size());
+        }
+    }
+    EXPECT_TRUE(hosted->boxes.empty());
+    PrintHost::SetDefaultLandscape();
+}
+
+// A second window of the document (Window/New Window) hidden behind the plot's tab is laid
+// out after the plot was shown, at no height, as Qt hands a hidden window its size: the
+// preview from narrow and wide windows still has the plot on the page in both orientations.
+TEST_F(ZplotWindow, PreviewedAfterAHiddenWindowWasLaidOut) {
+    OpenRandles();
+    ASSERT_TRUE(view);
+    ChooseDisplay(4, "Interactive 3D Plot - log freq");
+    QtChildWindow* first = child;
+    ASSERT_TRUE(TriggerMenuCommand(ID_WINDOW_NEW));
+    QtChildWindow* second = win->ActiveChild();
+    ASSERT_TRUE(second && second != first);
+    win->MdiArea()->setActiveSubWindow(first);
+    Settle();
+    ASSERT_EQ(win->ActiveChild(), first);
+    ASSERT_EQ(view->Is3DPlotLive(), 1);
+    for (int width : {700, 1366}) {
+        win->resize(width, 600);
+        Settle();
+        EXPECT_GT(CountIf(Image(), Red), 100) << width;
+        for (QPageLayout::Orientation orientation :
+             {QPageLayout::Landscape, QPageLayout::Portrait}) {
+            const bool landscape = orientation == QPageLayout::Landscape;
+            SCOPED_TRACE(std::to_string(width) + (landscape ? " landscape" : " portrait"));
+            second->View().onResized(112, 0);
+            QImage page;
+            QTimer::singleShot(300, [&] {
+                auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+                if (!dlg) return;
+                dlg->resize(900, 700);
+                if (auto* preview = dlg->findChild<QPrintPreviewWidget*>()) {
+                    if (landscape)
+                        preview->setLandscapeOrientation();
+                    else
+                        preview->setPortraitOrientation();
+                    preview->updatePreview();
+                    Settle();
+                    page = preview->grab().toImage();
+                }
+                dlg->reject();
+            });
+            ASSERT_TRUE(TriggerMenuCommand(ID_FILE_PRINT_PREVIEW));
+            Settle();
+            EXPECT_GT(CountIf(page, Red), 20) << "the curve on the previewed page";
+            if (width == 700)
+                page.save(QString::fromStdString(
+                    EvidencePath(std::string("zplot-preview-hidden-window-") +
+                                 (landscape ? "landscape" : "portrait") + ".png")));
         }
     }
     EXPECT_TRUE(hosted->boxes.empty());

@@ -211,6 +211,9 @@ public:
     std::string m_szNumber;
     std::unique_ptr<ZplotPipeline> m_pZplot;  // the interactive 3-D plot; Is3DPlotLive: built
     int m_bZplotInputPass = 0;  // the next pass only shows the plot the mouse moved
+    // The size this view last showed its 3-D plot at (0: not yet), which the printed plot
+    // returns to: the process-wide client size is that of whichever window was laid out last.
+    int m_nZplotWidth = 0, m_nZplotHeight = 0;
     // The technique and editor flag this view last laid itself out for (-1: not yet).
     int m_nLaidOutTechnique = -1, m_nLaidOutEditor = -1;
     unsigned char m_b3DHover = 0;  // the pointer is over the live region of a 3-D plot
@@ -270,6 +273,7 @@ private:
     void ChannelPlot(Paint& p);
     void ClosingSteps(Paint& p);
     void DrawZplot(DrawContext& dc);
+    void PrintZplot(DrawContext& dc);
     // After the mouse moved the 3-D plot: a pass that shows it without syncing.
     void RedrawZplot();
     // While the 3-D plot is live it takes every button; true then.

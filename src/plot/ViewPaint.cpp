@@ -213,10 +213,24 @@ void CEcView::DrawHeaderLine(Paint& p) {
 // ---- the paint ------------------------------------------------------------------------------
 
 void CEcView::DrawZplot(DrawContext& dc) {
-    // The client size is also what the printed plot returns to.
     g_nViewWidth = ClientWidth(dc);
     g_nViewHeight = ClientHeight(dc);
+    // Kept for printing: the printed plot is rendered from this size and returns to it.
+    m_nZplotWidth = g_nViewWidth;
+    m_nZplotHeight = g_nViewHeight;
     DrawZplotImage(dc, g_nViewWidth, g_nViewHeight, m_pZplot->Image(g_nViewWidth, g_nViewHeight));
+}
+
+void CEcView::PrintZplot(DrawContext& dc) {
+    // Another window's layout since this plot was shown (a window hidden behind a tab is
+    // sized to nothing) must not decide the page: this view's own last size does. A plot
+    // never shown yet takes this view's client size.
+    int width = m_nZplotWidth, height = m_nZplotHeight;
+    if (width < 1 || height < 1) {
+        width = m_pSurface ? m_pSurface->Width() : g_nViewWidth;
+        height = m_pSurface ? m_pSurface->Height() : g_nViewHeight;
+    }
+    m_pZplot->Draw(dc, width, height, m_fPrintAspect);
 }
 
 void CEcView::OnDraw(DrawContext& dc) {
@@ -229,7 +243,7 @@ void CEcView::OnDraw(DrawContext& dc) {
     m_bZplotInputPass = 0;
     if (Is3DPlotLive() || (doc.m_b3DPlot && doc.m_bVtkSourceMade)) {
         if (printer)
-            m_pZplot->Draw(dc, g_nViewWidth, g_nViewHeight, m_fPrintAspect);
+            PrintZplot(dc);
         else
             DrawZplot(dc);
         return;

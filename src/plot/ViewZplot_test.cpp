@@ -182,6 +182,36 @@ TEST_F(ViewZplotTest, LivePlotIsTheWholePaintFollowsTheDocumentAndPrints) {
     EXPECT_EQ(rec->Count(Kind::Image), 0u);
 }
 
+// Other windows are laid out after this one showed its plot (a window hidden behind a tab is
+// sized to nothing): the page is still rendered from this window's own size, narrow or wide.
+TEST_F(ViewZplotTest, PrintingTakesThisWindowsSizeNotTheWindowLaidOutLast) {
+    PipelineLog log;
+    SetZplotPipelineFactory([&log] { return std::make_unique<StubPipeline>(log); });
+    view = std::make_unique<CEcView>(*doc);
+    PlotStateOf(*doc).m_b3DPlot = 1;
+    PlotStateOf(*doc).m_bVtkSourceMade = 1;
+    const struct {
+        int w, h;
+    } shown[] = {{700, 502}, {1366, 642}, {320, 200}};
+    const struct {
+        int w, h;
+    } others[] = {{112, 0}, {0, 0}, {1366, 642}, {700, 502}};
+    for (const auto& s : shown)
+        for (const auto& o : others) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " after " +
+                         std::to_string(o.w) + "x" + std::to_string(o.h));
+            Paint(s.w, s.h);
+            g_nViewWidth = o.w, g_nViewHeight = o.h;  // another window's resize
+            for (bool landscape : {true, false}) {
+                RecordingDrawContext printer(landscape ? 4800 : 3300, landscape ? 3300 : 4800, true);
+                view->PrintOnto(printer);
+                EXPECT_EQ(log.drawW, s.w);
+                EXPECT_EQ(log.drawH, s.h);
+                EXPECT_EQ(log.drawAspect > 1, landscape);
+            }
+        }
+}
+
 TEST_F(ViewZplotTest, TheMouseGoesToTheLivePlotAndOnlyAMoveThatChangedItRedraws) {
     PipelineLog log;
     SetZplotPipelineFactory([&log] { return std::make_unique<StubPipeline>(log); });

@@ -496,6 +496,13 @@ void CVTKpipelineZplot::SyncWithDoc() {
 
 PixelImage CVTKpipelineZplot::PrintImage(int cx, int cy, float aspect) {
     if (!m_bMade) return {};
+    if (cx < 1 || cy < 1) {
+        // A window with no area (hidden, or shrunk to its title): the page is drawn from the
+        // size the plot was last rendered at rather than left blank.
+        const int* shown = m_win->GetSize();
+        cx = shown[0];
+        cy = shown[1];
+    }
     const SIZE size = ZplotPrintSize(cy, aspect);
     // The camera's angle spans the height: on a narrower image the same angle would cut the
     // scene's sides, the axis labels first.

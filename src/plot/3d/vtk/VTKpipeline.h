@@ -84,7 +84,8 @@ public:
     void Draw(DrawContext& dc, int cx, int cy, float aspect) override;
     // The printed image of a cx x cy window on a page of the given aspect. A page narrower
     // than the window sees the scene with a wider camera, so that it shows across what the
-    // window shows and nothing is cut at its sides; the camera is put back afterwards.
+    // window shows and nothing is cut at its sides; the camera is put back afterwards. A
+    // window with no area counts as the size the plot was last rendered at.
     PixelImage PrintImage(int cx, int cy, float aspect);
     // "r" puts the camera back in its first view.
     int KeyChar(char c) override;

@@ -6,6 +6,7 @@
 #include <vtkNew.h>
 #include <vtkRenderer.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -269,6 +270,32 @@ TEST_F(ZplotRenderTest, PrintingRendersAtThePageAspectAndRestoresTheWindow) {
     const int* size = p.RenderWindow()->GetSize();
     EXPECT_EQ(size[0], kW);
     EXPECT_EQ(size[1], kH);
+}
+
+// A window with no area (hidden behind a tab, shrunk to its title) prints the plot at the
+// size it was last shown at, on either page, instead of a blank page.
+TEST_F(ZplotRenderTest, AWindowWithNoAreaPrintsThePlotAtTheSizeLastShown) {
+    CEcDoc& doc = RandlesDoc();
+    CVTKpipelineZplot p;
+    Show(p, doc);
+    for (const auto& shown : {std::array<int, 2>{700, 502}, std::array<int, 2>{1366, 642}}) {
+        p.Image(shown[0], shown[1]);
+        for (const auto& none :
+             {std::array<int, 2>{112, 0}, std::array<int, 2>{0, 0}, std::array<int, 2>{0, 400}})
+            for (float aspect : {8.5f / 11.0f, 11.0f / 8.5f}) {
+                SCOPED_TRACE(std::to_string(shown[0]) + " shown, " + std::to_string(none[0]) + "x" +
+                             std::to_string(none[1]) + " asked, aspect " + std::to_string(aspect));
+                const PixelImage img = p.PrintImage(none[0], none[1], aspect);
+                ASSERT_FALSE(img.Empty());
+                EXPECT_EQ(img.height, shown[1]);
+                EXPECT_EQ(img.width, ZplotPrintSize(shown[1], aspect).cx);
+                EXPECT_GT(Measure(img).sceneRed, 50);
+                EXPECT_GT(Measure(img).info, 50);
+                const int* size = p.RenderWindow()->GetSize();
+                EXPECT_EQ(size[0], shown[0]);
+                EXPECT_EQ(size[1], shown[1]);
+            }
+    }
 }
 
 // A wide window printed on a portrait or landscape page: the scene as wide as it is on the
