@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ActivityFlags.h"
@@ -28,12 +29,12 @@ public:
     // All three in order; 1 when the text passes.
     int CheckMacro(const std::string& text);
     // One line against the keyword table; the checked line, keyword and argument are set.
-    int CheckCommand(const std::string& line);
+    int CheckCommand(std::string_view line);
     int CheckRange(float lo, float hi);
     int CheckNoParameter();
     // Loop class of a line: 11 "for", 1..10 "fora".."forj", their negations for "next"...,
     // 0 for other lines.
-    int LoopKeywordIndex(const std::string& line);
+    int LoopKeywordIndex(std::string_view line);
     // Code 1..14; lo and hi fill the range message.
     void ReportError(int code, float lo = 0, float hi = 0);
 
@@ -68,6 +69,8 @@ public:
     std::string m_strLine, m_strKeyword, m_strArgument;
 
 private:
+    // CheckCommand on a line already split.
+    int CheckStatement(const MacroStatement& st);
     int CheckFileRule(int kind, int extension);
     std::string m_strBaseFolder;  // where relative folders and names resolve
     std::string m_strTriedFolder;  // the folder a failed folder or file check tried

@@ -18,16 +18,16 @@
 #include "techniques/TechniqueName.h"
 
 namespace {
-// Calls fn(line) for each line of the text with one line feed appended, the last (empty)
-// piece included; stops when fn answers false.
+// Calls fn(line) for each line of the text as if one line feed were appended: every line, the
+// last one without its line feed included, then the empty piece after that line feed; stops
+// when fn answers false. The text is read where it stands, never copied.
 template <class Fn>
-bool ForEachLine(const std::string& text, Fn fn) {
-    const std::string all = text + "\n";
+bool ForEachLine(std::string_view text, Fn fn) {
     size_t pos = 0;
     for (;;) {
-        const size_t lf = all.find('\n', pos);
-        if (lf == std::string::npos) return fn(std::string_view(all).substr(pos));
-        if (!fn(std::string_view(all).substr(pos, lf - pos))) return false;
+        const size_t lf = text.find('\n', pos);
+        if (lf == std::string_view::npos) return fn(text.substr(pos)) && fn(std::string_view());
+        if (!fn(text.substr(pos, lf - pos))) return false;
         pos = lf + 1;
     }
 }
@@ -74,6 +74,14 @@ bool LeadsOutOfFolder(const std::string& name) {
         pos = slash + 1;
     }
     return false;
+}
+
+// The loop class of a keyword, as LoopKeywordIndex gives it for its line.
+int LoopIndexOf(const std::string& keyword) {
+    const MacroKeyword* row = FindMacroKeyword(keyword);
+    if (!row || (row->action != MacroFor && row->action != MacroNext)) return 0;
+    const int index = row->param == 0 ? 11 : row->param;
+    return row->action == MacroFor ? index : -index;
 }
 
 bool IsOneOf(const std::string& word, const char* words) {
@@ -173,8 +181,11 @@ int CMacro::CheckFileRule(int kind, int extension) {
     return 1;
 }
 
-int CMacro::CheckCommand(const std::string& line) {
-    const MacroStatement st = SplitMacroStatement(line);
+int CMacro::CheckCommand(std::string_view line) {
+    return CheckStatement(SplitMacroStatement(line));
+}
+
+int CMacro::CheckStatement(const MacroStatement& st) {
     m_strLine = st.line;
     m_strKeyword = st.keyword;
     m_strArgument = st.argument;
@@ -233,24 +244,24 @@ int CMacro::CheckCommand(const std::string& line) {
 
 int CMacro::CheckAllLines(const std::string& text) {
     m_nLineNumber = 0;
-    return ForEachLine(text, [this](std::string_view line) {
+    MacroStatement st;
+    return ForEachLine(text, [&](std::string_view line) {
         ++m_nLineNumber;
-        return CheckCommand(std::string(line)) != 0;
+        SplitMacroStatement(line, st);
+        return CheckStatement(st) != 0;
     });
 }
 
-int CMacro::LoopKeywordIndex(const std::string& line) {
-    const MacroStatement st = SplitMacroStatement(line);
-    const MacroKeyword* row = FindMacroKeyword(st.keyword);
-    if (!row || (row->action != MacroFor && row->action != MacroNext)) return 0;
-    const int index = row->param == 0 ? 11 : row->param;
-    return row->action == MacroFor ? index : -index;
+int CMacro::LoopKeywordIndex(std::string_view line) {
+    return LoopIndexOf(SplitMacroStatement(line).keyword);
 }
 
 int CMacro::CheckLoops(const std::string& text) {
     std::vector<int> list;
+    MacroStatement st;
     ForEachLine(text, [&](std::string_view line) {
-        if (const int index = LoopKeywordIndex(std::string(line))) list.push_back(index);
+        SplitMacroStatement(line, st);
+        if (const int index = LoopIndexOf(st.keyword)) list.push_back(index);
         return true;
     });
     int sum = 0;
@@ -283,8 +294,11 @@ int CMacro::CheckSubroutines(const std::string& text) {
     const char* error = nullptr;
     int depth = 0;
     std::vector<std::string> names;
+    // The calls' names in the order of their lines, checked once every "sub" is known.
+    std::vector<std::string> calls;
+    MacroStatement st;
     ForEachLine(text, [&](std::string_view line) {
-        const MacroStatement st = SplitMacroStatement(line);
+        SplitMacroStatement(line, st);
         if (EqualsNoCase(st.keyword, "sub")) {
             if (st.argument.empty())
                 error = MacroTexts::kSubWithoutName;
@@ -294,6 +308,8 @@ int CMacro::CheckSubroutines(const std::string& text) {
                 names.push_back(st.argument);
         } else if (EqualsNoCase(st.keyword, "ret")) {
             if (--depth < 0) error = MacroTexts::kSubRetNotPaired;
+        } else if (EqualsNoCase(st.keyword, "call")) {
+            calls.push_back(st.argument);
         }
         return error == nullptr;
     });
@@ -302,16 +318,13 @@ int CMacro::CheckSubroutines(const std::string& text) {
         error = MacroTexts::kSubSameName;
     if (!error) {
         const std::set<std::string> known(names.begin(), names.end());
-        ForEachLine(text, [&](std::string_view line) {
-            const MacroStatement st = SplitMacroStatement(line);
-            if (EqualsNoCase(st.keyword, "call")) {
-                if (st.argument.empty())
-                    error = MacroTexts::kCallWithoutName;
-                else if (!known.count(st.argument))
-                    error = MacroTexts::kCalledSubMissing;
-            }
-            return error == nullptr;
-        });
+        for (const std::string& name : calls) {
+            if (name.empty())
+                error = MacroTexts::kCallWithoutName;
+            else if (!known.count(name))
+                error = MacroTexts::kCalledSubMissing;
+            if (error) break;
+        }
     }
     if (error) ShowMacroError(error);
     return error == nullptr;

@@ -48,6 +48,12 @@ TEST_F(MacroCheckerTest, LineErrorsNameTheLineWithoutItsComment) {
         {"wbox: anything",          ""},
         {"disp: 1 2 3\nnote: 4\nheader: 5\nrdvers", ""},
         {"fileno: 12.7\nfilenoJ=0", ""},
+        // Lines count from the text's start whatever ends them; the last needs no line feed.
+        {"disp: a\r\n\r\n\nfor: 0\r\nnext\r\n", "Error in line 4: for: 0\nParameter range between 1.000000 and 99999.000000."},
+        {"disp: a\n\n\nfrobnicate",  "Error in line 4: frobnicate\nInvalid command."},
+        {"disp: a\n\n\nfrobnicate\n", "Error in line 4: frobnicate\nInvalid command."},
+        {"",                        ""},
+        {"\n\n",                    ""},
     };
     // clang-format on
     for (const Case& c : cases) EXPECT_EQ(Check(c.text), c.box) << c.text;
@@ -77,6 +83,12 @@ TEST_F(MacroCheckerTest, SubroutinesPairAndNamesAreUnique) {
         {"call:\nsub: A\nret", kCallWithoutName},
         {"call: B\nsub: A\nret", kCalledSubMissing},
         {"call: a\nsub: A\nret", kCalledSubMissing},
+        // The calls are weighed after the pairs and names, in the order of their lines.
+        {"call: B\ncall:\nsub: A\nret", kCalledSubMissing},
+        {"call:\ncall: B\nsub: A\nret", kCallWithoutName},
+        {"call: B\nsub: A\nret\nsub: A\nret", kSubSameName},
+        {"call:\nsub: A\nsub: C\nret\nret", kSubRetNotPaired},
+        {"sub: A\ncall: A\nret\ncall: A", ""},
         {"call: A\nsub: a\nret\nsub: A\nret", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Check(c.text), c.box) << c.text;

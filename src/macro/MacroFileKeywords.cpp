@@ -13,6 +13,7 @@
 #include "macro/MacroActions.h"
 #include "macro/MacroSplit.h"
 #include "macro/MacroTexts.h"
+#include "platform/DebugLog.h"
 #include "platform/Locations.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
@@ -56,6 +57,8 @@ std::string ResolveMacroPath(const std::string& path, const std::string& base) {
 }
 
 int MacroDisp(CEcDoc& doc, const MacroLine& line, int) {
+    // The text goes only to the debug log: without one, nothing is worth building.
+    if (!DebugLogEnabled()) return 1;
     DebugPrintf(MacroTexts::kLogDisp,
                 (line.argument + MacroLoopSuffix(doc.m_macro, false)).c_str());
     return 1;

@@ -15,11 +15,11 @@ bool IsKeywordChar(char c) {
     return IsDigit(c) || IsLetter(c) || c == '/' || c == '\\' || c == '-' || c == '_';
 }
 
-std::string TrimBlanks(std::string_view s) {
+std::string_view TrimBlanks(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
     while (e > b && s[e - 1] == ' ') --e;
-    return std::string(s.substr(b, e - b));
+    return s.substr(b, e - b);
 }
 }  // namespace
 
@@ -31,6 +31,12 @@ bool HasDigit(std::string_view text) {
 
 MacroStatement SplitMacroStatement(std::string_view line) {
     MacroStatement st;
+    SplitMacroStatement(line, st);
+    return st;
+}
+
+void SplitMacroStatement(std::string_view line, MacroStatement& st) {
+    st.separated = false;
     line = line.substr(0, line.find('\n'));
     // The line loses as many characters as it holds carriage returns (the one that ends a
     // line taken from the editor's text).
@@ -39,7 +45,7 @@ MacroStatement SplitMacroStatement(std::string_view line) {
     line = line.substr(0, line.size() - std::min(returns, line.size()));
     line = line.substr(0, line.find('#'));
     line = line.substr(0, line.find(';'));
-    st.line = std::string(line);
+    st.line.assign(line);
 
     std::string_view keyword = line, argument;
     const size_t colon = line.find(':'), equals = line.find('=');
@@ -60,11 +66,11 @@ MacroStatement SplitMacroStatement(std::string_view line) {
         argument = line.substr(1);
         st.separated = true;
     }
+    st.keyword.clear();
     for (char c : TrimBlanks(keyword))
         if (IsKeywordChar(c)) st.keyword += c;
-    st.argument = TrimBlanks(argument);
+    st.argument.assign(TrimBlanks(argument));
     st.hasDigit = HasDigit(st.argument);
-    return st;
 }
 
 std::string FilterMacroArgument(std::string_view argument, bool dropUnderscore) {

@@ -13,6 +13,10 @@ struct MacroStatement {
 };
 
 MacroStatement SplitMacroStatement(std::string_view line);
+// The same into `st`, whose strings keep their storage: a pass over a text's lines that splits
+// into one statement allocates nothing once its strings have grown to the longest line. `line`
+// must not view one of those strings.
+void SplitMacroStatement(std::string_view line, MacroStatement& st);
 
 // The argument reduced to digits, ".", "-", "_" and ASCII letters; the checker drops "_" too.
 std::string FilterMacroArgument(std::string_view argument, bool dropUnderscore = false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -30,14 +31,28 @@ TEST(MacroSplit, KeywordAndArgument) {
         {"=5",                    "",      "5",            true},
         {"disp: a:b",             "disp",  "a:b",          true},
         {"//comment",             "//comment", "",         false},
+        {"fileno: 12",            "fileno", "12",          true},
+        {"a long keyword of many words", "alongkeywordofmanywords", "", false},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        const MacroStatement st = SplitMacroStatement(c.line);
-        EXPECT_EQ(st.keyword, c.keyword);
-        EXPECT_EQ(st.argument, c.argument);
-        EXPECT_EQ(st.separated, c.separated);
+    // One statement split into again and again, as a pass over a text does, keeps nothing of
+    // the line before (a separator, a longer keyword, a digit), forwards and backwards.
+    MacroStatement reused;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t n = 0; n < std::size(cases); ++n) {
+            const Case& c = cases[pass == 0 ? n : std::size(cases) - 1 - n];
+            SCOPED_TRACE(c.line);
+            const MacroStatement st = SplitMacroStatement(c.line);
+            EXPECT_EQ(st.keyword, c.keyword);
+            EXPECT_EQ(st.argument, c.argument);
+            EXPECT_EQ(st.separated, c.separated);
+            SplitMacroStatement(c.line, reused);
+            EXPECT_EQ(reused.line, st.line);
+            EXPECT_EQ(reused.keyword, st.keyword);
+            EXPECT_EQ(reused.argument, st.argument);
+            EXPECT_EQ(reused.separated, st.separated);
+            EXPECT_EQ(reused.hasDigit, st.hasDigit);
+        }
     }
     EXPECT_EQ(SplitMacroStatement("for: 3  ; loop\r\nnext").line, "for: 3  ");
 }

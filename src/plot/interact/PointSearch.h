@@ -9,7 +9,16 @@ inline long NearestShownPoint(const float* X, long first, long end, float x) {
     if (!X || first < 0 || end <= first) return -1;
     const bool down = X[first] >= x;  // the points start above x
     long i = first;
-    while (i < end && (down ? X[i] - x >= 0 : X[i] - x <= 0)) ++i;
+    if (std::isfinite(x)) {
+        // X[i] - x has the sign of X[i] against a finite x (unequal floats never differ by a
+        // rounded 0): compared directly, the scan is one load and one compare a point.
+        if (down)
+            while (i < end && X[i] >= x) ++i;
+        else
+            while (i < end && X[i] <= x) ++i;
+    } else {
+        while (i < end && (down ? X[i] - x >= 0 : X[i] - x <= 0)) ++i;
+    }
     if (i == end) return end - 1;
     if (i > first && std::fabs(X[i - 1] - x) <= std::fabs(X[i] - x)) --i;
     return i;

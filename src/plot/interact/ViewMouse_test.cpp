@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "app/DocDataSet.h"
 #include "app/DisplayFields.h"
@@ -247,6 +248,39 @@ TEST(PointSearch, NearestAlongTheScanWithTiesToTheEarlierPoint) {
     EXPECT_EQ(NearestShownPoint(up, 0, 4, 9.0f), 3);
     EXPECT_EQ(NearestShownPoint(up, 1, 3, -1.0f), 2);    // not crossed: the last of the range
     EXPECT_EQ(NearestShownPoint(up, 2, 2, 0.5f), -1);    // an empty range has no point
+}
+
+TEST(PointSearch, InfinitiesNotANumberAndTheSmallestValues) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float d = std::numeric_limits<float>::denorm_min();
+    const float up[] = {-inf, -1.0f, 0.0f, 1.0f, inf};
+    const float down[] = {inf, 1.0f, 0.0f, -1.0f, -inf};
+    const float tiny[] = {0.0f, d, 2 * d, 3 * d};
+    const float gap[] = {0.0f, nan, 2.0f};
+    const struct {
+        const float* X;
+        long end;
+        float x;
+        long nearest;
+    } cases[] = {
+        // clang-format off
+        {up,   5, 0.5f,   2},
+        {up,   5, 1e30f,  3},  // a finite x short of an infinite point
+        {up,   5, inf,    4},
+        {up,   5, -inf,   0},
+        {up,   5, nan,    0},
+        {down, 5, 0.5f,   1},
+        {down, 5, -1e30f, 3},
+        {tiny, 4, d,      1},  // subnormal steps are steps
+        {tiny, 4, 2 * d,  2},
+        {gap,  3, 1.0f,   1},  // the scan stops at a point that is not a number
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << " over " << c.end << " points");
+        EXPECT_EQ(NearestShownPoint(c.X, 0, c.end, c.x), c.nearest);
+    }
 }
 
 TEST_F(ViewMouseTest, MarginDoubleClicksStepThePlotKind) {
