@@ -66,6 +66,30 @@ protected:
         MainWindowBed::TearDown();
         SetZplotPipelineFactory({});
     }
+    // File/Print Preview through the menu, the page turned as the preview's tool bar turns it:
+    // the previewed page as drawn, and how many pages the preview has.
+    QImage PreviewPage(bool landscape, int* pages = nullptr) {
+        QImage page;
+        QTimer::singleShot(300, [&] {
+            auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            dlg->resize(900, 700);
+            if (auto* preview = dlg->findChild<QPrintPreviewWidget*>()) {
+                if (landscape)
+                    preview->setLandscapeOrientation();
+                else
+                    preview->setPortraitOrientation();
+                preview->updatePreview();
+                Settle();
+                if (pages) *pages = preview->pageCount();
+                page = preview->grab().toImage();
+            }
+            dlg->reject();
+        });
+        EXPECT_TRUE(TriggerMenuCommand(ID_FILE_PRINT_PREVIEW));
+        Settle();
+        return page;
+    }
 };
 
 TEST_F(ZplotWindow, ChosenInGraphOptionsTurnedByADragAndPreviewed) {
@@ -116,27 +140,8 @@ TEST_F(ZplotWindow, PreviewedFromNarrowAndWideWindowsInBothOrientations) {
         for (QPageLayout::Orientation orientation : {QPageLayout::Landscape, QPageLayout::Portrait}) {
             const bool landscape = orientation == QPageLayout::Landscape;
             SCOPED_TRACE(std::to_string(width) + (landscape ? " landscape" : " portrait"));
-            QImage page;
             int pages = 0;
-            QTimer::singleShot(300, [&] {
-                auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-                if (!dlg) return;
-                dlg->resize(900, 700);
-                if (auto* preview = dlg->findChild<QPrintPreviewWidget*>()) {
-                    // The orientation buttons of the preview's tool bar.
-                    if (landscape)
-                        preview->setLandscapeOrientation();
-                    else
-                        preview->setPortraitOrientation();
-                    preview->updatePreview();
-                    Settle();
-                    pages = preview->pageCount();
-                    page = preview->grab().toImage();
-                }
-                dlg->reject();
-            });
-            ASSERT_TRUE(TriggerMenuCommand(ID_FILE_PRINT_PREVIEW));
-            Settle();
+            const QImage page = PreviewPage(landscape, &pages);
             EXPECT_EQ(pages, 1);
             EXPECT_GT(CountIf(page, Red), 20) << "the curve on the previewed page";
             if (width == 700)
@@ -175,24 +180,7 @@ TEST_F(ZplotWindow, PreviewedAfterAHiddenWindowWasLaidOut) {
             const bool landscape = orientation == QPageLayout::Landscape;
             SCOPED_TRACE(std::to_string(width) + (landscape ? " landscape" : " portrait"));
             second->View().onResized(112, 0);
-            QImage page;
-            QTimer::singleShot(300, [&] {
-                auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-                if (!dlg) return;
-                dlg->resize(900, 700);
-                if (auto* preview = dlg->findChild<QPrintPreviewWidget*>()) {
-                    if (landscape)
-                        preview->setLandscapeOrientation();
-                    else
-                        preview->setPortraitOrientation();
-                    preview->updatePreview();
-                    Settle();
-                    page = preview->grab().toImage();
-                }
-                dlg->reject();
-            });
-            ASSERT_TRUE(TriggerMenuCommand(ID_FILE_PRINT_PREVIEW));
-            Settle();
+            const QImage page = PreviewPage(landscape);
             EXPECT_GT(CountIf(page, Red), 20) << "the curve on the previewed page";
             if (width == 700)
                 page.save(QString::fromStdString(
