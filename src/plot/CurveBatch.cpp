@@ -45,13 +45,13 @@ bool AnySet(LaneMask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 }  // namespace
 
 void CurveBatchChunks::Make(const float* x, const float* y, long stored) {
-    static_assert(kSizes[kLevels - 1] % 4 == 0);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Chunk none{nan, nan, nan, nan, nan, nan};
     std::vector<Chunk>& finest = levels[kLevels - 1];
     const long size = kSizes[kLevels - 1];
     finest.assign(size_t(std::max(stored, 0L) / size), none);
-    for (size_t c = 0; c < finest.size(); ++c) {
+    // The first run has no point before it: its first point makes no pair.
+    auto plain = [&](size_t c) {
         const long from = long(c) * size, to = from + size;
         float xLo = x[from], xHi = x[from], yLo = y[from], yHi = y[from];
         float pairLo = std::numeric_limits<float>::infinity(), pairHi = -pairLo;
@@ -68,6 +68,31 @@ void CurveBatchChunks::Make(const float* x, const float* y, long stored) {
             pairHi = std::max(pairHi, std::min(before, yk));
         }
         if (numbers) finest[c] = Chunk{xLo, xHi, yLo, yHi, pairLo, pairHi};
+    };
+    if (!finest.empty()) plain(0);
+    // The others four points at a time in vector lanes: a pass over 16M points is a good part
+    // of reading a file for an overlay. A run with a value that is not a number is never
+    // taken, so its minima and maxima need not be those of the plain way.
+    static_assert(kSizes[kLevels - 1] % 4 == 0);
+    for (size_t c = 1; c < finest.size(); ++c) {
+        const long from = long(c) * size;
+        Lanes xLo = Load(x + from), xHi = xLo, yLo = Load(y + from), yHi = yLo;
+        Lanes before = Load(y + from - 1);
+        Lanes pairLo = before > yLo ? before : yLo, pairHi = before < yLo ? before : yLo;
+        LaneMask numbers = (xLo == xLo) & (yLo == yLo) & (before == before);
+        for (long k = from + 4; k < from + size; k += 4) {
+            const Lanes xs = Load(x + k), ys = Load(y + k), b = Load(y + k - 1);
+            numbers &= (xs == xs) & (ys == ys);
+            xLo = xs < xLo ? xs : xLo, xHi = xs > xHi ? xs : xHi;
+            yLo = ys < yLo ? ys : yLo, yHi = ys > yHi ? ys : yHi;
+            const Lanes hi = b > ys ? b : ys, lo = b < ys ? b : ys;
+            pairLo = hi < pairLo ? hi : pairLo, pairHi = lo > pairHi ? lo : pairHi;
+        }
+        if (!AllSet(numbers)) continue;
+        auto lowest = [](Lanes v) { return std::min(std::min(v[0], v[1]), std::min(v[2], v[3])); };
+        auto highest = [](Lanes v) { return std::max(std::max(v[0], v[1]), std::max(v[2], v[3])); };
+        finest[c] = Chunk{lowest(xLo), highest(xHi), lowest(yLo), highest(yHi), lowest(pairLo),
+                          highest(pairHi)};
     }
     // Each coarser run from the kFan runs it is made of; one without numbers spoils it.
     for (int l = kLevels - 2; l >= 0; --l) {
