@@ -70,6 +70,17 @@ std::string Drawn(const RecordingDrawContext& rec) {
     return out.str();
 }
 
+// Reads as the data-file reader does, into the record's vectors: the values never go to a
+// block of which the record's arrays are views.
+class VectorsReader : public RecordReader {
+public:
+    int ReadRecord(const std::string& path, CDataFile& out) override {
+        out.m_pInto = nullptr;
+        out.m_nCapacity = 0;
+        return DataFileRecordReader().ReadRecord(path, out);
+    }
+};
+
 }  // namespace
 
 class SeriesRecordsTest : public DocFixture {
@@ -195,6 +206,34 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
     loads = SeriesRecordCache::Loads();
     Paint();
     EXPECT_EQ(SeriesRecordCache::Loads(), loads + 2);
+}
+
+// A further file's values are read into a block, and the record's arrays are views of it that
+// its derivation writes in place: drawn in each plot mode, with and without Current Density
+// (which divides the currents in the arrays) and for a Tafel plot (which takes their
+// logarithms), a record read that way draws what a record read into vectors draws.
+TEST_F(SeriesRecordsTest, RecordsReadAsViewsDrawAsRecordsReadIntoVectors) {
+    ASSERT_TRUE(Write(Cv(-0.1f), Path("a.bin")));
+    CDataFile tafel = Cv(0.05f, 600);
+    tafel.m_data.TechniqueId = TechniqueId::Tafel;
+    tafel.m_data.SweepSegments = 1;
+    ASSERT_TRUE(Write(tafel, Path("tafel.bin")));
+    VectorsReader vectors;
+    for (int density : {0, 1}) {
+        for (int mode : {1, 2}) {
+            doc->m_setup.CurrentDensity = doc->m_data.CurrentDensity = density;
+            Show(mode, {"a.bin", "tafel.bin"});
+            SetRecordReader(nullptr);
+            const long loads = SeriesRecordCache::Loads();
+            const std::string asViews = Fresh();
+            SetRecordReader(&vectors);
+            const std::string asVectors = Fresh();
+            SetRecordReader(nullptr);
+            EXPECT_EQ(SeriesRecordCache::Loads(), loads + 4);
+            EXPECT_NE(asViews.find("tafel.bin"), std::string::npos);
+            EXPECT_EQ(asViews, asVectors) << "density " << density << ", mode " << mode;
+        }
+    }
 }
 
 // A record's derivation may leave the zero-current potential in the document's analysis values
