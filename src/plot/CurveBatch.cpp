@@ -186,6 +186,19 @@ CurveBatch::Taken CurveBatch::TakeChunks(const float* x, const float* y, long fi
     return {i, end};
 }
 
+void CurveBatch::Prefetch(const Stored& stored, long at) {
+    using Chunks = CurveBatchChunks;
+    const Chunks& c = *stored.chunks;
+    const std::vector<Chunks::Chunk>& finest = c.levels[Chunks::kLevels - 1];
+    if (at < 0 || size_t(at >> Chunks::kShifts[Chunks::kLevels - 1]) >= finest.size()) return;
+    // The two finest levels and the points: the coarser summaries are few and stay cached.
+    for (int l = Chunks::kLevels - 2; l < Chunks::kLevels; ++l)
+        if (const size_t k = size_t(at >> Chunks::kShifts[l]); k < c.levels[l].size())
+            __builtin_prefetch(&c.levels[l][k]);
+    __builtin_prefetch(stored.x + at);
+    __builtin_prefetch(stored.y + at);
+}
+
 long CurveBatch::SkipOff(long first, long end, const Stored& stored) const {
     using Chunks = CurveBatchChunks;
     long i = first;
