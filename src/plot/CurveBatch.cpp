@@ -280,7 +280,11 @@ float CurveBatch::Edge(Axis& a, long key, float hint) {
     // Keys grow with the value: bisect between a value below the key and one at or above it,
     // starting from the nearest edges already found (neighbouring columns and rows).
     int64_t below = Ordered(a.lo), at = Ordered(a.hi);
-    if (hint >= a.lo && hint <= a.hi) (Key(a, hint) >= key ? at : below) = Ordered(hint);
+    int hintSide = 0;  // 1: the hint lies at or above the edge, -1: below it
+    if (hint >= a.lo && hint <= a.hi) {
+        hintSide = Key(a, hint) >= key ? 1 : -1;
+        (hintSide > 0 ? at : below) = Ordered(hint);
+    }
     for (long k = key - 1; k > a.keyLo && k >= key - 8; --k)
         if (const float known = a.edge[size_t(k - a.keyLo)]; !std::isnan(known)) {
             below = std::max(below, Ordered(known) - 1);  // below the edge of a lower key
@@ -304,6 +308,14 @@ float CurveBatch::Edge(Axis& a, long key, float hint) {
             (probeAbove ? at : below) = probe;
             if (probeAbove != above) break;
         }
+    } else if (hintSide != 0 && at - below > 64 && a.keyHi > a.keyLo) {
+        // No neighbours known: the mapping is near linear, so the edge lies within about a
+        // key's width of a value known to be on either side of it.
+        const double width = (double(a.hi) - double(a.lo)) / double(a.keyHi - a.keyLo);
+        const float probe = float(double(hint) - 1.5 * hintSide * width);
+        const int64_t o = Ordered(probe);
+        if (probe >= a.lo && probe <= a.hi && o > below && o < at)
+            (Key(a, probe) >= key ? at : below) = o;
     }
     while (at - below > 1) {
         const int64_t mid = below + (at - below) / 2;
