@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -232,6 +233,29 @@ TEST_F(SeriesRecordsTest, RecordsReadAsViewsDrawAsRecordsReadIntoVectors) {
             EXPECT_EQ(SeriesRecordCache::Loads(), loads + 4);
             EXPECT_NE(asViews.find("tafel.bin"), std::string::npos);
             EXPECT_EQ(asViews, asVectors) << "density " << density << ", mode " << mode;
+        }
+    }
+}
+
+// Each paint of the overlay and parallel plots ends with the document's data set put back from
+// its setup set, the data arrays reading the acquisition values over every value the data set
+// stores, as CopySetupToData leaves them, whatever the paint's own derivation (here Current
+// Density, which divides the currents) wrote there.
+TEST_F(SeriesRecordsTest, PaintPutsTheDataSetBack) {
+    ASSERT_TRUE(Write(Cv(-0.1f), Path("a.bin")));
+    doc->m_setup.CurrentDensity = doc->m_data.CurrentDensity = 1;
+    const long n = doc->m_setup.PointCount;
+    ASSERT_GT(n, 0);
+    for (int mode : {1, 2}) {
+        Show(mode, {"a.bin"});
+        for (int paint = 0; paint < 2; ++paint) {
+            Paint(800 + 100 * paint, 600);
+            EXPECT_TRUE(std::equal(doc->m_pAcqX.get(), doc->m_pAcqX.get() + n, doc->m_pDataX.get()))
+                << "mode " << mode;
+            EXPECT_TRUE(std::equal(doc->m_pAcqY.get(), doc->m_pAcqY.get() + n, doc->m_pDataY.get()))
+                << "mode " << mode;
+            EXPECT_EQ(doc->m_data.CurrentDensity, doc->m_setup.CurrentDensity);
+            EXPECT_EQ(doc->m_data.PointCount, n);
         }
     }
 }
