@@ -35,9 +35,8 @@ size_t ArrayPoints(const DocDataSet& set) {
     return n > 0 ? size_t(n) : 0;
 }
 
-// Only the pages that differ are written: at the largest data length a short data set's
-// arrays are mostly pages neither array has touched, and copying them whole at every paint
-// of an overlay cost more than drawing it.
+// Only the pages that differ are written: an opened file's arrays, which share their pages
+// until one is written, go on sharing them.
 void CopyArray(const DocArray& from, DocArray& to, size_t n) {
     if (n && from && to) CopyValues(to.get(), from.get(), n * sizeof(float));
 }

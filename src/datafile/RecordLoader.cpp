@@ -25,6 +25,9 @@ int DataFileRecordReader::ReadRecord(const std::string& path, CDataFile& out) {
     CDataFile rec;
     rec.m_bLoading = 1;
     rec.m_bShowErrors = 0;
+    // Values the caller takes elsewhere (a block its arrays are views of) go there.
+    rec.m_nCapacity = out.m_nCapacity;
+    rec.m_pInto = out.m_pInto;
     if (!rec.m_file.Open(path, DataFileHandle::kRead) || !rec.SerializeBin()) return 0;
     out = std::move(rec);
     return 1;

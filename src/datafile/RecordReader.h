@@ -8,7 +8,9 @@ class CDataFile;
 class RecordReader {
 public:
     virtual ~RecordReader() = default;
-    // An ".xy" name is an X-Y plot's file; every other name is read as ".bin".
+    // An ".xy" name is an X-Y plot's file; every other name is read as ".bin". When `out`
+    // comes with a capacity and a sink (m_nCapacity, m_pInto), a ".bin" file's X and Y values
+    // go to the sink and m_nPlacedX, m_nPlacedY count them; otherwise they fill its vectors.
     virtual int ReadRecord(const std::string& path, CDataFile& out) = 0;
 };
 

@@ -90,17 +90,6 @@ int PageMap() {
     return pagemap;
 }
 
-// Whether any byte of [p, p + bytes) reads a block through a view (there a page not yet made
-// reads the block, not zeros).
-bool ReadsABlock(uintptr_t p, size_t bytes) {
-    const auto& views = Views();
-    auto it = views.upper_bound(p);
-    if (it != views.begin()) --it;
-    for (; it != views.end() && it->first < p + bytes; ++it)
-        if (it->first + it->second.from > p) return true;
-    return false;
-}
-
 }  // namespace
 
 bool SameUnwrittenViews(const void* a, const void* b, size_t bytes) {
@@ -130,94 +119,19 @@ void CopyDiffering(char* to, const char* from, size_t bytes) {
     }
 }
 
-bool AllZero(const char* p, size_t bytes) {
-    static const char zeros[4096] = {};
-    for (size_t at = 0; at < bytes; at += sizeof zeros) {
-        const size_t n = std::min(sizeof zeros, bytes - at);
-        if (std::memcmp(p + at, zeros, n) != 0) return false;
-    }
-    return true;
-}
-
-// The page map's entries of the pages [first, first + count), page numbers; false when they
-// could not be read.
-bool ReadEntries(int pagemap, uintptr_t first, size_t count, uint64_t* entries) {
-    const ssize_t want = ssize_t(count * sizeof(uint64_t));
-    return pread(pagemap, entries, size_t(want), off_t(first * sizeof(uint64_t))) == want;
-}
-
-// A page never made (nor swapped out): in private memory that reads no block it reads zeros.
-bool Fresh(uint64_t entry) {
-    constexpr uint64_t kPresent = 1ull << 63, kSwapped = 1ull << 62;
-    return (entry & (kPresent | kSwapped)) == 0;
-}
-
 }  // namespace
 
 void CopyValues(void* to, const void* from, size_t bytes) {
     auto* d = static_cast<char*>(to);
     const auto* s = static_cast<const char*>(from);
     if (bytes == 0 || d == s) return;
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pageSize <= 0) return CopyDiffering(d, s, bytes);
-    const uintptr_t page = uintptr_t(pageSize);
-    constexpr size_t kStretch = 512;  // pages of `to` asked about at a time
-    uint64_t dstMap[kStretch], srcMap[kStretch + 1];
-    const uintptr_t end = uintptr_t(d) + bytes;
-    // Stretches of whole pages of `to` (the first and last may be partly outside the range).
-    for (uintptr_t at = uintptr_t(d); at < end;) {
-        const uintptr_t stretchEnd = std::min(end, (at / page + kStretch) * page);
-        const size_t n = stretchEnd - at;
-        char* dp = reinterpret_cast<char*>(at);
-        const char* sp = s + (at - uintptr_t(d));
-        at = stretchEnd;
-        if (SameUnwrittenViews(dp, sp, n)) continue;
-        const uintptr_t d0 = uintptr_t(dp) / page, d1 = (uintptr_t(dp) + n + page - 1) / page;
-        const uintptr_t s0 = uintptr_t(sp) / page, s1 = (uintptr_t(sp) + n + page - 1) / page;
-        bool mapped = false;
-        {
-            std::lock_guard<std::mutex> hold(g_viewsLock);
-            const int pagemap = PageMap();
-            mapped = pagemap >= 0 && !ReadsABlock(uintptr_t(dp), n) &&
-                     !ReadsABlock(uintptr_t(sp), n) && ReadEntries(pagemap, d0, d1 - d0, dstMap) &&
-                     ReadEntries(pagemap, s0, s1 - s0, srcMap);
-        }
-        if (!mapped) {
-            CopyDiffering(dp, sp, n);
-            continue;
-        }
-        // Page by page of `to`; pages to give back are gathered into runs.
-        uintptr_t runFrom = 0, runTo = 0;
-        auto giveBack = [&]() {
-            if (runTo > runFrom)
-                madvise(reinterpret_cast<void*>(runFrom), runTo - runFrom, MADV_DONTNEED);
-            runFrom = runTo = 0;
-        };
-        for (uintptr_t k = d0; k < d1; ++k) {
-            const uintptr_t a = std::max(k * page, uintptr_t(dp));
-            const uintptr_t b = std::min((k + 1) * page, uintptr_t(dp) + n);
-            const uintptr_t sa = uintptr_t(sp) + (a - uintptr_t(dp));
-            const uintptr_t sb = sa + (b - a);
-            bool srcFresh = true;
-            for (uintptr_t q = sa / page; q <= (sb - 1) / page; ++q)
-                srcFresh = srcFresh && Fresh(srcMap[q - s0]);
-            const bool dstFresh = Fresh(dstMap[k - d0]);
-            const bool whole = a == k * page && b == (k + 1) * page;
-            if (srcFresh && dstFresh) continue;
-            if (srcFresh && whole) {
-                // Reads zeros once given back; cheaper than clearing, and stays fresh.
-                if (runTo != a) giveBack(), runFrom = a;
-                runTo = b;
-                continue;
-            }
-            char* dpage = reinterpret_cast<char*>(a);
-            if (srcFresh) {
-                if (!AllZero(dpage, b - a)) std::memset(dpage, 0, b - a);
-            } else {
-                CopyDiffering(dpage, reinterpret_cast<const char*>(sa), b - a);
-            }
-        }
-        giveBack();
+    // Asking whether two stretches share a block's pages costs two reads of the page map:
+    // below a few pages comparing the bytes is cheaper.
+    constexpr size_t kAsked = 64 << 10, kStretch = 2 << 20;
+    for (size_t at = 0; at < bytes; at += kStretch) {
+        const size_t n = std::min(kStretch, bytes - at);
+        if (n >= kAsked && SameUnwrittenViews(d + at, s + at, n)) continue;
+        CopyDiffering(d + at, s + at, n);
     }
 }
 

@@ -49,11 +49,7 @@ void ReleaseView(void* view, size_t bytes);
 bool SameUnwrittenViews(const void* a, const void* b, size_t bytes);
 
 // Makes [to, to + bytes) read what [from, from + bytes) reads, writing only where the two
-// differ. A page neither has written since the system gave it (fresh memory reads zeros) is
-// left alone, and a whole page of `to` whose source reads such zeros is given back to the
-// system, after which it reads zeros again, instead of being cleared: copying a short data
-// set's arrays at the largest data length then touches the pages the data fill and no more.
-// Views of one place of a block that neither has written are left alone too. Both ranges lie
-// in private memory of this process that holds no file but a SharedValues block (arrays from
-// calloc, malloc or new, and SharedValues views), and do not overlap.
+// differ: a page that already holds the same bytes stays as it is, and views of one place of a
+// block that neither has written are left alone (they go on sharing the block's pages). The
+// ranges do not overlap.
 void CopyValues(void* to, const void* from, size_t bytes);

@@ -132,7 +132,7 @@ TEST(FreshMemory, UnwrittenViewsOfOnePlaceAreKnownTheSame) {
 
 // Copying values leaves the destination reading exactly what the source reads, whatever each
 // range is (fresh or written memory, a view reading a block, unaligned starts, partial pages),
-// never writes outside the range, and leaves the pages that read zeros in both unmade.
+// and never writes outside the range.
 TEST(FreshMemory, CopiedValuesReadAsTheSource) {
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
     const size_t kBytes = 1200 * page + 40;  // more than two stretches asked about at a time
@@ -201,33 +201,29 @@ TEST(FreshMemory, CopiedValuesReadAsTheSource) {
     }
 }
 
-// A copy between two arrays fresh from the system past their first pages makes no page of the
-// destination past them, at a second copy either: it costs the pages the values fill.
-TEST(FreshMemory, CopyingFreshPagesMakesNone) {
+// Copying between two views of one place of a block writes neither: they go on sharing its
+// pages (an opened file's display and acquisition arrays after each repaint that puts the
+// data set back), while a view that differs somewhere takes the source's values there.
+TEST(FreshMemory, CopyBetweenUnwrittenViewsKeepsThemShared) {
     if (access("/proc/self/pagemap", R_OK) != 0) GTEST_SKIP() << "no page map to ask";
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    constexpr size_t kPages = 4096;
-    auto* from = static_cast<uint8_t*>(std::calloc(kPages * page, 1));
-    auto* to = static_cast<uint8_t*>(std::calloc(kPages * page, 1));
-    ASSERT_TRUE(from && to);
-    for (size_t i = 0; i < 2 * page; ++i) from[i] = uint8_t(i + 1);
-    for (size_t i = 0; i < 100 * page; ++i) to[i] = uint8_t(i + 3);  // an earlier, longer set
-    auto resident = [&](const uint8_t* p, size_t bytes) {
-        const uintptr_t first = (uintptr_t(p) + page - 1) / page * page;
-        const uintptr_t last = (uintptr_t(p) + bytes) / page * page;
-        std::vector<unsigned char> in((last - first) / page);
-        if (mincore(reinterpret_cast<void*>(first), last - first, in.data()) != 0) return size_t(-1);
-        size_t n = 0;
-        for (unsigned char b : in) n += b & 1;
-        return n;
-    };
+    const size_t kBytes = 1100 * page;  // more than one stretch asked about at a time
+    SharedValues block(kBytes);
+    ASSERT_TRUE(block.ok());
+    std::vector<uint8_t> bytes(kBytes);
+    for (size_t i = 0; i < kBytes; ++i) bytes[i] = uint8_t(i * 29 + 5);
+    ASSERT_TRUE(block.Write(0, bytes.data(), kBytes));
+    auto* a = static_cast<uint8_t*>(block.View(0, kBytes, kBytes));
+    auto* b = static_cast<uint8_t*>(block.View(0, kBytes, kBytes));
+    ASSERT_TRUE(a && b);
     for (int pass = 0; pass < 2; ++pass) {
-        CopyValues(to, from, kPages * page);
-        EXPECT_EQ(std::memcmp(to, from, 4 * page), 0);
-        EXPECT_EQ(resident(to + 4 * page, (kPages - 8) * page), 0u) << "pass " << pass;
-        EXPECT_EQ(resident(from + 4 * page, (kPages - 8) * page), 0u) << "pass " << pass;
+        CopyValues(a, b, kBytes);
+        EXPECT_TRUE(SameUnwrittenViews(a, b, kBytes)) << "pass " << pass;
     }
-    EXPECT_EQ(std::memcmp(to, from, kPages * page), 0);
-    std::free(from);
-    std::free(to);
+    b[700 * page + 3] = uint8_t(b[700 * page + 3] + 1);
+    CopyValues(a, b, kBytes);
+    EXPECT_EQ(std::memcmp(a, b, kBytes), 0);
+    EXPECT_TRUE(SameUnwrittenViews(a, b, 512 * page));  // the stretch before the write
+    ReleaseView(a, kBytes);
+    ReleaseView(b, kBytes);
 }

@@ -45,13 +45,13 @@ bool AnySet(LaneMask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 }  // namespace
 
 void CurveBatchChunks::Make(const float* x, const float* y, long stored) {
-    static_assert(kSizes[kLevels - 1] % 4 == 0);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Chunk none{nan, nan, nan, nan, nan, nan};
     std::vector<Chunk>& finest = levels[kLevels - 1];
     const long size = kSizes[kLevels - 1];
     finest.assign(size_t(std::max(stored, 0L) / size), none);
-    for (size_t c = 0; c < finest.size(); ++c) {
+    // The first run has no point before it: its first point makes no pair.
+    auto plain = [&](size_t c) {
         const long from = long(c) * size, to = from + size;
         float xLo = x[from], xHi = x[from], yLo = y[from], yHi = y[from];
         float pairLo = std::numeric_limits<float>::infinity(), pairHi = -pairLo;
@@ -68,6 +68,31 @@ void CurveBatchChunks::Make(const float* x, const float* y, long stored) {
             pairHi = std::max(pairHi, std::min(before, yk));
         }
         if (numbers) finest[c] = Chunk{xLo, xHi, yLo, yHi, pairLo, pairHi};
+    };
+    if (!finest.empty()) plain(0);
+    // The others four points at a time in vector lanes: a pass over 16M points is a good part
+    // of reading a file for an overlay. A run with a value that is not a number is never
+    // taken, so its minima and maxima need not be those of the plain way.
+    static_assert(kSizes[kLevels - 1] % 4 == 0);
+    for (size_t c = 1; c < finest.size(); ++c) {
+        const long from = long(c) * size;
+        Lanes xLo = Load(x + from), xHi = xLo, yLo = Load(y + from), yHi = yLo;
+        Lanes before = Load(y + from - 1);
+        Lanes pairLo = before > yLo ? before : yLo, pairHi = before < yLo ? before : yLo;
+        LaneMask numbers = (xLo == xLo) & (yLo == yLo) & (before == before);
+        for (long k = from + 4; k < from + size; k += 4) {
+            const Lanes xs = Load(x + k), ys = Load(y + k), b = Load(y + k - 1);
+            numbers &= (xs == xs) & (ys == ys);
+            xLo = xs < xLo ? xs : xLo, xHi = xs > xHi ? xs : xHi;
+            yLo = ys < yLo ? ys : yLo, yHi = ys > yHi ? ys : yHi;
+            const Lanes hi = b > ys ? b : ys, lo = b < ys ? b : ys;
+            pairLo = hi < pairLo ? hi : pairLo, pairHi = lo > pairHi ? lo : pairHi;
+        }
+        if (!AllSet(numbers)) continue;
+        auto lowest = [](Lanes v) { return std::min(std::min(v[0], v[1]), std::min(v[2], v[3])); };
+        auto highest = [](Lanes v) { return std::max(std::max(v[0], v[1]), std::max(v[2], v[3])); };
+        finest[c] = Chunk{lowest(xLo), highest(xHi), lowest(yLo), highest(yHi), lowest(pairLo),
+                          highest(pairHi)};
     }
     // Each coarser run from the kFan runs it is made of; one without numbers spoils it.
     for (int l = kLevels - 2; l >= 0; --l) {
@@ -161,6 +186,19 @@ CurveBatch::Taken CurveBatch::TakeChunks(const float* x, const float* y, long fi
     return {i, end};
 }
 
+void CurveBatch::Prefetch(const Stored& stored, long at) {
+    using Chunks = CurveBatchChunks;
+    const Chunks& c = *stored.chunks;
+    const std::vector<Chunks::Chunk>& finest = c.levels[Chunks::kLevels - 1];
+    if (at < 0 || size_t(at >> Chunks::kShifts[Chunks::kLevels - 1]) >= finest.size()) return;
+    // The two finest levels and the points: the coarser summaries are few and stay cached.
+    for (int l = Chunks::kLevels - 2; l < Chunks::kLevels; ++l)
+        if (const size_t k = size_t(at >> Chunks::kShifts[l]); k < c.levels[l].size())
+            __builtin_prefetch(&c.levels[l][k]);
+    __builtin_prefetch(stored.x + at);
+    __builtin_prefetch(stored.y + at);
+}
+
 long CurveBatch::SkipOff(long first, long end, const Stored& stored) const {
     using Chunks = CurveBatchChunks;
     long i = first;
@@ -242,7 +280,11 @@ float CurveBatch::Edge(Axis& a, long key, float hint) {
     // Keys grow with the value: bisect between a value below the key and one at or above it,
     // starting from the nearest edges already found (neighbouring columns and rows).
     int64_t below = Ordered(a.lo), at = Ordered(a.hi);
-    if (hint >= a.lo && hint <= a.hi) (Key(a, hint) >= key ? at : below) = Ordered(hint);
+    int hintSide = 0;  // 1: the hint lies at or above the edge, -1: below it
+    if (hint >= a.lo && hint <= a.hi) {
+        hintSide = Key(a, hint) >= key ? 1 : -1;
+        (hintSide > 0 ? at : below) = Ordered(hint);
+    }
     for (long k = key - 1; k > a.keyLo && k >= key - 8; --k)
         if (const float known = a.edge[size_t(k - a.keyLo)]; !std::isnan(known)) {
             below = std::max(below, Ordered(known) - 1);  // below the edge of a lower key
@@ -266,6 +308,14 @@ float CurveBatch::Edge(Axis& a, long key, float hint) {
             (probeAbove ? at : below) = probe;
             if (probeAbove != above) break;
         }
+    } else if (hintSide != 0 && at - below > 64 && a.keyHi > a.keyLo) {
+        // No neighbours known: the mapping is near linear, so the edge lies within about a
+        // key's width of a value known to be on either side of it.
+        const double width = (double(a.hi) - double(a.lo)) / double(a.keyHi - a.keyLo);
+        const float probe = float(double(hint) - 1.5 * hintSide * width);
+        const int64_t o = Ordered(probe);
+        if (probe >= a.lo && probe <= a.hi && o > below && o < at)
+            (Key(a, probe) >= key ? at : below) = o;
     }
     while (at - below > 1) {
         const int64_t mid = below + (at - below) / 2;

@@ -108,6 +108,8 @@ private:
     // The end of the runs of summarized points from `first` on (none unless it starts one)
     // that lie wholly off the plot, each of whose points at() gives as Act::Plot.
     long SkipOff(long first, long end, const Stored& stored) const;
+    // Asks memory for the summaries and the points around index `at`.
+    static void Prefetch(const Stored& stored, long at);
     // The same over arrays summarized in chunks.
     static Taken TakeChunks(const float* x, const float* y, long first, long end,
                             const BlockBounds& b, unsigned& pairs, const CurveBatchChunks& chunks);
@@ -198,6 +200,7 @@ private:
     long m_minAt = 0, m_maxAt = 0;
     bool m_pairMin = false, m_pairMax = false, m_prevMin = true, m_prevMax = true;
     float m_lastX = 0, m_lastY = 0;
+    long m_colFirst = -1;  // PlotRange: the index of the last column's first point
 };
 
 template <class At>
@@ -294,6 +297,14 @@ void CurveBatch::PlotRange(long first, long end, long step, At&& at, Stored stor
         else Act1(act, x, y);
         // A column the point opened has it as its first point.
         tail = m_open ? i : kNone;
+        if (m_open && blocks && stored.chunks) {
+            // A sweep's columns hold about as many points each: the summaries and points
+            // where this column will likely end are asked for now, so that the search down to
+            // its end does not wait on memory at each level.
+            const long points = m_colFirst >= 0 && i > m_colFirst ? i - m_colFirst : 0;
+            m_colFirst = i;
+            if (points > 0) Prefetch(stored, i + points);
+        }
         i = next(i);
     }
 }

@@ -232,3 +232,52 @@ TEST(CurveBatch, CreepDrawsAsPointByPoint) {
 }
 
 }  // namespace
+
+// The summary of each run of 16 points is what a plain pass over the run gives: its lowest and
+// highest X and Y, and of each pair of neighbours (from the point before the run on) the
+// lowest greater and highest smaller value; a run that holds a value that is not a number,
+// or follows one, has no summary. Values that are not numbers sit in every lane of a run, on
+// its first and last point and on the point before it.
+TEST(CurveBatch, RunSummariesAreThoseOfAPlainPass) {
+    constexpr long kRun = CurveBatchChunks::kSizes[CurveBatchChunks::kLevels - 1];
+    constexpr long kRuns = 64;
+    Noise noise;
+    std::vector<float> x(kRuns * kRun + 5), y(x.size());
+    for (size_t i = 0; i < x.size(); ++i) x[i] = noise() * 3, y[i] = noise() * 1e-6f;
+    y[40] = 0.0f, y[41] = -0.0f;  // zeros of both signs compare equal
+    const float nan = std::nanf("");
+    for (long at : {3 * kRun, 5 * kRun + 1, 7 * kRun + 2, 9 * kRun + 3, 11 * kRun + 15, 14 * kRun - 1})
+        y[size_t(at)] = nan;
+    x[size_t(20 * kRun + 6)] = nan;
+    CurveBatchChunks chunks;
+    chunks.Make(x.data(), y.data(), long(x.size()));
+    const auto& finest = chunks.levels[CurveBatchChunks::kLevels - 1];
+    ASSERT_EQ(finest.size(), size_t(kRuns));
+    for (long c = 0; c < kRuns; ++c) {
+        const long from = c * kRun, to = from + kRun;
+        bool numbers = true;
+        float xLo = INFINITY, xHi = -INFINITY, yLo = INFINITY, yHi = -INFINITY;
+        float pairLo = INFINITY, pairHi = -INFINITY;
+        for (long k = from; k < to; ++k) {
+            numbers = numbers && !std::isnan(x[size_t(k)]) && !std::isnan(y[size_t(k)]);
+            xLo = std::min(xLo, x[size_t(k)]), xHi = std::max(xHi, x[size_t(k)]);
+            yLo = std::min(yLo, y[size_t(k)]), yHi = std::max(yHi, y[size_t(k)]);
+            if (k == 0) continue;
+            const float a = y[size_t(k - 1)], b = y[size_t(k)];
+            numbers = numbers && !std::isnan(a);
+            pairLo = std::min(pairLo, std::max(a, b)), pairHi = std::max(pairHi, std::min(a, b));
+        }
+        const CurveBatchChunks::Chunk& s = finest[size_t(c)];
+        SCOPED_TRACE("run " + std::to_string(c));
+        if (!numbers) {
+            EXPECT_TRUE(std::isnan(s.xLo));
+            continue;
+        }
+        EXPECT_EQ(s.xLo, xLo);
+        EXPECT_EQ(s.xHi, xHi);
+        EXPECT_EQ(s.yLo, yLo);
+        EXPECT_EQ(s.yHi, yHi);
+        EXPECT_EQ(s.pairLo, pairLo);
+        EXPECT_EQ(s.pairHi, pairHi);
+    }
+}

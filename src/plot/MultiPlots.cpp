@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/DocParamSets.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "datafile/DataFileFormat.h"
+#include "platform/FreshMemory.h"
 #include "plot/CurveBatch.h"
 #include "plot/SeriesCurve.h"
 #include "plot/SeriesRecordCache.h"
@@ -68,6 +71,22 @@ AnalysisKeep PrepareOwnData(CEcDoc& doc) {
 }
 
 void Rewind(CEcDoc& doc) { doc.m_strSeriesRest = doc.m_strSeriesList; }
+
+// Puts the document's data set back from the setup set after a paint, as CopySetupToData
+// does, with the acquisition arrays copied into the data arrays over the values the data set
+// stores rather than the whole data length: at the largest length that is 128 MiB at every
+// repaint of a short data set, and no reader looks past the stored values.
+void PutDataSetBack(CEcDoc& doc) {
+    DocDataSet& set = DataSetOf(doc);
+    DocCopySetupToData(set, RunSettingsOf(doc), false);
+    const long n = std::min({StoredValuesPerArray(set.m_setup), long(g_nDataLength),
+                             long(set.m_nCapacity)});
+    if (n <= 0) return;
+    if (set.m_pAcqX && set.m_pDataX)
+        CopyValues(set.m_pDataX.get(), set.m_pAcqX.get(), size_t(n) * sizeof(float));
+    if (set.m_pAcqY && set.m_pDataY)
+        CopyValues(set.m_pDataY.get(), set.m_pAcqY.get(), size_t(n) * sizeof(float));
+}
 
 }  // namespace
 
@@ -136,7 +155,7 @@ void CEcView::OverlayPlot(Paint& p) {
     records.EndPaint();
     CurrentUi().SetCursor(CursorKind::Arrow);
 
-    if (s.PointCount > 0) doc.CopySetupToData();
+    if (s.PointCount > 0) PutDataSetBack(doc);
     keep.Restore(doc);
 
     DrawHeaderLine(p);
@@ -275,7 +294,7 @@ void CEcView::ParallelPlot(Paint& p) {
     records.EndPaint();
     CurrentUi().SetCursor(CursorKind::Arrow);
 
-    if (s.PointCount > 0) doc.CopySetupToData();
+    if (s.PointCount > 0) PutDataSetBack(doc);
     keep.Restore(doc);
     SelectFontInto(dc, p.headerFont);
     if (header) {
@@ -371,7 +390,7 @@ void CEcView::TwoQuantityPlot(Paint& p) {
         if (i >= 0 && i < p.data.stored) points.Plot(p.data.x[i], p.data.y[i]);
     });
 
-    if (s.PointCount > 0) doc.CopySetupToData();
+    if (s.PointCount > 0) PutDataSetBack(doc);
     // The header line needs the full viewport: computed as the present data plot does.
     {
         int ex = m_nPageWidth, ey = m_nPageHeight;
@@ -527,7 +546,7 @@ void CEcView::ChannelPlot(Paint& p) {
         }
     }
     if (m_bPrinting) DrawProcessingHistory(dc);
-    if (doc.m_setup.PointCount > 0) doc.CopySetupToData();
+    if (doc.m_setup.PointCount > 0) PutDataSetBack(doc);
     // The page's header text; the one-frame layout has drawn it as its header line already.
     if (!doc.m_strHeader.empty() && doc.m_nChannelLayout != 1) {
         dc.SetViewportOrg(0, m_nPageHeight);

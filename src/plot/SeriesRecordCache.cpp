@@ -1,6 +1,7 @@
 #include "plot/SeriesRecordCache.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include "datafile/DataRecord.h"
 #include "datafile/RecordReader.h"
 #include "app/DisplayFields.h"
+#include "platform/FreshMemory.h"
 #include "results/PerArea.h"
 #include "results/RecordArrays.h"
 
@@ -38,6 +40,48 @@ bool OldEnough(const FileStamp& f, int64_t now) {
     return f.known && now - last > g_untrustedAge.load();
 }
 
+// Where a file's X and Y values are read to, as File/Open reads them: one block written through
+// the system's file calls (its pages made whole as written, none cleared or faulted in), of
+// which the record's arrays become views. Each half holds as many values as the file has
+// bytes, which no file's count passes; pages never written cost nothing.
+class BlockValues : public ValueSink {
+public:
+    explicit BlockValues(int64_t fileBytes)
+        : m_half(HalfFor(fileBytes)), m_block(2 * m_half) {}
+    bool ok() const { return m_half > 0 && m_block.ok(); }
+    long Capacity() const { return long(m_half / sizeof(float)); }
+    bool Take(int which, const float* values, size_t count) override {
+        if (which < 0 || which > 1) return false;
+        size_t& taken = m_taken[which];
+        const size_t n = count * sizeof(float);
+        if (n > m_half - taken || !m_block.Write(size_t(which) * m_half + taken, values, n))
+            return false;
+        taken += n;
+        return true;
+    }
+    // The first `count` values of array `which`, copied (empty when they cannot be read).
+    std::vector<float> Copy(int which, size_t count) const {
+        std::vector<float> v(count);
+        if (!m_block.Read(size_t(which) * m_half, v.data(), count * sizeof(float))) v.clear();
+        return v;
+    }
+    // Array `which` holding its first `count` values; empty when the system gives no view.
+    RecordValues View(int which, size_t count) const {
+        void* v = m_block.View(size_t(which) * m_half, m_half, count * sizeof(float));
+        return v ? RecordValues(static_cast<float*>(v), m_half, count) : RecordValues();
+    }
+
+private:
+    static size_t HalfFor(int64_t fileBytes) {
+        const long page = sysconf(_SC_PAGESIZE);
+        if (fileBytes <= 0 || page <= 0) return 0;
+        return (size_t(fileBytes) + size_t(page) - 1) / size_t(page) * size_t(page);
+    }
+    size_t m_half;
+    size_t m_taken[2] = {0, 0};
+    SharedValues m_block;
+};
+
 SeriesRecordKey KeyFor(CEcDoc& doc, const std::string& path) {
     DocDataSet& set = DataSetOf(doc);
     const EcParamBlock& s = set.m_setup;
@@ -54,6 +98,21 @@ SeriesRecordKey KeyFor(CEcDoc& doc, const std::string& path) {
 }
 
 }  // namespace
+
+RecordValues& RecordValues::operator=(RecordValues&& o) noexcept {
+    if (this == &o) return *this;
+    Release();
+    m_own = std::move(o.m_own);
+    m_view = o.m_view, m_bytes = o.m_bytes, m_count = o.m_count;
+    o.m_view = nullptr, o.m_bytes = o.m_count = 0;
+    return *this;
+}
+
+void RecordValues::Release() {
+    if (m_view) ReleaseView(m_view, m_bytes);
+    m_view = nullptr;
+    m_bytes = m_count = 0;
+}
 
 FileStamp FileStamp::Of(const std::string& path) {
     FileStamp f;
@@ -83,36 +142,59 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
     // would hold half a gigabyte.
     std::erase_if(m_entries, [&](const Entry& e) { return !e.taken && e.key.path == key.path; });
 
-    // Read and derived as LoadSecondaryData does, into a record of our own. The zero-current
-    // potential is watched for the derivation's write, so that a record taken later writes
-    // the same.
-    DocDataSet& set = DataSetOf(doc);
-    const float before = analysis ? analysis->m_fZeroCurrentE : 0.0f;
+    // Read as LoadSecondaryData does, into a record of our own.
     DataRecord loaded;
+    BlockValues block(key.file.known ? key.file.size : 0);
+    if (block.ok()) {
+        loaded.m_file.m_nCapacity = block.Capacity();
+        loaded.m_file.m_pInto = &block;
+    }
     const bool read = CurrentRecordReader().ReadRecord(key.path, loaded.m_file) != 0;
-    std::optional<float> wrote;
-    if (read) {
+    if (!read) return nullptr;
+    Entry e;
+    RecordArrays arrays = loaded.Arrays();
+    const CDataFile& file = loaded.m_file;
+    if (file.m_pInto && file.m_nPlacedX > 0 && file.m_nPlacedY > 0) {
+        // The values are in the block: its views become the record's arrays (copies of its
+        // values where the system gives no view), derived in place.
+        const size_t stored = std::min(file.m_nPlacedX, file.m_nPlacedY);
+        e.record.x = block.View(0, stored);
+        e.record.y = block.View(1, stored);
+        if (!e.record.x.data() || !e.record.y.data()) {
+            e.record.x = RecordValues(block.Copy(0, stored));
+            e.record.y = RecordValues(block.Copy(1, stored));
+        }
+        arrays.rawX = arrays.rawY = nullptr;
+        arrays.x = arrays.y = nullptr;
+        arrays.xValues = e.record.x.data();
+        arrays.yValues = e.record.y.data();
+        arrays.values = long(std::min(e.record.x.size(), e.record.y.size()));
+    } else {
         // Only the derived arrays are kept: the loaded values become them and are derived in
         // place, rather than copied into fresh display arrays first.
         loaded.m_x = std::move(loaded.m_file.m_rawX);
         loaded.m_y = std::move(loaded.m_file.m_rawY);
-        RecordArrays arrays = loaded.Arrays();
-        arrays.rawX = &loaded.m_x;
-        arrays.rawY = &loaded.m_y;
-        if (analysis) analysis->m_fZeroCurrentE = std::nanf("");
-        Derive::PrepareRecord(set, arrays);
-        if (analysis && std::isnan(analysis->m_fZeroCurrentE))
-            analysis->m_fZeroCurrentE = before;
-        else if (analysis)
-            wrote = analysis->m_fZeroCurrentE;
+        arrays.rawX = arrays.x = &loaded.m_x;
+        arrays.rawY = arrays.y = &loaded.m_y;
     }
-    if (!read) return nullptr;
+    // Derived as LoadSecondaryData does, in the record of our own. The zero-current potential
+    // is watched for the derivation's write, so that a record taken later writes the same.
+    DocDataSet& set = DataSetOf(doc);
+    const float before = analysis ? analysis->m_fZeroCurrentE : 0.0f;
+    std::optional<float> wrote;
+    if (analysis) analysis->m_fZeroCurrentE = std::nanf("");
+    Derive::PrepareRecord(set, arrays);
+    if (analysis && std::isnan(analysis->m_fZeroCurrentE))
+        analysis->m_fZeroCurrentE = before;
+    else if (analysis)
+        wrote = analysis->m_fZeroCurrentE;
     ++g_loads;
 
-    Entry e;
     e.record.params = loaded.Params();
-    e.record.x = std::move(loaded.m_x);
-    e.record.y = std::move(loaded.m_y);
+    if (arrays.x) {
+        e.record.x = RecordValues(std::move(loaded.m_x));
+        e.record.y = RecordValues(std::move(loaded.m_y));
+    }
     e.record.plotMode = loaded.m_nPlotMode;
     e.record.chunks.Make(e.record.x.data(), e.record.y.data(), e.record.Stored());
     e.zeroCurrentE = wrote;

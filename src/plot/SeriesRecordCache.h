@@ -19,10 +19,38 @@
 class CEcDoc;
 class RecordReader;
 
+// One array of a record: a view of the block the file's values were read into (as File/Open
+// reads them: no fresh vector filled page by page, no copy), or a vector where a reader gave
+// one.
+class RecordValues {
+public:
+    RecordValues() = default;
+    explicit RecordValues(std::vector<float>&& own) : m_own(std::move(own)) {}
+    // Takes a view of `bytes` bytes (given back with ReleaseView) holding `count` values.
+    RecordValues(float* view, size_t bytes, size_t count)
+        : m_view(view), m_bytes(bytes), m_count(count) {}
+    RecordValues(RecordValues&& o) noexcept { *this = std::move(o); }
+    RecordValues& operator=(RecordValues&& o) noexcept;
+    RecordValues(const RecordValues&) = delete;
+    RecordValues& operator=(const RecordValues&) = delete;
+    ~RecordValues() { Release(); }
+
+    float* data() { return m_view ? m_view : m_own.data(); }
+    const float* data() const { return m_view ? m_view : m_own.data(); }
+    size_t size() const { return m_view ? m_count : m_own.size(); }
+    float operator[](size_t i) const { return data()[i]; }
+
+private:
+    void Release();
+    std::vector<float> m_own;
+    float* m_view = nullptr;
+    size_t m_bytes = 0, m_count = 0;
+};
+
 // A further file as the paint draws it: its parameter set and display arrays as derived.
 struct SeriesRecord {
     EcParamBlock params;
-    std::vector<float> x, y;
+    RecordValues x, y;
     CurveBatchChunks chunks;  // of x and y, for drawing them at every paint
     int plotMode = 0;  // the plot mode the record is drawn in (3 when a form asks)
     long Stored() const { return long(std::min(x.size(), y.size())); }

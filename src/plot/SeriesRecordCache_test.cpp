@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -69,6 +70,17 @@ std::string Drawn(const RecordingDrawContext& rec) {
     }
     return out.str();
 }
+
+// Reads as the data-file reader does, into the record's vectors: the values never go to a
+// block of which the record's arrays are views.
+class VectorsReader : public RecordReader {
+public:
+    int ReadRecord(const std::string& path, CDataFile& out) override {
+        out.m_pInto = nullptr;
+        out.m_nCapacity = 0;
+        return DataFileRecordReader().ReadRecord(path, out);
+    }
+};
 
 }  // namespace
 
@@ -195,6 +207,57 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
     loads = SeriesRecordCache::Loads();
     Paint();
     EXPECT_EQ(SeriesRecordCache::Loads(), loads + 2);
+}
+
+// A further file's values are read into a block, and the record's arrays are views of it that
+// its derivation writes in place: drawn in each plot mode, with and without Current Density
+// (which divides the currents in the arrays) and for a Tafel plot (which takes their
+// logarithms), a record read that way draws what a record read into vectors draws.
+TEST_F(SeriesRecordsTest, RecordsReadAsViewsDrawAsRecordsReadIntoVectors) {
+    ASSERT_TRUE(Write(Cv(-0.1f), Path("a.bin")));
+    CDataFile tafel = Cv(0.05f, 600);
+    tafel.m_data.TechniqueId = TechniqueId::Tafel;
+    tafel.m_data.SweepSegments = 1;
+    ASSERT_TRUE(Write(tafel, Path("tafel.bin")));
+    VectorsReader vectors;
+    for (int density : {0, 1}) {
+        for (int mode : {1, 2}) {
+            doc->m_setup.CurrentDensity = doc->m_data.CurrentDensity = density;
+            Show(mode, {"a.bin", "tafel.bin"});
+            SetRecordReader(nullptr);
+            const long loads = SeriesRecordCache::Loads();
+            const std::string asViews = Fresh();
+            SetRecordReader(&vectors);
+            const std::string asVectors = Fresh();
+            SetRecordReader(nullptr);
+            EXPECT_EQ(SeriesRecordCache::Loads(), loads + 4);
+            EXPECT_NE(asViews.find("tafel.bin"), std::string::npos);
+            EXPECT_EQ(asViews, asVectors) << "density " << density << ", mode " << mode;
+        }
+    }
+}
+
+// Each paint of the overlay and parallel plots ends with the document's data set put back from
+// its setup set, the data arrays reading the acquisition values over every value the data set
+// stores, as CopySetupToData leaves them, whatever the paint's own derivation (here Current
+// Density, which divides the currents) wrote there.
+TEST_F(SeriesRecordsTest, PaintPutsTheDataSetBack) {
+    ASSERT_TRUE(Write(Cv(-0.1f), Path("a.bin")));
+    doc->m_setup.CurrentDensity = doc->m_data.CurrentDensity = 1;
+    const long n = doc->m_setup.PointCount;
+    ASSERT_GT(n, 0);
+    for (int mode : {1, 2}) {
+        Show(mode, {"a.bin"});
+        for (int paint = 0; paint < 2; ++paint) {
+            Paint(800 + 100 * paint, 600);
+            EXPECT_TRUE(std::equal(doc->m_pAcqX.get(), doc->m_pAcqX.get() + n, doc->m_pDataX.get()))
+                << "mode " << mode;
+            EXPECT_TRUE(std::equal(doc->m_pAcqY.get(), doc->m_pAcqY.get() + n, doc->m_pDataY.get()))
+                << "mode " << mode;
+            EXPECT_EQ(doc->m_data.CurrentDensity, doc->m_setup.CurrentDensity);
+            EXPECT_EQ(doc->m_data.PointCount, n);
+        }
+    }
 }
 
 // A record's derivation may leave the zero-current potential in the document's analysis values

@@ -10,7 +10,9 @@ struct DocDataSet;
 // as loaded, the display arrays derived in place, the plot mode it is drawn in and the name
 // the message memory knows it by. The record that owns these binds them. A record that needs
 // no raw values afterwards may give its raw arrays as the display arrays (rawX == x): they
-// are then derived in place instead of copied.
+// are then derived in place instead of copied. A record that holds its values elsewhere (views
+// of the block a file was read into) gives no vectors but `values` points at xValues and
+// yValues, which are then its raw and display arrays both.
 struct RecordArrays {
     EcParamBlock* params = nullptr;
     const std::vector<float>* rawX = nullptr;
@@ -19,6 +21,9 @@ struct RecordArrays {
     std::vector<float>* y = nullptr;
     int* plotMode = nullptr;
     std::string identity;
+    float* xValues = nullptr;
+    float* yValues = nullptr;
+    long values = 0;
 };
 
 namespace Derive {

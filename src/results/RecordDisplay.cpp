@@ -13,9 +13,11 @@ DeriveTarget RecordTarget(DocDataSet& set, const RecordArrays& record) {
     t.setup = record.params;
     t.data = record.params;
     t.docSetup = &set.m_setup;
-    const long stored = long(std::min(record.x->size(), record.y->size()));
-    t.srcX = t.x = stored ? record.x->data() : nullptr;
-    t.srcY = t.y = stored ? record.y->data() : nullptr;
+    const bool vectors = record.x && record.y;
+    const long stored = vectors ? long(std::min(record.x->size(), record.y->size()))
+                                : (record.xValues && record.yValues ? record.values : 0);
+    t.srcX = t.x = !stored ? nullptr : vectors ? record.x->data() : record.xValues;
+    t.srcY = t.y = !stored ? nullptr : vectors ? record.y->data() : record.yValues;
     t.stored = stored;
     t.plotMode = record.plotMode;
     t.record = true;
@@ -66,14 +68,16 @@ void OverlayConversion(const DeriveTarget& t, long from, long to) {
 }  // namespace Derive
 
 void Derive::PrepareRecord(DocDataSet& set, const RecordArrays& record) {
-    const std::vector<float>& rawX = *record.rawX;
-    const std::vector<float>& rawY = *record.rawY;
-    const size_t stored = std::min(rawX.size(), rawY.size());
-    // Raw arrays that are the display arrays themselves are derived in place.
-    if (record.rawX != record.x) record.x->assign(rawX.begin(), rawX.begin() + long(stored));
-    if (record.rawY != record.y) record.y->assign(rawY.begin(), rawY.begin() + long(stored));
-    record.x->resize(stored);
-    record.y->resize(stored);
+    if (record.x && record.y) {
+        const std::vector<float>& rawX = *record.rawX;
+        const std::vector<float>& rawY = *record.rawY;
+        const size_t stored = std::min(rawX.size(), rawY.size());
+        // Raw arrays that are the display arrays themselves are derived in place.
+        if (record.rawX != record.x) record.x->assign(rawX.begin(), rawX.begin() + long(stored));
+        if (record.rawY != record.y) record.y->assign(rawY.begin(), rawY.begin() + long(stored));
+        record.x->resize(stored);
+        record.y->resize(stored);
+    }
     *record.plotMode = set.m_derivation.plot->m_nDisplayMode;
     DeriveTarget t = RecordTarget(set, record);
     if (Disp::SpectrumDisplay(*t.data)) return;  // drawn as loaded
