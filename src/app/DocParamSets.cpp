@@ -30,8 +30,9 @@ constexpr TextPair kTextPairs[] = {
 
 // Points to copy between two arrays of the data set: the process data length, never more
 // than the data set's own arrays hold.
-size_t ArrayPoints(const DocDataSet& set) {
+size_t ArrayPoints(const DocDataSet& set, long limit = -1) {
     long n = std::min<long>(g_nDataLength, set.m_nCapacity);
+    if (limit >= 0) n = std::min(n, limit);
     return n > 0 ? size_t(n) : 0;
 }
 
@@ -77,14 +78,17 @@ void DocSetDefaultParameters(DocDataSet& set, DocRunSettings& run, DocPlotState&
     names.m_strDataName = "Empty";
 }
 
-void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, bool arrays) {
+void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, long points) {
     for (const TextPair& t : kTextPairs) set.*t.data = set.*t.setup;
     set.m_strDataGraphCaption5 = g_strGraphCaption5;
     CopySetupBlockToData(set.m_setup, set.m_data, run.m_bIrCompAuto, run.m_nIrCompMethod);
-    if (!arrays) return;
-    const size_t n = ArrayPoints(set);
+    const size_t n = ArrayPoints(set, points);
     CopyArray(set.m_pAcqX, set.m_pDataX, n);
     CopyArray(set.m_pAcqY, set.m_pDataY, n);
+}
+
+void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, bool arrays) {
+    DocCopySetupToData(set, run, arrays ? -1L : 0L);
 }
 
 void DocCopyDataToSetup(DocDataSet& set, DocRunSettings& run, bool arrays) {

@@ -13,4 +13,7 @@ struct DocRunSettings;
 void DocSetDefaultParameters(DocDataSet& set, DocRunSettings& run, DocPlotState& plot,
                              DocFileNames& names);
 void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, bool arrays = true);
+// The same with the arrays copied over their first `points` values only (a paint that put
+// another file's values in the data set and puts the set back: nothing reads past them).
+void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, long points);
 void DocCopyDataToSetup(DocDataSet& set, DocRunSettings& run, bool arrays = true);

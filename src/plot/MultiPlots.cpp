@@ -12,7 +12,6 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFileFormat.h"
-#include "platform/FreshMemory.h"
 #include "plot/CurveBatch.h"
 #include "plot/SeriesCurve.h"
 #include "plot/SeriesRecordCache.h"
@@ -73,19 +72,12 @@ AnalysisKeep PrepareOwnData(CEcDoc& doc) {
 void Rewind(CEcDoc& doc) { doc.m_strSeriesRest = doc.m_strSeriesList; }
 
 // Puts the document's data set back from the setup set after a paint, as CopySetupToData
-// does, with the acquisition arrays copied into the data arrays over the values the data set
-// stores rather than the whole data length: at the largest length that is 128 MiB at every
-// repaint of a short data set, and no reader looks past the stored values.
+// does, with the arrays copied over the values the data set stores rather than the whole data
+// length: at the largest length that is 128 MiB at every repaint of a short data set, and no
+// reader looks past the stored values.
 void PutDataSetBack(CEcDoc& doc) {
     DocDataSet& set = DataSetOf(doc);
-    DocCopySetupToData(set, RunSettingsOf(doc), false);
-    const long n = std::min({StoredValuesPerArray(set.m_setup), long(g_nDataLength),
-                             long(set.m_nCapacity)});
-    if (n <= 0) return;
-    if (set.m_pAcqX && set.m_pDataX)
-        CopyValues(set.m_pDataX.get(), set.m_pAcqX.get(), size_t(n) * sizeof(float));
-    if (set.m_pAcqY && set.m_pDataY)
-        CopyValues(set.m_pDataY.get(), set.m_pAcqY.get(), size_t(n) * sizeof(float));
+    DocCopySetupToData(set, RunSettingsOf(doc), StoredValuesPerArray(set.m_setup));
 }
 
 }  // namespace
