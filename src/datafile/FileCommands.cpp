@@ -185,16 +185,7 @@ void FillArray(DocArray& a, const std::vector<float>& from, int capacity) {
 }  // namespace
 
 FileArrays::FileArrays(int capacity)
-    : m_bytes(capacity > 0 ? size_t(capacity) * sizeof(float) : 0), m_block(2 * m_bytes) {}
-
-bool FileArrays::Take(int which, const float* values, size_t count) {
-    if (which < 0 || which > 1) return false;
-    size_t& taken = m_taken[which];
-    const size_t n = count * sizeof(float);
-    if (n > m_bytes - taken || !m_block.Write(size_t(which) * m_bytes + taken, values, n)) return false;
-    taken += n;
-    return true;
-}
+    : BlockHalves(capacity > 0 ? size_t(capacity) * sizeof(float) : 0) {}
 
 namespace {
 DocArray ViewArray(const SharedValues& block, size_t offset, size_t bytes, size_t values) {
@@ -208,10 +199,10 @@ DocArray ViewArray(const SharedValues& block, size_t offset, size_t bytes, size_
 }  // namespace
 
 void FileArrays::MoveInto(CEcDoc& doc, size_t nx, size_t ny) {
-    DocArray ax = ViewArray(m_block, 0, m_bytes, nx);
-    DocArray ay = ViewArray(m_block, m_bytes, m_bytes, ny);
-    DocArray dx = ViewArray(m_block, 0, m_bytes, nx);
-    DocArray dy = ViewArray(m_block, m_bytes, m_bytes, ny);
+    DocArray ax = ViewArray(m_block, 0, m_half, nx);
+    DocArray ay = ViewArray(m_block, m_half, m_half, ny);
+    DocArray dx = ViewArray(m_block, 0, m_half, nx);
+    DocArray dy = ViewArray(m_block, m_half, m_half, ny);
     if (ax && ay && dx && dy) {
         doc.m_pAcqX = std::move(ax);
         doc.m_pAcqY = std::move(ay);
@@ -221,9 +212,9 @@ void FileArrays::MoveInto(CEcDoc& doc, size_t nx, size_t ny) {
     }
     // No views to be had: the values are copied, as from any record.
     for (DocArray* a : {&doc.m_pAcqX, &doc.m_pDataX})
-        if (*a) m_block.Read(0, a->get(), m_bytes);
+        if (*a) m_block.Read(0, a->get(), m_half);
     for (DocArray* a : {&doc.m_pAcqY, &doc.m_pDataY})
-        if (*a) m_block.Read(m_bytes, a->get(), m_bytes);
+        if (*a) m_block.Read(m_half, a->get(), m_half);
 }
 
 void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "datafile/BlockHalves.h"
 #include "datafile/DataFile.h"
 #include "platform/FreshMemory.h"
 
@@ -28,20 +29,12 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path);
 // read into a block of two capacity-long halves (cleared beyond the file's values), and the
 // acquisition and display arrays become views of it, so the arrays that start out equal
 // cost the memory of one pair and a page is copied only when one of them is written.
-class FileArrays : public ValueSink {
+class FileArrays : public BlockHalves {
 public:
     explicit FileArrays(int capacity);
-    bool ok() const { return m_block.ok(); }
-    // The reader's values, at most the capacity of each array.
-    bool Take(int which, const float* values, size_t count) override;
     // After a whole file was read (nx and ny values): the document's acquisition and display
     // arrays become the views (or, when the system gives no views, copies of the values).
     void MoveInto(CEcDoc& doc, size_t nx, size_t ny);
-
-private:
-    size_t m_bytes;
-    size_t m_taken[2] = {0, 0};  // bytes of each half written so far
-    SharedValues m_block;
 };
 
 // Why `path` cannot be opened as a file at all: "Cannot open file " + path and the system's

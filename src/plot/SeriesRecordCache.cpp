@@ -11,6 +11,7 @@
 #include "app/DocAnalysis.h"
 #include "app/DocPlotState.h"
 #include "app/EcDoc.h"
+#include "datafile/BlockHalves.h"
 #include "datafile/DataRecord.h"
 #include "datafile/RecordReader.h"
 #include "app/DisplayFields.h"
@@ -40,25 +41,14 @@ bool OldEnough(const FileStamp& f, int64_t now) {
     return f.known && now - last > g_untrustedAge.load();
 }
 
-// Where a file's X and Y values are read to, as File/Open reads them: one block written through
-// the system's file calls (its pages made whole as written, none cleared or faulted in), of
-// which the record's arrays become views. Each half holds as many values as the file has
-// bytes, which no file's count passes; pages never written cost nothing.
-class BlockValues : public ValueSink {
+// Where an overlaid file's values are read to, as File/Open reads them, the record's arrays
+// becoming views of the block. Each half holds as many values as the file has bytes, which no
+// file's count passes; pages never written cost nothing.
+class BlockValues : public BlockHalves {
 public:
-    explicit BlockValues(int64_t fileBytes)
-        : m_half(HalfFor(fileBytes)), m_block(2 * m_half) {}
-    bool ok() const { return m_half > 0 && m_block.ok(); }
+    explicit BlockValues(int64_t fileBytes) : BlockHalves(HalfFor(fileBytes)) {}
+    bool ok() const { return m_half > 0 && BlockHalves::ok(); }
     long Capacity() const { return long(m_half / sizeof(float)); }
-    bool Take(int which, const float* values, size_t count) override {
-        if (which < 0 || which > 1) return false;
-        size_t& taken = m_taken[which];
-        const size_t n = count * sizeof(float);
-        if (n > m_half - taken || !m_block.Write(size_t(which) * m_half + taken, values, n))
-            return false;
-        taken += n;
-        return true;
-    }
     // The first `count` values of array `which`, copied (empty when they cannot be read).
     std::vector<float> Copy(int which, size_t count) const {
         std::vector<float> v(count);
@@ -77,9 +67,6 @@ private:
         if (fileBytes <= 0 || page <= 0) return 0;
         return (size_t(fileBytes) + size_t(page) - 1) / size_t(page) * size_t(page);
     }
-    size_t m_half;
-    size_t m_taken[2] = {0, 0};
-    SharedValues m_block;
 };
 
 SeriesRecordKey KeyFor(CEcDoc& doc, const std::string& path) {
