@@ -1,16 +1,22 @@
-// Repaints of a plot window (1366 x 768, a context that draws nothing) showing a 1,000-point
+// Paints of a plot window (1366 x 768, a context that draws nothing) showing a 1,000-point
 // CV, alone (BM_RepaintWithoutOverlay) and with the 16,777,216-point CV overlaid
-// (BM_RepaintWithLargeOverlay), each repaint a resize between two heights; beside them the
-// overlay's drawn points drawn the plain way (BM_PlainDrawOfTheOverlayPoints: every drawn point
-// mapped to its device column and row, each column's first, lowest, highest and last row
-// drawn). The goal is a repaint with the overlay within 1.5 times the repaint without it.
+// (BM_RepaintWithLargeOverlay), each repaint at the window's size, as a window uncovered or
+// shown again repaints; the goal is a repaint with the overlay within 1.5 times the repaint
+// without it. The same two resized at every paint, each paint at another of 64 heights
+// (BM_ResizeWithoutOverlay, BM_ResizeWithLargeOverlay): a resize traces the overlay's curve
+// from its points again. Beside them the overlay's drawn points drawn the plain way
+// (BM_PlainDrawOfTheOverlayPoints: every drawn point mapped to its device column and row, each
+// column's first, lowest, highest and last row drawn).
 // Then Graphics/New Overlay Plots of the 16M-point file in the window of the small CV, to
 // the window drawn twice (the command's update and the window uncovered as its dialog closes)
 // (BM_NewOverlayOfLargeFile), beside File/Open of the same file into a window drawn twice
 // (BM_OpenLargeFileAndPaint): the goal is the overlay within 1.3 times the open.
 // Each benchmark counts the work it did and fails when it differs from what it must be: the
-// overlay points drawn in a repaint (overlay_points: every point the overlay's point step
-// draws, 0 without), the files read (files_read: none in a repaint, one for each new overlay).
+// overlay points drawn in a paint (overlay_points: every point the overlay's point step draws,
+// whether traced this paint or kept from the last; 0 without), the overlay curves traced from
+// their points (overlay_traced: none in a repaint, one in a resize), the vertices drawn (a
+// repaint draws those its first paint drew), the files read (files_read: none in a paint, one
+// for each new overlay).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,6 +39,7 @@
 #include "datafile/RecordReader.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
+#include "plot/KeptCurve.h"
 #include "plot/SeriesRecordCache.h"
 #include "plot/ViewPaint.h"
 #include "testing/ProgramParts.h"
@@ -135,37 +142,53 @@ OverlayDrawn ExpectedOverlay(CEcDoc& doc, const std::string& path) {
     return o;
 }
 
-void Repaints(benchmark::State& state, bool overlay) {
+// The heights a resized window takes in turn.
+constexpr int kResizes = 64;
+int ResizedHeight(long paint) { return kHeight - int(paint % kResizes); }
+
+void Paints(benchmark::State& state, bool overlay, bool resize) {
     Files& files = TheFiles();
     if (!files.Ok()) return state.SkipWithError("no data files");
     Window w;
     if (!w.Open(files.small)) return state.SkipWithError("the small CV did not open");
     if (overlay) w.Overlay(files.large);
-    w.Paint();  // the first paint reads what it shows
+    const long firstVertices = w.Paint();  // the first paint reads what it shows
     const long expected = overlay ? ExpectedOverlay(*w.doc, files.large).points : 0;
     const long loads = SeriesRecordCache::Loads(), points = SeriesPointsDrawn();
-    long vertices = 0;
-    bool resized = false;
+    const long traced = KeptCurve::Traced();
+    long vertices = 0, paint = 0;
+    bool sameVertices = true;
     for (auto _ : state) {
-        vertices += w.Paint(resized ? kResizedHeight : kHeight);
-        resized = !resized;
+        const long drawn = w.Paint(resize ? ResizedHeight(++paint) : kHeight);
+        sameVertices = sameVertices && (resize || drawn == firstVertices);
+        vertices += drawn;
     }
-    const long perPaint =
-        (SeriesPointsDrawn() - points) / std::max<long>(1, long(state.iterations()));
+    const long paints = std::max<long>(1, long(state.iterations()));
+    const long perPaint = (SeriesPointsDrawn() - points) / paints;
+    const double tracedPerPaint = double(KeptCurve::Traced() - traced) / double(paints);
     state.counters["overlay_points"] = double(perPaint);
+    state.counters["overlay_traced"] = tracedPerPaint;
     state.counters["files_read"] = double(SeriesRecordCache::Loads() - loads);
-    state.counters["vertices"] =
-        double(vertices) / double(std::max<long>(1, long(state.iterations())));
-    if (SeriesRecordCache::Loads() != loads) state.SkipWithError("a repaint read its files again");
+    state.counters["vertices"] = double(vertices) / double(paints);
+    if (SeriesRecordCache::Loads() != loads) state.SkipWithError("a paint read its files again");
     if (perPaint != expected)
-        state.SkipWithError("a repaint drew another number of overlay points");
+        state.SkipWithError("a paint drew another number of overlay points");
+    if (tracedPerPaint != (overlay && resize ? 1.0 : 0.0))
+        state.SkipWithError("a paint traced another number of overlay curves");
+    if (!sameVertices) state.SkipWithError("a repaint drew other vertices than the first paint");
 }
 
 void BM_RepaintWithoutOverlay(benchmark::State& state) {
-    Repaints(state, false);
+    Paints(state, false, false);
 }
 void BM_RepaintWithLargeOverlay(benchmark::State& state) {
-    Repaints(state, true);
+    Paints(state, true, false);
+}
+void BM_ResizeWithoutOverlay(benchmark::State& state) {
+    Paints(state, false, true);
+}
+void BM_ResizeWithLargeOverlay(benchmark::State& state) {
+    Paints(state, true, true);
 }
 
 // The baseline: the overlay's drawn points (the same step over the same arrays) mapped with a
@@ -266,6 +289,8 @@ void BM_OpenLargeFileAndPaint(benchmark::State& state) {
 
 BENCHMARK(BM_RepaintWithoutOverlay)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_RepaintWithLargeOverlay)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ResizeWithoutOverlay)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ResizeWithLargeOverlay)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PlainDrawOfTheOverlayPoints)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_NewOverlayOfLargeFile)
     ->Unit(benchmark::kMillisecond)

@@ -16,8 +16,14 @@ constexpr int GetRValue(COLORREF c) { return int(c & 0xFF); }
 constexpr int GetGValue(COLORREF c) { return int((c >> 8) & 0xFF); }
 constexpr int GetBValue(COLORREF c) { return int((c >> 16) & 0xFF); }
 
-struct POINT { int x = 0, y = 0; };
-struct SIZE { int cx = 0, cy = 0; };
+struct POINT {
+    int x = 0, y = 0;
+    bool operator==(const POINT&) const = default;
+};
+struct SIZE {
+    int cx = 0, cy = 0;
+    bool operator==(const SIZE&) const = default;
+};
 struct RECT { int left = 0, top = 0, right = 0, bottom = 0; };
 
 // Device pixels, rows from the top, each pixel 0xFFRRGGBB (opaque). A rendered 3-D plot
@@ -105,6 +111,7 @@ struct Mapping {
     double ScaleY() const;
     // Device units per logical unit along each axis, with signs (what ToDevice multiplies by).
     void SignedScales(double& sx, double& sy) const;
+    bool operator==(const Mapping&) const = default;
 };
 
 // Everything a context selects or sets, as one value (saved and restored around a borrowed
@@ -118,6 +125,7 @@ struct DrawState {
     int bkMode = OPAQUE, textAlign = TA_LEFT | TA_TOP, rop2 = R2_COPYPEN;
     int fillMode = ALTERNATE;
     POINT pos;
+    bool operator==(const DrawState&) const = default;
 };
 
 class DrawContext {

@@ -151,6 +151,9 @@ public:
         SettleBatch();
         m_envelope.End(dc);
     }
+    // No curve open, no fit pen selected, points drawn the normal way: a curve drawn now
+    // depends only on the members and the context, and leaves nothing open behind it.
+    bool AtRest() const;
 
     void DrawSecmImageFrame(DrawContext& dc);
     void FillImageCell(DrawContext& dc, int column, int row, float value);

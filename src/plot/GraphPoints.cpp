@@ -152,6 +152,10 @@ int CGraphDraw::PageY(const PageScale& s, float y) const {
     return m_bReverseY ? m_iTop - dy : m_iBottom + dy;
 }
 
+bool CGraphDraw::AtRest() const {
+    return !m_envelope.On() && !m_batch && !m_bFitPenSelected && PointDrawMode == 0;
+}
+
 void CGraphDraw::SettleBatch() {
     if (m_batch) m_batch->Interrupt();
 }

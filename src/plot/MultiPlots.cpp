@@ -140,7 +140,7 @@ void CEcView::OverlayPlot(Paint& p) {
         const long n = long(r.DisplayLastPoint) - long(r.DisplayFirstPoint);
         const int step = PointStepFor(s, doc.m_nCurveInterval[curve], n);
         g.m_bPenUp = 1;
-        g_seriesPoints += DrawSeriesCurve(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), r,
+        g_seriesPoints += rec->drawn.Draw(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), r,
                                           r.DisplayFirstPoint, r.DisplayLastPoint, step, false, 0,
                                           &rec->chunks);
     }
@@ -278,8 +278,8 @@ void CEcView::ParallelPlot(Paint& p) {
             dc.TextOut(5755, m_nPlotTop + 750, FileNameOnly(doc.m_strWorkPath));
         }
         const long n = long(rp.DisplayLastPoint) - long(rp.DisplayFirstPoint);
-        g_seriesPoints += DrawSeriesCurve(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), rp,
-                                       rp.DisplayFirstPoint, rp.DisplayLastPoint,
+        g_seriesPoints += rec->drawn.Draw(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), rp,
+                                          rp.DisplayFirstPoint, rp.DisplayLastPoint,
                                           PointStepFor(s, doc.m_nCurveInterval[0], n), spectrum,
                                           BarFoot(g, rp), &rec->chunks);
     }

@@ -15,6 +15,7 @@
 
 #include "app/EcParamBlock.h"
 #include "plot/CurveBatch.h"
+#include "plot/KeptCurve.h"
 
 class CEcDoc;
 class RecordReader;
@@ -52,6 +53,7 @@ struct SeriesRecord {
     EcParamBlock params;
     RecordValues x, y;
     CurveBatchChunks chunks;  // of x and y, for drawing them at every paint
+    mutable KeptCurve drawn;  // its curve as the last paint drew it
     int plotMode = 0;  // the plot mode the record is drawn in (3 when a form asks)
     long Stored() const { return long(std::min(x.size(), y.size())); }
 };
@@ -106,6 +108,6 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// Points of further files the overlay and parallel plots have drawn in this process (the tests
-// and benchmarks read it).
+// Points of further files the overlay and parallel plots have drawn in this process, a curve
+// drawn as kept counting the points it was traced from (the tests and benchmarks read it).
 long SeriesPointsDrawn();

@@ -149,10 +149,15 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
     EXPECT_EQ(SeriesRecordCache::Loads(), loads + 2);
     EXPECT_EQ(SeriesPointsDrawn(), points + 800);  // both files, every point
     EXPECT_NE(first.find("b.bin"), std::string::npos);
-    // Repaints, at the same size and resized, read nothing and draw what a first paint draws.
+    // Repaints, at the same size and resized, read nothing and draw what a first paint draws;
+    // at the same size the curves drawn before are drawn again without going through their
+    // points, resized they are traced again.
     loads = SeriesRecordCache::Loads();
+    const long traced = KeptCurve::Traced();
     EXPECT_EQ(Paint(), first);
+    EXPECT_EQ(KeptCurve::Traced(), traced);
     EXPECT_EQ(Paint(1200, 700), Fresh(1200, 700));
+    EXPECT_EQ(KeptCurve::Traced(), traced + 4);
     EXPECT_EQ(SeriesRecordCache::Loads(), loads + 2);  // the fresh view's
     EXPECT_EQ(SeriesPointsDrawn(), points + 4 * 800);
     EXPECT_EQ(doc->m_overlayFiles, (std::vector<std::string>{Path("a.bin"), Path("b.bin")}));

@@ -1,0 +1,244 @@
+#include "plot/KeptCurve.h"
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plot/GraphDraw.h"
+#include "plot/SeriesCurve.h"
+
+namespace {
+
+std::atomic<long> g_traced{0};
+
+// A curve of symbols each in a place of its own can hand on a primitive for most of its points;
+// beyond this many coordinates it is drawn but not kept.
+constexpr size_t kMostKeptPoints = size_t(1) << 20;
+
+// Everything tracing a curve reads: the context's state, what the drawer maps and draws points
+// with, and the call's arrays, segment rules, range and step.
+struct CurveKey {
+    DrawState state;
+    int penUp = 0, fourier = 0, style = 0, reverseX = 0, reverseY = 0;
+    float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    int left = 0, right = 0, bottom = 0, top = 0, halfX = 0, halfY = 0;
+    POINT symbol[10];
+    COLORREF curve = 0;
+    std::optional<LogBrush> fill;
+    const float* x = nullptr;
+    const float* y = nullptr;
+    bool summarized = false;  // the arrays' summaries given (the record's own, wherever it moved)
+    long stored = 0;
+    decltype(EcParamBlock::PointCount) points{};
+    decltype(EcParamBlock::SweepSegments) segments{};
+    decltype(EcParamBlock::RunCountWord) perStep{};
+    decltype(EcParamBlock::TechniqueId) technique{};
+    long first = 0, end = 0, step = 0;
+    bool bars = false;
+    float foot = 0;
+    bool operator==(const CurveKey&) const = default;
+};
+
+}  // namespace
+
+// What a tracing handed the context, in order, and what it left behind.
+struct KeptCurve::Tape {
+    enum class Kind : uint8_t { State, Line, Polyline, Polygon, Rectangle, FillRect, Ellipse, Arc,
+                                Pixel };
+    struct Op {
+        Kind kind;
+        uint32_t at;     // first coordinate (a State: its index among the states)
+        uint32_t count;  // coordinates
+        COLORREF color;
+    };
+    CurveKey key;
+    std::vector<Op> ops;
+    std::vector<POINT> points;
+    std::vector<DrawState> states;
+    bool kept = true;  // false once it held too much, or something not a curve's
+    long drawn = 0;
+    int penUpAfter = 1;
+    RECT workAfter;
+    DrawState after;
+
+    void Add(Kind kind, const POINT* p, int n, COLORREF color = 0) {
+        if (!kept) return;
+        if (points.size() + size_t(n) > kMostKeptPoints) return Forget();
+        ops.push_back({kind, uint32_t(points.size()), uint32_t(n), color});
+        points.insert(points.end(), p, p + n);
+    }
+    void AddState(const DrawState& s) {
+        if (!kept) return;
+        // Only the last of several changes in a row is in force at the next primitive.
+        if (!ops.empty() && ops.back().kind == Kind::State) {
+            states[ops.back().at] = s;
+            return;
+        }
+        ops.push_back({Kind::State, uint32_t(states.size()), 0, 0});
+        states.push_back(s);
+    }
+    void Forget() {
+        kept = false;
+        ops = {};
+        points = {};
+        states = {};
+    }
+    // One primitive of `n` coordinates `p` onto a context.
+    static void Play(Kind kind, const POINT* p, int n, COLORREF color, DrawContext& dc) {
+        switch (kind) {
+        case Kind::State: break;
+        case Kind::Line:
+            dc.MoveTo(p[0].x, p[0].y);
+            dc.LineTo(p[1].x, p[1].y);
+            break;
+        case Kind::Polyline: dc.Polyline(p, n); break;
+        case Kind::Polygon: dc.Polygon(p, n); break;
+        case Kind::Rectangle: dc.Rectangle(p[0].x, p[0].y, p[1].x, p[1].y); break;
+        case Kind::FillRect: dc.FillRect({p[0].x, p[0].y, p[1].x, p[1].y}, color); break;
+        case Kind::Ellipse: dc.Ellipse(p[0].x, p[0].y, p[1].x, p[1].y); break;
+        case Kind::Arc: dc.Arc(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y); break;
+        case Kind::Pixel: dc.SetPixel(p[0].x, p[0].y, color); break;
+        }
+    }
+    void Play(const Op& op, DrawContext& dc) const {
+        if (op.kind == Kind::State) dc.RestoreState(states[op.at]);
+        else Play(op.kind, points.data() + op.at, int(op.count), op.color, dc);
+    }
+    void Replay(DrawContext& dc) const {
+        for (const Op& op : ops) Play(op, dc);
+        dc.RestoreState(after);
+    }
+};
+
+namespace {
+
+using Tape = KeptCurve::Tape;
+
+// Hands everything drawn on it to the target at once, and keeps it on the tape.
+class TapeContext final : public DrawContext {
+public:
+    TapeContext(DrawContext& target, Tape& tape) : m_target(target), m_tape(tape) {
+        RestoreState(target.SaveState());  // not handed on: the target is in it
+        m_on = true;
+    }
+    void Polyline(const POINT* pts, int n) override { Pass(Tape::Kind::Polyline, pts, n); }
+    void Polygon(const POINT* pts, int n) override { Pass(Tape::Kind::Polygon, pts, n); }
+    void Rectangle(int l, int t, int r, int b) override {
+        const POINT p[2] = {{l, t}, {r, b}};
+        Pass(Tape::Kind::Rectangle, p, 2);
+    }
+    void FillRect(const RECT& rc, COLORREF color) override {
+        const POINT p[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
+        Pass(Tape::Kind::FillRect, p, 2, color);
+    }
+    void Ellipse(int l, int t, int r, int b) override {
+        const POINT p[2] = {{l, t}, {r, b}};
+        Pass(Tape::Kind::Ellipse, p, 2);
+    }
+    void Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) override {
+        const POINT p[4] = {{l, t}, {r, b}, {x1, y1}, {x2, y2}};
+        Pass(Tape::Kind::Arc, p, 4);
+    }
+    void SetPixel(int x, int y, COLORREF color) override {
+        const POINT p[1] = {{x, y}};
+        Pass(Tape::Kind::Pixel, p, 1, color);
+    }
+    // Not a curve's: drawn, and the curve not kept.
+    void TextOut(int x, int y, const std::string& text) override {
+        m_tape.Forget();
+        m_target.TextOut(x, y, text);
+    }
+    void DrawImage(const RECT& rc, const PixelImage& image) override {
+        m_tape.Forget();
+        m_target.DrawImage(rc, image);
+    }
+    TextMetrics GetTextMetrics() override { return m_target.GetTextMetrics(); }
+    SIZE GetTextExtent(const std::string& text) override { return m_target.GetTextExtent(text); }
+    int GetDeviceCaps(int index) const override { return m_target.GetDeviceCaps(index); }
+
+protected:
+    void DoLine(POINT from, POINT to) override {
+        const POINT p[2] = {from, to};
+        Pass(Tape::Kind::Line, p, 2);
+    }
+    void StateChanged() override {
+        if (!m_on) return;
+        const DrawState s = SaveState();
+        m_tape.AddState(s);
+        m_target.RestoreState(s);
+    }
+
+private:
+    void Pass(Tape::Kind kind, const POINT* p, int n, COLORREF color = 0) {
+        m_tape.Add(kind, p, n, color);
+        Tape::Play(kind, p, n, color, m_target);
+    }
+
+    DrawContext& m_target;
+    Tape& m_tape;
+    bool m_on = false;
+};
+
+CurveKey KeyOf(const CGraphDraw& g, const DrawContext& dc, const float* X, const float* Y,
+               long stored, const EcParamBlock& d, long first, long end, long step, bool bars,
+               float foot, const CurveBatchChunks* chunks) {
+    CurveKey k;
+    k.state = dc.SaveState();
+    k.penUp = g.m_bPenUp, k.fourier = g.m_bFourier, k.style = g.m_iCurveStyle;
+    k.reverseX = g.m_bReverseX, k.reverseY = g.m_bReverseY;
+    k.xMin = g.m_fXMin, k.xMax = g.m_fXMax, k.yMin = g.m_fYMin, k.yMax = g.m_fYMax;
+    k.left = g.m_iLeft, k.right = g.m_iRight, k.bottom = g.m_iBottom, k.top = g.m_iTop;
+    k.halfX = g.m_iSymbolHalfX, k.halfY = g.m_iSymbolHalfY;
+    for (int i = 0; i < 10; ++i) k.symbol[i] = g.m_ptSymbol[i];
+    k.curve = g.m_crCurve;
+    k.fill = g.m_pBrush[CGraphDraw::BrushFill];
+    k.x = X, k.y = Y, k.summarized = chunks != nullptr, k.stored = stored;
+    k.points = d.PointCount, k.segments = d.SweepSegments, k.perStep = d.RunCountWord;
+    k.technique = d.TechniqueId;
+    k.first = first, k.end = end, k.step = step, k.bars = bars, k.foot = foot;
+    return k;
+}
+
+}  // namespace
+
+KeptCurve::KeptCurve() = default;
+KeptCurve::~KeptCurve() = default;
+KeptCurve::KeptCurve(KeptCurve&&) noexcept = default;
+KeptCurve& KeptCurve::operator=(KeptCurve&&) noexcept = default;
+
+long KeptCurve::Draw(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y, long stored,
+                     const EcParamBlock& d, long first, long end, long step, bool bars,
+                     float foot, const CurveBatchChunks* chunks) {
+    if (!g.AtRest()) {
+        // Inside another curve or a fit's drawing: what it draws depends on more than the key.
+        m_tape.reset();
+        ++g_traced;
+        return DrawSeriesCurve(g, dc, X, Y, stored, d, first, end, step, bars, foot, chunks);
+    }
+    CurveKey key = KeyOf(g, dc, X, Y, stored, d, first, end, step, bars, foot, chunks);
+    if (m_tape && m_tape->key == key) {
+        m_tape->Replay(dc);
+        g.m_bPenUp = m_tape->penUpAfter;
+        g.m_rcWork = m_tape->workAfter;
+        return m_tape->drawn;
+    }
+    m_tape.reset();
+    ++g_traced;
+    auto tape = std::make_unique<Tape>();
+    tape->key = std::move(key);
+    {
+        TapeContext on(dc, *tape);
+        tape->drawn = DrawSeriesCurve(g, on, X, Y, stored, d, first, end, step, bars, foot, chunks);
+        tape->after = on.SaveState();
+    }
+    dc.RestoreState(tape->after);
+    tape->penUpAfter = g.m_bPenUp;
+    tape->workAfter = g.m_rcWork;
+    const long drawn = tape->drawn;
+    if (tape->kept) m_tape = std::move(tape);
+    return drawn;
+}
+
+long KeptCurve::Traced() { return g_traced.load(); }
