@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -21,6 +20,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
 #include "testing/DocTestFixture.h"
+#include "testing/FileBytes.h"
 
 using namespace AppIds;
 
@@ -209,10 +209,7 @@ protected:
     std::vector<std::string> Listing(CEcDoc& d) {
         d.m_strTextPath = Home() + "/listing.txt";
         EXPECT_EQ(d.ListData(1), 1);
-        std::ifstream in(d.m_strTextPath, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return Lines(text.str());
+        return Lines(FileText(d.m_strTextPath));
     }
 };
 

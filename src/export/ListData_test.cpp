@@ -15,7 +15,6 @@
 #include <fstream>
 #include <limits>
 #include <iterator>
-#include <sstream>
 
 #include "export/ListColumns.h"
 #include "export/ListData.h"
@@ -26,18 +25,12 @@
 #include "platform/ScriptedUi.h"
 #include "platform/TextFormat.h"
 #include "catalogue/TechniqueId.h"
+#include "testing/FileBytes.h"
 
 namespace fs = std::filesystem;
 using namespace ListFixtures;
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -82,7 +75,7 @@ protected:
     std::string File(CListData& l, const std::string& name = "out.txt") {
         l.m_strTextFile = dir + "/" + name;
         EXPECT_EQ(l.WriteTextFile(), 1);
-        return Slurp(l.m_strTextFile);
+        return FileText(l.m_strTextFile);
     }
 };
 
@@ -328,7 +321,7 @@ TEST_F(ListDataTest, ALinkAtTheTemporaryNameIsNeverFollowed) {
     auto l = Cv3Segments();
     const std::string text = File(*l);
     EXPECT_NE(text.find("Potential/V"), std::string::npos);
-    EXPECT_EQ(Slurp(victim), "precious");
+    EXPECT_EQ(FileText(victim), "precious");
     EXPECT_TRUE(fs::is_symlink(dir + "/out.txt.part"));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 3);
@@ -353,7 +346,7 @@ TEST_F(ListDataTest, AFailedWriteKeepsTheOldFileAndSaysSoOnce) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(Slurp(dir + "/out.txt"), "old");
+    EXPECT_EQ(FileText(dir + "/out.txt"), "old");
 }
 
 TEST_F(ListDataTest, AMissingFolderGivesOneBoxAndNoFile) {

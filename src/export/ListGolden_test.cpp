@@ -6,22 +6,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "export/ListFixtures.h"
 #include "platform/ScriptedUi.h"
 #include "platform/TextFormat.h"
+#include "testing/FileBytes.h"
 
 namespace {
 
 std::string GoldenDir() { return std::string(QEL_SOURCE_DIR) + "/testdata/golden/export/"; }
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Golden {
     const char* file;
@@ -37,7 +30,7 @@ std::string Listing(const Golden& g, const std::string& scratch) {
     if (g.screen) return l->BuildScreenListing();
     l->m_strTextFile = scratch;
     EXPECT_EQ(l->WriteTextFile(), 1);
-    return Slurp(scratch);
+    return FileText(scratch);
 }
 
 // The exact values of a fixture's data lines (x and y of every point), nine significant
@@ -95,7 +88,7 @@ TEST_P(ListGolden, MatchesTheGoldenText) {
         if (name.size() > 4 && name.substr(name.size() - 4) == ".csv")
             WriteValues(*g.make(), GoldenDir() + name.substr(0, name.size() - 4) + ".values");
     }
-    EXPECT_EQ(text, Slurp(GoldenDir() + g.file)) << g.file;
+    EXPECT_EQ(text, FileText(GoldenDir() + g.file)) << g.file;
     EXPECT_TRUE(ui.boxes.empty());
 }
 

@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/AppIds.h"
 #include "app/ConfigFile.h"
@@ -23,18 +21,12 @@
 #include "datafile/DataFileFormat.h"
 #include "gui/ProgramLocale.h"
 #include "gui/testing/GuiTestBed.h"
+#include "testing/FileBytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace AppIds;
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Whether the locale the environment names is one the C library has, with a decimal comma.
 bool UserLocaleHasDecimalComma() {
@@ -188,7 +180,7 @@ protected:
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{});
         ui->boxes.clear();
         for (const char* name : {"run.csv", "run.txt", "again.csv"})
-            trip.files.push_back({name, Slurp(dir + "/" + name)});
+            trip.files.push_back({name, FileText(dir + "/" + name)});
         Exit();
         fs::remove_all(dir);
     }
@@ -270,7 +262,9 @@ TEST_F(DecimalCommaLocale, SettingsComeBackAsUnderC) {
         EXPECT_EQ(g_fImpCheckRef2, 0.001f);
         EXPECT_EQ(g_nTextSigFigures, 6);
     };
-    auto files = [] { return std::make_pair(Slurp(ConfigFilePath()), Slurp(Profile::File())); };
+    auto files = [] {
+        return std::make_pair(FileText(ConfigFilePath()), FileText(Profile::File()));
+    };
 
     Start();
     set();

@@ -5,8 +5,6 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <fstream>
-#include <sstream>
 
 #include "app/AppIds.h"
 #include "export/ExportTable.h"
@@ -15,6 +13,7 @@
 #include "gui/testing/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "platform/HeadlessDialogHost.h"
+#include "testing/FileBytes.h"
 
 namespace {
 
@@ -130,11 +129,9 @@ TEST_F(ExportOnQt, SaveAsCsvWritesCommaSeparatedText) {
     ui->QueueFileSave(FileAnswer{true, {path}, 1});
     MenuAction(AppIds::ID_FILE_SAVE_AS)->trigger();
     Settle();
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_NE(s.str().find("\r\nPotential/V, Current/A\r\n"), std::string::npos);
-    EXPECT_NE(s.str().find("\r\n0.005, 1.000e-6\r\n"), std::string::npos);
+    const std::string text = FileText(path);
+    EXPECT_NE(text.find("\r\nPotential/V, Current/A\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n0.005, 1.000e-6\r\n"), std::string::npos);
     EXPECT_EQ(g_nTextSeparator, 1);
 }
 

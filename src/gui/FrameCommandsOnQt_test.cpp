@@ -8,7 +8,6 @@
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/AppIds.h"
 #include "gui/testing/GuiTestBed.h"
@@ -16,6 +15,7 @@
 #include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
+#include "testing/FileBytes.h"
 
 namespace {
 
@@ -171,10 +171,7 @@ TEST_F(FrameCommandsTest, PrintMultipleFilesPrintsOnePagePerFile) {
     win->Dispatch(ID_FILE_PRINTMULTIPLEFILES);
     Settle();
     EXPECT_TRUE(pdfUi.Texts().empty()) << pdfUi.Texts().front();
-    std::ifstream in(pdfUi.pdfPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string pdf = ss.str();
+    const std::string pdf = FileText(pdfUi.pdfPath);
     size_t pages = 0;
     for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
          at = pdf.find("/Type /Page", at + 1))

@@ -6,23 +6,16 @@
 #include <QPrinter>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "gui/testing/FileRoom.h"
 #include "gui/testing/GuiTestBed.h"
 #include "platform/DrawContext.h"
 #include "platform/PrintFailure.h"
+#include "testing/FileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class PrintToPdfTest : public ::testing::Test {
 protected:
@@ -65,7 +58,7 @@ TEST_F(PrintToPdfTest, TheOldFileStandsUntilTheJobIsDone) {
     // file the user chose is still the one that stood there.
     std::vector<std::string> during;
     const int printed = Print(2, [&](int page, DrawContext& dc) {
-        during.push_back(Read(target));
+        during.push_back(FileText(target));
         dc.TextOut(100, 100, "page " + std::to_string(page));
         return true;
     });
@@ -73,7 +66,7 @@ TEST_F(PrintToPdfTest, TheOldFileStandsUntilTheJobIsDone) {
     ASSERT_EQ(during.size(), 2u);
     for (const std::string& seen : during) EXPECT_EQ(seen, good);
     // Done: the new PDF in its place, nothing beside it.
-    const std::string pdf = Read(target);
+    const std::string pdf = FileText(target);
     EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
     EXPECT_NE(pdf, good);
     EXPECT_TRUE(Others().empty());
@@ -91,7 +84,7 @@ TEST_F(PrintToPdfTest, RefusedTargetsAreLeftAsTheyStand) {
     };
     EXPECT_EQ(Print(1, paint), -1);
     EXPECT_TRUE(fs::is_symlink(target));
-    EXPECT_EQ(Read(other), "kept");
+    EXPECT_EQ(FileText(other), "kept");
     const std::string refused =
         target + " is not a plain file (a link, a folder or a device); it was not replaced.";
     EXPECT_EQ(LastPrintFailure(), refused);
@@ -108,7 +101,7 @@ TEST_F(PrintToPdfTest, RefusedTargetsAreLeftAsTheyStand) {
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
     if (access(dir.c_str(), W_OK) != 0) {  // not when the tests run as root
         EXPECT_EQ(Print(1, paint), -1);
-        EXPECT_EQ(Read(target), "old");
+        EXPECT_EQ(FileText(target), "old");
     }
     fs::permissions(dir, fs::perms::owner_all);
     std::vector<std::string> expected = {"other.pdf"};
@@ -150,7 +143,7 @@ TEST_F(PrintToPdfTest, AJobCutShortByAFullDiskLeavesTheGoodFile) {
         SCOPED_TRACE(job.what);
         ASSERT_EQ(Print(job.pages, job.paint), job.pages);
         EXPECT_TRUE(LastPrintFailure().empty());
-        const std::string good = Read(target);
+        const std::string good = FileText(target);
         const size_t whole = good.size();
         ASSERT_GT(whole, 1000u);
         for (size_t room : {size_t(0), size_t(1), size_t(512), size_t(8192), whole / 2,
@@ -162,7 +155,7 @@ TEST_F(PrintToPdfTest, AJobCutShortByAFullDiskLeavesTheGoodFile) {
                 printed = Print(job.pages, job.paint);
             }
             EXPECT_EQ(printed, -1) << room;
-            EXPECT_EQ(Read(target), good) << room;
+            EXPECT_EQ(FileText(target), good) << room;
             EXPECT_TRUE(Others().empty()) << room;
             EXPECT_EQ(LastPrintFailure(),
                       target + " could not be written in full (the disk may be full); the file "
@@ -172,6 +165,6 @@ TEST_F(PrintToPdfTest, AJobCutShortByAFullDiskLeavesTheGoodFile) {
         // With room the job is done again.
         EXPECT_EQ(Print(job.pages, job.paint), job.pages);
         EXPECT_TRUE(LastPrintFailure().empty());
-        EXPECT_EQ(Read(target).size(), whole);
+        EXPECT_EQ(FileText(target).size(), whole);
     }
 }

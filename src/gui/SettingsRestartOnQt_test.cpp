@@ -2,25 +2,17 @@
 // file come back byte for byte, and the toolbar's buttons keep their kind.
 #include <QAction>
 #include <QToolButton>
-#include <fstream>
-#include <sstream>
 
 #include "app/AppIds.h"
 #include "app/ConfigFile.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/MFCToolBarQEL.h"
 #include "platform/HeadlessDialogHost.h"
+#include "testing/FileBytes.h"
 
 namespace {
 
 using namespace AppIds;
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class SettingsRestartTest : public MainWindowBed {
 protected:
@@ -30,8 +22,8 @@ protected:
         Settle();
         Stop();
     }
-    std::string Ini() { return Slurp(Profile::File()); }
-    std::string Cfg() { return Slurp(ConfigFilePath()); }
+    std::string Ini() { return FileText(Profile::File()); }
+    std::string Cfg() { return FileText(ConfigFilePath()); }
     // Each button's command and whether it shows an image or text.
     std::vector<std::pair<int, Qt::ToolButtonStyle>> Kinds() {
         std::vector<std::pair<int, Qt::ToolButtonStyle>> out;

@@ -43,10 +43,10 @@ protected:
     // `text` in the instrument's log past `from`.
     bool Logged(const std::string& text, size_t from = 0, int seconds = 90) {
         return WaitFor(
-            [&] { return ReadFile(tmp + "/frames.txt").find(text, from) != std::string::npos; },
+            [&] { return FileText(tmp + "/frames.txt").find(text, from) != std::string::npos; },
             seconds);
     }
-    size_t LogSize() { return ReadFile(tmp + "/frames.txt").size(); }
+    size_t LogSize() { return FileText(tmp + "/frames.txt").size(); }
     // The errno of opening the line as a user who is not the superuser (0: it opened); the
     // superuser passes the exclusive mode, so the test opens it as nobody.
     int OpenAsUser() const {
@@ -123,7 +123,7 @@ TEST_F(ProgramEnd, AnAlarmFromOutsideAfterARequestToEndIsARequestToo) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         program.Signal(SIGALRM);
         EXPECT_EQ(program.Wait(60), 0);
-        const std::string frames = ReadFile(tmp + "/frames.txt");
+        const std::string frames = FileText(tmp + "/frames.txt");
         const size_t stop = frames.rfind("control 27");
         ASSERT_NE(stop, std::string::npos) << LastLines(frames, 20);
         EXPECT_NE(frames.find("frame 1 ", stop), std::string::npos)
@@ -150,7 +150,7 @@ TEST_F(ProgramEnd, ARequestToEndAtTheVeryStartEndsItCleanly) {
     const std::string status = "/proc/" + std::to_string(program.pid) + "/status";
     bool caught = false;
     while (!caught && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
-        for (const std::string& line : Lines(ReadFile(status)))
+        for (const std::string& line : Lines(FileText(status)))
             if (line.rfind("SigCgt:", 0) == 0)
                 caught = (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
         if (!caught) std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -162,7 +162,7 @@ TEST_F(ProgramEnd, ARequestToEndAtTheVeryStartEndsItCleanly) {
     // The instrument sends nothing more.
     const size_t after = LogSize();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(LogSize(), after) << ReadFile(tmp + "/frames.txt").substr(after);
+    EXPECT_EQ(LogSize(), after) << FileText(tmp + "/frames.txt").substr(after);
     EXPECT_EQ(OpenAsUser(), 0);
     EXPECT_EQ(emu.Stop(), 0);
 }

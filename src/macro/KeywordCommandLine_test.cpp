@@ -27,16 +27,16 @@ protected:
                                               "QEL_COM1=" + emu.firstLine, "QEL_DEBUG_LOG=" + log,
                                               "QT_QPA_PLATFORM=offscreen"};
         ASSERT_TRUE(program.Start({qel, "-runmacro:" + macro}, env, false));
-        ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("started") != std::string::npos; }));
-        const std::string ini = ReadFile(tmp + "/home/qel.ini");
-        const std::string cfg = ReadFile(tmp + "/home/qel.cfg");
+        ASSERT_TRUE(WaitFor([&] { return FileText(log).find("started") != std::string::npos; }));
+        const std::string ini = FileText(tmp + "/home/qel.ini");
+        const std::string cfg = FileText(tmp + "/home/qel.cfg");
         // The macro log says why a macro stopped short of its "forcequit" (a handshake the
         // instrument did not answer in its window on a starved machine says "Link failed.").
         EXPECT_EQ(program.Wait(120), 0) << "qel did not end by itself; macro log:\n"
-                                        << ReadFile(tmp + "/home/macro.log") << "frames:\n"
-                                        << LastLines(ReadFile(tmp + "/frames.txt"), 40);
-        EXPECT_EQ(ReadFile(tmp + "/home/qel.ini"), ini);
-        EXPECT_EQ(ReadFile(tmp + "/home/qel.cfg"), cfg);
+                                        << FileText(tmp + "/home/macro.log") << "frames:\n"
+                                        << LastLines(FileText(tmp + "/frames.txt"), 40);
+        EXPECT_EQ(FileText(tmp + "/home/qel.ini"), ini);
+        EXPECT_EQ(FileText(tmp + "/home/qel.cfg"), cfg);
     }
     // A CV of the emulated cell with the macro's parameters: Init E = High E 0.2 V, Low E
     // -0.2 V, 1 V/s, two 0.4 V segments, a reduction and an oxidation peak of the couple at
@@ -89,7 +89,7 @@ TEST_F(KeywordCommandLine, MacrosRunCvsSaveThemAndEndTheProgram) {
 
     RunQel(tmp + "/cv.mcr");
     ExpectCv(tmp + "/out/single.bin");
-    const size_t firstRunEnd = ReadFile(tmp + "/frames.txt").size();
+    const size_t firstRunEnd = FileText(tmp + "/frames.txt").size();
 
     RunQel(tmp + "/series.mcr");
     ExpectCv(tmp + "/out/cv_11.bin");
@@ -99,7 +99,7 @@ TEST_F(KeywordCommandLine, MacrosRunCvsSaveThemAndEndTheProgram) {
 
     // The second program's frames: two CV runs, then the channel and the line command.
     std::vector<std::string> seen;
-    for (const std::string& line : Lines(ReadFile(tmp + "/frames.txt").substr(firstRunEnd))) {
+    for (const std::string& line : Lines(FileText(tmp + "/frames.txt").substr(firstRunEnd))) {
         for (const char* f :
              {"frame 13 ", "frame 109 counted [2417]", "frame 114 counted [10 500]"})
             if (line.find(f) != std::string::npos) seen.push_back(f);

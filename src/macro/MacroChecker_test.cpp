@@ -168,7 +168,7 @@ TEST_F(MacroCheckerTest, SaveAndFolderRules) {
     EXPECT_EQ(macro.m_strFolder, Home() + "/runs");
     EXPECT_EQ(Boxes(),
               (Lines{"Error in line 2: save: a\nFile " + Home() + "/runs/a.bin already exists."}));
-    EXPECT_EQ(ReadFile(Home() + "/runs/a.bin"), "user data");
+    EXPECT_EQ(FileText(Home() + "/runs/a.bin"), "user data");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Home() + "/runs"),
                             std::filesystem::directory_iterator()),
               1);

@@ -79,7 +79,7 @@ TEST_F(MacroDialogTest, MacroFilesRoundTrip) {
     // Save with the first filter and no extension: ".mcr" is added; length first.
     ui->QueueFileSave({true, {Home() + "/m"}, 1});
     host.Press(kSave);
-    const std::string mcr = ReadFile(Home() + "/m.mcr");
+    const std::string mcr = FileText(Home() + "/m.mcr");
     ASSERT_EQ(mcr.size(), 4 + 19u);
     EXPECT_EQ(mcr.substr(0, 4), std::string("\x13\0\0\0", 4));
     EXPECT_EQ(mcr.substr(4, 8), "# caf\xe9 \x80");
@@ -109,7 +109,7 @@ TEST_F(MacroDialogTest, MacroFilesRoundTrip) {
                  "b");  // a→b
     ui->QueueFileSave({true, {Home() + "/t.txt"}, 1});
     host.Press(kSave);
-    EXPECT_EQ(ReadFile(Home() + "/t.txt"), "a?b");
+    EXPECT_EQ(FileText(Home() + "/t.txt"), "a?b");
     // ".MCR" reads as a macro file.
     WriteFile(Home() + "/u.MCR", std::string("\x02\0\0\0hi", 6));
     macro.ReadMacroFile(Home() + "/u.MCR", "MCR", 0);

@@ -98,7 +98,7 @@ TEST_F(MacroKeywordsTest, SaveNamesAndFolders) {
     // "csvsave" uses the text format's separator, a tab included.
     g_nTextSeparator = 1;
     Run("csvsave: tabs\n");
-    EXPECT_NE(ReadFile(Home() + "/tabs.csv").find('\t'), std::string::npos);
+    EXPECT_NE(FileText(Home() + "/tabs.csv").find('\t'), std::string::npos);
     g_nTextSeparator = 0;
 }
 

@@ -70,7 +70,7 @@ protected:
                           false));
     }
     bool Has(const std::string& file, const std::string& text, int seconds = 90) {
-        return WaitFor([&] { return ReadFile(file).find(text) != std::string::npos; }, seconds);
+        return WaitFor([&] { return FileText(file).find(text) != std::string::npos; }, seconds);
     }
     // The run has started (its log is made anew before the run command) and its first
     // points have reached the run log.
@@ -82,8 +82,8 @@ protected:
             return fs::file_size(log, ec) > size_t(RunLogHeader::kBytes) && !ec;
         }, 90);
     }
-    std::string DebugLog() { return ReadFile(tmp + "/debug.log"); }
-    std::string MacroLog() { return ReadFile(tmp + "/home/macro.log"); }
+    std::string DebugLog() { return FileText(tmp + "/debug.log"); }
+    std::string MacroLog() { return FileText(tmp + "/home/macro.log"); }
     // SIGTERM (or `signal`); true when the program then ended by itself, with status 0. The
     // waits it is sent into would run for minutes or for good; the minute allowed only guards
     // against a hang.
@@ -144,7 +144,7 @@ TEST_F(MacroProgram, AnImpedanceScanSavesEveryFileAfterItsRun) {
     // Both listings hold the scan, point for point (the first was made before the data file
     // had a name); the data file holds it too.
     auto rows = [&](const std::string& name) {
-        const std::string text = ReadFile(tmp + "/runs/" + name);
+        const std::string text = FileText(tmp + "/runs/" + name);
         const size_t at = text.find("Freq/Hz");
         return at == std::string::npos ? std::string() : text.substr(at);
     };
@@ -160,8 +160,8 @@ TEST_F(MacroProgram, ASecondRunOfALoopedMacroKeepsTheFirstRunsFiles) {
         MacroText({"for: 2", "run", "save: cv", "next", "forcequit: plainquitz"});
     StartProgram(McrFile(text));
     ASSERT_EQ(program.Wait(120), 0);
-    const std::string first = ReadFile(tmp + "/runs/cv_1.bin");
-    const std::string second = ReadFile(tmp + "/runs/cv_2.bin");
+    const std::string first = FileText(tmp + "/runs/cv_1.bin");
+    const std::string second = FileText(tmp + "/runs/cv_2.bin");
     ASSERT_GT(first.size(), 1000u);
     ASSERT_GT(second.size(), 1000u);
 
@@ -172,13 +172,13 @@ TEST_F(MacroProgram, ASecondRunOfALoopedMacroKeepsTheFirstRunsFiles) {
     EXPECT_NE(MacroLog().find("File " + tmp + "/runs/cv_1.bin already exists."), std::string::npos)
         << MacroLog();
     EXPECT_TRUE(EndsOnSignal());
-    EXPECT_EQ(ReadFile(tmp + "/runs/cv_1.bin"), first);
-    EXPECT_EQ(ReadFile(tmp + "/runs/cv_2.bin"), second);
+    EXPECT_EQ(FileText(tmp + "/runs/cv_1.bin"), first);
+    EXPECT_EQ(FileText(tmp + "/runs/cv_2.bin"), second);
 
     // With "fileoverride" the same macro replaces them.
     StartProgram(McrFile("fileoverride" + kCrLf + text));
     EXPECT_EQ(program.Wait(120), 0);
-    EXPECT_NE(ReadFile(tmp + "/runs/cv_1.bin"), first);
+    EXPECT_NE(FileText(tmp + "/runs/cv_1.bin"), first);
 }
 
 TEST_F(MacroProgram, AMacroFileThatCannotBeTakenWholeRunsNothing) {
@@ -309,7 +309,7 @@ TEST_F(MacroProgram, EndingSignalsDuringARunStopItAndLeaveTheInstrumentIdle) {
                              MacroText({"run", "save: " + name, "forcequit: plainquitz"})));
         EXPECT_EQ(program.Wait(120), 0);
         EXPECT_EQ(MacroLog().find("Link failed."), std::string::npos)
-            << MacroLog() << ReadFile(tmp + "/frames.txt");
+            << MacroLog() << FileText(tmp + "/frames.txt");
         const std::string saved = tmp + "/runs/" + name + ".bin";
         ASSERT_TRUE(fs::exists(saved));
         EXPECT_GT(fs::file_size(saved), 1000u);

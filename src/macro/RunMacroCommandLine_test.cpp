@@ -64,14 +64,14 @@ TEST_F(RunMacroCommandLine, RunsTheFileAfterStartUpAndKeepsItAsTheMacroText) {
 
     const std::string log = tmp + "/debug.log";
     const int status =
-        RunQel("-runmacro:", [&] { return ReadFile(log).find("done") != std::string::npos; });
+        RunQel("-runmacro:", [&] { return FileText(log).find("done") != std::string::npos; });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(
-        Lines(ReadFile(log)),
+        Lines(FileText(log)),
         (std::vector<std::string>{"pass_A1_1", "pass_A2_1", "pass_A3_1", "outer_1", "pass_A1_2",
                                   "pass_A2_2", "pass_A3_2", "outer_2", "in sub", "done"}));
     // The instrument saw the start-up's handshake and cell off, and nothing from the macro.
-    const std::string frames = ReadFile(tmp + "/frames.txt");
+    const std::string frames = FileText(tmp + "/frames.txt");
     EXPECT_NE(frames.find("handshake"), std::string::npos) << frames;
     EXPECT_EQ(FramesBesideCellOff(frames), 0) << frames;
     // The configuration file keeps the file's text with one line feed as the macro text.
@@ -80,7 +80,7 @@ TEST_F(RunMacroCommandLine, RunsTheFileAfterStartUpAndKeepsItAsTheMacroText) {
     const uint32_t bytes = uint32_t(kept.size() * 2);
     for (int i = 0; i < 4; ++i) stored[size_t(i)] = char((bytes >> (8 * i)) & 0xFF);
     for (char16_t u : kept) stored += std::string{char(u & 0xFF), char(u >> 8)};
-    EXPECT_NE(ReadFile(tmp + "/home/qel.cfg").find(stored), std::string::npos);
+    EXPECT_NE(FileText(tmp + "/home/qel.cfg").find(stored), std::string::npos);
 }
 
 TEST_F(RunMacroCommandLine, TheFlagIsSpelledWithItsCase) {
@@ -105,16 +105,16 @@ TEST_F(RunMacroCommandLine, AFileOfZerosIsRefusedAndRunsNothing) {
     const std::string macroLog = tmp + "/home/macro.log";
     // The log's start line names the file too: wait for the refusal itself.
     const int status = RunQel("-runmacro:", [&] {
-        return ReadFile(macroLog).find("does not match the text it holds") != std::string::npos;
+        return FileText(macroLog).find("does not match the text it holds") != std::string::npos;
     });
     EXPECT_EQ(status, 0);
-    EXPECT_NE(ReadFile(macroLog).find("The text length that the macro file " + path +
+    EXPECT_NE(FileText(macroLog).find("The text length that the macro file " + path +
                                       " gives does not match the text it holds."),
               std::string::npos)
-        << ReadFile(macroLog);
+        << FileText(macroLog);
     EXPECT_GE(bytesRead, 0);
     EXPECT_LT(bytesRead, kFarLessThanAGigabyte);  // start-up included
-    EXPECT_EQ(FramesBesideCellOff(ReadFile(tmp + "/frames.txt")), 0);
+    EXPECT_EQ(FramesBesideCellOff(FileText(tmp + "/frames.txt")), 0);
 }
 
 // The instrument's line drops in the third of four passes of run and save (its program ends
@@ -137,15 +137,15 @@ TEST_F(RunMacroCommandLine, ALineLostInTheThirdPassEndsTheMacro) {
     emu.Stop();
     const std::string macroLog = tmp + "/home/macro.log";
     EXPECT_TRUE(WaitFor([&] {
-        return ReadFile(macroLog).find("Link failed.") != std::string::npos;
-    })) << ReadFile(macroLog);
+        return FileText(macroLog).find("Link failed.") != std::string::npos;
+    })) << FileText(macroLog);
     // Time for a macro that went on to reach its save and its next run.
     std::this_thread::sleep_for(std::chrono::seconds(4));
     EXPECT_EQ(program.Stop(), 0);
     EXPECT_TRUE(fs::exists(runs + "/c_1.bin"));
     EXPECT_FALSE(fs::exists(runs + "/c_3.bin"));
     EXPECT_FALSE(fs::exists(runs + "/c_4.bin"));
-    EXPECT_EQ(ReadFile(tmp + "/debug.log").find("pastloop"), std::string::npos);
+    EXPECT_EQ(FileText(tmp + "/debug.log").find("pastloop"), std::string::npos);
 }
 
 }  // namespace

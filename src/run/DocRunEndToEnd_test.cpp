@@ -44,6 +44,7 @@
 #include "testing/run/EmulatedCellRig.h"
 #include "testing/run/DocOnInstrument.h"
 #include "catalogue/TechniqueId.h"
+#include "testing/FileBytes.h"
 
 using namespace AppIds;
 
@@ -269,10 +270,7 @@ TEST_F(DocRunEndToEnd, SilentInstrumentFailsTheRunAndKeepsTheData) {
     const std::string path = doc->m_strSavePath;
     const int32_t points = doc->m_data.PointCount;
     const float y100 = doc->m_pDataY[100];
-    std::ifstream log(RunLogPath(), std::ios::binary);
-    std::stringstream before;
-    before << log.rdbuf();
-    log.close();
+    const std::string before = FileText(RunLogPath());
 
     // The fixture's own port answers nothing.
     SetSerialPortFactory([] { return std::make_unique<FakeSerialPort>(); });
@@ -290,10 +288,7 @@ TEST_F(DocRunEndToEnd, SilentInstrumentFailsTheRunAndKeepsTheData) {
     EXPECT_TRUE(Shown("Link failed."));
     for (auto& e : std::filesystem::directory_iterator(Home()))
         EXPECT_NE(e.path().extension(), ".bin") << e.path();
-    std::ifstream after(RunLogPath(), std::ios::binary);
-    std::stringstream now;
-    now << after.rdbuf();
-    EXPECT_EQ(now.str(), before.str());
+    EXPECT_EQ(FileText(RunLogPath()), before);
 }
 
 // A link planted at the run log's name: the runs go on without the log and say so once, and
@@ -323,10 +318,7 @@ TEST_F(DocRunEndToEnd, RunsWithALinkPlantedAtTheRunLog) {
     EXPECT_EQ(ui->notices, std::vector<std::string>{warning});
     ASSERT_FALSE(frame.statusPanes.empty());
     EXPECT_EQ(frame.statusPanes[0], warning);
-    std::ifstream in(victim, std::ios::binary);
-    std::stringstream left;
-    left << in.rdbuf();
-    EXPECT_EQ(left.str(), "precious");
+    EXPECT_EQ(FileText(victim), "precious");
     EXPECT_TRUE(std::filesystem::is_symlink(RunLogPath()));
 }
 
@@ -1071,10 +1063,7 @@ TEST_F(DocRunEndToEnd, SavedSweepsShowAndListEveryPointTheyStored) {
         EXPECT_EQ(doc->m_setup.DisplayLastPoint - doc->m_setup.DisplayFirstPoint, n);
         ui->QueueFileOpen(FileAnswer{true, {bin}, 1});
         doc->OnFileConverttotext();
-        std::ifstream in(txt, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_EQ(rows(text.str()), n);
+        EXPECT_EQ(rows(FileText(txt)), n);
         EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text;
     }
 }

@@ -21,6 +21,7 @@
 #include "catalogue/TechniqueCatalogue.h"
 #include "series/GatedDialogs.h"
 #include "series/testing/RangeTries.h"
+#include "testing/FileBytes.h"
 
 namespace {
 
@@ -541,11 +542,9 @@ TEST_F(GatedDialogsTest, DumpsMatchTheGoldenFiles) {
         std::string dump;
         for (const SeriesDialogSpec& s : f.tables) dump += DumpSeriesDialog(s);
         const std::string path = std::string(QEL_SOURCE_DIR) + "/testdata/variant-dialogs/" + f.name + ".golden";
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream want;
-        want << in.rdbuf();
-        if (want.str() != dump) std::ofstream(path + ".actual", std::ios::binary) << dump;
-        EXPECT_EQ(want.str(), dump) << "see " << path << ".actual";
+        const std::string want = FileText(path);
+        if (want != dump) std::ofstream(path + ".actual", std::ios::binary) << dump;
+        EXPECT_EQ(want, dump) << "see " << path << ".actual";
     }
 }
 

@@ -4,12 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/ProfileKeys.h"
 #include "platform/Profile.h"
 #include "techniques/TechniqueTexts.h"
+#include "testing/FileBytes.h"
 
 namespace {
 
@@ -28,12 +27,6 @@ protected:
         ResetTechniqueDialogSettings();
         std::filesystem::remove_all(m_dir);
     }
-    std::string ReadIni() const {
-        std::ifstream in(m_ini, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
     std::filesystem::path m_dir;
     std::string m_ini;
 };
@@ -50,7 +43,7 @@ TEST_F(TechniqueSettingsTest, SaveWritesStableSection) {
     s.expandCategory["PotentialSweep"] = 1;
     SaveTechniqueDialogSettings();
 
-    std::string text = ReadIni();
+    std::string text = FileText(m_ini);
     // Line ends are the profile's business; compare the lines.
     std::string flat;
     for (char c : text) {

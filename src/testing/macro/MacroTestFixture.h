@@ -9,6 +9,7 @@
 #include "testing/DocTestFixture.h"
 #include "app/Globals.h"
 #include "macro/Macro.h"
+#include "testing/FileBytes.h"
 
 // The lines of a log file, which is then removed.
 inline std::vector<std::string> TakeLogLines(const std::string& path) {
@@ -55,12 +56,6 @@ protected:
         std::vector<std::string> texts = ui->Texts();
         ui->boxes.clear();
         return texts;
-    }
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
     static void WriteFile(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "PtyTransport.h"
+#include "testing/FileBytes.h"
 
 namespace programtest {
 namespace fs = std::filesystem;
@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 inline std::string BuiltProgram(const std::string& relative) {
     return (fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / relative)
         .string();
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

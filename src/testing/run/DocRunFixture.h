@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "link/LinkGlobals.h"
 #include "platform/SerialPort.h"
 #include "platform/HeadlessDialogHost.h"
+#include "testing/FileBytes.h"
 
 class CEcRun;
 
@@ -49,11 +49,8 @@ struct CrLfLines {
     size_t end = 0;
 };
 inline CrLfLines ReadCrLfLines(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
     CrLfLines out;
-    out.text = ss.str();
+    out.text = FileText(path);
     for (size_t at; (at = out.text.find("\r\n", out.end)) != std::string::npos; out.end = at + 2)
         out.lines.push_back(out.text.substr(out.end, at - out.end));
     return out;
