@@ -8,3 +8,13 @@ bool BlockHalves::Take(int which, const float* values, size_t count) {
     taken += n;
     return true;
 }
+
+float* BlockHalves::ViewHalf(int which, size_t count) const {
+    if (which < 0 || which > 1) return nullptr;
+    return static_cast<float*>(m_block.View(size_t(which) * m_half, m_half, count * sizeof(float)));
+}
+
+bool BlockHalves::ReadHalf(int which, void* to, size_t bytes) const {
+    return which >= 0 && which <= 1 && bytes <= m_half &&
+           m_block.Read(size_t(which) * m_half, to, bytes);
+}

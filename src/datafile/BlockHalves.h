@@ -13,6 +13,12 @@ public:
     bool ok() const { return m_block.ok(); }
     // The reader's values, at most a half's bytes of each array.
     bool Take(int which, const float* values, size_t count) override;
+    // A view of half `which` (0: X, 1: Y) reading its first `count` values, given back with
+    // ReleaseView(view, HalfBytes()); null when the system gives no view.
+    float* ViewHalf(int which, size_t count) const;
+    // The first `bytes` bytes of half `which` copied to `to`.
+    bool ReadHalf(int which, void* to, size_t bytes) const;
+    size_t HalfBytes() const { return m_half; }
 
 protected:
     size_t m_half;

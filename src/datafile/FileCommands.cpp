@@ -188,21 +188,21 @@ FileArrays::FileArrays(int capacity)
     : BlockHalves(capacity > 0 ? size_t(capacity) * sizeof(float) : 0) {}
 
 namespace {
-DocArray ViewArray(const SharedValues& block, size_t offset, size_t bytes, size_t values) {
-    auto* view = static_cast<float*>(block.View(offset, bytes, values * sizeof(float)));
+DocArray ViewArray(const BlockHalves& block, int which, size_t values) {
+    float* view = block.ViewHalf(which, values);
     if (!view) return nullptr;
     DocArrayDeleter release;
     release.release = [](float* p, size_t n) { ReleaseView(p, n); };
-    release.bytes = bytes;
+    release.bytes = block.HalfBytes();
     return DocArray(view, release);
 }
 }  // namespace
 
 void FileArrays::MoveInto(CEcDoc& doc, size_t nx, size_t ny) {
-    DocArray ax = ViewArray(m_block, 0, m_half, nx);
-    DocArray ay = ViewArray(m_block, m_half, m_half, ny);
-    DocArray dx = ViewArray(m_block, 0, m_half, nx);
-    DocArray dy = ViewArray(m_block, m_half, m_half, ny);
+    DocArray ax = ViewArray(*this, 0, nx);
+    DocArray ay = ViewArray(*this, 1, ny);
+    DocArray dx = ViewArray(*this, 0, nx);
+    DocArray dy = ViewArray(*this, 1, ny);
     if (ax && ay && dx && dy) {
         doc.m_pAcqX = std::move(ax);
         doc.m_pAcqY = std::move(ay);
@@ -212,9 +212,9 @@ void FileArrays::MoveInto(CEcDoc& doc, size_t nx, size_t ny) {
     }
     // No views to be had: the values are copied, as from any record.
     for (DocArray* a : {&doc.m_pAcqX, &doc.m_pDataX})
-        if (*a) m_block.Read(0, a->get(), m_half);
+        if (*a) ReadHalf(0, a->get(), m_half);
     for (DocArray* a : {&doc.m_pAcqY, &doc.m_pDataY})
-        if (*a) m_block.Read(m_half, a->get(), m_half);
+        if (*a) ReadHalf(1, a->get(), m_half);
 }
 
 void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {

@@ -52,13 +52,13 @@ public:
     // The first `count` values of array `which`, copied (empty when they cannot be read).
     std::vector<float> Copy(int which, size_t count) const {
         std::vector<float> v(count);
-        if (!m_block.Read(size_t(which) * m_half, v.data(), count * sizeof(float))) v.clear();
+        if (!ReadHalf(which, v.data(), count * sizeof(float))) v.clear();
         return v;
     }
     // Array `which` holding its first `count` values; empty when the system gives no view.
     RecordValues View(int which, size_t count) const {
-        void* v = m_block.View(size_t(which) * m_half, m_half, count * sizeof(float));
-        return v ? RecordValues(static_cast<float*>(v), m_half, count) : RecordValues();
+        float* v = ViewHalf(which, count);
+        return v ? RecordValues(v, m_half, count) : RecordValues();
     }
 
 private:
