@@ -4,14 +4,15 @@
 
 namespace centre_row {
 
-// Made twice, for processors with 8-float vector registers and for any: the lanes hold
-// separate points, so both give the plain loop's values. Products and sums stay separate
-// operations (no fused multiply-add), as in the plain loop.
+// Made three times, for processors with 16-float and with 8-float vector registers and for
+// any: the lanes hold separate points, so each gives the plain loop's values. Products and
+// sums stay separate operations, as in the plain loop: the wide processors could fuse them
+// into one rounding, which would change the last bit.
 // clang-format off
-__attribute__((target_clones("avx2", "default")))
+__attribute__((target_clones("avx512f", "avx2", "default"), optimize("fp-contract=off")))
 void Apply(const float* c, int m, const float* y, int count, float* out) {
     // clang-format on
-    using Lanes = float __attribute__((vector_size(32)));
+    using Lanes = float __attribute__((vector_size(64)));
     constexpr int kLanes = int(sizeof(Lanes) / sizeof(float));
     constexpr int kStep = 4 * kLanes;  // four independent sums in flight
     Lanes u0, u1, u2, u3, v0, v1, v2, v3;

@@ -179,8 +179,6 @@ private:
     float BaseOf(float x) const;  // the baseline at X = x
     float Residual(int k) const { return m_pY[k] - BaseAt(k); }
     template <class D>
-    bool SignTestRejects(D& d, int i, int h) const;
-    template <class D>
     static int ScanLeft(D& d, int from, int to, int sense);
     template <class D>
     static int ScanRight(D& d, int from, int to, int sense);

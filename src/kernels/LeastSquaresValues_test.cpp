@@ -73,7 +73,7 @@ TEST(LeastSquaresValues, ManyAtATimeAreThePlainSumsToTheBit) {
                 // Lengths from one window through the vector step and beyond, and a long one;
                 // ranges that start at 0 and inside the data.
                 for (int start : {0, 3})
-                    for (int n = 2 * m + 1; n <= 2 * m + 1 + 40; ++n)
+                    for (int n = 2 * m + 1; n <= 2 * m + 1 + 70; ++n)
                         ASSERT_EQ(Check(p, work, m, start, start + n), "")
                             << kind << " order " << order << " m " << m << " n " << n;
                 ASSERT_EQ(Check(p, work, m, 5, 1195, true), "")

@@ -2,6 +2,7 @@
 // sign pattern of a least-squares derivative (symmetric peaks, diffusive peaks, waves) and
 // the width-limited search, each peak measured against a straight baseline.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <deque>
 #include <iterator>
@@ -27,14 +28,6 @@ struct Computed {
     float operator[](int k) const { return d[k]; }
     // A reader for a scan that walks apart from the others: the same array.
     Computed Companion() const { return *this; }
-    // The first k of [k, stop) whose neighbours pass keep(value at k - 1, value at k + 1);
-    // stop when none does.
-    template <class Keep>
-    int Find(int k, int stop, Keep keep) const {
-        for (; k < stop; ++k)
-            if (keep(d[k - 1], d[k + 1])) return k;
-        return stop;
-    }
 };
 
 // The filter values over [start, end) made as they are read, a run of kRun points at a
@@ -64,28 +57,6 @@ public:
         }
         return values[(k - m_start) & (kRun - 1)];
     }
-    // Find of Computed, reading each run's values where they lie instead of looking up
-    // every point.
-    template <class Keep>
-    int Find(int k, int stop, Keep keep) {
-        while (k < stop) {
-            const int run = (k - m_start) >> kRunBits;
-            const int first = m_start + run * kRun, next = std::min(m_end, first + kRun);
-            // Points with both neighbours in this run; those at its ends look up the neighbour
-            // in the run beside.
-            if (k == first || k + 1 == next) {
-                if (keep((*this)[k - 1], (*this)[k + 1])) return k;
-                ++k;
-                continue;
-            }
-            (*this)[k];  // the run made, if it was not
-            const float* v = m_room + long(run & m_mask) * kRun;
-            const int last = std::min(stop, next - 1);
-            for (; k < last; ++k)
-                if (keep(v[k - 1 - first], v[k + 1 - first])) return k;
-        }
-        return stop;
-    }
 
 private:
     static constexpr int kCompanionSlots = 4;
@@ -105,14 +76,51 @@ private:
     int m_tag[kSlots];
 };
 
-// The first point of [i, stop) that passes the first step of the sign test, which looks at
-// its two nearest derivatives (stop when none does): the walk passes over the others at once.
+// The candidates that pass the whole sign test: no derivative of the stopping sign among the
+// h before a point (below zero for maxima) nor among the h after it (above zero). A flat
+// stretch makes every point a candidate and noise makes every few points one, so each
+// derivative is read about twice however many candidates ask about it: one walk remembers
+// the last value that spoils the left side, another how far the right side is known clean.
 template <class D>
-int NextCandidate(D& d, int i, int stop, int sense) {
-    auto maxima = [](float before, float after) { return !(after > 0 || before < 0); };
-    auto minima = [](float before, float after) { return !(after < 0 || before > 0); };
-    return sense == 0 ? d.Find(i, stop, maxima) : d.Find(i, stop, minima);
-}
+class PassingCandidates {
+public:
+    PassingCandidates(D& d, int h, int sense) : m_d(d), m_h(h), m_sense(sense) {}
+
+    // The first k of [i, stop) that passes (stop when none). Calls come with i rising.
+    int Next(int i, int stop) {
+        int k = i;
+        while (k < stop) {
+            // Points more than h before k no longer matter.
+            if (m_walked < k - 1 - m_h) m_walked = k - 1 - m_h, m_spoilsLeft = kNone;
+            for (; m_walked < k - 1; ++m_walked)
+                if (SpoilsLeft(m_d[m_walked + 1])) m_spoilsLeft = m_walked + 1;
+            if (m_spoilsLeft != kNone && m_spoilsLeft >= k - m_h) {
+                k = m_spoilsLeft + m_h + 1;
+                continue;
+            }
+            if (m_clean < k + 1) m_clean = k + 1;
+            while (m_clean <= k + m_h && !SpoilsRight(m_d[m_clean])) ++m_clean;
+            // Every point up to the spoiling one has it within its right side.
+            if (m_clean <= k + m_h) {
+                k = m_clean;
+                continue;
+            }
+            return k;
+        }
+        return stop;
+    }
+
+private:
+    static constexpr int kNone = INT_MIN;
+    bool SpoilsLeft(float v) const { return m_sense == 0 ? v < 0 : v > 0; }
+    bool SpoilsRight(float v) const { return m_sense == 0 ? v > 0 : v < 0; }
+
+    D& m_d;
+    const int m_h, m_sense;
+    int m_walked = INT_MIN / 2;  // the left walk has read every point up to here
+    int m_spoilsLeft = kNone;    // the last of them that spoils a left side
+    int m_clean = INT_MIN / 2;   // no point in [k + 1, m_clean) spoils a right side
+};
 
 // The boundary scans of the automatic search, shared between its candidates. Candidates
 // only move forward, and so do their windows, so what one scan learnt serves the next: where
@@ -256,18 +264,6 @@ float CDataProc::BaseOf(float x) const {
     // A baseline whose two points share one X is flat at its first point.
     if (dx == 0) return m_fBaseY1;
     return m_fBaseY1 + (m_fBaseY2 - m_fBaseY1) * (x - m_fBaseX1) / dx;
-}
-
-template <class D>
-bool CDataProc::SignTestRejects(D& d, int i, int h) const {
-    for (int j = 1; j <= h; ++j) {
-        if (m_iPeakSense == 0) {
-            if (d[i + j] > 0 || d[i - j] < 0) return true;
-        } else {
-            if (d[i + j] < 0 || d[i - j] > 0) return true;
-        }
-    }
-    return false;
 }
 
 int CDataProc::FindPeakLeft(int from, int to, int sense) const {
@@ -511,6 +507,7 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
     const float adx = std::fabs(m_fInterval);
     const int bi = int(std::min(b, long(end)));
     SharedScans<D> scans(d1);
+    PassingCandidates<D> passing(test, h, m_iPeakSense);
     WindowBlocks blocks(m_pX, m_pY, end - start);
     // A candidate rejected from its top alone leaves the rest of its measurement unmade;
     // made at the end when no measurement followed, as the search leaves its last one behind.
@@ -522,7 +519,18 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
     };
     // The verdict of shapes 0 and 1 rests on the top, its height and the left half point:
     // true when they reject the candidate without the area and the right half.
+    // Candidates along a stretch often share both bounds, and then the verdict: the last
+    // rejection made from the blocks alone (nothing else written) is kept with its top.
+    struct Rejection {
+        int left = -1, right = -1, top = 0;
+        float height = 0;
+    } rejection;
     auto rejectedByTop = [&](int left, int right) {
+        if (left == rejection.left && right == rejection.right) {
+            m_iTop = rejection.top, m_fHeight = rejection.height;
+            unmadeLeft = left, unmadeRight = right;
+            return true;
+        }
         int top = 0;
         float height = 0;
         auto residual = [this](int k) { return Residual(k); };
@@ -531,7 +539,8 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
             return false;
         m_iTop = top, m_fHeight = height;
         int halfLeft = 0;
-        if (!blocks.FindNearest(left, top, height / 2, residual, baseAt, halfLeft))
+        const bool fromBlocks = blocks.FindNearest(left, top, height / 2, residual, baseAt, halfLeft);
+        if (!fromBlocks)
             halfLeft = NearestHalfHeight(left, top);
         else if (halfLeft < 0)
             halfLeft = left;
@@ -539,13 +548,13 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
                             (shape == 0 || (!(sense == 0 && height < 0) && !(sense == 1 && height > 0)));
         if (accept) return false;
         unmadeLeft = left, unmadeRight = right;
+        if (fromBlocks) rejection = {left, right, top, height};
         return true;
     };
 
     for (int i = start + h; i < end - h - 1 && m_nPeaks < kMaxPeaks; ++i) {
-        i = NextCandidate(test, i, end - h - 1, m_iPeakSense);
+        i = passing.Next(i, end - h - 1);
         if (i >= end - h - 1) break;
-        if (SignTestRejects(test, i, h)) continue;
         const int lo = std::max(start, i - bi), hi = std::min(end, i + bi);
         const int sL = d1[i - 1] > 0 ? 1 : 0;
         const int sR = d1[i + 1] > 0 ? 1 : 0;
@@ -634,10 +643,10 @@ void CDataProc::SearchByWidth(int start, int end, D& d, long dmin, long dmax) {
 
     // The tables take 28 peaks from this search; the search stops at the next one.
     constexpr int kWidthSearchPeaks = 28;
+    PassingCandidates<D> passing(d, 7, m_iPeakSense);
     for (int i = start + 7; i < end - 8 && m_nPeaks < kWidthSearchPeaks; ++i) {
-        i = NextCandidate(d, i, end - 8, m_iPeakSense);
+        i = passing.Next(i, end - 8);
         if (i >= end - 8) break;
-        if (SignTestRejects(d, i, 7)) continue;
         const int lo = std::max(start, i - dm), hi = std::min(end, i + dm);
         auto run = [&](int dir, int limit) {
             const int sgn = d[i + dir] > 0 ? 1 : 0;

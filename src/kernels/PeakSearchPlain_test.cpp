@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -421,4 +422,105 @@ TEST(PeakSearchPlain, FlanksIntoLongFlatStretchesMeasureAsThePlainWalk) {
                             << name << " shape " << shape << " polarity " << polarity << " width "
                             << minWidth << " step " << step;
                 }
+}
+
+namespace {
+
+// Curves shaped as the runs of four techniques record them, each current read as a 16-bit
+// converter reads it (with noise of one count, or without noise, where quantisation alone
+// makes the plateaus), at sweep steps fine enough that a peak spans hundreds of points.
+struct RunCurve {
+    std::vector<float> x, y;
+    std::vector<std::pair<int, int>> segments;  // as the results panel searches them
+    float interval = 0;
+};
+
+RunCurve RunShaped(const std::string& technique, bool noisy) {
+    RunCurve c;
+    std::mt19937 rng(7);
+    std::normal_distribution<double> count(0, noisy ? 1.0 : 0.0);
+    const double fullScale = 1e-5, lsb = fullScale / 32768;
+    auto read = [&](double amps) { return float(std::nearbyint(amps / lsb + count(rng)) * lsb); };
+    auto wave = [](double u) { return 1 / (1 + std::exp(-u)); };
+    auto couple = [&](double e, double e0, double peak) {  // a peak with its diffusion tail
+        const double u = (e - e0) * 38.92;
+        return 1.4 * peak * wave(u) / std::sqrt(1 + 0.7 * std::max(0.0, u));
+    };
+    const int n = 6000;
+    if (technique == "CV") {
+        const double step = 1.0 / (n / 2);
+        c.interval = float(step);
+        for (int i = 0; i < n; ++i) {
+            const bool up = i < n / 2;
+            const double e = up ? -0.2 + step * i : 0.8 - step * (i - n / 2);
+            c.x.push_back(float(e));
+            c.y.push_back(read(up ? couple(e, 0.3, 4e-6) + 2e-7 : -couple(-e, -0.28, 3e-6) - 2e-7));
+        }
+        c.segments = {{0, n / 2}, {n / 2, n}};
+    } else if (technique == "LSV") {
+        const double step = 1.0 / n;
+        c.interval = float(step);
+        for (int i = 0; i < n; ++i) {
+            const double e = -0.2 + step * i;
+            c.x.push_back(float(e));
+            c.y.push_back(read(5e-7 * (1 - 2 * wave((e + 0.1) * 38.92)) - couple(e, -0.05, 1.5e-6)));
+        }
+        c.segments = {{0, n}};
+    } else if (technique == "CA") {
+        const double dt = 1e-3;
+        c.interval = float(dt);
+        for (int i = 0; i < n; ++i) {
+            const int k = i / (n / 4);
+            const double t = (i - k * (n / 4) + 1) * dt;
+            c.x.push_back(float((i + 1) * dt));
+            c.y.push_back(read((k % 2 ? -1 : 1) * std::min(0.9, 0.05 / std::sqrt(t)) * fullScale));
+        }
+        c.segments = {{0, n}};
+    } else {  // impedance: -Z'' over Z' of a Randles cell with diffusion, from 100 kHz to 1 Hz
+        std::vector<std::pair<float, float>> points;
+        for (int i = 0; i < n; ++i) {
+            const double w = 6.283185307179586 * 1e5 * std::pow(1e-5, double(i) / (n - 1));
+            const std::complex<double> f = 5.0 + 3330 / std::sqrt(w) * std::complex<double>(1, -1);
+            const std::complex<double> z = 10.0 + f / (1.0 + std::complex<double>(0, w * 2e-5) * f);
+            const double unit = std::abs(z) / 32768;
+            c.x.push_back(float(std::nearbyint(z.real() / unit + count(rng)) * unit));
+            c.y.push_back(float(-std::nearbyint(z.imag() / unit + count(rng)) * unit));
+        }
+        c.interval = (c.x.back() - c.x.front()) / float(n);
+        c.segments = {{0, n}};
+    }
+    return c;
+}
+
+}  // namespace
+
+// The runs' own shapes of CV, LSV, CA and impedance, with and without noise: the search finds
+// what the plain walk finds over every segment the panel searches, for the settings a user
+// gives (peak shape, direction, the search range from a tenth of a peak to half the sweep).
+TEST(PeakSearchPlain, RunShapedCurvesOfFourTechniquesFindThePeaksOfThePlainWalk) {
+    int withPeaks = 0, searched = 0;
+    for (const char* technique : {"CV", "LSV", "CA", "impedance"})
+        for (bool noisy : {true, false}) {
+            const RunCurve c = RunShaped(technique, noisy);
+            for (auto [start, end] : c.segments)
+                for (int shape : {0, 1, 2})
+                    for (int dir : {0, 1})
+                        for (float width : {0.01f, 0.1f, 0.5f}) {
+                            Settings s;
+                            s.shape = shape, s.dir = float(dir), s.polarity = 0;
+                            s.interval = c.interval;
+                            s.minWidth = width * std::fabs(c.interval) * float(end - start);
+                            s.start = start, s.end = end;
+                            EXPECT_EQ(Compare(s, c.x, c.y), "")
+                                << technique << (noisy ? " noisy" : " quiet") << " segment " << start
+                                << " shape " << shape << " dir " << dir << " width " << width;
+                            CDataProc probe(long(c.y.size()));
+                            Apply(probe, s, c.x, c.y);
+                            PlainPeakSearch::FindPeaks(probe, start, end);
+                            withPeaks += probe.m_nPeaks > 0;
+                            ++searched;
+                        }
+        }
+    // The curves reach the measuring and recording paths.
+    EXPECT_GT(withPeaks, searched / 4);
 }
