@@ -14,6 +14,9 @@ struct DocRunState {
     int m_bRunFailed = 0, m_bRunStopped = 0, m_bBatchRun = 0, m_bSmoothingRun = 0;
     int m_bShowErrors = 1, m_bLinkStatus = 0, m_bDataSaved = 1, m_bTitlePending = 0;
     int m_bTitleShown = 0;
+    // Stop while a batch runs, also between two of its runs when no run is on to take it:
+    // the batch starts no further run.
+    int m_bBatchStopRequest = 0;
 };
 
 DocRunState& RunStateOf(CEcDoc& doc);

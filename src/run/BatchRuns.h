@@ -10,7 +10,8 @@ class CEcDoc;
 int ConfirmBatchFiles(const std::string& base, const std::vector<int>& numbers, int& saving);
 
 // One run of a batch on the ordinary road; 1 when it ran to the end. A run that was never
-// armed (override warning cancelled) or never started (no view to run it) counts as failed.
+// armed (override warning cancelled, Stop since the last run) or never started (no view
+// drew it: said in a box) counts as failed.
 int BatchRun(CEcDoc& doc);
 
 // Saves the run just made as `name`.bin (and `name`.txt when text is saved too).

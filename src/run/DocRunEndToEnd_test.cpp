@@ -623,9 +623,7 @@ TEST_F(RepetitiveEndToEnd, ThreeCottrellRunsAveragedAndReported) {
     EXPECT_EQ(std::filesystem::last_write_time(base + "1.bin"), written);
 }
 
-TEST_F(RepetitiveEndToEnd, StoppedSecondRunLeavesTheDataXArrayAsItWas) {
-    const int n = doc->m_nCapacity;
-    for (int i = 0; i < n; ++i) doc->m_pDataX[size_t(i)] = float(i) * 0.5f;
+TEST_F(RepetitiveEndToEnd, StoppedSecondRunIsWhatTheWindowShows) {
     bool sent = false;
     SetPumpHook([&] {
         if (doc->m_bRunning && !sent && Count(16) == 2 && cell->Samples().size() > 600) {
@@ -640,7 +638,13 @@ TEST_F(RepetitiveEndToEnd, StoppedSecondRunLeavesTheDataXArrayAsItWas) {
     EXPECT_TRUE(sent);
     EXPECT_EQ(Count(16), 2);
     EXPECT_EQ(doc->m_bRunStopped, 1);
-    for (int i = 0; i < n; ++i) ASSERT_EQ(doc->m_pDataX[size_t(i)], float(i) * 0.5f) << i;
+    const int n = doc->m_data.PointCount;
+    EXPECT_GT(n, 50);
+    EXPECT_LT(n, 500);
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(doc->m_pDataX[size_t(i)], doc->m_pAcqX[size_t(i)]) << i;
+        ASSERT_EQ(doc->m_pDataY[size_t(i)], doc->m_pAcqY[size_t(i)]) << i;
+    }
     ExpectBatchEndedInSecondRun(base);
 }
 

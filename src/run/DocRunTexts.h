@@ -68,6 +68,9 @@ inline constexpr const char* kNoBaseName =
 inline constexpr const char* kFilesOverridden =
     " files will be overridden. Do you still want to continue?";
 inline constexpr const char* kCannotOpenReport = "Can not open file for write.";
+inline constexpr const char* kBatchRunNotStarted =
+    "The next run of the batch did not start: its window was not drawn. Bring the window "
+    "to the front and start the batch again. The runs before it are kept.";
 inline constexpr const char* kBinFilter = "Data Files (*.bin) |*.bin||";
 
 }  // namespace DocRunText

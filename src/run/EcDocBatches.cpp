@@ -7,8 +7,12 @@
 #include <string>
 
 #include "app/AppTexts.h"
+#include "app/DocHost.h"
 #include "app/EcDoc.h"
+#include "app/FrameLink.h"
 #include "app/Globals.h"
+#include "app/NoteMarks.h"
+#include "datafile/FileCommands.h"
 #include "link/ComPort.h"
 #include "platform/Ui.h"
 #include "run/BatchPaths.h"
@@ -56,18 +60,83 @@ void WriteStopByte() {
 
 }  // namespace
 
-int BatchRun(CEcDoc& doc) {
+namespace {
+
+// How a run of a batch left the document.
+enum class RunEnd {
+    Completed,  // ran to its end: the batch saves it
+    Stopped,    // stopped or its line lost, with the points taken so far
+    NoData,     // never armed, never started, stopped before it began or failed
+};
+
+// The pass that lays the window out for another technique asks for one more pass before it
+// runs anything, and the window system delivers a pass asked for during a pump only at the
+// next one: a few pumps, never a wait on the clock.
+constexpr int kPumpsToStart = 8;
+
+struct BatchRunResult {
+    RunEnd end = RunEnd::NoData;
+    int autoSaved = 0;  // the run procedure saved the run itself (System Setup's auto-save)
+};
+
+BatchRunResult RunOfBatch(CEcDoc& doc) {
+    BatchRunResult result;
     doc.m_bRunFailed = 0;
     doc.m_bRunStopped = 0;
     doc.OnControlRunexperiment();
-    if (!doc.m_bRunning) return 0;
-    doc.PumpWaitingMessages();
-    if (doc.m_bRunning) {
+    if (!doc.m_bRunning) return result;
+    auto disarm = [&doc] {
         doc.m_bRunning = 0;
         g_bBusy = 0;
-        return 0;
+        if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
+    };
+    // Stop between two runs came while Run Experiment let the messages through.
+    if (doc.m_bBatchStopRequest) {
+        disarm();
+        doc.m_bRunStopped = 1;
+        return result;
     }
-    return !doc.m_bRunFailed && !doc.m_bRunStopped;
+    const int savedBefore = doc.m_bDataSaved;
+    doc.m_bDataSaved = 0;
+    for (int pump = 0; pump < kPumpsToStart && doc.m_bRunning && !doc.m_bRunStarted; ++pump)
+        doc.PumpWaitingMessages();
+    result.autoSaved = doc.m_bDataSaved;
+    doc.m_bDataSaved = savedBefore;
+    if (doc.m_bRunning) {
+        disarm();
+        MessageBeep(MB_OK);
+        ShowMessage(DocRunText::kBatchRunNotStarted, DocRunText::kCaptionWarning,
+                    MB_OK | MB_ICONWARNING);
+        return result;
+    }
+    if (doc.m_bRunFailed) return result;
+    result.end = doc.m_bRunStopped ? RunEnd::Stopped : RunEnd::Completed;
+    return result;
+}
+
+// A batch that ends on a stopped run shows it as a stopped single run is shown: the window,
+// Save As and the question at Close all hold the same points.
+void ShowStoppedBatchRun(CEcDoc& doc, int autoSaved) {
+    doc.CopySetupToData();
+    doc.m_nDisplayMode = 0;
+    doc.PrepareDisplayData();
+    std::string name = DocRunText::kRunUnsaved;
+    if (autoSaved) {
+        name = DataFileDoc::FileNameOf(doc.m_strSavePath);
+        doc.m_strDataName = DataFileDoc::FileTitleOf(doc.m_strSavePath);
+        doc.SetPathName(doc.m_strSavePath);
+    } else {
+        doc.m_strDataName = name;
+    }
+    doc.m_bDataSaved = autoSaved;
+    doc.SetTitle(NoteMarks::Title(name, doc.m_strNote));
+    doc.m_bTitlePending = 0;
+}
+
+}  // namespace
+
+int BatchRun(CEcDoc& doc) {
+    return RunOfBatch(doc).end == RunEnd::Completed;
 }
 
 void SaveBatchRun(CEcDoc& doc, const std::string& name) {
@@ -82,6 +151,7 @@ void SaveBatchRun(CEcDoc& doc, const std::string& name) {
 }
 
 void EndOfBatchRuns(CEcDoc& doc) {
+    doc.m_bBatchStopRequest = 0;
     doc.CopySetupToData();
     doc.m_nDisplayMode = 0;
     doc.PrepareDisplayData();
@@ -133,8 +203,12 @@ void CEcDoc::OnControlRepetitiveruns() {
         std::fill(sum.get(), sum.get() + n, 0.0f);
     }
     m_bBatchRun = 1;
+    m_bBatchStopRequest = 0;
     int saved = 0;
-    bool completed = true;
+    // What the document holds when the batch ends: nothing of the batch, its last completed
+    // run, or a stopped run.
+    RunEnd held = RunEnd::NoData;
+    int heldAutoSaved = 0;
     for (int i = 0; i < count; ++i) {
         if (m_nRunPrompt == 2) {
             CMrunPrm3 prompt;
@@ -148,15 +222,18 @@ void CEcDoc::OnControlRepetitiveruns() {
                 break;
             }
         }
-        if (!BatchRun(*this)) {
-            completed = false;
-            break;
+        const BatchRunResult run = RunOfBatch(*this);
+        if (run.end != RunEnd::NoData) {
+            held = run.end;
+            heldAutoSaved = run.autoSaved;
         }
+        if (run.end != RunEnd::Completed) break;
         if (saving) {
             if (sum && m_pAcqY) RunProcedure::AddRunToSum(sum.get(), m_pAcqY.get(), n);
             SaveBatchRun(*this, base + std::to_string(i + 1));
             ++saved;
         }
+        if (m_bBatchStopRequest) break;
         const bool last = i == count - 1;
         if (m_nRunPrompt == 0 && m_nRepInterval > 0 && !last) {
             CMrunPrm1 prompt;
@@ -178,9 +255,17 @@ void CEcDoc::OnControlRepetitiveruns() {
             SaveBatchRun(*this, base + "0");
         }
     }
-    if (completed) EndOfBatchRuns(*this);
-    if (saving && m_bRepReport) WriteBatchReport(*this, base, saved);
+    // The window shows what the document holds, as Save As would write it, however the
+    // batch ended.
+    if (held == RunEnd::Stopped)
+        ShowStoppedBatchRun(*this, heldAutoSaved);
+    else if (held == RunEnd::Completed)
+        EndOfBatchRuns(*this);
+    // A report of no run would only replace an earlier batch's report with an empty file.
+    if (saving && m_bRepReport && saved > 0) WriteBatchReport(*this, base, saved);
     m_nDisplayMode = 0;
     m_bBatchRun = 0;
+    m_bBatchStopRequest = 0;
+    UpdateAllViews();
     MessageBeep(MB_OK);
 }

@@ -83,7 +83,7 @@ TEST_F(BatchTest, ThreeRunsAveragedAndReported) {
     EXPECT_EQ(runs, 3);
 }
 
-TEST_F(BatchTest, StoppedSecondRunLeavesTheDataArraysAlone) {
+TEST_F(BatchTest, StoppedSecondRunIsShownUnsaved) {
     for (int i = 0; i < 10; ++i) doc->m_pDataX[size_t(i)] = float(i) + 0.5f;
     onRun = [&](CEcRun& e) {
         if (runs == 2) {
@@ -95,7 +95,14 @@ TEST_F(BatchTest, StoppedSecondRunLeavesTheDataArraysAlone) {
     ui->beeps.clear();
     doc->OnControlRepetitiveruns();
     EXPECT_EQ(runs, 2);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(doc->m_pDataX[size_t(i)], float(i) + 0.5f);
+    // The window draws run 2 (the averaging sum never touched the arrays it draws).
+    ASSERT_EQ(doc->m_data.PointCount, 100);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_FLOAT_EQ(doc->m_pDataX[size_t(i)], float(i + 1) * 0.001f) << i;
+        EXPECT_FLOAT_EQ(doc->m_pDataY[size_t(i)], 2e-6f * float(i + 1)) << i;
+    }
+    EXPECT_EQ(doc->m_bDataSaved, 0);
+    EXPECT_EQ(doc->m_strDataName, DocRunText::kRunUnsaved);
     ExpectBatchEndedInSecondRun(base);
 }
 

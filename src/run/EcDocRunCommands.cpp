@@ -66,7 +66,10 @@ void CEcDoc::OnControlStoprun() {
     if (const auto& stopFit = StopFitHook(); stopFit && stopFit(*this)) return;
     // A running macro ends at its next line or inside its wait, between runs as well.
     if (g_bMacroRunning) g_bMacroStopRequest = 1;
-    if (!m_bRunning || g_bCircuitEditMode) return;
+    if (g_bCircuitEditMode) return;
+    // A batch ends too, though its next run may not be armed yet.
+    if (m_bBatchRun) m_bBatchStopRequest = 1;
+    if (!m_bRunning) return;
     g_bStopRun = 1;
     m_bRunStopped = 1;
 }
