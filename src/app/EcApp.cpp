@@ -12,6 +12,7 @@
 #include "app/AboutDlg.h"
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
+#include "app/CloseQuestion.h"
 #include "app/ConfigRepair.h"
 #include "app/DataStatus.h"
 #include "app/CommandLineInfo.h"
@@ -534,20 +535,39 @@ CEcDoc* CEcApp::OpenDocumentFile(const std::string& path) {
     return CreateDocument(&full);
 }
 
-int CEcApp::CloseDocument(CEcDoc* doc) {
-    auto it = std::find_if(m_docs.begin(), m_docs.end(),
+namespace {
+
+// The document's window and the document go; 0 when it is not one of `docs`.
+int DropDocument(std::vector<std::unique_ptr<CEcDoc>>& docs, FrameLink* frame, CEcDoc* doc) {
+    auto it = std::find_if(docs.begin(), docs.end(),
                            [doc](const std::unique_ptr<CEcDoc>& d) { return d.get() == doc; });
-    if (it == m_docs.end()) return 0;
-    if (!doc->OnCloseDocument()) return 0;
-    if (m_pFrame) m_pFrame->DestroyDocumentWindow(*doc);
+    if (it == docs.end()) return 0;
+    if (frame) frame->DestroyDocumentWindow(*doc);
     std::unique_ptr<CEcDoc> closing = std::move(*it);
-    m_docs.erase(it);
+    docs.erase(it);
     return 1;
 }
 
+}  // namespace
+
+int CEcApp::CloseDocument(CEcDoc* doc) {
+    const bool open = std::any_of(m_docs.begin(), m_docs.end(),
+                                  [doc](const std::unique_ptr<CEcDoc>& d) { return d.get() == doc; });
+    if (!open || !doc->OnCloseDocument()) return 0;
+    return DropDocument(m_docs, m_pFrame, doc);
+}
+
 int CEcApp::CloseAllDocuments() {
-    // Newest first, each asking its own question.
-    for (int i = GetDocumentCount() - 1; i >= 0; --i) CloseDocument(m_docs[size_t(i)].get());
+    // Every question first, newest first, and only then a window closed: Cancel stops the
+    // whole closing with every window as it was; No keeps that one document open.
+    std::vector<CEcDoc*> closing;
+    for (int i = GetDocumentCount() - 1; i >= 0; --i) {
+        CEcDoc* doc = m_docs[size_t(i)].get();
+        const int answer = CloseQuestion(*doc);
+        if (answer == IDCANCEL) return 0;
+        if (answer == IDYES) closing.push_back(doc);
+    }
+    for (CEcDoc* doc : closing) DropDocument(m_docs, m_pFrame, doc);
     return m_docs.empty() ? 1 : 0;
 }
 

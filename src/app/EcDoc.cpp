@@ -6,6 +6,7 @@
 
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
+#include "app/CloseQuestion.h"
 #include "app/ConfigFile.h"
 #include "app/ConfigRepair.h"
 #include "app/DisplayFields.h"
@@ -371,15 +372,17 @@ int CEcDoc::OnNewDocument() {
     return g_bCircuitEditMode ? 0 : 1;
 }
 
-int CEcDoc::OnCloseDocument() {
+int CloseQuestion(const CEcDoc& doc) {
     // Terminating, nobody answers: the run log keeps the last run.
-    if (g_bOverrideWarning && !m_bDataSaved && !g_bTerminateRequest) {
-        MessageBeep(0);
-        const int answer = ShowMessage(AppTexts::kCloseUnsaved, AppTexts::kCloseUnsavedCaption,
-                                       MB_YESNOCANCEL | MB_ICONERROR | MB_DEFBUTTON2);
-        if (answer != IDYES) return 0;
-    }
-    return 1;
+    if (!g_bOverrideWarning || doc.m_bDataSaved || g_bTerminateRequest) return IDYES;
+    MessageBeep(0);
+    const int answer = ShowMessage(AppTexts::kCloseUnsaved, AppTexts::kCloseUnsavedCaption,
+                                   MB_YESNOCANCEL | MB_ICONERROR | MB_DEFBUTTON2);
+    return answer == IDYES || answer == IDNO ? answer : IDCANCEL;
+}
+
+int CEcDoc::OnCloseDocument() {
+    return CloseQuestion(*this) == IDYES;
 }
 
 void DocViews::AddView(ViewSurface* view) {
