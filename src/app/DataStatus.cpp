@@ -45,7 +45,8 @@ void ForgetDataStatus() {
 }
 
 void ClearStaleDataStatus(const CEcDoc& doc) {
-    if (!g_shown || g_stamp.doc != &doc || StampOf(doc) == g_stamp) return;
+    // The pass is the front document's: another document in front shows other data too.
+    if (!g_shown || (g_stamp.doc == &doc && StampOf(doc) == g_stamp)) return;
     g_shown = false;
     if (FrameLink* frame = CurrentDocHost().Frame())
         frame->SetStatusPaneText(0, BarTexts::kIdlePrompt);

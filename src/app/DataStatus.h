@@ -9,6 +9,6 @@ class CEcDoc;
 void ShowDataStatus(const CEcDoc& doc, const std::string& text);
 // Another text took pane 0: nothing is left there to take away.
 void ForgetDataStatus();
-// The idle pass of the document: pane 0 back to its prompt when the text was about data
-// this document no longer shows.
+// The idle pass of the front document: pane 0 back to its prompt when the text was about
+// data this document no longer shows, or about another document's.
 void ClearStaleDataStatus(const CEcDoc& doc);

@@ -161,6 +161,12 @@ void CEcApp::SayUnattended(const std::string& text) {
     app->m_strUnattendedStatus = text;
     g_lastUnattended = text;
     if (!app->m_bWindowShown) return;
+    // What a macro says is about the data it left in the window (a run that ended early, a
+    // file not saved): it goes, as the run's own word does, once other data are shown.
+    if (CEcDoc* doc = app->GetActiveDocument()) {
+        ShowDataStatus(*doc, text);
+        return;
+    }
     if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
     ForgetDataStatus();
 }
