@@ -78,6 +78,11 @@ inline constexpr const char* kMeasureBaselines[3] = {
     " (height between the plateau lines of the wave)",
 };
 inline constexpr const char* kMeasureDataType = "Data Type: ";
+// A species whose window holds no peak of the file, and the marks of a file whose run marked
+// readings, after its values.
+inline constexpr const char* kNoPeak = "no peak";
+inline constexpr const char* kRowOverflow = "Overflow!";
+inline constexpr const char* kRowBadReadings = "Bad readings!";
 
 // Messages by code (index 0 unused); caption kReportError or kTimeDepError.
 inline constexpr const char* kReportError = "Data File Report Error";

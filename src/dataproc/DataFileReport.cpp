@@ -169,18 +169,28 @@ void CReport::MeasureNextFile() {
     if (!MeasureFilePeaks(m_strFilePath, m_iPeakShape, m_iDataType, peaks)) return;
     const int species = std::clamp(m_nSpecies, 1, 4);
     float value[4] = {};
+    bool found[4] = {};
     for (int i = 0; i < peaks.count; ++i) {
         for (int k = 0; k < species; ++k) {
             const float lo = std::min(m_fEpFrom[k], m_fEpTo[k]), hi = std::max(m_fEpFrom[k], m_fEpTo[k]);
-            if (lo <= peaks.x[i] && peaks.x[i] <= hi && peaks.height[i] != 0 && value[k] == 0)
+            if (lo <= peaks.x[i] && peaks.x[i] <= hi && peaks.height[i] != 0 && !found[k]) {
                 value[k] = std::fabs(peaks.height[i]);
+                found[k] = true;
+            }
         }
     }
     if (m_iReportType == 0)
         for (int k = 0; k < species; ++k) value[k] = (value[k] - m_fIntercept[k]) / m_fSlope[k];
+    // A species without a peak in its window has no result: its calibration line taken at a
+    // height of 0 would pass for a concentration.
     std::string values;
-    for (int k = 0; k < species; ++k)
-        values += value[k] == 0 ? std::string(16, ' ') : FormatValue(value[k]);
+    for (int k = 0; k < species; ++k) {
+        if (!found[k]) values += PadChars(kNoPeak, 16);
+        else values += FormatValue(value[k]);
+    }
+    // The values may rest on readings the run marked: the row says so, as the plot does.
+    if (peaks.overflowed) values += kRowOverflow;
+    if (peaks.badReadings) values += std::string(peaks.overflowed ? "  " : "") + kRowBadReadings;
     m_rows.emplace_back(m_strFilePath, values);
 }
 

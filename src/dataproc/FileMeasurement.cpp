@@ -6,6 +6,7 @@
 
 #include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
+#include "app/NoteMarks.h"
 #include "app/Globals.h"
 #include "dataproc/FileStamp.h"
 #include "datafile/DataFile.h"
@@ -59,6 +60,8 @@ bool MeasureFilePeaks(const std::string& path, int peakShape, int dataType, File
     const int n = int(std::min<size_t>({size_t(std::max(p.PointCount, 0)), file.StoredX(), file.StoredY()}));
     out = FilePeaks{};
     out.stamp = FileStamp(p.DateTime1, p.DateTime2, p.DateTime3, p.DateTime4, p.DateTime5, p.DateTime6);
+    out.overflowed = NoteMarks::Has(file.m_strNote, NoteMarks::kOverflowLead);
+    out.badReadings = NoteMarks::Has(file.m_strNote, NoteMarks::kBadLead);
     if (n <= 0) return true;
 
     CDataProc proc(n);

@@ -11,6 +11,9 @@ struct FilePeaks {
     int count = 0;
     float x[CDataProc::kMaxPeaks] = {}, height[CDataProc::kMaxPeaks] = {};
     int64_t stamp = 0;  // FileStamp of the acquisition date and time
+    // The run marked its readings in the file's note: some passed the converter's full scale,
+    // or came out of the instrument's form. They are in the data, so the peaks may rest on them.
+    bool overflowed = false, badReadings = false;
 };
 
 // The points one peak search covers: one sweep (the first shown segment) of a cyclic or

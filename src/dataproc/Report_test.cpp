@@ -12,6 +12,7 @@
 #include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "dataproc/testing/AnalysisFixtures.h"
+#include "app/NoteMarks.h"
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/AnalysisTable.h"
 #include "dataproc/FileStamp.h"
@@ -211,8 +212,8 @@ TEST_F(ReportTest, CurrentReportListsFirstPeakInEachWindowAsMagnitude) {
         EXPECT_NEAR(v[2], kLow[k], 0.02 * kLow[k]);
     }
     EXPECT_EQ(written.find("tafel.bin"), std::string::npos);
-    // The single sweep's peak serves species 1 and 3; species 2 stays blank.
-    EXPECT_NE(written.find("lsv.bin:  5.0000e-006                     5.0000e-006"), std::string::npos);
+    // The single sweep's peak serves species 1 and 3; species 2 has none.
+    EXPECT_NE(written.find("lsv.bin:  5.0000e-006     no peak         5.0000e-006"), std::string::npos);
     ExpectGolden(written, "report-current.txt");
     EXPECT_EQ(ReportSettings().speciesCount, 3);  // Report ends the dialog as OK
     EXPECT_EQ(ReportSettings().reportType, 1);
@@ -288,6 +289,76 @@ TEST_F(ReportTest, ConcentrationReportThroughTheCalibrationLines) {
                            "Intercept 2 = 5.0000e-007\r\nConcentration Unit: mM\r\n"),
               std::string::npos);
     ExpectGolden(written, "report-conc.txt");
+}
+
+// A species whose window holds no peak has no result, in either report type: no figure
+// taken from the calibration line at a height of 0. A file whose run marked its readings
+// carries the marks after its values.
+TEST_F(ReportTest, SpeciesWithoutAPeakAndMarkedRunsSayWhatTheyAre) {
+    SweepFixture flat;  // a sweep with no peak at all
+    ASSERT_TRUE(WriteSweepFile(m_dir + "/flat.bin", flat));
+    struct Marked {
+        const char* name;
+        std::string note;
+    };
+    const std::string bad = Format(NoteMarks::kBadFormat, 2, "17, 230");
+    const Marked marked[] = {
+        {"bad.bin", "Pt disk " + bad},
+        {"saturated.bin", std::string("Pt disk ") + NoteMarks::kOverflow},
+        {"both.bin", std::string(NoteMarks::kOverflow) + " " + bad},
+        {"typed.bin", "[Bad readings: typed by a user]"},
+    };
+    for (const Marked& m : marked) {
+        SweepFixture f;
+        f.down = {{-0.25, 4e-6, 0.03}};
+        CDataFile r = SweepRecord(f);
+        r.m_strNote = m.note;
+        ASSERT_TRUE(WriteRecord(m_dir + "/" + m.name, r));
+    }
+    auto row = [](const std::string& report, const std::string& name) {
+        std::istringstream in(report);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("/" + name + " ") != std::string::npos ||
+                line.find("/" + name + ":") != std::string::npos)
+                return line.substr(line.find(":  ") + 3);
+        return std::string("(no row)");
+    };
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        ui->QueueDialog(kReportCaption, [&](HeadlessDialogHost& h) {
+            h.SetText(kIdNumSpecies, "2");
+            h.SetText(kIdSpecies[0], "Pb"), h.SetText(kIdSpecies[1], "Cd");
+            h.SetText(kIdEpFrom[0], "-0.4"), h.SetText(kIdEpTo[0], "-0.1");
+            h.SetText(kIdEpFrom[1], "0.1"), h.SetText(kIdEpTo[1], "0.4");
+            h.SetText(kIdSlopes[0], "2e-06"), h.SetText(kIdIntercepts[0], "1e-07");
+            h.SetText(kIdSlopes[1], "5e-07"), h.SetText(kIdIntercepts[1], "0");
+            h.SelectRadio(kIdConcRadio, type);
+            h.SetText(kIdReportName, m_dir + "/nopeak" + std::to_string(type) + ".txt");
+            std::vector<std::string> files = {m_dir + "/flat.bin", Path(0)};
+            for (const Marked& m : marked) files.push_back(m_dir + "/" + m.name);
+            ui->QueueFileOpen(FileAnswer{true, files});
+            QueueReportWindow();
+            h.Press(kIdReportButton);
+        });
+        ASSERT_TRUE(NewDoc().Commands().Invoke(ID_ANALYSIS_DATAFILEREPORT));
+        const std::string written = ReadText(m_dir + "/nopeak" + std::to_string(type) + ".txt");
+        const std::string noPeak = PadChars("no peak", 16);
+        EXPECT_EQ(row(written, "flat.bin"), noPeak + noPeak + "\r") << written;
+        // A measured file: both species have their figure, and no mark.
+        const std::string cv1 = row(written, "cv1.bin");
+        EXPECT_EQ(cv1.find("no peak"), std::string::npos) << cv1;
+        EXPECT_EQ(LineValues(written, "cv1.bin").size(), 2u) << cv1;
+        // One peak at -0.25 V: Pb measured, Cd without a result; then the run's marks.
+        const double value = type == 0 ? (4e-6 - 1e-7) / 2e-6 : 4e-6;
+        const std::string measured = row(written, "bad.bin");
+        const std::vector<double> v = LineValues(written, "bad.bin");
+        ASSERT_EQ(v.size(), 1u) << measured;
+        EXPECT_NEAR(v[0], value, 0.02 * value);
+        EXPECT_EQ(measured.substr(16), noPeak + "Bad readings!\r");
+        EXPECT_EQ(row(written, "saturated.bin").substr(16), noPeak + "Overflow!\r");
+        EXPECT_EQ(row(written, "both.bin").substr(16), noPeak + "Overflow!  Bad readings!\r");
+        EXPECT_EQ(row(written, "typed.bin").substr(16), noPeak + "\r");
+    }
 }
 
 TEST_F(ReportTest, ReportChecksAndQuestionsStopBeforeAnyFile) {

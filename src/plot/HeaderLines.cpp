@@ -87,8 +87,16 @@ void CEcView::DrawHeaderLines(DrawContext& dc) {
     DrawParameterLine(dc);
     m_szLine = ViewTexts::kFilePrefix + file;
     DrawParameterLine(dc);
-    if (!batch && dataSet.DataOverflowed()) {
+    // The marks of the drawn data's run stand above the results worked out from them: a page
+    // of Print Multiple Files takes them from its own file's note.
+    const std::string& note =
+        m_pPrintRecord ? m_pPrintRecord->m_file.m_strNote : dataSet.m_strDataNote;
+    if (batch ? NoteMarks::Has(note, NoteMarks::kOverflowLead) : dataSet.DataOverflowed()) {
         m_szLine = ViewTexts::kOverflowLine;
+        DrawParameterLine(dc);
+    }
+    if (NoteMarks::Has(note, NoteMarks::kBadLead)) {
+        m_szLine = ViewTexts::kBadReadingsLine;
         DrawParameterLine(dc);
     }
     m_fLineIndex += 0.5f;

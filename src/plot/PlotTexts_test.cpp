@@ -13,6 +13,9 @@
 
 #include "testing/DocTestFixture.h"
 #include "app/DisplayFields.h"
+#include "app/NoteMarks.h"
+#include "datafile/DataRecord.h"
+#include "platform/TextFormat.h"
 #include "cvsim/CvFitEngine.h"
 #include "app/AppIds.h"
 #include "platform/HeadlessDialogHost.h"
@@ -386,6 +389,50 @@ TEST_F(PlotTextsTest, HeaderLinesNameDateTechniqueAndFile) {
     view->DrawHeaderLines(*rec);
     EXPECT_EQ(rec->Texts()[1], "Tech: CA");
     EXPECT_EQ(rec->Texts()[2], "File: run7");
+}
+
+// The marks a run left in the drawn data's note stand under the file line, above the results
+// worked out from those data: on screen from the document, on a page of Print Multiple Files
+// from the printed file's own note. A user's text that reads like a mark is not one.
+TEST_F(PlotTextsTest, HeaderLinesCarryTheRunsMarks) {
+    Technique(0, 100);
+    const std::string bad = Format(NoteMarks::kBadFormat, 1, "41");
+    struct Case {
+        std::string note;
+        bool overflow, badReadings;
+    } cases[] = {
+        {"Pt disk", false, false},
+        {"Pt disk " + bad, false, true},
+        {std::string("Pt disk ") + NoteMarks::kOverflow, true, false},
+        {std::string(NoteMarks::kOverflow) + " " + bad, true, true},
+        {"[Bad readings: typed] [Overflow!: typed]", false, false},
+    };
+    auto marks = [](const std::vector<std::string>& t) {
+        std::vector<std::string> m;
+        for (size_t i = 3; i < t.size(); ++i) m.push_back(t[i]);
+        return m;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        std::vector<std::string> expected;
+        if (c.overflow) expected.push_back("Overflow!");
+        if (c.badReadings) expected.push_back("Bad readings!");
+        // The window: the document's data.
+        doc->m_strDataNote = c.note;
+        auto rec = Column();
+        view->DrawHeaderLines(*rec);
+        EXPECT_EQ(marks(rec->Texts()), expected);
+        EXPECT_EQ(view->m_fLineIndex, 3.5f + float(expected.size()));
+        // A page of Print Multiple Files: the record's note, whatever the document holds.
+        DataRecord record;
+        record.m_file.m_strNote = c.note;
+        doc->m_strDataNote = "";
+        view->m_pPrintRecord = &record;
+        rec = Column();
+        view->DrawHeaderLines(*rec);
+        view->m_pPrintRecord = nullptr;
+        EXPECT_EQ(marks(rec->Texts()), expected);
+    }
 }
 
 TEST_F(PlotTextsTest, ColumnAndFootFollowTheOptions) {

@@ -11,4 +11,7 @@ inline constexpr const char* kTechPrefix = "Tech: ";
 inline constexpr const char* kFilePrefix = "File: ";
 // Under the file line when the run's readings passed the converter's overflow level.
 inline constexpr const char* kOverflowLine = "Overflow!";
+// Under it when readings of the run came out of the instrument's form: they are kept in the
+// data as read, so the results may rest on them.
+inline constexpr const char* kBadReadingsLine = "Bad readings!";
 }  // namespace ViewTexts
