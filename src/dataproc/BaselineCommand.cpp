@@ -4,12 +4,14 @@
 #include <cmath>
 #include <vector>
 
+#include "app/DataStatus.h"
 #include "app/EcDoc.h"
 #include "kernels/DataProc.h"
 #include "dataproc/DataProcDialogs.h"
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
+#include "plot/interact/MouseHint.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;
@@ -189,6 +191,7 @@ void CEcDoc::OnDataprocBaselinefittingsubtraction() {
     } else if (dlg.m_viewDifference) {
         DeriveUnstored(*this, [&] { for (int i = first; i < end; ++i) ay[i] -= b[i - first]; },
                        derive);
+        ShowDataStatus(*this, CorrectedPointsText(kBaseCorr, *this, first, end, false));
     } else if (m_nBaselineAction == 1 || m_nBaselineAction == 2) {
         for (int i = first; i < end; ++i)
             ay[i] = m_nBaselineAction == 1 ? ay[i] - b[i - first] : b[i - first];
@@ -196,6 +199,8 @@ void CEcDoc::OnDataprocBaselinefittingsubtraction() {
         // The stored data changed: ask before they are lost.
         m_setup.ProcBaseline = m_data.ProcBaseline = 1;
         MarkUnsaved(*this, kTitleBaseline);
+        // A sweep shows and corrects one segment: say which points the stored data changed in.
+        ShowDataStatus(*this, CorrectedPointsText(kBaseCorr, *this, first, end, true));
     }
     UpdateAllViews();
 }

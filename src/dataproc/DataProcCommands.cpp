@@ -10,6 +10,7 @@
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
+#include "plot/interact/MouseHint.h"
 #include "app/DisplayFields.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
@@ -111,6 +112,7 @@ void MarkUnsaved(const Parts& doc, const char* title) {
     doc.run.m_bDataSaved = 0;
     doc.set.SetModifiedFlag(1);
     ++doc.set.m_nDataGeneration;
+    ForgetCvFit(doc.set, doc.plot);
 }
 
 void ShowResult(const Parts& doc) {

@@ -10,6 +10,10 @@
 #include "testing/DocTestFixture.h"
 #include "app/Globals.h"
 #include "dataproc/DataProcFrame.h"
+#include "datafile/DataFile.h"
+#include "datafile/FileCommands.h"
+#include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
 #include "platform/HeadlessDialogHost.h"
 
 using namespace AppIds;
@@ -236,6 +240,7 @@ TEST_F(DataProcCommandsTest, ImpedanceFitCurveMovesWithTheRecord) {
     const int m = n - 10;
     for (int s = 0; s < 4; ++s) EXPECT_EQ(d.m_pAcqY[s * m], float(s * n + 10)) << s;
     EXPECT_EQ(d.m_pAcqX[2 * m], float(2 * n + 10));
+    EXPECT_EQ(d.m_setup.SourceFit, 1);  // the circuit's curve was cut with the data, and stays
 }
 
 TEST_F(DataProcCommandsTest, BaselineDifferenceIsStoredAndMarkedUnsaved) {
@@ -267,6 +272,83 @@ TEST_F(DataProcCommandsTest, BaselineDifferenceIsStoredAndMarkedUnsaved) {
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_BASELINEFITTING));
     EXPECT_EQ(Boxes().back(), "Not enough data points for baseline fitting.");
     EXPECT_EQ(d.m_pAcqY[100], before);
+}
+
+// A CV fit describes the stored current it was fitted to. A derivative or a smoothing written
+// into the stored data takes the fit away: not drawn, not saved beside the new values. Kept
+// out of the stored data, the processed curve is drawn without the fit, and the fit comes
+// back with the stored current.
+TEST_F(DataProcCommandsTest, ProcessingAfterACvFitLeavesTheFitWithTheDataItDescribes) {
+    const int n = 200;
+    auto fitted = [&] {
+        CEcDoc& d = NewDoc();
+        EcParamBlock& s = d.m_setup;
+        s.TechniqueId = 0;
+        s.InitE = s.HighE = 0.1f, s.LowE = -0.1f, s.InitPN = 0;
+        s.ScanRate = 0.1f, s.SampleInterval = 0.002f, s.SweepSegments = 2;
+        s.PointCount = n;
+        for (int i = 0; i < n; ++i) {
+            const float e = i < n / 2 ? 0.1f - 0.002f * float(i) : -0.1f + 0.002f * float(i - n / 2);
+            d.m_pAcqX[i] = d.m_pAcqX[n + i] = e;
+            d.m_pAcqY[i] = (i < n / 2 ? 1e-6f : -1e-6f) * std::exp(-e * e / 0.001f);
+            d.m_pAcqY[n + i] = 0.9f * d.m_pAcqY[i];  // the fitted current
+        }
+        // As a finished fit leaves the document.
+        s.SourceFit = 1;
+        d.CopySetupToData();
+        d.m_fitResult = 1;
+        d.m_fitError = d.m_cvFitError = 0.01f;
+        d.m_bCvFitResult = 1;
+        d.m_fCvFitError = 0.01f;
+        d.m_cvFitResults.reactionCount = 1;
+        d.m_bAutoRange = 1;
+        d.PrepareDisplayData();
+        return &d;
+    };
+    // Lines drawn in the fitted curve's own pen.
+    auto fitLines = [](CEcDoc& d) {
+        CEcView view(d);
+        RecordingDrawContext rec(1000, 700);
+        view.OnDraw(rec);
+        size_t lines = 0;
+        for (const auto& p : rec.Primitives())
+            if (p.kind == RecordingDrawContext::Kind::Line && p.pen.color == RGB(0, 63, 63)) ++lines;
+        return lines;
+    };
+    ResetViewGlobalsForTests();
+    SetDefaultColors();
+    SetDefaultFonts();
+    ASSERT_GT(fitLines(*fitted()), size_t(n / 4));
+    struct Case {
+        const char* caption;
+        int command;
+    } commands[] = {{"Derivative", ID_DATAPROC_DERIVATIVES}, {"Smoothing", ID_DATAPROC_SMOOTH}};
+    for (const Case& c : commands) {
+        for (const int override : {1, 0}) {
+            SCOPED_TRACE(std::string(c.caption) + (override ? " stored" : " shown only"));
+            CEcDoc& d = *fitted();
+            Answer(c.caption, [override](HeadlessDialogHost& h) { h.SetCheck(172, override); });
+            ASSERT_TRUE(d.Commands().Invoke(c.command));
+            EXPECT_EQ(fitLines(d), 0u);
+            if (override) {
+                EXPECT_EQ(d.m_setup.SourceFit, 0);
+                EXPECT_EQ(d.m_fitResult, 0);
+                EXPECT_EQ(d.m_bCvFitResult, 0);
+                // Saved and read back: the processed current alone.
+                CDataFile rec;
+                ASSERT_EQ(DataFileDoc::ReadRecord(Save(d, "processed.bin"), rec, 0), 1);
+                EXPECT_EQ(rec.m_bHasCvFit, 0);
+                EXPECT_EQ(rec.m_data.PointCount, n);
+                EXPECT_EQ(rec.m_data.SourceFit, 0);
+            } else {
+                // The stored current still has its fit: shown again with it.
+                EXPECT_EQ(d.m_setup.SourceFit, 1);
+                EXPECT_EQ(d.m_bCvFitResult, 1);
+                d.PrepareDisplayData();
+                EXPECT_GT(fitLines(d), size_t(n / 4));
+            }
+        }
+    }
 }
 
 TEST_F(DataProcCommandsTest, BackgroundRefusalsAndNothingDuringARun) {

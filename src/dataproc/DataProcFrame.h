@@ -68,7 +68,7 @@ void Finish(const Parts& doc, bool override, const char* title,
             const Range& y = kWholeArray);
 // The displayed range is empty: error 37. Otherwise the arrow cursor and a redraw.
 void ShowResult(const Parts& doc);
-// Marks the data as processed and unsaved under `title`.
+// Marks the data as processed and unsaved under `title`; a CV fit of the data before goes.
 void MarkUnsaved(const Parts& doc, const char* title);
 
 }  // namespace DataProcFrame

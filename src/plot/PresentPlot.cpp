@@ -16,6 +16,7 @@
 #include "plot/ViewTexts.h"
 #include "platform/Ui.h"
 #include "results/AutoRange.h"
+#include "results/PerArea.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -244,8 +245,12 @@ int CEcView::PresentPlot(Paint& p) {
             points.Settle();
             g.EndCurve(dc);
 
-            // CV fit curve: the fitted current lies behind the measured one.
-            if (dataSet.m_setup.TechniqueId == TechniqueId::Cv &&
+            // CV fit curve: the fitted current lies behind the measured one. It was fitted to
+            // the stored current: a processed display (a derivative or a spectrum kept out of
+            // the stored data) shows other values, which the fit does not describe.
+            const EcParamBlock& storedSet = m_pPrintRecord ? d : dataSet.m_setup;
+            if (dataSet.m_setup.TechniqueId == TechniqueId::Cv && !spectrum &&
+                SameProcessingHistory(d, storedSet) &&
                 (dataSet.m_setup.SourceFit ||
                  (!fit.m_bLiveDisplay && plotState.m_bCvFitResult && plotState.m_fCvFitError >= 0 &&
                   plotState.m_fCvFitError < 1e38f))) {

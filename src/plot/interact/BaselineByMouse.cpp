@@ -3,8 +3,11 @@
 // stored data.
 #include <algorithm>
 
+#include "app/DataStatus.h"
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocFileNames.h"
+#include "app/DocPlotState.h"
 #include "app/DocProcSettings.h"
 #include "app/DocRunState.h"
 #include "plot/EcView.h"
@@ -12,9 +15,23 @@
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/MouseHint.h"
 #include "plot/interact/PeakFit.h"
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "results/Derive.h"
 #include "results/PerArea.h"
+#include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
+
+void ForgetCvFit(DocDataSet& set, DocPlotState& plot) {
+    // Other techniques' fitted curves (an impedance circuit's) are edited with their data.
+    if (set.m_setup.TechniqueId != TechniqueId::Cv) return;
+    set.m_setup.SourceFit = set.m_data.SourceFit = 0;
+    set.m_fitResult = 0;
+    set.m_fitError = 1e38f, set.m_cvFitError = 0;
+    plot.m_bCvFitResult = 0;
+    plot.m_fCvFitError = 1e38f;
+    plot.m_cvFitResults.reactionCount = 0;
+}
 
 void CEcView::CorrectBaselineByMouse(int sloped) {
     CEcDoc& doc = *m_pDoc;
@@ -33,10 +50,23 @@ void CEcView::CorrectBaselineByMouse(int sloped) {
     float* Y = set.m_pDataY.get();
     std::copy(X + first, X + end, fit.m_x.begin());
     std::copy(Y + first, Y + end, fit.m_y.begin());
+    // Ends nearest one point draw no line through the data: nothing changes.
+    if (sloped && fit.NearestIndex(fit.x1, first, end) == fit.NearestIndex(fit.x2, first, end))
+        return;
+    // The line drawn is what goes: its slope between its ends, its level everywhere, so the
+    // baseline under the line ends at zero (a level line is the same with no slope).
     if (sloped) fit.SubtractLinearBaseline();
-    else fit.SubtractConstant();
+    fit.SubtractConstant();
     std::copy(fit.m_y.begin(), fit.m_y.end(), Y + first);
-    if (!ProcSettingsOf(doc).m_bBaselineOverride) return;
+    const bool override = ProcSettingsOf(doc).m_bBaselineOverride != 0;
+    // The command corrects the shown range alone (one segment of a sweep): say which points.
+    const auto tell = [&](bool stored) {
+        ShowDataStatus(doc, CorrectedPointsText(Interact::kBaselineCommand, set, first, end, stored));
+    };
+    if (!override) {
+        tell(false);
+        return;
+    }
     // Current density is the stored current over the area: the corrected values go back to
     // amperes. A transformed quantity, or a result the display holds without storing it,
     // written into the measured values would corrupt them: such a plot is corrected on the
@@ -45,6 +75,7 @@ void CEcView::CorrectBaselineByMouse(int sloped) {
     if (factor == 0.0f || !SameProcessingHistory(d, set.m_setup)) {
         ShowMessage(Interact::kDerivedNotOverridden, Interact::kCaptionWarning,
                     MB_OK | MB_ICONWARNING);
+        tell(false);
         return;
     }
     float* stored = set.m_pAcqY.get() + first;
@@ -56,4 +87,20 @@ void CEcView::CorrectBaselineByMouse(int sloped) {
     RunStateOf(doc).m_bDataSaved = 0;
     set.SetModifiedFlag(1);
     ++set.m_nDataGeneration;
+    ForgetCvFit(set, PlotStateOf(doc));
+    tell(true);
+}
+
+std::string CorrectedPointsText(const char* command, const DocDataSet& set, long first,
+                                long end, bool stored) {
+    const EcParamBlock& s = set.m_setup;
+    const long n = std::max<long>({s.PointCount, end, 0});
+    std::string text;
+    if (TechniqueSets::kSegmentProcessing.Has(s.TechniqueId) && end - first < n)
+        text = Format(Interact::kCorrectedSegment, command, int(Disp::FirstShownSegment(s)),
+                      first + 1, end, n);
+    else
+        text = Format(Interact::kCorrectedPoints, command, first + 1, end, n);
+    if (!stored) text += Interact::kCorrectedOnPlotOnly;
+    return text;
 }

@@ -94,6 +94,14 @@ inline constexpr const char* kDerivedNotOverridden =
     "The present plot shows a derived quantity; the correction is shown but the data are not "
     "overridden.";
 inline constexpr const char* kBaselineDataName = "Baseline Corr Unsaved";
+inline constexpr const char* kModifyDataName = "Data Modifying Unsaved";
+// What a baseline correction of the shown range changed, on the status bar until other data
+// are shown: a sweep shows one segment while it is corrected, and the others keep their values.
+inline constexpr const char* kBaselineCommand = "Linear Baseline Correction";
+inline constexpr const char* kCorrectedPoints = "%s: points %ld to %ld of %ld corrected.";
+inline constexpr const char* kCorrectedSegment =
+    "%s: segment %d (points %ld to %ld of %ld) corrected; the other segments are unchanged.";
+inline constexpr const char* kCorrectedOnPlotOnly = " Shown only: the stored data are unchanged.";
 // What the mouse does next, on the status bar while a mouse mode waits for it.
 inline constexpr const char* kHintBaseline =
     "Linear Baseline Correction: drag the baseline on the plot with the left mouse button "

@@ -12,7 +12,9 @@
 #include "app/DocProcSettings.h"
 #include "app/DocRunState.h"
 #include "app/Globals.h"
+#include "platform/TextFormat.h"
 #include "plot/interact/InteractTable.h"
+#include "plot/interact/MouseHint.h"
 #include "plot/interact/PeakFit.h"
 #include "testing/plot/interact/ViewInputFixture.h"
 
@@ -210,46 +212,85 @@ TEST_F(ManualResultsTest, CircleThroughThreeImpedancePoints) {
     EXPECT_EQ(cv->m_nCirclePoints, 0);
 }
 
-TEST_F(ManualResultsTest, BaselineByMouseFollowsTheLineItsStartAndItsEnd) {
-    auto make = [&] {
-        CEcDoc& d = SweepDoc(1, 101, [](int i) { return 0.01f * float(i); },
-                             [](int i) { return 1e-6f + 2e-6f * 0.01f * float(i); });
+// The line drawn is the line subtracted: the data under it come to zero along it, and before
+// its first end and past its last the correction keeps that end's level, whichever way the
+// line was drawn. Checked against the rubber line the view drew, on a page of one unit a
+// pixel and on the paint's own page (about twelve units a pixel).
+TEST_F(ManualResultsTest, BaselineByMouseSubtractsTheLineDrawn) {
+    const auto current = [](int i) { return 1e-6f + 2e-6f * 0.01f * float(i); };
+    auto make = [&](bool unitPage) {
+        CEcDoc& d = SweepDoc(1, 101, [](int i) { return 0.01f * float(i); }, current);
         ProcSettingsOf(d).m_bBaselineOverride = 0;
         Show(d);
         PlotStateOf(d).m_nMarkState1 = 1;
-        UnitPage(0, 1, 0, 5e-6f);
+        if (unitPage) UnitPage(0, 1, 0, 5e-6f);
         return &d;
     };
+    // Page point -> device point under the view's page mapping.
+    auto device = [&](POINT page) {
+        Mapping m;
+        m.mode = MM_ANISOTROPIC;
+        m.windowExt = {10000, 10000};
+        m.viewportOrg = {cv->m_nOriginX, cv->m_nOriginY};
+        m.viewportExt = {cv->m_nExtentX, -cv->m_nExtentY};
+        return m.ToDevice(page);
+    };
     // Level line: its Y is subtracted from every displayed point; the mode is off after.
-    CEcDoc* d = make();
+    CEcDoc* d = make(true);
     Drag(At(0.2f, 1e-6f), At(0.8f, 1e-6f));
     EXPECT_EQ(PlotStateOf(*d).m_nMarkState1, 0);
     EXPECT_NEAR(DataSetOf(*d).m_pDataY[0], 0, 1e-8);
     EXPECT_NEAR(DataSetOf(*d).m_pDataY[100], 2e-6, 1e-8);
     EXPECT_EQ(DataSetOf(*d).m_pAcqY[100], 1e-6f + 2e-6f);  // no override: the data stay
-    // Sloped along the data from 0.2 to 0.6: between them the slope goes, after the end the
-    // correction at the end stays, before the start nothing changes.
-    for (bool backwards : {false, true}) {
-        d = make();
-        const POINT a = At(0.2f, 1.4e-6f), b = At(0.6f, 2.2e-6f);
-        if (backwards) Drag(b, a);
-        else Drag(a, b);
-        SCOPED_TRACE(backwards);
-        const float start = backwards ? 2.2e-6f : 1.4e-6f;
-        EXPECT_NEAR(DataSetOf(*d).m_pDataY[40], start, 1e-8);  // along the line: its start's level
-        if (!backwards) {
-            EXPECT_NEAR(DataSetOf(*d).m_pDataY[10], 1.2e-6, 1e-8);
-            EXPECT_NEAR(DataSetOf(*d).m_pDataY[90], 2.8e-6 - 0.8e-6, 1e-8);
-        } else {
-            EXPECT_NEAR(DataSetOf(*d).m_pDataY[90], 2.8e-6, 1e-8);
-            EXPECT_NEAR(DataSetOf(*d).m_pDataY[10], 1.2e-6 + 0.8e-6, 1e-8);
+    for (const bool unitPage : {true, false}) {
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(std::string(unitPage ? "unit page" : "paint's page") +
+                         (backwards ? ", drawn backwards" : ""));
+            d = make(unitPage);
+            // Along the data from 0.2 V to 0.6 V, a little above them.
+            POINT a = device(At(0.2f, 1.5e-6f)), b = device(At(0.6f, 2.3e-6f));
+            if (backwards) std::swap(a, b);
+            const size_t mark = Mark();
+            cv->OnMouseMove(0, a);
+            cv->OnLButtonDown(kMK_LBUTTON, a);
+            cv->OnMouseMove(kMK_LBUTTON, b);
+            // The rubber line as last drawn, before the release takes it off.
+            POINT e0{}, e1{};
+            const auto& all = Rec().Primitives();
+            for (size_t i = mark; i < all.size(); ++i)
+                if (all[i].kind == RecordingDrawContext::Kind::Line && all[i].rop2 == R2_NOT)
+                    e0 = all[i].logical[0], e1 = all[i].logical[1];
+            cv->OnLButtonUp(0, b);
+            ASSERT_NE(e0.x, e1.x);
+            const double x0 = cv->LogicalToDataX(e0.x), y0 = cv->LogicalToDataY(e0.y);
+            const double x1 = cv->LogicalToDataX(e1.x), y1 = cv->LogicalToDataY(e1.y);
+            const double lo = std::min(x0, x1), hi = std::max(x0, x1);
+            const auto line = [&](double x) {
+                x = std::clamp(x, lo, hi);
+                return y0 + (y1 - y0) * (x - x0) / (x1 - x0);
+            };
+            // Along the line and past either end (there, within the half sample step between
+            // the end and its nearest point).
+            for (int i : {5, 10, 25, 40, 55, 70, 90}) {
+                const double x = 0.01 * i;
+                EXPECT_NEAR(DataSetOf(*d).m_pDataY[size_t(i)], current(i) - line(x), 1.5e-8) << i;
+            }
+            // The data under the line, 1e-7 A below it.
+            EXPECT_NEAR(DataSetOf(*d).m_pDataY[40], -1e-7, unitPage ? 2e-9 : 3e-8);
         }
     }
-    // A vertical line does nothing but end the mode.
-    d = make();
-    Drag(At(0.5f, 1e-6f), At(0.5f, 3e-6f));
-    EXPECT_EQ(PlotStateOf(*d).m_nMarkState1, 0);
-    EXPECT_NEAR(DataSetOf(*d).m_pDataY[10], 1.2e-6, 1e-12);
+    // A vertical line does nothing but end the mode, and a click without a drag the same;
+    // neither leaves the mode's hint on the status bar.
+    for (const bool click : {false, true}) {
+        d = make(true);
+        ShowMouseHint(Interact::kHintBaseline);
+        if (click) Click(At(0.5f, 1e-6f));
+        else Drag(At(0.5f, 1e-6f), At(0.5f, 3e-6f));
+        EXPECT_EQ(PlotStateOf(*d).m_nMarkState1, 0);
+        EXPECT_NEAR(DataSetOf(*d).m_pDataY[10], 1.2e-6, 1e-12);
+        ASSERT_FALSE(frame.statusPanes.empty());
+        EXPECT_EQ(frame.statusPanes[0], "") << click;
+    }
 }
 
 // With "&Override Present Data" the line drawn on a plot of the stored values, or of them per
@@ -341,11 +382,65 @@ TEST_F(ManualResultsTest, LinearBaselineCorrectionFromTheMenuMarksTheDataUnsaved
     const float before = set.m_pAcqY[size_t(first + 20)];
     Drag(At(set.m_pDataX[size_t(first + 10)], level), At(set.m_pDataX[size_t(end - 10)], level));
     EXPECT_EQ(PlotStateOf(d).m_nMarkState1, 0);
-    EXPECT_EQ(frame.statusPanes[0], "");
+    EXPECT_EQ(frame.statusPanes[0], Format(Interact::kCorrectedPoints, Interact::kBaselineCommand,
+                                           long(first + 1), long(end),
+                                           long(set.m_setup.PointCount)));
     EXPECT_NEAR(set.m_pAcqY[size_t(first + 20)], before - level, 0.02f * std::fabs(level));
     EXPECT_EQ(FileNamesOf(d).m_strDataName, "Baseline Corr Unsaved");
     EXPECT_EQ(set.GetTitle(), "Baseline Corr Unsaved");
     EXPECT_EQ(RunStateOf(d).m_bDataSaved, 0);
+}
+
+// A CV of three segments: the command shows and corrects the first shown segment alone, and
+// says so; the stored points of the other segments keep their values, with or without the
+// override, and the status text goes once other data are shown.
+TEST_F(ManualResultsTest, BaselineOfAThreeSegmentCvSaysWhichPointsItCorrected) {
+    const int n = 3000;
+    const auto potential = [](int i) {
+        const int k = i % 1000;
+        return (i / 1000) % 2 == 0 ? 0.5f - 0.001f * float(k) : -0.5f + 0.001f * float(k);
+    };
+    const auto current = [&](int i) { return 1e-6f + 1e-6f * potential(i); };
+    for (const int firstShown : {1, 2}) {
+        for (const int override : {1, 0}) {
+            SCOPED_TRACE(std::to_string(firstShown) + (override ? " override" : " shown only"));
+            CEcDoc& d = SweepDoc(0, n, potential, current);
+            DocDataSet& set = DataSetOf(d);
+            set.m_setup.InitE = set.m_setup.HighE = 0.5f, set.m_setup.LowE = -0.5f;
+            set.m_setup.InitPN = 0, set.m_setup.SampleInterval = 0.001f;
+            set.m_setup.SweepSegments = 3;
+            Disp::FirstShownSegment(set.m_setup) = firstShown;
+            Disp::LastShownSegment(set.m_setup) = 3;
+            set.CopySetupToData();
+            set.PrepareDisplayData();
+            ProcSettingsOf(d).m_bBaselineOverride = override;
+            Show(d);
+            ui->QueueDialog("Baseline Correction", [](HeadlessDialogHost& h) { h.Press(IDOK); });
+            ASSERT_TRUE(CommandsOf(d).Commands().Invoke(AppIds::ID_DATAPROC_LINEARBASELINE));
+            surface->RenderPass();
+            UnitPage();
+            const int first = set.m_data.DisplayFirstPoint, end = set.m_data.DisplayLastPoint;
+            EXPECT_EQ(first, (firstShown - 1) * 1000);
+            EXPECT_NEAR(end, firstShown * 1000, 1);
+            const float level = cv->m_fYMin + 0.25f * (cv->m_fYMax - cv->m_fYMin);
+            Drag(At(set.m_pDataX[size_t(first + 10)], level), At(set.m_pDataX[size_t(end - 10)], level));
+            std::string said = Format(Interact::kCorrectedSegment, Interact::kBaselineCommand,
+                                      firstShown, long(first + 1), long(end), long(n));
+            if (!override) said += Interact::kCorrectedOnPlotOnly;
+            ASSERT_FALSE(frame.statusPanes.empty());
+            EXPECT_EQ(frame.statusPanes[0], said);
+            for (int i = 0; i < n; i += 250) {
+                const bool shown = first <= i && i < end;
+                const float stored = shown && override ? current(i) - level : current(i);
+                EXPECT_NEAR(set.m_pAcqY[size_t(i)], stored, 1e-3 * std::fabs(level)) << i;
+            }
+            // Other data in the window: the text about the corrected points goes.
+            set.m_nDataGeneration += 1;
+            CommandState state;
+            d.OnUpdateGraphicsPresentdataplot(state);
+            EXPECT_NE(frame.statusPanes[0], said);
+        }
+    }
 }
 
 TEST(PeakFit, SigmoidalWaveGivesTheHalfWavePointBetweenTwoLines) {

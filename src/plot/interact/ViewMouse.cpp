@@ -7,6 +7,7 @@
 #include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocEngines.h"
+#include "app/DocFileNames.h"
 #include "app/DocPlotState.h"
 #include "app/DocProcSettings.h"
 #include "app/DocRunState.h"
@@ -194,6 +195,7 @@ void CEcView::OnLButtonUp(unsigned flags, POINT point) {
         if (plot.m_nMarkState1 && m_bDragging) {
             m_bDragging = 0;
             plot.m_nMarkState1 = 0;  // one line per command
+            ShowMouseHint("");       // whatever the line was, the mode has ended
             InvertLine(dc, m_ptLast, m_ptAnchor);
             m_fSelX1 = LogicalToDataX(m_ptAnchor.x);
             m_fSelY1 = LogicalToDataY(m_ptAnchor.y);
@@ -272,6 +274,13 @@ void CEcView::ModifyPointRelease(DrawContext& dc, int y) {
                 if (ProcSettingsOf(doc).m_nModifyChoice == 1) v = -v;
             }
             set.m_pAcqY[i] = v;
+            // The stored values changed: closing or a new run must ask before they are lost.
+            FileNamesOf(doc).m_strDataName = Interact::kModifyDataName;
+            set.SetTitle(FileNamesOf(doc).m_strDataName);
+            RunStateOf(doc).m_bDataSaved = 0;
+            set.SetModifiedFlag(1);
+            ++set.m_nDataGeneration;
+            ForgetCvFit(set, PlotStateOf(doc));
         }
     }
     ViewsOf(doc).UpdateAllViews();

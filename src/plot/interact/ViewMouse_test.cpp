@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "app/DocDataSet.h"
+#include "app/DocRunState.h"
+#include "plot/interact/InteractTable.h"
 #include "app/DisplayFields.h"
 #include "app/DocEngines.h"
 #include "app/DocPlotState.h"
@@ -201,11 +203,16 @@ TEST_F(ViewMouseTest, PointModifyOverrideWritesOnlyWhatThePlotShowsItself) {
     PlotStateOf(d).m_nMarkState2 = 1;
     ProcSettingsOf(d).m_bModifyOverride = 1;
     UnitPage(0, 0.1f, -1, 1);
+    RunStateOf(d).m_bDataSaved = 1;
+    set.SetModifiedFlag(0);
     const POINT p = At(0.05f, 0);
     Drag(p, {p.x, p.y + 750});
     EXPECT_EQ(set.m_pAcqY[5], set.m_pDataY[5]);
     EXPECT_NE(set.m_pAcqY[5], 0.0f);
     EXPECT_EQ(set.m_data.ProcPointModifying, 1);
+    // A stored value changed: closing or a new run asks before it is lost.
+    EXPECT_EQ(RunStateOf(d).m_bDataSaved, 0);
+    EXPECT_EQ(set.GetTitle(), Interact::kModifyDataName);
     // Current density on: the display is i / area, which must not reach the measured currents.
     set.m_data.CurrentDensity = 1, Disp::ElectrodeArea(set.m_data) = 0.5f;
     const float stored = set.m_pAcqY[6];
