@@ -60,6 +60,12 @@ inline constexpr int kPresetCount = int(sizeof(kPresets) / sizeof(kPresets[0]));
 
 inline constexpr const char* kSystems[] = {"Diffusive", "Surface"};
 
+// Sim/CV Simulate.
+inline constexpr const char* kNoMechanism =
+    "No reaction mechanism has been entered. Enter one in Sim > Mechanism, then simulate.";
+inline constexpr const char* kCaptionWarning = "Warning";
+inline constexpr const char* kDataOverridden = "Present data will be overridden!";
+
 // Dialogs.
 inline constexpr const char* kCaptionSimulation = "Digital Simulation";
 inline constexpr const char* kCaptionExpParam = "Cyclic Voltammetry Simulator Parameters";

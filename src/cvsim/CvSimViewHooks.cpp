@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/AppIds.h"
 #include "app/DocEngines.h"
+#include "app/DocHost.h"
+#include "app/FrameLink.h"
+#include "cvsim/SimDialogExchange.h"
+#include "platform/Clock.h"
 #include "app/EcDoc.h"
 #include "cvsim/CvFitEngine.h"
 #include "platform/DrawContext.h"
@@ -43,7 +48,15 @@ void RegisterCvSimViewHooks() {
     h.runCvSimulation = [](CEcDoc& doc, DrawContext& dc) {
         doc.RunCvSimulation(dc, doc, doc, doc, doc, doc, doc);
     };
-    h.editCvSimulation = [](CEcDoc& doc, DrawContext& dc) { doc.EditCvSimulation(dc, doc, doc); };
+    h.editCvSimulation = [](CEcDoc& doc, DrawContext& dc) {
+        doc.EditCvSimulation(dc, doc, doc);
+        // "Simulate" in the dialog: Sim/CV Simulate once this pass is over, with its checks
+        // and its question.
+        if (TakeSimulateChoice())
+            PostToEventLoop([] {
+                if (FrameLink* frame = CurrentDocHost().Frame()) frame->SendCommand(AppIds::ID_SIM_CVSIMULATE);
+            });
+    };
     h.simMechanism = [](CEcDoc& doc) { doc.Call(&DocCvSimSettings::OnSimMechanism); };
     h.cvFitState = [](CEcDoc& doc) -> CvFitViewState* { return EnginesOf(doc).m_cvFit.get(); };
     h.runCvFitting = [](CEcDoc& doc, DrawContext& dc) {

@@ -6,12 +6,24 @@
 #include "platform/Ui.h"
 #include "catalogue/TechniqueId.h"
 
+namespace {
+bool g_simulateChosen = false;
+}  // namespace
+
+bool TakeSimulateChoice() {
+    const bool chosen = g_simulateChosen;
+    g_simulateChosen = false;
+    return chosen;
+}
+
 void DocCvSimSettings::EditCvSimulation(DrawContext&, const DocRunState& run, DocDataSet& set) {
+    g_simulateChosen = false;
     if (run.m_bRunning) return;
     CSimDlg dlg;
     if (set.m_setup.TechniqueId == TechniqueId::Impedance) return;
     FillSimDialog(*this, set, dlg);
     if (CurrentUi().DoModal(dlg) != IDOK) return;
+    g_simulateChosen = dlg.m_bSimulateChosen != 0;
     // The parse first: a reaction whose line changed kind takes back its defaults.
     dlg.m_mechanismWork = dlg.m_mechanism;
     const int parsed = dlg.ParseMechanism();

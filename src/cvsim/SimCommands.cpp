@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "app/AppIds.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
+#include "cvsim/CvSimTexts.h"
 #include "cvsim/PacCurveHook.h"
 #include "cvsim/SimDialogExchange.h"
 #include "cvsim/SimDlg.h"
@@ -37,6 +39,14 @@ std::function<void(CEcDoc&, int)>& PacCurveCommand() {
     return command;
 }
 
+namespace {
+
+bool HasMechanismText(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+}  // namespace
+
 void CEcDoc::OnSimCvsimulate() {
     DocDataSet& set = *this;
     if (m_bRunning || g_bCircuitEditMode) return;
@@ -45,12 +55,29 @@ void CEcDoc::OnSimCvsimulate() {
         if (PacCurveCommand()) PacCurveCommand()(*this, 0);
         return;
     }
+    if (set.m_setup.TechniqueId == TechniqueId::Impedance) return;
+    // What Sim > Mechanism shows: a new document holds no mechanism text, and the dialog then
+    // shows the preset its list selects.
+    std::string mechanism = m_strMechanism;
+    if (!HasMechanismText(mechanism) && m_nCvSimMode > 0 && m_nCvSimMode < CvSimText::kPresetCount)
+        mechanism = CvSimText::kPresets[m_nCvSimMode].text;
+    if (!HasMechanismText(mechanism)) {
+        MessageBeep(MB_OK);
+        ShowMessage(CvSimText::kNoMechanism, CvSimText::kCaptionWarning, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    // The simulation replaces the data set as a run does: the same question first.
+    if (g_bOverrideWarning && !m_bDataSaved) {
+        MessageBeep(MB_OK);
+        if (ShowMessage(CvSimText::kDataOverridden, CvSimText::kCaptionWarning,
+                        MB_OKCANCEL | MB_ICONWARNING) == IDCANCEL)
+            return;
+    }
     set.m_fitError = 1e38f;
     set.m_fitResult = 0;
     CSimDlg dlg;
-    if (set.m_setup.TechniqueId == TechniqueId::Impedance) return;
     FillSimDialog(*this, set, dlg);
-    dlg.m_mechanismWork = m_strMechanism;
+    dlg.m_mechanismWork = mechanism;
     int ready = dlg.ParseMechanism() && dlg.CheckKinetics();
     if (ready) {
         CurrentUi().SetCursor(CursorKind::Wait);
@@ -68,6 +95,7 @@ void CEcDoc::OnSimCvsimulate() {
     std::copy(std::begin(dlg.m_kbEo), std::end(dlg.m_kbEo), m_fSimTableB);
     std::copy(std::begin(dlg.m_alpha), std::end(dlg.m_alpha), m_fSimTableC);
     TakeSimMechanism(dlg, *this);
+    m_strMechanism = mechanism;  // the dialog and a saved file name what was simulated
     m_bSimulating = 1;
     m_bSimStarted = 0;
     PumpMessages();

@@ -252,3 +252,108 @@ TEST_F(SimCommandsTest, ATypedMechanismSimulates) {
     doc.OnUpdateSimCvSimulate(state);
     EXPECT_FALSE(state.enabled);
 }
+
+// Sim/CV Simulate on a document as a start leaves it (no mechanism text, the list on "E")
+// simulates what Sim/Mechanism shows; with nothing to show it says where to enter one. Opening
+// a run's file leaves the same state.
+TEST_F(SimCommandsTest, SimulateTakesWhatTheMechanismDialogShowsOrSaysWhereToEnterOne) {
+    struct Case {
+        const char* label;
+        int mode;          // the mechanism list's entry
+        const char* text;  // the document's mechanism text
+        int species, reactions;  // 0: refused
+    };
+    const Case cases[] = {
+        {"a new document: \"E\" and no text", 1, "", 2, 1},
+        {"\"EE\" and no text", 2, "", 3, 2},
+        {"\"User Input\" and no text", 0, "", 0, 0},
+        {"\"User Input\" and blank lines", 0, " \r\n\r\n", 0, 0},
+        {"a typed mechanism", 0, "A + e = B\r\nB = C\r\n", 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CEcDoc& doc = NewDoc();
+        doc.m_setup.TechniqueId = 0;
+        doc.m_nCvSimMode = c.mode;
+        doc.m_strMechanism = c.text;
+        ui->boxes.clear();
+        doc.OnSimCvsimulate();
+        if (c.species == 0) {
+            EXPECT_EQ(doc.m_bSimulating, 0);
+            EXPECT_EQ(ui->Texts(), std::vector<std::string>{CvSimText::kNoMechanism});
+            continue;
+        }
+        EXPECT_TRUE(ui->boxes.empty()) << ui->Texts().front();
+        EXPECT_EQ(doc.m_bSimulating, 1);
+        EXPECT_EQ(doc.m_nSimMechCount1, c.species);
+        EXPECT_EQ(doc.m_nSimMechCount2, c.reactions);
+        // The dialog now shows the mechanism simulated.
+        const std::string simulated = c.mode ? CvSimText::kPresets[c.mode].text : c.text;
+        EXPECT_EQ(doc.m_strMechanism, simulated);
+        doc.m_bSimulating = 0;
+        std::string shown;
+        ui->QueueDialog(CvSimText::kCaptionSimulation, [&](HeadlessDialogHost& h) {
+            shown = h.dialog().GetDlgItemText(CvSimId::kMechanismEdit);
+            h.Press(IDCANCEL);
+        });
+        NextPass(doc);
+        EXPECT_EQ(shown, simulated);
+        view.reset();
+    }
+}
+
+// Sim/CV Simulate replaces the data set: with "Present Data Override Warning" on, unsaved
+// data (a run, a derivative) are asked about as a run asks; Cancel keeps them.
+TEST_F(SimCommandsTest, SimulateOverUnsavedDataAsksFirst) {
+    struct Case {
+        int warning, saved, answer;  // answer 0: no question
+        bool simulates;
+    };
+    const Case cases[] = {
+        {1, 0, IDCANCEL, false}, {1, 0, IDOK, true}, {1, 1, 0, true}, {0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.warning << c.saved << c.answer);
+        CEcDoc& doc = CvDoc();
+        g_bOverrideWarning = c.warning;
+        doc.m_bDataSaved = c.saved;
+        doc.m_fitResult = 1;
+        ui->boxes.clear();
+        if (c.answer) ui->QueueAnswer(c.answer);
+        doc.OnSimCvsimulate();
+        EXPECT_EQ(doc.m_bSimulating, c.simulates ? 1 : 0);
+        if (c.answer) {
+            EXPECT_EQ(ui->Texts(), std::vector<std::string>{CvSimText::kDataOverridden});
+        } else {
+            EXPECT_TRUE(ui->boxes.empty());
+        }
+        EXPECT_EQ(doc.m_fitResult, c.simulates ? 0 : 1);  // a refused simulation keeps the fit
+        doc.m_bSimulating = 0;
+    }
+    g_bOverrideWarning = 0;
+}
+
+// "Simulate" in the dialog of Sim/Mechanism takes the dialog's values and starts Sim/CV
+// Simulate; a mechanism that does not parse keeps the dialog open with its error.
+TEST_F(SimCommandsTest, TheDialogsSimulateButtonSimulates) {
+    CEcDoc& doc = CvDoc();
+    frame.commands.clear();
+    ui->QueueDialog(CvSimText::kCaptionSimulation, [&](HeadlessDialogHost& h) {
+        h.SetText(CvSimId::kMechanismEdit, "A = B\r\n");
+        h.Press(CvSimId::kSimulate);
+        EXPECT_FALSE(h.Ended());  // "At least one electron transfer is required."
+        h.SetText(CvSimId::kMechanismEdit, "A + e = B\r\nB = C\r\n");
+        h.Press(CvSimId::kSimulate);
+        EXPECT_TRUE(h.Ended());
+    });
+    NextPass(doc);
+    EXPECT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(doc.m_strMechanism, "A + e = B\r\nB = C\r\n");
+    EXPECT_EQ(frame.commands, std::vector<int>{AppIds::ID_SIM_CVSIMULATE});
+
+    // OK alone simulates nothing.
+    frame.commands.clear();
+    ui->QueueDialogResult(CvSimText::kCaptionSimulation, IDOK);
+    NextPass(doc);
+    EXPECT_TRUE(frame.commands.empty());
+}

@@ -15,3 +15,6 @@ void TakeSimDialogValues(const CSimDlg& dlg, DocCvSimSettings& sim, DocDataSet& 
 void TakeSimMechanism(const CSimDlg& dlg, DocCvSimSettings& sim);
 // "Time Delay Loop (usec):" as whole microseconds (a damaged value gives no delay).
 int WholeMicroseconds(float us);
+// Whether the last Digital Simulation dialog of Sim/Mechanism closed through "Simulate" and
+// its values were taken; asking clears it.
+bool TakeSimulateChoice();

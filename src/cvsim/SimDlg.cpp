@@ -166,7 +166,12 @@ void CSimDlg::OnEquilibrium() {
     CurrentUi().DoModal(dlg);
 }
 
-void CSimDlg::OnSimulate() { TakeMechanismText(); }
+// The mechanism checked, the dialog closes as OK and the simulation follows.
+void CSimDlg::OnSimulate() {
+    if (!TakeMechanismText()) return;
+    m_bSimulateChosen = 1;
+    OnOK();
+}
 
 void CSimDlg::OnExpParam() {
     CCvSim dlg;

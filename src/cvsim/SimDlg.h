@@ -67,6 +67,7 @@ public:
     // values back to their defaults: a rate constant never becomes a potential.
     int m_valueKind[14] = {};
     std::string m_mechanismWork = "A + e = B\r\n";
+    int m_bSimulateChosen = 0;  // closed by "Simulate": the simulation follows the OK
     std::string m_simFolder;
     std::string m_lineText;
 
