@@ -9,7 +9,10 @@
 #include "plot/CvFitViewState.h"
 
 class CSimDlg;
+class CvFitSimulations;
 class CvKernel;
+struct CvKernelInputs;
+struct CvProgram;
 class DrawContext;
 
 // The most measured points a CV fit takes.
@@ -104,6 +107,18 @@ public:
     // The fit error of `v` (clamped and completed in place): slots 1..3R+1 when `whole`,
     // else the free parameters 1..n in map order.
     double EvaluateParameters(double* v, int whole);
+    // Its first half: clamps and completes `v` and sets the values a simulation runs with.
+    void TakeParameters(double* v, int whole);
+    // Names the simulation EvaluateParameters(v, whole) would run now, for the workers to make
+    // ahead of the search (while a search runs; nothing of the engine changes).
+    void Foresee(const double* v, int whole);
+    // The vertices the next round evaluates, and the best vector and the step's trials after
+    // the vertices are ranked (every coefficient of every vertex the step may move).
+    void ForeseeVertices(int skipped);
+    void ForeseeStep();
+    // The centroid of the simplex without vertex c, and the trial at `coefficient` from it.
+    void Centroid(int c, double* centroid) const;
+    void Trial(const double* centroid, int c, double coefficient, double* trial) const;
     // EvaluateParameters(m_best, 1), or, when the best vector is the one evaluated last time
     // at this stride, that evaluation's error and the state it left, taken back unsimulated.
     double EvaluateBest();
@@ -117,6 +132,7 @@ public:
     // The double-layer current of the present capacitance at the scan rate, in measured units.
     double ChargingCurrent() const;
     void Simulate();
+    void KernelRun(CvKernelInputs& in, CvProgram& program) const;  // what Simulate runs
     void RecomputeStep();
     void RedrawFitScreen(DrawContext& dc, long iteration);
     void DrawFitScreen(DrawContext& dc);
@@ -184,6 +200,8 @@ public:
     std::vector<VertexEvaluation> m_vertexEvaluations;
     long m_evaluationClock = 0;
     void ForgetEvaluations();
+    // The evaluation of `v` kept by the search: its index in m_vertexEvaluations, or -1.
+    long KeptEvaluation(const double* v) const;
     // The best vector's last whole evaluation within a search and everything it set.
     struct BestEvaluation {
         bool valid = false;
@@ -201,6 +219,14 @@ public:
     BestEvaluation m_lastBest;
     std::unique_ptr<CvKernel> m_kernel;   // the shared simulation kernel, kept between runs
     std::unique_ptr<CSimDlg> m_thermo;    // the hidden dialog that completes the thermodynamics
+    // While a search runs: its simulations, made ahead on worker threads.
+    std::unique_ptr<CvFitSimulations> m_simulations;
+    // Worker threads a search starts (-1: as many as the machine has cores to spare).
+    int m_nWorkers = -1;
+    // What the last search's look ahead did: simulations taken over from a worker, asked for
+    // again, and made by a worker for nothing.
+    long m_nTakenOver = 0, m_nAskedAgain = 0, m_nWasted = 0;
+    int m_nSearchWorkers = 0;
 
     void DrawFitReport(DrawContext& dc, int mode);
     void DrawElapsedTime(DrawContext& dc, int mode);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cvsim/CvFitEngine.h"
+#include "cvsim/CvFitSimulations.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/SimDlg.h"
 
@@ -12,6 +13,13 @@ bool IsTransferKind(int kind) { return kind == 1 || kind == 2; }
 }  // namespace
 
 double CCvFitEngine::EvaluateParameters(double* v, int whole) {
+    TakeParameters(v, whole);
+    ++m_nEvaluations;
+    Simulate();
+    return ComputeFitError();
+}
+
+void CCvFitEngine::TakeParameters(double* v, int whole) {
     const int R = m_nReactions;
     const int slots = 3 * R + 1;
     const bool all = whole || m_nFree == slots;
@@ -64,9 +72,40 @@ double CCvFitEngine::EvaluateParameters(double* v, int whole) {
         if (IsTransferKind(m_kind[j])) m_alpha[j] = w[3 * j];
     }
     m_capacitance = m_bDimensionless ? 0 : w[slots];
-    ++m_nEvaluations;
-    Simulate();
-    return ComputeFitError();
+}
+
+void CCvFitEngine::Foresee(const double* v, int whole) {
+    // Without species the thermodynamics has nothing to total and says so in a message, which
+    // a run named ahead must not show.
+    if (!m_simulations || m_nSpecies < 1) return;
+    // What taking the vector sets is put back: the search has not asked for this run yet.
+    double kfKo[15], kbEo[15], alpha[15], relConc[10];
+    int determined[14];
+    std::copy(std::begin(m_kfKo), std::end(m_kfKo), kfKo);
+    std::copy(std::begin(m_kbEo), std::end(m_kbEo), kbEo);
+    std::copy(std::begin(m_alpha), std::end(m_alpha), alpha);
+    std::copy(std::begin(m_relConc), std::end(m_relConc), relConc);
+    std::copy(std::begin(m_determined), std::end(m_determined), determined);
+    const double capacitance = m_capacitance, totalConc = m_totalConc;
+    const bool bulkFromEquilibrium = m_bulkFromEquilibrium;
+    // The hidden dialog is shared: what one completion leaves in it that the next one reads
+    // (the mechanism's links and which reactions are determined) depends on the mechanism
+    // alone, which stays put while the search runs.
+    double work[44];
+    std::copy(v, v + 44, work);
+    TakeParameters(work, whole);
+    CvKernelInputs in;
+    CvProgram program;
+    KernelRun(in, program);
+    m_simulations->Foresee(in, program);
+    std::copy(std::begin(kfKo), std::end(kfKo), m_kfKo);
+    std::copy(std::begin(kbEo), std::end(kbEo), m_kbEo);
+    std::copy(std::begin(alpha), std::end(alpha), m_alpha);
+    std::copy(std::begin(relConc), std::end(relConc), m_relConc);
+    std::copy(std::begin(determined), std::end(determined), m_determined);
+    m_capacitance = capacitance;
+    m_totalConc = totalConc;
+    m_bulkFromEquilibrium = bulkFromEquilibrium;
 }
 
 void CCvFitEngine::ForgetEvaluations() {
@@ -74,11 +113,20 @@ void CCvFitEngine::ForgetEvaluations() {
     m_vertexEvaluations.clear();
 }
 
+long CCvFitEngine::KeptEvaluation(const double* v) const {
+    const size_t bytes = size_t(std::clamp(m_nFree, 0, 43)) * sizeof(double);
+    for (size_t k = 0; k < m_vertexEvaluations.size(); ++k) {
+        const VertexEvaluation& e = m_vertexEvaluations[k];
+        if (e.stride == m_stride && std::memcmp(e.input + 1, v + 1, bytes) == 0) return long(k);
+    }
+    return -1;
+}
+
 double CCvFitEngine::EvaluateVertex(double* v) {
     const int n = std::clamp(m_nFree, 0, 43);
     const size_t bytes = size_t(n) * sizeof(double);
-    for (VertexEvaluation& e : m_vertexEvaluations) {
-        if (e.stride != m_stride || std::memcmp(e.input + 1, v + 1, bytes) != 0) continue;
+    if (const long kept = KeptEvaluation(v); kept >= 0) {
+        VertexEvaluation& e = m_vertexEvaluations[size_t(kept)];
         ++m_nTakenBack;
         std::memcpy(v + 1, e.output + 1, bytes);
         std::copy(std::begin(e.relConc), std::end(e.relConc), m_relConc);
@@ -193,9 +241,7 @@ int CCvFitEngine::CompleteThermodynamics(double* work) {
     return count;
 }
 
-void CCvFitEngine::Simulate() {
-    if (!m_kernel) m_kernel = std::make_unique<CvKernel>();
-    CvKernelInputs in;
+void CCvFitEngine::KernelRun(CvKernelInputs& in, CvProgram& program) const {
     // Unit area and no capacitance: the error compares shapes, and the capacitive current is
     // added to the drawn curve afterwards.
     FillKernelInputs(in, CvKernelSettings{m_nSystem, m_bDimensionless, m_nSpecies, m_nReactions, m_speciesLetter,
@@ -207,7 +253,6 @@ void CCvFitEngine::Simulate() {
         in.m_conc[p] = m_relConc[p] * m_totalConc;
     }
     in.m_nDataLength = int(std::max(m_nPoints, 1L));
-    CvProgram program;
     program.potential = m_stride == 1 ? m_sweepProgram.data() : m_program.data();
     program.nPoints = int(m_nPoints);
     program.stride = m_stride;
@@ -215,9 +260,17 @@ void CCvFitEngine::Simulate() {
     for (size_t p = 0; p < 10; ++p) program.relConc[p] = m_relConc[p];
     program.totalConc = m_totalConc;
     program.passLimit = 9;
+}
+
+void CCvFitEngine::Simulate() {
+    if (!m_kernel) m_kernel = std::make_unique<CvKernel>();
+    CvKernelInputs in;
+    CvProgram program;
+    KernelRun(in, program);
     m_simulated.assign(size_t(m_nPoints), 0.0f);
     const auto start = std::chrono::steady_clock::now();
-    const int ran = m_kernel->RunProgram(in, program, m_kernelOut);
+    const int ran = m_simulations ? m_simulations->Run(*m_kernel, in, program, m_kernelOut)
+                                  : m_kernel->RunProgram(in, program, m_kernelOut);
     m_simulationSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!ran) return;

@@ -318,7 +318,7 @@ int CvKernel::Allocate(size_t rows, size_t points) {
             v->assign(rows, SmallMatrix{});
         }
         for (auto* v : {&m_lambdaIn, &m_lambdaOut, &m_reducedRhs, &m_profileOld, &m_profile, &m_rhs,
-                        &m_profilePrev}) {
+                        &m_profilePrev, &m_inverseDiagonal}) {
             v->reserve(room);
             v->assign(rows, GridRow{});
         }
@@ -387,6 +387,7 @@ int CvKernel::RunProgram(const CvKernelInputs& in, const CvProgram& program,
     }
     m_drop = 0;
     for (int i = 0; i < program.nPoints; i += program.stride) {
+        if (program.cancel && program.cancel->load(std::memory_order_relaxed)) return 0;
         m_E = m_electrodeE = program.potential[i];
         ComputePoint(i, program.passLimit);
         out[size_t(i)] = in.m_system == 0 || in.m_bDimensionless ? m_psi : m_faradaic;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -54,6 +55,8 @@ struct CvProgram {
     std::array<double, 10> relConc{};
     double totalConc = 0;
     int passLimit = 9;
+    // Set by another thread, ends the run (returning 0) at the next point; nothing else reads it.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // One stored point of the waveform driver.
@@ -149,6 +152,7 @@ public:
     std::vector<SmallMatrix> m_block, m_reducedBlock, m_reducedInverse;
     std::vector<GridRow> m_lambdaIn, m_lambdaOut, m_reducedRhs, m_profileOld, m_profile, m_rhs,
         m_profilePrev;
+    std::vector<GridRow> m_inverseDiagonal;  // diagonal blocks: m_reducedInverse's diagonals
     SmallMatrix m_surface{}, m_edge{};
     // Surface model: fractions of the total surface amount.
     SmallVector m_theta{};
@@ -198,6 +202,8 @@ protected:
     int ActiveRows(double pointIndex) const;
     void StartRates(double potential, int dimensionless);
     void AddChemistry(const GridRow& t, SmallMatrix& m, GridRow& r) const;
+    template <int N>
+    void SolveElectrodeRow();
 
     int m_dirStart = 0;
     double m_first = 0, m_lastIndex = 0, m_totalSteps = 0;

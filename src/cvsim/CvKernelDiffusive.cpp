@@ -110,6 +110,10 @@ void CvKernel::SolveBlockTridiagonal() {
             for (int j = 1; j <= n; ++j) reduced[i][j] -= out[i] * w[i][j] * in[j];
         InvertMatrix(n, reduced, m_reducedInverse[size_t(s)]);
     }
+    // The diagonal inverses side by side, for the sweeps through the rows of every point.
+    if (m_diagonalBlocks)
+        for (int s = 1; s <= rows; ++s)
+            for (int i = 1; i <= n; ++i) m_inverseDiagonal[size_t(s)][i] = m_reducedInverse[size_t(s)][i][i];
 }
 
 void CvKernel::ReduceRightHandSide() {
@@ -125,11 +129,11 @@ void CvKernel::ReduceRightHandSide() {
             const int k = std::min(i + 1, n);  // the same species again when n is odd
             double a = last[i], b = last[k];
             for (int s = rows - 1; s >= 1; --s) {
-                const SmallMatrix& w = m_reducedInverse[size_t(s + 1)];
+                const GridRow& w = m_inverseDiagonal[size_t(s + 1)];
                 const GridRow& out = m_lambdaOut[size_t(s)];
                 const GridRow& own = rhs[size_t(s)];
-                a = own[i] + out[i] * (w[i][i] * a);
-                b = own[k] + out[k] * (w[k][k] * b);
+                a = own[i] + out[i] * (w[i] * a);
+                b = own[k] + out[k] * (w[k] * b);
                 m_reducedRhs[size_t(s)][i] = a;
                 m_reducedRhs[size_t(s)][k] = b;
             }
@@ -148,29 +152,33 @@ void CvKernel::ReduceRightHandSide() {
     }
 }
 
+// The electrode row: C1 = S C0 (with the edge matrix the identity), so
+// (B'1 S - Lambda_in,1) C0 = R'1; the concentrations at the electrode go to m_profile[0].
+template <int N>
+void CvKernel::SolveElectrodeRow() {
+    SmallMatrix surfaceSystem, surfaceInverse;
+    small_matrix::Multiply<N>(m_reducedBlock[1], m_surface, surfaceSystem);
+    for (int i = 1; i <= N; ++i) surfaceSystem[i][i] -= m_lambdaIn[1][i];
+    small_matrix::Invert<N>(surfaceSystem, surfaceInverse);
+    small_matrix::Multiply<N>(surfaceInverse, m_reducedRhs[1], m_profile[0]);
+}
+
 void CvKernel::SubstituteBack() {
     const int n = m_in.m_nSpecies, rows = m_nActive;
-    // The electrode row: C1 = S C0 (with the edge matrix the identity), so
-    // (B'1 S - Lambda_in,1) C0 = R'1.
-    SmallMatrix surfaceSystem, surfaceInverse;
-    MultiplyMatrices(n, m_reducedBlock[1], m_surface, surfaceSystem);
-    for (int i = 1; i <= n; ++i) surfaceSystem[i][i] -= m_lambdaIn[1][i];
-    InvertMatrix(n, surfaceSystem, surfaceInverse);
-    SmallVector r{}, c{};
-    for (int i = 1; i <= n; ++i) r[i] = m_reducedRhs[1][i];
-    MultiplyMatrixVector(n, surfaceInverse, r, c);
-    for (int i = 1; i <= n; ++i) m_profile[0][i] = c[i];
+    small_matrix::WithSize(n, [this](auto size) { SolveElectrodeRow<size()>(); });
+    const GridRow& c = m_profile[0];
+    SmallVector r{};
     if (m_diagonalBlocks) {
         // The species' chains two at a time, as in the reduction.
         for (int i = 1; i <= n; i += 2) {
             const int k = std::min(i + 1, n);
             double a = c[i], b = c[k];
             for (int row = 1; row <= rows; ++row) {
-                const SmallMatrix& w = m_reducedInverse[size_t(row)];
+                const GridRow& w = m_inverseDiagonal[size_t(row)];
                 const GridRow& own = m_reducedRhs[size_t(row)];
                 const GridRow& in = m_lambdaIn[size_t(row)];
-                a = w[i][i] * (own[i] + in[i] * a);
-                b = w[k][k] * (own[k] + in[k] * b);
+                a = w[i] * (own[i] + in[i] * a);
+                b = w[k] * (own[k] + in[k] * b);
                 m_profile[size_t(row)][i] = a;
                 m_profile[size_t(row)][k] = b;
             }
@@ -181,8 +189,9 @@ void CvKernel::SubstituteBack() {
         const SmallMatrix& w = m_reducedInverse[size_t(row)];
         const GridRow& prev = m_profile[size_t(row - 1)];
         for (int i = 1; i <= n; ++i) r[i] = m_reducedRhs[size_t(row)][i] + m_lambdaIn[size_t(row)][i] * prev[i];
-        MultiplyMatrixVector(n, w, r, c);
-        for (int i = 1; i <= n; ++i) m_profile[size_t(row)][i] = c[i];
+        SmallVector c2{};
+        MultiplyMatrixVector(n, w, r, c2);
+        for (int i = 1; i <= n; ++i) m_profile[size_t(row)][i] = c2[i];
     }
 }
 

@@ -16,44 +16,8 @@ static bool IsDiagonal(int n, const SmallMatrix& a) {
 }
 
 bool GaussJordan(int n, SmallMatrix& a) {
-    int indexRow[10] = {}, indexCol[10] = {}, used[10] = {};
     bool regular = true;
-    for (int step = 1; step <= n; ++step) {
-        double largest = 0.0;
-        int pivotRow = 1, pivotCol = 1;
-        for (int j = 1; j <= n; ++j) {
-            if (used[j]) continue;
-            for (int k = 1; k <= n; ++k) {
-                if (used[k]) continue;
-                if (std::fabs(a[j][k]) >= largest) {
-                    largest = std::fabs(a[j][k]);
-                    pivotRow = j;
-                    pivotCol = k;
-                }
-            }
-        }
-        used[pivotCol] = 1;
-        if (pivotRow != pivotCol) std::swap(a[pivotRow], a[pivotCol]);
-        indexRow[step] = pivotRow;
-        indexCol[step] = pivotCol;
-        if (a[pivotCol][pivotCol] == 0.0) {
-            a[pivotCol][pivotCol] = 1e-40;
-            regular = false;
-        }
-        const double pivotInverse = 1.0 / a[pivotCol][pivotCol];
-        a[pivotCol][pivotCol] = 1.0;
-        for (int l = 1; l <= n; ++l) a[pivotCol][l] *= pivotInverse;
-        for (int r = 1; r <= n; ++r) {
-            if (r == pivotCol) continue;
-            const double factor = a[r][pivotCol];
-            a[r][pivotCol] = 0.0;
-            for (int l = 1; l <= n; ++l) a[r][l] -= a[pivotCol][l] * factor;
-        }
-    }
-    for (int step = n; step >= 1; --step) {
-        if (indexRow[step] == indexCol[step]) continue;
-        for (int k = 1; k <= n; ++k) std::swap(a[k][indexRow[step]], a[k][indexCol[step]]);
-    }
+    small_matrix::WithSize(n, [&](auto size) { regular = small_matrix::GaussJordan<size()>(a); });
     return regular;
 }
 

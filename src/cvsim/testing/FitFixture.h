@@ -39,6 +39,10 @@ inline constexpr FitOutcome kRoundTripSkip0{418, 0.010061877621602988, 0.0499848
 inline constexpr FitOutcome kRoundTripSkip1{341, 0.010287800631976932, 0.049976493722871732,
                                             0.50272466771963797, 0.00057494528918036985};
 
+// cvfit_bench's DefaultsFit (the fit a user waits for), as docs/benchmarks.md states it.
+inline constexpr FitOutcome kDefaultsFit{9786, 0.0099444356791075373, 0.049962293210630719,
+                                         0.50157305697368315, 0.0047641900350625776};
+
 inline bool SameFit(const FitOutcome& a, const FitOutcome& b) {
     auto near = [](double x, double y) { return std::fabs(x - y) <= 1e-9 * std::fabs(y); };
     return a.evaluations == b.evaluations && near(a.ko, b.ko) && near(a.eo, b.eo) &&
