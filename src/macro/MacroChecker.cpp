@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -76,6 +77,24 @@ bool LeadsOutOfFolder(const std::string& name) {
     return false;
 }
 
+// Whether a file, followed through the links on its way, lies outside `folder` (followed
+// too): a whole path or a linked subfolder leaves the folder as surely as "..".
+bool RealPathOutside(const std::string& file, const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path at = fs::weakly_canonical(fs::path(file).parent_path(), ec);
+    if (ec) return false;  // the folder check that follows names what is wrong
+    const fs::path base = fs::weakly_canonical(folder, ec);
+    if (ec) return false;
+    auto a = at.begin();
+    for (const fs::path& part : base) {
+        if (part.empty()) continue;  // a trailing separator
+        if (a == at.end() || *a != part) return true;
+        ++a;
+    }
+    return false;
+}
+
 // The loop class of a keyword, as LoopKeywordIndex gives it for its line.
 int LoopIndexOf(const std::string& keyword) {
     const MacroKeyword* row = FindMacroKeyword(keyword);
@@ -105,7 +124,7 @@ void CMacro::ReportError(int code, float lo, float hi) {
         message = Format(kCheckErrors[code], m_strFileName.c_str());
     else if (code == kErrFolder)
         message = Format(kCheckErrors[code], m_strTriedFolder.c_str());
-    else if (code == kErrOutsideFolder)
+    else if (code == kErrOutsideFolder || code == kErrElsewhere)
         message = Format(kCheckErrors[code], m_strFileName.c_str(), m_strTriedFolder.c_str());
     else if (code >= 1 && code <= 14)
         message = kCheckErrors[code];
@@ -165,6 +184,11 @@ int CMacro::CheckFileRule(int kind, int extension) {
     if (extension >= 0 && LeadsOutOfFolder(name)) {
         m_strTriedFolder = m_strFolder.empty() ? ResolveMacroPath({}, m_strFolder) : m_strFolder;
         ReportError(kErrOutsideFolder);
+        return 0;
+    }
+    if (extension >= 0 && !m_strFolder.empty() && RealPathOutside(m_strFileName, m_strFolder)) {
+        m_strTriedFolder = m_strFolder;
+        ReportError(kErrElsewhere);
         return 0;
     }
     if (Locations::FileExists(m_strFileName)) {

@@ -159,6 +159,35 @@ TEST_F(MacroCheckerTest, SaveAndFolderRules) {
     }
     EXPECT_FALSE(std::filesystem::exists(Home() + "/../x.bin"));
 
+    // With a folder given, a save's path taken whole, or through a subfolder that links
+    // elsewhere, is refused as well; a whole path into the folder is no way out.
+    std::filesystem::create_directory(Home() + "/elsewhere");
+    std::filesystem::create_directory_symlink(Home() + "/elsewhere", Home() + "/out/linked");
+    const struct {
+        std::string save;
+        const char* file;  // below Home(); none: passes
+    } paths[] = {
+        {"save: linked/x", "/out/linked/x.bin"},
+        {"tsave: linked/deep/../x", "/out/linked/deep/../x.txt"},
+        {"save: " + Home() + "/elsewhere/x", "/elsewhere/x.bin"},
+        {"csvsave: " + Home() + "/x", "/x.csv"},
+        {"save: " + Home() + "/out/deep/x", nullptr},
+        {"save: deep/x", nullptr},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.save);
+        const std::string text = "folder: out\n" + p.save;
+        if (!p.file) {
+            EXPECT_EQ(Check(text), "");
+            continue;
+        }
+        EXPECT_EQ(Check(text), "Error in line 2: " + p.save + "\nFile " + Home() + p.file +
+                                   " is outside the folder " + Home() +
+                                   "/out: its path, or a link on it, leads elsewhere.");
+    }
+    // The macro's own folder (here the home) holds the same rule: a whole path inside it passes.
+    EXPECT_EQ(Check("save: " + Home() + "/elsewhere/x"), "");
+
     // A checked folder becomes the folder that names resolve in; its files stay untouched.
     std::filesystem::create_directory(Home() + "/runs");
     WriteFile(Home() + "/runs/a.bin", "user data");

@@ -64,12 +64,14 @@ inline constexpr const char* kCheckErrors[] = {
     "The command should have a parameter but not found.",
     "The command should not have a parameter.",
     "File %s is outside the folder %s: its name leads out with \"..\".",
+    "File %s is outside the folder %s: its path, or a link on it, leads elsewhere.",
 };
 // clang-format on
 inline constexpr int kErrRange = 1, kErrInvalidCommand = 3, kErrNoFileName = 4, kErrFileExists = 5,
                      kErrTechnique = 6, kErrNotMacroFile = 7, kErrExtension = 8,
                      kErrPickFromList = 9, kErrFolder = 12, kErrNoParameter = 13,
-                     kErrHasParameter = 14, kErrOutsideFolder = 15;
+                     kErrHasParameter = 14, kErrOutsideFolder = 15,
+                     kErrElsewhere = 16;
 
 // Flow checks (no line number) and the runner's guards.
 inline constexpr const char* kLoopsNotPaired = "For...Next loop are not paired.";
