@@ -25,7 +25,7 @@ inline constexpr const char* kErrors[kErrorCount] = {
     "Plot will not work if the potential window is zero.",
     "At least three CV or LSV data files are needed to make a plot.",
     "At least three CV or LSV peaks are needed to make a plot.",
-    "Sigmoidal wave is not found in the given potential window.",
+    "Sigmoidal wave is not found in the given potential window.",  // mended from "Sygmoidal"
     "Zero correction file does not exist.\nPlease run impendance with three cell leads "
     "shorted.\nSave the data as impzero.bin in the QEL directory.\nQuit and restart the "
     "program again.",

@@ -125,32 +125,34 @@ enum class BaselineSegments {
     SweepStep,                 // the twelve sweep and step segments
 };
 
+// Rows are written with designated fields; a field a row leaves out takes the value below,
+// which together make the neutral row (no names, not offered, the plain rules).
 struct TechniqueRow {
     // Names (titles, lists, the technique dialog); nullptr where there is no variant.
-    const char* shortName;
-    const char* longName;
-    const char* polShort;
-    const char* polLong;
-    const char* stripShort;
-    const char* stripLong;
-    NameVariants variants;
+    const char* shortName = nullptr;
+    const char* longName = nullptr;
+    const char* polShort = nullptr;
+    const char* polLong = nullptr;
+    const char* stripShort = nullptr;
+    const char* stripLong = nullptr;
+    NameVariants variants = NameVariants::None;
     // Names a macro's "tech" keyword accepts (lower case, nullptr: not accepted).
-    const char* macroName;
-    const char* macroPolName;
-    const char* macroStripName;
-    const char* macroAlias;  // a second plain name for the same technique
-    TechniqueFamily family;
-    int listPosition;  // place in the offered list, -1: not offered (the gate)
-    int helpTopic;     // 0: no technique help
-    SignalUnits signal;
+    const char* macroName = nullptr;
+    const char* macroPolName = nullptr;
+    const char* macroStripName = nullptr;
+    const char* macroAlias = nullptr;  // a second plain name for the same technique
+    TechniqueFamily family = TechniqueFamily::Other;
+    int listPosition = -1;  // place in the offered list, -1: not offered (the gate)
+    int helpTopic = 0;      // 0: no technique help
+    SignalUnits signal = SignalUnits::Other;
     // The step the data processing commands work over in a listing's processed columns:
     // "s" or "V"; "" where the listing keeps the stored captions.
-    const char* listStepUnit;
-    ListColumns listColumns;
-    DisplayForms displayForms;
-    ReadoutKind readout;
-    ChannelLogLayout channelLog;
-    BaselineSegments baseline;
+    const char* listStepUnit = "";
+    ListColumns listColumns = ListColumns::Other;
+    DisplayForms displayForms = DisplayForms::None;
+    ReadoutKind readout = ReadoutKind::Other;
+    ChannelLogLayout channelLog = ChannelLogLayout::Plain;
+    BaselineSegments baseline = BaselineSegments::None;
 };
 
 namespace TechniqueCatalogue {

@@ -51,7 +51,7 @@ inline constexpr const char* kGainOk = "Gain stages test OK.";
 inline constexpr const char* kEGainError[3] = {"1st potential gain stage error = %.2f%s",
                                                "2nd potential gain stage error = %.2f%s",
                                                "3rd potential gain stage error = %.2f%s"};
-inline constexpr const char* kEGainOk = "Potential gain stages test OK.";
+inline constexpr const char* kEGainOk = "Potential gain stages test OK.";  // mended from "Potetnial"
 inline constexpr const char* kGalvError = "Galvanostat reading = %.4f    Out of range!";
 inline constexpr const char* kGalvOk = "Galvanostat test OK.";
 inline constexpr const char* kAnalogOk = "Analog circuitry test OK.";

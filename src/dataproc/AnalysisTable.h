@@ -65,6 +65,7 @@ inline constexpr int kIdPeakShape = 1223, kIdDataType = 1224, kIdConcRadio = 122
 inline constexpr int kIdReportButton = 1227, kIdBaseName = 1234, kIdFolderBrowse = 1235;
 inline constexpr int kIdCombineFiles = 1236, kIdOnePoint = 1237, kIdCombine = 1238;
 
+// Spellings mended in both lists: they first read "Gausian" and "Sygmoidal".
 inline constexpr const char* kReportShapes[3] = {"Gaussian", "Diffusive", "Sigmoidal"};
 inline constexpr const char* kReportDataTypes[3] = {"Original", "Semi-derivative", "Derivative"};
 inline constexpr const char* kTimeDepShapes[3] = {"Gaussian", "Diffusive", "Sigmoidal"};

@@ -22,6 +22,7 @@ using namespace ReportText;
 CTimeDep::CTimeDep()
     : CFileReportDialog(kIdTimeDep, kTimeDepCaption, 318, 254, kTypeTimeDep),
       m_pTime(kMaxPoints + 1), m_pValue(kMaxPoints + 1), m_pStamp(2 * (kMaxPoints + 1)) {
+    // Spelling mended: the title first read "Mulitiple".
     const char* combine = "Combine Multiple Time based Data Files into One Time Based File ";
     AddList("Data Type:", kIdDataType, &m_iDataType, 1, {kTimeDepDataTypes[0], kTimeDepDataTypes[1], kTimeDepDataTypes[2]});
     AddList("Peak Shape:", kIdPeakShape, &m_iPeakShape, 2, {kTimeDepShapes[0], kTimeDepShapes[1], kTimeDepShapes[2]});

@@ -11,6 +11,7 @@
 #include "platform/ScriptedUi.h"
 #include "platform/TextFormat.h"
 #include "testing/FileBytes.h"
+#include "testing/GoldenText.h"
 
 namespace {
 
@@ -82,13 +83,11 @@ TEST_P(ListGolden, MatchesTheGoldenText) {
     std::string text = Listing(g, scratch);
     // The screen listing is UTF-8 in the window; its golden is the same text as a file.
     if (g.screen) text = EncodeWindows1252(text);
-    if (std::getenv("QEL_UPDATE_GOLDEN")) {
-        std::ofstream(GoldenDir() + g.file, std::ios::binary) << text;
-        const std::string name = g.file;
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".csv")
-            WriteValues(*g.make(), GoldenDir() + name.substr(0, name.size() - 4) + ".values");
-    }
-    EXPECT_EQ(text, FileText(GoldenDir() + g.file)) << g.file;
+    // A CSV golden has its values beside it, which the round-trip tests read back.
+    const std::string name = g.file;
+    if (UpdatingGoldens() && name.size() > 4 && name.substr(name.size() - 4) == ".csv")
+        WriteValues(*g.make(), GoldenDir() + name.substr(0, name.size() - 4) + ".values");
+    CompareWithGolden(GoldenDir() + g.file, text);
     EXPECT_TRUE(ui.boxes.empty());
 }
 

@@ -88,6 +88,7 @@ CSimO::CSimO() : CElementDialog(kRows[8]) {}
 CSimT::CSimT() : CElementDialog(kRows[9]) {}
 CSimG::CSimG() : CElementDialog(kRows[10]) {}
 
+// Caption spelling mended: it first read "Impdedance".
 CSIPar::CSIPar() : Dialog(411, "Impedance Simulation Param", 200, 90) {
     AddFloat("&High Freq (Hz) ........................", 349, &m_fHighFreq, 1, 1e-5, 1e8);
     AddFloat("&Low Freq (Hz) ..........................", 350, &m_fLowFreq, 2, 1e-5, 1e8);

@@ -180,7 +180,7 @@ void RunAcv(CEcRun& r, DrawContext& dc)
     const int length = loops::UsableLength(r);
     const uint32_t points = loops::CapPointCount(scanPoints, length / 3);
     r.RunWordA = int32_t(points);
-    r.CurrentCode32(s);
+    CEcRun::PutWords(r.Cmd13Word4, r.CurrentWords32(s));
     r.TransferMode = r.AutoSensitivity ? 1 : 0;
     if (r.AutoSensitivity) r.YAxisMagnitude = 1e-10f;
     r.AcBiasWord = bias ? 1 : 0;

@@ -59,7 +59,7 @@ void RunCpcr(CEcRun& r, DrawContext& dc)
     t = plan.interval;
     r.SampleInterval = t;
     r.RunWordA = int32_t(std::clamp<int64_t>(points, 1, std::numeric_limits<int32_t>::max()));
-    r.StepCode32A((f - u) / float(r.RunWordA));
+    CEcRun::PutWords(r.Cmd13Word4, r.StepWords32((f - u) / float(r.RunWordA)));
 
     // 6, 7. Sampling.
     const galv::Sampling sampling = galv::ChooseSampling(t, r.TransferTimeLimit, r.TransferTimeLimit2, r.ConversionTime, 2e-6f);

@@ -334,9 +334,11 @@ void RunTpaCycles(CEcRun& r, DrawContext& dc, bool two)
     const bool rising = e[2] < r.FinalE;
     const float step = rising ? r.IncrE : -r.IncrE;
     if (staircase) {
-        r.StepCode32A(step);
-        r.PulseWords[1] = r.Cmd13Word4[0];  // 178
-        r.PulseWords[2] = r.Cmd13Word4[1];  // 179
+        // The step goes to 178/179 and, as the instrument has always been sent it, to 181/182.
+        const std::array<int32_t, 2> w = r.StepWords32(step);
+        CEcRun::PutWords(r.Cmd13Word4, w);
+        r.PulseWords[1] = w[0];  // 178
+        r.PulseWords[2] = w[1];  // 179
     }
     r.TransferMode = 0;  // 269
     const float p = t[0] + t[1] + t[2];

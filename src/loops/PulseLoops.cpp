@@ -40,11 +40,9 @@ int ApplyPulsePlan(CEcRun& r, const plans::PulsePlan& p, bool two)
     }
     r.RunWordA = int32_t(p.points);
     r.SampleInterval = p.step;
-    // The first step goes to 175/176 before the second is computed into 181/182.
-    r.StepCode32A(p.firstStep);
-    r.Cmd13Word6[0] = r.Cmd13Word4[0];
-    r.Cmd13Word6[1] = r.Cmd13Word4[1];
-    r.StepCode32A(p.secondStep);
+    // The first step goes to 175/176, the second to 181/182.
+    CEcRun::PutWords(r.Cmd13Word6, r.StepWords32(p.firstStep));
+    CEcRun::PutWords(r.Cmd13Word4, r.StepWords32(p.secondStep));
     r.RunWordD = p.word270;
     loops::ApplySampling(r, p.sampling, two ? 20 : 0);
     r.Cmd3Word = r.PotentialCode(p.startE);
@@ -171,7 +169,7 @@ void RunDnpv(CEcRun& r, DrawContext& dc)
     r.Cmd13Word6[0] = r.Cmd13Word6[1] = r.PotentialCode(r.InitE - o.offset);
     r.PulseWords[0] = r.PotentialCode(o.pulseLevel - o.offset);
     r.SampleInterval = step;
-    r.StepCode32A(step);
+    CEcRun::PutWords(r.Cmd13Word4, r.StepWords32(step));
     const loops::SamplingWords s = loops::PlanRatioSampling(r.SampleWidth, r.ConversionTime);
     loops::ApplySampling(r, s, 0);
     const uint32_t points = uint32_t(std::min<int64_t>(loops::ScanPointCount(r.InitE, r.FinalE, r.IncrE), loops::UsableLength(r)));

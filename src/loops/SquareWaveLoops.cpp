@@ -46,10 +46,8 @@ int StartSquareWave(CEcRun& r, DrawContext& dc, const plans::SwvPlan& p, bool tw
         r.PotentialLimit = p.potentialLimit;
         r.SetPotentials(p.base, p.offset);
     }
-    r.StepCode32A(p.firstStep);
-    r.Cmd13Word6[0] = r.Cmd13Word4[0];
-    r.Cmd13Word6[1] = r.Cmd13Word4[1];
-    r.StepCode32A(p.secondStep);
+    CEcRun::PutWords(r.Cmd13Word6, r.StepWords32(p.firstStep));
+    CEcRun::PutWords(r.Cmd13Word4, r.StepWords32(p.secondStep));
     r.SampleInterval = p.step;
     r.Cmd3Word = r.PotentialCode(p.StartE());
     const int offset = two ? 20 : 0;

@@ -46,10 +46,8 @@ int StartStaircase(CEcRun& r, DrawContext& dc, const plans::ScvPlan& p, bool two
     r.RunWordB = p.k;
     r.RunWordC = int32_t(p.total);
     // The instrument steps by Incr E itself and reports every k-th step.
-    const std::array<int32_t, 2> down = r.StepWords32(-r.IncrE);
-    r.Cmd13Word6[0] = down[0];
-    r.Cmd13Word6[1] = down[1];
-    r.StepCode32A(r.IncrE);
+    CEcRun::PutWords(r.Cmd13Word6, r.StepWords32(-r.IncrE));
+    CEcRun::PutWords(r.Cmd13Word4, r.StepWords32(r.IncrE));
     r.Cmd3Word = r.PotentialCode(r.InitE);
     r.SetSampleTimer(r.Period);
     loops::SamplingWords s = p.sampling;

@@ -145,7 +145,7 @@ void RunHmv(CEcRun& r, DrawContext& dc)
         loops::SaturateInt((double(t) - 0.00001) / double(r.ConversionTime > 0 ? r.ConversionTime : 2e-6f), 0, 65535);
     r.ConversionsPerSample = float(r.RunWordB) * float(cmdwords::Word<262>(r)) * 100;
     if (r.ConversionsPerSample < 1) r.ConversionsPerSample = 1;
-    r.CurrentCode32(s);
+    CEcRun::PutWords(r.Cmd13Word4, r.CurrentWords32(s));
 
     loops::SetupOptions o;
     o.knocks = false;

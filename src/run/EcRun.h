@@ -339,9 +339,15 @@ public:
     void SetCode57(float x);
     // The two command words of a 32-bit step of e volts, low word first.
     std::array<int32_t, 2> StepWords32(float e) const;
-    void StepCode32A(float e);  // the step's words into Cmd13Word4
+    // The two command words of a 32-bit current of i amperes, low word first.
+    std::array<int32_t, 2> CurrentWords32(float i) const;
+    // A word pair into the two command words the caller names (Cmd13Word4, Cmd13Word6, ...).
+    static void PutWords(int32_t (&to)[2], const std::array<int32_t, 2>& w)
+    {
+        to[0] = w[0];
+        to[1] = w[1];
+    }
     void StepCode32B(float e);
-    void CurrentCode32(float i);
     float SensitivityScale(int index);
     // A converter reading (mean code) in volts on channel 1 and 2, with the calibration of
     // the potential range in force.

@@ -69,13 +69,6 @@ std::array<int32_t, 2> CEcRun::StepWords32(float e) const
     return {int32_t(s & 0xFFFF), int32_t(s >> 16)};
 }
 
-void CEcRun::StepCode32A(float e)
-{
-    const std::array<int32_t, 2> w = StepWords32(e);
-    Cmd13Word4[0] = w[0];
-    Cmd13Word4[1] = w[1];
-}
-
 void CEcRun::StepCode32B(float e)
 {
     uint32_t s = uint32_t(Floor32(double(e) / double(PotentialResolution) * 65536));
@@ -83,11 +76,10 @@ void CEcRun::StepCode32B(float e)
     Cmd13Word6[1] = int32_t(s & 0xFFFF);
 }
 
-void CEcRun::CurrentCode32(float i)
+std::array<int32_t, 2> CEcRun::CurrentWords32(float i) const
 {
     uint32_t s = uint32_t(Floor32(double(i) / (10.0 / 32768) / double(OutputScale) * 65536));
-    Cmd13Word4[0] = int32_t(s & 0xFFFF);
-    Cmd13Word4[1] = int32_t(s >> 16);
+    return {int32_t(s & 0xFFFF), int32_t(s >> 16)};
 }
 
 float CEcRun::SensitivityScale(int index)

@@ -82,15 +82,11 @@ TEST_F(RunFixture, CodesFollowTheirFormulasAndSaturate)
     r->SetCode57(20);
     EXPECT_EQ(r->Cmd57Word, 65535);
 
-    r->StepCode32A(-0.0001f);
-    EXPECT_EQ(r->Cmd13Word4[0], 0x0000);
-    EXPECT_EQ(r->Cmd13Word4[1], 0xFFFF);
+    EXPECT_EQ(r->StepWords32(-0.0001f), (std::array<int32_t, 2>{0x0000, 0xFFFF}));
     r->StepCode32B(0.0002f);
     EXPECT_EQ(r->Cmd13Word6[0], 2);
     EXPECT_EQ(r->Cmd13Word6[1], 0);
-    r->CurrentCode32(0);
-    EXPECT_EQ(r->Cmd13Word4[0], 0);
-    EXPECT_EQ(r->Cmd13Word4[1], 0);
+    EXPECT_EQ(r->CurrentWords32(0), (std::array<int32_t, 2>{0, 0}));
 
     struct S { int index; int accessory; float scale; };
     const S table[] = {{0, 0, 1}, {0, 3, 2}, {1, 0, 0.1f}, {6, 0, 1e-6f},

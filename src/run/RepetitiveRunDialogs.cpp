@@ -31,6 +31,7 @@ CMrun::CMrun() : Dialog(172, "Repetitive Runs") {
 
 bool CMrun::OnInitDialog() {
     ResetContent(1248);
+    // Spellings mended: the list first read "Gausian" and "Sygmoidal".
     for (const char* t : {"Default", "Gaussian", "Diffusive", "Sigmoidal"}) AddString(1248, t);
     ResetContent(1249);
     for (const char* t : {"Original", "Semi-derivative", "derivative"}) AddString(1249, t);

@@ -39,7 +39,7 @@ void RunCvDualElectrode(CEcRun& r, DrawContext& dc)
 
     // 8. Start.
     r.SetSampleTimer(0.001f / r.ScanRate);
-    r.CurrentCode32(-0.001f);
+    CEcRun::PutWords(r.Cmd13Word4, r.CurrentWords32(-0.001f));
     loops::StartSpectrometer(r);
     r.PointCount = 0;
     loops::SecondChannelExit rearrange{r};

@@ -22,6 +22,7 @@
 #include "series/GatedDialogs.h"
 #include "series/testing/RangeTries.h"
 #include "testing/FileBytes.h"
+#include "testing/GoldenText.h"
 
 namespace {
 
@@ -542,9 +543,7 @@ TEST_F(GatedDialogsTest, DumpsMatchTheGoldenFiles) {
         std::string dump;
         for (const SeriesDialogSpec& s : f.tables) dump += DumpSeriesDialog(s);
         const std::string path = std::string(QEL_SOURCE_DIR) + "/testdata/variant-dialogs/" + f.name + ".golden";
-        const std::string want = FileText(path);
-        if (want != dump) std::ofstream(path + ".actual", std::ios::binary) << dump;
-        EXPECT_EQ(want, dump) << "see " << path << ".actual";
+        CompareWithGolden(path, dump);
     }
 }
 

@@ -24,6 +24,7 @@ CMrun29::CMrun29() : Dialog(818, "Repetitive Runs") {
 
 bool CMrun29::OnInitDialog() {
     ResetContent(kPeakShape);
+    // Spellings mended: the list first read "Gausian" and "Sygmoidal".
     for (const char* t : {"Default", "Gaussian", "Diffusive", "Sigmoidal"}) AddString(kPeakShape, t);
     ResetContent(kDataType);
     for (const char* t : {"Original", "Semi-derivative", "derivative"}) AddString(kDataType, t);

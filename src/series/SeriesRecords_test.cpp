@@ -23,18 +23,12 @@
 #include "series/SeriesRegistry.h"
 #include "series/UnknownFieldNames.h"
 #include "series/testing/RecordingDialog.h"
+#include "testing/GoldenText.h"
 
 namespace {
 
-std::string Golden(const std::string& name) {
-    std::ifstream in(std::string(QEL_SOURCE_DIR) + "/testdata/records/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Rewrite(const std::string& name, const std::string& text) {
-    std::ofstream(std::string(QEL_SOURCE_DIR) + "/testdata/records/" + name) << text;
+std::string RecordsDir() {
+    return std::string(QEL_SOURCE_DIR) + "/testdata/records/";
 }
 
 // Every record's field table and dispatch rows, against their transcriptions.
@@ -42,13 +36,8 @@ void Rewrite(const std::string& name, const std::string& text) {
 TEST(SeriesRecords, FieldsAndDispatchMatchTheTranscriptions) {
     for (const SeriesRecordClass& c : SeriesRecordClasses()) {
         auto r = c.make();
-        if (std::getenv("QEL_UPDATE_GOLDEN")) {
-            Rewrite(std::string(c.name) + ".fields", DumpRecordFields(r->Ref()));
-            Rewrite(std::string(c.name) + ".dispatch", DumpRecordDispatch(r->Policy()));
-        }
-        EXPECT_EQ(DumpRecordFields(r->Ref()), Golden(std::string(c.name) + ".fields")) << c.name;
-        EXPECT_EQ(DumpRecordDispatch(r->Policy()), Golden(std::string(c.name) + ".dispatch"))
-            << c.name;
+        CompareWithGolden(RecordsDir() + c.name + ".fields", DumpRecordFields(r->Ref()));
+        CompareWithGolden(RecordsDir() + c.name + ".dispatch", DumpRecordDispatch(r->Policy()));
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "techniques/SeriesDialog.h"
 #include "series/SeriesRegistry.h"
+#include "testing/GoldenText.h"
 
 namespace {
 
@@ -315,11 +316,7 @@ TEST(SeriesTranscription, DumpEqualsTheGoldenFiles) {
     for (const SeriesFamily& f : SeriesDialogFamilies()) {
         std::string dump;
         for (const SeriesDialogSpec& s : f.tables) dump += DumpSeriesDialog(s);
-        if (std::getenv("QEL_UPDATE_GOLDEN")) std::ofstream(Dir() + f.name + ".golden", std::ios::binary) << dump;
-        std::ifstream in(Dir() + f.name + ".golden");
-        std::stringstream golden;
-        golden << in.rdbuf();
-        EXPECT_EQ(dump, golden.str()) << f.name;
+        CompareWithGolden(Dir() + f.name + ".golden", dump);
     }
 }
 

@@ -1,12 +1,19 @@
 #pragma once
-// A text compared with its golden file; QEL_UPDATE_GOLDEN=1 writes the text as the golden
-// instead (to be read before committing).
+// A text compared with its golden file. Every golden test goes through here: with
+// QEL_UPDATE_GOLDEN=1 in the environment it writes the text as the new golden instead (the
+// change to be read in the diff before committing; docs/adding-a-technique.md lists the goldens
+// a new technique changes).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+// Whether this run rewrites the golden files instead of comparing with them.
+inline bool UpdatingGoldens() {
+    return std::getenv("QEL_UPDATE_GOLDEN") != nullptr;
+}
 
 // The first line where two texts part, counted from 1, with the line of each.
 struct GoldenDifference {
@@ -34,7 +41,7 @@ inline GoldenDifference FirstDifference(const std::string& got, const std::strin
 // The goldens run to thousands of lines: a failure names the first line that differs rather
 // than printing both texts whole.
 inline void CompareWithGolden(const std::string& path, const std::string& text) {
-    if (std::getenv("QEL_UPDATE_GOLDEN")) {
+    if (UpdatingGoldens()) {
         std::ofstream(path, std::ios::binary) << text;
         return;
     }

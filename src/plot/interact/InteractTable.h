@@ -122,6 +122,7 @@ inline constexpr const char* kHintManualLocked =
     "Free under Cursor Lock in Graph Options, or Exit Cursor Lock from the menu of a right "
     "click outside the plot.";
 inline constexpr const char* kFitTooFewLine = "At least 3 points for curve fitting.";
+// Spelling mended: the text first read "Gausian".
 inline constexpr const char* kFitTooFewGaussian = "At least 10 points to define a Gaussian peak.";
 inline constexpr const char* kFitTooFewDiffusive = "At least 5 points to define a diffusive peak.";
 inline constexpr const char* kRescaleHint =
