@@ -1,8 +1,15 @@
 #!/usr/bin/python3
-"""The open of a 16,777,216-point CV to its first drawn page, timed inside the program, beside a
-plain read() of the same file in the same process.
+"""The open of 16,777,216-value files of four runs' shapes to their first drawn page, timed inside
+the program, beside a plain read() of the same file in the same process.
 
-usage: open_to_paint.py BUILD [ROUNDS]
+usage: open_to_paint.py BUILD [ROUNDS] [SHAPE...]
+
+The files are what runs write: `plain_listing make FILE SHAPE` makes each from the file a run of
+the program wrote against the software instrument (testdata/datafile), keeping its header, in
+the run's shape with noise of one converter count (bench/RunShapedFile.h): SHAPE is cv (two
+segments, a reversible couple), lsv (a peak on a wave), ca (four Cottrell steps) or imp (a
+Randles cell with diffusion, 4,194,304 frequencies); all four, one after the other, when none
+is named.
 
 BUILD is a build folder with the program (src/gui/qel) and bench/plain_listing (an optimised
 build: build/run). Each round starts the real program with the file on its command line and
@@ -33,7 +40,8 @@ ratio would mean nothing), and never when a round gave a time that is not positi
 is the median of the rounds' own ratios, with their quartiles as its spread: two runs agree
 when each one's ratio lies within the other's spread. The CPU model (/proc/cpuinfo) opens the
 run. The program runs at the largest data length on a scratch settings folder (QEL_HOME), with
-Qt's offscreen platform (no X server), no instrument port, and is ended (SIGTERM) after each
+Qt's offscreen platform (no X server; another when QT_QPA_PLATFORM names it, as
+`xvfb-run -a env QT_QPA_PLATFORM=xcb bench/open_to_paint.py ...` does), no instrument port, and is ended (SIGTERM) after each
 round.
 """
 import os
@@ -80,6 +88,27 @@ def trace_points(path):
 
 
 READS = 3  # the plain reads the program makes after the page
+
+# What each file must be, as this script states it: its bytes, its point count and the values
+# each of its arrays holds. A file of other work is refused before any round is timed.
+STATED = {
+    "cv": (134220492, 16777216, 16777216),
+    "lsv": (134220538, 16777216, 16777216),
+    "ca": (134220522, 16777216, 16777216),
+    "imp": (134220518, 4194304, 16777216),
+}
+
+
+def check_file(shape, path):
+    """Exits unless the file made for `shape` is the one stated."""
+    with open(path, "rb") as f:
+        head = f.read(48)
+    got = (os.path.getsize(path), int.from_bytes(head[36:40], "little"),
+           int.from_bytes(head[40:44], "little"))
+    if got != STATED[shape]:
+        sys.exit(f"{shape}: the file holds {got[0]} bytes, {got[1]} points and {got[2]} values an "
+                 f"array where {STATED[shape][0]}, {STATED[shape][1]} and {STATED[shape][2]} are "
+                 "stated")
 
 
 def measured(points, data):
@@ -190,6 +219,10 @@ def main():
         sys.exit(__doc__)
     build = sys.argv[1]
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    shapes = sys.argv[3:] or ["cv", "lsv", "ca", "imp"]
+    for shape in shapes:
+        if shape not in ("cv", "lsv", "ca", "imp"):
+            sys.exit(f"no run shape named {shape}: cv, lsv, ca or imp")
     if rounds < 4:
         sys.exit("at least 4 rounds: the spread is the range of their middle half")
     qel = os.path.join(build, "src/gui/qel")
@@ -201,34 +234,41 @@ def main():
     try:
         home = os.path.join(scratch, "home")
         os.mkdir(home)
-        env = dict(os.environ, QEL_HOME=home, QT_QPA_PLATFORM="offscreen")
+        # Qt's offscreen platform unless the caller names another (xcb under xvfb-run).
+        env = dict(os.environ, QEL_HOME=home,
+                   QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
         env.pop("QEL_TRACE", None)
         # No instrument: a port another program holds would put up a notice on some starts.
         for n in range(1, 256):
             env[f"QEL_COM{n}"] = os.path.join(scratch, f"no-port-{n}")
-        data = os.path.join(scratch, "cv16m.bin")
-        subprocess.run([listing, "make", data], check=True, stdout=subprocess.DEVNULL)
         settings_folder(qel, listing, env, home)
         settings = os.path.join(scratch, "settings")
         shutil.copytree(home, settings)
         trace = os.path.join(scratch, "trace")
 
-        print(f"CPU: {cpu_model()}, {os.cpu_count()} CPUs; qel: {os.path.realpath(qel)}")
+        print(f"CPU: {cpu_model()}, {os.cpu_count()} CPUs; qel: {os.path.realpath(qel)}; "
+              f"platform {env['QT_QPA_PLATFORM']}")
         print(f"load at the start (1/5/15 min): {load()}")
-        warm(data)
-        round_of(qel, env, data, settings, trace)  # warms the file and the binaries
-        print("round  load (1/5/15 min)  open ms  read ms  open/read  CPU: open ms  read ms  open/read")
-        rows = []
-        for r in range(rounds):
+        for shape in shapes:
+            data = os.path.join(scratch, f"{shape}16m.bin")
+            subprocess.run([listing, "make", data, shape], check=True, stdout=subprocess.DEVNULL)
+            check_file(shape, data)
+            print(f"\n{shape}: {os.path.getsize(data)} bytes")
             warm(data)
-            before = load()
-            row = round_of(qel, env, data, settings, trace)
-            rows.append(row)
-            o, rd, oc, rc = row
-            print(f"{r + 1:5}  {before:17}  {o:7.1f}  {rd:7.1f}  {o / rd:9.2f}       "
-                  f"{oc:7.1f}  {rc:7.1f}  {oc / rc:9.2f}")
-        verdict("wall clock", [row[0] for row in rows], [row[1] for row in rows])
-        verdict("CPU time", [row[2] for row in rows], [row[3] for row in rows])
+            round_of(qel, env, data, settings, trace)  # warms the file and the binaries
+            print("round  load (1/5/15 min)  open ms  read ms  open/read  CPU: open ms  read ms  open/read")
+            rows = []
+            for r in range(rounds):
+                warm(data)
+                before = load()
+                row = round_of(qel, env, data, settings, trace)
+                rows.append(row)
+                o, rd, oc, rc = row
+                print(f"{r + 1:5}  {before:17}  {o:7.1f}  {rd:7.1f}  {o / rd:9.2f}       "
+                      f"{oc:7.1f}  {rc:7.1f}  {oc / rc:9.2f}")
+            verdict(f"{shape}, wall clock", [row[0] for row in rows], [row[1] for row in rows])
+            verdict(f"{shape}, CPU time", [row[2] for row in rows], [row[3] for row in rows])
+            os.remove(data)
         print(f"load at the end: {load()}")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)

@@ -1,6 +1,7 @@
-// Paints of a plot window (1366 x 768, a context that draws nothing) showing a 1,000-point
-// CV, alone (BM_RepaintWithoutOverlay) and with the 16,777,216-point CV overlaid
-// (BM_RepaintWithLargeOverlay), each repaint at the window's size, as a window uncovered or
+// Paints of a plot window (1366 x 768, a context that draws nothing) showing the 1,000-point CV
+// a run wrote (testdata/datafile/cv-1000.bin), alone (BM_RepaintWithoutOverlay) and with the
+// 16,777,216-point CV of that run's shape overlaid (bench/RunShapedFile.h: the run's header,
+// both segments shown, a couple with noise of one converter count) (BM_RepaintWithLargeOverlay), each repaint at the window's size, as a window uncovered or
 // shown again repaints; the goal is a repaint with the overlay within 1.5 times the repaint
 // without it. The same two resized at every paint, each paint at another of 64 heights
 // (BM_ResizeWithoutOverlay, BM_ResizeWithLargeOverlay): a resize traces the overlay's curve
@@ -11,9 +12,9 @@
 // the window drawn twice (the command's update and the window uncovered as its dialog closes)
 // (BM_NewOverlayOfLargeFile), beside File/Open of the same file into a window drawn twice
 // (BM_OpenLargeFileAndPaint): the goal is the overlay within 1.3 times the open.
-// Each benchmark counts the work it did and fails when it differs from what it must be: the
-// overlay points drawn in a paint (overlay_points: every point the overlay's point step draws,
-// whether traced this paint or kept from the last; 0 without), the overlay curves traced from
+// Each benchmark counts the work it did and fails when it differs from what is stated here:
+// the overlay points drawn in a paint (overlay_points: every one of the file's 16,777,216
+// points, whether traced this paint or kept from the last; 0 without), the overlay curves traced from
 // their points (overlay_traced: none in a repaint, one in a resize), the vertices drawn (a
 // repaint draws those its first paint drew), the files read (files_read: none in a paint, one
 // for each new overlay).
@@ -21,13 +22,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/InterleavedMain.h"
-#include "LargeCvFile.h"
+#include "RunShapedFile.h"
 #include "PlainColumns.h"
 #include "ScratchHome.h"
 #include "app/AppIds.h"
@@ -35,8 +37,6 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
-#include "datafile/DataRecord.h"
-#include "datafile/RecordReader.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
 #include "plot/KeptCurve.h"
@@ -59,11 +59,15 @@ protected:
     void DoLine(POINT, POINT) override { ++vertices; }
 };
 
+// What a paint of the overlay draws: the file's points from first to end at the point step.
+constexpr long kOverlayFirst = 0, kOverlayEnd = 16777216, kOverlayStep = 1;
+constexpr long kOverlayPoints = 16777216;
+
 // The 16M-point CV as its window shows it whole: both sweeps (segments 1 to 2) rather than
 // the first alone, so that a curve of it covers every point.
 bool WriteWholeLargeCv(const std::string& path) {
     CDataFile r;
-    MakeLargeCv(r);
+    if (!MakeRunShaped(kRunShapes[0], r)) return false;
     Disp::FirstShownSegment(r.m_data) = 1;
     Disp::LastShownSegment(r.m_data) = 2;
     r.m_bLoading = 0;
@@ -77,7 +81,9 @@ struct Files {
         if (!home.Ok()) return;
         small = home.Path() + "/small.bin";
         large = home.Path() + "/large.bin";
-        if (!WriteShortCv(small) || !WriteWholeLargeCv(large)) small.clear(), large.clear();
+        std::error_code ec;
+        std::filesystem::copy_file(RunFile(kRunShapes[0]), small, ec);
+        if (ec || !WriteWholeLargeCv(large)) small.clear(), large.clear();
         // A file changed moments ago is read at every paint, its times not yet telling a
         // later change from this one; the files a user overlays were written before.
         std::this_thread::sleep_for(std::chrono::milliseconds(2200));
@@ -125,23 +131,6 @@ struct Window {
     }
 };
 
-// What a repaint of the overlay must draw: the file's shown range (as its derivation against
-// the window's data set leaves it) at the curve's point step, every point of it.
-struct OverlayDrawn {
-    long first = 0, end = 0, step = 1, points = 0;
-};
-
-OverlayDrawn ExpectedOverlay(CEcDoc& doc, const std::string& path) {
-    DataRecord r;
-    OverlayDrawn o;
-    if (!CurrentRecordReader().ReadRecord(path, r.m_file)) return o;
-    doc.PrepareRecordDisplayData(r);
-    o.first = r.Params().DisplayFirstPoint, o.end = r.Params().DisplayLastPoint;
-    o.step = PointStepFor(doc.m_setup, doc.m_nCurveInterval[1], o.end - o.first);
-    ForEachDrawnPoint(o.first, o.end, o.step, [&](long) { ++o.points; });
-    return o;
-}
-
 // The heights a resized window takes in turn.
 constexpr int kResizes = 64;
 int ResizedHeight(long paint) { return kHeight - int(paint % kResizes); }
@@ -153,7 +142,7 @@ void Paints(benchmark::State& state, bool overlay, bool resize) {
     if (!w.Open(files.small)) return state.SkipWithError("the small CV did not open");
     if (overlay) w.Overlay(files.large);
     const long firstVertices = w.Paint();  // the first paint reads what it shows
-    const long expected = overlay ? ExpectedOverlay(*w.doc, files.large).points : 0;
+    const long expected = overlay ? kOverlayPoints : 0;
     const long loads = SeriesRecordCache::Loads(), points = SeriesPointsDrawn();
     const long traced = KeptCurve::Traced();
     long vertices = 0, paint = 0;
@@ -195,22 +184,18 @@ void BM_ResizeWithLargeOverlay(benchmark::State& state) {
 // float scale onto the plot's 1366 columns and 768 rows, each column drawn as four lines.
 void BM_PlainDrawOfTheOverlayPoints(benchmark::State& state) {
     CDataFile cv;
-    MakeLargeCv(cv);
-    Files& files = TheFiles();
-    if (!files.Ok()) return state.SkipWithError("no data files");
-    Window w;
-    if (!w.Open(files.small)) return state.SkipWithError("the small CV did not open");
-    const OverlayDrawn o = ExpectedOverlay(*w.doc, files.large);
+    if (!MakeRunShaped(kRunShapes[0], cv)) return state.SkipWithError("no data");
     const float* x = cv.m_rawX.data();
     const float* y = cv.m_rawY.data();
+    // The plot's ranges about the curve's: 1.2 V and 1.2 uA.
     const float xs = float(kWidth) / 1.2f, ys = float(kHeight) / 1.2e-6f;
     long drawn = 0;
     CountingContext dc(kWidth, kHeight);
     for (auto _ : state) {
         PlainColumn c;
-        ForEachDrawnPoint(o.first, o.end, o.step, [&](long i) {
+        ForEachDrawnPoint(kOverlayFirst, kOverlayEnd, kOverlayStep, [&](long i) {
             ++drawn;
-            const int col = int((x[i] + 0.6f) * xs), row = int((0.6e-6f - y[i]) * ys);
+            const int col = int((x[i] + 0.3f) * xs), row = int((0.6e-6f - y[i]) * ys);
             if (!c.Take(col, row, i)) {
                 c.Draw(dc);
                 c = {col, row, row, row, row, i, i};
@@ -220,7 +205,7 @@ void BM_PlainDrawOfTheOverlayPoints(benchmark::State& state) {
     }
     const long perPass = drawn / std::max<long>(1, long(state.iterations()));
     state.counters["overlay_points"] = double(perPass);
-    if (o.points == 0 || perPass != o.points) state.SkipWithError("another number of points");
+    if (perPass != kOverlayPoints) state.SkipWithError("another number of points");
 }
 
 // Graphics/New Overlay Plots: the 16M-point file chosen in the window of the small CV; the
@@ -228,12 +213,11 @@ void BM_PlainDrawOfTheOverlayPoints(benchmark::State& state) {
 void BM_NewOverlayOfLargeFile(benchmark::State& state) {
     Files& files = TheFiles();
     if (!files.Ok()) return state.SkipWithError("no data files");
-    long loads = 0, points = 0, expected = -1;
+    long loads = 0, points = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Window w;
         if (!w.Open(files.small)) return state.SkipWithError("the small CV did not open");
-        if (expected < 0) expected = ExpectedOverlay(*w.doc, files.large).points;
         w.Paint();
         FileAnswer a;
         a.ok = true;
@@ -249,7 +233,7 @@ void BM_NewOverlayOfLargeFile(benchmark::State& state) {
         state.PauseTiming();
         loads += SeriesRecordCache::Loads() - loadsBefore;
         points += SeriesPointsDrawn() - pointsBefore;
-        if (SeriesPointsDrawn() - pointsBefore != 2 * expected)
+        if (SeriesPointsDrawn() - pointsBefore != 2 * kOverlayPoints)
             return state.SkipWithError("the two paints drew another number of overlay points");
         w.Close();
         state.ResumeTiming();
@@ -274,7 +258,7 @@ void BM_OpenLargeFileAndPaint(benchmark::State& state) {
         w.doc = std::make_unique<CEcDoc>();
         if (!w.doc->Initialize()) return state.SkipWithError("the document was refused");
         state.ResumeTiming();
-        if (!w.doc->OnOpenDocument(files.large) || w.doc->m_data.PointCount != kLargeCvPoints)
+        if (!w.doc->OnOpenDocument(files.large) || w.doc->m_data.PointCount != kOverlayPoints)
             return state.SkipWithError("the file did not open");
         w.view = std::make_unique<CEcView>(*w.doc);
         const long drawn = w.Paint() + w.Paint(kResizedHeight);

@@ -1,6 +1,9 @@
 // The plain baseline of Convert to Text's memory, run under `/usr/bin/time -v` beside
 // qel-export on the same file:
-//   plain_listing make FILE      writes a 16,777,216-point CV (two sweeps) as a data file
+//   plain_listing make FILE [SHAPE]
+//                                writes the 16,777,216-value file of a run's shape (cv, the
+//                                default, lsv, ca or imp: bench/RunShapedFile.h), made from
+//                                that run's file in testdata
 //   plain_listing list FILE OUT  reads the file's bytes into fresh memory with plain reads and
 //                                prints each point's two values with fprintf
 //   plain_listing read FILE      reads the file's bytes into fresh memory with plain reads and
@@ -20,7 +23,7 @@
 #include <cstring>
 #include <string>
 
-#include "LargeCvFile.h"
+#include "RunShapedFile.h"
 #include "PlainRead.h"
 #include "app/ConfigFile.h"
 #include "app/EcParamBlock.h"
@@ -32,7 +35,14 @@
 
 namespace {
 
-int Make(const std::string& path) { return WriteLargeCv(path) ? 0 : 1; }
+int Make(const std::string& path, const std::string& shape) {
+    const RunShapeRow* row = RunShapeNamed(shape);
+    if (!row) {
+        std::fprintf(stderr, "no run shape named %s\n", shape.c_str());
+        return 2;
+    }
+    return WriteRunShaped(*row, path) ? 0 : 1;
+}
 
 // The whole file into memory, then each point printed from where the file keeps the values.
 int List(const std::string& path, const std::string& out) {
@@ -44,12 +54,18 @@ int List(const std::string& path, const std::string& out) {
     uint32_t nx = 0, ny = 0;
     std::memcpy(&nx, bytes + 40, 4);
     std::memcpy(&ny, bytes + 44, 4);
-    const float* x = reinterpret_cast<const float*>(bytes + ValuesOffset(bytes));
-    const float* y = x + nx;
+    // The values lie where the strings end, not aligned to a float.
+    const char* x = bytes + ValuesOffset(bytes);
+    const char* y = x + 4 * size_t(nx);
     std::FILE* f = std::fopen(out.c_str(), "w");
     if (!f) return 1;
     const uint32_t n = std::min(nx, ny);
-    for (uint32_t i = 0; i < n; ++i) std::fprintf(f, "%.3e, %.3e\n", double(x[i]), double(y[i]));
+    for (uint32_t i = 0; i < n; ++i) {
+        float u = 0, v = 0;
+        std::memcpy(&u, x + 4 * size_t(i), 4);
+        std::memcpy(&v, y + 4 * size_t(i), 4);
+        std::fprintf(f, "%.3e, %.3e\n", double(u), double(v));
+    }
     return std::fclose(f) == 0 ? 0 : 1;
 }
 
@@ -93,10 +109,11 @@ int Length(const std::string& path, int setting) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "make") return Make(argv[2]);
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "make")
+        return Make(argv[2], argc == 4 ? argv[3] : "cv");
     if (argc == 4 && std::string(argv[1]) == "list") return List(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "read") return ReadOnly(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "length") return Length(argv[2], std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: plain_listing make FILE | list FILE OUT | read FILE | length CFG N\n");
+    std::fprintf(stderr, "usage: plain_listing make FILE [cv|lsv|ca|imp] | list FILE OUT | read FILE | length CFG N\n");
     return 2;
 }

@@ -3,12 +3,14 @@
 // file, port, the six data arrays and the zero-correction tables, defaults, the setup set
 // copied into the data set), beside a plain baseline doing the same array work (six cleared
 // arrays and four small tables from the system, given back) and, for comparison, the six
-// arrays cleared point by point. Then the same start with a 1,000-point file opened. The goal
-// is a start, and an open of a short file, with the largest length within 0.5 s of the default.
-// Last, File/Open of a 16,777,216-point file (128 MiB of values) at the largest length, from
-// the file to a document whose values the first paint has read, beside a plain read of the
-// file's bytes into fresh memory and the same read of its values, with the memory each holds:
-// the open within 1.3 times the plain read, in time and in memory.
+// arrays cleared point by point. Then the same start with the 1,000-point CV a run wrote
+// (testdata/datafile/cv-1000.bin) opened. The goal is a start, and an open of a short file,
+// with the largest length within 0.5 s of the default. Last, File/Open of the 16,777,216-value
+// files of four runs' shapes (bench/RunShapedFile.h: the CV, LSV, CA and impedance runs'
+// headers, 128 MiB of values each) at the largest length, from the file to a document whose
+// values the first paint has read, beside a plain read of the file's bytes into fresh memory
+// and the same read of its values, with the memory each holds: the open within 1.3 times the
+// plain read, in time and in memory.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,14 +19,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "LargeCvFile.h"
+#include "RunShapedFile.h"
 #include "PlainRead.h"
 #include "ScratchHome.h"
 #include "StatedWork.h"
@@ -72,10 +76,12 @@ void BM_StartDocument(benchmark::State& state) {
     state.counters["slept_ms"] = double(home.Slept() - slept) / double(std::max<int64_t>(1, state.iterations()));
 }
 
-// A 1,000-point CV written into `folder`; empty when it could not be written.
+// The 1,000-point CV a run wrote, copied into `folder`; empty when it could not be copied.
 std::string ShortFile(const std::string& folder) {
     const std::string path = folder + "/short.bin";
-    return WriteShortCv(path) ? path : "";
+    std::error_code ec;
+    std::filesystem::copy_file(RunFile(kRunShapes[0]), path, ec);
+    return ec ? "" : path;
 }
 
 // The first document opening a 1,000-point file, as `qel file.bin` does: the open must cost
@@ -97,14 +103,30 @@ void BM_StartAndOpenShortFile(benchmark::State& state) {
     Stated(state, "file_points", 1000, 1000);
 }
 
-// ---- a 16,777,216-point file, whole --------------------------------------------------------
+// ---- a 16,777,216-value file, whole --------------------------------------------------------
 
-constexpr int kLargePoints = kLargeCvPoints;
+// What each large file holds, as the benchmark states it: its points, what its values sum to
+// (X and Y over every value an array stores) read plainly from its bytes, and what the
+// document's arrays sum to after the open (the same but for the impedance file, whose
+// document keeps its values in its own order).
+struct LargeWork {
+    int points;
+    double fileSum, openSum;
+};
+// clang-format off
+constexpr LargeWork kLargeWork[] = {
+    {16777216, 5033165.441087699,   5033165.441087699},    // CV
+    {16777216, 5032994.75569533,    5032994.75569533},     // LSV
+    {16777216, 3355443433.5637617,  3355443433.5637617},   // CA
+    {4194304,  72592929724.47665,   36923923560.795204},   // impedance: four values a point
+};
+// clang-format on
+static_assert(std::size(kLargeWork) == std::size(kRunShapes));
 
-// The large CV written into `folder`; empty when it could not be written.
-std::string LargeFile(const std::string& folder) {
-    const std::string path = folder + "/large.bin";
-    return WriteLargeCv(path) ? path : "";
+// The large file of run shape `shape` written into `folder`; empty when it could not be.
+std::string LargeFile(const std::string& folder, int shape) {
+    const std::string path = folder + "/large-" + kRunShapes[shape].name + ".bin";
+    return WriteRunShaped(kRunShapes[shape], path) ? path : "";
 }
 
 // A field of /proc/self/status or /proc/self/smaps_rollup in kB; -1 when it is not there.
@@ -135,9 +157,10 @@ struct MemoryUse {
     }
 };
 
-const std::string& LargeFilePath(const ScratchHome& home) {
-    static const std::string path = LargeFile(home.Path());
-    return path;
+const std::string& LargeFilePath(const ScratchHome& home, int shape) {
+    static std::string paths[std::size(kRunShapes)];
+    if (paths[shape].empty()) paths[shape] = LargeFile(home.Path(), shape);
+    return paths[shape];
 }
 
 ScratchHome& LargeHome() {
@@ -145,12 +168,21 @@ ScratchHome& LargeHome() {
     return home;
 }
 
-// The values of the arrays summed, as the first paint's axis ranging reads every point; what
-// the large file's values sum to, read either way.
-constexpr double kLargeSum = 8.38862911914504;
+// The values of the arrays summed, as the first paint's axis ranging reads every point.
 double SumOf(const float* x, const float* y, size_t n) {
     double sum = 0;
     for (size_t i = 0; i < n; ++i) sum += double(x[i]) + double(y[i]);
+    return sum;
+}
+// The same sum of values where a file's bytes hold them, wherever they lie.
+double SumOfBytes(const char* x, const char* y, size_t n) {
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        float u = 0, v = 0;
+        std::memcpy(&u, x + 4 * i, 4);
+        std::memcpy(&v, y + 4 * i, 4);
+        sum += double(u) + double(v);
+    }
     return sum;
 }
 
@@ -163,10 +195,13 @@ double SumOf(const float* x, const float* y, size_t n) {
 // page the arrays hold is mapped.
 void BM_OpenLargeFile(benchmark::State& state) {
     ScratchHome& home = LargeHome();
-    const std::string& path = LargeFilePath(home);
+    const int shape = int(state.range(0));
+    const LargeWork& work = kLargeWork[shape];
+    state.SetLabel(kRunShapes[shape].name);
+    const std::string& path = LargeFilePath(home, shape);
     if (path.empty()) return state.SkipWithError("no data file");
     MemoryUse memory;
-    double openMs = 0, readMs = 0, sum = 0;
+    double openMs = 0, readMs = 0, sum = 0, points = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = FirstDocument(7);
@@ -174,11 +209,11 @@ void BM_OpenLargeFile(benchmark::State& state) {
         memory.Start();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (!doc->OnOpenDocument(path) || doc->m_data.PointCount != kLargePoints)
-            return state.SkipWithError("the file did not open");
+        if (!doc->OnOpenDocument(path)) return state.SkipWithError("the file did not open");
         const auto opened = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(
-            sum = SumOf(doc->m_pDataX.get(), doc->m_pDataY.get(), size_t(kLargePoints)));
+            sum = SumOf(doc->m_pDataX.get(), doc->m_pDataY.get(), size_t(kRunShapedValues)));
+        points = doc->m_data.PointCount;
         const auto read = std::chrono::steady_clock::now();
         state.PauseTiming();
         openMs += std::chrono::duration<double, std::milli>(opened - start).count();
@@ -190,8 +225,8 @@ void BM_OpenLargeFile(benchmark::State& state) {
     const double n = double(std::max<int64_t>(1, state.iterations()));
     state.counters["open_ms"] = openMs / n;
     state.counters["first_read_ms"] = readMs / n;
-    Stated(state, "points", kLargePoints, 16777216);
-    Stated(state, "sum", sum, kLargeSum, 1e-12);
+    Stated(state, "points", points, work.points);
+    Stated(state, "sum", sum, work.openSum, 1e-12);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 
@@ -200,25 +235,35 @@ void BM_OpenLargeFile(benchmark::State& state) {
 // its values, so that both read every value once after the file.
 void BM_PlainReadOfTheLargeFile(benchmark::State& state) {
     ScratchHome& home = LargeHome();
-    const std::string& path = LargeFilePath(home);
+    const int shape = int(state.range(0));
+    const LargeWork& work = kLargeWork[shape];
+    state.SetLabel(kRunShapes[shape].name);
+    const std::string& path = LargeFilePath(home, shape);
     if (path.empty()) return state.SkipWithError("no data file");
     const size_t size = size_t(std::filesystem::file_size(path));
     MemoryUse memory;
     PlainRead read;
-    double sum = 0;
+    double sum = 0, points = 0;
     for (auto _ : state) {
         memory.Start();
         const bool ok = read.Read(path, {size}, true);
         if (!ok) return state.SkipWithError("short read");
-        const float* x = reinterpret_cast<const float*>(read.Block(0) + ValuesOffset(read.Block(0)));
-        benchmark::DoNotOptimize(sum = SumOf(x, x + kLargePoints, size_t(kLargePoints)));
+        const char* bytes = read.Block(0);
+        const char* x = bytes + ValuesOffset(bytes);  // not aligned to a float: the strings
+        int32_t stored = 0;
+        uint32_t values = 0;
+        std::memcpy(&stored, bytes + 36, 4);  // the header's point count
+        std::memcpy(&values, bytes + 40, 4);  // and the values an array holds
+        points = stored;
+        values = std::min<uint32_t>(values, uint32_t(kRunShapedValues));
+        benchmark::DoNotOptimize(sum = SumOfBytes(x, x + 4 * size_t(values), values));
         state.PauseTiming();
         memory.Report(state);
         read.Free();
         state.ResumeTiming();
     }
-    Stated(state, "points", kLargePoints, 16777216);
-    Stated(state, "sum", sum, kLargeSum, 1e-12);
+    Stated(state, "points", points, work.points);
+    Stated(state, "sum", sum, work.fileSum, 1e-12);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
@@ -254,8 +299,9 @@ void BM_ArraysClearedByHand(benchmark::State& state) {
 BENCHMARK(BM_StartDocument)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartAndOpenShortFile)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The open and its plain read alternate, so that both see the same stretch of a shared machine.
-BENCHMARK(BM_OpenLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_PlainReadOfTheLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+// Each run shape: 0 CV, 1 LSV, 2 CA, 3 impedance.
+BENCHMARK(BM_OpenLargeFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_PlainReadOfTheLargeFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_PlainArrays)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArraysClearedByHand)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Repetitions run interleaved in random order unless asked otherwise, so that the open and its
