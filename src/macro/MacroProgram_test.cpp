@@ -279,6 +279,9 @@ TEST_F(MacroProgram, SigtermDuringARunStopsItAndKeepsTheRunLog) {
     ASSERT_TRUE(RunLogged()) << MacroLog();
     EXPECT_TRUE(EndsOnSignal());
     EXPECT_TRUE(Has(tmp + "/frames.txt", "control 27")) << "no stop byte";
+    // The log says the program was asked to end, not that someone pressed Stop.
+    EXPECT_NE(MacroLog().find("the program was asked to end"), std::string::npos) << MacroLog();
+    EXPECT_EQ(MacroLog().find("stopped by the user"), std::string::npos) << MacroLog();
     // The line after the run was not reached (the log says why the macro ended, in words of
     // its own).
     EXPECT_EQ(DebugLog().find("nextline"), std::string::npos);

@@ -13,6 +13,7 @@
 #include "macro/Macro.h"
 #include "macro/MacroActions.h"
 #include "macro/MacroTexts.h"
+#include "run/DocRunTexts.h"
 #include "run/RunEnd.h"
 #include "platform/Clock.h"
 #include "platform/Locations.h"
@@ -136,12 +137,21 @@ namespace {
 void SayWhyRunEndedMacro(const CEcDoc& doc) {
     using namespace MacroTexts;
     if (!doc.m_bRunFailed && !MacroStopRequested(doc)) return;
-    std::string why = !RunEndText(doc).empty() ? RunEndText(doc)
-                      : doc.m_bRunFailed        ? std::string(kRunDidNotStart)
-                                                : std::string(kStopAsked);
+    std::string end = RunEndText(doc);
+    // A request to end the program (TERM, a closed terminal) stops the run as Stop does; the
+    // log says it was not the user at the window.
+    if (g_bTerminateRequest) {
+        const std::string stopped = DocRunText::kEndStopped;
+        if (const size_t at = end.find(stopped); at != std::string::npos)
+            end.replace(at, stopped.size(), kEndRequested);
+    }
+    std::string why = !end.empty()            ? end
+                      : doc.m_bRunFailed      ? std::string(kRunDidNotStart)
+                      : g_bTerminateRequest   ? std::string(kEndRequested) + "."
+                                              : std::string(kStopAsked);
     // Unattended, the run's own word (a failed link) is what the status bar showed last.
     const std::string said = LastUnattendedMessage();
-    if (RunEndText(doc).empty() && !said.empty()) why += " (" + said + ")";
+    if (end.empty() && !said.empty()) why += " (" + said + ")";
     const std::string text = Format(kTerminatedAt, doc.m_strMacroLine.c_str(), why.c_str());
     if (IsUnattendedStart()) ShowMessage(text, kCaptionMacroError, MB_OK | MB_ICONWARNING);
     else ShowDataStatus(doc, text);

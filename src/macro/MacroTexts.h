@@ -106,6 +106,7 @@ inline constexpr const char* kSaveFailed = "%s was not written.\nMacro command i
 inline constexpr const char* kTerminatedAt = "Macro command is terminated at \"%s\": %s";
 inline constexpr const char* kRunDidNotStart = "the run did not start.";
 inline constexpr const char* kStopAsked = "a stop was asked for.";
+inline constexpr const char* kEndRequested = "the program was asked to end";
 
 // The last run in the run log, retrieved at an unattended start (it may be one a killed
 // program left): kept before the macro's runs write over the log.
