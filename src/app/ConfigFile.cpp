@@ -229,8 +229,16 @@ std::string* StringSlot(int k, const ConfigDocFields& d) {
     }
 }
 
-// Reads one string; false when the file ends or the count is damaged.
-bool ReadString(BinaryReader& r, std::string& out) {
+// The texts StringSlot keeps, as a notice names them.
+const char* const kStringNames[5] = {"data folder", "macro", "mechanism",
+                                     "reference electrode name", "instrument program path"};
+// Why a file is damaged when one of them holds a NUL: the text's name.
+constexpr const char* kNulInText = "its stored %s holds a NUL character: the text after it was not read";
+
+// Reads one string; false when the file ends or the count is damaged. A text is taken up to a
+// NUL in it (`cut` then says so): the writer never stores one, so the file is damaged there.
+bool ReadString(BinaryReader& r, std::string& out, bool& cut) {
+    cut = false;
     if (r.Remaining() < 4) return false;
     const int32_t count = r.I32();
     if (count <= 0) return true;  // an empty entry keeps the current text
@@ -240,6 +248,7 @@ bool ReadString(BinaryReader& r, std::string& out) {
     if (!r.Bytes(raw.data(), raw.size())) return false;
     std::u16string u(raw.size() / 2, u'\0');
     for (size_t k = 0; k < u.size(); ++k) u[k] = char16_t(raw[2 * k] | (raw[2 * k + 1] << 8));
+    cut = u.find(u'\0') != std::u16string::npos;
     out = UnitsUpToNul(u.data(), u.size());
     return true;
 }
@@ -274,7 +283,7 @@ std::string ConfigFilePath() {
     return Locations::SettingsStem() + ".cfg";
 }
 
-int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc) {
+int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc, std::string* damage) {
     BinaryReader r(std::move(bytes));
     const int32_t signature = r.I32();
     if (!r.ok() || signature != g_nFileSignature) return 0;
@@ -308,8 +317,15 @@ int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc) {
     const bool legacy = layout == kCfgLegacyLayout;
     if (!ReadTable(r, doc.m_nSimCodes, legacy ? 5 : 10)) return kCfgDamaged;
     if (!ReadTable(r, doc.m_nSimMatrix, legacy ? 56 : 112)) return kCfgDamaged;
-    for (int k = 0; k < 5; ++k)
-        if (!ReadString(r, *StringSlot(k, doc))) return kCfgDamaged;
+    for (int k = 0; k < 5; ++k) {
+        bool cut = false;
+        if (!ReadString(r, *StringSlot(k, doc), cut)) return kCfgDamaged;
+        // The rest of the text stays in the file kept aside, never dropped without a word.
+        if (cut) {
+            if (damage) *damage = Format(kNulInText, kStringNames[k]);
+            return kCfgDamaged;
+        }
+    }
     // Nothing after the strings is a file of the earlier layout; part of the block, or
     // bytes after it, a damaged one.
     if (r.Remaining() == 0) return 1;
@@ -333,12 +349,14 @@ int ReadConfigFile(const std::string& path, const ConfigDocFields& doc, std::str
         }
         return 0;
     }
-    const int read = ReadConfigBytes(std::move(bytes), doc);
+    std::string damage;
+    const int read = ReadConfigBytes(std::move(bytes), doc, &damage);
     if (!read) {
         if (why) *why = "it is not a configuration file of this version of the program";
         return 0;
     }
-    if (read == kCfgDamaged && why) *why = "it ends early, or holds bytes past its end";
+    if (read == kCfgDamaged && why)
+        *why = damage.empty() ? "it ends early, or holds bytes past its end" : damage;
     return read;
 }
 

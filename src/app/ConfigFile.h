@@ -52,7 +52,10 @@ std::string ConfigFilePath();
 inline constexpr int kCfgDamaged = 2;
 // `why` (when given) says in words why a file gave nothing.
 int ReadConfigFile(const std::string& path, const ConfigDocFields& doc, std::string* why = nullptr);
-int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc);
+// `damage` (when given) says in words what damage a file of kCfgDamaged holds, when it is more
+// than an early end or bytes past it.
+int ReadConfigBytes(std::vector<uint8_t> bytes, const ConfigDocFields& doc,
+                    std::string* damage = nullptr);
 // ReadConfigFile, then every setting range-checked (ConfigRepair.h): the names of those that
 // became their defaults go to `repaired`.
 int LoadConfigFile(const std::string& path, const ConfigDocFields& doc, std::vector<std::string>& repaired,

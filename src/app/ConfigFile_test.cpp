@@ -448,6 +448,58 @@ TEST_F(ConfigFileTest, ShortAndDamagedFilesKeepWhatTheyCannotSupply) {
     }
 }
 
+// A NUL inside a stored text (which the program never writes) is damage: the text is read up
+// to it, and the file is named as damaged and kept aside with the rest of the text, never cut
+// without a word; the file written in its place reads whole.
+TEST_F(ConfigFileTest, ANulInsideAStoredTextIsNamedAndTheFileKept) {
+    struct Case {
+        std::string* text;
+        const char* name;
+    };
+    DocStore store;
+    const Case cases[] = {{&g_strDataFolder, "data folder"},
+                          {&g_strMacroText, "macro"},
+                          {&store.mechanism, "mechanism"},
+                          {&g_strGraphCaption5, "reference electrode name"},
+                          {&g_strFirmwarePath, "instrument program path"}};
+    const std::string path = ConfigFilePath();
+    for (const Case& c : cases)
+        for (size_t at : {size_t(0), size_t(9)}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at));
+            ResetGlobalsForTests();
+            g_strMacroText = kMacroText;
+            store.mechanism = "A + e = B";
+            g_strFirmwarePath = "fw.hex";
+            const std::string whole = "tech: cv\r\n\nrun\r\n";
+            *c.text = whole;
+            (*c.text)[at] = '\0';
+            const std::vector<uint8_t> bytes = ConfigBytes(store.Fields());
+            std::filesystem::remove(path + ".bad");
+            {
+                std::FILE* f = std::fopen(path.c_str(), "wb");
+                ASSERT_NE(f, nullptr);
+                std::fwrite(bytes.data(), 1, bytes.size(), f);
+                std::fclose(f);
+            }
+            ResetGlobalsForTests();
+            DocStore read;
+            TakeConfigRepairNotice();
+            ASSERT_EQ(LoadOrCreateConfigFile(read.Fields()), path);
+            const std::string* got = c.text == &store.mechanism ? &read.mechanism : c.text;
+            EXPECT_EQ(*got, whole.substr(0, at));
+            EXPECT_EQ(TakeConfigRepairNotice(),
+                      "The configuration file " + path + " is damaged (its stored " + c.name +
+                          " holds a NUL character: the text after it was not read). It was kept as " +
+                          path + ".bad; the settings it held before the damage were read, the "
+                          "others start from their defaults.");
+            std::vector<uint8_t> kept;
+            ASSERT_EQ(ReadWholeFile(path + ".bad", kept), 1);
+            EXPECT_EQ(kept, bytes);
+            DocStore again;
+            EXPECT_EQ(ReadConfigFile(path, again.Fields()), 1);
+        }
+}
+
 TEST_F(ConfigFileTest, LongTextsAndFaceNamesAreCutToWhatTheFileHolds) {
     g_strMacroText.assign(140000, 'x');
     g_lfInsertText.faceName = std::string(40, 'F');
