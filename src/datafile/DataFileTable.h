@@ -35,6 +35,14 @@ inline constexpr const char* kCountBeyondArrays =
     "Its %s is %s, which no arrays can hold (at most %d points): the file is damaged.";
 // A name the user gave that holds something other than a plain file: the name, then what.
 inline constexpr const char* kNotReplaced = "%s: %s. It was left as it is; nothing was written.";
+// A data file whose write failed: its name and the reason; a file there before is kept.
+inline constexpr const char* kNotWritten =
+    "Can not open file for write.\n%s: %s. A file there before is kept as it was.";
+// Said after a save while the window shows a processed curve the data do not hold: the path.
+inline constexpr const char* kStoredNotShown =
+    "%s holds the stored data, not the processed curve on screen: it was processed without "
+    "\"Override Present Data\", which keeps a result out of the data.\nTo save the processed "
+    "curve, process the data again with \"Override Present Data\" checked, then save.";
 inline constexpr const char* kCaptionError = "Error";
 inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kOverride = "Present data will be overridden!";
@@ -47,6 +55,9 @@ inline constexpr const char* kTextFilesExist =
     "%d text file(s) already exist and will be replaced. Continue?";
 inline constexpr const char* kDeleteQuestion = "Delete %d data file(s)? This cannot be undone.";
 inline constexpr const char* kDeleteFailed = "These files could not be deleted:";
+// A file the delete left, and why: the path, then the reason.
+inline constexpr const char* kDeleteFailedReason = "%s (%s)";
+inline constexpr const char* kDeleteOpenInWindow = "a window shows its data: close it first";
 inline constexpr const char* kPrintFailed =
     "The files could not be printed.\nPlease check the printer or the output file.";
 inline constexpr const char* kSaveFilters =
@@ -70,6 +81,7 @@ inline constexpr const char* kNoSweepLimits = "The file gives no Eswitch or no E
 inline constexpr const char* kColumnCount =
     "%d values in a row; bare columns of numbers are read as two or three columns.";
 inline constexpr const char* kRowLength = "%d values where the first row has %d.";
+inline constexpr const char* kOneValueAgainstFirstRow = "a single value where the first row has %d.";
 inline constexpr const char* kRowAgainstCaptions = "%d values where the column captions name %d.";
 inline constexpr const char* kDigiSimRow = "%d values where a row of E and i holds 2.";
 inline constexpr const char* kNoTechnique = "the date is not followed by a technique name.";
@@ -79,9 +91,17 @@ inline constexpr const char* kForeignCaptions =
     "the column captions \"%s\" are not those of a listing this program writes "
     "(for example \"Potential/V, Current/A\").";
 inline constexpr const char* kMixedRows = "rows of values and single values on lines are mixed.";
+inline constexpr const char* kOneValueAgainstCaptions =
+    "a single value where the column captions name %d.";
 inline constexpr const char* kNoCaptions =
     "No line names the columns (for example \"Potential/V, Current/A\").";
-inline constexpr const char* kLastRowShort = "The last row is incomplete.";
+// The values the last row holds, and those the captions name.
+inline constexpr const char* kLastRowShort =
+    "the last row is incomplete: %d of the %d values the column captions name.";
+// Said when the file is read: the line it ends on.
+inline constexpr const char* kLastLineCut =
+    "The file ends on line %ld without a line end, perhaps cut short inside a value: the "
+    "row there was left out.";
 // What a listing holds that its import does not take back.
 inline constexpr const char* kCvFitNotRead =
     "The CV fit of this file (its constants and fitted current) is not read from text: the "

@@ -16,6 +16,7 @@
 #include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "app/NoteMarks.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
 #include "datafile/FileCommands.h"
@@ -45,10 +46,14 @@ public:
     virtual bool Rewind() = 0;
     virtual uint64_t Bytes() const = 0;
     bool bad() const { return m_bad; }
+    // Whether the line last returned was ended ("\n", or a "\r" the file stops after): a
+    // last line without one may be a file cut short inside its last value.
+    bool Ended() const { return m_ended; }
 
 protected:
     static constexpr size_t kMaxLine = 1u << 20;
     bool m_bad = false;
+    bool m_ended = true;
 };
 
 class MemoryLines : public LineSource {
@@ -66,6 +71,7 @@ public:
             return false;
         }
         line.assign(m_text, m_pos, end - m_pos);
+        m_ended = !m_done || (!line.empty() && line.back() == '\r');
         if (!line.empty() && line.back() == '\r') line.pop_back();
         m_pos = end + 1;
         return true;
@@ -89,6 +95,7 @@ public:
     bool Next(std::string& line) override {
         if (m_done) return false;
         line.clear();
+        m_ended = true;
         for (;;) {
             if (m_at == m_end) {
                 const ssize_t r = m_file.Read(m_buf.data(), m_buf.size());
@@ -98,6 +105,7 @@ public:
                 }
                 if (r == 0) {  // the last line has no "\n"
                     m_done = true;
+                    m_ended = !line.empty() && line.back() == '\r';
                     break;
                 }
                 m_at = 0;
@@ -134,11 +142,14 @@ private:
     bool m_done = false;
 };
 
-// A line whose values stand between tabs or semicolons may write its decimal points as commas
-// ("0,5<TAB>-9,99e-06", as spreadsheets of many countries save it): there a comma belongs to
-// its number and separates nothing.
-bool DecimalCommas(const std::string& line) {
-    return line.find_first_of("\t;") != std::string::npos;
+// A line that begins as a row of values does (a digit, after a sign or a decimal mark): such a
+// line is a row or a fault, never a line of text to pass over.
+bool LooksLikeRow(const std::string& line) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos) return false;
+    if (line[i] == '+' || line[i] == '-') ++i;
+    if (i < line.size() && (line[i] == '.' || line[i] == ',')) ++i;
+    return i < line.size() && line[i] >= '0' && line[i] <= '9';
 }
 
 // The number a token spells, the whole token and nothing else; false when it is none. With
@@ -162,8 +173,7 @@ bool TokenNumber(std::string_view token, bool decimalCommas, double& v) {
 // number a float can hold (the arrays are floats); stops at the first token for which it
 // returns false.
 template <class Token>
-void ForEachToken(const std::string& line, Token token) {
-    const bool decimalCommas = DecimalCommas(line);
+void ForEachToken(const std::string& line, bool decimalCommas, Token token) {
     auto separator = [decimalCommas](char c) {
         return c == ' ' || c == '\t' || c == ';' || (c == ',' && !decimalCommas);
     };
@@ -183,10 +193,10 @@ void ForEachToken(const std::string& line, Token token) {
 }
 
 // Values of a data line: every token a number.
-bool Numbers(const std::string& line, std::vector<double>& out) {
+bool Numbers(const std::string& line, bool decimalCommas, std::vector<double>& out) {
     out.clear();
     bool all = true;
-    ForEachToken(line, [&](std::string_view, const double* v) {
+    ForEachToken(line, decimalCommas, [&](std::string_view, const double* v) {
         if (v) out.push_back(*v);
         return all = v != nullptr;
     });
@@ -196,10 +206,10 @@ bool Numbers(const std::string& line, std::vector<double>& out) {
 // The first token of a line that is not a number a float can hold (empty when there is
 // none), and whether any token is one: a line of text (a separator, a section's caption)
 // has no number at all, a data row with a bad value has both.
-std::string BadValue(const std::string& line, bool& anyNumber) {
+std::string BadValue(const std::string& line, bool decimalCommas, bool& anyNumber) {
     anyNumber = false;
     std::string bad;
-    ForEachToken(line, [&](std::string_view t, const double* v) {
+    ForEachToken(line, decimalCommas, [&](std::string_view t, const double* v) {
         if (v)
             anyNumber = true;
         else if (bad.empty())
@@ -219,10 +229,9 @@ std::string BadValueText(const std::string& bad) {
 
 // A line of values only, one of which no float holds (1e308, inf, nan): a row of data with a
 // bad value, not a line of text.
-bool RowWithBadValue(const std::string& line) {
+bool RowWithBadValue(const std::string& line, bool decimalCommas) {
     bool all = true, any = false;
-    const bool decimalCommas = DecimalCommas(line);
-    ForEachToken(line, [&](std::string_view t, const double*) {
+    ForEachToken(line, decimalCommas, [&](std::string_view t, const double*) {
         double v = 0;
         any = true;
         return all = TokenNumber(t, decimalCommas, v);
@@ -282,11 +291,12 @@ struct RecordLines {
     int source = -1;  // index into kSources
     int model = -1, letter = 0;
     bool fourElectrode = false;
-    bool proc[18] = {};
+    bool proc[kProcessingStepCount] = {};  // by the history's order, as the header's lines name it
     double residue = NAN;
     int peakShape = -1;  // told by the peak lines the shape writes
     int impMode = -1;    // "Imp FT", "Imp SF", "Imp GS"
     bool interrupt = false;
+    bool overflow = false;  // readings saturated the current range
     std::vector<int32_t EcParamBlock::*> modes;
 
     struct Source {
@@ -307,17 +317,8 @@ struct RecordLines {
         }
         if (model >= 0) p.DataModel = model, p.ModelLetter = letter;
         if (fourElectrode) p.FourElectrode = 1;
-        int32_t* const flags[18] = {&p.ProcSmoothing,       &p.ProcDerivative1,
-                                    &p.ProcDerivative2,     &p.ProcDerivative3,
-                                    &p.ProcDerivative4,     &p.ProcDerivative5,
-                                    &p.ProcIntegration,     &p.ProcSemiIntegral,
-                                    &p.ProcSemiDerivative,  &p.ProcInterpolation,
-                                    &p.ProcBaseline,        &p.ProcPointRemoving,
-                                    &p.ProcPointModifying,  &p.ProcBackgroundSubtraction,
-                                    &p.ProcSignalAveraging, &p.ProcFourierSpectrum,
-                                    &p.ProcXMath,           &p.ProcYMath};
-        for (int k = 0; k < 18; ++k)
-            if (proc[k]) *flags[k] = 1;
+        for (int k = 0; k < kProcessingStepCount; ++k)
+            if (proc[k]) p.*kProcessingHistory[k] = 1;
         if (!std::isnan(residue)) p.ElectrolysisResult = float(residue);
         if (peakShape >= 0) p.PeakShape = peakShape;
         if (impMode >= 0) p.ImpMode = impMode;
@@ -348,6 +349,7 @@ bool ReadRecordLine(const std::string& l, RecordLines& r) {
         return true;
     }
     if (l == "4-electrode") return r.fourElectrode = true;
+    if (l == ExportTexts::kOverflowLine) return r.overflow = true;
     if (l == "Current Interrupt iR Comp Applied") return r.interrupt = true;
     static const char* const kImpModes[] = {"Imp FT", "Imp SF", "Imp GS"};
     for (int k = 0; k < 3; ++k)
@@ -656,17 +658,24 @@ long ValuesPerPoint(int id, bool secondChannel) {
     return std::max(1L, StoredValuesPerArray(q));
 }
 
-// What the first pass over the lines learns: the text is checked for control characters,
-// its encoding is decided for the whole file (as one text would be), and whether every line
-// is a row of bare numbers.
+// What the first pass over the lines learns: the text is checked for control characters, its
+// encoding and its decimal mark are decided for the whole file (as one text would be), and
+// whether every line is a row of bare numbers.
 struct FirstPass {
-    bool utf8 = true, any = false, allNumeric = true;
+    bool utf8 = true, any = false, allRows = true;
     std::string first;  // the first line, without a byte order mark
+    // Rows whose values stand between tabs or semicolons, and rows with commas alone.
+    long tabbed = 0, commaed = 0;
+
+    // Values between tabs or semicolons may write their decimal points as commas ("0,5<TAB>
+    // -9,99e-06", as spreadsheets of many countries save them): there a comma belongs to its
+    // number and separates nothing. Decided by the rows of the whole file, so that a row of one
+    // value ("0,25") is read as the others are, never split into two.
+    bool DecimalCommas() const { return tabbed > 0 && tabbed >= commaed; }
 };
 
 DataFileStatus ScanLines(LineSource& src, FirstPass& scan, std::string& why) {
     std::string line;
-    std::vector<double> v;
     long number = 0;
     for (bool head = true; src.Next(line); head = false) {
         ++number;
@@ -684,9 +693,14 @@ DataFileStatus ScanLines(LineSource& src, FirstPass& scan, std::string& why) {
             high = high || u >= 0x80;
         }
         if (scan.utf8 && high && DecodeText8(line) != line) scan.utf8 = false;
-        if (scan.allNumeric && !IsBlank(line)) {
-            scan.any = true;
-            if (!Numbers(line, v)) scan.allNumeric = false;
+        if (IsBlank(line)) continue;
+        scan.any = true;
+        if (!LooksLikeRow(line)) {
+            scan.allRows = false;
+        } else if (line.find_first_of("\t;") != std::string::npos) {
+            ++scan.tabbed;
+        } else if (line.find(',') != std::string::npos) {
+            ++scan.commaed;
         }
     }
     return src.bad() ? DataFileStatus::NotProper : DataFileStatus::Ok;
@@ -698,6 +712,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
     if (const DataFileStatus s = ScanLines(src, scan, why); s != DataFileStatus::Ok) return s;
     if (!src.Rewind()) return DataFileStatus::NotProper;
     const bool cp1252 = !scan.utf8;
+    const bool decimalCommas = scan.DecimalCommas();
     std::string line;
     bool head = true;
     long lineNumber = 0;  // of the line last read
@@ -745,6 +760,20 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
     bool fitting = false;
     std::vector<std::array<double, 3>> fit;  // frequency, Z' and Z'' of the fitted spectrum
     std::string note;                        // what of the file the data set does not take back
+    auto addNote = [&note](const std::string& text) { note += (note.empty() ? "" : "\n") + text; };
+    // A last row with no line end may have lost the end of its last value ("-2" of
+    // "-2.048e-5"): it is left out, and said, rather than read as a number it never was.
+    auto cutShort = [&] {
+        if (src.Ended()) return false;
+        addNote(Format(TextImportTexts::kLastLineCut, lineNumber));
+        return true;
+    };
+    // A line that begins as a row but is none ("0.2|2e-6") does not have the file's form.
+    auto refuseRow = [&](const std::string& l) {
+        bool anyNumber = false;
+        std::string bad = BadValue(l, decimalCommas, anyNumber);
+        return refuse(BadValueText(bad.empty() ? Trim(l) : bad));
+    };
     int autoSens = 0, ccIndex = -1, pn = -1;
     double sens = -1;
     bool finalE = false, highE = false;
@@ -792,7 +821,9 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                 if (!NumberAfter(t, value) || !InRange(value, 0, kDigiSimCycles) || value != std::floor(value))
                     return refuse(badValue);
                 digisimCycles = long(value);
-            } else if (Numbers(line, v)) {
+            } else if (LooksLikeRow(line)) {
+                if (cutShort()) continue;
+                if (!Numbers(line, decimalCommas, v)) return refuseRow(line);
                 if (v.size() != 2)
                     return refuse(Format(TextImportTexts::kDigiSimRow, int(v.size())));
                 if (const DataFileStatus s = rows.Add(v); s != DataFileStatus::Ok) return s;
@@ -807,11 +838,12 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
             why = TextImportTexts::kNoLines;
             return DataFileStatus::NotProper;
         }
-        if (scan.allNumeric) {
+        if (scan.allRows) {
             size_t cols = 0;
             while (next(line)) {
                 if (IsBlank(line)) continue;
-                Numbers(line, v);
+                if (cutShort()) continue;
+                if (!Numbers(line, decimalCommas, v)) return refuseRow(line);
                 if (cols == 0) {
                     cols = v.size();
                     const int s = opt.setupTechnique;
@@ -839,6 +871,8 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                     if (id == TechniqueId::Tafel && cols == 3) captions[2] = "log(i/A)";
                     beginRows(id, captions);
                 }
+                if (v.size() == 1 && cols > 1)
+                    return refuse(Format(TextImportTexts::kOneValueAgainstFirstRow, int(cols)));
                 if (v.size() != cols)
                     return refuse(Format(TextImportTexts::kRowLength, int(v.size()), int(cols)));
                 if (const DataFileStatus s = rows.Add(v); s != DataFileStatus::Ok) return s;
@@ -856,7 +890,8 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
             }
             // Values one per line (linefeed separator) are gathered into rows of the captions.
             std::vector<double> flat;
-            bool sawRows = false, sawFlat = false;
+            long flatLine = 0, firstFlatLine = 0;  // of the last and the first value gathered
+            bool sawRows = false, sawFlat = false, flatRow = false;
             std::string badRow;  // the first row of values with a bad one, before any captions
             for (; more; more = next(line)) {
                 l = Trim(line);
@@ -901,7 +936,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                             if (label == m.label) record.modes.push_back(m.flag);
                         continue;
                     }
-                    if (l.find('/') != std::string::npos && !Numbers(l, v)) {
+                    if (l.find('/') != std::string::npos && !Numbers(l, decimalCommas, v)) {
                         captions = Captions(l);
                         if (captions.size() < 2)
                             return refuse(Format(TextImportTexts::kFewCaptions, l.c_str()));
@@ -910,33 +945,53 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                             if (id < 0) return refuse(Format(TextImportTexts::kForeignCaptions, l.c_str()));
                         }
                         beginRows(id, captions);
-                    } else if (badRow.empty() && RowWithBadValue(l)) {
+                    } else if (badRow.empty() && RowWithBadValue(l, decimalCommas)) {
                         bool anyNumber = false;
-                        const std::string bad = BadValue(l, anyNumber);
+                        const std::string bad = BadValue(l, decimalCommas, anyNumber);
                         if (!bad.empty())
                             badRow = Format(TextImportTexts::kAtLine, lineNumber) + BadValueText(bad);
                     }
                     continue;  // header, results and other lines
                 }
-                if (!Numbers(l, v)) {
+                if (LooksLikeRow(l) && cutShort()) {
+                    flat.clear();
+                    continue;
+                }
+                if (!Numbers(l, decimalCommas, v)) {
                     // "Segment" lines and the captions of a further section are text
-                    // throughout; a row with a value that is no number is not dropped unseen.
+                    // throughout; a row with a value that is no number, or with a byte
+                    // between its values that separates nothing, is not dropped unseen.
                     bool anyNumber = false;
-                    const std::string bad = BadValue(l, anyNumber);
-                    if (anyNumber) return refuse(BadValueText(bad));
+                    BadValue(l, decimalCommas, anyNumber);
+                    if (anyNumber || LooksLikeRow(l)) return refuseRow(l);
                     // The second step starts here: the rows so far are the first step's.
                     if (l == "Step 2:" && firstStepRows < 0) firstStepRows = long(rows.x.size());
                     // An impedance listing's fitted spectrum follows its data: rows of the fit.
                     if (l == "Fitting data:" && id == TechniqueId::Impedance) fitting = true;
                     continue;
                 }
+                // The first row sets the file's form, rows of values or one value a line; a
+                // line of the other form is refused where it stands.
                 if (v.size() == 1) {
+                    if (sawRows)
+                        return refuse(Format(TextImportTexts::kOneValueAgainstCaptions,
+                                             int(captions.size())));
+                    if (!sawFlat) firstFlatLine = lineNumber;
                     sawFlat = true;
                     flat.push_back(v[0]);
+                    flatLine = lineNumber;
                     if (flat.size() < captions.size()) continue;
                     v.swap(flat);
                     flat.clear();
+                    flatRow = true;
                 } else {
+                    if (flatRow) return refuse(TextImportTexts::kMixedRows);
+                    // Single values that never made a row: the first of them is the fault.
+                    if (sawFlat) {
+                        lineNumber = firstFlatLine;
+                        return refuse(Format(TextImportTexts::kOneValueAgainstCaptions,
+                                             int(captions.size())));
+                    }
                     sawRows = true;
                     // A row of more values than captions is as foreign as one of fewer: which
                     // of them the captions name cannot be told.
@@ -944,7 +999,6 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                         return refuse(Format(TextImportTexts::kRowAgainstCaptions, int(v.size()),
                                              int(captions.size())));
                 }
-                if (sawRows && sawFlat) return refuse(TextImportTexts::kMixedRows);
                 if (fitting) {
                     fit.push_back({v[0], v[1], v[2]});
                     continue;
@@ -956,10 +1010,10 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                 why = badRow.empty() ? std::string(TextImportTexts::kNoCaptions) : badRow;
                 return DataFileStatus::NotProper;
             }
-            if (!flat.empty()) {
-                why = TextImportTexts::kLastRowShort;
-                return DataFileStatus::NotProper;
-            }
+            lineNumber = flatLine;
+            if (!flat.empty())
+                return refuse(Format(TextImportTexts::kLastRowShort, int(flat.size()),
+                                     int(captions.size())));
         }
     }
     if (src.bad()) return DataFileStatus::NotProper;
@@ -987,7 +1041,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
     // measured (or simulated), without a fit they would misstate.
     if (id == TechniqueId::Cv && record.source >= 0 && RecordLines::kSources[record.source].fit) {
         record.source = RecordLines::kSources[record.source].experiment ? 0 : 2;
-        note = TextImportTexts::kCvFitNotRead;
+        addNote(TextImportTexts::kCvFitNotRead);
     }
     // A run whose dialog gives Init E and Final E alone takes its window and first direction
     // from them; the listing writes those two, and the peaks are searched by that direction.
@@ -997,6 +1051,17 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         p.InitPN = p.InitE < p.FinalE ? 1.0f : 0.0f;
     }
     record.Apply(p);
+    // The listing writes the note as it reads, its marks without the control character that
+    // makes them marks, and says "Overflow!" on a line of its own: from that line the mark is
+    // the data set's again, where the note showed it (a user's text is never taken for one).
+    if (record.overflow && !NoteMarks::Has(rec.m_strNote, NoteMarks::kOverflowLead)) {
+        const std::string shown = NoteMarks::Readable(NoteMarks::kOverflow);
+        const size_t at = rec.m_strNote.find(shown);
+        if (at != std::string::npos)
+            rec.m_strNote.replace(at, shown.size(), NoteMarks::kOverflow);
+        else
+            NoteMarks::Append(rec.m_strNote, NoteMarks::kOverflow);
+    }
     const long n = long(rows.x.size());
     if (digisimCycles >= 0 || !std::isnan(eswitch)) {
         p.HighE = float(std::max(eswitch, eend));
@@ -1075,7 +1140,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
             rec.m_iImpFit_End = int32_t(be + long(fit.size()));
         } else {
             p.SourceFit = 0;
-            note = TextImportTexts::kImpFitNotRead;
+            addNote(TextImportTexts::kImpFitNotRead);
         }
     }
     CTechniqueName names;

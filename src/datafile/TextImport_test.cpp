@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "platform/BinaryFile.h"
 #include "platform/TextFormat.h"
@@ -203,7 +204,8 @@ TEST(TextImport, RefusalNamesTheLineAndTheReason) {
          "Line 3: \"2.0e-6A\" is not a number."},
         {"Potential/V, Current/A, i2/A\n0.1, 1e-6\n",
          "Line 2: 2 values where the column captions name 3."},
-        {"Potential/V, Current/A\n\n0.1\n", "The last row is incomplete."},
+        {"Potential/V, Current/A\n\n0.1\n\n",
+         "Line 3: the last row is incomplete: 1 of the 2 values the column captions name."},
         {"E/V,i/A\n0.1,1e-6\n0.2,2e-6\n",
          "Line 1: the column captions \"E/V,i/A\" are not those of a listing this program writes "
          "(for example \"Potential/V, Current/A\")."},
@@ -368,4 +370,191 @@ TEST(TextImport, DecimalCommasBetweenTabsOrSemicolons) {
     ASSERT_EQ(ParseTextFile("Potential/V;Current/A\n0,5;-1,5e-6\n", o, r), DataFileStatus::Ok);
     EXPECT_FLOAT_EQ(r.m_rawX[0], 0.5f);
     EXPECT_FLOAT_EQ(r.m_rawY[0], -1.5e-6f);
+}
+
+namespace {
+// A sweep of rows written in one of the forms files reach a user in: the values between
+// commas, blanks, tabs or semicolons, decimal points or commas, with or without a byte order
+// mark, captions and CR LF.
+struct TextForm {
+    const char* name;
+    const char* separator;
+    bool decimalCommas;
+};
+const TextForm kForms[] = {
+    {"comma and blank", ", ", false}, {"comma", ",", false},
+    {"blank", " ", false},            {"tab", "\t", false},
+    {"tab, decimal commas", "\t", true},  {"semicolon", ";", false},
+    {"semicolon, decimal commas", ";", true},
+};
+constexpr int kRows = 40;
+double RowE(int i) { return 0.1 + 0.005 * i; }
+double RowI(int i) { return (i % 3 ? -1 : 1) * 2.048e-5 * (1 + 0.25 * i); }
+
+struct FormFile {
+    std::string text;
+    int firstRowLine;  // the line number of row 0
+};
+
+// `odd` replaces row `at` by a line of its own making (from the row's two values as written).
+FormFile WriteForm(const TextForm& f, bool bom, bool captions, const char* eol, int at = -1,
+                   const std::function<std::string(const std::string&, const std::string&)>&
+                       odd = nullptr) {
+    auto mark = [&f](std::string v) {
+        if (f.decimalCommas)
+            for (char& c : v)
+                if (c == '.') c = ',';
+        return v;
+    };
+    FormFile out;
+    if (bom) out.text = "\xEF\xBB\xBF";
+    out.firstRowLine = 1;
+    if (captions) {
+        out.text += std::string("Potential/V") + f.separator + "Current/A" + eol;
+        out.firstRowLine = 2;
+    }
+    for (int i = 0; i < kRows; ++i) {
+        const std::string e = mark(Format("%.3f", RowE(i))), c = mark(Format("%.3e", RowI(i)));
+        out.text += (i == at && odd ? odd(e, c) : e + f.separator + c) + eol;
+    }
+    return out;
+}
+}  // namespace
+
+// The separator and the decimal mark are the file's, decided once for all its rows: a row
+// that does not have that form is refused where it stands, naming its own line, and a file cut
+// short inside its last value never gives a value that was not written. Every form through
+// the stream read of a file and through a text in memory.
+TEST(TextImport, EveryRowIsReadInTheFormOfItsFile) {
+    char pattern[] = "/tmp/qel-forms-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + "/form.txt";
+    // Both ways a text is read: as a file in pieces, and whole from memory.
+    auto read = [&path](const std::string& text, CDataFile& r, std::string& why) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        TextImportOptions o;
+        o.capacity = 1000;
+        const DataFileStatus s = ReadTextFile(path, o, r, &why);
+        CDataFile m;
+        std::string mwhy;
+        EXPECT_EQ(ParseTextFile(text, o, m, &mwhy), s);
+        EXPECT_EQ(mwhy, why);
+        return s;
+    };
+    // The rows read are rows as written, in order: none changed, none made up.
+    auto expectRows = [](const CDataFile& r, int n) {
+        ASSERT_EQ(r.m_data.PointCount, n);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_NEAR(r.m_rawX[size_t(i)], RowE(i), 1e-6) << i;
+            ASSERT_NEAR(r.m_rawY[size_t(i)], RowI(i), 1e-3 * std::fabs(RowI(i))) << i;
+        }
+    };
+    struct Fault {
+        const char* name;
+        std::function<std::string(const std::string&, const std::string&)> odd;
+    };
+    for (const TextForm& f : kForms)
+        for (bool bom : {false, true})
+            for (bool captions : {false, true})
+                for (const char* eol : {"\n", "\r\n"}) {
+                    SCOPED_TRACE(std::string(f.name) + (bom ? ", BOM" : "") +
+                                 (captions ? ", captions" : ", bare") +
+                                 (eol[0] == '\r' ? ", CR LF" : ", LF"));
+                    CDataFile r;
+                    std::string why;
+                    const FormFile whole = WriteForm(f, bom, captions, eol);
+                    ASSERT_EQ(read(whole.text, r, why), DataFileStatus::Ok) << why;
+                    EXPECT_EQ(why, "");
+                    expectRows(r, kRows);
+
+                    // Rows that are not of the file's form, first, among the others and last.
+                    const std::string wants = captions ? "the column captions name " : "the first row has ";
+                    const Fault faults[] = {
+                        {"one value", [](auto& e, auto&) { return e; }},
+                        {"x between", [](auto& e, auto& c) { return e + "x" + c; }},
+                        {"bar between", [](auto& e, auto& c) { return e + "|" + c; }},
+                        {"three values",
+                         [&f](auto& e, auto& c) { return e + f.separator + c + f.separator + c; }},
+                    };
+                    for (const Fault& fault : faults)
+                        for (int at : {0, 7, kRows - 1}) {
+                            SCOPED_TRACE(std::string(fault.name) + " in row " + std::to_string(at));
+                            const FormFile odd = WriteForm(f, bom, captions, eol, at, fault.odd);
+                            ASSERT_EQ(read(odd.text, r, why), DataFileStatus::NotProper);
+                            std::string line = odd.text;
+                            for (int skip = odd.firstRowLine - 1 + at; skip > 0; --skip)
+                                line.erase(0, line.find('\n') + 1);
+                            line = line.substr(0, line.find_first_of("\r\n"));
+                            if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+                            // The line refused and why; bare columns take their count from
+                            // the first row, so a first row that differs is named by the
+                            // second.
+                            int row = at;
+                            std::string want;
+                            const std::string name = fault.name;
+                            if (name == "one value")
+                                want = at == 0 && !captions
+                                           ? "1 values in a row; bare columns of numbers are read "
+                                             "as two or three columns."
+                                           : "a single value where " + wants + "2.";
+                            else if (name == "three values" && at == 0 && !captions)
+                                row = 1, want = "2 values where the first row has 3.";
+                            else if (name == "three values")
+                                want = "3 values where " + wants + "2.";
+                            else
+                                want = "\"" + line + "\" is not a number.";
+                            EXPECT_EQ(why, "Line " + std::to_string(odd.firstRowLine + row) +
+                                               ": " + want);
+                        }
+
+                    // Cut at every byte of the last row: the rows before it come whole, and
+                    // the last row either whole or left out with a word naming its line.
+                    const size_t lastRow = whole.text.rfind('\n', whole.text.size() - 2) + 1;
+                    for (size_t end = lastRow; end < whole.text.size(); ++end) {
+                        const std::string cut = whole.text.substr(0, end);
+                        SCOPED_TRACE("cut to \"" + cut.substr(lastRow) + "\"");
+                        ASSERT_EQ(read(cut, r, why), DataFileStatus::Ok) << why;
+                        const bool rowWhole = end + 1 >= whole.text.size() && eol[0] == '\r';
+                        expectRows(r, rowWhole ? kRows : kRows - 1);
+                        if (end == lastRow || rowWhole)
+                            EXPECT_EQ(why, "");
+                        else
+                            EXPECT_EQ(why, "The file ends on line " +
+                                               std::to_string(whole.firstRowLine + kRows - 1) +
+                                               " without a line end, perhaps cut short inside "
+                                               "a value: the row there was left out.");
+                    }
+                }
+    std::filesystem::remove_all(pattern);
+}
+
+// A one-value row among rows of decimal commas is read with a decimal comma, as the rest are:
+// never split at its comma into a potential and a current.
+TEST(TextImport, AOneValueRowIsNeverSplitAtItsDecimalComma) {
+    TextImportOptions o;
+    o.capacity = 1000;
+    CDataFile r;
+    std::string why;
+    for (const char* text : {"Potential/V\tCurrent/A\n0,20\t1,5e-6\n0,25\n0,30\t2,5e-6\n",
+                             "0,20\t1,5e-6\n0,25\n0,30\t2,5e-6\n",
+                             "0,20;1,5e-6\r\n0,25\r\n0,30;2,5e-6\r\n"}) {
+        EXPECT_EQ(ParseTextFile(text, o, r, &why), DataFileStatus::NotProper) << text;
+        EXPECT_EQ(why.substr(0, 8), std::string(text).find('/') != std::string::npos ? "Line 3: "
+                                                                                      : "Line 2: ")
+            << why;
+    }
+    // Values one a line, as the linefeed separator writes them: a row left without its second
+    // value is refused at its own line, and so is a row of two values among them.
+    EXPECT_EQ(ParseTextFile("Potential/V, Current/A\n0.1\n1e-6\n0.2\n\n", o, r, &why),
+              DataFileStatus::NotProper);
+    EXPECT_EQ(why, "Line 4: the last row is incomplete: 1 of the 2 values the column captions name.");
+    EXPECT_EQ(ParseTextFile("Potential/V, Current/A\n0.1\n1e-6\n0.2, 2e-6\n", o, r, &why),
+              DataFileStatus::NotProper);
+    EXPECT_EQ(why, "Line 4: rows of values and single values on lines are mixed.");
+    EXPECT_EQ(ParseTextFile("Potential/V, Current/A\n0.1\n0.2, 2e-6\n", o, r, &why),
+              DataFileStatus::NotProper);
+    EXPECT_EQ(why, "Line 2: a single value where the column captions name 2.");
 }

@@ -9,6 +9,7 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "app/DisplayFields.h"
 #include "app/EcApp.h"
 #include "app/Globals.h"
+#include "app/NoteMarks.h"
 #include "datafile/DataFileFormat.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
@@ -450,4 +452,117 @@ TEST_F(TextRoundTripTest, ACvFitIsNotReadFromTextAndOpeningSaysSo) {
     }
 }
 
+// A CA or CC run whose readings saturated the current range says so wherever its data are
+// shown; its CSV and text files, opened again, still say it, once, and a note that only reads
+// like the mark does not make one.
+TEST_F(TextRoundTripTest, AnOverflowedRunStaysMarkedThroughItsTextFiles) {
+    const std::string shown = "glassy carbon [Overflow!: readings saturated the current range]";
+    for (int id : {TechniqueId::Ca, TechniqueId::Cc}) {
+        CEcDoc& a = NewDoc();
+        MakeRun(a, id, 2);
+        NoteMarks::Append(a.m_strNote, NoteMarks::kOverflow);
+        a.m_strDataNote = a.m_strNote;
+        ASSERT_TRUE(a.DataOverflowed());
+        const std::string stem = Home() + "/overflow" + std::to_string(id);
+        ui->QueueFileSave(FileAnswer{true, {stem + ".bin"}, 1});
+        ASSERT_TRUE(a.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+        ui->QueueFileSave(FileAnswer{true, {stem + ".csv"}, 3});
+        ASSERT_TRUE(a.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+        fs::remove(stem + ".txt");
+        ui->QueueFileOpen(FileAnswer{true, {stem + ".bin"}, 1});
+        a.Commands().Invoke(AppIds::ID_FILE_CONVERTTOTEXT);
+        const std::string want = Listing(a, "want.txt");
+        ASSERT_NE(want.find("\r\nOverflow!\r\n"), std::string::npos);
+        for (const char* ext : {".csv", ".txt"})
+            for (bool import : {false, true}) {
+                SCOPED_TRACE(std::to_string(id) + ext + (import ? " by Import Text" : " by File/Open"));
+                ui->boxes.clear();
+                CEcDoc* b = Open(a, stem + ext, import);
+                ASSERT_NE(b, nullptr);
+                EXPECT_EQ(ui->Texts(), std::vector<std::string>{});
+                EXPECT_TRUE(b->DataOverflowed());
+                EXPECT_EQ(NoteMarks::Readable(b->m_strDataNote), shown);
+                // Listed again as it was: one "Overflow!" line, the note once.
+                const std::string again = Listing(*b, "again.txt");
+                ExpectSameListing(want, again);
+                // Saved from the reopened window, the mark goes on into the data file.
+                const std::string bin = Home() + "/again.bin";
+                fs::remove(bin);
+                ui->QueueFileSave(FileAnswer{true, {bin}, 1});
+                ASSERT_TRUE(b->Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+                app->CloseDocument(b);
+                CEcDoc* c = Open(a, bin, false);
+                ASSERT_NE(c, nullptr);
+                EXPECT_TRUE(c->DataOverflowed());
+                app->CloseDocument(c);
+            }
+        // The same text without the writer's "Overflow!" line: a note is only a note.
+        std::string text = Text(stem + ".txt");
+        const size_t at = text.find("\r\nOverflow!\r\n");
+        ASSERT_NE(at, std::string::npos);
+        text.erase(at, std::strlen("\r\nOverflow!"));
+        const std::string plain = Home() + "/plain.txt";
+        std::ofstream(plain, std::ios::binary) << text;
+        CEcDoc* b = Open(a, plain, false);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->DataOverflowed());
+        EXPECT_EQ(b->m_strDataNote, shown);
+        app->CloseDocument(b);
+    }
+}
+
+// Text of other programs opened as a user opens it: the file's decimal mark and separator
+// hold for every row, a row of another form is refused naming its line, and a file cut short
+// opens without its last row and says so.
+TEST_F(TextRoundTripTest, AForeignTextOpensWholeOrIsRefusedAtItsLine) {
+    CEcDoc& a = NewDoc();
+    const std::string rows = "0,100\t-2,048e-05\r\n0,105\t-2,100e-05\r\n0,110\t-2,200e-05\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int points;        // 0: refused
+        std::string said;  // the refusal's reason, or the warning
+    };
+    const Case cases[] = {
+        {"decimal commas between tabs", "\xEF\xBB\xBFPotential/V\tCurrent/A\r\n" + rows, 3, ""},
+        {"a one-value row among them", "Potential/V\tCurrent/A\r\n" + rows + "0,25\r\n" + rows, 0,
+         "Line 5: a single value where the column captions name 2."},
+        {"bare, a one-value row", rows + "0,25\r\n", 0,
+         "Line 4: a single value where the first row has 2."},
+        {"a stray byte between values", "Potential/V, Current/A\n0.100, 2.0e-6\n0.200x2.000e-6\n"
+         "0.300, 3.0e-6\n", 0, "Line 3: \"0.200x2.000e-6\" is not a number."},
+        {"a bar between values", "0.1;2e-6\n0.2|2e-6\n0.3;3e-6\n", 0,
+         "Line 2: \"0.2|2e-6\" is not a number."},
+        {"cut inside its last value",
+         "Potential/V, Current/A\r\n0.380, -2.030e-05\r\n0.390, -2.041e-05\r\n0.400, -2", 2,
+         "The file ends on line 4 without a line end, perhaps cut short inside a value: the row "
+         "there was left out."},
+    };
+    for (const Case& c : cases)
+        for (const char* ext : {".txt", ".csv"})
+            for (bool import : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + ext + (import ? " by Import Text" : " by File/Open"));
+                const std::string path = Home() + "/foreign" + ext;
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+                ui->boxes.clear();
+                CEcDoc* b = Open(a, path, import);
+                ASSERT_EQ(b != nullptr, c.points > 0);
+                if (c.said.empty()) {
+                    EXPECT_TRUE(ui->boxes.empty());
+                } else {
+                    ASSERT_EQ(ui->boxes.size(), 1u);
+                    const std::string& text = ui->boxes[0].text;
+                    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), c.said.size())), c.said);
+                    EXPECT_NE(text.find(path), std::string::npos) << text;
+                }
+                if (!b) continue;
+                EXPECT_EQ(b->m_data.PointCount, c.points);
+                EXPECT_FLOAT_EQ(b->m_pAcqX[0], c.points == 3 ? 0.1f : 0.38f);
+                EXPECT_FLOAT_EQ(b->m_pAcqY[0], c.points == 3 ? -2.048e-5f : -2.03e-5f);
+                EXPECT_FLOAT_EQ(b->m_pAcqY[c.points - 1], c.points == 3 ? -2.2e-5f : -2.041e-5f);
+                app->CloseDocument(b);
+            }
+}
+
 }  // namespace
+

@@ -18,6 +18,34 @@
 
 namespace {
 
+// The printed page's "Data Proc:" line names the steps in its own order: the semi-derivative
+// before the semi-integral, and no spectrum (a spectrum's page says so in its titles).
+struct PrintedStep {
+    int32_t EcParamBlock::*flag;
+    const char* text;
+};
+// clang-format off
+const PrintedStep kPrintedHistoryOrder[] = {
+    {&EcParamBlock::ProcSmoothing,             ViewTexts::kHistorySmoothing},
+    {&EcParamBlock::ProcDerivative1,           ViewTexts::kHistoryDeriv[0]},
+    {&EcParamBlock::ProcDerivative2,           ViewTexts::kHistoryDeriv[1]},
+    {&EcParamBlock::ProcDerivative3,           ViewTexts::kHistoryDeriv[2]},
+    {&EcParamBlock::ProcDerivative4,           ViewTexts::kHistoryDeriv[3]},
+    {&EcParamBlock::ProcDerivative5,           ViewTexts::kHistoryDeriv[4]},
+    {&EcParamBlock::ProcIntegration,           ViewTexts::kHistoryIntegral},
+    {&EcParamBlock::ProcSemiDerivative,        ViewTexts::kHistorySemiDeriv},
+    {&EcParamBlock::ProcSemiIntegral,          ViewTexts::kHistorySemiInteg},
+    {&EcParamBlock::ProcInterpolation,         ViewTexts::kHistoryInterpolation},
+    {&EcParamBlock::ProcBaseline,              ViewTexts::kHistoryBaseline},
+    {&EcParamBlock::ProcPointRemoving,         ViewTexts::kHistoryRemoving},
+    {&EcParamBlock::ProcPointModifying,        ViewTexts::kHistoryModifying},
+    {&EcParamBlock::ProcBackgroundSubtraction, ViewTexts::kHistoryBkgndSub},
+    {&EcParamBlock::ProcSignalAveraging,       ViewTexts::kHistorySignalAvrg},
+    {&EcParamBlock::ProcXMath,                 ViewTexts::kHistoryXMath},
+    {&EcParamBlock::ProcYMath,                 ViewTexts::kHistoryYMath},
+};
+// clang-format on
+
 LogFont Scaled(LogFont lf, int scale) {
     lf.height *= scale;
     lf.width *= scale;
@@ -149,22 +177,8 @@ void CEcView::DrawProcessingHistory(DrawContext& dc) {
 
     const EcParamBlock& s = DataSetOf(doc).m_setup;
     std::string text;
-    if (s.ProcSmoothing) text += ViewTexts::kHistorySmoothing;
-    const int32_t deriv[5] = {s.ProcDerivative1, s.ProcDerivative2, s.ProcDerivative3,
-                              s.ProcDerivative4, s.ProcDerivative5};
-    for (int k = 0; k < 5; ++k)
-        if (deriv[k]) text += ViewTexts::kHistoryDeriv[k];
-    if (s.ProcIntegration) text += ViewTexts::kHistoryIntegral;
-    if (s.ProcSemiDerivative) text += ViewTexts::kHistorySemiDeriv;
-    if (s.ProcSemiIntegral) text += ViewTexts::kHistorySemiInteg;
-    if (s.ProcInterpolation) text += ViewTexts::kHistoryInterpolation;
-    if (s.ProcBaseline) text += ViewTexts::kHistoryBaseline;
-    if (s.ProcPointRemoving) text += ViewTexts::kHistoryRemoving;
-    if (s.ProcPointModifying) text += ViewTexts::kHistoryModifying;
-    if (s.ProcBackgroundSubtraction) text += ViewTexts::kHistoryBkgndSub;
-    if (s.ProcSignalAveraging) text += ViewTexts::kHistorySignalAvrg;
-    if (s.ProcXMath) text += ViewTexts::kHistoryXMath;
-    if (s.ProcYMath) text += ViewTexts::kHistoryYMath;
+    for (const PrintedStep& step : kPrintedHistoryOrder)
+        if (s.*step.flag) text += step.text;
     if (!text.empty()) {
         dc.SetTextColor(RGB(0, 0, 0));
         dc.SetTextAlign(TA_RIGHT | TA_TOP);
