@@ -24,6 +24,7 @@ bool WriteAllAt(int fd, const uint8_t* p, size_t n, long long at) {
     while (n) {
         const ssize_t w = at >= 0 ? pwrite(fd, p, n, off_t(at)) : write(fd, p, n);
         if (w < 0 && errno == EINTR) continue;
+        if (w == 0) errno = ENOSPC;  // a write that takes nothing: the disk is full
         if (w <= 0) return false;
         p += w;
         n -= size_t(w);
@@ -38,6 +39,7 @@ int DataFileHandle::Open(const std::string& path, Mode mode) {
     Abort();
     m_path = path;
     m_failed = false;
+    m_error = 0;
     m_bytes.clear();
     m_hasBytes = false;
     if (mode == kRead) {
@@ -52,9 +54,11 @@ int DataFileHandle::Open(const std::string& path, Mode mode) {
         m_hasBytes = true;
         return 1;
     }
-    // The rename into place would put a plain file where a link, folder, pipe or device stands.
-    if (const int planted = NotPlainAt(path)) {
-        errno = planted;
+    // The rename into place would put a plain file where a link, folder, pipe or device
+    // stands, or replace a file the user may not write.
+    if (const int planted = NotWritableAt(path)) {
+        m_error = planted;
+        errno = planted == kReadOnlyThere || planted == kNotYoursThere ? EACCES : planted;
         m_mode = kNone;
         return 0;
     }
@@ -67,6 +71,7 @@ int DataFileHandle::Open(const std::string& path, Mode mode) {
         if (m_fd < 0 && errno != EEXIST) break;
     }
     if (m_fd < 0) {
+        m_error = errno;
         m_temp.clear();
         m_mode = kNone;
         return 0;
@@ -93,7 +98,10 @@ int DataFileHandle::Write(const void* data, size_t n, long long at) {
         }
         return 1;
     }
-    if (!WriteAllAt(m_fd, p, n, at)) m_failed = true;
+    if (!m_failed && !WriteAllAt(m_fd, p, n, at)) {
+        m_failed = true;
+        m_error = errno ? errno : EIO;
+    }
     return m_failed ? 0 : 1;
 }
 
@@ -102,10 +110,15 @@ int DataFileHandle::Close() {
         m_mode = kNone;
         return 1;
     }
-    bool ok = !m_failed && fsync(m_fd) == 0;
-    ok = close(m_fd) == 0 && ok;
+    TakeAttributesOf(m_path, m_fd);
+    auto step = [this](bool done) {
+        if (!done && !m_error) m_error = errno ? errno : EIO;
+        return done;
+    };
+    bool ok = !m_failed && step(fsync(m_fd) == 0);
+    ok = step(close(m_fd) == 0) && ok;
     m_fd = -1;
-    ok = ok && rename(m_temp.c_str(), m_path.c_str()) == 0;
+    ok = ok && step(rename(m_temp.c_str(), m_path.c_str()) == 0);
     if (!ok) {
         unlink(m_temp.c_str());
         m_temp.clear();

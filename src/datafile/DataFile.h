@@ -41,12 +41,15 @@ public:
     const std::string& TempPath() const { return m_temp; }
     bool HasBytes() const { return m_hasBytes; }
     std::vector<uint8_t>& Bytes() { return m_bytes; }
+    // Why the last write failed (an errno, or NotWritableAt's reason; OwnFileError words it).
+    int Error() const { return m_error; }
 
 private:
     Mode m_mode = kNone;
     std::string m_path, m_temp;
     int m_fd = -1;
     bool m_failed = false;
+    int m_error = 0;
     bool m_hasBytes = false;
     std::vector<uint8_t> m_bytes;
 };

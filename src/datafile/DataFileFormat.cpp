@@ -554,9 +554,12 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
 // their segments would say nothing true of them. Rows that no plan describes (a reversed
 // sweep, imported rows) are shown whole, and so are the points of values that plan nothing
 // (no positive sample interval, High E not above Low E): they have no segments to disagree
-// with.
+// with. Nor has a spectrum kept in place of the sweep (Fourier Spectrum with the override): its
+// points are frequencies, which the sweep's values never planned.
 bool SweepPlanHoldsThePoints(const EcParamBlock& p) {
-    if (p.ShowAllPoints || p.PointCount <= 0 || !TechniqueSets::kSweepModes.Has(p.TechniqueId)) return true;
+    if (p.ShowAllPoints || p.ProcFourierSpectrum || p.PointCount <= 0 ||
+        !TechniqueSets::kSweepModes.Has(p.TechniqueId))
+        return true;
     const SweepPlan plan = PlanSweep(p.InitE, p.HighE, p.LowE, p.InitPN, p.SampleInterval);
     if (!plan.valid || !(plan.width > 0)) return true;
     const long last = LastPlannedSegment(p.SweepSegments);

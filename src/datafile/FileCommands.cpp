@@ -349,14 +349,24 @@ using namespace DataFileDoc;
 // ---- saving -------------------------------------------------------------------------------
 
 namespace {
-// A name that holds a link, a folder or a pipe is never written over: the box names it and
-// says what stands there. True when the name may take the file.
+// A name that holds a link, a folder or a pipe, or a file the user may not write, is never
+// written over: the box names it and says what stands there. True when the name may take the
+// file.
 bool NameTakesAFile(const std::string& path) {
-    const int planted = NotPlainAt(path);
+    const int planted = NotWritableAt(path);
     if (!planted) return true;
     ShowMessage(Format(DataFileTexts::kNotReplaced, path.c_str(), OwnFileError(planted).c_str()),
                 DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
     return false;
+}
+
+// A data file that could not be written: the box names it and the system's reason (a full
+// disk, a folder that takes no file), as a macro's log then shows it.
+void SayNotWritten(CEcDoc& doc, const std::string& path, int error) {
+    if (!doc.m_bShowErrors) return;
+    MessageBeep(0);
+    ShowMessage(Format(DataFileTexts::kNotWritten, path.c_str(), OwnFileError(error ? error : EIO).c_str()),
+                DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
 }
 }  // namespace
 
@@ -367,7 +377,7 @@ int CEcDoc::SaveDataAs() {
     if (m_nSaveMode == 1 || m_nSaveMode == 2) {
         if (!NameTakesAFile(m_strSavePath)) return 0;
         if (!WriteRecord(rec, DocArrays(*this), m_strSavePath)) {
-            ShowError(DataFileErrors::kCannotWrite);
+            SayNotWritten(*this, m_strSavePath, rec.m_file.Error());
             return 0;
         }
         m_bDataSaved = 1;
@@ -403,7 +413,7 @@ int CEcDoc::SaveDataAs() {
         if (!WriteListing(*this, rec, path)) return 0;
     } else {
         if (!WriteRecord(rec, DocArrays(*this), path)) {
-            ShowError(DataFileErrors::kCannotWrite);
+            SayNotWritten(*this, path, rec.m_file.Error());
             return 0;
         }
         if (g_bSaveTextToo) {
@@ -412,6 +422,11 @@ int CEcDoc::SaveDataAs() {
             ListData(1);
         }
     }
+    // The file keeps the stored data: a curve processed without "Override Present Data" is not
+    // in it, and the user, who sees that curve, is told.
+    if (ShowsUnstoredResult(*this))
+        ShowMessage(Format(DataFileTexts::kStoredNotShown, path.c_str()),
+                    DataFileTexts::kCaptionWarning, MB_OK | MB_ICONINFORMATION);
     m_bDataSaved = 1;
     m_strDataName = FileTitleOf(path);
     SetTitle(NoteMarks::Title(FileNameOf(path), m_strNote));
@@ -546,6 +561,17 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
 }
 }  // namespace DataFileDoc
 
+namespace DataFileDoc {
+bool SpectrumShownUnstored(const CEcDoc& d) {
+    return d.m_data.ProcFourierSpectrum &&
+           (!d.m_setup.ProcFourierSpectrum || (d.m_bSpectrumOneShot && !d.m_bSpectrumOverride));
+}
+
+bool ShowsUnstoredResult(const CEcDoc& d) {
+    return !SameProcessingHistory(d.m_setup, d.m_data) || SpectrumShownUnstored(d);
+}
+}  // namespace DataFileDoc
+
 namespace {
 // The currents of the first signal, and of the second when it is a second electrode's or a CV
 // fit's curve, per cm^2 of electrode, as the display shows them.
@@ -565,8 +591,7 @@ int CEcDoc::ListData(int mode) {
     CopyProcessingHistory(m_setup, rec.m_data);
     // So is a spectrum shown without the override: the arrays keep the measured points, which
     // the setup set still counts (its spectrum flag lasts until the spectrum's one paint).
-    if (m_data.ProcFourierSpectrum &&
-        (!m_setup.ProcFourierSpectrum || (m_bSpectrumOneShot && !m_bSpectrumOverride))) {
+    if (SpectrumShownUnstored(*this)) {
         EcParamBlock& d = rec.m_data;
         d.PointCount = m_setup.PointCount;
         d.DisplayFirstPoint = m_setup.DisplayFirstPoint;
@@ -825,14 +850,21 @@ void CEcDoc::OnFileDelete() {
     if (AfxMessageBox(q, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     std::string failed;
     for (const std::string& p : paths) {
-        // The data file an open document shows stays.
-        bool open = false;
+        // The data file an open document shows stays; one no window holds goes, even the
+        // last one saved or opened.
+        bool open = GetPathName() == p;
         for (int i = 0; i < AfxGetApp()->GetDocumentCount(); ++i) {
             CEcDoc* d = AfxGetApp()->GetDocument(i);
             if (d && d->GetPathName() == p) open = true;
         }
-        if (GetPathName() == p || g_strDataFilePath == p) open = true;
-        if (open || unlink(p.c_str()) != 0) failed += "\n" + p;
+        if (open) {
+            failed += "\n" + Format(DataFileTexts::kDeleteFailedReason, p.c_str(),
+                                    DataFileTexts::kDeleteOpenInWindow);
+        } else if (unlink(p.c_str()) != 0) {
+            failed += "\n" + Format(DataFileTexts::kDeleteFailedReason, p.c_str(), std::strerror(errno));
+        } else if (g_strDataFilePath == p) {
+            g_strDataFilePath.clear();  // it names no file now
+        }
     }
     if (!failed.empty()) AfxMessageBox(std::string(DataFileTexts::kDeleteFailed) + failed);
 }

@@ -49,6 +49,12 @@ int WriteRecord(CDataFile& rec, const DataArrays& arrays, const std::string& pat
 // Writes the listing of a record as a text file (Save As ".txt" and ".csv", Convert to Text):
 // 1, or 0 after the listing's own message.
 int WriteListing(CEcDoc& doc, CDataFile& rec, const std::string& textPath);
+// The window shows a spectrum that the stored data do not hold (Fourier Spectrum without
+// "Override Present Data", until the display is derived again).
+bool SpectrumShownUnstored(const CEcDoc& doc);
+// The window shows a result that the stored data do not hold: a curve processed without
+// "Override Present Data", or such a spectrum. A save writes the stored data all the same.
+bool ShowsUnstoredResult(const CEcDoc& doc);
 
 std::string FolderOf(const std::string& path);     // "" when there is none
 std::string FileNameOf(const std::string& path);   // without the folder

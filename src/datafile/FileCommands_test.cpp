@@ -728,7 +728,9 @@ TEST_F(FileCommandsTest, FailedSaveKeepsThePreviousFile) {
         setrlimit(RLIMIT_FSIZE, &rl);
         const int r = Save(d, path);
         const bool ok = r == 0 && d.m_bDataSaved == 0 && ui->boxes.size() == 1 &&
-                        ui->boxes[0].text == "Can not open file for write." &&
+                        ui->boxes[0].text == "Can not open file for write.\n" + path + ": " +
+                                                 std::strerror(EFBIG) +
+                                                 ". A file there before is kept as it was." &&
                         TempFilesIn(Home()) == 0;
         _exit(ok ? 0 : 1);
     }
@@ -737,11 +739,176 @@ TEST_F(FileCommandsTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(TempFilesIn(Home()), 0);
-    // A folder that cannot take the file.
-    d.m_strSavePath = Home() + "/missing/keep.bin";
-    EXPECT_EQ(d.SaveDataAs(), 0);
-    EXPECT_EQ(d.m_bDataSaved, 0);
-    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Can not open file for write."});
+    // A folder that cannot take the file: the box names the file and why, for a data file
+    // saved by a macro or in the window, and for a text file.
+    for (const char* ext : {".bin", ".txt", ".csv"})
+        for (int mode : {1, 0}) {
+            if (mode == 1 && std::string(ext) != ".bin") continue;
+            const std::string missing = Home() + "/missing/keep" + ext;
+            SCOPED_TRACE(missing + (mode ? " by a macro" : " by the dialog"));
+            ui->boxes.clear();
+            d.m_nSaveMode = mode;
+            d.m_strSavePath = missing;
+            if (mode == 0) ui->QueueFileSave(FileAnswer{true, {missing}, 1});
+            EXPECT_EQ(d.SaveDataAs(), 0);
+            EXPECT_EQ(d.m_bDataSaved, 0);
+            EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Can not open file for write.\n" + missing + ": " +
+                                                            std::strerror(ENOENT) +
+                                                            ". A file there before is kept as it was."});
+        }
+}
+
+// A file the user may not write in place (read-only, or another user's) is not replaced by
+// Save As, a macro's save or Convert to Text: the box names it and why, and it stays as it was.
+// A file the user may write keeps who may read it when replaced.
+TEST_F(FileCommandsTest, AReadOnlyFileIsNotReplacedAndAWritableOneKeepsItsMode) {
+    CEcDoc& d = DocWith(0, 20);
+    const std::string data = Home() + "/data.bin";
+    ASSERT_EQ(Save(d, data), 1);
+    for (const char* ext : {"bin", "txt", "csv"})
+        for (int road : {0, 1, 2}) {  // the dialog, a macro's save, Convert to Text
+            if (road == 1 && std::string(ext) != "bin") continue;
+            if (road == 2 && std::string(ext) != "txt") continue;
+            // Convert to Text writes the text beside its data file.
+            const std::string path =
+                road == 2 ? Home() + "/data.txt" : Home() + "/frozen-" + std::to_string(road) + "." + ext;
+            SCOPED_TRACE(path);
+            std::ofstream(path, std::ios::binary) << "keep";
+            fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            ui->boxes.clear();
+            d.m_bDataSaved = 0;
+            if (road == 0) {
+                ui->QueueFileSave(FileAnswer{true, {path}, 1});
+                d.m_nSaveMode = 0;
+                EXPECT_EQ(d.SaveDataAs(), 0);
+            } else if (road == 1) {
+                EXPECT_EQ(Save(d, path), 0);
+            } else {
+                ui->QueueFileOpen(FileAnswer{true, {data}, 1});
+                ui->QueueAnswer(IDOK);  // "already exist and will be replaced"
+                d.OnFileConverttotext();
+            }
+            ASSERT_FALSE(ui->boxes.empty());
+            EXPECT_EQ(ui->boxes.back().text,
+                      path + ": the file there is read-only. It was left as it is; nothing was written.");
+            EXPECT_EQ(Text(path), "keep");
+            EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            EXPECT_EQ(TempFilesIn(Home()), 0);
+        }
+    // Replaced, a private file stays private, and a file of another group keeps its group.
+    for (const char* ext : {"bin", "txt"}) {
+        const std::string path = Home() + "/private." + ext;
+        std::ofstream(path, std::ios::binary) << "old";
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        ui->QueueFileSave(FileAnswer{true, {path}, 1});
+        ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+        EXPECT_NE(Text(path), "old");
+        EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << path;
+    }
+}
+
+// A save writes the stored data. While the window shows a curve processed without "Override
+// Present Data" (a smoothing, a derivative, a spectrum), the file still holds the measured
+// values bit for bit, and the user is told so; with the override, or once the measured data
+// are shown again, the save says nothing more. (A spectrum stays shown until the paint that
+// shows it, which the listing's tests of the plot follow; the rule is the listing's.)
+TEST_F(FileCommandsTest, ASaveWhileAnUnstoredResultIsShownSaysWhatItWrote) {
+    const std::string said =
+        " holds the stored data, not the processed curve on screen: it was processed without "
+        "\"Override Present Data\", which keeps a result out of the data.\nTo save the "
+        "processed curve, process the data again with \"Override Present Data\" checked, then "
+        "save.";
+    struct Case {
+        const char* name;
+        int command;
+        const char* dialog;
+        int override;
+        bool deriveAgain, told;
+    };
+    const Case cases[] = {
+        {"smoothing", AppIds::ID_DATAPROC_SMOOTH, "Smoothing", 0, false, true},
+        {"smoothing, shown measured again", AppIds::ID_DATAPROC_SMOOTH, "Smoothing", 0, true, false},
+        {"smoothing kept", AppIds::ID_DATAPROC_SMOOTH, "Smoothing", 1, false, false},
+        {"derivative", AppIds::ID_DATAPROC_DERIVATIVES, "Derivative", 0, false, true},
+        {"derivative kept", AppIds::ID_DATAPROC_DERIVATIVES, "Derivative", 1, false, false},
+        {"spectrum", AppIds::ID_DATAPROC_FOURIERSPECTRUM, "Fourier Spectrum", 0, false, true},
+        {"spectrum, derived again before its paint", AppIds::ID_DATAPROC_FOURIERSPECTRUM,
+         "Fourier Spectrum", 0, true, true},
+        {"spectrum kept", AppIds::ID_DATAPROC_FOURIERSPECTRUM, "Fourier Spectrum", 1, false, false},
+    };
+    for (const Case& c : cases)
+        for (const char* ext : {".bin", ".csv"}) {
+            SCOPED_TRACE(std::string(c.name) + ext);
+            CEcDoc& d = DocWith(0, 64);
+            for (int i = 0; i < 64; ++i) d.m_pAcqY[size_t(i)] = 1e-6f * std::sin(0.2f * float(i));
+            d.CopySetupToData();
+            d.PrepareDisplayData();
+            const std::vector<float> measured(d.m_pAcqY.get(), d.m_pAcqY.get() + 64);
+            ui->QueueDialog(c.dialog, [&c](HeadlessDialogHost& h) {
+                h.SetCheck(172, c.override);
+                h.Press(IDOK);
+            });
+            ASSERT_TRUE(d.Commands().Invoke(c.command));
+            if (c.deriveAgain) d.ApplyGraphSettings();
+            const std::string path = Home() + "/shown" + ext;
+            ui->boxes.clear();
+            ui->QueueFileSave(FileAnswer{true, {path}, 1});
+            ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+            EXPECT_EQ(d.m_bDataSaved, 1);
+            EXPECT_EQ(ui->Texts(), c.told ? std::vector<std::string>{path + said}
+                                          : std::vector<std::string>{});
+            if (std::string(ext) == ".bin" && !c.override) {
+                CDataFile rec;
+                ASSERT_EQ(DataFileDoc::ReadRecord(path, rec, 0), 1);
+                ASSERT_GE(rec.m_rawY.size(), 64u);
+                EXPECT_EQ(std::memcmp(rec.m_rawY.data(), measured.data(), 64 * sizeof(float)), 0);
+            }
+        }
+}
+
+// A spectrum kept in place of the sweep (Fourier Spectrum with the override) is saved as the
+// data set it now is: it opens again without a word about its sweep's segments, as often as it
+// is opened, and its data file reads as a whole one (as the export tool reads it).
+TEST_F(FileCommandsTest, ASavedSpectrumOpensWithoutAWordAboutSegments) {
+    CEcDoc& d = DocWith(0, 256);
+    for (int i = 0; i < 256; ++i) d.m_pAcqY[size_t(i)] = 1e-6f * std::sin(0.3f * float(i));
+    d.CopySetupToData();
+    d.PrepareDisplayData();
+    ui->QueueDialog("Fourier Spectrum", [](HeadlessDialogHost& h) {
+        h.SetCheck(172, 1);
+        h.Press(IDOK);
+    });
+    ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_DATAPROC_FOURIERSPECTRUM));
+    ASSERT_EQ(d.m_setup.ProcFourierSpectrum, 1);
+    const long points = d.m_setup.PointCount;
+    const std::string path = Home() + "/spectrum.bin";
+    ASSERT_EQ(Save(d, path), 1);
+    CDataFile rec;
+    const std::vector<uint8_t> bytes = FileBytes(path);
+    EXPECT_EQ(ReadDataFile(bytes.data(), bytes.size(), rec, DataReadOptions{}), DataFileStatus::Ok);
+    for (int again = 0; again < 2; ++again) {
+        ui->boxes.clear();
+        CEcDoc& b = Doc();
+        ASSERT_EQ(b.OnOpenDocument(path), 1);
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{});
+        EXPECT_EQ(b.m_data.ProcFourierSpectrum, 1);
+        EXPECT_EQ(b.m_data.PointCount, points);
+        EXPECT_EQ(std::memcmp(b.m_pAcqY.get(), d.m_pAcqY.get(), size_t(points) * sizeof(float)), 0);
+    }
+    // A sweep that holds far more points than its values plan is still said.
+    CEcDoc& e = DocWith(0, 40);
+    e.m_setup.SweepSegments = 1;
+    e.m_setup.PointCount = 4000;
+    e.m_setup.DisplayLastPoint = 4000;
+    ASSERT_EQ(Save(e, Home() + "/past.bin"), 1);
+    ui->boxes.clear();
+    CEcDoc& f = Doc();
+    ASSERT_EQ(f.OnOpenDocument(Home() + "/past.bin"), 1);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_NE(ui->boxes[0].text.find("far more points than its sweep parameters"), std::string::npos);
 }
 
 // Save As onto a name that holds a link, a pipe or a folder: the box names the file and what
@@ -876,19 +1043,29 @@ TEST_F(FileCommandsTest, ConvertAndDelete) {
     EXPECT_TRUE(fs::exists(Home() + "/one.txt"));
     EXPECT_EQ(std::memcmp(&d.m_setup, &before, sizeof before), 0);  // the document untouched
 
-    // Delete: the open document's file stays; the box lists it.
+    // Delete: the open document's file stays, and so does a name the system will not
+    // delete; the box lists each with why. The file saved last goes when no window holds it.
     ui->boxes.clear();
     CEcDoc& open = Doc();
     ASSERT_EQ(open.OnOpenDocument(p1), 1);
+    const std::string p3 = Home() + "/three.bin", folder = Home() + "/folder.bin";
+    ASSERT_EQ(Save(a, p3), 1);
+    g_strDataFilePath = p3;  // as a macro's save leaves it, with no window on it
+    fs::create_directory(folder);
     ui->boxes.clear();
-    ui->QueueFileOpen(FileAnswer{true, {p1, p2}, 1});
+    ui->QueueFileOpen(FileAnswer{true, {p1, p2, p3, folder}, 1});
     ui->QueueAnswer(IDYES);
     open.OnFileDelete();
     EXPECT_TRUE(fs::exists(p1));
     EXPECT_FALSE(fs::exists(p2));
+    EXPECT_FALSE(fs::exists(p3));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(g_strDataFilePath, "");
     ASSERT_EQ(ui->boxes.size(), 2u);
-    EXPECT_EQ(ui->boxes[0].text, "Delete 2 data file(s)? This cannot be undone.");
-    EXPECT_EQ(ui->boxes[1].text, "These files could not be deleted:\n" + p1);
+    EXPECT_EQ(ui->boxes[0].text, "Delete 4 data file(s)? This cannot be undone.");
+    EXPECT_EQ(ui->boxes[1].text, "These files could not be deleted:\n" + p1 +
+                                     " (a window shows its data: close it first)\n" + folder +
+                                     " (" + std::strerror(EISDIR) + ")");
 }
 
 // The data file format's documented example is a sound CV: it opens without a word and

@@ -24,6 +24,9 @@ inline constexpr const char* kReportCaption = "Analytical Report";
 inline constexpr const char* kCannotWrite = "Can not open file for write";
 // A name the user gave that holds something other than a plain file: the name, then what.
 inline constexpr const char* kNotReplaced = "%s: %s. It was left as it is; nothing was written.";
+// A text file whose write failed: its name and the reason; a file there before is kept.
+inline constexpr const char* kNotWritten =
+    "Can not open file for write.\n%s: %s. A file there before is kept as it was.";
 inline constexpr const char* kScreenSeparator = ",  ";
 
 inline constexpr const char* kMonths[12] = {"Jan. ", "Feb. ", "Mar. ", "Apr. ", "May ", "June ",

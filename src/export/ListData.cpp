@@ -38,10 +38,12 @@ private:
 class FileSink : public ListSink {
 public:
     explicit FileSink(const std::string& path) : m_path(path) {
-        // The rename would put a plain file where a link, folder, pipe or device stands.
-        m_planted = NotPlainAt(path);
+        // The rename would put a plain file where a link, folder, pipe or device stands, or
+        // replace a file the user may not write.
+        m_planted = NotWritableAt(path);
         if (!m_planted) m_fd = CreateExclusiveFile(path + ".part", m_temp, 0666);
         m_ok = m_fd >= 0;
+        if (!m_planted && !m_ok) m_error = errno;
         if (m_ok) m_ticket = NotePendingFile(m_temp);
         if (m_ok) m_buf.reserve(kBlock + 4096);
     }
@@ -56,6 +58,8 @@ public:
     }
     bool Opened() const { return m_fd >= 0; }
     int Planted() const { return m_planted; }
+    // Why the file was not written (an errno), 0 when nothing failed or no reason is known.
+    int Error() const { return m_error; }
     void Line(const std::string& utf8) override {
         if (!m_ok) return;
         // Plain ASCII is its own Windows-1252 text: most lines are numbers.
@@ -73,10 +77,11 @@ public:
         if (m_fd < 0) return false;
         Flush();
         if (m_stream) return m_committed = m_ok;
-        if (m_ok && ::fsync(m_fd) != 0) m_ok = false;
-        if (::close(m_fd) != 0) m_ok = false;
+        TakeAttributesOf(m_path, m_fd);
+        if (m_ok && ::fsync(m_fd) != 0) Failed();
+        if (::close(m_fd) != 0) Failed();
         m_fd = -1;
-        if (m_ok && std::rename(m_temp.c_str(), m_path.c_str()) != 0) m_ok = false;
+        if (m_ok && std::rename(m_temp.c_str(), m_path.c_str()) != 0) Failed();
         m_committed = m_ok;
         return m_ok;
     }
@@ -90,7 +95,8 @@ private:
             const ssize_t w = ::write(m_fd, p, n);
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0) {
-                m_ok = false;
+                if (w == 0) errno = ENOSPC;
+                Failed();
                 break;
             }
             p += w;
@@ -98,9 +104,13 @@ private:
         }
         m_buf.clear();
     }
+    void Failed() {
+        if (!m_error) m_error = errno ? errno : EIO;  // the first failure is the reason
+        m_ok = false;
+    }
     std::string m_path, m_temp, m_buf;
     int m_fd = -1, m_ticket = -1;
-    int m_planted = 0;
+    int m_planted = 0, m_error = 0;
     bool m_ok = false, m_committed = false, m_stream = false;
 };
 
@@ -157,15 +167,21 @@ int CListData::WriteTextFile() {
                     "Error", MB_OK | MB_ICONWARNING);
         return 0;
     }
-    return WriteThrough(sink.Opened() ? &sink : nullptr, [&] { return sink.Commit(); });
+    // A failure names the file and why (a full disk, a folder that takes no file).
+    return WriteThrough(sink.Opened() ? &sink : nullptr, [&] { return sink.Commit(); }, [&] {
+        return Format(ExportTexts::kNotWritten, m_strTextFile.c_str(),
+                      OwnFileError(sink.Error() ? sink.Error() : EIO).c_str());
+    });
 }
 
 int CListData::WriteTextTo(int fd) {
     FileSink sink(fd);
-    return WriteThrough(sink.Opened() ? &sink : nullptr, [&] { return sink.Commit(); });
+    return WriteThrough(sink.Opened() ? &sink : nullptr, [&] { return sink.Commit(); },
+                        [] { return std::string(ExportTexts::kCannotWrite); });
 }
 
-int CListData::WriteThrough(ListSink* sink, const std::function<bool()>& commit) {
+int CListData::WriteThrough(ListSink* sink, const std::function<bool()>& commit,
+                            const std::function<std::string()>& failure) {
     m_bScreen = 0;
     int ok = 0;
     if (sink) {
@@ -180,7 +196,7 @@ int CListData::WriteThrough(ListSink* sink, const std::function<bool()>& commit)
         ok = commit() ? 1 : 0;
     }
     FreeBlocks();
-    if (!ok) ShowMessage(ExportTexts::kCannotWrite, "Error", MB_OK | MB_ICONWARNING);
+    if (!ok) ShowMessage(failure(), "Error", MB_OK | MB_ICONWARNING);
     return ok;
 }
 

@@ -28,9 +28,9 @@ public:
 
     bool OnInitDialog() override;
     // Writes the text file through a temporary file; 1 on success. A link, folder, pipe or
-    // device at the name is never replaced: the box names the file and what stands there.
-    // Every other failure shows the one box "Can not open file for write". An existing file
-    // is left as it was on any failure.
+    // device at the name, or a file the user may not write, is never replaced: the box names
+    // the file and what stands there. Every other failure names the file and the system's
+    // reason. An existing file is left as it was on any failure.
     int WriteTextFile();
     // The same text written straight to an open descriptor (a tool's standard output).
     int WriteTextTo(int fd);
@@ -167,7 +167,9 @@ public:
 
 private:
     // The sections into an opened sink (null: it could not be opened), then commit().
-    int WriteThrough(ListSink* sink, const std::function<bool()>& commit);
+    // `failure` gives the box shown when the text could not be written.
+    int WriteThrough(ListSink* sink, const std::function<bool()>& commit,
+                     const std::function<std::string()>& failure);
     void FreeBlocks();
     void PeakLines(const CDataProc& proc, bool secondCurrent);
     void WriteSecondCurrent();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -327,7 +328,8 @@ TEST_F(ListDataTest, ALinkAtTheTemporaryNameIsNeverFollowed) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 3);
 }
 
-// A write cut short (a full disk) ends in one box and leaves an existing file as it was.
+// A write cut short (a full disk) ends in one box that names the file and why, and leaves an
+// existing file as it was.
 TEST_F(ListDataTest, AFailedWriteKeepsTheOldFileAndSaysSoOnce) {
     std::ofstream(dir + "/out.txt") << "old";
     fflush(nullptr);
@@ -339,7 +341,9 @@ TEST_F(ListDataTest, AFailedWriteKeepsTheOldFileAndSaysSoOnce) {
         auto l = Cv3Segments();
         l->m_strTextFile = dir + "/out.txt";
         const bool ok = l->WriteTextFile() == 0 &&
-                        ui.Texts() == std::vector<std::string>{"Can not open file for write"} &&
+                        ui.Texts() == std::vector<std::string>{"Can not open file for write.\n" + dir +
+                                                               "/out.txt: " + std::strerror(EFBIG) +
+                                                               ". A file there before is kept as it was."} &&
                         !fs::exists(dir + "/out.txt.part");
         _exit(ok ? 0 : 1);
     }
@@ -354,7 +358,8 @@ TEST_F(ListDataTest, AMissingFolderGivesOneBoxAndNoFile) {
     l->m_strTextFile = dir + "/missing/out.txt";
     EXPECT_EQ(l->WriteTextFile(), 0);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "Can not open file for write");
+    EXPECT_EQ(ui.boxes[0].text, "Can not open file for write.\n" + dir + "/missing/out.txt: " +
+                                    std::strerror(ENOENT) + ". A file there before is kept as it was.");
     EXPECT_EQ(ui.boxes[0].caption, "Error");
     EXPECT_FALSE(fs::exists(dir + "/missing"));
 }
@@ -495,6 +500,21 @@ TEST_F(ListDataTest, APartSegmentAtTheEndHasItsResults) {
     ASSERT_NE(second, lines.end());
     ASSERT_NE(second + 1, lines.end());
     EXPECT_EQ(second[1].rfind("Ep = 0.19", 0), 0u) << second[1];
+    // A run of 2.5 segments whose half segment ends before its peak: that segment found
+    // nothing and has no heading; the whole segments keep theirs, peak or none.
+    auto half = Cv3Segments();
+    half->m_fSegments = 2.5f, half->m_nPoints = 280, half->m_iSegTo = LastListedSegment(2.5f);
+    const auto listed = Lines(File(*half));
+    EXPECT_TRUE(Has(listed, "Segment 1:"));
+    EXPECT_TRUE(Has(listed, "Segment 2:"));
+    EXPECT_FALSE(Has(listed, "Segment 3:"));
+    auto flat = Cv3Segments();
+    flat->m_fSegments = 2.5f, flat->m_nPoints = 280, flat->m_iSegTo = LastListedSegment(2.5f);
+    std::fill(flat->m_pY.begin(), flat->m_pY.end(), 2e-7f);
+    const auto none = Lines(File(*flat));
+    EXPECT_TRUE(Has(none, "Segment 1:"));
+    EXPECT_TRUE(Has(none, "Segment 2:"));
+    EXPECT_FALSE(Has(none, "Segment 3:"));
 }
 
 // A record holding fewer values than its point count says (a second current without its X

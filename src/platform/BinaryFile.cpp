@@ -338,9 +338,10 @@ int CreateExclusiveFile(const std::string& name, std::string& created, unsigned 
 
 int WriteFileAtomically(const std::string& path, const void* data, size_t n) {
     if (path.empty()) return 0;
-    // The rename would put a plain file where the link, folder, pipe or device stood.
-    if (const int planted = NotPlainAt(path)) {
-        errno = planted;
+    // The rename would put a plain file where the link, folder, pipe or device stood, or
+    // replace a file the user may not write.
+    if (const int planted = NotWritableAt(path)) {
+        errno = planted == kReadOnlyThere || planted == kNotYoursThere ? EACCES : planted;
         return 0;
     }
     std::string tmp;
@@ -348,6 +349,7 @@ int WriteFileAtomically(const std::string& path, const void* data, size_t n) {
     if (fd < 0) return 0;
     const int ticket = NotePendingFile(tmp);
     bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), n);
+    TakeAttributesOf(path, fd);
     // The data reaches the disk before the new name replaces the old file.
     ok = ok && fdatasync(fd) == 0;
     ok = close(fd) == 0 && ok;

@@ -59,8 +59,30 @@ int NotPlainAt(const std::string& path) {
     return S_ISREG(st.st_mode) ? 0 : EINVAL;
 }
 
+int NotWritableAt(const std::string& path) {
+    if (const int planted = NotPlainAt(path)) return planted;
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return 0;
+    if ((st.st_mode & 0222) == 0) return kReadOnlyThere;
+    // The permissions of this user (root passes), as a write in place would meet them.
+    if (::access(path.c_str(), W_OK) != 0 && errno == EACCES) return kNotYoursThere;
+    return 0;
+}
+
+void TakeAttributesOf(const std::string& path, int fd) {
+    struct stat old {}, now {};
+    if (fd < 0 || ::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+    if (::fstat(fd, &now) != 0) return;
+    if (old.st_uid != now.st_uid || old.st_gid != now.st_gid) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, uid_t(-1), old.st_gid);
+    }
+    (void)::fchmod(fd, old.st_mode & 0777);  // no set-id bit comes with a save
+}
+
 std::string OwnFileError(int error) {
     switch (error) {
+    case kReadOnlyThere: return "the file there is read-only";
+    case kNotYoursThere: return "you have no permission to write the file there";
     case ELOOP: return "a link stands at its name";
     case EINVAL:
     case ENXIO: return "something other than a file stands at its name";

@@ -26,6 +26,19 @@ bool WriteAllBytes(int fd, const void* data, size_t n);
 // (a folder) or EINVAL (a pipe, a device, a socket). Only a plain file is ever replaced.
 int NotPlainAt(const std::string& path);
 
+// What stands at a name the user gave, before a file the user writes is renamed over it:
+// NotPlainAt's reasons, or for a plain file one the user could not write in place, which a
+// rename would replace all the same: kReadOnlyThere when its mode lets nobody write it (even
+// an administrator's save respects that), kNotYoursThere when this user may not write it
+// (another user's file, say). 0 when nothing, or a file the user may write, stands there.
+int NotWritableAt(const std::string& path);
+inline constexpr int kReadOnlyThere = 1 << 16, kNotYoursThere = (1 << 16) + 1;  // never errno
+
+// A new file written beside `path`, about to replace the file there, takes that file's
+// permissions and (where the system lets it) its owner and group: a save changes what a file
+// holds, never who may read it.
+void TakeAttributesOf(const std::string& path, int fd);
+
 // Why an own file could not be opened, in words for a message.
 std::string OwnFileError(int error);
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/BinaryFile.h"
 #include "platform/HostileFiles.h"
 #include "platform/InstanceLock.h"
 #include "platform/OwnFile.h"
@@ -84,6 +86,78 @@ TEST(OwnFile, PlainFilesAreCreatedEmptiedOrAppendedTo) {
     close(fd);
     EXPECT_EQ(Read(path), "second more");
     EXPECT_EQ(OpenOwnFile("", OwnFileMode::Append), -1);
+}
+
+// Before a file the user names is written over: only nothing, or a plain file the user could
+// write in place, may be replaced. A read-only file is refused even for root; another user's
+// file is refused for a user who may not write it (tried as "nobody" when the tests run as
+// root); a file that is replaced keeps its mode and owner.
+TEST(OwnFile, OnlyAFileTheUserMayWriteIsReplaced) {
+    HostileFiles files("dat");
+    const std::string dir = files.Folder();
+    Write(dir + "/mine.dat", "mine");
+    Write(dir + "/readonly.dat", "keep");
+    chmod((dir + "/readonly.dat").c_str(), 0444);
+    Write(dir + "/nowrite.dat", "keep");
+    chmod((dir + "/nowrite.dat").c_str(), 0);
+    fs::create_symlink(dir + "/mine.dat", dir + "/link.dat");
+    struct Case {
+        std::string name;
+        int why;
+    } cases[] = {
+        {"missing.dat", 0},          {"mine.dat", 0},     {"readonly.dat", kReadOnlyThere},
+        {"nowrite.dat", kReadOnlyThere}, {"link.dat", ELOOP}, {"folder.dat", EISDIR},
+        {"pipe.dat", EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NotWritableAt(dir + "/" + c.name), c.why) << OwnFileError(NotWritableAt(dir + "/" + c.name));
+        EXPECT_EQ(NotPlainAt(dir + "/" + c.name), c.why == kReadOnlyThere ? 0 : c.why);
+    }
+    EXPECT_EQ(OwnFileError(kReadOnlyThere), "the file there is read-only");
+    EXPECT_EQ(OwnFileError(kNotYoursThere), "you have no permission to write the file there");
+
+    // A replacement takes the mode of the file it replaces.
+    chmod((dir + "/mine.dat").c_str(), 0640);
+    ASSERT_EQ(WriteFileAtomically(dir + "/mine.dat", "new", 3), 1);
+    struct stat st {};
+    ASSERT_EQ(stat((dir + "/mine.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(Read(dir + "/mine.dat"), "new");
+    EXPECT_EQ(WriteFileAtomically(dir + "/readonly.dat", "new", 3), 0);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(Read(dir + "/readonly.dat"), "keep");
+
+    if (geteuid() != 0) return;
+    // Root replaces a file of "nobody" as nobody's still; "nobody" may not replace root's
+    // files in a folder open to all.
+    const uid_t nobody = 65534;
+    chmod(dir.c_str(), 0777);
+    Write(dir + "/theirs.dat", "theirs");
+    ASSERT_EQ(chown((dir + "/theirs.dat").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(WriteFileAtomically(dir + "/theirs.dat", "root's", 6), 1);
+    ASSERT_EQ(stat((dir + "/theirs.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody);
+    EXPECT_EQ(st.st_gid, gid_t(nobody));
+    Write(dir + "/root.dat", "root");
+    chmod((dir + "/root.dat").c_str(), 0644);
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+        const bool refused = NotWritableAt(dir + "/root.dat") == kNotYoursThere &&
+                             NotWritableAt(dir + "/readonly.dat") == kReadOnlyThere &&
+                             WriteFileAtomically(dir + "/root.dat", "nobody", 6) == 0 &&
+                             NotWritableAt(dir + "/theirs.dat") == 0;
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Read(dir + "/root.dat"), "root");
+    ASSERT_EQ(stat((dir + "/root.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
 }
 
 TEST(OwnFile, MoveAsideKeepsWhatIsThereAndReplacesNothing) {

@@ -84,6 +84,15 @@ std::string ReadInput(const std::string& path, CDataFile& rec) {
     options.signature = rec.m_nSignature;
     const DataFileStatus status = ReadDataFile(file, rec, options);
     if (status == DataFileStatus::Ok) return {};
+    // A sweep of more points than its values plan is listed whole, as Convert to Text lists
+    // it after the same warning.
+    if (status == DataFileStatus::PointsPastTheSweep) {
+        rec.m_data.ShowAllPoints = 1;
+        std::string text = DataFileStatusText(status, rec.m_nFileVersion);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        std::fprintf(stderr, "qel-export: %s: %s\n", path.c_str(), text.c_str());
+        return {};
+    }
     if (status != DataFileStatus::NotProper) {
         std::string text = DataFileStatusText(status, rec.m_nFileVersion);
         std::replace(text.begin(), text.end(), '\n', ' ');
@@ -125,8 +134,9 @@ int main(int argc, char** argv) {
     }
     if (in.empty() || out.empty()) return Usage();
     const bool toStdout = out == "-";
-    // Only a plain file is replaced at a name the user gave; "-" is the way to a stream.
-    if (const int planted = toStdout ? 0 : NotPlainAt(out)) {
+    // Only a plain file the user may write is replaced at a name the user gave; "-" is the way
+    // to a stream.
+    if (const int planted = toStdout ? 0 : NotWritableAt(out)) {
         std::fprintf(stderr, "qel-export: %s: %s; it was left as it is and nothing was written\n", out.c_str(),
                      OwnFileError(planted).c_str());
         return 1;
