@@ -761,9 +761,10 @@ TEST_F(MultiPlotTest, OverlayOfTenFilesLeavesTheDocumentAlone) {
         const std::string header = doc->m_strHeader, dataHeader = doc->m_strDataHeader;
         const std::string title = doc->GetTitle();
 
+        const std::string workPath = doc->m_strWorkPath;
         auto rec = Paint();
         EXPECT_EQ(reader.reads.size(), 10u) << empty;
-        EXPECT_EQ(doc->m_overlayFiles.size(), 10u);
+        EXPECT_TRUE(doc->m_overlayFiles.empty());  // listed by the command, not the paint
         // The tenth file is drawn in curve style 0, like the data set.
         // Drawn in the data set's frame: with an empty one they fall outside it.
         if (!empty) {
@@ -788,8 +789,7 @@ TEST_F(MultiPlotTest, OverlayOfTenFilesLeavesTheDocumentAlone) {
         EXPECT_EQ(doc->m_strDataHeader, dataHeader);
         EXPECT_EQ(doc->GetTitle(), title);
         EXPECT_EQ(doc->m_strSeriesRest, doc->m_strSeriesList);  // rewound
-        EXPECT_EQ(doc->m_strWorkPath, "f10.bin");  // the legend stores the cut name back
-        doc->m_overlayFiles.clear();
+        EXPECT_EQ(doc->m_strWorkPath, workPath);
     }
 }
 
@@ -800,7 +800,6 @@ TEST_F(MultiPlotTest, OverlaySkipsUnreadableFilesAndStopsTheLegendWhenFull) {
     reader.files.erase("/data/f2.bin");
     g_bShowResult = 1;
     auto rec = Paint();
-    EXPECT_EQ(doc->m_overlayFiles.size(), 2u);
     EXPECT_EQ(LinesIn(*rec, g_crCurve[2]), 1u);  // only its legend line
     EXPECT_GT(LinesIn(*rec, g_crCurve[3]), 40u);
 
@@ -820,7 +819,6 @@ TEST_F(MultiPlotTest, ParallelPanels) {
     auto rec = Paint(800, 600);
     EXPECT_EQ(view->m_nGridColumns, 2);
     EXPECT_EQ(view->m_nGridRows, 2);
-    EXPECT_EQ(doc->m_parallelFiles.size(), 3u);
     EXPECT_TRUE(rec->HasText("own data"));
     EXPECT_TRUE(rec->HasText("f2.bin"));
     EXPECT_EQ(doc->m_setup.ProcFourierSpectrum, 0);
@@ -838,12 +836,14 @@ TEST_F(MultiPlotTest, ParallelPanels) {
     }
     EXPECT_EQ(doc->m_strSeriesRest, doc->m_strSeriesList);
 
-    // More than 99 further files: 99 stored and drawn.
+    // More than 99 further files: 99 drawn, the document's selection kept as it is.
     AddFiles(120, 0, 5);
+    reader.reads.clear();
     Paint(2000, 2000);
-    EXPECT_EQ(doc->m_nSeriesFiles, 99);
+    EXPECT_EQ(doc->m_nSeriesFiles, 120);
     EXPECT_EQ(view->m_nGridColumns, 10);
-    EXPECT_EQ(doc->m_parallelFiles.size(), 99u);
+    EXPECT_EQ(reader.reads.size(), 99u);
+    EXPECT_TRUE(doc->m_parallelFiles.empty());
 }
 
 TEST_F(MultiPlotTest, TwoQuantityPlotDrawsTheSecondHalfBelow) {

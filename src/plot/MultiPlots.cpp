@@ -2,13 +2,18 @@
 // two quantities of one data set in two panels, and the channels of a multi-channel run.
 // Every further file is read into a record of the view's own (SeriesRecordCache), derived once
 // and drawn again at each paint while its file and settings stand; the document's data set and
-// arrays are never loaded over.
+// arrays are never loaded over. The document's own data set is drawn as its derivation left it,
+// and a paint leaves the document as it found it but for the axis limits it hands to the setup
+// set, as the present data plot does.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "app/DocParamSets.h"
+#include "app/DocAnalysis.h"
+#include "app/DocFileNames.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFileFormat.h"
@@ -37,47 +42,50 @@ std::string FileNameOnly(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// What an analysis plot keeps across the loading of further files.
-struct AnalysisKeep {
-    bool on = false;
-    int32_t pointCount = 0;
-    std::string captions[4], header;
-    void Keep(CEcDoc& doc) {
-        on = true;
-        pointCount = doc.m_setup.PointCount;
-        captions[0] = doc.m_strGraphCaption1, captions[1] = doc.m_strGraphCaption2;
-        captions[2] = doc.m_strGraphCaption3, captions[3] = doc.m_strGraphCaption4;
-        header = doc.m_strHeader;
-    }
-    void Restore(CEcDoc& doc) const {
-        if (!on) return;
-        doc.m_setup.PointCount = pointCount;
-        doc.m_strGraphCaption1 = captions[0], doc.m_strGraphCaption2 = captions[1];
-        doc.m_strGraphCaption3 = captions[2], doc.m_strGraphCaption4 = captions[3];
-        doc.m_strHeader = header;
-    }
-};
-
-AnalysisKeep PrepareOwnData(CEcDoc& doc) {
-    AnalysisKeep keep;
-    if (IsAnalysisPlot(doc)) {
-        keep.Keep(doc);
-        doc.m_data.DisplayLastPoint = doc.m_data.PointCount;
-    } else {
-        doc.PrepareDisplayData();
-    }
-    return keep;
+// The end of the data set's shown range: an analysis plot's arrays hold its points, all shown.
+long OwnShownEnd(const CEcDoc& doc) {
+    return IsAnalysisPlot(doc) ? doc.m_data.PointCount : doc.m_data.DisplayLastPoint;
 }
 
-void Rewind(CEcDoc& doc) { doc.m_strSeriesRest = doc.m_strSeriesList; }
+// The record cache takes each further file's name through the document's file selection, as
+// the files' own commands do, and its derivation writes the analysis value a file's derivation
+// leaves. The walk belongs to the paint: from the first file of the selection, and afterwards
+// the selection, the current file path and that value stand as the paint found them.
+class SelectionWalk {
+public:
+    explicit SelectionWalk(CEcDoc& doc)
+        : m_names(FileNamesOf(doc)), m_analysis(AnalysisOf(doc)), m_rest(m_names.m_strSeriesRest),
+          m_path(m_names.m_strWorkPath), m_folder(m_names.m_strWorkFolder),
+          m_zeroCurrentE(m_analysis.m_fZeroCurrentE) {
+        m_names.m_strSeriesRest = m_names.m_strSeriesList;
+    }
+    ~SelectionWalk() {
+        m_names.m_strSeriesRest = m_rest;
+        m_names.m_strWorkPath = m_path;
+        m_names.m_strWorkFolder = m_folder;
+        m_analysis.m_fZeroCurrentE = m_zeroCurrentE;
+    }
+    SelectionWalk(const SelectionWalk&) = delete;
+    SelectionWalk& operator=(const SelectionWalk&) = delete;
 
-// Puts the document's data set back from the setup set after a paint, as CopySetupToData
-// does, with the arrays copied over the values the data set stores rather than the whole data
-// length: at the largest length that is 128 MiB at every repaint of a short data set, and no
-// reader looks past the stored values.
-void PutDataSetBack(CEcDoc& doc) {
-    DocDataSet& set = DataSetOf(doc);
-    DocCopySetupToData(set, RunSettingsOf(doc), StoredValuesPerArray(set.m_setup));
+private:
+    DocFileNames& m_names;
+    DocAnalysis& m_analysis;
+    std::string m_rest, m_path, m_folder;
+    float m_zeroCurrentE;
+};
+
+// The names of the selection's files as the legend shows them, read from a copy of the
+// selection.
+std::vector<std::string> SelectedFileNames(const CEcDoc& doc, int count) {
+    DocFileNames walk = FileNamesOf(doc);
+    walk.m_strSeriesRest = walk.m_strSeriesList;
+    std::vector<std::string> names;
+    for (int f = 0; f < count; ++f) {
+        walk.ParseSelectedFiles();
+        names.push_back(FileNameOnly(walk.m_strWorkPath));
+    }
+    return names;
 }
 
 }  // namespace
@@ -114,47 +122,48 @@ void CEcView::OverlayPlot(Paint& p) {
     CGraphDraw& g = p.g;
     CurrentUi().SetCursor(CursorKind::Wait);
     ComputePresentGeometry(p);
-    const AnalysisKeep keep = PrepareOwnData(doc);
+    // The data set is drawn as it was derived (the commands that show the overlay derive it),
+    // so the arrays the cursor reads are the curve drawn.
     p.data = DrawnDataOf(doc, nullptr);
-    EcParamBlock& d = doc.m_data;
-    EcParamBlock& s = doc.m_setup;
+    const EcParamBlock& d = doc.m_data;
+    const EcParamBlock& s = doc.m_setup;
+    const bool analysis = IsAnalysisPlot(doc);
+    const long first = d.DisplayFirstPoint, end = OwnShownEnd(doc);
 
-    doc.AutoRangeAxes(d.DisplayFirstPoint, d.DisplayLastPoint, doc, doc);
+    doc.AutoRangeAxes(int(first), int(end), doc, doc);
     DrawAxesOverAuxRange(p);
 
     const bool spectrum = d.ProcFourierSpectrum != 0;
-    DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, d.DisplayFirstPoint,
-                 d.DisplayLastPoint, p.step, spectrum, BarFoot(g, d));
+    DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, first, end, p.step, spectrum,
+                    BarFoot(g, d));
 
     const int count = std::max(doc.m_nSeriesFiles, 0);
     SeriesRecordCache& records = SeriesRecords();
-    for (int f = 0; f < count; ++f) {
-        CurrentUi().SetCursor(CursorKind::Wait);
-        const SeriesRecord* rec = records.Next(doc);
-        if (!rec) continue;
-        doc.AddFileToOverlayList();
-        const int curve = (f + 1) % 10;
-        SelectCurve(p, curve, 0);
-        EcParamBlock r = rec->params;  // this paint's copy: the kept record stays as derived
-        if (keep.on) r.DisplayLastPoint = keep.pointCount;
-        const long n = long(r.DisplayLastPoint) - long(r.DisplayFirstPoint);
-        const int step = PointStepFor(s, doc.m_nCurveInterval[curve], n);
-        g.m_bPenUp = 1;
-        g_seriesPoints += rec->drawn.Draw(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), r,
-                                          r.DisplayFirstPoint, r.DisplayLastPoint, step, false, 0,
-                                          &rec->chunks);
+    {
+        SelectionWalk walk(doc);
+        for (int f = 0; f < count; ++f) {
+            CurrentUi().SetCursor(CursorKind::Wait);
+            const SeriesRecord* rec = records.Next(doc);
+            if (!rec) continue;
+            const int curve = (f + 1) % 10;
+            SelectCurve(p, curve, 0);
+            EcParamBlock r = rec->params;  // this paint's copy: the kept record stays as derived
+            if (analysis) r.DisplayLastPoint = s.PointCount;
+            const long n = long(r.DisplayLastPoint) - long(r.DisplayFirstPoint);
+            const int step = PointStepFor(s, doc.m_nCurveInterval[curve], n);
+            g.m_bPenUp = 1;
+            g_seriesPoints += rec->drawn.Draw(g, dc, rec->x.data(), rec->y.data(), rec->Stored(),
+                                              r, r.DisplayFirstPoint, r.DisplayLastPoint, step,
+                                              false, 0, &rec->chunks);
+        }
     }
     records.EndPaint();
     CurrentUi().SetCursor(CursorKind::Arrow);
-
-    if (s.PointCount > 0) PutDataSetBack(doc);
-    keep.Restore(doc);
 
     DrawHeaderLine(p);
     if (m_bParamOption) DrawHeaderAndParameters(dc);
     if (m_bResultOption) DrawResultPanelIfEnabled(dc);
     if (doc.m_bShowInsertedTexts && doc.m_nAnnotationCount > 0) DrawInsertedTexts(dc);
-    Rewind(doc);
 
     if (m_bResultOption) {
         // Legend of the files in the full viewport.
@@ -179,15 +188,13 @@ void CEcView::OverlayPlot(Paint& p) {
             m_fLineIndex += 1;
         };
         entry(0, doc.m_strDataName);
+        const std::vector<std::string> names = SelectedFileNames(doc, count);
         for (int f = 0; f < count; ++f) {
             if (1.5 * m_nLineHeight > 9500 - m_nLineHeight * m_fLineIndex) break;
-            doc.ParseSelectedFiles();
-            doc.m_strWorkPath = FileNameOnly(doc.m_strWorkPath);
-            entry((f + 1) % 10, doc.m_strWorkPath);
+            entry((f + 1) % 10, names[size_t(f)]);
         }
     }
     if (m_bPrinting) DrawProcessingHistory(dc);
-    Rewind(doc);
 }
 
 // ---- parallel ----------------------------------------------------------------------------------
@@ -201,8 +208,7 @@ void CEcView::ParallelPlot(Paint& p) {
     const bool header = m_bHeaderOption && !doc.m_strHeader.empty();
     const double W = m_nPageWidth;
     const double H = header ? int(m_nPageHeight * 0.95) : m_nPageHeight;
-    doc.m_nSeriesFiles = std::clamp(doc.m_nSeriesFiles, 0, 99);
-    const int count = doc.m_nSeriesFiles;
+    const int count = std::clamp(doc.m_nSeriesFiles, 0, 99);
     SetGridLayout(count + 1);
     const int C = std::max(m_nGridColumns, 1), R = std::max(m_nGridRows, 1);
     const double fx = g_fXScale, fy = g_fYScale;
@@ -216,10 +222,11 @@ void CEcView::ParallelPlot(Paint& p) {
 
     // The data set's panel, top left.
     panel(0, 1);
-    const AnalysisKeep keep = PrepareOwnData(doc);
-    p.data = DrawnDataOf(doc, nullptr);
-    EcParamBlock& d = doc.m_data;
-    doc.AutoRangeAxes(d.DisplayFirstPoint, d.DisplayLastPoint, doc, doc);
+    p.data = DrawnDataOf(doc, nullptr);  // as derived, as in the overlay
+    const EcParamBlock& d = doc.m_data;
+    const bool analysis = IsAnalysisPlot(doc);
+    const long first = d.DisplayFirstPoint, end = OwnShownEnd(doc);
+    doc.AutoRangeAxes(int(first), int(end), doc, doc);
     g.m_fXMin = s.AuxAxisMinX, g.m_fXMax = s.AuxAxisMaxX;
     g.m_fYMin = s.AuxAxisMinY, g.m_fYMax = s.AuxAxisMaxY;
     g.DrawXAxis(dc);
@@ -230,18 +237,19 @@ void CEcView::ParallelPlot(Paint& p) {
         dc.SetTextAlign(TA_CENTER | TA_TOP);
         dc.TextOut(5755, m_nPlotTop + 750, doc.m_strDataName);
     }
-    DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, d.DisplayFirstPoint,
-                 d.DisplayLastPoint, p.step, d.ProcFourierSpectrum != 0, BarFoot(g, d));
+    DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, first, end, p.step,
+                    d.ProcFourierSpectrum != 0, BarFoot(g, d));
 
     int c = 0, r = 1;
     SeriesRecordCache& records = SeriesRecords();
+    const std::vector<std::string> names = SelectedFileNames(doc, count);
+    SelectionWalk walk(doc);
     for (int f = 0; f < count; ++f) {
         CurrentUi().SetCursor(CursorKind::Wait);
         if (++c >= C) c = 0, ++r;
         panel(c, r);
         const SeriesRecord* rec = records.Next(doc);
         if (!rec) continue;
-        doc.AddFileToParallelList();
         EcParamBlock rp = rec->params;  // this paint's copy: ranged and cut below
         g.m_bPenUp = 1;
         const bool spectrum = rp.ProcFourierSpectrum != 0;
@@ -255,9 +263,9 @@ void CEcView::ParallelPlot(Paint& p) {
         g.PrepareSymbol(dc);
         g.m_bCustomXTitle = rp.GraphOptionFlag1;
         g.m_bCustomYTitle = rp.GraphOptionFlag2;
-        if (keep.on) {
+        if (analysis) {
             g.m_bCustomXTitle = g.m_bCustomYTitle = 1;
-            rp.DisplayLastPoint = keep.pointCount;
+            rp.DisplayLastPoint = s.PointCount;
         }
         g.m_iTechnique = rp.TechniqueId;
         g.m_iDspData = rp.SegmentSelect;
@@ -275,7 +283,7 @@ void CEcView::ParallelPlot(Paint& p) {
             SelectFontInto(dc, p.headerFont);
             dc.SetTextColor(g_crHeader);
             dc.SetTextAlign(TA_CENTER | TA_TOP);
-            dc.TextOut(5755, m_nPlotTop + 750, FileNameOnly(doc.m_strWorkPath));
+            dc.TextOut(5755, m_nPlotTop + 750, names[size_t(f)]);
         }
         const long n = long(rp.DisplayLastPoint) - long(rp.DisplayFirstPoint);
         g_seriesPoints += rec->drawn.Draw(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), rp,
@@ -286,8 +294,6 @@ void CEcView::ParallelPlot(Paint& p) {
     records.EndPaint();
     CurrentUi().SetCursor(CursorKind::Arrow);
 
-    if (s.PointCount > 0) PutDataSetBack(doc);
-    keep.Restore(doc);
     SelectFontInto(dc, p.headerFont);
     if (header) {
         dc.SetViewportOrg(0, m_nPageHeight);
@@ -296,7 +302,6 @@ void CEcView::ParallelPlot(Paint& p) {
         dc.SetTextAlign(TA_CENTER | TA_TOP);
         dc.TextOut(5000, m_nPlotTop + 500, doc.m_strHeader);
     }
-    Rewind(doc);
 }
 
 // ---- two quantities ----------------------------------------------------------------------------
@@ -322,9 +327,9 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     m_nUpperExtentY = m_nExtentY;
     SetPlotViewport(dc, g);
     g.m_iPanel = 3;
-    doc.PrepareDisplayData();
+    // Both quantities as derived: the derivation that chose this plot derived them.
     p.data = DrawnDataOf(doc, nullptr);
-    EcParamBlock& d = doc.m_data;
+    const EcParamBlock& d = doc.m_data;
     const long first = d.DisplayFirstPoint, end = d.DisplayLastPoint;
     doc.AutoRangeAxes(int(first), int(end), doc, doc);
     g.m_fXMin = s.AuxAxisMinX, g.m_fXMax = s.AuxAxisMaxX;
@@ -382,7 +387,6 @@ void CEcView::TwoQuantityPlot(Paint& p) {
         if (i >= 0 && i < p.data.stored) points.Plot(p.data.x[i], p.data.y[i]);
     });
 
-    if (s.PointCount > 0) PutDataSetBack(doc);
     // The header line needs the full viewport: computed as the present data plot does.
     {
         int ex = m_nPageWidth, ey = m_nPageHeight;
@@ -538,7 +542,6 @@ void CEcView::ChannelPlot(Paint& p) {
         }
     }
     if (m_bPrinting) DrawProcessingHistory(dc);
-    if (doc.m_setup.PointCount > 0) PutDataSetBack(doc);
     // The page's header text; the one-frame layout has drawn it as its header line already.
     if (!doc.m_strHeader.empty() && doc.m_nChannelLayout != 1) {
         dc.SetViewportOrg(0, m_nPageHeight);

@@ -160,7 +160,7 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
     EXPECT_EQ(KeptCurve::Traced(), traced + 4);
     EXPECT_EQ(SeriesRecordCache::Loads(), loads + 2);  // the fresh view's
     EXPECT_EQ(SeriesPointsDrawn(), points + 4 * 800);
-    EXPECT_EQ(doc->m_overlayFiles, (std::vector<std::string>{Path("a.bin"), Path("b.bin")}));
+    EXPECT_TRUE(doc->m_overlayFiles.empty());  // the command lists the files, not the paint
 
     struct Change {
         const char* what;
@@ -265,27 +265,25 @@ TEST_F(SeriesRecordsTest, PaintPutsTheDataSetBack) {
     }
 }
 
-// A record's derivation may leave the zero-current potential in the document's analysis values
-// (an LSV file shown as its zero-current window): a paint that takes the kept record leaves
-// the same value there as one that derives the file.
-TEST_F(SeriesRecordsTest, KeptRecordLeavesWhatItsDerivationLeft) {
+// A record's derivation may work out a zero-current potential (an LSV file shown as its
+// zero-current window): the document's analysis value is its own data set's, and neither a
+// paint that derives the file nor one that takes the kept record changes it.
+TEST_F(SeriesRecordsTest, FurtherFilesLeaveTheDocumentsZeroCurrentPotential) {
     CDataFile lsv = Cv(0.1f);
     lsv.m_data.TechniqueId = TechniqueId::Lsv;
     lsv.m_data.ChannelDisplay = 1;
     for (float& y : lsv.m_rawY) y -= 0.5e-6f;  // crosses zero at 0.1 V
     ASSERT_TRUE(Write(lsv, Path("lsv.bin")));
     Show(1, {"lsv.bin"});
-    const std::string first = Paint();
-    const float e0 = doc->m_fZeroCurrentE;
-    EXPECT_NEAR(e0, 0.1f, 0.01f);
     doc->m_fZeroCurrentE = 7.0f;
+    const std::string first = Paint();
+    EXPECT_EQ(doc->m_fZeroCurrentE, 7.0f);
     const long loads = SeriesRecordCache::Loads();
     EXPECT_EQ(Paint(), first);
     EXPECT_EQ(SeriesRecordCache::Loads(), loads);
-    EXPECT_EQ(doc->m_fZeroCurrentE, e0);
-    doc->m_fZeroCurrentE = 7.0f;
+    EXPECT_EQ(doc->m_fZeroCurrentE, 7.0f);
     Fresh();
-    EXPECT_EQ(doc->m_fZeroCurrentE, e0);
+    EXPECT_EQ(doc->m_fZeroCurrentE, 7.0f);
 }
 
 // Two writes within one tick of a file system's clock leave the same times: a file changed

@@ -16,11 +16,34 @@ bool DocRunState::GraphicsBlocked() const {
     return m_bRunning || g_bSimulationMode || g_bCircuitEditMode;
 }
 
+namespace {
+
+// The files an overlay or parallel plot steps through are listed with the data (Replot and
+// Manage work on the list, and a saved file keeps it): each file of the selection that is on
+// the disk, once. Listed here, when the plot is chosen, and not by its paints, which leave the
+// document as they find it.
+void ListSeriesFiles(CEcDoc& doc, int which) {
+    doc.m_strSeriesRest = doc.m_strSeriesList;
+    for (int f = 0; f < doc.m_nSeriesFiles && !doc.m_strSeriesRest.empty(); ++f) {
+        doc.ParseSelectedFiles();
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(doc.m_strWorkPath, ec)) continue;
+        if (which == 0)
+            doc.AddFileToOverlayList();
+        else
+            doc.AddFileToParallelList();
+    }
+    doc.m_strSeriesRest = doc.m_strSeriesList;
+}
+
+}  // namespace
+
 void CEcDoc::ShowSeries(int mode) {
     ClearResultMarkers();
     PrepareDisplayData();
     if (m_data.DisplayLastPoint > m_data.DisplayFirstPoint) {
         m_nDisplayMode = mode;
+        if (mode == 1 || mode == 2) ListSeriesFiles(*this, mode - 1);
         UpdateAllViews();
     } else {
         ShowError(kErrNoData);

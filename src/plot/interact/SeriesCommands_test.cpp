@@ -134,7 +134,7 @@ TEST_F(SeriesTest, ParallelAsksBeforeReplacingAndEmptiesOnlyItsList) {
     Invoke(d, ID_GRAPHICS_PARALLELPLOTS);
     EXPECT_EQ(ui->fileChoices.back().title, kTitleParallel);
     EXPECT_EQ(d.m_nDisplayMode, 2);
-    EXPECT_TRUE(d.m_parallelFiles.empty());
+    EXPECT_EQ(d.m_parallelFiles, files);  // the new plot's files in place of the old list
     EXPECT_EQ(d.m_overlayFiles.size(), 1u);
 }
 

@@ -183,8 +183,12 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
                 ++m_nSkipMoves;  // nothing on the first two moves after a paint
                 show = false;
             } else {
-                const long first = std::max(0, set.m_data.DisplayFirstPoint);
-                const long end = std::min<long>(set.m_data.DisplayLastPoint, set.m_nCapacity);
+                // The shown points of the curve under the pointer: the lower panel of the
+                // two-panel display draws the second quantity, stored after the first.
+                const long second = panel == 2 ? std::max(0, set.m_setup.PointCount) : 0;
+                const long first = second + std::max(0, set.m_data.DisplayFirstPoint);
+                const long end =
+                    std::min<long>(second + set.m_data.DisplayLastPoint, set.m_nCapacity);
                 const long i = NearestShownPoint(set.m_pDataX.get(), first, end, rp.x);
                 if (i < 0) {
                     show = false;  // an empty range has no point to snap to

@@ -1,0 +1,309 @@
+// A paint draws the document; it does not change it. Each plot kind is painted twice on a
+// derived document, and the data set (both parameter sets, their texts and the six arrays),
+// the plot state, the file selection and lists and the saved flags are as they were. The
+// changes the plot rules themselves make are named where they are allowed: the axis limits the
+// drawn axes hand back to the setup set (and, in the two-panel plot, to the data set's copies),
+// and a spectrum shown for one paint.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/DisplayFields.h"
+#include "app/Globals.h"
+#include "datafile/DataFile.h"
+#include "datafile/RecordReader.h"
+#include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
+#include "catalogue/TechniqueId.h"
+#include "testing/DocTestFixture.h"
+#include "testing/plot/ViewScenes.h"
+
+namespace {
+
+class MapReader : public RecordReader {
+public:
+    int ReadRecord(const std::string& path, CDataFile& out) override {
+        auto it = files.find(path);
+        if (it == files.end()) return 0;
+        out = it->second;
+        return 1;
+    }
+    std::map<std::string, CDataFile> files;
+};
+
+// A two-sweep CV of n points whose wave stands at e0, on an electrode of `area` cm^2.
+CDataFile Cv(float e0, float area, long n = 400) {
+    CDataFile f;
+    f.m_data.TechniqueId = TechniqueId::Cv;
+    f.m_data.SetWholeCurve(int32_t(n));
+    f.m_data.HighE = 0.5f, f.m_data.LowE = -0.5f, f.m_data.InitE = 0.5f;
+    f.m_data.ScanRate = 0.1f, f.m_data.SampleInterval = f.m_data.IncrE = 2.0f / float(n);
+    f.m_data.SweepSegments = 2;
+    Disp::FirstShownSegment(f.m_data) = 1, Disp::LastShownSegment(f.m_data) = 2;
+    f.m_data.Sensitivity = 1e-5f, Disp::Intensity(f.m_data) = 1;
+    Disp::ElectrodeArea(f.m_data) = area;
+    f.m_strTechShortName = "CV";
+    f.m_strTechLongName = "Cyclic Voltammetry";
+    for (long i = 0; i < n; ++i) {
+        const long k = i < n / 2 ? i : n - i;
+        const float x = 0.5f - f.m_data.SampleInterval * float(k);
+        f.m_rawX.push_back(x);
+        f.m_rawY.push_back(1e-6f / (1.0f + std::exp(38.9f * (x - e0))));
+    }
+    return f;
+}
+
+// Everything of the document a paint could write.
+struct DocState {
+    EcParamBlock setup{}, data{};
+    std::vector<std::string> texts;
+    std::vector<float> arrays[6];
+    std::vector<int> plot;
+    std::vector<std::string> lists;
+    int seriesFiles = 0, saved = 0, modified = 0;
+    float zeroCurrentE = 0;
+
+    static DocState Of(CEcDoc& d) {
+        DocState s;
+        s.setup = d.m_setup, s.data = d.m_data;
+        s.texts = {d.m_strTechShortName, d.m_strTechLongName, d.m_strHeader, d.m_strNote,
+                   d.m_strGraphCaption1, d.m_strGraphCaption2, d.m_strGraphCaption3,
+                   d.m_strGraphCaption4, d.m_strDataTechShortName, d.m_strDataTechLongName,
+                   d.m_strDataHeader, d.m_strDataNote, d.m_strDataGraphCaption1,
+                   d.m_strDataGraphCaption2, d.m_strDataGraphCaption3, d.m_strDataGraphCaption4,
+                   d.m_strDataGraphCaption5, d.m_strDataName, d.GetTitle()};
+        const DocArray* a[6] = {&d.m_pAcqX, &d.m_pAcqY, &d.m_pDataX,
+                                &d.m_pDataY, &d.m_pAuxX, &d.m_pAuxY};
+        for (int k = 0; k < 6; ++k)
+            if (a[k]->get()) s.arrays[k].assign(a[k]->get(), a[k]->get() + d.m_nCapacity);
+        s.plot = {d.m_nDisplayMode, d.m_bAutoRange, d.m_bZoomMode, d.m_bZoomed,
+                  d.m_bXYPlot, d.m_bCalibrationShown, d.m_bStdAdditionShown,
+                  d.m_bTimeDependenceShown, d.m_bPeakParamPlot, d.m_bSemilogPlot,
+                  d.m_bSpecialPlot, d.m_b3DPlot, d.m_bVtkSourceMade, d.m_nGraphWordA,
+                  d.m_nGraphWordB, d.m_nGraphWordC, d.m_nGraphWordD, d.m_nGraphWordE,
+                  d.m_bXAxisReverse, d.m_bYAxisReverse, d.m_nMarkState1, d.m_nMarkState2};
+        s.lists = d.m_overlayFiles;
+        s.lists.push_back("|");
+        s.lists.insert(s.lists.end(), d.m_parallelFiles.begin(), d.m_parallelFiles.end());
+        s.lists.insert(s.lists.end(), {"|", d.m_strSeriesList, d.m_strSeriesRest,
+                                        d.m_strWorkPath, d.m_strWorkFolder});
+        s.seriesFiles = d.m_nSeriesFiles;
+        s.saved = d.m_bDataSaved, s.modified = d.IsModified();
+        s.zeroCurrentE = d.m_fZeroCurrentE;
+        return s;
+    }
+};
+
+// The fields of a parameter set that differ, by name, leaving out `allowed`.
+std::vector<std::string> Differing(const EcParamBlock& a, const EcParamBlock& b,
+                                   const std::set<std::string>& allowed) {
+    std::vector<std::string> out;
+    for (const ParamField& f : ParamFieldTable()) {
+        if (allowed.count(f.name)) continue;
+        const double x = GetParamValue(a, f), y = GetParamValue(b, f);
+        if (!(x == y || (std::isnan(x) && std::isnan(y)))) out.push_back(f.name);
+    }
+    return out;
+}
+
+const std::set<std::string> kAxisLimits = {"AuxAxisMinX", "AuxAxisMaxX", "AuxAxisMinY",
+                                           "AuxAxisMaxY"};
+
+}  // namespace
+
+class PaintLeavesDocument : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        ResetViewGlobalsForTests();
+        SetDefaultColors();
+        SetDefaultFonts();
+        SetRecordReader(&reader);
+        g_bShowResult = g_bShowHeader = g_bShowParam = 1;
+        reader.files["/data/a.bin"] = Cv(-0.1f, 0.2f);
+        reader.files["/data/b.bin"] = Cv(0.2f, 2.0f, 300);
+        lastTechnique = g_nLastTechnique, lastEditor = g_nLastEditorFlag;
+    }
+    void TearDown() override {
+        g_nLastTechnique = lastTechnique, g_nLastEditorFlag = lastEditor;
+        SetRecordReader(nullptr);
+        DocFixture::TearDown();
+    }
+    // A CV of the document's own, per area (0.5 cm^2), derived as a command leaves it.
+    CEcDoc& CvDoc() {
+        CEcDoc& d = NewDoc();
+        const CDataFile own = Cv(0.1f, 0.5f, 300);
+        for (EcParamBlock* b : {&d.m_setup, &d.m_data}) *b = own.m_data;
+        for (size_t i = 0; i < own.m_rawX.size(); ++i) {
+            d.m_pAcqX[i] = own.m_rawX[i];
+            d.m_pAcqY[i] = own.m_rawY[i];
+        }
+        d.m_setup.CurrentDensity = 1;
+        d.m_strDataName = "own data";
+        d.m_strHeader = "own header";
+        d.m_strSeriesList = "/data/a.bin|b.bin";
+        d.m_strSeriesRest = d.m_strSeriesList;
+        d.m_nSeriesFiles = 2;
+        d.m_overlayFiles = {"/data/a.bin"};  // as a saved file lists them
+        d.m_strWorkPath = "/data/earlier.bin";
+        d.m_bDataSaved = 1;
+        d.PrepareDisplayData();
+        d.m_bAutoRange = 1;  // shown: the paint draws
+        return d;
+    }
+    // Paints `d` twice in a view of its own; the second paint's primitive count.
+    size_t Paint(CEcDoc& d) {
+        g_nLastTechnique = d.m_setup.TechniqueId;
+        g_nLastEditorFlag = d.m_nSimToolbarMode;
+        CEcView view(d);
+        size_t drawn = 0;
+        for (int k = 0; k < 2; ++k) {
+            RecordingDrawContext rec(900, 650);
+            view.OnDraw(rec);
+            drawn = rec.Primitives().size();
+        }
+        return drawn;
+    }
+    // Paints and compares; `setupAllowed` and `dataAllowed` name the fields the plot's own
+    // rules may write.
+    void Check(CEcDoc& d, const std::set<std::string>& setupAllowed,
+               const std::set<std::string>& dataAllowed = {}) {
+        const DocState before = DocState::Of(d);
+        EXPECT_GT(Paint(d), 100u);  // it drew a plot
+        const DocState after = DocState::Of(d);
+        EXPECT_EQ(Differing(before.setup, after.setup, setupAllowed), std::vector<std::string>{});
+        EXPECT_EQ(Differing(before.data, after.data, dataAllowed), std::vector<std::string>{});
+        EXPECT_EQ(before.texts, after.texts);
+        const char* names[6] = {"acquisition X", "acquisition Y", "data X",
+                                "data Y",        "aux X",         "aux Y"};
+        for (int k = 0; k < 6; ++k) EXPECT_TRUE(before.arrays[k] == after.arrays[k]) << names[k];
+        EXPECT_EQ(before.plot, after.plot);
+        EXPECT_EQ(before.lists, after.lists);
+        EXPECT_EQ(before.seriesFiles, after.seriesFiles);
+        EXPECT_EQ(before.saved, after.saved);
+        EXPECT_EQ(before.modified, after.modified);
+        EXPECT_TRUE(before.zeroCurrentE == after.zeroCurrentE ||
+                    (std::isnan(before.zeroCurrentE) && std::isnan(after.zeroCurrentE)));
+    }
+    MapReader reader;
+    int lastTechnique = 0, lastEditor = 0;
+};
+
+TEST_F(PaintLeavesDocument, EveryPlotKind) {
+    struct Kind {
+        const char* name;
+        std::function<CEcDoc&()> make;
+        std::set<std::string> setupAllowed, dataAllowed;
+    };
+    std::vector<std::unique_ptr<CEcDoc>> kept;
+    const Kind kinds[] = {
+        {"present", [&]() -> CEcDoc& { return CvDoc(); }, kAxisLimits, {}},
+        {"overlay",
+         [&]() -> CEcDoc& {
+             CEcDoc& d = CvDoc();
+             d.m_nDisplayMode = 1;
+             return d;
+         },
+         kAxisLimits, {}},
+        {"overlay of 120 files, one unreadable",
+         [&]() -> CEcDoc& {
+             CEcDoc& d = CvDoc();
+             d.m_nDisplayMode = 1;
+             for (int k = 0; k < 118; ++k) d.m_strSeriesList += "|a.bin";
+             d.m_strSeriesList += "|missing.bin";
+             d.m_strSeriesRest = d.m_strSeriesList;
+             d.m_nSeriesFiles = 120;
+             return d;
+         },
+         kAxisLimits, {}},
+        {"parallel, 120 files",
+         [&]() -> CEcDoc& {
+             CEcDoc& d = CvDoc();
+             d.m_nDisplayMode = 2;
+             for (int k = 0; k < 118; ++k) d.m_strSeriesList += "|b.bin";
+             d.m_strSeriesRest = d.m_strSeriesList;
+             d.m_nSeriesFiles = 120;
+             return d;
+         },
+         kAxisLimits, {}},
+        {"two quantities (Bode)",
+         [&]() -> CEcDoc& {
+             kept.push_back(ViewSceneDocument("imp-bode"));
+             CEcDoc& d = *kept.back();
+             EXPECT_EQ(d.m_nDisplayMode, 3);
+             d.m_bAutoRange = 1;
+             return d;
+         },
+         kAxisLimits, kAxisLimits},
+        {"channels",
+         [&]() -> CEcDoc& {
+             CEcDoc& d = CvDoc();
+             d.m_nDisplayMode = 4;
+             for (int k = 1; k <= 2; ++k) {
+                 for (int i = 0; i < 80; ++i) {
+                     d.m_channels[k].x.push_back(float(i) / 80);
+                     d.m_channels[k].y.push_back(float(k * 2e-6 * std::cos(0.1 * i)));
+                 }
+             }
+             const int shown[8] = {1, 1, 1, 0, 0, 0, 0, 0};
+             std::copy(shown, shown + 8, d.m_bChannelShown);
+             d.m_nChannelCount = 3;
+             return d;
+         },
+         {}, {}},
+        {"analysis plot overlaid",
+         [&]() -> CEcDoc& {
+             // An X-Y plot's points in the data arrays, as the plot's command leaves them.
+             CEcDoc& d = CvDoc();
+             for (int i = 0; i < 40; ++i) d.m_pDataX[i] = float(i), d.m_pDataY[i] = float(i * i);
+             d.m_data.PointCount = 40;
+             d.m_data.DisplayFirstPoint = 0, d.m_data.DisplayLastPoint = 25;
+             d.m_bXYPlot = 1;
+             d.m_strDataNameSaved = d.m_strDataName;
+             d.m_nDisplayMode = 1;
+             return d;
+         },
+         kAxisLimits, {}},
+        {"analysis plot in panels",
+         [&]() -> CEcDoc& {
+             CEcDoc& d = CvDoc();
+             for (int i = 0; i < 40; ++i) d.m_pDataX[i] = float(i), d.m_pDataY[i] = float(i * i);
+             d.m_data.PointCount = 40;
+             d.m_bXYPlot = 1;
+             d.m_strDataNameSaved = d.m_strDataName;
+             d.m_nDisplayMode = 2;
+             return d;
+         },
+         kAxisLimits, {}},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        Check(k.make(), k.setupAllowed, k.dataAllowed);
+    }
+}
+
+// The one change a plot rule asks of a paint: a spectrum shown without Override Present Data
+// is shown once; its paint marks the setup set so that the next derivation shows the measured
+// values again. Nothing else moves.
+TEST_F(PaintLeavesDocument, ASpectrumShownOnceIsTheNamedException) {
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        CEcDoc& d = CvDoc();
+        d.m_nDisplayMode = mode;
+        d.m_setup.ProcFourierSpectrum = 1;
+        d.m_bSpectrumOverride = 0;
+        d.m_bSpectrumOneShot = 1;
+        std::set<std::string> allowed = kAxisLimits;
+        allowed.insert("ProcFourierSpectrum");
+        Check(d, allowed);
+        EXPECT_EQ(d.m_setup.ProcFourierSpectrum, 0);
+        EXPECT_EQ(d.m_bSpectrumOneShot, 0);
+    }
+}
