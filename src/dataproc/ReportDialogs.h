@@ -151,6 +151,8 @@ public:
     int m_nPoints = 0;
     std::vector<float> m_pTime, m_pValue;  // kMaxPoints + 1 each
     std::vector<int64_t> m_pStamp;
+    // By point, the marks its file's run left: 1 overflow, 2 bad readings.
+    std::vector<uint8_t> m_marks;
 
 protected:
     const char* Extension() const override { return "td"; }

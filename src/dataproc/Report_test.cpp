@@ -542,6 +542,49 @@ TEST_F(ReportTest, TimeSeriesInTimeOrderWithSignedHeights) {
     EXPECT_EQ(TimeDepSettings().slope, 1e-6f);  // remembered with the header and note
 }
 
+// The time series sorts its points by their files' dates: each point keeps the marks of its
+// own file's run.
+TEST_F(ReportTest, TimeSeriesPointsKeepTheirRunsMarksInTimeOrder) {
+    struct File {
+        int hour, minute;
+        std::string note;
+    } files[] = {
+        {10, 0, Format(NoteMarks::kBadFormat, 1, "12")},
+        {9, 0, "clean"},
+        {9, 30, NoteMarks::kOverflow},
+    };
+    std::vector<std::string> paths;
+    for (const File& f : files) {
+        SweepFixture s;
+        s.date[3] = f.hour, s.date[4] = f.minute;
+        s.down = {{-0.25, 4e-6, 0.03}};
+        CDataFile r = SweepRecord(s);
+        r.m_strNote = f.note;
+        paths.push_back(m_dir + "/t" + std::to_string(paths.size()) + ".bin");
+        ASSERT_TRUE(WriteRecord(paths.back(), r));
+    }
+    ui->QueueDialog(kTimeDepCaption, [&](HeadlessDialogHost& h) {
+        h.SelectRadio(kIdConcRadio, 1);
+        h.SetText(kIdEpFrom[0], "-0.4"), h.SetText(kIdEpTo[0], "-0.1");
+        h.SetText(kIdReportName, m_dir + "/marked");
+        ui->QueueFileOpen(FileAnswer{true, paths});
+        QueueReportWindow();
+        h.Press(kIdReportButton);
+    });
+    ASSERT_TRUE(NewDoc().Commands().Invoke(ID_ANALYSIS_TIMEDEPENDENCE));
+    const std::string written = ReadText(m_dir + "/marked.txt");
+    std::istringstream in(written.substr(written.find("A\r\n") + 3));
+    // 09:00 clean, 09:30 saturated, 10:00 with a bad reading.
+    const char* marks[3] = {"", "Overflow!", "Bad readings!"};
+    for (int i = 0; i < 3; ++i) {
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line)) << written;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        EXPECT_EQ(line.substr(std::min<size_t>(line.size(), 32)), marks[i]) << line;
+        EXPECT_EQ(line.substr(0, 16), PadChars(Format("%.4e", 1800.0 * i), 16)) << line;
+    }
+}
+
 TEST_F(ReportTest, TimeSeriesStopsAtItsCapacity) {
     std::vector<std::string> files;
     SweepFixture f;

@@ -21,7 +21,8 @@ using namespace ReportText;
 // clang-format off
 CTimeDep::CTimeDep()
     : CFileReportDialog(kIdTimeDep, kTimeDepCaption, 318, 254, kTypeTimeDep),
-      m_pTime(kMaxPoints + 1), m_pValue(kMaxPoints + 1), m_pStamp(2 * (kMaxPoints + 1)) {
+      m_pTime(kMaxPoints + 1), m_pValue(kMaxPoints + 1), m_pStamp(2 * (kMaxPoints + 1)),
+      m_marks(kMaxPoints + 1) {
     // Spelling mended: the title first read "Mulitiple".
     const char* combine = "Combine Multiple Time based Data Files into One Time Based File ";
     AddList("Data Type:", kIdDataType, &m_iDataType, 1, {kTimeDepDataTypes[0], kTimeDepDataTypes[1], kTimeDepDataTypes[2]});
@@ -152,6 +153,7 @@ bool CTimeDep::MeasureNextFile() {
         if (m_nPoints >= kMaxPoints) return false;
         m_pStamp[m_nPoints] = peaks.stamp;
         m_pValue[m_nPoints] = peaks.height[i];
+        m_marks[m_nPoints] = uint8_t((peaks.overflowed ? 1 : 0) | (peaks.badReadings ? 2 : 0));
         ++m_nPoints;
         break;
     }
@@ -166,6 +168,8 @@ void CTimeDep::SortByTime() {
     std::vector<float> value(size_t(n) + 1);
     std::copy(m_pStamp.begin(), m_pStamp.begin() + n, stamp.begin() + 1);
     std::copy(m_pValue.begin(), m_pValue.begin() + n, value.begin() + 1);
+    std::vector<uint8_t> mark(size_t(n) + 1);
+    std::copy(m_marks.begin(), m_marks.begin() + n, mark.begin() + 1);
     // Shell's method with the steps 1, 4, 13, 40 ...
     int h = 1;
     do h = 3 * h + 1;
@@ -175,27 +179,37 @@ void CTimeDep::SortByTime() {
         for (int i = h + 1; i <= n; ++i) {
             const int64_t s = stamp[size_t(i)];
             const float v = value[size_t(i)];
+            const uint8_t m = mark[size_t(i)];
             int j = i;
             while (stamp[size_t(j - h)] > s) {
                 stamp[size_t(j)] = stamp[size_t(j - h)];
                 value[size_t(j)] = value[size_t(j - h)];
+                mark[size_t(j)] = mark[size_t(j - h)];
                 j -= h;
                 if (j <= h) break;
             }
             stamp[size_t(j)] = s;
             value[size_t(j)] = v;
+            mark[size_t(j)] = m;
         }
     } while (h > 1);
     for (int i = 0; i < n; ++i) {
         m_pTime[size_t(i)] = float(stamp[size_t(i) + 1] - stamp[1]);
         m_pValue[size_t(i)] = value[size_t(i) + 1];
+        m_marks[size_t(i)] = mark[size_t(i) + 1];
     }
 }
 
 void CTimeDep::OnReport() {
     if (!BuildSeries(true)) return;
-    for (int i = 0; i < m_nPoints; ++i)
-        WriteLine(FormatValue(m_pTime[size_t(i)]) + FormatValue(m_pValue[size_t(i)]) + "\n");
+    for (int i = 0; i < m_nPoints; ++i) {
+        // A value that may rest on readings its run marked says so, as the plot does.
+        const uint8_t m = m_marks[size_t(i)];
+        std::string marks;
+        if (m & 1) marks = kRowOverflow;
+        if (m & 2) marks += std::string(m & 1 ? "  " : "") + kRowBadReadings;
+        WriteLine(FormatValue(m_pTime[size_t(i)]) + FormatValue(m_pValue[size_t(i)]) + marks + "\n");
+    }
     const int shape = std::clamp(m_iPeakShape, 0, 2), type = std::clamp(m_iDataType, 0, 2);
     WriteMeasure(kTimeDepShapes[shape], shape, kTimeDepDataTypes[type]);
     bool blank = false;
