@@ -12,6 +12,7 @@
 #include "AnalogFrontEnd.h"
 #include "Cell.h"
 #include "PtyTransport.h"
+#include "app/NoteMarks.h"
 #include "app/AppIds.h"
 #include "app/DocHooks.h"
 #include "datafile/DataFile.h"
@@ -393,6 +394,12 @@ TEST_F(KeywordRunTest, AStartedMacroKeepsTheRetrievedRunBeforeItsFirstRun) {
         ASSERT_EQ(back.m_data.PointCount, points);
         ASSERT_GE(back.m_rawY.size(), size_t(points));
         for (int k = 0; k < points; ++k) ASSERT_EQ(back.m_rawY[size_t(k)], y[size_t(k)]) << k;
+        // An experiment's data, marked as retrieved; the window's note, which the macro's
+        // runs carry on, is left without the mark.
+        EXPECT_EQ(back.m_data.SourceExperiment, 1);
+        EXPECT_NE(NoteMarks::Readable(back.m_strNote).find("Retrieved from the run log"), std::string::npos)
+            << back.m_strNote;
+        EXPECT_EQ(next.m_strNote.find('\x1f'), std::string::npos);
     }
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(Home()))

@@ -5,6 +5,7 @@
 #include "app/DocHost.h"
 #include "app/EcApp.h"
 #include "app/MacroLog.h"
+#include "app/NoteMarks.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
@@ -89,9 +90,17 @@ bool KeepRetrievedRun(CEcDoc& doc) {
         ShowMessage(Format(kRetrievedKeptBefore, name.c_str()), kCaptionInform, MB_OK | MB_ICONINFORMATION);
         return true;
     }
+    // The run log keeps a run's settings and points, not what the run's end adds: the file
+    // says the data are an experiment's, and that they came back from the log with their end
+    // unknown. The mark stays out of the document's note, which the macro's runs carry on.
+    doc.m_setup.SourceExperiment = doc.m_data.SourceExperiment = 1;
+    const std::string note = doc.m_strNote;
+    NoteMarks::Append(doc.m_strNote, kRetrievedMark);
     doc.m_strSavePath = name;
     doc.m_nSaveMode = 2;
-    if (doc.SaveDataAs() != 1) {
+    const int saved = doc.SaveDataAs();
+    doc.m_strNote = note;
+    if (saved != 1) {
         ShowMessage(Format(kRetrievedNotKept, name.c_str(), AfxGetApp()->GetRunStateFilePath().c_str()),
                     kCaptionMacroError, MB_OK | MB_ICONWARNING);
         return false;

@@ -110,6 +110,9 @@ inline constexpr const char* kEndRequested = "the program was asked to end";
 
 // The last run in the run log, retrieved at an unattended start (it may be one a killed
 // program left): kept before the macro's runs write over the log.
+// The mark of such a file's note (a note mark: see NoteMarks.h).
+inline constexpr const char* kRetrievedMark =
+    "\x1f[Retrieved from the run log: how the run ended is not known]";
 inline constexpr const char* kRetrievedFileFormat = "retrieved_%d%.2d%.2d_%.2d%.2d%.2d_%s.bin";
 inline constexpr const char* kRetrievedKept =
     "The last run in the run log was retrieved and kept as %s before the macro's runs write "
