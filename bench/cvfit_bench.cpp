@@ -101,7 +101,7 @@ BENCHMARK(FitEvaluation)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 FitOutcome FitCurve(const CvKernelInputs& in, const CvKernel& k, const std::vector<float>* noisy,
                     const std::function<void(HeadlessDialogHost&)>& answer, double clickBelow,
                     bool record, const std::function<void(const CCvFitEngine&)>& after = {},
-                    int workers = -1) {
+                    int workers = 0) {
     VirtualClock clock(1000);  // the closing prompt's waits take no time
     SetClock(&clock);
     ScriptedUi ui;
@@ -240,8 +240,8 @@ std::vector<float> WithNoise(const CvKernel& k, double noise, uint64_t seed) {
 // capacitance free from its estimate; the window around the peaks; every point), as Sim > CV
 // Fitting runs it with OK pressed at once. Reports the simulations, the evaluations taken back,
 // the time per simulation and what the search spent besides simulating. The argument is the
-// number of worker threads that make simulations ahead of the search (-1: as many as the
-// program takes on this machine; 0: none, every simulation in turn).
+// number of worker threads that make simulations ahead of the search (0, the program's
+// default: none, every simulation in turn; -1: one fewer than the machine's cores).
 void DefaultsFit(benchmark::State& state) {
     const int workers = int(state.range(0));
     const CvKernelInputs in = ReversibleE(0.5f, -0.4f, 0.01, 0.05, 5);
@@ -280,7 +280,7 @@ void DefaultsFit(benchmark::State& state) {
     state.counters["search_s"] = searching;
     Expect(state, r, kDefaults);
 }
-BENCHMARK(DefaultsFit)->Arg(0)->Arg(-1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(DefaultsFit)->Arg(0)->Arg(-1)->Arg(1)->Arg(3)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The fit on noisy data: "A + e = B" with ko 0.01 cm/s, Eo 0.05 V, alpha 0.4 and no capacitance,
 // 0.5 V to -0.4 V and back at 0.1 V/s in 1 mV steps, with Gaussian noise of 0.5 % of the peak

@@ -221,8 +221,10 @@ public:
     std::unique_ptr<CSimDlg> m_thermo;    // the hidden dialog that completes the thermodynamics
     // While a search runs: its simulations, made ahead on worker threads.
     std::unique_ptr<CvFitSimulations> m_simulations;
-    // Worker threads a search starts (-1: as many as the machine has cores to spare).
-    int m_nWorkers = -1;
+    // Worker threads a search starts (-1: as many as the machine has cores to spare). None by
+    // default: on a machine busy with other work (load 30 on 8 cores) the threads cost the
+    // search more in waiting and naming than their simulations save.
+    int m_nWorkers = 0;
     // What the last search's look ahead did: simulations taken over from a worker, asked for
     // again, and made by a worker for nothing.
     long m_nTakenOver = 0, m_nAskedAgain = 0, m_nWasted = 0;
