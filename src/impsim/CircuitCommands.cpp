@@ -26,6 +26,20 @@ void SendToFrame(int id) {
 }
 bool FitBusy() { return g_bImpFitRunning != 0 || CImpCircuit::IsFitOnStack(); }
 
+// Sim/Mechanism took the page from the interactive 3-D plot and released its sources. Once the
+// editor is closed the window shows again the view the document is set to, built from the data
+// it holds now (a simulated spectrum or a fitted curve included); without it the paint would
+// draw the 3-D kind as a 2-D plot of nothing it means.
+void ShowChosenViewAgain(CEcDoc& doc) {
+    if (doc.m_nSimToolbarMode) return;
+    if (doc.m_bVtkSourceMade) {
+        doc.ReleaseZplotSource();
+        doc.m_bVtkSourceMade = 0;
+    }
+    const bool zplot = doc.m_data.TechniqueId == TechniqueId::Impedance && doc.m_nGraphWordB == 4;
+    if (zplot && doc.m_data.DisplayLastPoint > doc.m_data.DisplayFirstPoint) doc.ApplyZplotRule();
+}
+
 // What a command's state rule asks of the editor.
 enum Rule { kNoRule, kIdle, kIdleComplete, kUndo, kRedo, kCut, kClear };
 
@@ -316,6 +330,7 @@ void CEcDoc::OnCircuitExit() {
     m_nSimToolbarMode = 0;
     g_bSimulationMode = 0;
     SendToFrame(AppIds::ID_FRAME_SIMULATION_EXIT);
+    ShowChosenViewAgain(*this);
 }
 
 void CEcDoc::StoreImpedanceSimResult() {
@@ -380,4 +395,7 @@ void CEcDoc::StoreImpedanceSimResult() {
         }
     }
     PrepareDisplayData();
+    // A simulation closes the editor before its spectrum is handed over here: a 3-D plot shown
+    // again at that close is built once more, from the spectrum.
+    ShowChosenViewAgain(*this);
 }

@@ -42,7 +42,9 @@ void CEcDoc::ShowSeries(int mode) {
     ClearResultMarkers();
     PrepareDisplayData();
     if (m_data.DisplayLastPoint > m_data.DisplayFirstPoint) {
-        m_nDisplayMode = mode;
+        // The data set alone is shown as its derivation chose: a form of two quantities (Bode)
+        // in its two panels.
+        if (mode != 0) m_nDisplayMode = mode;
         if (mode == 1 || mode == 2) ListSeriesFiles(*this, mode - 1);
         UpdateAllViews();
     } else {
