@@ -199,13 +199,28 @@ bool CComPort::AwaitHandshakeByte(int want)
     }
 }
 
+namespace {
+void DropQueued(CComPort& port)
+{
+    while (port.ReadByteNoWait() >= 0) {
+    }
+}
+}  // namespace
+
 int CComPort::Handshake()
 {
+    // Whatever is queued before a byte of this try goes out answers something else: an earlier
+    // try's late echo or acknowledgement, the tail of an exchange. Taken for this try's answer,
+    // it would pass a handshake the instrument never made, and the frame after it would be
+    // lost without a word. The instrument answers in order, so what comes after the byte is
+    // its answer or behind it.
+    DropQueued(*this);
     WriteByte(0x55);
     if (!AwaitHandshakeByte(0x55)) {
         g_bLinkOK = 0;
         return 0;
     }
+    DropQueued(*this);
     WriteByte(ModelCode(m_nModel));
     g_bLinkOK = 1;
     if (!AwaitHandshakeByte(0xAA)) {

@@ -14,6 +14,7 @@
 #include "platform/TextFormat.h"
 #include "run/DocRunTexts.h"
 #include "run/LoopTexts.h"
+#include "run/RunTexts.h"
 #include "testing/run/DocOnInstrument.h"
 
 using namespace AppIds;
@@ -64,8 +65,10 @@ protected:
             if (e.path().extension() == ".bin") out.push_back(e.path().filename().string());
         return out;
     }
-    // The file of a run cut short after `points` points for `why`, named and dated by kEnd.
-    void ExpectMarkedFile(const char* why, int points) {
+    // The file of a run cut short after `points` points for `why`, named and dated by kEnd;
+    // the status bar says so, and `cellMayBeOn` when the end sequence could not reach the
+    // instrument.
+    void ExpectMarkedFile(const char* why, int points, bool cellMayBeOn = false) {
         const std::string mark = Format(DocRunText::kEarlyMarkFormat, why, points);
         const std::string file = Home() + "/20240315_093005_CV.bin";
         EXPECT_EQ(doc->m_bRunFailed, 0);
@@ -74,7 +77,8 @@ protected:
         EXPECT_EQ(doc->m_strDataNote, "Pt disk " + mark);
         EXPECT_EQ(doc->GetTitle(), "20240315_093005_CV.bin (ended early)");
         ASSERT_FALSE(frame.statusPanes.empty());
-        EXPECT_EQ(frame.statusPanes[0], Format(DocRunText::kEarlyStatus, why, points));
+        EXPECT_EQ(frame.statusPanes[0], Format(DocRunText::kEarlyStatus, why, points) +
+                                            (cellMayBeOn ? std::string(" ") + RunText::kCellMayBeOn : ""));
         CDataFile rec;
         ASSERT_EQ(CurrentRecordReader().ReadRecord(file, rec), 1);
         EXPECT_EQ(rec.m_strNote, "Pt disk " + mark);
@@ -168,7 +172,8 @@ TEST_F(EarlyEnd, NothingMeasuredLeavesNoFileAndTheDataBefore) {
 }
 
 // Over a pseudo-terminal in real time: the line hangs up in the middle of the sweep. The
-// points before it are saved and marked, dated when the line went, not when the box closed.
+// points before it are saved and marked, dated when the line went, not when the box closed;
+// the cell off never reached the instrument, which the status bar keeps saying.
 TEST_F(EarlyEnd, LineHungUpOverAPseudoTerminal) {
     if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
     SetClock(&realDate);
@@ -191,7 +196,7 @@ TEST_F(EarlyEnd, LineHungUpOverAPseudoTerminal) {
     EXPECT_GT(points, 0);
     EXPECT_LT(points, 1500);
     EXPECT_EQ(doc->m_bRunStopped, 1);
-    ExpectMarkedFile(DocRunText::kEndLinkLost, points);
+    ExpectMarkedFile(DocRunText::kEndLinkLost, points, true);
 }
 
 // Chronoamperometry with more points per pulse than the instrument takes: the interval is

@@ -33,6 +33,7 @@
 #include "run/RunEnd.h"
 #include "run/RunHooks.h"
 #include "run/RunProcedure.h"
+#include "run/RunTexts.h"
 #include "catalogue/TechniqueId.h"
 
 namespace RunProcedure {
@@ -272,6 +273,13 @@ const char* EarlyEndOf(const CEcRun& e, bool stopAsked) {
     return nullptr;
 }
 
+// An end sequence the instrument did not take leaves its rest commands for the next
+// handshake: the cell may still be on, and the status bar keeps saying so after the box.
+std::string WithCellWarning(std::string text) {
+    if (!PendingRestFrames().empty()) text += std::string(" ") + RunText::kCellMayBeOn;
+    return text;
+}
+
 // The documents' last early ends, by document (only ever compared, never followed).
 std::map<const CEcDoc*, std::string>& RunEnds() {
     static std::map<const CEcDoc*, std::string> ends;
@@ -505,7 +513,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         m_bRunFailed = 1;
         m_nDisplayMode = 0;
         keepShownTitle();
-        SetRunEndText(*this, Format(DocRunText::kEarlyNoPoint, earlyEnd));
+        SetRunEndText(*this, WithCellWarning(Format(DocRunText::kEarlyNoPoint, earlyEnd)));
         ShowDataStatus(*this, RunEndText(*this));
         return;
     }
@@ -534,7 +542,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     if (overflowed) NoteMarks::Append(m_strNote, NoteMarks::kOverflow);
     if (earlyEnd) {
         NoteMarks::Append(m_strNote, Format(DocRunText::kEarlyMarkFormat, earlyEnd, s.PointCount));
-        SetRunEndText(*this, Format(DocRunText::kEarlyStatus, earlyEnd, s.PointCount));
+        SetRunEndText(*this, WithCellWarning(Format(DocRunText::kEarlyStatus, earlyEnd, s.PointCount)));
     }
     // Readings whose replies broke their form are kept as read: the note names them, and the
     // status bar says so at once.
