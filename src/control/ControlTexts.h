@@ -132,6 +132,19 @@ inline constexpr ErrorText kIrErrors[] = {
 // clang-format on
 inline constexpr const char* kIrTestFailed = "iR test failed: no usable current response.";
 inline constexpr const char* kIrLevelLimited = "Maximum compensation is limited due to Ru > Rf";
+// The ramp's check at the run's current range: the step's current runs past the converter's
+// end, so no level (or none above the one reached) can be judged. With the range's
+// sensitivity, the step's current at the level tried, the level kept and the sensitivity
+// that would hold that current.
+inline constexpr const char* kIrRangeTooSensitive =
+    "The test step's current (about %.2g A at %.0f %% compensation) is beyond the run's current "
+    "range of %.0e A/V, so no higher level could be checked: the compensation stops at %.1f %%.\n\n"
+    "For more, run with a sensitivity of %.0e A/V or larger (or test with a smaller step), and "
+    "test again.";
+inline constexpr const char* kIrNoRangeHoldsStep =
+    "The test step's current (about %.2g A at %.0f %% compensation) is beyond the run's current "
+    "range of %.0e A/V, so no higher level could be checked: the compensation stops at %.1f %%.\n\n"
+    "No current range holds it: test with a smaller step.";
 inline constexpr const char* kIrGainDebug =
     "runsens=%.0e  uiSens=%d, uiGain0=%d, uiGain1=%d, uiGain2=%d \n";
 inline constexpr const char* kIrCiRuleCv = "Works for CV when v <=0.04V/s";

@@ -28,6 +28,21 @@ std::string Percent(double level, const char* format) {
     std::snprintf(buf, sizeof buf, format, level);
     return buf;
 }
+
+// The level stopped where the run's current range could no longer measure the step's
+// current: the user learns why, and which range would hold it at the level that was tried.
+void SayRangeTooSensitive(double amplitude, int optionCode, double ru, double rf, double tried,
+                          double kept) {
+    const double amps = amplitude / (ru * std::max(1.0 - tried / 100.0, 0.01));
+    const double holding = IrTestMath::SensitivityHolding(amps, optionCode);
+    char text[640];
+    if (holding > 0)
+        std::snprintf(text, sizeof text, ControlText::kIrRangeTooSensitive, amps, tried, 1.0 / rf, kept,
+                      holding);
+    else
+        std::snprintf(text, sizeof text, ControlText::kIrNoRangeHoldsStep, amps, tried, 1.0 / rf, kept);
+    ShowMessage(text, ControlText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
+}
 }  // namespace
 
 using namespace IrTestMath;
@@ -404,6 +419,7 @@ bool CIRComp2::Ramp(double ru, double rc) {
     // stands, with no level.
     const double rf = SensitivityFromIndex(m_runGainIndex, m_optionCode);
     double level = 0, full = 0;
+    double clippedAt = -1;  // the level whose check ran past the converter's end
     if (rf > 0) {
         const double scale = 1.0 / rf;
         m_feedbackR = rf;
@@ -447,10 +463,17 @@ bool CIRComp2::Ramp(double ru, double rc) {
             for (;;) {
                 SendCommand(45);
                 if (!m_linkOk) return false;
-                double s[3];
-                for (double& v : s) {
-                    v = ConverterVolts(m_port.ReadUInt16()) * scale;
+                double v[3], s[3];
+                for (int k = 0; k < 3; ++k) {
+                    v[k] = ConverterVolts(m_port.ReadUInt16());
                     if (m_port.m_bTimedOut) return false;
+                    s[k] = v[k] * scale;
+                }
+                // Samples held at the converter's end show the range, not ringing: neither the
+                // compensation switch nor another try at this level would change them.
+                if (CheckClipped(v[0], v[1], v[2])) {
+                    clippedAt = level;
+                    break;
                 }
                 accepted = LevelAccepted(s[0], s[1], s[2], m_overshoot);
                 if (accepted || m_compSwitch) break;
@@ -459,6 +482,10 @@ bool CIRComp2::Ramp(double ru, double rc) {
                 SendCommand(38);
                 Wait(50);
                 remembered = level;
+            }
+            if (clippedAt >= 0) {
+                level = StepBack(level);
+                break;
             }
             if (!accepted) {
                 if (level == remembered) {
@@ -491,6 +518,7 @@ bool CIRComp2::Ramp(double ru, double rc) {
     GotoDlgCtrl(367);
     CurrentUi().MessageBeep(0);
     EndTest();
+    if (clippedAt >= 0) SayRangeTooSensitive(m_stepAmplitude, m_optionCode, ru, rf, clippedAt, level);
     return true;
 }
 

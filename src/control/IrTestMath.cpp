@@ -218,6 +218,20 @@ bool LevelAccepted(double a, double b, double c, double overshootPercent) {
     return o / p > 0 || overshootPercent / 100 > std::fabs(o) / std::fabs(p);
 }
 
+bool CheckClipped(double va, double vb, double vc) {
+    constexpr double kEnd = 9.99;  // V: within three codes of the converter's end
+    return (va >= kEnd && vb >= kEnd && vc >= kEnd) || (va <= -kEnd && vb <= -kEnd && vc <= -kEnd);
+}
+
+double SensitivityHolding(double amps, int optionCode) {
+    const double current = std::fabs(amps);
+    for (int index = 8; index >= 0; --index) {
+        const double rf = std::pow(10.0, optionCode == 3 ? index + 1 : index);
+        if (current * rf <= 8.0) return 1.0 / rf;
+    }
+    return 0;
+}
+
 namespace {
 std::string Fixed(const char* format, double v) {
     char buf[64];

@@ -104,6 +104,12 @@ double NextLevel(double level, double target);
 double StepBack(double level);
 // The check of one level from its three samples a, b, c (A).
 bool LevelAccepted(double a, double b, double c, double overshootPercent);
+// The three check samples (V at the converter) all at the same end of its span: the step's
+// current does not fit the range, and the samples say nothing of the cell's answer.
+bool CheckClipped(double va, double vb, double vc);
+// The most sensitive range (its sensitivity, A/V) that holds `amps` with a fifth of its span
+// to spare; 0 when not even the least sensitive does.
+double SensitivityHolding(double amps, int optionCode);
 
 // The result fields: "%.1f" above 500 ohm, else "%.2f"; RC above 10000 us ">10000".
 std::string FormatOhms(double value, double ru);

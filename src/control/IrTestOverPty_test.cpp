@@ -202,9 +202,7 @@ TEST_F(IrTestOverPty, BothMethodsMeasureBlockingCellsAgainstTheRcForm) {
 // nothing reacts both methods read Rs and Rs Cdl A. At E0' the couple's Warburg impedance
 // lies across the double layer: the multi-sine reads Re Z at its highest harmonic and C from
 // Im Z at its lowest, as the Randles closed form with that Warburg has them, and the step's
-// transient decays more slowly than Rs Cdl A; and a run range whose resistor cannot hold the
-// step's current (1 Mohm here) leaves every check sample at the converter's end, so no level
-// is accepted.
+// transient decays more slowly than Rs Cdl A.
 TEST_F(IrTestOverPty, TheDiffusionCellReadsItsCoupleWhereItReacts) {
     rig.cell = emu::EmulatedCell::Attach(*rig.inst, rig.fe, emu::CellParams());
     dlg.m_compLevel = 100;
@@ -241,11 +239,61 @@ TEST_F(IrTestOverPty, TheDiffusionCellReadsItsCoupleWhereItReacts) {
     EXPECT_NEAR(dlg.m_resultRc, ru * c12 * 1e6, 0.02 * ru * c12 * 1e6);
     run(0.0506f, 0.0f, 3);
     EXPECT_GT(dlg.m_resultRc, 1.2 * rs * cdl * 1e6);
-    // The run's 1 uA/V range: 5 mA saturates it.
-    run(0.05f, 0.3f, 6);
-    EXPECT_NEAR(dlg.m_resultRu, rs, 0.01 * rs);
-    EXPECT_FLOAT_EQ(dlg.m_resultLevel, 0.0f);
-    EXPECT_EQ(dlg.GetDlgItemText(353), "0.0");
+}
+
+// The ramp checks each level at the run's current range. Where the step's current runs past
+// the converter's end the check samples say nothing of ringing: the level stops below it and
+// the user is told that the range is why, with a sensitivity that would hold the current. A
+// range that holds it ramps to the target in silence. Both methods; 0.0506 V the step method,
+// 0.05 V the multi-sine.
+TEST_F(IrTestOverPty, TheRunsRangeLimitsTheRampAndSaysSo) {
+    struct Case {
+        double rs, cdl;
+        int gain;  // the run's range: 10^-gain A/V
+        float amplitude;
+        float minLevel, maxLevel;
+        const char* range;    // named in the box; nullptr: no box
+        const char* holding;  // the sensitivity the box offers
+    } cases[] = {
+        {1000, 1e-7, 6, 0.0506f, 0, 0, "1e-06 A/V", "1e-05 A/V"},  // 50 uA on 1 uA/V
+        {1000, 1e-7, 6, 0.05f, 0, 0, "1e-06 A/V", "1e-05 A/V"},
+        {100, 1e-6, 5, 0.0506f, 0, 0, "1e-05 A/V", "1e-04 A/V"},
+        // Holds the step, not the larger current of a high level.
+        {1000, 1e-7, 5, 0.0506f, 50, 90, "1e-05 A/V", "1e-04 A/V"},
+        {1000, 1e-7, 4, 0.0506f, 90, 100, nullptr, nullptr},
+        {1000, 1e-7, 4, 0.05f, 90, 100, nullptr, nullptr},
+        {100, 1e-6, 3, 0.0506f, 90, 100, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Rs " << c.rs << " range 1e-" << c.gain << " A/V amplitude "
+                                        << c.amplitude);
+        emu::RandlesParams cell;
+        cell.rs = c.rs, cell.cdl = c.cdl, cell.rct = 1e9;
+        rig.cell->UseRandles(cell);
+        rig.inst->Log().Clear();
+        ui->boxes.clear();
+        dlg.m_stepAmplitude = c.amplitude;
+        dlg.m_runGainIndex = c.gain;
+        dlg.m_compLevel = 100;
+        RunTest();
+        EXPECT_NEAR(dlg.m_resultRu, c.rs, 0.01 * c.rs);  // measured on the test's own ranges
+        EXPECT_GE(dlg.m_resultLevel, c.minLevel);
+        EXPECT_LE(dlg.m_resultLevel, c.maxLevel);
+        EXPECT_EQ(dlg.m_testDone, 1);
+        EXPECT_FALSE(rig.fe->Decode().cellOn);
+        if (!c.range) {
+            EXPECT_TRUE(ui->Texts().empty());
+            continue;
+        }
+        ASSERT_EQ(ui->Texts().size(), 1u);
+        const std::string text = ui->Texts()[0];
+        EXPECT_NE(text.find(c.range), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("sensitivity of ") + c.holding), std::string::npos) << text;
+        char level[32];
+        std::snprintf(level, sizeof level, "%.1f", dlg.m_resultLevel);
+        EXPECT_EQ(dlg.GetDlgItemText(353), level);
+        EXPECT_NE(text.find(std::string("stops at ") + level + " %"), std::string::npos) << text;
+    }
 }
 
 }  // namespace
