@@ -576,10 +576,10 @@ namespace {
 // The currents of the first signal, and of the second when it is a second electrode's or a CV
 // fit's curve, per cm^2 of electrode, as the display shows them.
 void DivideListedByArea(std::vector<float>& y, const EcParamBlock& d, bool fitted) {
-    const float area = Disp::ElectrodeArea(d);
+    const AreaShown area = ShownPerArea(d);
     const size_t n = size_t(std::max(0, Disp::PointCount(d)));
     const size_t end = std::min(y.size(), Disp::SecondChannel(d) || fitted ? 2 * n : n);
-    for (size_t i = 0; i < end; ++i) y[i] /= area;
+    for (size_t i = 0; i < end; ++i) y[i] = area.Shown(y[i]);
 }
 }  // namespace
 

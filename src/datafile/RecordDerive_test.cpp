@@ -4,6 +4,7 @@
 
 #include "datafile/DataRecord.h"
 #include "app/DisplayFields.h"
+#include "app/Globals.h"
 #include "results/testing/DeriveFixture.h"
 
 namespace {
@@ -23,23 +24,27 @@ protected:
 };
 
 // A file holds its currents as measured (2 A here, area 0.5 cm^2): laid over the document
-// they are per area when the document's are, in a panel of their own when their own setting
-// asks for it.
+// they are per area when the document's are if "Apply to Overlay" is on, else when their own
+// setting asks; in a panel of their own when their own setting asks.
 TEST_F(RecordTest, OverlayDensityConversion) {
     struct Case {
-        int docDensity, recordDensity, plotMode;
+        int docDensity, recordDensity, plotMode, apply;
         float y;
-    } cases[] = {{1, 0, 1, 4.0f}, {0, 1, 1, 2.0f}, {1, 1, 1, 4.0f}, {0, 0, 1, 2.0f},
-                 {1, 0, 2, 2.0f}, {0, 1, 2, 4.0f}, {1, 1, 0, 4.0f}};
+    } cases[] = {{1, 0, 1, 1, 4.0f}, {0, 1, 1, 1, 2.0f}, {1, 1, 1, 1, 4.0f}, {0, 0, 1, 1, 2.0f},
+                 {1, 0, 1, 0, 2.0f}, {0, 1, 1, 0, 4.0f}, {1, 0, 2, 1, 2.0f}, {0, 1, 2, 1, 4.0f},
+                 {1, 1, 0, 0, 4.0f}};
+    const int applyBefore = g_bApplyToOverlay;
     for (const Case& c : cases) {
         DataRecord r = Record(4, 2, {1, 2}, {2, 2});
         Disp::ElectrodeArea(r.Params()) = 0.5f;
         r.Params().CurrentDensity = c.recordDensity;
         doc.m_setup.CurrentDensity = c.docDensity;
         doc.m_nDisplayMode = c.plotMode;
+        g_bApplyToOverlay = c.apply;
         doc.PrepareRecordDisplayData(r);
-        EXPECT_FLOAT_EQ(r.m_y[0], c.y) << c.docDensity << c.recordDensity << c.plotMode;
+        EXPECT_FLOAT_EQ(r.m_y[0], c.y) << c.docDensity << c.recordDensity << c.plotMode << c.apply;
     }
+    g_bApplyToOverlay = applyBefore;
 }
 
 TEST_F(RecordTest, RecordSideDifferences) {

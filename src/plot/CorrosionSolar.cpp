@@ -42,7 +42,7 @@ void LinearPolarisation(PanelPass& p) {
     p.col.DrawFittedLine(v.m_fXMin, v.m_fXMin, v.m_fXMax);
     p.dc.SetViewportOrg(0, v.m_nPageHeight);
     p.dc.SetViewportExt(v.m_nPageWidth, -v.m_nPageHeight);
-    PolarisationNotes(v, p.col, p.x, p.y, n, DataSetOf(p.doc).m_setup.CurrentDensity != 0);
+    PolarisationNotes(v, p.col, p.x, p.y, n, PolarisationPerArea(p.doc));
 }
 
 void SolarCell(PanelPass& p, int choice) {
@@ -85,25 +85,29 @@ void SolarCell(PanelPass& p, int choice) {
             }
         }
     }
-    const EcParamBlock& d = p.d;
-    const float area = Disp::ElectrodeArea(d);
+    // The curve's currents and powers are per cm^2 when it shows them so; the short-circuit
+    // current of "Power - E" is the measured one and is brought to the same unit. An area
+    // that cannot divide leaves every value as measured, in A and W.
+    const AreaShown& area = p.area;
+    const bool perArea = p.perArea && area.op == AreaShown::Op::Divide;
+    const std::string amp = ShownUnit("A", perArea ? area : AreaShown{});
+    const std::string watt = ShownUnit("W", perArea ? area : AreaShown{});
+    const float iscShown = power && perArea ? area.Shown(isc) : isc;
     TextColumn& col = p.col;
     if (iscFound) {
-        if (d.CurrentDensity)
-            col.Note(Format(ViewTexts::kJsc, double(power ? isc / area : isc)));
-        else
-            col.Note(Format(ViewTexts::kIsc, double(isc)));
+        if (perArea) col.Note(Format(ViewTexts::kJsc, amp.c_str(), double(iscShown)));
+        else col.Note(Format(ViewTexts::kIsc, double(isc)));
     }
     if (vocFound) col.Note(Format(ViewTexts::kVoc, double(voc)));
-    col.Note(Format(ViewTexts::kPowerMaxI, double(iP)));
+    col.Note(Format(ViewTexts::kPowerMaxI, amp.c_str(), double(iP)));
     col.Note(Format(ViewTexts::kPowerMaxE, double(eP)));
-    col.Note(Format(ViewTexts::kPowerMax, double(pmax)));
+    col.Note(Format(ViewTexts::kPowerMax, watt.c_str(), double(pmax)));
     if (iscFound && vocFound && voc != 0 && isc != 0) {
-        const float ff = power && d.CurrentDensity ? pmax / voc / (isc / area) : pmax / voc / isc;
+        const float ff = pmax / voc / iscShown;
         col.Note(Format(ViewTexts::kFillFactor, double(ff)));
         // A file may carry an intensity of 0: no efficiency then.
         const float sun = Disp::Intensity(DataSetOf(p.doc).m_setup);
-        if (d.CurrentDensity && sun > 0)
+        if (perArea && sun > 0)
             col.Note(Format(ViewTexts::kEfficiency, double(pmax * 1000 / sun), "%"));
     }
 }

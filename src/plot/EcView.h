@@ -284,6 +284,7 @@ private:
     void DrawAxesOverAuxRange(Paint& p);
     void SelectCurve(Paint& p, int k, int legendWidth);
     void DrawHeaderLine(Paint& p);
+    void NoteOverlayUnits(Paint& p);
     void ReleasePaint(Paint& p);
     void CopyToClipboard(DrawContext& dc);
     int ClientWidth(const DrawContext& dc) const;

@@ -856,7 +856,7 @@ TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     rec = Column();
     view->DrawResultPanel(*rec);
     t = rec->Texts();
-    EXPECT_TRUE(Has(t, "Jsc (A) = 1.000e-003"));
+    EXPECT_TRUE(Has(t, "Jsc (A/cm^2) = 1.000e-003"));
     EXPECT_TRUE(HasPrefix(t, "Efficiency = "));
     all += "== solar, density\n" + DumpTexts(*rec);
     Disp::Intensity(doc->m_setup) = 0;
@@ -1004,7 +1004,7 @@ TEST(PlotTextScenes, ViewScenesShowTheirResults) {
     SetDefaultFonts();
     const std::pair<const char*, std::vector<const char*>> scenes[] = {
         {"cv-peaks", {"Segment 1:", "Segment 2:", "Segment 3:", "Ep = ", "ip = ", "Ap = "}},
-        {"lsv-solar", {"Jsc (A) = ", "Voc (V) = ", "Pwr Max (W) = ", "FF = PM/Voc/Isc = ", "Efficiency = "}},
+        {"lsv-solar", {"Jsc (A/cm^2) = ", "Voc (V) = ", "Pwr Max (W/cm^2) = ", "FF = PM/Voc/Isc = ", "Efficiency = "}},
         {"tafel-corrosion", {"Cat Slp (1/V)=", "Lin Pol R (ohm)=", "Corr i (A)="}},
         {"ca-cottrell-fit", {"Forward:", "Reverse:", "Slp = "}},
         {"impe-ufb", {"Ufb = ", "Slp = "}},

@@ -132,6 +132,8 @@ void PolarisationNotes(CEcView& view, TextColumn& col, const float* x, const flo
     col.Note(Format(ViewTexts::kCorrelation, double(view.m_fCorrelation)), 1.5f);
 }
 
+bool PolarisationPerArea(const CEcDoc& doc) { return ShownPerArea(DataSetOf(doc).m_setup).PerArea(); }
+
 // ---- result notes ---------------------------------------------------------------------------
 
 namespace {
@@ -268,7 +270,7 @@ void CEcView::DrawResultNotes(DrawContext& dc) {
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     col.MeasureLine();
     if (plotState.m_bSpecialPlot) {
-        PolarisationNotes(*this, col, X, Y, n, DataSetOf(doc).m_setup.CurrentDensity != 0);
+        PolarisationNotes(*this, col, X, Y, n, PolarisationPerArea(doc));
         return;
     }
     col.Note(Format(ViewTexts::kSlope, FormatAuto(m_fSlope).c_str()));

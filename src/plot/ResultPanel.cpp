@@ -336,6 +336,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     p.N = N;
     p.printing = record != nullptr || PlotStateOf(doc).m_bBatchPrint;
     p.perArea = data.perArea;
+    p.area = data.area;
 
     const int id = d.TechniqueId;
     const int savedShape = d.PeakShape;

@@ -78,6 +78,7 @@ SeriesRecordKey KeyFor(CEcDoc& doc, const std::string& path) {
     k.file = FileStamp::Of(path);
     k.plotMode = set.m_derivation.plot ? set.m_derivation.plot->m_nDisplayMode : 0;
     k.currentDensity = PerAreaAsked(s);
+    k.applyToOverlay = OverlayOn(s).applyToOverlay;
     k.dataChoice = Disp::DataChoice(s);
     const float area = Disp::ElectrodeArea(s);
     std::memcpy(&k.electrodeArea, &area, sizeof area);
@@ -123,7 +124,7 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
         e.taken = true;
         // What deriving the file again would have left in the analysis values.
         if (analysis && e.zeroCurrentE) analysis->m_fZeroCurrentE = *e.zeroCurrentE;
-        return &e.record;
+        return Taken(doc, key, e.record);
     }
     // The file's earlier record goes before its new one is read: the two of a 16M-point file
     // would hold half a gigabyte.
@@ -191,13 +192,23 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
     e.key = key;
     e.trusted = key.file.known && FileStamp::Of(key.path) == key.file && OldEnough(key.file, Now());
     m_entries.push_back(std::move(e));
-    return &m_entries.back().record;
+    return Taken(doc, key, m_entries.back().record);
+}
+
+const SeriesRecord* SeriesRecordCache::Taken(CEcDoc& doc, const SeriesRecordKey& key,
+                                             const SeriesRecord& r) {
+    const EcParamBlock& setup = DataSetOf(doc).m_setup;
+    m_thisPaint.push_back(
+        {key.path, ShownPerArea(r.params, r.plotMode == 1 ? OverlayOn(setup) : CurvePlace{})});
+    return &r;
 }
 
 void SeriesRecordCache::EndPaint() {
     // A record whose file's times could not be trusted is read again next time anyway.
     std::erase_if(m_entries, [](const Entry& e) { return !e.taken || !e.trusted; });
     for (Entry& e : m_entries) e.taken = false;
+    m_lastPaint = std::move(m_thisPaint);
+    m_thisPaint.clear();
 }
 
 long SeriesRecordCache::Loads() {

@@ -16,6 +16,7 @@
 #include "app/EcParamBlock.h"
 #include "plot/CurveBatch.h"
 #include "plot/KeptCurve.h"
+#include "results/PerArea.h"
 
 class CEcDoc;
 class RecordReader;
@@ -75,8 +76,15 @@ struct SeriesRecordKey {
     FileStamp file;
     int plotMode = 0;
     int32_t currentDensity = 0, dataChoice = 0;
+    bool applyToOverlay = false;  // an overlay then shows per area as the document does
     uint32_t electrodeArea = 0;  // the float's bits: a NaN area still compares equal
     bool operator==(const SeriesRecordKey&) const = default;
+};
+
+// A further file a paint drew, and how its values stood to its electrode area.
+struct DrawnFileUnits {
+    std::string path;
+    AreaShown area;
 };
 
 class SeriesRecordCache {
@@ -90,6 +98,9 @@ public:
     // off the list, or a list shortened).
     void EndPaint();
     void Clear() { m_entries.clear(); }
+    // The files the last finished paint took, in its order, each with how it showed its values
+    // (results/PerArea): what the notes say of curves whose unit is not the document's.
+    const std::vector<DrawnFileUnits>& LastPaintUnits() const { return m_lastPaint; }
 
     // Files read and derived by any cache in this process (the tests and benchmarks read it).
     static long Loads();
@@ -106,6 +117,8 @@ private:
         bool taken = false;                 // by this paint
     };
     std::vector<Entry> m_entries;
+    std::vector<DrawnFileUnits> m_thisPaint, m_lastPaint;
+    const SeriesRecord* Taken(CEcDoc& doc, const SeriesRecordKey& key, const SeriesRecord& r);
 };
 
 // Points of further files the overlay and parallel plots have drawn in this process, a curve

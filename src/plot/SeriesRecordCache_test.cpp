@@ -183,6 +183,8 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
          }},
         {"Current Density on in the document", 2, true,
          [&] { doc->m_setup.CurrentDensity = doc->m_data.CurrentDensity = 1; }},
+        {"Apply to Overlay: the files per area as the document", 2, true,
+         [&] { g_bApplyToOverlay = 1; }},
         {"the document's electrode area", 2, false, [&] { Disp::ElectrodeArea(doc->m_setup) = 2.0f; }},
         {"the document's Data choice", 2, false, [&] { doc->m_setup.ChannelDisplay = 1; }},
         {"parallel panels", 2, true, [&] { doc->m_nDisplayMode = 2; }},
@@ -205,6 +207,7 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
         EXPECT_EQ(SeriesRecordCache::Loads(), loads) << c.what;
         last = now;
     }
+    g_bApplyToOverlay = 0;
     // Back to the data set alone: nothing kept; the overlay again reads its files again.
     doc->m_nDisplayMode = 0;
     Paint();

@@ -14,6 +14,8 @@
 #include "plot/SeriesRecordCache.h"
 #include "plot/ViewHooks.h"
 #include "plot/ViewPaint.h"
+#include "plot/ViewTexts.h"
+#include "platform/TextFormat.h"
 #include "plot/3d/ZplotPipeline.h"
 #include "platform/TracePoints.h"
 #include "platform/Ui.h"
@@ -31,21 +33,23 @@ DrawnData DrawnDataOf(CEcDoc& doc, DataRecord* record) {
         d.x = record->m_x.data();
         d.y = record->m_y.data();
         d.stored = long(std::min(record->m_x.size(), record->m_y.size()));
-        d.perArea = RecordPerArea(record->Params(), doc.m_setup, record->m_nPlotMode);
+        const bool overlay = record->m_nPlotMode == 1;
+        d.area = ShownPerArea(record->Params(), overlay ? OverlayOn(doc.m_setup) : CurvePlace{});
     } else {
         d.set = &doc.m_data;
         d.x = doc.m_pDataX.get();
         d.y = doc.m_pDataY.get();
         d.stored = d.x && d.y ? std::max(doc.m_nCapacity, 0) : 0;
-        d.perArea = DisplayPerArea(doc.m_data);
+        d.area = ShownPerArea(doc.m_data);
     }
+    d.perArea = PerAreaTechnique(d.set->TechniqueId) && d.area.PerArea();
     return d;
 }
 
 void SetDrawerUnits(CGraphDraw& g, const EcParamBlock& d, bool perArea) {
-    // Where the values can be per area the titles say what they are; the other techniques'
-    // density rules (impedance per cm^2, capacitance) keep the setting itself.
-    g.m_bCurrentDensity = PerAreaTechnique(d.TechniqueId) ? perArea : d.CurrentDensity != 0;
+    // The titles say what the values are: currents and charges as the caller found them drawn,
+    // impedances and capacitances as the data set shows them.
+    g.m_bCurrentDensity = PerAreaTechnique(d.TechniqueId) ? perArea : ShownPerArea(d).PerArea();
     g.m_bPerArea = perArea;
     g.m_bDerivative = d.ProcDerivative1;
     g.m_b2ndDerivative = d.ProcDerivative2;
@@ -208,6 +212,32 @@ void CEcView::DrawHeaderLine(Paint& p) {
     p.dc.SetTextColor(g_crHeader);
     p.dc.SetTextAlign(TA_CENTER | TA_TOP);
     p.dc.TextOut(m_nPlotLeft + (m_nPlotRight - m_nPlotLeft) / 2, m_nPlotTop + 500, header);
+}
+
+void CEcView::NoteOverlayUnits(Paint& p) {
+    if (!m_seriesRecords) return;
+    const AreaShown& host = p.data.area;
+    // The files by the unit they are in, in the order they were drawn.
+    std::vector<std::pair<std::string, std::string>> groups;
+    for (const DrawnFileUnits& f : m_seriesRecords->LastPaintUnits()) {
+        if (f.area.PerArea() == host.PerArea() || f.area.unit.empty()) continue;
+        const size_t cut = f.path.find_last_of("/\\");
+        const std::string name = cut == std::string::npos ? f.path : f.path.substr(cut + 1);
+        auto g = std::find_if(groups.begin(), groups.end(),
+                              [&](const auto& e) { return e.second == f.area.unit; });
+        if (g == groups.end()) groups.push_back({name, f.area.unit});
+        else g->first += ", " + name;
+    }
+    if (groups.empty()) return;
+    std::string note;
+    for (const auto& [names, unit] : groups)
+        note += (note.empty() ? "" : "; ") + Format(ViewTexts::kOverlayOwnUnit, names.c_str(), unit.c_str());
+    SelectFontInto(p.dc, p.legendFont);
+    p.dc.SetViewportOrg(m_nOriginX, m_nFullOriginY);
+    p.dc.SetViewportExt(m_nExtentX, -m_nFullExtentY);
+    p.dc.SetTextColor(g_crAxisTitle);
+    p.dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
+    p.dc.TextOut(m_nPlotLeft, m_nPlotTop + 50, note);
 }
 
 // ---- the paint ------------------------------------------------------------------------------
@@ -439,7 +469,10 @@ void CEcView::DrawPage(DrawContext& dc) {
             m_seriesRecords.reset();
         switch (doc.m_nDisplayMode) {
         case 0: goOn = PresentPlot(p); break;
-        case 1: OverlayPlot(p); break;
+        case 1:
+            OverlayPlot(p);
+            NoteOverlayUnits(p);
+            break;
         case 2: ParallelPlot(p); break;
         case 3: TwoQuantityPlot(p); break;
         case 4: ChannelPlot(p); break;

@@ -4,6 +4,7 @@
 #include "app/EcParamBlock.h"
 #include "plot/EcView.h"
 #include "plot/GraphDraw.h"
+#include "results/PerArea.h"
 
 class CEcDoc;
 
@@ -14,6 +15,7 @@ struct DrawnData {
     const float* y = nullptr;
     long stored = 0;  // points each array holds
     bool perArea = false;  // the shown currents or charges are per cm^2 of electrode
+    AreaShown area;        // how its values stand to its electrode area (results/PerArea)
 };
 
 struct CEcView::Paint {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plot/EcView.h"
+#include "results/PerArea.h"
 
 // The right-hand text column of one pass: lines at x = 8000 from the top of the page down,
 // by the view's line index and line height.
@@ -42,9 +43,12 @@ struct ResultTools {
 // point nearer zero (the first on a tie). 0 when there is none.
 int ZeroCrossing(const float* x, const float* y, long n, float& e);
 // The zero-current potential, the polarisation resistance of the view's line (its slope
-// becomes the resistance) and the correlation.
+// becomes the resistance) and the correlation. `density`: the line's currents are per cm^2.
 void PolarisationNotes(CEcView& view, TextColumn& col, const float* x, const float* y, long n,
                        bool density);
+// Whether the polarisation-resistance window of the document's data shows its currents per
+// cm^2: the window converts as the document's setup set shows (results/PerArea).
+bool PolarisationPerArea(const CEcDoc& doc);
 
 // ---- the result panel -------------------------------------------------------------------------
 class CDataProc;
@@ -73,6 +77,7 @@ struct PanelPass {
     float stepSlope[2] = {}, stepIntercept[2] = {}, stepCorrelation[2] = {};
     bool printing = false;  // a record of File/Print Multiple Files is drawn
     bool perArea = false;   // the drawn currents or charges are per cm^2 (as the curve)
+    AreaShown area = {};    // how the drawn values stand to the electrode area
     float flatBand = 0;     // Mott-Schottky: where the line crosses zero
     bool flatBandShown = false;
     // The view's plot viewport (markers) and full viewport (texts).

@@ -30,6 +30,8 @@ inline constexpr const char* kLegendZImag = "Z\"";
 inline constexpr const char* kLegendZReal = "Z'";
 inline constexpr const char* kChannelLabel = "CH %d ";
 inline constexpr const char* kChannelLegend = "CH %d";
+// Overlaid files whose values are not in the unit of the plot's title: "b.bin, c.bin in A".
+inline constexpr const char* kOverlayOwnUnit = "%s in %s";
 
 inline const char* PlotMessage(int n) {
     switch (n) {
@@ -110,11 +112,11 @@ inline constexpr const char* kCorrosionLines[9] = {
     "Ano Int (log i)=%.3f", "Lin Pol R (ohm)=%.0f", "Corr i (A)=%.3e",
     "Rate (mil/year)=%.3e", "Rate (Angs/min)=%.3e", "Rate (gram/hr)=%.3e"};
 inline constexpr const char* kIsc = "Isc (A) = %.3e";
-inline constexpr const char* kJsc = "Jsc (A) = %.3e";
+inline constexpr const char* kJsc = "Jsc (%s) = %.3e";
 inline constexpr const char* kVoc = "Voc (V) = %.3f";
-inline constexpr const char* kPowerMaxI = "Pwr Max i (A) = %.3e";
+inline constexpr const char* kPowerMaxI = "Pwr Max i (%s) = %.3e";
 inline constexpr const char* kPowerMaxE = "Pwr Max E (V) = %.3f";
-inline constexpr const char* kPowerMax = "Pwr Max (W) = %.3e";
+inline constexpr const char* kPowerMax = "Pwr Max (%s) = %.3e";
 inline constexpr const char* kFillFactor = "FF = PM/Voc/Isc = %.4f";
 inline constexpr const char* kEfficiency = "Efficiency = %.4f%s";
 

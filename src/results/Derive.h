@@ -6,6 +6,7 @@
 
 #include "app/EcParamBlock.h"
 #include "app/DisplayFields.h"
+#include "results/PerArea.h"
 
 struct DocAnalysis;
 struct DocDataSet;
@@ -60,8 +61,6 @@ inline long End(const EcParamBlock& set) { return Disp::ShownEnd(set); }
 // frequency. The bins above mirror those below for measured (real) data.
 inline long SpectrumShownEnd(long points) { return std::clamp(points / 2 + 1, 0L, std::max(points, 0L)); }
 
-// An area that can divide: non-zero and finite (otherwise values are shown undivided).
-
 // True when the display Y at an index is the acquisition Y at the same index (first signal,
 // no density, no transform); `modifyForms` admits the Data Point Modifying forms 50 and 51.
 bool ShowsStoredY(const EcParamBlock& d, bool modifyForms);
@@ -70,8 +69,11 @@ bool ShowsStoredY(const EcParamBlock& d, bool modifyForms);
 // (current density), 0 where no factor does (a transformed form, a second signal).
 float StoredYFactor(const EcParamBlock& d, bool modifyForms);
 
-// Divides y over [from, to) by the area (from the source values), when it can.
-void DivideByArea(const DeriveTarget& t, long from, long to, float area);
+// How the target's curve stands to its electrode area (results/PerArea): the document's data
+// set by its own setting, a record by where it is drawn.
+AreaShown AreaOf(const DeriveTarget& t);
+// y := the shown value of the source y over [from, to) (a copy where nothing is per area).
+void ShowPerArea(const DeriveTarget& t, long from, long to, const AreaShown& area);
 // data Y := acquisition Y over [from, to), clamped to the stored length.
 void CopyStoredY(const DeriveTarget& t, long from, long to);
 
@@ -96,7 +98,8 @@ void DeriveFixedFrequencyImpedance(DeriveTarget& t);
 // Ids the technique gate rejects; returns false for the ids that take the plain branch.
 bool DeriveOtherTechnique(DeriveTarget& t);
 
-// The record side's Current Density handling for overlays over [from, to).
+// The record side's per-area values over [from, to): a further file holds its values as
+// measured, and shows them as AreaOf says.
 void OverlayConversion(const DeriveTarget& t, long from, long to);
 
 // Segment selection on a target: writes the setup-role set's range (and the data set's on

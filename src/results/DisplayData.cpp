@@ -29,14 +29,19 @@ void CopyStoredY(const DeriveTarget& t, long from, long to) {
     if (t.srcY != t.y) std::copy(t.srcY + from, t.srcY + to, t.y + from);
 }
 
-void DivideByArea(const DeriveTarget& t, long from, long to, float area) {
-    if (!AreaDivides(area)) {
+AreaShown AreaOf(const DeriveTarget& t) {
+    const bool overlay = t.record && t.plotMode && *t.plotMode == 1 && t.docSetup;
+    return ShownPerArea(*t.data, overlay ? OverlayOn(*t.docSetup) : CurvePlace{});
+}
+
+void ShowPerArea(const DeriveTarget& t, long from, long to, const AreaShown& area) {
+    if (!area.PerArea()) {
         CopyStoredY(t, from, to);
         return;
     }
     from = std::clamp(from, 0L, t.stored);
     to = std::clamp(to, from, t.stored);
-    for (long i = from; i < to; ++i) t.y[i] = t.srcY[i] / area;
+    for (long i = from; i < to; ++i) t.y[i] = area.Shown(t.srcY[i]);
 }
 
 void PlotModeTwoQuantities(const DeriveTarget& t) {
@@ -80,9 +85,10 @@ void DeriveSweep(DeriveTarget& t) {
         SelectSegments(t, Disp::FirstShownSegment(d), Disp::LastShownSegment(d));
         return;
     }
-    if (PerAreaAsked(d)) {
-        DivideByArea(t, 0, n, Disp::ElectrodeArea(d));
-        if (second || fitted) DivideByArea(t, n, 2 * n, Disp::ElectrodeArea(d));
+    const AreaShown area = AreaOf(t);
+    if (area.PerArea()) {
+        ShowPerArea(t, 0, n, area);
+        if (second || fitted) ShowPerArea(t, n, 2 * n, area);
     } else if (fitted) {
         // The frame does not copy the fitted curve, which may still hold the values an earlier
         // derivation divided.
@@ -97,9 +103,8 @@ void DeriveTafel(DeriveTarget& t) {
     EcParamBlock& d = *t.data;
     if (t.record) {
         OverlayConversion(t, 0, n);
-    } else if (PerAreaDivides(d)) {
-        const float area = Disp::ElectrodeArea(d);
-        for (long i = 0; i < n; ++i) t.y[i] = t.y[i] / area;
+    } else if (const AreaShown area = AreaOf(t); area.PerArea()) {
+        for (long i = 0; i < n; ++i) t.y[i] = area.Shown(t.y[i]);
     }
     SelectSegments(t, Disp::FirstShownSegment(d), Disp::LastShownSegment(d));
     if (!t.record) SetShown(t, Disp::FirstShownPoint(*t.setup), Disp::ShownEnd(*t.setup));
@@ -127,8 +132,8 @@ void DerivePlain(DeriveTarget& t) {
         else if (Disp::DataChoice(d) == 2) first = 0, end = 2 * n;
     }
     SetShown(t, first, end);
-    if (PerAreaAsked(d))
-        DivideByArea(t, Disp::FirstShownPoint(d), Disp::ShownEnd(d), Disp::ElectrodeArea(d));
+    if (const AreaShown area = AreaOf(t); area.PerArea())
+        ShowPerArea(t, Disp::FirstShownPoint(d), Disp::ShownEnd(d), area);
 }
 
 }  // namespace Derive
@@ -171,14 +176,13 @@ void CopyDisplaySettings(const EcParamBlock& s, EcParamBlock& d) {
     Disp::ProbeImageQuantity(d) = Disp::ProbeImageQuantity(s);
     Disp::ProbeImpedanceQuantity(d) = Disp::ProbeImpedanceQuantity(s);
     d.ChannelDisplay = s.ChannelDisplay;
-    d.CurrentDensity = s.CurrentDensity;
     d.PeakShape = s.PeakShape;
     Disp::PeakChoice2(d) = Disp::PeakChoice2(s);
     d.PeakWidth = s.PeakWidth;
     Disp::PeakMaxHalfWidth(d) = Disp::PeakMaxHalfWidth(s);
     Disp::PeakThreshold(d) = Disp::PeakThreshold(s);
     Disp::Intensity(d) = Disp::Intensity(s);
-    Disp::ElectrodeArea(d) = Disp::ElectrodeArea(s);
+    CopyPerAreaSetting(s, d);
     Disp::DepositionCharge(d) = Disp::DepositionCharge(s);
     d.Phase = s.Phase;
     Disp::FirstShownSegment(d) = Disp::FirstShownSegment(s);

@@ -49,8 +49,8 @@ void DeriveAcImpedance(DeriveTarget& t) {
     EcParamBlock& d = *t.data;
     const int form = Disp::DisplayForm(d);
     const bool fitted = !t.record && Disp::FittedData(s) != 0;
-    const bool area = PerAreaAsked(d) && form < 3;
-    const float areaValue = Disp::ElectrodeArea(*t.docSetup);
+    // A further file's impedances are per its own area, not the document's.
+    const AreaShown area = AreaOf(t);
     const long measured = Within(t, n, n);        // points whose Z'' is stored
     const long fitPoints = fitted ? Within(t, n, 3 * n) : 0;
     auto put = [&](long index, float xv, float yv) {
@@ -58,8 +58,7 @@ void DeriveAcImpedance(DeriveTarget& t) {
     };
     const Needs needs{form == 1 || form == 3, form == 6 || form == 7 || form == 13};
     for (long i = 0; i < measured; ++i) {
-        float a = t.srcY[i], b = t.srcY[n + i];
-        if (area) a *= areaValue, b *= areaValue;
+        const float a = area.Shown(t.srcY[i]), b = area.Shown(t.srcY[n + i]);
         const Point p = Quantities(a, b, needs);
         const bool fit = i < fitPoints;
         const Point q = fit ? Quantities(t.srcY[2 * n + i], t.srcY[3 * n + i], needs) : Point{};
@@ -182,11 +181,10 @@ void DeriveFixedFrequencyImpedance(DeriveTarget& t) {
     const bool time = id == TechniqueId::ImpedanceTime || t.record;
     const float floorZ = time ? 0.001f : 1e-20f;
     const float floorParts = time ? 1e-6f : 1e-20f;
-    const bool density = PerAreaAsked(d);
-    const bool area = density && form < 6;
-    const float areaValue = Disp::ElectrodeArea(*t.docSetup);
-    const float capArea = Disp::ElectrodeArea(d);
-    const bool divideCap = density && AreaDivides(capArea);
+    // Impedances times the area, capacitances over it, as the form shows (a further file by
+    // its own area).
+    const AreaShown area = AreaOf(t);
+    const bool perZ = area.op == AreaShown::Op::Multiply;
     const float w = Disp::Frequency(s) * kTwoPi;
     const long measured = Within(t, n, n);
     auto second = [&](long i, float yv) {
@@ -195,7 +193,7 @@ void DeriveFixedFrequencyImpedance(DeriveTarget& t) {
     };
     for (long i = 0; i < measured; ++i) {
         float a = t.srcY[i], b = t.srcY[n + i];
-        if (area) a *= areaValue, b *= areaValue;
+        if (perZ) a = area.Shown(a), b = area.Shown(b);
         const Point p = Quantities(a, b);
         const float bb = Floor(p.b, 1e-20f);
         const float cs = -1.0f / (w * bb);
@@ -237,24 +235,21 @@ void DeriveFixedFrequencyImpedance(DeriveTarget& t) {
             break;
         }
         case 13: t.y[i] = p.a; break;
-        case 14: t.y[i] = divideCap ? cs / capArea : cs; break;
+        case 14: t.y[i] = area.Shown(cs); break;
         case 15: t.y[i] = (qq + 1.0f) * p.a / qq; break;
         case 16: {
-            float cp = cs / (qq + 1.0f);
-            if (divideCap) cp /= capArea;
-            t.y[i] = cp;
+            t.y[i] = area.Shown(cs / (qq + 1.0f));
             break;
         }
         case 17:
             if (id == TechniqueId::ImpedancePotential) {
-                const float c = divideCap ? cs / capArea : cs;
+                const float c = area.Shown(cs);
                 t.y[i] = 1.0f / (c * c);
             }
             break;
         case 18:
             if (id == TechniqueId::ImpedancePotential) {
-                float cp = cs / (qq + 1.0f);
-                if (divideCap) cp /= capArea;
+                const float cp = area.Shown(cs / (qq + 1.0f));
                 t.y[i] = 1.0f / (cp * cp);
             }
             break;

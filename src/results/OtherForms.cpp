@@ -11,7 +11,7 @@ namespace Derive {
 namespace {
 
 void Density(const DeriveTarget& t, long from, long to) {
-    if (PerAreaAsked(*t.data)) DivideByArea(t, from, to, Disp::ElectrodeArea(*t.data));
+    if (const AreaShown area = AreaOf(t); area.PerArea()) ShowPerArea(t, from, to, area);
 }
 
 // Copies signal block `from` (at from * n) into block `to`, X and Y.

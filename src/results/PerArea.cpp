@@ -4,6 +4,7 @@
 
 #include "results/Derive.h"
 #include "app/DisplayFields.h"
+#include "app/Globals.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -15,9 +16,12 @@ EcParamBlock NotPerArea(const EcParamBlock& d) {
     return copy;
 }
 
-bool AreaDivides(float area) { return area != 0.0f && std::isfinite(area); }
+void CopyPerAreaSetting(const EcParamBlock& from, EcParamBlock& to) {
+    Disp::CurrentDensity(to) = Disp::CurrentDensity(from);
+    Disp::ElectrodeArea(to) = Disp::ElectrodeArea(from);
+}
 
-bool PerAreaDivides(const EcParamBlock& d) { return PerAreaAsked(d) && AreaDivides(Disp::ElectrodeArea(d)); }
+bool AreaDivides(float area) { return area != 0.0f && std::isfinite(area); }
 
 bool PerAreaTechnique(int id) { return TechniqueSets::kCurrentDensity.Has(id); }
 
@@ -27,13 +31,78 @@ bool PerAreaForm(const EcParamBlock& d) {
     return !((id == TechniqueId::Ca || id == TechniqueId::Cc) && Disp::DisplayForm(d) == 1);
 }
 
+CurvePlace OverlayOn(const EcParamBlock& docSetup) { return {&docSetup, g_bApplyToOverlay != 0}; }
+
+namespace {
+
+// What the area does to a curve's display form, and the unit of the stored quantity it acts on.
+struct AreaRule {
+    AreaShown::Op op;
+    const char* unit;
+};
+
+AreaRule RuleOf(const EcParamBlock& c) {
+    using Op = AreaShown::Op;
+    const int id = Disp::TechniqueId(c);
+    const int form = Disp::DisplayForm(c);
+    if (PerAreaTechnique(id)) {
+        const char* unit = id == TechniqueId::Cc ? "C" : id == TechniqueId::Lsv && form == 10 ? "W" : "A";
+        return {PerAreaForm(c) ? Op::Divide : Op::None, unit};
+    }
+    switch (id) {
+    case TechniqueId::Impedance:
+        // Nyquist, Bode and log Z in ohm cm^2; the other forms as measured.
+        return form < 3 ? AreaRule{Op::Multiply, "ohm"} : AreaRule{Op::None, ""};
+    case TechniqueId::ImpedanceTime:
+    case TechniqueId::ImpedancePotential:
+        if (form < 6) return {Op::Multiply, "ohm"};
+        // The capacitances per cm^2; Mott-Schottky squares them (impedance - potential only).
+        if (form == 14 || form == 16) return {Op::Divide, "F"};
+        if ((form == 17 || form == 18) && id == TechniqueId::ImpedancePotential) return {Op::Divide, "F"};
+        return {Op::None, ""};
+    case TechniqueId::Be:
+    case TechniqueId::Ocpt:
+        return {Op::None, ""};
+    default:
+        // The techniques the gate keeps out divide their currents as their forms say.
+        return {Op::Divide, "A"};
+    }
+}
+
+}  // namespace
+
+AreaShown ShownPerArea(const EcParamBlock& curve, const CurvePlace& place) {
+    const AreaRule rule = RuleOf(curve);
+    AreaShown shown;
+    shown.unit = rule.unit;
+    const bool asked = place.docSetup && place.applyToOverlay ? PerAreaAsked(*place.docSetup)
+                                                              : PerAreaAsked(curve);
+    const float area = Disp::ElectrodeArea(curve);
+    // A spectrum stands as it was transformed.
+    if (!asked || !AreaDivides(area) || Disp::SpectrumDisplay(curve)) return shown;
+    shown.op = rule.op;
+    if (shown.op == AreaShown::Op::None) return shown;
+    shown.area = area;
+    shown.unit = ShownUnit(rule.unit, shown);
+    return shown;
+}
+
+std::string ShownUnit(const std::string& stored, const AreaShown& shown) {
+    switch (shown.op) {
+    case AreaShown::Op::Divide: return PerAreaUnit(stored, true);
+    case AreaShown::Op::Multiply: return stored.empty() ? stored : stored + " cm^2";
+    case AreaShown::Op::None: break;
+    }
+    return stored;
+}
+
 bool DisplayPerArea(const EcParamBlock& d) {
-    return PerAreaDivides(d) && PerAreaForm(d);
+    return PerAreaTechnique(Disp::TechniqueId(d)) && ShownPerArea(d).PerArea();
 }
 
 bool RecordPerArea(const EcParamBlock& own, const EcParamBlock& docSetup, int plotMode) {
-    const bool asked = plotMode == 1 ? PerAreaAsked(docSetup) : PerAreaAsked(own);
-    return asked && AreaDivides(Disp::ElectrodeArea(own)) && PerAreaForm(own);
+    if (!PerAreaTechnique(Disp::TechniqueId(own))) return false;
+    return ShownPerArea(own, plotMode == 1 ? OverlayOn(docSetup) : CurvePlace{}).PerArea();
 }
 
 float ShownScale(const EcParamBlock& areaSource, bool perArea) {

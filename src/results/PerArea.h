@@ -7,15 +7,59 @@
 
 #include "app/EcParamBlock.h"
 
-// Whether the data set asks for its currents (and charges) per area: the Current Density box of
-// Graph Options, whatever its area.
+// Where a curve is drawn, for the one question below: laid over the document's own curve (an
+// overlay) it takes the document's Current Density when Graph Options' "Apply to Overlay" is
+// on; every other curve (the document's own, one in a panel or a page of its own, an overlay
+// with "Apply to Overlay" off) follows its own.
+struct CurvePlace {
+    const EcParamBlock* docSetup = nullptr;  // the document's setup set; null: not an overlay
+    bool applyToOverlay = false;
+};
+// An overlay on the document whose setup set is `docSetup`, under the Graph Options setting.
+CurvePlace OverlayOn(const EcParamBlock& docSetup);
+
+// How a curve's values stand to its electrode area: shown per cm^2 (currents, charges, powers
+// and capacitances divided by the area), times cm^2 (impedances), or as stored.
+struct AreaShown {
+    enum class Op { None, Divide, Multiply };
+    Op op = Op::None;
+    float area = 1.0f;  // the curve's own electrode area when op is not None
+    std::string unit;   // the shown unit of the quantity the area acts on ("A/cm^2", "A",
+                        // "C/cm^2", "W/cm^2", "ohm cm^2", "F/cm^2"); empty where the curve
+                        // shows none (a potential, a resistance of the crystal)
+
+    bool PerArea() const { return op != Op::None; }
+    // The shown value of a stored one, and back.
+    float Shown(float stored) const {
+        return op == Op::Divide ? stored / area : op == Op::Multiply ? stored * area : stored;
+    }
+    float Stored(float shown) const {
+        return op == Op::Divide ? shown * area : op == Op::Multiply ? shown / area : shown;
+    }
+    // shown = stored * Factor() (up to rounding).
+    float Factor() const { return op == Op::Divide ? 1.0f / area : op == Op::Multiply ? area : 1.0f; }
+};
+
+// The one answer to "is this value per area, by how much, in which unit": for a curve (its own
+// data set: technique, display form, Current Density, electrode area, spectrum flag; and where
+// it is drawn). Everything that derives, draws, reads out, lists or labels a value asks here.
+// An area of 0, NaN or infinity never scales: the values are shown as stored, in their own
+// unit. A spectrum is shown as it stands, in the unit of what was transformed.
+AreaShown ShownPerArea(const EcParamBlock& curve, const CurvePlace& place = {});
+
+// The unit a shown value takes under `shown` from the unit of its stored value: "A" gives
+// "A/cm^2" when it is divided, "ohm" gives "ohm cm^2" when it is multiplied.
+std::string ShownUnit(const std::string& stored, const AreaShown& shown);
+
+// Whether the data set asks for per-area values: the Current Density box of Graph Options,
+// whatever its area and form. For the key of a kept derivation; what is shown asks ShownPerArea.
 bool PerAreaAsked(const EcParamBlock& d);
 // The same data set with current density off: the values as stored.
 EcParamBlock NotPerArea(const EcParamBlock& d);
+// Carries the Current Density setting and the electrode area from one set to another.
+void CopyPerAreaSetting(const EcParamBlock& from, EcParamBlock& to);
 // Whether an electrode area can divide: not zero and finite.
 bool AreaDivides(float area);
-// Whether the data set asks for current density and its area can divide, whatever the form.
-bool PerAreaDivides(const EcParamBlock& d);
 
 // The techniques whose currents or charges current density divides by the area.
 bool PerAreaTechnique(int id);
@@ -25,14 +69,13 @@ bool PerAreaTechnique(int id);
 // their Cottrell and Anson forms (those show the stored values).
 bool PerAreaForm(const EcParamBlock& d);
 
-// True when the derivation divided the shown currents (or charges) of the document's data
-// set by its electrode area: the data set asks for current density, its area can divide, and
-// its display form shows the divided values.
+// True when the currents (or charges) of the document's data set are shown divided by its
+// electrode area: ShownPerArea of the data set, for the techniques PerAreaTechnique names.
 bool DisplayPerArea(const EcParamBlock& d);
 
-// True when a further data file (`own`, its values as stored) is shown per area: laid over
-// the document (plot mode 1) it follows the document's setting (`docSetup`) so that both
-// curves share one axis; drawn in a panel or a page of its own it follows its own setting.
+// The same for a further data file (`own`, its values as stored) drawn in plot mode
+// `plotMode` over a document whose setup set is `docSetup` (mode 1, an overlay: see
+// CurvePlace).
 bool RecordPerArea(const EcParamBlock& own, const EcParamBlock& docSetup, int plotMode);
 
 // The factor from a stored current or charge to its shown value: 1 / area when the values are

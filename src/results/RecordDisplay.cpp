@@ -48,21 +48,8 @@ namespace Derive {
 
 void OverlayConversion(const DeriveTarget& t, long from, long to) {
     if (!t.record || !t.plotMode) return;
-    if (PerAreaTechnique(Disp::TechniqueId(*t.data))) {
-        // A file holds its values as measured; they are shown per area as RecordPerArea
-        // says, the one rule the record's titles and results follow too.
-        if (!RecordPerArea(*t.data, *t.docSetup, *t.plotMode)) return;
-        DivideByArea(t, from, to, Disp::ElectrodeArea(*t.data));
-        return;
-    }
-    if (*t.plotMode != 1) return;
-    const bool docDensity = PerAreaAsked(*t.docSetup);
-    const bool ownDensity = PerAreaAsked(*t.data);
-    const float area = Disp::ElectrodeArea(*t.data);
-    if (docDensity == ownDensity || !AreaDivides(area)) return;
-    from = std::clamp(from, 0L, t.stored);
-    to = std::clamp(to, from, t.stored);
-    for (long i = from; i < to; ++i) t.y[i] = docDensity ? t.y[i] / area : t.y[i] * area;
+    // The one rule the record's titles, read-outs and results follow too.
+    if (const AreaShown area = AreaOf(t); area.PerArea()) ShowPerArea(t, from, to, area);
 }
 
 }  // namespace Derive

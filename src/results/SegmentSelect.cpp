@@ -58,13 +58,14 @@ void CopyY(const DeriveTarget& t, long from, long to) {
     std::copy(t.srcY + from, t.srcY + to, t.y + from);
 }
 
-// Choice 0: the current over the range, as a density when the data set asks for one.
+// Choice 0: the current over the range, as a density when the data set shows one. A record's
+// currents were already brought to its shown units (OverlayConversion).
 void PlainCurrent(const DeriveTarget& t, long first, long end) {
     const long n = PointsOf(t);
     first = std::clamp(first, 0L, n);
     end = std::clamp(end, first, n);
-    if (PerAreaAsked(*t.data)) DivideByArea(t, first, end, Disp::ElectrodeArea(*t.data));
-    else CopyY(t, first, end);
+    if (t.record) CopyY(t, first, end);
+    else ShowPerArea(t, first, end, AreaOf(t));
 }
 
 float RoundToMillivolt(float e) {
@@ -121,14 +122,14 @@ bool ZeroCurrentWindow(DeriveTarget& t, int a, int b) {
             break;
         }
     }
-    const EcParamBlock& ds = *t.docSetup;  // the window converts as the document shows
-    // A record's currents were already brought to its shown units (RecordPerArea).
-    const bool divide = !t.record && PerAreaDivides(ds);
+    // The window converts as the document shows; a record's currents were already brought
+    // to its shown units (OverlayConversion).
+    const AreaShown area = t.record ? AreaShown{} : ShownPerArea(*t.docSetup);
     long m = 0;
     for (long k = i1; k <= i2 && k < n; ++k, ++m) {
         const float xv = X[k], yv = Y[k];
         t.x[m] = xv;
-        t.y[m] = divide ? yv / Disp::ElectrodeArea(ds) : yv;
+        t.y[m] = area.Shown(yv);
     }
     if (!t.record) SetRange(t, *t.setup, 0, m);
     SetRange(t, *t.data, 0, m);
@@ -176,19 +177,19 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
             PlainCurrent(t, f, e);
             break;
         case 3: {
-            const bool divide = !t.record && PerAreaDivides(d);
+            const AreaShown area = t.record ? AreaShown{} : AreaOf(t);
             for (long i = f; i < e; ++i) {
                 const float power = t.srcY[i] * t.srcX[i];
-                t.y[i] = divide ? power / Disp::ElectrodeArea(d) : power;
+                t.y[i] = area.Shown(power);
             }
             Disp::DisplayForm(d) = 10;
             break;
         }
         case 4: {
-            const bool divide = !t.record && PerAreaDivides(d);
+            const AreaShown area = t.record ? AreaShown{} : AreaOf(t);
             for (long i = f; i < e; ++i) {
                 const float e0 = t.srcX[i];
-                const float cur = divide ? t.srcY[i] / Disp::ElectrodeArea(d) : t.srcY[i];
+                const float cur = area.Shown(t.srcY[i]);
                 float v = std::fabs(cur);
                 if (v == 0.0f) v = 1e-15f;
                 t.x[i] = std::log10(v);

@@ -9,7 +9,7 @@
 namespace Derive {
 
 bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
-    if (PerAreaDivides(d)) return false;
+    if (ShownPerArea(d).PerArea()) return false;
     if (Disp::DataChoice(d) != 0 || Disp::SpectrumDisplay(d)) return false;
     const int form = Disp::DisplayForm(d);
     // Current, charge or potential against potential or time.
@@ -27,10 +27,11 @@ bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
 
 float StoredYFactor(const EcParamBlock& d, bool modifyForms) {
     if (ShowsStoredY(d, modifyForms)) return 1.0f;
-    if (!DisplayPerArea(d)) return 0.0f;
+    const AreaShown area = ShownPerArea(d);
+    if (area.op != AreaShown::Op::Divide || !PerAreaTechnique(Disp::TechniqueId(d))) return 0.0f;
     // The same form without the division: the stored values over the area.
     const EcParamBlock undivided = NotPerArea(d);
-    return ShowsStoredY(undivided, modifyForms) ? Disp::ElectrodeArea(d) : 0.0f;
+    return ShowsStoredY(undivided, modifyForms) ? area.area : 0.0f;
 }
 
 }  // namespace Derive

@@ -93,9 +93,9 @@ void DeriveChronoamperometry(DeriveTarget& t) {
     if (t.record) {
         OverlayConversion(t, 0, n);
         if (second) OverlayConversion(t, n, 2 * n);
-    } else if (PerAreaAsked(d)) {
-        DivideByArea(t, 0, n, Disp::ElectrodeArea(d));
-        if (second) DivideByArea(t, n, 2 * n, Disp::ElectrodeArea(d));
+    } else if (const AreaShown area = AreaOf(t); area.PerArea()) {
+        ShowPerArea(t, 0, n, area);
+        if (second) ShowPerArea(t, n, 2 * n, area);
     }
     const float f = Disp::QcmMassFactor(Disp::QcmF0(s));
     switch (Disp::DisplayForm(d)) {
@@ -147,7 +147,7 @@ void DeriveChronocoulometry(DeriveTarget& t) {
     const long n = PointsOf(t);
     EcParamBlock& d = *t.data;
     if (t.record) OverlayConversion(t, 0, n);
-    else if (PerAreaAsked(d)) DivideByArea(t, 0, n, Disp::ElectrodeArea(d));
+    else if (const AreaShown area = AreaOf(t); area.PerArea()) ShowPerArea(t, 0, n, area);
     switch (Disp::DisplayForm(d)) {
     case 0: SetShown(t, 0, n); break;
     case 1:  // Anson: charge against t^1/2; the second step relative to its start

@@ -13,6 +13,7 @@
 #include "platform/Ui.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "catalogue/TechniqueId.h"
+#include "results/PerArea.h"
 
 using namespace Graphics;
 
@@ -81,12 +82,12 @@ void DocAnalysis::OnGraphicsSpecialplots(DocDataSet& set, DocPlotState& plot, Do
         run.ShowError(kErrBadWindow);
         return;
     }
-    const float area = Disp::ElectrodeArea(set.m_setup);
-    const bool divide = set.m_setup.CurrentDensity && area != 0 && std::isfinite(area);
+    // Per cm^2 as the setup set shows its currents (the notes ask the same).
+    const AreaShown area = ShownPerArea(set.m_setup);
     const long count = last - first + 1;
     for (long i = 0; i < count; ++i) {
         set.m_pDataX[size_t(i)] = X[first + i];
-        set.m_pDataY[size_t(i)] = divide ? Y[first + i] / area : Y[first + i];
+        set.m_pDataY[size_t(i)] = area.Shown(Y[first + i]);
     }
     set.m_data.DisplayFirstPoint = 0;
     set.m_data.DisplayLastPoint = set.m_data.PointCount = int(count);

@@ -376,11 +376,16 @@ std::string PerAreaFormat(const char* format, ReadoutKind readout) {
     return f;
 }
 
-// The unit of the measured signal as the data set shows it: per area, and processed by the
-// DataProc commands, as the plot's title and the listing give it (results/PerArea).
-std::string ShownFormat(const char* format, ReadoutKind readout, const EcParamBlock& d) {
-    const bool perArea = DisplayPerArea(d);
+// The unit of the measured signal as the curve shows it: per area (an impedance times the
+// area), and processed by the DataProc commands, as the plot's title and the listing give it
+// (results/PerArea).
+std::string ShownFormat(const char* format, ReadoutKind readout, const EcParamBlock& d,
+                        const AreaShown& area) {
+    const bool perArea = area.op == AreaShown::Op::Divide && PerAreaTechnique(d.TechniqueId);
     std::string f = perArea ? PerAreaFormat(format, readout) : format;
+    if (area.op == AreaShown::Op::Multiply)
+        for (size_t at = f.find("Ohm"); at != std::string::npos; at = f.find("Ohm", at + 8))
+            f.replace(at, 3, "Ohm cm^2");
     const char* step = TechniqueCatalogue::Row(d.TechniqueId).listStepUnit;
     const bool cc = readout == ReadoutKind::Chronocoulometry;
     const ShownQuantity q = QuantityOf(cc ? "Charge" : "Current", cc ? "C" : "A", step ? step : "",
@@ -408,6 +413,8 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
         plot.m_bSemilogPlot)
         return Format(kXYText, ex.c_str(), ey.c_str());
     const ReadoutKind readout = TechniqueCatalogue::Row(d.TechniqueId).readout;
+    // The unit is the picked curve's: a further file shows its values by its own area.
+    const AreaShown area = ShownPerArea(p.curve ? *p.curve : d, p.place);
     const bool channels = readout == ReadoutKind::Cv || readout == ReadoutKind::Lsv;
     const int kind = channels ? d.ChannelDisplay : d.SegmentSelect;
     const int mode = ModeWord(readout, d);
@@ -419,7 +426,7 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
         if (!Holds(r.when, doc, p, kind) || !Holds(r.also, doc, p, kind)) continue;
         if (!r.format) return {};
         // Still a constant of the tables: only their units change.
-        const std::string unitsFixed = ShownFormat(r.format, readout, d);
+        const std::string unitsFixed = ShownFormat(r.format, readout, d, area);
         const char* format = unitsFixed.c_str();
         switch (r.args) {
         case Args::X_E3Y: return Format(format, x, ey.c_str());

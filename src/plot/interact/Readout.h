@@ -3,6 +3,8 @@
 // pointer, chosen by technique, plot kind, panel and channel flags.
 #include <string>
 
+#include "results/PerArea.h"
+
 class CEcDoc;
 class CEcView;
 
@@ -11,6 +13,10 @@ struct ReadoutPoint {
     float frequency = 0;    // acquisition X of the snapped point (impedance, cursor lock)
     int panel = 0;          // 1 or 2 over a panel of the two-panel display, else 0
     bool snapped = false;   // the cursor lock snapped the crosshair to a point
+    // The curve the point was read from, whose own unit the text gives: its data set and
+    // where it is drawn. Null: the document's own data set.
+    const EcParamBlock* curve = nullptr;
+    CurvePlace place = {};
 };
 
 // The text for the point; empty where no text is defined for the plot (the read-out is then
