@@ -173,7 +173,7 @@ void CCvSimEngine::ReplotPoints(DrawContext& dc) {
     m_bPenUp = 1;
     CurveScope curve(*this, dc);
     for (int i = 0; i < m_nPoints; ++i)
-        PlotPoint(dc, m_potential[size_t(i)], Fold(m_current[size_t(i)]));
+        PlotPoint(dc, m_potential[size_t(i)], Fold(m_shown.Shown(m_current[size_t(i)])));
 }
 
 void CCvSimEngine::OnPoint(const CvPoint& point) {
@@ -190,12 +190,14 @@ void CCvSimEngine::OnPoint(const CvPoint& point) {
         // The profile curves moved the pen: the voltammogram goes on from its last point.
         if (redrawn && m_nPoints > 0) {
             m_bPenUp = 1;
-            PlotPoint(dc, m_potential[size_t(m_nPoints - 1)], Fold(m_current[size_t(m_nPoints - 1)]));
+            PlotPoint(dc, m_potential[size_t(m_nPoints - 1)],
+                      Fold(m_shown.Shown(m_current[size_t(m_nPoints - 1)])));
         }
     }
-    AutoscaleCurrent(dc, point.value);
+    const float shown = m_shown.Shown(point.value);
+    AutoscaleCurrent(dc, shown);
     m_currentSpan = m_voltRange[3] - m_voltRange[2];
-    PlotPoint(dc, point.E, Fold(point.value));
+    PlotPoint(dc, point.E, Fold(shown));
     SelectFullPage(dc);
     DrawStatus(dc, point);
 }
@@ -203,7 +205,8 @@ void CCvSimEngine::OnPoint(const CvPoint& point) {
 void CCvSimEngine::DrawStatus(DrawContext& dc, const CvPoint& point) {
     const char* form =
         m_in.m_system == 1 ? CvSimLiveText::kStatusSurface : CvSimLiveText::kStatusDiffusive;
-    const std::string text = Format(form, long(point.segment + 1), double(point.E), double(point.value));
+    const std::string text = Format(form, long(point.segment + 1), double(point.E),
+                                    double(m_shown.Shown(point.value)), m_shown.PerArea() ? "/cm^2" : "");
     // Each line is written over the last one.
     const int mode = dc.SetBkMode(OPAQUE);
     const COLORREF back = dc.SetBkColor(m_crBackground);

@@ -171,6 +171,33 @@ TEST_F(CvSimDisplayTest, WithoutProfilesTheVoltammogramTakesThePage) {
     EXPECT_EQ(StatusTexts(dc).size(), 1000u);
 }
 
+// In a document that shows its currents per cm^2 the live plot shows the simulated current
+// so too, titled and written as the stored result will be.
+TEST_F(CvSimDisplayTest, PerAreaDocumentsSeeTheCurrentPerSquareCentimetre) {
+    for (float area : {0.0f, 0.1f}) {
+        CCvSimEngine e;
+        ReversibleE(e);
+        e.m_bShowProfile = 0;
+        EcParamBlock shownAs;
+        shownAs.TechniqueId = 0, shownAs.CurrentDensity = 1, shownAs.PlotScale2 = area;
+        e.m_shown = ShownPerArea(shownAs);
+        RecordingDrawContext page{640, 480};
+        ASSERT_EQ(e.Run(page), 1);
+        const std::vector<std::string> status = StatusTexts(page);
+        ASSERT_FALSE(status.empty());
+        const std::string& last = status.back();
+        // 0.1 cm^2: per area; an area of 0 divides nothing and says A.
+        EXPECT_EQ(last.find("A/cm^2") != std::string::npos, area != 0) << last;
+        bool density = false;
+        for (const auto& p : page.Primitives())
+            if (p.kind == Kind::Text && p.text.find("Current Density") != std::string::npos) density = true;
+        EXPECT_EQ(density, area != 0);
+        const double shown = std::stod(last.substr(last.find("i = ") + 4));
+        const double stored = e.m_current[size_t(e.m_nPoints - 1)];
+        EXPECT_NEAR(shown, area != 0 ? stored / area : stored, std::fabs(stored / (area ? area : 1)) * 1e-3);
+    }
+}
+
 TEST_F(CvSimDisplayTest, ProfilesAreRedrawnEveryTenMillivolts) {
     struct Case {
         const char* name;

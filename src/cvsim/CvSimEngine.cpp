@@ -76,6 +76,7 @@ int CCvSimEngine::RunOnPage(DrawContext& dc) {
     m_crCurve = m_curveColour[0];
     m_bDimensionless = m_in.m_bDimensionless;
     m_bConcentrationProfile = 0;
+    m_bCurrentDensity = m_bPerArea = m_shown.PerArea();
     SetAxisTitles();
     CreateTools(dc);
     ClearPage(dc);

@@ -1,6 +1,7 @@
 #pragma once
 #include "cvsim/CvKernel.h"
 #include "plot/GraphDraw.h"
+#include "results/PerArea.h"
 
 class DrawContext;
 
@@ -28,6 +29,9 @@ public:
     int m_bDataGridX = 1, m_bDataGridY = 1;  // grid options of data plots (voltammogram)
     COLORREF m_curveColour[10] = {};  // 0 voltammogram and legend caption, 1..9 the species
     COLORREF m_textColour = 0;        // status line
+    // How the document shows the simulated current: per cm^2 with Current Density, so that the
+    // live plot says what the plot of the stored result will.
+    AreaShown m_shown;
 
     // Display state.
     float m_currentFullScale = 1e-15f;  // A; the current axis is -full scale..+full scale

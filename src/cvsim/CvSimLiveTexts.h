@@ -8,8 +8,8 @@ inline constexpr const char* kCaptionError   = "Error";
 inline constexpr const char* kInitFinalApart = "Init E and Final E should be at least 0.010V apart.";
 inline constexpr const char* kHighLowApart   = "High E and Low E should be at least 0.010V apart.";
 inline constexpr const char* kNoMemory       = "Not enough memory for data.";
-inline constexpr const char* kStatusSurface  = "Seg = %ld, E = %+.3fV  i = %+.3eA ";
-inline constexpr const char* kStatusDiffusive = "Seg = %ld  E = %+.3fV  i = %+.3eA ";
+inline constexpr const char* kStatusSurface  = "Seg = %ld, E = %+.3fV  i = %+.3eA%s ";
+inline constexpr const char* kStatusDiffusive = "Seg = %ld  E = %+.3fV  i = %+.3eA%s ";
 inline constexpr const char* kSimUnsaved     = "Sim Unsaved";
 inline constexpr const char* kCaptionInform  = "Inform";
 inline constexpr const char* kNoTransferRate =

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "app/DisplayFields.h"
+#include "results/PerArea.h"
 #include "catalogue/TechniqueId.h"
 
 namespace {
@@ -47,6 +48,10 @@ void FillEngineInputs(const DocCvSimSettings& sim, const DocDataSet& set, const 
     in.m_sampleInterval = s.SampleInterval;
     in.m_temperature = sim.m_fSimTemperature;
     in.m_area = Disp::ElectrodeArea(s);  // the electrode area of Graph Options and the simulation
+    // The result is shown as the setup set shows currents once it is stored (no spectrum then).
+    EcParamBlock shownAs = s;
+    Disp::SpectrumDisplay(shownAs) = 0;
+    engine.m_shown = ShownPerArea(shownAs);
     in.m_capacitance = sim.m_fSimCapacitance;
     in.m_resistance = sim.m_fSimResistance;
     for (size_t k = 0; k < 14; ++k) {

@@ -55,8 +55,8 @@ CCorr::CCorr(const float* potentials, const float* currents, int points)
     AddCheck("Fix Cathodic E Range", kIdFixCathodic, &m_bFixCathodic, 18).group = "Exchange Current Fitting";
     AddButton("Fit", kIdFit).group = "Exchange Current Fitting";
     AddButton("&Calculate", kIdCalculate);
-    AddFloat("Cathodic Tafel Slope:", kIdCathodicSlope, &m_fCathodicSlope, 8);
-    AddFloat("Anodic Tafel Slope:", kIdAnodicSlope, &m_fAnodicSlope, 7);
+    AddFloat("Cathodic Tafel Slope (1/V):", kIdCathodicSlope, &m_fCathodicSlope, 8);
+    AddFloat("Anodic Tafel Slope (1/V):", kIdAnodicSlope, &m_fAnodicSlope, 7);
     AddFloat("Cathodic Intercept:", kIdCathodicIntercept, &m_fCathodicIntercept, 21);
     AddFloat("Anodic Intercept:", kIdAnodicIntercept, &m_fAnodicIntercept, 20);
     AddFloat("Linear Polarization R:", kIdPolarR, &m_fPolarR, 1);

@@ -20,6 +20,7 @@
 #include "platform/ViewSurface.h"
 #include "datafile/DataRecord.h"
 #include "run/RunFlags.h"
+#include "catalogue/TechniqueId.h"
 
 using Kind = RecordingDrawContext::Kind;
 
@@ -640,6 +641,25 @@ TEST_F(ViewTest, AxisReversalRules) {
     doc->m_setup.ProcFourierSpectrum = doc->m_data.ProcFourierSpectrum = 0;
     doc->m_bXYPlot = 1;
     EXPECT_EQ(view->IsXAxisReversed(*doc), 0);
+}
+
+// A Tafel file in a panel of its own runs its potential axis as it does in a window of its
+// own, whatever the host's graph mode word (a CA host's is 0).
+TEST_F(ViewTest, TafelFileInAPanelKeepsItsOwnPotentialDirection) {
+    for (int potentialLeft : {0, 1}) {
+        for (int xInvert : {0, 1}) {
+            g_bPotentialAxisLeft = potentialLeft;
+            doc->m_bXAxisReverse = xInvert;
+            doc->m_data.TechniqueId = TechniqueId::Tafel;
+            doc->m_nGraphWordA = 1;  // every Tafel run and default
+            const int alone = XAxisReversedFor(*doc, doc->m_data);
+            doc->m_data.TechniqueId = TechniqueId::Ca;
+            doc->m_nGraphWordA = 0;
+            EcParamBlock panel = doc->m_data;
+            panel.TechniqueId = TechniqueId::Tafel;
+            EXPECT_EQ(XAxisReversedFor(*doc, panel), alone) << potentialLeft << xInvert;
+        }
+    }
 }
 
 TEST_F(ViewTest, ConstructionDefaultsAndViewCount) {
