@@ -23,30 +23,39 @@ constexpr uint8_t kCellOffFrame[2][2] = {{1, 0}, {0, 0}};  // command 1, count 0
 constexpr int kHandshakeTries = 3;
 constexpr uint32_t kRetryPauseMs = 100;
 
-// Returns the number of bytes dropped.
-int DropQueued(CComPort& port)
+// A late answer to a handshake of ours (0x55, 0xAA) is no sign of a run: an instrument whose
+// echo is slow sends it after the handshake gave up.
+bool StreamByte(int b) { return b >= 0 && b != 0x55 && b != 0xAA; }
+
+// Drops what is queued: the number of bytes dropped; `stream` is set when one of them could
+// only come from a run.
+int DropQueued(CComPort& port, bool* stream = nullptr)
 {
     int n = 0;
-    while (port.ReadByteNoWait() >= 0) ++n;
+    for (int b; (b = port.ReadByteNoWait()) >= 0; ++n)
+        if (stream && StreamByte(b)) *stream = true;
     return n;
 }
 
-bool ByteWithin(CComPort& port, uint32_t ms)
+// Drops what comes for at most `ms`: true at the first byte of a run.
+bool StreamByteWithin(CComPort& port, uint32_t ms)
 {
     const uint32_t start = GetTickCount();
-    while (port.BytesAvailable() == 0) {
+    for (;;) {
+        bool stream = false;
+        DropQueued(port, &stream);
+        if (stream) return true;
         if (GetTickCount() - start >= ms) return false;
         LinkPollDelay();
     }
-    return true;
 }
 
-// Drops what comes for `ms`; `seen` is set when something came.
+// Drops what comes for `ms`; `seen` is set when a byte of a run came.
 void DropFor(CComPort& port, uint32_t ms, bool& seen)
 {
     const uint32_t start = GetTickCount();
     while (GetTickCount() - start < ms) {
-        if (DropQueued(port) > 0) seen = true;
+        DropQueued(port, &seen);
         LinkPollDelay();
     }
 }
@@ -58,10 +67,7 @@ bool DrainUntilQuiet(CComPort& port, bool& seen)
     const uint32_t start = GetTickCount();
     uint32_t last = start;
     for (;;) {
-        if (DropQueued(port) > 0) {
-            seen = true;
-            last = GetTickCount();
-        }
+        if (DropQueued(port, &seen) > 0) last = GetTickCount();
         const uint32_t now = GetTickCount();
         if (now - last >= kQuietMs) return true;
         if (now - start >= kDrainLimitMs) return false;
@@ -93,12 +99,13 @@ int StopStrayStream(CComPort& port)
     if (LineStateOf(device) != LineState::ToTakeBack) {
         // Bytes already queued are left over from an exchange of ours; only new ones count.
         DropQueued(port);
-        if (!ByteWithin(port, kListenMs)) return 0;
+        if (!StreamByteWithin(port, kListenMs)) return 0;
         seen = true;
     } else {
         // The open emptied the queue: whatever is in it came unasked since. A short listen
         // lets a fast stream show itself, so it can be named; a slow one is stopped all the same.
-        seen = DropQueued(port) > 0 || ByteWithin(port, kListenMs);
+        DropQueued(port, &seen);
+        seen = seen || StreamByteWithin(port, kListenMs);
         DropQueued(port);
     }
     bool quiet = false;

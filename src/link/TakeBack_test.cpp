@@ -241,6 +241,27 @@ TEST_F(DeadRun, TheScanKeepsAnInstrumentSlowToAnswerAfterItsStop) {
     }
 }
 
+// A fresh instrument whose echo comes late sends it after each handshake has given up: those
+// bytes are no run, and nothing is said of a stopped one, with the scan and without.
+TEST_F(DeadRun, AFreshInstrumentWithALateEchoIsNoStoppedRun) {
+    for (int n = 2; n <= 12; ++n)
+        setenv(("QEL_COM" + std::to_string(n)).c_str(), "/nonexistent/qel-test-com", 1);
+    for (Road road : {Road::StartUp, Road::StartUpWithScan}) {
+        SCOPED_TRACE(RoadName(road));
+        ASSERT_EQ(inst->ApplyFault("delay-echo=300"), 1);
+        ForgetTakenBackLines();
+        CloseLinkPort();
+        g_bLinkOK = 0;
+        g_nComPort = 1;
+        ui->boxes.clear();
+        host.autoscan = road == Road::StartUpWithScan;
+        CEcDoc::ResetProcessStateForTests();
+        NewDoc();
+        EXPECT_EQ(Said(), 0);
+        inst->ClearFaults();
+    }
+}
+
 // An exchange cut short (a handshake the instrument answered, then nothing) makes it take the
 // next bytes as a command: the first stop bytes go into that command and the points go on. The
 // line does not fall quiet, so the stop goes out again; "stopped" is said once it held.
