@@ -90,15 +90,6 @@ void CListData::SetPeakInputs(CDataProc& proc) const {
     proc.m_fPeakRef = m_fSens;
 }
 
-namespace {
-// Whether a search found a peak that PeakLines lists.
-bool AnyPeak(const CDataProc& proc) {
-    for (int p = 0; p < std::min(proc.m_nPeaks, CDataProc::kMaxPeaks); ++p)
-        if (proc.m_fPeakHeight[p] != 0) return true;
-    return false;
-}
-}  // namespace
-
 void CListData::PeakLines(const CDataProc& proc, bool secondCurrent) {
     if (proc.m_nPeaks <= 0) {
         EmitLine();
@@ -290,9 +281,6 @@ void CListData::EvaluateCurrent(bool second) {
             if (!seg.Range(int(k), n, second, a, end) || (k > 1 && a >= n)) break;
             proc.m_fPeakDir = k % 2 == 1 ? m_fInitPN : 1 - m_fInitPN;
             search(a, end);
-            // The part segment lists what it found; without a peak it adds no heading of its
-            // own (a whole segment without one keeps its heading and empty line).
-            if (double(k) > std::floor(double(m_fSegments) + 1e-3) && !AnyPeak(proc)) continue;
             m_szLine = Format("Segment %ld:", k);
             EmitLine();
             PeakLines(proc, second);
