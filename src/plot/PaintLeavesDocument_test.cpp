@@ -23,20 +23,10 @@
 #include "plot/EcView.h"
 #include "catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
+#include "testing/plot/MapRecordReader.h"
 #include "testing/plot/ViewScenes.h"
 
 namespace {
-
-class MapReader : public RecordReader {
-public:
-    int ReadRecord(const std::string& path, CDataFile& out) override {
-        auto it = files.find(path);
-        if (it == files.end()) return 0;
-        out = it->second;
-        return 1;
-    }
-    std::map<std::string, CDataFile> files;
-};
 
 // A two-sweep CV of n points whose wave stands at e0, on an electrode of `area` cm^2.
 CDataFile Cv(float e0, float area, long n = 400) {

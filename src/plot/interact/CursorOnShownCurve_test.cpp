@@ -15,21 +15,11 @@
 #include "datafile/RecordReader.h"
 #include "plot/interact/PointSearch.h"
 #include "plot/interact/Readout.h"
+#include "testing/plot/MapRecordReader.h"
 #include "testing/plot/ViewScenes.h"
 #include "testing/plot/interact/ViewInputFixture.h"
 
 namespace {
-
-class MapReader : public RecordReader {
-public:
-    int ReadRecord(const std::string& path, CDataFile& out) override {
-        auto it = files.find(path);
-        if (it == files.end()) return 0;
-        out = it->second;
-        return 1;
-    }
-    std::map<std::string, CDataFile> files;
-};
 
 // The document's setup set and acquisition as a data file.
 CDataFile AsFile(const CEcDoc& doc) {
