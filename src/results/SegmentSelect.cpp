@@ -14,6 +14,7 @@
 #include "techniques/SweepPlan.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
+#include "platform/FreshMemory.h"
 
 DeriveTarget RecordTarget(DocDataSet& set, const RecordArrays& record);
 DeriveTarget DataSetTarget(DocDataSet& set);
@@ -59,13 +60,22 @@ void CopyY(const DeriveTarget& t, long from, long to) {
 }
 
 // Choice 0: the current over the range, as a density when the data set shows one. A record's
-// currents were already brought to its shown units (OverlayConversion).
+// currents were already brought to its shown units (OverlayConversion). The stored current
+// itself is written only where the display holds something else: the frame has just made the
+// display the stored values, and an opened file's arrays share their pages until one is
+// written, which a copy over the same values would undo for no change.
 void PlainCurrent(const DeriveTarget& t, long first, long end) {
     const long n = PointsOf(t);
     first = std::clamp(first, 0L, n);
     end = std::clamp(end, first, n);
-    if (t.record) CopyY(t, first, end);
-    else ShowPerArea(t, first, end, AreaOf(t));
+    if (t.record) {
+        CopyY(t, first, end);
+        return;
+    }
+    const AreaShown area = AreaOf(t);
+    if (area.PerArea()) ShowPerArea(t, first, end, area);
+    else if (t.srcY != t.y && end > first)
+        CopyValues(t.y + first, t.srcY + first, size_t(end - first) * sizeof(float));
 }
 
 float RoundToMillivolt(float e) {
