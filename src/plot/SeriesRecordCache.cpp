@@ -118,13 +118,14 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
     DocFileNames& names = FileNamesOf(doc);
     names.ParseSelectedFiles();
     const SeriesRecordKey key = KeyFor(doc, names.m_strWorkPath);
+    m_lastRecords.clear();  // the entries may move from here on
     DocAnalysis* analysis = DataSetOf(doc).m_derivation.analysis;
     for (Entry& e : m_entries) {
         if (!(e.trusted && e.key == key)) continue;
         e.taken = true;
         // What deriving the file again would have left in the analysis values.
         if (analysis && e.zeroCurrentE) analysis->m_fZeroCurrentE = *e.zeroCurrentE;
-        return Taken(doc, key, e.record);
+        return Taken(doc, e);
     }
     // The file's earlier record goes before its new one is read: the two of a 16M-point file
     // would hold half a gigabyte.
@@ -191,24 +192,32 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
     // its times to tell the next change.
     e.key = key;
     e.trusted = key.file.known && FileStamp::Of(key.path) == key.file && OldEnough(key.file, Now());
+    e.serial = ++m_nextSerial;
     m_entries.push_back(std::move(e));
-    return Taken(doc, key, m_entries.back().record);
+    return Taken(doc, m_entries.back());
 }
 
-const SeriesRecord* SeriesRecordCache::Taken(CEcDoc& doc, const SeriesRecordKey& key,
-                                             const SeriesRecord& r) {
+const SeriesRecord* SeriesRecordCache::Taken(CEcDoc& doc, const Entry& e) {
     const EcParamBlock& setup = DataSetOf(doc).m_setup;
+    const SeriesRecord& r = e.record;
     m_thisPaint.push_back(
-        {key.path, ShownPerArea(r.params, r.plotMode == 1 ? OverlayOn(setup) : CurvePlace{})});
+        {e.key.path, ShownPerArea(r.params, r.plotMode == 1 ? OverlayOn(setup) : CurvePlace{})});
+    m_thisSerials.push_back(e.serial);
     return &r;
 }
 
 void SeriesRecordCache::EndPaint() {
-    // A record whose file's times could not be trusted is read again next time anyway.
-    std::erase_if(m_entries, [](const Entry& e) { return !e.taken || !e.trusted; });
+    // A record whose file's times could not be trusted is never taken again (the next paint
+    // reads its file anew and drops it first), but stays until then: it is the curve on screen.
+    std::erase_if(m_entries, [](const Entry& e) { return !e.taken; });
     for (Entry& e : m_entries) e.taken = false;
     m_lastPaint = std::move(m_thisPaint);
     m_thisPaint.clear();
+    m_lastRecords.clear();
+    for (uint64_t serial : m_thisSerials)
+        for (const Entry& e : m_entries)
+            if (e.serial == serial) m_lastRecords.push_back(&e.record);
+    m_thisSerials.clear();
 }
 
 long SeriesRecordCache::Loads() {

@@ -97,10 +97,16 @@ public:
     // After a paint's last Next: forgets the records this paint did not take (a file taken
     // off the list, or a list shortened).
     void EndPaint();
-    void Clear() { m_entries.clear(); }
+    void Clear() {
+        m_entries.clear();
+        m_lastRecords.clear();
+    }
     // The files the last finished paint took, in its order, each with how it showed its values
     // (results/PerArea): what the notes say of curves whose unit is not the document's.
     const std::vector<DrawnFileUnits>& LastPaintUnits() const { return m_lastPaint; }
+    // The records the last finished paint drew, in its order (a file it could not read left
+    // out): the curves the cursor may snap to. They stand until the next paint's first Next.
+    const std::vector<const SeriesRecord*>& LastPaintRecords() const { return m_lastRecords; }
 
     // Files read and derived by any cache in this process (the tests and benchmarks read it).
     static long Loads();
@@ -115,10 +121,14 @@ private:
         std::optional<float> zeroCurrentE;  // what the derivation left in the analysis values
         bool trusted = false;               // the file's times were old enough when it was read
         bool taken = false;                 // by this paint
+        uint64_t serial = 0;                // names the entry while the vector moves it
     };
     std::vector<Entry> m_entries;
     std::vector<DrawnFileUnits> m_thisPaint, m_lastPaint;
-    const SeriesRecord* Taken(CEcDoc& doc, const SeriesRecordKey& key, const SeriesRecord& r);
+    std::vector<uint64_t> m_thisSerials;  // of the entries this paint took, in its order
+    std::vector<const SeriesRecord*> m_lastRecords;
+    uint64_t m_nextSerial = 0;
+    const SeriesRecord* Taken(CEcDoc& doc, const Entry& e);
 };
 
 // Points of further files the overlay and parallel plots have drawn in this process, a curve

@@ -1,10 +1,13 @@
 // The cursor reads the curve the plot shows: after a paint of each view, with Current Density
 // on and off, the axes inverted or not, the locked cursor snaps to a point of the drawn curve
 // and reads its values, and the free cursor reads the values under the pointer in the range of
-// the panel it is over. The parallel panels and the 3-D plots have no read-out.
+// the panel it is over. The parallel panels and the 3-D plots have no read-out. The locked
+// cursor takes the curve under the pointer (an overlaid file's, an impedance form's second
+// quantity) and gives its value in that curve's own unit; the free cursor reads the axes.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,6 +16,7 @@
 #include "app/DisplayFields.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
+#include "results/PerArea.h"
 #include "plot/interact/PointSearch.h"
 #include "plot/interact/Readout.h"
 #include "testing/plot/MapRecordReader.h"
@@ -33,6 +37,13 @@ CDataFile AsFile(const CEcDoc& doc) {
     return f;
 }
 
+// The number after `label` in `text`; NaN when the label is not there.
+double NumberAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return std::nan("");
+    return std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
 }  // namespace
 
 class CursorOnShownCurve : public ViewInputFixture {
@@ -41,16 +52,19 @@ protected:
         ViewInputFixture::SetUp();
         SetRecordReader(&reader);
         lastTechnique = g_nLastTechnique, lastEditor = g_nLastEditorFlag;
+        applyBefore = g_bApplyToOverlay;
     }
     void TearDown() override {
         g_bCursorLock = 0;
+        g_bApplyToOverlay = applyBefore;
         g_nLastTechnique = lastTechnique, g_nLastEditorFlag = lastEditor;
         SetRecordReader(nullptr);
         ViewInputFixture::TearDown();
     }
     // The scene's document in this fixture's own, with Current Density and the axis direction
     // set, derived as Graph Options leaves it.
-    CEcDoc& Doc(const char* scene, int mode, bool perArea, bool inverted, int segment = -1) {
+    CEcDoc& Doc(const char* scene, int mode, bool perArea, bool inverted, int segment = -1,
+                float area = 0.25f) {
         const std::string path = Home() + "/" + scene + ".bin";
         if (!saved.count(scene)) {
             std::unique_ptr<CEcDoc> fixture = ViewSceneDocument(scene);
@@ -64,7 +78,7 @@ protected:
         CEcDoc& d = NewDoc();
         EXPECT_EQ(d.OnOpenDocument(path), 1);
         d.m_setup.CurrentDensity = perArea ? 1 : 0;
-        Disp::ElectrodeArea(d.m_setup) = 0.25f;
+        Disp::ElectrodeArea(d.m_setup) = area;
         if (segment >= 0) d.m_setup.SegmentSelect = segment;
         d.m_bXAxisReverse = d.m_bYAxisReverse = inverted ? 1 : 0;
         d.m_strSeriesList = d.m_strSeriesRest = "/data/further.bin";
@@ -100,7 +114,7 @@ protected:
     }
     MapReader reader;
     std::map<std::string, CDataFile> saved;  // each scene's file, written once
-    int lastTechnique = 0, lastEditor = 0;
+    int lastTechnique = 0, lastEditor = 0, applyBefore = 0;
 };
 
 TEST_F(CursorOnShownCurve, LockedAndFreeInEveryView) {
@@ -188,6 +202,142 @@ TEST_F(CursorOnShownCurve, LockedAndFreeInEveryView) {
                             rp.x = x, rp.y = y;
                         }
                         EXPECT_EQ(text, ReadoutText(*cv, d, rp));
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
+    // What the pointer is put on: the document's curve, or in the overlay the further file's
+    // (its stored currents a fifth of the document's, saved with its own Current Density),
+    // or the second quantity of the log Z" & Z' form.
+    enum class Target { Own, Further, SecondQuantity };
+    struct View {
+        const char* name;
+        const char* scene;
+        int mode, segment, apply;
+        bool inverted;
+        Target target;
+        int panel;          // the panel pointed at (0: one plot)
+        const char* label;  // the read-out's value of the curve's Y
+        double sign;        // the value read is sign * Y (a Nyquist plot draws -Z'')
+        double digits;      // the text's resolution of that value, absolute
+    } views[] = {
+        {"present CV", "cv", 0, -1, 0, false, Target::Own, 0, "i=", 1, 0},
+        {"overlay, Apply off", "cv", 1, -1, 0, false, Target::Further, 0, "i=", 1, 0},
+        {"overlay, Apply on", "cv", 1, -1, 1, false, Target::Further, 0, "i=", 1, 0},
+        {"overlay, Apply on, inverted", "cv", 1, -1, 1, true, Target::Further, 0, "i=", 1, 0},
+        {"Bode |Z|", "imp-bode", -1, -1, 0, false, Target::Own, 1, "Log Z=", 1, 6e-4},
+        {"Bode phase", "imp-bode", -1, -1, 0, false, Target::Own, 2, "Phase=", 1, 0.06},
+        {"Nyquist", "imp-nyquist", 0, -1, 0, false, Target::Own, 0, "Z\"=", -1, 6e-3},
+        {"log Z\" & Z'", "imp-nyquist", 0, 5, 0, true, Target::SecondQuantity, 0, "Log Z=", 1,
+         0.06},
+    };
+    struct Areas {
+        const char* name;
+        float doc, file;
+    } areas[] = {{"equal", 0.25f, 0.25f}, {"different", 0.25f, 0.8f}, {"file 0", 0.25f, 0.0f},
+                 {"document 0", 0.0f, 0.25f}};
+    constexpr float kFurtherScale = 0.2f;
+    for (const View& v : views) {
+        for (bool perArea : {false, true}) {
+            for (const Areas& a : areas) {
+                for (int fileDensity : {0, 1}) {
+                    if (v.target != Target::Further && fileDensity) continue;
+                    for (bool locked : {false, true}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << v.name << (perArea ? ", per area" : "") << ", areas "
+                                     << a.name << ", file's own density " << fileDensity
+                                     << (locked ? ", locked" : ", free"));
+                        g_bApplyToOverlay = v.apply;
+                        CEcDoc& d = Doc(v.scene, v.mode, perArea, v.inverted, v.segment, a.doc);
+                        CDataFile& further = reader.files["/data/further.bin"];
+                        const long n = d.m_setup.PointCount;
+                        for (long i = 0; i < n; ++i) further.m_rawY[size_t(i)] *= kFurtherScale;
+                        further.m_data.CurrentDensity = fileDensity;
+                        Disp::ElectrodeArea(further.m_data) = a.file;
+                        const bool impedance = v.scene != std::string("cv");
+                        // Impedance forms other than Nyquist, Bode and log Z show Z as measured.
+                        const bool areaForm = v.segment < 3;
+                        const bool docPerArea = perArea && AreaDivides(a.doc) && areaForm;
+                        const bool filePerArea =
+                            (v.apply ? perArea : fileDensity != 0) && AreaDivides(a.file);
+                        const bool targetPerArea =
+                            v.target == Target::Further ? filePerArea : docPerArea;
+                        const float area = v.target == Target::Further ? a.file : a.doc;
+
+                        // The target's shown values, worked out from the stored ones.
+                        const float* raw = d.m_pAcqY.get();
+                        const float* freq = d.m_pAcqX.get();
+                        auto shown = [&](long i) -> std::pair<float, float> {
+                            if (!impedance) {
+                                const float stored = v.target == Target::Further
+                                                         ? raw[i] * kFurtherScale
+                                                         : raw[i];
+                                return {d.m_pAcqX[i], targetPerArea ? stored / area : stored};
+                            }
+                            const double f = targetPerArea ? area : 1.0;
+                            const double re = raw[i] * f, im = raw[n + i] * f;
+                            const double logF = std::log10(double(freq[i]));
+                            if (v.target == Target::SecondQuantity)
+                                return {float(logF), float(std::log10(std::fabs(re)))};
+                            if (v.panel == 1)
+                                return {float(logF), float(std::log10(std::hypot(re, im)))};
+                            if (v.panel == 2)
+                                return {float(logF), float(-std::atan2(im, re) * 180 / M_PI)};
+                            return {float(re), float(-im)};
+                        };
+                        const long first = d.m_data.DisplayFirstPoint;
+                        const long j = first + (n - first) / 3;
+                        const auto [x, y] = shown(j);
+
+                        Show(d);
+                        UnitPages();
+                        g_bCursorLock = locked ? 1 : 0;
+                        const float range[2] = {v.panel == 1   ? cv->m_fUpperYMin
+                                                : v.panel == 2 ? cv->m_fLowerYMin
+                                                               : cv->m_fYMin,
+                                                v.panel == 1   ? cv->m_fUpperYMax
+                                                : v.panel == 2 ? cv->m_fLowerYMax
+                                                               : cv->m_fYMax};
+                        cv->m_fYMin = range[0], cv->m_fYMax = range[1];
+                        POINT at = {cv->DataToLogicalX(x), cv->DataToLogicalY(y)};
+                        if (v.panel) at.y &= ~1;  // a panel's device pixel is two logical units
+                        const size_t mark = Mark();
+                        cv->m_nSkipMoves = 0;
+                        for (int k = 0; k < 3; ++k) cv->OnMouseMove(0, Device(v.panel, at.x, at.y));
+                        const std::string text = ReadoutSince(mark);
+                        ASSERT_NE(text, "");
+
+                        // Locked: the value of the point the plot's rule takes on the target
+                        // line at the pointer's X (neighbours may share a pixel column), in the
+                        // target's unit, the crosshair on it. Free: the value under the pointer
+                        // in the axes' unit.
+                        std::vector<float> lineX;
+                        for (long i = 0; i < n; ++i) lineX.push_back(shown(i).first);
+                        const long k = NearestShownPoint(lineX.data(), first, n,
+                                                         cv->LogicalToDataX(at.x));
+                        const auto [kx, ky] = locked ? shown(k) : shown(j);
+                        const double value = NumberAfter(text, v.label);
+                        const double expected = v.sign * ky;
+                        const double pixel = locked ? 0 : 2e-3 * std::fabs(range[1] - range[0]);
+                        EXPECT_NEAR(value, expected, 1e-3 * std::fabs(expected) + v.digits + pixel)
+                            << text;
+                        if (locked) {
+                            EXPECT_NEAR(cv->m_ptCross.x, cv->DataToLogicalX(kx), 1) << text;
+                            EXPECT_NEAR(cv->m_ptCross.y, cv->DataToLogicalY(ky), 1) << text;
+                        }
+                        const bool unitPerArea =
+                            v.panel != 2 && (locked ? targetPerArea : docPerArea);
+                        EXPECT_EQ(text.find("cm^2") != std::string::npos, unitPerArea) << text;
+                        const char* unit = !impedance ? (unitPerArea ? "A/cm^2" : "A ")
+                                           : v.panel == 2 ? "deg"
+                                           : unitPerArea  ? "Ohm cm^2"
+                                           : locked && v.segment < 0 && v.panel == 0 ? ""
+                                                                                     : "Ohm";
+                        EXPECT_NE(text.find(unit), std::string::npos) << text;
                     }
                 }
             }

@@ -324,7 +324,7 @@ bool Holds(When w, const CEcDoc& doc, const ReadoutPoint& p, int kind) {
     case When::YHigh: return p.y >= 5.2f;
     case When::PlotMode3: return plot.m_nDisplayMode == 3;
     case When::SignalNotPlotMode3: return plot.m_nDisplayMode != 3 && d.QcmOn;
-    case When::CursorLock: return g_bCursorLock && p.snapped;
+    case When::CursorLock: return g_bCursorLock && p.snapped && std::isfinite(p.frequency);
     case When::SetupQcm: return DataSetOf(doc).m_setup.QcmOn != 0;
     case When::FineSampling: return d.SampleInterval < 0.001f;
     case When::NoIncrE: return d.IncrE == 0;
@@ -361,6 +361,10 @@ constexpr AreaUnit kAreaUnits[] = {
 constexpr AreaUnit kChargeAreaUnits[] = {
     {"Q=%sC ",      "Q=%sC/cm^2 "},
 };
+// Impedance texts that give no unit as measured say so times the area.
+constexpr AreaUnit kImpedanceAreaUnits[] = {
+    {"Z\"=%s  Z'=%s  ", "Z\"=%s Ohm cm^2  Z'=%s Ohm cm^2  "},
+};
 // clang-format on
 
 std::string PerAreaFormat(const char* format, ReadoutKind readout) {
@@ -383,9 +387,14 @@ std::string ShownFormat(const char* format, ReadoutKind readout, const EcParamBl
                         const AreaShown& area) {
     const bool perArea = area.op == AreaShown::Op::Divide && PerAreaTechnique(d.TechniqueId);
     std::string f = perArea ? PerAreaFormat(format, readout) : format;
-    if (area.op == AreaShown::Op::Multiply)
+    if (area.op == AreaShown::Op::Multiply) {
         for (size_t at = f.find("Ohm"); at != std::string::npos; at = f.find("Ohm", at + 8))
             f.replace(at, 3, "Ohm cm^2");
+        for (const AreaUnit& u : kImpedanceAreaUnits) {
+            const size_t at = f.find(u.plain);
+            if (at != std::string::npos) f.replace(at, std::string(u.plain).size(), u.perArea);
+        }
+    }
     const char* step = TechniqueCatalogue::Row(d.TechniqueId).listStepUnit;
     const bool cc = readout == ReadoutKind::Chronocoulometry;
     const ShownQuantity q = QuantityOf(cc ? "Charge" : "Current", cc ? "C" : "A", step ? step : "",
@@ -413,8 +422,10 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
         plot.m_bSemilogPlot)
         return Format(kXYText, ex.c_str(), ey.c_str());
     const ReadoutKind readout = TechniqueCatalogue::Row(d.TechniqueId).readout;
-    // The unit is the picked curve's: a further file shows its values by its own area.
-    const AreaShown area = ShownPerArea(p.curve ? *p.curve : d, p.place);
+    // The unit is the picked curve's: a further file shows its values by its own area, and
+    // as its own processing left them.
+    const EcParamBlock& curve = p.curve ? *p.curve : d;
+    const AreaShown area = ShownPerArea(curve, p.place);
     const bool channels = readout == ReadoutKind::Cv || readout == ReadoutKind::Lsv;
     const int kind = channels ? d.ChannelDisplay : d.SegmentSelect;
     const int mode = ModeWord(readout, d);
@@ -426,7 +437,7 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
         if (!Holds(r.when, doc, p, kind) || !Holds(r.also, doc, p, kind)) continue;
         if (!r.format) return {};
         // Still a constant of the tables: only their units change.
-        const std::string unitsFixed = ShownFormat(r.format, readout, d, area);
+        const std::string unitsFixed = ShownFormat(r.format, readout, curve, area);
         const char* format = unitsFixed.c_str();
         switch (r.args) {
         case Args::X_E3Y: return Format(format, x, ey.c_str());

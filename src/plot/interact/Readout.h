@@ -10,7 +10,8 @@ class CEcView;
 
 struct ReadoutPoint {
     float x = 0, y = 0;     // data coordinates under the pointer (or of the snapped point)
-    float frequency = 0;    // acquisition X of the snapped point (impedance, cursor lock)
+    float frequency = 0;    // acquisition X of the snapped point (impedance, cursor lock); NaN
+                            // for a point of a further file, which keeps none
     int panel = 0;          // 1 or 2 over a panel of the two-panel display, else 0
     bool snapped = false;   // the cursor lock snapped the crosshair to a point
     // The curve the point was read from, whose own unit the text gives: its data set and

@@ -2,6 +2,7 @@
 // snapped crosshair and the rubber bands of a gesture in progress.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/DocDataSet.h"
 #include "app/DocEngines.h"
@@ -12,6 +13,8 @@
 #include "impsim/ImpCircuit.h"
 #include "plot/CvFitViewState.h"
 #include "plot/EcView.h"
+#include "plot/SeriesRecordCache.h"
+#include "plot/ViewPaint.h"
 #include "plot/ViewHooks.h"
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/3d/ZplotPipeline.h"
@@ -19,6 +22,7 @@
 #include "plot/interact/Readout.h"
 #include "plot/interact/ViewInputDraw.h"
 #include "catalogue/TechniqueId.h"
+#include "catalogue/TechniqueSets.h"
 
 namespace {
 
@@ -31,6 +35,112 @@ bool AnyMode(const CEcDoc& doc) {
 }
 
 bool PlacingMode(int mode) { return (mode >= 6 && mode <= 10) || (mode >= 31 && mode <= 35); }
+
+// One line the plot draws: points [first, end) of a curve's display arrays, and the data set
+// whose unit its values are in.
+struct ShownLine {
+    const float* x;
+    const float* y;
+    long first, end;
+    const float* frequency;  // acquisition X of the line's points from `first` on; null: none kept
+    const EcParamBlock* curve;
+    CurvePlace place;
+};
+
+// The lines of a curve whose shown range holds several: a plot lifts its pen at every
+// multiple of the point count (an impedance form's two quantities, a fitted spectrum after
+// the measured one), but not within a step technique's steps or a sweep's segments.
+template <class Add>
+void SplitAtPointCount(const EcParamBlock& d, long first, long end, Add add) {
+    const int tech = d.TechniqueId;
+    const long n = d.PointCount;
+    const bool whole = tech == TechniqueId::Ca || tech == TechniqueId::Cc ||
+                       TechniqueSets::kSelectedSegments.Has(tech) || tech == TechniqueId::Cp ||
+                       tech == TechniqueId::CpChargeDischarge || n <= 0;
+    if (whole) {
+        add(first, end, 0L);
+        return;
+    }
+    for (long a = first; a < end;) {
+        const long line = a / n;
+        const long b = std::min(end, (line + 1) * n);
+        add(a, b, line * n);
+        a = b;
+    }
+}
+
+// The point of the lines nearest the pointer: on each line the point nearest the pointer's X
+// (the plot's own rule), and of those the one the pointer stands closest to on the page;
+// ties go to the earlier line. -1 in `line` when no line has a point.
+struct PickedPoint {
+    int line = -1;
+    long index = -1;
+    POINT at{};
+};
+PickedPoint NearestLinePoint(const CEcView& view, const std::vector<ShownLine>& lines, float x,
+                             POINT pointer) {
+    PickedPoint best;
+    double bestDistance = 0;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const ShownLine& l = lines[k];
+        const long i = NearestShownPoint(l.x, l.first, l.end, x);
+        if (i < 0) continue;
+        const POINT at{view.DataToLogicalX(l.x[i]), view.DataToLogicalY(l.y[i])};
+        const double dx = double(at.x) - pointer.x, dy = double(at.y) - pointer.y;
+        const double distance = dx * dx + dy * dy;
+        if (best.line < 0 || distance < bestDistance) {
+            best = {int(k), i, at};
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The lines the pointer may snap to over `panel`: the data set's own, and in an overlay the
+// further files as the last paint drew them, each in its own unit.
+std::vector<ShownLine> LinesUnderPointer(const CEcView& view, const CEcDoc& doc, int panel) {
+    const DocDataSet& set = DataSetOf(doc);
+    const DocPlotState& plot = PlotStateOf(doc);
+    const EcParamBlock& d = set.m_data;
+    const float* X = set.m_pDataX.get();
+    const float* Y = set.m_pDataY.get();
+    const float* F = set.m_pAcqX.get();
+    const long capacity = set.m_nCapacity;
+    std::vector<ShownLine> lines;
+    auto own = [&](long first, long end, long frequencyFrom) {
+        end = std::min(end, capacity);
+        lines.push_back({X, Y, first, end, F ? F + (first - frequencyFrom) : nullptr, &d, {}});
+    };
+    const long first = std::max(0, d.DisplayFirstPoint);
+    const long end = d.DisplayLastPoint;
+    // The lower panel of the two-panel display draws the second quantity, stored after the
+    // first; the point-modify mode edits the data set's own curve alone.
+    if (plot.m_nDisplayMode == 3 || plot.m_nMarkState2) {
+        const long second = panel == 2 ? std::max(0, set.m_setup.PointCount) : 0;
+        own(second + first, second + end, 0);
+        return lines;
+    }
+    SplitAtPointCount(d, first, std::min(end, capacity),
+                      [&](long a, long b, long from) { own(a, b, from); });
+    const long n = d.PointCount;
+    if (plot.m_nDisplayMode == 0 && TechniqueSets::kSelectedSegments.Has(d.TechniqueId) &&
+        d.ChannelDisplay == 2 && !d.ProcFourierSpectrum && n > 0)
+        own(n + first, n + end, n);  // the second channel, drawn beside the first
+    if (plot.m_nDisplayMode == 1 && view.m_seriesRecords) {
+        const bool analysis = IsAnalysisPlot(doc);
+        for (const SeriesRecord* rec : view.m_seriesRecords->LastPaintRecords()) {
+            const EcParamBlock& r = rec->params;
+            const long a = std::max(0, r.DisplayFirstPoint);
+            const long shownEnd = analysis ? set.m_setup.PointCount : r.DisplayLastPoint;
+            const long b = std::min(shownEnd, rec->Stored());
+            const CurvePlace place = rec->plotMode == 1 ? OverlayOn(set.m_setup) : CurvePlace{};
+            SplitAtPointCount(r, a, b, [&](long from, long to, long) {
+                lines.push_back({rec->x.data(), rec->y.data(), from, to, nullptr, &r, place});
+            });
+        }
+    }
+    return lines;
+}
 
 }  // namespace
 
@@ -183,25 +293,26 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
                 ++m_nSkipMoves;  // nothing on the first two moves after a paint
                 show = false;
             } else {
-                // The shown points of the curve under the pointer: the lower panel of the
-                // two-panel display draws the second quantity, stored after the first.
-                const long second = panel == 2 ? std::max(0, set.m_setup.PointCount) : 0;
-                const long first = second + std::max(0, set.m_data.DisplayFirstPoint);
-                const long end =
-                    std::min<long>(second + set.m_data.DisplayLastPoint, set.m_nCapacity);
-                const long i = NearestShownPoint(set.m_pDataX.get(), first, end, rp.x);
-                if (i < 0) {
+                const std::vector<ShownLine> lines = LinesUnderPointer(*this, doc, panel);
+                const PickedPoint pick = NearestLinePoint(*this, lines, rp.x, p);
+                if (pick.line < 0) {
                     show = false;  // an empty range has no point to snap to
                 } else {
-                    m_ptCross = {DataToLogicalX(set.m_pDataX[i]), DataToLogicalY(set.m_pDataY[i])};
+                    const ShownLine& line = lines[size_t(pick.line)];
+                    m_ptCross = pick.at;
                     if (m_bCrossShown) InvertCross(dc, m_ptLast, arm);
                     InvertCross(dc, m_ptCross, arm);
                     m_ptLast = m_ptCross;
                     m_bCrossShown = 1;
                     if (g_bCursorLock) {
-                        rp.x = set.m_pDataX[i], rp.y = set.m_pDataY[i];
-                        rp.frequency = set.m_pAcqX[i];
+                        const long i = pick.index;
+                        rp.x = line.x[i], rp.y = line.y[i];
+                        // A further file keeps no frequencies: its read-out names none.
+                        rp.frequency =
+                            line.frequency ? line.frequency[i - line.first] : std::nanf("");
                         rp.snapped = true;
+                        rp.curve = line.curve;
+                        rp.place = line.place;
                     }
                 }
             }
