@@ -30,6 +30,7 @@ struct DocDataHooks {
     void (*prepareDisplayData)(CEcDoc&) = nullptr;
     void (*presentDataPlot)(CEcDoc&) = nullptr;
     void (*editMechanism)(CEcDoc&) = nullptr;             // the CV simulation's mechanism dialog
+    void (*applyZplotRule)(CEcDoc&) = nullptr;            // the interactive 3-D plot made again
 };
 DocDataHooks& TheDocDataHooks();
 

@@ -5,6 +5,7 @@
 
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
+#include "app/DocHooks.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
@@ -37,7 +38,8 @@ void ShowChosenViewAgain(CEcDoc& doc) {
         doc.m_bVtkSourceMade = 0;
     }
     const bool zplot = doc.m_data.TechniqueId == TechniqueId::Impedance && doc.m_nGraphWordB == 4;
-    if (zplot && doc.m_data.DisplayLastPoint > doc.m_data.DisplayFirstPoint) doc.ApplyZplotRule();
+    if (zplot && doc.m_data.DisplayLastPoint > doc.m_data.DisplayFirstPoint)
+        if (auto apply = TheDocDataHooks().applyZplotRule) apply(doc);
 }
 
 // What a command's state rule asks of the editor.

@@ -80,6 +80,7 @@ void RegisterProgramParts() {
     data.prepareDisplayData = [](CEcDoc& d) { d.PrepareDisplayData(); };                            // results
     data.presentDataPlot = [](CEcDoc& d) { d.OnGraphicsPresentdataplot(); };                        // plot/interact
     data.editMechanism = [](CEcDoc& d) { d.Call(&DocCvSimSettings::OnSimMechanism); };              // cvsim
+    data.applyZplotRule = [](CEcDoc& d) { d.ApplyZplotRule(); };                                    // plot/interact
 
     MacroHooks& macro = TheMacroHooks();  // macro
     macro.runFile = [](CEcDoc& d, const std::string& path) { return d.RunMacroFile(path); };
