@@ -160,7 +160,7 @@ std::unique_ptr<CImpCircuit> Ladder() {
     c->Connect(3, -bridge);  // across rungs two and three
     c->Connect(bridge, 7);
     c->Connect(left, -2);
-    // 2,600 points, both limits on the grid (1e-5 to 1e8 Hz would make 2,601, more than a
+    // 2,600 points down from 9.94e7 Hz (1e-5 to 1e8 Hz would make 2,601, more than a
     // simulation holds, and the simulation would be refused).
     c->m_fLowFreq = 1e-5f;
     c->m_fHighFreq = 9.94e7f;
@@ -182,7 +182,7 @@ void BM_Simulate17Elements(benchmark::State& state) {
     Stated(state, "result",
            SumOfMagnitudes(c->m_simRe, c->m_nMeasuredCount) +
                SumOfMagnitudes(c->m_simIm, c->m_nMeasuredCount),
-           520233.4483, kFloatSum);
+           520085.0266, kFloatSum);
 }
 
 void BM_Plain17ElementEvaluations(benchmark::State& state) {

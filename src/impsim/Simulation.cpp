@@ -9,18 +9,22 @@
 using namespace impsim;
 
 namespace {
-// Grid points above the lowest frequency: whole steps of 1/pointsPerDecade decade that fit
-// below the upper limit. A limit a whole number of steps away counts, though its float value
-// may lie a rounding below the exact step (0.01f to 1000 at 12 a decade is 60 steps).
+// Grid points below the highest frequency: whole steps of 1/pointsPerDecade decade that stay
+// above the lower limit. A limit a whole number of steps away counts, though its float value
+// may lie a rounding past the exact step (0.01f to 1000 at 12 a decade is 60 steps).
 // -1 when the limits give no finite count.
-double StepsUpTo(double low, double high, int pointsPerDecade) {
+double StepsDownTo(double low, double high, int pointsPerDecade) {
     if (!(low > 0) || !std::isfinite(low) || !std::isfinite(high) || high < low) return -1;
     return std::floor(std::log10(high / low * (1 + 1e-6)) * pointsPerDecade);
 }
 
-// The frequency k steps above the lowest, from its index: a product of steps would drift.
-float GridFrequency(float low, int k, int pointsPerDecade) {
-    return float(double(low) * std::pow(10.0, double(k) / pointsPerDecade));
+// The frequency k steps below the highest, from its index: a product of steps would drift.
+// The grid hangs from the upper limit, as a scan's frequencies do, so a spectrum simulated over
+// a measurement's limits lies on its frequencies and its top is the limit asked for; the lowest
+// point is the limit itself when that is a whole number of steps away.
+float GridFrequency(float low, float high, int k, int last, int pointsPerDecade) {
+    const double f = double(high) * std::pow(10.0, -double(k) / pointsPerDecade);
+    return k == last && std::fabs(f / double(low) - 1) < 1e-6 ? low : float(f);
 }
 }  // namespace
 
@@ -34,7 +38,7 @@ int CImpCircuit::Simulate(DrawContext&) {
     if (m_fLowFreq > m_fHighFreq) std::swap(m_fLowFreq, m_fHighFreq);
     if (m_nPointsPerDecade <= 0) m_nPointsPerDecade = 12;
     // A zero or undefined lower limit has no grid: refuse it with the count message.
-    const double steps = StepsUpTo(m_fLowFreq, m_fHighFreq, m_nPointsPerDecade);
+    const double steps = StepsDownTo(m_fLowFreq, m_fHighFreq, m_nPointsPerDecade);
     if (steps < 1 || steps + 1 > kFitSize) {
         ShowMessage(kMsgPointCount, kCaptionPointCount, MB_OK);
         return 0;
@@ -54,7 +58,7 @@ void CImpCircuit::MakeFrequencyGrid() {
     const int perDecade = m_nPointsPerDecade > 0 ? m_nPointsPerDecade : 12;
     // Point 0 is the highest frequency, the last point the lowest.
     for (int i = 0; i < count; ++i)
-        m_omega[i] = GridFrequency(m_fLowFreq, count - 1 - i, perDecade) * kTwoPiSim;
+        m_omega[i] = GridFrequency(m_fLowFreq, m_fHighFreq, i, count - 1, perDecade) * kTwoPiSim;
     for (int i = 0; i < count; ++i) m_sqrtOmega[i] = sqrtf(m_omega[i]);
 }
 

@@ -55,13 +55,16 @@ TEST_F(Sim, FrequencyGridAndItsLimits) {
     for (int i = 0; i < 61; ++i) EXPECT_EQ(cd(c->m_simRe[i], c->m_simIm[i]), cd(10, 0));
 
     // Each frequency from its index, whatever the length of the grid: 10^(k / per decade)
-    // above the lowest, within the float's rounding.
+    // below the upper limit, within the float's rounding; the top is the upper limit itself
+    // whether or not the lower one lies a whole number of steps away.
     struct Grid {
         float low, high;
         int perDecade, count;
     };
-    const Grid grids[] = {{1, 1e5f, 10, 51}, {1, 99999, 10, 50}, {1e-5f, 1e8f, 100, 1301},
-                          {1e-5f, 1e7f, 200, 2401}, {0.1f, 0.5f, 3, 3}, {3, 7, 1, 1}};
+    const Grid grids[] = {{1, 1e5f, 10, 51},       {1, 99999, 10, 50},      {1e-5f, 1e8f, 100, 1301},
+                          {1e-5f, 1e7f, 200, 2401}, {0.1f, 0.5f, 3, 3},      {3, 7, 1, 1},
+                          {0.05f, 1e6f, 10, 74},    {0.05f, 1e6f, 2, 15},    {1e-5f, 1e6f, 7, 78},
+                          {0.013f, 9.7e4f, 12, 83}, {1e-5f, 1e-4f, 200, 201}};
     for (const Grid& g : grids) {
         c->m_fLowFreq = g.low;
         c->m_fHighFreq = g.high;
@@ -72,9 +75,11 @@ TEST_F(Sim, FrequencyGridAndItsLimits) {
         }
         ASSERT_EQ(c->Simulate(dc), 1) << g.high;
         ASSERT_EQ(c->m_nMeasuredCount, g.count) << g.high;
+        EXPECT_EQ(c->m_omega[0], float(double(g.high) * kTwoPiSim)) << g.high;
+        EXPECT_GE(double(c->m_omega[g.count - 1]) / kTwoPiSim, g.low * (1 - 1e-6)) << g.high;
         for (int i = 0; i < g.count; ++i) {
             const double f = double(c->m_omega[i]) / kTwoPiSim;
-            const double want = g.low * std::pow(10.0, double(g.count - 1 - i) / g.perDecade);
+            const double want = g.high * std::pow(10.0, -double(i) / g.perDecade);
             EXPECT_NEAR(f / want, 1, 3e-7) << g.high << " point " << i;
         }
     }
