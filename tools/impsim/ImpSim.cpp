@@ -1,5 +1,7 @@
 // qel-impsim simulate (--model N | FILE.imp) LOW HIGH PPD   -> f, Z', Z'' rows
-// qel-impsim fit (--model N | FILE.imp) DATA.txt            -> parameters, error, simulations, time
+// qel-impsim fit (--model N | FILE.imp) DATA.txt            -> parameters, error, the poor-fit
+//                                                             verdict when there is one,
+//                                                             simulations, time
 // DATA.txt holds rows "f Z' Z''" (lines starting with '#' are skipped).
 #include <chrono>
 #include <cmath>
@@ -12,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include "impsim/EditorTexts.h"
 #include "impsim/ImpCircuit.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/Ui.h"
@@ -118,7 +121,10 @@ int Fit(CImpCircuit& c, int argc, char** argv, int i) {
         for (int k = 0; k < el.paramCount; ++k) std::printf(" %.7g", el.param[k]);
         std::printf("\n");
     }
-    std::printf("error %.7g\nsimulations %ld\ntime %.3f s\n", c.m_fError, c.m_nSimulations, seconds);
+    std::printf("error %.7g\n", c.m_fError);
+    // The window's verdict on a fit that ended far above the data's own scatter.
+    if (c.m_bPoorFit) std::printf("%s\n", impsim::editor::kPoorFit);
+    std::printf("simulations %ld\ntime %.3f s\n", c.m_nSimulations, seconds);
     return 0;
 }
 
