@@ -32,6 +32,7 @@
 #include "platform/Ui.h"
 #include "app/DisplayFields.h"
 #include "results/PerArea.h"
+#include "results/SpectrumUnit.h"
 #include "techniques/Param26DRecord.h"
 #include "catalogue/TechniqueId.h"
 
@@ -492,6 +493,9 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     l.m_iTechnique = d.TechniqueId, l.m_iModel = setupModel;
     l.m_iModelNo = d.DataModel, l.m_iModelLetter = d.ModelLetter;
     l.m_iPeakShape = d.PeakShape, l.m_iPeakPolarity = Disp::PeakChoice2(d);
+    // A spectrum's listing: which coefficients it holds, on which scale, in which unit.
+    l.m_iFtKind = d.FtWord3, l.m_bFtLog = d.FtWord2 == 1;
+    l.m_strFtUnit = SpectrumUnit(d.TechniqueId, ProcessingOf(d));
     l.m_iSens = d.SensitivityIndex, l.m_nPoints = std::max(0, d.PointCount);
     l.m_nStepPoints = d.RunCountWord;
     l.m_iFirst = d.DisplayFirstPoint, l.m_iLast = d.DisplayLastPoint;

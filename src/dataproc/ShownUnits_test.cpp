@@ -454,6 +454,90 @@ TEST_F(ShownUnitsTest, AListingDuringASpectrumGivesWhatTheDocumentHolds) {
     }
 }
 
+// A spectrum of a data set shown per area: the plot and the listing give the same values, the
+// transform of the stored signal (checked against a direct sum at a few bins), never divided
+// by the area, and both name the coefficients' unit, that of the signal transformed.
+TEST_F(ShownUnitsTest, ASpectrumOfAPerAreaDataSetIsPlottedAndListedAlikeInItsUnit) {
+    g_bTextNumericData = 1, g_nTextPointInterval = 1;
+    struct Form {
+        const char* name;
+        int expression, log;
+    } forms[] = {{"magnitude", 0, 0}, {"log magnitude", 0, 1}, {"real part", 1, 0}};
+    for (Tech tech : {kCv, kCa, kCc}) {
+        for (bool density : {false, true}) {
+            for (const Form& f : forms) {
+                for (int keep : {0, 1}) {
+                    SCOPED_TRACE(std::to_string(tech) + ", " + f.name +
+                                 (density ? ", density on" : "") +
+                                 (keep ? ", override on" : ", override off"));
+                    CEcDoc& d = Document(tech, density);
+                    const long n = d.m_setup.PointCount;
+                    const std::vector<float> stored(d.m_pAcqY.get(), d.m_pAcqY.get() + n);
+                    ui->QueueDialog("Fourier Spectrum", [&f, keep](HeadlessDialogHost& h) {
+                        h.SetCheck(172, keep);
+                        h.SelectRadio(206, f.expression);
+                        h.SelectRadio(204, f.log);
+                        h.Press(IDOK);
+                    });
+                    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
+                    const std::vector<float> plotted(d.m_pDataY.get(), d.m_pDataY.get() + 8);
+
+                    // The coefficient at bin k: the stored signal, zero-padded to a power of
+                    // two, summed against the bin's wave over the padded length.
+                    long padded = 1;
+                    while (padded < n) padded *= 2;
+                    auto coefficient = [&](long k) {
+                        double re = 0, im = 0;
+                        for (long j = 0; j < n; ++j) {
+                            const double a = -2 * M_PI * double(j * k) / double(padded);
+                            re += stored[size_t(j)] * std::cos(a);
+                            im += stored[size_t(j)] * std::sin(a);
+                        }
+                        re /= double(padded), im /= double(padded);
+                        const double v = f.expression == 1 ? re : std::hypot(re, im);
+                        return f.log ? std::log10(v) : v;
+                    };
+                    for (long k = 1; k < 4; ++k)
+                        EXPECT_NEAR(plotted[size_t(k)], coefficient(k),
+                                    1e-4 * std::fabs(coefficient(k)) + 1e-12)
+                            << k;
+
+                    const std::string unit = tech == kCc ? "C" : "A";
+                    const std::string part =
+                        f.expression == 1 ? "FT Real Coefficient" : "FT Coefficient";
+                    const std::vector<std::string> painted = Paint(d);
+                    if (f.log) {
+                        const std::string title = "log (" + part + "/" + unit + ")";
+                        EXPECT_NE(std::find(painted.begin(), painted.end(), title), painted.end())
+                            << title;
+                    } else {
+                        EXPECT_TRUE(Titled(painted, part + "/" + unit)) << part;
+                    }
+                    if (!keep) continue;  // the listing gives the measured points, as held
+
+                    const std::vector<std::string> listed = Listing(d);
+                    // Every coefficient column is on the spectrum's scale.
+                    auto column = [&](const std::string& name) {
+                        return f.log ? "log (" + name + "/" + unit + ")" : name + "/" + unit;
+                    };
+                    const std::string caption =
+                        "FT Components, " + column("FT Coefficients") +
+                        (f.expression == 0
+                             ? ", " + column("Real") + ", " + column("Imaginary") + ", Phase"
+                             : "");
+                    const std::vector<std::vector<double>> rows = Rows(listed, caption);
+                    ASSERT_GE(rows.size(), 4u) << caption;
+                    for (size_t k = 1; k < 4; ++k) {
+                        // Real and imaginary columns come with a magnitude only.
+                        EXPECT_EQ(rows[k].size(), f.expression == 0 ? 5u : 2u) << k;
+                        EXPECT_NEAR(rows[k][1], plotted[k], 5e-4 * std::fabs(plotted[k])) << k;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // A run of 1.5 segments: the window and the listing give the peaks of the same two segments.
 TEST_F(ShownUnitsTest, APartSegmentHasItsPeaksInThePanelAndInTheListing) {
     g_bTextResults = 1, g_bTextSegmentSeparator = 0, g_bTextCvSelectedSegments = 0;

@@ -120,6 +120,9 @@ public:
     // Technique, model and modes.
     int m_iTechnique = 0, m_iModel = 2360, m_iModelNo = 2360, m_iModelLetter = 0;
     int m_iHarmonic = 0, m_iPeakShape = 0, m_iPeakPolarity = 1, m_iFtKind = 0, m_iSens = 0;
+    // A spectrum's coefficients: their unit ("" when unknown) and whether they are logarithms.
+    std::string m_strFtUnit;
+    int m_bFtLog = 0;
     int m_nPoints = 0, m_nHoldPoints = 0, m_nLinePoints = 0, m_nLines = 0, m_nStepPoints = 0;
     int m_iSeparator = 0, m_nSigFigs = 4, m_iTextInt = 1, m_nCompare = 0;
     int m_iFirst = 0, m_iLast = 0, m_iSegFrom = 0, m_iSegTo = 0;

@@ -5,6 +5,7 @@
 
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
+#include "results/SpectrumUnit.h"
 
 namespace {
 constexpr float kPi = 3.1415927410125732f;
@@ -19,12 +20,14 @@ void CListData::WriteSpectrum() {
     const bool complexColumns = m_iFtKind == 0 && n <= 32768 && long(m_pY.size()) >= 3 * n;
     m_szLine = "FT Components";
     AppendSeparator();
-    m_szLine += "FT Coefficients";
+    m_szLine += SpectrumTitle("FT Coefficients", m_strFtUnit, m_bFtLog != 0);
     if (complexColumns) {
-        for (const char* c : {"Real", "Imaginary", "Phase"}) {
+        for (const char* c : {"Real", "Imaginary"}) {
             AppendSeparator();
-            m_szLine += c;
+            m_szLine += SpectrumTitle(c, m_strFtUnit, m_bFtLog != 0);
         }
+        AppendSeparator();
+        m_szLine += "Phase";
     }
     EmitLine();
     EmitLine();

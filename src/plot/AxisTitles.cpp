@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "plot/GraphDraw.h"
 #include "results/PerArea.h"
+#include "results/SpectrumUnit.h"
 #include "catalogue/TechniqueCatalogue.h"
 #include "catalogue/TechniqueSet.h"
 
@@ -523,11 +524,13 @@ void CGraphDraw::SetAxisTitles() {
         case 2: x("FT Component", "(1/V)"); break;
         default: break;
         }
-        static const char* const kPart[2][3] = {
-            {"FT Coefficient", "FT Real Coefficient", "FT Imag Coefficient"},
-            {"log (FT Coefficient)", "log (FT Real Coefficient)", "log (FT Imag Coefficient)"}};
+        static const char* const kPart[3] = {"FT Coefficient", "FT Real Coefficient",
+                                             "FT Imag Coefficient"};
         const int part = m_iFtPart == 1 || m_iFtPart == 2 ? m_iFtPart : 0;
-        if (m_iFtYAxis == 0 || m_iFtYAxis == 1) y(kPart[m_iFtYAxis][part], "");
+        // The coefficients are in the unit of the signal transformed, as the listing says.
+        const std::string coefficient = SpectrumUnit(tech, steps);
+        if (m_iFtYAxis == 0) y(kPart[part], coefficient);
+        if (m_iFtYAxis == 1) y(SpectrumTitle(kPart[part], coefficient, true).c_str(), "");
     }
     if (m_bDimensionless) y("Dimensionless Current", "");
     if ((tech == ProbeApproach || tech == ProbeScan) && m_bDimensionless) {

@@ -210,10 +210,16 @@ TEST_F(AxisTitlesTest, ProcessingRules) {
          "Semi Integral", "(A s^1/2/cm^2)"},
         {0, [](CGraphDraw& g) { g.m_bSemiIntegral = 1, g.m_bSemiDerivative = 1; }, "Current", "A"},
         {0, [](CGraphDraw& g) { g.m_bDimensionless = 1; }, "Dimensionless Current", ""},
+        // A spectrum's coefficients are in the unit of the signal transformed, never per area.
         {0, [](CGraphDraw& g) { g.m_bFourier = 1, g.m_iFtYAxis = 0, g.m_iFtPart = 2; },
-         "FT Imag Coefficient", ""},
+         "FT Imag Coefficient", "A"},
         {0, [](CGraphDraw& g) { g.m_bFourier = 1, g.m_iFtYAxis = 1, g.m_iFtPart = 1; },
-         "log (FT Real Coefficient)", ""},
+         "log (FT Real Coefficient/A)", ""},
+        {5, [](CGraphDraw& g) { g.m_bCurrentDensity = g.m_bFourier = 1, g.m_iFtYAxis = 0; },
+         "FT Coefficient", "C"},
+        {0, [](CGraphDraw& g) { g.m_bDerivative = g.m_bFourier = 1, g.m_iFtYAxis = 0; },
+         "FT Coefficient", "A/s"},
+        {14, [](CGraphDraw& g) { g.m_bFourier = 1, g.m_iFtYAxis = 1; }, "log (FT Coefficient)", ""},
     };
     for (const auto& c : cases) {
         CGraphDraw g;
@@ -230,7 +236,8 @@ TEST_F(AxisTitlesTest, ProcessingRules) {
     ft.SetAxisTitles();
     EXPECT_EQ(ft.m_strXTitle, "FT Component");
     EXPECT_EQ(ft.m_strXUnit, "(1/V)");
-    EXPECT_EQ(ft.m_strYTitle, "log (FT Coefficient)");
+    // The coefficients of a CV's current are in amperes.
+    EXPECT_EQ(ft.m_strYTitle, "log (FT Coefficient/A)");
 
     CGraphDraw profile;
     profile.m_bConcentrationProfile = 1;
