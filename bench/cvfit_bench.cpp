@@ -100,8 +100,7 @@ BENCHMARK(FitEvaluation)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 // drawing recorded (as the tests keep it) or discarded.
 FitOutcome FitCurve(const CvKernelInputs& in, const CvKernel& k, const std::vector<float>* noisy,
                     const std::function<void(HeadlessDialogHost&)>& answer, double clickBelow,
-                    bool record, const std::function<void(const CCvFitEngine&)>& after = {},
-                    int workers = 0) {
+                    bool record, const std::function<void(const CCvFitEngine&)>& after = {}) {
     VirtualClock clock(1000);  // the closing prompt's waits take no time
     SetClock(&clock);
     ScriptedUi ui;
@@ -125,7 +124,6 @@ FitOutcome FitCurve(const CvKernelInputs& in, const CvKernel& k, const std::vect
     RecordingDrawContext recorded;
     DiscardDrawContext discarded(1280, 800);
     fit.m_bStopRequest = 0;
-    fit.m_nWorkers = workers;
     fit.Fit(record ? static_cast<DrawContext&>(recorded) : discarded);
     SetPumpHook({});
     SetClock(nullptr);
@@ -239,11 +237,8 @@ std::vector<float> WithNoise(const CvKernel& k, double noise, uint64_t seed) {
 // (tolerance 1e-7, which the search never reaches, so it runs to its last restart; the
 // capacitance free from its estimate; the window around the peaks; every point), as Sim > CV
 // Fitting runs it with OK pressed at once. Reports the simulations, the evaluations taken back,
-// the time per simulation and what the search spent besides simulating. The argument is the
-// number of worker threads that make simulations ahead of the search (0, the program's
-// default: none, every simulation in turn; -1: one fewer than the machine's cores).
+// the time per simulation and what the search spent besides simulating.
 void DefaultsFit(benchmark::State& state) {
-    const int workers = int(state.range(0));
     const CvKernelInputs in = ReversibleE(0.5f, -0.4f, 0.01, 0.05, 5);
     CvKernel k;
     CvKernelHooks hooks;
@@ -252,8 +247,6 @@ void DefaultsFit(benchmark::State& state) {
     FitOutcome r;
     long takenBack = 0;
     double simulating = 0, searching = 0;
-    long madeAhead = 0, wasted = 0, again = 0;
-    int used = 0;
     for (auto _ : state) {
         r = FitCurve(
             in, k, &y, [](HeadlessDialogHost& h) { h.Press(IDOK); }, -1, false,
@@ -261,26 +254,17 @@ void DefaultsFit(benchmark::State& state) {
                 takenBack = f.m_nTakenBack;
                 simulating = f.m_simulationSeconds;
                 searching = f.m_searchSeconds;
-                madeAhead = f.m_nTakenOver;
-                wasted = f.m_nWasted;
-                again = f.m_nAskedAgain;
-                used = f.m_nSearchWorkers;
-            },
-            workers);
+            });
     }
     Report(state, r, k.m_nPoints);
     Stated(state, "taken_back", double(takenBack), 30479);
-    state.counters["workers"] = used;
-    state.counters["made_ahead"] = double(madeAhead);
-    state.counters["made_for_nothing"] = double(wasted);
-    state.counters["asked_again"] = double(again);
     state.counters["ms_a_simulation"] =
         r.evaluations > 0 ? simulating / double(r.evaluations) * 1e3 : 0;
     state.counters["simulating_s"] = simulating;
     state.counters["search_s"] = searching;
     Expect(state, r, kDefaults);
 }
-BENCHMARK(DefaultsFit)->Arg(0)->Arg(-1)->Arg(1)->Arg(3)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(DefaultsFit)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The fit on noisy data: "A + e = B" with ko 0.01 cm/s, Eo 0.05 V, alpha 0.4 and no capacitance,
 // 0.5 V to -0.4 V and back at 0.1 V/s in 1 mV steps, with Gaussian noise of 0.5 % of the peak

@@ -1,5 +1,4 @@
 #include "cvsim/CvFitEngine.h"
-#include "cvsim/CvFitSimulations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,8 +68,6 @@ void CCvFitEngine::PrepareFit() {
     const long N = m_nPoints;
     m_nEvaluations = 0;
     m_nTakenBack = 0;
-    m_nTakenOver = m_nAskedAgain = m_nWasted = 0;
-    m_nSearchWorkers = 0;
     m_simulationSeconds = m_searchSeconds = 0;
     m_simulated.assign(size_t(N), 0.0f);
     // A damaged data set may carry a zero or negative rate or step: the program and the
@@ -316,6 +313,5 @@ std::string CCvFitEngine::SearchSummary() const {
     const double each = m_nEvaluations > 0 ? m_simulationSeconds / double(m_nEvaluations) : 0;
     return Format(CvFitText::kSearchSummary, m_nEvaluations, m_nPoints, m_searchStride - 1,
                   m_nTakenBack, m_searchSeconds, each * 1e3, m_simulationSeconds,
-                  std::max(0.0, m_searchSeconds - m_simulationSeconds), m_nSearchWorkers,
-                  m_nTakenOver, m_nWasted, m_nAskedAgain);
+                  std::max(0.0, m_searchSeconds - m_simulationSeconds));
 }

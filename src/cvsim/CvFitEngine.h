@@ -9,7 +9,6 @@
 #include "plot/CvFitViewState.h"
 
 class CSimDlg;
-class CvFitSimulations;
 class CvKernel;
 struct CvKernelInputs;
 struct CvProgram;
@@ -109,13 +108,6 @@ public:
     double EvaluateParameters(double* v, int whole);
     // Its first half: clamps and completes `v` and sets the values a simulation runs with.
     void TakeParameters(double* v, int whole);
-    // Names the simulation EvaluateParameters(v, whole) would run now, for the workers to make
-    // ahead of the search (while a search runs; nothing of the engine changes).
-    void Foresee(const double* v, int whole);
-    // The vertices the next round evaluates, and the best vector and the step's trials after
-    // the vertices are ranked (every coefficient of every vertex the step may move).
-    void ForeseeVertices(int skipped);
-    void ForeseeStep();
     // The centroid of the simplex without vertex c, and the trial at `coefficient` from it.
     void Centroid(int c, double* centroid) const;
     void Trial(const double* centroid, int c, double coefficient, double* trial) const;
@@ -219,16 +211,6 @@ public:
     BestEvaluation m_lastBest;
     std::unique_ptr<CvKernel> m_kernel;   // the shared simulation kernel, kept between runs
     std::unique_ptr<CSimDlg> m_thermo;    // the hidden dialog that completes the thermodynamics
-    // While a search runs: its simulations, made ahead on worker threads.
-    std::unique_ptr<CvFitSimulations> m_simulations;
-    // Worker threads a search starts (-1: as many as the machine has cores to spare). None by
-    // default: on a machine busy with other work (load 30 on 8 cores) the threads cost the
-    // search more in waiting and naming than their simulations save.
-    int m_nWorkers = 0;
-    // What the last search's look ahead did: simulations taken over from a worker, asked for
-    // again, and made by a worker for nothing.
-    long m_nTakenOver = 0, m_nAskedAgain = 0, m_nWasted = 0;
-    int m_nSearchWorkers = 0;
 
     void DrawFitReport(DrawContext& dc, int mode);
     void DrawElapsedTime(DrawContext& dc, int mode);

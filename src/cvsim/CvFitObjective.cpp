@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "cvsim/CvFitEngine.h"
-#include "cvsim/CvFitSimulations.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/SimDlg.h"
 
@@ -72,40 +71,6 @@ void CCvFitEngine::TakeParameters(double* v, int whole) {
         if (IsTransferKind(m_kind[j])) m_alpha[j] = w[3 * j];
     }
     m_capacitance = m_bDimensionless ? 0 : w[slots];
-}
-
-void CCvFitEngine::Foresee(const double* v, int whole) {
-    // Without species the thermodynamics has nothing to total and says so in a message, which
-    // a run named ahead must not show.
-    if (!m_simulations || m_nSpecies < 1) return;
-    // What taking the vector sets is put back: the search has not asked for this run yet.
-    double kfKo[15], kbEo[15], alpha[15], relConc[10];
-    int determined[14];
-    std::copy(std::begin(m_kfKo), std::end(m_kfKo), kfKo);
-    std::copy(std::begin(m_kbEo), std::end(m_kbEo), kbEo);
-    std::copy(std::begin(m_alpha), std::end(m_alpha), alpha);
-    std::copy(std::begin(m_relConc), std::end(m_relConc), relConc);
-    std::copy(std::begin(m_determined), std::end(m_determined), determined);
-    const double capacitance = m_capacitance, totalConc = m_totalConc;
-    const bool bulkFromEquilibrium = m_bulkFromEquilibrium;
-    // The hidden dialog is shared: what one completion leaves in it that the next one reads
-    // (the mechanism's links and which reactions are determined) depends on the mechanism
-    // alone, which stays put while the search runs.
-    double work[44];
-    std::copy(v, v + 44, work);
-    TakeParameters(work, whole);
-    CvKernelInputs in;
-    CvProgram program;
-    KernelRun(in, program);
-    m_simulations->Foresee(in, program);
-    std::copy(std::begin(kfKo), std::end(kfKo), m_kfKo);
-    std::copy(std::begin(kbEo), std::end(kbEo), m_kbEo);
-    std::copy(std::begin(alpha), std::end(alpha), m_alpha);
-    std::copy(std::begin(relConc), std::end(relConc), m_relConc);
-    std::copy(std::begin(determined), std::end(determined), m_determined);
-    m_capacitance = capacitance;
-    m_totalConc = totalConc;
-    m_bulkFromEquilibrium = bulkFromEquilibrium;
 }
 
 void CCvFitEngine::ForgetEvaluations() {
@@ -269,8 +234,7 @@ void CCvFitEngine::Simulate() {
     KernelRun(in, program);
     m_simulated.assign(size_t(m_nPoints), 0.0f);
     const auto start = std::chrono::steady_clock::now();
-    const int ran = m_simulations ? m_simulations->Run(*m_kernel, in, program, m_kernelOut)
-                                  : m_kernel->RunProgram(in, program, m_kernelOut);
+    const int ran = m_kernel->RunProgram(in, program, m_kernelOut);
     m_simulationSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!ran) return;

@@ -1,11 +1,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
-#include "cvsim/CvFitSimulations.h"
 #include "cvsim/CvFitTexts.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
@@ -88,13 +86,6 @@ void CCvFitEngine::StartSimplex(int mode) {
         const double qq = a / (n * 1.414) * (root - 1);
         for (int j = 1; j <= n; ++j) m_simplex[j][i] = m_simplex[0][i] + (i == j ? p : qq);
     }
-    // The new vertices are made while the start is evaluated: the next round asks for them all.
-    if (m_simulations) {
-        m_simulations->BeginNaming();
-        Foresee(m_current, 1);
-        ForeseeVertices(-1);
-        m_simulations->EndNaming();
-    }
     m_currentError = EvaluateParameters(m_current, 1);
 }
 
@@ -110,47 +101,6 @@ void CCvFitEngine::Centroid(int c, double* centroid) const {
 void CCvFitEngine::Trial(const double* centroid, int c, double coefficient, double* trial) const {
     for (int i = 1; i <= m_nFree; ++i)
         trial[i] = centroid[i] + (centroid[i] - m_simplex[c][i]) * coefficient;
-}
-
-void CCvFitEngine::ForeseeVertices(int skipped) {
-    if (!m_simulations) return;
-    for (int v = 0; v <= m_nFree; ++v)
-        if (v != skipped && KeptEvaluation(m_simplex[v]) < 0) Foresee(m_simplex[v], 0);
-}
-
-void CCvFitEngine::ForeseeStep() {
-    if (!m_simulations) return;
-    const int n = m_nFree;
-    // The best vector as the round may take it, and as it stands.
-    const int bestVertex = m_order[n];
-    if (m_vertexError[bestVertex] < m_bestError) {
-        double best[44];
-        std::copy(std::begin(m_best), std::end(m_best), best);
-        for (int i = 1; i <= n; ++i) best[m_map[i]] = m_simplex[bestVertex][i];
-        Foresee(best, 1);
-    }
-    const size_t bytes = size_t(std::clamp(3 * m_nReactions + 1, 1, 43)) * sizeof(double);
-    if (!m_lastBest.valid || m_lastBest.stride != m_stride ||
-        std::memcmp(m_lastBest.vector + 1, m_best + 1, bytes) != 0)
-        Foresee(m_best, 1);
-    // The trials of the step, likeliest first, as many as the workers can make at once: the
-    // worst vertex reflected, then contracted inside, expanded, contracted outside; the next
-    // vertices the same way. (A step reflects the worst vertex; after that, about two steps in
-    // three try one more coefficient on it, one in ten goes on to the next vertex.)
-    const int kmax = n > 3 ? n - 2 : 1;
-    int named = 0;
-    const int most = m_simulations->Workers() + 1;
-    for (int k = 0; k <= kmax && k <= n && named < most; ++k) {
-        double centroid[44], trial[44] = {};
-        Centroid(m_order[k], centroid);
-        for (double coefficient : {1.0, -0.5, 2.0, 0.5}) {
-            if (named >= most) break;
-            Trial(centroid, m_order[k], coefficient, trial);
-            if (KeptEvaluation(trial) >= 0) continue;
-            Foresee(trial, 0);
-            ++named;
-        }
-    }
 }
 
 void CCvFitEngine::RankVertices() {
@@ -229,18 +179,10 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
     ForgetEvaluations();
     const auto searchStart = std::chrono::steady_clock::now();
     m_searchStride = m_stride;
-    const int workers = m_nWorkers >= 0 ? m_nWorkers : CvFitSimulations::WorkersForThisMachine();
-    if (workers > 0) m_simulations = std::make_unique<CvFitSimulations>(workers);
-    m_nSearchWorkers = m_simulations ? m_simulations->Workers() : 0;
     for (long it = 1; it < m_iterationCap; ++it) {
         DrawElapsedTime(dc, 1);
         if (m_tolerance >= m_currentError || m_tolerance >= m_bestError) break;
         bool stopped = false;
-        if (m_simulations) {
-            m_simulations->BeginNaming();
-            ForeseeVertices(lastReplaced);
-            m_simulations->EndNaming();
-        }
         for (int v = 0; v <= n; ++v) {
             DrawElapsedTime(dc, 1);
             if (PollUser(dc)) {
@@ -253,12 +195,6 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
         if (stopped || m_bStopRequest) break;
         DrawElapsedTime(dc, 1);
         RankVertices();
-        if (m_simulations) {
-            m_simulations->BeginNaming();
-            ForeseeStep();
-            m_simulations->EndNaming();
-        }
-        const int restarts = m_restarts;
         const int bestVertex = m_order[n];
         const double bestVertexError = m_vertexError[bestVertex];
         const bool seen = std::find(std::begin(history), std::end(history), bestVertexError) != std::end(history);
@@ -292,13 +228,6 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
             }
         }
         if (m_tolerance >= m_currentError) break;
-        if (m_simulations && m_restarts != restarts) {
-            // A new simplex: new trials, and its vertices for the next round.
-            m_simulations->BeginNaming();
-            ForeseeStep();
-            ForeseeVertices(-1);
-            m_simulations->EndNaming();
-        }
         m_bestError = EvaluateBest();
         RedrawFitScreen(dc, it);
         lastReplaced = SimplexStep(dc);
@@ -318,12 +247,6 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
         m_stride = 1;
         RecomputeStep();
         EvaluateParameters(m_best, 1);
-    }
-    if (m_simulations) {
-        m_nTakenOver = m_simulations->m_nTakenOver;
-        m_nAskedAgain = m_simulations->m_nAskedAgain;
-        m_nWasted = m_simulations->WastedSoFar();
-        m_simulations.reset();
     }
     RedrawFitScreen(dc, m_iterationCap + 1);
     m_searchSeconds =

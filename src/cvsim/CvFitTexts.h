@@ -30,9 +30,7 @@ inline constexpr const char* kCapFree       = "Capacitance = %.3fuF";
 inline constexpr const char* kWindowLabel   = "%sV";
 inline constexpr const char* kSearchSummary = "CV fit: %ld simulations of %ld points at skip %d (%ld more taken "
                                               "back) in %.3f s of search: %.3f ms a simulation, %.3f s "
-                                              "simulating, %.3f s drawing and polling; %d workers made "
-                                              "%ld of the simulations ahead (%ld for nothing), %ld were "
-                                              "asked for again\n";
+                                              "simulating, %.3f s drawing and polling\n";
 inline constexpr const char* kPromptA = "L e f t   b u t t o n   d o w n  t o   r e t u r n . ";
 inline constexpr const char* kPromptB = " L e f t   b u t t o n   d o w n  t o   r e t u r n .";
 

@@ -270,6 +270,12 @@ void CvKernel::WaveformPoint(int pointIndex, int passLimit, double charging) {
     m_dropSlope = slope;
 }
 
+namespace {
+bool g_failAllocation = false;
+bool g_fullBlocks = false;
+constexpr size_t kGridRows = 150;  // rows an ordinary run needs at most
+}  // namespace
+
 int CvKernel::PrepareRun(const CvKernelInputs& in) {
     m_in = in;
     m_setup = CvSetup::BadInput;
@@ -293,18 +299,17 @@ int CvKernel::PrepareRun(const CvKernelInputs& in) {
                     if (rec[2] != 0 || rec[4] != 0) m_bNonlinear = 1;
                 }
             }
-    m_diagonalBlocks = m_chemVisits.empty();
+    m_diagonalBlocks = m_chemVisits.empty() && !g_fullBlocks;
     m_setup = CvSetup::Ok;
     return 1;
 }
 
-namespace {
-bool g_failAllocation = false;
-constexpr size_t kGridRows = 150;  // rows an ordinary run needs at most
-}  // namespace
-
 void CvKernel::FailAllocationForTests(bool fail) {
     g_failAllocation = fail;
+}
+
+void CvKernel::FullBlocksForTests(bool full) {
+    g_fullBlocks = full;
 }
 
 int CvKernel::Allocate(size_t rows, size_t points) {

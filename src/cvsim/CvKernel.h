@@ -124,6 +124,8 @@ public:
     int RunProgram(const CvKernelInputs& in, const CvProgram& program, std::vector<double>& out);
     // Tests: the work arrays cannot be had (as when memory runs out).
     static void FailAllocationForTests(bool fail);
+    // Tests: blocks without chemistry solved as full blocks, row by row, as chemistry has them.
+    static void FullBlocksForTests(bool full);
 
     // Results and state (the live simulation reads them in its hooks).
     CvSetup m_setup = CvSetup::Ok;

@@ -662,3 +662,68 @@ TEST(CvKernel, EveryPointStartsWithCleanVectorRegisters) {
     ASSERT_EQ(k.RunProgram(in, program, out), 1);
     EXPECT_FALSE(vector_state::UpperDirty());
 }
+
+// Without chemistry the kernel solves each species' rows as a chain of its own; the currents must
+// be those of the full blocks solved row by row to the bit, as the fit's search decides on them
+// (a current a rounding apart makes another search of the same data). Over the rates, species
+// counts, diffusion coefficients, scan rates and both drivers a user meets.
+TEST(CvKernel, RowsWithoutChemistryGiveTheCurrentsOfFullBlocksToTheBit) {
+    struct Case {
+        const char* name;
+        CvKernelInputs in;
+    };
+    std::vector<Case> cases;
+    for (double ko : {1e-6, 0.01, 1e4}) {
+        CvKernelInputs in = Mechanism("AB", {"A+e=B"});
+        in.m_kfKo[1] = ko, in.m_kbEo[1] = 0.05, in.m_alpha[1] = 0.3;
+        in.m_diffCoef[2] = 3e-6;
+        in.m_capacitance = 5, in.m_resistance = ko > 1 ? 200 : 0;
+        cases.push_back({ko < 1e-4 ? "E, ko 1e-6" : ko < 1 ? "E, ko 0.01" : "E, ko 1e4, 200 ohm", in});
+    }
+    CvKernelInputs ee = Mechanism("ABC", {"A+e=B", "B+e=C"});  // an odd count of species
+    ee.m_kfKo[1] = 0.1, ee.m_kfKo[2] = 1e-3, ee.m_kbEo[2] = -0.1;
+    ee.m_diffCoef[3] = 2e-5;
+    cases.push_back({"EE", ee});
+    CvKernelInputs two = Mechanism("ABCD", {"A+e=B", "C-e=D"});
+    two.m_conc[3] = 0.002, two.m_kfKo[1] = 1, two.m_kfKo[2] = 0.02, two.m_kbEo[2] = 0.1;
+    cases.push_back({"E and an oxidation", two});
+    CvKernelInputs fast = Mechanism("AB", {"A+e=B"});
+    fast.m_scanRate = 1000, fast.m_kfKo[1] = 0.5, fast.m_sampleInterval = 0.005f;
+    cases.push_back({"1000 V/s", fast});
+    CvKernelInputs slow = Mechanism("AB", {"A+e=B"});
+    slow.m_scanRate = 1e-4f, slow.m_kfKo[1] = 1e-4, slow.m_sweepSegments = 5;
+    cases.push_back({"0.1 mV/s, 5 segments", slow});
+
+    for (const Case& c : cases) {
+        std::vector<double> curves[2][3];
+        for (int full : {1, 0}) {
+            CvKernel::FullBlocksForTests(full != 0);
+            Sim wave(c.in);
+            ASSERT_EQ(wave.ok, 1) << c.name;
+            curves[full][0].assign(wave.k.m_current.begin(), wave.k.m_current.begin() + wave.k.m_nPoints);
+            CvProgram program;
+            program.potential = wave.k.m_potential.data();
+            program.nPoints = wave.k.m_nPoints;
+            program.sampleInterval = wave.k.m_stepE;
+            for (int p = 1; p <= c.in.m_nSpecies; ++p) program.relConc[size_t(p)] = c.in.m_conc[size_t(p)] / 0.001;
+            program.totalConc = 0.001;
+            CvKernel k;
+            for (int stride : {1, 3}) {
+                program.stride = stride;
+                ASSERT_EQ(k.RunProgram(c.in, program, curves[full][stride == 1 ? 1 : 2]), 1) << c.name;
+            }
+        }
+        CvKernel::FullBlocksForTests(false);
+        for (int driver = 0; driver < 3; ++driver) {
+            const std::vector<double>& a = curves[0][driver];
+            const std::vector<double>& b = curves[1][driver];
+            ASSERT_EQ(a.size(), b.size()) << c.name;
+            ASSERT_GT(a.size(), 100u) << c.name;
+            size_t differ = 0;
+            while (differ < a.size() && a[differ] == b[differ]) ++differ;
+            EXPECT_EQ(differ, a.size()) << c.name << ", driver " << driver << ": point " << differ
+                                        << " " << a[std::min(differ, a.size() - 1)] << " against "
+                                        << b[std::min(differ, a.size() - 1)];
+        }
+    }
+}

@@ -1,5 +1,3 @@
-#include "cvsim/CvFitSimulations.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,9 +60,10 @@ std::vector<float> Sweep() {
 
 }  // namespace
 
-// The look ahead hands the search a run another kernel made: that is only the search's own run
-// when a run depends on its inputs alone, whatever the kernel ran before.
-TEST(CvFitSimulations, AKernelRunDependsOnItsInputsAlone) {
+// The search takes evaluations back instead of simulating the same vector again, and keeps one
+// kernel for all its runs: both give the search's own results only when a run depends on its
+// inputs alone, whatever the kernel ran before.
+TEST(CvFitSearch, AKernelRunDependsOnItsInputsAlone) {
     const std::vector<float> sweep = Sweep();
     CvProgram program;
     program.potential = sweep.data();
@@ -96,18 +95,6 @@ TEST(CvFitSimulations, AKernelRunDependsOnItsInputsAlone) {
             }
         }
     }
-    // And on a worker: named ahead, or made by the caller because no worker started it.
-    CvFitSimulations workers(2);
-    for (const CvKernelInputs& in : runs) workers.Foresee(in, program);
-    for (size_t r = 0; r < runs.size(); ++r) {
-        std::vector<double> out;
-        ASSERT_EQ(workers.Run(reused, runs[r], program, out), 1);
-        EXPECT_EQ(std::memcmp(out.data(), fresh[r].data(), out.size() * sizeof(double)), 0) << "run " << r;
-    }
-    EXPECT_EQ(workers.m_nMadeHere + workers.m_nTakenOver, long(runs.size()));
-    std::vector<double> out;
-    workers.Run(reused, runs[0], program, out);
-    EXPECT_EQ(workers.m_nAskedAgain, 1);
 }
 
 namespace {
@@ -115,8 +102,8 @@ namespace {
 // "A + e = B", ko 0.01 cm/s, Eo 0.05 V, alpha 0.5, 5 uF, 0.3 V down to -0.2 V and back at
 // 0.1 V/s in 5 mV steps, with Gaussian noise of 0.5 % of its peak on every point, fitted
 // with the fit dialog as it opens (tolerance 1e-7, which noise keeps the search from reaching,
-// so it runs to its last restart; the capacitance free) and `workers` worker threads.
-FitOutcome DefaultFitOfANoisyCurve(int workers, std::string* summary) {
+// so it runs to its last restart; the capacitance free).
+FitOutcome DefaultFitOfANoisyCurve(std::string* summary) {
     CvKernelInputs in;
     in.m_nSpecies = 2;
     in.m_speciesLetter[1] = 'A', in.m_speciesLetter[2] = 'B';
@@ -153,7 +140,6 @@ FitOutcome DefaultFitOfANoisyCurve(int workers, std::string* summary) {
     fit.m_nMinIndex = std::min_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
     fit.m_fXMax = in.m_highE, fit.m_fXMin = in.m_lowE, fit.m_fXScale = 7500 / (in.m_lowE - in.m_highE);
     fit.m_fYScale = 7500 / 6e-4f;
-    fit.m_nWorkers = workers;
     ui.QueueDialog(CvSimText::kCaptionCvFit, [](HeadlessDialogHost& h) { h.Press(IDOK); });
     DiscardDrawContext dc(1280, 800);
     fit.m_bStopRequest = 0;
@@ -165,21 +151,18 @@ FitOutcome DefaultFitOfANoisyCurve(int workers, std::string* summary) {
 
 }  // namespace
 
-// The simulations made ahead change the time of a fit, never the fit: the same simulations
-// (their number counts them), the same values and the same error, with workers or without.
-TEST(CvFitSimulations, TheFitFromTheDialogsDefaultsEndsWhereItDidWithoutWorkers) {
-    // The fit as it ended before any simulation was made ahead.
+// A change meant to make the fit faster must leave the fit as it is: the same simulations (their
+// number counts them), the same values and the same error, to the bit.
+TEST(CvFitSearch, TheFitFromTheDialogsDefaultsEndsWhereItDid) {
     const FitOutcome stated{12163, 0.010194666994704176, 0.050030480953833528, 0.49880299997431693,
                             0.0047543581943771292};
-    for (int workers : {0, 3}) {
-        std::string summary;
-        const FitOutcome r = DefaultFitOfANoisyCurve(workers, &summary);
-        std::printf("%d workers: %ld %.17g %.17g %.17g %.17g\n%s", workers, r.evaluations, r.ko, r.eo, r.alpha,
-                    r.error, summary.c_str());
-        EXPECT_EQ(r.evaluations, stated.evaluations) << workers << " workers";
-        EXPECT_EQ(r.ko, stated.ko) << workers << " workers";
-        EXPECT_EQ(r.eo, stated.eo) << workers << " workers";
-        EXPECT_EQ(r.alpha, stated.alpha) << workers << " workers";
-        EXPECT_EQ(r.error, stated.error) << workers << " workers";
-    }
+    std::string summary;
+    const FitOutcome r = DefaultFitOfANoisyCurve(&summary);
+    std::printf("%ld %.17g %.17g %.17g %.17g\n%s", r.evaluations, r.ko, r.eo, r.alpha, r.error,
+                summary.c_str());
+    EXPECT_EQ(r.evaluations, stated.evaluations);
+    EXPECT_EQ(r.ko, stated.ko);
+    EXPECT_EQ(r.eo, stated.eo);
+    EXPECT_EQ(r.alpha, stated.alpha);
+    EXPECT_EQ(r.error, stated.error);
 }
