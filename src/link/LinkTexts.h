@@ -65,6 +65,8 @@ inline constexpr const char* kStrayRunStopped =
     "The instrument was still running an earlier experiment that no program was reading.\n\n"
     "It has been stopped.";
 inline constexpr const char* kCaptionError = "Error";
+// The name of a line's mark of a run on (in the program folder), followed by its device.
+inline constexpr const char* kRunMarkPrefix = "run-on-";
 
 // A text above with its "COM%d (%s)" filled in.
 inline std::string NamedPort(const char* text, int com, const std::string& device)

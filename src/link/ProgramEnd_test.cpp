@@ -75,6 +75,8 @@ std::string Macro(std::initializer_list<std::string> lines) {
 const std::string kLongCv =
     Macro({"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.005", "qt: 0", "run"});
 
+// Each start also says that it stopped an earlier run exactly when the program before it was
+// killed in one, a run with a reading only every second included.
 TEST_F(ProgramEnd, EveryEndLeavesTheLineToTheNextUser) {
     struct Case {
         const char* name;
@@ -87,13 +89,18 @@ TEST_F(ProgramEnd, EveryEndLeavesTheLineToTheNextUser) {
          Macro({"tech: cv", "ei: 0", "eh: 0.1", "el: -0.1", "v: 0.1", "qt: 0", "run",
                 "forcequit: plainquitz"}),
          0},
-        {"killed in a run", kLongCv, SIGKILL},
+        {"killed in a run of a reading a second",
+         Macro({"tech: cv", "ei: 0", "eh: 0.5", "el: -0.5", "v: 0.001", "qt: 0", "run"}), SIGKILL},
         {"SIGTERM in a run", kLongCv, SIGTERM},
+        {"forcequit after a run ended by SIGTERM", Macro({"forcequit: plainquitz"}), 0},
     };
+    const std::string macroLog = tmp + "/home/macro.log";
     StartInstrument();
+    bool killed = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t from = LogSize();
+        const size_t saidFrom = FileText(macroLog).size();
         StartProgram(c.macro);
         if (c.signal) {
             ASSERT_TRUE(Logged("frame 13", from));
@@ -104,6 +111,9 @@ TEST_F(ProgramEnd, EveryEndLeavesTheLineToTheNextUser) {
             EXPECT_EQ(status, 0);
         }
         EXPECT_EQ(OpenAsUser(), 0);
+        const std::string said = FileText(macroLog).substr(saidFrom);
+        EXPECT_EQ(said.find("still running an earlier experiment") != std::string::npos, killed) << said;
+        killed = c.signal == SIGKILL;
     }
     // The killed run is left to the next start; the line is still free to open.
     EXPECT_EQ(emu.Stop(), 0);

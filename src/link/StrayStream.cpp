@@ -7,6 +7,7 @@
 #include "link/ComPort.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
+#include "link/RunMark.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "platform/Ui.h"
@@ -95,15 +96,17 @@ int StopStrayStream(CComPort& port)
 {
     if (!LinkPort()) return 0;
     const std::string device = ComDevicePath(g_hComPort);
+    const bool takingBack = LineStateOf(device) == LineState::ToTakeBack;
     bool seen = false;
-    if (LineStateOf(device) != LineState::ToTakeBack) {
+    if (!takingBack) {
         // Bytes already queued are left over from an exchange of ours; only new ones count.
         DropQueued(port);
         if (!StreamByteWithin(port, kListenMs)) return 0;
         seen = true;
     } else {
         // The open emptied the queue: whatever is in it came unasked since. A short listen
-        // lets a fast stream show itself, so it can be named; a slow one is stopped all the same.
+        // lets a fast stream show itself, so it can be named; a slow one is stopped all the
+        // same, and named when its run left its mark on the line.
         DropQueued(port, &seen);
         seen = seen || StreamByteWithin(port, kListenMs);
         DropQueued(port);
@@ -117,7 +120,15 @@ int StopStrayStream(CComPort& port)
     }
     port.m_bWriteFailed = 0;
     if (!quiet) return 0;
-    if (LineStateOf(device) == LineState::ToTakeBack) SetLineState(device, LineState::Quiet);
+    if (takingBack) {
+        SetLineState(device, LineState::Quiet);
+        // A run of a program that ended without ending it was on this line: it has been
+        // stopped now, however long it went between readings. The mark is spent.
+        if (RunMarkedOn(device)) {
+            seen = true;
+            UnmarkRunOn(device);
+        }
+    }
     return seen ? 1 : 0;
 }
 

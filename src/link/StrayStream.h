@@ -13,7 +13,8 @@ class CComPort;
 // reading) gets the stop again. Once quiet, the line counts as taken back: the program's own
 // runs end with the instrument idle, so later calls only stop a stream that shows itself
 // within a short listen, and send nothing to a quiet line.
-// Returns 1 when a stream was seen and the line is quiet now, else 0.
+// Returns 1 when the line is quiet now and a stream was seen, or, at the line's first take-back,
+// the mark of a run left on it was found (RunMark.h); else 0.
 int StopStrayStream(CComPort& port);
 
 // A scan's look at a port it has just opened: a stray stream there is stopped first, and an

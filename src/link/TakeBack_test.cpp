@@ -1,7 +1,8 @@
 // A program that ended in the middle of a run without stopping it (killed) leaves the
-// instrument running that run for nobody. The next start, with and without the port scan, and
-// the next Run Experiment take it back whatever the pace of its points, leave it at rest, say
-// that it was stopped only once it is, and get every point of their own run. Over a
+// instrument running that run for nobody, and the line marked. The next start, with and
+// without the port scan, and the next Run Experiment take it back whatever the pace of its
+// points, leave it at rest, say that it was stopped once it is, and get every point of their
+// own run. Over a
 // pseudo-terminal on the host's clock, the instrument served in process so that the tests see
 // what it is doing.
 #include <stdlib.h>
@@ -17,6 +18,7 @@
 #include "link/ComPort.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
+#include "link/RunMark.h"
 #include "link/StrayStream.h"
 #include "testing/run/DocOnInstrument.h"
 
@@ -109,13 +111,15 @@ protected:
         SetCvFromOxidised(s, -0.5f, 4, pace.scanRate);
         s.SampleInterval = s.SampleInterval2 = pace.interval;
         inst->Log().Clear();
-        bool dropped = false;
+        bool dropped = false, marked = false;
         const int replies = pace.scanRate >= 0.01f ? 3 : 0;
+        g_hComPort = 1;  // the line as the program's own opening names it
         SetPumpHook([&] {
             const std::vector<emu::LogEntry> log = inst->Log().Entries();
             if (doc->m_bRunning && !dropped && Count(log, emu::LogEntry::Kind::Frame, 13) > 0 &&
                 Count(log, emu::LogEntry::Kind::Reply) >= replies) {
                 dropped = true;
+                marked = RunMarkedOn(ComDevicePath(1));
                 CloseLinkPort();
             }
         });
@@ -123,6 +127,11 @@ protected:
         PumpMessages();
         SetPumpHook({});
         ASSERT_TRUE(dropped);
+        // A killed program leaves the mark its run had set; this one's run removed it on its
+        // way out.
+        ASSERT_TRUE(marked);
+        ASSERT_FALSE(RunMarkedOn(ComDevicePath(1)));
+        MarkRunOn(ComDevicePath(1));
         for (const emu::LogEntry& e : inst->Log().Entries())
             ASSERT_FALSE(e.kind == emu::LogEntry::Kind::Control && e.byte == 27);
         deadRun = ActivityName();
@@ -207,11 +216,9 @@ TEST_F(DeadRun, EveryPaceIsStoppedLeftAtRestAndTheNextRunGetsEveryPoint) {
             if (road != Road::RunExperiment) {
                 EXPECT_EQ(FirstFrame(), 1);
             }
-            // Said at most once, and for a stream that showed itself; nothing else said.
-            EXPECT_LE(Said(), 1);
-            if (pace.scanRate >= 0.1f) {
-                EXPECT_EQ(Said(), 1);
-            }
+            // Said once, whatever the pace, and the mark spent; nothing else said.
+            EXPECT_EQ(Said(), 1);
+            EXPECT_FALSE(RunMarkedOn(ComDevicePath(1)));
             for (const std::string& t : ui->Texts())
                 if (t != LinkText::kStrayRunStopped) ADD_FAILURE() << "box: " << t;
             if (other) {

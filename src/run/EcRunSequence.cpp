@@ -13,6 +13,8 @@
 #include "run/RunHooks.h"
 #include "run/RunTexts.h"
 #include "link/LinkGlobals.h"
+#include "link/RunMark.h"
+#include "platform/SerialPort.h"
 #include "platform/Ui.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
@@ -214,6 +216,9 @@ int CEcRun::Run(DrawContext& dc) {
     }
     OpenRunLog();
     if (OnMeasurementStart) OnMeasurementStart();
+    // From here the instrument measures. A program killed before this run returns leaves the
+    // line marked, so the next start that stops the run says so, however slow its readings.
+    const RunOnLine marked(LinkPort() ? ComDevicePath(g_hComPort) : std::string());
 
     // 17. The live plot's drawer.
     Plot.m_iTechnique = TechniqueId;

@@ -1,0 +1,249 @@
+// The mark a run leaves on its line while the instrument measures, and what the next start
+// makes of it: a run whose program was killed is named once it is stopped, however long it
+// went between readings; a run that ended by any road of its own leaves nothing to name. The
+// instrument is served in process on virtual time, so runs that send a reading every few
+// seconds cost no waiting.
+#include "link/RunMark.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EmulatorPort.h"
+#include "app/AppIds.h"
+#include "app/Globals.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkTexts.h"
+#include "platform/Locations.h"
+#include "platform/SerialPort.h"
+#include "testing/run/DocOnInstrument.h"
+
+using namespace AppIds;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunMarkFiles : public DocFixture {};
+
+// Each device has a mark of its own inside the program folder, whatever its name holds; the
+// mark stands from the run's start to its return; nothing planted at the name is followed.
+TEST_F(RunMarkFiles, OneMarkPerLineInTheProgramFolder) {
+    const std::vector<std::string> devices = {
+        "/dev/ttyS0", "/dev/ttyS1",   "/dev/ttyUSB0", "/dev/pts/3",
+        "/dev/pts_3", "/dev/pts%2F3", "../../etc/x",  "/dev/serial/by-id/usb-Lab_Inst-if00"};
+    const fs::path folder = Locations::ProgramFolder();
+    std::vector<std::string> paths;
+    for (const std::string& d : devices) {
+        SCOPED_TRACE(d);
+        const fs::path p = RunMarkPath(d);
+        EXPECT_EQ(p.parent_path(), folder);
+        paths.push_back(p.string());
+        EXPECT_FALSE(RunMarkedOn(d));
+        {
+            const RunOnLine run(d);
+            EXPECT_TRUE(RunMarkedOn(d));
+            for (const std::string& other : devices) {
+                if (other != d) {
+                    EXPECT_FALSE(RunMarkedOn(other)) << other;
+                }
+            }
+        }
+        EXPECT_FALSE(RunMarkedOn(d));
+        EXPECT_FALSE(fs::exists(p));
+    }
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(std::unique(paths.begin(), paths.end()), paths.end());
+    EXPECT_FALSE(RunMarkedOn(""));  // no line open: no mark
+
+    // A link planted at the name is neither written through nor taken for a mark.
+    const std::string target = (folder / "elsewhere").string();
+    ASSERT_EQ(symlink(target.c_str(), RunMarkPath("/dev/ttyS0").c_str()), 0);
+    MarkRunOn("/dev/ttyS0");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(RunMarkedOn("/dev/ttyS0"));
+    UnmarkRunOn("/dev/ttyS0");
+    EXPECT_FALSE(fs::is_symlink(RunMarkPath("/dev/ttyS0")));
+}
+
+struct Pace {
+    const char* name;
+    void (*fill)(EcParamBlock&);
+    int runCommand;  // the frame that starts the measurement
+};
+
+// CVs of 100 mV at a reading every 100 ms, 1 s and 3 s, and an impedance scan from 100 Hz down
+// to 1 Hz, which reads nothing between its frequencies' frames.
+void Every100ms(EcParamBlock& s) {
+    SetCvFromOxidised(s, 0.2f, 2, 0.01f);
+}
+void Every1s(EcParamBlock& s) {
+    SetCvFromOxidised(s, 0.2f, 2, 0.001f);
+}
+void Every3s(EcParamBlock& s) {
+    SetCvFromOxidised(s, 0.2f, 2, 0.001f);
+    s.SampleInterval = s.SampleInterval2 = 0.003f;
+}
+void Impedance(EcParamBlock& s) {
+    s.TechniqueId = 14, s.ImpMode = 1, s.QuietTime = 0;
+    s.HighFreq = 100, s.LowFreq = 1, s.Amplitude = 0.005f, s.InitE = 0;
+    for (int32_t* p : {&s.PointsPerDecade10M, &s.PointsPerDecade1M, &s.PointsPerDecade100k,
+                       &s.PointsPerDecade10k, &s.PointsPerDecade1k, &s.PointsPerDecade100,
+                       &s.PointsPerDecade10, &s.PointsPerDecade1, &s.PointsPerDecade0_1,
+                       &s.PointsPerDecade0_01, &s.PointsPerDecade0_001, &s.PointsPerDecade0_0001})
+        *p = 3;
+}
+constexpr Pace kPaces[] = {
+    {"a reading every 100 ms", Every100ms, 13},
+    {"a reading every 1 s", Every1s, 13},
+    {"a reading every 3 s", Every3s, 13},
+    {"an impedance scan", Impedance, 53},
+};
+
+enum class End {
+    Killed,     // the program killed with the measurement on
+    Stopped,    // Stop pressed
+    Completed,  // the run ran to its end
+    LateEcho,   // Stop pressed, and the instrument's echo is late at the next start
+};
+const char* NameOf(End e) {
+    return e == End::Killed      ? "killed"
+           : e == End::Stopped   ? "stopped"
+           : e == End::Completed ? "completed"
+                                 : "stopped, then a late echo";
+}
+
+// The line to the instrument in process, one time base for all its openings: a program that
+// opens it after another finds the instrument as far on as the time that passed, as on a real
+// line.
+class OneLine : public SerialPort {
+public:
+    explicit OneLine(std::shared_ptr<emu::EmulatorPort> line) : m_line(std::move(line)) {}
+    int Open(int com, int baud) override {
+        m_open = m_line->Open(com, baud) == 1;
+        return m_open ? 1 : 0;
+    }
+    void Close() override {
+        if (m_open) m_line->Close();
+        m_open = false;
+    }
+    bool IsOpen() const override { return m_open; }
+    void Purge() override {
+        if (m_open) m_line->Purge();
+    }
+    size_t BytesQueued() override { return m_open ? m_line->BytesQueued() : 0; }
+    int ReadByte() override { return m_open ? m_line->ReadByte() : -1; }
+    int Write(const uint8_t* data, size_t n) override {
+        return m_open ? m_line->Write(data, n) : 0;
+    }
+    int SetBaud(int baud) override { return m_open ? m_line->SetBaud(baud) : 0; }
+
+private:
+    std::shared_ptr<emu::EmulatorPort> m_line;
+    bool m_open = false;
+};
+
+class RunMarkOnInstrument : public DocOnInstrument {
+protected:
+    RunMarkOnInstrument() : DocOnInstrument(false) {}
+    void SetUp() override {
+        DocOnInstrument::SetUp();
+        if (IsSkipped()) return;
+        Connect();
+        auto line = std::make_shared<emu::EmulatorPort>(inst);
+        SetSerialPortFactory([line] { return std::make_unique<OneLine>(line); });
+    }
+
+    static std::string Line() { return ComDevicePath(1); }
+    int Said() const {
+        const std::vector<std::string> texts = ui->Texts();
+        return int(std::count(texts.begin(), texts.end(), LinkText::kStrayRunStopped));
+    }
+    bool CellOn() {
+        auto lock = inst->Lock();
+        return inst->State().cellOn;
+    }
+    int RunFrames(int command) const {
+        const std::vector<emu::LogEntry> log = inst->Log().Entries();
+        return int(std::count_if(log.begin(), log.end(), [&](const emu::LogEntry& e) {
+            return e.kind == emu::LogEntry::Kind::Frame && e.command == command;
+        }));
+    }
+
+    // A program's run on the line it opened, ended by `end`; what a killed program leaves on
+    // disk is what stood there when it was killed. Then the state of a new program.
+    void RunAndEnd(const Pace& pace, End end) {
+        CloseLinkPort();
+        g_bLinkOK = 0;
+        ForgetTakenBackLines();
+        ASSERT_EQ(doc->OpenComPort(), 1);
+        pace.fill(doc->m_setup);
+        ui->boxes.clear();
+        inst->Log().Clear();
+        bool acted = false, markedThen = false;
+        SetPumpHook([&] {
+            if (acted || !doc->m_bRunning || end == End::Completed ||
+                RunFrames(pace.runCommand) == 0)
+                return;
+            acted = true;
+            markedThen = RunMarkedOn(Line());
+            if (end == End::Killed)
+                CloseLinkPort();  // nothing more reaches the instrument
+            else
+                doc->Commands().Invoke(ID_CONTROL_STOPRUN);
+        });
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        SetPumpHook({});
+        EXPECT_GT(RunFrames(pace.runCommand), 0);
+        if (end == End::Completed) {
+            EXPECT_EQ(doc->m_bRunFailed, 0);
+        } else {
+            ASSERT_TRUE(acted);
+            EXPECT_TRUE(markedThen);
+        }
+        EXPECT_FALSE(RunMarkedOn(Line()));  // every return of the run takes it away
+        if (end == End::Killed) {
+            ASSERT_TRUE(CellOn());
+            MarkRunOn(Line());
+        }
+        SetPendingRestFrames({});
+        ForgetTakenBackLines();
+        g_bIdentityRead = 0;
+        g_strInstrumentSerial.clear();
+        ResetCalibrationGlobals();
+        CloseLinkPort();
+        g_bLinkOK = 0;
+        g_nComPort = 1;
+        ui->boxes.clear();
+        inst->Log().Clear();
+        if (end == End::LateEcho) {
+            ASSERT_EQ(inst->ApplyFault("delay-echo=300"), 1);
+        }
+    }
+};
+
+TEST_F(RunMarkOnInstrument, TheNextStartNamesAStoppedRunWhateverItsPaceAndOnlyThen) {
+    for (const Pace& pace : kPaces) {
+        for (End end : {End::Killed, End::Stopped, End::Completed, End::LateEcho}) {
+            SCOPED_TRACE(std::string(pace.name) + ", " + NameOf(end));
+            RunAndEnd(pace, end);
+            if (HasFatalFailure()) return;
+            CEcDoc::ResetProcessStateForTests();  // the first document of a new start
+            NewDoc();
+            EXPECT_EQ(Said(), end == End::Killed ? 1 : 0);
+            for (const std::string& t : ui->Texts()) {
+                if (t != LinkText::kStrayRunStopped) ADD_FAILURE() << "box: " << t;
+            }
+            EXPECT_FALSE(RunMarkedOn(Line()));
+            EXPECT_FALSE(CellOn());
+            inst->ClearFaults();
+        }
+    }
+}
+
+}  // namespace
