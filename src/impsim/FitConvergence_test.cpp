@@ -222,3 +222,89 @@ TEST(FitConvergence, CpeCircuitFromScatteredStartsAsOftenAsLeastSquares) {
     }
     SetClock(nullptr);
 }
+
+namespace {
+
+// The two models with constant phase elements from their default start, on noise-free spectra
+// of 75 points from 1 MHz down to 0.05 Hz: R1 + [(R2 + R3 | C2) | Q1] (model 7) and
+// R1 + [(R2 + R3 | Q2) | Q1] (model 8, Q2's exponent 0.9). Every resistance is scaled by s and
+// every admittance divided by it, so the spectrum keeps its shape over three decades of values.
+struct CpeCase {
+    int model;
+    double n, s;
+};
+
+std::vector<double> CpeTruth(const CpeCase& k) {
+    std::vector<double> p = {20 * k.s, 150 * k.s, 3e-5 / k.s, k.n, 900 * k.s, 2e-4 / k.s};
+    if (k.model == 8) p.push_back(0.9);
+    return p;
+}
+
+cd CpeModel(int model, const std::vector<double>& p, double w) {
+    const cd jw(0, w);
+    auto parallel = [](cd a, cd b) { return a * b / (a + b); };
+    const cd inner = model == 7 ? 1.0 / (jw * p[5]) : 1.0 / (p[5] * std::pow(jw, p[6]));
+    return p[0] + parallel(p[1] + parallel(p[4], inner), 1.0 / (p[2] * std::pow(jw, p[3])));
+}
+
+void FitsFromTheDefaultStart(int model) {
+    ScriptedUi ui;
+    VirtualClock clock;
+    SetClock(&clock);
+    // Element and parameter of each value of the truth, in its order.
+    const int where[7][2] = {{3, 0}, {4, 0}, {5, 0}, {5, 1}, {6, 0}, {7, 0}, {7, 1}};
+    for (double n : {0.5, 0.6, 0.7, 0.82, 0.9, 1.0})
+        for (double s : {0.1, 1.0, 10.0, 100.0}) {
+            const CpeCase k{model, n, s};
+            SCOPED_TRACE(testing::Message()
+                         << "model " << model << ", n " << n << ", values x" << s);
+            const std::vector<double> truth = CpeTruth(k);
+            impsim_test::Spectrum sp;
+            for (int i = 0; i < 75; ++i) {
+                const double f = 1e6 * std::pow(0.05 / 1e6, i / 74.0);
+                const cd z = CpeModel(model, truth, 2 * M_PI * f);
+                sp.f.push_back(float(f));
+                sp.re.push_back(float(z.real()));
+                sp.im.push_back(float(z.imag()));
+            }
+            RecordingDrawContext dc;
+            auto c = std::make_unique<CImpCircuit>();
+            c->LoadModel(model);
+            impsim_test::LoadData(*c, sp);
+            ASSERT_EQ(c->PrepareFitData(), 1);
+            c->m_fError = 1e20f;
+            g_bImpFitStop = 0;
+            c->Fit(dc);
+            // The minimum, not one of the wrong shape (those lie at 0.1 to 0.2 with values off
+            // by factors of ten and more): within a few per cent of the data everywhere, each
+            // value near its truth, and no poor verdict. An exponent of 1 lies on its bound.
+            EXPECT_LT(c->m_fError, 0.02f);
+            EXPECT_EQ(c->m_bPoorFit, 0);
+            // A constant phase element's Y0 is read with its exponent, as its admittance at the
+            // spectrum's middle frequency: an exponent a little off moves Y0 by far more.
+            const double middle = 2 * M_PI * std::sqrt(0.05 * 1e6);
+            for (size_t j = 0; j < truth.size(); ++j) {
+                const ImpElement& e = c->m_elements[where[j][0]];
+                const double got = e.param[where[j][1]];
+                if (where[j][1] == 1) {
+                    EXPECT_NEAR(got, truth[j], 0.08) << "exponent " << j;
+                } else if (e.kind == kCpe) {
+                    const double ratio = got * std::pow(middle, double(e.param[1])) /
+                                         (truth[j] * std::pow(middle, truth[j + 1]));
+                    EXPECT_NEAR(ratio, 1, 0.25) << "admittance " << j << ": Y0 " << got;
+                } else {
+                    EXPECT_NEAR(got / truth[j], 1, 0.25) << "value " << j << ": " << got;
+                }
+            }
+        }
+    SetClock(nullptr);
+}
+
+}  // namespace
+
+TEST(FitConvergence, Model7FromItsDefaultStartOverExponentsAndDecades) {
+    FitsFromTheDefaultStart(7);
+}
+TEST(FitConvergence, Model8FromItsDefaultStartOverExponentsAndDecades) {
+    FitsFromTheDefaultStart(8);
+}

@@ -15,6 +15,13 @@ constexpr int kPasses = 40;
 constexpr COLORREF kBlue = RGB(0, 0, 255), kRed = RGB(255, 0, 0);
 enum Method { kSimplex = 1, kCoordinate = 2 };
 
+// A root-mean-square error far above the data's own scatter; never when the scatter cannot be
+// told (0).
+bool Poor(float rms, float scatter) {
+    return scatter > 0 && std::isfinite(rms) &&
+           rms > std::max(kPoorFitRatio * scatter, kPoorFitFloor);
+}
+
 // What the fit may change of an element that takes no part, put back at the end.
 struct Flags {
     int32_t freeCount;
@@ -110,10 +117,7 @@ void CImpCircuit::DrawAllLabels(DrawContext& dc) {
 
 // A fit that ends far above the scatter of the data it fits has missed the minimum, or the
 // circuit does not describe the data: either way its values are not a result to trust.
-void CImpCircuit::JudgeFit(float rms) {
-    const float scatter = DataScatter();
-    m_bPoorFit = scatter > 0 && std::isfinite(rms) && rms > kPoorFitRatio * scatter ? 1 : 0;
-}
+void CImpCircuit::JudgeFit(float rms) { m_bPoorFit = Poor(rms, DataScatter()) ? 1 : 0; }
 
 void CImpCircuit::Fit(DrawContext& dc) {
     // Work served while the fit pumps messages (a close, a key) asks this, not the flags,
@@ -203,35 +207,81 @@ void CImpCircuit::Fit(DrawContext& dc) {
             int method[kPasses] = {};
             int r = 1;
             bool done = false;
+            const float scatter = DataScatter();
+            int searchStart = 1, restarts = 0;
+            auto backTo = [&](int pass) {
+                for (int i = 3; i <= m_nElementCount; ++i)
+                    std::copy(snapshot[pass][i], snapshot[pass][i] + 5, m_elements[i].param);
+                RestoreFixed();
+            };
             for (; r < kPasses; ++r) {
-                if (r <= 3)
+                // After a fresh start, a pass that wandered off the best minimum this search
+                // found (a coordinate pass's first steps can throw it far) does not hand that
+                // loss on: the next begins from the search's best pass.
+                if (restarts > 0 && r > searchStart) {
+                    int bestPass = searchStart;
+                    for (int p = searchStart; p < r; ++p)
+                        if (history[p] < history[bestPass]) bestPass = p;
+                    if (bestPass != r - 1 && history[r - 1] > 2 * history[bestPass])
+                        backTo(bestPass);
+                }
+                // A search that has settled far above the data's scatter is in a minimum that
+                // does not describe the data: it begins again from a fresh start, with passes
+                // left to get somewhere from it, and runs the passes of a start from there.
+                // The best pass of all is still what is kept.
+                bool restarted = false;
+                if (r >= searchStart + 3 && r <= kPasses - 5 && scatter > 0) {
+                    const float before = *std::min_element(history + searchStart, history + r - 2);
+                    const float recent = std::min(history[r - 2], history[r - 1]);
+                    const float best = std::sqrt(m_fBestError / float(m_nWindowCount));
+                    float settled[kMaxFree];
+                    CollectFree(settled);
+                    if (recent > 0.98f * before && Poor(best, scatter) &&
+                        FreshStart(restarts, settled)) {
+                        searchStart = r;
+                        ++restarts;
+                        restarted = true;
+                    } else if (restarts > 0 && recent > 0.98f * before) {
+                        // A fresh start that found the minimum settles there slowly: its
+                        // passes begin again from the best values, as a start's do.
+                        int bestPass = 0;
+                        for (int p = 1; p < r; ++p)
+                            if (history[p] < history[bestPass]) bestPass = p;
+                        backTo(bestPass);
+                        searchStart = r;
+                        restarted = true;
+                    }
+                }
+                const int a = r - searchStart + 1;  // the pass's number within its search
+                if (a <= 3)
                     method[r] = kSimplex;
                 else if (history[r - 2] > history[r - 1])
                     method[r] = method[r - 1];
-                else if (r > 13)
+                else if (a > 13)
                     method[r] = kCoordinate;
                 else
-                    method[r] = r % 3 != 0 ? kCoordinate : kSimplex;
+                    method[r] = a % 3 != 0 ? kCoordinate : kSimplex;
                 // A search that keeps landing on an error seen before is thrown elsewhere.
-                if (r > 8 && history[r - 2] <= history[r - 1]) {
+                if (!restarted && a > 8 && history[r - 2] <= history[r - 1]) {
                     bool repeated = false;
-                    for (int j = r - 2; j >= 1 && !repeated; --j) repeated = history[r - 1] == history[j];
+                    for (int j = r - 2; j >= searchStart && !repeated; --j)
+                        repeated = history[r - 1] == history[j];
                     if (repeated) {
                         for (int i = 3; i <= m_nElementCount; ++i) {
                             ImpElement& e = m_elements[i];
                             if (e.freeCount <= 0) continue;
                             for (int k = 0; k < std::min(e.paramCount, 5); ++k) {
                                 if (e.fixed[k] || IsExponent(e.kind, k)) continue;
-                                e.param[k] /= 6.0f * float(r);
+                                e.param[k] /= 6.0f * float(a);
                                 e.param[k] = std::clamp(e.param[k], e.lower[k], std::max(e.lower[k], e.upper[k]));
                             }
                         }
                     }
                 }
                 if (method[r] == kSimplex)
-                    FitPassSimplex(r, dc);
+                    FitPassSimplex(a, dc);
                 else
-                    FitPassCoordinate(r, dc);
+                    FitPassCoordinate(a, dc);
                 if (converged(m_fBestError)) {
                     done = true;
                     break;

@@ -335,6 +335,10 @@ private:
     bool TakesNoPart(int element) const;
     void ExcludeElement(int element);
     int CollectFree(float* out) const;
+    void SetFree(const float* values);  // the inverse of CollectFree
+    // Puts the free parameters at the best of many starts read from the spectrum, away from the
+    // settled values (when given); false when the spectrum gives no scale to read.
+    bool FreshStart(int restart, const float* settled);
     // The free parameters in the simplex's search coordinates (see ApplyVertex).
     int CollectSearch(float* out) const;
     void DrawStatus(DrawContext& dc, int x, COLORREF color, const char* text);

@@ -126,6 +126,10 @@ inline constexpr int kStatusY = 9500, kErrorX = 1000, kTimeX = 3500;
 // A fit whose error exceeds this many times the data's own scatter is called poor; its note
 // stands on the line below the error.
 inline constexpr float kPoorFitRatio = 3;
+// A fit within a tenth of a per cent of its data is never called poor, however smooth the data:
+// no measurement holds more, and the scatter of a dense noise-free spectrum is only the
+// rounding of its floats.
+inline constexpr float kPoorFitFloor = 1e-3f;
 inline constexpr int kPoorFitY = 9000;
 
 }  // namespace impsim
