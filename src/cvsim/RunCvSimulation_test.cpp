@@ -157,6 +157,45 @@ TEST_F(RunCvSimulationTest, AnElectronTransferWithoutRateSaysWhyNothingFlows) {
     }
 }
 
+// A mechanism whose couple has no rate leaves the charging current alone: two flat levels
+// that change sign at the vertex. Once the window draws the stored result (the pass after the
+// run, a tab switched back), the curve lies inside the plot's frame, not along it, per area
+// or not, whatever the area; a wave keeps its extremes as the axis limits.
+TEST_F(RunCvSimulationTest, TheChargingCurrentAloneIsDrawnInsideTheFrame) {
+    for (float ko : {0.0f, 1e4f}) {
+        for (int density : {0, 1}) {
+            for (float area : {1.0f, 0.0314f, 0.0f}) {
+                SCOPED_TRACE(testing::Message() << "ko " << ko << ", density " << density
+                                                << ", area " << area);
+                CEcDoc& doc = ReversibleE();
+                doc.m_fSimTableA[1] = ko;
+                doc.m_fSimCapacitance = 20;  // uF: 2 uA at 0.1 V/s on 1 cm^2
+                doc.m_setup.CurrentDensity = density;
+                Disp::ElectrodeArea(doc.m_setup) = area;
+                Simulate(doc);
+                ASSERT_EQ(doc.m_strDataName, "Sim Unsaved");
+                float lo = INFINITY, hi = -INFINITY;
+                for (long i = doc.m_data.DisplayFirstPoint; i < doc.m_data.DisplayLastPoint; ++i)
+                    lo = std::min(lo, doc.m_pDataY[size_t(i)]), hi = std::max(hi, doc.m_pDataY[size_t(i)]);
+                ASSERT_LT(lo, 0.0f);
+                ASSERT_GT(hi, 0.0f);
+                for (int pass = 0; pass < 2; ++pass) {
+                    RecordingDrawContext page(640, 480);
+                    view->OnDraw(page);
+                    if (ko == 0) {
+                        EXPECT_LT(view->m_fYMin, lo - 0.05f * (hi - lo)) << pass;
+                        EXPECT_GT(view->m_fYMax, hi + 0.05f * (hi - lo)) << pass;
+                    } else {
+                        EXPECT_LE(view->m_fYMin, lo) << pass;
+                        EXPECT_GE(view->m_fYMax, hi) << pass;
+                        EXPECT_GT(view->m_fYMin, lo - 0.2f * (hi - lo)) << pass;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Sim/CV Simulate on a window that shows a saved, fitted measurement: the window's title and
 // data name say "Sim Unsaved", the file can be opened again, the fit's constants, window and
 // curve go with the data they were fitted to, and CV Fitting does not fit the simulation to

@@ -110,6 +110,26 @@ struct Range {
     long first, end;
 };
 
+// A curve with every point on its lowest or highest value, running along one of them (a
+// charging current that only turns at the vertex, a potential stepped between two levels),
+// would lie on the plot's frame, where the axes put those limits: a tenth of its span keeps it
+// in sight. A line from one limit to the other stays as it is. Any point in between ends the
+// look, so an ordinary curve costs a point or two.
+void KeepOffTheFrame(const float* v, Range r, Limits l) {
+    float& lo = *l.min;
+    float& hi = *l.max;
+    if (!v || r.end <= r.first || !(lo < hi)) return;  // flat limits: Widen moves them
+    bool along = false;
+    for (long i = r.first; i < r.end; ++i) {
+        if (v[i] > lo && v[i] < hi) return;
+        along = along || (i > r.first && v[i] == v[i - 1]);
+    }
+    if (!along) return;
+    const float d = (hi - lo) / 10;
+    lo -= d;
+    hi += d;
+}
+
 Range Points(long stored, long first, long end) {
     stored = std::max(stored, 0L);
     first = std::clamp(first, 0L, stored);
@@ -134,7 +154,10 @@ void FitBoth(EcParamBlock& limits, const float* xs, const float* ys, Range r, in
             *x.min = 0;
     }
     Widen(x, 0.01);
-    if (!Disp::YFreeze(limits)) Fit(ys, r.first, r.end, y);
+    if (!Disp::YFreeze(limits)) {
+        Fit(ys, r.first, r.end, y);
+        KeepOffTheFrame(ys, r, y);
+    }
     Widen(y, 1e-8);
 }
 

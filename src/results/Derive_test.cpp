@@ -517,6 +517,33 @@ TEST_F(AutoRangeTest, FlatAndEmptyRanges) {
     EXPECT_FLOAT_EQ(Limits()[1], 1.01f);
 }
 
+// A curve running along its own lowest or highest value would lie on the frame the limits
+// become: it is kept a tenth of its span inside. Curves with a point in between, and lines
+// from one limit to the other, keep their extremes as limits.
+TEST_F(AutoRangeTest, ACurveAlongItsLimitsIsKeptOffTheFrame) {
+    struct Case {
+        const char* name;
+        std::vector<float> y;
+        float lo, hi;
+    } cases[] = {
+        {"charging current turning at the vertex", {-1e-11f, -1e-11f, -1e-11f, 1e-11f, 1e-11f},
+         -1.2e-11f, 1.2e-11f},
+        {"steps between two potentials", {0.2f, 0.2f, 0.5f, 0.5f, 0.2f}, 0.17f, 0.53f},
+        {"along the upper limit only", {0, 4, 4, 4, 0}, -0.4f, 4.4f},
+        {"a point in between", {-1e-11f, -1e-11f, 0, 1e-11f, 1e-11f}, -1e-11f, 1e-11f},
+        {"a line from one limit to the other", {0, 300}, 0, 300},
+        {"up and down again", {0, 300, 0, 300}, 0, 300},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> x;
+        for (size_t i = 0; i < c.y.size(); ++i) x.push_back(float(i));
+        Values(x, c.y);
+        doc.AutoRangeAxes(0, int(c.y.size()), doc, doc);
+        EXPECT_FLOAT_EQ(Limits()[2], c.lo) << c.name;
+        EXPECT_FLOAT_EQ(Limits()[3], c.hi) << c.name;
+    }
+}
+
 TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
     Values({1, 2, NAN, 3}, {4, INFINITY, 5, 6});
     doc.m_setup.TechniqueId = 4;
@@ -578,6 +605,7 @@ TEST_F(AutoRangeTest, ExtremesAnywhereInALongRange) {
             std::vector<float> x(n, 1.0f), y(n, others);
             x[0] = 0.0f;
             y[3] = first, y[17] = -first;
+            y[10] = others / 2;  // a point in between: the limits stay on the extremes
             Values(x, y);
             doc.AutoRangeAxes(0, n, doc, doc);
             const float zero = Limits()[others > 0 ? 2 : 3];
