@@ -62,7 +62,8 @@ bool CImpCircuit::FreshStart(int restart, const float* settled) {
         if (m_elements[i].freeCount > 0) SetParameterBounds(i);
     RestoreFixed();
     const int n = m_nFreeTotal;
-    float best[kMaxFree], trial[kMaxFree];
+    float best[kMaxFree], trial[kMaxFree], entry[kMaxFree];
+    CollectFree(entry);
     float bestError = 1e30f;
     bool found = false;
     Uniform u(uint64_t(restart) + 1);
@@ -134,7 +135,8 @@ bool CImpCircuit::FreshStart(int restart, const float* settled) {
             found = true;
         }
     }
-    if (found) SetFree(best);
+    // Without a candidate the fit can judge, the search goes on from where it was.
+    SetFree(found ? best : entry);
     return found;
 }
 
