@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "app/AppIds.h"
 #include "app/Globals.h"
 #include "cvsim/CvFitTexts.h"
@@ -709,4 +710,52 @@ TEST_F(CvFitOnTheView, IntegratedDataAreNotFittedAsACurrent) {
     EXPECT_EQ(doc.m_fitResult, 0);
     EXPECT_EQ(doc.m_cvFit->m_bFitRequest, 0);
     EXPECT_EQ(doc.m_cvFit->m_nEvaluations, 0);
+}
+
+// After a fit the window's paints carry the fit's compact report at the lower left, where the
+// Y title of a long quantity (a current density with its scale) reaches down: the report is
+// written over it without a box, so the title stays whole, per area or not.
+TEST_F(CvFitOnTheView, TheFitsReportLeavesTheYTitleWhole) {
+    for (int density : {0, 1}) {
+        SCOPED_TRACE(density ? "current density" : "current");
+        CEcDoc& doc = Shown();
+        doc.m_setup.CurrentDensity = density;
+        Disp::ElectrodeArea(doc.m_setup) = 0.0314f;
+        doc.PrepareDisplayData();
+        CCvFitEngine& fit = *doc.m_cvFit;
+        int polls = 0;
+        SetPumpHook([&] {
+            ++polls;
+            if (fit.m_bFitting && polls == 20) doc.Commands().Invoke(AppIds::ID_CONTROL_STOPRUN);
+            if (polls > 20) fit.m_bClickRequest = 1;  // the closing prompt's click
+        });
+        FitFromTheMenu(doc, [](HeadlessDialogHost& h) { h.Press(IDOK); });
+        SetPumpHook({});
+        ASSERT_EQ(doc.m_fitResult, 1);
+
+        const size_t from = surface.Recording().Primitives().size();
+        surface.Invalidate();
+        DrainPostedCalls();
+        const auto& prims = surface.Recording().Primitives();
+        const RecordingDrawContext::Primitive* title = nullptr;
+        int reportTexts = 0;
+        for (size_t k = from; k < prims.size(); ++k) {
+            const auto& p = prims[k];
+            if (p.kind != RecordingDrawContext::Kind::Text) continue;
+            if (p.font.escapement == 2700) {
+                title = &p;
+                EXPECT_EQ(p.text.find(density ? "Current Density" : "Current"), 0u) << p.text;
+                continue;
+            }
+            // What is written from the title's column on, after it, leaves it standing.
+            if (!title) continue;
+            const double column = std::fabs(p.mapping.ScaleX() * title->font.height);
+            if (p.device[0].x > title->device[0].x + column) continue;
+            ++reportTexts;
+            EXPECT_EQ(p.bkMode, TRANSPARENT) << p.text;
+        }
+        ASSERT_NE(title, nullptr);
+        EXPECT_GE(reportTexts, 2);  // the equation and the fit error at least
+        view.reset();
+    }
 }

@@ -238,7 +238,9 @@ void CCvFitEngine::DrawFitReport(DrawContext& dc, int compact) {
     StateGuard guard(dc);
     dc.SetTextAlign(0);
     dc.SetTextColor(kReportColour1);
-    dc.SetBkMode(OPAQUE);
+    // The live report writes over its last figures; the compact one is part of a paint on a
+    // fresh page, beside the Y title, which a box behind its padded lines would cut.
+    dc.SetBkMode(compact ? TRANSPARENT : OPAQUE);
     const std::string error = FitErrorText(m_bestError);
     const int R = std::clamp(m_nReactions, 0, 13);
     if (compact) {
@@ -305,6 +307,7 @@ void CCvFitEngine::DrawElapsedTime(DrawContext& dc, int update) {
     dc.SelectFont(update ? ReportFont(dc) : CompactFont(dc, m_bestError));
     dc.SetTextColor(kReportColour1);
     dc.SetTextAlign(0);
+    if (!update) dc.SetBkMode(TRANSPARENT);  // the compact report's time: nothing to write over
     const std::string text = Format(kTime, seconds / 3600, seconds % 3600 / 60, seconds % 60);
     if (update)
         dc.TextOut(kFullX, kFullY - kLineHeight, text);
