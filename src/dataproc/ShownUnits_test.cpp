@@ -538,24 +538,49 @@ TEST_F(ShownUnitsTest, ASpectrumOfAPerAreaDataSetIsPlottedAndListedAlikeInItsUni
     }
 }
 
-// A run of 1.5 segments: the window and the listing give the peaks of the same two segments.
-TEST_F(ShownUnitsTest, APartSegmentHasItsPeaksInThePanelAndInTheListing) {
+// Runs of 1 to 3 segments, whole and part: the window's result panel and the listing name the
+// same segments. A whole segment is named, peak or none; the part segment at the end of 1.5 or
+// 2.5 segments only when its stretch holds a peak (early in each segment), never as an empty
+// heading (the peaks late in each segment lie beyond the half the run swept).
+TEST_F(ShownUnitsTest, PanelAndListingNameTheSameSegments) {
     g_bTextResults = 1, g_bTextSegmentSeparator = 0, g_bTextCvSelectedSegments = 0;
-    for (float segments : {1.5f, 2.0f}) {
-        SCOPED_TRACE(segments);
-        CEcDoc& d = Document(kCv, false);
-        d.m_setup.SweepSegments = segments, d.m_setup.PointCount = 150;  // stopped half way up
-        // as the file is shown
-        Disp::FirstShownSegment(d.m_setup) = 1, Disp::LastShownSegment(d.m_setup) = 2;
-        d.CopySetupToData();
-        d.PrepareDisplayData();
-        auto count = [](const std::vector<std::string>& lines) {
-            int n = 0;
-            for (const std::string& l : lines) n += l == "Segment 1:" || l == "Segment 2:";
-            return n;
-        };
-        EXPECT_EQ(count(Paint(d)), 2);
-        EXPECT_EQ(count(Listing(d)), 2);
+    enum Peaks { kEarly, kLate, kFlat };
+    for (float segments : {1.0f, 1.5f, 2.0f, 2.5f, 3.0f}) {
+        for (Peaks peaks : {kEarly, kLate, kFlat}) {
+            SCOPED_TRACE(std::to_string(segments) + " segments, peaks " + std::to_string(int(peaks)));
+            CEcDoc& d = Document(kCv, false);
+            EcParamBlock& s = d.m_setup;
+            // 0.2 V down to -0.2 V and back at 2 mV a point: 200 points a segment.
+            const int n = int(segments * 200 + 0.5f);
+            s.InitE = s.HighE = 0.2f, s.LowE = -0.2f, s.InitPN = 0;
+            s.SweepSegments = segments, s.PointCount = n;
+            for (int i = 0; i < n; ++i) {
+                const bool down = (i / 200) % 2 == 0;
+                const float E = down ? 0.2f - 0.002f * float(i % 200) : -0.2f + 0.002f * float(i % 200);
+                // Down a cathodic peak (positive) at 0.08 V (early) or -0.12 V (late), up an
+                // anodic one at the mirrored potential.
+                const float at = (down ? 1 : -1) * (peaks == kEarly ? 0.08f : -0.12f);
+                const float height = peaks == kFlat ? 0.0f : (down ? 1e-6f : -1e-6f);
+                d.m_pAcqX[i] = E;
+                d.m_pAcqY[i] = height * std::exp(-(E - at) * (E - at) / 0.001f) + 1e-8f * E;
+            }
+            // as the file is shown
+            Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = int(std::ceil(segments));
+            d.CopySetupToData();
+            d.PrepareDisplayData();
+            auto named = [](const std::vector<std::string>& lines) {
+                std::vector<int> out;
+                for (const std::string& l : lines)
+                    for (int g = 1; g <= 3; ++g)
+                        if (l == "Segment " + std::to_string(g) + ":") out.push_back(g);
+                return out;
+            };
+            std::vector<int> expected;
+            for (int g = 1; g <= int(segments); ++g) expected.push_back(g);
+            if (segments != std::floor(segments) && peaks == kEarly) expected.push_back(int(segments) + 1);
+            EXPECT_EQ(named(Paint(d)), expected);
+            EXPECT_EQ(named(Listing(d)), expected);
+        }
     }
 }
 

@@ -270,7 +270,7 @@ void CListData::EvaluateCurrent(bool second) {
     const CvSegments seg = id == TechniqueId::Cv ? SegmentsOf(*this, second) : CvSegments{};
     if (id == TechniqueId::Cv && seg.usable) {
         // A part segment at the end is listed as the window shows it, as a segment of its
-        // own (1.5 segments are two); a count below 1 lists the first.
+        // own (1.5 segments are two) when it found a peak; a count below 1 lists the first.
         long segments = m_fSegments >= 1 ? LastPlannedSegment(m_fSegments) : 1;
         // The stored count is only a plan: no more segments are listed than points are
         // there, and none that start past the last point.
@@ -281,6 +281,9 @@ void CListData::EvaluateCurrent(bool second) {
             if (!seg.Range(int(k), n, second, a, end) || (k > 1 && a >= n)) break;
             proc.m_fPeakDir = k % 2 == 1 ? m_fInitPN : 1 - m_fInitPN;
             search(a, end);
+            if (!NamesSegment(m_fSegments, k, proc.m_fPeakHeight,
+                              std::min(proc.m_nPeaks, CDataProc::kMaxPeaks)))
+                continue;
             m_szLine = Format("Segment %ld:", k);
             EmitLine();
             PeakLines(proc, second);

@@ -18,6 +18,7 @@
 #include "platform/TextFormat.h"
 #include "datafile/DataRecord.h"
 #include "results/PerArea.h"
+#include "techniques/SweepPlan.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -422,7 +423,10 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
             if (CvFitShown(doc)) {
                 CvFitConstants(p);
             } else {
-                if (segments) p.col.Note(Format(ViewTexts::kSegmentHeader, p.segment));
+                // The listing names the same segments (a part segment only with a peak).
+                if (segments && NamesSegment(d.SweepSegments, p.segment, proc.m_fPeakHeight,
+                                             std::min(proc.m_nPeaks, CDataProc::kMaxPeaks)))
+                    p.col.Note(Format(ViewTexts::kSegmentHeader, p.segment));
                 if (id == TechniqueId::Swv) SwvHeader(p);
                 if (id == TechniqueId::Be) ChargeTexts(p);
                 else if (id == TechniqueId::ImpedancePotential) MottSchottkyTexts(p);

@@ -25,3 +25,11 @@ int LastPlannedSegment(float segments) {
     constexpr int kMost = 1000000;
     return segments >= 1 && segments < float(kMost) ? int(std::ceil(segments)) : kMost;
 }
+
+bool NamesSegment(float segments, long g, const float* heights, int count) {
+    const bool part = std::isfinite(segments) && double(g) > std::floor(double(segments) + 1e-3);
+    if (!part) return true;
+    for (int k = 0; k < count; ++k)
+        if (heights[k] != 0) return true;
+    return false;
+}

@@ -20,3 +20,10 @@ bool SweepSegmentEnd(const SweepPlan& plan, long g, long& end);
 // more than that. The points a run stores past the end its plan gives for that segment (a
 // segment's second end point, the point a hold adds) belong to it.
 int LastPlannedSegment(float segments);
+
+// Whether segment g (from 1) of a run of `segments` sweep segments is named in the result
+// panel and the listing, after its peak search found `count` peaks of these heights (a peak of
+// height 0 is not reported): a whole segment always, peak or none; the part segment at the end
+// (the half of 1.5 or 2.5 segments) only with a peak to report, so the panel and the listing
+// never add an empty heading for a stretch the run did not sweep whole.
+bool NamesSegment(float segments, long g, const float* heights, int count);
