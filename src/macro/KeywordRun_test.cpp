@@ -3,6 +3,7 @@
 // dispatches) against the software instrument and its emulated cell.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -435,6 +436,83 @@ TEST_F(KeywordRunTest, AnEmptyChannelKeepsTheMacrosParameters) {
         EXPECT_EQ(doc->m_data.TechniqueId, c.technique);
         EXPECT_GT(doc->m_data.PointCount, 5);
         doc->OnChannelCh(1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// "pn" sets the first sweep's way; a window that leaves only the other way (Init E beyond a
+// limit, or on it) runs that way, and the status bar says why, about these data, until other
+// data are shown. A way the window allows is run as set, without a word.
+TEST_F(KeywordRunTest, APolarityTheWindowRulesOutIsRunTheOtherWayAndSaidWhy) {
+    struct Case {
+        const char* ei;
+        const char* pn;
+        bool positive;       // the way the first points go
+        const char* note;    // the status bar's word, with Init E (and the limit) in it
+    } cases[] = {
+        {"0.15", "p", false, "Init P/N set to N: Init E (0.15 V) is above High E (0.1 V), so the run goes negative first."},
+        {"0.15", "n", false, nullptr},
+        {"0.1", "p", false, "Init P/N set to N: Init E (0.1 V) is at High E, so the run goes negative first."},
+        {"-0.15", "n", true, "Init P/N set to P: Init E (-0.15 V) is below Low E (-0.1 V), so the run goes positive first."},
+        {"-0.1", "n", true, "Init P/N set to P: Init E (-0.1 V) is at Low E, so the run goes positive first."},
+        {"-0.15", "p", true, nullptr},
+        {"0", "p", true, nullptr},
+        {"0", "n", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("ei ") + c.ei + ", pn " + c.pn);
+        frame.statusPanes.clear();
+        Run(std::string("tech: cv\nei: ") + c.ei + "\neh: 0.1\nel: -0.1\npn: " + c.pn +
+            "\nv: 0.1\nqt: 0\nsens: 1e-4\nrun");
+        const EcParamBlock& d = doc->m_data;
+        ASSERT_GT(d.PointCount, 100);
+        EXPECT_EQ(doc->m_pAcqX[20] > doc->m_pAcqX[0], c.positive);
+        EXPECT_EQ(d.InitPN, c.positive ? 1.0f : 0.0f);
+        const std::string shown = frame.statusPanes.empty() ? "" : frame.statusPanes[0];
+        if (c.note) {
+            EXPECT_EQ(shown, c.note);
+            CommandState state;
+            doc->OnUpdateGraphicsPresentdataplot(state);  // the idle pass: the same data
+            EXPECT_EQ(frame.statusPanes[0], c.note);
+        } else {
+            EXPECT_EQ(shown.find("Init P/N"), std::string::npos) << shown;
+        }
+    }
+}
+
+// A chronoamperometry pulse too short for the sample interval set is sampled more often
+// (100 points for one or two steps, 5 a pulse for more), and the run says so when it changes
+// the user's value, from a sub-millisecond interval to a minute's pulse.
+TEST_F(KeywordRunTest, ASampleIntervalTheStepsLowerIsSaid) {
+    struct Case {
+        const char* pw;
+        const char* si;
+        const char* steps;
+        const char* note;  // nullptr: the interval set is kept and nothing is said
+        float interval;
+    } cases[] = {
+        {"60", "1.5", "1", "Sample interval set to 0.6 s (pulse width/100).", 0.6f},
+        {"1", "0.015", "2", "Sample interval set to 0.01 s (pulse width/100).", 0.01f},
+        {"0.1", "0.002", "1", "Sample interval set to 0.001 s (pulse width/100).", 0.001f},
+        {"0.5", "0.2", "3", "Sample interval set to 0.1 s (pulse width/5).", 0.1f},
+        {"1", "0.01", "1", nullptr, 0.01f},
+        {"1", "0.005", "2", nullptr, 0.005f},
+        {"0.5", "0.05", "3", nullptr, 0.05f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("pw ") + c.pw + ", si " + c.si + ", steps " + c.steps);
+        frame.statusPanes.clear();
+        Run(std::string("tech: ca\nei: 0\neh: 0.1\nel: -0.1\npw: ") + c.pw + "\nsi: " + c.si +
+            "\ncl: " + c.steps + "\nqt: 0\nsens: 1e-4\nrun");
+        const EcParamBlock& d = doc->m_data;
+        EXPECT_NEAR(d.SampleInterval, c.interval, 1e-4f * c.interval);
+        EXPECT_NEAR(float(d.PointCount), std::atof(c.pw) * std::atof(c.steps) / c.interval, 2.0f);
+        const std::string shown = frame.statusPanes.empty() ? "" : frame.statusPanes[0];
+        if (c.note) EXPECT_EQ(shown, c.note);
+        else EXPECT_EQ(shown.find("Sample interval"), std::string::npos) << shown;
     }
 }
 

@@ -12,6 +12,8 @@
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "run/RunEnd.h"
+#include "run/RunNotes.h"
+#include "catalogue/TechniqueId.h"
 #include "techniques/M2360.h"
 #include "techniques/Param23F.h"
 #include "techniques/TechniqueName.h"
@@ -77,6 +79,10 @@ void CheckRunParameters(CEcDoc& doc) {
         s.HighE = rec.HighE;
         s.LowE = rec.LowE;
         s.FinalE = rec.FinalE;
+        // "pn" that the window rules out is run the other way: the run says why.
+        const bool sweepOrStep = s.TechniqueId == TechniqueId::Cv || s.TechniqueId == TechniqueId::Ca;
+        if (!doc.m_bUseOcpAsInitE && sweepOrStep)
+            AddRunNote(doc, PolarityNote(rec.InitE, rec.HighE, rec.LowE, s.InitPN, rec.InitPN));
         if (!doc.m_bUseOcpAsInitE) s.InitPN = rec.InitPN;
     }
     s.SampleInterval2 = rec.SampleInterval2;

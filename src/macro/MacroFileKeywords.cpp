@@ -2,12 +2,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "app/DataStatus.h"
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "app/MacroLog.h"
 #include "app/NoteMarks.h"
 #include "datafile/FileCommands.h"
 #include "macro/MacroActions.h"
@@ -110,6 +113,19 @@ std::string WhyNotWritable(const std::string& path) {
     return {};
 }
 
+// The saved data's note marks readings out of the instrument's form: an unattended start
+// logs how many with the file's name, an attended one says it on the status bar.
+void SayMarkedReadings(const CEcDoc& doc, const std::string& name) {
+    const std::string& note = doc.m_strNote;
+    const size_t at = note.find(NoteMarks::kBadLead);
+    if (at == std::string::npos) return;
+    const long count = std::strtol(note.c_str() + at + std::strlen(NoteMarks::kBadLead), nullptr, 10);
+    const std::string text = Format(MacroTexts::kSavedBadReadings, name.c_str(), int(count),
+                                    int(doc.m_setup.PointCount));
+    if (IsUnattendedStart()) ShowMessage(text, MacroTexts::kCaptionInform, MB_OK | MB_ICONINFORMATION);
+    else ShowDataStatus(doc, text);
+}
+
 // A save that cannot be made ends the macro with a message (logged when unattended).
 int RefuseSave(const std::string& text) {
     DebugPrintf(MacroTexts::kLogMessage, MacroTexts::kCaptionMacroError, text.c_str());
@@ -149,6 +165,7 @@ int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
         doc.m_strTextPath = name;
         if (doc.ListData(1) != 1) return RefuseSave(Format(kSaveFailed, name.c_str()));
     }
+    SayMarkedReadings(doc, name);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -336,6 +337,72 @@ TEST_F(MacroProgram, SigtermEndsAStartHeldByAMessageBox) {
         EXPECT_TRUE(EndsOnSignal());
         EXPECT_EQ(emu.Stop(), 0);
     }
+}
+
+// Reply bytes the instrument sent before the first run command in its frame log: a start of
+// the same macro sends the same ones, so a fault counted in reply bytes can aim at a reading.
+size_t ReplyBytesBeforeRun(const std::string& frames) {
+    size_t bytes = 0;
+    for (const std::string& line : programtest::Lines(frames)) {
+        if (line.find("frame 13 ") != std::string::npos) return bytes;
+        const size_t at = line.find("reply ");
+        if (at != std::string::npos) bytes += size_t(std::atol(line.c_str() + at + 6));
+    }
+    return 0;
+}
+
+// What an unattended start's runs made of the values its macro set, and a saved run with a
+// reading out of the instrument's form, are in the macro log, where someone reads them later:
+// "pn: p" with Init E above High E (the run goes negative, and says why), a chronoamperometry
+// sample interval lowered to a hundredth of its pulse, and the saved file's bad readings. The
+// second start is the first with one reading's top byte garbled on the line.
+TEST_F(MacroProgram, TheMacroLogSaysWhatTheRunsChangedAndTheBadReadingsSaved) {
+    auto macro = [&](const std::string& folder) {
+        fs::create_directory(tmp + "/" + folder);
+        return McrFile("folder: " + tmp + "/" + folder + kCrLf +
+                       MacroText({"tech: cv", "ei: 0.15", "eh: 0.1", "el: -0.1", "pn: p", "v: 0.1",
+                                  "qt: 0", "sens: 1e-4", "run", "save: cv", "tech: ca", "ei: 0",
+                                  "eh: 0.1", "el: -0.1", "pw: 1", "si: 0.015", "cl: 1", "run",
+                                  "save: ca", "forcequit: plainquitz"}));
+    };
+    StartInstrument();
+    StartProgram(macro("clean"));
+    ASSERT_EQ(program.Wait(120), 0) << MacroLog();
+    const std::string clean = MacroLog();
+    EXPECT_NE(clean.find("Note: Init P/N set to N: Init E (0.15 V) is above High E (0.1 V), so the "
+                         "run goes negative first."),
+              std::string::npos)
+        << clean;
+    EXPECT_NE(clean.find("Note: Sample interval set to 0.01 s (pulse width/100)."), std::string::npos) << clean;
+    EXPECT_EQ(clean.find("bad readings"), std::string::npos) << clean;
+    CDataFile cv, ca;
+    ASSERT_EQ(CurrentRecordReader().ReadRecord(tmp + "/clean/cv.bin", cv), 1);
+    ASSERT_GT(cv.m_data.PointCount, 100);
+    EXPECT_EQ(cv.m_data.InitPN, 0);
+    EXPECT_LT(cv.m_rawX[20], cv.m_rawX[0]);
+    ASSERT_EQ(CurrentRecordReader().ReadRecord(tmp + "/clean/ca.bin", ca), 1);
+    EXPECT_FLOAT_EQ(ca.m_data.SampleInterval, 0.01f);
+    EXPECT_EQ(ca.m_data.PointCount, 100);
+
+    // The top byte of the CV's 31st reading (4-byte sums at 0.1 V/s) inverted.
+    const size_t before = ReplyBytesBeforeRun(FileText(tmp + "/frames.txt"));
+    ASSERT_GT(before, 0u);
+    ASSERT_EQ(emu.Stop(), 0);
+    fs::remove(tmp + "/home/macro.log");
+    StartInstrument({"--fault", "garble-reply=" + std::to_string(before + 30 * 4 + 4)});
+    StartProgram(macro("garbled"));
+    ASSERT_EQ(program.Wait(120), 0) << MacroLog();
+    const std::string garbled = MacroLog();
+    CDataFile bad;
+    ASSERT_EQ(CurrentRecordReader().ReadRecord(tmp + "/garbled/cv.bin", bad), 1);
+    EXPECT_EQ(ReplyBytesBeforeRun(FileText(tmp + "/frames.txt")), before);
+    EXPECT_NE(garbled.find("Inform: " + tmp + "/garbled/cv.bin was saved with 1 of its " +
+                           std::to_string(bad.m_data.PointCount) + " points marked as bad readings"),
+              std::string::npos)
+        << garbled;
+    // Only the saved CV: the chronoamperometry after it read every reading in form.
+    EXPECT_EQ(garbled.find("ca.bin was saved"), std::string::npos) << garbled;
+    EXPECT_NE(garbled.find("Note: Sample interval set to 0.01 s"), std::string::npos) << garbled;
 }
 
 }  // namespace

@@ -102,6 +102,12 @@ inline constexpr const char* kSaveNotWritable =
     "Can not open file for write: %s (%s).\nMacro command is terminated.";
 inline constexpr const char* kSaveFailed = "%s was not written.\nMacro command is terminated.";
 
+// A save of a run whose note marks readings out of the instrument's form: nobody watched
+// the status bar that said so during the run.
+inline constexpr const char* kSavedBadReadings =
+    "%s was saved with %d of its %d points marked as bad readings (out of the instrument's "
+    "form), kept as read.";
+
 // A run that failed, ended early or was stopped ends the macro: the line, then why.
 inline constexpr const char* kTerminatedAt = "Macro command is terminated at \"%s\": %s";
 inline constexpr const char* kRunDidNotStart = "the run did not start.";

@@ -15,6 +15,8 @@
 #include "app/DisplayFields.h"
 #include "app/NoteMarks.h"
 #include "app/DocHost.h"
+#include "app/EcApp.h"
+#include "app/MacroLog.h"
 #include "app/FrameLink.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -32,6 +34,7 @@
 #include "run/ReadingForm.h"
 #include "run/RunEnd.h"
 #include "run/RunHooks.h"
+#include "run/RunNotes.h"
 #include "run/RunProcedure.h"
 #include "run/RunTexts.h"
 #include "catalogue/TechniqueId.h"
@@ -308,6 +311,12 @@ std::string BadPointList(const BadReadings& b) {
 }
 
 
+// Words for the documents' next runs (only ever compared, never followed).
+std::map<const CEcDoc*, std::vector<std::string>>& PendingNotes() {
+    static std::map<const CEcDoc*, std::vector<std::string>> notes;
+    return notes;
+}
+
 void ClearRunRequests() {
     g_bSkipWait = g_bReverseAllowed = g_bStopRun = g_bPauseRun = 0;
     g_bReverseScan = g_bZeroCurrent = g_bZeroTime = 0;
@@ -340,6 +349,10 @@ int ChosenRange(CEcDoc& doc) {
 
 void ForgetRunEnd(const CEcDoc& doc) { SetRunEndText(doc, {}); }
 
+void AddRunNote(const CEcDoc& doc, const std::string& note) {
+    if (!note.empty()) PendingNotes()[&doc].push_back(note);
+}
+
 const std::string& RunEndText(const CEcDoc& doc) {
     static const std::string none;
     const auto it = RunEnds().find(&doc);
@@ -368,6 +381,10 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     CInstCmd cmd;
     cmd.m_nModel = s.InstrumentModel;
     m_nAccessoryCode = 0;
+    // What the checks before the run made of the values set is this run's word too (and no
+    // later run's, should this one not start).
+    std::vector<std::string> checkedNotes;
+    if (auto pending = PendingNotes().extract(this)) checkedNotes = std::move(pending.mapped());
     // 4.
     ClearRunRequests();
     SetRunEndText(*this, {});
@@ -437,6 +454,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // 9.
     auto engine = std::make_unique<CEcRun>(m_nCapacity);
     FillEngine(*this, *engine);
+    for (const std::string& note : checkedNotes) engine->Note(note);
     if (RunEngineHooks().fillProbeEngine) RunEngineHooks().fillProbeEngine(*this, *engine);
     // 10.-11. Filter choice and a held iR compensation.
     const int range = ChosenRange(*this);
@@ -555,6 +573,13 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
                         : Format(DocRunText::kBadReadingsStatus, bad.count, points.c_str());
     }
     MarkRunOverflow(overflowed);
+    // What the run made of the values it was given is said again with its data; an unattended
+    // start keeps it in its log, the only place anyone reads later.
+    std::string notes;
+    for (const std::string& note : engine->Notes) {
+        notes += (notes.empty() ? "" : " ") + note;
+        if (IsUnattendedStart()) CEcApp::LogMacroMessage(note, RunText::kCaptionNote);
+    }
     // The engine's images go with the engine: a finished probe image stays in the document.
     if (id == TechniqueId::ProbeImage && engine->ProbeBuffersOk()) {
         const size_t cells = size_t(CEcRun::kProbeImageSide) * CEcRun::kProbeImageSide;
@@ -642,10 +667,10 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         }
     }
     // The status bar says it at once, about these data: the next data shown take it away.
-    if (earlyEnd || !badStatus.empty()) {
-        const std::string& end = RunEndText(*this);
-        ShowDataStatus(*this, end.empty() ? badStatus : badStatus.empty() ? end : end + " " + badStatus);
-    }
+    std::string status = earlyEnd ? RunEndText(*this) : std::string();
+    for (const std::string* part : {&badStatus, &notes})
+        if (!part->empty()) status += (status.empty() ? "" : " ") + *part;
+    if (!status.empty()) ShowDataStatus(*this, status);
 }
 
 // ---- document routines of the eight-channel instrument and the positioner ----------------

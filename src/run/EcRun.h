@@ -310,6 +310,11 @@ public:
     void CloseRunLog();
     // Called once when the checks have passed and the live plot of the new run begins.
     std::function<void()> OnMeasurementStart;
+    // What the run made of a value it was given (a polarity the window rules out, a sample
+    // interval a step needs), in the order found: each is shown when found, and the run
+    // procedure says them again with the run's data.
+    std::vector<std::string> Notes;
+    void Note(const std::string& text);
     void TakeEndTime() {
         EndedAt = GetLocalDateTime();
         EndedAtTaken = 1;

@@ -6,9 +6,13 @@
 
 #include "app/Globals.h"
 #include "link/CalibrationGlobals.h"
+#include "app/DocHost.h"
+#include "app/FrameLink.h"
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/EngineErrors.h"
+#include "run/RunNotes.h"
 #include "run/RunSequenceTexts.h"
 #include "run/RunTexts.h"
 #include "catalogue/TechniqueId.h"
@@ -29,6 +33,20 @@ int SampleCount(double seconds, float conversionTime) {
 }
 
 }  // namespace
+
+std::string PolarityNote(float initE, float highE, float lowE, float setPN, float runPN) {
+    if ((setPN != 0) == (runPN != 0)) return {};
+    const double e = initE;
+    if (highE < initE) return Format(RunText::kPolarityAboveHigh, e, double(highE));
+    if (lowE > initE) return Format(RunText::kPolarityBelowLow, e, double(lowE));
+    return Format(runPN == 0 ? RunText::kPolarityAtHigh : RunText::kPolarityAtLow, e);
+}
+
+void CEcRun::Note(const std::string& text) {
+    Notes.push_back(text);
+    // Seen while the run goes on; the end of the run says it again with its data.
+    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
+}
 
 int CEcRun::PrepareOpenCircuitInitE() {
     if (!OcpRelative) return 1;
@@ -66,10 +84,15 @@ void CEcRun::PrepareWindow() {
     const int id = TechniqueId;
     if (id == TechniqueId::Cv || id == TechniqueId::Ca) {
         if (LowE > HighE) std::swap(LowE, HighE);
+        const int asked = InitPN != 0;
         if (HighE < InitE) InitPN = 0;
         if (LowE > InitE) InitPN = 1;
         if (InitE == LowE && InitE != HighE) InitPN = 1;
         if (InitE == HighE && InitE != LowE) InitPN = 0;
+        // The window leaves one way to go: the user learns why the run does not go the way
+        // that was set.
+        const std::string why = PolarityNote(InitE, HighE, LowE, float(asked), InitPN);
+        if (!why.empty()) Note(why);
         if (HighE == LowE && InitE != HighE) {
             if (HighE < InitE) HighE = InitE;
             if (LowE > InitE) LowE = InitE;

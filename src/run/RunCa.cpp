@@ -18,6 +18,7 @@
 #include "run/LoopTexts.h"
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
+#include "run/RunTexts.h"
 
 using loops::ReadFailed;
 
@@ -86,6 +87,12 @@ StepPlan PlanStepsFor(CEcRun& r, StepLoop loop, int chargeRange)
         lastTold = values;
         if (FrameLink* frame = CurrentDocHost().Frame())
             frame->SetStatusPaneText(0, std::string(LoopText::kTooManyPoints) + " " + values);
+    }
+    // A pulse too short for the interval the user set is sampled more often; said only when
+    // the user's value changed, and not beside the notice above, which gives the interval.
+    if (plan.ok && !plan.tooManyPoints && plan.pointsPerPulse &&
+        plan.sampleInterval < in.sampleInterval * (1 - 1e-4f)) {
+        r.Note(Format(RunText::kIntervalPerPulse, double(plan.sampleInterval), plan.pointsPerPulse));
     }
     return plan;
 }

@@ -138,6 +138,7 @@ struct StepPlan {
     float conversionsPerSample = 0;
     int sampleTimerTwice = 0;  // two-channel mode 20 sets the timer again
     int tooManyPoints = 0;     // the interval was raised or the steps cut to fit the arrays
+    int pointsPerPulse = 0;    // 100 or 5: the interval was lowered to give a pulse that many
 };
 StepPlan PlanSteps(const StepPlanInput& in);
 

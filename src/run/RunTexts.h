@@ -11,6 +11,18 @@ inline constexpr const char* kCaptionInfo = "Info";
 // A reading whose reply broke its frame's form (kept as read, named at the end of the run).
 inline constexpr const char* kBadReading = "Bad reading!";
 
+// What a run made of a value the user set, said when the run starts and kept with its data.
+inline constexpr const char* kPolarityAboveHigh =
+    "Init P/N set to N: Init E (%g V) is above High E (%g V), so the run goes negative first.";
+inline constexpr const char* kPolarityAtHigh =
+    "Init P/N set to N: Init E (%g V) is at High E, so the run goes negative first.";
+inline constexpr const char* kPolarityBelowLow =
+    "Init P/N set to P: Init E (%g V) is below Low E (%g V), so the run goes positive first.";
+inline constexpr const char* kPolarityAtLow =
+    "Init P/N set to P: Init E (%g V) is at Low E, so the run goes positive first.";
+inline constexpr const char* kIntervalPerPulse = "Sample interval set to %g s (pulse width/%d).";
+inline constexpr const char* kCaptionNote = "Note";
+
 inline const char* AbortText(int mode)
 {
     switch (mode) {

@@ -99,8 +99,8 @@ StepPlan PlanSteps(const StepPlanInput& in)
     }
     // 2 .. 4. At least 100 points for one or two steps, at least 5 per pulse.
     si = std::max(cc ? 1e-6f : 4e-7f, si);
-    if (s <= 2.01 && pw / si < 100 && !(cc && in.chargeRange)) si = pw / 100;
-    if (pw / si < 5) si = pw / 5;
+    if (s <= 2.01 && pw / si < 100 && !(cc && in.chargeRange)) si = pw / 100, o.pointsPerPulse = 100;
+    if (pw / si < 5) si = pw / 5, o.pointsPerPulse = 5;
     // 5. The array limit: fast sampling is held to the fast-point limit, and never beyond
     // the arrays that exist.
     float fastTest = two ? 2 * si : si;
