@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/Globals.h"
 #include "plot/GraphDraw.h"
@@ -209,7 +211,36 @@ void CGraphDraw::DrawXAxis(DrawContext& dc) {
         dc.LineTo(x, m_iTop + len);
     }
     CreateScaledFont(FontLabel, m_lfLabel);
+    // The labels of the major ticks, and which of them are shown. Long labels would run into
+    // each other: every second one is left out. On a panel beside others (m_bSpaceLabels)
+    // labels can be wider than the space between two major ticks: only every n-th is shown
+    // there, n the fewest that leaves a digit's width between two labels.
+    std::vector<std::string> labels;
+    std::vector<bool> shown;
     bool longLabels = false;
+    for (int i = 0; i <= count; i += minor) {
+        float value = m_bReverseX ? s.hi - float(i) * step : s.lo + float(i) * step;
+        std::string text = FormatFixed(value, s.decimals);
+        if (text.size() > 7) {
+            longLabels = true;
+            if (text.back() == '0') text.pop_back();
+        }
+        shown.push_back(!(longLabels && labels.size() % 2 == 1));
+        labels.push_back(std::move(text));
+    }
+    if (m_bSpaceLabels) {
+        SelectFontSlot(dc, FontLabel);
+        int widest = 0;
+        for (const std::string& text : labels)
+            widest = std::max(widest, int(dc.GetTextExtent(text).cx));
+        const double needed = double(widest) + double(dc.GetTextExtent("0").cx);
+        const double apart = std::fabs(double(m_fXDivisionWidth) * minor);
+        size_t every = 1;
+        while (every < labels.size() && double(every) * apart < needed) ++every;
+        if (every > 1)
+            for (size_t k = 0; k < labels.size(); ++k) shown[k] = k % every == 0;
+    }
+
     for (int i = 0, counter = minor - 1, label = 0; i <= count; ++i) {
         int len = 80;
         bool major = false;
@@ -222,22 +253,12 @@ void CGraphDraw::DrawXAxis(DrawContext& dc) {
         dc.MoveTo(x, m_iBottom);
         dc.LineTo(x, m_iBottom - len);
         if (!major) continue;
-        float value = m_bReverseX ? s.hi - float(i) * step : s.lo + float(i) * step;
-        std::string text = FormatFixed(value, s.decimals);
-        if (text.size() > 7) {
-            longLabels = true;
-            if (text.back() == '0') text.pop_back();
-        }
-        // Long labels would run into each other: every second one is left out.
-        if (longLabels && label % 2 == 1) {
-            ++label;
-            continue;
-        }
-        ++label;
+        const size_t k = size_t(label++);
+        if (k >= labels.size() || !shown[k]) continue;
         dc.SetTextColor(m_crLabel);
         dc.SetTextAlign(TA_CENTER | TA_TOP);
         SelectFontSlot(dc, FontLabel);
-        dc.TextOut(x, m_iBottom - 200, text);
+        dc.TextOut(x, m_iBottom - 200, labels[k]);
     }
 
     SelectPenSlot(dc, PenTitle);

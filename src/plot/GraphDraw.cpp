@@ -1,5 +1,7 @@
 #include "plot/GraphDraw.h"
 
+#include <algorithm>
+
 #include "plot/AxisMath.h"
 
 LogFont SelectFontInto(DrawContext& dc, const LogFont& font) { return dc.SelectFont(font); }
@@ -57,24 +59,13 @@ void CGraphDraw::CreateTools(DrawContext& dc) {
     m_pBrush[BrushBackground] = LogBrush{BS_SOLID, m_crBackground};
     m_pBrush[BrushFill] = LogBrush{BS_SOLID, m_crCurve};
 
-    auto scaled = [this](const LogFont& lf) {
-        m_lfWork = lf;
-        m_lfWork.height = Times(m_lfWork.height, m_iFontScale);
-        m_lfWork.width = Times(m_lfWork.width, m_iFontScale);
-        return m_lfWork;
-    };
-    m_pFont[FontLabel] = scaled(m_lfLabel);
-    m_pFont[FontXTitle] = scaled(m_lfTitle);
-    LogFont yTitle = scaled(m_lfTitle);
-    if (!m_bPrinting || m_iTitleRotation == 1) {
-        yTitle.escapement = yTitle.orientation = 2700;
-    } else if (m_iTitleRotation == 0) {
-        yTitle.escapement = yTitle.orientation = 900;
-    }
-    m_pFont[FontYTitle] = yTitle;
+    MakeAxisFonts();
     // The view leaves the text font unset; a copy of the label font keeps the font that
     // DrawYAxis selects at its end a valid one.
-    m_pFont[FontText] = scaled(m_lfText.faceName.empty() ? m_lfLabel : m_lfText);
+    m_lfWork = m_lfText.faceName.empty() ? m_lfLabel : m_lfText;
+    m_lfWork.height = Times(m_lfWork.height, m_iFontScale);
+    m_lfWork.width = Times(m_lfWork.width, m_iFontScale);
+    m_pFont[FontText] = m_lfWork;
 
     LogPen oldPen = dc.SelectPen(*m_pPen[PenBackground]);
     LogBrush oldBrush = dc.SelectBrush(*m_pBrush[BrushBackground]);
@@ -137,7 +128,38 @@ void CGraphDraw::CreateScaledFont(int slot, LogFont lf) {
     if (slot < 0 || slot >= FontCount) return;
     lf.height = Times(lf.height, m_iFontScale);
     lf.width = Times(lf.width, m_iFontScale);
+    if (slot != FontText) lf = AxisShare(lf);
     m_pFont[slot] = lf;
+}
+
+LogFont CGraphDraw::AxisShare(LogFont lf) const {
+    if (m_iAxisTextPercent >= 100) return lf;
+    const int percent = std::max(m_iAxisTextPercent, 1);
+    lf.height = int((long long)lf.height * percent / 100);
+    lf.width = int((long long)lf.width * percent / 100);
+    return lf;
+}
+
+void CGraphDraw::MakeAxisFonts() {
+    auto scaled = [this](LogFont lf) {
+        lf.height = Times(lf.height, m_iFontScale);
+        lf.width = Times(lf.width, m_iFontScale);
+        return AxisShare(lf);
+    };
+    m_pFont[FontLabel] = scaled(m_lfLabel);
+    m_pFont[FontXTitle] = scaled(m_lfTitle);
+    LogFont yTitle = scaled(m_lfTitle);
+    if (!m_bPrinting || m_iTitleRotation == 1) {
+        yTitle.escapement = yTitle.orientation = 2700;
+    } else if (m_iTitleRotation == 0) {
+        yTitle.escapement = yTitle.orientation = 900;
+    }
+    m_pFont[FontYTitle] = yTitle;
+}
+
+void CGraphDraw::SetAxisTextPercent(int percent) {
+    m_iAxisTextPercent = std::clamp(percent, 1, 100);
+    if (m_bToolsCreated) MakeAxisFonts();
 }
 
 void CGraphDraw::ClearPage(DrawContext& dc) {

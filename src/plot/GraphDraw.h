@@ -60,6 +60,11 @@ public:
     int m_iAuxSignal = 0;
     int m_iPanel = 0;
     int m_iFontScale = 25;
+    // The axis labels and titles at this share of their size, in percent: a panel narrower
+    // than its text was made for (parallel plots) takes them smaller. SetAxisTextPercent.
+    int m_iAxisTextPercent = 100;
+    // X labels that would run into each other are thinned out (panels side by side).
+    int m_bSpaceLabels = 0;
     int m_iGridStyle = 0;
     int m_iCurveStyle = 0;
     int m_iCurveWidth = 1;
@@ -125,6 +130,8 @@ public:
     void SelectAltCurvePen(DrawContext& dc);
     void SelectAltFillBrush(DrawContext& dc);
     void CreateScaledFont(int slot, LogFont lf);
+    // The axis fonts at `percent` (1 to 100) of their size from now on.
+    void SetAxisTextPercent(int percent);
     void ClearPage(DrawContext& dc);
     void ClearPlotArea(DrawContext& dc);
 
@@ -183,6 +190,9 @@ private:
     void SettleCurve(DrawContext& dc);
     // a x b held to +-1e6: sizes from a damaged configuration cannot overflow.
     static int Times(int a, int b);
+    // The label and title fonts, scaled and taken at the axis text share.
+    void MakeAxisFonts();
+    LogFont AxisShare(LogFont lf) const;
 
     // The mapping of values onto the page, kept while the ranges and the frame stay.
     struct PageScale {

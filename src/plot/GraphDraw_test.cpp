@@ -250,6 +250,45 @@ TEST_F(GraphDrawTest, LongXLabelsLoseATrailingZeroAndEverySecondLabel) {
     for (size_t i = 0; i + 1 < labels.size(); ++i) EXPECT_LE(labels[i].size(), 8u);
 }
 
+// On a panel beside others, nine labels 937.5 units apart, each five glyphs of half the
+// font's height: all shown while a glyph's width stays free between two, else every second,
+// third..., never two that meet. Elsewhere all nine are shown as before.
+TEST_F(GraphDrawTest, XLabelsAreThinnedOnlyWhereTheyMeet) {
+    struct Case {
+        int height;  // of the label font, before the screen's scale of 25
+        size_t every;
+    };
+    for (const Case& c : {Case{-8, 1}, Case{-12, 1}, Case{-13, 2}, Case{-15, 2}, Case{-25, 2},
+                          Case{-26, 3}, Case{-40, 4}}) {
+        dc.Clear();
+        g = CGraphDraw();
+        g.m_lfLabel.height = c.height;
+        g.m_bSpaceLabels = 1;
+        SetCvRanges();
+        DrawAxes();
+        std::vector<const Prim*> labels;
+        for (const Prim& p : dc.Primitives())
+            if (p.kind == Kind::Text && p.textAlign == (TA_CENTER | TA_TOP) &&
+                p.text != "Potential / V")
+                labels.push_back(&p);
+        EXPECT_EQ(labels.size(), (9 + c.every - 1) / c.every) << c.height;
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front()->text, "-0.20") << c.height;
+        for (size_t k = 1; k < labels.size(); ++k) {
+            const int apart = labels[k]->logical[0].x - labels[k - 1]->logical[0].x;
+            EXPECT_NEAR(apart, 937.5 * double(c.every), 1) << c.height;
+            const int wide = SyntheticTextExtent(labels[k]->font, "-0.20").cx;
+            EXPECT_GE(apart, wide) << c.height;
+        }
+    }
+    dc.Clear();
+    g = CGraphDraw();
+    g.m_lfLabel.height = -40;
+    SetCvRanges();
+    DrawAxes();
+    EXPECT_EQ(TextsAligned(TA_CENTER | TA_TOP).size(), 10u);
+}
+
 TEST_F(GraphDrawTest, AxesOffStillRoundAndWriteBackTheRanges) {
     g.m_bDrawAxes = 0;
     g.m_fXMin = -0.19f;

@@ -32,6 +32,9 @@ namespace {
 
 std::atomic<long> g_seriesPoints{0};
 
+// The narrowest panel, width over height, whose axis texts keep their full size.
+constexpr double kNarrowestPanel = 0.85;
+
 float BarFoot(const CGraphDraw& g, const EcParamBlock& yScaleSet) {
     return g.m_fYMin < 0 && yScaleSet.FtWord2 == 0 ? 0.0f : g.m_fYMin;
 }
@@ -212,12 +215,24 @@ void CEcView::ParallelPlot(Paint& p) {
     SetGridLayout(count + 1);
     const int C = std::max(m_nGridColumns, 1), R = std::max(m_nGridRows, 1);
     const double fx = g_fXScale, fy = g_fYScale;
+    // Texts are sized by a panel's height. Panels side by side (two in a row, a small or a
+    // narrow window) can be narrower than their labels and titles need: such a panel takes
+    // them smaller, by its width, so that they keep clear of each other and of the panel
+    // beside it.
+    LogFont nameFont = p.headerFont;
     auto panel = [&](int c, int r) {
         m_nOriginX = (c ? int(W / C * c) : 0) + int(W / C * (1 - fx) / 2);
         m_nOriginY = m_nPageHeight - int(H / R * (1 - fy) / 2) - int(H / R * (R - r));
         m_nExtentX = int(W / C * fx);
         m_nExtentY = int(H / R * fy * 0.95);
         SetPlotViewport(dc, g);
+        const double aspect = double(m_nExtentX) / std::max(m_nExtentY, 1);
+        const int percent = int(100 * std::min(1.0, aspect / kNarrowestPanel));
+        g.SetAxisTextPercent(percent);
+        g.m_bSpaceLabels = 1;
+        nameFont = p.headerFont;
+        nameFont.height = int(nameFont.height * (long long)percent / 100);
+        nameFont.width = int(nameFont.width * (long long)percent / 100);
     };
 
     // The data set's panel, top left.
@@ -231,7 +246,7 @@ void CEcView::ParallelPlot(Paint& p) {
     g.m_fYMin = s.AuxAxisMinY, g.m_fYMax = s.AuxAxisMaxY;
     g.DrawXAxis(dc);
     g.DrawYAxis(dc);
-    SelectFontInto(dc, p.headerFont);
+    SelectFontInto(dc, nameFont);
     if (m_bHeaderOption) {
         dc.SetTextColor(g_crHeader);
         dc.SetTextAlign(TA_CENTER | TA_TOP);
@@ -280,7 +295,7 @@ void CEcView::ParallelPlot(Paint& p) {
         g.DrawXAxis(dc);
         g.DrawYAxis(dc);
         if (m_bHeaderOption) {
-            SelectFontInto(dc, p.headerFont);
+            SelectFontInto(dc, nameFont);
             dc.SetTextColor(g_crHeader);
             dc.SetTextAlign(TA_CENTER | TA_TOP);
             dc.TextOut(5755, m_nPlotTop + 750, names[size_t(f)]);
@@ -292,6 +307,8 @@ void CEcView::ParallelPlot(Paint& p) {
                                           BarFoot(g, rp), &rec->chunks);
     }
     records.EndPaint();
+    g.SetAxisTextPercent(100);
+    g.m_bSpaceLabels = 0;
     CurrentUi().SetCursor(CursorKind::Arrow);
 
     SelectFontInto(dc, p.headerFont);
