@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
+#include "app/WordFields.h"
 
 namespace {
 
@@ -147,8 +148,8 @@ void CEcDoc::OnUpdateControlIrCompensation(CommandState& s) {
         // No iR compensation for these: a pending one is cancelled.
         s.Enable(false);
         m_bIrCompTestHeld = m_bIrCompNextRun = m_nIrCompWord = m_nIrCompState = 0;
-        m_setup.RunValue1 = 0.0f;
-        m_setup.RunValue2 = 0.0f;
+        Disp::PositiveFeedbackR(m_setup) = 0.0f;
+        Disp::UncompensatedR(m_setup) = 0.0f;
         return;
     }
     s.Enable(true);

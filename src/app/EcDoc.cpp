@@ -10,6 +10,7 @@
 #include "app/ConfigFile.h"
 #include "app/ConfigRepair.h"
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "app/DocParamSets.h"
 #include "app/NoteMarks.h"
 #include "app/DocHooks.h"
@@ -142,8 +143,8 @@ int CEcDoc::Initialize() {
         if (f.group == 1 && f.inSetup) SetParamValue(m_setup, f, 0);
     m_setup.ImpFtMode = 1;
     m_setup.Electrode1On = 1;
-    m_setup.DisplayFlag3 = 1;
-    m_setup.DisplayFlag4 = 1;
+    Disp::NewDocDisplaySwitch(m_setup) = 1;
+    Disp::MeasuredDisplaySwitch(m_setup) = 1;
     m_setup.SpareFlag10 = 1;
     m_bShowErrors = 1;
     m_nSimToolbarMode = 0;

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "app/Globals.h"
 
 namespace {
@@ -217,7 +218,7 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     EcParamBlock setup = ConstructedSet(), data = ConstructedSet();
     // Setup fields the defaults must not touch.
     setup.Polarographic = 1;
-    setup.DisplayFlag2 = 1;
+    Disp::RunDisplaySwitch(setup) = 1;
     setup.SensitivityIndex3 = 4;
     setup.DateTime1 = 2024;
     Disp::PeakChoice2(setup) = 9;
@@ -257,7 +258,7 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     SetDefaultParameterSets(setup, data, 2, words);
 
     EXPECT_EQ(setup.Polarographic, 1);
-    EXPECT_EQ(setup.DisplayFlag2, 1);
+    EXPECT_EQ(Disp::RunDisplaySwitch(setup), 1);
     EXPECT_EQ(setup.SensitivityIndex3, 4);
     EXPECT_EQ(setup.DateTime1, 2024);
     EXPECT_EQ(Disp::PeakChoice2(setup), 9);

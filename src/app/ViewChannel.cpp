@@ -4,6 +4,7 @@
 #include "app/AppTexts.h"
 #include "app/ClockDlg.h"
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "app/DocHooks.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
@@ -116,13 +117,13 @@ void CEcDoc::LoadChannelParams(int index) {
     Disp::ZFreeze(s) = c.AxisOptionFlag[2];
     m_bXAxisReverse = c.XAxisReverse;
     m_bYAxisReverse = c.YAxisReverse;
-    s.GraphOptionFlag1 = c.GraphOptionFlag1;
-    s.GraphOptionFlag2 = c.GraphOptionFlag2;
+    Disp::CustomXTitle(s) = c.GraphOptionFlag1;
+    Disp::CustomYTitle(s) = c.GraphOptionFlag2;
     s.PlotCurveMode = c.PlotCurveMode;
     s.ProcFourierSpectrum = c.ProcFourierSpectrum;
-    s.FtWord1 = c.FtWord[0];
-    s.FtWord2 = c.FtWord[1];
-    s.FtWord3 = c.FtWord[2];
+    Disp::FourierXScale(s) = c.FtWord[0];
+    Disp::FourierYScale(s) = c.FtWord[1];
+    Disp::FourierExpression(s) = c.FtWord[2];
     s.InitE = c.InitE;
     s.FinalE = c.FinalE;
     float* stepE[6] = {&s.StepE1, &s.StepE2, &s.StepE3, &s.StepE4, &s.StepE5, &s.StepE6};

@@ -23,6 +23,7 @@
 #include "run/Other.h"
 #include "techniques/TechniqueName.h"
 #include "catalogue/TechniqueId.h"
+#include "app/WordFields.h"
 
 namespace {
 bool Blocked(const CEcDoc& doc) {
@@ -135,7 +136,7 @@ void CEcDoc::OnControlIrcompensation() {
     dlg.m_resultRc = m_fIrCompTestRc;
     dlg.m_resultLevel = m_fIrCompTestLevel;
     dlg.m_resultCompR = s.RunValueSetup;
-    dlg.m_resultUncompR = s.RunValue2;
+    dlg.m_resultUncompR = Disp::UncompensatedR(s);
     dlg.m_knockCount = m_nDropsBeforeRun;
     if (dlg.DoModal() == IDCANCEL) return;
     m_bIrCompTestHeld = dlg.m_testDone;
@@ -153,7 +154,7 @@ void CEcDoc::OnControlIrcompensation() {
     m_fIrCompTestRc = dlg.m_resultRc;
     m_fIrCompTestLevel = dlg.m_resultLevel;
     s.RunValueSetup = dlg.m_resultCompR;
-    s.RunValue2 = dlg.m_resultUncompR;
+    Disp::UncompensatedR(s) = dlg.m_resultUncompR;
     m_nIrCompState = dlg.m_compRangeX10;
     if (!m_bIrCompAuto) {
         const double rs = CIRComp2::SensitivityFromIndex(m_nIrCompFilter, m_nAccessoryCode);

@@ -31,6 +31,7 @@
 #include "platform/TracePoints.h"
 #include "platform/Ui.h"
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "results/PerArea.h"
 #include "results/SpectrumUnit.h"
 #include "techniques/Param26DRecord.h"
@@ -494,7 +495,7 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     l.m_iModelNo = d.DataModel, l.m_iModelLetter = d.ModelLetter;
     l.m_iPeakShape = d.PeakShape, l.m_iPeakPolarity = Disp::PeakChoice2(d);
     // A spectrum's listing: which coefficients it holds, on which scale, in which unit.
-    l.m_iFtKind = d.FtWord3, l.m_bFtLog = d.FtWord2 == 1;
+    l.m_iFtKind = Disp::FourierExpression(d), l.m_bFtLog = Disp::FourierYScale(d) == 1;
     l.m_strFtUnit = SpectrumUnit(d.TechniqueId, ProcessingOf(d));
     l.m_iSens = d.SensitivityIndex, l.m_nPoints = std::max(0, d.PointCount);
     l.m_nStepPoints = d.RunCountWord;
@@ -516,7 +517,8 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     const float cycles[6] = {d.Cycles1, d.Cycles2, d.Cycles3, d.Cycles4, d.Cycles5, d.Cycles6};
     std::copy(std::begin(cycles), std::end(cycles), l.m_fCycles);
     l.m_fDepositE = d.DepositionE, l.m_fDepositTime = d.DepositionTime;
-    l.m_fCompR = d.RunValue1, l.m_fUcR = d.RunValue2, l.m_fRdeRate = d.RdeRate;
+    l.m_fCompR = Disp::PositiveFeedbackR(d), l.m_fUcR = Disp::UncompensatedR(d);
+    l.m_fRdeRate = d.RdeRate;
     l.m_fCurrent1 = d.Current, l.m_fCurrent2 = d.AnodicCurrent;
     l.m_fHoldTime1 = d.HighEHoldTime, l.m_fHoldTime2 = d.LowEHoldTime;
     l.m_fPrecondE[0] = d.PrecondE1, l.m_fPrecondE[1] = d.PrecondE2, l.m_fPrecondE[2] = d.PrecondE3;
@@ -600,7 +602,9 @@ int CEcDoc::ListData(int mode) {
         d.PointCount = m_setup.PointCount;
         d.DisplayFirstPoint = m_setup.DisplayFirstPoint;
         d.DisplayLastPoint = m_setup.DisplayLastPoint;
-        d.FtWord1 = m_setup.FtWord1, d.FtWord2 = m_setup.FtWord2, d.FtWord3 = m_setup.FtWord3;
+        Disp::FourierXScale(d) = Disp::FourierXScale(m_setup);
+        Disp::FourierYScale(d) = Disp::FourierYScale(m_setup);
+        Disp::FourierExpression(d) = Disp::FourierExpression(m_setup);
         d.ProcFourierSpectrum = 0;
     }
     rec.m_strTechShortName = m_strDataTechShortName;

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "app/NoteMarks.h"
 #include "app/AppIds.h"
 #include "app/EcApp.h"
@@ -1335,8 +1336,8 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
         {&p.PreelectrolysisTime, &CListData::m_fPreelecTime}, {&p.ElectrolysisResult, &CListData::m_fResidueI},
         {&p.LowFreq, &CListData::m_fLowFreq}, {&p.HighFreq, &CListData::m_fHighFreq},
         {&p.MeasTime, &CListData::m_fMeasTime}, {&p.DepositionE, &CListData::m_fDepositE},
-        {&p.DepositionTime, &CListData::m_fDepositTime}, {&p.RunValue1, &CListData::m_fCompR},
-        {&p.RunValue2, &CListData::m_fUcR}, {&p.RdeRate, &CListData::m_fRdeRate},
+        {&p.DepositionTime, &CListData::m_fDepositTime}, {&Disp::PositiveFeedbackR(p), &CListData::m_fCompR},
+        {&Disp::UncompensatedR(p), &CListData::m_fUcR}, {&p.RdeRate, &CListData::m_fRdeRate},
         {&p.Current, &CListData::m_fCurrent1}, {&p.AnodicCurrent, &CListData::m_fCurrent2},
         {&p.HighEHoldTime, &CListData::m_fHoldTime1}, {&p.LowEHoldTime, &CListData::m_fHoldTime2},
         {&p.ProbeE, &CListData::m_fProbeE}, {&p.ProbeEOnValue, &CListData::m_fProbeEOn},

@@ -7,6 +7,7 @@
 
 #include "app/AppTexts.h"
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -41,7 +42,7 @@ const IntSlot kInts[] = {
     {45, &EcParamBlock::SensitivityIndex2},   {46, &EcParamBlock::CurrentSwitchingPolarity},
     {47, &EcParamBlock::RunCountWord},        {48, &EcParamBlock::ChannelDisplay},
     {49, &EcParamBlock::LongMove},            {50, &EcParamBlock::ControlMode},
-    {51, &EcParamBlock::HeaderWord2},         {52, &EcParamBlock::ScanDirection},
+    {51, Disp::Member::LoggedSetupWord},      {52, &EcParamBlock::ScanDirection},
     {54, &EcParamBlock::PointsPerDecade1},    {55, &EcParamBlock::PointsPerDecade0_1},
     {56, &EcParamBlock::PointsPerDecade0_01}, {57, &EcParamBlock::PointsPerDecade0_001},
     {62, &EcParamBlock::PointsPerDecade0_0001}, {63, &EcParamBlock::ImpMode},
@@ -60,7 +61,7 @@ const F kReals68[] = {
     &EcParamBlock::LowFreq, &EcParamBlock::HighFreq, &EcParamBlock::FreqWord,
     &EcParamBlock::MeasTime, &EcParamBlock::Cycles1, &EcParamBlock::Cycles2,
     &EcParamBlock::Cycles3, &EcParamBlock::Cycles4, &EcParamBlock::Cycles5,
-    &EcParamBlock::RunValue1,  // the positive-feedback resistance, as after a run
+    Disp::Member::PositiveFeedbackR,  // the positive-feedback resistance, as after a run
     &EcParamBlock::RdeRate, &EcParamBlock::Current, &EcParamBlock::EndCurrentRatio,
     &EcParamBlock::PrecondE1, &EcParamBlock::PrecondE2, &EcParamBlock::PrecondE3,
     &EcParamBlock::PrecondT1, &EcParamBlock::PrecondT2, &EcParamBlock::PrecondT3,

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "testing/DocTestFixture.h"
 #include "app/EcApp.h"
 #include "platform/Ui.h"
@@ -91,7 +92,7 @@ TEST(RunLogParse, ParametersFromTheHeader) {
     RetrievedRun r;
     auto edit = [](RunLogHeader& h) {
         h.SetReal(68, 0.25f);   // InitE
-        h.SetReal(100, 0.7f);   // positive-feedback resistance -> RunValue1
+        h.SetReal(100, 0.7f);   // positive-feedback resistance -> PositiveFeedbackR
         h.SetReal(140, -0.3f);  // first segment's initial E
         h.SetInt(47, 7);        // RunCountWord
         h.SetReal(77, 3.0f);    // SweepSegments
@@ -100,7 +101,7 @@ TEST(RunLogParse, ParametersFromTheHeader) {
     };
     ASSERT_EQ(Parse(Log(5, Records(20, 2), 105, edit), 100, r), RetrieveStatus::Ok);
     EXPECT_FLOAT_EQ(r.set.InitE, 0.25f);
-    EXPECT_FLOAT_EQ(r.set.RunValue1, 0.7f);
+    EXPECT_FLOAT_EQ(Disp::PositiveFeedbackR(r.set), 0.7f);
     EXPECT_FLOAT_EQ(r.set.SweepInitE1, -0.3f);
     EXPECT_EQ(r.set.RunCountWord, 7);
     EXPECT_EQ(r.set.SensitivityIndex, 14);

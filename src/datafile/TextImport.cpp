@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "app/NoteMarks.h"
@@ -487,8 +488,8 @@ const Label kLabels[] = {
     {"Precond T2 (sec)",          &EcParamBlock::PrecondT2,           0,       6400},
     {"Precond T3 (sec)",          &EcParamBlock::PrecondT3,           0,       6400},
     {"Quiet Time (sec)",          &EcParamBlock::QuietTime,           0,       100000},
-    {"Comp R (ohm)",              &EcParamBlock::RunValue1,           0.001,   1e9},
-    {"UC R (ohm)",                &EcParamBlock::RunValue2,           0,       1e9},
+    {"Comp R (ohm)",              Disp::Member::PositiveFeedbackR,    0.001,   1e9},
+    {"UC R (ohm)",                Disp::Member::UncompensatedR,       0,       1e9},
 };
 // Lines the listing writes only where the data set's mode is on: the mode comes back with them.
 const struct ModeLine {

@@ -16,6 +16,7 @@
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
 #include "results/Derive.h"
+#include "app/WordFields.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;
@@ -186,9 +187,9 @@ void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& p
     set.m_data.PointCount = int(M);
     set.m_data.DisplayFirstPoint = 0;
     set.m_data.DisplayLastPoint = int(Derive::SpectrumShownEnd(M));
-    set.m_data.FtWord1 = m_nFourierXScale;
-    set.m_data.FtWord2 = m_nFourierYScale;
-    set.m_data.FtWord3 = m_nFourierExpression;
+    Disp::FourierXScale(set.m_data) = m_nFourierXScale;
+    Disp::FourierYScale(set.m_data) = m_nFourierYScale;
+    Disp::FourierExpression(set.m_data) = m_nFourierExpression;
     std::memcpy(set.m_pDataX.get(), proc.m_pX, size_t(M) * sizeof(float));
     long written = M;
     if (m_nFourierExpression == 0 && M <= 0x8000) written = std::min<long>(3 * M, set.Capacity());

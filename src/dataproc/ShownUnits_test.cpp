@@ -13,6 +13,7 @@
 
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvSimTexts.h"
@@ -407,7 +408,7 @@ TEST_F(ShownUnitsTest, ASpectrumIsTitledByItsScalesWhileItIsShown) {
             h.Press(IDOK);  // a CV's spectrum is against 1/s (Hz)
         });
         ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
-        ASSERT_EQ(d.m_data.FtWord1, 1);
+        ASSERT_EQ(Disp::FourierXScale(d.m_data), 1);
         for (int paint = 0; paint < 2; ++paint) {
             const std::vector<std::string> painted = Paint(d);
             EXPECT_TRUE(Titled(painted, "Frequency/Hz")) << paint;

@@ -10,6 +10,7 @@
 
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "testing/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
 #include "datafile/RecordReader.h"
@@ -389,7 +390,7 @@ TEST_F(ViewTest, PointLoopsEndOnTheLastPoint) {
 TEST_F(ViewTest, DrawerSettingsComeFromTheDocument) {
     FillData(*doc, 4, 300);
     doc->m_bXAxisReverse = 1;
-    doc->m_data.GraphOptionFlag1 = 1;
+    Disp::CustomXTitle(doc->m_data) = 1;
     doc->m_data.CurrentDensity = 1;
     Disp::YLongDivisions(doc->m_data) = 7;
     g_bXGrid = 0;

@@ -15,6 +15,7 @@
 #include "platform/TextFormat.h"
 #include "datafile/DataRecord.h"
 #include "catalogue/TechniqueId.h"
+#include "app/WordFields.h"
 
 namespace {
 
@@ -145,11 +146,11 @@ void CEcView::DrawParameterLines(DrawContext& dc) {
     }
     // The compensation resistance the run used and, when the held test knew it, the
     // uncompensated rest.
-    if (d.RunValue1 >= 0.001) {
-        m_szLine = ViewTexts::kCompR + FormatAuto(d.RunValue1);
+    if (Disp::PositiveFeedbackR(d) >= 0.001) {
+        m_szLine = ViewTexts::kCompR + FormatAuto(Disp::PositiveFeedbackR(d));
         DrawParameterLine(dc);
         if (RunSettingsOf(doc).m_bIrCompTestHeld) {
-            m_szLine = ViewTexts::kUcR + FormatAuto(d.RunValue2);
+            m_szLine = ViewTexts::kUcR + FormatAuto(Disp::UncompensatedR(d));
             DrawParameterLine(dc);
         }
     }

@@ -27,6 +27,7 @@
 #include "results/PerArea.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
+#include "app/WordFields.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::atomic<long> g_seriesPoints{0};
 constexpr double kNarrowestPanel = 0.85;
 
 float BarFoot(const CGraphDraw& g, const EcParamBlock& yScaleSet) {
-    return g.m_fYMin < 0 && yScaleSet.FtWord2 == 0 ? 0.0f : g.m_fYMin;
+    return g.m_fYMin < 0 && Disp::FourierYScale(yScaleSet) == 0 ? 0.0f : g.m_fYMin;
 }
 
 // The file name after the last folder separator.
@@ -270,14 +271,15 @@ void CEcView::ParallelPlot(Paint& p) {
         const bool spectrum = rp.ProcFourierSpectrum != 0;
         g.m_bFourier = rp.ProcFourierSpectrum;
         SetDrawerUnits(g, rp, RecordPerArea(rp, s, rec->plotMode));
-        g.m_iFtXAxis = rp.FtWord1, g.m_iFtYAxis = rp.FtWord2, g.m_iFtPart = rp.FtWord3;
+        g.m_iFtXAxis = Disp::FourierXScale(rp), g.m_iFtYAxis = Disp::FourierYScale(rp);
+        g.m_iFtPart = Disp::FourierExpression(rp);
         g.m_crCurve = g_crCurve[0];
         g.m_iCurveStyle = spectrum ? 0 : g_nCurveLegend[0];
         g.m_iCurveWidth = spectrum ? 1 : g_nCurveSize[0];
         g.ResetCurvePen(dc);
         g.PrepareSymbol(dc);
-        g.m_bCustomXTitle = rp.GraphOptionFlag1;
-        g.m_bCustomYTitle = rp.GraphOptionFlag2;
+        g.m_bCustomXTitle = Disp::CustomXTitle(rp);
+        g.m_bCustomYTitle = Disp::CustomYTitle(rp);
         if (analysis) {
             g.m_bCustomXTitle = g.m_bCustomYTitle = 1;
             rp.DisplayLastPoint = s.PointCount;

@@ -8,6 +8,7 @@
 #include "plot/ViewPaint.h"
 #include "platform/TextFormat.h"
 #include "catalogue/TechniqueId.h"
+#include "app/WordFields.h"
 
 namespace {
 
@@ -534,21 +535,21 @@ void CEcView::DrawTechniqueParameters(DrawContext& dc) {
             RunPrinter(dc, "PrintValueQuietTime", quiet);
             RunPrinter(dc, "PrintSensitivityExponent", sensExp);
         };
-        if (s.HeaderWord3 == 0) {
+        if (Disp::SubstrateStepMode(s) == 0) {
             line("Substrate Sweep:");
             block(true, A(d, 0), B(d, 0), C(d, 0), d.SampleInterval2, d.SweepSegments, d.QuietTime,
                   d.SensitivityIndex + 1);
-        } else if (s.HeaderWord3 == 1) {
+        } else if (Disp::SubstrateStepMode(s) == 1) {
             line("Substrate Step:");
             block(false, A(d, 0), B(d, 0), d.PulseWidth, T(d, 0), d.SweepSegments, d.QuietTime,
                   d.SensitivityIndex + 1);
         }
-        if (s.HeaderWord4 == 0) {
+        if (Disp::ProbeStepMode(s) == 0) {
             line(" ");
             line("Probe Sweep:");
             block(true, A(d, 1), B(d, 1), C(d, 1), d.SampleWidth, d.Cycles2, d.RunTime,
                   d.SensitivityIndex2 + 1);
-        } else if (s.HeaderWord4 == 1) {
+        } else if (Disp::ProbeStepMode(s) == 1) {
             line("Probe Step:");
             block(false, A(d, 1), B(d, 1), d.PulseWidth2, T(d, 1), d.Cycles2, d.RunTime,
                   d.SensitivityIndex2 + 1);

@@ -13,6 +13,7 @@
 
 #include "testing/DocTestFixture.h"
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "app/NoteMarks.h"
 #include "datafile/DataRecord.h"
 #include "platform/TextFormat.h"
@@ -319,9 +320,9 @@ TEST_F(PlotTextsTest, CompensationLinesFollowModeAndThresholds) {
     }
     Technique(26, 100);
     doc->m_bIrCompTestHeld = 1;
-    doc->m_data.RunValue2 = 12;
+    Disp::UncompensatedR(doc->m_data) = 12;
     for (float comp : {0.0009f, 0.001f}) {
-        doc->m_data.RunValue1 = comp;
+        Disp::PositiveFeedbackR(doc->m_data) = comp;
         auto rec = Column();
         view->DrawParameterLines(*rec);
         const bool shown = comp >= 0.001f;

@@ -19,6 +19,7 @@
 #include "results/PerArea.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
+#include "app/WordFields.h"
 
 void CEcView::ComputePresentGeometry(Paint& p) {
     const bool header = m_bHeaderOption && !DataSetOf(p.doc).m_strHeader.empty();
@@ -190,7 +191,7 @@ int CEcView::PresentPlot(Paint& p) {
             const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
             const long perStep = d.RunCountWord;
             const bool bars = spectrum || (dataTech == TechniqueId::FtAcv && d.SegmentSelect == 11);
-            const float foot = g.m_fYMin < 0 && d.FtWord2 == 0 ? 0.0f : g.m_fYMin;
+            const float foot = g.m_fYMin < 0 && Disp::FourierYScale(d) == 0 ? 0.0f : g.m_fYMin;
             fit.m_nClientWidth = g_nViewWidth;
             fit.m_nClientHeight = g_nViewHeight;
             CurveScope curve(g, dc);

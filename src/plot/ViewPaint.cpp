@@ -22,6 +22,7 @@
 #include "platform/ViewSurface.h"
 #include "datafile/DataRecord.h"
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "results/PerArea.h"
 #include "app/ActivityFlags.h"
 #include "catalogue/TechniqueId.h"
@@ -145,8 +146,8 @@ void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
     g.m_bReverseY = IsYAxisReversed(doc);
     g.m_bGridX = g_bXGrid;
     g.m_bGridY = g_bYGrid;
-    g.m_bCustomXTitle = d.GraphOptionFlag1;
-    g.m_bCustomYTitle = d.GraphOptionFlag2;
+    g.m_bCustomXTitle = Disp::CustomXTitle(d);
+    g.m_bCustomYTitle = Disp::CustomYTitle(d);
     if (IsAnalysisPlot(doc) || doc.m_bPeakParamPlot || doc.m_bSemilogPlot)
         g.m_bCustomXTitle = g.m_bCustomYTitle = 1;
     // The display holds a spectrum until it is derived again; a spectrum kept out of the
@@ -165,9 +166,9 @@ void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
     g.m_iColourScheme = g_nColorBar;
     // The spectrum's scales are those of the drawn data: a spectrum kept out of the stored
     // data has them in the data set only.
-    g.m_iFtXAxis = d.FtWord1;
-    g.m_iFtYAxis = d.FtWord2;
-    g.m_iFtPart = d.FtWord3;
+    g.m_iFtXAxis = Disp::FourierXScale(d);
+    g.m_iFtYAxis = Disp::FourierYScale(d);
+    g.m_iFtPart = Disp::FourierExpression(d);
     g.m_crCurve = g_crCurve[0];
     g.m_crBackground = g_crBackground;
     g.m_crGrid = g_crGrid;

@@ -13,6 +13,7 @@
 #include "app/AppTexts.h"
 #include "app/DataStatus.h"
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "app/NoteMarks.h"
 #include "app/DocHost.h"
 #include "app/EcApp.h"
@@ -136,7 +137,7 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
 void TakeRunResults(const CEcRun& e, CEcDoc& doc) {
     EcParamBlock& s = doc.m_setup;
     // Every setup field whose row takes it back (T): what the run produced and the
-    // parameters it may have changed. DepositionCharge, DisplayFlag2, ShowAllPoints and the
+    // parameters it may have changed. DepositionCharge, RunDisplaySwitch, ShowAllPoints and the
     // IntTable words have no engine counterpart and keep their setup values.
 #define QEL_TAKE_T(engName, name) s.name = e.engName;
 #define QEL_TAKE_FT QEL_TAKE_T
@@ -365,7 +366,8 @@ void DropStaleIrTest(CEcDoc& doc) {
     if (doc.m_bIrCompAuto && doc.m_nIrCompFilter != ChosenRange(doc)) {
         doc.m_bIrCompTestHeld = doc.m_bIrCompNextRun = doc.m_nIrCompWord = 0;
         doc.m_nIrCompState = 0;
-        doc.m_setup.RunValueSetup = doc.m_setup.RunValue1 = doc.m_setup.RunValue2 = 0.0f;
+        EcParamBlock& s = doc.m_setup;
+        s.RunValueSetup = Disp::PositiveFeedbackR(s) = Disp::UncompensatedR(s) = 0.0f;
     }
 }
 
@@ -460,15 +462,15 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     const int range = ChosenRange(*this);
     if (m_bIrCompAuto && m_nIrCompFilter != range) {
         m_bIrCompTestHeld = m_bIrCompNextRun = m_nIrCompWord = m_nIrCompState = 0;
-        s.RunValueSetup = s.RunValue1 = s.RunValue2 = 0.0f;
+        s.RunValueSetup = Disp::PositiveFeedbackR(s) = Disp::UncompensatedR(s) = 0.0f;
     } else {
         engine->IrCompRange = m_nIrCompState;
         if (m_bIrCompTestHeld) {
             engine->PositiveFeedbackR = s.RunValueSetup;
-            s.RunValue2 = m_fIrCompTestR - s.RunValueSetup;
+            Disp::UncompensatedR(s) = m_fIrCompTestR - s.RunValueSetup;
         } else {
             engine->PositiveFeedbackR = m_fIrCompManualR;
-            s.RunValue2 = 0.0f;
+            Disp::UncompensatedR(s) = 0.0f;
         }
     }
     if (!m_bIrCompNextRun) {
@@ -547,7 +549,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     s.SourceIntDummy = m_bIntDummyCell ? 1 : 0;
     s.SourceSimulation = 0;
     s.SourceFit = 0;
-    s.DisplayFlag4 = 1;
+    Disp::MeasuredDisplaySwitch(s) = 1;
     ClearProcessingHistory(s);
     // 18.-23.
     if (m_bClearNote) m_strNote.clear();

@@ -5,6 +5,7 @@
 #include "testing/run/DocRunFixture.h"
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
+#include "app/WordFields.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ TEST_F(RunProcedureTest, EngineInputsAndResultsTravelByName) {
     EXPECT_FLOAT_EQ(s.SweepFinalE1, 2000.0f);
     EXPECT_FLOAT_EQ(s.CenterE, 0.25f);
     EXPECT_FLOAT_EQ(s.ElectrolysisResult, 3e-3f);
-    EXPECT_FLOAT_EQ(s.RunValue1, 77.0f);
+    EXPECT_FLOAT_EQ(Disp::PositiveFeedbackR(s), 77.0f);
     EXPECT_FLOAT_EQ(s.RunResultValue, 4e-6f);
     EXPECT_EQ(s.PointCount, 1234);
     EXPECT_EQ(s.RuCorr, 0.0f);

@@ -1,5 +1,6 @@
 #include "app/AppIds.h"
 #include "testing/DocTestFixture.h"
+#include "app/WordFields.h"
 
 namespace {
 using namespace AppIds;
@@ -103,8 +104,8 @@ TEST_F(CommandRulesTest, ZeroCurrentAndTimeOnlyForItWithAnIntervalOfTwoMilliseco
 TEST_F(CommandRulesTest, TafelWithAutomaticSensitivityCancelsThePendingIrCompensation) {
     doc->m_setup.TechniqueId = 3;
     doc->m_bIrCompTestHeld = doc->m_bIrCompNextRun = doc->m_nIrCompWord = doc->m_nIrCompState = 1;
-    doc->m_setup.RunValue1 = 5.0f;
-    doc->m_setup.RunValue2 = 6.0f;
+    Disp::PositiveFeedbackR(doc->m_setup) = 5.0f;
+    Disp::UncompensatedR(doc->m_setup) = 6.0f;
     EXPECT_TRUE(Query(ID_CONTROL_IRCOMPENSATION).enabled);
     EXPECT_EQ(doc->m_bIrCompNextRun, 1);
 
@@ -113,8 +114,8 @@ TEST_F(CommandRulesTest, TafelWithAutomaticSensitivityCancelsThePendingIrCompens
     for (int v :
          {doc->m_bIrCompTestHeld, doc->m_bIrCompNextRun, doc->m_nIrCompWord, doc->m_nIrCompState})
         EXPECT_EQ(v, 0);
-    EXPECT_EQ(doc->m_setup.RunValue1, 0.0f);
-    EXPECT_EQ(doc->m_setup.RunValue2, 0.0f);
+    EXPECT_EQ(Disp::PositiveFeedbackR(doc->m_setup), 0.0f);
+    EXPECT_EQ(Disp::UncompensatedR(doc->m_setup), 0.0f);
 
     doc->m_setup.TechniqueId = 0;
     EXPECT_TRUE(Query(ID_CONTROL_IRCOMPENSATION).enabled);

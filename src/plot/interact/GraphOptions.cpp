@@ -6,6 +6,7 @@
 
 #include "app/AppTexts.h"
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "app/EcDoc.h"
 #include "platform/Ui.h"
 #include "plot/interact/GraphOptionDialogs.h"
@@ -213,8 +214,8 @@ void TransferSettings(CEcDoc& doc, GraphOptionSettings& r, bool toRecord) {
     x(doc.m_bXAxisReverse, r.m_bXInvert);
     x(doc.m_bYAxisReverse, r.m_bYInvert);
     x(doc.m_bAuxAxisReverse, r.m_bZInvert);
-    x(s.GraphOptionFlag1, r.m_bXTitle);
-    x(s.GraphOptionFlag2, r.m_bYTitle);
+    x(Disp::CustomXTitle(s), r.m_bXTitle);
+    x(Disp::CustomYTitle(s), r.m_bYTitle);
     x(g_bEvsReference, r.g_bEvsRef);
     x(s.CurrentDensity, r.m_bCurrentDensity);
     x(g_bCursorLock, r.m_bCursorLock);
@@ -267,8 +268,8 @@ GraphOptionSettings SettingsOf(CEcDoc& doc) {
 void CopyShownSettingsToData(CEcDoc& doc) {
     const EcParamBlock& s = doc.m_setup;
     EcParamBlock& d = doc.m_data;
-    d.GraphOptionFlag1 = s.GraphOptionFlag1;
-    d.GraphOptionFlag2 = s.GraphOptionFlag2;
+    Disp::CustomXTitle(d) = Disp::CustomXTitle(s);
+    Disp::CustomYTitle(d) = Disp::CustomYTitle(s);
     Disp::XFreeze(d) = Disp::XFreeze(s);
     Disp::YFreeze(d) = Disp::YFreeze(s);
     Disp::ZFreeze(d) = Disp::ZFreeze(s);

@@ -4,6 +4,7 @@
 
 #include "app/EcDoc.h"
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
 #include "plot/interact/AxisOptionsDialog.h"
@@ -24,7 +25,7 @@ void Exchange(CEcDoc& doc, COptionX& d, int axis, bool toDialog) {
     Move(toDialog, d.m_bFreeze, x ? Disp::XFreeze(s) : Disp::YFreeze(s));
     Move(toDialog, d.m_bGrid, x ? g_bXGrid : g_bYGrid);
     Move(toDialog, d.m_bInvert, x ? doc.m_bXAxisReverse : doc.m_bYAxisReverse);
-    Move(toDialog, d.m_bTitle, x ? s.GraphOptionFlag1 : s.GraphOptionFlag2);
+    Move(toDialog, d.m_bTitle, x ? Disp::CustomXTitle(s) : Disp::CustomYTitle(s));
     Move(toDialog, d.m_fFreezeFrom, x ? s.AuxAxisMinX : s.AuxAxisMinY);
     Move(toDialog, d.m_fFreezeTo, x ? s.AuxAxisMaxX : s.AuxAxisMaxY);
     Move(toDialog, d.m_strTitle, x ? doc.m_strGraphCaption1 : doc.m_strGraphCaption3);
@@ -62,7 +63,7 @@ void CEcView::OpenAxisOptions(int axis) {
     Exchange(doc, dlg, axis, false);
     EcParamBlock& s = doc.m_setup;
     EcParamBlock& d = doc.m_data;
-    d.GraphOptionFlag1 = s.GraphOptionFlag1, d.GraphOptionFlag2 = s.GraphOptionFlag2;
+    Disp::CustomXTitle(d) = Disp::CustomXTitle(s), Disp::CustomYTitle(d) = Disp::CustomYTitle(s);
     d.AuxAxisMinX = s.AuxAxisMinX, d.AuxAxisMaxX = s.AuxAxisMaxX;
     d.AuxAxisMinY = s.AuxAxisMinY, d.AuxAxisMaxY = s.AuxAxisMaxY;
     Disp::XFreeze(d) = Disp::XFreeze(s), Disp::YFreeze(d) = Disp::YFreeze(s);
