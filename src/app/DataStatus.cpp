@@ -18,7 +18,7 @@ struct DataStamp {
 
 DataStamp StampOf(const CEcDoc& doc) {
     return {&doc,
-            doc.m_nDataGeneration,
+            doc.DataGeneration(),
             doc.m_data.SourceFit,
             doc.m_data.SourceSimulation,
             doc.m_fitResult,

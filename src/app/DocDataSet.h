@@ -66,7 +66,7 @@ struct DocDataSet {
     void SetTitle(const std::string& title) { m_strTitle = title; }
     // The file the window stands for: the one its data were loaded from or saved to, and only
     // while they are still those data. A run, a simulation, a retrieval or a processing step
-    // (each bumps m_nDataGeneration) leaves the window without a file, so opening that file
+    // (each moves the data generation) leaves the window without a file, so opening that file
     // again opens it beside this window instead of bringing forward data it no longer holds.
     const std::string& GetPathName() const {
         static const std::string none;
@@ -113,9 +113,27 @@ struct DocDataSet {
     DocArray m_pAcqX, m_pAcqY, m_pDataX, m_pDataY, m_pAuxX, m_pAuxY;
     DocArray m_pZeroTable1, m_pZeroTable2, m_pZeroTable3, m_pZeroTable4;
 
-    // Bumped whenever new data enter the document (run, load, import, processing): a
-    // derivation message already shown for the same data and choice is not shown again.
-    int m_nDataGeneration = 0;
+    // Which data the set holds. It moves whenever other values enter the data arrays or the
+    // set is emptied (a run's end, a load, an import, a processing step, a simulation, a
+    // retrieval, a point or a baseline changed with the mouse), and only through the two
+    // members below, so whatever is known by it (a derivation message shown once, the file the
+    // window stands for, the status text of a data set) follows every writer.
+    int DataGeneration() const { return m_nDataGeneration; }
+    // The stored arrays, handed to a writer that puts other values in them: handing them out
+    // moves the generation, so nothing known of the values before outlives the write.
+    struct StoredValues {
+        float* x = nullptr;
+        float* y = nullptr;
+        int capacity = 0;
+    };
+    StoredValues NewStoredValues() {
+        ++m_nDataGeneration;
+        return {m_pAcqX.get(), m_pAcqY.get(), m_nCapacity};
+    }
+    // The set holds other data than before, already written by a step that works on the
+    // stored and shown arrays together (processing, a file's arrays taken whole) or emptied to
+    // its defaults.
+    void NewDataWritten() { ++m_nDataGeneration; }
     std::vector<std::string> m_derivationMessagesShown;
     // The parts a derivation of the data set writes besides it: the plot's display mode, the
     // run state's error messages and the analysis values' zero-current potential. The
@@ -141,6 +159,7 @@ struct DocDataSet {
     bool DataOverflowed() const;
 
 private:
+    int m_nDataGeneration = 0;
     std::string m_strTitle, m_strPathName;
     int m_nPathGeneration = 0;  // m_nDataGeneration when the path was taken
     int m_bModified = 0;

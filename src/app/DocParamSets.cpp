@@ -70,7 +70,7 @@ void DocSetDefaultParameters(DocDataSet& set, DocRunSettings& run, DocPlotState&
     RefreshDataFromSetup(set.m_setup, set.m_data, run.m_nIrCompMethod);
     // The data set no longer holds what a file gave it: the window stops standing for that
     // file, so opening it again reads it instead of bringing forward the emptied window.
-    ++set.m_nDataGeneration;
+    set.NewDataWritten();
 
     plot.m_nSecmGridStyle = 2;
     plot.m_nSecmColorBar = 0;

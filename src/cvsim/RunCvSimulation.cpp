@@ -174,16 +174,15 @@ void DocCvSimSettings::LandSimulationResult(const CvKernel& engine, DocDataSet& 
     s.DisplayLastPoint = s.PointCount;
     const size_t n =
         std::min({size_t(set.m_nCapacity), engine.m_potential.size(), engine.m_current.size()});
-    if (set.m_pAcqX && set.m_pAcqY) {
-        std::copy_n(engine.m_potential.begin(), n, set.m_pAcqX.get());
-        std::copy_n(engine.m_current.begin(), n, set.m_pAcqY.get());
+    if (const DocDataSet::StoredValues out = set.NewStoredValues(); out.x && out.y) {
+        std::copy_n(engine.m_potential.begin(), n, out.x);
+        std::copy_n(engine.m_current.begin(), n, out.y);
     }
     set.CopySetupToData();
     // New data: the window stops standing for the file it was opened from (EcDoc.h).
     names.m_strDataName = CvSimLiveText::kSimUnsaved;
     set.SetTitle(CvSimLiveText::kSimUnsaved);
     run.m_bDataSaved = 0;
-    ++set.m_nDataGeneration;
     plot.m_nDisplayMode = 0;
     set.PrepareDisplayData();
     MessageBeep(MB_OK);

@@ -312,7 +312,7 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
     doc.ClearResultMarkers();
     // A fitted CV shows its constants and window again.
     if (CommitSteps().showFitResults) CommitSteps().showFitResults(doc);
-    ++doc.m_nDataGeneration;
+    doc.NewDataWritten();
     doc.PrepareDisplayData();
     doc.m_strDataName = FileTitleOf(path);
     doc.SetTitle(NoteMarks::Title(FileNameOf(path), rec.m_strNote));

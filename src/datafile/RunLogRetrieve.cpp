@@ -340,11 +340,11 @@ void CEcDoc::OnFileRetrieve() {
     g_nCurrentTechnique = m_setup.TechniqueId;
     m_strTechShortName = run.shortName;
     m_strTechLongName = run.longName;
-    if (m_pAcqX) std::copy(run.x.begin(), run.x.end(), m_pAcqX.get());
-    if (m_pAcqY) std::copy(run.y.begin(), run.y.end(), m_pAcqY.get());
+    const StoredValues out = NewStoredValues();
+    if (out.x) std::copy(run.x.begin(), run.x.end(), out.x);
+    if (out.y) std::copy(run.y.begin(), run.y.end(), out.y);
     ClearResultMarkers();
     CopySetupToData();
-    ++m_nDataGeneration;
     PrepareDisplayData();
     m_bDataSaved = 0;
     m_bZeroCorrValid = 0;

@@ -111,7 +111,7 @@ void MarkUnsaved(const Parts& doc, const char* title) {
     doc.set.SetTitle(title);
     doc.run.m_bDataSaved = 0;
     doc.set.SetModifiedFlag(1);
-    ++doc.set.m_nDataGeneration;
+    doc.set.NewDataWritten();
     ForgetCvFit(doc.set, doc.plot);
 }
 

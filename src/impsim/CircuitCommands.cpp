@@ -376,7 +376,8 @@ void CEcDoc::StoreImpedanceSimResult() {
         SetTitle(kSimUnsaved);
         m_bDataSaved = 0;
         SetModifiedFlag(1);
-        ++m_nDataGeneration;
+        const StoredValues out = NewStoredValues();
+        X = out.x, Y = out.y;
         for (int i = 0; i < n; ++i) {
             X[i] = c.m_f[i];
             Y[i] = c.m_zRe[i];

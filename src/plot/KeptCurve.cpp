@@ -17,27 +17,24 @@ std::atomic<long> g_traced{0};
 // beyond this many coordinates it is drawn but not kept.
 constexpr size_t kMostKeptPoints = size_t(1) << 20;
 
-// Everything tracing a curve reads: the context's state, what the drawer maps and draws points
-// with, and the call's arrays, segment rules, range and step.
-struct CurveKey {
-    DrawState state;
+// What the drawer maps and draws points with.
+struct DrawerKey {
     int penUp = 0, fourier = 0, style = 0, reverseX = 0, reverseY = 0;
     float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     int left = 0, right = 0, bottom = 0, top = 0, halfX = 0, halfY = 0;
     POINT symbol[10];
     COLORREF curve = 0;
     std::optional<LogBrush> fill;
-    const float* x = nullptr;
-    const float* y = nullptr;
+    bool operator==(const DrawerKey&) const = default;
+};
+
+// Everything tracing a curve reads: the context's state, the drawer, and the pass's own
+// arguments as the pass takes them.
+struct CurveKey {
+    DrawState state;
+    DrawerKey drawer;
+    SeriesCurveCall call;
     bool summarized = false;  // the arrays' summaries given (the record's own, wherever it moved)
-    long stored = 0;
-    decltype(EcParamBlock::PointCount) points{};
-    decltype(EcParamBlock::SweepSegments) segments{};
-    decltype(EcParamBlock::RunCountWord) perStep{};
-    decltype(EcParamBlock::TechniqueId) technique{};
-    long first = 0, end = 0, step = 0;
-    bool bars = false;
-    float foot = 0;
     bool operator==(const CurveKey&) const = default;
 };
 
@@ -181,11 +178,8 @@ private:
     bool m_on = false;
 };
 
-CurveKey KeyOf(const CGraphDraw& g, const DrawContext& dc, const float* X, const float* Y,
-               long stored, const EcParamBlock& d, long first, long end, long step, bool bars,
-               float foot, const CurveBatchChunks* chunks) {
-    CurveKey k;
-    k.state = dc.SaveState();
+DrawerKey DrawerOf(const CGraphDraw& g) {
+    DrawerKey k;
     k.penUp = g.m_bPenUp, k.fourier = g.m_bFourier, k.style = g.m_iCurveStyle;
     k.reverseX = g.m_bReverseX, k.reverseY = g.m_bReverseY;
     k.xMin = g.m_fXMin, k.xMax = g.m_fXMax, k.yMin = g.m_fYMin, k.yMax = g.m_fYMax;
@@ -194,10 +188,6 @@ CurveKey KeyOf(const CGraphDraw& g, const DrawContext& dc, const float* X, const
     for (int i = 0; i < 10; ++i) k.symbol[i] = g.m_ptSymbol[i];
     k.curve = g.m_crCurve;
     k.fill = g.m_pBrush[CGraphDraw::BrushFill];
-    k.x = X, k.y = Y, k.summarized = chunks != nullptr, k.stored = stored;
-    k.points = d.PointCount, k.segments = d.SweepSegments, k.perStep = d.RunCountWord;
-    k.technique = d.TechniqueId;
-    k.first = first, k.end = end, k.step = step, k.bars = bars, k.foot = foot;
     return k;
 }
 
@@ -211,13 +201,15 @@ KeptCurve& KeptCurve::operator=(KeptCurve&&) noexcept = default;
 long KeptCurve::Draw(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y, long stored,
                      const EcParamBlock& d, long first, long end, long step, bool bars,
                      float foot, const CurveBatchChunks* chunks) {
+    const SeriesCurveCall call =
+        SeriesCurveCall::Of(X, Y, stored, d, first, end, step, bars, foot);
     if (!g.AtRest()) {
         // Inside another curve or a fit's drawing: what it draws depends on more than the key.
         m_tape.reset();
         ++g_traced;
-        return DrawSeriesCurve(g, dc, X, Y, stored, d, first, end, step, bars, foot, chunks);
+        return DrawSeriesCurve(g, dc, call, chunks);
     }
-    CurveKey key = KeyOf(g, dc, X, Y, stored, d, first, end, step, bars, foot, chunks);
+    CurveKey key{dc.SaveState(), DrawerOf(g), call, chunks != nullptr};
     if (m_tape && m_tape->key == key) {
         m_tape->Replay(dc);
         g.m_bPenUp = m_tape->penUpAfter;
@@ -230,7 +222,7 @@ long KeptCurve::Draw(CGraphDraw& g, DrawContext& dc, const float* X, const float
     tape->key = std::move(key);
     {
         TapeContext on(dc, *tape);
-        tape->drawn = DrawSeriesCurve(g, on, X, Y, stored, d, first, end, step, bars, foot, chunks);
+        tape->drawn = DrawSeriesCurve(g, on, tape->key.call, chunks);
         tape->after = on.SaveState();
     }
     dc.RestoreState(tape->after);

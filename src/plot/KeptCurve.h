@@ -3,8 +3,8 @@
 // its points around every edge of a device column and row; a paint that draws the same curve
 // again under the same state (a window uncovered or shown again, the window's own data redrawn)
 // draws the kept primitives instead. Whatever the tracing reads that differs (the context's
-// state, the drawer's ranges, frame, direction, symbol and colours, the arrays, the range and
-// step of points) traces the curve again.
+// state, the drawer's ranges, frame, direction, symbol and colours, and the pass's own
+// arguments: the arrays, the segment rules, the range and step of points) traces it again.
 #include <memory>
 
 #include "app/EcParamBlock.h"

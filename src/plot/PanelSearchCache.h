@@ -3,8 +3,11 @@
 // 16M-point curve takes a tenth of a second; a resize or an uncovered window paints the same
 // data again, and then takes the peaks found before. A pass takes them only when everything
 // its search reads is as it was: the searched stretch of the display arrays (where they are,
-// their data generation and a checksum of the stretch's values, which catches any edit a
-// counter might miss) and every input of the work object.
+// the data set's generation and a checksum of the stretch's values) and every input of the
+// work object. The generation alone cannot tell: the search reads the display arrays, which
+// the display settings derive again from unchanged stored values, and some writes put values
+// beside the data without making them other data (a fit's curve, another channel of the same
+// file shown), so they leave the generation and the window's file as they were.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -385,7 +385,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
         const bool cached = keep && search && !lsvBlock;
         PanelSearchKey key;
         if (cached)
-            key = MakePanelSearchKey(proc, p.x, p.y, p.stored, dataSet.m_nDataGeneration, first,
+            key = MakePanelSearchKey(proc, p.x, p.y, p.stored, dataSet.DataGeneration(), first,
                                      end, byWidth);
         const bool taken = cached && m_panelSearches->Take(passIndex, key, proc);
         // Such a pass searches the drawn points where they lie: on the largest data, copying

@@ -8,13 +8,35 @@
 #include "plot/CurveBatch.h"
 #include "plot/EcView.h"
 
+SeriesCurveCall SeriesCurveCall::Of(const float* X, const float* Y, long stored,
+                                    const EcParamBlock& d, long first, long end, long step,
+                                    bool bars, float foot) {
+    SeriesCurveCall c;
+    c.x = X, c.y = Y, c.stored = stored;
+    c.points = d.PointCount, c.segments = d.SweepSegments, c.perStep = d.RunCountWord;
+    c.technique = d.TechniqueId;
+    c.first = first, c.end = end, c.step = step, c.bars = bars, c.foot = foot;
+    return c;
+}
+
 long DrawSeriesCurve(CGraphDraw& g, DrawContext& dc, const float* X, const float* Y, long stored,
                      const EcParamBlock& d, long first, long end, long step, bool bars, float foot,
                      const CurveBatchChunks* chunks) {
-    const long N = d.PointCount;
-    const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
-    const long perStep = d.RunCountWord;
-    const bool stepped = d.TechniqueId == TechniqueId::Ca || d.TechniqueId == TechniqueId::Cc;
+    const SeriesCurveCall c = SeriesCurveCall::Of(X, Y, stored, d, first, end, step, bars, foot);
+    return DrawSeriesCurve(g, dc, c, chunks);
+}
+
+long DrawSeriesCurve(CGraphDraw& g, DrawContext& dc, const SeriesCurveCall& c,
+                     const CurveBatchChunks* chunks) {
+    const float* const X = c.x;
+    const float* const Y = c.y;
+    const long stored = c.stored, first = c.first, end = c.end, step = c.step;
+    const bool bars = c.bars;
+    const float foot = c.foot;
+    const long N = c.points;
+    const long steps = long(std::clamp(double(c.segments), 0.0, 1e9));
+    const long perStep = c.perStep;
+    const bool stepped = c.technique == TechniqueId::Ca || c.technique == TechniqueId::Cc;
     // Whether a line starts at point i, and the next point after i where one may.
     auto starts = [&](long i) {
         if (stepped)

@@ -6,15 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 
 #include "app/DocAnalysis.h"
-#include "app/DocPlotState.h"
 #include "app/EcDoc.h"
 #include "datafile/BlockHalves.h"
 #include "datafile/DataRecord.h"
 #include "datafile/RecordReader.h"
-#include "app/DisplayFields.h"
 #include "platform/FreshMemory.h"
 #include "results/PerArea.h"
 #include "results/RecordArrays.h"
@@ -70,18 +67,11 @@ private:
 };
 
 SeriesRecordKey KeyFor(CEcDoc& doc, const std::string& path) {
-    DocDataSet& set = DataSetOf(doc);
-    const EcParamBlock& s = set.m_setup;
     SeriesRecordKey k;
     k.path = path;
     k.reader = &CurrentRecordReader();
     k.file = FileStamp::Of(path);
-    k.plotMode = set.m_derivation.plot ? set.m_derivation.plot->m_nDisplayMode : 0;
-    k.currentDensity = PerAreaAsked(s);
-    k.applyToOverlay = OverlayOn(s).applyToOverlay;
-    k.dataChoice = Disp::DataChoice(s);
-    const float area = Disp::ElectrodeArea(s);
-    std::memcpy(&k.electrodeArea, &area, sizeof area);
+    k.derivation = RecordInputs::Of(DataSetOf(doc));
     return k;
 }
 
@@ -172,7 +162,7 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
     const float before = analysis ? analysis->m_fZeroCurrentE : 0.0f;
     std::optional<float> wrote;
     if (analysis) analysis->m_fZeroCurrentE = std::nanf("");
-    Derive::PrepareRecord(set, arrays);
+    Derive::PrepareRecord(set, key.derivation, arrays);
     if (analysis && std::isnan(analysis->m_fZeroCurrentE))
         analysis->m_fZeroCurrentE = before;
     else if (analysis)

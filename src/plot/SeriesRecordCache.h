@@ -3,10 +3,10 @@
 // and deriving a 16M-point file takes seconds; a resize or an uncovered window paints the same
 // files again, and then takes the records derived before. A record is taken only while
 // everything its derivation read stands as it was: the file on disk (device, inode, size,
-// modification and change times), the reader that read it, and what the derivation reads of
-// the document (the plot mode, and the setup set's Current Density, Electrode Area and Data
-// choice). A file changed within the last moments is not trusted by its times (a file system
-// stamps them coarsely): it is read again until its times are older than that.
+// modification and change times), the reader that read it, and the inputs the derivation
+// takes from the document (RecordInputs). A file changed within the last moments is not
+// trusted by its times (a file system stamps them coarsely): it is read again until its times
+// are older than that.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -17,6 +17,7 @@
 #include "plot/CurveBatch.h"
 #include "plot/KeptCurve.h"
 #include "results/PerArea.h"
+#include "results/RecordArrays.h"
 
 class CEcDoc;
 class RecordReader;
@@ -74,10 +75,7 @@ struct SeriesRecordKey {
     std::string path;
     const RecordReader* reader = nullptr;
     FileStamp file;
-    int plotMode = 0;
-    int32_t currentDensity = 0, dataChoice = 0;
-    bool applyToOverlay = false;  // an overlay then shows per area as the document does
-    uint32_t electrodeArea = 0;  // the float's bits: a NaN area still compares equal
+    RecordInputs derivation;  // what the derivation is handed of the document
     bool operator==(const SeriesRecordKey&) const = default;
 };
 

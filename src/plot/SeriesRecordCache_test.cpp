@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/DisplayFields.h"
 #include "app/Globals.h"
@@ -185,7 +187,9 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
          [&] { doc->m_setup.CurrentDensity = doc->m_data.CurrentDensity = 1; }},
         {"Apply to Overlay: the files per area as the document", 2, true,
          [&] { g_bApplyToOverlay = 1; }},
-        {"the document's electrode area", 2, false, [&] { Disp::ElectrodeArea(doc->m_setup) = 2.0f; }},
+        // An overlay is shown per its own area: the document's is no input of its derivation.
+        {"the document's electrode area", 0, false,
+         [&] { Disp::ElectrodeArea(doc->m_setup) = 2.0f; }},
         {"the document's Data choice", 2, false, [&] { doc->m_setup.ChannelDisplay = 1; }},
         {"parallel panels", 2, true, [&] { doc->m_nDisplayMode = 2; }},
         {"c.bin removed from the disk", 0, true, [&] { fs::remove(Path("c.bin")); }},
@@ -309,7 +313,7 @@ TEST_F(SeriesRecordsTest, RecentlyChangedFileReadAtEveryPaint) {
 // The derivation of a record reads of the document only what the cache's key holds: a setup
 // set differing in every other field derives every technique's record to the same bits.
 TEST_F(SeriesRecordsTest, RecordDerivationReadsNoOtherDocumentSetting) {
-    const char* keyed[] = {"CurrentDensity", "PlotScale2", "ChannelDisplay"};
+    const char* keyed[] = {"CurrentDensity", "ChannelDisplay"};
     EcParamBlock other = doc->m_setup;
     int k = 0;
     for (const ParamField& f : ParamFieldTable()) {
@@ -349,4 +353,61 @@ TEST_F(SeriesRecordsTest, RecordDerivationReadsNoOtherDocumentSetting) {
         }
     }
     doc->m_setup = plain;
+}
+
+// The record's key holds the inputs the derivation is handed: a record derived from inputs
+// taken in one state of the document is the record derived in that state, whatever the
+// document holds when it is derived; each state has a key of its own.
+TEST_F(SeriesRecordsTest, RecordDerivedFromTheInputsItIsKeptUnder) {
+    const EcParamBlock plain = doc->m_setup;
+    const auto reset = [&] {
+        doc->m_setup = plain;
+        doc->m_nDisplayMode = 1;
+        g_bApplyToOverlay = 0;
+    };
+    // A record that shows per area by its own choice, 0.5 cm2.
+    const auto derive = [&](const RecordInputs* in) {
+        DataRecord r;
+        r.m_file = Cv(0.05f, 240);
+        r.Params().CurrentDensity = 1;
+        Disp::ElectrodeArea(r.Params()) = 0.5f;
+        if (in) Derive::PrepareRecord(DataSetOf(*doc), *in, r.Arrays());
+        else doc->PrepareRecordDisplayData(r);
+        std::string bits(reinterpret_cast<const char*>(&r.Params()), sizeof(EcParamBlock));
+        bits.append(reinterpret_cast<const char*>(r.m_x.data()), r.m_x.size() * 4);
+        bits.append(reinterpret_cast<const char*>(r.m_y.data()), r.m_y.size() * 4);
+        return bits + std::to_string(r.m_nPlotMode);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> apply;
+    } states[] = {
+        {"an overlay", [] {}},
+        {"Apply to Overlay: the document's choice, off", [] { g_bApplyToOverlay = 1; }},
+        {"Apply to Overlay with Current Density on",
+         [&] { g_bApplyToOverlay = 1, doc->m_setup.CurrentDensity = 1; }},
+        {"Current Density on alone", [&] { doc->m_setup.CurrentDensity = 1; }},
+        {"the document's Data choice", [&] { doc->m_setup.ChannelDisplay = 1; }},
+        {"parallel panels", [&] { doc->m_nDisplayMode = 2; }},
+    };
+    std::vector<RecordInputs> keys;
+    std::vector<std::string> records;
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.what);
+        reset();
+        s.apply();
+        const RecordInputs in = RecordInputs::Of(DataSetOf(*doc));
+        const std::string there = derive(nullptr);
+        for (const RecordInputs& k : keys) EXPECT_FALSE(k == in);
+        keys.push_back(in);
+        records.push_back(there);
+        // The document in another state: the record follows the inputs, not the document.
+        reset();
+        doc->m_setup.CurrentDensity = 1, doc->m_nDisplayMode = 0;
+        EXPECT_EQ(derive(&in), there);
+    }
+    reset();
+    // The inputs matter: the document's choice, off, takes the record's division away.
+    EXPECT_NE(records[1], records[0]);
+    EXPECT_EQ(records[2], records[0]);
 }

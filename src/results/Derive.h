@@ -19,6 +19,7 @@ struct DeriveTarget {
     EcParamBlock* setup = nullptr;        // the set the rules call "setup"
     EcParamBlock* data = nullptr;         // the set the rules call "data set"
     const EcParamBlock* docSetup = nullptr;  // the document's setup set (record comparisons)
+    int applyToOverlay = -1;  // an overlaid record's per-area choice; -1: Graph Options'
     const float* srcX = nullptr;          // acquisition arrays (record: the display arrays)
     const float* srcY = nullptr;
     float* x = nullptr;                   // display arrays

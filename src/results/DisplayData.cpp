@@ -31,7 +31,10 @@ void CopyStoredY(const DeriveTarget& t, long from, long to) {
 
 AreaShown AreaOf(const DeriveTarget& t) {
     const bool overlay = t.record && t.plotMode && *t.plotMode == 1 && t.docSetup;
-    return ShownPerArea(*t.data, overlay ? OverlayOn(*t.docSetup) : CurvePlace{});
+    if (!overlay) return ShownPerArea(*t.data, CurvePlace{});
+    CurvePlace place = OverlayOn(*t.docSetup);
+    if (t.applyToOverlay >= 0) place.applyToOverlay = t.applyToOverlay != 0;
+    return ShownPerArea(*t.data, place);
 }
 
 void ShowPerArea(const DeriveTarget& t, long from, long to, const AreaShown& area) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,22 @@ struct RecordArrays {
     long values = 0;
 };
 
+// What a further file's derivation reads besides the file: the plot mode it is drawn in and
+// what an overlay may follow of the document (whether it asks for values per area, under the
+// Apply to Overlay setting, and its Data choice). The derivation sees the document through
+// this alone, so a record derived from equal inputs and an unchanged file is the same record.
+struct RecordInputs {
+    int plotMode = 0;
+    bool perAreaAsked = false, applyToOverlay = false;
+    int32_t dataChoice = 0;
+    bool operator==(const RecordInputs&) const = default;
+    static RecordInputs Of(const DocDataSet& set);
+};
+
 namespace Derive {
 // The raw arrays copied into the display arrays and derived there by the document's rules.
 void PrepareRecord(DocDataSet& set, const RecordArrays& record);
+void PrepareRecord(DocDataSet& set, const RecordInputs& in, const RecordArrays& record);
 // The shown range of the record from the chosen sweep segments.
 void SelectRecordSegments(DocDataSet& set, const RecordArrays& record, int firstSegment,
                           int lastSegment);

@@ -54,7 +54,21 @@ void OverlayConversion(const DeriveTarget& t, long from, long to) {
 
 }  // namespace Derive
 
+RecordInputs RecordInputs::Of(const DocDataSet& set) {
+    const EcParamBlock& s = set.m_setup;
+    RecordInputs in;
+    in.plotMode = set.m_derivation.plot ? set.m_derivation.plot->m_nDisplayMode : 0;
+    in.perAreaAsked = PerAreaAsked(s);
+    in.applyToOverlay = OverlayOn(s).applyToOverlay;
+    in.dataChoice = Disp::DataChoice(s);
+    return in;
+}
+
 void Derive::PrepareRecord(DocDataSet& set, const RecordArrays& record) {
+    PrepareRecord(set, RecordInputs::Of(set), record);
+}
+
+void Derive::PrepareRecord(DocDataSet& set, const RecordInputs& in, const RecordArrays& record) {
     if (record.x && record.y) {
         const std::vector<float>& rawX = *record.rawX;
         const std::vector<float>& rawY = *record.rawY;
@@ -65,8 +79,14 @@ void Derive::PrepareRecord(DocDataSet& set, const RecordArrays& record) {
         record.x->resize(stored);
         record.y->resize(stored);
     }
-    *record.plotMode = set.m_derivation.plot->m_nDisplayMode;
+    *record.plotMode = in.plotMode;
+    // The document's setup set as the derivation may read it: the inputs' fields, nothing else.
+    EcParamBlock docSetup{};
+    Disp::CurrentDensity(docSetup) = in.perAreaAsked ? 1 : 0;
+    Disp::DataChoice(docSetup) = in.dataChoice;
     DeriveTarget t = RecordTarget(set, record);
+    t.docSetup = &docSetup;
+    t.applyToOverlay = in.applyToOverlay;
     if (Disp::SpectrumDisplay(*t.data)) return;  // drawn as loaded
     Derive::SetShown(t, 0, Derive::PointsOf(t));
     if (t.stored == 0) return;

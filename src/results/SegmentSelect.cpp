@@ -26,7 +26,7 @@ namespace {
 // and once per failing choice, not again at every derivation of the same data and choice.
 std::string MessageKey(const DeriveTarget& t, unsigned code, int a, int b) {
     const EcParamBlock& s = *t.setup;
-    return t.identity + "|" + std::to_string(t.dataSet->m_nDataGeneration) + "|" +
+    return t.identity + "|" + std::to_string(t.dataSet->DataGeneration()) + "|" +
            std::to_string(s.TechniqueId) + "|" + std::to_string(s.PointCount) + "|" +
            std::to_string(Disp::DataChoice(*t.docSetup)) + "|" +
            std::to_string(Disp::DataChoice(*t.data)) + "|" + std::to_string(a) + "|" +

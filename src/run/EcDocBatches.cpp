@@ -251,7 +251,8 @@ void CEcDoc::OnControlRepetitiveruns() {
             if (prompt.DoModal() == IDCANCEL) break;
         }
         if (last && sum && m_pAcqY) {
-            for (int k = 0; k < n; ++k) m_pAcqY[size_t(k)] = sum[size_t(k)] / float(count);
+            float* const average = NewStoredValues().y;
+            for (int k = 0; k < n; ++k) average[k] = sum[size_t(k)] / float(count);
             SaveBatchRun(*this, base + "0");
         }
     }

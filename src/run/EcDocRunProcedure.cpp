@@ -612,9 +612,10 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     s.DisplayFirstPoint = 0;
     s.DisplayLastPoint = s.PointCount;
     // 25. The whole buffers, bounded by the smaller capacity.
-    if (engine->MainX && engine->MainY && m_pAcqX && m_pAcqY) {
-        CopyRunBuffers(engine->MainX, engine->MainY, std::min(engine->Capacity(), m_nCapacity),
-                       m_pAcqX.get(), m_pAcqY.get());
+    const StoredValues out = NewStoredValues();
+    if (engine->MainX && engine->MainY && out.x && out.y) {
+        CopyRunBuffers(engine->MainX, engine->MainY, std::min(engine->Capacity(), out.capacity),
+                       out.x, out.y);
     }
     // 26.-28.
     if (g_bSmoothAfterRun && id != TechniqueId::Be && id != TechniqueId::Impedance) {
@@ -629,7 +630,6 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     ClearResultMarkers();
     m_bAutoRange = m_bZoomMode = m_bZoomed = 0;
     s.ProcFourierSpectrum = 0;
-    ++m_nDataGeneration;
     // 29.
     if (!m_bBatchRun) {
         CopySetupToData();
@@ -688,8 +688,9 @@ void CEcDoc::SaveChannelData(int channel) {
         const size_t n = std::min(from.size(), cap);
         std::copy(from.begin(), from.begin() + long(n), to);
     };
-    copy(c.x, m_pAcqX.get());
-    copy(c.y, m_pAcqY.get());
+    const StoredValues out = NewStoredValues();
+    copy(c.x, out.x);
+    copy(c.y, out.y);
     copy(c.aux, m_pAuxX.get());  // the third acquisition array
     LoadChannelParams(channel);
     m_setup.PointCount = c.PointCount;

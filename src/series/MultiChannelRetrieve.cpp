@@ -397,16 +397,16 @@ void CEcDoc::RetrieveMultiChannel() {
 
     const int n = points.n;
     if (h.technique == TechniqueId::Ca || h.technique == TechniqueId::Cc) m_setup.RunCountWord = n / 2;
-    const size_t cap = size_t(std::max(m_nCapacity, 0));
-    if (m_pAcqX) std::copy(points.x.begin(), points.x.begin() + long(std::min(cap, points.x.size())), m_pAcqX.get());
-    if (m_pAcqY && !points.y[0].empty())
-        std::copy(points.y[0].begin(), points.y[0].begin() + long(std::min(cap, points.y[0].size())), m_pAcqY.get());
+    const StoredValues out = NewStoredValues();
+    const size_t cap = size_t(std::max(out.capacity, 0));
+    if (out.x) std::copy(points.x.begin(), points.x.begin() + long(std::min(cap, points.x.size())), out.x);
+    if (out.y && !points.y[0].empty())
+        std::copy(points.y[0].begin(), points.y[0].begin() + long(std::min(cap, points.y[0].size())), out.y);
     for (int c = 1; c < 8; ++c)
         if (!points.y[c].empty()) m_channels[c].y = std::move(points.y[c]);
     m_setup.SetWholeCurve(n);
     ClearResultMarkers();
     CopySetupToData();
-    ++m_nDataGeneration;
     PrepareDisplayData();
     m_bDataSaved = 0;
     m_bZeroCorrValid = 0;

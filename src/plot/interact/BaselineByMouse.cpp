@@ -78,7 +78,7 @@ void CEcView::CorrectBaselineByMouse(int sloped) {
         tell(false);
         return;
     }
-    float* stored = set.m_pAcqY.get() + first;
+    float* stored = set.NewStoredValues().y + first;
     for (size_t k = 0; k < fit.m_y.size(); ++k) stored[k] = fit.m_y[k] * factor;
     FileNamesOf(doc).m_strDataName = Interact::kBaselineDataName;
     set.m_setup.ProcBaseline = d.ProcBaseline = 1;
@@ -86,7 +86,6 @@ void CEcView::CorrectBaselineByMouse(int sloped) {
     set.SetTitle(FileNamesOf(doc).m_strDataName);
     RunStateOf(doc).m_bDataSaved = 0;
     set.SetModifiedFlag(1);
-    ++set.m_nDataGeneration;
     ForgetCvFit(set, PlotStateOf(doc));
     tell(true);
 }

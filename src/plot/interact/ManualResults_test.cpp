@@ -435,7 +435,7 @@ TEST_F(ManualResultsTest, BaselineOfAThreeSegmentCvSaysWhichPointsItCorrected) {
                 EXPECT_NEAR(set.m_pAcqY[size_t(i)], stored, 1e-3 * std::fabs(level)) << i;
             }
             // Other data in the window: the text about the corrected points goes.
-            set.m_nDataGeneration += 1;
+            set.NewDataWritten();
             CommandState state;
             d.OnUpdateGraphicsPresentdataplot(state);
             EXPECT_NE(frame.statusPanes[0], said);

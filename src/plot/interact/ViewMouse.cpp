@@ -273,13 +273,12 @@ void CEcView::ModifyPointRelease(DrawContext& dc, int y) {
                 v = float(std::exp(2.302585 * double(v)));  // the display holds a logarithm
                 if (ProcSettingsOf(doc).m_nModifyChoice == 1) v = -v;
             }
-            set.m_pAcqY[i] = v;
+            set.NewStoredValues().y[i] = v;
             // The stored values changed: closing or a new run must ask before they are lost.
             FileNamesOf(doc).m_strDataName = Interact::kModifyDataName;
             set.SetTitle(FileNamesOf(doc).m_strDataName);
             RunStateOf(doc).m_bDataSaved = 0;
             set.SetModifiedFlag(1);
-            ++set.m_nDataGeneration;
             ForgetCvFit(set, PlotStateOf(doc));
         }
     }
