@@ -26,21 +26,6 @@ protected:
         circuit = doc->m_circuit.get();
         ASSERT_GT(circuit->m_fScaleX, 0.0f);
     }
-    // Blocks the event loop once, so the idle pass sets the buttons' states.
-    static void Idle() {
-        QEventLoop loop;
-        QTimer::singleShot(150, &loop, &QEventLoop::quit);
-        loop.exec();
-        Settle();
-    }
-    bool Tool(int id) {
-        Idle();
-        QAction* a = win->SimToolBar()->ActionFor(id);
-        if (!a || !a->isEnabled()) return false;
-        a->trigger();
-        Settle();
-        return true;
-    }
     // The widget point of circuit point (X, Y) (y grows upwards in the circuit).
     QPoint At(int X, int Y) const {
         return {int(std::lround(X / circuit->m_fScaleX)),

@@ -16,22 +16,6 @@ namespace {
 
 class CircuitEditorExitOnQt : public RandlesWindowBed {
 protected:
-    // Blocks the event loop once, so the idle pass sets the toolbar's states (and runs an
-    // armed fit).
-    static void Idle() {
-        QEventLoop loop;
-        QTimer::singleShot(150, &loop, &QEventLoop::quit);
-        loop.exec();
-        Settle();
-    }
-    bool Tool(int id) {
-        Idle();
-        QAction* a = win->SimToolBar()->ActionFor(id);
-        if (!a || !a->isEnabled()) return false;
-        a->trigger();
-        Settle();
-        return true;
-    }
     void EnterEditor() {
         ASSERT_TRUE(TriggerMenuCommand(ID_SIM_MECHANISM));
         Settle();

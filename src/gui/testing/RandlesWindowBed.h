@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPrintPreviewDialog>
@@ -19,6 +20,7 @@
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/HostedUi.h"
+#include "gui/MFCToolBarQEL.h"
 #include "gui/PrintHost.h"
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
@@ -34,6 +36,23 @@ protected:
         ui.reset();  // first, so the hosted one hands back the Ui it found, not a freed one
         hosted = new HostedUi;
         ui.reset(hosted);
+    }
+    // Blocks the event loop once, so the idle pass sets the toolbar's states (and runs an
+    // armed fit).
+    static void Idle() {
+        QEventLoop loop;
+        QTimer::singleShot(150, &loop, &QEventLoop::quit);
+        loop.exec();
+        Settle();
+    }
+    // Clicks the Simulation toolbar's button `id` once the idle pass enabled it.
+    bool Tool(int id) {
+        Idle();
+        QAction* a = win->SimToolBar()->ActionFor(id);
+        if (!a || !a->isEnabled()) return false;
+        a->trigger();
+        Settle();
+        return true;
     }
     // The scan stored as <home>/randles.bin.
     void SaveRandles() {
