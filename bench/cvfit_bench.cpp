@@ -37,25 +37,8 @@ constexpr double kEvaluationError1 = 0.038016893895247518, kEvaluationError4 = 0
 constexpr long kNoisyEvaluations = 80776;
 constexpr FitOutcome kDefaults = kDefaultsFit;
 
-CvKernelInputs ReversibleE(float highE, float lowE, double kf, double Eo, double capacitance) {
-    CvKernelInputs in;
-    in.m_nSpecies = 2;
-    in.m_speciesLetter[1] = 'A', in.m_speciesLetter[2] = 'B';
-    in.m_nReactions = 1;
-    const char* line = "A+e=B";
-    for (int c = 0; line[c]; ++c) in.m_reactionText[1][size_t(c)] = uint16_t(line[c]);
-    in.m_initE = in.m_highE = highE;
-    in.m_lowE = lowE;
-    in.m_capacitance = capacitance;
-    in.m_kfKo[1] = kf, in.m_kbEo[1] = Eo, in.m_alpha[1] = 0.5;
-    in.m_conc[1] = 0.001;
-    in.m_diffCoef[1] = in.m_diffCoef[2] = 1e-5;
-    return in;
-}
-
-
 void KernelWaveform(benchmark::State& state) {
-    const CvKernelInputs in = ReversibleE(0.5f, -0.5f, 0.01, 0, 0);
+    const CvKernelInputs in = OneElectronCouple(0.5f, -0.5f, 0.01, 0, 0);
     CvKernel k;
     CvKernelHooks hooks;
     for (auto _ : state) {
@@ -70,7 +53,7 @@ void KernelWaveform(benchmark::State& state) {
 BENCHMARK(KernelWaveform)->Unit(benchmark::kMillisecond);
 
 void FitEvaluation(benchmark::State& state) {
-    const CvKernelInputs in = ReversibleE(0.5f, -0.5f, 0.01, 0, 0);
+    const CvKernelInputs in = OneElectronCouple(0.5f, -0.5f, 0.01, 0, 0);
     CvKernel k;
     CvKernelHooks hooks;
     k.RunWaveform(in, hooks);
@@ -157,7 +140,7 @@ void Expect(benchmark::State& state, const FitOutcome& r, const FitOutcome& expe
 // back at 0.1 V/s in 1 mV steps (1,800 points), fitted with the capacitance fixed from the
 // engine's own start values down to an error of 6e-4, at point skip 0 and 1.
 void RoundTripFit(benchmark::State& state) {
-    const CvKernelInputs in = ReversibleE(0.5f, -0.4f, 0.01, 0.05, 5);
+    const CvKernelInputs in = OneElectronCouple(0.5f, -0.4f, 0.01, 0.05, 5);
     CvKernel k;
     CvKernelHooks hooks;
     k.RunWaveform(in, hooks);
@@ -239,7 +222,7 @@ std::vector<float> WithNoise(const CvKernel& k, double noise, uint64_t seed) {
 // Fitting runs it with OK pressed at once. Reports the simulations, the evaluations taken back,
 // the time per simulation and what the search spent besides simulating.
 void DefaultsFit(benchmark::State& state) {
-    const CvKernelInputs in = ReversibleE(0.5f, -0.4f, 0.01, 0.05, 5);
+    const CvKernelInputs in = OneElectronCouple(0.5f, -0.4f, 0.01, 0.05, 5);
     CvKernel k;
     CvKernelHooks hooks;
     k.RunWaveform(in, hooks);
@@ -276,7 +259,7 @@ BENCHMARK(DefaultsFit)->Unit(benchmark::kSecond)->Iterations(1);
 // bench/cvfit_scipy.py, which fits the same curves by scipy's least squares.
 constexpr int kNoisyCurves = 12;
 void NoisyFit(benchmark::State& state) {
-    CvKernelInputs in = ReversibleE(0.5f, -0.4f, 0.01, 0.05, 0);
+    CvKernelInputs in = OneElectronCouple(0.5f, -0.4f, 0.01, 0.05, 0);
     in.m_alpha[1] = 0.4;
     CvKernel k;
     CvKernelHooks hooks;

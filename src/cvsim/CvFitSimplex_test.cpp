@@ -104,19 +104,8 @@ namespace {
 // with the fit dialog as it opens (tolerance 1e-7, which noise keeps the search from reaching,
 // so it runs to its last restart; the capacitance free).
 FitOutcome DefaultFitOfANoisyCurve(std::string* summary) {
-    CvKernelInputs in;
-    in.m_nSpecies = 2;
-    in.m_speciesLetter[1] = 'A', in.m_speciesLetter[2] = 'B';
-    in.m_nReactions = 1;
-    const char* line = "A+e=B";
-    for (int c = 0; line[c]; ++c) in.m_reactionText[1][size_t(c)] = uint16_t(line[c]);
-    in.m_initE = in.m_highE = 0.3f;
-    in.m_lowE = -0.2f;
+    CvKernelInputs in = OneElectronCouple(0.3f, -0.2f, 0.01, 0.05, 5);
     in.m_sampleInterval = 0.005f;
-    in.m_capacitance = 5;
-    in.m_kfKo[1] = 0.01, in.m_kbEo[1] = 0.05, in.m_alpha[1] = 0.5;
-    in.m_conc[1] = 0.001;
-    in.m_diffCoef[1] = in.m_diffCoef[2] = 1e-5;
     CvKernel k;
     CvKernelHooks hooks;
     k.RunWaveform(in, hooks);

@@ -47,21 +47,7 @@ QApplication* App() {
     return app;
 }
 
-CvKernelInputs Measurement() {
-    CvKernelInputs in;
-    in.m_nSpecies = 2;
-    in.m_speciesLetter[1] = 'A', in.m_speciesLetter[2] = 'B';
-    in.m_nReactions = 1;
-    const char* line = "A+e=B";
-    for (int c = 0; line[c]; ++c) in.m_reactionText[1][size_t(c)] = uint16_t(line[c]);
-    in.m_initE = in.m_highE = 0.5f;
-    in.m_lowE = -0.4f;
-    in.m_capacitance = 5;
-    in.m_kfKo[1] = 0.01, in.m_kbEo[1] = 0.05, in.m_alpha[1] = 0.5;
-    in.m_conc[1] = 0.001;
-    in.m_diffCoef[1] = in.m_diffCoef[2] = 1e-5;
-    return in;
-}
+CvKernelInputs Measurement() { return OneElectronCouple(0.5f, -0.4f, 0.01, 0.05, 5); }
 
 // The measured curve, placed on the window's plot as the fit draws it.
 void LoadDrawn(CCvFitEngine& fit, const CvKernelInputs& in, const CvKernel& k) {

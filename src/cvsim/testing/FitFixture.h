@@ -5,6 +5,25 @@
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
 
+// "A + e = B", 1 mM of A, both species at 1e-5 cm^2/s, swept from highE down to lowE and back,
+// with the rate constant kf, formal potential Eo, alpha 0.5 and the capacitance given.
+inline CvKernelInputs OneElectronCouple(float highE, float lowE, double kf, double Eo,
+                                        double capacitance) {
+    CvKernelInputs in;
+    in.m_nSpecies = 2;
+    in.m_speciesLetter[1] = 'A', in.m_speciesLetter[2] = 'B';
+    in.m_nReactions = 1;
+    const char* line = "A+e=B";
+    for (int c = 0; line[c]; ++c) in.m_reactionText[1][size_t(c)] = uint16_t(line[c]);
+    in.m_initE = in.m_highE = highE;
+    in.m_lowE = lowE;
+    in.m_capacitance = capacitance;
+    in.m_kfKo[1] = kf, in.m_kbEo[1] = Eo, in.m_alpha[1] = 0.5;
+    in.m_conc[1] = 0.001;
+    in.m_diffCoef[1] = in.m_diffCoef[2] = 1e-5;
+    return in;
+}
+
 // An engine holding the kernel's voltammogram `in` (currents and potentials) as its measured curve.
 inline void LoadMeasured(CCvFitEngine& fit, const CvKernelInputs& in, const CvKernel& k) {
     fit.m_nSystem = 0, fit.m_nReactions = 1, fit.m_nSpecies = 2;
