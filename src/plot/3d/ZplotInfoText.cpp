@@ -3,6 +3,7 @@
 #include "app/DocDataSet.h"
 #include "app/DocFileNames.h"
 #include "app/DocPlotState.h"
+#include "app/NoteMarks.h"
 #include "platform/TextFormat.h"
 #include "plot/3d/Plot3DTexts.h"
 #include "plot/3d/DataHeaderTexts.h"
@@ -70,7 +71,7 @@ std::string ZplotTitleText(const CEcDoc& doc) {
 }
 
 std::string ZplotInfoLines(const EcParamBlock& d, const std::string& tech,
-                           const std::string& file) {
+                           const std::string& file, const std::string& note, bool overflowed) {
     const int month = d.DateTime2;
     std::string text = month >= 1 && month <= 12 ? ViewTexts::kMonthNames[month - 1]
                                                  : std::string(Plot3DTexts::kNoMonth) + " ";
@@ -78,6 +79,11 @@ std::string ZplotInfoLines(const EcParamBlock& d, const std::string& tech,
     text += Format(ViewTexts::kTimeFormat, d.DateTime4, d.DateTime5, d.DateTime6);
     text += "\n" + std::string(ViewTexts::kTechPrefix) + tech;
     text += "\n" + std::string(ViewTexts::kFilePrefix) + file;
+    // The shown data's run marks, as the 2-D header gives them.
+    if (overflowed || NoteMarks::Has(note, NoteMarks::kOverflowLead))
+        text += "\n" + std::string(ViewTexts::kOverflowLine);
+    if (NoteMarks::Has(note, NoteMarks::kBadLead))
+        text += "\n" + std::string(ViewTexts::kBadReadingsLine);
     AddLines(text, d, std::begin(kHead), std::end(kHead));
     text += "\n" + std::string(ImpedanceMode(d));
     AddLines(text, d, std::begin(kTail), std::end(kTail));
@@ -88,6 +94,7 @@ std::string ZplotInfoText(const CEcDoc& doc) {
     const DocDataSet& set = DataSetOf(doc);
     if (PlotStateOf(doc).m_bBatchPrint)
         return ZplotInfoLines(set.m_data, set.m_strDataTechShortName,
-                              PlotStateOf(doc).m_batchFileName);
-    return ZplotInfoLines(set.m_data, set.m_strTechShortName, FileNamesOf(doc).m_strDataName);
+                              PlotStateOf(doc).m_batchFileName, set.m_strDataNote);
+    return ZplotInfoLines(set.m_data, set.m_strTechShortName, FileNamesOf(doc).m_strDataName,
+                          set.m_strDataNote, set.DataOverflowed());
 }

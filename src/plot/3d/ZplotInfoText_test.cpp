@@ -6,6 +6,8 @@
 
 #include "testing/DocTestFixture.h"
 #include "app/EcParamBlock.h"
+#include "app/NoteMarks.h"
+#include "platform/TextFormat.h"
 
 namespace {
 
@@ -102,4 +104,29 @@ TEST_F(ZplotDocTextTest, TitleAndThePrintedRecordsNames) {
     doc.m_bBatchPrint = 1;
     const std::string batch = ZplotInfoText(doc);
     EXPECT_TRUE(Has(batch, "Tech: IMPE") && Has(batch, "File: batch/cell2.bin")) << batch;
+}
+
+// The run's marks stand under the file line as in the 2-D header, from the note or, for a run's
+// own data not yet saved, from the overflow it saw.
+TEST(ZplotInfoText, MarksOfTheRunUnderTheFileLine) {
+    const std::string overflow = std::string(NoteMarks::kOverflow);
+    const std::string bad = Format(NoteMarks::kBadFormat, 3, "17");
+    const struct {
+        std::string note;
+        bool overflowed, overflowShown, badShown;
+    } cases[] = {
+        {"", false, false, false},
+        {"a note", false, false, false},
+        {"a note" + overflow, false, true, false},
+        {"", true, true, false},
+        {bad, false, false, true},
+        {overflow + bad, false, true, true},
+    };
+    for (const auto& c : cases) {
+        const std::string text = ZplotInfoLines(Scan(), "IMP", "f", c.note, c.overflowed);
+        EXPECT_EQ(Has(text, "File: f\nOverflow!"), c.overflowShown) << text;
+        EXPECT_EQ(Has(text, "Bad readings!"), c.badShown) << text;
+        EXPECT_EQ(Has(text, "Overflow!") || Has(text, "Bad readings!"),
+                  c.overflowShown || c.badShown) << text;
+    }
 }
