@@ -22,6 +22,7 @@
 #include "plot/SeriesRecordCache.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "results/AutoRange.h"
 #include "results/PerArea.h"
@@ -79,17 +80,52 @@ private:
     float m_zeroCurrentE;
 };
 
-// The names of the selection's files as the legend shows them, read from a copy of the
-// selection.
-std::vector<std::string> SelectedFileNames(const CEcDoc& doc, int count) {
+// The full paths of the selection's files, read from a copy of the selection.
+std::vector<std::string> SelectedFilePaths(const CEcDoc& doc, int count) {
     DocFileNames walk = FileNamesOf(doc);
     walk.m_strSeriesRest = walk.m_strSeriesList;
-    std::vector<std::string> names;
+    std::vector<std::string> paths;
     for (int f = 0; f < count; ++f) {
         walk.ParseSelectedFiles();
-        names.push_back(FileNameOnly(walk.m_strWorkPath));
+        paths.push_back(walk.m_strWorkPath);
     }
+    return paths;
+}
+
+// The names of the selection's files as the legend and the panels show them.
+std::vector<std::string> SelectedFileNames(const CEcDoc& doc, int count) {
+    std::vector<std::string> names = SelectedFilePaths(doc, count);
+    for (std::string& n : names) n = FileNameOnly(n);
     return names;
+}
+
+// What the axes of a data set's plot show, as the drawer titles them: the quantity and its
+// unit along X and along Y, per area or not alike (a curve in another unit than the plot's
+// is drawn, and the plot says so). `asStored`: a further file's derivation shows a sweep
+// against its potentials whatever the time display.
+struct Quantities {
+    std::string x, y;
+    bool operator==(const Quantities&) const = default;
+};
+Quantities PlottedQuantities(const EcParamBlock& d, bool asStored) {
+    CGraphDraw g;
+    g.m_iTechnique = d.TechniqueId;
+    const bool sweep = d.TechniqueId == TechniqueId::Cv || d.TechniqueId == TechniqueId::Lsv;
+    g.m_iDspData = sweep && (d.AuxInputOn || d.QcmOn) ? d.ChannelDisplay : d.SegmentSelect;
+    SetDrawerUnits(g, d, false);
+    g.m_bCurrentDensity = g.m_bPerArea = 0;
+    g.m_bAuxCurrent = d.SecondChannelData;
+    g.m_bAuxVoltage = d.AuxInputOn;
+    g.m_bQcm = d.QcmOn;
+    g.m_bFourier = d.ProcFourierSpectrum;
+    g.m_iFtXAxis = Disp::FourierXScale(d), g.m_iFtYAxis = Disp::FourierYScale(d);
+    g.m_iFtPart = Disp::FourierExpression(d);
+    g.m_bLivePlot = asStored ? 1 : 0;
+    g.SetAxisTitles();
+    auto named = [](const std::string& title, const std::string& unit) {
+        return unit.empty() ? title : title + " / " + unit;
+    };
+    return {named(g.m_strXTitle, g.m_strXUnit), named(g.m_strYTitle, g.m_strYUnit)};
 }
 
 }  // namespace
@@ -143,13 +179,41 @@ void CEcView::OverlayPlot(Paint& p) {
 
     const int count = std::max(doc.m_nSeriesFiles, 0);
     SeriesRecordCache& records = SeriesRecords();
+    // The legend names each file of the selection in its curve's colour (a file that cannot
+    // be read too, as its curve's place), but not the document's own file, which is the data
+    // set, nor a file whose plot shows other quantities than this frame: its values would lie
+    // off the frame or on an axis of another quantity. The legend says why it is left out.
+    struct Entry {
+        int curve;
+        std::string name;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::string> leftOut;
+    const std::vector<std::string> paths = SelectedFilePaths(doc, count);
+    const Quantities frame = analysis ? Quantities{} : PlottedQuantities(d, false);
     {
         SelectionWalk walk(doc);
         for (int f = 0; f < count; ++f) {
             CurrentUi().SetCursor(CursorKind::Wait);
-            const SeriesRecord* rec = records.Next(doc);
-            if (!rec) continue;
+            const std::string& path = paths[size_t(f)];
+            if (IsDocumentFile(doc, path)) {
+                FileNamesOf(doc).ParseSelectedFiles();
+                continue;
+            }
             const int curve = (f + 1) % 10;
+            const SeriesRecord* rec = records.Next(doc);
+            if (rec && !analysis) {
+                const Quantities shows = PlottedQuantities(rec->params, true);
+                if (!(shows == frame)) {
+                    records.NotDrawn();
+                    const std::string& other = shows.y != frame.y ? shows.y : shows.x;
+                    leftOut.push_back(Format(ViewTexts::kOverlayNotDrawn,
+                                             FileNameOnly(path).c_str(), other.c_str()));
+                    continue;
+                }
+            }
+            entries.push_back({curve, FileNameOnly(path)});
+            if (!rec) continue;
             SelectCurve(p, curve, 0);
             EcParamBlock r = rec->params;  // this paint's copy: the kept record stays as derived
             if (analysis) r.DisplayLastPoint = s.PointCount;
@@ -192,10 +256,16 @@ void CEcView::OverlayPlot(Paint& p) {
             m_fLineIndex += 1;
         };
         entry(0, doc.m_strDataName);
-        const std::vector<std::string> names = SelectedFileNames(doc, count);
-        for (int f = 0; f < count; ++f) {
-            if (1.5 * m_nLineHeight > 9500 - m_nLineHeight * m_fLineIndex) break;
-            entry((f + 1) % 10, names[size_t(f)]);
+        auto full = [&] { return 1.5 * m_nLineHeight > 9500 - m_nLineHeight * m_fLineIndex; };
+        for (const Entry& e : entries) {
+            if (full()) break;
+            entry(e.curve, e.name);
+        }
+        for (const std::string& text : leftOut) {
+            if (full()) break;
+            dc.SetTextColor(g_crAxisTitle);
+            dc.TextOut(8250, 9500 - int(m_nLineHeight * m_fLineIndex), text);
+            m_fLineIndex += 1;
         }
     }
     if (m_bPrinting) DrawProcessingHistory(dc);

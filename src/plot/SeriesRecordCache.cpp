@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 
 #include "app/DocAnalysis.h"
 #include "app/EcDoc.h"
@@ -208,6 +209,17 @@ void SeriesRecordCache::EndPaint() {
         for (const Entry& e : m_entries)
             if (e.serial == serial) m_lastRecords.push_back(&e.record);
     m_thisSerials.clear();
+}
+
+void SeriesRecordCache::NotDrawn() {
+    if (!m_thisPaint.empty()) m_thisPaint.pop_back();
+}
+
+bool IsDocumentFile(const CEcDoc& doc, const std::string& path) {
+    const std::string& own = DataSetOf(doc).GetPathName();
+    if (own.empty() || path.empty()) return false;
+    std::error_code ec;
+    return own == path || std::filesystem::equivalent(own, path, ec);
 }
 
 long SeriesRecordCache::Loads() {

@@ -95,6 +95,8 @@ public:
     // After a paint's last Next: forgets the records this paint did not take (a file taken
     // off the list, or a list shortened).
     void EndPaint();
+    // The record the last Next gave is not drawn: the notes leave it out.
+    void NotDrawn();
     void Clear() {
         m_entries.clear();
         m_lastRecords.clear();
@@ -128,6 +130,10 @@ private:
     uint64_t m_nextSerial = 0;
     const SeriesRecord* Taken(CEcDoc& doc, const Entry& e);
 };
+
+// Whether `path` is the file the document's data set was read from or saved to, while the
+// data set still holds that file's data: an overlay shows it as the data set, not again.
+bool IsDocumentFile(const CEcDoc& doc, const std::string& path);
 
 // Points of further files the overlay and parallel plots have drawn in this process, a curve
 // drawn as kept counting the points it was traced from (the tests and benchmarks read it).

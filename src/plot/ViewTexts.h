@@ -32,6 +32,9 @@ inline constexpr const char* kChannelLabel = "CH %d ";
 inline constexpr const char* kChannelLegend = "CH %d";
 // Overlaid files whose values are not in the unit of the plot's title: "b.bin, c.bin in A".
 inline constexpr const char* kOverlayOwnUnit = "%s in %s";
+// An overlay's file whose plot shows another quantity than the frame: "b.bin: not drawn,
+// log(Current/A)".
+inline constexpr const char* kOverlayNotDrawn = "%s: not drawn, %s";
 
 inline const char* PlotMessage(int n) {
     switch (n) {

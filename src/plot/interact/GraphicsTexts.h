@@ -33,6 +33,9 @@ inline constexpr const char* kOverwriteParallel =
     "use the Replot Parallel command.";
 inline constexpr const char* kFilesNotFound = "The following files could not be found:";
 inline constexpr const char* kPressCtrlC = "Press Ctrl+C to copy this information.";
+// The window's title once a file's data set has a new file list to be saved with it.
+inline constexpr const char* kOverlayUnsaved = "Overlay Unsaved";
+inline constexpr const char* kParallelUnsaved = "Parallel Unsaved";
 
 // ---- "Manage Overlay Files" ----
 inline constexpr int kDlgFileList = 859;

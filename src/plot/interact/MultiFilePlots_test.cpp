@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 
 #include "app/AppIds.h"
@@ -146,4 +147,157 @@ TEST_F(MultiFilePlotTest, ParallelPanelTextsKeepClearOfEachOther) {
             }
         }
     }
+}
+
+namespace {
+
+size_t LinesIn(const RecordingDrawContext& rec, COLORREF c) {
+    size_t k = 0;
+    for (const auto& p : rec.Primitives())
+        if (p.kind == RecordingDrawContext::Kind::Line && p.pen.color == c) ++k;
+    return k;
+}
+
+size_t TimesShown(const RecordingDrawContext& rec, const std::string& text) {
+    size_t k = 0;
+    for (const std::string& t : rec.Texts()) k += t == text;
+    return k;
+}
+
+}  // namespace
+
+class OverlayTest : public MultiFilePlotTest {
+protected:
+    std::unique_ptr<RecordingDrawContext> Paint(CEcDoc& d) {
+        auto rec = std::make_unique<RecordingDrawContext>(1200, 800);
+        CEcView v(d);
+        g_nLastTechnique = d.m_setup.TechniqueId;
+        g_nLastEditorFlag = d.m_nSimToolbarMode;
+        v.OnDraw(*rec);
+        return rec;
+    }
+    // A copy of a fixture file under another name: the same data, not the window's file.
+    const char* Copy(const char* scene) {
+        const std::string to = Home() + "/" + scene + "-copy.bin";
+        fs::copy_file(PathOf(scene), to, fs::copy_options::overwrite_existing);
+        m_copies.push_back(std::string(scene) + "-copy");
+        return m_copies.back().c_str();
+    }
+    std::deque<std::string> m_copies;
+};
+
+// The window's own file chosen among the overlay's files (as a user picks every file of a
+// folder) is the data set: drawn and named once, and not listed again for Replot and Manage.
+// Once the window's data are no longer that file's (a processing step, a run), the file is
+// another curve and is drawn and named as one.
+TEST_F(OverlayTest, TheWindowsOwnFileIsDrawnAndNamedOnce) {
+    g_bShowResult = 1;
+    for (bool changed : {false, true}) {
+        CEcDoc& d = DocWith(0);
+        if (changed) d.NewDataWritten();  // what every step that changes the data does
+        Choose({"cv", "lsv"});
+        ASSERT_TRUE(Invoke(d, ID_GRAPHICS_OVERLAYPLOTS));
+        auto rec = Paint(d);
+        EXPECT_EQ(TimesShown(*rec, "cv"), 1u) << changed;  // the data set's name
+        EXPECT_EQ(TimesShown(*rec, "cv.bin"), changed ? 1u : 0u);
+        EXPECT_EQ(TimesShown(*rec, "lsv.bin"), 1u);
+        EXPECT_EQ(LinesIn(*rec, g_crCurve[1]) > 20, changed);
+        EXPECT_GT(LinesIn(*rec, g_crCurve[2]), 20u);
+        const std::vector<std::string> listed =
+            changed ? std::vector<std::string>{PathOf("cv"), PathOf("lsv")}
+                    : std::vector<std::string>{PathOf("lsv")};
+        EXPECT_EQ(d.m_overlayFiles, listed) << changed;
+    }
+}
+
+// Every pair of a CV, an LSV, a Tafel plot and a chronoamperometry (Cottrell form): a file
+// whose plot shows the frame's quantities is drawn and named; any other is neither drawn
+// nor listed as a curve, and the legend says it was not drawn and what it shows. The CV
+// time display puts the data set's sweep against time, where a further file keeps its
+// potentials.
+TEST_F(OverlayTest, OnlyFilesOfTheFramesQuantitiesAreDrawn) {
+    g_bShowResult = 1;
+    struct Doc {
+        int id;
+        const char* scene;
+        int kind;  // files of one kind plot the same quantities
+    };
+    const Doc docs[] = {{0, "cv", 0}, {1, "lsv", 0}, {3, "tafel", 1}, {4, "ca-cottrell", 2}};
+    // What each kind's plot shows along X and along Y; the legend names the axis that differs
+    // from the frame's (Y first).
+    const char* xShows[] = {"Potential / V", "Potential / V", "1/Sqrt(time/sec)"};
+    const char* yShows[] = {"Current / A", "log(Current/A)", "Current / A"};
+    for (bool timeDisplay : {false, true})
+        for (const Doc& host : docs)
+            for (const Doc& file : docs) {
+                g_bCvTimeDisplay = timeDisplay ? 1 : 0;
+                CEcDoc& d = DocWith(host.id);
+                const char* copy = Copy(file.scene);
+                const std::string name = std::string(copy) + ".bin";
+                Choose({copy});
+                ASSERT_TRUE(Invoke(d, ID_GRAPHICS_OVERLAYPLOTS));
+                auto rec = Paint(d);
+                const bool sweepTimed = timeDisplay && host.kind == 0;
+                const bool drawn = host.kind == file.kind && !sweepTimed;
+                const std::string where = std::string(file.scene) + " over " + host.scene +
+                                          (timeDisplay ? " in time display" : "");
+                EXPECT_EQ(LinesIn(*rec, g_crCurve[1]) > 20, drawn) << where;
+                EXPECT_EQ(rec->HasText(name), drawn) << where;
+                const bool yDiffers = std::string(yShows[file.kind]) != yShows[host.kind];
+                const std::string note = name + ": not drawn, " +
+                                         (yDiffers ? yShows[file.kind] : xShows[file.kind]);
+                EXPECT_EQ(rec->HasText(note), !drawn) << where << " " << note;
+                g_bCvTimeDisplay = 0;
+            }
+}
+
+// A file's data set that gains a file list asks to be saved, and its window says so; a
+// window whose data are unsaved already keeps the title that says what they are. Saving
+// gives the window its file's name; choosing the same files again lists nothing new.
+TEST_F(OverlayTest, AWindowWhoseFileListChangedIsTitledUnsaved) {
+    struct Case {
+        int command;
+        const char* title;
+    };
+    for (const Case& c : {Case{ID_GRAPHICS_OVERLAYPLOTS, kOverlayUnsaved},
+                          Case{ID_GRAPHICS_PARALLELPLOTS, kParallelUnsaved}})
+        for (bool run : {false, true}) {
+            CEcDoc& d = DocWith(0);
+            EXPECT_EQ(d.m_bDataSaved, 1);
+            if (run) {  // the window holds a run not saved yet
+                d.NewDataWritten();
+                d.m_bDataSaved = 0;
+                d.SetTitle("Run Unsaved");
+            }
+            Choose({"lsv", "tafel"});
+            ASSERT_TRUE(Invoke(d, c.command));
+            EXPECT_EQ(d.m_bDataSaved, 0);
+            EXPECT_EQ(d.GetTitle(), run ? "Run Unsaved" : c.title) << c.title << run;
+
+            const std::string saved = Home() + "/with-files.bin";
+            d.m_nSaveMode = 1;
+            d.m_strSavePath = saved;
+            ASSERT_EQ(d.SaveDataAs(), 1);
+            EXPECT_EQ(d.m_bDataSaved, 1);
+            const std::string savedTitle = d.GetTitle();
+            ASSERT_TRUE(Invoke(d, c.command == ID_GRAPHICS_OVERLAYPLOTS
+                                      ? ID_GRAPHICS_REPLOTOVERLAY
+                                      : ID_GRAPHICS_REPLOTPARALLEL));
+            EXPECT_EQ(d.GetTitle(), savedTitle);
+            EXPECT_EQ(d.m_bDataSaved, 1);
+
+            // A file taken off the list in Manage.
+            Next(c.command == ID_GRAPHICS_OVERLAYPLOTS ? kCaptionManageOverlay
+                                                        : kCaptionManageParallel,
+                 [](HeadlessDialogHost& h) {
+                     h.dialog().Ctl(kIdFileListBox).multiSel = {2};
+                     h.Press(kIdRemove);
+                     h.Press(IDOK);
+                 });
+            ASSERT_TRUE(Invoke(d, c.command == ID_GRAPHICS_OVERLAYPLOTS
+                                      ? ID_GRAPHICS_MANAGEOVERLAY
+                                      : ID_GRAPHICS_MANAGEPARALLEL));
+            EXPECT_EQ(d.GetTitle(), d.GetPathName().empty() ? savedTitle : c.title);
+            EXPECT_EQ(d.m_bDataSaved, 0);
+        }
 }

@@ -2,6 +2,8 @@
 // the pending series list the paint steps through and the two file lists saved with the data.
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -9,6 +11,7 @@
 #include "platform/Ui.h"
 #include "plot/interact/FileListDialog.h"
 #include "plot/interact/GraphicsTexts.h"
+#include "plot/SeriesRecordCache.h"
 
 using namespace Graphics;
 
@@ -18,22 +21,35 @@ bool DocRunState::GraphicsBlocked() const {
 
 namespace {
 
+// A file list saved with the data set changed: closing asks before it is lost, and the title
+// says so, as after any other change. A window holding a file's data as read or saved is
+// titled by the plot it now shows; data not saved yet (a run, a processed curve) keep their
+// title, which says so already.
+void SeriesListChanged(CEcDoc& doc, int which) {
+    doc.m_bDataSaved = 0;
+    if (!doc.GetPathName().empty()) doc.SetTitle(which == 0 ? kOverlayUnsaved : kParallelUnsaved);
+}
+
 // The files an overlay or parallel plot steps through are listed with the data (Replot and
 // Manage work on the list, and a saved file keeps it): each file of the selection that is on
-// the disk, once. Listed here, when the plot is chosen, and not by its paints, which leave the
-// document as they find it.
+// the disk, once; not the overlay's own file, which it draws as the data set. Listed here,
+// when the plot is chosen, and not by its paints, which leave the document as they find it.
 void ListSeriesFiles(CEcDoc& doc, int which) {
+    std::vector<std::string>* list = doc.GetSeriesList(which);
+    const size_t before = list->size();
     doc.m_strSeriesRest = doc.m_strSeriesList;
     for (int f = 0; f < doc.m_nSeriesFiles && !doc.m_strSeriesRest.empty(); ++f) {
         doc.ParseSelectedFiles();
         std::error_code ec;
         if (!std::filesystem::is_regular_file(doc.m_strWorkPath, ec)) continue;
+        if (which == 0 && IsDocumentFile(doc, doc.m_strWorkPath)) continue;
         if (which == 0)
             doc.AddFileToOverlayList();
         else
             doc.AddFileToParallelList();
     }
     doc.m_strSeriesRest = doc.m_strSeriesList;
+    if (list->size() != before) SeriesListChanged(doc, which);
 }
 
 }  // namespace
@@ -143,8 +159,8 @@ void CEcDoc::ReplotSeries(int which) {
         if (std::filesystem::exists((*list)[i], ec)) continue;
         missing.insert(missing.begin(), (*list)[i]);
         list->erase(list->begin() + long(i));
-        m_bDataSaved = 0;
     }
+    if (!missing.empty()) SeriesListChanged(*this, which);
     if (!missing.empty()) {
         std::string text = std::string(kFilesNotFound) + "\n\n";
         for (const std::string& m : missing) text += m + "\n";
@@ -174,7 +190,8 @@ void CEcDoc::ManageSeries(int which) {
     if (dlg.DoModal() != IDOK) return;
     std::vector<std::string> edited(dlg.m_files.begin() + (dlg.m_files.empty() ? 0 : 1),
                                     dlg.m_files.end());
-    if (edited != *list) m_bDataSaved = 0;
+    const bool changed = edited != *list;
     *list = std::move(edited);
+    if (changed) SeriesListChanged(*this, which);
     if (!list->empty()) ReplotSeries(which);
 }

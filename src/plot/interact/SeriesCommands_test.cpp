@@ -109,7 +109,8 @@ TEST_F(SeriesTest, AnEmptyDocumentTakesTheFirstFileOrNeedsTwo) {
     Choose(files);
     Invoke(d, ID_GRAPHICS_OVERLAYPLOTS);
     EXPECT_FALSE(d.HasNoData());
-    EXPECT_EQ(d.GetTitle(), "a.bin");
+    // The file's data set gained a file list: it asks to be saved, and its title says so.
+    EXPECT_EQ(d.GetTitle(), kOverlayUnsaved);
     EXPECT_EQ(d.m_nSeriesFiles, 2);
     EXPECT_EQ(d.m_nDisplayMode, 1);
     Paint(d);
