@@ -163,7 +163,10 @@ void BM_BufferedCvThroughTheLoop(benchmark::State& state)
     state.SetItemsProcessed(points);
     // 43 segments of 6,000 points at 1 mV planned; the run stores 257,999.
     Stated(state, "points_per_run", double(points) / runs, 257999);
-    Stated(state, "stream_bytes", double(streamBytes), 521481);
+    // The bytes the program took, the stream's tail included: a handshake reads and drops what
+    // is queued before it sends, so the tail the stopped stream left behind is read (2,943 bytes
+    // here) where it used to lie unread.
+    Stated(state, "stream_bytes", double(streamBytes), 524424);
     Stated(state, "draw_calls_per_run", double(drawn) / runs, 258027);
     state.counters["times_wire_limit"] =
         benchmark::Counter(double(points) / 12500.0, benchmark::Counter::kIsRate);
