@@ -151,13 +151,6 @@ TEST_F(MultiFilePlotTest, ParallelPanelTextsKeepClearOfEachOther) {
 
 namespace {
 
-size_t LinesIn(const RecordingDrawContext& rec, COLORREF c) {
-    size_t k = 0;
-    for (const auto& p : rec.Primitives())
-        if (p.kind == RecordingDrawContext::Kind::Line && p.pen.color == c) ++k;
-    return k;
-}
-
 size_t TimesShown(const RecordingDrawContext& rec, const std::string& text) {
     size_t k = 0;
     for (const std::string& t : rec.Texts()) k += t == text;

@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-size_t LinesIn(const RecordingDrawContext& rec, COLORREF c) {
-    size_t k = 0;
-    for (const auto& p : rec.Primitives())
-        if (p.kind == RecordingDrawContext::Kind::Line && p.pen.color == c) ++k;
-    return k;
-}
-
 // One paint of the document's view.
 std::unique_ptr<RecordingDrawContext> Paint(CEcDoc& d) {
     auto rec = std::make_unique<RecordingDrawContext>(1000, 700);

@@ -6,9 +6,18 @@
 
 #include "testing/DocTestFixture.h"
 #include "platform/HeadlessDialogHost.h"
+#include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
 #include "datafile/DataFileFormat.h"
 #include "testing/plot/ViewScenes.h"
+
+// The lines a recorded paint drew in colour `c`: how much of a curve of that colour it drew.
+inline size_t LinesIn(const RecordingDrawContext& rec, COLORREF c) {
+    size_t k = 0;
+    for (const auto& p : rec.Primitives())
+        if (p.kind == RecordingDrawContext::Kind::Line && p.pen.color == c) ++k;
+    return k;
+}
 
 class InteractFixture : public DocFixture {
 protected:
