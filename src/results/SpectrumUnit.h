@@ -6,7 +6,7 @@
 #include "results/PerArea.h"
 
 // A spectrum's coefficients are the transform of the stored signal over its point count, so
-// they are in the signal's unit as the DataProc steps before the transform left it ("A", "C",
+// they are in the signal's unit as the processing before the transform left it ("A", "C",
 // "V", "A/s" ...), never per area (the transform reads the stored values); empty where the
 // technique's signal has no unit here.
 std::string SpectrumUnit(int technique, const ProcessingSteps& steps);
