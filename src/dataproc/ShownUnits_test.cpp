@@ -539,48 +539,68 @@ TEST_F(ShownUnitsTest, ASpectrumOfAPerAreaDataSetIsPlottedAndListedAlikeInItsUni
     }
 }
 
-// Runs of 1 to 3 segments, whole and part: the window's result panel and the listing name the
-// same segments. A whole segment is named, peak or none; the part segment at the end of 1.5 or
+// Runs of 1 to 3 segments, whole and part, completed or stopped early (Control > Stop, a link
+// failure): the window's result panel and the listing name the same segments. A whole segment
+// is named when it holds points of the run, peak or none; the part segment at the end of 1.5 or
 // 2.5 segments only when its stretch holds a peak (early in each segment), never as an empty
-// heading (the peaks late in each segment lie beyond the half the run swept).
+// heading (the peaks late in each segment lie beyond the half the run swept); a segment the run
+// never reached has no heading at all.
 TEST_F(ShownUnitsTest, PanelAndListingNameTheSameSegments) {
     g_bTextResults = 1, g_bTextSegmentSeparator = 0, g_bTextCvSelectedSegments = 0;
     enum Peaks { kEarly, kLate, kFlat };
+    constexpr int kSegment = 200;  // points a segment
+    const struct {
+        const char* name;
+        int points;  // stored by the run; 0: every point the plan asks
+    } ends[] = {{"stopped in segment 1", 120},
+                {"stopped as segment 2 began", kSegment},
+                {"stopped one point into segment 2", kSegment + 1},
+                {"stopped in segment 2", 320},
+                {"completed", 0}};
     for (float segments : {1.0f, 1.5f, 2.0f, 2.5f, 3.0f}) {
-        for (Peaks peaks : {kEarly, kLate, kFlat}) {
-            SCOPED_TRACE(std::to_string(segments) + " segments, peaks " + std::to_string(int(peaks)));
-            CEcDoc& d = Document(kCv, false);
-            EcParamBlock& s = d.m_setup;
-            // 0.2 V down to -0.2 V and back at 2 mV a point: 200 points a segment.
-            const int n = int(segments * 200 + 0.5f);
-            s.InitE = s.HighE = 0.2f, s.LowE = -0.2f, s.InitPN = 0;
-            s.SweepSegments = segments, s.PointCount = n;
-            for (int i = 0; i < n; ++i) {
-                const bool down = (i / 200) % 2 == 0;
-                const float E = down ? 0.2f - 0.002f * float(i % 200) : -0.2f + 0.002f * float(i % 200);
-                // Down a cathodic peak (positive) at 0.08 V (early) or -0.12 V (late), up an
-                // anodic one at the mirrored potential.
-                const float at = (down ? 1 : -1) * (peaks == kEarly ? 0.08f : -0.12f);
-                const float height = peaks == kFlat ? 0.0f : (down ? 1e-6f : -1e-6f);
-                d.m_pAcqX[i] = E;
-                d.m_pAcqY[i] = height * std::exp(-(E - at) * (E - at) / 0.001f) + 1e-8f * E;
+        const int planned = int(segments * kSegment + 0.5f);
+        for (const auto& end : ends) {
+            const int n = end.points == 0 ? planned : end.points;
+            if (end.points != 0 && n >= planned) continue;  // the run ends before that stop
+            for (Peaks peaks : {kEarly, kLate, kFlat}) {
+                SCOPED_TRACE(std::to_string(segments) + " segments, " + end.name + ", peaks " +
+                             std::to_string(int(peaks)));
+                CEcDoc& d = Document(kCv, false);
+                EcParamBlock& s = d.m_setup;
+                // 0.2 V down to -0.2 V and back at 2 mV a point.
+                s.InitE = s.HighE = 0.2f, s.LowE = -0.2f, s.InitPN = 0;
+                s.SweepSegments = segments, s.PointCount = n;
+                for (int i = 0; i < n; ++i) {
+                    const bool down = (i / kSegment) % 2 == 0;
+                    const float at = 0.002f * float(i % kSegment);
+                    const float E = down ? 0.2f - at : -0.2f + at;
+                    // Down a cathodic peak (positive) at 0.08 V (early) or -0.12 V (late), up
+                    // an anodic one at the mirrored potential.
+                    const float peak = (down ? 1 : -1) * (peaks == kEarly ? 0.08f : -0.12f);
+                    const float height = peaks == kFlat ? 0.0f : (down ? 1e-6f : -1e-6f);
+                    d.m_pAcqX[i] = E;
+                    d.m_pAcqY[i] = height * std::exp(-(E - peak) * (E - peak) / 0.001f) + 1e-8f * E;
+                }
+                // as the run's file is shown: every segment asked, reached or not
+                Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = int(std::ceil(segments));
+                d.CopySetupToData();
+                d.PrepareDisplayData();
+                auto named = [](const std::vector<std::string>& lines) {
+                    std::vector<int> out;
+                    for (const std::string& l : lines)
+                        for (int g = 1; g <= 3; ++g)
+                            if (l == "Segment " + std::to_string(g) + ":") out.push_back(g);
+                    return out;
+                };
+                std::vector<int> expected;
+                for (int g = 1; g <= int(segments) && (g - 1) * kSegment < n; ++g) expected.push_back(g);
+                // The part segment's early peak lies 60 points into it.
+                const int part = int(segments) + 1;
+                if (segments != std::floor(segments) && peaks == kEarly && (part - 1) * kSegment + 60 < n)
+                    expected.push_back(part);
+                EXPECT_EQ(named(Paint(d)), expected);
+                EXPECT_EQ(named(Listing(d)), expected);
             }
-            // as the file is shown
-            Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = int(std::ceil(segments));
-            d.CopySetupToData();
-            d.PrepareDisplayData();
-            auto named = [](const std::vector<std::string>& lines) {
-                std::vector<int> out;
-                for (const std::string& l : lines)
-                    for (int g = 1; g <= 3; ++g)
-                        if (l == "Segment " + std::to_string(g) + ":") out.push_back(g);
-                return out;
-            };
-            std::vector<int> expected;
-            for (int g = 1; g <= int(segments); ++g) expected.push_back(g);
-            if (segments != std::floor(segments) && peaks == kEarly) expected.push_back(int(segments) + 1);
-            EXPECT_EQ(named(Paint(d)), expected);
-            EXPECT_EQ(named(Listing(d)), expected);
         }
     }
 }

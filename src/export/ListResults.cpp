@@ -281,7 +281,7 @@ void CListData::EvaluateCurrent(bool second) {
             if (!seg.Range(int(k), n, second, a, end) || (k > 1 && a >= n)) break;
             proc.m_fPeakDir = k % 2 == 1 ? m_fInitPN : 1 - m_fInitPN;
             search(a, end);
-            if (!NamesSegment(m_fSegments, k, proc.m_fPeakHeight,
+            if (!NamesSegment(m_fSegments, k, end - a, proc.m_fPeakHeight,
                               std::min(proc.m_nPeaks, CDataProc::kMaxPeaks)))
                 continue;
             m_szLine = Format("Segment %ld:", k);

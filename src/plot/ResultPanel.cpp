@@ -423,8 +423,10 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
             if (CvFitShown(doc)) {
                 CvFitConstants(p);
             } else {
-                // The listing names the same segments (a part segment only with a peak).
-                if (segments && NamesSegment(d.SweepSegments, p.segment, proc.m_fPeakHeight,
+                // The listing names the same segments (one the run reached, a part segment
+                // only with a peak).
+                if (segments && NamesSegment(d.SweepSegments, p.segment, p.end - p.first,
+                                             proc.m_fPeakHeight,
                                              std::min(proc.m_nPeaks, CDataProc::kMaxPeaks)))
                     p.col.Note(Format(ViewTexts::kSegmentHeader, p.segment));
                 if (id == TechniqueId::Swv) SwvHeader(p);

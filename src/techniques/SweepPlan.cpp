@@ -26,7 +26,8 @@ int LastPlannedSegment(float segments) {
     return segments >= 1 && segments < float(kMost) ? int(std::ceil(segments)) : kMost;
 }
 
-bool NamesSegment(float segments, long g, const float* heights, int count) {
+bool NamesSegment(float segments, long g, long points, const float* heights, int count) {
+    if (points <= 0) return false;
     const bool part = std::isfinite(segments) && double(g) > std::floor(double(segments) + 1e-3);
     if (!part) return true;
     for (int k = 0; k < count; ++k)
