@@ -452,7 +452,10 @@ void CGraphDraw::SetAxisTitles() {
     auto y = [&](const char* t, const std::string& u) { m_strYTitle = t, m_strYUnit = u; };
 
     x("Potential", volt);
-    if ((tech == Cv || tech == Lsv) && g_bCvTimeDisplay && !m_bLivePlot) x("Time", "sec");
+    // The time display puts the document's own sweep on a time axis, not a live one, nor a
+    // further file's.
+    if ((tech == Cv || tech == Lsv) && g_bCvTimeDisplay && !m_bLivePlot && !m_bAsLoaded)
+        x("Time", "sec");
     if (density) y("Current Density", "(A/cm^2)");
     else y("Current", "A");
 

@@ -196,17 +196,18 @@ int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
     const int conv = g_bPotentialAxisLeft ? 1 - user : user;
     const int form = d.SegmentSelect;
     if (TechniqueSets::kConventionalPotentialAxis.Has(d.TechniqueId)) return conv;
+    const DocDataSet& set = DataSetOf(doc);
+    const bool own = &d == &set.m_data || &d == &set.m_setup;
     switch (d.TechniqueId) {
     case TechniqueId::Cv:
     case TechniqueId::Lsv:
-        return g_bCvTimeDisplay ? user : conv;
-    case TechniqueId::Tafel: {
+        // Only the document's own sweep is put on a time axis; a further file's keeps its
+        // potentials, and their direction.
+        return g_bCvTimeDisplay && own ? user : conv;
+    case TechniqueId::Tafel:
         // The graph mode word belongs to the document's own data; a further file drawn in a
         // panel of its own is a Tafel run, whose word every run and default sets to 1.
-        const DocDataSet& set = DataSetOf(doc);
-        const bool own = &d == &set.m_data || &d == &set.m_setup;
         return (own ? PlotStateOf(doc).m_nGraphWordA : 1) == 1 ? user : conv;
-    }
     case TechniqueId::Tpa:
         return d.IncrE != 0 ? conv : user;
     case TechniqueId::SweepStep:

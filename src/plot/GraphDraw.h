@@ -24,6 +24,9 @@ public:
     std::string m_szNumber;  // last formatter result
     int m_bPenUp = 1;
     int m_bLivePlot = 0;
+    // The data of a further file (a panel, an overlaid or printed file): its derivation keeps
+    // a sweep against its potentials, so the time display does not title it.
+    int m_bAsLoaded = 0;
     int m_bPrinting = 0;
     int m_bDrawAxes = 1;
     int m_bReverseX = 0;

@@ -120,7 +120,7 @@ Quantities PlottedQuantities(const EcParamBlock& d, bool asStored) {
     g.m_bFourier = d.ProcFourierSpectrum;
     g.m_iFtXAxis = Disp::FourierXScale(d), g.m_iFtYAxis = Disp::FourierYScale(d);
     g.m_iFtPart = Disp::FourierExpression(d);
-    g.m_bLivePlot = asStored ? 1 : 0;
+    g.m_bAsLoaded = asStored ? 1 : 0;
     g.SetAxisTitles();
     auto named = [](const std::string& title, const std::string& unit) {
         return unit.empty() ? title : title + " / " + unit;
@@ -358,7 +358,9 @@ void CEcView::ParallelPlot(Paint& p) {
         g.m_iDspData = rp.SegmentSelect;
         g.m_bAuxVoltage = rp.AuxInputOn;
         g.m_bQcm = rp.QcmOn;
+        g.m_bAsLoaded = 1;  // titled as drawn: a sweep against its potentials
         g.SetAxisTitles();
+        g.m_bAsLoaded = 0;
         g.m_bReverseX = XAxisReversedFor(doc, rp);
         AutoRangeHeldPoints(rp, rp, rec->x.data(), rec->y.data(), rec->Stored(),
                             rp.DisplayFirstPoint, rp.DisplayLastPoint);

@@ -139,6 +139,7 @@ void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
     const EcParamBlock& s = doc.m_setup;
     g.m_iTechnique = d.TechniqueId;
     g.m_iDspData = d.SegmentSelect;
+    g.m_bAsLoaded = m_pPrintRecord ? 1 : 0;  // a printed file is drawn as its record derives it
     g.m_bPenUp = 1;
     g.m_bPrinting = m_bPrinting;
     g.m_bDrawAxes = m_bAxisOption;
