@@ -15,7 +15,7 @@
 #include "link/ComPort.h"
 #include "link/LinkGlobals.h"
 #include "run/RunTexts.h"
-#include "testing/run/DocOnInstrument.h"
+#include "testing/link/LinkOnInstrument.h"
 
 using namespace AppIds;
 
@@ -41,15 +41,7 @@ void Ca(EcParamBlock& s) {
     s.SweepSegments = s.SweepSegments2 = 2, s.PulseWidth = 0.2f;
     s.SampleInterval = s.SampleInterval2 = 0.001f;
 }
-void Impedance(EcParamBlock& s) {
-    s.TechniqueId = 14, s.ImpMode = 1, s.QuietTime = 0;
-    s.HighFreq = 1e5f, s.LowFreq = 3000, s.Amplitude = 0.005f, s.InitE = 0;
-    for (int32_t* p : {&s.PointsPerDecade10M, &s.PointsPerDecade1M, &s.PointsPerDecade100k,
-                       &s.PointsPerDecade10k, &s.PointsPerDecade1k, &s.PointsPerDecade100,
-                       &s.PointsPerDecade10, &s.PointsPerDecade1, &s.PointsPerDecade0_1,
-                       &s.PointsPerDecade0_01, &s.PointsPerDecade0_001, &s.PointsPerDecade0_0001})
-        *p = 6;
-}
+void Impedance(EcParamBlock& s) { SetImpedanceScan(s, 1e5f, 3000, 6); }
 const Technique kCv = {"CV", Cv, 13, 1, 150, 280};
 const Technique kCa = {"CA", Ca, 16, 1, 200, 380};
 const Technique kImpedance = {"impedance", Impedance, 53, 11, -1, -1};
@@ -59,9 +51,9 @@ const char* NameOf(Moment m) {
     return m == Moment::BeforeTheRun ? "before the run" : m == Moment::MidRun ? "mid-run" : "at the end";
 }
 
-class LateEcho : public DocOnInstrument {
+class LateEcho : public LinkOnInstrument {
 protected:
-    explicit LateEcho(bool onPty) : DocOnInstrument(onPty) {}
+    explicit LateEcho(bool onPty) : LinkOnInstrument(onPty) {}
 
     struct Outcome {
         bool ran = false;           // the measurement began
@@ -115,10 +107,7 @@ protected:
         o.cellOffTaken = o.ran && std::any_of(last.base(), log.end(), [](const emu::LogEntry& e) {
                              return e.kind == emu::LogEntry::Kind::Frame && e.command == 1;
                          });
-        {
-            auto lock = inst->Lock();
-            o.cellOn = inst->State().cellOn;
-        }
+        o.cellOn = CellOn();
         o.restPending = !PendingRestFrames().empty();
         o.points = doc->m_setup.PointCount;
         o.said = ui->Texts();
@@ -151,14 +140,11 @@ protected:
         EXPECT_NE(o.status.find(RunText::kCellMayBeOn), std::string::npos) << o.status;
     }
 
-    static int Count(const std::vector<emu::LogEntry>& log, emu::LogEntry::Kind kind) {
-        return int(std::count_if(log.begin(), log.end(), [&](const emu::LogEntry& e) { return e.kind == kind; }));
-    }
     static bool IsRunFrame(const Technique& t, const emu::LogEntry& e) {
         return e.kind == emu::LogEntry::Kind::Frame && e.command == t.runCommand;
     }
     static int RunFrames(const Technique& t, const std::vector<emu::LogEntry>& log) {
-        return int(std::count_if(log.begin(), log.end(), [&](const emu::LogEntry& e) { return IsRunFrame(t, e); }));
+        return Count(log, emu::LogEntry::Kind::Frame, t.runCommand);
     }
     // The last frequency's frame is in and its readings are on their way.
     bool LastFrameAnswered(const Technique& t, const std::vector<emu::LogEntry>& log) {
@@ -218,10 +204,7 @@ TEST_F(LateEchoOnVirtualTime, TheNextHandshakeSwitchesTheCellOff) {
     const std::vector<emu::LogEntry> frames = inst->Log().Frames();
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front().command, 1);
-    {
-        auto lock = inst->Lock();
-        EXPECT_FALSE(inst->State().cellOn);
-    }
+    EXPECT_FALSE(CellOn());
     EXPECT_TRUE(PendingRestFrames().empty());
     Disconnect();
 }

@@ -20,7 +20,7 @@
 #include "link/LinkTexts.h"
 #include "platform/Locations.h"
 #include "platform/SerialPort.h"
-#include "testing/run/DocOnInstrument.h"
+#include "testing/link/LinkOnInstrument.h"
 
 using namespace AppIds;
 
@@ -89,13 +89,7 @@ void Every3s(EcParamBlock& s) {
     s.SampleInterval = s.SampleInterval2 = 0.003f;
 }
 void Impedance(EcParamBlock& s) {
-    s.TechniqueId = 14, s.ImpMode = 1, s.QuietTime = 0;
-    s.HighFreq = 100, s.LowFreq = 1, s.Amplitude = 0.005f, s.InitE = 0;
-    for (int32_t* p : {&s.PointsPerDecade10M, &s.PointsPerDecade1M, &s.PointsPerDecade100k,
-                       &s.PointsPerDecade10k, &s.PointsPerDecade1k, &s.PointsPerDecade100,
-                       &s.PointsPerDecade10, &s.PointsPerDecade1, &s.PointsPerDecade0_1,
-                       &s.PointsPerDecade0_01, &s.PointsPerDecade0_001, &s.PointsPerDecade0_0001})
-        *p = 3;
+    SetImpedanceScan(s, 100, 1, 3);
 }
 constexpr Pace kPaces[] = {
     {"a reading every 100 ms", Every100ms, 13},
@@ -147,11 +141,11 @@ private:
     bool m_open = false;
 };
 
-class RunMarkOnInstrument : public DocOnInstrument {
+class RunMarkOnInstrument : public LinkOnInstrument {
 protected:
-    RunMarkOnInstrument() : DocOnInstrument(false) {}
+    RunMarkOnInstrument() : LinkOnInstrument(false) {}
     void SetUp() override {
-        DocOnInstrument::SetUp();
+        LinkOnInstrument::SetUp();
         if (IsSkipped()) return;
         Connect();
         auto line = std::make_shared<emu::EmulatorPort>(inst);
@@ -159,20 +153,6 @@ protected:
     }
 
     static std::string Line() { return ComDevicePath(1); }
-    int Said() const {
-        const std::vector<std::string> texts = ui->Texts();
-        return int(std::count(texts.begin(), texts.end(), LinkText::kStrayRunStopped));
-    }
-    bool CellOn() {
-        auto lock = inst->Lock();
-        return inst->State().cellOn;
-    }
-    int RunFrames(int command) const {
-        const std::vector<emu::LogEntry> log = inst->Log().Entries();
-        return int(std::count_if(log.begin(), log.end(), [&](const emu::LogEntry& e) {
-            return e.kind == emu::LogEntry::Kind::Frame && e.command == command;
-        }));
-    }
 
     // A program's run on the line it opened, ended by `end`; what a killed program leaves on
     // disk is what stood there when it was killed. Then the state of a new program.
@@ -187,7 +167,7 @@ protected:
         bool acted = false, markedThen = false;
         SetPumpHook([&] {
             if (acted || !doc->m_bRunning || end == End::Completed ||
-                RunFrames(pace.runCommand) == 0)
+                Frames(pace.runCommand) == 0)
                 return;
             acted = true;
             markedThen = RunMarkedOn(Line());
@@ -199,7 +179,7 @@ protected:
         doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
         PumpMessages();
         SetPumpHook({});
-        EXPECT_GT(RunFrames(pace.runCommand), 0);
+        EXPECT_GT(Frames(pace.runCommand), 0);
         if (end == End::Completed) {
             EXPECT_EQ(doc->m_bRunFailed, 0);
         } else {
@@ -235,7 +215,7 @@ TEST_F(RunMarkOnInstrument, TheNextStartNamesAStoppedRunWhateverItsPaceAndOnlyTh
             if (HasFatalFailure()) return;
             CEcDoc::ResetProcessStateForTests();  // the first document of a new start
             NewDoc();
-            EXPECT_EQ(Said(), end == End::Killed ? 1 : 0);
+            EXPECT_EQ(SaidRunStopped(), end == End::Killed ? 1 : 0);
             for (const std::string& t : ui->Texts()) {
                 if (t != LinkText::kStrayRunStopped) ADD_FAILURE() << "box: " << t;
             }

@@ -20,7 +20,7 @@
 #include "link/LinkTexts.h"
 #include "link/RunMark.h"
 #include "link/StrayStream.h"
-#include "testing/run/DocOnInstrument.h"
+#include "testing/link/LinkOnInstrument.h"
 
 using namespace AppIds;
 
@@ -49,40 +49,30 @@ const char* RoadName(Road r) {
                                         : "Run Experiment";
 }
 
-class DeadRun : public DocOnInstrument {
+class DeadRun : public LinkOnInstrument {
 protected:
     void SetUp() override {
-        DocOnInstrument::SetUp();
+        LinkOnInstrument::SetUp();
         if (IsSkipped()) return;
         Connect();
     }
     void TearDown() override {
         if (other) other->Stop();
         for (int n = 2; n <= 12; ++n) unsetenv(("QEL_COM" + std::to_string(n)).c_str());
-        DocOnInstrument::TearDown();
+        LinkOnInstrument::TearDown();
     }
 
     // The dead run's activity still in the instrument (a cell-off leaves one waiting for an
     // optional table, which the next byte ends).
     bool Running() { return ActivityName() == deadRun; }
-    bool CellOn() {
-        auto lock = inst->Lock();
-        return inst->State().cellOn;
-    }
     // The cell-off frame goes out without an answer: the instrument takes it in its own time.
     bool CellSwitchedOff() {
         for (int waited = 0; waited < 20000; waited += 5) {
-            if (Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 1) > 0 && !CellOn())
+            if (Frames(1) > 0 && !CellOn())
                 return true;
             usleep(5000);
         }
         return false;
-    }
-    static int Count(const std::vector<emu::LogEntry>& log, emu::LogEntry::Kind kind,
-                     int command = -1) {
-        return int(std::count_if(log.begin(), log.end(), [&](const emu::LogEntry& e) {
-            return e.kind == kind && (command < 0 || e.command == command);
-        }));
     }
     // Stop bytes the instrument took before the first command frame, and that frame.
     int StopBytesFirst() const {
@@ -97,10 +87,6 @@ protected:
         for (const emu::LogEntry& e : inst->Log().Entries())
             if (e.kind == emu::LogEntry::Kind::Frame) return e.command;
         return -1;
-    }
-    int Said() const {
-        const std::vector<std::string> texts = ui->Texts();
-        return int(std::count(texts.begin(), texts.end(), LinkText::kStrayRunStopped));
     }
 
     // A CV at `pace` whose program ends without a stop byte once the instrument runs it (a fast
@@ -217,7 +203,7 @@ TEST_F(DeadRun, EveryPaceIsStoppedLeftAtRestAndTheNextRunGetsEveryPoint) {
                 EXPECT_EQ(FirstFrame(), 1);
             }
             // Said once, whatever the pace, and the mark spent; nothing else said.
-            EXPECT_EQ(Said(), 1);
+            EXPECT_EQ(SaidRunStopped(), 1);
             EXPECT_FALSE(RunMarkedOn(ComDevicePath(1)));
             for (const std::string& t : ui->Texts())
                 if (t != LinkText::kStrayRunStopped) ADD_FAILURE() << "box: " << t;
@@ -264,7 +250,7 @@ TEST_F(DeadRun, AFreshInstrumentWithALateEchoIsNoStoppedRun) {
         host.autoscan = road == Road::StartUpWithScan;
         CEcDoc::ResetProcessStateForTests();
         NewDoc();
-        EXPECT_EQ(Said(), 0);
+        EXPECT_EQ(SaidRunStopped(), 0);
         inst->ClearFaults();
     }
 }
@@ -282,10 +268,9 @@ TEST_F(DeadRun, StopBytesTakenIntoACommandAreSentAgain) {
     ASSERT_EQ(answered, 1);
     EXPECT_EQ(StopStrayRunOnLink(doc->m_setup.InstrumentModel), 1);
     EXPECT_FALSE(Running());
-    EXPECT_EQ(Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 27 + 27 * 256),
-              1);  // taken in
+    EXPECT_EQ(Frames(27 + 27 * 256), 1);  // taken in
     EXPECT_GE(Count(inst->Log().Entries(), emu::LogEntry::Kind::Control), 1);
-    EXPECT_EQ(Said(), 1);
+    EXPECT_EQ(SaidRunStopped(), 1);
     CComPort port2;
     EXPECT_EQ(port2.ReadByteTimed(300), 0xFFFF);  // quiet
 }
@@ -312,8 +297,7 @@ TEST_F(DeadRun, ATakenBackLineIsLeftAloneAndTheCellKeptOnWhenAsked) {
             EXPECT_TRUE(CellSwitchedOff()) << LogText();
         }
         EXPECT_EQ(CellOn(), cellOnBetweenRuns == 1) << LogText();
-        EXPECT_EQ(Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 1),
-                  cellOnBetweenRuns ? 0 : 1);
+        EXPECT_EQ(Frames(1), cellOnBetweenRuns ? 0 : 1);
         inst->Log().Clear();
         EXPECT_EQ(StopStrayRunOnLink(doc->m_setup.InstrumentModel), 0);
         EXPECT_TRUE(inst->Log().Entries().empty());
