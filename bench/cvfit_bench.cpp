@@ -84,32 +84,21 @@ BENCHMARK(FitEvaluation)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 FitOutcome FitCurve(const CvKernelInputs& in, const CvKernel& k, const std::vector<float>* noisy,
                     const std::function<void(HeadlessDialogHost&)>& answer, double clickBelow,
                     bool record, const std::function<void(const CCvFitEngine&)>& after = {}) {
-    VirtualClock clock(1000);  // the closing prompt's waits take no time
-    SetClock(&clock);
-    ScriptedUi ui;
-    ResetCvFitMemory();
-    CCvFitEngine fit;
-    LoadMeasured(fit, in, k);
+    FitRig rig(in, k);
+    CCvFitEngine& fit = *rig.engine;
     if (noisy) {
         std::copy(noisy->begin(), noisy->end(), fit.m_measured.begin());
-        fit.m_nMaxIndex =
-            std::max_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
-        fit.m_nMinIndex =
-            std::min_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
+        MarkExtremes(fit);
     }
-    fit.m_fXMax = in.m_highE, fit.m_fXMin = in.m_lowE,
-    fit.m_fXScale = 7500 / (in.m_lowE - in.m_highE);
-    fit.m_fYScale = 7500 / 6e-4f;
     SetPumpHook([&] {
         if (fit.m_bStopRequest == 0 && fit.m_bestError < clickBelow) fit.m_bClickRequest = 1;
     });
-    ui.QueueDialog(CvSimText::kCaptionCvFit, answer);
+    rig.ui.QueueDialog(CvSimText::kCaptionCvFit, answer);
     RecordingDrawContext recorded;
     DiscardDrawContext discarded(1280, 800);
     fit.m_bStopRequest = 0;
     fit.Fit(record ? static_cast<DrawContext&>(recorded) : discarded);
     SetPumpHook({});
-    SetClock(nullptr);
     if (after) after(fit);
     return {fit.m_nEvaluations, fit.m_kfKo[1], fit.m_kbEo[1], fit.m_alpha[1], fit.m_bestError};
 }

@@ -110,12 +110,8 @@ FitOutcome DefaultFitOfANoisyCurve(std::string* summary) {
     CvKernelHooks hooks;
     k.RunWaveform(in, hooks);
 
-    VirtualClock clock(1000);  // the closing prompt's waits take no time
-    SetClock(&clock);
-    ScriptedUi ui;
-    ResetCvFitMemory();
-    CCvFitEngine fit;
-    LoadMeasured(fit, in, k);
+    FitRig rig(in, k);
+    CCvFitEngine& fit = *rig.engine;
     // Box-Muller on std::mt19937_64: the same numbers from every library.
     std::mt19937_64 random(1);
     float peak = 0;
@@ -125,15 +121,11 @@ FitOutcome DefaultFitOfANoisyCurve(std::string* summary) {
         const double w = double(random() >> 11) / 9007199254740992.0;
         v = float(v + 0.005 * peak * std::sqrt(-2 * std::log(u)) * std::cos(2 * M_PI * w));
     }
-    fit.m_nMaxIndex = std::max_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
-    fit.m_nMinIndex = std::min_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
-    fit.m_fXMax = in.m_highE, fit.m_fXMin = in.m_lowE, fit.m_fXScale = 7500 / (in.m_lowE - in.m_highE);
-    fit.m_fYScale = 7500 / 6e-4f;
-    ui.QueueDialog(CvSimText::kCaptionCvFit, [](HeadlessDialogHost& h) { h.Press(IDOK); });
+    MarkExtremes(fit);
+    rig.ui.QueueDialog(CvSimText::kCaptionCvFit, [](HeadlessDialogHost& h) { h.Press(IDOK); });
     DiscardDrawContext dc(1280, 800);
     fit.m_bStopRequest = 0;
     fit.Fit(dc);
-    SetClock(nullptr);
     if (summary) *summary = fit.SearchSummary();
     return {fit.m_nEvaluations, fit.m_kfKo[1], fit.m_kbEo[1], fit.m_alpha[1], fit.m_bestError};
 }

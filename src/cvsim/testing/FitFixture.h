@@ -1,9 +1,12 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvKernel.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedUi.h"
 
 // "A + e = B", 1 mM of A, both species at 1e-5 cm^2/s, swept from highE down to lowE and back,
 // with the rate constant kf, formal potential Eo, alpha 0.5 and the capacitance given.
@@ -24,6 +27,12 @@ inline CvKernelInputs OneElectronCouple(float highE, float lowE, double kf, doub
     return in;
 }
 
+// The measured curve's highest and lowest points, where the fit's start looks for its peaks.
+inline void MarkExtremes(CCvFitEngine& fit) {
+    fit.m_nMaxIndex = std::max_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
+    fit.m_nMinIndex = std::min_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
+}
+
 // An engine holding the kernel's voltammogram `in` (currents and potentials) as its measured curve.
 inline void LoadMeasured(CCvFitEngine& fit, const CvKernelInputs& in, const CvKernel& k) {
     fit.m_nSystem = 0, fit.m_nReactions = 1, fit.m_nSpecies = 2;
@@ -40,9 +49,36 @@ inline void LoadMeasured(CCvFitEngine& fit, const CvKernelInputs& in, const CvKe
     // The curve's own potentials: the fit simulates at them when they are its program's (data
     // left at 0 would make it simulate half a step off the curve it fits).
     std::copy_n(k.m_potential.begin(), k.m_nPoints, fit.m_measuredE.begin());
-    fit.m_nMaxIndex = std::max_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
-    fit.m_nMinIndex = std::min_element(fit.m_measured.begin(), fit.m_measured.end()) - fit.m_measured.begin();
+    MarkExtremes(fit);
 }
+
+// The measured curve on the plot the fit draws on: from highE at the left to lowE over 7,500
+// units, 6e-4 A over 7,500 units.
+inline void PlaceOnPlot(CCvFitEngine& fit, const CvKernelInputs& in) {
+    fit.m_fXMax = in.m_highE, fit.m_fXMin = in.m_lowE;
+    fit.m_fXScale = 7500 / (in.m_lowE - in.m_highE);
+    fit.m_fYScale = 7500 / 6e-4f;
+}
+
+// A fit of the kernel's voltammogram `in` as the tests and the benchmarks run it: on virtual
+// time (the closing prompt's waits take no time), a scripted Ui to answer the fit dialog, the
+// fit's remembered values cleared, and an engine holding the curve placed on the plot.
+struct FitRig {
+    FitRig(const CvKernelInputs& in, const CvKernel& k) {
+        SetClock(&clock);
+        ResetCvFitMemory();
+        engine = std::make_unique<CCvFitEngine>();
+        LoadMeasured(*engine, in, k);
+        PlaceOnPlot(*engine, in);
+    }
+    ~FitRig() { SetClock(nullptr); }
+    FitRig(const FitRig&) = delete;
+    FitRig& operator=(const FitRig&) = delete;
+
+    VirtualClock clock{1000};
+    ScriptedUi ui;
+    std::unique_ptr<CCvFitEngine> engine;
+};
 
 // What a fit of the benchmarks did: its simulations, its values and its error.
 struct FitOutcome {
