@@ -25,9 +25,9 @@ CEcDoc& Doc() {
     static CEcDoc* doc = [] {
         auto* d = new CEcDoc;
         d->m_nCapacity = int(kPoints);
-        for (auto* p : {&d->m_pAcqX, &d->m_pAcqY, &d->m_pDataX, &d->m_pDataY, &d->m_pAuxX,
-                        &d->m_pAuxY})
-            *p = std::unique_ptr<float[]>(new float[size_t(kPoints)]());
+        auto cleared = [] { return DocArray(new float[size_t(kPoints)]()); };
+        d->TakeStoredArrays(cleared(), cleared());
+        for (auto* p : {&d->m_pDataX, &d->m_pDataY, &d->m_pAuxX, &d->m_pAuxY}) *p = cleared();
         return d;
     }();
     return *doc;
@@ -40,8 +40,9 @@ void Fill(CEcDoc& d, int id, long n) {
     Disp::ElectrodeArea(d.m_setup) = 1;
     d.m_setup.ClockRate = 8e6f;
     Disp::FirstShownSegment(d.m_setup) = 1;
-    float* x = d.m_pAcqX.get();
-    float* y = d.m_pAcqY.get();
+    const DocDataSet::StoredValues stored = d.NewStoredValues();
+    float* x = stored.x;
+    float* y = stored.y;
     for (long i = 0; i < kPoints; ++i) {
         x[i] = 1e-3f * float(i % 100000 + 1);
         y[i] = 1e-6f * std::sin(1e-3f * float(i));
@@ -81,8 +82,8 @@ void BM_PlainCopy(benchmark::State& state) {
     CEcDoc& d = Doc();
     Fill(d, 0, kPoints);  // whichever benchmark ran before
     for (auto _ : state) {
-        std::memcpy(d.m_pDataX.get(), d.m_pAcqX.get(), size_t(kPoints) * sizeof(float));
-        std::memcpy(d.m_pDataY.get(), d.m_pAcqY.get(), size_t(kPoints) * sizeof(float));
+        std::memcpy(d.m_pDataX.get(), d.AcqX(), size_t(kPoints) * sizeof(float));
+        std::memcpy(d.m_pDataY.get(), d.AcqY(), size_t(kPoints) * sizeof(float));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
@@ -121,8 +122,8 @@ void BM_DeriveBode(benchmark::State& state) {
 void BM_AutoRangeAxes(benchmark::State& state) {
     CEcDoc& d = Doc();
     Fill(d, 0, kPoints);
-    std::memcpy(d.m_pDataX.get(), d.m_pAcqX.get(), size_t(kPoints) * sizeof(float));
-    std::memcpy(d.m_pDataY.get(), d.m_pAcqY.get(), size_t(kPoints) * sizeof(float));
+    std::memcpy(d.m_pDataX.get(), d.AcqX(), size_t(kPoints) * sizeof(float));
+    std::memcpy(d.m_pDataY.get(), d.AcqY(), size_t(kPoints) * sizeof(float));
     for (auto _ : state) {
         d.AutoRangeAxes(0, int(kPoints), d, d);
         benchmark::DoNotOptimize(d.m_setup.AuxAxisMaxY);
@@ -139,8 +140,8 @@ void BM_AutoRangeAxes(benchmark::State& state) {
 void BM_PlainLog10(benchmark::State& state) {
     CEcDoc& d = Doc();
     Fill(d, 3, kPoints);
-    const float* X = d.m_pAcqX.get();
-    const float* Y = d.m_pAcqY.get();
+    const float* X = d.AcqX();
+    const float* Y = d.AcqY();
     float* x = d.m_pDataX.get();
     float* y = d.m_pDataY.get();
     for (auto _ : state) {
@@ -158,8 +159,8 @@ void BM_PlainLog10(benchmark::State& state) {
 void BM_PlainInverseSqrt(benchmark::State& state) {
     CEcDoc& d = Doc();
     Fill(d, 4, kPoints);
-    const float* X = d.m_pAcqX.get();
-    const float* Y = d.m_pAcqY.get();
+    const float* X = d.AcqX();
+    const float* Y = d.AcqY();
     float* x = d.m_pDataX.get();
     float* y = d.m_pDataY.get();
     for (auto _ : state) {
@@ -178,8 +179,8 @@ void BM_PlainBodeFunctions(benchmark::State& state) {
     CEcDoc& d = Doc();
     Fill(d, 14, kPoints);
     const long n = kPoints / 2;
-    const float* X = d.m_pAcqX.get();
-    const float* Y = d.m_pAcqY.get();
+    const float* X = d.AcqX();
+    const float* Y = d.AcqY();
     float* x = d.m_pDataX.get();
     float* y = d.m_pDataY.get();
     for (auto _ : state) {

@@ -43,12 +43,14 @@ struct Bed {
     Bed() {
         doc.m_nCapacity = int(kPoints);
         // Left uninitialised: the loop below writes every value.
-        for (auto* p : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY})
-            *p = std::unique_ptr<float[]>(new float[size_t(kPoints)]);
+        auto uncleared = [] { return DocArray(new float[size_t(kPoints)]); };
+        doc.TakeStoredArrays(uncleared(), uncleared());
+        doc.m_pDataX = uncleared(), doc.m_pDataY = uncleared();
+        const DocDataSet::StoredValues stored = doc.NewStoredValues();
         for (long i = 0; i < kPoints; ++i) {
             const float x = -0.2f + 0.8f * float(i) / float(kPoints);
-            doc.m_pDataX[i] = doc.m_pAcqX[i] = x;
-            doc.m_pDataY[i] = doc.m_pAcqY[i] = 1e-6f * std::sin(8 * x);
+            doc.m_pDataX[i] = stored.x[i] = x;
+            doc.m_pDataY[i] = stored.y[i] = 1e-6f * std::sin(8 * x);
         }
         for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
             b->TechniqueId = 0;

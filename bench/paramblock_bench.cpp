@@ -48,8 +48,8 @@ void BM_CopySetupToDataSetting7(benchmark::State& state) {
             state.SkipWithError("document arrays not allocated");
         } else {
             for (int i = 0; i < doc->Capacity(); ++i) {
-                doc->m_pAcqX[i] = float(i) * 1e-6f;
-                doc->m_pAcqY[i] = float(i) * 1e-9f;
+                doc->NewStoredValues().x[i] = float(i) * 1e-6f;
+                doc->NewStoredValues().y[i] = float(i) * 1e-9f;
             }
             // After a run the data arrays have held data before: their pages are made outside
             // the clock, as the baseline's are.
@@ -64,8 +64,8 @@ void BM_CopySetupToDataSetting7(benchmark::State& state) {
             const size_t bytes = size_t(doc->Capacity()) * sizeof(float);
             Stated(state, "points", doc->Capacity(), 16777216);
             Stated(state, "unlike_source",
-                   std::memcmp(doc->m_pDataX.get(), doc->m_pAcqX.get(), bytes) != 0 ||
-                       std::memcmp(doc->m_pDataY.get(), doc->m_pAcqY.get(), bytes) != 0,
+                   std::memcmp(doc->m_pDataX.get(), doc->AcqX(), bytes) != 0 ||
+                       std::memcmp(doc->m_pDataY.get(), doc->AcqY(), bytes) != 0,
                    0);
         }
     }

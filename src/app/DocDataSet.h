@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,17 +108,21 @@ struct DocDataSet {
     // Impedance fit range and 3-D plot choice of the data set.
     int m_iImpFit_Be = 0, m_iImpFit_End = 0, m_iVtkZplotType = 0, m_bVtkProjectionsOnly = 0;
 
-    // Data arrays: m_nCapacity points each. The zero-correction tables hold 108 values.
+    // Data arrays: m_nCapacity points each. The zero-correction tables hold 108 values. The
+    // stored (acquisition) arrays are read through AcqX()/AcqY() and written only through the
+    // members below that move the data generation.
     static constexpr int kZeroTableLength = 108;
     int m_nCapacity = 0;
-    DocArray m_pAcqX, m_pAcqY, m_pDataX, m_pDataY, m_pAuxX, m_pAuxY;
+    DocArray m_pDataX, m_pDataY, m_pAuxX, m_pAuxY;
     DocArray m_pZeroTable1, m_pZeroTable2, m_pZeroTable3, m_pZeroTable4;
+    const float* AcqX() const { return m_pAcqX.get(); }
+    const float* AcqY() const { return m_pAcqY.get(); }
 
-    // Which data the set holds. It moves whenever other values enter the data arrays or the
-    // set is emptied (a run's end, a load, an import, a processing step, a simulation, a
-    // retrieval, a point or a baseline changed with the mouse), and only through the two
-    // members below, so whatever is known by it (a derivation message shown once, the file the
-    // window stands for, the status text of a data set) follows every writer.
+    // Which data the set holds. It moves whenever other values enter the stored arrays or the
+    // set is emptied (a run's end, a load, an import, a processing step, a simulation, a fit,
+    // a retrieval, a channel shown, a point or a baseline changed with the mouse), and only
+    // through the members below, so whatever is known by it (a derivation message shown once,
+    // the file the window stands for, the status text of a data set) follows every writer.
     int DataGeneration() const { return m_nDataGeneration; }
     // The stored arrays, handed to a writer that puts other values in them: handing them out
     // moves the generation, so nothing known of the values before outlives the write.
@@ -130,6 +135,27 @@ struct DocDataSet {
         ++m_nDataGeneration;
         return {m_pAcqX.get(), m_pAcqY.get(), m_nCapacity};
     }
+    // The same for a writer that puts values beside the data it leaves as they were (a fit's
+    // curve behind the measured one, another channel of the same run shown): the generation
+    // moves with the values, and a window standing for its file goes on standing for it.
+    StoredValues ValuesBesideData() {
+        const bool standing = m_nPathGeneration == m_nDataGeneration;
+        const StoredValues out = NewStoredValues();
+        if (standing) m_nPathGeneration = m_nDataGeneration;
+        return out;
+    }
+    // Whole stored arrays in place of the present ones (made for a data length, a file's
+    // arrays taken as they lie, or none): other data, so the generation moves.
+    void TakeStoredArrays(DocArray x, DocArray y) {
+        ++m_nDataGeneration;
+        m_pAcqX = std::move(x);
+        m_pAcqY = std::move(y);
+    }
+    // A result shown without replacing the stored values, derived by `use` from the values
+    // `write` puts in the stored arrays for the while: the stored values are put back after,
+    // so the set holds the same data and the generation stays.
+    void WithStandInValues(const std::function<void(const StoredValues&)>& write,
+                           const std::function<void()>& use);
     // The set holds other data than before, already written by a step that works on the
     // stored and shown arrays together (processing, a file's arrays taken whole) or emptied to
     // its defaults.
@@ -159,6 +185,7 @@ struct DocDataSet {
     bool DataOverflowed() const;
 
 private:
+    DocArray m_pAcqX, m_pAcqY;
     int m_nDataGeneration = 0;
     std::string m_strTitle, m_strPathName;
     int m_nPathGeneration = 0;  // m_nDataGeneration when the path was taken

@@ -38,8 +38,8 @@ size_t ArrayPoints(const DocDataSet& set, long limit = -1) {
 
 // Only the pages that differ are written: an opened file's arrays, which share their pages
 // until one is written, go on sharing them.
-void CopyArray(const DocArray& from, DocArray& to, size_t n) {
-    if (n && from && to) CopyValues(to.get(), from.get(), n * sizeof(float));
+void CopyArray(const float* from, float* to, size_t n) {
+    if (n && from && to) CopyValues(to, from, n * sizeof(float));
 }
 }  // namespace
 
@@ -83,8 +83,8 @@ void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, long points) {
     set.m_strDataGraphCaption5 = g_strGraphCaption5;
     CopySetupBlockToData(set.m_setup, set.m_data, run.m_bIrCompAuto, run.m_nIrCompMethod);
     const size_t n = ArrayPoints(set, points);
-    CopyArray(set.m_pAcqX, set.m_pDataX, n);
-    CopyArray(set.m_pAcqY, set.m_pDataY, n);
+    CopyArray(set.AcqX(), set.m_pDataX.get(), n);
+    CopyArray(set.AcqY(), set.m_pDataY.get(), n);
 }
 
 void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, bool arrays) {
@@ -97,6 +97,7 @@ void DocCopyDataToSetup(DocDataSet& set, DocRunSettings& run, bool arrays) {
     CopyDataBlockToSetup(set.m_data, set.m_setup, run.m_bIrCompAuto, run.m_nIrCompMethod);
     if (!arrays) return;
     const size_t n = ArrayPoints(set);
-    CopyArray(set.m_pDataX, set.m_pAcqX, n);
-    CopyArray(set.m_pDataY, set.m_pAcqY, n);
+    const DocDataSet::StoredValues stored = set.NewStoredValues();
+    CopyArray(set.m_pDataX.get(), stored.x, n);
+    CopyArray(set.m_pDataY.get(), stored.y, n);
 }

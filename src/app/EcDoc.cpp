@@ -295,8 +295,7 @@ int CEcDoc::AllocateArrays(int capacity) {
     m_nCapacity = 0;
     if (capacity <= 0) return 0;
     const size_t n = size_t(capacity);
-    m_pAcqX = AllocateCleared(n);
-    m_pAcqY = AllocateCleared(n);
+    TakeStoredArrays(AllocateCleared(n), AllocateCleared(n));
     m_pDataX = AllocateCleared(n);
     m_pDataY = AllocateCleared(n);
     m_pAuxX = AllocateCleared(n);
@@ -305,10 +304,11 @@ int CEcDoc::AllocateArrays(int capacity) {
     m_pZeroTable2 = AllocateCleared(kZeroTableLength);
     m_pZeroTable3 = AllocateCleared(kZeroTableLength);
     m_pZeroTable4 = AllocateCleared(kZeroTableLength);
-    if (!m_pAcqX || !m_pAcqY || !m_pDataX || !m_pDataY || !m_pAuxX || !m_pAuxY || !m_pZeroTable1 ||
+    if (!AcqX() || !AcqY() || !m_pDataX || !m_pDataY || !m_pAuxX || !m_pAuxY || !m_pZeroTable1 ||
         !m_pZeroTable2 || !m_pZeroTable3 || !m_pZeroTable4) {
-        for (auto* p : {&m_pAcqX, &m_pAcqY, &m_pDataX, &m_pDataY, &m_pAuxX, &m_pAuxY,
-                        &m_pZeroTable1, &m_pZeroTable2, &m_pZeroTable3, &m_pZeroTable4})
+        TakeStoredArrays(nullptr, nullptr);
+        for (auto* p : {&m_pDataX, &m_pDataY, &m_pAuxX, &m_pAuxY, &m_pZeroTable1, &m_pZeroTable2,
+                        &m_pZeroTable3, &m_pZeroTable4})
             p->reset();
         return 0;
     }

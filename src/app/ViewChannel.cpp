@@ -60,8 +60,9 @@ void CEcDoc::OnChannelCh(int n) {
     m_bRunning = 0;
     const ChannelEntry& c = m_channels[n - 1];
     const long total = ChannelPointTotal(c);
-    CopyChannelPoints(c.x, m_pAcqX.get(), 0, total, m_nCapacity);
-    CopyChannelPoints(c.y, m_pAcqY.get(), 0, total, m_nCapacity);
+    const StoredValues stored = ValuesBesideData();
+    CopyChannelPoints(c.x, stored.x, 0, total, m_nCapacity);
+    CopyChannelPoints(c.y, stored.y, 0, total, m_nCapacity);
     CopyChannelPoints(c.aux, m_pAuxX.get(), 0, total, m_nCapacity);
     LoadChannelParams(g_nChannel - 1);
     CopySetupToData();
@@ -80,8 +81,9 @@ void CEcDoc::ShowChannel(int n) {
     const ChannelEntry& c = m_channels[n - 1];
     const long first = std::max(0, c.PointCount);
     const long total = ChannelPointTotal(c);
-    CopyChannelPoints(c.x, m_pAcqX.get(), 0, total, m_nCapacity);
-    CopyChannelPoints(c.y, m_pAcqY.get(), 0, total, m_nCapacity);
+    const StoredValues stored = ValuesBesideData();
+    CopyChannelPoints(c.x, stored.x, 0, total, m_nCapacity);
+    CopyChannelPoints(c.y, stored.y, 0, total, m_nCapacity);
     CopyChannelPoints(c.aux, m_pAuxX.get(), first, total, m_nCapacity);
     LoadChannelParams(g_nChannel - 1);
     CopySetupToData();

@@ -98,8 +98,8 @@ protected:
         Disp::ElectrodeArea(s) = area;
         s.CurrentDensity = density;
         for (int i = 0; i < n; ++i) {
-            doc.m_pAcqX[size_t(i)] = kernel.m_potential[size_t(i)];
-            doc.m_pAcqY[size_t(i)] = kernel.m_current[size_t(i)];
+            doc.NewStoredValues().x[size_t(i)] = kernel.m_potential[size_t(i)];
+            doc.NewStoredValues().y[size_t(i)] = kernel.m_current[size_t(i)];
         }
         doc.CopySetupToData();
         doc.m_bAutoRange = 1;
@@ -155,7 +155,7 @@ protected:
         out.capacitance = doc.m_fSimCapacitance;
         out.fileCapacitance = doc.m_fitCapacitance;
         const long n = doc.m_setup.PointCount;
-        out.curve.assign(doc.m_pAcqY.get() + n, doc.m_pAcqY.get() + 2 * n);
+        out.curve.assign(doc.AcqY() + n, doc.AcqY() + 2 * n);
         out.report = LastStarting(dc.Texts(), {"Capacitance"});
 
         CEcView view(doc);

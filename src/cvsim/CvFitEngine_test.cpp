@@ -73,8 +73,8 @@ protected:
         s.SampleInterval = kernel.m_stepE;
         s.PointCount = n;
         for (int i = 0; i < n; ++i) {
-            doc.m_pAcqX[size_t(i)] = kernel.m_potential[size_t(i)];
-            doc.m_pAcqY[size_t(i)] = kernel.m_current[size_t(i)];
+            doc.NewStoredValues().x[size_t(i)] = kernel.m_potential[size_t(i)];
+            doc.NewStoredValues().y[size_t(i)] = kernel.m_current[size_t(i)];
         }
         doc.CopySetupToData();
         doc.m_data.AuxAxisMinY = s.AuxAxisMinY = -3e-4f;
@@ -137,7 +137,7 @@ TEST_F(CvFitEngineTest, RecoversTheRateStandardPotentialAndAlphaOfASimulatedCv) 
     for (long i = 0; i < n; ++i) {
         worst = std::max(worst, std::fabs(double(doc.m_pDataY[size_t(n + i)]) - doc.m_pDataY[size_t(i)]));
         peak = std::max(peak, std::fabs(double(doc.m_pDataY[size_t(i)])));
-        ASSERT_EQ(doc.m_pAcqY[size_t(n + i)], doc.m_pDataY[size_t(n + i)]);
+        ASSERT_EQ(doc.AcqY()[size_t(n + i)], doc.m_pDataY[size_t(n + i)]);
     }
     EXPECT_LT(worst, 0.02 * peak);
     // The search tells how many simulations it ran and what they took.

@@ -138,8 +138,9 @@ void StoreFitResult(DocCvSimSettings& simSettings, DocDataSet& set, DocPlotState
             set.m_fitAlpha[j - 1] = simSettings.m_fSimTableC[j] = float(fit.m_alpha[j]);
     }
     set.m_fitCapacitance = simSettings.m_fSimCapacitance = float(fit.m_capacitance);
-    float* AX = set.m_pAcqX.get();
-    float* AY = set.m_pAcqY.get();
+    const DocDataSet::StoredValues stored = set.ValuesBesideData();
+    float* AX = stored.x;
+    float* AY = stored.y;
     float* DX = set.m_pDataX.get();
     float* DY = set.m_pDataY.get();
     // The curve is fitted to the shown current; it is stored as the measured one is.
@@ -164,7 +165,7 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotSta
     const long n = set.m_setup.PointCount;
     // The engine holds 130000 points, and the fitted curve needs the second half of arrays
     // of the document's capacity.
-    if (n > kCvFitMaxPoints || 2 * n > set.m_nCapacity || !set.m_pDataY || !set.m_pAcqY) {
+    if (n > kCvFitMaxPoints || 2 * n > set.m_nCapacity || !set.m_pDataY || !set.AcqY()) {
         ShowMessage(CvFitText::kTooManyPoints, CvFitText::kCaptionError, MB_OK | MB_ICONERROR);
         fit.m_bStopRequest = 1;
         fit.m_bFitRequest = 0;
@@ -212,8 +213,9 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotSta
     set.m_data.SourceFit = 0;
     // The shown second curve is kept in stored units while the fit draws its own.
     const float scale = ShownScale(set.m_data, DisplayPerArea(set.m_data));
+    float* const storedY = set.ValuesBesideData().y;
     for (long i = n; i < 2 * n; ++i) {
-        set.m_pAcqY[size_t(i)] = set.m_pDataY[size_t(i)] / scale;
+        storedY[size_t(i)] = set.m_pDataY[size_t(i)] / scale;
         set.m_pDataY[size_t(i)] = 0;
     }
     views.UpdateAllViews();
@@ -227,7 +229,7 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotSta
         StoreFitResult(*this, set, plot, fit, n);
     } else {
         set.m_data.SourceFit = set.m_setup.SourceFit;
-        for (long i = n; i < 2 * n; ++i) set.m_pDataY[size_t(i)] = set.m_pAcqY[size_t(i)] * scale;
+        for (long i = n; i < 2 * n; ++i) set.m_pDataY[size_t(i)] = set.AcqY()[size_t(i)] * scale;
     }
     PublishCvFitResults(plot, set, engines);
     if (set.m_fitResult) {

@@ -56,10 +56,11 @@ protected:
         s.SourceFit = 1;
         for (long i = 0; i < n; ++i) {
             const float E = i < n / 2 ? 0.1f - 0.002f * float(i) : -0.1f + 0.002f * float(i - n / 2);
-            doc.m_pAcqX[size_t(i)] = E;
-            doc.m_pAcqY[size_t(i)] = (i < n / 2 ? 1e-6f : -1e-6f) * std::exp(-E * E / 0.001f);
-            doc.m_pAcqX[size_t(n + i)] = E;
-            doc.m_pAcqY[size_t(n + i)] = 7e-7f;  // the earlier fit's curve
+            doc.NewStoredValues().x[size_t(i)] = E;
+            doc.NewStoredValues().y[size_t(i)] =
+                (i < n / 2 ? 1e-6f : -1e-6f) * std::exp(-E * E / 0.001f);
+            doc.NewStoredValues().x[size_t(n + i)] = E;
+            doc.NewStoredValues().y[size_t(n + i)] = 7e-7f;  // the earlier fit's curve
         }
         doc.CopySetupToData();
         doc.m_nSimSystem = 0;
@@ -120,10 +121,10 @@ TEST_F(RunCvFittingTest, ASuccessfulFitLandsItsValuesAndCurve) {
     EXPECT_EQ(doc.m_setup.SourceFit, 1);
     EXPECT_EQ(doc.m_data.SourceFit, 1);
     for (size_t i : {size_t(0), size_t(77), size_t(199)}) {
-        EXPECT_EQ(doc.m_pDataX[200 + i], doc.m_pAcqX[i]);
-        EXPECT_EQ(doc.m_pAcqX[200 + i], doc.m_pAcqX[i]);
+        EXPECT_EQ(doc.m_pDataX[200 + i], doc.AcqX()[i]);
+        EXPECT_EQ(doc.AcqX()[200 + i], doc.AcqX()[i]);
         EXPECT_EQ(doc.m_pDataY[200 + i], 1e-7f * float(i));
-        EXPECT_EQ(doc.m_pAcqY[200 + i], 1e-7f * float(i));
+        EXPECT_EQ(doc.AcqY()[200 + i], 1e-7f * float(i));
     }
     // What the plot draws from.
     EXPECT_EQ(doc.m_bCvFitResult, 1);

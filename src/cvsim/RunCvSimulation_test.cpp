@@ -207,7 +207,8 @@ TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) 
     doc.SetPathName(path);
     doc.m_data.SourceExperiment = doc.m_setup.SourceExperiment = 1;
     doc.m_setup.PointCount = doc.m_data.PointCount = 100;
-    for (size_t i = 0; i < 200; ++i) doc.m_pDataX[i] = doc.m_pAcqX[i] = 0.3f - 0.001f * float(i % 100);
+    for (size_t i = 0; i < 200; ++i)
+        doc.m_pDataX[i] = doc.NewStoredValues().x[i] = 0.3f - 0.001f * float(i % 100);
     doc.m_fitResult = 1;
     doc.m_fitError = doc.m_cvFitError = 2e-3f;
     doc.m_fitKfKo[0] = 0.07f;
@@ -476,7 +477,7 @@ TEST_F(RunCvSimulationTest, RefusedRunsKeepTheDataSet) {
         doc.m_setup.FinalE = c.finalE;
         doc.m_nSimSystem = c.system;
         doc.m_setup.PointCount = doc.m_data.PointCount = 7;
-        doc.m_pAcqY[3] = 0.25f;
+        doc.NewStoredValues().y[3] = 0.25f;
         doc.m_nDisplayMode = 3;
         CvKernel::FailAllocationForTests(c.noMemory);
         ui->boxes.clear();
@@ -488,7 +489,7 @@ TEST_F(RunCvSimulationTest, RefusedRunsKeepTheDataSet) {
         CvKernel::FailAllocationForTests(false);
         EXPECT_EQ(doc.m_strDataName, "measured.bin");
         EXPECT_EQ(doc.m_data.PointCount, 7);
-        EXPECT_EQ(doc.m_pAcqY[3], 0.25f);
+        EXPECT_EQ(doc.AcqY()[3], 0.25f);
         EXPECT_EQ(doc.m_nDisplayMode, 0);
         EXPECT_EQ(doc.m_bRunning + doc.m_bSimulating + g_bBusy, 0);
         if (c.message) {
@@ -546,7 +547,7 @@ TEST_F(RunCvSimulationTest, SimulatedDataSetSurvivesSaveAndOpen) {
     EXPECT_EQ(back.m_data.PointCount, 1000);
     EXPECT_EQ(back.m_data.SourceSimulation, 1);
     for (size_t i = 0; i < 1000; ++i) {
-        ASSERT_EQ(back.m_pAcqX[i], doc.m_pAcqX[i]) << i;
-        ASSERT_EQ(back.m_pAcqY[i], doc.m_pAcqY[i]) << i;
+        ASSERT_EQ(back.AcqX()[i], doc.AcqX()[i]) << i;
+        ASSERT_EQ(back.AcqY()[i], doc.AcqY()[i]) << i;
     }
 }

@@ -74,9 +74,9 @@ DataArrays DocArrays(const CEcDoc& doc) {
     const long n = std::min<long>(StoredValuesPerArray(doc.m_setup), doc.m_nCapacity);
     const size_t count = n > 0 ? size_t(n) : 0;
     DataArrays a;
-    a.x = doc.m_pAcqX.get();
+    a.x = doc.AcqX();
     a.nx = a.x ? count : 0;
-    a.y = doc.m_pAcqY.get();
+    a.y = doc.AcqY();
     a.ny = a.y ? count : 0;
     return a;
 }
@@ -171,18 +171,45 @@ namespace {
 // cleared, a fresh cleared array takes its place: clearing by hand writes every page (seconds
 // for a short file at the largest data length), the system's cleared pages cost nothing until
 // they are used.
+bool MostlyCleared(size_t values, int capacity) {
+    const size_t n = std::min(values, size_t(capacity));
+    return size_t(capacity) - n > size_t(capacity) / 2;
+}
+void FillInPlace(float* a, const std::vector<float>& from, int capacity) {
+    const size_t n = std::min(from.size(), size_t(capacity));
+    if (n) std::memcpy(a, from.data(), n * sizeof(float));
+    std::fill(a + n, a + capacity, 0.0f);
+}
 void FillArray(DocArray& a, const std::vector<float>& from, int capacity) {
     if (!a || capacity <= 0) return;
-    const size_t n = std::min(from.size(), size_t(capacity));
-    if (size_t(capacity) - n > size_t(capacity) / 2) {
+    if (MostlyCleared(from.size(), capacity)) {
         if (DocArray fresh = AllocateClearedArray(size_t(capacity))) {
+            const size_t n = std::min(from.size(), size_t(capacity));
             if (n) std::memcpy(fresh.get(), from.data(), n * sizeof(float));
             a = std::move(fresh);
             return;
         }
     }
-    if (n) std::memcpy(a.get(), from.data(), n * sizeof(float));
-    std::fill(a.get() + n, a.get() + capacity, 0.0f);
+    FillInPlace(a.get(), from, capacity);
+}
+// The stored arrays filled the same way: fresh ones for both when either is mostly cleared.
+void FillStoredArrays(CEcDoc& doc, const std::vector<float>& x, const std::vector<float>& y) {
+    const int cap = doc.m_nCapacity;
+    if (cap <= 0) return;
+    if (doc.AcqX() && doc.AcqY() &&
+        (MostlyCleared(x.size(), cap) || MostlyCleared(y.size(), cap))) {
+        DocArray fx = AllocateClearedArray(size_t(cap)), fy = AllocateClearedArray(size_t(cap));
+        if (fx && fy) {
+            const size_t nx = std::min(x.size(), size_t(cap)), ny = std::min(y.size(), size_t(cap));
+            if (nx) std::memcpy(fx.get(), x.data(), nx * sizeof(float));
+            if (ny) std::memcpy(fy.get(), y.data(), ny * sizeof(float));
+            doc.TakeStoredArrays(std::move(fx), std::move(fy));
+            return;
+        }
+    }
+    const DocDataSet::StoredValues stored = doc.NewStoredValues();
+    if (stored.x) FillInPlace(stored.x, x, cap);
+    if (stored.y) FillInPlace(stored.y, y, cap);
 }
 }  // namespace
 
@@ -206,17 +233,17 @@ void FileArrays::MoveInto(CEcDoc& doc, size_t nx, size_t ny) {
     DocArray dx = ViewArray(*this, 0, nx);
     DocArray dy = ViewArray(*this, 1, ny);
     if (ax && ay && dx && dy) {
-        doc.m_pAcqX = std::move(ax);
-        doc.m_pAcqY = std::move(ay);
+        doc.TakeStoredArrays(std::move(ax), std::move(ay));
         doc.m_pDataX = std::move(dx);
         doc.m_pDataY = std::move(dy);
         return;
     }
     // No views to be had: the values are copied, as from any record.
-    for (DocArray* a : {&doc.m_pAcqX, &doc.m_pDataX})
-        if (*a) ReadHalf(0, a->get(), m_half);
-    for (DocArray* a : {&doc.m_pAcqY, &doc.m_pDataY})
-        if (*a) ReadHalf(1, a->get(), m_half);
+    const DocDataSet::StoredValues stored = doc.NewStoredValues();
+    if (stored.x) ReadHalf(0, stored.x, m_half);
+    if (stored.y) ReadHalf(1, stored.y, m_half);
+    if (doc.m_pDataX) ReadHalf(0, doc.m_pDataX.get(), m_half);
+    if (doc.m_pDataY) ReadHalf(1, doc.m_pDataY.get(), m_half);
 }
 
 void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
@@ -228,8 +255,7 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
     if (!rec.m_pInto) {
         FillArray(doc.m_pDataX, rec.m_rawX, doc.m_nCapacity);
         FillArray(doc.m_pDataY, rec.m_rawY, doc.m_nCapacity);
-        FillArray(doc.m_pAcqX, rec.m_rawX, doc.m_nCapacity);
-        FillArray(doc.m_pAcqY, rec.m_rawY, doc.m_nCapacity);
+        FillStoredArrays(doc, rec.m_rawX, rec.m_rawY);
     }
 
     doc.m_strDataTechShortName = rec.m_strTechShortName;
@@ -627,8 +653,8 @@ int CEcDoc::ListData(int mode) {
     // The listing's columns are made from the values the data file stores, as Convert to
     // Text makes them: the display arrays hold the shown form (log |i|, times, Bode or
     // Nyquist values, a selected range) and would land under the wrong captions.
-    const float* x = m_pAcqX.get();
-    const float* y = m_pAcqY.get();
+    const float* x = AcqX();
+    const float* y = AcqY();
     try {
         if (x) rec.m_rawX.assign(x, x + n);
         if (y) rec.m_rawY.assign(y, y + n);

@@ -70,14 +70,14 @@ void Fill(CEcDoc& doc, int n) {
     doc.m_setup.DisplayLastPoint = n;
     const long k = StoredValuesPerArray(doc.m_setup);
     for (long i = 0; i < k; ++i) {
-        doc.m_pAcqX[size_t(i)] = 0.5f - 0.001f * float(i);
-        doc.m_pAcqY[size_t(i)] = 1e-6f * std::sin(float(i));
+        doc.NewStoredValues().x[size_t(i)] = 0.5f - 0.001f * float(i);
+        doc.NewStoredValues().y[size_t(i)] = 1e-6f * std::sin(float(i));
     }
     // Odd floats among the values: a NaN payload, a negative zero, a denormal.
     const uint32_t nan = 0x7FC0BEEF;
-    std::memcpy(&doc.m_pAcqY[3], &nan, 4);
-    doc.m_pAcqY[4] = -0.0f;
-    doc.m_pAcqX[5] = 1e-42f;
+    std::memcpy(&doc.NewStoredValues().y[3], &nan, 4);
+    doc.NewStoredValues().y[4] = -0.0f;
+    doc.NewStoredValues().x[5] = 1e-42f;
 }
 
 // The data lines of a listing: a line that starts with a number and holds a separator.
@@ -219,10 +219,10 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
                 << f->name;
         }
         const long k = StoredValuesPerArray(savedSetup);
-        EXPECT_EQ(std::memcmp(b.m_pAcqX.get(), a.m_pAcqX.get(), size_t(k) * 4), 0);
-        EXPECT_EQ(std::memcmp(b.m_pAcqY.get(), a.m_pAcqY.get(), size_t(k) * 4), 0);
-        EXPECT_EQ(b.m_pAcqY[size_t(k)], 0.0f);
-        EXPECT_EQ(b.m_pAcqX[size_t(b.Capacity() - 1)], 0.0f);
+        EXPECT_EQ(std::memcmp(b.AcqX(), a.AcqX(), size_t(k) * 4), 0);
+        EXPECT_EQ(std::memcmp(b.AcqY(), a.AcqY(), size_t(k) * 4), 0);
+        EXPECT_EQ(b.AcqY()[size_t(k)], 0.0f);
+        EXPECT_EQ(b.AcqX()[size_t(b.Capacity() - 1)], 0.0f);
         EXPECT_EQ(b.m_strTechLongName, a.m_strTechLongName);
         EXPECT_EQ(b.m_strHeader, a.m_strHeader);
         EXPECT_EQ(b.m_strSerialNumber, a.m_strSerialNumber);
@@ -391,7 +391,7 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
     d.m_strHeader = "mine";
     d.CopySetupToData();
     const EcParamBlock setup = d.m_setup, data = d.m_data;
-    std::vector<float> x(d.m_pAcqX.get(), d.m_pAcqX.get() + d.Capacity());
+    std::vector<float> x(d.AcqX(), d.AcqX() + d.Capacity());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFileAtomically(path, c.bytes.data(), c.bytes.size());
@@ -402,7 +402,7 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
         EXPECT_EQ(ui->boxes[0].caption, "Error");
         EXPECT_EQ(std::memcmp(&d.m_setup, &setup, sizeof setup), 0);
         EXPECT_EQ(std::memcmp(&d.m_data, &data, sizeof data), 0);
-        EXPECT_EQ(std::memcmp(d.m_pAcqX.get(), x.data(), x.size() * 4), 0);
+        EXPECT_EQ(std::memcmp(d.AcqX(), x.data(), x.size() * 4), 0);
         EXPECT_EQ(d.m_strHeader, "mine");
         EXPECT_EQ(TempFilesIn(Home()), 0);
     }
@@ -414,7 +414,7 @@ TEST_F(FileCommandsTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
     CEcDoc& d = DocWith(3, 25);
     d.CopySetupToData();
     const EcParamBlock data = d.m_data;
-    std::vector<float> x(d.m_pAcqX.get(), d.m_pAcqX.get() + d.Capacity());
+    std::vector<float> x(d.AcqX(), d.AcqX() + d.Capacity());
     for (const char* ext : {"bin", "txt", "csv"}) {
         HostileFiles files(ext, "0.1, 2e-6\n0.2, 3e-6\n");
         for (const HostileFile& f : files.Files()) {
@@ -430,7 +430,7 @@ TEST_F(FileCommandsTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
                                          : DataFileTexts::kNotProperDataFile + ("\n" + f.path);
             EXPECT_EQ(ui->Texts(), std::vector<std::string>{text});
             EXPECT_EQ(std::memcmp(&d.m_data, &data, sizeof data), 0);
-            EXPECT_EQ(std::memcmp(d.m_pAcqX.get(), x.data(), x.size() * 4), 0);
+            EXPECT_EQ(std::memcmp(d.AcqX(), x.data(), x.size() * 4), 0);
         }
     }
 }
@@ -509,13 +509,15 @@ TEST_F(FileCommandsTest, OpeningClearsWhatTheFileDoesNotFill) {
         CEcDoc& d = Doc();
         const size_t cap = size_t(d.Capacity());
         ASSERT_GT(cap, size_t(n));
-        for (DocArray* a : {&d.m_pAcqX, &d.m_pAcqY, &d.m_pDataX, &d.m_pDataY})
-            std::fill(a->get(), a->get() + cap, 9.0f);
+        const DocDataSet::StoredValues stored = d.NewStoredValues();
+        for (float* a : {stored.x, stored.y, d.m_pDataX.get(), d.m_pDataY.get()})
+            std::fill(a, a + cap, 9.0f);
         ASSERT_EQ(d.OnOpenDocument(path), 1) << n;
-        EXPECT_EQ(std::memcmp(d.m_pAcqX.get(), src.m_pAcqX.get(), size_t(n) * 4), 0) << n;
-        EXPECT_EQ(std::memcmp(d.m_pAcqY.get(), src.m_pAcqY.get(), size_t(n) * 4), 0) << n;
-        for (const DocArray* a : {&d.m_pAcqX, &d.m_pAcqY, &d.m_pDataX, &d.m_pDataY})
-            EXPECT_EQ(std::count(a->get() + n, a->get() + cap, 0.0f), long(cap) - n) << n;
+        EXPECT_EQ(std::memcmp(d.AcqX(), src.AcqX(), size_t(n) * 4), 0) << n;
+        EXPECT_EQ(std::memcmp(d.AcqY(), src.AcqY(), size_t(n) * 4), 0) << n;
+        for (const float* a : std::initializer_list<const float*>{
+                 d.AcqX(), d.AcqY(), d.m_pDataX.get(), d.m_pDataY.get()})
+            EXPECT_EQ(std::count(a + n, a + cap, 0.0f), long(cap) - n) << n;
     }
 }
 
@@ -527,26 +529,26 @@ TEST_F(FileCommandsTest, OpenedArraysAreWrittenEachOnItsOwn) {
     CEcDoc& src = DocWith(0, int(n));
     const std::string path = Home() + "/own.bin";
     ASSERT_EQ(Save(src, path), 1);
-    const std::vector<float> x(src.m_pAcqX.get(), src.m_pAcqX.get() + n);
-    const std::vector<float> y(src.m_pAcqY.get(), src.m_pAcqY.get() + n);
+    const std::vector<float> x(src.AcqX(), src.AcqX() + n);
+    const std::vector<float> y(src.AcqY(), src.AcqY() + n);
     CEcDoc& d = Doc();
     ASSERT_EQ(d.OnOpenDocument(path), 1);
     // The derivation left the display arrays on the acquisition arrays' pages.
     if (access("/proc/self/pagemap", R_OK) == 0) {
-        EXPECT_TRUE(SameUnwrittenViews(d.m_pDataX.get(), d.m_pAcqX.get(), n * 4));
-        EXPECT_TRUE(SameUnwrittenViews(d.m_pDataY.get(), d.m_pAcqY.get(), n * 4));
+        EXPECT_TRUE(SameUnwrittenViews(d.m_pDataX.get(), d.AcqX(), n * 4));
+        EXPECT_TRUE(SameUnwrittenViews(d.m_pDataY.get(), d.AcqY(), n * 4));
     }
     ASSERT_EQ(std::memcmp(d.m_pDataY.get(), y.data(), n * 4), 0);
     d.m_pDataX[0] = 5.0f;
     d.m_pDataY[n - 1] = 6.0f;
-    d.m_pAcqX[1000] = 7.0f;
-    d.m_pAcqY[1] = 8.0f;
+    d.NewStoredValues().x[1000] = 7.0f;
+    d.NewStoredValues().y[1] = 8.0f;
     d.m_pDataX[n + 10] = 9.0f;  // past the file's values
-    EXPECT_EQ(d.m_pAcqX[0], x[0]);
-    EXPECT_EQ(d.m_pAcqY[n - 1], y[n - 1]);
+    EXPECT_EQ(d.AcqX()[0], x[0]);
+    EXPECT_EQ(d.AcqY()[n - 1], y[n - 1]);
     EXPECT_EQ(d.m_pDataX[1000], x[1000]);
     EXPECT_EQ(d.m_pDataY[1], y[1]);
-    EXPECT_EQ(d.m_pAcqX[n + 10], 0.0f);
+    EXPECT_EQ(d.AcqX()[n + 10], 0.0f);
     // Derived again, the display takes the written acquisition values and drops its own.
     d.PrepareDisplayData();
     EXPECT_EQ(d.m_pDataX[0], x[0]);
@@ -555,7 +557,7 @@ TEST_F(FileCommandsTest, OpenedArraysAreWrittenEachOnItsOwn) {
     EXPECT_EQ(d.m_pDataY[1], 8.0f);
     CEcDoc& e = Doc();
     ASSERT_EQ(e.OnOpenDocument(path), 1);
-    EXPECT_EQ(std::memcmp(e.m_pAcqX.get(), x.data(), n * 4), 0);
+    EXPECT_EQ(std::memcmp(e.AcqX(), x.data(), n * 4), 0);
     EXPECT_EQ(std::memcmp(e.m_pDataY.get(), y.data(), n * 4), 0);
     EXPECT_EQ(e.m_pDataX[n + 10], 0.0f);
     // Saved again, the opened file stores the same values.
@@ -668,8 +670,9 @@ TEST_F(FileCommandsTest, SaveAsWithoutExtensionWritesTheChosenType) {
 // carries the user's header and note, and a '/' in any of them is no column caption.
 TEST_F(FileCommandsTest, TextSavedWithSaveAsOpensAgain) {
     CEcDoc& a = DocWith(0);
-    for (int i = 3; i <= 5; ++i) a.m_pAcqY[size_t(i)] = 1e-6f;  // values a listing writes back
-    a.m_pAcqX[5] = 0.495f;
+    for (int i = 3; i <= 5; ++i)
+        a.NewStoredValues().y[size_t(i)] = 1e-6f;  // values a listing writes back
+    a.NewStoredValues().x[5] = 0.495f;
     a.m_strHeader = "Fe(CN)6 3-/4- on Pt";
     a.m_strNote = "1 mM / 0.1 M KCl";
     // Two segments of 20 points, both shown.
@@ -704,8 +707,8 @@ TEST_F(FileCommandsTest, TextSavedWithSaveAsOpensAgain) {
         // Both segments are drawn again, as from the data file.
         EXPECT_EQ(Disp::LastShownSegment(b.m_setup), 2);
         EXPECT_EQ(b.m_setup.DisplayLastPoint - b.m_setup.DisplayFirstPoint, 40);
-        EXPECT_NEAR(b.m_pAcqX[1], a.m_pAcqX[1], 5e-4);
-        EXPECT_NEAR(b.m_pAcqY[1], a.m_pAcqY[1], 5e-3 * std::fabs(a.m_pAcqY[1]));
+        EXPECT_NEAR(b.AcqX()[1], a.AcqX()[1], 5e-4);
+        EXPECT_NEAR(b.AcqY()[1], a.AcqY()[1], 5e-3 * std::fabs(a.AcqY()[1]));
         // The header and the note come back with the data.
         EXPECT_EQ(b.m_strHeader, a.m_strHeader);
         EXPECT_EQ(b.m_strNote, a.m_strNote);
@@ -844,10 +847,11 @@ TEST_F(FileCommandsTest, ASaveWhileAnUnstoredResultIsShownSaysWhatItWrote) {
         for (const char* ext : {".bin", ".csv"}) {
             SCOPED_TRACE(std::string(c.name) + ext);
             CEcDoc& d = DocWith(0, 64);
-            for (int i = 0; i < 64; ++i) d.m_pAcqY[size_t(i)] = 1e-6f * std::sin(0.2f * float(i));
+            for (int i = 0; i < 64; ++i)
+                d.NewStoredValues().y[size_t(i)] = 1e-6f * std::sin(0.2f * float(i));
             d.CopySetupToData();
             d.PrepareDisplayData();
-            const std::vector<float> measured(d.m_pAcqY.get(), d.m_pAcqY.get() + 64);
+            const std::vector<float> measured(d.AcqY(), d.AcqY() + 64);
             ui->QueueDialog(c.dialog, [&c](HeadlessDialogHost& h) {
                 h.SetCheck(172, c.override);
                 h.Press(IDOK);
@@ -875,7 +879,8 @@ TEST_F(FileCommandsTest, ASaveWhileAnUnstoredResultIsShownSaysWhatItWrote) {
 // is opened, and its data file reads as a whole one (as the export tool reads it).
 TEST_F(FileCommandsTest, ASavedSpectrumOpensWithoutAWordAboutSegments) {
     CEcDoc& d = DocWith(0, 256);
-    for (int i = 0; i < 256; ++i) d.m_pAcqY[size_t(i)] = 1e-6f * std::sin(0.3f * float(i));
+    for (int i = 0; i < 256; ++i)
+        d.NewStoredValues().y[size_t(i)] = 1e-6f * std::sin(0.3f * float(i));
     d.CopySetupToData();
     d.PrepareDisplayData();
     ui->QueueDialog("Fourier Spectrum", [](HeadlessDialogHost& h) {
@@ -897,7 +902,7 @@ TEST_F(FileCommandsTest, ASavedSpectrumOpensWithoutAWordAboutSegments) {
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{});
         EXPECT_EQ(b.m_data.ProcFourierSpectrum, 1);
         EXPECT_EQ(b.m_data.PointCount, points);
-        EXPECT_EQ(std::memcmp(b.m_pAcqY.get(), d.m_pAcqY.get(), size_t(points) * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(b.AcqY(), d.AcqY(), size_t(points) * sizeof(float)), 0);
     }
     // A sweep that holds far more points than its values plan is still said.
     CEcDoc& e = DocWith(0, 40);
@@ -1099,8 +1104,9 @@ TEST_F(FileCommandsTest, ConvertToTextListsThePointsTheWindowDrawsWhateverTheSeg
         s.SampleInterval = 0.002f, s.SweepSegments = segments;
         Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 2;
         for (int i = 0; i < 600; ++i) {
-            a.m_pAcqX[size_t(i)] = i <= 300 ? -0.3f + 0.002f * float(i) : 0.3f - 0.002f * float(i - 300);
-            a.m_pAcqY[size_t(i)] = 1e-6f * float(i % 7);
+            a.NewStoredValues().x[size_t(i)] =
+                i <= 300 ? -0.3f + 0.002f * float(i) : 0.3f - 0.002f * float(i - 300);
+            a.NewStoredValues().y[size_t(i)] = 1e-6f * float(i % 7);
         }
         const std::string bin = Home() + "/seg.bin", txt = Home() + "/seg.txt";
         ASSERT_EQ(Save(a, bin), 1) << segments;
@@ -1197,8 +1203,9 @@ TEST_F(FileCommandsTest, TheListingAndTheWindowShowEveryPointAndSayWhenTheSegmen
         Disp::FirstShownSegment(s) = 1;
         Disp::LastShownSegment(s) = LastListedSegment(s.SweepSegments);
         for (int i = 0; i < 1000; ++i) {
-            a.m_pAcqX[size_t(i)] = i <= 500 ? -0.2f + 0.002f * float(i) : 0.8f - 0.002f * float(i - 500);
-            a.m_pAcqY[size_t(i)] = 1e-6f * float(i % 7);
+            a.NewStoredValues().x[size_t(i)] =
+                i <= 500 ? -0.2f + 0.002f * float(i) : 0.8f - 0.002f * float(i - 500);
+            a.NewStoredValues().y[size_t(i)] = 1e-6f * float(i % 7);
         }
         const std::string bin = Home() + "/table.bin", txt = Home() + "/table.txt";
         ASSERT_EQ(Save(a, bin), 1);
@@ -1266,7 +1273,7 @@ TEST_F(FileCommandsTest, AListingIsTheConversionOfItsSavedFile) {
         if (c.id == TechniqueId::Tafel) {
             // The current column holds the current, the log column its log.
             const std::string row =
-                ", " + CListData::FormatExp(d.m_pAcqY[1], g_nTextSigFigures - 1) + ", ";
+                ", " + CListData::FormatExp(d.AcqY()[1], g_nTextSigFigures - 1) + ", ";
             EXPECT_NE(listed.find(row), std::string::npos) << row;
         }
     }

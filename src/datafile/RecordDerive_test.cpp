@@ -95,13 +95,15 @@ TEST_F(RecordTest, TenOverlayRecordsLeaveTheDocumentAlone) {
     Technique(1, 20);
     doc.m_setup.CurrentDensity = 1;
     Sync();
-    for (auto* p : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY, &doc.m_pAuxX,
-                    &doc.m_pAuxY})
-        for (int k = 0; k < 64; ++k) (*p)[size_t(k)] = float(k) * 0.5f - 3.0f;
+    const DocDataSet::StoredValues stored = doc.NewStoredValues();
+    for (float* p : {stored.x, stored.y, doc.m_pDataX.get(), doc.m_pDataY.get(), doc.m_pAuxX.get(),
+                     doc.m_pAuxY.get()})
+        for (int k = 0; k < 64; ++k) p[size_t(k)] = float(k) * 0.5f - 3.0f;
     std::vector<std::vector<float>> before;
-    for (auto* p : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY, &doc.m_pAuxX,
-                    &doc.m_pAuxY})
-        before.emplace_back(p->get(), p->get() + 64);
+    for (const float* p : std::initializer_list<const float*>{
+             doc.AcqX(), doc.AcqY(), doc.m_pDataX.get(), doc.m_pDataY.get(), doc.m_pAuxX.get(),
+             doc.m_pAuxY.get()})
+        before.emplace_back(p, p + 64);
     const EcParamBlock setup = doc.m_setup, data = doc.m_data;
     doc.m_nDisplayMode = 1;
     for (int k = 0; k < 10; ++k) {
@@ -116,9 +118,10 @@ TEST_F(RecordTest, TenOverlayRecordsLeaveTheDocumentAlone) {
     EXPECT_EQ(std::memcmp(&setup, &doc.m_setup, sizeof setup), 0);
     EXPECT_EQ(std::memcmp(&data, &doc.m_data, sizeof data), 0);
     int a = 0;
-    for (auto* p : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY, &doc.m_pAuxX,
-                    &doc.m_pAuxY})
-        EXPECT_EQ(std::memcmp(before[size_t(a++)].data(), p->get(), 64 * sizeof(float)), 0);
+    for (const float* p : std::initializer_list<const float*>{
+             doc.AcqX(), doc.AcqY(), doc.m_pDataX.get(), doc.m_pDataY.get(), doc.m_pAuxX.get(),
+             doc.m_pAuxY.get()})
+        EXPECT_EQ(std::memcmp(before[size_t(a++)].data(), p, 64 * sizeof(float)), 0);
 }
 
 }  // namespace

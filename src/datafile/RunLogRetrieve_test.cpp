@@ -153,7 +153,7 @@ TEST_F(RetrieveTest, CommandOnTheDocument) {
     ui->boxes.clear();
     d.OnFileRetrieve();
     EXPECT_EQ(d.m_setup.PointCount, 8);
-    EXPECT_EQ(d.m_pAcqX[3], 3.0f);
+    EXPECT_EQ(d.AcqX()[3], 3.0f);
     EXPECT_EQ(d.m_bDataSaved, 0);
     EXPECT_EQ(d.m_strDataName, "Retrieved Data Unsaved");
     // A header alone: error 29, the data stay.
@@ -253,7 +253,7 @@ TEST_F(RetrieveTest, AGigabyteRunLogIsReadOnlyAsFarAsTheDocumentHolds) {
         EXPECT_LT(BytesReadBy() - before, kFarLessThanAGigabyte);
         EXPECT_EQ(ui->Texts(), c.texts);
         EXPECT_EQ(d.m_setup.PointCount, c.points);
-        EXPECT_EQ(d.m_pAcqX[3], 3.0f);  // the first records, the rest of the gigabyte unread
+        EXPECT_EQ(d.AcqX()[3], 3.0f);  // the first records, the rest of the gigabyte unread
     }
     std::filesystem::remove_all(path);
 }

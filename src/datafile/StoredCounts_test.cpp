@@ -23,8 +23,8 @@ protected:
         doc.m_setup.DisplayFirstPoint = 0;
         doc.m_setup.DisplayLastPoint = n;
         for (int i = 0; i < n; ++i) {
-            doc.m_pAcqX[size_t(i)] = 0.5f - 0.001f * float(i);
-            doc.m_pAcqY[size_t(i)] = 1e-6f * std::sin(float(i));
+            doc.NewStoredValues().x[size_t(i)] = 0.5f - 0.001f * float(i);
+            doc.NewStoredValues().y[size_t(i)] = 1e-6f * std::sin(float(i));
         }
     }
     // A CV of `n` points over a window of 20 points a segment, saved as `name`.

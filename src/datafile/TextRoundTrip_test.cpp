@@ -62,8 +62,8 @@ void MakeRun(CEcDoc& d, int id, int steps) {
     s.AutoSensitivity = 0, s.Sensitivity = 1e-5f, s.SensitivityIndex = 4;
     d.m_strHeader = "Ferrocene 1 mM";
     d.m_strNote = "glassy carbon";
-    float* X = d.m_pAcqX.get();
-    float* Y = d.m_pAcqY.get();
+    float* X = d.NewStoredValues().x;
+    float* Y = d.NewStoredValues().y;
     int n = 0;
     switch (id) {
         case TechniqueId::Cv: {
@@ -361,9 +361,9 @@ TEST_F(TextRoundTripTest, EveryOfferedTechniqueComesBackFromItsCsvAndTextFiles) 
                     const long k = StoredValuesPerArray(p);
                     long wrong = 0, first = -1;
                     for (long i = 0; i < k; ++i) {
-                        const float x = a.m_pAcqX[size_t(i)], y = a.m_pAcqY[size_t(i)];
-                        if (std::fabs(b->m_pAcqX[size_t(i)] - x) > 1e-3 * std::fabs(x) + 6e-4 ||
-                            std::fabs(b->m_pAcqY[size_t(i)] - y) > 1e-3 * std::fabs(y) + 1e-15)
+                        const float x = a.AcqX()[size_t(i)], y = a.AcqY()[size_t(i)];
+                        if (std::fabs(b->AcqX()[size_t(i)] - x) > 1e-3 * std::fabs(x) + 6e-4 ||
+                            std::fabs(b->AcqY()[size_t(i)] - y) > 1e-3 * std::fabs(y) + 1e-15)
                             ++wrong, first = first < 0 ? i : first;
                     }
                     EXPECT_EQ(wrong, 0) << "first at " << first << " of " << k;
@@ -428,7 +428,7 @@ TEST_F(TextRoundTripTest, ACvFitIsNotReadFromTextAndOpeningSaysSo) {
     a.m_nSimMechCount2 = 1;
     a.m_fitKfKo[0] = 0.025f;
     const long n = a.m_data.PointCount;
-    for (long i = 0; i < n; ++i) a.m_pAcqY[size_t(n + i)] = 0.98f * a.m_pAcqY[size_t(i)];
+    for (long i = 0; i < n; ++i) a.NewStoredValues().y[size_t(n + i)] = 0.98f * a.AcqY()[size_t(i)];
     for (const char* name : {"fit.csv", "fit.txt"}) {
         SCOPED_TRACE(name);
         const std::string path = Home() + "/" + name;
@@ -447,7 +447,7 @@ TEST_F(TextRoundTripTest, ACvFitIsNotReadFromTextAndOpeningSaysSo) {
         EXPECT_EQ(b->m_data.SourceFit, 0);
         EXPECT_EQ(b->m_data.SourceExperiment, 1);
         EXPECT_EQ(b->m_data.PointCount, n);
-        EXPECT_NEAR(b->m_pAcqY[100], a.m_pAcqY[100], 1e-3 * std::fabs(a.m_pAcqY[100]));
+        EXPECT_NEAR(b->AcqY()[100], a.AcqY()[100], 1e-3 * std::fabs(a.AcqY()[100]));
         app->CloseDocument(b);
     }
 }
@@ -557,9 +557,9 @@ TEST_F(TextRoundTripTest, AForeignTextOpensWholeOrIsRefusedAtItsLine) {
                 }
                 if (!b) continue;
                 EXPECT_EQ(b->m_data.PointCount, c.points);
-                EXPECT_FLOAT_EQ(b->m_pAcqX[0], c.points == 3 ? 0.1f : 0.38f);
-                EXPECT_FLOAT_EQ(b->m_pAcqY[0], c.points == 3 ? -2.048e-5f : -2.03e-5f);
-                EXPECT_FLOAT_EQ(b->m_pAcqY[c.points - 1], c.points == 3 ? -2.2e-5f : -2.041e-5f);
+                EXPECT_FLOAT_EQ(b->AcqX()[0], c.points == 3 ? 0.1f : 0.38f);
+                EXPECT_FLOAT_EQ(b->AcqY()[0], c.points == 3 ? -2.048e-5f : -2.03e-5f);
+                EXPECT_FLOAT_EQ(b->AcqY()[c.points - 1], c.points == 3 ? -2.2e-5f : -2.041e-5f);
                 app->CloseDocument(b);
             }
 }

@@ -51,7 +51,7 @@ void DocProcSettings::OnDataprocSignalaveraging(DocDataSet& set, DocPlotState& p
     if (!names.SelectMultipleFiles()) return;
     const long C = StoredPoints(set);
     const int N = set.m_setup.PointCount;
-    std::vector<double> sum(set.m_pAcqY.get(), set.m_pAcqY.get() + C);
+    std::vector<double> sum(set.AcqY(), set.AcqY() + C);
     int sets = 1;
     WaitCursor();
     for (int k = 0; k < names.m_nSeriesFiles; ++k) {
@@ -75,7 +75,7 @@ void DocProcSettings::OnDataprocSignalaveraging(DocDataSet& set, DocPlotState& p
             run.ShowError(11);
             continue;
         }
-        if (!SameX(set.m_pAcqX.get(), rec.m_rawX, C) || long(rec.m_rawY.size()) < C) {
+        if (!SameX(set.AcqX(), rec.m_rawX, C) || long(rec.m_rawY.size()) < C) {
             run.ShowError(9);
             return;
         }
@@ -84,9 +84,9 @@ void DocProcSettings::OnDataprocSignalaveraging(DocDataSet& set, DocPlotState& p
         WaitCursor();
     }
     for (long l = 0; l < C; ++l) set.m_pDataY[l] = float(sum[size_t(l)] / sets);
-    std::memcpy(set.m_pDataX.get(), set.m_pAcqX.get(), size_t(C) * sizeof(float));
+    std::memcpy(set.m_pDataX.get(), set.AcqX(), size_t(C) * sizeof(float));
     if (m_bAverageOverride)
-        std::memcpy(set.m_pAcqY.get(), set.m_pDataY.get(), size_t(C) * sizeof(float));
+        std::memcpy(set.NewStoredValues().y, set.m_pDataY.get(), size_t(C) * sizeof(float));
     Finish(doc, m_bAverageOverride, kTitleAveraging,
            [](EcParamBlock& b) { b.ProcSignalAveraging = 1; }, kNoRange, {0, C});
 }
@@ -114,19 +114,21 @@ void DocProcSettings::OnDataprocMathematicaloperation(DocDataSet& set, DocPlotSt
     const long base = StoredPoints(set);
     long C = base;
     float* data = nullptr;
-    float* acq = nullptr;
+    const float* acq = nullptr;
+    long offset = 0;  // of the operated values in their arrays
     if (m_nMathData == 0) {
         if (AnySecondSignal(set)) C = std::min<long>(2 * base, set.Capacity());
-        data = set.m_pDataX.get(), acq = set.m_pAcqX.get();
+        data = set.m_pDataX.get(), acq = set.AcqX();
     } else if (m_nMathData == 2) {
         if (!AnySecondSignal(set)) {
             run.ShowError(34);
             return;
         }
         C = std::min<long>(base, set.Capacity() - base);
-        data = set.m_pDataY.get() + base, acq = set.m_pAcqY.get() + base;
+        offset = base;
+        data = set.m_pDataY.get() + base, acq = set.AcqY() + base;
     } else {
-        data = set.m_pDataY.get(), acq = set.m_pAcqY.get();
+        data = set.m_pDataY.get(), acq = set.AcqY();
     }
     CDataProc proc(std::max(C, 1L));
     if (!Ready(proc)) return;
@@ -136,7 +138,11 @@ void DocProcSettings::OnDataprocMathematicaloperation(DocDataSet& set, DocPlotSt
     proc.m_fOperand = m_fMathOperand;
     proc.MathOperation(m_nMathOperation);
     std::memcpy(data, proc.m_pY, size_t(C) * sizeof(float));
-    if (m_bMathOverride) std::memcpy(acq, proc.m_pY, size_t(C) * sizeof(float));
+    if (m_bMathOverride) {
+        const DocDataSet::StoredValues stored = set.NewStoredValues();
+        float* const into = (m_nMathData == 0 ? stored.x : stored.y) + offset;
+        std::memcpy(into, proc.m_pY, size_t(C) * sizeof(float));
+    }
     const int selection = m_nMathData;
     const long from = selection == 2 ? base : 0;
     const Range result{from, from + C};
@@ -180,8 +186,8 @@ void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& p
     proc.m_iFourierAxis = m_nFourierXScale;
     proc.m_bFourierLog = m_nFourierYScale;
     proc.m_iFourierType = m_nFourierExpression;
-    std::memcpy(proc.m_pX, set.m_pAcqX.get(), size_t(N) * sizeof(float));
-    std::memcpy(proc.m_pY, set.m_pAcqY.get(), size_t(N) * sizeof(float));
+    std::memcpy(proc.m_pX, set.AcqX(), size_t(N) * sizeof(float));
+    std::memcpy(proc.m_pY, set.AcqY(), size_t(N) * sizeof(float));
     proc.FourierSpectrum(0, int(N));
     const long M = std::min<long>(proc.m_nPoints, set.Capacity());
     set.m_data.PointCount = int(M);

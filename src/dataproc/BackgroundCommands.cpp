@@ -103,7 +103,7 @@ void DocProcSettings::OnDataprocBackgroundsubtraction(DocDataSet& set, DocPlotSt
     const long C = std::min<long>(signals * N, set.Capacity());
     // Signal s of the file starts at s times the file's own point count.
     auto at = [&](long l) { return size_t((l / N) * fileN + l % N); };
-    const float* x = set.m_pAcqX.get();
+    const float* x = set.AcqX();
     const float dx = std::fabs(x[1] - x[0]);
     for (long l = 0; l < C; ++l) {
         const size_t k = at(l);
@@ -114,11 +114,12 @@ void DocProcSettings::OnDataprocBackgroundsubtraction(DocDataSet& set, DocPlotSt
             return;
         }
     }
+    float* const stored = m_bBkgndOverride ? set.NewStoredValues().y : nullptr;
     for (long l = 0; l < C; ++l) {
         const size_t k = at(l);
         if (k < rec.m_rawX.size()) set.m_pDataX[l] = rec.m_rawX[k];
-        set.m_pDataY[l] = set.m_pAcqY[l] - rec.m_rawY[k];
-        if (m_bBkgndOverride) set.m_pAcqY[l] = set.m_pDataY[l];
+        set.m_pDataY[l] = set.AcqY()[l] - rec.m_rawY[k];
+        if (stored) stored[l] = set.m_pDataY[l];
     }
     Finish(doc, m_bBkgndOverride, kTitleBkgndSub,
            [](EcParamBlock& b) { b.ProcBackgroundSubtraction = 1; }, kNoRange, {0, C});

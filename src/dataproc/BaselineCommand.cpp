@@ -36,8 +36,8 @@ int CEcDoc::FindPeakBoundaries() {
     constexpr int h = 16;
     const int N = int(std::min<long>(std::max(m_setup.PointCount, 0), Capacity()));
     if (N < 40) return 0;  // the tail window would reach before the first point
-    const float* X = m_pAcqX.get();
-    const float* Y = m_pAcqY.get();
+    const float* X = AcqX();
+    const float* Y = AcqY();
     const float SI = m_setup.SampleInterval;
     if (X[0] == X[N - 1]) return 0;
     const bool rising = X[0] < X[N - 1];
@@ -117,8 +117,8 @@ void CEcDoc::OnDataprocBaselinefittingsubtraction() {
         ShowError(37);
         return;
     }
-    const float* ax = m_pAcqX.get();
-    float* ay = m_pAcqY.get();
+    const float* ax = AcqX();
+    const float* ay = AcqY();
     float lo[5], hi[5];
     const float si = std::fabs(m_setup.SampleInterval);
     const float v = std::min(ax[first], ax[end - 1]) - si, w = std::max(ax[first], ax[end - 1]) + si;
@@ -164,7 +164,9 @@ void CEcDoc::OnDataprocBaselinefittingsubtraction() {
     // The baseline is fitted to the stored values; what is shown goes through the display
     // derivation, so that it keeps the units and form of the plot (current density).
     const auto derive = [this] { PrepareFirstSegmentDisplay(*this); };
-    const auto baselineStored = [&] { std::copy(b, b + n, ay + first); };
+    const auto baselineStored = [&](const StoredValues& stored) {
+        std::copy(b, b + n, stored.y + first);
+    };
     if (dlg.m_viewBaseline || (!dlg.m_viewDifference && m_nBaselineAction == 0)) {
         DeriveUnstored(*this, baselineStored, derive);
         const std::vector<float> shownX(dx + first, dx + end), shownB(dy + first, dy + end);
@@ -189,12 +191,17 @@ void CEcDoc::OnDataprocBaselinefittingsubtraction() {
         m_data.DisplayFirstPoint = first;
         m_data.DisplayLastPoint = end + written;
     } else if (dlg.m_viewDifference) {
-        DeriveUnstored(*this, [&] { for (int i = first; i < end; ++i) ay[i] -= b[i - first]; },
-                       derive);
+        DeriveUnstored(
+            *this,
+            [&](const StoredValues& stored) {
+                for (int i = first; i < end; ++i) stored.y[i] -= b[i - first];
+            },
+            derive);
         ShowDataStatus(*this, CorrectedPointsText(kBaseCorr, *this, first, end, false));
     } else if (m_nBaselineAction == 1 || m_nBaselineAction == 2) {
+        float* const stored = NewStoredValues().y;
         for (int i = first; i < end; ++i)
-            ay[i] = m_nBaselineAction == 1 ? ay[i] - b[i - first] : b[i - first];
+            stored[i] = m_nBaselineAction == 1 ? stored[i] - b[i - first] : b[i - first];
         derive();
         // The stored data changed: ask before they are lost.
         m_setup.ProcBaseline = m_data.ProcBaseline = 1;

@@ -329,15 +329,14 @@ void DocAnalysis::OnAnalysisSpecialanalysis(DocDataSet& set, DocPlotState& plot,
                                             const DocRunState& run, DocViews& views) {
     if (run.m_bRunning || g_bCircuitEditMode) return;
     const int n = std::clamp(set.m_setup.PointCount, 0, set.m_nCapacity);
-    CCorr dlg(set.m_pAcqX.get(), set.m_pAcqY.get(), n);
+    CCorr dlg(set.AcqX(), set.AcqY(), n);
     dlg.m_iSegment = m_nCorrSegment;
     dlg.m_fE1 = set.m_data.InitE, dlg.m_fE2 = set.m_data.FinalE;
     if (set.m_setup.TechniqueId == TechniqueId::Tafel && set.m_setup.SweepSegments >= 2) {
         const bool falling = set.m_setup.FinalE < set.m_setup.InitE;
         for (int i = 0; i + 1 < n; ++i)
-            if (falling ? set.m_pAcqX[i + 1] > set.m_pAcqX[i]
-                        : set.m_pAcqX[i + 1] < set.m_pAcqX[i]) {
-                dlg.m_fE2 = set.m_pAcqX[i];
+            if (falling ? set.AcqX()[i + 1] > set.AcqX()[i] : set.AcqX()[i + 1] < set.AcqX()[i]) {
+                dlg.m_fE2 = set.AcqX()[i];
                 break;
             }
     }

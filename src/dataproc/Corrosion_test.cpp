@@ -38,8 +38,9 @@ protected:
         Disp::ElectrodeArea(d.m_setup) = 1;
         for (int k = 0; k < n; ++k) {
             const double e = start + dir * k * step + offset;
-            d.m_pAcqX[k] = float(e);
-            d.m_pAcqY[k] = float(kIcorr * (std::pow(10, (e - ecorr) / kBetaA) - std::pow(10, -(e - ecorr) / kBetaC)));
+            d.NewStoredValues().x[k] = float(e);
+            d.NewStoredValues().y[k] = float(kIcorr * (std::pow(10, (e - ecorr) / kBetaA) -
+                                                       std::pow(10, -(e - ecorr) / kBetaC)));
         }
         d.CopySetupToData();
         return d;

@@ -124,32 +124,29 @@ void ShowResult(const Parts& doc) {
     doc.views.UpdateAllViews();
 }
 
-void DeriveUnstored(DocDataSet& set, const std::function<void()>& bringIn,
+void DeriveUnstored(DocDataSet& set,
+                    const std::function<void(const DocDataSet::StoredValues&)>& bringIn,
                     const std::function<void()>& derive) {
-    const long cap = set.Capacity();
-    if (cap <= 0 || !set.m_pAcqX || !set.m_pAcqY) return;
-    float* acqX = set.m_pAcqX.get();
-    float* acqY = set.m_pAcqY.get();
-    const std::vector<float> keptX(acqX, acqX + cap), keptY(acqY, acqY + cap);
     const EcParamBlock keptSetup = set.m_setup;
-    bringIn();
-    if (derive) derive();
-    else set.PrepareDisplayData();
+    set.WithStandInValues(bringIn, [&] {
+        if (derive)
+            derive();
+        else
+            set.PrepareDisplayData();
+    });
     set.m_setup = keptSetup;
-    std::copy(keptX.begin(), keptX.end(), acqX);
-    std::copy(keptY.begin(), keptY.end(), acqY);
 }
 
 void DeriveUnstored(DocDataSet& set, const Range& x, const Range& y) {
-    DeriveUnstored(set, [&set, x, y] {
+    DeriveUnstored(set, [&set, x, y](const DocDataSet::StoredValues& stored) {
         const long cap = set.Capacity();
         auto bring = [cap](const float* from, float* to, Range r) {
             r.first = std::clamp(r.first, 0L, cap);
             r.second = std::clamp(r.second, r.first, cap);
             std::copy(from + r.first, from + r.second, to + r.first);
         };
-        bring(set.m_pDataX.get(), set.m_pAcqX.get(), x);
-        bring(set.m_pDataY.get(), set.m_pAcqY.get(), y);
+        bring(set.m_pDataX.get(), stored.x, x);
+        bring(set.m_pDataY.get(), stored.y, y);
     });
 }
 

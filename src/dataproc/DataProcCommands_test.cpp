@@ -31,8 +31,8 @@ protected:
         d.m_setup.SecondChannelData = second;
         for (int i = 0; i < n; ++i) {
             const float t = 0.01f * float(i);
-            d.m_pAcqX[i] = t, d.m_pAcqY[i] = t * t;
-            d.m_pAcqX[n + i] = t, d.m_pAcqY[n + i] = second ? 3 * t : 0.0f;
+            d.NewStoredValues().x[i] = t, d.NewStoredValues().y[i] = t * t;
+            d.NewStoredValues().x[n + i] = t, d.NewStoredValues().y[n + i] = second ? 3 * t : 0.0f;
         }
         d.CopySetupToData();
         d.m_bAutoRange = 1;
@@ -73,9 +73,9 @@ TEST_F(DataProcCommandsTest, IntegrationOfBothSignalsWithAndWithoutOverride) {
             EXPECT_EQ(d.GetTitle(), "Integration Unsaved");
             EXPECT_EQ(d.m_setup.ProcIntegration, 1);
             EXPECT_EQ(d.m_data.ProcIntegration, 1);
-            EXPECT_EQ(d.m_pAcqY[199], d.m_pDataY[199]);
+            EXPECT_EQ(d.AcqY()[199], d.m_pDataY[199]);
         } else {
-            EXPECT_FLOAT_EQ(d.m_pAcqY[199], 1.99f * 1.99f);  // stored data untouched
+            EXPECT_FLOAT_EQ(d.AcqY()[199], 1.99f * 1.99f);  // stored data untouched
             EXPECT_EQ(d.m_setup.ProcIntegration, 0);
         }
     }
@@ -106,7 +106,7 @@ TEST_F(DataProcCommandsTest, SemiDerivativeWithoutAnIntervalIsRefused) {
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SEMIINTEG));
     EXPECT_EQ(Boxes(), std::vector<std::string>{
                            "The semi-derivative needs the data's X increment, which is 0. The data are left unchanged."});
-    EXPECT_FLOAT_EQ(d.m_pAcqY[50], 0.5f * 0.5f);
+    EXPECT_FLOAT_EQ(d.AcqY()[50], 0.5f * 0.5f);
     EXPECT_EQ(d.m_setup.ProcSemiDerivative, 0);
     EXPECT_EQ(d.GetTitle(), title);
 }
@@ -133,8 +133,8 @@ TEST_F(DataProcCommandsTest, InterpolatedSweepTurnsAtTheVertices) {
     d.m_setup.SampleInterval = 0.004f;
     float x = 0, dir = 1;
     for (int i = 0; i < n; ++i) {
-        d.m_pAcqX[i] = x;
-        d.m_pAcqY[i] = x;
+        d.NewStoredValues().x[i] = x;
+        d.NewStoredValues().y[i] = x;
         x += dir * 0.004f;
         if (x > 0.5f + 1e-6f) x = 1.0f - x, dir = -dir;
         if (x < -0.5f - 1e-6f) x = -1.0f - x, dir = -dir;
@@ -145,10 +145,10 @@ TEST_F(DataProcCommandsTest, InterpolatedSweepTurnsAtTheVertices) {
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_INTERPOLATION));
     EXPECT_EQ(d.m_setup.PointCount, 4 * n);
     float hi = -9, lo = 9;
-    for (int q = 0; q < 4 * n; ++q) hi = std::max(hi, d.m_pAcqX[q]), lo = std::min(lo, d.m_pAcqX[q]);
+    for (int q = 0; q < 4 * n; ++q) hi = std::max(hi, d.AcqX()[q]), lo = std::min(lo, d.AcqX()[q]);
     EXPECT_NEAR(hi, 0.5f, 1e-5);
     EXPECT_NEAR(lo, -0.5f, 1e-5);
-    EXPECT_NEAR(d.m_pAcqX[4 * 125], 0.5f, 1e-4);  // the first vertex where the sweep had it
+    EXPECT_NEAR(d.AcqX()[4 * 125], 0.5f, 1e-4);  // the first vertex where the sweep had it
     EXPECT_EQ(d.GetTitle(), "Interpolation Unsaved");
 }
 
@@ -162,13 +162,13 @@ TEST_F(DataProcCommandsTest, MathOperationGuards) {
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_MATHOPERATION));
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Cannot divide by zero."});
     EXPECT_EQ(d.m_fMathOperand, 1.0f);
-    EXPECT_FLOAT_EQ(d.m_pAcqY[100], 1.0f);
+    EXPECT_FLOAT_EQ(d.AcqY()[100], 1.0f);
     Answer("Math Operation", [](HeadlessDialogHost& h) {
         h.SelectRadio(201, 2);
         h.SetText(1762, "0");
     });
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_MATHOPERATION));
-    EXPECT_EQ(d.m_pAcqY[100], 0.0f);
+    EXPECT_EQ(d.AcqY()[100], 0.0f);
     EXPECT_EQ(d.m_setup.ProcYMath, 1);
     EXPECT_EQ(d.GetTitle(), "MathOp Unsaved");
     // The second signal is asked for where there is none.
@@ -179,11 +179,11 @@ TEST_F(DataProcCommandsTest, MathOperationGuards) {
 
 TEST_F(DataProcCommandsTest, SpectrumBecomesTheDataSet) {
     CEcDoc& d = ChronoDoc(1000, false);
-    for (int i = 0; i < 1000; ++i) d.m_pAcqY[i] = 2.0f;
+    for (int i = 0; i < 1000; ++i) d.NewStoredValues().y[i] = 2.0f;
     Answer("Fourier Spectrum");
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
     EXPECT_EQ(d.m_setup.PointCount, 1024);
-    EXPECT_NEAR(d.m_pAcqY[0], 2.0 * 1000 / 1024, 1e-5);
+    EXPECT_NEAR(d.AcqY()[0], 2.0 * 1000 / 1024, 1e-5);
     EXPECT_EQ(d.m_setup.ProcFourierSpectrum, 1);
     EXPECT_EQ(d.m_bSpectrumOneShot, 1);
     EXPECT_EQ(d.GetTitle(), "FT Unsaved");
@@ -222,8 +222,8 @@ TEST_F(DataProcCommandsTest, RemovingChecksAndCuts) {
     Answer("Data Point Removing", [](HeadlessDialogHost& h) { h.SetCheck(172, 1), h.SetText(349, "20"), h.SetText(350, "30"); });
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_POINTREMOVING));
     EXPECT_EQ(d.m_setup.PointCount, 250);
-    EXPECT_FLOAT_EQ(d.m_pAcqX[0], 0.2f);
-    EXPECT_FLOAT_EQ(d.m_pAcqX[249], 2.69f);
+    EXPECT_FLOAT_EQ(d.AcqX()[0], 0.2f);
+    EXPECT_FLOAT_EQ(d.AcqX()[249], 2.69f);
     EXPECT_EQ(d.GetTitle(), "Data Removing Unsaved");
 }
 
@@ -233,13 +233,14 @@ TEST_F(DataProcCommandsTest, ImpedanceFitCurveMovesWithTheRecord) {
     d.m_setup.TechniqueId = 14;
     d.m_setup.PointCount = n;
     d.m_setup.SourceFit = 1;
-    for (int i = 0; i < 4 * n; ++i) d.m_pAcqY[i] = float(i), d.m_pAcqX[i] = float(i);
+    for (int i = 0; i < 4 * n; ++i)
+        d.NewStoredValues().y[i] = float(i), d.NewStoredValues().x[i] = float(i);
     d.CopySetupToData();
     Answer("Data Point Removing", [](HeadlessDialogHost& h) { h.SetCheck(172, 1), h.SetText(349, "10"); });
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_POINTREMOVING));
     const int m = n - 10;
-    for (int s = 0; s < 4; ++s) EXPECT_EQ(d.m_pAcqY[s * m], float(s * n + 10)) << s;
-    EXPECT_EQ(d.m_pAcqX[2 * m], float(2 * n + 10));
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(d.AcqY()[s * m], float(s * n + 10)) << s;
+    EXPECT_EQ(d.AcqX()[2 * m], float(2 * n + 10));
     EXPECT_EQ(d.m_setup.SourceFit, 1);  // the circuit's curve was cut with the data, and stays
 }
 
@@ -247,8 +248,8 @@ TEST_F(DataProcCommandsTest, BaselineDifferenceIsStoredAndMarkedUnsaved) {
     CEcDoc& d = ChronoDoc(400, false, 6);
     // A line under a bump: the order-1 fit of the points outside (1, 3) is the line.
     for (int i = 0; i < 400; ++i) {
-        const float t = d.m_pAcqX[i];
-        d.m_pAcqY[i] = 1 + 0.5f * t + (t > 1.5f && t < 2.5f ? 1.0f : 0.0f);
+        const float t = d.AcqX()[i];
+        d.NewStoredValues().y[i] = 1 + 0.5f * t + (t > 1.5f && t < 2.5f ? 1.0f : 0.0f);
     }
     Answer("Baseline Fitting & Subtraction", [](HeadlessDialogHost& h) {
         h.SetText(1314, "1");
@@ -258,8 +259,8 @@ TEST_F(DataProcCommandsTest, BaselineDifferenceIsStoredAndMarkedUnsaved) {
         h.SelectRadio(204, 0);
     });
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_BASELINEFITTING));
-    EXPECT_NEAR(d.m_pAcqY[50], 0.0f, 1e-4);
-    EXPECT_NEAR(d.m_pAcqY[200], 1.0f, 1e-4);
+    EXPECT_NEAR(d.AcqY()[50], 0.0f, 1e-4);
+    EXPECT_NEAR(d.AcqY()[200], 1.0f, 1e-4);
     EXPECT_EQ(d.m_setup.ProcBaseline, 1);
     EXPECT_EQ(d.GetTitle(), "Baseline Corr Unsaved");
     EXPECT_EQ(d.m_bDataSaved, 0);
@@ -268,10 +269,10 @@ TEST_F(DataProcCommandsTest, BaselineDifferenceIsStoredAndMarkedUnsaved) {
         h.SetText(1314, "9");
         h.SetText(349, "0.005"), h.SetText(350, "3.985");
     });
-    const float before = d.m_pAcqY[100];
+    const float before = d.AcqY()[100];
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_BASELINEFITTING));
     EXPECT_EQ(Boxes().back(), "Not enough data points for baseline fitting.");
-    EXPECT_EQ(d.m_pAcqY[100], before);
+    EXPECT_EQ(d.AcqY()[100], before);
 }
 
 // A CV fit describes the stored current it was fitted to. A derivative or a smoothing written
@@ -289,9 +290,9 @@ TEST_F(DataProcCommandsTest, ProcessingAfterACvFitLeavesTheFitWithTheDataItDescr
         s.PointCount = n;
         for (int i = 0; i < n; ++i) {
             const float e = i < n / 2 ? 0.1f - 0.002f * float(i) : -0.1f + 0.002f * float(i - n / 2);
-            d.m_pAcqX[i] = d.m_pAcqX[n + i] = e;
-            d.m_pAcqY[i] = (i < n / 2 ? 1e-6f : -1e-6f) * std::exp(-e * e / 0.001f);
-            d.m_pAcqY[n + i] = 0.9f * d.m_pAcqY[i];  // the fitted current
+            d.NewStoredValues().x[i] = d.NewStoredValues().x[n + i] = e;
+            d.NewStoredValues().y[i] = (i < n / 2 ? 1e-6f : -1e-6f) * std::exp(-e * e / 0.001f);
+            d.NewStoredValues().y[n + i] = 0.9f * d.AcqY()[i];  // the fitted current
         }
         // As a finished fit leaves the document.
         s.SourceFit = 1;
@@ -383,9 +384,9 @@ TEST_F(DataProcCommandsTest, ModifyingShowsTheChosenPartInItsForm) {
     d.m_setup.TechniqueId = 14;
     d.m_setup.PointCount = n;
     for (int i = 0; i < n; ++i) {
-        d.m_pAcqX[i] = float(std::pow(10.0, i / 10.0));
-        d.m_pAcqY[i] = i == 0 ? 0.0f : 100.0f;
-        d.m_pAcqY[n + i] = -10.0f;
+        d.NewStoredValues().x[i] = float(std::pow(10.0, i / 10.0));
+        d.NewStoredValues().y[i] = i == 0 ? 0.0f : 100.0f;
+        d.NewStoredValues().y[n + i] = -10.0f;
     }
     d.CopySetupToData();
     d.m_nModifyChoice = 0;
@@ -408,13 +409,13 @@ TEST_F(DataProcCommandsTest, AutomaticFeetNeedAnOpenSweepOfFortyPoints) {
     std::fill(d.m_fBaselineWindow, d.m_fBaselineWindow + 10, 0.5f);
     EXPECT_EQ(d.FindPeakBoundaries(), 0);
     CEcDoc& closed = ChronoDoc(400, false, 6);
-    closed.m_pAcqX[399] = closed.m_pAcqX[0];
+    closed.NewStoredValues().x[399] = closed.AcqX()[0];
     EXPECT_EQ(closed.FindPeakBoundaries(), 0);
     // A peak on a flat line: one window from foot to foot around it.
     CEcDoc& g = ChronoDoc(400, false, 6);
     for (int i = 0; i < 400; ++i) {
-        const double u = (g.m_pAcqX[i] - 2.0) / 0.2;
-        g.m_pAcqY[i] = std::fabs(u) < 2.5 ? float(std::exp(-u * u)) : 0.0f;
+        const double u = (g.AcqX()[i] - 2.0) / 0.2;
+        g.NewStoredValues().y[i] = std::fabs(u) < 2.5 ? float(std::exp(-u * u)) : 0.0f;
     }
     EXPECT_EQ(g.FindPeakBoundaries(), 1);
     EXPECT_LT(g.m_fBaselineWindow[0], 2.0f);
@@ -426,11 +427,11 @@ TEST_F(DataProcCommandsTest, AveragingCommitsOnlyWhenEveryFileWasRead) {
     const int n = 100;
     const std::string same = Save(ChronoDoc(n, false), "same.bin");
     CEcDoc& raised = ChronoDoc(n, false);
-    for (int i = 0; i < n; ++i) raised.m_pAcqY[i] += 3;
+    for (int i = 0; i < n; ++i) raised.NewStoredValues().y[i] += 3;
     const std::string plus3 = Save(raised, "plus3.bin");
     const std::string other = Save(ChronoDoc(n, false, 5), "other.bin");
     CEcDoc& late = ChronoDoc(n, false);
-    for (int i = 0; i < n; ++i) late.m_pAcqX[i] += 0.05f;  // five steps later
+    for (int i = 0; i < n; ++i) late.NewStoredValues().x[i] += 0.05f;  // five steps later
     const std::string shifted = Save(late, "shifted.bin");
 
     // The data set with y and y + 3: y + 1; the file of another experiment is named and left out.
@@ -438,17 +439,17 @@ TEST_F(DataProcCommandsTest, AveragingCommitsOnlyWhenEveryFileWasRead) {
     ChooseFiles({same, plus3, other});
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SIGNALAVERAGING));
     EXPECT_EQ(Boxes(), std::vector<std::string>{other + ": different type of experiment."});
-    for (int i : {0, 50, 99}) EXPECT_NEAR(d.m_pAcqY[i], 0.0001f * float(i * i) + 1, 1e-5) << i;
+    for (int i : {0, 50, 99}) EXPECT_NEAR(d.AcqY()[i], 0.0001f * float(i * i) + 1, 1e-5) << i;
     EXPECT_EQ(d.m_setup.ProcSignalAveraging, 1);
     EXPECT_EQ(d.GetTitle(), "Averaging Unsaved");
 
     // X beyond two steps stops the command with error 9; the file read before it leaves no trace.
-    const std::vector<float> acq(d.m_pAcqY.get(), d.m_pAcqY.get() + n);
+    const std::vector<float> acq(d.AcqY(), d.AcqY() + n);
     const std::vector<float> data(d.m_pDataY.get(), d.m_pDataY.get() + n);
     ChooseFiles({plus3, shifted});
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SIGNALAVERAGING));
     EXPECT_EQ(Boxes().back(), "Different X data array.");
-    EXPECT_EQ(std::vector<float>(d.m_pAcqY.get(), d.m_pAcqY.get() + n), acq);
+    EXPECT_EQ(std::vector<float>(d.AcqY(), d.AcqY() + n), acq);
     EXPECT_EQ(std::vector<float>(d.m_pDataY.get(), d.m_pDataY.get() + n), data);
 }
 
@@ -456,13 +457,14 @@ TEST_F(DataProcCommandsTest, BackgroundOfALongerTwoSignalRecordIsReadSignalBySig
     // The background holds 150 points a signal (y = t^2, 3 t); the data 100 (y = t^2 + 1, 3 t + 2).
     const std::string longer = Save(ChronoDoc(150, true), "longer.BIN");
     CEcDoc& d = ChronoDoc(100, true);
-    for (int i = 0; i < 100; ++i) d.m_pAcqY[i] += 1, d.m_pAcqY[100 + i] += 2;
+    for (int i = 0; i < 100; ++i)
+        d.NewStoredValues().y[i] += 1, d.NewStoredValues().y[100 + i] += 2;
     ChooseFiles({longer}, 1);
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_BACKGROUNDSUBTRACTION));
     EXPECT_TRUE(Boxes().empty());
     for (int i : {0, 42, 99}) {
-        EXPECT_NEAR(d.m_pAcqY[i], 1.0f, 1e-5) << i;
-        EXPECT_NEAR(d.m_pAcqY[100 + i], 2.0f, 1e-5) << i;  // the file's second signal, at 150 on
+        EXPECT_NEAR(d.AcqY()[i], 1.0f, 1e-5) << i;
+        EXPECT_NEAR(d.AcqY()[100 + i], 2.0f, 1e-5) << i;  // the file's second signal, at 150 on
     }
     EXPECT_EQ(d.m_bBkgndOverride, 1);
     EXPECT_EQ(d.GetTitle(), "BkgndSub Unsaved");
@@ -471,7 +473,7 @@ TEST_F(DataProcCommandsTest, BackgroundOfALongerTwoSignalRecordIsReadSignalBySig
     ChooseFiles({shorter}, 1);
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_BACKGROUNDSUBTRACTION));
     EXPECT_EQ(Boxes().back(), "Different data length.");
-    EXPECT_NEAR(d.m_pAcqY[42], 1.0f, 1e-5);
+    EXPECT_NEAR(d.AcqY()[42], 1.0f, 1e-5);
 }
 
 }  // namespace
@@ -500,11 +502,12 @@ TEST_F(DataProcCommandsTest, UnstoredResultsKeepTheUnitOfThePlot) {
         CEcDoc* shown[2] = {};
         for (int override : {1, 0}) {
             CEcDoc& d = ChronoDoc(256, false);
-            for (int i = 0; i < 256; ++i) d.m_pAcqY[i] = 1e-6f * (1 + std::sin(0.05f * float(i)));
+            for (int i = 0; i < 256; ++i)
+                d.NewStoredValues().y[i] = 1e-6f * (1 + std::sin(0.05f * float(i)));
             Disp::ElectrodeArea(d.m_setup) = kArea;
             d.m_setup.CurrentDensity = 1;
             d.PrepareDisplayData();
-            const float stored = d.m_pAcqY[100];
+            const float stored = d.AcqY()[100];
             Answer(c.dialog, [&c, override](HeadlessDialogHost& h) {
                 if (c.script) c.script(h);
                 h.SetCheck(172, override);
@@ -512,7 +515,7 @@ TEST_F(DataProcCommandsTest, UnstoredResultsKeepTheUnitOfThePlot) {
             ASSERT_TRUE(d.Commands().Invoke(c.id)) << c.name;
             EXPECT_EQ(d.m_data.CurrentDensity, 1) << c.name;
             if (!override) {
-                EXPECT_EQ(d.m_pAcqY[100], stored) << c.name;  // nothing stored
+                EXPECT_EQ(d.AcqY()[100], stored) << c.name;  // nothing stored
             }
             shown[override] = &d;
         }
@@ -525,7 +528,7 @@ TEST_F(DataProcCommandsTest, UnstoredResultsKeepTheUnitOfThePlot) {
             EXPECT_FLOAT_EQ(a.m_pDataX[i], b.m_pDataX[i]) << c.name << " at " << i;
         }
         // Not the stored amperes under a per-area title.
-        EXPECT_FLOAT_EQ(b.m_pDataY[100], b.m_pAcqY[100] / kArea) << c.name;
+        EXPECT_FLOAT_EQ(b.m_pDataY[100], b.AcqY()[100] / kArea) << c.name;
     }
 }
 
@@ -543,5 +546,5 @@ TEST_F(DataProcCommandsTest, DensityTurnedOffBeforeSmoothingShowsAmperes) {
     Answer("Smoothing", [](HeadlessDialogHost& h) { h.SetCheck(172, 1); });
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SMOOTH));
     EXPECT_EQ(d.m_data.CurrentDensity, 0);
-    EXPECT_FLOAT_EQ(d.m_pDataY[100], d.m_pAcqY[100]);
+    EXPECT_FLOAT_EQ(d.m_pDataY[100], d.AcqY()[100]);
 }

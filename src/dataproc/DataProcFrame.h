@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/DocDataSet.h"
+
 class CDataProc;
-struct DocDataSet;
 struct DocPlotState;
 struct DocRunState;
 struct DocViews;
@@ -54,7 +55,8 @@ inline constexpr Range kWholeArray{0, 1L << 40};
 // density, display form, segments): `bringIn` puts it in place of the stored data, the display
 // is derived (by `derive`, else PrepareDisplayData), and the stored data and setup set are
 // put back.
-void DeriveUnstored(DocDataSet& set, const std::function<void()>& bringIn,
+void DeriveUnstored(DocDataSet& set,
+                    const std::function<void(const DocDataSet::StoredValues&)>& bringIn,
                     const std::function<void()>& derive = {});
 // The same for a result held in the display arrays over the ranges `x` and `y`, at the
 // indices of the stored values.

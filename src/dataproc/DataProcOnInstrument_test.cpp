@@ -54,10 +54,10 @@ TEST_F(DataProcOnInstrument, IntegratedStepCurrentGivesTheCottrellCharge) {
     ASSERT_TRUE(doc->Commands().Invoke(ID_DATAPROC_INTEGRATION));
     int at01 = -1;
     for (int i = 0; i < n; ++i)
-        if (at01 < 0 && doc->m_pAcqX[i] >= 0.1f - 1e-5f) at01 = i;
+        if (at01 < 0 && doc->AcqX()[i] >= 0.1f - 1e-5f) at01 = i;
     ASSERT_GE(at01, 0);
-    EXPECT_NEAR(doc->m_pAcqX[at01], 0.1, 1e-4);
-    EXPECT_NEAR(doc->m_pAcqX[n - 1], 1.0, 1e-4);
+    EXPECT_NEAR(doc->AcqX()[at01], 0.1, 1e-4);
+    EXPECT_NEAR(doc->AcqX()[n - 1], 1.0, 1e-4);
     const double charge = std::fabs(doc->m_pDataY[n - 1] - doc->m_pDataY[at01]);
     const double want = 2 * NFAC() * std::sqrt(params.diffusion / kPi) * (1 - std::sqrt(0.1));
     EXPECT_NEAR(charge, want, 0.02 * want);
@@ -73,7 +73,7 @@ TEST_F(DataProcOnInstrument, SemiIntegralOfASweepLevelsOffAtTheDiffusionLimit) {
     Run();
     const int n = doc->m_setup.PointCount;
     ASSERT_EQ(n, 500);
-    EXPECT_NEAR(doc->m_pAcqX[n - 1], -0.25, 0.002);
+    EXPECT_NEAR(doc->AcqX()[n - 1], -0.25, 0.002);
     ui->QueueDialog(DataProcText::kConvolution, [](HeadlessDialogHost& h) {
         h.SelectRadio(201, 1);  // Semi-Integral
         h.Press(IDOK);

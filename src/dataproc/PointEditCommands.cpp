@@ -64,8 +64,9 @@ void DocProcSettings::OnDataprocDatapointremoving(DocDataSet& set, DocPlotState&
     const int display = set.m_setup.SegmentSelect;
     if (m_bRemoveOverride) {
         long n = N;
-        if (F > 0) n = CutSignals(set.m_pAcqX.get(), set.m_pAcqY.get(), n, signals, xSignals, F, 0);
-        if (B > 0) n = CutSignals(set.m_pAcqX.get(), set.m_pAcqY.get(), n, signals, xSignals, 0, B);
+        const DocDataSet::StoredValues stored = set.NewStoredValues();
+        if (F > 0) n = CutSignals(stored.x, stored.y, n, signals, xSignals, F, 0);
+        if (B > 0) n = CutSignals(stored.x, stored.y, n, signals, xSignals, 0, B);
         set.m_setup.PointCount = set.m_data.PointCount = int(n);
         set.m_setup.DisplayLastPoint = RangeEndFor(id, display, n);
         set.m_setup.ProcPointRemoving = set.m_data.ProcPointRemoving = 1;
@@ -108,10 +109,10 @@ void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState
     Disp::FirstShownSegment(set.m_data) = Disp::LastShownSegment(set.m_data) = choice;
     long first = 0, end = N;
     const long copy = std::min<long>(N * StoredSignals(id), set.Capacity());
-    std::memcpy(set.m_pDataX.get(), set.m_pAcqX.get(), size_t(copy) * sizeof(float));
-    std::memcpy(set.m_pDataY.get(), set.m_pAcqY.get(), size_t(copy) * sizeof(float));
-    const float* ax = set.m_pAcqX.get();
-    const float* ay = set.m_pAcqY.get();
+    std::memcpy(set.m_pDataX.get(), set.AcqX(), size_t(copy) * sizeof(float));
+    std::memcpy(set.m_pDataY.get(), set.AcqY(), size_t(copy) * sizeof(float));
+    const float* ax = set.AcqX();
+    const float* ay = set.AcqY();
     switch (id) {
     case TechniqueId::Be:
         if (choice == 1) first = N, end = 2 * N;

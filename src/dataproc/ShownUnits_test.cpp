@@ -154,8 +154,9 @@ protected:
             Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 2;
             for (int i = 0; i < n; ++i) {
                 const float E = i < n / 2 ? 0.1f - 0.002f * float(i) : -0.1f + 0.002f * float(i - n / 2);
-                d.m_pAcqX[i] = E;
-                d.m_pAcqY[i] = (i < n / 2 ? -1e-6f : 1e-6f) * std::exp(-E * E / 0.001f) + 1e-8f * E;
+                d.NewStoredValues().x[i] = E;
+                d.NewStoredValues().y[i] =
+                    (i < n / 2 ? -1e-6f : 1e-6f) * std::exp(-E * E / 0.001f) + 1e-8f * E;
             }
         } else {
             s.SampleInterval = 0.01f;
@@ -163,11 +164,11 @@ protected:
             s.SweepSegments = 2;
             for (int i = 0; i < n; ++i) {
                 const float t = 0.01f * float(i + 1);
-                d.m_pAcqX[i] = t;
+                d.NewStoredValues().x[i] = t;
                 const float since = i < n / 2 ? t : t - 1.0f;
                 const float sign = i < n / 2 ? 1.0f : -1.0f;
-                d.m_pAcqY[i] = tech == kCa ? sign * 1e-5f / std::sqrt(since)
-                                           : 2e-6f * std::sqrt(t) + 1e-7f;
+                d.NewStoredValues().y[i] =
+                    tech == kCa ? sign * 1e-5f / std::sqrt(since) : 2e-6f * std::sqrt(t) + 1e-7f;
             }
         }
         d.CopySetupToData();
@@ -245,12 +246,14 @@ TEST_F(ShownUnitsTest, EveryCommandShowsOneQuantityInOneUnit) {
 
                 // The plotted values are the stored ones in the shown unit, the fit curve too.
                 for (long i = d.m_data.DisplayFirstPoint; i < d.m_data.DisplayLastPoint; i += 7)
-                    ASSERT_NEAR(d.m_pDataY[i], d.m_pAcqY[i] * scale, 1e-5 * std::fabs(d.m_pAcqY[i] * scale))
+                    ASSERT_NEAR(d.m_pDataY[i], d.AcqY()[i] * scale,
+                                1e-5 * std::fabs(d.AcqY()[i] * scale))
                         << "point " << i;
                 if (c.id == 0) {
                     ASSERT_EQ(d.m_data.SourceFit, 1);
                     for (long i = 0; i < n; i += 7) {
-                        EXPECT_NEAR(d.m_pDataY[n + i], d.m_pAcqY[n + i] * scale, 1e-5 * std::fabs(d.m_pDataY[n + i]));
+                        EXPECT_NEAR(d.m_pDataY[n + i], d.AcqY()[n + i] * scale,
+                                    1e-5 * std::fabs(d.m_pDataY[n + i]));
                         EXPECT_NEAR(d.m_pDataY[n + i], 0.9f * d.m_pDataY[i], 1e-4 * std::fabs(d.m_pDataY[i]) + 1e-20);
                     }
                 }
@@ -345,7 +348,7 @@ TEST_F(ShownUnitsTest, AResultKeptOutOfTheStoredDataIsTitledAsWhatThePlotShows) 
 
                 CEcDoc& d = Document(tech, density);
                 const std::string measured = SignalCaption(Listing(d));
-                const std::vector<float> before(d.m_pAcqY.get(), d.m_pAcqY.get() + 400);
+                const std::vector<float> before(d.AcqY(), d.AcqY() + 400);
                 const Command kept{c.name, c.id, c.dialog, [&c](HeadlessDialogHost& h) {
                                        if (c.script) c.script(h);
                                        h.SetCheck(172, 0);
@@ -356,7 +359,7 @@ TEST_F(ShownUnitsTest, AResultKeptOutOfTheStoredDataIsTitledAsWhatThePlotShows) 
                 });
                 ASSERT_TRUE(d.Commands().Invoke(kept.id));
                 ASSERT_NE(result, measured);
-                EXPECT_TRUE(std::equal(before.begin(), before.end(), d.m_pAcqY.get()));
+                EXPECT_TRUE(std::equal(before.begin(), before.end(), d.AcqY()));
                 for (long i = d.m_data.DisplayFirstPoint; i < d.m_data.DisplayLastPoint; i += 7)
                     ASSERT_FLOAT_EQ(d.m_pDataY[i], stored.m_pDataY[i]) << "point " << i;
 
@@ -473,7 +476,7 @@ TEST_F(ShownUnitsTest, ASpectrumOfAPerAreaDataSetIsPlottedAndListedAlikeInItsUni
                                  (keep ? ", override on" : ", override off"));
                     CEcDoc& d = Document(tech, density);
                     const long n = d.m_setup.PointCount;
-                    const std::vector<float> stored(d.m_pAcqY.get(), d.m_pAcqY.get() + n);
+                    const std::vector<float> stored(d.AcqY(), d.AcqY() + n);
                     ui->QueueDialog("Fourier Spectrum", [&f, keep](HeadlessDialogHost& h) {
                         h.SetCheck(172, keep);
                         h.SelectRadio(206, f.expression);
@@ -578,8 +581,9 @@ TEST_F(ShownUnitsTest, PanelAndListingNameTheSameSegments) {
                     // an anodic one at the mirrored potential.
                     const float peak = (down ? 1 : -1) * (peaks == kEarly ? 0.08f : -0.12f);
                     const float height = peaks == kFlat ? 0.0f : (down ? 1e-6f : -1e-6f);
-                    d.m_pAcqX[i] = E;
-                    d.m_pAcqY[i] = height * std::exp(-(E - peak) * (E - peak) / 0.001f) + 1e-8f * E;
+                    d.NewStoredValues().x[i] = E;
+                    d.NewStoredValues().y[i] =
+                        height * std::exp(-(E - peak) * (E - peak) / 0.001f) + 1e-8f * E;
                 }
                 // as the run's file is shown: every segment asked, reached or not
                 Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = int(std::ceil(segments));
@@ -620,7 +624,8 @@ TEST_F(ShownUnitsTest, TheFittedCurveFollowsCurrentDensityTurnedAfterTheFit) {
             d.PrepareDisplayData();
             const float scale = density ? 1 / kArea : 1;
             for (long i = 0; i < n; i += 7) {
-                ASSERT_NEAR(d.m_pDataY[n + i], d.m_pAcqY[n + i] * scale, 1e-5 * std::fabs(d.m_pAcqY[n + i] * scale))
+                ASSERT_NEAR(d.m_pDataY[n + i], d.AcqY()[n + i] * scale,
+                            1e-5 * std::fabs(d.AcqY()[n + i] * scale))
                     << "density " << density << ", point " << i;
                 ASSERT_NEAR(d.m_pDataY[n + i], 0.9f * d.m_pDataY[i], 1e-4 * std::fabs(d.m_pDataY[i]) + 1e-20)
                     << "density " << density << ", point " << i;

@@ -30,10 +30,11 @@ bool ProcessBlocks(CEcDoc& doc, bool semi, bool override,
     if (!Ready(proc) || proc.Length() < cap) return false;
     WaitCursor();
     setup(proc);
-    std::memcpy(proc.m_pY, doc.m_pAcqY.get(), size_t(cap) * sizeof(float));
+    std::memcpy(proc.m_pY, doc.AcqY(), size_t(cap) * sizeof(float));
     for (const auto& [a, e] : ProcessingBlocks(doc, semi)) work(proc, a, e);
     std::memcpy(doc.m_pDataY.get(), proc.m_pY, size_t(cap) * sizeof(float));
-    if (override) std::memcpy(doc.m_pAcqY.get(), doc.m_pDataY.get(), size_t(cap) * sizeof(float));
+    if (override)
+        std::memcpy(doc.NewStoredValues().y, doc.m_pDataY.get(), size_t(cap) * sizeof(float));
     return true;
 }
 
@@ -161,8 +162,8 @@ void CEcDoc::OnDataprocInterpolation() {
     WaitCursor();
     const long M = N * f;
     m_data.PointCount = int(M);
-    float* acqX = m_pAcqX.get();
-    float* acqY = m_pAcqY.get();
+    const float* acqX = AcqX();
+    const float* acqY = AcqY();
     float* dataX = m_pDataX.get();
     float* dataY = m_pDataY.get();
     for (int b = 0; b < blocks; ++b) {
@@ -197,13 +198,13 @@ void CEcDoc::OnDataprocInterpolation() {
         PrepareDisplayData();
     } else {
         const long shown = std::min<long>(long(blocks) * M, Capacity());
-        DeriveUnstored(*this, [this, M, shown] {
+        DeriveUnstored(*this, [this, M, shown](const StoredValues& stored) {
             m_setup.PointCount = int(M);
             m_setup.SampleInterval = m_data.SampleInterval;
             m_setup.DisplayFirstPoint = m_data.DisplayFirstPoint;
             m_setup.DisplayLastPoint = m_data.DisplayLastPoint;
-            std::copy(m_pDataX.get(), m_pDataX.get() + shown, m_pAcqX.get());
-            std::copy(m_pDataY.get(), m_pDataY.get() + shown, m_pAcqY.get());
+            std::copy(m_pDataX.get(), m_pDataX.get() + shown, stored.x);
+            std::copy(m_pDataY.get(), m_pDataY.get() + shown, stored.y);
         });
     }
     ShowResult(*this);

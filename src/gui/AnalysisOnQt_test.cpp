@@ -145,8 +145,9 @@ TEST_F(AnalysisOnQt, SpecialAnalysisOnATafelSweep) {
     doc.m_setup.SweepSegments = 1;
     for (int k = 0; k < n; ++k) {
         const double e = -0.3 + 0.001 * k;
-        doc.m_pAcqX[k] = float(e);
-        doc.m_pAcqY[k] = float(1e-6 * (std::pow(10, e / 0.06) - std::pow(10, -e / 0.08)));
+        doc.NewStoredValues().x[k] = float(e);
+        doc.NewStoredValues().y[k] =
+            float(1e-6 * (std::pow(10, e / 0.06) - std::pow(10, -e / 0.08)));
     }
     doc.CopySetupToData();
     doc.PrepareDisplayData();

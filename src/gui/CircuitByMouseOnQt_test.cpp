@@ -135,8 +135,8 @@ TEST_F(CircuitByMouseOnQt, RandlesCircuitBuiltWithTheMouseSimulates) {
     EXPECT_EQ(doc->m_setup.SourceSimulation, 1);
     const int n = doc->m_setup.PointCount;
     ASSERT_GT(n, 20);
-    const float* X = doc->m_pAcqX.get();
-    const float* Y = doc->m_pAcqY.get();
+    const float* X = doc->AcqX();
+    const float* Y = doc->AcqY();
     const std::complex<double> j(0, 1);
     for (int i = 0; i < n; ++i) {
         const double w = double(impsim::kTwoPiSim) * X[i];

@@ -136,6 +136,6 @@ TEST_F(CircuitEditorExitOnQt, TheThreeDPlotAfterASimulationShowsTheSimulatedSpec
     const auto& curve = doc->m_zplotSource.sets[ZplotSource::kCurve].points;
     const int n = doc->m_data.PointCount;
     ASSERT_EQ(long(curve.size()), n);
-    EXPECT_FLOAT_EQ(float(curve.front().x), doc->m_pAcqY[0]);  // Z' of the simulated spectrum
+    EXPECT_FLOAT_EQ(float(curve.front().x), doc->AcqY()[0]);  // Z' of the simulated spectrum
     EXPECT_NE(curve.front().x, measured);
 }

@@ -67,9 +67,9 @@ protected:
             impsim_test::ReadSpectrum(impsim_test::TestData("randles-1pct.txt"));
         const int n = int(s.f.size());
         for (int i = 0; i < n; ++i) {
-            doc->m_pAcqX[size_t(i)] = s.f[size_t(i)];
-            doc->m_pAcqY[size_t(i)] = s.re[size_t(i)];
-            doc->m_pAcqY[size_t(n + i)] = s.im[size_t(i)];
+            doc->NewStoredValues().x[size_t(i)] = s.f[size_t(i)];
+            doc->NewStoredValues().y[size_t(i)] = s.re[size_t(i)];
+            doc->NewStoredValues().y[size_t(n + i)] = s.im[size_t(i)];
         }
         for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
             b->TechniqueId = 14;
@@ -116,10 +116,12 @@ TEST_F(CircuitEditorOnQt, ModelOneFittedFromTheSimulationToolbar) {
     SaveWindow("circuit-editor.png");
 
     ASSERT_TRUE(TriggerTool(ID_CIRCUIT_FITTING));
-    ASSERT_TRUE(RunUntil([&] { return doc->m_setup.SourceFit == 1 && g_bImpFitRunning == 0 &&
-                                      doc->m_pAcqX[size_t(2 * n)] > 0; }));
+    ASSERT_TRUE(RunUntil([&] {
+        return doc->m_setup.SourceFit == 1 && g_bImpFitRunning == 0 &&
+               doc->AcqX()[size_t(2 * n)] > 0;
+    }));
     EXPECT_NEAR(c.m_elements[4].param[0], 500, 10);
-    EXPECT_NEAR(doc->m_pAcqX[size_t(2 * n)], doc->m_pAcqX[0], 1);
+    EXPECT_NEAR(doc->AcqX()[size_t(2 * n)], doc->AcqX()[0], 1);
     doc->UpdateAllViews();
     Settle();
     SaveWindow("circuit-fit-done.png");

@@ -80,8 +80,8 @@ protected:
         s.DisplayFirstPoint = 0;
         s.DisplayLastPoint = n;
         for (int i = 0; i < n; ++i) {
-            doc->m_pAcqX[size_t(i)] = kernel.m_potential[size_t(i)];
-            doc->m_pAcqY[size_t(i)] = kernel.m_current[size_t(i)];
+            doc->NewStoredValues().x[size_t(i)] = kernel.m_potential[size_t(i)];
+            doc->NewStoredValues().y[size_t(i)] = kernel.m_current[size_t(i)];
         }
         doc->CopySetupToData();
         doc->PrepareDisplayData();

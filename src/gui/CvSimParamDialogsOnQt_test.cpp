@@ -106,8 +106,9 @@ TEST_F(CvSimParamDialogsOnQt, FitParametersFromTheFitMenu) {
     s.DisplayLastPoint = n;
     for (int i = 0; i < n; ++i) {
         const float E = i < 300 ? 0.3f - 0.002f * float(i + 1) : -0.3f + 0.002f * float(i - 299);
-        doc->m_pAcqX[size_t(i)] = E;
-        doc->m_pAcqY[size_t(i)] = (i < 300 ? 1e-5f : -1e-5f) * std::exp(-E * E / 0.002f);
+        doc->NewStoredValues().x[size_t(i)] = E;
+        doc->NewStoredValues().y[size_t(i)] =
+            (i < 300 ? 1e-5f : -1e-5f) * std::exp(-E * E / 0.002f);
     }
     doc->CopySetupToData();
     doc->PrepareDisplayData();

@@ -35,9 +35,10 @@ protected:
         s.SampleInterval = 0.003f;
         float x = 0, dir = 1;
         for (int i = 0; i < 1000; ++i) {
-            d.m_pAcqX[i] = x;
-            d.m_pAcqY[i] = float(1e-6 * dir * std::exp(-std::pow((x - 0.1 * dir) / 0.05, 2)) +
-                                 1e-8 * std::sin(i * 1.7));
+            d.NewStoredValues().x[i] = x;
+            d.NewStoredValues().y[i] =
+                float(1e-6 * dir * std::exp(-std::pow((x - 0.1 * dir) / 0.05, 2)) +
+                      1e-8 * std::sin(i * 1.7));
             x += dir * 0.003f;
             if (x > 0.5f) x = 1.0f - x, dir = -dir;
             if (x < -0.5f) x = -1.0f - x, dir = -dir;
@@ -63,12 +64,12 @@ TEST_F(DataProcOnQt, EachCommandFromTheMenuChangesTheDataSet) {
     FillCv(*doc);
     doc->UpdateAllViews();
     Settle();
-    const float raw = doc->m_pAcqY[137];
+    const float raw = doc->AcqY()[137];
 
     // Smooth with override: the stored data change and the window shows them.
     Ok("Smoothing", [](HeadlessDialogHost& h) { h.SetCheck(172, 1); });
     ASSERT_TRUE(OpenMenuAndTrigger(ID_DATAPROC_SMOOTH));
-    EXPECT_NE(doc->m_pAcqY[137], raw);
+    EXPECT_NE(doc->AcqY()[137], raw);
     EXPECT_EQ(doc->GetTitle(), "Smooth Unsaved");
     EXPECT_EQ(doc->m_setup.ProcSmoothing, 1);
     ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("dataproc-after-smooth.png"))));
@@ -110,13 +111,13 @@ TEST_F(DataProcOnQt, EachCommandFromTheMenuChangesTheDataSet) {
     file.ok = true;
     file.paths = {copy};
     ui->QueueFileOpen(file);
-    const float before = doc->m_pAcqY[10];
+    const float before = doc->AcqY()[10];
     ASSERT_TRUE(OpenMenuAndTrigger(ID_DATAPROC_SIGNALAVERAGING));
-    EXPECT_FLOAT_EQ(doc->m_pAcqY[10], before);  // (y + y) / 2
+    EXPECT_FLOAT_EQ(doc->AcqY()[10], before);  // (y + y) / 2
     EXPECT_EQ(doc->GetTitle(), "Averaging Unsaved");
     ui->QueueFileOpen(file);
     ASSERT_TRUE(OpenMenuAndTrigger(ID_DATAPROC_BACKGROUNDSUBTRACTION));
-    EXPECT_EQ(doc->m_pAcqY[10], 0.0f);
+    EXPECT_EQ(doc->AcqY()[10], 0.0f);
     EXPECT_EQ(doc->GetTitle(), "BkgndSub Unsaved");
     // The spectrum last: it becomes the data set, shown as it stands.
     Ok("Fourier Spectrum");

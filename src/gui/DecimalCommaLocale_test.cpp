@@ -71,8 +71,8 @@ DocState StateOf(const CEcDoc& d) {
     DocState s;
     s.points = d.m_data.PointCount;
     const long n = StoredValuesPerArray(d.m_data);
-    s.x.assign(d.m_pAcqX.get(), d.m_pAcqX.get() + n);
-    s.y.assign(d.m_pAcqY.get(), d.m_pAcqY.get() + n);
+    s.x.assign(d.AcqX(), d.AcqX() + n);
+    s.y.assign(d.AcqY(), d.AcqY() + n);
     for (const ParamField& f : ParamFieldTable())
         if (f.inData) s.params.push_back({f.name, GetParamValue(d.m_data, f)});
     return s;

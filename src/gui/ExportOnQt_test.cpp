@@ -42,8 +42,8 @@ protected:
         for (int i = 0; i < n; ++i) {
             doc.m_pDataX[size_t(i)] = i <= 100 ? 0.005f * float(i) : 0.5f - 0.005f * float(i - 100);
             doc.m_pDataY[size_t(i)] = 1e-6f * float(i % 7);
-            doc.m_pAcqX[size_t(i)] = doc.m_pDataX[size_t(i)];
-            doc.m_pAcqY[size_t(i)] = doc.m_pDataY[size_t(i)];
+            doc.NewStoredValues().x[size_t(i)] = doc.m_pDataX[size_t(i)];
+            doc.NewStoredValues().y[size_t(i)] = doc.m_pDataY[size_t(i)];
         }
         doc.m_setup = d;  // the menu offers the listing once the document holds data
         Settle();

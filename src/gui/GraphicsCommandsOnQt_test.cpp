@@ -26,7 +26,7 @@ protected:
     // A CV data file of the view scenes with its currents scaled.
     std::string CvFile(const std::string& name, float scale) {
         std::unique_ptr<CEcDoc> d = ViewSceneDocument("cv");
-        for (int i = 0; i < d->Capacity(); ++i) d->m_pAcqY[size_t(i)] *= scale;
+        for (int i = 0; i < d->Capacity(); ++i) d->NewStoredValues().y[size_t(i)] *= scale;
         d->m_nSaveMode = 1;
         d->m_strSavePath = home + "/" + name;
         EXPECT_EQ(d->SaveDataAs(), 1);
@@ -159,7 +159,8 @@ TEST_F(GraphicsOnQt, XyAndPeakParameterPlotsFromTheMenu) {
     std::vector<std::string> files;
     for (float v : {0.05f, 0.1f, 0.4f}) {
         std::unique_ptr<CEcDoc> d = ViewSceneDocument("cv");
-        for (int i = 0; i < d->Capacity(); ++i) d->m_pAcqY[size_t(i)] *= -std::sqrt(v / 0.1f);
+        for (int i = 0; i < d->Capacity(); ++i)
+            d->NewStoredValues().y[size_t(i)] *= -std::sqrt(v / 0.1f);
         d->m_setup.ScanRate = v;
         d->m_nSaveMode = 1;
         d->m_strSavePath = home + "/v" + std::to_string(int(v * 100)) + ".bin";

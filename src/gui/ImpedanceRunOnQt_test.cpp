@@ -59,10 +59,10 @@ TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit) {
     const int n = 31;
     ASSERT_GE(doc->m_data.PointCount, n);
     for (int i = 0; i < n; ++i) {
-        const double f = doc->m_pAcqX[i];
+        const double f = doc->AcqX()[i];
         const std::complex<double> want = RandlesZ(f);
-        const std::complex<double> got(doc->m_pAcqY[i], doc->m_pAcqY[n + i]);
-        EXPECT_EQ(doc->m_pAcqX[n + i], doc->m_pAcqX[i]) << i;
+        const std::complex<double> got(doc->AcqY()[i], doc->AcqY()[n + i]);
+        EXPECT_EQ(doc->AcqX()[n + i], doc->AcqX()[i]) << i;
         EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want))
             << "f " << f << " got " << got << " want " << want;
         EXPECT_NEAR(std::abs(got), std::abs(want), 0.01 * std::abs(want)) << f;
@@ -77,8 +77,8 @@ TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit) {
     ASSERT_EQ(CurrentRecordReader().ReadRecord(doc->m_strSavePath, rec), 1);
     EXPECT_EQ(rec.m_data.PointCount, doc->m_data.PointCount);
     for (int i : {0, 15, n - 1}) {
-        EXPECT_FLOAT_EQ(rec.m_rawY[i], doc->m_pAcqY[i]);
-        EXPECT_FLOAT_EQ(rec.m_rawY[n + i], doc->m_pAcqY[n + i]);
+        EXPECT_FLOAT_EQ(rec.m_rawY[i], doc->AcqY()[i]);
+        EXPECT_FLOAT_EQ(rec.m_rawY[n + i], doc->AcqY()[n + i]);
     }
 
     // The live plot at the last point, the finished Bode page, and the Nyquist choice.

@@ -33,15 +33,16 @@ protected:
         s.SampleInterval = 0.001f;
         for (int i = 0; i < 601; ++i) {
             const float x = 0.001f * float(i);
-            d.m_pAcqX[i] = x;
-            d.m_pAcqY[i] = 2e-6f * std::exp(-(x - 0.3f) * (x - 0.3f) / (2 * 0.03f * 0.03f));
+            d.NewStoredValues().x[i] = x;
+            d.NewStoredValues().y[i] =
+                2e-6f * std::exp(-(x - 0.3f) * (x - 0.3f) / (2 * 0.03f * 0.03f));
         }
         d.CopySetupToData();
         d.m_bAutoRange = 1;
         d.PrepareDisplayData();
         if (d.m_data.DisplayLastPoint <= d.m_data.DisplayFirstPoint) {
-            std::copy(d.m_pAcqX.get(), d.m_pAcqX.get() + 601, d.m_pDataX.get());
-            std::copy(d.m_pAcqY.get(), d.m_pAcqY.get() + 601, d.m_pDataY.get());
+            std::copy(d.AcqX(), d.AcqX() + 601, d.m_pDataX.get());
+            std::copy(d.AcqY(), d.AcqY() + 601, d.m_pDataY.get());
             d.m_data.DisplayFirstPoint = 0, d.m_data.DisplayLastPoint = 601;
         }
     }

@@ -96,13 +96,13 @@ TEST_F(RunExperimentOnQt, CyclicVoltammogramLandsInTheDocumentOnDiskAndOnTheView
     EXPECT_GE(n, 1150);
     EXPECT_LE(n, 1250);
     ASSERT_GT(n, 2);
-    EXPECT_NEAR(doc->m_pAcqX[0], 0.3f, 0.01f);
-    EXPECT_NEAR(doc->m_pAcqX[n / 2], -0.3f, 0.01f);
-    EXPECT_NEAR(doc->m_pAcqX[n - 1], 0.3f, 0.01f);
+    EXPECT_NEAR(doc->AcqX()[0], 0.3f, 0.01f);
+    EXPECT_NEAR(doc->AcqX()[n / 2], -0.3f, 0.01f);
+    EXPECT_NEAR(doc->AcqX()[n - 1], 0.3f, 0.01f);
     float lo = 0, hi = 0;
     for (int i = 0; i < n; ++i) {
-        lo = std::min(lo, doc->m_pAcqY[i]);
-        hi = std::max(hi, doc->m_pAcqY[i]);
+        lo = std::min(lo, doc->AcqY()[i]);
+        hi = std::max(hi, doc->AcqY()[i]);
     }
     // The reduction peak of 1 mM at 1 V/s is near 60 uA; the oxidation peak on the way back.
     EXPECT_GT(hi, 3e-5f);
@@ -114,7 +114,7 @@ TEST_F(RunExperimentOnQt, CyclicVoltammogramLandsInTheDocumentOnDiskAndOnTheView
     CDataFile rec;
     ASSERT_EQ(CurrentRecordReader().ReadRecord(doc->m_strSavePath, rec), 1);
     EXPECT_EQ(rec.m_data.PointCount, n);
-    EXPECT_FLOAT_EQ(rec.m_rawY[n / 4], doc->m_pAcqY[n / 4]);
+    EXPECT_FLOAT_EQ(rec.m_rawY[n / 4], doc->AcqY()[n / 4]);
 
     // The view shows the data set: the page of the finished run, not the live plot.
     const QImage img = win->Children()[0]->View().Surface().Image();
@@ -192,8 +192,8 @@ TEST_F(RunExperimentOnQt, LinearSweepGoesOnceToFinalE) {
     const int n = doc->m_data.PointCount;
     EXPECT_NEAR(n, 500, 1);
     ASSERT_GT(n, 2);
-    for (int k = 1; k < n; ++k) ASSERT_GT(doc->m_pAcqX[k], doc->m_pAcqX[k - 1]) << k;
-    EXPECT_NEAR(doc->m_pAcqX[n - 1], 0.25f, 0.0011f);  // within one sample interval
+    for (int k = 1; k < n; ++k) ASSERT_GT(doc->AcqX()[k], doc->AcqX()[k - 1]) << k;
+    EXPECT_NEAR(doc->AcqX()[n - 1], 0.25f, 0.0011f);  // within one sample interval
     win->grab().save(QString::fromStdString(EvidencePath("run-lsv-one-sweep.png")));
     // One branch on the view: no column of the plot holds the curve twice apart.
     const QImage img = win->Children()[0]->View().Surface().Image();

@@ -271,9 +271,9 @@ TEST_F(ZplotAfterAScan, ShowsTheRecordedPointsOfTheRandlesCell) {
     const std::vector<ZplotPoint>& curve = src.sets[ZplotSource::kCurve].points;
     ASSERT_EQ(long(curve.size()), n);
     for (long i = 0; i < n; ++i) {
-        EXPECT_FLOAT_EQ(curve[i].x, doc->m_pAcqY[i]) << i;
-        EXPECT_NEAR(curve[i].y, std::log10(doc->m_pAcqX[i]), 1e-5) << i;
-        EXPECT_FLOAT_EQ(curve[i].z, -doc->m_pAcqY[n + i]) << i;
+        EXPECT_FLOAT_EQ(curve[i].x, doc->AcqY()[i]) << i;
+        EXPECT_NEAR(curve[i].y, std::log10(doc->AcqX()[i]), 1e-5) << i;
+        EXPECT_FLOAT_EQ(curve[i].z, -doc->AcqY()[n + i]) << i;
     }
     EXPECT_TRUE(hosted->Texts().empty());
 }

@@ -74,12 +74,12 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
     ASSERT_GE(doc->m_setup.PointCount, n);
     float last = 0;
     for (int i = 0; i < n; ++i) {
-        const double f = doc->m_pAcqX[i];
+        const double f = doc->AcqX()[i];
         const std::complex<double> want =
             100.0 + 1.0 / (std::complex<double>(0, 2 * M_PI * f * 1e-6) + 1e-3);
-        const std::complex<double> got(doc->m_pAcqY[i], doc->m_pAcqY[n + i]);
+        const std::complex<double> got(doc->AcqY()[i], doc->AcqY()[n + i]);
         EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want)) << "f " << f << " got " << got;
-        last = doc->m_pAcqX[i];
+        last = doc->AcqX()[i];
     }
     EXPECT_NEAR(last, 100, 0.1);
 
@@ -89,9 +89,9 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
     ASSERT_EQ(CurrentRecordReader().ReadRecord(doc->m_strSavePath, rec), 1);
     EXPECT_EQ(rec.m_data.TechniqueId, 14);
     for (int i = 0; i < n; ++i) {
-        EXPECT_EQ(rec.m_rawX[size_t(i)], doc->m_pAcqX[i]) << i;
-        EXPECT_EQ(rec.m_rawY[size_t(i)], doc->m_pAcqY[i]) << i;
-        EXPECT_EQ(rec.m_rawY[size_t(n + i)], doc->m_pAcqY[n + i]) << i;
+        EXPECT_EQ(rec.m_rawX[size_t(i)], doc->AcqX()[i]) << i;
+        EXPECT_EQ(rec.m_rawY[size_t(i)], doc->AcqY()[i]) << i;
+        EXPECT_EQ(rec.m_rawY[size_t(n + i)], doc->AcqY()[n + i]) << i;
     }
     EXPECT_EQ(doc->m_bZeroCorrValid, 1);
     EXPECT_EQ(doc->m_fZeroCorrFrequency, last);
@@ -109,8 +109,8 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
         ASSERT_EQ(std::sscanf(line.c_str(), "%lf, %lf, %lf, %lf, %lf", &f, &zr, &zi, &zm, &ph), 5)
             << line;
         ASSERT_LT(k, n);
-        const double wr = doc->m_pAcqY[k], wi = doc->m_pAcqY[n + k];
-        EXPECT_NEAR(f, doc->m_pAcqX[k], 5e-4 * doc->m_pAcqX[k]) << k;
+        const double wr = doc->AcqY()[k], wi = doc->AcqY()[n + k];
+        EXPECT_NEAR(f, doc->AcqX()[k], 5e-4 * doc->AcqX()[k]) << k;
         EXPECT_NEAR(zr, wr, 5e-4 * std::fabs(wr) + 1e-9) << k;
         EXPECT_NEAR(zi, wi, 5e-4 * std::fabs(wi) + 1e-9) << k;
         EXPECT_NEAR(zm, std::hypot(wr, wi), 5e-4 * std::hypot(wr, wi)) << k;
@@ -121,8 +121,8 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
     ASSERT_EQ(doc->ImportTextFile(text.string()), 1);
     EXPECT_EQ(doc->m_setup.TechniqueId, 14);
     EXPECT_EQ(doc->m_setup.PointCount, n);
-    EXPECT_NEAR(doc->m_pAcqX[0], 1e5, 50);
-    EXPECT_NEAR(doc->m_pAcqY[n - 1], 817.0, 1.0);
+    EXPECT_NEAR(doc->AcqX()[0], 1e5, 50);
+    EXPECT_NEAR(doc->AcqY()[n - 1], 817.0, 1.0);
 }
 
 // A run records what it did: above 1 kHz the check raises the sample interval to 2 s (with its
@@ -155,7 +155,7 @@ TEST_F(ImpMainRoad, TimeRunRecordsTheIntervalItSampledAt) {
     EXPECT_EQ(doc->m_bRunFailed, 0);
     const int n = doc->m_setup.PointCount;
     ASSERT_EQ(n, 4);  // 8 s at 2 s
-    for (int i = 1; i < n; ++i) EXPECT_NEAR(doc->m_pAcqX[i] - doc->m_pAcqX[i - 1], 2, 0.5) << i;
+    for (int i = 1; i < n; ++i) EXPECT_NEAR(doc->AcqX()[i] - doc->AcqX()[i - 1], 2, 0.5) << i;
     EXPECT_FLOAT_EQ(doc->m_data.SampleInterval, 2);
 
     ASSERT_TRUE(std::filesystem::exists(doc->m_strSavePath));

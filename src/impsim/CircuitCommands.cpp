@@ -268,15 +268,15 @@ void CEcDoc::OnImpFitting() {
     }
     // The curve arrays hold the measured half and the fitted half: nothing beyond that is
     // copied, and a spectrum the fit cannot take is refused before anything changes.
-    if (n < 2 || n > kMaxFitPoints || !m_pAcqX || !m_pAcqY || 4 * size_t(n) > size_t(g_nDataLength)) {
+    if (n < 2 || n > kMaxFitPoints || !AcqX() || !AcqY() || 4 * size_t(n) > size_t(g_nDataLength)) {
         c.Beep();
         ShowMessage(kNoData, kCaptionErrorBox, MB_OK | MB_ICONWARNING);
         return;
     }
     for (int i = 0; i < n; ++i) {
-        c.m_f[i] = m_pAcqX[size_t(i)];
-        c.m_zRe[i] = m_pAcqY[size_t(i)];
-        c.m_zIm[i] = m_pAcqY[size_t(n + i)];
+        c.m_f[i] = AcqX()[size_t(i)];
+        c.m_zRe[i] = AcqY()[size_t(i)];
+        c.m_zIm[i] = AcqY()[size_t(n + i)];
     }
     c.m_nMeasuredCount = n;
     if (!c.m_bSettingsChosen) {
@@ -355,9 +355,9 @@ void CEcDoc::StoreImpedanceSimResult() {
     }
     const int n = std::clamp(c.m_nPointCount, 0, kFitSize);
     c.m_nResultCurve = 0;
-    if (!m_pAcqX || !m_pAcqY || 4 * size_t(n) > size_t(g_nDataLength)) return;
-    float* X = m_pAcqX.get();
-    float* Y = m_pAcqY.get();
+    if (!AcqX() || !AcqY() || 4 * size_t(n) > size_t(g_nDataLength)) return;
+    float* X = nullptr;
+    float* Y = nullptr;
     s.PointCount = n;
     m_data.PointCount = n;
     if (type == 1) {
@@ -391,6 +391,8 @@ void CEcDoc::StoreImpedanceSimResult() {
         }
     } else {
         s.SourceFit = 1;
+        const StoredValues out = ValuesBesideData();
+        X = out.x, Y = out.y;
         for (int i = 0; i < n; ++i) {
             X[2 * n + i] = c.m_f[kFitSize + i];
             Y[2 * n + i] = c.m_zRe[kFitSize + i];

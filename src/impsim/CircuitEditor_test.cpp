@@ -113,8 +113,8 @@ TEST_F(CircuitEditorTest, RandlesDrawnByHandSimulatesModelOnesSpectrum) {
               routing.commands.end());
     EXPECT_EQ(routing.commands.back(), ID_FRAME_SIMULATION_EXIT);
     EXPECT_EQ(doc->m_nSimToolbarMode, 0);
-    const float* X = doc->m_pAcqX.get();
-    const float* Y = doc->m_pAcqY.get();
+    const float* X = doc->AcqX();
+    const float* Y = doc->AcqY();
     for (int i = 0; i < n; ++i) {
         const std::complex<double> z = ModelOne(X[i], 20, 500, 2e-5, 0.001);
         EXPECT_NEAR(Y[i], z.real(), 2e-6 * std::abs(z)) << i;
@@ -160,8 +160,8 @@ TEST_F(CircuitEditorTest, FitArmsOnOnePaintRunsOnTheNextAndHandsTheCurveOver) {
     EXPECT_NEAR(rct, s.truth[1], 0.02 * s.truth[1]);
     EXPECT_NEAR(cdl, s.truth[2], 0.02 * s.truth[2]);
     EXPECT_NEAR(y0, s.truth[3], 0.02 * s.truth[3]);
-    const float* X = doc->m_pAcqX.get();
-    const float* Y = doc->m_pAcqY.get();
+    const float* X = doc->AcqX();
+    const float* Y = doc->AcqY();
     for (int i = 0; i < N; ++i) {
         EXPECT_NEAR(X[2 * N + i], X[i], 1e-5 * X[i]);
         const std::complex<double> z = ModelOne(X[i], rs, rct, cdl, y0);
@@ -445,7 +445,7 @@ TEST_F(CircuitEditorTest, LeavingTheEditorKeepsTheMeasurementAndItsDate) {
     EXPECT_EQ(doc->m_data.DateTime1, 2024);
     EXPECT_EQ(doc->m_setup.DateTime5, 6);
     EXPECT_EQ(doc->m_setup.SourceSimulation, 0);
-    EXPECT_FLOAT_EQ(doc->m_pAcqY[0], s.re[0]);
+    EXPECT_FLOAT_EQ(doc->AcqY()[0], s.re[0]);
 }
 
 TEST_F(CircuitEditorTest, FittingRuleLeavesSimulationModeForAnotherTechnique) {

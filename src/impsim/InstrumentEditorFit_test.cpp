@@ -69,5 +69,5 @@ TEST_F(InstrumentEditorFit, RandlesCellWithDiffusionFitsToItsValues) {
     within(c.m_elements[4].param[0], p.rct, "Rct");
     within(c.m_elements[6].param[0], p.cdl, "Cdl");
     within(c.m_elements[5].param[0], 1 / (p.sigma * std::sqrt(2.0)), "Y0");
-    EXPECT_NEAR(doc->m_pAcqX[size_t(2 * n)], doc->m_pAcqX[0], 1e-3 * doc->m_pAcqX[0]);
+    EXPECT_NEAR(doc->AcqX()[size_t(2 * n)], doc->AcqX()[0], 1e-3 * doc->AcqX()[0]);
 }

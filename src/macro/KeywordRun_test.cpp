@@ -90,8 +90,8 @@ TEST_F(KeywordRunTest, AMacroSetsACvRunsItAndGoesOnAfterItsLastPoint) {
     EXPECT_NEAR(d.PointCount, 0.4 / d.SampleInterval, 2.0);
     // The points are the cell's sweep between the two vertices.
     for (int k = 0; k < d.PointCount; ++k) {
-        ASSERT_LE(doc->m_pAcqX[size_t(k)], 0.1f + 1e-4f) << k;
-        ASSERT_GE(doc->m_pAcqX[size_t(k)], -0.1f - 1e-4f) << k;
+        ASSERT_LE(doc->AcqX()[size_t(k)], 0.1f + 1e-4f) << k;
+        ASSERT_GE(doc->AcqX()[size_t(k)], -0.1f - 1e-4f) << k;
     }
 }
 
@@ -123,7 +123,7 @@ TEST_F(KeywordRunTest, InternalDummyCellGivesOhmsLineAndTheCellItsPeaksOverAPseu
     const double tolerance = d.SampleInterval / r + 2 * code;
     double sxx = 0, sxy = 0;
     for (int k = 0; k < d.PointCount; ++k) {
-        const double x = doc->m_pAcqX[size_t(k)], y = doc->m_pAcqY[size_t(k)];
+        const double x = doc->AcqX()[size_t(k)], y = doc->AcqY()[size_t(k)];
         ASSERT_NEAR(y, sign * x / r, tolerance) << k << " at " << x;
         sxx += x * x;
         sxy += x * y;
@@ -136,14 +136,14 @@ TEST_F(KeywordRunTest, InternalDummyCellGivesOhmsLineAndTheCellItsPeaksOverAPseu
     ASSERT_NEAR(d.PointCount, 0.4 / d.SampleInterval, 2.0);
     int top = 0;
     for (int k = 0; k < d.PointCount / 2; ++k)
-        if (-sign * doc->m_pAcqY[size_t(k)] > -sign * doc->m_pAcqY[size_t(top)]) top = k;
+        if (-sign * doc->AcqY()[size_t(k)] > -sign * doc->AcqY()[size_t(top)]) top = k;
     const emu::CellParams p;
     const double f = 96485.33212 / (8.314462618 * (273.15 + p.temperatureC));
     // Reversible couple: Ep = E0' - 1.109 / f, ip = 0.4463 nFAC sqrt(nfvD).
     const double ep = p.formalPotential - 1.109 / f;
     const double ip = 0.4463 * 96485.33212 * p.area * p.oxidised * std::sqrt(f * d.ScanRate * p.diffusion);
-    EXPECT_NEAR(doc->m_pAcqX[size_t(top)], ep, 0.004);
-    EXPECT_NEAR(std::fabs(doc->m_pAcqY[size_t(top)]), ip, 0.05 * ip);
+    EXPECT_NEAR(doc->AcqX()[size_t(top)], ep, 0.004);
+    EXPECT_NEAR(std::fabs(doc->AcqY()[size_t(top)]), ip, 0.05 * ip);
 }
 
 TEST_F(KeywordRunTest, StopRunEndsTheMacroWithItsFlagsDown) {
@@ -366,7 +366,7 @@ TEST_F(KeywordRunTest, AStartedMacroKeepsTheRetrievedRunBeforeItsFirstRun) {
     Run("tech: cv\nei: 0\neh: 0.1\nel: -0.1\nqt: 0\nsens: 1e-4\nrun");
     const int points = doc->m_data.PointCount;
     ASSERT_GT(points, 100);
-    const std::vector<float> y(doc->m_pAcqY.get(), doc->m_pAcqY.get() + points);
+    const std::vector<float> y(doc->AcqY(), doc->AcqY() + points);
     const std::string runLog = AfxGetApp()->GetRunStateFilePath();
     const std::string dead = Home() + "/dead.tmp";
     std::filesystem::copy_file(runLog, dead);
@@ -469,7 +469,7 @@ TEST_F(KeywordRunTest, APolarityTheWindowRulesOutIsRunTheOtherWayAndSaidWhy) {
             "\nv: 0.1\nqt: 0\nsens: 1e-4\nrun");
         const EcParamBlock& d = doc->m_data;
         ASSERT_GT(d.PointCount, 100);
-        EXPECT_EQ(doc->m_pAcqX[20] > doc->m_pAcqX[0], c.positive);
+        EXPECT_EQ(doc->AcqX()[20] > doc->AcqX()[0], c.positive);
         EXPECT_EQ(d.InitPN, c.positive ? 1.0f : 0.0f);
         const std::string shown = frame.statusPanes.empty() ? "" : frame.statusPanes[0];
         if (c.note) {

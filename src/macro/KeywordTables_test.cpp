@@ -185,7 +185,7 @@ TEST_F(KeywordTablesTest, ParameterKeywordsOnTheOtherChannel) {
 TEST_F(KeywordTablesTest, TheLastPointsTimeOfThePreviousRun) {
     doc->m_setup.PointCount = 10;
     doc->m_setup.DisplayLastPoint = 10;
-    doc->m_pAcqX[9] = 12.5f;
+    doc->NewStoredValues().x[9] = 12.5f;
     Run("tcprevt\ntaprevt");
     EXPECT_EQ(doc->m_setup.StepTime1, 12.5f);
     EXPECT_EQ(doc->m_setup.StepTime2, 12.5f);

@@ -139,9 +139,8 @@ int MacroSens2(CEcDoc& doc, const MacroLine&, int) {
 // previous run. Without points there is no such time, and nothing is stored.
 int MacroPrevTime(CEcDoc& doc, const MacroLine&, int anodic) {
     const int index = doc.m_setup.DisplayLastPoint - 1;
-    if (doc.m_setup.PointCount < 1 || index < 0 || index >= doc.Capacity() || !doc.m_pAcqX)
-        return 1;
-    (anodic ? doc.m_setup.StepTime2 : doc.m_setup.StepTime1) = doc.m_pAcqX[size_t(index)];
+    if (doc.m_setup.PointCount < 1 || index < 0 || index >= doc.Capacity() || !doc.AcqX()) return 1;
+    (anodic ? doc.m_setup.StepTime2 : doc.m_setup.StepTime1) = doc.AcqX()[size_t(index)];
     return 1;
 }
 

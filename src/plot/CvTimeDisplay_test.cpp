@@ -133,9 +133,10 @@ protected:
         CEcDoc& d = NewDoc();
         const CDataFile own = Cv(0.1f, form);
         for (EcParamBlock* b : {&d.m_setup, &d.m_data}) *b = own.m_data;
+        const DocDataSet::StoredValues stored = d.NewStoredValues();
         for (size_t i = 0; i < own.m_rawX.size(); ++i) {
-            d.m_pAcqX[i] = own.m_rawX[i];
-            d.m_pAcqY[i] = own.m_rawY[i];
+            stored.x[i] = own.m_rawX[i];
+            stored.y[i] = own.m_rawY[i];
         }
         d.m_strTechShortName = own.m_strTechShortName;
         d.m_strTechLongName = own.m_strTechLongName;

@@ -263,9 +263,9 @@ int CEcView::FillImpPlot3D() {
     CImpPlot3D& plot = *m_impPlot3D;
     const long N = dataSet.m_data.PointCount;
     plot.m_nCurves = 0;
-    if (N <= 0 || 2 * N > dataSet.m_nCapacity || !dataSet.m_pAcqX || !dataSet.m_pAcqY) return 0;
-    const float* X = dataSet.m_pAcqX.get();
-    const float* Y = dataSet.m_pAcqY.get();
+    if (N <= 0 || 2 * N > dataSet.m_nCapacity || !dataSet.AcqX() || !dataSet.AcqY()) return 0;
+    const float* X = dataSet.AcqX();
+    const float* Y = dataSet.AcqY();
     if (X[0] == X[N / 4]) return 0;  // no frequency sweep
     // The plot holds 2600 points a set; a longer data set shows its first 2600.
     const long n = std::min<long>(N, CImpPlot3D::kMaxPoints);

@@ -54,8 +54,8 @@ void FillData(CEcDoc& doc, int tech, long n, int parts = 1) {
     for (long i = 0; i < n * parts && i < doc.m_nCapacity; ++i) {
         const float x = float(i % n) / float(n);
         const float y = float(1e-6 * std::sin(0.05 * double(i)) * (1 + i / n));
-        doc.m_pAcqX[i] = doc.m_pDataX[i] = x;
-        doc.m_pAcqY[i] = doc.m_pDataY[i] = y;
+        doc.NewStoredValues().x[i] = doc.m_pDataX[i] = x;
+        doc.NewStoredValues().y[i] = doc.m_pDataY[i] = y;
     }
     doc.m_bAutoRange = 1;
     g_nLastTechnique = tech;
@@ -549,7 +549,7 @@ TEST_F(ViewTest, CvFitCurveUsesTheFitPenAndTheLimitsAreLabelled) {
 TEST_F(ViewTest, FailedThreeAxisFillEndsThePaintAfterTheClearedPage) {
     FillData(*doc, 14, 50, 2);
     doc->m_data.SegmentSelect = 14;
-    for (int i = 0; i < 100; ++i) doc->m_pAcqY[i] = 0;
+    for (int i = 0; i < 100; ++i) doc->NewStoredValues().y[i] = 0;
     auto rec = Paint();
     EXPECT_FALSE(rec->Primitives().empty());  // the cleared page
     EXPECT_TRUE(rec->Texts().empty());        // no axes
@@ -776,9 +776,9 @@ TEST_F(MultiPlotTest, OverlayOfTenFilesLeavesTheDocumentAlone) {
         if (empty) doc->m_setup.PointCount = 0;
         const EcParamBlock setup = doc->m_setup, data = doc->m_data;
         std::vector<float> arrays[6];
-        const DocArray* src[6] = {&doc->m_pAcqX,  &doc->m_pAcqY, &doc->m_pDataX,
-                                  &doc->m_pDataY, &doc->m_pAuxX, &doc->m_pAuxY};
-        for (int a = 0; a < 6; ++a) arrays[a].assign(src[a]->get(), src[a]->get() + doc->m_nCapacity);
+        const float* src[6] = {doc->AcqX(),         doc->AcqY(),        doc->m_pDataX.get(),
+                               doc->m_pDataY.get(), doc->m_pAuxX.get(), doc->m_pAuxY.get()};
+        for (int a = 0; a < 6; ++a) arrays[a].assign(src[a], src[a] + doc->m_nCapacity);
         const std::string header = doc->m_strHeader, dataHeader = doc->m_strDataHeader;
         const std::string title = doc->GetTitle();
 
@@ -805,7 +805,7 @@ TEST_F(MultiPlotTest, OverlayOfTenFilesLeavesTheDocumentAlone) {
         EXPECT_EQ(doc->m_setup.PointCount, setup.PointCount);
         EXPECT_EQ(doc->m_setup.HighE, setup.HighE);
         for (int a = 0; a < 6; ++a)
-            EXPECT_EQ(std::memcmp(arrays[a].data(), src[a]->get(), arrays[a].size() * 4), 0) << a;
+            EXPECT_EQ(std::memcmp(arrays[a].data(), src[a], arrays[a].size() * 4), 0) << a;
         EXPECT_EQ(doc->m_strHeader, header);
         EXPECT_EQ(doc->m_strDataHeader, dataHeader);
         EXPECT_EQ(doc->GetTitle(), title);

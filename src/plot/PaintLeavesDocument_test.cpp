@@ -69,10 +69,10 @@ struct DocState {
                    d.m_strDataHeader, d.m_strDataNote, d.m_strDataGraphCaption1,
                    d.m_strDataGraphCaption2, d.m_strDataGraphCaption3, d.m_strDataGraphCaption4,
                    d.m_strDataGraphCaption5, d.m_strDataName, d.GetTitle()};
-        const DocArray* a[6] = {&d.m_pAcqX, &d.m_pAcqY, &d.m_pDataX,
-                                &d.m_pDataY, &d.m_pAuxX, &d.m_pAuxY};
+        const float* a[6] = {d.AcqX(),         d.AcqY(),        d.m_pDataX.get(),
+                             d.m_pDataY.get(), d.m_pAuxX.get(), d.m_pAuxY.get()};
         for (int k = 0; k < 6; ++k)
-            if (a[k]->get()) s.arrays[k].assign(a[k]->get(), a[k]->get() + d.m_nCapacity);
+            if (a[k]) s.arrays[k].assign(a[k], a[k] + d.m_nCapacity);
         s.plot = {d.m_nDisplayMode, d.m_bAutoRange, d.m_bZoomMode, d.m_bZoomed,
                   d.m_bXYPlot, d.m_bCalibrationShown, d.m_bStdAdditionShown,
                   d.m_bTimeDependenceShown, d.m_bPeakParamPlot, d.m_bSemilogPlot,
@@ -132,8 +132,8 @@ protected:
         const CDataFile own = Cv(0.1f, 0.5f, 300);
         for (EcParamBlock* b : {&d.m_setup, &d.m_data}) *b = own.m_data;
         for (size_t i = 0; i < own.m_rawX.size(); ++i) {
-            d.m_pAcqX[i] = own.m_rawX[i];
-            d.m_pAcqY[i] = own.m_rawY[i];
+            d.NewStoredValues().x[i] = own.m_rawX[i];
+            d.NewStoredValues().y[i] = own.m_rawY[i];
         }
         d.m_setup.CurrentDensity = 1;
         d.m_strDataName = "own data";

@@ -103,9 +103,9 @@ double Bell(double x, double centre, double height, double width) {
 std::unique_ptr<CEcDoc> SceneDocument(int id, long n, const char* tech, const char* name) {
     auto doc = std::make_unique<CEcDoc>();
     doc->m_nCapacity = 4096;
-    for (auto* a : {&doc->m_pAcqX, &doc->m_pAcqY, &doc->m_pDataX, &doc->m_pDataY, &doc->m_pAuxX,
-                    &doc->m_pAuxY})
-        *a = std::unique_ptr<float[]>(new float[4096]());
+    auto cleared = [] { return DocArray(new float[4096]()); };
+    doc->TakeStoredArrays(cleared(), cleared());
+    for (auto* a : {&doc->m_pDataX, &doc->m_pDataY, &doc->m_pAuxX, &doc->m_pAuxY}) *a = cleared();
     for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
         b->TechniqueId = id;
         b->SetWholeCurve(int32_t(n));
@@ -123,10 +123,11 @@ std::unique_ptr<CEcDoc> SceneDocument(int id, long n, const char* tech, const ch
 }
 
 void Fill(CEcDoc& doc, long n, const std::function<void(long, float&, float&)>& f) {
+    const DocDataSet::StoredValues stored = doc.NewStoredValues();
     for (long i = 0; i < n && i < doc.m_nCapacity; ++i) {
-        f(i, doc.m_pAcqX[i], doc.m_pAcqY[i]);
-        doc.m_pDataX[i] = doc.m_pAcqX[i];
-        doc.m_pDataY[i] = doc.m_pAcqY[i];
+        f(i, stored.x[i], stored.y[i]);
+        doc.m_pDataX[i] = stored.x[i];
+        doc.m_pDataY[i] = stored.y[i];
     }
 }
 

@@ -111,10 +111,11 @@ protected:
     }
     // Acquisition points copied into the display arrays as they are.
     void Points(long n, const std::function<void(long, float&, float&)>& f) {
+        const DocDataSet::StoredValues stored = doc->NewStoredValues();
         for (long i = 0; i < n; ++i) {
-            f(i, doc->m_pAcqX[i], doc->m_pAcqY[i]);
-            doc->m_pDataX[i] = doc->m_pAcqX[i];
-            doc->m_pDataY[i] = doc->m_pAcqY[i];
+            f(i, stored.x[i], stored.y[i]);
+            doc->m_pDataX[i] = stored.x[i];
+            doc->m_pDataY[i] = stored.y[i];
         }
     }
     std::unique_ptr<RecordingDrawContext> Paint(bool printer = false) {
@@ -754,7 +755,8 @@ TEST_F(PlotTextsTest, PanelSearchesOncePerChangeOfWhatItReads) {
         // Values changed where no counter moves.
         {"values edited in place",
          [&] {
-             for (int k = 1480; k < 1520; ++k) doc->m_pAcqY[k] += 2e-5f, doc->m_pDataY[k] += 2e-5f;
+             for (int k = 1480; k < 1520; ++k)
+                 doc->NewStoredValues().y[k] += 2e-5f, doc->m_pDataY[k] += 2e-5f;
          }},
     };
     std::string last = first;
@@ -869,7 +871,7 @@ TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     // Power - E.
     for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->ChannelDisplay = 3;
     doc->m_data.CurrentDensity = 0;
-    for (long i = 0; i < 71; ++i) doc->m_pDataY[i] = doc->m_pAcqY[i] * doc->m_pDataX[i];
+    for (long i = 0; i < 71; ++i) doc->m_pDataY[i] = doc->AcqY()[i] * doc->m_pDataX[i];
     rec = Column();
     view->DrawResultPanel(*rec);
     all += "== power - E\n" + DumpTexts(*rec);
@@ -1042,11 +1044,11 @@ TEST_F(PlotTextsTest, DataWithoutAFiniteValueAreNamedOnThePlot) {
             x = c.x + 0.001f * float(i);
             y = c.y;
         });
-        const std::vector<float> before(doc->m_pAcqY.get(), doc->m_pAcqY.get() + 50);
+        const std::vector<float> before(doc->AcqY(), doc->AcqY() + 50);
         Paint();
         const auto texts = Paint()->Texts();
         EXPECT_EQ(Has(texts, ViewTexts::kNoFiniteData), c.noted) << c.name;
-        EXPECT_EQ(0, std::memcmp(before.data(), doc->m_pAcqY.get(), 50 * sizeof(float))) << c.name;
+        EXPECT_EQ(0, std::memcmp(before.data(), doc->AcqY(), 50 * sizeof(float))) << c.name;
     }
     // One finite point among the rest is drawn, and the note stays away.
     Technique(0, 50);

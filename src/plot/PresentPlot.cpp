@@ -275,13 +275,13 @@ int CEcView::PresentPlot(Paint& p) {
             (plotState.m_bSemilogPlot && plotState.m_bSemilogFit) || plotState.m_bSpecialPlot)
             DrawResultNotes(dc);
         if (dataSet.m_setup.TechniqueId == TechniqueId::Tafel && analysis.m_bCorrosionResults &&
-            dataSet.m_pAcqX) {
+            dataSet.AcqX()) {
             const int* idx = analysis.m_nCorrIndex;
             bool inRange = true;
             for (int k = 0; k < 5; ++k)
                 inRange = inRange && idx[k] >= 0 && idx[k] < dataSet.m_nCapacity;
             if (inRange) {
-                const float* A = dataSet.m_pAcqX.get();
+                const float* A = dataSet.AcqX();
                 const float e0 = A[idx[4]];
                 dc.SetROP2(R2_NOT);
                 auto line = [&](float intercept, float gradient, float e) {

@@ -328,9 +328,9 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     if (!workX || !workY) return;  // no memory for the work arrays
     CDataProc proc(workX.get(), workY.get(), data.stored);
     if (proc.Length() < data.stored) return;
-    const float* acqY = record ? record->m_file.m_rawY.data() : dataSet.m_pAcqY.get();
+    const float* acqY = record ? record->m_file.m_rawY.data() : dataSet.AcqY();
     const long acqStored = record ? long(record->m_file.m_rawY.size())
-                                  : (dataSet.m_pAcqY ? long(dataSet.m_nCapacity) : 0);
+                                  : (dataSet.AcqY() ? long(dataSet.m_nCapacity) : 0);
     PanelPass p{*this,  dc,    doc,       d,     const_cast<float*>(data.x),
                 const_cast<float*>(data.y), data.stored, acqY, acqStored, proc,
                 TextColumn(*this, dc)};

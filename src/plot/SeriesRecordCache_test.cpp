@@ -99,8 +99,8 @@ protected:
         const CDataFile own = Cv(0.1f, 300);
         for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) *b = own.m_data;
         for (size_t i = 0; i < own.m_rawX.size(); ++i) {
-            doc->m_pAcqX[i] = doc->m_pDataX[i] = own.m_rawX[i];
-            doc->m_pAcqY[i] = doc->m_pDataY[i] = own.m_rawY[i];
+            doc->NewStoredValues().x[i] = doc->m_pDataX[i] = own.m_rawX[i];
+            doc->NewStoredValues().y[i] = doc->m_pDataY[i] = own.m_rawY[i];
         }
         doc->m_strDataName = "own data";
         doc->PrepareDisplayData();
@@ -262,9 +262,9 @@ TEST_F(SeriesRecordsTest, PaintPutsTheDataSetBack) {
         Show(mode, {"a.bin"});
         for (int paint = 0; paint < 2; ++paint) {
             Paint(800 + 100 * paint, 600);
-            EXPECT_TRUE(std::equal(doc->m_pAcqX.get(), doc->m_pAcqX.get() + n, doc->m_pDataX.get()))
+            EXPECT_TRUE(std::equal(doc->AcqX(), doc->AcqX() + n, doc->m_pDataX.get()))
                 << "mode " << mode;
-            EXPECT_TRUE(std::equal(doc->m_pAcqY.get(), doc->m_pAcqY.get() + n, doc->m_pDataY.get()))
+            EXPECT_TRUE(std::equal(doc->AcqY(), doc->AcqY() + n, doc->m_pDataY.get()))
                 << "mode " << mode;
             EXPECT_EQ(doc->m_data.CurrentDensity, doc->m_setup.CurrentDensity);
             EXPECT_EQ(doc->m_data.PointCount, n);

@@ -90,10 +90,11 @@ protected:
             b->DisplayLastPoint = int32_t(n);
         }
         for (long i = 0; i < n; ++i) {
-            DataSetOf(*doc).m_pAcqX[i] = DataSetOf(*doc).m_pDataX[i] =
+            DataSetOf(*doc).NewStoredValues().x[i] = DataSetOf(*doc).m_pDataX[i] =
                 float(std::pow(10.0, 5 - i / 8.0));
-            DataSetOf(*doc).m_pAcqY[i] = DataSetOf(*doc).m_pDataY[i] = float(10 + i);
-            DataSetOf(*doc).m_pAcqY[n + i] = DataSetOf(*doc).m_pDataY[n + i] = float(-i);
+            DataSetOf(*doc).NewStoredValues().y[i] = DataSetOf(*doc).m_pDataY[i] = float(10 + i);
+            DataSetOf(*doc).NewStoredValues().y[n + i] = DataSetOf(*doc).m_pDataY[n + i] =
+                float(-i);
         }
         PlotStateOf(*doc).m_bAutoRange = 1;
         PlotStateOf(*doc).m_nGraphWordB = 4;

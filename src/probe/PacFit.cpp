@@ -116,18 +116,19 @@ void RunPacCurveCommand(CEcDoc& doc, int fit)
     probe.m_fPacCurrentInf = dlg.m_fCurrentInf;
     probe.m_iPacSubstrate = dlg.m_iSubstrate;
     EcParamBlock& s = set.m_setup;
-    float* x = set.m_pAcqX.get();
-    float* y = set.m_pAcqY.get();
-    if (!x || !y) return;
+    if (!set.AcqX() || !set.AcqY()) return;
     if (fit) {
         const int n = s.PointCount;
         if (n < 3 || 2 * n > set.Capacity()) return;
-        const PacFitResult r =
-            FitPacCurve(x, y, n, probe.m_fPacTipRadius, probe.m_iPacSubstrate, probe.m_fPacTipRg);
+        const PacFitResult r = FitPacCurve(set.AcqX(), set.AcqY(), n, probe.m_fPacTipRadius,
+                                           probe.m_iPacSubstrate, probe.m_fPacTipRg);
         if (!r.ok) return;
         probe.m_fPacCurrentInf = float(r.currentInf);
         probe.m_fPacOffset = float(r.contactZ);
         // The fitted curve at the measured distances, behind the data.
+        const DocDataSet::StoredValues out = set.ValuesBesideData();
+        float* const x = out.x;
+        float* const y = out.y;
         for (int k = 0; k < n; ++k) {
             const double L = std::max((r.contactZ - x[k]) / probe.m_fPacTipRadius, 0.01);
             x[n + k] = x[k];
@@ -140,9 +141,10 @@ void RunPacCurveCommand(CEcDoc& doc, int fit)
         const double xs = probe.m_bPacDimensionless ? 1.0 : probe.m_fPacTipRadius;
         const double ys = probe.m_bPacDimensionless ? 1.0 : probe.m_fPacCurrentInf;
         set.StampNewDataSet();
+        const DocDataSet::StoredValues out = set.NewStoredValues();
         for (int k = 0; k < n; ++k) {
-            x[k] = float(c.x[size_t(k)] * xs);
-            y[k] = float(c.y[size_t(k)] * ys);
+            out.x[k] = float(c.x[size_t(k)] * xs);
+            out.y[k] = float(c.y[size_t(k)] * ys);
         }
         s.PointCount = n;
         s.SourceExperiment = 0;

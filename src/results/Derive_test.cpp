@@ -294,7 +294,7 @@ TEST_F(LsvTest, NoZeroCrossingShowsOneBoxOverManyPaints) {
         PaintScope scope;
         doc.PrepareDisplayData();
         EXPECT_EQ(End(), 200);
-        EXPECT_FLOAT_EQ(dy()[7], ay()[7]);
+        EXPECT_FLOAT_EQ(dy()[7], doc.AcqY()[7]);  // read, not taken to write
     }
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "Potential at zero current not found.");

@@ -156,8 +156,8 @@ DeriveTarget DocumentTarget(DocDataSet& set) {
     t.setup = &set.m_setup;
     t.data = &set.m_data;
     t.docSetup = &set.m_setup;
-    t.srcX = set.m_pAcqX.get();
-    t.srcY = set.m_pAcqY.get();
+    t.srcX = set.AcqX();
+    t.srcY = set.AcqY();
     t.x = set.m_pDataX.get();
     t.y = set.m_pDataY.get();
     t.third = set.m_pAuxX.get();

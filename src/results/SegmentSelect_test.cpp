@@ -103,9 +103,9 @@ protected:
             release.bytes = kBytes;
             return DocArray(static_cast<float*>(block->View(offset, kBytes, kBytes)), release);
         };
-        doc.m_pAcqX = view(0), doc.m_pDataX = view(0);
-        doc.m_pAcqY = view(kBytes), doc.m_pDataY = view(kBytes);
-        ASSERT_TRUE(doc.m_pAcqX && doc.m_pAcqY && doc.m_pDataX && doc.m_pDataY);
+        doc.TakeStoredArrays(view(0), view(kBytes));
+        doc.m_pDataX = view(0), doc.m_pDataY = view(kBytes);
+        ASSERT_TRUE(doc.AcqX() && doc.AcqY() && doc.m_pDataX && doc.m_pDataY);
         doc.m_pAuxX = DocArray(new float[size_t(kCapacity)]());
         doc.m_pAuxY = DocArray(new float[size_t(kCapacity)]());
     }
@@ -152,7 +152,7 @@ TEST_F(OpenedDisplayTest, SharedPagesShowTheBitsOwnArraysShow) {
                 EXPECT_TRUE(SameUnwrittenViews(dy(), ay(), kBytes)) << c.name;
             }
         }
-        doc.m_pAcqX.reset(), doc.m_pAcqY.reset(), doc.m_pDataX.reset(), doc.m_pDataY.reset();
+        doc.TakeStoredArrays(nullptr, nullptr), doc.m_pDataX.reset(), doc.m_pDataY.reset();
         block.reset();
     }
 }
@@ -176,7 +176,7 @@ TEST_F(OpenedDisplayTest, LsvCurrentComesBackAfterAnotherQuantity) {
         ASSERT_LT(first, end) << shared;
         EXPECT_TRUE(SameBits(dy() + first, y.data() + first, end - first)) << shared;
         EXPECT_TRUE(SameBits(ay(), y.data(), kCapacity)) << shared;
-        doc.m_pAcqX.reset(), doc.m_pAcqY.reset(), doc.m_pDataX.reset(), doc.m_pDataY.reset();
+        doc.TakeStoredArrays(nullptr, nullptr), doc.m_pDataX.reset(), doc.m_pDataY.reset();
         block.reset();
     }
 }

@@ -110,8 +110,7 @@ Ranges SmoothingRanges(CEcDoc& doc, long n) {
 }  // namespace
 
 void CEcDoc::ApplySmoothing() {
-    const long stored =
-        m_pAcqY && m_pDataY ? std::max(m_nCapacity, 0) : 0;
+    const long stored = AcqY() && m_pDataY ? std::max(m_nCapacity, 0) : 0;
     if (stored == 0) return;
     const long n = std::clamp<long>(m_setup.PointCount, 0, stored);
     Ranges ranges = SmoothingRanges(*this, n);
@@ -131,12 +130,12 @@ void CEcDoc::ApplySmoothing() {
     proc.m_fInterval = m_setup.SampleInterval;
     proc.m_fCutoff = m_fSmoothCutoff;
     proc.m_fScanRate = m_setup.ScanRate;
-    std::memcpy(proc.m_pY, m_pAcqY.get(), size_t(used) * sizeof(float));
+    std::memcpy(proc.m_pY, AcqY(), size_t(used) * sizeof(float));
     for (const auto& [a, b] : ranges) proc.Smooth(int(a), int(b));
     std::memcpy(m_pDataY.get(), proc.m_pY, size_t(used) * sizeof(float));
-    std::memcpy(m_pDataY.get() + used, m_pAcqY.get() + used, size_t(stored - used) * sizeof(float));
+    std::memcpy(m_pDataY.get() + used, AcqY() + used, size_t(stored - used) * sizeof(float));
     if (m_bSmoothOverride) {
-        std::memcpy(m_pAcqY.get(), proc.m_pY, size_t(used) * sizeof(float));
+        std::memcpy(NewStoredValues().y, proc.m_pY, size_t(used) * sizeof(float));
         Disp::SmoothingHistory(m_setup) = 1;
     }
 }

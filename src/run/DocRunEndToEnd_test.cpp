@@ -148,11 +148,11 @@ protected:
         ASSERT_GT(peak, 1e-5);
         for (int k = 0; k < 1500; ++k) {
             const emu::CellSample& c = cell->Samples()[size_t(k)];
-            ASSERT_NEAR(doc->m_pAcqX[size_t(k)], c.applied, 0.0001 + 1e-6) << k;
-            ASSERT_NEAR(doc->m_pAcqY[size_t(k)], c.current, 0.02 * peak) << k;
+            ASSERT_NEAR(doc->AcqX()[size_t(k)], c.applied, 0.0001 + 1e-6) << k;
+            ASSERT_NEAR(doc->AcqY()[size_t(k)], c.current, 0.02 * peak) << k;
         }
         // The first vertex follows the 500th point, on the side of the initial polarity.
-        EXPECT_FLOAT_EQ(doc->m_pAcqX[499], s.InitPN ? 0.499f : -0.499f);
+        EXPECT_FLOAT_EQ(doc->AcqX()[499], s.InitPN ? 0.499f : -0.499f);
         const int date[6] = {s.DateTime1, s.DateTime2, s.DateTime3,
                              s.DateTime4, s.DateTime5, s.DateTime6};
         EXPECT_EQ(std::vector<int>(date, date + 6), (std::vector<int>{2024, 3, 15, 9, 30, 5}));
@@ -178,8 +178,8 @@ protected:
         ASSERT_GE(rec.m_rawX.size(), 1500u);
         ASSERT_GE(rec.m_rawY.size(), 1500u);
         for (int k = 0; k < 1500; ++k) {
-            ASSERT_EQ(rec.m_rawX[size_t(k)], doc->m_pAcqX[size_t(k)]) << k;
-            ASSERT_EQ(rec.m_rawY[size_t(k)], doc->m_pAcqY[size_t(k)]) << k;
+            ASSERT_EQ(rec.m_rawX[size_t(k)], doc->AcqX()[size_t(k)]) << k;
+            ASSERT_EQ(rec.m_rawY[size_t(k)], doc->AcqY()[size_t(k)]) << k;
         }
         std::error_code ec;
         EXPECT_EQ(long(std::filesystem::file_size(RunLogPath(), ec)),
@@ -348,7 +348,7 @@ TEST_F(DocRunEndToEnd, StopDuringTheRun) {
     EXPECT_GE(stops[1].second - stops[0].second, 100000u);
     // The points acquired are the cell's.
     for (int k = 0; k < doc->m_setup.PointCount; k += 50)
-        EXPECT_NEAR(doc->m_pAcqX[size_t(k)], cell->Samples()[size_t(k)].applied, 0.0001 + 1e-6);
+        EXPECT_NEAR(doc->AcqX()[size_t(k)], cell->Samples()[size_t(k)].applied, 0.0001 + 1e-6);
 }
 
 // A run replaces whatever view of the old data was on screen. After a Time Dependence plot
@@ -462,11 +462,12 @@ TEST_F(DocRunEndToEnd, AReadingOutOfItsFormIsMarkedInTheNoteAndOnTheStatusBar) {
         // The garbled point stands far out of the curve, kept as read.
         int worst = 0;
         for (int k = 1; k < n; ++k)
-            if (std::fabs(doc->m_pAcqY[size_t(k)]) > std::fabs(doc->m_pAcqY[size_t(worst)])) worst = k;
+            if (std::fabs(doc->AcqY()[size_t(k)]) > std::fabs(doc->AcqY()[size_t(worst)]))
+                worst = k;
         float next = 0;
         for (int k = 0; k < n; ++k)
-            if (k != worst) next = std::max(next, std::fabs(doc->m_pAcqY[size_t(k)]));
-        EXPECT_EQ(std::fabs(doc->m_pAcqY[size_t(worst)]) > 10 * next, garbled);
+            if (k != worst) next = std::max(next, std::fabs(doc->AcqY()[size_t(k)]));
+        EXPECT_EQ(std::fabs(doc->AcqY()[size_t(worst)]) > 10 * next, garbled);
         const std::string point = std::to_string(worst + 1);
         const std::string mark = Format(NoteMarks::kBadFormat, 1, point.c_str());
         EXPECT_EQ(doc->m_strNote.find(mark) != std::string::npos, garbled) << doc->m_strNote;
@@ -642,8 +643,8 @@ TEST_F(RepetitiveEndToEnd, StoppedSecondRunIsWhatTheWindowShows) {
     EXPECT_GT(n, 50);
     EXPECT_LT(n, 500);
     for (int i = 0; i < n; ++i) {
-        ASSERT_EQ(doc->m_pDataX[size_t(i)], doc->m_pAcqX[size_t(i)]) << i;
-        ASSERT_EQ(doc->m_pDataY[size_t(i)], doc->m_pAcqY[size_t(i)]) << i;
+        ASSERT_EQ(doc->m_pDataX[size_t(i)], doc->AcqX()[size_t(i)]) << i;
+        ASSERT_EQ(doc->m_pDataY[size_t(i)], doc->AcqY()[size_t(i)]) << i;
     }
     ExpectBatchEndedInSecondRun(base);
 }
@@ -920,8 +921,8 @@ TEST_F(DocRunEndToEnd, LinearSweepRunsOnceFromInitEToFinalE) {
     const int n = doc->m_setup.PointCount;
     EXPECT_NEAR(n, int(0.5 / 0.001), 1);
     ASSERT_GT(n, 2);
-    for (int k = 1; k < n; ++k) ASSERT_GT(doc->m_pAcqX[k], doc->m_pAcqX[k - 1]) << k;
-    EXPECT_NEAR(doc->m_pAcqX[n - 1], 0.5, 0.001);
+    for (int k = 1; k < n; ++k) ASSERT_GT(doc->AcqX()[k], doc->AcqX()[k - 1]) << k;
+    EXPECT_NEAR(doc->AcqX()[n - 1], 0.5, 0.001);
     // The instrument's ramp went up only, and no further than Final E.
     double top = 0, previous = -1;
     for (const emu::CellSample& c : cell->Samples()) {
@@ -941,7 +942,7 @@ TEST_F(DocRunEndToEnd, LinearSweepRunsOnceFromInitEToFinalE) {
 TEST_F(DocRunEndToEnd, NoLoopForTheTechniqueSaysSoAndKeepsTheData) {
     AttachInProcess();
     doc->m_data.PointCount = 3;
-    doc->m_pAcqX[1] = 0.25f;
+    doc->NewStoredValues().x[1] = 0.25f;
     doc->m_setup.TechniqueId = 14;
     doc->m_setup.ImpMode = 3;
     ui->boxes.clear();
@@ -951,7 +952,7 @@ TEST_F(DocRunEndToEnd, NoLoopForTheTechniqueSaysSoAndKeepsTheData) {
     EXPECT_EQ(doc->m_bRunFailed, 1);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"This build has no run loop for this technique. Nothing was measured."});
     EXPECT_EQ(doc->m_data.PointCount, 3);
-    EXPECT_EQ(doc->m_pAcqX[1], 0.25f);
+    EXPECT_EQ(doc->AcqX()[1], 0.25f);
 }
 
 // Chronocoulometry typed into its dialog and run over a pseudo-terminal: the cell steps from
@@ -991,7 +992,7 @@ TEST_F(DocRunEndToEnd, ChronocoulometryStepsFromInitEToFinalEOverAPseudoTerminal
     const double layer = p.capacitance * p.area * 0.6;
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (int k = 10; k < 250; ++k) {
-        const double x = std::sqrt(double(doc->m_pAcqX[size_t(k)])), y = doc->m_pAcqY[size_t(k)];
+        const double x = std::sqrt(double(doc->AcqX()[size_t(k)])), y = doc->AcqY()[size_t(k)];
         n += 1;
         sx += x;
         sy += y;

@@ -229,7 +229,7 @@ void CEcDoc::OnControlRepetitiveruns() {
         }
         if (run.end != RunEnd::Completed) break;
         if (saving) {
-            if (sum && m_pAcqY) RunProcedure::AddRunToSum(sum.get(), m_pAcqY.get(), n);
+            if (sum && AcqY()) RunProcedure::AddRunToSum(sum.get(), AcqY(), n);
             SaveBatchRun(*this, base + std::to_string(i + 1));
             ++saved;
         }
@@ -250,7 +250,7 @@ void CEcDoc::OnControlRepetitiveruns() {
             prompt.m_nTotal = count;
             if (prompt.DoModal() == IDCANCEL) break;
         }
-        if (last && sum && m_pAcqY) {
+        if (last && sum && AcqY()) {
             float* const average = NewStoredValues().y;
             for (int k = 0; k < n; ++k) average[k] = sum[size_t(k)] / float(count);
             SaveBatchRun(*this, base + "0");

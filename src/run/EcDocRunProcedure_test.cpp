@@ -37,7 +37,7 @@ TEST_F(RunProcedureTest, MainRoadArmsThenRunsInTheRenderPassAndSavesAutomaticall
     EXPECT_EQ(doc->m_strDataName, "20240315_093005_CV");  // saved: named by its file
     EXPECT_EQ(doc->m_bDataSaved, 1);
     EXPECT_EQ(ui->beeps.size(), 1u);
-    EXPECT_FLOAT_EQ(doc->m_pAcqY[99], 100e-6f);
+    EXPECT_FLOAT_EQ(doc->AcqY()[99], 100e-6f);
     const std::string file = Home() + "/20240315_093005_CV.bin";
     EXPECT_EQ(doc->m_strSavePath, file);
     CDataFile rec;
@@ -188,7 +188,7 @@ TEST_F(RunProcedureTest, AfterTheRun) {
     // The acquisition arrays hold the whole buffers, beyond the points measured.
     onRun = [](CEcRun& e) { e.MainY[e.Capacity() - 1] = 7.0f; };
     RunCommand();
-    EXPECT_FLOAT_EQ(doc->m_pAcqY[doc->Capacity() - 1], 7.0f);
+    EXPECT_FLOAT_EQ(doc->AcqY()[doc->Capacity() - 1], 7.0f);
     // "Once" compensation applies to one run.
     onRun = {};
     doc->m_bIrCompNextRun = 1;

@@ -52,7 +52,7 @@ TEST_F(OcptMainRoad, ARunTimeShorterThanTenIntervalsIsRecordedAsRun) {
     EXPECT_EQ(doc->m_bRunFailed, 0);
     const int n = doc->m_setup.PointCount;
     ASSERT_GE(n, 2);
-    const float ran = doc->m_pAcqX[1] - doc->m_pAcqX[0];
+    const float ran = doc->AcqX()[1] - doc->AcqX()[0];
     EXPECT_NEAR(ran, 1e-4, 1e-6);
     EXPECT_NEAR(doc->m_data.SampleInterval, ran, 1e-6);
 

@@ -44,7 +44,8 @@ protected:
         CEcDoc& d = NewDoc();
         d.m_setup.TechniqueId = 4;
         d.SetDefaultParameters();
-        for (int i = 0; i < 6; ++i) d.m_pAcqX[size_t(i)] = d.m_pAcqY[size_t(i)] = 7.0f;
+        for (int i = 0; i < 6; ++i)
+            d.NewStoredValues().x[size_t(i)] = d.NewStoredValues().y[size_t(i)] = 7.0f;
         d.m_setup.PointCount = 6;
         d.CopySetupToData();
         d.m_strDataName = "Mine";
@@ -70,8 +71,8 @@ TEST_F(MultiChannelRetrieve, ARetrievedRunIsCommittedAndSurvivesSaveAndOpen) {
     EXPECT_EQ(d.m_setup.StepE1, -0.5f);
     EXPECT_EQ(Disp::LastShownSegment(d.m_setup), 3);
     EXPECT_EQ(d.m_data.PointCount, 10);
-    EXPECT_FLOAT_EQ(d.m_pAcqX[9], 0.09f);
-    EXPECT_EQ(d.m_pAcqY[9], 9.0f);
+    EXPECT_FLOAT_EQ(d.AcqX()[9], 0.09f);
+    EXPECT_EQ(d.AcqY()[9], 9.0f);
     ASSERT_GE(d.m_channels[2].y.size(), 10u);
     EXPECT_EQ(d.m_channels[2].y[9], -18.0f);
     EXPECT_TRUE(d.m_channels[1].y.empty());
@@ -90,8 +91,8 @@ TEST_F(MultiChannelRetrieve, ARetrievedRunIsCommittedAndSurvivesSaveAndOpen) {
     EXPECT_EQ(back.m_setup.InitE, 0.25f);
     EXPECT_EQ(back.m_setup.DateTime1, 2026);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(back.m_pAcqX[size_t(i)], d.m_pAcqX[size_t(i)]) << i;
-        EXPECT_EQ(back.m_pAcqY[size_t(i)], float(i)) << i;
+        EXPECT_EQ(back.AcqX()[size_t(i)], d.AcqX()[size_t(i)]) << i;
+        EXPECT_EQ(back.AcqY()[size_t(i)], float(i)) << i;
     }
 }
 
@@ -125,7 +126,7 @@ TEST_F(MultiChannelRetrieve, FailuresChangeNothing) {
         const std::vector<uint8_t> bytes = c.log();
         if (!bytes.empty()) Write(bytes);
         const EcParamBlock setup = d.m_setup, data = d.m_data;
-        const std::vector<float> x(d.m_pAcqX.get(), d.m_pAcqX.get() + 16);
+        const std::vector<float> x(d.AcqX(), d.AcqX() + 16);
         const int technique = g_nCurrentTechnique;
         ui->boxes.clear();
         if (c.answer) ui->QueueAnswer(c.answer);
@@ -133,7 +134,7 @@ TEST_F(MultiChannelRetrieve, FailuresChangeNothing) {
         EXPECT_EQ(ui->Texts(), c.texts);
         EXPECT_EQ(std::memcmp(&setup, &d.m_setup, sizeof setup), 0);
         EXPECT_EQ(std::memcmp(&data, &d.m_data, sizeof data), 0);
-        EXPECT_EQ(std::vector<float>(d.m_pAcqX.get(), d.m_pAcqX.get() + 16), x);
+        EXPECT_EQ(std::vector<float>(d.AcqX(), d.AcqX() + 16), x);
         EXPECT_EQ(g_nCurrentTechnique, technique);
         EXPECT_EQ(d.m_strDataName, "Mine");
         EXPECT_TRUE(d.m_channels[2].y.empty());

@@ -80,8 +80,8 @@ TEST_F(DocParamsTest, CopiesMoveTextsFlagsAndArraysWithinTheDocumentsCapacity) {
     doc.m_setup.HighEHoldTime = 3;
     doc.m_bIrCompAuto = 0;
     g_bRotateRun = 1;
-    doc.m_pAcqX[0] = 1.5f;
-    doc.m_pAcqY[doc.Capacity() - 1] = -2.5f;
+    doc.NewStoredValues().x[0] = 1.5f;
+    doc.NewStoredValues().y[doc.Capacity() - 1] = -2.5f;
     // A longer process data length (a later document's) must not overrun this one's arrays.
     g_nDataLength = doc.Capacity() * 2;
     doc.CopySetupToData();
@@ -109,7 +109,7 @@ TEST_F(DocParamsTest, CopiesMoveTextsFlagsAndArraysWithinTheDocumentsCapacity) {
     EXPECT_EQ(doc.m_nIrCompMethod, 2);
     EXPECT_EQ(g_bRotateRun, 0);
     EXPECT_EQ(Disp::SecondPartPointCount(doc.m_setup), 40);
-    EXPECT_FLOAT_EQ(doc.m_pAcqX[1], 7);
+    EXPECT_FLOAT_EQ(doc.AcqX()[1], 7);
 }
 
 TEST_F(DocParamsTest, EveryNewDocumentReloadsTheSettingsTheFileHolds) {

@@ -27,7 +27,7 @@ TEST_F(EcDocTest, DataLengthFollowsTheSettingAndStaysPerProcess) {
     CEcDoc& second = NewDoc();
     EXPECT_EQ(second.Capacity(), 131072);
     EXPECT_EQ(g_nDataLength, 131072);
-    second.m_pAcqX[131071] = 4.0f;
+    second.NewStoredValues().x[131071] = 4.0f;
     second.CopySetupToData();
     EXPECT_EQ(second.m_pDataX[131071], 4.0f);
     EXPECT_EQ(CEcDoc::DocumentsCreated(), 2);
@@ -35,8 +35,9 @@ TEST_F(EcDocTest, DataLengthFollowsTheSettingAndStaysPerProcess) {
 
 TEST_F(EcDocTest, NewDocumentHoldsClearedArraysAndCvDefaults) {
     CEcDoc& doc = NewDoc();
-    for (float* a : {doc.m_pAcqX.get(), doc.m_pAcqY.get(), doc.m_pDataX.get(), doc.m_pDataY.get(),
-                     doc.m_pAuxX.get(), doc.m_pAuxY.get()}) {
+    for (const float* a : std::initializer_list<const float*>{
+             doc.AcqX(), doc.AcqY(), doc.m_pDataX.get(), doc.m_pDataY.get(), doc.m_pAuxX.get(),
+             doc.m_pAuxY.get()}) {
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a[0], 0.0f);
         EXPECT_EQ(a[doc.Capacity() - 1], 0.0f);
@@ -76,28 +77,29 @@ TEST_F(EcDocTest, ArraysAreClearedThroughoutAndGoBackAsTheyCame) {
     {
         CEcDoc used;
         ASSERT_EQ(used.Initialize(), 1);
-        for (DocArray* a : {&used.m_pAcqX, &used.m_pAcqY, &used.m_pDataX, &used.m_pDataY,
-                            &used.m_pAuxX, &used.m_pAuxY})
-            std::fill(a->get(), a->get() + used.Capacity(), 3.0f);
+        const DocDataSet::StoredValues stored = used.NewStoredValues();
+        for (float* a : {stored.x, stored.y, used.m_pDataX.get(), used.m_pDataY.get(),
+                         used.m_pAuxX.get(), used.m_pAuxY.get()})
+            std::fill(a, a + used.Capacity(), 3.0f);
         std::fill(used.m_pZeroTable1.get(), used.m_pZeroTable1.get() + CEcDoc::kZeroTableLength,
                   3.0f);
     }
     CEcDoc doc;
     ASSERT_EQ(doc.Initialize(), 1);
     const size_t n = size_t(doc.Capacity());
-    for (const DocArray* a : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY,
-                              &doc.m_pAuxX, &doc.m_pAuxY})
-        EXPECT_EQ(std::count(a->get(), a->get() + n, 0.0f), long(n));
+    for (const float* a : std::initializer_list<const float*>{
+             doc.AcqX(), doc.AcqY(), doc.m_pDataX.get(), doc.m_pDataY.get(), doc.m_pAuxX.get(),
+             doc.m_pAuxY.get()})
+        EXPECT_EQ(std::count(a, a + n, 0.0f), long(n));
     for (const DocArray* a : {&doc.m_pZeroTable1, &doc.m_pZeroTable2, &doc.m_pZeroTable3,
                               &doc.m_pZeroTable4})
         EXPECT_EQ(std::count(a->get(), a->get() + CEcDoc::kZeroTableLength, 0.0f),
                   long(CEcDoc::kZeroTableLength));
 
     doc.m_pAuxX = std::unique_ptr<float[]>(new float[n]());
-    doc.m_pAuxY = std::move(doc.m_pAcqY);
-    doc.m_pAcqY = AllocateClearedArray(n);
-    ASSERT_NE(doc.m_pAcqY, nullptr);
-    doc.m_pAcqY[n - 1] = 1.0f;
+    doc.TakeStoredArrays(std::unique_ptr<float[]>(new float[n]()), AllocateClearedArray(n));
+    ASSERT_NE(doc.AcqY(), nullptr);
+    doc.NewStoredValues().y[n - 1] = 1.0f;
 }
 
 TEST_F(EcDocTest, AllocationFailureIsReportedAndTheDocumentIsNotCreated) {
@@ -106,7 +108,7 @@ TEST_F(EcDocTest, AllocationFailureIsReportedAndTheDocumentIsNotCreated) {
     EXPECT_EQ(doc.Initialize(), 0);
     EXPECT_FALSE(doc.IsInitialized());
     EXPECT_EQ(doc.Capacity(), 0);
-    EXPECT_EQ(doc.m_pAcqX, nullptr);
+    EXPECT_EQ(doc.AcqX(), nullptr);
     EXPECT_EQ(doc.m_pZeroTable4, nullptr);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "Not enough memory for data.");

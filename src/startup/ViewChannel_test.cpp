@@ -52,8 +52,8 @@ TEST_F(ViewChannelTest, ChannelCommandEndsTheAllChannelsViewAndShowsTheChannel) 
     EXPECT_EQ(g_nChannel, 3);
     EXPECT_EQ(doc->GetTitle(), "channel three");
     EXPECT_EQ(host.idlePasses, 1);
-    EXPECT_EQ(doc->m_pAcqX[4], 5.0f);
-    EXPECT_EQ(doc->m_pAcqY[4], 50.0f);
+    EXPECT_EQ(doc->AcqX()[4], 5.0f);
+    EXPECT_EQ(doc->AcqY()[4], 50.0f);
     EXPECT_EQ(doc->m_pAuxX[3], 9.0f);
     EXPECT_EQ(doc->m_pDataY[2], 30.0f);  // copied into the data set
     EXPECT_EQ(doc->m_setup.TechniqueId, 1);
@@ -75,11 +75,11 @@ TEST_F(ViewChannelTest, ChannelCommandEndsTheAllChannelsViewAndShowsTheChannel) 
 }
 
 TEST_F(ViewChannelTest, CopiesStayInsideTheArraysAndTheStoredPoints) {
-    doc->m_pAcqX[0] = -1.0f;
+    doc->NewStoredValues().x[0] = -1.0f;
     // Counts 0: no points, parameters still loaded and the view redrawn.
     Channel(1).SensitivityIndex = 0;
     doc->OnChannelCh(1);
-    EXPECT_EQ(doc->m_pAcqX[0], -1.0f);
+    EXPECT_EQ(doc->AcqX()[0], -1.0f);
     EXPECT_FLOAT_EQ(doc->m_setup.Sensitivity, 2.5f);
     DrainPostedCalls();
     EXPECT_EQ(view.PassCount(), 1);
@@ -90,13 +90,13 @@ TEST_F(ViewChannelTest, CopiesStayInsideTheArraysAndTheStoredPoints) {
     c.SecondPartPointCount = doc->Capacity();
     c.x = {7, 8};
     doc->OnChannelCh(2);
-    EXPECT_EQ(doc->m_pAcqX[1], 8.0f);
-    EXPECT_EQ(doc->m_pAcqX[2], 0.0f);
+    EXPECT_EQ(doc->AcqX()[1], 8.0f);
+    EXPECT_EQ(doc->AcqX()[2], 0.0f);
     c.PointCount = -5;
     c.SecondPartPointCount = 1;
     c.x = {3};
     doc->OnChannelCh(2);
-    EXPECT_EQ(doc->m_pAcqX[0], 3.0f);
+    EXPECT_EQ(doc->AcqX()[0], 3.0f);
     doc->OnChannelCh(9);  // no such channel
     EXPECT_EQ(g_nChannel, 2);
 }

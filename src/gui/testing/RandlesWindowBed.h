@@ -59,7 +59,7 @@ protected:
         std::unique_ptr<CEcDoc> fixture = ViewSceneDocument("imp-nyquist");
         ASSERT_EQ(fixture->m_data.PointCount, 61);
         FillRandlesScan(*fixture);
-        for (long i = 0; i < 61; ++i) fixture->m_pAcqX[61 + i] = fixture->m_pAcqX[i];
+        for (long i = 0; i < 61; ++i) fixture->NewStoredValues().x[61 + i] = fixture->AcqX()[i];
         fixture->m_strHeader = "Randles cell";
         fixture->PrepareDisplayData();
         fixture->m_nSaveMode = 1;

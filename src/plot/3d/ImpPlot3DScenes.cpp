@@ -24,11 +24,12 @@ void FillRandlesScan(CEcDoc& doc, int n) {
         b->TechniqueId = 14;
         b->SetWholeCurve(n);
     }
+    const DocDataSet::StoredValues stored = set.NewStoredValues();
     for (int i = 0; i < n; ++i) {
         const auto [f, z] = RandlesCellPoint(i, n);
-        set.m_pAcqX[i] = float(f);
-        set.m_pAcqY[i] = float(z.real());
-        set.m_pAcqY[n + i] = float(z.imag());
+        stored.x[i] = float(f);
+        stored.y[i] = float(z.real());
+        stored.y[n + i] = float(z.imag());
     }
 }
 

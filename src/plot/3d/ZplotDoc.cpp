@@ -8,10 +8,10 @@
 int DocPlotState::vtk_makeSource_Zplot(const DocDataSet& dataSet) {
     // Frequencies in X; Z' then Z'' in Y, so a data set of n points needs 2n of the arrays.
     long n = dataSet.m_data.PointCount;
-    if (n < 0 || !dataSet.m_pAcqX || !dataSet.m_pAcqY) n = 0;
+    if (n < 0 || !dataSet.AcqX() || !dataSet.AcqY()) n = 0;
     if (2 * n > dataSet.m_nCapacity) n = dataSet.m_nCapacity / 2;
-    const float* freq = dataSet.m_pAcqX.get();
-    const float* y = dataSet.m_pAcqY.get();
+    const float* freq = dataSet.AcqX();
+    const float* y = dataSet.AcqY();
     switch (m_zplotSource.Build(dataSet.m_iVtkZplotType, freq, y, y ? y + n : nullptr, n)) {
         case ZplotSource::Result::kBuilt:
             return 1;

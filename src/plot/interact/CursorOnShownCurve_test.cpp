@@ -32,8 +32,8 @@ CDataFile AsFile(const CEcDoc& doc) {
     f.m_strTechShortName = doc.m_strTechShortName;
     f.m_strTechLongName = doc.m_strTechLongName;
     const long stored = std::min(long(doc.m_nCapacity), 4L * doc.m_setup.PointCount);
-    f.m_rawX.assign(doc.m_pAcqX.get(), doc.m_pAcqX.get() + stored);
-    f.m_rawY.assign(doc.m_pAcqY.get(), doc.m_pAcqY.get() + stored);
+    f.m_rawX.assign(doc.AcqX(), doc.AcqX() + stored);
+    f.m_rawY.assign(doc.AcqY(), doc.AcqY() + stored);
     return f;
 }
 
@@ -147,7 +147,7 @@ TEST_F(CursorOnShownCurve, LockedAndFreeInEveryView) {
                     const long cap = d.m_nCapacity;
                     const std::vector<float> X(d.m_pDataX.get(), d.m_pDataX.get() + cap);
                     const std::vector<float> Y(d.m_pDataY.get(), d.m_pDataY.get() + cap);
-                    const std::vector<float> F(d.m_pAcqX.get(), d.m_pAcqX.get() + cap);
+                    const std::vector<float> F(d.AcqX(), d.AcqX() + cap);
                     Show(d);
                     UnitPages();
                     g_bCursorLock = locked ? 1 : 0;
@@ -269,14 +269,14 @@ TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
                         const float area = v.target == Target::Further ? a.file : a.doc;
 
                         // The target's shown values, worked out from the stored ones.
-                        const float* raw = d.m_pAcqY.get();
-                        const float* freq = d.m_pAcqX.get();
+                        const float* raw = d.AcqY();
+                        const float* freq = d.AcqX();
                         auto shown = [&](long i) -> std::pair<float, float> {
                             if (!impedance) {
                                 const float stored = v.target == Target::Further
                                                          ? raw[i] * kFurtherScale
                                                          : raw[i];
-                                return {d.m_pAcqX[i], targetPerArea ? stored / area : stored};
+                                return {d.AcqX()[i], targetPerArea ? stored / area : stored};
                             }
                             const double f = targetPerArea ? area : 1.0;
                             const double re = raw[i] * f, im = raw[n + i] * f;

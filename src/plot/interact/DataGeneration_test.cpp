@@ -1,6 +1,8 @@
 // Every way new values enter a document moves its data generation, so what is known by it (a
 // kept peak search, a derivation message shown once, the file the window stands for) goes with
-// the old values; showing the data moves nothing.
+// the old values; showing the data, or a result shown without replacing the stored values,
+// moves nothing. Values put beside the same data (another channel of the run) move it too,
+// while the window goes on standing for its file.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,7 +40,7 @@ TEST_F(DataGenerationTest, EveryWriterOfNewValuesMovesTheGeneration) {
     const std::string file = Home() + "/sweep.bin";
     {
         CEcDoc& saved = Sweep("");
-        for (int i = 0; i < 101; ++i) saved.m_pAcqY[size_t(i)] *= 2;
+        for (int i = 0; i < 101; ++i) saved.NewStoredValues().y[size_t(i)] *= 2;
         saved.m_nSaveMode = 1;
         saved.m_strSavePath = file;
         ASSERT_EQ(saved.SaveDataAs(), 1);
@@ -47,6 +49,7 @@ TEST_F(DataGenerationTest, EveryWriterOfNewValuesMovesTheGeneration) {
         const char* what;
         bool moves;
         std::function<void(CEcDoc&)> write;
+        bool keepsFile = false;  // the values go beside the same data
     } writers[] = {
         {"a file loaded", true, [&](CEcDoc& d) { ASSERT_EQ(d.OnOpenDocument(file), 1); }},
         {"smoothing into the stored values", true,
@@ -93,6 +96,24 @@ TEST_F(DataGenerationTest, EveryWriterOfNewValuesMovesTheGeneration) {
              UnitPage(0, 1, 0, 5e-6f);
              Drag(At(0.2f, 1e-6f), At(0.8f, 1e-6f));
          }},
+        {"another channel of the run shown", true,
+         [](CEcDoc& d) {
+             CEcDoc::ChannelEntry& c = d.m_channels[1];
+             c.TechniqueId = d.m_setup.TechniqueId;
+             c.PointCount = 101;
+             c.x.assign(101, 0.5f);
+             c.y.assign(101, 3e-6f);
+             d.OnChannelCh(2);
+         },
+         true},
+        {"smoothing shown without replacing the stored values", false,
+         [&](CEcDoc& d) {
+             ui->QueueDialog("Smoothing", [](HeadlessDialogHost& h) {
+                 h.SetCheck(172, 0);
+                 h.Press(IDOK);
+             });
+             ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_DATAPROC_SMOOTH));
+         }},
         {"the data shown and shown again", false,
          [&](CEcDoc& d) {
              Show(d);
@@ -105,19 +126,23 @@ TEST_F(DataGenerationTest, EveryWriterOfNewValuesMovesTheGeneration) {
         CEcDoc& d = Sweep(Home() + "/other.bin");
         ASSERT_EQ(d.GetPathName(), Home() + "/other.bin");
         const int before = d.DataGeneration();
-        const float first = d.m_pAcqY[50];
+        const float first = d.AcqY()[50];
         w.write(d);
         DrainPostedCalls();
         if (!w.moves) {
             EXPECT_EQ(d.DataGeneration(), before);
             EXPECT_EQ(d.GetPathName(), Home() + "/other.bin");
+            EXPECT_EQ(d.AcqY()[50], first);  // the stored values are as they were
             continue;
         }
         EXPECT_NE(d.DataGeneration(), before);
         // The window stands for the file it now holds, or for none.
-        EXPECT_NE(d.GetPathName(), Home() + "/other.bin");
+        if (w.keepsFile)
+            EXPECT_EQ(d.GetPathName(), Home() + "/other.bin");
+        else
+            EXPECT_NE(d.GetPathName(), Home() + "/other.bin");
         if (std::string(w.what) != "the data set emptied to its defaults") {
-            EXPECT_NE(d.m_pAcqY[50], first);  // the row wrote what it names
+            EXPECT_NE(d.AcqY()[50], first);  // the row wrote what it names
         }
     }
 }

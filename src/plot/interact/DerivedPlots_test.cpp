@@ -41,8 +41,8 @@ protected:
         Disp::PeakThreshold(s) = 1e-12f;
         for (int k = 0; k < n; ++k) {
             const float e = e0 + step * float(k);
-            d.m_pAcqX[size_t(k)] = e;
-            d.m_pAcqY[size_t(k)] = float(i(e));
+            d.NewStoredValues().x[size_t(k)] = e;
+            d.NewStoredValues().y[size_t(k)] = float(i(e));
         }
         d.CopySetupToData();
         d.PrepareDisplayData();

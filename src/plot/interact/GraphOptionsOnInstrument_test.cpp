@@ -57,8 +57,8 @@ TEST_F(GraphOptionsOnInstrument, FrozenRangesDensityAndSegmentReachTheNextPaint)
     RecordCv();
     const int n = doc->m_setup.PointCount;
     ASSERT_EQ(n, 1000);
-    std::vector<float> e(doc->m_pAcqX.get(), doc->m_pAcqX.get() + n);
-    std::vector<float> i(doc->m_pAcqY.get(), doc->m_pAcqY.get() + n);
+    std::vector<float> e(doc->AcqX(), doc->AcqX() + n);
+    std::vector<float> i(doc->AcqY(), doc->AcqY() + n);
     float peak = 0;
     for (float v : i) peak = std::max(peak, std::fabs(v));
     ASSERT_GT(peak, 1e-6f);  // the cell's reduction wave, not a flat line
@@ -96,7 +96,7 @@ TEST_F(GraphOptionsOnInstrument, FrozenRangesDensityAndSegmentReachTheNextPaint)
     }
     EXPECT_EQ(doc->m_strHeader, "Recorded CV");
     // The recorded arrays are untouched; the display holds the second sweep over the area.
-    EXPECT_TRUE(std::equal(i.begin(), i.end(), doc->m_pAcqY.get()));
+    EXPECT_TRUE(std::equal(i.begin(), i.end(), doc->AcqY()));
     EXPECT_EQ(doc->m_data.DisplayFirstPoint, n / 2);
     EXPECT_EQ(doc->m_data.DisplayLastPoint, n);
     for (int k = n / 2; k < n; ++k)

@@ -384,8 +384,8 @@ TEST_F(GraphOptionsTest, FrozenYAndCurrentDensityReachTheDrawnCurve) {
     ASSERT_GT(d.m_data.DisplayLastPoint, d.m_data.DisplayFirstPoint);
     // The shown currents are the recorded ones over the area.
     for (int i = d.m_data.DisplayFirstPoint; i < d.m_data.DisplayLastPoint; i += 37)
-        EXPECT_NEAR(d.m_pDataY[size_t(i)], d.m_pAcqY[size_t(i)] / area,
-                    1e-5 * std::fabs(d.m_pAcqY[size_t(i)] / area) + 1e-12)
+        EXPECT_NEAR(d.m_pDataY[size_t(i)], d.AcqY()[size_t(i)] / area,
+                    1e-5 * std::fabs(d.AcqY()[size_t(i)] / area) + 1e-12)
             << i;
     RecordingDrawContext rec(1200, 800, false);
     CEcView view(d);

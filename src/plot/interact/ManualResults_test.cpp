@@ -241,7 +241,7 @@ TEST_F(ManualResultsTest, BaselineByMouseSubtractsTheLineDrawn) {
     EXPECT_EQ(PlotStateOf(*d).m_nMarkState1, 0);
     EXPECT_NEAR(DataSetOf(*d).m_pDataY[0], 0, 1e-8);
     EXPECT_NEAR(DataSetOf(*d).m_pDataY[100], 2e-6, 1e-8);
-    EXPECT_EQ(DataSetOf(*d).m_pAcqY[100], 1e-6f + 2e-6f);  // no override: the data stay
+    EXPECT_EQ(DataSetOf(*d).AcqY()[100], 1e-6f + 2e-6f);  // no override: the data stay
     for (const bool unitPage : {true, false}) {
         for (const bool backwards : {false, true}) {
             SCOPED_TRACE(std::string(unitPage ? "unit page" : "paint's page") +
@@ -340,7 +340,7 @@ TEST_F(ManualResultsTest, BaselineOverrideReachesTheDataFromAPlotOfTheDataOrOfIt
                 << i;
         if (c.stored) {
             for (int i : {0, 50, 100})
-                EXPECT_NEAR(set.m_pAcqY[i], current(i) - 0.5e-6f, 1e-3 * current(i)) << i;
+                EXPECT_NEAR(set.AcqY()[i], current(i) - 0.5e-6f, 1e-3 * current(i)) << i;
             EXPECT_EQ(names.m_strDataName, "Baseline Corr Unsaved");
             EXPECT_EQ(set.m_setup.ProcBaseline, 1);
             EXPECT_EQ(set.m_data.ProcBaseline, 1);
@@ -351,7 +351,7 @@ TEST_F(ManualResultsTest, BaselineOverrideReachesTheDataFromAPlotOfTheDataOrOfIt
             set.PrepareDisplayData();
             EXPECT_NEAR(set.m_pDataY[50], shown, 1e-5 * std::fabs(shown) + 1e-15);
         } else {
-            EXPECT_EQ(set.m_pAcqY[50], current(50));
+            EXPECT_EQ(set.AcqY()[50], current(50));
             EXPECT_EQ(names.m_strDataName, name);
             EXPECT_EQ(set.m_setup.ProcBaseline, 0);
             ASSERT_EQ(ui->boxes.size(), 1u);
@@ -379,13 +379,13 @@ TEST_F(ManualResultsTest, LinearBaselineCorrectionFromTheMenuMarksTheDataUnsaved
     const int first = set.m_data.DisplayFirstPoint, end = set.m_data.DisplayLastPoint;
     ASSERT_GT(end - first, 40);
     const float level = cv->m_fYMin + 0.25f * (cv->m_fYMax - cv->m_fYMin);
-    const float before = set.m_pAcqY[size_t(first + 20)];
+    const float before = set.AcqY()[size_t(first + 20)];
     Drag(At(set.m_pDataX[size_t(first + 10)], level), At(set.m_pDataX[size_t(end - 10)], level));
     EXPECT_EQ(PlotStateOf(d).m_nMarkState1, 0);
     EXPECT_EQ(frame.statusPanes[0], Format(Interact::kCorrectedPoints, Interact::kBaselineCommand,
                                            long(first + 1), long(end),
                                            long(set.m_setup.PointCount)));
-    EXPECT_NEAR(set.m_pAcqY[size_t(first + 20)], before - level, 0.02f * std::fabs(level));
+    EXPECT_NEAR(set.AcqY()[size_t(first + 20)], before - level, 0.02f * std::fabs(level));
     EXPECT_EQ(FileNamesOf(d).m_strDataName, "Baseline Corr Unsaved");
     EXPECT_EQ(set.GetTitle(), "Baseline Corr Unsaved");
     EXPECT_EQ(RunStateOf(d).m_bDataSaved, 0);
@@ -432,7 +432,7 @@ TEST_F(ManualResultsTest, BaselineOfAThreeSegmentCvSaysWhichPointsItCorrected) {
             for (int i = 0; i < n; i += 250) {
                 const bool shown = first <= i && i < end;
                 const float stored = shown && override ? current(i) - level : current(i);
-                EXPECT_NEAR(set.m_pAcqY[size_t(i)], stored, 1e-3 * std::fabs(level)) << i;
+                EXPECT_NEAR(set.AcqY()[size_t(i)], stored, 1e-3 * std::fabs(level)) << i;
             }
             // Other data in the window: the text about the corrected points goes.
             set.NewDataWritten();

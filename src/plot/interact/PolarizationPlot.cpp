@@ -42,8 +42,8 @@ void DocAnalysis::OnGraphicsSpecialplots(DocDataSet& set, DocPlotState& plot, Do
                                          DocViews& views) {
     if (run.GraphicsBlocked() || set.m_setup.TechniqueId != TechniqueId::Lsv) return;
     const long n = std::clamp<long>(set.m_setup.PointCount, 0, set.Capacity());
-    const float* X = set.m_pAcqX.get();
-    const float* Y = set.m_pAcqY.get();
+    const float* X = set.AcqX();
+    const float* Y = set.AcqY();
     long zero = -1;
     for (long i = 0; i + 1 < n && zero < 0; ++i)
         if ((Y[i] >= 0 && Y[i + 1] <= 0) || (Y[i] <= 0 && Y[i + 1] >= 0)) zero = i;

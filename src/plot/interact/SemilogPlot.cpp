@@ -48,8 +48,8 @@ void DocAnalysis::OnGraphicsSemilogplot(DocDataSet& set, DocPlotState& plotState
     m_fFoundPeakCurrent = 0;
 
     const long n = std::clamp<long>(set.m_setup.PointCount, 0, set.Capacity());
-    const float* E = set.m_pAcqX.get();
-    const float* I = set.m_pAcqY.get();
+    const float* E = set.AcqX();
+    const float* I = set.AcqY();
     CDataProc proc(std::max(n, 1L));
     SweepRange range;
     int k = -1;

@@ -104,7 +104,7 @@ std::vector<ShownLine> LinesUnderPointer(const CEcView& view, const CEcDoc& doc,
     const EcParamBlock& d = set.m_data;
     const float* X = set.m_pDataX.get();
     const float* Y = set.m_pDataY.get();
-    const float* F = set.m_pAcqX.get();
+    const float* F = set.AcqX();
     const long capacity = set.m_nCapacity;
     std::vector<ShownLine> lines;
     auto own = [&](long first, long end, long frequencyFrom) {

@@ -191,7 +191,7 @@ TEST_F(ViewMouseTest, PointModifyMovesThePickedPointVerticallyOnly) {
     const float step = cv->IsYAxisReversed(d) ? -0.2f : 0.2f;
     EXPECT_NEAR(set.m_pDataY[3], y0 + step, 1e-3);
     EXPECT_FLOAT_EQ(set.m_pDataX[3], 0.47f);
-    EXPECT_EQ(set.m_pAcqY[3], 0.0f);  // without the override the data stay
+    EXPECT_EQ(set.AcqY()[3], 0.0f);  // without the override the data stay
     Drag(p, {p.x, p.y + 20000});
     EXPECT_NEAR(std::fabs(set.m_pDataY[3]), 1.0f, 1e-6);
 }
@@ -207,17 +207,17 @@ TEST_F(ViewMouseTest, PointModifyOverrideWritesOnlyWhatThePlotShowsItself) {
     set.SetModifiedFlag(0);
     const POINT p = At(0.05f, 0);
     Drag(p, {p.x, p.y + 750});
-    EXPECT_EQ(set.m_pAcqY[5], set.m_pDataY[5]);
-    EXPECT_NE(set.m_pAcqY[5], 0.0f);
+    EXPECT_EQ(set.AcqY()[5], set.m_pDataY[5]);
+    EXPECT_NE(set.AcqY()[5], 0.0f);
     EXPECT_EQ(set.m_data.ProcPointModifying, 1);
     // A stored value changed: closing or a new run asks before it is lost.
     EXPECT_EQ(RunStateOf(d).m_bDataSaved, 0);
     EXPECT_EQ(set.GetTitle(), Interact::kModifyDataName);
     // Current density on: the display is i / area, which must not reach the measured currents.
     set.m_data.CurrentDensity = 1, Disp::ElectrodeArea(set.m_data) = 0.5f;
-    const float stored = set.m_pAcqY[6];
+    const float stored = set.AcqY()[6];
     Drag(At(0.06f, 0), {At(0.06f, 0).x, At(0.06f, 0).y + 750});
-    EXPECT_EQ(set.m_pAcqY[6], stored);
+    EXPECT_EQ(set.AcqY()[6], stored);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].caption, "Warning");
 }
@@ -226,7 +226,7 @@ TEST_F(ViewMouseTest, ImpedanceModifyWritesTenToThePowerNegatedForTheImaginaryPa
     CEcDoc& d = SweepDoc(14, 10, [](int i) { return std::pow(10.0f, float(i)); },
                          [](int) { return 100.0f; });
     DocDataSet& dataSet = DataSetOf(d);
-    for (int i = 0; i < 10; ++i) dataSet.m_pAcqY[10 + i] = -100.0f;
+    for (int i = 0; i < 10; ++i) dataSet.NewStoredValues().y[10 + i] = -100.0f;
     // What Data Point Modifying shows for set 1: log10(-Z'') against log10(f).
     ProcSettingsOf(d).m_nModifyChoice = 1;
     dataSet.m_data.SegmentSelect = 51;
@@ -242,8 +242,8 @@ TEST_F(ViewMouseTest, ImpedanceModifyWritesTenToThePowerNegatedForTheImaginaryPa
     const POINT p = At(4, 2);
     Drag(p, {p.x, p.y + 1000});  // one decade up
     EXPECT_NEAR(dataSet.m_pDataY[14], 3.0f, 1e-3);
-    EXPECT_NEAR(dataSet.m_pAcqY[14], -1000.0f, 1.0f);
-    EXPECT_EQ(dataSet.m_pAcqY[13], -100.0f);
+    EXPECT_NEAR(dataSet.AcqY()[14], -1000.0f, 1.0f);
+    EXPECT_EQ(dataSet.AcqY()[13], -100.0f);
 }
 
 TEST(PointSearch, NearestAlongTheScanWithTiesToTheEarlierPoint) {
@@ -417,8 +417,9 @@ TEST_F(ViewMouseTest, ThreeAxisPlotIsFedOnlyFromAFrequencySweep) {
     CImpPlot3D& plot = *view.m_impPlot3D;
     auto fill = [&](float imaginary, float second) {
         for (int i = 0; i < n; ++i) {
-            dataSet.m_pAcqY[n + i] = imaginary;
-            dataSet.m_pAcqY[2 * n + i] = dataSet.m_pAcqY[3 * n + i] = second;
+            dataSet.NewStoredValues().y[n + i] = imaginary;
+            dataSet.NewStoredValues().y[2 * n + i] = dataSet.NewStoredValues().y[3 * n + i] =
+                second;
         }
         return view.FillImpPlot3D();
     };
@@ -431,6 +432,6 @@ TEST_F(ViewMouseTest, ThreeAxisPlotIsFedOnlyFromAFrequencySweep) {
     EXPECT_EQ(plot.m_nCurves, 2);
     EXPECT_EQ(plot.m_data[1][plot.m_iRowZre][7], 3.0f);
     // Equal first and quarter-way frequencies: no sweep, no data.
-    dataSet.m_pAcqX[n / 4] = dataSet.m_pAcqX[0];
+    dataSet.NewStoredValues().x[n / 4] = dataSet.AcqX()[0];
     EXPECT_EQ(fill(-5, 3), 0);
 }

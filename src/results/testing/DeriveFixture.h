@@ -24,9 +24,9 @@ protected:
 
     void Allocate(int capacity) {
         doc.m_nCapacity = capacity;
-        for (auto* p : {&doc.m_pAcqX, &doc.m_pAcqY, &doc.m_pDataX, &doc.m_pDataY, &doc.m_pAuxX,
-                        &doc.m_pAuxY})
-            *p = std::unique_ptr<float[]>(new float[size_t(capacity)]());
+        auto cleared = [capacity] { return DocArray(new float[size_t(capacity)]()); };
+        doc.TakeStoredArrays(cleared(), cleared());
+        for (auto* p : {&doc.m_pDataX, &doc.m_pDataY, &doc.m_pAuxX, &doc.m_pAuxY}) *p = cleared();
     }
 
     // A data set of technique `id` with n points: the setup set and the data set agree, as
@@ -44,8 +44,9 @@ protected:
     }
     void Sync() { doc.m_data = doc.m_setup; }
 
-    float* ax() { return doc.m_pAcqX.get(); }
-    float* ay() { return doc.m_pAcqY.get(); }
+    // The stored arrays to write a data set into (new values: the generation moves).
+    float* ax() { return doc.NewStoredValues().x; }
+    float* ay() { return doc.NewStoredValues().y; }
     float* dx() { return doc.m_pDataX.get(); }
     float* dy() { return doc.m_pDataY.get(); }
     int First() const { return doc.m_data.DisplayFirstPoint; }

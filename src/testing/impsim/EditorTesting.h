@@ -138,9 +138,9 @@ protected:
     void LoadSpectrum(const impsim_test::Spectrum& s) {
         const int n = int(s.f.size());
         for (int i = 0; i < n; ++i) {
-            doc->m_pAcqX[size_t(i)] = s.f[size_t(i)];
-            doc->m_pAcqY[size_t(i)] = s.re[size_t(i)];
-            doc->m_pAcqY[size_t(n + i)] = s.im[size_t(i)];
+            doc->NewStoredValues().x[size_t(i)] = s.f[size_t(i)];
+            doc->NewStoredValues().y[size_t(i)] = s.re[size_t(i)];
+            doc->NewStoredValues().y[size_t(n + i)] = s.im[size_t(i)];
         }
         for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
             b->PointCount = n;

@@ -81,8 +81,11 @@ std::unique_ptr<CEcDoc> NewDocument(int id, long n, long capacity, const char* n
     };
     alloc(doc->m_pDataX);
     alloc(doc->m_pDataY);
-    if (acquisition)
-        for (auto* a : {&doc->m_pAcqX, &doc->m_pAcqY, &doc->m_pAuxX, &doc->m_pAuxY}) alloc(*a);
+    if (acquisition) {
+        DocArray x, y;
+        for (auto* a : {&x, &y, &doc->m_pAuxX, &doc->m_pAuxY}) alloc(*a);
+        doc->TakeStoredArrays(std::move(x), std::move(y));
+    }
     for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
         b->TechniqueId = id;
         b->SetWholeCurve(int32_t(n));
@@ -113,10 +116,11 @@ void Both(CEcDoc& doc, const std::function<void(EcParamBlock&)>& set) {
 // Acquisition (and data) points [0, count) from f(i, x, y).
 void Acquire(CEcDoc& doc, long count, const std::function<void(long, float&, float&)>& f) {
     count = std::min(count, long(doc.m_nCapacity));
+    const DocDataSet::StoredValues stored = doc.NewStoredValues();
     for (long i = 0; i < count; ++i) {
         float x = 0, y = 0;
         f(i, x, y);
-        if (doc.m_pAcqX) doc.m_pAcqX[i] = x, doc.m_pAcqY[i] = y;
+        if (stored.x) stored.x[i] = x, stored.y[i] = y;
         doc.m_pDataX[i] = x, doc.m_pDataY[i] = y;
     }
 }
@@ -428,8 +432,8 @@ public:
         f.m_strTechLongName = doc.m_strTechLongName;
         f.m_strHeader = doc.m_strHeader;
         const long stored = std::min(long(doc.m_nCapacity), 4L * std::max(doc.m_setup.PointCount, 0));
-        f.m_rawX.assign(doc.m_pAcqX.get(), doc.m_pAcqX.get() + stored);
-        f.m_rawY.assign(doc.m_pAcqY.get(), doc.m_pAcqY.get() + stored);
+        f.m_rawX.assign(doc.AcqX(), doc.AcqX() + stored);
+        f.m_rawY.assign(doc.AcqY(), doc.AcqY() + stored);
         m_files[path] = std::move(f);
     }
 
@@ -470,8 +474,8 @@ void AddNoise(CEcDoc& doc, double size) {
             state = state * 1664525u + 1013904223u;
             u += double(state >> 8) / double(1u << 24) - 0.5;
         }
-        doc.m_pAcqY[i] += float(size * u);
-        doc.m_pDataY[i] = doc.m_pAcqY[i];
+        doc.NewStoredValues().y[i] += float(size * u);
+        doc.m_pDataY[i] = doc.AcqY()[i];
     }
     doc.PrepareDisplayData();
 }

@@ -50,8 +50,8 @@ protected:
         d.m_setup.DisplayLastPoint = n;
         const long k = StoredValuesPerArray(d.m_setup);
         for (long i = 0; i < k; ++i) {
-            d.m_pAcqX[size_t(i)] = 0.5f - 0.01f * float(i % n);
-            d.m_pAcqY[size_t(i)] = 1e-6f * std::sin(0.3f * float(i));
+            d.NewStoredValues().x[size_t(i)] = 0.5f - 0.01f * float(i % n);
+            d.NewStoredValues().y[size_t(i)] = 1e-6f * std::sin(0.3f * float(i));
         }
         d.CopySetupToData();
         d.PrepareDisplayData();

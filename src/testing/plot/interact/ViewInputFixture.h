@@ -38,7 +38,8 @@ protected:
         d.m_setup.SweepSegments = 1;
         d.m_setup.DisplayFirstPoint = 0;
         d.m_setup.DisplayLastPoint = n;
-        for (int i = 0; i < n; ++i) d.m_pAcqX[size_t(i)] = x(i), d.m_pAcqY[size_t(i)] = y(i);
+        for (int i = 0; i < n; ++i)
+            d.NewStoredValues().x[size_t(i)] = x(i), d.NewStoredValues().y[size_t(i)] = y(i);
         d.CopySetupToData();
         d.PrepareDisplayData();
         if (d.m_data.DisplayLastPoint <= d.m_data.DisplayFirstPoint) ShowEveryPoint(d, n);
@@ -47,8 +48,8 @@ protected:
     }
     // A sweep without its potentials has no segments: every point shown as recorded.
     static void ShowEveryPoint(CEcDoc& d, int n) {
-        std::copy(d.m_pAcqX.get(), d.m_pAcqX.get() + n, d.m_pDataX.get());
-        std::copy(d.m_pAcqY.get(), d.m_pAcqY.get() + n, d.m_pDataY.get());
+        std::copy(d.AcqX(), d.AcqX() + n, d.m_pDataX.get());
+        std::copy(d.AcqY(), d.AcqY() + n, d.m_pDataY.get());
         d.m_data.DisplayFirstPoint = 0, d.m_data.DisplayLastPoint = n;
     }
     // Shows the document in a view of its own, painted once.

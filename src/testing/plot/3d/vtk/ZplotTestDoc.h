@@ -24,9 +24,9 @@ protected:
             b->DisplayLastPoint = n;
         }
         for (int i = 0; i < n; ++i) {
-            doc.m_pAcqX[i] = float(freq(i));
-            doc.m_pAcqY[i] = float(z(i).real());
-            doc.m_pAcqY[n + i] = float(z(i).imag());
+            doc.NewStoredValues().x[i] = float(freq(i));
+            doc.NewStoredValues().y[i] = float(z(i).real());
+            doc.NewStoredValues().y[n + i] = float(z(i).imag());
         }
         doc.m_strHeader = "Randles cell: Rs 10 \u03a9, Rct 100 \u03a9, Cdl 20 \u00b5F";
         doc.m_nGraphWordB = 4;
