@@ -66,15 +66,15 @@ bool MeasureFilePeaks(const std::string& path, int peakShape, int dataType, File
 
     CDataProc proc(n);
     if (!proc.IsValid()) return false;
-    proc.m_iPolarity = g_bCathodicPositive;
-    proc.m_iPeakShape = peakShape;
-    proc.m_iPeakPolarity = Disp::PeakChoice2(p);
-    proc.m_fMinWidth = p.PeakWidth;
-    proc.m_fMaxWidth = Disp::PeakMaxHalfWidth(p);
-    proc.m_fMinHeight = Disp::PeakThreshold(p);
+    proc.m_search.polarity = g_bCathodicPositive;
+    proc.m_search.shape = peakShape;
+    proc.m_search.widthPolarity = Disp::PeakChoice2(p);
+    proc.m_search.minWidth = p.PeakWidth;
+    proc.m_search.maxWidth = Disp::PeakMaxHalfWidth(p);
+    proc.m_search.minHeight = Disp::PeakThreshold(p);
     proc.m_fInterval = p.SampleInterval;
     const SearchRange range = FileSearchRange(p, n);
-    proc.m_fPeakDir = range.peakDir;
+    proc.m_search.direction = range.peakDir;
     std::copy(file.m_rawX.begin() + range.start, file.m_rawX.begin() + range.end, proc.m_pX + range.start);
     std::copy(file.m_rawY.begin() + range.start, file.m_rawY.begin() + range.end, proc.m_pY + range.start);
     if (dataType == 1) {

@@ -78,14 +78,14 @@ CvSegments SegmentsOf(const CListData& r, bool second) {
 }  // namespace
 
 void CListData::SetPeakInputs(CDataProc& proc) const {
-    proc.m_iPolarity = m_iPolarity;
+    proc.m_search.polarity = m_iPolarity;
     proc.m_iTechnique = m_iTechnique;
-    proc.m_iPeakShape = m_iPeakShape;
-    proc.m_iPeakPolarity = m_iPeakPolarity;
-    proc.m_fMinWidth = m_fPeakRange;
-    proc.m_fMaxWidth = m_fPeakWidthMax;
-    proc.m_fMinHeight = m_fPeakThreshold;
-    proc.m_fPeakDir = m_fInitPN;
+    proc.m_search.shape = m_iPeakShape;
+    proc.m_search.widthPolarity = m_iPeakPolarity;
+    proc.m_search.minWidth = m_fPeakRange;
+    proc.m_search.maxWidth = m_fPeakWidthMax;
+    proc.m_search.minHeight = m_fPeakThreshold;
+    proc.m_search.direction = m_fInitPN;
     proc.m_fInterval = m_fSampleInterval;
     proc.m_fPeakRef = m_fSens;
 }
@@ -279,7 +279,7 @@ void CListData::EvaluateCurrent(bool second) {
             if (k < m_iSegFrom || k > m_iSegTo) continue;
             long a = 0, end = 0;
             if (!seg.Range(int(k), n, second, a, end) || (k > 1 && a >= n)) break;
-            proc.m_fPeakDir = k % 2 == 1 ? m_fInitPN : 1 - m_fInitPN;
+            proc.m_search.direction = k % 2 == 1 ? m_fInitPN : 1 - m_fInitPN;
             search(a, end);
             if (!NamesSegment(m_fSegments, k, end - a, proc.m_fPeakHeight,
                               std::min(proc.m_nPeaks, CDataProc::kMaxPeaks)))

@@ -2,6 +2,25 @@
 #include <cmath>
 #include <memory>
 
+// What a peak search reads besides the points, in one value: a caller that keeps a search's
+// results knows them by it. The technique and the X step are those of the whole work object
+// (the other routines read them too, and some take the step's sign off), and the sense is
+// the one the last search reported, which a selector naming neither sense leaves as it is.
+struct PeakSearchInputs {
+    int technique = 0;        // a PSA search measures its X step from the points
+    float interval = 0.001f;  // the X step
+    int polarity = 1;         // the system's polarity: which sense the selectors name
+    int shape = 0;            // 0 symmetric peak, 1 diffusive (tailing) peak, 2 wave
+    int widthPolarity = 1;    // direction selector of the width-limited search
+    float direction = 0;      // direction selector of the automatic search (0 or 1)
+    float minHeight = 1e-9f;
+    float minWidth = 0.5f;  // the search range, or the smallest half-peak width by width
+    float maxWidth = 100.0f;
+    int sense = 0;  // 0 peaks are maxima, 1 minima
+
+    bool operator==(const PeakSearchInputs&) const = default;
+};
+
 // The numerical work object: five float work arrays indexed like the caller's data, a
 // 49 x 49 least-squares weight table, the processing parameters and the results. A caller
 // builds one on its stack, fills m_pY (and m_pX where needed), calls routines over half-open
@@ -96,9 +115,14 @@ public:
     void MeasurePeakDiffusive();
     void MeasurePeakWave();
 
-    int m_iPolarity = 1;
+    // The peak search's inputs; the technique, the X step and the sense are kept in it for
+    // every routine, under their own names too.
+    PeakSearchInputs m_search;
+    int& m_iTechnique = m_search.technique;
+    float& m_fInterval = m_search.interval;
+    int& m_iPeakSense = m_search.sense;
+
     int m_bNotch = 0, m_bHarmonic2 = 0, m_bHarmonic3 = 0;
-    int m_iTechnique = 0;
     int m_iLineFreq = 60;
     int m_nPoints = 0;
     int m_nFitPoints = 0;
@@ -113,23 +137,15 @@ public:
     int m_bFourierLog = 0;
     int m_iFourierType = 0;
     float m_fScanRate = 0.1f;
-    float m_fInterval = 0.001f;
     float m_fStepTime = 0.1f;
     float m_fOperand = 0;
     float m_fCutoff = 30.0f;
     float m_fNotchWidth = 10.0f;
     float m_fSlope = 0, m_fIntercept = 0, m_fCorrCoef = 0;
 
-    // Peak search inputs.
-    int m_iPeakShape = 0;       // 0 symmetric peak, 1 diffusive (tailing) peak, 2 wave
-    int m_iPeakPolarity = 1;    // direction selector of the width-limited search
-    float m_fPeakDir = 0;       // direction selector of the automatic search (0 or 1)
-    float m_fPeakRef = 1e-6f;   // carried for the callers; the search does not read it
-    float m_fMinHeight = 1e-9f;
-    float m_fMinWidth = 0.5f;
-    float m_fMaxWidth = 100.0f;
-    // Peak search outputs and the peak being measured.
-    int m_iPeakSense = 0;  // 0 peaks are maxima, 1 minima
+    float m_fPeakRef = 1e-6f;  // carried for the callers; the search does not read it
+    // Peak search outputs (besides the sense and, for PSA, the X step) and the peak being
+    // measured.
     int m_nPeaks = 0;
     int m_iTop = 0, m_iHalfLeft = 0, m_iHalfRight = 0, m_iBoundLeft = 0, m_iBoundRight = 0;
     int m_iWaveLeft = 0, m_iWaveRight = 0;

@@ -306,10 +306,10 @@ void CDataProc::MeasureTopAndArea(bool areaToTop) {
     m_iTop = left;
     m_fHeight = 0;
     // The extreme starts beyond every value, so a maximum below zero is still measured.
-    float e = m_iPeakSense == 0 ? -INFINITY : INFINITY;
+    float e = m_search.sense == 0 ? -INFINITY : INFINITY;
     for (int k = left; k <= right; ++k) {
         const float r = Residual(k);
-        if (m_iPeakSense == 0 ? (r > 0 && m_pY[k] > e) : (r < 0 && m_pY[k] < e)) {
+        if (m_search.sense == 0 ? (r > 0 && m_pY[k] > e) : (r < 0 && m_pY[k] < e)) {
             e = m_pY[k];
             m_iTop = k;
             m_fHeight = r;
@@ -319,7 +319,7 @@ void CDataProc::MeasureTopAndArea(bool areaToTop) {
     const int areaLast = areaToTop ? m_iTop : right;
     for (int k = left; k <= areaLast; ++k) {
         const float r = Residual(k);
-        if (m_iPeakSense == 0 ? r <= 0 : r >= 0) continue;
+        if (m_search.sense == 0 ? r <= 0 : r >= 0) continue;
         const float dx = k < right ? m_pX[k + 1] - m_pX[k] : (k > left ? m_pX[k] - m_pX[k - 1] : 0);
         m_fArea += r * std::fabs(dx);
     }
@@ -445,28 +445,28 @@ int SenseOf(int selector, int polarity) {
 void CDataProc::FindPeaks(int start, int end) {
     m_nPeaks = 0;
     if (!DataRangeOk(start, end)) return;
-    if (m_iTechnique == TechniqueId::Psa)
-        m_fInterval =
-            std::fabs((m_pX[end - 1] - m_pX[start]) / float(end - start) / 1.25f);
-    const float dx = m_fInterval;
+    if (m_search.technique == TechniqueId::Psa)
+        m_search.interval = std::fabs((m_pX[end - 1] - m_pX[start]) / float(end - start) / 1.25f);
+    const float dx = m_search.interval;
     if (!(dx != 0) || !std::isfinite(dx)) return;
-    const long b = std::max(1L, std::labs(TruncClamped(double(m_fMinWidth) / dx) / 2));
+    const long b = std::max(1L, std::labs(TruncClamped(double(m_search.minWidth) / dx) / 2));
     const long w = std::clamp(2 * (TruncClamped(0.04 / double(dx)) / 2) + 1, 5L, 49L);
     const int h = int(w / 2);
-    const int shape = m_iPeakShape;
+    const int shape = m_search.shape;
     // A range too short for the derivative window holds no candidate.
     if (end - start < w + 2) return;
 
     // An unknown selector searches for maxima and leaves the reported sense as it was.
-    const int selected =
-        m_iTechnique == TechniqueId::Psa ? 0 : SenseOf(int(m_fPeakDir), m_iPolarity);
-    const int keptSense = m_iPeakSense;
+    const int selected = m_search.technique == TechniqueId::Psa
+                             ? 0
+                             : SenseOf(int(m_search.direction), m_search.polarity);
+    const int keptSense = m_search.sense;
     const int sense = selected >= 0 ? selected : 0;
-    m_iPeakSense = sense;
+    m_search.sense = sense;
 
     m_nWindow = int(w);
     if (shape < 0 || shape > 2) {
-        m_iPeakSense = selected >= 0 ? sense : keptSense;
+        m_search.sense = selected >= 0 ? sense : keptSense;
         return;
     }
     if (m_pRe) {
@@ -498,16 +498,16 @@ void CDataProc::FindPeaks(int start, int end) {
             SearchAutomatic(start, end, d1, d1, b, h, sense);
         }
     }
-    if (selected < 0) m_iPeakSense = keptSense;
+    if (selected < 0) m_search.sense = keptSense;
 }
 
 template <class D>
 void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int h, int sense) {
-    const int shape = m_iPeakShape;
-    const float adx = std::fabs(m_fInterval);
+    const int shape = m_search.shape;
+    const float adx = std::fabs(m_search.interval);
     const int bi = int(std::min(b, long(end)));
     SharedScans<D> scans(d1);
-    PassingCandidates<D> passing(test, h, m_iPeakSense);
+    PassingCandidates<D> passing(test, h, m_search.sense);
     WindowBlocks blocks(m_pX, m_pY, end - start);
     // A candidate rejected from its top alone leaves the rest of its measurement unmade;
     // made at the end when no measurement followed, as the search leaves its last one behind.
@@ -613,17 +613,17 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
 void CDataProc::FindPeaksByWidth(int start, int end) {
     m_nPeaks = 0;
     if (!DataRangeOk(start, end)) return;
-    const float dx = m_fInterval;
+    const float dx = m_search.interval;
     if (!(dx != 0) || !std::isfinite(dx)) return;
-    const long dmin = std::max(1L, TruncClamped(double(m_fMinWidth) / dx * 2.5));
-    const long dmax = std::max(1L, TruncClamped(double(m_fMaxWidth) / dx * 2.5));
+    const long dmin = std::max(1L, TruncClamped(double(m_search.minWidth) / dx * 2.5));
+    const long dmax = std::max(1L, TruncClamped(double(m_search.maxWidth) / dx * 2.5));
     if (end - start < 16) return;
     m_iOrder = 1;
     m_nWindow = 7;
-    const int s = SenseOf(m_iPeakPolarity, m_iPolarity);
-    if (s >= 0) m_iPeakSense = s;
-    const int keptSense = m_iPeakSense;
-    if (s < 0) m_iPeakSense = 0;
+    const int s = SenseOf(m_search.widthPolarity, m_search.polarity);
+    if (s >= 0) m_search.sense = s;
+    const int keptSense = m_search.sense;
+    if (s < 0) m_search.sense = 0;
     if (m_pRe) {
         SgConvolve(start, end);
         Computed d{m_pRe};
@@ -634,7 +634,7 @@ void CDataProc::FindPeaksByWidth(int start, int end) {
         Blockwise d(*this, m_pWeight, m, start, end, m_block.get());
         SearchByWidth(start, end, d, dmin, dmax);
     }
-    if (s < 0) m_iPeakSense = keptSense;
+    if (s < 0) m_search.sense = keptSense;
 }
 
 template <class D>
@@ -643,7 +643,7 @@ void CDataProc::SearchByWidth(int start, int end, D& d, long dmin, long dmax) {
 
     // The tables take 28 peaks from this search; the search stops at the next one.
     constexpr int kWidthSearchPeaks = 28;
-    PassingCandidates<D> passing(d, 7, m_iPeakSense);
+    PassingCandidates<D> passing(d, 7, m_search.sense);
     for (int i = start + 7; i < end - 8 && m_nPeaks < kWidthSearchPeaks; ++i) {
         i = passing.Next(i, end - 8);
         if (i >= end - 8) break;
@@ -684,7 +684,7 @@ void CDataProc::SearchByWidth(int start, int end, D& d, long dmin, long dmax) {
         m_fBaseX1 = m_pX[left], m_fBaseY1 = m_pY[left];
         m_fBaseX2 = m_pX[right], m_fBaseY2 = m_pY[right];
         MeasurePeak();
-        if (std::fabs(m_fHeight) < m_fMinHeight) continue;
+        if (std::fabs(m_fHeight) < m_search.minHeight) continue;
         RecordPeak(0);
         i = right;
     }

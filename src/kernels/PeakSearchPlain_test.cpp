@@ -76,13 +76,14 @@ struct PlainPeakSearch {
                 std::fabs((p.m_pX[end - 1] - p.m_pX[start]) / float(end - start) / 1.25f);
         const float dx = p.m_fInterval;
         if (!(dx != 0) || !std::isfinite(dx)) return;
-        const long b = std::max(1L, std::labs(TruncClamped(double(p.m_fMinWidth) / dx) / 2));
+        const long b = std::max(1L, std::labs(TruncClamped(double(p.m_search.minWidth) / dx) / 2));
         const long w = std::clamp(2 * (TruncClamped(0.04 / double(dx)) / 2) + 1, 5L, 49L);
         const int h = int(w / 2);
-        const int shape = p.m_iPeakShape;
+        const int shape = p.m_search.shape;
         if (end - start < w + 2) return;
-        const int selected =
-            p.m_iTechnique == TechniqueId::Psa ? 0 : SenseOf(int(p.m_fPeakDir), p.m_iPolarity);
+        const int selected = p.m_iTechnique == TechniqueId::Psa
+                                 ? 0
+                                 : SenseOf(int(p.m_search.direction), p.m_search.polarity);
         const int keptSense = p.m_iPeakSense;
         const int sense = selected >= 0 ? selected : 0;
         p.m_iPeakSense = sense;
@@ -104,7 +105,7 @@ struct PlainPeakSearch {
 
     static void Search(CDataProc& p, int start, int end, const float* d1, const float* test,
                        long b, int h, int sense) {
-        const int shape = p.m_iPeakShape;
+        const int shape = p.m_search.shape;
         const float adx = std::fabs(p.m_fInterval);
         const int bi = int(std::min(b, long(end)));
         for (int i = start + h; i < end - h - 1 && p.m_nPeaks < CDataProc::kMaxPeaks; ++i) {
@@ -169,9 +170,9 @@ void Apply(CDataProc& p, const Settings& s, const std::vector<float>& x, const s
         std::copy(x.begin(), x.end(), p.m_pX);
         std::copy(y.begin(), y.end(), p.m_pY);
     }
-    p.m_iPeakShape = s.shape, p.m_iPolarity = s.polarity, p.m_iTechnique = s.technique;
+    p.m_search.shape = s.shape, p.m_search.polarity = s.polarity, p.m_iTechnique = s.technique;
     p.m_iPeakSense = s.keptSense;
-    p.m_fPeakDir = s.dir, p.m_fInterval = s.interval, p.m_fMinWidth = s.minWidth;
+    p.m_search.direction = s.dir, p.m_fInterval = s.interval, p.m_search.minWidth = s.minWidth;
 }
 
 // Everything a caller can read after a search: the tables, the sense and window, and the
@@ -372,8 +373,8 @@ TEST(PeakSearchPlain, LongFlatStretchesOfANoiselessSweep) {
     }
     for (int shape : {0, 1}) {
         CDataProc p(x.data(), y.data(), n);
-        p.m_iPeakShape = shape, p.m_iPolarity = 1, p.m_fPeakDir = 0;
-        p.m_fInterval = dE, p.m_fMinWidth = 0.1f;
+        p.m_search.shape = shape, p.m_search.polarity = 1, p.m_search.direction = 0;
+        p.m_fInterval = dE, p.m_search.minWidth = 0.1f;
         p.FindPeaks(0, n);
         int measured = 0;
         for (int k = 0; k < p.m_nPeaks; ++k) {

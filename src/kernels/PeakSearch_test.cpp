@@ -32,9 +32,9 @@ double Gauss(double x, double centre, double height, double width) {
 TEST(PeakSearch, GaussianOnSlopingBaselineIsMeasuredAgainstItsBaseline) {
     CDataProc p(kPoints);
     Fill(p, [](double x) { return 2e-7 * x + Gauss(x, 0.05, 5e-6, 0.03); });
-    p.m_iPeakShape = 0;
-    p.m_iPolarity = 1;
-    p.m_fPeakDir = 0;
+    p.m_search.shape = 0;
+    p.m_search.polarity = 1;
+    p.m_search.direction = 0;
     p.FindPeaks(0, kPoints);
     ASSERT_EQ(p.m_nPeaks, 1);
     EXPECT_EQ(p.m_iPeakSense, 0);
@@ -55,8 +55,8 @@ TEST(PeakSearch, DirectionFollowsSelectorAndPolarity) {
     for (int polarity : {0, 1}) {
         CDataProc p(kPoints);
         Fill(p, [](double x) { return -Gauss(x, -0.1, 3e-6, 0.03); });
-        p.m_iPolarity = polarity;
-        p.m_fPeakDir = polarity == 0 ? 0.0f : 1.0f;
+        p.m_search.polarity = polarity;
+        p.m_search.direction = polarity == 0 ? 0.0f : 1.0f;
         p.FindPeaks(0, kPoints);
         EXPECT_EQ(p.m_iPeakSense, 1);
         // Flat tails may give candidates of height 0; one dip is measured.
@@ -71,7 +71,7 @@ TEST(PeakSearch, DirectionFollowsSelectorAndPolarity) {
     // flat tails keep height 0, which the plot neither marks nor lists.
     CDataProc p(kPoints);
     Fill(p, [](double x) { return -Gauss(x, -0.1, 3e-6, 0.03); });
-    p.m_fPeakDir = 0;
+    p.m_search.direction = 0;
     p.FindPeaks(0, kPoints);
     for (int k = 0; k < p.m_nPeaks; ++k) EXPECT_EQ(p.m_fPeakHeight[k], 0.0f);
 }
@@ -79,7 +79,7 @@ TEST(PeakSearch, DirectionFollowsSelectorAndPolarity) {
 TEST(PeakSearch, WaveHeightIsTheDistanceBetweenItsPlateaus) {
     CDataProc p(kPoints);
     Fill(p, [](double x) { return 1e-6 / (1 + std::exp(-x / 0.02)); });
-    p.m_iPeakShape = 2;
+    p.m_search.shape = 2;
     p.FindPeaks(0, kPoints);
     ASSERT_EQ(p.m_nPeaks, 1);
     EXPECT_NEAR(p.m_fPeakX[0], 0.0, 0.003);
@@ -95,17 +95,17 @@ TEST(PeakSearch, WidthLimitedSearchKeepsPeaksWithinWidthAndHeight) {
     auto curve = [](double x) { return Gauss(x, -0.2, 4e-6, 0.02) + Gauss(x, 0.2, 4e-10, 0.02); };
     CDataProc p(kPoints);
     Fill(p, curve);
-    p.m_iPeakPolarity = 0;
-    p.m_fMinWidth = 0.01f;
-    p.m_fMaxWidth = 0.2f;
-    p.m_fMinHeight = 1e-9f;
+    p.m_search.widthPolarity = 0;
+    p.m_search.minWidth = 0.01f;
+    p.m_search.maxWidth = 0.2f;
+    p.m_search.minHeight = 1e-9f;
     p.FindPeaksByWidth(0, kPoints);
     ASSERT_EQ(p.m_nPeaks, 1);  // the second peak lies below the threshold
     EXPECT_NEAR(p.m_fPeakX[0], -0.2, 0.0015);
     EXPECT_NEAR(p.m_fPeakHeight[0], 4e-6, 0.2e-6);
 
     // A minimum width beyond every peak drops them all.
-    p.m_fMinWidth = 1.0f;
+    p.m_search.minWidth = 1.0f;
     p.FindPeaksByWidth(0, kPoints);
     EXPECT_EQ(p.m_nPeaks, 0);
 }
@@ -135,8 +135,8 @@ TEST(PeakSearch, PeaksOnAnOffsetOfTheOtherSignAreMeasured) {
     for (const Case& c : cases) {
         CDataProc p(kPoints);
         Fill(p, [&](double x) { return c.offset + 2e-7 * x + Gauss(x, 0.05, c.height, 0.03); });
-        p.m_iPolarity = c.polarity;
-        p.m_fPeakDir = 0;
+        p.m_search.polarity = c.polarity;
+        p.m_search.direction = 0;
         p.FindPeaks(0, kPoints);
         int measured = 0, k0 = -1;
         for (int k = 0; k < p.m_nPeaks; ++k)
@@ -163,13 +163,13 @@ TEST(PeakSearch, GaussiansOfKnownShapeOnASlopeByBothSearches) {
             });
             const bool maximum = c.a > 0;
             if (byWidth) {
-                p.m_iPeakPolarity = maximum ? 0 : 1;
-                p.m_fMinWidth = 0.01f;
-                p.m_fMaxWidth = 0.3f;
+                p.m_search.widthPolarity = maximum ? 0 : 1;
+                p.m_search.minWidth = 0.01f;
+                p.m_search.maxWidth = 0.3f;
                 p.FindPeaksByWidth(0, kPoints);
             } else {
-                p.m_iPolarity = maximum ? 1 : 0;
-                p.m_fPeakDir = 0;
+                p.m_search.polarity = maximum ? 1 : 0;
+                p.m_search.direction = 0;
                 p.FindPeaks(0, kPoints);
             }
             int k0 = -1;
@@ -190,7 +190,7 @@ TEST(PeakSearch, WaveBetweenSlopedPlateaus) {
     const double h = 2e-6, e12 = -0.05;
     CDataProc p(kPoints);
     Fill(p, [&](double x) { return 5e-7 + 4e-7 * x + h / (1 + std::exp(-(x - e12) / 0.015)); });
-    p.m_iPeakShape = 2;
+    p.m_search.shape = 2;
     p.FindPeaks(0, kPoints);
     ASSERT_GE(p.m_nPeaks, 1);
     EXPECT_NEAR(p.m_fPeakX[0], e12, 0.002);
@@ -212,15 +212,15 @@ TEST(PeakSearch, TablesStopAtTheirCapacity) {
     };
     CDataProc automatic(n);
     comb(automatic);
-    automatic.m_fMinWidth = 0.05f;  // the feet are looked for 25 points either side
+    automatic.m_search.minWidth = 0.05f;  // the feet are looked for 25 points either side
     automatic.FindPeaks(0, n);
     EXPECT_EQ(automatic.m_nPeaks, CDataProc::kMaxPeaks);
     EXPECT_NEAR(automatic.m_fPeakX[29], -0.45 + 0.05 * 29, 0.002);  // the first thirty
     CDataProc byWidth(n);
     comb(byWidth);
-    byWidth.m_iPeakPolarity = 0;
-    byWidth.m_fMinWidth = 0.005f;
-    byWidth.m_fMaxWidth = 0.1f;
+    byWidth.m_search.widthPolarity = 0;
+    byWidth.m_search.minWidth = 0.005f;
+    byWidth.m_search.maxWidth = 0.1f;
     byWidth.FindPeaksByWidth(0, n);
     EXPECT_EQ(byWidth.m_nPeaks, 28);
     EXPECT_NEAR(byWidth.m_fPeakX[27], -0.45 + 0.05 * 27, 0.002);
@@ -237,8 +237,8 @@ TEST(PeakSearch, DiffusivePeakTangentIsTakenWithinTheSearchRange) {
             const double u = (x - top) / spread;
             return 1e-6 + (x < top ? a * std::exp(-u * u) : a * std::exp(-(x - top) / 0.3));
         });
-        p.m_iPeakShape = 1;
-        p.m_fMinWidth = range;
+        p.m_search.shape = 1;
+        p.m_search.minWidth = range;
         p.FindPeaks(0, kPoints);
         int k0 = -1;
         for (int k = 0; k < p.m_nPeaks; ++k)
@@ -266,7 +266,7 @@ TEST(PeakSearch, OneBitStepsOnAFlatReadingAreNoPeaks) {
         for (size_t k = 0; k < std::size(readings); ++k) {
             CDataProc p(kPoints);
             Fill(p, readings[k]);
-            p.m_iPeakShape = shape;
+            p.m_search.shape = shape;
             p.FindPeaks(0, kPoints);
             for (int j = 0; j < p.m_nPeaks; ++j)
                 EXPECT_EQ(p.m_fPeakHeight[j], 0.0f) << "shape " << shape << " case " << k << " at " << p.m_fPeakX[j];
@@ -299,13 +299,13 @@ struct LongScan {
 
 void Configure(CDataProc& p, int shape, float minWidth) {
     p.m_fInterval = 1e-5f;
-    p.m_iPeakShape = shape;
-    p.m_iPolarity = 1;  // maxima by either search
-    p.m_iPeakPolarity = 0;
-    p.m_fPeakDir = 0;
-    p.m_fMinWidth = minWidth;
-    p.m_fMaxWidth = 2 * minWidth;
-    p.m_fMinHeight = 1e-9f;
+    p.m_search.shape = shape;
+    p.m_search.polarity = 1;  // maxima by either search
+    p.m_search.widthPolarity = 0;
+    p.m_search.direction = 0;
+    p.m_search.minWidth = minWidth;
+    p.m_search.maxWidth = 2 * minWidth;
+    p.m_search.minHeight = 1e-9f;
 }
 
 template <class T, size_t N>

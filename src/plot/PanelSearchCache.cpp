@@ -64,11 +64,7 @@ PanelSearchKey MakePanelSearchKey(const CDataProc& proc, const float* x, const f
     k.sumX = bytes ? Crc32c(x + first, bytes) : 0;
     k.sumY = bytes ? Crc32c(y + first, bytes) : 0;
     k.byWidth = byWidth;
-    k.polarity = proc.m_iPolarity, k.technique = proc.m_iTechnique;
-    k.peakShape = proc.m_iPeakShape, k.peakPolarity = proc.m_iPeakPolarity;
-    k.peakSense = proc.m_iPeakSense, k.window = proc.m_nWindow, k.order = proc.m_iOrder;
-    k.peakDir = proc.m_fPeakDir, k.peakRef = proc.m_fPeakRef, k.minHeight = proc.m_fMinHeight;
-    k.minWidth = proc.m_fMinWidth, k.maxWidth = proc.m_fMaxWidth, k.interval = proc.m_fInterval;
+    k.inputs = proc.m_search;
     return k;
 }
 

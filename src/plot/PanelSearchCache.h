@@ -3,11 +3,11 @@
 // 16M-point curve takes a tenth of a second; a resize or an uncovered window paints the same
 // data again, and then takes the peaks found before. A pass takes them only when everything
 // its search reads is as it was: the searched stretch of the display arrays (where they are,
-// the data set's generation and a checksum of the stretch's values) and every input of the
-// work object. The generation alone cannot tell: the search reads the display arrays, which
-// the display settings derive again from unchanged stored values, and some writes put values
-// beside the data without making them other data (a fit's curve, another channel of the same
-// file shown), so they leave the generation and the window's file as they were.
+// the data set's generation and a checksum of the stretch's values) and the work object's
+// search inputs, compared as the one value the search reads them from. The generation alone
+// cannot tell: the search reads the display arrays, which the display settings derive again
+// from unchanged stored values, and a processing result shown without replacing the stored
+// values is written there with the generation left as it was.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,10 +23,7 @@ struct PanelSearchKey {
     int first = 0, end = 0;
     uint32_t sumX = 0, sumY = 0;  // CRC-32C of x and y over [first, end)
     int byWidth = 0;              // the width-limited search, else the automatic one
-    // The work object's inputs to the search.
-    int polarity = 0, technique = 0, peakShape = 0, peakPolarity = 0, peakSense = 0;
-    int window = 0, order = 0;
-    float peakDir = 0, peakRef = 0, minHeight = 0, minWidth = 0, maxWidth = 0, interval = 0;
+    PeakSearchInputs inputs;
 
     bool operator==(const PanelSearchKey&) const = default;
 };

@@ -752,11 +752,11 @@ TEST_F(PlotTextsTest, PanelSearchesOncePerChangeOfWhatItReads) {
              doc->PrepareDisplayData();
          }},
         {"diffusive peaks", [&] { doc->m_data.PeakShape = 1; }},
-        // Values changed where no counter moves.
-        {"values edited in place",
+        // Shown values changed where no counter moves (a result shown without replacing the
+        // stored values is written so).
+        {"shown values edited in place",
          [&] {
-             for (int k = 1480; k < 1520; ++k)
-                 doc->NewStoredValues().y[k] += 2e-5f, doc->m_pDataY[k] += 2e-5f;
+             for (int k = 1480; k < 1520; ++k) doc->m_pDataY[k] += 2e-5f;
          }},
     };
     std::string last = first;

@@ -47,15 +47,16 @@ void PanelPass::CopyToWork(long a, long b) {
 // interval and sensitivity, and the system's current polarity (the Graphics plots that search
 // data files use it too).
 void SetPeakSearchInputs(CDataProc& proc, const EcParamBlock& d) {
-    proc.m_iPolarity = g_bCathodicPositive;
-    proc.m_iTechnique = d.TechniqueId;
-    proc.m_iPeakShape = d.PeakShape;
-    proc.m_iPeakPolarity = Disp::PeakChoice2(d);
-    proc.m_fMinWidth = d.PeakWidth;  // search range or minimum half-peak width
-    proc.m_fMaxWidth = Disp::PeakMaxHalfWidth(d);
-    proc.m_fMinHeight = Disp::PeakThreshold(d);
-    proc.m_fPeakDir = d.InitPN;
-    proc.m_fInterval = d.SampleInterval;
+    PeakSearchInputs& in = proc.m_search;
+    in.polarity = g_bCathodicPositive;
+    in.technique = d.TechniqueId;
+    in.shape = d.PeakShape;
+    in.widthPolarity = Disp::PeakChoice2(d);
+    in.minWidth = d.PeakWidth;  // search range or minimum half-peak width
+    in.maxWidth = Disp::PeakMaxHalfWidth(d);
+    in.minHeight = Disp::PeakThreshold(d);
+    in.direction = d.InitPN;
+    in.interval = d.SampleInterval;
     proc.m_fPeakRef = d.Sensitivity;
 }
 
@@ -239,7 +240,7 @@ void PassSetup(PanelPass& p, DataRecord* record) {
         else
             DataSetOf(p.doc).SelectRecordSegmentRange(p.segment, p.segment);
         d.SegmentSelect = form;
-        q.m_fPeakDir = p.segment % 2 != 0 ? d.InitPN : 1 - d.InitPN;
+        q.m_search.direction = p.segment % 2 != 0 ? d.InitPN : 1 - d.InitPN;
     } else {
         switch (id) {
         case TechniqueId::Ca:
@@ -250,25 +251,27 @@ void PassSetup(PanelPass& p, DataRecord* record) {
             d.DisplayLastPoint = int32_t((p.pass + 1) * n);
             const int form = d.SegmentSelect;
             auto shape1 = [&] {
-                q.m_iPeakShape = 1;
+                q.m_search.shape = 1;
                 d.PeakShape = 1;
             };
-            if (form == 3) q.m_fPeakDir = 1 - d.InitPN;
+            if (form == 3) q.m_search.direction = 1 - d.InitPN;
             if (form == 4) {
                 if (p.pass == 0) shape1();
-                if (p.pass == 1) shape1(), q.m_fPeakDir = 1 - d.InitPN;
+                if (p.pass == 1) shape1(), q.m_search.direction = 1 - d.InitPN;
             }
             if (form == 5 || form == 6) {
                 if (p.pass == 1) shape1();
-                if (p.pass == 2) shape1(), q.m_fPeakDir = 1 - d.InitPN;
+                if (p.pass == 2) shape1(), q.m_search.direction = 1 - d.InitPN;
             }
             break;
         }
         case TechniqueId::Acv:
         case TechniqueId::SecondHarmonicAcv:
-            if (d.SegmentSelect == 0) q.m_fPeakDir = 0;
+            if (d.SegmentSelect == 0) q.m_search.direction = 0;
             break;
-        case TechniqueId::Psa: q.m_fPeakDir = 0; break;
+        case TechniqueId::Psa:
+            q.m_search.direction = 0;
+            break;
         case TechniqueId::SweepStep:
         case TechniqueId::SurfaceInterrogation: {
             const EcParamBlock& s = DataSetOf(p.doc).m_setup;
@@ -278,7 +281,7 @@ void PassSetup(PanelPass& p, DataRecord* record) {
                 break;
             const long f = std::clamp<long>(d.DisplayFirstPoint, 0, p.stored);
             const long l = std::clamp<long>(long(d.DisplayLastPoint) - 1, 0, p.stored);
-            if (p.stored > 0) q.m_fPeakDir = p.x[f] < p.x[l] ? 1.0f : 0.0f;
+            if (p.stored > 0) q.m_search.direction = p.x[f] < p.x[l] ? 1.0f : 0.0f;
             break;
         }
         default: break;
@@ -372,7 +375,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     size_t passIndex = 0;
     for (;; ++passIndex) {
         PassSetup(p, record);
-        const int shape = proc.m_iPeakShape;
+        const int shape = proc.m_search.shape;
         const int first = int(p.first), end = int(p.end);
         const bool search = !(id == TechniqueId::Ca || id == TechniqueId::Cc ||
                               id == TechniqueId::Be || id == TechniqueId::ImpedancePotential ||

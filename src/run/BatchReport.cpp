@@ -124,13 +124,13 @@ void CvResults(const CDataFile& rec, const BatchReportSettings& set, std::string
     CDataProc proc(count);
     if (proc.Length() < count) return;  // no memory for the work arrays
     const int shape = set.peakShape != 0 ? set.peakShape - 1 : 1;
-    proc.m_iPolarity = set.polarity;
+    proc.m_search.polarity = set.polarity;
     proc.m_iTechnique = d.TechniqueId;
-    proc.m_iPeakShape = shape;
-    proc.m_iPeakPolarity = set.peakChoice2;
-    proc.m_fMinWidth = set.peakWidth;
-    proc.m_fMaxWidth = set.peakMaxHalfWidth;
-    proc.m_fMinHeight = set.peakThreshold;
+    proc.m_search.shape = shape;
+    proc.m_search.widthPolarity = set.peakChoice2;
+    proc.m_search.minWidth = set.peakWidth;
+    proc.m_search.maxWidth = set.peakMaxHalfWidth;
+    proc.m_search.minHeight = set.peakThreshold;
     proc.m_fPeakRef = d.Sensitivity;
     proc.m_fScanRate = d.ScanRate;
     for (long g = 1;; ++g) {
@@ -155,7 +155,7 @@ void CvResults(const CDataFile& rec, const BatchReportSettings& set, std::string
                 proc.Derivative(int(from), int(to));
             }
             proc.m_fInterval = float(dx);
-            proc.m_fPeakDir = float(g % 2 == 1 ? d.InitPN : 1 - d.InitPN);
+            proc.m_search.direction = float(g % 2 == 1 ? d.InitPN : 1 - d.InitPN);
             proc.FindPeaks(int(from), int(to));
             PeakResults(proc, shape, true, d.ScanRate, out);
         }

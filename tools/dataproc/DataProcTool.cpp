@@ -149,9 +149,9 @@ int main(int argc, char** argv) {
     p.m_iFourierType = int(get("type", 0));
     p.m_iFourierAxis = int(get("axis", 0));
     p.m_bFourierLog = int(get("log", 0));
-    p.m_iPeakShape = int(get("shape", 0));
-    p.m_fPeakDir = float(get("dir", 0));
-    p.m_iPolarity = int(get("polarity", 1));
+    p.m_search.shape = int(get("shape", 0));
+    p.m_search.direction = float(get("dir", 0));
+    p.m_search.polarity = int(get("polarity", 1));
     const int N = int(n);
     if (routine == "smooth" || routine == "lowpass") p.Smooth(0, N);
     else if (routine == "deriv") p.Derivative(0, N);

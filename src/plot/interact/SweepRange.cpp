@@ -44,8 +44,8 @@ bool SearchSweep(CDataProc& proc, const EcParamBlock& p, const float* x, const f
                  int shape, SweepRange& r) {
     if (!proc.IsValid() || proc.Length() < n || !SearchedRange(p, n, r)) return false;
     SetPeakSearchInputs(proc, p);
-    if (shape >= 0) proc.m_iPeakShape = shape;
-    proc.m_fPeakDir = r.direction;
+    if (shape >= 0) proc.m_search.shape = shape;
+    proc.m_search.direction = r.direction;
     std::copy(x + r.start, x + r.end, proc.m_pX + r.start);
     std::copy(y + r.start, y + r.end, proc.m_pY + r.start);
     proc.FindPeaks(int(r.start), int(r.end));
