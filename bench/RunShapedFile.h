@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/DisplayFields.h"
 #include "catalogue/TechniqueId.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileTable.h"
@@ -106,7 +107,7 @@ inline void Cv(CDataFile& r) {
     const double low = d.LowE, high = d.HighE, step = (high - low) / half;
     d.PointCount = n;
     d.SampleInterval = float(step);
-    d.DisplayLastPoint = n;
+    Disp::ShownEnd(d) = n;
     const double fullScale = d.Sensitivity, peak = 0.4 * fullScale, charging = 0.02 * fullScale;
     Noise noise;
     for (int i = 0; i < n; ++i) {
@@ -124,7 +125,7 @@ inline void Lsv(CDataFile& r) {
     const double from = d.InitE, to = d.FinalE, step = (to - from) / n;
     d.PointCount = n;
     d.SampleInterval = float(std::fabs(step));
-    d.DisplayLastPoint = n;
+    Disp::ShownEnd(d) = n;
     const double fullScale = d.Sensitivity, peak = 0.15 * fullScale;
     Noise noise;
     for (int i = 0; i < n; ++i) {
@@ -140,13 +141,13 @@ inline void Lsv(CDataFile& r) {
 inline void Ca(CDataFile& r) {
     EcParamBlock& d = r.m_data;
     const int n = kRunShapedValues;
-    const int steps = std::max(1, int(d.SweepSegments));
+    const int steps = std::max(1, int(Disp::Segments(d)));
     // Long steps, as a 16M-point record of a few steps takes them: the run's steps, each of
     // 100 s, sampled as often as that many points need.
     d.PulseWidth = 100.0f;
     d.PointCount = n;
     d.SampleInterval = float(double(d.PulseWidth) * steps / n);
-    d.DisplayLastPoint = n;
+    Disp::ShownEnd(d) = n;
     const double fullScale = d.Sensitivity, dt = d.SampleInterval;
     const int perStep = n / steps;
     Noise noise;
@@ -164,7 +165,7 @@ inline void Impedance(CDataFile& r) {
     EcParamBlock& d = r.m_data;
     const int values = kRunShapedValues, n = values / 4;
     d.PointCount = n;
-    d.DisplayLastPoint = n;
+    Disp::ShownEnd(d) = n;
     const double high = d.HighFreq, low = d.LowFreq;
     const double rs = 10, rct = 5, sigma = 3330, cdl = 2e-5;
     Noise noise;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "StatedWork.h"
+#include "app/DisplayFields.h"
 #include "dataproc/FileMeasurement.h"
 #include "dataproc/testing/AnalysisFixtures.h"
 
@@ -32,7 +33,7 @@ public:
         CDataFile r = SweepRecord(f);
         const int sweep = kPoints / 2;
         const float dE = 1.0f / float(sweep);
-        r.m_data.PointCount = kPoints, r.m_data.DisplayLastPoint = kPoints;
+        r.m_data.PointCount = kPoints, Disp::ShownEnd(r.m_data) = kPoints;
         r.m_data.SampleInterval = dE;
         r.m_rawX.resize(kPoints), r.m_rawY.resize(kPoints);
         for (int k = 0; k < kFiles; ++k) {

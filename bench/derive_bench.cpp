@@ -38,7 +38,7 @@ void Fill(CEcDoc& d, int id, long n) {
     d.m_setup.TechniqueId = id;
     d.m_setup.PointCount = int(n);
     Disp::ElectrodeArea(d.m_setup) = 1;
-    d.m_setup.ClockRate = 8e6f;
+    Disp::QcmF0(d.m_setup) = 8e6f;
     Disp::FirstShownSegment(d.m_setup) = 1;
     const DocDataSet::StoredValues stored = d.NewStoredValues();
     float* x = stored.x;
@@ -63,7 +63,7 @@ void Derive(benchmark::State& state, int id, long n, int form, void (*setup)(EcP
             double stated) {
     CEcDoc& d = Doc();
     Fill(d, id, n);
-    d.m_setup.SegmentSelect = form;
+    Disp::DisplayForm(d.m_setup) = form;
     if (setup) setup(d.m_setup);
     d.m_data = d.m_setup;
     for (auto _ : state) {
@@ -95,7 +95,7 @@ void BM_DeriveCvThreeSegments(benchmark::State& state) {
         state, 0, kPoints, 0,
         [](EcParamBlock& s) {
             s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
-            s.SampleInterval = 3.0f / float(kPoints), s.SweepSegments = 3;
+            s.SampleInterval = 3.0f / float(kPoints), Disp::Segments(s) = 3;
             Disp::LastShownSegment(s) = 3;
         },
         837989594.4);
@@ -112,7 +112,7 @@ void BM_DeriveTafelLogI(benchmark::State& state) {
 void BM_DeriveCottrell(benchmark::State& state) {
     Derive(
         state, 4, kPoints, 1,
-        [](EcParamBlock& s) { s.RunCountWord = int(kPoints / 2), s.SweepSegments = 2; },
+        [](EcParamBlock& s) { Disp::PointsPerStep(s) = int(kPoints / 2), Disp::Segments(s) = 2; },
         9571219.816);
 }
 void BM_DeriveBode(benchmark::State& state) {
@@ -126,7 +126,7 @@ void BM_AutoRangeAxes(benchmark::State& state) {
     std::memcpy(d.m_pDataY.get(), d.AcqY(), size_t(kPoints) * sizeof(float));
     for (auto _ : state) {
         d.AutoRangeAxes(0, int(kPoints), d, d);
-        benchmark::DoNotOptimize(d.m_setup.AuxAxisMaxY);
+        benchmark::DoNotOptimize(Disp::YMax(d.m_setup));
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
     Stated(state, "points", double(kPoints), 16777216);

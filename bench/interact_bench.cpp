@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "StatedWork.h"
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "platform/RecordingDrawContext.h"
@@ -55,8 +56,8 @@ struct Bed {
         for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
             b->TechniqueId = 0;
             b->PointCount = int(kPoints);
-            b->DisplayFirstPoint = 0;
-            b->DisplayLastPoint = int(kPoints);
+            Disp::FirstShownPoint(*b) = 0;
+            Disp::ShownEnd(*b) = int(kPoints);
         }
         doc.m_bAutoRange = 1;
         view = std::make_unique<CEcView>(doc);

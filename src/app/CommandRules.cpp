@@ -1,5 +1,6 @@
 // Whether the document's commands are enabled or checked: small rules over the document's
 // state and a few process-wide flags. A rule that calls Enable twice: the last call holds.
+#include "app/DisplayFields.h"
 #include "app/DocHooks.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -267,13 +268,13 @@ void CEcDoc::OnUpdateGraphicsManualResults(CommandState& s) {
         s.Enable(false);
         return;
     }
-    if (m_bRunning || m_setup.ProcFourierSpectrum || m_setup.ShowAllPoints || !m_bAutoRange ||
-        IsCombinedPlot()) {
+    if (m_bRunning || Disp::SpectrumDisplay(m_setup) || Disp::ScanReversed(m_setup) ||
+        !m_bAutoRange || IsCombinedPlot()) {
         m_nManualResultsMode = 0;
         s.Enable(false);
     } else {
         const int t = m_setup.TechniqueId;
-        const int seg = m_setup.SegmentSelect;
+        const int seg = Disp::DisplayForm(m_setup);
         bool off = false;
         if (TechniqueSets::kNoManualResults.Has(t))
             off = true;
@@ -294,7 +295,7 @@ namespace {
 // The common start of the processing rules: all channels, a run, a Fourier spectrum or a
 // combined plot disable them.
 bool ProcessingBlocked(const CEcDoc& d, bool fourier, bool combined) {
-    return g_bAllChannels || d.m_bRunning || (fourier && d.m_setup.ProcFourierSpectrum) ||
+    return g_bAllChannels || d.m_bRunning || (fourier && Disp::SpectrumDisplay(d.m_setup)) ||
            (combined && d.IsCombinedPlot());
 }
 }  // namespace
@@ -372,9 +373,9 @@ void CEcDoc::OnUpdateDataprocPointRemoving(CommandState& s) {
 }
 
 void CEcDoc::OnUpdateDataprocPointModifying(CommandState& s) {
-    s.Enable(
-        !(ProcessingBlocked(*this, true, true) || m_setup.ShowAllPoints || m_setup.PointCount < 1 ||
-          TechniqueSets::kNoPointModifying.Has(m_setup.TechniqueId)));
+    s.Enable(!(ProcessingBlocked(*this, true, true) || Disp::ScanReversed(m_setup) ||
+               m_setup.PointCount < 1 ||
+               TechniqueSets::kNoPointModifying.Has(m_setup.TechniqueId)));
 }
 
 void CEcDoc::OnUpdateDataprocMathOperation(CommandState& s) {

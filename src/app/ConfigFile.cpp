@@ -93,7 +93,7 @@ std::vector<Slot> FixedSlots(const ConfigDocFields& d) {
         i(p);
     zi(3);
     for (float* p : {&g_fXScale, &g_fYScale, d.m_fSimTemperature, &Disp::ElectrodeArea(*d.m_setup),
-                     d.m_fSimResistance, d.m_fSimCapacitance, &d.m_setup->ClockRate,
+                     d.m_fSimResistance, d.m_fSimCapacitance, &Disp::QcmF0(*d.m_setup),
                      &Disp::Intensity(*d.m_setup), &g_fImpCheckRef1, &g_fImpCheckRef2,
                      &g_fImpCheckResult1, &g_fImpCheckResult2})
         f(p);

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string mechanism;
     EcParamBlock setup{};
     Disp::Intensity(setup) = Disp::ElectrodeArea(setup) = 1;
-    setup.ClockRate = 8e6f;
+    Disp::QcmF0(setup) = 8e6f;
     ConfigDocFields f;
     f.m_bSimShowProfile = &flags[0];
     f.m_bSimEquilibrium = &flags[1];

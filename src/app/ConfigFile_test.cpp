@@ -48,7 +48,7 @@ struct DocStore {
         for (float& v : e) v = 1e-5f;
         d[1] = 0.001f;
         Disp::Intensity(setup) = Disp::ElectrodeArea(setup) = 1;
-        setup.ClockRate = 8e6f;
+        Disp::QcmF0(setup) = 8e6f;
     }
     ConfigDocFields Fields() {
         ConfigDocFields f;
@@ -590,17 +590,17 @@ TEST_F(ConfigFileTest, ValuesNoDialogAllowsAreStoredAsDefaults) {
     for (const float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
         DocStore doc;
         Disp::ElectrodeArea(doc.setup) = bad;
-        doc.setup.ClockRate = bad;
+        Disp::QcmF0(doc.setup) = bad;
         ASSERT_EQ(WriteConfigFile(path, doc.Fields()), 1);
         EXPECT_TRUE(std::isnan(bad) ? std::isnan(Disp::ElectrodeArea(doc.setup)) : Disp::ElectrodeArea(doc.setup) == bad);
         ResetGlobalsForTests();
         DocStore again;
-        Disp::ElectrodeArea(again.setup) = again.setup.ClockRate = 5;
+        Disp::ElectrodeArea(again.setup) = Disp::QcmF0(again.setup) = 5;
         std::vector<std::string> repaired;
         ASSERT_EQ(LoadConfigFile(path, again.Fields(), repaired), 1);
         EXPECT_TRUE(repaired.empty()) << bad;
         EXPECT_EQ(Disp::ElectrodeArea(again.setup), 1.0f);
-        EXPECT_EQ(again.setup.ClockRate, 8e6f);
+        EXPECT_EQ(Disp::QcmF0(again.setup), 8e6f);
         EXPECT_EQ(ConfigBytes(again.Fields()), base);
     }
 }

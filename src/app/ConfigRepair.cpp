@@ -133,7 +133,7 @@ std::vector<FloatRule> FloatRules(const ConfigDocFields& d) {
         {"electrode area",                &Disp::ElectrodeArea(s), 1, 1e-30f, kBig, 1},
         {"simulation resistance",         d.m_fSimResistance, 1, 0, kBig, 0},
         {"simulation capacitance",        d.m_fSimCapacitance, 1, 0, kBig, 1},
-        {"time base",                     &s.ClockRate, 1, 1e-30f, kBig, 8e6f},
+        {"time base",                     &Disp::QcmF0(s), 1, 1e-30f, kBig, 8e6f},
         {"plot value",                    &Disp::Intensity(s), 1, -kBig, kBig, 1},
         {"impedance check",               &g_fImpCheckRef1, 1, -kBig, kBig, 0},
         {"impedance check",               &g_fImpCheckRef2, 1, -kBig, kBig, 0},

@@ -1,5 +1,6 @@
 #include "app/DataStatus.h"
 
+#include "app/DisplayFields.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
@@ -19,8 +20,8 @@ struct DataStamp {
 DataStamp StampOf(const CEcDoc& doc) {
     return {&doc,
             doc.DataGeneration(),
-            doc.m_data.SourceFit,
-            doc.m_data.SourceSimulation,
+            Disp::FittedData(doc.m_data),
+            Disp::SimulatedData(doc.m_data),
             doc.m_fitResult,
             doc.m_bCvFitResult,
             doc.m_fitError,

@@ -2,12 +2,16 @@
 #include "app/EcParamBlock.h"
 
 // The parameter block's numbered words under readable names (the block keeps the stored
-// format's names). Code names a field here, so it reads like its rules.
+// format's names). Code names a field here, so it reads like its rules; Member::<name> points
+// at the field, for the tables that list fields by member pointer.
 namespace Disp {
 
 #define QEL_DISPLAY_FIELD(Alias, Field)                                       \
     inline auto& Alias(EcParamBlock& b) { return b.Field; }                   \
-    inline const auto& Alias(const EcParamBlock& b) { return b.Field; }
+    inline const auto& Alias(const EcParamBlock& b) { return b.Field; }       \
+    namespace Member {                                                        \
+    inline constexpr auto Alias = &EcParamBlock::Field;                       \
+    }
 
 QEL_DISPLAY_FIELD(TechniqueId, TechniqueId)
 QEL_DISPLAY_FIELD(PointCount, PointCount)            // N
@@ -65,6 +69,7 @@ QEL_DISPLAY_FIELD(Phase, Phase)
 QEL_DISPLAY_FIELD(Amplitude, Amplitude)
 QEL_DISPLAY_FIELD(InitialCurrent, Current)
 QEL_DISPLAY_FIELD(FinalCurrent, AnodicCurrent)
+QEL_DISPLAY_FIELD(RunDuration, RunTime)                // "Run Time"; per technique
 QEL_DISPLAY_FIELD(DataPointsPerSine, RunTime)
 QEL_DISPLAY_FIELD(TotalDataPoints, TotalPoints)
 QEL_DISPLAY_FIELD(MeasurementMode, NoiseMode)

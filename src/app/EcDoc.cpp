@@ -175,20 +175,20 @@ int CEcDoc::Initialize() {
         for (const char* name :
              {"PrecondE1", "PrecondE2", "PrecondE3", "PrecondT1", "PrecondT2", "PrecondT3"})
             SetField(*b, name, 0);
-        b->PeakWidth = 0.5f;
+        Disp::PeakSearchRange(*b) = 0.5f;
         Disp::PeakMaxHalfWidth(*b) = 100.0f;
         Disp::PeakThreshold(*b) = 1e-9f;
         Disp::Intensity(*b) = 1.0f;
         Disp::ElectrodeArea(*b) = 1.0f;
         Disp::DepositionCharge(*b) = 0.0f;
-        b->AuxAxisMinX = -0.1f;
-        b->AuxAxisMaxX = 0.1f;
-        b->AuxAxisMinY = -1e-6f;
-        b->AuxAxisMaxY = 1e-6f;
+        Disp::XMin(*b) = -0.1f;
+        Disp::XMax(*b) = 0.1f;
+        Disp::YMin(*b) = -1e-6f;
+        Disp::YMax(*b) = 1e-6f;
         b->AuxAxisMinY2 = -1e-6f;
         b->AuxAxisMaxY2 = 1e-6f;
     }
-    m_setup.ClockRate = 8e6f;
+    Disp::QcmF0(m_setup) = 8e6f;
     m_setup.G3Word2 = 0;
 
     // 9. Technique defaults.

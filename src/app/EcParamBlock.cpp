@@ -1,3 +1,4 @@
+#include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
 
 #include <algorithm>
@@ -128,7 +129,7 @@ void ApplyTechniqueDefaults(EcParamBlock& s, TechniqueDocWords& doc) {
     switch (s.TechniqueId) {
         case TechniqueId::Cv:  // CV
             s.PeakShape = 1;
-            s.SweepSegments = 2;
+            Disp::Segments(s) = 2;
             s.SweepSegments2 = 2;
             doc.m_nGraphWordD = 1;
             doc.m_nGraphWordA = 1;
@@ -144,13 +145,13 @@ void ApplyTechniqueDefaults(EcParamBlock& s, TechniqueDocWords& doc) {
             s.ScanRate = 0.01f;
             break;
         case TechniqueId::Ca:  // CA
-            s.SweepSegments = 2;
+            Disp::Segments(s) = 2;
             s.SweepSegments2 = 2;
             break;
         case TechniqueId::Cc:  // CC
             s.SampleInterval = 0.00025f;
             s.SampleInterval2 = 0.00025f;
-            s.SweepSegments = 2;
+            Disp::Segments(s) = 2;
             s.SweepSegments2 = 2;
             break;
         case TechniqueId::Be:  // BE
@@ -158,7 +159,7 @@ void ApplyTechniqueDefaults(EcParamBlock& s, TechniqueDocWords& doc) {
             s.SampleInterval2 = 1;
             doc.m_bStabCapOn = 1;
             s.AutoSensitivity = 1;
-            s.RunTime = 40000;
+            Disp::RunDuration(s) = 40000;
             break;
         case TechniqueId::Impedance:  // IMP
             s.LowFreq = 1;
@@ -183,7 +184,7 @@ void ApplyTechniqueDefaults(EcParamBlock& s, TechniqueDocWords& doc) {
             s.SampleInterval = 1;
             s.SampleInterval2 = 1;
             s.Frequency = 1000;
-            s.RunTime = 1500;
+            Disp::RunDuration(s) = 1500;
             s.Cycles1 = 1;
             s.BiasMode = 2;
             break;
@@ -214,7 +215,7 @@ void RefreshDataFromSetup(const EcParamBlock& setup, EcParamBlock& data, int irC
     data.WithdrawDist = 50;
     data.EndCurrentLevel = 0;
     data.CurrentMax = 0.01f;
-    data.TotalPoints = 1;
+    Disp::TotalDataPoints(data) = 1;
 }
 
 void SetDefaultParameterSets(EcParamBlock& setup, EcParamBlock& data, int irCompMethod,

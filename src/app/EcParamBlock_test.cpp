@@ -100,7 +100,7 @@ TEST_F(ParamBlockTest, NewDocumentHoldsCyclicVoltammetryDefaults) {
     TechniqueDocWords words;
     SetDefaultParameterSets(setup, data, 0, words);
     for (const EcParamBlock* b : {&setup, &data}) {
-        EXPECT_FLOAT_EQ(b->SweepSegments, 2);
+        EXPECT_FLOAT_EQ(Disp::Segments(*b), 2);
         EXPECT_FLOAT_EQ(b->ScanRate, 0.1f);
         EXPECT_FLOAT_EQ(b->IncrE, 0.004f);
         EXPECT_FLOAT_EQ(b->Sensitivity, 1e-6f);
@@ -226,9 +226,9 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     setup.PointsPerDecade10M = 7;
     setup.RunResultValue = 5;
     setup.LowFreq = 3;
-    setup.PeakWidth = 0.7f;
+    Disp::PeakSearchRange(setup) = 0.7f;
     Disp::ElectrodeArea(setup) = 2.5f;
-    setup.ClockRate = 1e6f;
+    Disp::QcmF0(setup) = 1e6f;
     setup.AuxAxisMaxY2 = 4;
     // Setup fields the defaults reset.
     setup.Electrode3On = 1;
@@ -244,15 +244,15 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     data.SweepSegments2 = 9;
     data.SampleInterval = 0.5f;
     data.StepE1 = 2;
-    data.AuxAxisMinX = -3;
-    data.PeakWidth = 0.9f;
+    Disp::XMin(data) = -3;
+    Disp::PeakSearchRange(data) = 0.9f;
     data.Filter3 = 4;
     data.Filter5 = 5;
     Disp::SecondPartPointCount(data) = 77;
     data.Phase = 30;
     data.WithdrawDist = 1;
     data.CurrentMax = 1;
-    data.TotalPoints = 9;
+    Disp::TotalDataPoints(data) = 9;
 
     TechniqueDocWords words;
     SetDefaultParameterSets(setup, data, 2, words);
@@ -266,9 +266,9 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     EXPECT_EQ(setup.PointsPerDecade10M, 7);
     EXPECT_FLOAT_EQ(setup.RunResultValue, 5);
     EXPECT_FLOAT_EQ(setup.LowFreq, 3);
-    EXPECT_FLOAT_EQ(setup.PeakWidth, 0.7f);
+    EXPECT_FLOAT_EQ(Disp::PeakSearchRange(setup), 0.7f);
     EXPECT_FLOAT_EQ(Disp::ElectrodeArea(setup), 2.5f);
-    EXPECT_FLOAT_EQ(setup.ClockRate, 1e6f);
+    EXPECT_FLOAT_EQ(Disp::QcmF0(setup), 1e6f);
     EXPECT_FLOAT_EQ(setup.AuxAxisMaxY2, 4);
 
     EXPECT_EQ(setup.Electrode3On, 0);
@@ -284,8 +284,8 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     EXPECT_FLOAT_EQ(data.SweepSegments2, 9);
     EXPECT_FLOAT_EQ(data.SampleInterval, 0.5f);
     EXPECT_FLOAT_EQ(data.StepE1, 2);
-    EXPECT_FLOAT_EQ(data.AuxAxisMinX, -3);
-    EXPECT_FLOAT_EQ(data.PeakWidth, 0.9f);
+    EXPECT_FLOAT_EQ(Disp::XMin(data), -3);
+    EXPECT_FLOAT_EQ(Disp::PeakSearchRange(data), 0.9f);
     // Refreshed from the setup set.
     EXPECT_EQ(data.Filter3, setup.Filter3);
     EXPECT_EQ(data.Filter5, setup.Filter5);
@@ -298,7 +298,7 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     EXPECT_FLOAT_EQ(data.WithdrawDist, 50);
     EXPECT_FLOAT_EQ(data.EndCurrentLevel, 0);
     EXPECT_FLOAT_EQ(data.CurrentMax, 0.01f);
-    EXPECT_FLOAT_EQ(data.TotalPoints, 1);
+    EXPECT_FLOAT_EQ(Disp::TotalDataPoints(data), 1);
 }
 
 TEST_F(ParamBlockTest, SetupToDataCopiesEverySharedFieldButThree) {

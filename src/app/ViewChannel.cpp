@@ -122,7 +122,7 @@ void CEcDoc::LoadChannelParams(int index) {
     Disp::CustomXTitle(s) = c.GraphOptionFlag1;
     Disp::CustomYTitle(s) = c.GraphOptionFlag2;
     s.PlotCurveMode = c.PlotCurveMode;
-    s.ProcFourierSpectrum = c.ProcFourierSpectrum;
+    Disp::SpectrumDisplay(s) = c.ProcFourierSpectrum;
     Disp::FourierXScale(s) = c.FtWord[0];
     Disp::FourierYScale(s) = c.FtWord[1];
     Disp::FourierExpression(s) = c.FtWord[2];
@@ -142,21 +142,21 @@ void CEcDoc::LoadChannelParams(int index) {
         *sweepFinal[i] = c.SweepFinalE[i];
     }
     s.SampleInterval = c.SampleInterval;
-    s.RunTime = c.RunTime;
-    s.Current = c.Current;
-    s.AnodicCurrent = c.AnodicCurrent;
+    Disp::RunDuration(s) = c.RunTime;
+    Disp::InitialCurrent(s) = c.Current;
+    Disp::FinalCurrent(s) = c.AnodicCurrent;
     s.HighE = c.HighE;
     s.LowE = c.LowE;
     s.ScanRate = c.ScanRate;
     s.HighEHoldTime = c.HighEHoldTime;
     s.LowEHoldTime = c.LowEHoldTime;
     s.InitPN = c.InitPN;
-    s.SweepSegments = c.SweepSegments;
+    Disp::Segments(s) = c.SweepSegments;
     Disp::ElectrodeArea(s) = c.ElectrodeArea;
-    s.AuxAxisMinX = c.AuxAxisMinX;
-    s.AuxAxisMaxX = c.AuxAxisMaxX;
-    s.AuxAxisMinY = c.AuxAxisMinY;
-    s.AuxAxisMaxY = c.AuxAxisMaxY;
+    Disp::XMin(s) = c.AuxAxisMinX;
+    Disp::XMax(s) = c.AuxAxisMaxX;
+    Disp::YMin(s) = c.AuxAxisMinY;
+    Disp::YMax(s) = c.AuxAxisMaxY;
 
     std::string* texts[10] = {&m_strDataName,      &m_strTechShortName, &m_strTechLongName,
                               &m_strHeader,        &m_strNote,          &m_strGraphCaption1,
@@ -164,7 +164,7 @@ void CEcDoc::LoadChannelParams(int index) {
                               &m_strGraphCaption4};
     for (int t = 0; t < 10; ++t) *texts[t] = m_strChannelText[t][index];
 
-    s.SegmentSelect = m_nGraphWordB;
+    Disp::DisplayForm(s) = m_nGraphWordB;
     m_bZoomMode = 0;
     m_bZoomed = 0;
     const float sens = float(ChannelSensitivity(c.SensitivityIndex));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "control/Cell.h"
@@ -99,7 +100,7 @@ void CEcDoc::OnControlIrcompensation() {
     filter.m_fFrequency = s.Frequency;
     filter.m_fSampleInterval = s.SampleInterval;
     filter.m_fSampleInterval2 = s.SampleInterval2;
-    filter.m_fRunTime = s.RunTime;
+    filter.m_fRunTime = Disp::RunDuration(s);
     filter.m_fStepTime2 = s.StepTime2;
     filter.m_fStepTime3 = s.StepTime3;
     filter.m_fStepTime5 = s.StepTime5;
@@ -117,7 +118,8 @@ void CEcDoc::OnControlIrcompensation() {
     dlg.m_technique = s.TechniqueId;
     dlg.m_runGainIndex = m_nIrCompFilter;
     dlg.m_enableChoice = m_nIrCompMethod;
-    if (s.SecondElectrodeOn || s.Electrode2Scan || s.Electrode2DiffScan || s.AuxInputOn)
+    if (s.SecondElectrodeOn || s.Electrode2Scan || s.Electrode2DiffScan ||
+        Disp::AuxSignalRecording(s))
         dlg.m_ciAllowed = 0;
     dlg.m_cellRcIndex = m_nIrCompCellRc;
     dlg.m_scanRate = s.ScanRate;
@@ -184,7 +186,7 @@ void CEcDoc::OnControlFiltersetting() {
     dlg.m_frequency = s.Frequency;
     dlg.m_sampleInterval = s.SampleInterval;
     dlg.m_sampleInterval2 = s.SampleInterval2;
-    dlg.m_runTime = s.RunTime;
+    dlg.m_runTime = Disp::RunDuration(s);
     const float stepTime[6] = {s.StepTime1, s.StepTime2, s.StepTime3,
                                s.StepTime4, s.StepTime5, s.StepTime6};
     std::copy(std::begin(stepTime), std::end(stepTime), dlg.m_stepTime);

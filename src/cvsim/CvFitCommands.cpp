@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitSteps.h"
@@ -31,7 +32,8 @@ void CEcDoc::OnSimCvfitting() {
         return;
     }
     // A simulation that took the place of the measured data would only be fitted to itself.
-    if (set.m_data.SourceSimulation && !set.m_data.SourceExperiment && set.GetPathName().empty()) {
+    if (Disp::SimulatedData(set.m_data) && !set.m_data.SourceExperiment &&
+        set.GetPathName().empty()) {
         ShowMessage(CvFitText::kSimulatedData, CvFitText::kCaptionError, MB_OK | MB_ICONINFORMATION);
         return;
     }

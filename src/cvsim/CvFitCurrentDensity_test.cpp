@@ -92,7 +92,7 @@ protected:
         s.InitE = s.HighE = 0.2f;
         s.LowE = -0.2f;
         s.ScanRate = 0.1f;
-        s.SweepSegments = 2;
+        Disp::Segments(s) = 2;
         s.SampleInterval = 0.002f;
         s.PointCount = n;
         Disp::ElectrodeArea(s) = area;

@@ -69,7 +69,7 @@ protected:
         s.LowE = -0.4f;
         s.InitPN = 0;
         s.ScanRate = 0.1f;
-        s.SweepSegments = 2;
+        Disp::Segments(s) = 2;
         s.SampleInterval = kernel.m_stepE;
         s.PointCount = n;
         for (int i = 0; i < n; ++i) {
@@ -77,8 +77,8 @@ protected:
             doc.NewStoredValues().y[size_t(i)] = kernel.m_current[size_t(i)];
         }
         doc.CopySetupToData();
-        doc.m_data.AuxAxisMinY = s.AuxAxisMinY = -3e-4f;
-        doc.m_data.AuxAxisMaxY = s.AuxAxisMaxY = 3e-4f;
+        Disp::YMin(doc.m_data) = Disp::YMin(s) = -3e-4f;
+        Disp::YMax(doc.m_data) = Disp::YMax(s) = 3e-4f;
         doc.m_strMechanism = "A + e = B\r\n";
         doc.m_nSimSystem = 0;
         doc.m_nSimMechCount1 = 2;

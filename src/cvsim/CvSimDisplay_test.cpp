@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "cvsim/CvSimEngine.h"
 #include "cvsim/CvSimTestInputs.h"
@@ -179,7 +180,7 @@ TEST_F(CvSimDisplayTest, PerAreaDocumentsSeeTheCurrentPerSquareCentimetre) {
         ReversibleE(e);
         e.m_bShowProfile = 0;
         EcParamBlock shownAs;
-        shownAs.TechniqueId = 0, shownAs.CurrentDensity = 1, shownAs.PlotScale2 = area;
+        shownAs.TechniqueId = 0, shownAs.CurrentDensity = 1, Disp::ElectrodeArea(shownAs) = area;
         e.m_shown = ShownPerArea(shownAs);
         RecordingDrawContext page{640, 480};
         ASSERT_EQ(e.Run(page), 1);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "app/DisplayFields.h"
 #include "app/DocCvSimSettings.h"
 #include "app/DocDataSet.h"
 #include "app/DocEngines.h"
@@ -76,7 +77,7 @@ bool LoadMeasuredData(DocCvSimSettings& sim, const DocDataSet& set, CCvFitEngine
     fit.m_lowE = fit.m_fEvalLow = d.LowE;
     fit.m_scanRate = d.ScanRate;
     fit.m_initPN = float(d.InitPN);
-    fit.m_segments = float(d.SweepSegments);
+    fit.m_segments = float(Disp::Segments(d));
     fit.m_sampleInterval = d.SampleInterval;
     fit.m_bDimensionless = sim.m_bSimDimensionless;
     sim.m_bSimEquilibrium = 1;
@@ -122,7 +123,7 @@ float Significant(double v) { return std::fabs(v) < 1e-5 ? 0.0f : float(v); }
 void StoreFitResult(DocCvSimSettings& simSettings, DocDataSet& set, DocPlotState& plot,
                     const CCvFitEngine& fit, long n) {
     plot.m_nDisplayMode = 0;
-    set.m_setup.SourceFit = set.m_data.SourceFit = 1;
+    Disp::FittedData(set.m_setup) = Disp::FittedData(set.m_data) = 1;
     set.m_fitError = set.m_cvFitError = float(fit.m_bestError);
     const int R = std::clamp(fit.m_nReactions, 0, 13);
     std::copy_n(fit.m_reactionText, 8 * R, simSettings.m_nSimMatrix);
@@ -209,8 +210,8 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotSta
         return;
     }
     LoadMechanism(*this, fit);
-    set.m_setup.SourceFit = set.m_data.SourceFit;
-    set.m_data.SourceFit = 0;
+    Disp::FittedData(set.m_setup) = Disp::FittedData(set.m_data);
+    Disp::FittedData(set.m_data) = 0;
     // The shown second curve is kept in stored units while the fit draws its own.
     const float scale = ShownScale(set.m_data, DisplayPerArea(set.m_data));
     float* const storedY = set.ValuesBesideData().y;
@@ -228,7 +229,7 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotSta
     if (set.m_fitResult) {
         StoreFitResult(*this, set, plot, fit, n);
     } else {
-        set.m_data.SourceFit = set.m_setup.SourceFit;
+        Disp::FittedData(set.m_data) = Disp::FittedData(set.m_setup);
         for (long i = n; i < 2 * n; ++i) set.m_pDataY[size_t(i)] = set.AcqY()[size_t(i)] * scale;
     }
     PublishCvFitResults(plot, set, engines);

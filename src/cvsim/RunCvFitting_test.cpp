@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/CvFitEngine.h"
@@ -50,10 +51,10 @@ protected:
         s.InitE = s.HighE = 0.1f;
         s.LowE = -0.1f;
         s.ScanRate = 0.1f;
-        s.SweepSegments = 2;
+        Disp::Segments(s) = 2;
         s.SampleInterval = 0.002f;
         s.PointCount = int(n);
-        s.SourceFit = 1;
+        Disp::FittedData(s) = 1;
         for (long i = 0; i < n; ++i) {
             const float E = i < n / 2 ? 0.1f - 0.002f * float(i) : -0.1f + 0.002f * float(i - n / 2);
             doc.NewStoredValues().x[size_t(i)] = E;
@@ -118,8 +119,8 @@ TEST_F(RunCvFittingTest, ASuccessfulFitLandsItsValuesAndCurve) {
     EXPECT_EQ(doc.m_fSimTableC[2], 0.5f);  // a chemical step keeps its alpha
     EXPECT_EQ(doc.m_fitCapacitance, 4.5f);
     EXPECT_EQ(doc.m_fSimCapacitance, 4.5f);
-    EXPECT_EQ(doc.m_setup.SourceFit, 1);
-    EXPECT_EQ(doc.m_data.SourceFit, 1);
+    EXPECT_EQ(Disp::FittedData(doc.m_setup), 1);
+    EXPECT_EQ(Disp::FittedData(doc.m_data), 1);
     for (size_t i : {size_t(0), size_t(77), size_t(199)}) {
         EXPECT_EQ(doc.m_pDataX[200 + i], doc.AcqX()[i]);
         EXPECT_EQ(doc.AcqX()[200 + i], doc.AcqX()[i]);
@@ -213,7 +214,7 @@ TEST_F(RunCvFittingTest, CancelBringsBackTheEarlierCurveAndFlag) {
     EXPECT_EQ(fit->calls, 1);
     EXPECT_EQ(doc.m_fitResult, 0);
     EXPECT_EQ(doc.m_fitError, 1e38f);
-    EXPECT_EQ(doc.m_data.SourceFit, 1);
+    EXPECT_EQ(Disp::FittedData(doc.m_data), 1);
     EXPECT_EQ(doc.m_pDataY[200], 7e-7f);
     EXPECT_EQ(doc.m_pDataY[399], 7e-7f);
     EXPECT_EQ(doc.m_bCvFitResult, 0);
@@ -249,7 +250,7 @@ TEST_F(RunCvFittingTest, RefusalsEndBeforeTheFit) {
         EXPECT_EQ(fit->calls, 0);
         EXPECT_EQ(ui->Texts(), c.texts);
         EXPECT_EQ(ui->beeps.size(), c.beeps);
-        EXPECT_EQ(doc.m_data.SourceFit, 1);
+        EXPECT_EQ(Disp::FittedData(doc.m_data), 1);
         EXPECT_EQ(doc.m_pDataY[200], 7e-7f);
         if (g_nCvFitDepth == 1) {
             EXPECT_EQ(fit->m_bFitting, 0);

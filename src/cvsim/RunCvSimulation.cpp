@@ -150,12 +150,12 @@ void DocCvSimSettings::LandSimulationResult(const CvKernel& engine, DocDataSet& 
     EcParamBlock& s = set.m_setup;
     set.StampNewDataSet();
     s.SampleInterval = engine.m_stepE;
-    s.SweepSegments = engine.m_segments;
+    Disp::Segments(s) = engine.m_segments;
     s.PointCount = engine.m_nPoints;
     s.SourceExperiment = 0;
     s.SourceIntDummy = 0;
-    s.SourceSimulation = 1;
-    s.SourceFit = 0;
+    Disp::SimulatedData(s) = 1;
+    Disp::FittedData(s) = 0;
     ClearProcessingHistory(s);
     if (runSettings.m_bClearNote) set.m_strNote.clear();
     if (s.TechniqueId == TechniqueId::Cv) {
@@ -165,13 +165,13 @@ void DocCvSimSettings::LandSimulationResult(const CvKernel& engine, DocDataSet& 
     } else {
         plot.m_nGraphWordA = 0;
         plot.m_nGraphWordB = plot.m_nGraphWordD = 0;
-        s.SegmentSelect = Disp::ProbeImageQuantity(s) = Disp::ProbeImpedanceQuantity(s) = 0;
+        Disp::DisplayForm(s) = Disp::ProbeImageQuantity(s) = Disp::ProbeImpedanceQuantity(s) = 0;
     }
     Disp::XLongDivisions(s) = Disp::XShortTicks(s) = 0;
     Disp::YLongDivisions(s) = Disp::YShortTicks(s) = 0;
     s.PeakShape = m_nSimSystem == 0 ? 1 : 0;
-    s.DisplayFirstPoint = 0;
-    s.DisplayLastPoint = s.PointCount;
+    Disp::FirstShownPoint(s) = 0;
+    Disp::ShownEnd(s) = s.PointCount;
     const size_t n =
         std::min({size_t(set.m_nCapacity), engine.m_potential.size(), engine.m_current.size()});
     if (const DocDataSet::StoredValues out = set.NewStoredValues(); out.x && out.y) {

@@ -47,7 +47,7 @@ protected:
         s.LowE = -0.2f;
         s.InitPN = 0;
         s.ScanRate = 0.1f;
-        s.SweepSegments = 2;
+        Disp::Segments(s) = 2;
         s.SampleInterval = 0.001f;
         Disp::ElectrodeArea(s) = 1;
         doc.m_nCvSimMode = 1;
@@ -91,7 +91,7 @@ double LargestCurrent(const CEcDoc& doc) {
 
 TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     CEcDoc& doc = ReversibleE();
-    doc.m_setup.ProcSmoothing = 1;
+    Disp::SmoothingHistory(doc.m_setup) = 1;
     doc.m_data.SourceExperiment = 1;
 
     doc.OnSimCvsimulate();
@@ -104,16 +104,16 @@ TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
 
     const EcParamBlock& d = doc.m_data;
     EXPECT_EQ(doc.m_strDataName, "Sim Unsaved");
-    EXPECT_EQ(d.SourceSimulation, 1);
-    EXPECT_EQ(d.SourceExperiment + d.SourceIntDummy + d.SourceFit, 0);
-    EXPECT_EQ(d.ProcSmoothing, 0);
+    EXPECT_EQ(Disp::SimulatedData(d), 1);
+    EXPECT_EQ(d.SourceExperiment + d.SourceIntDummy + Disp::FittedData(d), 0);
+    EXPECT_EQ(Disp::SmoothingHistory(d), 0);
     EXPECT_EQ(d.PointCount, 1000);  // 500 mV down and back in 1 mV steps
     // segments 1 .. 2 shown
     EXPECT_EQ(Disp::FirstShownSegment(d), 1);
     EXPECT_EQ(Disp::LastShownSegment(d), 2);
     EXPECT_EQ(d.PeakShape, 1);
-    EXPECT_EQ(d.DisplayFirstPoint, 0);
-    EXPECT_EQ(d.DisplayLastPoint, 1000);
+    EXPECT_EQ(Disp::FirstShownPoint(d), 0);
+    EXPECT_EQ(Disp::ShownEnd(d), 1000);
     EXPECT_FLOAT_EQ(doc.m_fitError, 1e38f);
     EXPECT_EQ(doc.m_fitResult, 0);
     EXPECT_EQ(doc.m_bSimulating + doc.m_bRunning + g_bBusy, 0);
@@ -175,7 +175,8 @@ TEST_F(RunCvSimulationTest, TheChargingCurrentAloneIsDrawnInsideTheFrame) {
                 Simulate(doc);
                 ASSERT_EQ(doc.m_strDataName, "Sim Unsaved");
                 float lo = INFINITY, hi = -INFINITY;
-                for (long i = doc.m_data.DisplayFirstPoint; i < doc.m_data.DisplayLastPoint; ++i)
+                for (long i = Disp::FirstShownPoint(doc.m_data); i < Disp::ShownEnd(doc.m_data);
+                     ++i)
                     lo = std::min(lo, doc.m_pDataY[size_t(i)]), hi = std::max(hi, doc.m_pDataY[size_t(i)]);
                 ASSERT_LT(lo, 0.0f);
                 ASSERT_GT(hi, 0.0f);
@@ -215,7 +216,7 @@ TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) 
     doc.m_nSimMechCount2 = 1;
     const std::string line = "A+e=B";
     std::copy(line.begin(), line.end(), doc.m_nSimMatrix);
-    doc.m_data.SourceFit = doc.m_setup.SourceFit = 1;
+    Disp::FittedData(doc.m_data) = Disp::FittedData(doc.m_setup) = 1;
     doc.Call(&DocCvSimSettings::PublishCvFitResults);
     doc.UpdateAllViews();
     DrainPostedCalls();
@@ -236,7 +237,7 @@ TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) 
     EXPECT_EQ(doc.GetPathName(), "");
     EXPECT_EQ(doc.m_bDataSaved, 0);
     EXPECT_EQ(doc.m_bCvFitResult, 0);
-    EXPECT_EQ(doc.m_data.SourceFit, 0);
+    EXPECT_EQ(Disp::FittedData(doc.m_data), 0);
     EXPECT_EQ(fitTexts(), 0);
     EXPECT_FALSE(surface.Recording().Texts().empty());
 
@@ -356,8 +357,8 @@ TEST_F(RunCvSimulationTest, StopPauseAndReverseFromTheControlMenu) {
         SetPumpHook({});
         EXPECT_EQ(doc.m_strDataName, "Sim Unsaved");
         EXPECT_EQ(doc.m_data.PointCount, c.points);
-        EXPECT_FLOAT_EQ(doc.m_data.SweepSegments, c.segments);
-        EXPECT_EQ(doc.m_setup.ShowAllPoints, c.reversed);
+        EXPECT_FLOAT_EQ(Disp::Segments(doc.m_data), c.segments);
+        EXPECT_EQ(Disp::ScanReversed(doc.m_setup), c.reversed);
         EXPECT_EQ(g_bStopRun + g_bPauseRun + g_bReverseScan, 0);
         if (c.reversed) {
             // The turn keeps the potential of its step; the next step goes back up.
@@ -382,7 +383,7 @@ TEST_F(RunCvSimulationTest, AStopLeavesSweepSegmentsForTheNextSimulation) {
     });
     Simulate(doc);
     SetPumpHook({});
-    EXPECT_FLOAT_EQ(doc.m_data.SweepSegments, 1);
+    EXPECT_FLOAT_EQ(Disp::Segments(doc.m_data), 1);
     EXPECT_FLOAT_EQ(doc.m_setup.SweepSegments2, 2);
     float shown = 0;
     ui->QueueDialog(CvSimText::kCaptionSimulation, [&](HeadlessDialogHost& h) {
@@ -394,7 +395,7 @@ TEST_F(RunCvSimulationTest, AStopLeavesSweepSegmentsForTheNextSimulation) {
     EXPECT_FLOAT_EQ(shown, 2);
     Simulate(doc);
     EXPECT_EQ(doc.m_data.PointCount, 1000);
-    EXPECT_FLOAT_EQ(doc.m_data.SweepSegments, 2);
+    EXPECT_FLOAT_EQ(Disp::Segments(doc.m_data), 2);
 }
 
 TEST_F(RunCvSimulationTest, ResizeDuringTheRunRedrawsAxesAndPointsAtTheNewSize) {
@@ -545,7 +546,7 @@ TEST_F(RunCvSimulationTest, SimulatedDataSetSurvivesSaveAndOpen) {
     CEcDoc& back = NewDoc();
     ASSERT_EQ(back.OnOpenDocument(path), 1);
     EXPECT_EQ(back.m_data.PointCount, 1000);
-    EXPECT_EQ(back.m_data.SourceSimulation, 1);
+    EXPECT_EQ(Disp::SimulatedData(back.m_data), 1);
     for (size_t i = 0; i < 1000; ++i) {
         ASSERT_EQ(back.AcqX()[i], doc.AcqX()[i]) << i;
         ASSERT_EQ(back.AcqY()[i], doc.AcqY()[i]) << i;

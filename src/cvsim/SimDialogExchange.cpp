@@ -28,7 +28,7 @@ void FillSimDialog(const DocCvSimSettings& sim, const DocDataSet& set, CSimDlg& 
     dlg.m_polarity = s.InitPN;
     // "Sweep Segments" is what the user asked for; Segment what the last run or simulation
     // produced (fewer after a stop).
-    dlg.m_segments = s.SweepSegments;
+    dlg.m_segments = Disp::Segments(s);
     dlg.m_sweepSegments = s.SweepSegments2;
     dlg.m_scanRate = s.ScanRate;
     dlg.m_quietTime = s.QuietTime;
@@ -68,7 +68,7 @@ void TakeSimDialogValues(const CSimDlg& dlg, DocCvSimSettings& sim, DocDataSet& 
     s.LowE = dlg.m_lowE;
     s.InitPN = dlg.m_polarity;
     s.SampleInterval = dlg.m_sampleInterval;
-    s.SweepSegments = dlg.m_segments;
+    Disp::Segments(s) = dlg.m_segments;
     s.SweepSegments2 = dlg.m_sweepSegments;
     s.ScanRate = dlg.m_scanRate;
     sim.m_fSimTemperature = dlg.m_temperature;

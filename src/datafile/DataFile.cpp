@@ -1,3 +1,4 @@
+#include "app/DisplayFields.h"
 #include "datafile/DataFile.h"
 
 #include <errno.h>
@@ -169,7 +170,7 @@ int CDataFile::SerializeBin() {
     if (s == DataFileStatus::Ok) return 1;
     // A stored file is shown whole, without the segments its sweep values cannot tell.
     const bool shown = s == DataFileStatus::PointsPastTheSweep;
-    if (shown) m_data.ShowAllPoints = 1;
+    if (shown) Disp::ScanReversed(m_data) = 1;
     if (m_bShowErrors) {
         MessageBeep(0);
         ShowMessage(DataFileStatusText(s, m_nFileVersion, m_file.GetFilePath(), why),

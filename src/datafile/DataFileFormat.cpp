@@ -1,3 +1,4 @@
+#include "app/DisplayFields.h"
 #include "datafile/DataFileFormat.h"
 
 #include <algorithm>
@@ -206,13 +207,13 @@ long StoredValuesPerArray(const EcParamBlock& p) {
     int k = 1;
     if (p.TechniqueId == TechniqueId::Impedance)
         k = 4;  // room for the fitted curve
-    else if (p.ProcFourierSpectrum)
+    else if (Disp::SpectrumDisplay(p))
         k = 3;
     else if (p.TechniqueId == TechniqueId::Be || p.TechniqueId == TechniqueId::ImpedanceTime ||
-             p.TechniqueId == TechniqueId::ImpedancePotential || p.SecondChannelData ||
-             p.AuxInputOn || p.QcmOn)
+             p.TechniqueId == TechniqueId::ImpedancePotential || Disp::SecondChannel(p) ||
+             Disp::AuxSignalRecording(p) || Disp::QcmFlag(p))
         k = 2;
-    else if (p.TechniqueId == TechniqueId::Cv && p.SourceFit)
+    else if (p.TechniqueId == TechniqueId::Cv && Disp::FittedData(p))
         k = 2;  // the fitted curve at [N, 2N)
     return p.PointCount > 0 ? long(k) * p.PointCount : 0;
 }
@@ -324,13 +325,13 @@ bool ScalesAreNumbers(const EcParamBlock& p, std::string& why) {
                   {"Scan Rate", p.ScanRate},
                   {"Incr E", p.IncrE},
                   {"Init P/N", p.InitPN},
-                  {"Segments", p.SweepSegments},
+                  {"Segments", Disp::Segments(p)},
                   {"Sample Interval", p.SampleInterval},
                   {"Sensitivity", p.Sensitivity},
                   {"Quiet Time", p.QuietTime},
                   {"Pulse Width", p.PulseWidth},
                   {"Amplitude", p.Amplitude},
-                  {"Run Time", p.RunTime},
+                  {"Run Time", Disp::RunDuration(p)},
                   {"Frequency", p.Frequency},
                   {"Low Frequency", p.LowFreq},
                   {"High Frequency", p.HighFreq}};
@@ -345,8 +346,8 @@ bool ScalesAreNumbers(const EcParamBlock& p, std::string& why) {
 // A segment or step count larger than the largest arrays hold describes no data the
 // program can have recorded; read on, it would drive listings and conversions past any end.
 bool CountsFit(const EcParamBlock& p, std::string& why) {
-    if (std::fabs(p.SweepSegments) <= float(kMaxPoints)) return true;
-    why = Format(DataFileTexts::kCountBeyondArrays, "Segments", Shown(p.SweepSegments).c_str(),
+    if (std::fabs(Disp::Segments(p)) <= float(kMaxPoints)) return true;
+    why = Format(DataFileTexts::kCountBeyondArrays, "Segments", Shown(Disp::Segments(p)).c_str(),
                  int(kMaxPoints));
     return false;
 }
@@ -557,12 +558,12 @@ DataFileStatus ReadBody(BinaryReader& in, CDataFile& rec, const DataReadOptions&
 // with. Nor has a spectrum kept in place of the sweep (Fourier Spectrum with the override): its
 // points are frequencies, which the sweep's values never planned.
 bool SweepPlanHoldsThePoints(const EcParamBlock& p) {
-    if (p.ShowAllPoints || p.ProcFourierSpectrum || p.PointCount <= 0 ||
+    if (Disp::ScanReversed(p) || Disp::SpectrumDisplay(p) || p.PointCount <= 0 ||
         !TechniqueSets::kSweepModes.Has(p.TechniqueId))
         return true;
     const SweepPlan plan = PlanSweep(p.InitE, p.HighE, p.LowE, p.InitPN, p.SampleInterval);
     if (!plan.valid || !(plan.width > 0)) return true;
-    const long last = LastPlannedSegment(p.SweepSegments);
+    const long last = LastPlannedSegment(Disp::Segments(p));
     long end = 0;
     return !SweepSegmentEnd(plan, last, end) || end + end / 32 + last + 2 >= long(p.PointCount);
 }

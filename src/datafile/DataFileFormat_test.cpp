@@ -41,10 +41,10 @@ CDataFile Cv1000() {
     SetDefaultParameterSets(r.m_data, scratch, 0, words);
     g_nLineFrequency = freq;
     r.m_data.InitE = -0.2f, r.m_data.HighE = 0.8f, r.m_data.LowE = -0.2f, r.m_data.InitPN = 1;
-    r.m_data.SampleInterval = 0.002f, r.m_data.SweepSegments = 2;
+    r.m_data.SampleInterval = 0.002f, Disp::Segments(r.m_data) = 2;
     Disp::FirstShownSegment(r.m_data) = 1, Disp::LastShownSegment(r.m_data) = 2;
     r.m_data.PointCount = 1000;
-    r.m_data.DisplayLastPoint = 1000;
+    Disp::ShownEnd(r.m_data) = 1000;
     CTechniqueName names;
     names.m_nTechnique = 0;
     names.LoadNames();
@@ -462,7 +462,7 @@ TEST(DataFileFormat, LargeSavesInBlocksAndFromOutsideArrays) {
     CDataFile rec = Cv1000();
     const size_t n = 300001;  // several blocks and a short last one
     rec.m_data.PointCount = int(n);
-    rec.m_data.SweepSegments = 601;  // 500 points a segment
+    Disp::Segments(rec.m_data) = 601;  // 500 points a segment
     rec.m_rawX.resize(n);
     rec.m_rawY.resize(n);
     for (size_t i = 0; i < n; ++i) {
@@ -513,7 +513,7 @@ TEST(DataFileFormat, LargeArraysLoadExactlyAndAShortReadLeavesTheRecordAlone) {
     CDataFile rec = Cv1000();
     const size_t n = 150001;
     rec.m_data.PointCount = int(n);
-    rec.m_data.SweepSegments = 301;  // 500 points a segment
+    Disp::Segments(rec.m_data) = 301;  // 500 points a segment
     rec.m_rawX.resize(n);
     rec.m_rawY.resize(n);
     for (size_t i = 0; i < n; ++i) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "datafile/DataFileFormat.h"
 #include "datafile/FileCommands.h"
@@ -52,8 +53,8 @@ long ListedPoints(CDataFile& rec) {
 void ListedEqualsDrawn(CDataFile& rec) {
     const int id = rec.m_data.TechniqueId;
     if (id != TechniqueId::Cv && id != TechniqueId::Lsv && id != TechniqueId::Tafel) return;
-    if (rec.m_data.ProcFourierSpectrum) return;  // a spectrum lists its own columns
-    const long drawn = DrawnPoints(rec, LastListedSegment(rec.m_data.SweepSegments));
+    if (Disp::SpectrumDisplay(rec.m_data)) return;  // a spectrum lists its own columns
+    const long drawn = DrawnPoints(rec, LastListedSegment(Disp::Segments(rec.m_data)));
     const long listed = ListedPoints(rec);
     if (listed >= 0 && listed != drawn) std::abort();
 }

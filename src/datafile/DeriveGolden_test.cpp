@@ -40,15 +40,15 @@ protected:
         doc.m_setup = EcParamBlock{};
         EcParamBlock& s = doc.m_setup;
         s.TechniqueId = c.id;
-        s.SegmentSelect = c.form;
-        s.ChannelDisplay = c.choice;
+        Disp::DisplayForm(s) = c.form;
+        Disp::DataChoice(s) = c.choice;
         s.CurrentDensity = c.density;
         Disp::ElectrodeArea(s) = 0.25f;
-        s.ClockRate = 8e6f;
-        s.SourceFit = c.fitted;
-        s.SecondChannelData = c.signal == kSecondChannel;
-        s.AuxInputOn = c.signal == kAux;
-        s.QcmOn = c.signal == kQcm;
+        Disp::QcmF0(s) = 8e6f;
+        Disp::FittedData(s) = c.fitted;
+        Disp::SecondChannel(s) = c.signal == kSecondChannel;
+        Disp::AuxSignalRecording(s) = c.signal == kAux;
+        Disp::QcmFlag(s) = c.signal == kQcm;
         Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 2;
         blocks = 2;
         float* X = ax();
@@ -58,7 +58,7 @@ protected:
         case 0:  // two segments of 20 points each, then more
             n = 40;
             s.InitE = 0, s.HighE = 0.01f, s.LowE = -0.01f, s.SampleInterval = 0.001f;
-            s.InitPN = 1, s.ScanRate = 0.1f, s.SweepSegments = 4;
+            s.InitPN = 1, s.ScanRate = 0.1f, Disp::Segments(s) = 4;
             for (int i = 0; i < n; ++i) {
                 const int k = i % 40;
                 X[i] = k <= 10 ? 0.001f * float(k) : k <= 30 ? 0.01f - 0.001f * float(k - 10)
@@ -72,7 +72,7 @@ protected:
         case 1: case 3:
             n = 41;
             s.InitE = -0.02f, s.HighE = 0.02f, s.LowE = -0.02f, s.SampleInterval = 0.001f;
-            s.InitPN = 1, s.ScanRate = 0.05f, s.SweepSegments = 1;
+            s.InitPN = 1, s.ScanRate = 0.05f, Disp::Segments(s) = 1;
             Disp::LastShownSegment(s) = 1;
             for (int i = 0; i < n; ++i) {
                 X[i] = -0.02f + 0.001f * float(i);
@@ -84,7 +84,7 @@ protected:
             break;
         case 4: case 5:
             n = 40;
-            s.RunCountWord = 20, s.SweepSegments = 2, s.SampleInterval = 0.05f;
+            Disp::PointsPerStep(s) = 20, Disp::Segments(s) = 2, s.SampleInterval = 0.05f;
             for (int i = 0; i < n; ++i) {
                 X[i] = 0.05f * float(i + 1);
                 const float since = i < 20 ? X[i] : X[i] - X[19];
@@ -164,7 +164,7 @@ protected:
         doc.PrepareRecordDisplayData(r);
         const EcParamBlock& rp = r.Params();
         Compare(std::string(c.name) + ".record.txt",
-                Dump(c.name, rp.DisplayFirstPoint, rp.DisplayLastPoint, r.m_nPlotMode,
+                Dump(c.name, Disp::FirstShownPoint(rp), Disp::ShownEnd(rp), r.m_nPlotMode,
                      r.m_x.data(), r.m_y.data(), count));
         doc.PrepareDisplayData();
         Compare(std::string(c.name) + ".txt", Dump(c.name, First(), End(), doc.m_nDisplayMode,

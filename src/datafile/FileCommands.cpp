@@ -139,7 +139,7 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
                         180);
     }
 
-    rec.m_bHasCvFit = doc.m_setup.TechniqueId == TechniqueId::Cv && doc.m_setup.SourceFit;
+    rec.m_bHasCvFit = doc.m_setup.TechniqueId == TechniqueId::Cv && Disp::FittedData(doc.m_setup);
     rec.m_fitError = doc.m_fitError;
     rec.m_cvFitError = doc.m_cvFitError;
     rec.m_nFitSteps = uint32_t(std::clamp(doc.m_nSimMechCount2, 0, 14));
@@ -348,7 +348,7 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
     doc.m_bDataSaved = 1;
     g_nCurrentTechnique = doc.m_data.TechniqueId;
     // The derivation leaves the shown range in the setup set.
-    if (doc.m_setup.DisplayLastPoint > doc.m_setup.DisplayFirstPoint) {
+    if (Disp::ShownEnd(doc.m_setup) > Disp::FirstShownPoint(doc.m_setup)) {
         // The stored kind may be the 3-D plot.
         if (CommitSteps().applyStoredPlot) CommitSteps().applyStoredPlot(doc);
         doc.UpdateAllViews();
@@ -490,7 +490,7 @@ namespace DataFileDoc {
 int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     if (!g_bTextCvSelectedSegments) {
         g_nTextSegmentFrom = 1;
-        g_nTextSegmentTo = LastListedSegment(rec.m_data.SweepSegments);
+        g_nTextSegmentTo = LastListedSegment(Disp::Segments(rec.m_data));
     }
     l.m_bMemo = g_bTextMemo, l.m_bParams = g_bTextParameters;
     l.m_bResults = g_bTextResults, l.m_bNumData = g_bTextNumericData;
@@ -510,13 +510,14 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     const EcParamBlock& d = rec.m_data;
     l.m_bPolar = d.Polarographic, l.m_b4Electrode = d.FourElectrode;
     l.m_bExperiment = d.SourceExperiment, l.m_bIntDummy = d.SourceIntDummy;
-    l.m_bSimulation = d.SourceSimulation, l.m_bFit = d.SourceFit;
+    l.m_bSimulation = Disp::SimulatedData(d), l.m_bFit = Disp::FittedData(d);
     for (int i = 0; i < kProcessingStepCount; ++i) l.m_bProc[i] = d.*kProcessingHistory[i];
     l.m_bStrip = d.StrippingMode, l.m_bDepositE = d.DepositionEOn, l.m_bRde = d.RdeRunOn;
     l.m_bPrecond = d.PrecondOn, l.m_bFinalE = d.FinalEOn, l.m_bImpFt = d.ImpFtMode;
-    l.m_bSecondWE = d.SecondChannelData, l.m_bExtVoltage = d.AuxInputOn, l.m_bQcmFreq = d.QcmOn;
+    l.m_bSecondWE = Disp::SecondChannel(d), l.m_bExtVoltage = Disp::AuxSignalRecording(d),
+    l.m_bQcmFreq = Disp::QcmFlag(d);
     l.m_bAutoSens = d.AutoSensitivity, l.m_bCenterE = d.InitEAtCenter;
-    l.m_bAllPoints = d.ShowAllPoints;
+    l.m_bAllPoints = Disp::ScanReversed(d);
     l.m_iTechnique = d.TechniqueId, l.m_iModel = setupModel;
     l.m_iModelNo = d.DataModel, l.m_iModelLetter = d.ModelLetter;
     l.m_iPeakShape = d.PeakShape, l.m_iPeakPolarity = Disp::PeakChoice2(d);
@@ -524,17 +525,19 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     l.m_iFtKind = Disp::FourierExpression(d), l.m_bFtLog = Disp::FourierYScale(d) == 1;
     l.m_strFtUnit = SpectrumUnit(d.TechniqueId, ProcessingOf(d));
     l.m_iSens = d.SensitivityIndex, l.m_nPoints = std::max(0, d.PointCount);
-    l.m_nStepPoints = d.RunCountWord;
-    l.m_iFirst = d.DisplayFirstPoint, l.m_iLast = d.DisplayLastPoint;
+    l.m_nStepPoints = Disp::PointsPerStep(d);
+    l.m_iFirst = Disp::FirstShownPoint(d), l.m_iLast = Disp::ShownEnd(d);
     l.m_iYear = d.DateTime1, l.m_iMonth = d.DateTime2, l.m_iDay = d.DateTime3;
     l.m_iHour = d.DateTime4, l.m_iMinute = d.DateTime5, l.m_iSecond = d.DateTime6;
     l.m_iSwitchPolarity = d.CurrentSwitchingPolarity, l.m_iIrComp = d.IrCompMethod;
     l.m_iImpMode = d.ImpMode, l.m_iImpFit_Be = rec.m_iImpFit_Be, l.m_iImpFit_End = rec.m_iImpFit_End;
     l.m_fInitE = d.InitE, l.m_fFinalE = d.FinalE, l.m_fHighE = d.HighE, l.m_fLowE = d.LowE;
     l.m_fCenterE = d.CenterE, l.m_fScanRate = d.ScanRate, l.m_fIncrE = d.IncrE;
-    l.m_fInitPN = d.InitPN, l.m_fSegments = d.SweepSegments, l.m_fSampleInterval = d.SampleInterval;
+    l.m_fInitPN = d.InitPN, l.m_fSegments = Disp::Segments(d),
+    l.m_fSampleInterval = d.SampleInterval;
     l.m_fSens = d.Sensitivity, l.m_fQuietTime = d.QuietTime, l.m_fPulseWidth = d.PulseWidth;
-    l.m_fPulseWidth2 = d.PulseWidth2, l.m_fSampleWidth = d.SampleWidth, l.m_fRunTime = d.RunTime;
+    l.m_fPulseWidth2 = d.PulseWidth2, l.m_fSampleWidth = d.SampleWidth,
+    l.m_fRunTime = Disp::RunDuration(d);
     l.m_fPeriod = d.Period, l.m_fAmplitude = d.Amplitude, l.m_fFrequency = d.Frequency;
     l.m_fPhase = d.Phase, l.m_fEndCurrentRatio = d.EndCurrentRatio;
     l.m_fPreelecE = d.PreelectrolysisE, l.m_fPreelecTime = d.PreelectrolysisTime;
@@ -545,7 +548,7 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     l.m_fDepositE = d.DepositionE, l.m_fDepositTime = d.DepositionTime;
     l.m_fCompR = Disp::PositiveFeedbackR(d), l.m_fUcR = Disp::UncompensatedR(d);
     l.m_fRdeRate = d.RdeRate;
-    l.m_fCurrent1 = d.Current, l.m_fCurrent2 = d.AnodicCurrent;
+    l.m_fCurrent1 = Disp::InitialCurrent(d), l.m_fCurrent2 = Disp::FinalCurrent(d);
     l.m_fHoldTime1 = d.HighEHoldTime, l.m_fHoldTime2 = d.LowEHoldTime;
     l.m_fPrecondE[0] = d.PrecondE1, l.m_fPrecondE[1] = d.PrecondE2, l.m_fPrecondE[2] = d.PrecondE3;
     l.m_fPrecondT[0] = d.PrecondT1, l.m_fPrecondT[1] = d.PrecondT2, l.m_fPrecondT[2] = d.PrecondT3;
@@ -553,14 +556,14 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     l.m_fSubtEOn = d.SubtEOnValue, l.m_fIncrDist = d.IncrDist, l.m_fIncrTime = d.IncrTime;
     l.m_fXDist = d.XDistance, l.m_fYDist = d.YDistance, l.m_fMaxIncr = d.MaxIncr;
     l.m_fWithdrawDist = d.WithdrawDist, l.m_fEndCurrentLevel = d.EndCurrentLevel;
-    l.m_fTotalPoints = d.TotalPoints;
-    l.m_fPeakRange = d.PeakWidth, l.m_fPeakWidthMax = Disp::PeakMaxHalfWidth(d);
+    l.m_fTotalPoints = Disp::TotalDataPoints(d);
+    l.m_fPeakRange = Disp::PeakSearchRange(d), l.m_fPeakWidthMax = Disp::PeakMaxHalfWidth(d);
     l.m_fPeakThreshold = Disp::PeakThreshold(d);
 
     l.m_strTechnique = rec.m_strTechLongName;
     l.m_strHeader = rec.m_strHeader, l.m_strNote = rec.m_strNote;
     l.m_bOverflow = NoteMarks::Has(rec.m_strNote, NoteMarks::kOverflowLead) ? 1 : 0;
-    if (d.TechniqueId == TechniqueId::Cv && d.SourceFit) {
+    if (d.TechniqueId == TechniqueId::Cv && Disp::FittedData(d)) {
         l.m_fFitError = rec.m_fitError;
         l.m_nFitSteps = int(std::min<uint32_t>(rec.m_nFitSteps, 14));
         std::copy(std::begin(rec.m_fitKfKo), std::end(rec.m_fitKfKo), l.m_fFitKf);
@@ -588,15 +591,15 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
         ShowMessage(AppTexts::kNotEnoughMemory, AppTexts::kCaptionError, MB_OK | MB_ICONWARNING);
         return 0;
     }
-    l.m_bQcmRes = d.QcmOn && !l.m_pWork1.empty();
+    l.m_bQcmRes = Disp::QcmFlag(d) && !l.m_pWork1.empty();
     return 1;
 }
 }  // namespace DataFileDoc
 
 namespace DataFileDoc {
 bool SpectrumShownUnstored(const CEcDoc& d) {
-    return d.m_data.ProcFourierSpectrum &&
-           (!d.m_setup.ProcFourierSpectrum || (d.m_bSpectrumOneShot && !d.m_bSpectrumOverride));
+    return Disp::SpectrumDisplay(d.m_data) &&
+           (!Disp::SpectrumDisplay(d.m_setup) || (d.m_bSpectrumOneShot && !d.m_bSpectrumOverride));
 }
 
 bool ShowsUnstoredResult(const CEcDoc& d) {
@@ -626,18 +629,18 @@ int CEcDoc::ListData(int mode) {
     if (SpectrumShownUnstored(*this)) {
         EcParamBlock& d = rec.m_data;
         d.PointCount = m_setup.PointCount;
-        d.DisplayFirstPoint = m_setup.DisplayFirstPoint;
-        d.DisplayLastPoint = m_setup.DisplayLastPoint;
+        Disp::FirstShownPoint(d) = Disp::FirstShownPoint(m_setup);
+        Disp::ShownEnd(d) = Disp::ShownEnd(m_setup);
         Disp::FourierXScale(d) = Disp::FourierXScale(m_setup);
         Disp::FourierYScale(d) = Disp::FourierYScale(m_setup);
         Disp::FourierExpression(d) = Disp::FourierExpression(m_setup);
-        d.ProcFourierSpectrum = 0;
+        Disp::SpectrumDisplay(d) = 0;
     }
     rec.m_strTechShortName = m_strDataTechShortName;
     rec.m_strTechLongName = m_strDataTechLongName;
     rec.m_strHeader = m_strDataHeader;
     rec.m_strNote = m_strDataNote;
-    rec.m_bHasCvFit = m_data.TechniqueId == TechniqueId::Cv && m_data.SourceFit;
+    rec.m_bHasCvFit = m_data.TechniqueId == TechniqueId::Cv && Disp::FittedData(m_data);
     rec.m_fitError = m_fitError;
     rec.m_nFitSteps = uint32_t(std::clamp(m_nSimMechCount2, 0, 14));
     std::copy(std::begin(m_fitKfKo), std::end(m_fitKfKo), rec.m_fitKfKo);
@@ -848,7 +851,7 @@ void CEcDoc::OnFileTextfileformat() {
     dlg.m_bBattery = g_bTextBatteryCP, dlg.m_bChargeReset = g_bTextChargeResetPerSegment;
     dlg.m_nCompare = g_nTextCompareLimit, dlg.m_iSegFrom = g_nTextSegmentFrom;
     dlg.m_iSegTo = g_nTextSegmentTo, dlg.m_bCvSelected = g_bTextCvSelectedSegments;
-    dlg.m_bMottSchottky = g_bTextMottSchottky, dlg.m_fSegments = m_setup.SweepSegments;
+    dlg.m_bMottSchottky = g_bTextMottSchottky, dlg.m_fSegments = Disp::Segments(m_setup);
     if (dlg.DoModal() == IDCANCEL) return;
     g_bTextMemo = dlg.m_bMemo, g_bTextNumericData = dlg.m_bNumData;
     g_bTextParameters = dlg.m_bParams, g_bTextResults = dlg.m_bResults;

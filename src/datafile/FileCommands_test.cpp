@@ -66,8 +66,8 @@ struct Variant {
 
 void Fill(CEcDoc& doc, int n) {
     doc.m_setup.PointCount = n;
-    doc.m_setup.DisplayFirstPoint = 0;
-    doc.m_setup.DisplayLastPoint = n;
+    Disp::FirstShownPoint(doc.m_setup) = 0;
+    Disp::ShownEnd(doc.m_setup) = n;
     const long k = StoredValuesPerArray(doc.m_setup);
     for (long i = 0; i < k; ++i) {
         doc.NewStoredValues().x[size_t(i)] = 0.5f - 0.001f * float(i);
@@ -117,8 +117,8 @@ protected:
         // Segments enough for the points, as a run of these values would have swept.
         EcParamBlock& s = d.m_setup;
         const SweepPlan plan = PlanSweep(s.InitE, s.HighE, s.LowE, s.InitPN, s.SampleInterval);
-        for (long end = 0; SweepSegmentEnd(plan, LastPlannedSegment(s.SweepSegments), end) && end < n;)
-            s.SweepSegments = std::floor(s.SweepSegments) + 1;
+        for (long end = 0; SweepSegmentEnd(plan, LastPlannedSegment(Disp::Segments(s)), end) && end < n;)
+            Disp::Segments(s) = std::floor(Disp::Segments(s)) + 1;
         return d;
     }
     int Save(CEcDoc& d, const std::string& path) {
@@ -131,10 +131,10 @@ protected:
 TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
     const Variant variants[] = {
         {"CV", 0, [](CEcDoc&) {}},
-        {"CV aux input", 0, [](CEcDoc& d) { d.m_setup.AuxInputOn = 1; }},
+        {"CV aux input", 0, [](CEcDoc& d) { Disp::AuxSignalRecording(d.m_setup) = 1; }},
         {"CV fit", 0,
          [](CEcDoc& d) {
-             d.m_setup.SourceFit = 1;
+             Disp::FittedData(d.m_setup) = 1;
              d.m_fitError = 0.125f;
              d.m_cvFitError = 0.25f;
              d.m_fitKfKo[0] = 3.5f;
@@ -146,7 +146,7 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
          }},
         {"stripping LSV", 1, [](CEcDoc& d) { d.m_setup.StrippingMode = 1; }},
         {"Tafel", 3, [](CEcDoc&) {}},
-        {"CA 3 steps", 4, [](CEcDoc& d) { d.m_setup.SweepSegments = 3; }},
+        {"CA 3 steps", 4, [](CEcDoc& d) { Disp::Segments(d.m_setup) = 3; }},
         {"CC", 5, [](CEcDoc&) {}},
         {"BE", 12, [](CEcDoc&) {}},
         {"IMP with circuit", 14,
@@ -169,7 +169,7 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
         {"IMPT", 17, [](CEcDoc&) {}},
         {"OCPT", 26, [](CEcDoc&) {}},
         {"IMPE", 28, [](CEcDoc&) {}},
-        {"Fourier spectrum CV", 0, [](CEcDoc& d) { d.m_setup.ProcFourierSpectrum = 1; }},
+        {"Fourier spectrum CV", 0, [](CEcDoc& d) { Disp::SpectrumDisplay(d.m_setup) = 1; }},
         {"lists and texts", 0,
          [](CEcDoc& d) {
              d.m_overlayFiles = {"/d/a.bin", "/d/b.bin", "/e/c.bin"};
@@ -258,7 +258,7 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
             EXPECT_EQ(c.m_elements[3].rightCount, 6);
             EXPECT_EQ(c.m_wires[6].n, 6);
         }
-        if (a.m_setup.SourceFit) {
+        if (Disp::FittedData(a.m_setup)) {
             EXPECT_EQ(b.m_fitResult, 1);
             EXPECT_EQ(b.m_fitError, a.m_fitError);
             EXPECT_EQ(b.m_cvFitError, a.m_cvFitError);
@@ -378,12 +378,12 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
          notANumber("Sample Interval", "inf")},
         {"NaN sample interval", scale(&EcParamBlock::SampleInterval, NAN),
          notANumber("Sample Interval", "nan")},
-        {"NaN segments", scale(&EcParamBlock::SweepSegments, NAN), notANumber("Segments", "nan")},
+        {"NaN segments", scale(Disp::Member::Segments, NAN), notANumber("Segments", "nan")},
         {"infinite high E", scale(&EcParamBlock::HighE, -INFINITY), notANumber("High E", "-inf")},
-        {"1e9 segments", scale(&EcParamBlock::SweepSegments, 1e9f),
+        {"1e9 segments", scale(Disp::Member::Segments, 1e9f),
          proper("Its Segments is 1e+09, which no arrays can hold (at most 16777216 points): the "
                 "file is damaged.")},
-        {"-2e7 segments", scale(&EcParamBlock::SweepSegments, -2e7f),
+        {"-2e7 segments", scale(Disp::Member::Segments, -2e7f),
          proper("Its Segments is -2e+07, which no arrays can hold (at most 16777216 points): the "
                 "file is damaged.")},
     };
@@ -677,11 +677,11 @@ TEST_F(FileCommandsTest, TextSavedWithSaveAsOpensAgain) {
     a.m_strNote = "1 mM / 0.1 M KCl";
     // Two segments of 20 points, both shown.
     EcParamBlock& s = a.m_setup;
-    s.InitE = -0.01f, s.InitPN = 1, s.SampleInterval = 0.001f, s.SweepSegments = 2;
+    s.InitE = -0.01f, s.InitPN = 1, s.SampleInterval = 0.001f, Disp::Segments(s) = 2;
     Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 2;
     a.CopySetupToData();
     a.PrepareDisplayData();
-    ASSERT_EQ(a.m_setup.DisplayLastPoint - a.m_setup.DisplayFirstPoint, 40);
+    ASSERT_EQ(Disp::ShownEnd(a.m_setup) - Disp::FirstShownPoint(a.m_setup), 40);
     fs::create_directories(Home() + "/run/day 1");
     for (const char* name : {"run/day 1/listing.csv", "run/day 1/listing.txt"}) {
         SCOPED_TRACE(name);
@@ -706,7 +706,7 @@ TEST_F(FileCommandsTest, TextSavedWithSaveAsOpensAgain) {
         EXPECT_EQ(b.m_setup.PointCount, rows);
         // Both segments are drawn again, as from the data file.
         EXPECT_EQ(Disp::LastShownSegment(b.m_setup), 2);
-        EXPECT_EQ(b.m_setup.DisplayLastPoint - b.m_setup.DisplayFirstPoint, 40);
+        EXPECT_EQ(Disp::ShownEnd(b.m_setup) - Disp::FirstShownPoint(b.m_setup), 40);
         EXPECT_NEAR(b.AcqX()[1], a.AcqX()[1], 5e-4);
         EXPECT_NEAR(b.AcqY()[1], a.AcqY()[1], 5e-3 * std::fabs(a.AcqY()[1]));
         // The header and the note come back with the data.
@@ -888,7 +888,7 @@ TEST_F(FileCommandsTest, ASavedSpectrumOpensWithoutAWordAboutSegments) {
         h.Press(IDOK);
     });
     ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_DATAPROC_FOURIERSPECTRUM));
-    ASSERT_EQ(d.m_setup.ProcFourierSpectrum, 1);
+    ASSERT_EQ(Disp::SpectrumDisplay(d.m_setup), 1);
     const long points = d.m_setup.PointCount;
     const std::string path = Home() + "/spectrum.bin";
     ASSERT_EQ(Save(d, path), 1);
@@ -900,15 +900,15 @@ TEST_F(FileCommandsTest, ASavedSpectrumOpensWithoutAWordAboutSegments) {
         CEcDoc& b = Doc();
         ASSERT_EQ(b.OnOpenDocument(path), 1);
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{});
-        EXPECT_EQ(b.m_data.ProcFourierSpectrum, 1);
+        EXPECT_EQ(Disp::SpectrumDisplay(b.m_data), 1);
         EXPECT_EQ(b.m_data.PointCount, points);
         EXPECT_EQ(std::memcmp(b.AcqY(), d.AcqY(), size_t(points) * sizeof(float)), 0);
     }
     // A sweep that holds far more points than its values plan is still said.
     CEcDoc& e = DocWith(0, 40);
-    e.m_setup.SweepSegments = 1;
+    Disp::Segments(e.m_setup) = 1;
     e.m_setup.PointCount = 4000;
-    e.m_setup.DisplayLastPoint = 4000;
+    Disp::ShownEnd(e.m_setup) = 4000;
     ASSERT_EQ(Save(e, Home() + "/past.bin"), 1);
     ui->boxes.clear();
     CEcDoc& f = Doc();
@@ -1080,8 +1080,8 @@ TEST_F(FileCommandsTest, TheDocumentedExampleOpensAndShowsEveryPoint) {
     CEcDoc& d = Doc();
     ASSERT_EQ(d.OnOpenDocument(QEL_SOURCE_DIR "/testdata/datafile/cv-1000.bin"), 1);
     EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text;
-    EXPECT_EQ(d.m_setup.DisplayFirstPoint, 0);
-    EXPECT_EQ(d.m_setup.DisplayLastPoint, 1000);
+    EXPECT_EQ(Disp::FirstShownPoint(d.m_setup), 0);
+    EXPECT_EQ(Disp::ShownEnd(d.m_setup), 1000);
 }
 
 // Convert to Text lists every point the window draws: a stored segment count below 1 tells
@@ -1101,7 +1101,7 @@ TEST_F(FileCommandsTest, ConvertToTextListsThePointsTheWindowDrawsWhateverTheSeg
         CEcDoc& a = DocWith(TechniqueId::Cv, 600);
         EcParamBlock& s = a.m_setup;
         s.InitE = -0.3f, s.HighE = highE, s.LowE = -0.3f, s.InitPN = 1;
-        s.SampleInterval = 0.002f, s.SweepSegments = segments;
+        s.SampleInterval = 0.002f, Disp::Segments(s) = segments;
         Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 2;
         for (int i = 0; i < 600; ++i) {
             a.NewStoredValues().x[size_t(i)] =
@@ -1114,7 +1114,7 @@ TEST_F(FileCommandsTest, ConvertToTextListsThePointsTheWindowDrawsWhateverTheSeg
 
         CEcDoc& shown = Doc();
         ASSERT_EQ(shown.OnOpenDocument(bin), 1) << segments;
-        EXPECT_EQ(shown.m_setup.DisplayLastPoint - shown.m_setup.DisplayFirstPoint, 600) << segments;
+        EXPECT_EQ(Disp::ShownEnd(shown.m_setup) - Disp::FirstShownPoint(shown.m_setup), 600) << segments;
 
         ui->boxes.clear();
         ui->QueueFileOpen(FileAnswer{true, {bin}, 1});
@@ -1155,26 +1155,26 @@ TEST_F(FileCommandsTest, TheListingAndTheWindowShowEveryPointAndSayWhenTheSegmen
         // Values that plan no segments: every point is shown.
         {"negative sample interval", [](EcParamBlock& s) { s.SampleInterval = -0.002f; }, 0},
         {"no span", [](EcParamBlock& s) { s.HighE = s.LowE; }, 0},
-        {"one segment", [](EcParamBlock& s) { s.SweepSegments = 1; }, 1},
+        {"one segment", [](EcParamBlock& s) { Disp::Segments(s) = 1; }, 1},
         // A segment's second end point, or the point a hold adds, is the run's own.
         {"High E a point short", [](EcParamBlock& s) { s.HighE = 0.798f; }, 0},
         {"High E 0.7", [](EcParamBlock& s) { s.HighE = 0.7f; }, 1},
         // A run stopped early holds fewer points than its plan.
-        {"stopped in the third segment", [](EcParamBlock& s) { s.SweepSegments = 3; }, 0},
+        {"stopped in the third segment", [](EcParamBlock& s) { Disp::Segments(s) = 3; }, 0},
         {"1 mV a point, stopped", [](EcParamBlock& s) { s.SampleInterval = 0.001f; }, 0},
-        {"1.5 segments", [](EcParamBlock& s) { s.SweepSegments = 1.5f; }, 0},
-        {"no segment count", [](EcParamBlock& s) { s.SweepSegments = 0; }, 0},
+        {"1.5 segments", [](EcParamBlock& s) { Disp::Segments(s) = 1.5f; }, 0},
+        {"no segment count", [](EcParamBlock& s) { Disp::Segments(s) = 0; }, 0},
         // Rows no plan describes are shown whole, whatever the values say.
         {"reversed, Init E 0.5",
          [](EcParamBlock& s) {
-             s.ShowAllPoints = 1;
+             Disp::ScanReversed(s) = 1;
              s.InitE = 0.5f;
          },
          0},
         {"LSV up once, both ends stored",
          [](EcParamBlock& s) {
              s.TechniqueId = TechniqueId::Lsv;
-             s.SweepSegments = 1;
+             Disp::Segments(s) = 1;
              s.HighE = 1.798f;
          },
          0},
@@ -1198,10 +1198,10 @@ TEST_F(FileCommandsTest, TheListingAndTheWindowShowEveryPointAndSayWhenTheSegmen
         CEcDoc& a = DocWith(TechniqueId::Cv, 1000);
         EcParamBlock& s = a.m_setup;
         s.InitE = s.LowE = -0.2f, s.HighE = 0.8f, s.InitPN = 1;
-        s.SampleInterval = 0.002f, s.SweepSegments = 2;
+        s.SampleInterval = 0.002f, Disp::Segments(s) = 2;
         c.edit(s);
         Disp::FirstShownSegment(s) = 1;
-        Disp::LastShownSegment(s) = LastListedSegment(s.SweepSegments);
+        Disp::LastShownSegment(s) = LastListedSegment(Disp::Segments(s));
         for (int i = 0; i < 1000; ++i) {
             a.NewStoredValues().x[size_t(i)] =
                 i <= 500 ? -0.2f + 0.002f * float(i) : 0.8f - 0.002f * float(i - 500);
@@ -1219,12 +1219,12 @@ TEST_F(FileCommandsTest, TheListingAndTheWindowShowEveryPointAndSayWhenTheSegmen
         if (c.warned) {
             EXPECT_EQ(ui->Texts(),
                       (std::vector<std::string>{bin + "\n" + warning, bin + "\n" + warning}));
-            EXPECT_EQ(shown.m_setup.ShowAllPoints, 1);
+            EXPECT_EQ(Disp::ScanReversed(shown.m_setup), 1);
             for (const auto& box : ui->boxes) EXPECT_EQ(box.caption, "Warning");
         } else {
             EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text;
         }
-        EXPECT_EQ(shown.m_setup.DisplayLastPoint - shown.m_setup.DisplayFirstPoint, 1000);
+        EXPECT_EQ(Disp::ShownEnd(shown.m_setup) - Disp::FirstShownPoint(shown.m_setup), 1000);
         EXPECT_EQ(DataRows(Text(txt)), 1000);
     }
 }
@@ -1257,7 +1257,7 @@ TEST_F(FileCommandsTest, AListingIsTheConversionOfItsSavedFile) {
         SCOPED_TRACE(c.name);
         g_bCvTimeDisplay = c.time ? 1 : 0;
         CEcDoc& d = DocWith(c.id, 40);
-        d.m_setup.SegmentSelect = c.form;
+        Disp::DisplayForm(d.m_setup) = c.form;
         d.CopySetupToData();
         d.PrepareDisplayData();
         const std::string bin = Home() + "/set.bin";
@@ -1333,10 +1333,10 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
         {&p.HighE, &CListData::m_fHighE}, {&p.LowE, &CListData::m_fLowE},
         {&p.CenterE, &CListData::m_fCenterE}, {&p.ScanRate, &CListData::m_fScanRate},
         {&p.IncrE, &CListData::m_fIncrE}, {&p.InitPN, &CListData::m_fInitPN},
-        {&p.SweepSegments, &CListData::m_fSegments}, {&p.SampleInterval, &CListData::m_fSampleInterval},
+        {&Disp::Segments(p), &CListData::m_fSegments}, {&p.SampleInterval, &CListData::m_fSampleInterval},
         {&p.Sensitivity, &CListData::m_fSens}, {&p.QuietTime, &CListData::m_fQuietTime},
         {&p.PulseWidth, &CListData::m_fPulseWidth}, {&p.PulseWidth2, &CListData::m_fPulseWidth2},
-        {&p.SampleWidth, &CListData::m_fSampleWidth}, {&p.RunTime, &CListData::m_fRunTime},
+        {&p.SampleWidth, &CListData::m_fSampleWidth}, {&Disp::RunDuration(p), &CListData::m_fRunTime},
         {&p.Period, &CListData::m_fPeriod}, {&p.Amplitude, &CListData::m_fAmplitude},
         {&p.Frequency, &CListData::m_fFrequency}, {&p.Phase, &CListData::m_fPhase},
         {&p.EndCurrentRatio, &CListData::m_fEndCurrentRatio}, {&p.PreelectrolysisE, &CListData::m_fPreelecE},
@@ -1345,15 +1345,15 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
         {&p.MeasTime, &CListData::m_fMeasTime}, {&p.DepositionE, &CListData::m_fDepositE},
         {&p.DepositionTime, &CListData::m_fDepositTime}, {&Disp::PositiveFeedbackR(p), &CListData::m_fCompR},
         {&Disp::UncompensatedR(p), &CListData::m_fUcR}, {&p.RdeRate, &CListData::m_fRdeRate},
-        {&p.Current, &CListData::m_fCurrent1}, {&p.AnodicCurrent, &CListData::m_fCurrent2},
+        {&Disp::InitialCurrent(p), &CListData::m_fCurrent1}, {&Disp::FinalCurrent(p), &CListData::m_fCurrent2},
         {&p.HighEHoldTime, &CListData::m_fHoldTime1}, {&p.LowEHoldTime, &CListData::m_fHoldTime2},
         {&p.ProbeE, &CListData::m_fProbeE}, {&p.ProbeEOnValue, &CListData::m_fProbeEOn},
         {&p.SubtE, &CListData::m_fSubtE}, {&p.SubtEOnValue, &CListData::m_fSubtEOn},
         {&p.IncrDist, &CListData::m_fIncrDist}, {&p.IncrTime, &CListData::m_fIncrTime},
         {&p.XDistance, &CListData::m_fXDist}, {&p.YDistance, &CListData::m_fYDist},
         {&p.MaxIncr, &CListData::m_fMaxIncr}, {&p.WithdrawDist, &CListData::m_fWithdrawDist},
-        {&p.EndCurrentLevel, &CListData::m_fEndCurrentLevel}, {&p.TotalPoints, &CListData::m_fTotalPoints},
-        {&p.PeakWidth, &CListData::m_fPeakRange},
+        {&p.EndCurrentLevel, &CListData::m_fEndCurrentLevel}, {&Disp::TotalDataPoints(p), &CListData::m_fTotalPoints},
+        {&Disp::PeakSearchRange(p), &CListData::m_fPeakRange},
         {&Disp::PeakMaxHalfWidth(p), &CListData::m_fPeakWidthMax},
         {&Disp::PeakThreshold(p), &CListData::m_fPeakThreshold},
     };
@@ -1371,18 +1371,18 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
     const IntCase ints[] = {
         {&p.Polarographic, &CListData::m_bPolar}, {&p.FourElectrode, &CListData::m_b4Electrode},
         {&p.SourceExperiment, &CListData::m_bExperiment}, {&p.SourceIntDummy, &CListData::m_bIntDummy},
-        {&p.SourceSimulation, &CListData::m_bSimulation}, {&p.SourceFit, &CListData::m_bFit},
+        {&Disp::SimulatedData(p), &CListData::m_bSimulation}, {&Disp::FittedData(p), &CListData::m_bFit},
         {&p.StrippingMode, &CListData::m_bStrip}, {&p.DepositionEOn, &CListData::m_bDepositE},
         {&p.RdeRunOn, &CListData::m_bRde}, {&p.PrecondOn, &CListData::m_bPrecond},
         {&p.FinalEOn, &CListData::m_bFinalE}, {&p.ImpFtMode, &CListData::m_bImpFt},
-        {&p.SecondChannelData, &CListData::m_bSecondWE}, {&p.AuxInputOn, &CListData::m_bExtVoltage},
-        {&p.QcmOn, &CListData::m_bQcmFreq}, {&p.AutoSensitivity, &CListData::m_bAutoSens},
+        {&Disp::SecondChannel(p), &CListData::m_bSecondWE}, {&Disp::AuxSignalRecording(p), &CListData::m_bExtVoltage},
+        {&Disp::QcmFlag(p), &CListData::m_bQcmFreq}, {&p.AutoSensitivity, &CListData::m_bAutoSens},
         {&p.InitEAtCenter, &CListData::m_bCenterE}, {&p.DataModel, &CListData::m_iModelNo},
         {&p.ModelLetter, &CListData::m_iModelLetter}, {&p.PeakShape, &CListData::m_iPeakShape},
         {&Disp::PeakChoice2(p), &CListData::m_iPeakPolarity},
         {&p.SensitivityIndex, &CListData::m_iSens},
-        {&p.RunCountWord, &CListData::m_nStepPoints}, {&p.DisplayFirstPoint, &CListData::m_iFirst},
-        {&p.DisplayLastPoint, &CListData::m_iLast}, {&p.DateTime1, &CListData::m_iYear},
+        {&Disp::PointsPerStep(p), &CListData::m_nStepPoints}, {&Disp::FirstShownPoint(p), &CListData::m_iFirst},
+        {&Disp::ShownEnd(p), &CListData::m_iLast}, {&p.DateTime1, &CListData::m_iYear},
         {&p.DateTime2, &CListData::m_iMonth}, {&p.DateTime3, &CListData::m_iDay},
         {&p.DateTime4, &CListData::m_iHour}, {&p.DateTime5, &CListData::m_iMinute},
         {&p.DateTime6, &CListData::m_iSecond}, {&p.CurrentSwitchingPolarity, &CListData::m_iSwitchPolarity},
@@ -1392,13 +1392,13 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
     // The listed values are the stored ones: their history is the setup set's (the data
     // set's may name a result the plot shows without storing it).
     EcParamBlock& h = d.m_setup;
-    const int32_t* procFlags[18] = {&h.ProcSmoothing, &h.ProcDerivative1, &h.ProcDerivative2,
+    const int32_t* procFlags[18] = {&Disp::SmoothingHistory(h), &h.ProcDerivative1, &h.ProcDerivative2,
         &h.ProcDerivative3, &h.ProcDerivative4, &h.ProcDerivative5, &h.ProcIntegration,
         &h.ProcSemiIntegral, &h.ProcSemiDerivative, &h.ProcInterpolation, &h.ProcBaseline,
         &h.ProcPointRemoving, &h.ProcPointModifying, &h.ProcBackgroundSubtraction,
-        &h.ProcSignalAveraging, &h.ProcFourierSpectrum, &h.ProcXMath, &h.ProcYMath};
+        &h.ProcSignalAveraging, &Disp::SpectrumDisplay(h), &h.ProcXMath, &h.ProcYMath};
     for (int i = 0; i < 18; ++i) *const_cast<int32_t*>(procFlags[i]) = 300 + i;
-    h.ProcFourierSpectrum = 0;  // a spectrum stores three blocks; this one keeps the data
+    Disp::SpectrumDisplay(h) = 0;  // a spectrum stores three blocks; this one keeps the data
     h.ProcIntegration = 0;      // integrated data lose the charge column on screen
     p.ProcDerivative2 = 0, p.ProcSemiIntegral = 1;  // shown, not stored
     d.m_setup.InstrumentModel = 2205;
@@ -1484,7 +1484,7 @@ TEST_F(FileCommandsTest, AProbeImageIsListedFromTheDocumentAndNeverSaved) {
     const std::string plain = Home() + "/plain.bin", imaged = Home() + "/imaged.bin";
     d.m_data.TechniqueId = TechniqueId::ProbeImage;
     d.m_data.PointCount = 0;
-    d.m_data.ControlMode = 0, d.m_data.LongMove = 0, d.m_data.SecondChannelData = 0;
+    d.m_data.ControlMode = 0, d.m_data.LongMove = 0, Disp::SecondChannel(d.m_data) = 0;
     d.m_data.XDistance = 1, d.m_data.YDistance = -1, d.m_data.IncrDist = 0.5f;
     ASSERT_EQ(Save(d, plain), 1);
     // A 2 x 2 image of currents, cells iy * 512 + ix.

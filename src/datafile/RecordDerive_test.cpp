@@ -16,7 +16,7 @@ protected:
         r.m_file.m_data.TechniqueId = id;
         r.m_file.m_data.PointCount = n;
         Disp::ElectrodeArea(r.m_file.m_data) = 1;
-        r.m_file.m_data.ClockRate = 8e6f;
+        Disp::QcmF0(r.m_file.m_data) = 8e6f;
         r.m_file.m_rawX = std::move(x);
         r.m_file.m_rawY = std::move(y);
         return r;
@@ -50,30 +50,30 @@ TEST_F(RecordTest, OverlayDensityConversion) {
 TEST_F(RecordTest, RecordSideDifferences) {
     // A reversed CV record is shown as loaded.
     DataRecord cv = Record(0, 4, {1, 2, 3, 4}, {5, 6, 7, 8});
-    cv.Params().ShowAllPoints = 1;
-    cv.Params().ChannelDisplay = 1;
-    cv.Params().SecondChannelData = 1;
+    Disp::ScanReversed(cv.Params()) = 1;
+    Disp::DataChoice(cv.Params()) = 1;
+    Disp::SecondChannel(cv.Params()) = 1;
     doc.PrepareRecordDisplayData(cv);
-    EXPECT_EQ(cv.Params().DisplayFirstPoint, 0);
-    EXPECT_EQ(cv.Params().DisplayLastPoint, 4);
+    EXPECT_EQ(Disp::FirstShownPoint(cv.Params()), 0);
+    EXPECT_EQ(Disp::ShownEnd(cv.Params()), 4);
     EXPECT_EQ(cv.m_y, cv.m_file.m_rawY);
 
     // Chronoamperometry with 1.05 steps converts its second step.
     std::vector<float> t(8), i(8, 1.0f);
     for (int k = 0; k < 8; ++k) t[size_t(k)] = 0.1f * float(k + 1);
     DataRecord ca = Record(4, 8, t, i);
-    ca.Params().RunCountWord = 4;
-    ca.Params().SweepSegments = 1.05f;
-    ca.Params().SegmentSelect = 1;
+    Disp::PointsPerStep(ca.Params()) = 4;
+    Disp::Segments(ca.Params()) = 1.05f;
+    Disp::DisplayForm(ca.Params()) = 1;
     doc.PrepareRecordDisplayData(ca);
-    EXPECT_EQ(ca.Params().DisplayLastPoint, 8);
+    EXPECT_EQ(Disp::ShownEnd(ca.Params()), 8);
     EXPECT_FLOAT_EQ(ca.m_x[5], 1.0f / std::sqrt(t[5] - t[3]) - 1.0f / std::sqrt(t[5]));
 
     // A.C. impedance with a fitted spectrum: the measured one only.
     DataRecord ac = Record(14, 2, {10, 20, 0, 0, 0, 0, 0, 0}, {1, 2, -3, -4, 9, 9, 9, 9});
-    ac.Params().SourceFit = 1;
+    Disp::FittedData(ac.Params()) = 1;
     doc.PrepareRecordDisplayData(ac);
-    EXPECT_EQ(ac.Params().DisplayLastPoint, 2);
+    EXPECT_EQ(Disp::ShownEnd(ac.Params()), 2);
     EXPECT_FLOAT_EQ(ac.m_y[4], 9.0f);
 
     // Impedance - potential record, zero impedance: -3.
@@ -83,11 +83,11 @@ TEST_F(RecordTest, RecordSideDifferences) {
 
     // A spectrum record is drawn as loaded.
     DataRecord sp = Record(3, 3, {1, 2, 3}, {0, 1, 2});
-    sp.Params().ProcFourierSpectrum = 1;
-    sp.Params().DisplayLastPoint = 2;
+    Disp::SpectrumDisplay(sp.Params()) = 1;
+    Disp::ShownEnd(sp.Params()) = 2;
     doc.PrepareRecordDisplayData(sp);
     EXPECT_EQ(sp.m_y, sp.m_file.m_rawY);
-    EXPECT_EQ(sp.Params().DisplayLastPoint, 2);
+    EXPECT_EQ(Disp::ShownEnd(sp.Params()), 2);
 }
 
 TEST_F(RecordTest, TenOverlayRecordsLeaveTheDocumentAlone) {
@@ -111,7 +111,8 @@ TEST_F(RecordTest, TenOverlayRecordsLeaveTheDocumentAlone) {
         std::vector<float> x(40), y(40);
         for (int j = 0; j < 40; ++j) x[size_t(j)] = 0.01f * float(j + 1), y[size_t(j)] = float(j % 7) - 3;
         DataRecord r = Record(id, 20, x, y);
-        r.Params().SegmentSelect = 1, r.Params().ChannelDisplay = 1, r.Params().QcmOn = 1;
+        Disp::DisplayForm(r.Params()) = 1, Disp::DataChoice(r.Params()) = 1,
+        Disp::QcmFlag(r.Params()) = 1;
         r.Params().HighE = 1, r.Params().LowE = -1, r.Params().SampleInterval = 0.01f;
         doc.PrepareRecordDisplayData(r);
     }

@@ -33,14 +33,14 @@ const IntSlot kInts[] = {
     {14, &EcParamBlock::SecondElectrodeOn},   {15, &EcParamBlock::SecondCurrentOn},
     {17, &EcParamBlock::Electrode2Scan},      {18, &EcParamBlock::Electrode2DiffScan},
     {19, &EcParamBlock::SetupFlagA},          {20, &EcParamBlock::SetupFlagB},
-    {21, &EcParamBlock::AuxInputOn},          {22, &EcParamBlock::FullCycle},
+    {21, Disp::Member::AuxSignalRecording},          {22, &EcParamBlock::FullCycle},
     {23, &EcParamBlock::FinalEOn},            {26, &EcParamBlock::InitEAtCenter},
     {27, &EcParamBlock::QuietEOn},            {38, &EcParamBlock::SensitivityIndex},
     {39, &EcParamBlock::Filter1},             {40, &EcParamBlock::Filter2},
     {41, &EcParamBlock::Filter3},             {42, &EcParamBlock::Filter4},
     {43, &EcParamBlock::Filter5},             {44, &EcParamBlock::PointCount},
     {45, &EcParamBlock::SensitivityIndex2},   {46, &EcParamBlock::CurrentSwitchingPolarity},
-    {47, &EcParamBlock::RunCountWord},        {48, &EcParamBlock::ChannelDisplay},
+    {47, Disp::Member::PointsPerStep},        {48, Disp::Member::DataChoice},
     {49, &EcParamBlock::LongMove},            {50, &EcParamBlock::ControlMode},
     {51, Disp::Member::LoggedSetupWord},      {52, &EcParamBlock::ScanDirection},
     {54, &EcParamBlock::PointsPerDecade1},    {55, &EcParamBlock::PointsPerDecade0_1},
@@ -53,21 +53,21 @@ using F = float EcParamBlock::*;
 const F kReals68[] = {
     &EcParamBlock::InitE, &EcParamBlock::InitE2, &EcParamBlock::E2d, &EcParamBlock::FinalE,
     &EcParamBlock::HighE, &EcParamBlock::LowE, &EcParamBlock::ScanRate, &EcParamBlock::IncrE,
-    &EcParamBlock::InitPN, &EcParamBlock::SweepSegments, &EcParamBlock::SampleInterval,
+    &EcParamBlock::InitPN, Disp::Member::Segments, &EcParamBlock::SampleInterval,
     &EcParamBlock::SampleInterval2, &EcParamBlock::Sensitivity, &EcParamBlock::QuietTime,
-    &EcParamBlock::PulseWidth, &EcParamBlock::SampleWidth, &EcParamBlock::RunTime,
+    &EcParamBlock::PulseWidth, &EcParamBlock::SampleWidth, Disp::Member::RunDuration,
     &EcParamBlock::Period, &EcParamBlock::Amplitude, &EcParamBlock::Frequency,
     &EcParamBlock::Phase, &EcParamBlock::DepositionE, &EcParamBlock::DepositionTime,
     &EcParamBlock::LowFreq, &EcParamBlock::HighFreq, &EcParamBlock::FreqWord,
     &EcParamBlock::MeasTime, &EcParamBlock::Cycles1, &EcParamBlock::Cycles2,
     &EcParamBlock::Cycles3, &EcParamBlock::Cycles4, &EcParamBlock::Cycles5,
     Disp::Member::PositiveFeedbackR,  // the positive-feedback resistance, as after a run
-    &EcParamBlock::RdeRate, &EcParamBlock::Current, &EcParamBlock::EndCurrentRatio,
+    &EcParamBlock::RdeRate, Disp::Member::InitialCurrent, &EcParamBlock::EndCurrentRatio,
     &EcParamBlock::PrecondE1, &EcParamBlock::PrecondE2, &EcParamBlock::PrecondE3,
     &EcParamBlock::PrecondT1, &EcParamBlock::PrecondT2, &EcParamBlock::PrecondT3,
     &EcParamBlock::PreelectrolysisE, &EcParamBlock::PreelectrolysisTime,
     nullptr,  // accumulated charge of bulk electrolysis
-    &EcParamBlock::SweepSegments2, &EcParamBlock::AnodicCurrent, &EcParamBlock::StepE2,
+    &EcParamBlock::SweepSegments2, Disp::Member::FinalCurrent, &EcParamBlock::StepE2,
     &EcParamBlock::Sensitivity2, &EcParamBlock::StepTime1, &EcParamBlock::StepTime2,
     &EcParamBlock::QuietE, &EcParamBlock::StepE1};
 static_assert(sizeof(kReals68) / sizeof(kReals68[0]) == 53);
@@ -103,7 +103,7 @@ bool WidthThree(const EcParamBlock& s) {
         id == TechniqueId::ImpedancePotential)
         return true;
     return (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca) &&
-           s.AuxInputOn;
+           Disp::AuxSignalRecording(s);
 }
 
 // The techniques whose log is folded into the arrays however long it is.
@@ -204,7 +204,7 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
     // The sweeps show every logged segment, as after the run.
     // The count comes from the file: a damaged value is held to a count an int can carry.
     if (TechniqueSets::kStoredSegmentCount.Has(id)) {
-        const float segments = s.SweepSegments;
+        const float segments = Disp::Segments(s);
         Disp::LastShownSegment(s) = std::isfinite(segments) && segments > 0
                           ? int32_t(std::min(segments, 1.0e9f))
                           : 0;
@@ -259,18 +259,18 @@ RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, 
     s.SetWholeCurve(out.n);
     if (out.width == 3 &&
         (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca))
-        s.SecondChannelData = 1;
+        Disp::SecondChannel(s) = 1;
     if (id == TechniqueId::Ca || id == TechniqueId::Cc) {
         const int logged = h.Int(47);
         if (logged >= 1 && logged <= out.n)
-            s.RunCountWord = logged;
+            Disp::PointsPerStep(s) = logged;
         else
         {
             // The logged segment count may be anything: held to 1..n before the division.
-            double segs = std::trunc(double(s.SweepSegments) + 0.001);
+            double segs = std::trunc(double(Disp::Segments(s)) + 0.001);
             if (!(segs >= 1.0)) segs = 1.0;
             if (segs > double(out.n)) segs = double(out.n);
-            s.RunCountWord = out.n / int(segs);
+            Disp::PointsPerStep(s) = out.n / int(segs);
         }
     }
     return RetrieveStatus::Ok;

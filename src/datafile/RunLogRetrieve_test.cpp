@@ -56,12 +56,12 @@ TEST(RunLogParse, StatusesAndWidths) {
     ASSERT_EQ(Parse(Log(0, v), 100, r), RetrieveStatus::Ok);
     EXPECT_EQ(r.n, 10);
     EXPECT_EQ(r.set.PointCount, 10);
-    EXPECT_EQ(r.set.DisplayLastPoint, 10);
+    EXPECT_EQ(Disp::ShownEnd(r.set), 10);
     // CV with the auxiliary input: three values, the third packed at [n, 2n).
     ASSERT_EQ(Parse(Log(0, Records(6, 3), 105, [](RunLogHeader& h) { h.SetInt(21, 1); }), 100, r),
               RetrieveStatus::Ok);
     EXPECT_EQ(r.n, 6);
-    EXPECT_EQ(r.set.SecondChannelData, 1);
+    EXPECT_EQ(Disp::SecondChannel(r.set), 1);
     EXPECT_FLOAT_EQ(r.y[6 + 2], 2.2f);
     EXPECT_FLOAT_EQ(r.x[6 + 2], r.x[2]);
     // Plain records beyond the capacity are cut there and said.
@@ -103,7 +103,7 @@ TEST(RunLogParse, ParametersFromTheHeader) {
     EXPECT_FLOAT_EQ(r.set.InitE, 0.25f);
     EXPECT_FLOAT_EQ(Disp::PositiveFeedbackR(r.set), 0.7f);
     EXPECT_FLOAT_EQ(r.set.SweepInitE1, -0.3f);
-    EXPECT_EQ(r.set.RunCountWord, 7);
+    EXPECT_EQ(Disp::PointsPerStep(r.set), 7);
     EXPECT_EQ(r.set.SensitivityIndex, 14);
     EXPECT_EQ(r.set.DateTime1, 2024);
     EXPECT_EQ(r.shortName.empty(), false);
@@ -114,7 +114,7 @@ TEST(RunLogParse, ParametersFromTheHeader) {
                     }),
                     100, r),
               RetrieveStatus::Ok);
-    EXPECT_EQ(r.set.RunCountWord, 20 / 3);
+    EXPECT_EQ(Disp::PointsPerStep(r.set), 20 / 3);
     // A CV of three segments shows all three, as after its run.
     ASSERT_EQ(Parse(Log(0, Records(20, 2), 105, edit), 100, r), RetrieveStatus::Ok);
     EXPECT_EQ(Disp::LastShownSegment(r.set), 3);

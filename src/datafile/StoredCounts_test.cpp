@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "datafile/FileCommands.h"
 #include "platform/BinaryFile.h"
@@ -20,8 +21,8 @@ class StoredCountsTest : public DocFixture {
 protected:
     static void Fill(CEcDoc& doc, int n) {
         doc.m_setup.PointCount = n;
-        doc.m_setup.DisplayFirstPoint = 0;
-        doc.m_setup.DisplayLastPoint = n;
+        Disp::FirstShownPoint(doc.m_setup) = 0;
+        Disp::ShownEnd(doc.m_setup) = n;
         for (int i = 0; i < n; ++i) {
             doc.NewStoredValues().x[size_t(i)] = 0.5f - 0.001f * float(i);
             doc.NewStoredValues().y[size_t(i)] = 1e-6f * std::sin(float(i));
@@ -37,8 +38,8 @@ protected:
         d.m_setup.InitE = 0.0f;
         d.m_setup.SampleInterval = 0.001f;
         Fill(d, n);
-        d.m_setup.SweepSegments = segments;
-        d.m_data.SweepSegments = segments;
+        Disp::Segments(d.m_setup) = segments;
+        Disp::Segments(d.m_data) = segments;
         const std::string path = Home() + "/" + name;
         d.m_nSaveMode = 1;
         d.m_strSavePath = path;

@@ -314,7 +314,7 @@ struct RecordLines {
         if (source >= 0) {
             const Source& s = kSources[source];
             p.SourceExperiment = s.experiment, p.SourceIntDummy = s.intDummy;
-            p.SourceSimulation = s.simulation, p.SourceFit = s.fit;
+            Disp::SimulatedData(p) = s.simulation, Disp::FittedData(p) = s.fit;
         }
         if (model >= 0) p.DataModel = model, p.ModelLetter = letter;
         if (fourElectrode) p.FourElectrode = 1;
@@ -454,8 +454,8 @@ const Label kLabels[] = {
     {"Low E (V)",                 &EcParamBlock::LowE,                -kE,     kE},
     {"Final E (V)",               &EcParamBlock::FinalE,              -kE,     kE},
     {"Scan Rate (V/s)",           &EcParamBlock::ScanRate,            1e-6,    1e7},
-    {"Segment",                   &EcParamBlock::SweepSegments,       1,       1000000},
-    {"Step",                      &EcParamBlock::SweepSegments,       1,       320},
+    {"Segment",                   Disp::Member::Segments,       1,       1000000},
+    {"Step",                      Disp::Member::Segments,       1,       320},
     {"Sample Interval (V)",       &EcParamBlock::SampleInterval,      0.0001,  0.064},
     {"Sample Interval (s)",       &EcParamBlock::SampleInterval,      4e-7,    20000},
     {"Data Storage Interval (s)", &EcParamBlock::SampleInterval,      0.01,    100},
@@ -470,7 +470,7 @@ const Label kLabels[] = {
     {"Amplitude (V)",             &EcParamBlock::Amplitude,           0.00005, 1.5},
     {"Frequency (Hz)",            &EcParamBlock::Frequency,           0.0001,  1000000},
     {"Incr E (V)",                &EcParamBlock::IncrE,               0.001,   0.25},
-    {"Run Time (sec)",            &EcParamBlock::RunTime,             0,       kLongTime},
+    {"Run Time (sec)",            Disp::Member::RunDuration,             0,       kLongTime},
     {"Meas Time (sec)",           &EcParamBlock::MeasTime,            0,       kLongTime},
     {"Cycles (1-10Hz)",           &EcParamBlock::Cycles1,             0,       256},
     {"Cycles (.1-1Hz)",           &EcParamBlock::Cycles2,             0,       256},
@@ -594,14 +594,14 @@ struct SweepOfRows {
     // step so fine that a segment would count more points than an int: the defaults stay,
     // and every row is still shown.
     void Apply(EcParamBlock& p) const {
-        p.ShowAllPoints = 1;
+        Disp::ScanReversed(p) = 1;
         if (rows == 0 || !InRange(lo, -kE, kE) || !InRange(hi, -kE, kE)) return;
         p.InitE = float(firstX);
         p.FinalE = float(lastX);
         p.HighE = float(hi);
         p.LowE = float(lo);
         p.InitPN = first < 0 ? 0.0f : 1.0f;
-        p.SweepSegments = float(std::min(turns + 1, 1000000));
+        Disp::Segments(p) = float(std::min(turns + 1, 1000000));
         if (InRange(step, kLeastStep, 2 * kE)) p.SampleInterval = float(step);
     }
     // The spacing of the first two rows (0 with fewer).
@@ -636,11 +636,11 @@ int32_t PointsPerStep(EcParamBlock& p, bool planned, long firstStepRows) {
     const long n = p.PointCount;
     if (n <= 0) return 0;
     if (!planned) {
-        p.SweepSegments = 1;
+        Disp::Segments(p) = 1;
         return int32_t(n);
     }
     if (firstStepRows > 0) return int32_t(firstStepRows);
-    const double steps = std::floor(double(p.SweepSegments) + 0.001);
+    const double steps = std::floor(double(Disp::Segments(p)) + 0.001);
     const double planned1 = double(p.PulseWidth) / double(p.SampleInterval);
     if (!InRange(steps, 1, double(n)) || !InRange(planned1, 1, double(n) * 2)) return int32_t(n);
     const long per = long(planned1 + 0.001);
@@ -654,7 +654,7 @@ int32_t PointsPerStep(EcParamBlock& p, bool planned, long firstStepRows) {
 long ValuesPerPoint(int id, bool secondChannel) {
     EcParamBlock q{};
     SetDefaults(q, id);
-    q.SecondChannelData = secondChannel ? 1 : 0;
+    Disp::SecondChannel(q) = secondChannel ? 1 : 0;
     q.PointCount = 1;
     return std::max(1L, StoredValuesPerArray(q));
 }
@@ -1068,7 +1068,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
         p.HighE = float(std::max(eswitch, eend));
         p.LowE = float(std::min(eswitch, eend));
         p.InitPN = eswitch >= eend ? 1.0f : 0.0f;
-        p.SweepSegments = float(std::max<long>(1, 2 * std::max<long>(0, digisimCycles)));
+        Disp::Segments(p) = float(std::max<long>(1, 2 * std::max<long>(0, digisimCycles)));
         const double step = std::fabs(rows.sweep.FirstStep());
         p.SampleInterval = n >= 2 && InRange(step, kLeastStep, 2 * kE) ? float(step) : 0.001f;
     }
@@ -1103,15 +1103,15 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
 
     if (rows.scol >= 0 &&
         (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca))
-        p.SecondChannelData = 1;
+        Disp::SecondChannel(p) = 1;
     p.SetWholeCurve(int(n));
     if (id == TechniqueId::Ca || id == TechniqueId::Cc)
-        p.RunCountWord = PointsPerStep(p, planned, firstStepRows);
+        Disp::PointsPerStep(p) = PointsPerStep(p, planned, firstStepRows);
     // A sweep shows every segment it holds, as after the run that made it.
     if (TechniqueSets::kSweepModes.Has(id)) {
         Disp::FirstShownSegment(p) = 1;
-        Disp::LastShownSegment(p) = std::isfinite(p.SweepSegments) && p.SweepSegments >= 1
-                          ? int32_t(std::min(std::ceil(p.SweepSegments), 1.0e6f))
+        Disp::LastShownSegment(p) = std::isfinite(Disp::Segments(p)) && Disp::Segments(p) >= 1
+                          ? int32_t(std::min(std::ceil(Disp::Segments(p)), 1.0e6f))
                           : 1;
     }
     const size_t stored = n > 0 ? size_t(n * k) : 0;
@@ -1140,7 +1140,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
             rec.m_iImpFit_Be = int32_t(be);
             rec.m_iImpFit_End = int32_t(be + long(fit.size()));
         } else {
-            p.SourceFit = 0;
+            Disp::FittedData(p) = 0;
             addNote(TextImportTexts::kImpFitNotRead);
         }
     }
@@ -1166,7 +1166,8 @@ DataFileStatus ParseTextFile(const std::string& raw, const TextImportOptions& op
         *why = s == DataFileStatus::NotProper || s == DataFileStatus::Ok ? reason : std::string();
     // A header's sweep that plans fewer rows than follow it cannot segment them: the rows are
     // shown whole, and so they save and open again.
-    if (s == DataFileStatus::Ok && !SweepPlanHoldsThePoints(out.m_data)) out.m_data.ShowAllPoints = 1;
+    if (s == DataFileStatus::Ok && !SweepPlanHoldsThePoints(out.m_data))
+        Disp::ScanReversed(out.m_data) = 1;
     return s;
 }
 
@@ -1218,5 +1219,5 @@ int CEcDoc::ImportTextFile(const std::string& path) {
     if (!note.empty() && m_bShowErrors)
         ShowMessage(path + "\n" + note, DataFileTexts::kCaptionWarning, MB_OK | MB_ICONWARNING);
     // Rows that leave nothing to show have been reported: no empty window stays behind.
-    return m_setup.DisplayLastPoint > m_setup.DisplayFirstPoint ? 1 : 0;
+    return Disp::ShownEnd(m_setup) > Disp::FirstShownPoint(m_setup) ? 1 : 0;
 }

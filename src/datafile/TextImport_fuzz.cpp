@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/DisplayFields.h"
 #include "datafile/DataFileFormat.h"
 #include "datafile/TextImport.h"
 
@@ -23,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (n < 0 || n > o.capacity) std::abort();
     const size_t stored = size_t(StoredValuesPerArray(p));
     if (r.m_rawX.size() != stored || r.m_rawY.size() != stored || stored > size_t(o.capacity)) std::abort();
-    for (float v : {p.InitE, p.HighE, p.LowE, p.FinalE, p.ScanRate, p.SweepSegments, p.SampleInterval,
-                    p.Sensitivity, p.QuietTime, p.InitPN})
+    for (float v : {p.InitE, p.HighE, p.LowE, p.FinalE, p.ScanRate, Disp::Segments(p),
+                    p.SampleInterval, p.Sensitivity, p.QuietTime, p.InitPN})
         if (!std::isfinite(v)) std::abort();
-    if (p.SweepSegments < 1 || p.SweepSegments > 1000000 || std::fabs(p.InitE) > 10 ||
+    if (Disp::Segments(p) < 1 || Disp::Segments(p) > 1000000 || std::fabs(p.InitE) > 10 ||
         std::fabs(p.HighE) > 10 || std::fabs(p.LowE) > 10)
         std::abort();
     // What was read goes through the data file and back unchanged.

@@ -1,4 +1,5 @@
 // Text files of the program's own export read back.
+#include "app/DisplayFields.h"
 #include "datafile/TextImport.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST(TextImport, ParametersDatesAndSensitivities) {
     EXPECT_FLOAT_EQ(r.m_data.HighE, 0.8f);
     EXPECT_FLOAT_EQ(r.m_data.LowE, -0.2f);
     EXPECT_FLOAT_EQ(r.m_data.InitPN, 1.0f);
-    EXPECT_FLOAT_EQ(r.m_data.SweepSegments, 2.0f);
+    EXPECT_FLOAT_EQ(Disp::Segments(r.m_data), 2.0f);
     EXPECT_FLOAT_EQ(r.m_data.SampleInterval, 0.002f);
     // "Auto Sens" keeps the value 0; a month outside 1..12 is no date line.
     ASSERT_EQ(ParseTextFile("Auto Sens\nPotential/V, Current/A\n0.1, 1e-6\n", o, r), DataFileStatus::Ok);
@@ -113,17 +114,17 @@ TEST(TextImport, SweepOfBareColumnsComesFromThePotentials) {
     ASSERT_EQ(ParseTextFile(up_down, o, r), DataFileStatus::Ok);
     const EcParamBlock& p = r.m_data;
     EXPECT_EQ(p.TechniqueId, 0);
-    EXPECT_EQ(p.ShowAllPoints, 1);
+    EXPECT_EQ(Disp::ScanReversed(p), 1);
     EXPECT_FLOAT_EQ(p.InitE, 0.1f);
     EXPECT_FLOAT_EQ(p.HighE, 0.3f);
     EXPECT_FLOAT_EQ(p.LowE, 0.0f);
     EXPECT_FLOAT_EQ(p.InitPN, 1.0f);
-    EXPECT_FLOAT_EQ(p.SweepSegments, 2.0f);
+    EXPECT_FLOAT_EQ(Disp::Segments(p), 2.0f);
     EXPECT_NEAR(p.SampleInterval, 0.1f, 1e-6);
     EXPECT_EQ(p.PointCount, 6);
     // A listing names its sweep: that plan stays.
     ASSERT_EQ(ParseTextFile(Fixture("cv-listing.txt"), o, r), DataFileStatus::Ok);
-    EXPECT_EQ(r.m_data.ShowAllPoints, 0);
+    EXPECT_EQ(Disp::ScanReversed(r.m_data), 0);
     EXPECT_FLOAT_EQ(r.m_data.HighE, 0.5f);
 }
 
@@ -178,11 +179,11 @@ TEST(TextImport, HeaderValuesOutsideTheDialogsRefuseTheFile) {
     // The ends of the ranges are taken, and so is the DigiSim file of the most cycles.
     CDataFile r;
     ASSERT_EQ(ParseTextFile(Replaced(listing, "Segment = 2", "Segment = 1000000"), o, r), DataFileStatus::Ok);
-    EXPECT_EQ(r.m_data.SweepSegments, 1000000.0f);
+    EXPECT_EQ(Disp::Segments(r.m_data), 1000000.0f);
     ASSERT_EQ(ParseTextFile(Replaced(listing, "Init E (V) = 0.1", "Init E (V) = -10"), o, r), DataFileStatus::Ok);
     EXPECT_EQ(r.m_data.InitE, -10.0f);
     ASSERT_EQ(ParseTextFile(Replaced(digisim, "cycles: 1", "cycles: 500000"), o, r), DataFileStatus::Ok);
-    EXPECT_EQ(r.m_data.SweepSegments, 1000000.0f);
+    EXPECT_EQ(Disp::Segments(r.m_data), 1000000.0f);
     // Data values a float cannot hold are no data: the file is refused, naming the line.
     std::string why;
     EXPECT_EQ(ParseTextFile("Potential/V, Current/A\n0.1, 1e39\n0.2, 1e-6\n", o, r, &why),

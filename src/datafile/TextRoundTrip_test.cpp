@@ -69,7 +69,7 @@ void MakeRun(CEcDoc& d, int id, int steps) {
         case TechniqueId::Cv: {
             // 0 V up to 0.5 V, down to -0.1 V, up again: 5 mV a point.
             s.InitE = 0, s.HighE = 0.5f, s.LowE = -0.1f, s.InitPN = 1, s.ScanRate = 0.1f;
-            s.SampleInterval = 0.005f, s.SweepSegments = float(steps);
+            s.SampleInterval = 0.005f, Disp::Segments(s) = float(steps);
             Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = steps;
             n = steps == 1 ? 101 : 340;
             for (int i = 0; i < n; ++i) {
@@ -87,7 +87,7 @@ void MakeRun(CEcDoc& d, int id, int steps) {
         case TechniqueId::Lsv:
             // The segment count stays the dialog's default, which an LSV does not use.
             s.InitE = 0, s.FinalE = 0.5f, s.ScanRate = 0.05f, s.SampleInterval = 0.005f;
-            Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = int32_t(s.SweepSegments);
+            Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = int32_t(Disp::Segments(s));
             n = 101;
             for (int i = 0; i < n; ++i) {
                 X[i] = 0.005f * float(i);
@@ -96,7 +96,7 @@ void MakeRun(CEcDoc& d, int id, int steps) {
             break;
         case TechniqueId::Tafel:
             s.InitE = -0.2f, s.FinalE = 0.2f, s.ScanRate = 0.001f, s.SampleInterval = 0.01f;
-            s.SweepSegments = float(steps);
+            Disp::Segments(s) = float(steps);
             Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = steps;
             n = steps == 1 ? 41 : 81;
             for (int i = 0; i < n; ++i) {
@@ -110,8 +110,8 @@ void MakeRun(CEcDoc& d, int id, int steps) {
             // Steps of 100 points of 10 ms.
             const int per = 100;
             s.InitE = 0, s.HighE = 0.5f, s.LowE = 0, s.FinalE = 0, s.InitPN = 1;
-            s.SweepSegments = float(steps), s.PulseWidth = 1, s.SampleInterval = 0.01f;
-            s.RunCountWord = per;
+            Disp::Segments(s) = float(steps), s.PulseWidth = 1, s.SampleInterval = 0.01f;
+            Disp::PointsPerStep(s) = per;
             n = steps * per;
             for (int i = 0; i < n; ++i) {
                 const float t = 0.01f * float(i + 1), in = 0.01f * float(i % per + 1);
@@ -139,7 +139,7 @@ void MakeRun(CEcDoc& d, int id, int steps) {
             }
             break;
         case TechniqueId::Ocpt:
-            s.SampleInterval = 0.1f, s.RunTime = 4;
+            s.SampleInterval = 0.1f, Disp::RunDuration(s) = 4;
             n = 40;
             for (int i = 0; i < n; ++i) {
                 X[i] = 0.1f * float(i + 1);
@@ -150,7 +150,7 @@ void MakeRun(CEcDoc& d, int id, int steps) {
             if (!TechniqueSets::kImpedanceMeasurement.Has(id)) break;
             s.InitE = 0.1f, s.Amplitude = 0.005f, s.Frequency = 1000, s.HighFreq = 1e5f,
             s.LowFreq = 1;
-            s.SampleInterval = 1, s.RunTime = 20, s.FinalE = 0.95f, s.IncrE = 0.05f;
+            s.SampleInterval = 1, Disp::RunDuration(s) = 20, s.FinalE = 0.95f, s.IncrE = 0.05f;
             n = 20;
             for (int i = 0; i < n; ++i) {
                 const float f = std::pow(10.0f, 5.0f - 0.25f * float(i));
@@ -165,7 +165,7 @@ void MakeRun(CEcDoc& d, int id, int steps) {
             }
             if (steps == 2) {
                 // A circuit fitted over points 5 to 14: its spectrum after the measured one.
-                s.SourceFit = 1;
+                Disp::FittedData(s) = 1;
                 d.m_iImpFit_Be = 5, d.m_iImpFit_End = 15;
                 for (int i = 5; i < 15; ++i)
                     Y[2 * n + i] = 1.01f * Y[i], Y[3 * n + i] = 0.98f * Y[n + i];
@@ -178,7 +178,7 @@ void MakeRun(CEcDoc& d, int id, int steps) {
         s.InitPN = s.InitE < s.FinalE ? 1.0f : 0.0f;
     }
     s.PointCount = n;
-    s.DisplayFirstPoint = 0, s.DisplayLastPoint = n;
+    Disp::FirstShownPoint(s) = 0, Disp::ShownEnd(s) = n;
     // X repeated for the second signal, as the runs store it.
     if (StoredValuesPerArray(s) > n) std::copy(X, X + n, X + n);
     d.CopySetupToData();
@@ -348,12 +348,12 @@ TEST_F(TextRoundTripTest, EveryOfferedTechniqueComesBackFromItsCsvAndTextFiles) 
                     const EcParamBlock &p = a.m_data, &q = b->m_data;
                     EXPECT_EQ(q.TechniqueId, p.TechniqueId);
                     EXPECT_EQ(q.PointCount, p.PointCount);
-                    EXPECT_EQ(q.RunCountWord, p.RunCountWord);
+                    EXPECT_EQ(Disp::PointsPerStep(q), Disp::PointsPerStep(p));
                     EXPECT_EQ(q.SourceExperiment, 1);
-                    EXPECT_EQ(q.DisplayFirstPoint, p.DisplayFirstPoint);
-                    EXPECT_EQ(q.DisplayLastPoint, p.DisplayLastPoint);
-                    EXPECT_EQ(q.SourceFit, p.SourceFit);
-                    if (p.SourceFit) {
+                    EXPECT_EQ(Disp::FirstShownPoint(q), Disp::FirstShownPoint(p));
+                    EXPECT_EQ(Disp::ShownEnd(q), Disp::ShownEnd(p));
+                    EXPECT_EQ(Disp::FittedData(q), Disp::FittedData(p));
+                    if (Disp::FittedData(p)) {
                         EXPECT_EQ(b->m_iImpFit_Be, a.m_iImpFit_Be);
                         EXPECT_EQ(b->m_iImpFit_End, a.m_iImpFit_End);
                     }
@@ -424,7 +424,7 @@ TEST_F(TextRoundTripTest, TheGoldenListingsOpenWithTheResultsTheyList) {
 TEST_F(TextRoundTripTest, ACvFitIsNotReadFromTextAndOpeningSaysSo) {
     CEcDoc& a = NewDoc();
     MakeRun(a, TechniqueId::Cv, 3);
-    a.m_setup.SourceFit = a.m_data.SourceFit = 1;
+    Disp::FittedData(a.m_setup) = Disp::FittedData(a.m_data) = 1;
     a.m_nSimMechCount2 = 1;
     a.m_fitKfKo[0] = 0.025f;
     const long n = a.m_data.PointCount;
@@ -444,7 +444,7 @@ TEST_F(TextRoundTripTest, ACvFitIsNotReadFromTextAndOpeningSaysSo) {
                   path +
                       "\nThe CV fit of this file (its constants and fitted current) is "
                       "not read from text: the data are opened without it.");
-        EXPECT_EQ(b->m_data.SourceFit, 0);
+        EXPECT_EQ(Disp::FittedData(b->m_data), 0);
         EXPECT_EQ(b->m_data.SourceExperiment, 1);
         EXPECT_EQ(b->m_data.PointCount, n);
         EXPECT_NEAR(b->AcqY()[100], a.AcqY()[100], 1e-3 * std::fabs(a.AcqY()[100]));

@@ -1,6 +1,7 @@
 // View/Data Information: the data set's description, read-only.
 #include <algorithm>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocFileNames.h"
 #include "app/DocRunState.h"
@@ -17,8 +18,8 @@ void DocDataSet::OnViewDatainformation(const DocRunState& run, const DocFileName
     const EcParamBlock& p = m_setup;
     info.SourceExperiment = p.SourceExperiment;
     info.SourceIntDummy = p.SourceIntDummy;
-    info.SourceSimulation = p.SourceSimulation;
-    info.SourceFit = p.SourceFit;
+    info.SourceSimulation = Disp::SimulatedData(p);
+    info.SourceFit = Disp::FittedData(p);
     for (int i = 0; i < kProcessingStepCount; ++i) info.m_nProc[i] = p.*kProcessingHistory[i];
     const int date[6] = {p.DateTime1, p.DateTime2, p.DateTime3,
                          p.DateTime4, p.DateTime5, p.DateTime6};

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
@@ -115,8 +116,8 @@ TEST_F(AnalysisTest, CalibrationTooFewPointsCancelAndPlot) {
     });
     ASSERT_TRUE(d.Commands().Invoke(ID_ANALYSIS_CALIBRATIONCURVE));
     EXPECT_EQ(d.m_data.PointCount, 3);
-    EXPECT_EQ(d.m_data.DisplayFirstPoint, 0);
-    EXPECT_EQ(d.m_data.DisplayLastPoint, 3);
+    EXPECT_EQ(Disp::FirstShownPoint(d.m_data), 0);
+    EXPECT_EQ(Disp::ShownEnd(d.m_data), 3);
     EXPECT_EQ(d.m_pDataX[2], 4.0f);
     EXPECT_EQ(d.m_pDataY[2], 9.0f);
     EXPECT_TRUE(d.m_bXYPlot && d.m_bCalibrationShown && d.m_bXYPlotFit);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocFileNames.h"
 #include "app/DocPlotState.h"
@@ -191,8 +192,8 @@ void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& p
     proc.FourierSpectrum(0, int(N));
     const long M = std::min<long>(proc.m_nPoints, set.Capacity());
     set.m_data.PointCount = int(M);
-    set.m_data.DisplayFirstPoint = 0;
-    set.m_data.DisplayLastPoint = int(Derive::SpectrumShownEnd(M));
+    Disp::FirstShownPoint(set.m_data) = 0;
+    Disp::ShownEnd(set.m_data) = int(Derive::SpectrumShownEnd(M));
     Disp::FourierXScale(set.m_data) = m_nFourierXScale;
     Disp::FourierYScale(set.m_data) = m_nFourierYScale;
     Disp::FourierExpression(set.m_data) = m_nFourierExpression;
@@ -204,15 +205,15 @@ void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& p
     if (m_bFourierOverride) {
         set.CopyDataToSetup();
         MarkUnsaved(doc, kTitleFourier);
-        set.m_setup.ProcFourierSpectrum = 1;  // the spectrum is shown as it stands
+        Disp::SpectrumDisplay(set.m_setup) = 1;  // the spectrum is shown as it stands
         set.PrepareDisplayData();
     }
-    if (set.m_data.DisplayLastPoint <= set.m_data.DisplayFirstPoint) {
+    if (Disp::ShownEnd(set.m_data) <= Disp::FirstShownPoint(set.m_data)) {
         run.ShowError(37);
         return;
     }
     plot.m_bSpectrumOneShot = 1;
     plot.m_bSpectrumOverride = m_bFourierOverride;
-    set.m_setup.ProcFourierSpectrum = set.m_data.ProcFourierSpectrum = 1;
+    Disp::SpectrumDisplay(set.m_setup) = Disp::SpectrumDisplay(set.m_data) = 1;
     ShowResult(doc);
 }

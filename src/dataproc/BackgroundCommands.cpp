@@ -29,7 +29,8 @@ namespace DataProcFrame {
 // and the id-8 display word held to two signals.
 void PrepareFirstSegmentDisplay(DocDataSet& set) {
     const int id = set.m_setup.TechniqueId;
-    if (id == TechniqueId::Swv && set.m_setup.SegmentSelect >= 4) set.m_setup.SegmentSelect = 2;
+    if (id == TechniqueId::Swv && Disp::DisplayForm(set.m_setup) >= 4)
+        Disp::DisplayForm(set.m_setup) = 2;
     const bool sweep = TechniqueSets::kSegmentProcessing.Has(id);
     const int last = Disp::LastShownSegment(set.m_setup);
     if (sweep) Disp::LastShownSegment(set.m_setup) = Disp::FirstShownSegment(set.m_setup);
@@ -47,7 +48,7 @@ void DocProcSettings::OnDataprocLinearbaselinecorrection(DocDataSet& set, DocPlo
     m_bBaselineOverride = dlg.m_override;
     plot.ClearResultMarkers();
     PrepareFirstSegmentDisplay(set);
-    if (set.m_data.DisplayLastPoint <= set.m_data.DisplayFirstPoint) {
+    if (Disp::ShownEnd(set.m_data) <= Disp::FirstShownPoint(set.m_data)) {
         run.ShowError(37);
         return;
     }
@@ -99,7 +100,7 @@ void DocProcSettings::OnDataprocBackgroundsubtraction(DocDataSet& set, DocPlotSt
         return;
     }
     int signals = StoredSignals(id);
-    if (signals == 1 && rec.m_data.SecondChannelData) signals = 2;
+    if (signals == 1 && Disp::SecondChannel(rec.m_data)) signals = 2;
     const long C = std::min<long>(signals * N, set.Capacity());
     // Signal s of the file starts at s times the file's own point count.
     auto at = [&](long l) { return size_t((l / N) * fileN + l % N); };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/DataStatus.h"
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "kernels/DataProc.h"
 #include "dataproc/DataProcDialogs.h"
@@ -112,7 +113,8 @@ void CEcDoc::OnDataprocBaselinefittingsubtraction() {
     m_nBaselineAlgorithm = dlg.m_algorithm;
     ClearResultMarkers();
     PrepareFirstSegmentDisplay(*this);
-    const int first = m_data.DisplayFirstPoint, end = std::min(m_data.DisplayLastPoint, Capacity());
+    const int first = Disp::FirstShownPoint(m_data),
+              end = std::min(Disp::ShownEnd(m_data), Capacity());
     if (end - first < 1 || first < 0) {
         ShowError(37);
         return;
@@ -188,8 +190,8 @@ void CEcDoc::OnDataprocBaselinefittingsubtraction() {
                 ++written;
             }
         }
-        m_data.DisplayFirstPoint = first;
-        m_data.DisplayLastPoint = end + written;
+        Disp::FirstShownPoint(m_data) = first;
+        Disp::ShownEnd(m_data) = end + written;
     } else if (dlg.m_viewDifference) {
         DeriveUnstored(
             *this,

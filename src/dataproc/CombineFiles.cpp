@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
 #include "dataproc/AnalysisTable.h"
 #include "dataproc/FileStamp.h"
@@ -145,12 +146,13 @@ void CTimeDep::OnCombine() {
         p.SampleInterval = dt;
     }
     // One signal of `count` points: nothing of the last file's further arrays is carried.
-    p.SecondChannelData = 0, p.AuxInputOn = 0, p.QcmOn = 0, p.ProcFourierSpectrum = 0;
+    Disp::SecondChannel(p) = 0, Disp::AuxSignalRecording(p) = 0, Disp::QcmFlag(p) = 0;
+    Disp::SpectrumDisplay(p) = 0;
     p.DateTime1 = referenceDate[0], p.DateTime2 = referenceDate[1], p.DateTime3 = referenceDate[2];
     p.DateTime4 = referenceDate[3], p.DateTime5 = referenceDate[4], p.DateTime6 = referenceDate[5];
     p.PointCount = int(times.size());
-    p.DisplayFirstPoint = 0, p.DisplayLastPoint = p.PointCount;
-    p.RunTime = times.back();
+    Disp::FirstShownPoint(p) = 0, Disp::ShownEnd(p) = p.PointCount;
+    Disp::RunDuration(p) = times.back();
     record.m_rawX = std::move(times);
     record.m_rawY = std::move(values);
     record.m_rawAux.clear();

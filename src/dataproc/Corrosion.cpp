@@ -332,7 +332,7 @@ void DocAnalysis::OnAnalysisSpecialanalysis(DocDataSet& set, DocPlotState& plot,
     CCorr dlg(set.AcqX(), set.AcqY(), n);
     dlg.m_iSegment = m_nCorrSegment;
     dlg.m_fE1 = set.m_data.InitE, dlg.m_fE2 = set.m_data.FinalE;
-    if (set.m_setup.TechniqueId == TechniqueId::Tafel && set.m_setup.SweepSegments >= 2) {
+    if (set.m_setup.TechniqueId == TechniqueId::Tafel && Disp::Segments(set.m_setup) >= 2) {
         const bool falling = set.m_setup.FinalE < set.m_setup.InitE;
         for (int i = 0; i + 1 < n; ++i)
             if (falling ? set.AcqX()[i + 1] > set.AcqX()[i] : set.AcqX()[i + 1] < set.AcqX()[i]) {
@@ -341,7 +341,7 @@ void DocAnalysis::OnAnalysisSpecialanalysis(DocDataSet& set, DocPlotState& plot,
             }
     }
     dlg.m_fStep = set.m_data.SampleInterval;
-    dlg.m_nSegments = int(set.m_setup.SweepSegments);
+    dlg.m_nSegments = int(Disp::Segments(set.m_setup));
     dlg.m_fArea = Disp::ElectrodeArea(set.m_setup);
     dlg.m_fDensity = m_fCorrDensity, dlg.m_fFormulaWeight = m_fCorrFormulaWeight;
     dlg.m_fElectrons = m_fCorrElectrons, dlg.m_fEeq = m_fCorrEeq;
@@ -374,8 +374,8 @@ void DocAnalysis::OnAnalysisSpecialanalysis(DocDataSet& set, DocPlotState& plot,
     m_fLinearPolarizationR = dlg.m_fPolarR, m_fCorrosionCurrent = dlg.m_fCorrCurrent;
     m_fCorrRateMilYear = dlg.m_fRateMil, m_fCorrRateAngsMin = dlg.m_fRateAngstrom;
     m_fCorrRateGramHour = dlg.m_fRateGram;
-    set.m_data.DisplayFirstPoint = dlg.m_iSegStart;
-    set.m_data.DisplayLastPoint = dlg.m_iSegEnd;
+    Disp::FirstShownPoint(set.m_data) = dlg.m_iSegStart;
+    Disp::ShownEnd(set.m_data) = dlg.m_iSegEnd;
     set.m_data.PointCount = dlg.m_iSegEnd - dlg.m_iSegStart;
     plot.ClearResultMarkers();
     m_bCorrosionResults = 1;

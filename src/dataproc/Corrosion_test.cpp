@@ -34,7 +34,7 @@ protected:
         d.m_setup.SampleInterval = float(step);
         d.m_setup.InitE = float(start);
         d.m_setup.FinalE = float(start + dir * span);
-        d.m_setup.SweepSegments = 1;
+        Disp::Segments(d.m_setup) = 1;
         Disp::ElectrodeArea(d.m_setup) = 1;
         for (int k = 0; k < n; ++k) {
             const double e = start + dir * k * step + offset;
@@ -92,10 +92,10 @@ TEST_F(CorrosionTest, ButlerVolmerCurveGivesItsConstants) {
     EXPECT_EQ(d.m_nCorrIndex[3], 420);  // 0.120 V
     EXPECT_EQ(d.m_nCorrIndex[4], 300);  // 0 V
     EXPECT_EQ(d.m_fCorrosionCurrent, std::stof(Format("%.3e", double(d.m_fCorrosionCurrent))));
-    EXPECT_EQ(d.m_data.DisplayFirstPoint, 0);
+    EXPECT_EQ(Disp::FirstShownPoint(d.m_data), 0);
     // 0.6 V over 1 mV steps in single precision: the segment may end one point short.
-    EXPECT_NEAR(d.m_data.DisplayLastPoint, 600, 1);
-    EXPECT_EQ(d.m_data.PointCount, d.m_data.DisplayLastPoint);
+    EXPECT_NEAR(Disp::ShownEnd(d.m_data), 600, 1);
+    EXPECT_EQ(d.m_data.PointCount, Disp::ShownEnd(d.m_data));
 }
 
 // The Tafel windows hold both their end points whether the stored potentials lie a little

@@ -47,10 +47,11 @@ int StoredSignals(int id) {
     return 1;
 }
 
-bool SecondSignal(const DocDataSet& set) { return set.m_setup.SecondChannelData != 0; }
+bool SecondSignal(const DocDataSet& set) { return Disp::SecondChannel(set.m_setup) != 0; }
 
 bool AnySecondSignal(const DocDataSet& set) {
-    return set.m_setup.SecondChannelData || set.m_setup.AuxInputOn || set.m_setup.QcmOn;
+    return Disp::SecondChannel(set.m_setup) || Disp::AuxSignalRecording(set.m_setup) ||
+           Disp::QcmFlag(set.m_setup);
 }
 
 float CommandStep(const DocDataSet& set) {
@@ -116,7 +117,7 @@ void MarkUnsaved(const Parts& doc, const char* title) {
 }
 
 void ShowResult(const Parts& doc) {
-    if (doc.set.m_data.DisplayLastPoint <= doc.set.m_data.DisplayFirstPoint) {
+    if (Disp::ShownEnd(doc.set.m_data) <= Disp::FirstShownPoint(doc.set.m_data)) {
         doc.run.ShowError(37);
         return;
     }

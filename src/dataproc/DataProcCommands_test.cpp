@@ -28,7 +28,7 @@ protected:
         d.m_setup.TechniqueId = technique;
         d.m_setup.PointCount = n;
         d.m_setup.SampleInterval = 0.01f;
-        d.m_setup.SecondChannelData = second;
+        Disp::SecondChannel(d.m_setup) = second;
         for (int i = 0; i < n; ++i) {
             const float t = 0.01f * float(i);
             d.NewStoredValues().x[i] = t, d.NewStoredValues().y[i] = t * t;
@@ -129,7 +129,7 @@ TEST_F(DataProcCommandsTest, InterpolatedSweepTurnsAtTheVertices) {
     d.m_setup.PointCount = n;
     d.m_setup.HighE = 0.5f, d.m_setup.LowE = -0.5f, d.m_setup.InitE = 0;
     d.m_setup.InitPN = 1;
-    d.m_setup.SweepSegments = 3;
+    Disp::Segments(d.m_setup) = 3;
     d.m_setup.SampleInterval = 0.004f;
     float x = 0, dir = 1;
     for (int i = 0; i < n; ++i) {
@@ -184,7 +184,7 @@ TEST_F(DataProcCommandsTest, SpectrumBecomesTheDataSet) {
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
     EXPECT_EQ(d.m_setup.PointCount, 1024);
     EXPECT_NEAR(d.AcqY()[0], 2.0 * 1000 / 1024, 1e-5);
-    EXPECT_EQ(d.m_setup.ProcFourierSpectrum, 1);
+    EXPECT_EQ(Disp::SpectrumDisplay(d.m_setup), 1);
     EXPECT_EQ(d.m_bSpectrumOneShot, 1);
     EXPECT_EQ(d.GetTitle(), "FT Unsaved");
 }
@@ -196,8 +196,8 @@ TEST_F(DataProcCommandsTest, SpectrumIsShownUpToHalfTheSamplingFrequency) {
         Answer("Fourier Spectrum", [override](HeadlessDialogHost& h) { h.SetCheck(172, override); });
         ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
         EXPECT_EQ(d.m_data.PointCount, 1024) << override;
-        EXPECT_EQ(d.m_data.DisplayFirstPoint, 0) << override;
-        ASSERT_EQ(d.m_data.DisplayLastPoint, 513) << override;
+        EXPECT_EQ(Disp::FirstShownPoint(d.m_data), 0) << override;
+        ASSERT_EQ(Disp::ShownEnd(d.m_data), 513) << override;
         EXPECT_FLOAT_EQ(d.m_pDataX[512], 50.0f) << override;
     }
     // A CV spectrum keeps its frequencies under the time display, and derives to the same half.
@@ -208,7 +208,7 @@ TEST_F(DataProcCommandsTest, SpectrumIsShownUpToHalfTheSamplingFrequency) {
     ASSERT_TRUE(cv.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
     cv.PrepareDisplayData();
     g_bCvTimeDisplay = 0;
-    ASSERT_EQ(cv.m_data.DisplayLastPoint, 129);
+    ASSERT_EQ(Disp::ShownEnd(cv.m_data), 129);
     EXPECT_FLOAT_EQ(cv.m_pDataX[128], 50.0f);
     EXPECT_FLOAT_EQ(cv.m_pDataX[1], 50.0f / 128);
 }
@@ -232,7 +232,7 @@ TEST_F(DataProcCommandsTest, ImpedanceFitCurveMovesWithTheRecord) {
     const int n = 400;
     d.m_setup.TechniqueId = 14;
     d.m_setup.PointCount = n;
-    d.m_setup.SourceFit = 1;
+    Disp::FittedData(d.m_setup) = 1;
     for (int i = 0; i < 4 * n; ++i)
         d.NewStoredValues().y[i] = float(i), d.NewStoredValues().x[i] = float(i);
     d.CopySetupToData();
@@ -241,7 +241,7 @@ TEST_F(DataProcCommandsTest, ImpedanceFitCurveMovesWithTheRecord) {
     const int m = n - 10;
     for (int s = 0; s < 4; ++s) EXPECT_EQ(d.AcqY()[s * m], float(s * n + 10)) << s;
     EXPECT_EQ(d.AcqX()[2 * m], float(2 * n + 10));
-    EXPECT_EQ(d.m_setup.SourceFit, 1);  // the circuit's curve was cut with the data, and stays
+    EXPECT_EQ(Disp::FittedData(d.m_setup), 1);  // the circuit's curve was cut with the data, and stays
 }
 
 TEST_F(DataProcCommandsTest, BaselineDifferenceIsStoredAndMarkedUnsaved) {
@@ -286,7 +286,7 @@ TEST_F(DataProcCommandsTest, ProcessingAfterACvFitLeavesTheFitWithTheDataItDescr
         EcParamBlock& s = d.m_setup;
         s.TechniqueId = 0;
         s.InitE = s.HighE = 0.1f, s.LowE = -0.1f, s.InitPN = 0;
-        s.ScanRate = 0.1f, s.SampleInterval = 0.002f, s.SweepSegments = 2;
+        s.ScanRate = 0.1f, s.SampleInterval = 0.002f, Disp::Segments(s) = 2;
         s.PointCount = n;
         for (int i = 0; i < n; ++i) {
             const float e = i < n / 2 ? 0.1f - 0.002f * float(i) : -0.1f + 0.002f * float(i - n / 2);
@@ -295,7 +295,7 @@ TEST_F(DataProcCommandsTest, ProcessingAfterACvFitLeavesTheFitWithTheDataItDescr
             d.NewStoredValues().y[n + i] = 0.9f * d.AcqY()[i];  // the fitted current
         }
         // As a finished fit leaves the document.
-        s.SourceFit = 1;
+        Disp::FittedData(s) = 1;
         d.CopySetupToData();
         d.m_fitResult = 1;
         d.m_fitError = d.m_cvFitError = 0.01f;
@@ -332,7 +332,7 @@ TEST_F(DataProcCommandsTest, ProcessingAfterACvFitLeavesTheFitWithTheDataItDescr
             ASSERT_TRUE(d.Commands().Invoke(c.command));
             EXPECT_EQ(fitLines(d), 0u);
             if (override) {
-                EXPECT_EQ(d.m_setup.SourceFit, 0);
+                EXPECT_EQ(Disp::FittedData(d.m_setup), 0);
                 EXPECT_EQ(d.m_fitResult, 0);
                 EXPECT_EQ(d.m_bCvFitResult, 0);
                 // Saved and read back: the processed current alone.
@@ -340,10 +340,10 @@ TEST_F(DataProcCommandsTest, ProcessingAfterACvFitLeavesTheFitWithTheDataItDescr
                 ASSERT_EQ(DataFileDoc::ReadRecord(Save(d, "processed.bin"), rec, 0), 1);
                 EXPECT_EQ(rec.m_bHasCvFit, 0);
                 EXPECT_EQ(rec.m_data.PointCount, n);
-                EXPECT_EQ(rec.m_data.SourceFit, 0);
+                EXPECT_EQ(Disp::FittedData(rec.m_data), 0);
             } else {
                 // The stored current still has its fit: shown again with it.
-                EXPECT_EQ(d.m_setup.SourceFit, 1);
+                EXPECT_EQ(Disp::FittedData(d.m_setup), 1);
                 EXPECT_EQ(d.m_bCvFitResult, 1);
                 d.PrepareDisplayData();
                 EXPECT_GT(fitLines(d), size_t(n / 4));
@@ -392,15 +392,15 @@ TEST_F(DataProcCommandsTest, ModifyingShowsTheChosenPartInItsForm) {
     d.m_nModifyChoice = 0;
     Answer("Data Point Modifying");
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_POINTMODIFYING));
-    EXPECT_EQ(d.m_data.SegmentSelect, 50);
+    EXPECT_EQ(Disp::DisplayForm(d.m_data), 50);
     EXPECT_FLOAT_EQ(d.m_pDataX[20], 2.0f);
     EXPECT_FLOAT_EQ(d.m_pDataY[20], 2.0f);
     EXPECT_FLOAT_EQ(d.m_pDataY[0], -3.0f);  // a non-positive value shows as -3
     EXPECT_EQ(d.m_nMarkState2, 1);
     Answer("Data Point Modifying", [](HeadlessDialogHost& h) { h.Select(266, 1); });
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_POINTMODIFYING));
-    EXPECT_EQ(d.m_data.SegmentSelect, 51);
-    EXPECT_EQ(d.m_data.DisplayFirstPoint, n);
+    EXPECT_EQ(Disp::DisplayForm(d.m_data), 51);
+    EXPECT_EQ(Disp::FirstShownPoint(d.m_data), n);
     EXPECT_FLOAT_EQ(d.m_pDataY[n + 3], 1.0f);
 }
 
@@ -521,9 +521,9 @@ TEST_F(DataProcCommandsTest, UnstoredResultsKeepTheUnitOfThePlot) {
         }
         const CEcDoc& a = *shown[0];
         const CEcDoc& b = *shown[1];
-        ASSERT_EQ(a.m_data.DisplayFirstPoint, b.m_data.DisplayFirstPoint) << c.name;
-        ASSERT_EQ(a.m_data.DisplayLastPoint, b.m_data.DisplayLastPoint) << c.name;
-        for (int i = a.m_data.DisplayFirstPoint; i < a.m_data.DisplayLastPoint; i += 17) {
+        ASSERT_EQ(Disp::FirstShownPoint(a.m_data), Disp::FirstShownPoint(b.m_data)) << c.name;
+        ASSERT_EQ(Disp::ShownEnd(a.m_data), Disp::ShownEnd(b.m_data)) << c.name;
+        for (int i = Disp::FirstShownPoint(a.m_data); i < Disp::ShownEnd(a.m_data); i += 17) {
             EXPECT_FLOAT_EQ(a.m_pDataY[i], b.m_pDataY[i]) << c.name << " at " << i;
             EXPECT_FLOAT_EQ(a.m_pDataX[i], b.m_pDataX[i]) << c.name << " at " << i;
         }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "dataproc/DataProcTable.h"
 #include "platform/HeadlessDialogHost.h"
 #include "testing/run/DocOnInstrument.h"
@@ -25,7 +26,7 @@ protected:
         s.InitE = s.HighE = 0.25f;  // no reaction before the run: the cell holds only O
         s.LowE = -0.25f;            // ten RT/F past E0': the reduction runs at its diffusion limit
         s.InitPN = 0;
-        s.SweepSegments = s.SweepSegments2 = 1;
+        Disp::Segments(s) = s.SweepSegments2 = 1;
         s.QuietTime = 0;
     }
     void Run() {

@@ -69,7 +69,7 @@ bool MeasureFilePeaks(const std::string& path, int peakShape, int dataType, File
     proc.m_search.polarity = g_bCathodicPositive;
     proc.m_search.shape = peakShape;
     proc.m_search.widthPolarity = Disp::PeakChoice2(p);
-    proc.m_search.minWidth = p.PeakWidth;
+    proc.m_search.minWidth = Disp::PeakSearchRange(p);
     proc.m_search.maxWidth = Disp::PeakMaxHalfWidth(p);
     proc.m_search.minHeight = Disp::PeakThreshold(p);
     proc.m_fInterval = p.SampleInterval;

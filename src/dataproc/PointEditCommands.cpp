@@ -59,16 +59,16 @@ void DocProcSettings::OnDataprocDatapointremoving(DocDataSet& set, DocPlotState&
     const int id = set.m_setup.TechniqueId;
     int signals = StoredSignals(id), xSignals = signals;
     // A fitted impedance curve travels with its record: X[2N, 3N) and Y[2N, 4N).
-    if (id == TechniqueId::Impedance && set.m_setup.SourceFit) signals = 4, xSignals = 3;
+    if (id == TechniqueId::Impedance && Disp::FittedData(set.m_setup)) signals = 4, xSignals = 3;
     if (long(signals) * N > set.Capacity()) return;
-    const int display = set.m_setup.SegmentSelect;
+    const int display = Disp::DisplayForm(set.m_setup);
     if (m_bRemoveOverride) {
         long n = N;
         const DocDataSet::StoredValues stored = set.NewStoredValues();
         if (F > 0) n = CutSignals(stored.x, stored.y, n, signals, xSignals, F, 0);
         if (B > 0) n = CutSignals(stored.x, stored.y, n, signals, xSignals, 0, B);
         set.m_setup.PointCount = set.m_data.PointCount = int(n);
-        set.m_setup.DisplayLastPoint = RangeEndFor(id, display, n);
+        Disp::ShownEnd(set.m_setup) = RangeEndFor(id, display, n);
         set.m_setup.ProcPointRemoving = set.m_data.ProcPointRemoving = 1;
         MarkUnsaved(doc, kTitleRemoving);
         plot.ClearResultMarkers();
@@ -80,7 +80,7 @@ void DocProcSettings::OnDataprocDatapointremoving(DocDataSet& set, DocPlotState&
     if (F > 0) n = CutSignals(set.m_pDataX.get(), set.m_pDataY.get(), n, signals, xSignals, F, 0);
     if (B > 0) n = CutSignals(set.m_pDataX.get(), set.m_pDataY.get(), n, signals, xSignals, 0, B);
     set.m_data.PointCount = int(n);
-    set.m_data.DisplayLastPoint = RangeEndFor(id, display, n);
+    Disp::ShownEnd(set.m_data) = RangeEndFor(id, display, n);
     plot.ClearResultMarkers();
     views.UpdateAllViews();
 }
@@ -88,7 +88,7 @@ void DocProcSettings::OnDataprocDatapointremoving(DocDataSet& set, DocPlotState&
 void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState& plot,
                                                    DocRunState& run, DocViews& views) {
     if (Blocked(run)) return;
-    const int oldFirst = set.m_data.DisplayFirstPoint, oldEnd = set.m_data.DisplayLastPoint;
+    const int oldFirst = Disp::FirstShownPoint(set.m_data), oldEnd = Disp::ShownEnd(set.m_data);
     CModifySelector sel;
     sel.m_override = m_bModifyOverride;
     sel.m_technique = set.m_setup.TechniqueId;
@@ -98,13 +98,13 @@ void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState
     int choice = sel.m_choice;
     m_bModifyOverride = sel.m_override;
     if (TechniqueSets::kSegmentProcessing.Has(id) &&
-        choice > int(set.m_setup.SweepSegments))
-        choice = int(set.m_setup.SweepSegments);
+        choice > int(Disp::Segments(set.m_setup)))
+        choice = int(Disp::Segments(set.m_setup));
     m_nModifyChoice = choice;
     const long N = std::clamp<long>(set.m_setup.PointCount, 0, set.Capacity());
     set.m_data.TechniqueId = id;
-    set.m_data.SegmentSelect = 0;
-    set.m_data.ChannelDisplay = 0;
+    Disp::DisplayForm(set.m_data) = 0;
+    Disp::DataChoice(set.m_data) = 0;
     set.m_data.CurrentDensity = 0;  // the stored values are shown, in their own unit
     Disp::FirstShownSegment(set.m_data) = Disp::LastShownSegment(set.m_data) = choice;
     long first = 0, end = N;
@@ -116,7 +116,7 @@ void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState
     switch (id) {
     case TechniqueId::Be:
         if (choice == 1) first = N, end = 2 * N;
-        set.m_data.SegmentSelect = choice;
+        Disp::DisplayForm(set.m_data) = choice;
         break;
     case TechniqueId::Impedance: {
         // Logarithms of the real or the negated imaginary part against log frequency.
@@ -127,25 +127,25 @@ void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState
             set.m_pDataY[base + i] = v > 0 ? std::log10(v) : -3.0f;
         }
         first = base, end = base + N;
-        set.m_data.SegmentSelect = choice == 1 ? 51 : 50;
+        Disp::DisplayForm(set.m_data) = choice == 1 ? 51 : 50;
         break;
     }
     case TechniqueId::ImpedanceTime: case TechniqueId::ImpedancePotential:
         if (choice == 1) first = N, end = 2 * N;
-        set.m_data.SegmentSelect = choice == 1 ? 51 : 50;
+        Disp::DisplayForm(set.m_data) = choice == 1 ? 51 : 50;
         break;
     default:
         if (TechniqueSets::kSweepModes.Has(id)) {
             set.SelectSegmentRange(choice, choice);
-            first = set.m_setup.DisplayFirstPoint, end = set.m_setup.DisplayLastPoint;
-            set.m_data.SegmentSelect = id == TechniqueId::Tafel ? 1 : 0;
+            first = Disp::FirstShownPoint(set.m_setup), end = Disp::ShownEnd(set.m_setup);
+            Disp::DisplayForm(set.m_data) = id == TechniqueId::Tafel ? 1 : 0;
         } else if (TechniqueSets::kThreeSections.Has(id)) {
             if (choice == 1 || choice == 2) first = choice * N, end = (choice + 1) * N;
         }
         break;
     }
-    set.m_data.DisplayFirstPoint = int(first);
-    set.m_data.DisplayLastPoint = int(end);
+    Disp::FirstShownPoint(set.m_data) = int(first);
+    Disp::ShownEnd(set.m_data) = int(end);
     plot.m_nMarkState1 = 0;  // mouse baseline
     plot.m_bZoomMode = 0;
     plot.m_nManualResultsMode = 0;

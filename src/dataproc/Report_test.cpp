@@ -531,7 +531,7 @@ TEST_F(ReportTest, TimeSeriesInTimeOrderWithSignedHeights) {
     EXPECT_TRUE(d.m_bXYPlot && d.m_bTimeDependenceShown);
     EXPECT_FALSE(d.m_bXYPlotFit);
     ASSERT_EQ(d.m_data.PointCount, 3);
-    EXPECT_EQ(d.m_data.DisplayLastPoint, 3);
+    EXPECT_EQ(Disp::ShownEnd(d.m_data), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(d.m_pDataX[i], float(times[i]));
         EXPECT_NEAR(d.m_pDataY[i], kBack[order[i]] / 1e-6, 0.02 * std::fabs(kBack[order[i]] / 1e-6));
@@ -672,7 +672,7 @@ TEST_F(CombineTest, SweepsBecomeOneTimeBasedFile) {
         EXPECT_EQ(out.m_rawY[size_t(i)], 1e-6f);
         EXPECT_EQ(out.m_rawY[size_t(1000 + i)], 2e-6f);
     }
-    EXPECT_NEAR(out.m_data.RunTime, 60 + 9.99, 1e-3);
+    EXPECT_NEAR(Disp::RunDuration(out.m_data), 60 + 9.99, 1e-3);
     EXPECT_EQ(TimeDepSettings().baseName, "");  // Cancel: nothing remembered
 
     // One point per file: (time, mean); an existing output is only replaced after the question.

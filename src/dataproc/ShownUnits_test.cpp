@@ -149,7 +149,7 @@ protected:
             s.InitE = s.HighE = 0.1f;
             s.LowE = -0.1f;
             s.ScanRate = 0.1f;
-            s.SweepSegments = 2;
+            Disp::Segments(s) = 2;
             s.SampleInterval = 0.002f;
             Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 2;
             for (int i = 0; i < n; ++i) {
@@ -160,8 +160,8 @@ protected:
             }
         } else {
             s.SampleInterval = 0.01f;
-            s.RunCountWord = n / 2;
-            s.SweepSegments = 2;
+            Disp::PointsPerStep(s) = n / 2;
+            Disp::Segments(s) = 2;
             for (int i = 0; i < n; ++i) {
                 const float t = 0.01f * float(i + 1);
                 d.NewStoredValues().x[i] = t;
@@ -245,12 +245,12 @@ TEST_F(ShownUnitsTest, EveryCommandShowsOneQuantityInOneUnit) {
                 const long n = d.m_data.PointCount;
 
                 // The plotted values are the stored ones in the shown unit, the fit curve too.
-                for (long i = d.m_data.DisplayFirstPoint; i < d.m_data.DisplayLastPoint; i += 7)
+                for (long i = Disp::FirstShownPoint(d.m_data); i < Disp::ShownEnd(d.m_data); i += 7)
                     ASSERT_NEAR(d.m_pDataY[i], d.AcqY()[i] * scale,
                                 1e-5 * std::fabs(d.AcqY()[i] * scale))
                         << "point " << i;
                 if (c.id == 0) {
-                    ASSERT_EQ(d.m_data.SourceFit, 1);
+                    ASSERT_EQ(Disp::FittedData(d.m_data), 1);
                     for (long i = 0; i < n; i += 7) {
                         EXPECT_NEAR(d.m_pDataY[n + i], d.AcqY()[n + i] * scale,
                                     1e-5 * std::fabs(d.m_pDataY[n + i]));
@@ -360,7 +360,7 @@ TEST_F(ShownUnitsTest, AResultKeptOutOfTheStoredDataIsTitledAsWhatThePlotShows) 
                 ASSERT_TRUE(d.Commands().Invoke(kept.id));
                 ASSERT_NE(result, measured);
                 EXPECT_TRUE(std::equal(before.begin(), before.end(), d.AcqY()));
-                for (long i = d.m_data.DisplayFirstPoint; i < d.m_data.DisplayLastPoint; i += 7)
+                for (long i = Disp::FirstShownPoint(d.m_data); i < Disp::ShownEnd(d.m_data); i += 7)
                     ASSERT_FLOAT_EQ(d.m_pDataY[i], stored.m_pDataY[i]) << "point " << i;
 
                 const std::vector<std::string> painted = Paint(d);
@@ -572,7 +572,7 @@ TEST_F(ShownUnitsTest, PanelAndListingNameTheSameSegments) {
                 EcParamBlock& s = d.m_setup;
                 // 0.2 V down to -0.2 V and back at 2 mV a point.
                 s.InitE = s.HighE = 0.2f, s.LowE = -0.2f, s.InitPN = 0;
-                s.SweepSegments = segments, s.PointCount = n;
+                Disp::Segments(s) = segments, s.PointCount = n;
                 for (int i = 0; i < n; ++i) {
                     const bool down = (i / kSegment) % 2 == 0;
                     const float at = 0.002f * float(i % kSegment);
@@ -617,7 +617,7 @@ TEST_F(ShownUnitsTest, TheFittedCurveFollowsCurrentDensityTurnedAfterTheFit) {
         SCOPED_TRACE(fittedWithDensity ? "fitted with density on" : "fitted with density off");
         CEcDoc& d = Document(kCv, fittedWithDensity);
         Apply(d, fit);
-        ASSERT_EQ(d.m_data.SourceFit, 1);
+        ASSERT_EQ(Disp::FittedData(d.m_data), 1);
         const long n = d.m_data.PointCount;
         for (bool density : {!fittedWithDensity, fittedWithDensity, !fittedWithDensity}) {
             d.m_setup.CurrentDensity = density;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "kernels/DataProc.h"
@@ -61,7 +62,7 @@ void CEcDoc::OnDataprocSmooth() {
     }
     ApplySmoothing();
     Finish(*this, m_bSmoothOverride, kTitleSmooth,
-           [](EcParamBlock& b) { b.ProcSmoothing = 1; });
+           [](EcParamBlock& b) { Disp::SmoothingHistory(b) = 1; });
 }
 
 void CEcDoc::OnDataprocDerivatives() {
@@ -188,8 +189,8 @@ void CEcDoc::OnDataprocInterpolation() {
         for (long q = 0; q < M; ++q) dataX[q] = acqX[q / f] + float(q % f) * dX / float(f);
         for (int b = 1; b < blocks; ++b) std::memcpy(dataX + b * M, dataX, size_t(M) * sizeof(float));
     }
-    m_data.DisplayFirstPoint = 0;
-    m_data.DisplayLastPoint = int(id == TechniqueId::Swv ? 3 * M : M);
+    Disp::FirstShownPoint(m_data) = 0;
+    Disp::ShownEnd(m_data) = int(id == TechniqueId::Swv ? 3 * M : M);
     ClearResultMarkers();
     if (m_bInterpOverride) {
         CopyDataToSetup();
@@ -201,8 +202,8 @@ void CEcDoc::OnDataprocInterpolation() {
         DeriveUnstored(*this, [this, M, shown](const StoredValues& stored) {
             m_setup.PointCount = int(M);
             m_setup.SampleInterval = m_data.SampleInterval;
-            m_setup.DisplayFirstPoint = m_data.DisplayFirstPoint;
-            m_setup.DisplayLastPoint = m_data.DisplayLastPoint;
+            Disp::FirstShownPoint(m_setup) = Disp::FirstShownPoint(m_data);
+            Disp::ShownEnd(m_setup) = Disp::ShownEnd(m_data);
             std::copy(m_pDataX.get(), m_pDataX.get() + shown, stored.x);
             std::copy(m_pDataY.get(), m_pDataY.get() + shown, stored.y);
         });

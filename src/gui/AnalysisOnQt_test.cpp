@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "dataproc/AnalysisDialogs.h"
 #include "dataproc/testing/AnalysisFixtures.h"
 #include "dataproc/AnalysisMemory.h"
@@ -142,7 +143,7 @@ TEST_F(AnalysisOnQt, SpecialAnalysisOnATafelSweep) {
     doc.m_setup.PointCount = n;
     doc.m_setup.SampleInterval = 0.001f;
     doc.m_setup.InitE = -0.3f, doc.m_setup.FinalE = 0.3f;
-    doc.m_setup.SweepSegments = 1;
+    Disp::Segments(doc.m_setup) = 1;
     for (int k = 0; k < n; ++k) {
         const double e = -0.3 + 0.001 * k;
         doc.NewStoredValues().x[k] = float(e);

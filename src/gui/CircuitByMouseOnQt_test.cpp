@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 
+#include "app/DisplayFields.h"
 #include "gui/testing/RandlesWindowBed.h"
 #include "gui/IdlePass.h"
 #include "gui/MFCToolBarQEL.h"
@@ -132,7 +133,7 @@ TEST_F(CircuitByMouseOnQt, RandlesCircuitBuiltWithTheMouseSimulates) {
     ASSERT_TRUE(Tool(ID_CIRCUIT_SIMULATE));
     Settle();
     EXPECT_FALSE(win->SimToolBar()->isVisible());  // a simulation closes the editor
-    EXPECT_EQ(doc->m_setup.SourceSimulation, 1);
+    EXPECT_EQ(Disp::SimulatedData(doc->m_setup), 1);
     const int n = doc->m_setup.PointCount;
     ASSERT_GT(n, 20);
     const float* X = doc->AcqX();

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <ostream>
 
+#include "app/DisplayFields.h"
 #include "gui/testing/RandlesWindowBed.h"
 #include "gui/MFCToolBarQEL.h"
 #include "impsim/ImpCircuit.h"
@@ -45,7 +46,7 @@ protected:
         }
     };
     Shown State() const {
-        return {doc->m_b3DPlot, doc->m_bVtkSourceMade, doc->m_data.SegmentSelect,
+        return {doc->m_b3DPlot, doc->m_bVtkSourceMade, Disp::DisplayForm(doc->m_data),
                 doc->m_nDisplayMode};
     }
 };
@@ -101,7 +102,7 @@ TEST_F(CircuitEditorExitOnQt, EveryImpedanceViewComesBackAfterTheEditorAndAFit) 
         ProcessEventsWhile([] { return g_bImpFitRunning != 0; }, 60000);
         Idle();
         ASSERT_EQ(g_bImpFitRunning, 0);
-        ASSERT_EQ(doc->m_setup.SourceFit, 1);
+        ASSERT_EQ(Disp::FittedData(doc->m_setup), 1);
         ExitEditor();
         if (HasFatalFailure()) return;
         EXPECT_EQ(State(), chosen);
@@ -130,7 +131,7 @@ TEST_F(CircuitEditorExitOnQt, TheThreeDPlotAfterASimulationShowsTheSimulatedSpec
     ASSERT_TRUE(Tool(ID_CIRCUIT_SIMULATE));
     Idle();
     ASSERT_EQ(doc->m_nSimToolbarMode, 0);
-    ASSERT_EQ(doc->m_setup.SourceSimulation, 1);
+    ASSERT_EQ(Disp::SimulatedData(doc->m_setup), 1);
     EXPECT_EQ(doc->m_b3DPlot, 1);
     ASSERT_EQ(doc->m_bVtkSourceMade, 1);
     const auto& curve = doc->m_zplotSource.sets[ZplotSource::kCurve].points;

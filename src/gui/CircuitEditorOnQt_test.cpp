@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/IdlePass.h"
@@ -117,7 +118,7 @@ TEST_F(CircuitEditorOnQt, ModelOneFittedFromTheSimulationToolbar) {
 
     ASSERT_TRUE(TriggerTool(ID_CIRCUIT_FITTING));
     ASSERT_TRUE(RunUntil([&] {
-        return doc->m_setup.SourceFit == 1 && g_bImpFitRunning == 0 &&
+        return Disp::FittedData(doc->m_setup) == 1 && g_bImpFitRunning == 0 &&
                doc->AcqX()[size_t(2 * n)] > 0;
     }));
     EXPECT_NEAR(c.m_elements[4].param[0], 500, 10);
@@ -372,7 +373,7 @@ TEST_F(CircuitEditorOnQt, EveryToolbarCommandFromItsButtonOrEntry) {
     EXPECT_FALSE(win->SimToolBar()->ActionFor(ID_CIRCUIT_FITTINGSTOP)->isEnabled());
     ASSERT_TRUE(TriggerTool(ID_CIRCUIT_SIMULATE));
     Settle();
-    EXPECT_EQ(doc->m_setup.SourceSimulation, 1);
+    EXPECT_EQ(Disp::SimulatedData(doc->m_setup), 1);
     EXPECT_FALSE(win->SimToolBar()->isVisible());  // a simulation closes the editor
     EXPECT_TRUE(win->MainToolBar()->isVisible());
 }

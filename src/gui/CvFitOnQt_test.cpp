@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitTexts.h"
 #include "cvsim/CvKernel.h"
@@ -74,11 +75,11 @@ protected:
         s.LowE = -0.4f;
         s.InitPN = 0;
         s.ScanRate = 0.1f;
-        s.SweepSegments = 1;
+        Disp::Segments(s) = 1;
         s.SampleInterval = kernel.m_stepE;
         s.PointCount = n;
-        s.DisplayFirstPoint = 0;
-        s.DisplayLastPoint = n;
+        Disp::FirstShownPoint(s) = 0;
+        Disp::ShownEnd(s) = n;
         for (int i = 0; i < n; ++i) {
             doc->NewStoredValues().x[size_t(i)] = kernel.m_potential[size_t(i)];
             doc->NewStoredValues().y[size_t(i)] = kernel.m_current[size_t(i)];

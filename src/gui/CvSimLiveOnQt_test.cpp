@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "cvsim/CvSimTexts.h"
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
@@ -48,7 +49,7 @@ protected:
         s.LowE = -0.2f;
         s.InitPN = 0;
         s.ScanRate = 0.1f;
-        s.SweepSegments = 2;
+        Disp::Segments(s) = 2;
         s.SampleInterval = 0.001f;
         doc->m_nCvSimMode = 1;
         doc->m_strMechanism = "A + e = B\r\n";

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimDlg.h"
 #include "cvsim/SimParamDialogs.h"
@@ -98,12 +99,12 @@ TEST_F(CvSimParamDialogsOnQt, FitParametersFromTheFitMenu) {
     s.InitE = s.HighE = 0.3f;
     s.LowE = -0.3f;
     s.ScanRate = 0.1f;
-    s.SweepSegments = 2;
+    Disp::Segments(s) = 2;
     s.SampleInterval = 0.002f;
     const int n = 600;
     s.PointCount = n;
-    s.DisplayFirstPoint = 0;
-    s.DisplayLastPoint = n;
+    Disp::FirstShownPoint(s) = 0;
+    Disp::ShownEnd(s) = n;
     for (int i = 0; i < n; ++i) {
         const float E = i < 300 ? 0.3f - 0.002f * float(i + 1) : -0.3f + 0.002f * float(i - 299);
         doc->NewStoredValues().x[size_t(i)] = E;

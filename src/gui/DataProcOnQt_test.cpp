@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "dataproc/DataProcDialogs.h"
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
@@ -30,7 +31,7 @@ protected:
         s.TechniqueId = 0;
         s.PointCount = 1000;
         s.InitE = 0, s.HighE = 0.5f, s.LowE = -0.5f, s.InitPN = 1;
-        s.SweepSegments = 4;  // the 1000 points reach into the fourth
+        Disp::Segments(s) = 4;  // the 1000 points reach into the fourth
         s.ScanRate = 0.1f;
         s.SampleInterval = 0.003f;
         float x = 0, dir = 1;
@@ -71,7 +72,7 @@ TEST_F(DataProcOnQt, EachCommandFromTheMenuChangesTheDataSet) {
     ASSERT_TRUE(OpenMenuAndTrigger(ID_DATAPROC_SMOOTH));
     EXPECT_NE(doc->AcqY()[137], raw);
     EXPECT_EQ(doc->GetTitle(), "Smooth Unsaved");
-    EXPECT_EQ(doc->m_setup.ProcSmoothing, 1);
+    EXPECT_EQ(Disp::SmoothingHistory(doc->m_setup), 1);
     ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("dataproc-after-smooth.png"))));
 
     struct Step {
@@ -89,7 +90,7 @@ TEST_F(DataProcOnQt, EachCommandFromTheMenuChangesTheDataSet) {
         {ID_DATAPROC_BASELINEFITTING, "Baseline Fitting & Subtraction", [](HeadlessDialogHost& h) {
              h.SetText(1314, "2");
              for (int id : {349, 350, 353, 354, 355, 356, 357, 358, 359, 360}) h.SetText(id, "0");
-         }, [](CEcDoc& d) { return d.m_data.DisplayLastPoint > d.m_data.DisplayFirstPoint; }},
+         }, [](CEcDoc& d) { return Disp::ShownEnd(d.m_data) > Disp::FirstShownPoint(d.m_data); }},
         {ID_DATAPROC_LINEARBASELINE, "Baseline Correction", {}, [](CEcDoc& d) { return d.m_nMarkState1 == 1; }},
         {ID_DATAPROC_POINTMODIFYING, "Data Point Modifying", {}, [](CEcDoc& d) { return d.m_nMarkState2 == 1; }},
         {ID_DATAPROC_POINTREMOVING, "Data Point Removing", [](HeadlessDialogHost& h) { h.SetCheck(172, 1), h.SetText(350, "100"); },
@@ -123,7 +124,7 @@ TEST_F(DataProcOnQt, EachCommandFromTheMenuChangesTheDataSet) {
     Ok("Fourier Spectrum");
     ASSERT_TRUE(OpenMenuAndTrigger(ID_DATAPROC_FOURIERSPECTRUM));
     EXPECT_EQ(doc->m_setup.PointCount, 2048);
-    EXPECT_EQ(doc->m_setup.ProcFourierSpectrum, 1);
+    EXPECT_EQ(Disp::SpectrumDisplay(doc->m_setup), 1);
     EXPECT_EQ(doc->GetTitle(), "FT Unsaved");
 }
 

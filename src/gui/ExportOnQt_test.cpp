@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "export/ExportTable.h"
 #include "export/ListRep.h"
 #include "gui/DialogHost.h"
@@ -37,7 +38,7 @@ protected:
     void CvDocument(CEcDoc& doc) {
         const int n = 200;
         EcParamBlock& d = doc.m_data;
-        d.TechniqueId = 0, d.PointCount = n, d.SweepSegments = 2, d.InitPN = 1;
+        d.TechniqueId = 0, d.PointCount = n, Disp::Segments(d) = 2, d.InitPN = 1;
         d.InitE = 0, d.HighE = 0.5f, d.LowE = -0.5f, d.SampleInterval = 0.005f, d.ScanRate = 0.1f;
         for (int i = 0; i < n; ++i) {
             doc.m_pDataX[size_t(i)] = i <= 100 ? 0.005f * float(i) : 0.5f - 0.005f * float(i - 100);

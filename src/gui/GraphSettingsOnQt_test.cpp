@@ -139,7 +139,7 @@ TEST_F(GraphSettingsOnQt, GraphOptionsOfAVoltammogram) {
     });
     ASSERT_TRUE(OpenMenuAndTrigger(ID_GRAPHICS_GRAPHOPTIONS));
     EXPECT_EQ(Disp::XFreeze(doc.m_data), 1);
-    EXPECT_FLOAT_EQ(doc.m_data.AuxAxisMinX, -0.1f);
+    EXPECT_FLOAT_EQ(Disp::XMin(doc.m_data), -0.1f);
     EXPECT_NE(ViewImage(), before);
 }
 
@@ -170,7 +170,7 @@ TEST_F(GraphSettingsOnQt, PlotKindOfAnImpedanceChangesThePlot) {
     });
     ASSERT_TRUE(OpenMenuAndTrigger(ID_GRAPHICS_GRAPHOPTIONS));
     EXPECT_EQ(doc.m_nGraphWordB, 1);
-    EXPECT_EQ(doc.m_data.SegmentSelect, 1);
+    EXPECT_EQ(Disp::DisplayForm(doc.m_data), 1);
     const QImage bode = ViewImage();
     EXPECT_NE(bode, nyquist);
     ASSERT_TRUE(bode.save(QString::fromStdString(EvidencePath("graph-options-imp-after.png"))));
@@ -186,7 +186,7 @@ TEST_F(GraphSettingsOnQt, PeakDefinitionDialogs) {
         Click(h, IDOK);
     });
     ASSERT_TRUE(OpenMenuAndTrigger(ID_GRAPHICS_PEAKDEFINITION));
-    EXPECT_FLOAT_EQ(doc.m_setup.PeakWidth, 0.3f);
+    EXPECT_FLOAT_EQ(Disp::PeakSearchRange(doc.m_setup), 0.3f);
 
     // The width-based dialog, shown on its own (no offered technique reaches it).
     hosted->shown.push_back([this](DialogHost& h) {

@@ -12,6 +12,7 @@
 #include <complex>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/HostedUi.h"
@@ -60,7 +61,7 @@ TEST_F(ImpPlot3DOnQt, ChosenInGraphOptionsTurnedRearrangedAndPreviewed) {
     const QImage nyquist = Image();
     ChooseDisplay(14, "Interactive 3D Graphics");
     EXPECT_EQ(doc->m_nGraphWordB, 14);
-    EXPECT_EQ(doc->m_data.SegmentSelect, 14);
+    EXPECT_EQ(Disp::DisplayForm(doc->m_data), 14);
     CImpPlot3D& plot = *view->m_impPlot3D;
     EXPECT_EQ(plot.m_bHasData, 1);
     EXPECT_EQ(plot.m_nPoints, 61);

@@ -13,6 +13,7 @@
 
 #include "DcStreams.h"
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "gui/testing/InstrumentWindowBed.h"
@@ -90,7 +91,7 @@ TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit) {
     ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("imp-run-main-window.png"))));
     // The Nyquist choice: one form on the present page (the Bode form had asked for two
     // quantities, and derivation does not take that back).
-    doc->m_setup.SegmentSelect = doc->m_data.SegmentSelect = 0;
+    Disp::DisplayForm(doc->m_setup) = Disp::DisplayForm(doc->m_data) = 0;
     doc->m_nDisplayMode = 0;
     doc->PrepareDisplayData();
     doc->UpdateAllViews();

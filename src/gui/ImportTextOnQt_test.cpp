@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/QtChildWindow.h"
 
@@ -76,7 +77,7 @@ TEST_F(ImportTextTest, EveryLayoutReadsAllItsRowsIntoAWindowNamedAfterTheFile) {
         EXPECT_EQ(doc->GetTitle(), c.name);
         EXPECT_EQ(win->ActiveChild()->windowTitle().toStdString(), c.name);
         EXPECT_EQ(doc->m_data.PointCount, c.points);
-        EXPECT_EQ(doc->m_setup.DisplayLastPoint - doc->m_setup.DisplayFirstPoint, c.points);
+        EXPECT_EQ(Disp::ShownEnd(doc->m_setup) - Disp::FirstShownPoint(doc->m_setup), c.points);
     }
     ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("import-text.png"))));
 }

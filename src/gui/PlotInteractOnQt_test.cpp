@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/QtChildWindow.h"
 #include "gui/QtUi.h"
@@ -28,7 +29,7 @@ protected:
         s.TechniqueId = 0;
         s.PointCount = 601;
         s.InitE = 0, s.HighE = 0.6f, s.LowE = 0, s.InitPN = 0;
-        s.SweepSegments = 1;
+        Disp::Segments(s) = 1;
         s.ScanRate = 0.1f;
         s.SampleInterval = 0.001f;
         for (int i = 0; i < 601; ++i) {
@@ -40,10 +41,10 @@ protected:
         d.CopySetupToData();
         d.m_bAutoRange = 1;
         d.PrepareDisplayData();
-        if (d.m_data.DisplayLastPoint <= d.m_data.DisplayFirstPoint) {
+        if (Disp::ShownEnd(d.m_data) <= Disp::FirstShownPoint(d.m_data)) {
             std::copy(d.AcqX(), d.AcqX() + 601, d.m_pDataX.get());
             std::copy(d.AcqY(), d.AcqY() + 601, d.m_pDataY.get());
-            d.m_data.DisplayFirstPoint = 0, d.m_data.DisplayLastPoint = 601;
+            Disp::FirstShownPoint(d.m_data) = 0, Disp::ShownEnd(d.m_data) = 601;
         }
     }
     void Open() {
@@ -251,7 +252,7 @@ TEST_F(PlotInteractOnQt, ContextMenuInTheAxisBand) {
 
 TEST_F(PlotInteractOnQt, KeysAndWheelOnTheThreeAxisPlotAndDuringAFit) {
     Open();
-    doc->m_setup.TechniqueId = 14, doc->m_data.SegmentSelect = 14;
+    doc->m_setup.TechniqueId = 14, Disp::DisplayForm(doc->m_data) = 14;
     CImpPlot3D& plot = *view->m_impPlot3D;
     Key(Qt::Key_8, Qt::KeypadModifier);
     EXPECT_EQ(plot.m_nKey, 72);
@@ -264,7 +265,7 @@ TEST_F(PlotInteractOnQt, KeysAndWheelOnTheThreeAxisPlotAndDuringAFit) {
                       QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
     EXPECT_EQ(plot.m_nWheelDelta, 120);
-    doc->m_setup.TechniqueId = 0, doc->m_data.SegmentSelect = 0;
+    doc->m_setup.TechniqueId = 0, Disp::DisplayForm(doc->m_data) = 0;
     doc->m_cvFit->m_bFitting = 1;
     Key(Qt::Key_Escape);
     EXPECT_EQ(doc->m_cvFit->m_bStopRequest, 1);

@@ -8,6 +8,7 @@
 
 #include "DcStreams.h"
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "dataproc/AnalysisTable.h"
@@ -138,7 +139,7 @@ TEST_F(RunExperimentOnQt, DisconnectedElectrodeIsReportedBeforeTheRun) {
     s.InitE = s.HighE = 0.3f;
     s.LowE = -0.3f;
     s.ScanRate = 1.0f;
-    s.SweepSegments = 2;
+    Disp::Segments(s) = 2;
     s.SampleInterval = 0.001f;
     s.QuietTime = 0;
     ui->QueueDialog("Run Status", [](HeadlessDialogHost& h) {
@@ -181,7 +182,7 @@ TEST_F(RunExperimentOnQt, LinearSweepGoesOnceToFinalE) {
     s.FinalE = 0.25f;
     s.ScanRate = 0.5f;
     s.SampleInterval = s.SampleInterval2 = 0.001f;
-    s.SweepSegments = s.SweepSegments2 = 2;  // the record's default; the LSV dialog has none
+    Disp::Segments(s) = s.SweepSegments2 = 2;  // the record's default; the LSV dialog has none
     s.QuietTime = 0;
     s.Sensitivity = 1e-4f;
     s.SensitivityIndex = 3;
@@ -223,7 +224,7 @@ TEST_F(RunExperimentOnQt, BulkElectrolysisKeepsOneCurveWhenTheWindowGrows) {
     EcParamBlock& s = doc->m_setup;
     s.InitE = -0.3f;
     s.SampleInterval = s.SampleInterval2 = 0.1f;
-    s.RunTime = 12;
+    Disp::RunDuration(s) = 12;
     s.AutoSensitivity = 0;
     s.Sensitivity = 1e-4f;
     s.SensitivityIndex = 3;

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/DisplayFields.h"
 #include "cvsim/CvSimTexts.h"
 #include "gui/MFCToolBarQEL.h"
 #include "gui/testing/RandlesWindowBed.h"
@@ -149,7 +150,7 @@ TEST_F(TwoDocumentsOnQt, AFileWhoseWindowNowHoldsASimulationOpensAgain) {
     ASSERT_TRUE(simulate && simulate->isEnabled());
     simulate->trigger();
     EXPECT_TRUE(RunUntil([&] { return !win->SimToolBar()->isVisible(); }));
-    EXPECT_EQ(imp->Document().m_setup.SourceSimulation, 1);
+    EXPECT_EQ(Disp::SimulatedData(imp->Document().m_setup), 1);
     EXPECT_EQ(imp->Document().GetTitle(), "Sim Unsaved");
     EXPECT_FALSE(win->SimToolBar()->isVisible());
     EXPECT_EQ(win->width(), width);
@@ -160,7 +161,7 @@ TEST_F(TwoDocumentsOnQt, AFileWhoseWindowNowHoldsASimulationOpensAgain) {
     ASSERT_NE(again, imp);
     EXPECT_EQ(again->Document().GetTitle(), "randles.bin");
     EXPECT_EQ(again->Document().GetPathName(), RandlesPath());
-    EXPECT_EQ(again->Document().m_setup.SourceSimulation, 0);
+    EXPECT_EQ(Disp::SimulatedData(again->Document().m_setup), 0);
     EXPECT_EQ(imp->Document().GetTitle(), "Sim Unsaved");
     Open(RandlesPath());
     EXPECT_EQ(win->Children().size(), 3u);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "bench/StatedWork.h"
@@ -42,7 +43,7 @@ void BM_ViewPaintHugeCa(benchmark::State& state) {
         dc.End();
         benchmark::DoNotOptimize(image.constBits());
     }
-    const long shown = long(doc.m_data.DisplayLastPoint) - long(doc.m_data.DisplayFirstPoint);
+    const long shown = long(Disp::ShownEnd(doc.m_data)) - long(Disp::FirstShownPoint(doc.m_data));
     const int step = PointStepFor(doc.m_setup, doc.m_nCurveInterval[0], shown);
     Stated(state, "shown_points", double(shown), 16777216);
     Stated(state, "step", step, 4);
@@ -58,7 +59,7 @@ void BM_PlainDrawHugeCa(benchmark::State& state) {
     CEcDoc& doc = HugeCa();
     const float* X = doc.m_pDataX.get();
     const float* Y = doc.m_pDataY.get();
-    const long first = doc.m_data.DisplayFirstPoint, end = doc.m_data.DisplayLastPoint;
+    const long first = Disp::FirstShownPoint(doc.m_data), end = Disp::ShownEnd(doc.m_data);
     const int step = PointStepFor(doc.m_setup, doc.m_nCurveInterval[0], end - first);
     const float x0 = X[first], xs = 1900.0f / (X[end - 1] - X[first]);
     const float ys = 1000.0f / 6e-6f;

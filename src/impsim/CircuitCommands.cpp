@@ -5,6 +5,7 @@
 
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
+#include "app/DisplayFields.h"
 #include "app/DocHooks.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
@@ -38,7 +39,7 @@ void ShowChosenViewAgain(CEcDoc& doc) {
         doc.m_bVtkSourceMade = 0;
     }
     const bool zplot = doc.m_data.TechniqueId == TechniqueId::Impedance && doc.m_nGraphWordB == 4;
-    if (zplot && doc.m_data.DisplayLastPoint > doc.m_data.DisplayFirstPoint)
+    if (zplot && Disp::ShownEnd(doc.m_data) > Disp::FirstShownPoint(doc.m_data))
         if (auto apply = TheDocDataHooks().applyZplotRule) apply(doc);
 }
 
@@ -261,7 +262,7 @@ void CEcDoc::OnImpFitting() {
     }
     // A spectrum the editor simulated is its own circuit's curve: fitting it would only give
     // the circuit's values back as if they were measured.
-    if (m_setup.SourceSimulation && !m_setup.SourceFit) {
+    if (Disp::SimulatedData(m_setup) && !Disp::FittedData(m_setup)) {
         c.Beep();
         ShowMessage(kSimulatedData, kCaptionErrorBox, MB_OK | MB_ICONWARNING);
         return;
@@ -292,8 +293,8 @@ void CEcDoc::OnImpFitting() {
         if (corrected) ShowMessage(kOutOfRange, kCaptionErrorBox, MB_OK | MB_ICONERROR);
         c.SetFitWindow();
     }
-    m_data.SourceFit = 1;
-    m_setup.SourceFit = 1;
+    Disp::FittedData(m_data) = 1;
+    Disp::FittedData(m_setup) = 1;
     c.m_nPointCount = n;
     SetCircuitMode(kModeFit);
 }
@@ -341,7 +342,7 @@ void CEcDoc::StoreImpedanceSimResult() {
     // Merely showing the editor changes nothing: a measured spectrum keeps its date.
     if (type != 1 && type != 2) return;
     EcParamBlock& s = m_setup;
-    s.SourceSimulation = 1;
+    Disp::SimulatedData(s) = 1;
     m_nCircuitElementCount = c.m_nElementCount;
     m_nCircuitWireCount = c.m_nWireCount;
     uint8_t bytes[kElementBytes];
@@ -370,7 +371,7 @@ void CEcDoc::StoreImpedanceSimResult() {
         }
         m_nRomVersion = g_nRomVersion;
         m_nProgVersion = g_nProgramVersion;
-        s.SourceFit = 0;
+        Disp::FittedData(s) = 0;
         // The window now holds a simulation, not the measurement it was opened with.
         m_strDataName = kSimUnsaved;
         SetTitle(kSimUnsaved);
@@ -390,7 +391,7 @@ void CEcDoc::StoreImpedanceSimResult() {
             b->FreqWord = float(c.m_nPointsPerDecade);
         }
     } else {
-        s.SourceFit = 1;
+        Disp::FittedData(s) = 1;
         const StoredValues out = ValuesBesideData();
         X = out.x, Y = out.y;
         for (int i = 0; i < n; ++i) {

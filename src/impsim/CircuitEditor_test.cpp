@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/DisplayFields.h"
 #include "testing/impsim/EditorTesting.h"
 #include "impsim/EditorTexts.h"
 #include "platform/TextFormat.h"
@@ -102,7 +103,7 @@ TEST_F(CircuitEditorTest, RandlesDrawnByHandSimulatesModelOnesSpectrum) {
     const int n = c->m_nPointCount;
     ASSERT_GE(n, 70);
     EXPECT_EQ(doc->m_data.PointCount, n);
-    EXPECT_EQ(doc->m_setup.SourceSimulation, 1);
+    EXPECT_EQ(Disp::SimulatedData(doc->m_setup), 1);
     EXPECT_FLOAT_EQ(doc->m_data.HighFreq, 1e5f);
     EXPECT_FLOAT_EQ(doc->m_data.LowFreq, 0.01f);
     EXPECT_FLOAT_EQ(doc->m_data.FreqWord, 10.0f);
@@ -150,8 +151,8 @@ TEST_F(CircuitEditorTest, FitArmsOnOnePaintRunsOnTheNextAndHandsTheCurveOver) {
     EXPECT_EQ(g_bImpFitStop, 1);
     EXPECT_EQ(c->m_nPendingMode, 0);
 
-    EXPECT_EQ(doc->m_setup.SourceFit, 1);
-    EXPECT_EQ(doc->m_data.SourceFit, 1);
+    EXPECT_EQ(Disp::FittedData(doc->m_setup), 1);
+    EXPECT_EQ(Disp::FittedData(doc->m_data), 1);
     EXPECT_EQ(doc->m_data.DateTime1, 2024);
     EXPECT_EQ(doc->m_setup.DateTime6, 7);
     const double rs = c->m_elements[3].param[0], rct = c->m_elements[4].param[0];
@@ -208,7 +209,7 @@ TEST_F(CircuitEditorTest, EscDeliveredDuringTheFitStopsItAndKeepsTheWindowsWork)
     EXPECT_EQ(c->m_bEditRequest, 0);
     EXPECT_EQ(ui->dialogs.size(), 0u);
     // Stopped early, with its best values and the curve handed over.
-    EXPECT_EQ(doc->m_setup.SourceFit, 1);
+    EXPECT_EQ(Disp::FittedData(doc->m_setup), 1);
     EXPECT_GT(c->m_elements[4].param[0], 0.0f);
     EXPECT_LT(c->m_nSimulations, 5000);
 }
@@ -226,7 +227,7 @@ TEST_F(CircuitEditorTest, FittingRefusesSpectraTheCurveArraysCannotHold) {
     EXPECT_EQ(ui->boxes.back().caption, "Error");
     EXPECT_EQ(c->m_f[2600], marker);
     EXPECT_EQ(c->m_nPendingMode, 0);
-    EXPECT_EQ(doc->m_setup.SourceFit, 0);
+    EXPECT_EQ(Disp::FittedData(doc->m_setup), 0);
 }
 
 TEST_F(CircuitEditorTest, FitLimitsOutsideTheDataAreCorrected) {
@@ -444,7 +445,7 @@ TEST_F(CircuitEditorTest, LeavingTheEditorKeepsTheMeasurementAndItsDate) {
     EXPECT_EQ(routing.commands.back(), ID_FRAME_SIMULATION_EXIT);
     EXPECT_EQ(doc->m_data.DateTime1, 2024);
     EXPECT_EQ(doc->m_setup.DateTime5, 6);
-    EXPECT_EQ(doc->m_setup.SourceSimulation, 0);
+    EXPECT_EQ(Disp::SimulatedData(doc->m_setup), 0);
     EXPECT_FLOAT_EQ(doc->AcqY()[0], s.re[0]);
 }
 
@@ -523,7 +524,7 @@ TEST_F(CircuitEditorTest, SimulatedSpectrumIsNamedAndNotFittedAsAMeasurement) {
     EXPECT_EQ(ui->boxes.back().text, kSimulatedData);
     EXPECT_EQ(c->m_nPendingMode, 0);
     EXPECT_EQ(g_bImpFitRunning, 0);
-    EXPECT_EQ(doc->m_setup.SourceFit, 0);
+    EXPECT_EQ(Disp::FittedData(doc->m_setup), 0);
     EXPECT_EQ(c->m_elements[4].param[0], before);
 
     // Measured data again: the same circuit fits them.
@@ -532,7 +533,7 @@ TEST_F(CircuitEditorTest, SimulatedSpectrumIsNamedAndNotFittedAsAMeasurement) {
     Command(ID_CIRCUIT_MODEL1);
     Command(ID_CIRCUIT_FITTING);
     Enabled(ID_CIRCUIT_FITTING);
-    EXPECT_EQ(doc->m_setup.SourceFit, 1);
+    EXPECT_EQ(Disp::FittedData(doc->m_setup), 1);
     EXPECT_NEAR(c->m_elements[4].param[0], s.truth[1], 0.02 * s.truth[1]);
 }
 

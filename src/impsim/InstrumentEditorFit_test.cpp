@@ -6,6 +6,7 @@
 #include "PtyTransport.h"
 #include "RandlesCell.h"
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "testing/run/DocRunFixture.h"
@@ -59,7 +60,7 @@ TEST_F(InstrumentEditorFit, RandlesCellWithDiffusionFitsToItsValues) {
     doc->Commands().QueryState(AppIds::ID_CIRCUIT_FITTING, s);  // the idle pass
     PumpMessages();
     ASSERT_EQ(g_bImpFitRunning, 0);
-    ASSERT_EQ(doc->m_setup.SourceFit, 1);
+    ASSERT_EQ(Disp::FittedData(doc->m_setup), 1);
 
     // Model 1's elements: R1 = Rs, R2 = Rct, W, C.
     auto within = [](double got, double want, const char* what) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "link/ComPort.h"
 #include "link/LinkGlobals.h"
@@ -38,7 +39,7 @@ void Cv(EcParamBlock& s) { SetCvFromOxidised(s, 0.1f, 2, 1.0f); }
 void Ca(EcParamBlock& s) {
     s.TechniqueId = 4, s.Sensitivity = 1e-4f, s.SensitivityIndex = 3, s.QuietTime = 0;
     s.InitE = s.HighE = 0.3f, s.LowE = -0.3f, s.InitPN = 0;
-    s.SweepSegments = s.SweepSegments2 = 2, s.PulseWidth = 0.2f;
+    Disp::Segments(s) = s.SweepSegments2 = 2, s.PulseWidth = 0.2f;
     s.SampleInterval = s.SampleInterval2 = 0.001f;
 }
 void Impedance(EcParamBlock& s) { SetImpedanceScan(s, 1e5f, 3000, 6); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "app/EcApp.h"
 #include "macro/MacroKeywords.h"
 #include "testing/macro/MacroTestFixture.h"
@@ -64,7 +65,9 @@ std::vector<Probe> Probes() {
     QEL_DOC(m_fAbortChange10s), QEL_DOC(m_fAbortChangeAbove), QEL_DOC(m_bIntDummyCell);
     QEL_DOC(m_bPrecondStir), QEL_DOC(m_bPrecondPurge), QEL_DOC(m_bPurgeDuringDeposition);
     QEL_DOC(m_bStirDuringDeposition), QEL_DOC(m_bMuxRelay), QEL_DOC(m_nBaselineOrder);
-    QEL_DOC(m_nBaselineAlgorithm), QEL_DOC(m_data.PeakWidth), QEL_DOC(m_macro.testFlag);
+    QEL_DOC(m_nBaselineAlgorithm), QEL_DOC(m_macro.testFlag);
+    p.push_back(
+        {"data PeakWidth", [](CEcDoc& d) { return double(Disp::PeakSearchRange(d.m_data)); }});
     QEL_DOC(m_strSavePath.size());
 #undef QEL_DOC
     for (int k = 0; k < 12; ++k)
@@ -184,7 +187,7 @@ TEST_F(KeywordTablesTest, ParameterKeywordsOnTheOtherChannel) {
 
 TEST_F(KeywordTablesTest, TheLastPointsTimeOfThePreviousRun) {
     doc->m_setup.PointCount = 10;
-    doc->m_setup.DisplayLastPoint = 10;
+    Disp::ShownEnd(doc->m_setup) = 10;
     doc->NewStoredValues().x[9] = 12.5f;
     Run("tcprevt\ntaprevt");
     EXPECT_EQ(doc->m_setup.StepTime1, 12.5f);
@@ -251,7 +254,7 @@ TEST_F(KeywordTablesTest, SettingKeywords) {
         {Id::Cv, "", "flt2: 2.9999", {{"Filter2", 3}}},
         {Id::Cv, "", "peakshape: 3", {{"PeakShape", 2}}},
         {Id::Cv, "peakshape: 3", "peakshape: 2.7", {{"PeakShape", 1}}},
-        {Id::Cv, "", "peakwidth: 0.7", {{"PeakWidth", 0.7}, {"m_data.PeakWidth", 0.7}}},
+        {Id::Cv, "", "peakwidth: 0.7", {{"PeakWidth", 0.7}, {"data PeakWidth", 0.7}}},
         {Id::Cv, "", "sinepoint: 4.5", {{"RunTime", 8}}},
         {Id::Cv, "", "sinepoint: 4", {{"RunTime", 4}}},
         {Id::Cv, "", "sinepoint: 200", {{"RunTime", 256}}},

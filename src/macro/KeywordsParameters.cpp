@@ -3,6 +3,7 @@
 // the setup set (and, where marked, the current channel's entry) and goes on.
 #include <cmath>
 
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "macro/MacroRows.h"
 #include "platform/TextFormat.h"
@@ -79,7 +80,7 @@ int MacroPn(CEcDoc& doc, const MacroLine& line, int) {
 int MacroCl(CEcDoc& doc, const MacroLine& line, int) {
     if (doc.m_setup.TechniqueId == TechniqueId::Lsv) return 1;
     doc.m_setup.SweepSegments2 = line.value;
-    doc.m_setup.SweepSegments = line.value;
+    Disp::Segments(doc.m_setup) = line.value;
     CurrentChannel(doc).SweepSegments = line.value;
     return 1;
 }
@@ -138,7 +139,7 @@ int MacroSens2(CEcDoc& doc, const MacroLine&, int) {
 // "tcprevt" (param 0) and "taprevt" (1): the time of the last displayed point of the
 // previous run. Without points there is no such time, and nothing is stored.
 int MacroPrevTime(CEcDoc& doc, const MacroLine&, int anodic) {
-    const int index = doc.m_setup.DisplayLastPoint - 1;
+    const int index = Disp::ShownEnd(doc.m_setup) - 1;
     if (doc.m_setup.PointCount < 1 || index < 0 || index >= doc.Capacity() || !doc.AcqX()) return 1;
     (anodic ? doc.m_setup.StepTime2 : doc.m_setup.StepTime1) = doc.AcqX()[size_t(index)];
     return 1;
@@ -214,7 +215,7 @@ constexpr MacroKeyword kRows[] = {
     {"pn",       kFiltered, Words("p|n", 2),    MacroPn,  0},
     {"cl",       kFiltered, Range(1, 1e14f),    MacroCl,  0},
     {"si",       kFiltered, Range(1e-6f, 100),  MacroSi,  0},
-    {"st",       kFiltered, Range(0.001f, 500000), SetFCh<&B::RunTime, &Ch::RunTime>, 0},
+    {"st",       kFiltered, Range(0.001f, 500000), SetFCh<Disp::Member::RunDuration, &Ch::RunTime>, 0},
     {"sw",       kFiltered, Range(1e-4f, 50),   SetF<&B::SampleWidth>, 0},
     {"prod",     kFiltered, Range(0.01f, 50),   SetF<&B::Period>, 0},
     {"freq",     kFiltered, Range(1e-5f, 1e6f), SetF<&B::Frequency>, 0},
@@ -270,9 +271,9 @@ constexpr MacroKeyword kRows[] = {
     {"1e-3pnt",  kFiltered, Range(1, 100),      SetT<&B::PointsPerDecade0_001>, 0},
     {"1e-4pnt",  kFiltered, Range(1, 100),      SetT<&B::PointsPerDecade0_0001>, 0},
     // Currents and times of the galvanostatic and step techniques.
-    {"i",        kFiltered, Range(-2, 2),       SetF<&B::Current>, 0},
-    {"ic",       kFiltered, Range(-2, 2),       SetFCh<&B::Current, &Ch::Current>, 0},
-    {"ia",       kFiltered, Range(-2, 2),       SetFCh<&B::AnodicCurrent, &Ch::AnodicCurrent>, 0},
+    {"i",        kFiltered, Range(-2, 2),       SetF<Disp::Member::InitialCurrent>, 0},
+    {"ic",       kFiltered, Range(-2, 2),       SetFCh<Disp::Member::InitialCurrent, &Ch::Current>, 0},
+    {"ia",       kFiltered, Range(-2, 2),       SetFCh<Disp::Member::FinalCurrent, &Ch::AnodicCurrent>, 0},
     {"tc",       kFiltered, Range(0.05f, 1e5f), SetF<&B::StepTime1>, 0},
     {"ta",       kFiltered, Range(0.05f, 1e5f), SetF<&B::StepTime2>, 0},
     {"tcprevt",  kFiltered, NoParameter(),      MacroPrevTime, 0},

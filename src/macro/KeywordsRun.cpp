@@ -1,6 +1,7 @@
 // The run, technique and program keywords: "tech", "run", "file", "fileoverride", "end",
 // "forcequit", "beep", "macrotest" and the channel commands.
 #include "app/AppTexts.h"
+#include "app/DisplayFields.h"
 #include "app/DocHost.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
@@ -94,7 +95,7 @@ void CheckRunParameters(CEcDoc& doc) {
     s.Frequency = rec.Frequency;
     s.LowFreq = rec.LowFreq;
     s.HighFreq = rec.HighFreq;
-    s.RunTime = rec.RunTime;
+    Disp::RunDuration(s) = rec.RunTime;
     s.MeasTime = rec.MeasTime;
     s.Cycles1 = rec.Cycles1;
     s.Cycles2 = rec.Cycles2;
@@ -102,8 +103,8 @@ void CheckRunParameters(CEcDoc& doc) {
     s.Cycles4 = rec.Cycles4;
     s.Cycles5 = rec.Cycles5;
     s.FreqWord = rec.FreqWord;
-    s.Current = rec.Current;
-    s.AnodicCurrent = rec.AnodicCurrent;
+    Disp::InitialCurrent(s) = rec.Current;
+    Disp::FinalCurrent(s) = rec.AnodicCurrent;
     const float* const from[5][6] = {
         {&rec.StepE1, &rec.StepE2, &rec.StepE3, &rec.StepE4, &rec.StepE5, &rec.StepE6},
         {&rec.StepTime1, &rec.StepTime2, &rec.StepTime3, &rec.StepTime4, &rec.StepTime5,

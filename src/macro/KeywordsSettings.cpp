@@ -4,6 +4,7 @@
 // interrogation values. None talks to the instrument, none stops the macro.
 #include <initializer_list>
 
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "macro/MacroRows.h"
 #include "platform/TextFormat.h"
@@ -76,20 +77,22 @@ int MacroAuxOn(CEcDoc& doc, const MacroLine&, int) {
     switch (s.TechniqueId) {
         case TechniqueId::Cv:
         case TechniqueId::Lsv:
-            if (s.ScanRate <= 0.25001f) s.AuxInputOn = 1;
+            if (s.ScanRate <= 0.25001f) Disp::AuxSignalRecording(s) = 1;
             break;
         case TechniqueId::Ca:
         case TechniqueId::AmperometricIt:
-            if (s.SampleInterval >= 0.005f || s.SampleInterval2 >= 0.005f) s.AuxInputOn = 1;
+            if (s.SampleInterval >= 0.005f || s.SampleInterval2 >= 0.005f)
+                Disp::AuxSignalRecording(s) = 1;
             break;
         case TechniqueId::Cp:
-            if (s.SampleInterval >= 0.0005f) s.AuxInputOn = 1;
+            if (s.SampleInterval >= 0.0005f) Disp::AuxSignalRecording(s) = 1;
             break;
         default:
             break;
     }
     // The second electrode's channel takes the auxiliary input.
-    if (s.SecondElectrodeOn || s.Electrode2Scan || s.Electrode2DiffScan) s.AuxInputOn = 0;
+    if (s.SecondElectrodeOn || s.Electrode2Scan || s.Electrode2DiffScan)
+        Disp::AuxSignalRecording(s) = 0;
     return 1;
 }
 
@@ -106,8 +109,8 @@ int MacroPeakShape(CEcDoc& doc, const MacroLine& line, int) {
 }
 
 int MacroPeakWidth(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.PeakWidth = line.value;
-    doc.m_data.PeakWidth = line.value;
+    Disp::PeakSearchRange(doc.m_setup) = line.value;
+    Disp::PeakSearchRange(doc.m_data) = line.value;
     return 1;
 }
 
@@ -142,14 +145,14 @@ void RaiseToStep(float& value, std::initializer_list<float> steps) {
 }
 
 int MacroSinePoints(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.RunTime = line.value;
-    RaiseToStep(doc.m_setup.RunTime, {4, 8, 16, 32, 64, 128, 256});
+    Disp::DataPointsPerSine(doc.m_setup) = line.value;
+    RaiseToStep(Disp::DataPointsPerSine(doc.m_setup), {4, 8, 16, 32, 64, 128, 256});
     return 1;
 }
 
 int MacroTotalPoints(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.TotalPoints = line.value;
-    RaiseToStep(doc.m_setup.TotalPoints, {8192, 16384, 32768, 65536});
+    Disp::TotalDataPoints(doc.m_setup) = line.value;
+    RaiseToStep(Disp::TotalDataPoints(doc.m_setup), {8192, 16384, 32768, 65536});
     return 1;
 }
 
@@ -171,22 +174,22 @@ int MacroSecmMode(CEcDoc& doc, const MacroLine& line, int) {
 // has no automatic choice.
 int MacroMotor(CEcDoc& doc, const MacroLine&, int motor) {
     if (doc.m_setup.TechniqueId == TechniqueId::ProbeApproach) {
-        if (motor > 0) doc.m_setup.PositionerMode = motor - 1;
+        if (motor > 0) Disp::ProbeMode(doc.m_setup) = motor - 1;
         return 1;
     }
-    doc.m_setup.PositionerMode = motor;
+    Disp::ProbeMode(doc.m_setup) = motor;
     return 1;
 }
 
 int MacroInterrogationDelay(CEcDoc& doc, const MacroLine& line, int) {
     doc.m_setup.Delay = line.value;
-    doc.m_setup.PositionerMode = 0;
+    Disp::ProbeMode(doc.m_setup) = 0;
     return 1;
 }
 
 int MacroInterrogationOcp(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.TotalPoints = line.value;
-    doc.m_setup.PositionerMode = 2;
+    Disp::TotalDataPoints(doc.m_setup) = line.value;
+    Disp::ProbeMode(doc.m_setup) = 2;
     return 1;
 }
 
@@ -224,9 +227,9 @@ constexpr MacroKeyword kRows[] = {
     // Sensitivity, signal and filter switches; peaks.
     {"autosens",    kFiltered, NoParameter(),       MacroAutoSens,   0},
     {"auxon",       kFiltered, NoParameter(),       MacroAuxOn,      0},
-    {"auxoff",      kFiltered, NoParameter(),       SetFlag<&B::AuxInputOn>, 0},
-    {"qcmon",       kFiltered, NoParameter(),       SetFlag<&B::QcmOn>, 1},
-    {"qcmoff",      kFiltered, NoParameter(),       SetFlag<&B::QcmOn>, 0},
+    {"auxoff",      kFiltered, NoParameter(),       SetFlag<Disp::Member::AuxSignalRecording>, 0},
+    {"qcmon",       kFiltered, NoParameter(),       SetFlag<Disp::Member::QcmFlag>, 1},
+    {"qcmoff",      kFiltered, NoParameter(),       SetFlag<Disp::Member::QcmFlag>, 0},
     {"aflt",        kFiltered, NoParameter(),       MacroAutoFilter, 0},
     {"flt1",        kFiltered, Range(0, 8),         SetT<&B::Filter1>, 1},
     {"flt2",        kFiltered, Range(0, 8),         SetT<&B::Filter2>, 1},
@@ -267,9 +270,9 @@ constexpr MacroKeyword kRows[] = {
     {"sinepoint",   kFiltered, Range(4, 256),       MacroSinePoints, 0},
     {"totalpoint",  kFiltered, Range(8192, 65536),  MacroTotalPoints, 0},
     // Electrochemical noise.
-    {"ecni",        kFiltered, NoParameter(),       SetFlag<&B::NoiseMode>, 0},
-    {"ecne",        kFiltered, NoParameter(),       SetFlag<&B::NoiseMode>, 1},
-    {"ecn2",        kFiltered, NoParameter(),       SetFlag<&B::NoiseMode>, 2},
+    {"ecni",        kFiltered, NoParameter(),       SetFlag<Disp::Member::MeasurementMode>, 0},
+    {"ecne",        kFiltered, NoParameter(),       SetFlag<Disp::Member::MeasurementMode>, 1},
+    {"ecn2",        kFiltered, NoParameter(),       SetFlag<Disp::Member::MeasurementMode>, 2},
     {"ecngain1",    kFiltered, NoParameter(),       SetFlag<&B::SensitivityIndex2>, 0},
     {"ecngain10",   kFiltered, NoParameter(),       SetFlag<&B::SensitivityIndex2>, 1},
     {"ecngain100",  kFiltered, NoParameter(),       SetFlag<&B::SensitivityIndex2>, 2},
@@ -300,8 +303,8 @@ constexpr MacroKeyword kRows[] = {
     {"xdist",       kFiltered, Range(0.01f, 50000), SetF<&B::XDistance>, 0},
     {"ydist",       kFiltered, Range(0.01f, 50000), SetF<&B::YDistance>, 0},
     {"secmmode",    kFiltered, Words("i|E|ci|imp", 11), MacroSecmMode, 0},
-    {"ci",          kFiltered, Range(5e-12f, 1e-8f), SetF<&B::Current>, 0},
-    {"tol",         kFiltered, Range(0.1f, 10),     SetF<&B::TotalPoints>, 0},
+    {"ci",          kFiltered, Range(5e-12f, 1e-8f), SetF<Disp::Member::InitialCurrent>, 0},
+    {"tol",         kFiltered, Range(0.1f, 10),     SetF<Disp::Member::TotalDataPoints>, 0},
     {"automotor",   kFiltered, NoParameter(),       MacroMotor,      0},
     {"stepper",     kFiltered, NoParameter(),       MacroMotor,      1},
     {"piezo",       kFiltered, NoParameter(),       MacroMotor,      2},
@@ -321,15 +324,15 @@ constexpr MacroKeyword kRows[] = {
     {"sistpsi",     kFiltered, Range(0.0005f, 10),  SetF<&B::StepTime1>, 0},
     {"sistpsi2",    kFiltered, Range(0.0005f, 10),  SetF<&B::StepTime2>, 0},
     {"siqt",        kFiltered, Range(0, 50000),     SetF<&B::QuietTime>, 0},
-    {"siqt2",       kFiltered, Range(0, 50000),     SetF<&B::RunTime>, 0},
-    {"siseg",       kFiltered, Range(1, 100),       SetF<&B::SweepSegments>, 0},
+    {"siqt2",       kFiltered, Range(0, 50000),     SetF<Disp::Member::RunDuration>, 0},
+    {"siseg",       kFiltered, Range(1, 100),       SetF<Disp::Member::Segments>, 0},
     {"siseg2",      kFiltered, Range(1, 100),       SetF<&B::Cycles2>, 0},
     {"sipw",        kFiltered, Range(0.01f, 1000),  SetF<&B::PulseWidth>, 0},
     {"sipw2",       kFiltered, Range(0.01f, 1000),  SetF<&B::PulseWidth2>, 0},
     {"siswpstp",    kFiltered, Range(0, 1),         SetT<&B::ScanDirection>, 0},
     {"siswpstp2",   kFiltered, Range(0, 1),         SetT<&B::SetupFlagB>, 0},
     {"sidelay",     kFiltered, Range(0, 10000),     MacroInterrogationDelay, 0},
-    {"simanual",    kFiltered, NoParameter(),       SetFlag<&B::PositionerMode>, 1},
+    {"simanual",    kFiltered, NoParameter(),       SetFlag<Disp::Member::ProbeMode>, 1},
     {"siocp",       kFiltered, Range(-10, 10),      MacroInterrogationOcp, 0},
     {"sieiincr",    kFiltered, Range(-0.2f, 0.2f),  AddF<&B::SweepInitE1>, 0},
     {"siei2incr",   kFiltered, Range(-0.2f, 0.2f),  AddF<&B::SweepInitE2>, 0},

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "export/ListColumns.h"
 #include "impedance/ImpRunLoops.h"
 #include "export/ListData.h"
@@ -418,7 +419,7 @@ TEST_F(TechniqueCatalogueViewTest, TheReadoutFollowsTheRow) {
         ASSERT_NE(e, nullptr) << id;
         EcParamBlock& d = doc.m_data;
         d.TechniqueId = id;
-        d.AuxInputOn = d.SecondChannelData = 0;
+        Disp::AuxSignalRecording(d) = Disp::SecondChannel(d) = 0;
         d.CurrentDensity = 0;
         ReadoutPoint p;
         p.x = 0.25f, p.y = 2.0f;
@@ -428,8 +429,8 @@ TEST_F(TechniqueCatalogueViewTest, TheReadoutFollowsTheRow) {
         };
         for (const Probe& probe : {Probe{0, 0, e->plain}, Probe{1, 1, e->signalSecond},
                                    Probe{0, 3, e->fourth}}) {
-            d.QcmOn = probe.qcm;
-            d.ChannelDisplay = d.SegmentSelect = probe.form;
+            Disp::QcmFlag(d) = probe.qcm;
+            Disp::DataChoice(d) = Disp::DisplayForm(d) = probe.form;
             EXPECT_EQ(ReadoutText(view, doc, p), probe.text) << id << " form " << probe.form;
         }
     }

@@ -119,7 +119,7 @@ int LsvBlock(PanelPass& p, int choice) {
     p.dc.SetTextAlign(TA_LEFT | TA_TOP);
     p.col.MeasureLine();
     // Data of a second working electrode: the peaks of the shown curve instead.
-    if (DataSetOf(p.doc).m_setup.SecondChannelData) return 0;
+    if (Disp::SecondChannel(DataSetOf(p.doc).m_setup)) return 0;
     if (choice == 1) {
         LinearPolarisation(p);
         return 0;

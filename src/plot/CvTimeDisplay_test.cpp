@@ -42,11 +42,11 @@ CDataFile Cv(float e0, Form form) {
     d.SetWholeCurve(int32_t(n));
     d.HighE = 0.5f, d.LowE = -0.5f, d.InitE = 0.5f;
     d.ScanRate = 0.1f, d.SampleInterval = d.IncrE = 2.0f / float(n);
-    d.SweepSegments = 2;
+    Disp::Segments(d) = 2;
     Disp::FirstShownSegment(d) = 1, Disp::LastShownSegment(d) = 2;
     d.Sensitivity = 1e-5f, Disp::Intensity(d) = 1;
-    d.SecondChannelData = form == Form::SecondCurrent;
-    d.AuxInputOn = form == Form::Voltage;
+    Disp::SecondChannel(d) = form == Form::SecondCurrent;
+    Disp::AuxSignalRecording(d) = form == Form::Voltage;
     Disp::DataChoice(d) = form == Form::Current ? 0 : 1;
     f.m_strTechShortName = "CV";
     f.m_strTechLongName = "Cyclic Voltammetry";

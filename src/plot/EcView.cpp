@@ -1,5 +1,6 @@
 // The view object: construction, surface attachment, printing protocol, axis reversal, grid
 // layout and the data-to-page conversion the plot texts and the interaction code share.
+#include "app/DisplayFields.h"
 #include "plot/EcView.h"
 
 #include <algorithm>
@@ -174,7 +175,7 @@ namespace {
 
 bool UserChoiceOnly(const CEcDoc& doc) {
     const DocPlotState& plot = PlotStateOf(doc);
-    return DataSetOf(doc).m_data.ProcFourierSpectrum || plot.m_bXYPlot ||
+    return Disp::SpectrumDisplay(DataSetOf(doc).m_data) || plot.m_bXYPlot ||
            plot.m_bCalibrationShown || plot.m_bStdAdditionShown || plot.m_bTimeDependenceShown ||
            plot.m_bPeakParamPlot || plot.m_bSemilogPlot;
 }
@@ -194,7 +195,7 @@ int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
     const int user = PlotStateOf(doc).m_bXAxisReverse ? 1 : 0;
     if (UserChoiceOnly(doc)) return user;
     const int conv = g_bPotentialAxisLeft ? 1 - user : user;
-    const int form = d.SegmentSelect;
+    const int form = Disp::DisplayForm(d);
     if (TechniqueSets::kConventionalPotentialAxis.Has(d.TechniqueId)) return conv;
     const DocDataSet& set = DataSetOf(doc);
     const bool own = &d == &set.m_data || &d == &set.m_setup;
@@ -211,12 +212,13 @@ int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
     case TechniqueId::Tpa:
         return d.IncrE != 0 ? conv : user;
     case TechniqueId::SweepStep:
-        if (d.SecondChannelData) return user;
+        if (Disp::SecondChannel(d)) return user;
         return form % 2 == 0 && form != 14 ? conv : user;
     case TechniqueId::SurfaceInterrogation:
         if (g_bCvTimeDisplay) return user;
-        return (form == 0 && !d.SecondChannelData) || (form == 1 && d.ChannelDisplay == 0) ? conv
-                                                                                            : user;
+        return (form == 0 && !Disp::SecondChannel(d)) || (form == 1 && Disp::DataChoice(d) == 0)
+                   ? conv
+                   : user;
     case TechniqueId::FtAcv:
         return form == 15 ? user : conv;
     default:
@@ -233,7 +235,7 @@ int YAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
     if (TechniqueSets::kUserYAxisDirection.Has(id))
         return user;
     if (id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) {
-        if (DataSetOf(doc).m_setup.SourceSimulation || DataSetOf(doc).m_setup.SourceFit)
+        if (Disp::SimulatedData(DataSetOf(doc).m_setup) || Disp::FittedData(DataSetOf(doc).m_setup))
             return user;
         return conv;
     }

@@ -46,8 +46,8 @@ void FillData(CEcDoc& doc, int tech, long n, int parts = 1) {
     for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
         b->TechniqueId = tech;
         b->PointCount = int32_t(n);
-        b->DisplayFirstPoint = 0;
-        b->DisplayLastPoint = int32_t(n);
+        Disp::FirstShownPoint(*b) = 0;
+        Disp::ShownEnd(*b) = int32_t(n);
         b->SampleInterval = 0.001f;
         b->HighE = 1, b->LowE = -1;
     }
@@ -420,9 +420,9 @@ TEST_F(ViewTest, ChronoamperometryStepsStartNewLinesInOneColour) {
     FillData(*doc, 4, 100, 3);
     for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
         b->PointCount = 300;
-        b->DisplayLastPoint = 300;
-        b->SweepSegments = 3;
-        b->RunCountWord = 100;
+        Disp::ShownEnd(*b) = 300;
+        Disp::Segments(*b) = 3;
+        Disp::PointsPerStep(*b) = 100;
     }
     auto rec = Paint();
     EXPECT_EQ(LinesIn(*rec, g_crCurve[0]), 297u);
@@ -433,9 +433,9 @@ TEST_F(ViewTest, ChronoamperometryStepsStartNewLinesInOneColour) {
 
 TEST_F(ViewTest, LinearSweepReachingThePointCountStartsASecondCurve) {
     FillData(*doc, 1, 100, 2);
-    doc->m_data.DisplayLastPoint = 200;
-    doc->m_data.SecondChannelData = 1;
-    doc->m_data.ChannelDisplay = 2;
+    Disp::ShownEnd(doc->m_data) = 200;
+    Disp::SecondChannel(doc->m_data) = 1;
+    Disp::DataChoice(doc->m_data) = 2;
     auto rec = Paint();
     EXPECT_EQ(LinesIn(*rec, g_crCurve[0]), 99u + 1u);  // curve and its legend line
     EXPECT_EQ(LinesIn(*rec, g_crCurve[1]), 99u + 1u);
@@ -445,16 +445,16 @@ TEST_F(ViewTest, LinearSweepReachingThePointCountStartsASecondCurve) {
 
 TEST_F(ViewTest, CvBothSignalsShareOneFrame) {
     FillData(*doc, 0, 100, 2);
-    doc->m_data.ChannelDisplay = 2;
+    Disp::DataChoice(doc->m_data) = 2;
     Paint();
     // The union of both signals' ranges: the second signal is twice as large.
     EXPECT_LE(view->m_fYMin, -1.9e-6f);
     EXPECT_GE(view->m_fYMax, 1.9e-6f);
-    EXPECT_FLOAT_EQ(doc->m_setup.AuxAxisMaxY, view->m_fYMax);
+    EXPECT_FLOAT_EQ(Disp::YMax(doc->m_setup), view->m_fYMax);
 
     // Data choice 1: one curve in style 1 with two legend entries (no texts without a second
     // channel).
-    doc->m_data.ChannelDisplay = 1;
+    Disp::DataChoice(doc->m_data) = 1;
     auto rec = Paint();
     EXPECT_EQ(LinesIn(*rec, g_crCurve[0]), 1u);   // legend entry 0
     EXPECT_EQ(LinesIn(*rec, g_crCurve[1]), 100u);  // curve and legend entry 1
@@ -464,8 +464,8 @@ TEST_F(ViewTest, ImpedanceLegendNamesBothParts) {
     // The two forms that draw Z" and then Z' against the frequency: log Z" & Z' and Warburg.
     for (int form : {5, 8}) {
         FillData(*doc, 14, 50, 2);
-        doc->m_data.SegmentSelect = form;
-        doc->m_data.DisplayLastPoint = 100;
+        Disp::DisplayForm(doc->m_data) = form;
+        Disp::ShownEnd(doc->m_data) = 100;
         auto rec = Paint();
         EXPECT_TRUE(rec->HasText("Z\"")) << form;
         EXPECT_TRUE(rec->HasText("Z'")) << form;
@@ -477,17 +477,17 @@ TEST_F(ViewTest, ZoomKeepsTheViewRangesAndTheSetupLimits) {
     Paint();
     doc->m_bZoomed = 1;
     view->m_fXMin = 0.2f, view->m_fXMax = 0.4f;
-    doc->m_setup.AuxAxisMinX = -5;
+    Disp::XMin(doc->m_setup) = -5;
     Paint();
     EXPECT_NEAR(view->m_fXMin, 0.2f, 1e-6);
     EXPECT_NEAR(view->m_fXMax, 0.4f, 1e-6);
     // The auto-range still writes the setup limits; the rounded zoomed range is not copied back.
-    EXPECT_NEAR(doc->m_setup.AuxAxisMaxX, 0.99f, 1e-6);
+    EXPECT_NEAR(Disp::XMax(doc->m_setup), 0.99f, 1e-6);
 }
 
 TEST_F(ViewTest, SpectrumIsDrawnAsBarsAndLastsOnePaint) {
     FillData(*doc, 4, 20);
-    doc->m_setup.ProcFourierSpectrum = doc->m_data.ProcFourierSpectrum = 1;  // as the command
+    Disp::SpectrumDisplay(doc->m_setup) = Disp::SpectrumDisplay(doc->m_data) = 1;  // as the command
     doc->m_bSpectrumOneShot = 1;
     auto rec = Paint();
     // Each point a vertical bar.
@@ -497,7 +497,7 @@ TEST_F(ViewTest, SpectrumIsDrawnAsBarsAndLastsOnePaint) {
             p.logical[0].x == p.logical[1].x)
             ++bars;
     EXPECT_GE(bars, 19u);
-    EXPECT_EQ(doc->m_setup.ProcFourierSpectrum, 0);
+    EXPECT_EQ(Disp::SpectrumDisplay(doc->m_setup), 0);
     EXPECT_EQ(doc->m_bSpectrumOneShot, 0);
 }
 
@@ -548,7 +548,7 @@ TEST_F(ViewTest, CvFitCurveUsesTheFitPenAndTheLimitsAreLabelled) {
 
 TEST_F(ViewTest, FailedThreeAxisFillEndsThePaintAfterTheClearedPage) {
     FillData(*doc, 14, 50, 2);
-    doc->m_data.SegmentSelect = 14;
+    Disp::DisplayForm(doc->m_data) = 14;
     for (int i = 0; i < 100; ++i) doc->NewStoredValues().y[i] = 0;
     auto rec = Paint();
     EXPECT_FALSE(rec->Primitives().empty());  // the cleared page
@@ -636,10 +636,10 @@ TEST_F(ViewTest, AxisReversalRules) {
     doc->m_data.TechniqueId = 0;
     g_bPotentialAxisLeft = 1, g_bCurrentAxisUp = 0, g_bCvTimeDisplay = 0;
     doc->m_bXAxisReverse = doc->m_bYAxisReverse = 0;
-    doc->m_setup.ProcFourierSpectrum = doc->m_data.ProcFourierSpectrum = 1;
+    Disp::SpectrumDisplay(doc->m_setup) = Disp::SpectrumDisplay(doc->m_data) = 1;
     EXPECT_EQ(view->IsXAxisReversed(*doc), 0);
     EXPECT_EQ(view->IsYAxisReversed(*doc), 0);
-    doc->m_setup.ProcFourierSpectrum = doc->m_data.ProcFourierSpectrum = 0;
+    Disp::SpectrumDisplay(doc->m_setup) = Disp::SpectrumDisplay(doc->m_data) = 0;
     doc->m_bXYPlot = 1;
     EXPECT_EQ(view->IsXAxisReversed(*doc), 0);
 }
@@ -686,7 +686,7 @@ TEST_F(ViewTest, ConstructionDefaultsAndViewCount) {
 
 TEST_F(ViewTest, InsertedTexts) {
     FillData(*doc, 0, 100);
-    doc->m_setup.SegmentSelect = 0;
+    Disp::DisplayForm(doc->m_setup) = 0;
     doc->m_nAnnotationCount = 3;
     SetAnnotation(doc->m_annotations[0], 0, 90, 0.5f, 0.0f, "peak");
     SetAnnotation(doc->m_annotations[1], 1, 0, 0.5f, 0.0f, "other form");
@@ -715,9 +715,9 @@ TEST_F(ViewTest, InsertedTexts) {
     EXPECT_TRUE(paper.HasText("peak"));
 
     // The other display form shows its own text; a zoom that leaves the anchor hides it.
-    doc->m_setup.SegmentSelect = 1;
+    Disp::DisplayForm(doc->m_setup) = 1;
     EXPECT_TRUE(Paint()->HasText("other form"));
-    doc->m_setup.SegmentSelect = 0;
+    Disp::DisplayForm(doc->m_setup) = 0;
     doc->m_bZoomed = 1;
     view->m_fXMin = 0.6f, view->m_fXMax = 0.9f;
     EXPECT_FALSE(Paint()->HasText("peak"));
@@ -835,14 +835,14 @@ TEST_F(MultiPlotTest, ParallelPanels) {
     doc->m_nDisplayMode = 2;
     doc->m_strDataName = "own data";
     AddFiles(3);
-    reader.files["/data/f3.bin"].m_data.ProcFourierSpectrum = 1;
+    Disp::SpectrumDisplay(reader.files["/data/f3.bin"].m_data) = 1;
     g_bShowHeader = 1;
     auto rec = Paint(800, 600);
     EXPECT_EQ(view->m_nGridColumns, 2);
     EXPECT_EQ(view->m_nGridRows, 2);
     EXPECT_TRUE(rec->HasText("own data"));
     EXPECT_TRUE(rec->HasText("f2.bin"));
-    EXPECT_EQ(doc->m_setup.ProcFourierSpectrum, 0);
+    EXPECT_EQ(Disp::SpectrumDisplay(doc->m_setup), 0);
     // The data set top left, the third file bottom right.
     for (const auto& p : rec->Primitives()) {
         if (p.kind != Kind::Text) continue;
@@ -870,7 +870,7 @@ TEST_F(MultiPlotTest, ParallelPanels) {
 TEST_F(MultiPlotTest, TwoQuantityPlotDrawsTheSecondHalfBelow) {
     FillData(*doc, 4, 100, 2);
     doc->m_nDisplayMode = 3;
-    doc->m_setup.DisplayLastPoint = doc->m_data.DisplayLastPoint = 100;
+    Disp::ShownEnd(doc->m_setup) = Disp::ShownEnd(doc->m_data) = 100;
     auto rec = Paint(800, 600);
     // Both panels: the lower one below the upper one on the device.
     EXPECT_GT(view->m_nLowerOriginY, view->m_nUpperOriginY);
@@ -891,8 +891,8 @@ TEST_F(MultiPlotTest, LoadSecondaryDataLeavesTheRecordAloneOnFailure) {
     EXPECT_EQ(doc->LoadSecondaryData(rec, *doc), 1);
     EXPECT_EQ(rec.Params().HighE, 101.0f);
     EXPECT_EQ(rec.m_x.size(), 50u);
-    EXPECT_EQ(rec.Params().DisplayFirstPoint, 0);
-    EXPECT_EQ(rec.Params().DisplayLastPoint, 50);
+    EXPECT_EQ(Disp::FirstShownPoint(rec.Params()), 0);
+    EXPECT_EQ(Disp::ShownEnd(rec.Params()), 50);
     // The default reader refuses every file.
     SetRecordReader(nullptr);
     doc->m_strSeriesRest = "/data/f1.bin";

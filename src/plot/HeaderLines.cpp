@@ -3,6 +3,7 @@
 // the result panel.
 #include <string>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocFileNames.h"
 #include "app/DocPlotState.h"
@@ -27,7 +28,7 @@ struct PrintedStep {
 };
 // clang-format off
 const PrintedStep kPrintedHistoryOrder[] = {
-    {&EcParamBlock::ProcSmoothing,             ViewTexts::kHistorySmoothing},
+    {Disp::Member::SmoothingHistory,             ViewTexts::kHistorySmoothing},
     {&EcParamBlock::ProcDerivative1,           ViewTexts::kHistoryDeriv[0]},
     {&EcParamBlock::ProcDerivative2,           ViewTexts::kHistoryDeriv[1]},
     {&EcParamBlock::ProcDerivative3,           ViewTexts::kHistoryDeriv[2]},
@@ -194,7 +195,7 @@ void CEcView::DrawProcessingHistory(DrawContext& dc) {
 
 void CEcView::DrawResultPanelIfEnabled(DrawContext& dc) {
     const CEcDoc& doc = *m_pDoc;
-    if (IsAnalysisPlot(doc) || DataSetOf(doc).m_data.ProcFourierSpectrum) return;
+    if (IsAnalysisPlot(doc) || Disp::SpectrumDisplay(DataSetOf(doc).m_data)) return;
     if (!m_bResultOption && !m_bBaselineOption) return;
     if (PlotStateOf(doc).m_nDisplayMode != 0) return;
     DrawResultPanel(dc);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/Globals.h"
@@ -41,7 +42,7 @@ void CEcView::DrawInsertedTexts(DrawContext& dc) {
     }
     // The table has room for 50 texts whatever its count says.
     const int count = std::min(set.m_nAnnotationCount, 50);
-    const int form = set.m_setup.SegmentSelect;
+    const int form = Disp::DisplayForm(set.m_setup);
     for (int i = 0; i < count; ++i) {
         const DocDataSet::Annotation& a = set.m_annotations[i];
         if (a.words[0] != form) continue;

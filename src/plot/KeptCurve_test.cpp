@@ -1,5 +1,6 @@
 // A kept curve draws, and leaves in the drawer and the context, exactly what tracing its points
 // does; it is traced again whenever anything the tracing reads has changed.
+#include "app/DisplayFields.h"
 #include "plot/KeptCurve.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ Drawn Paint(const Scene& s, const std::vector<float>& x, const CurveBatchChunks*
     EcParamBlock d{};
     d.TechniqueId = TechniqueId::Cv;
     d.PointCount = s.points;
-    d.SweepSegments = 6;
+    Disp::Segments(d) = 6;
     const std::vector<float>& y = *s.y;
     Drawn out;
     {

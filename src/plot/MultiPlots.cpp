@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "app/DocAnalysis.h"
 #include "app/DocFileNames.h"
 #include "app/EcDoc.h"
@@ -49,7 +50,7 @@ std::string FileNameOnly(const std::string& path) {
 
 // The end of the data set's shown range: an analysis plot's arrays hold its points, all shown.
 long OwnShownEnd(const CEcDoc& doc) {
-    return IsAnalysisPlot(doc) ? doc.m_data.PointCount : doc.m_data.DisplayLastPoint;
+    return IsAnalysisPlot(doc) ? doc.m_data.PointCount : Disp::ShownEnd(doc.m_data);
 }
 
 // The record cache takes each further file's name through the document's file selection, as
@@ -111,13 +112,15 @@ Quantities PlottedQuantities(const EcParamBlock& d, bool asStored) {
     CGraphDraw g;
     g.m_iTechnique = d.TechniqueId;
     const bool sweep = d.TechniqueId == TechniqueId::Cv || d.TechniqueId == TechniqueId::Lsv;
-    g.m_iDspData = sweep && (d.AuxInputOn || d.QcmOn) ? d.ChannelDisplay : d.SegmentSelect;
+    g.m_iDspData = sweep && (Disp::AuxSignalRecording(d) || Disp::QcmFlag(d))
+                       ? Disp::DataChoice(d)
+                       : Disp::DisplayForm(d);
     SetDrawerUnits(g, d, false);
     g.m_bCurrentDensity = g.m_bPerArea = 0;
-    g.m_bAuxCurrent = d.SecondChannelData;
-    g.m_bAuxVoltage = d.AuxInputOn;
-    g.m_bQcm = d.QcmOn;
-    g.m_bFourier = d.ProcFourierSpectrum;
+    g.m_bAuxCurrent = Disp::SecondChannel(d);
+    g.m_bAuxVoltage = Disp::AuxSignalRecording(d);
+    g.m_bQcm = Disp::QcmFlag(d);
+    g.m_bFourier = Disp::SpectrumDisplay(d);
     g.m_iFtXAxis = Disp::FourierXScale(d), g.m_iFtYAxis = Disp::FourierYScale(d);
     g.m_iFtPart = Disp::FourierExpression(d);
     g.m_bAsLoaded = asStored ? 1 : 0;
@@ -168,12 +171,12 @@ void CEcView::OverlayPlot(Paint& p) {
     const EcParamBlock& d = doc.m_data;
     const EcParamBlock& s = doc.m_setup;
     const bool analysis = IsAnalysisPlot(doc);
-    const long first = d.DisplayFirstPoint, end = OwnShownEnd(doc);
+    const long first = Disp::FirstShownPoint(d), end = OwnShownEnd(doc);
 
     doc.AutoRangeAxes(int(first), int(end), doc, doc);
     DrawAxesOverAuxRange(p);
 
-    const bool spectrum = d.ProcFourierSpectrum != 0;
+    const bool spectrum = Disp::SpectrumDisplay(d) != 0;
     DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, first, end, p.step, spectrum,
                     BarFoot(g, d));
 
@@ -216,12 +219,12 @@ void CEcView::OverlayPlot(Paint& p) {
             if (!rec) continue;
             SelectCurve(p, curve, 0);
             EcParamBlock r = rec->params;  // this paint's copy: the kept record stays as derived
-            if (analysis) r.DisplayLastPoint = s.PointCount;
-            const long n = long(r.DisplayLastPoint) - long(r.DisplayFirstPoint);
+            if (analysis) Disp::ShownEnd(r) = s.PointCount;
+            const long n = long(Disp::ShownEnd(r)) - long(Disp::FirstShownPoint(r));
             const int step = PointStepFor(s, doc.m_nCurveInterval[curve], n);
             g.m_bPenUp = 1;
             g_seriesPoints += rec->drawn.Draw(g, dc, rec->x.data(), rec->y.data(), rec->Stored(),
-                                              r, r.DisplayFirstPoint, r.DisplayLastPoint, step,
+                                              r, Disp::FirstShownPoint(r), Disp::ShownEnd(r), step,
                                               false, 0, &rec->chunks);
         }
     }
@@ -311,10 +314,10 @@ void CEcView::ParallelPlot(Paint& p) {
     p.data = DrawnDataOf(doc, nullptr);  // as derived, as in the overlay
     const EcParamBlock& d = doc.m_data;
     const bool analysis = IsAnalysisPlot(doc);
-    const long first = d.DisplayFirstPoint, end = OwnShownEnd(doc);
+    const long first = Disp::FirstShownPoint(d), end = OwnShownEnd(doc);
     doc.AutoRangeAxes(int(first), int(end), doc, doc);
-    g.m_fXMin = s.AuxAxisMinX, g.m_fXMax = s.AuxAxisMaxX;
-    g.m_fYMin = s.AuxAxisMinY, g.m_fYMax = s.AuxAxisMaxY;
+    g.m_fXMin = Disp::XMin(s), g.m_fXMax = Disp::XMax(s);
+    g.m_fYMin = Disp::YMin(s), g.m_fYMax = Disp::YMax(s);
     g.DrawXAxis(dc);
     g.DrawYAxis(dc);
     SelectFontInto(dc, nameFont);
@@ -324,7 +327,7 @@ void CEcView::ParallelPlot(Paint& p) {
         dc.TextOut(5755, m_nPlotTop + 750, doc.m_strDataName);
     }
     DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, first, end, p.step,
-                    d.ProcFourierSpectrum != 0, BarFoot(g, d));
+                    Disp::SpectrumDisplay(d) != 0, BarFoot(g, d));
 
     int c = 0, r = 1;
     SeriesRecordCache& records = SeriesRecords();
@@ -338,8 +341,8 @@ void CEcView::ParallelPlot(Paint& p) {
         if (!rec) continue;
         EcParamBlock rp = rec->params;  // this paint's copy: ranged and cut below
         g.m_bPenUp = 1;
-        const bool spectrum = rp.ProcFourierSpectrum != 0;
-        g.m_bFourier = rp.ProcFourierSpectrum;
+        const bool spectrum = Disp::SpectrumDisplay(rp) != 0;
+        g.m_bFourier = Disp::SpectrumDisplay(rp);
         SetDrawerUnits(g, rp, RecordPerArea(rp, s, rec->plotMode));
         g.m_iFtXAxis = Disp::FourierXScale(rp), g.m_iFtYAxis = Disp::FourierYScale(rp);
         g.m_iFtPart = Disp::FourierExpression(rp);
@@ -352,20 +355,20 @@ void CEcView::ParallelPlot(Paint& p) {
         g.m_bCustomYTitle = Disp::CustomYTitle(rp);
         if (analysis) {
             g.m_bCustomXTitle = g.m_bCustomYTitle = 1;
-            rp.DisplayLastPoint = s.PointCount;
+            Disp::ShownEnd(rp) = s.PointCount;
         }
         g.m_iTechnique = rp.TechniqueId;
-        g.m_iDspData = rp.SegmentSelect;
-        g.m_bAuxVoltage = rp.AuxInputOn;
-        g.m_bQcm = rp.QcmOn;
+        g.m_iDspData = Disp::DisplayForm(rp);
+        g.m_bAuxVoltage = Disp::AuxSignalRecording(rp);
+        g.m_bQcm = Disp::QcmFlag(rp);
         g.m_bAsLoaded = 1;  // titled as drawn: a sweep against its potentials
         g.SetAxisTitles();
         g.m_bAsLoaded = 0;
         g.m_bReverseX = XAxisReversedFor(doc, rp);
         AutoRangeHeldPoints(rp, rp, rec->x.data(), rec->y.data(), rec->Stored(),
-                            rp.DisplayFirstPoint, rp.DisplayLastPoint);
-        g.m_fXMin = rp.AuxAxisMinX, g.m_fXMax = rp.AuxAxisMaxX;
-        g.m_fYMin = rp.AuxAxisMinY, g.m_fYMax = rp.AuxAxisMaxY;
+                            Disp::FirstShownPoint(rp), Disp::ShownEnd(rp));
+        g.m_fXMin = Disp::XMin(rp), g.m_fXMax = Disp::XMax(rp);
+        g.m_fYMin = Disp::YMin(rp), g.m_fYMax = Disp::YMax(rp);
         g.DrawXAxis(dc);
         g.DrawYAxis(dc);
         if (m_bHeaderOption) {
@@ -374,9 +377,9 @@ void CEcView::ParallelPlot(Paint& p) {
             dc.SetTextAlign(TA_CENTER | TA_TOP);
             dc.TextOut(5755, m_nPlotTop + 750, names[size_t(f)]);
         }
-        const long n = long(rp.DisplayLastPoint) - long(rp.DisplayFirstPoint);
+        const long n = long(Disp::ShownEnd(rp)) - long(Disp::FirstShownPoint(rp));
         g_seriesPoints += rec->drawn.Draw(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), rp,
-                                          rp.DisplayFirstPoint, rp.DisplayLastPoint,
+                                          Disp::FirstShownPoint(rp), Disp::ShownEnd(rp),
                                           PointStepFor(s, doc.m_nCurveInterval[0], n), spectrum,
                                           BarFoot(g, rp), &rec->chunks);
     }
@@ -421,13 +424,13 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     // Both quantities as derived: the derivation that chose this plot derived them.
     p.data = DrawnDataOf(doc, nullptr);
     const EcParamBlock& d = doc.m_data;
-    const long first = d.DisplayFirstPoint, end = d.DisplayLastPoint;
+    const long first = Disp::FirstShownPoint(d), end = Disp::ShownEnd(d);
     doc.AutoRangeAxes(int(first), int(end), doc, doc);
-    g.m_fXMin = s.AuxAxisMinX, g.m_fXMax = s.AuxAxisMaxX;
-    g.m_fYMin = s.AuxAxisMinY, g.m_fYMax = s.AuxAxisMaxY;
-    const int tech = d.TechniqueId, form = d.SegmentSelect;
+    g.m_fXMin = Disp::XMin(s), g.m_fXMax = Disp::XMax(s);
+    g.m_fYMin = Disp::YMin(s), g.m_fYMax = Disp::YMax(s);
+    const int tech = d.TechniqueId, form = Disp::DisplayForm(d);
     if (TechniqueSets::kStoredSegmentCount.Has(tech)) {
-        g.m_iDspData = d.ChannelDisplay;
+        g.m_iDspData = Disp::DataChoice(d);
     } else if (tech == TechniqueId::Impedance || tech == TechniqueId::Pitt) {
         g.m_iDspData = 0;
     } else {
@@ -450,23 +453,23 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     SetPlotViewport(dc, g);
     const long M = s.PointCount;
     if (TechniqueSets::kStoredSegmentCount.Has(tech)) {
-        g.m_iDspData = d.ChannelDisplay;
+        g.m_iDspData = Disp::DataChoice(d);
     } else if (tech == TechniqueId::Impedance || tech == TechniqueId::Noise ||
                tech == TechniqueId::Pitt) {
         g.m_iDspData = 1;
     } else {
         g.m_iDspData = form;
         if ((tech == TechniqueId::Cp || tech == TechniqueId::CpChargeDischarge) && form == 11)
-            g.m_bAuxCurrent = s.SecondChannelData;
+            g.m_bAuxCurrent = Disp::SecondChannel(s);
     }
-    g.m_bAuxVoltage = d.AuxInputOn;
-    g.m_bAuxCurrent = d.SecondChannelData;
-    g.m_bQcm = d.QcmOn;
+    g.m_bAuxVoltage = Disp::AuxSignalRecording(d);
+    g.m_bAuxCurrent = Disp::SecondChannel(d);
+    g.m_bQcm = Disp::QcmFlag(d);
     g.SetAxisTitles();
     g.m_bReverseX = IsXAxisReversed(doc);
     doc.AutoRangeAuxAxes(int(M + first), int(M + end), doc);
-    g.m_fXMin = d.AuxAxisMinX, g.m_fXMax = d.AuxAxisMaxX;
-    g.m_fYMin = d.AuxAxisMinY, g.m_fYMax = d.AuxAxisMaxY;
+    g.m_fXMin = Disp::XMin(d), g.m_fXMax = Disp::XMax(d);
+    g.m_fYMin = Disp::YMin(d), g.m_fYMax = Disp::YMax(d);
     g.DrawXAxis(dc);
     g.DrawYAxis(dc);
     m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax;

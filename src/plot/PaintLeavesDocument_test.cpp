@@ -35,7 +35,7 @@ CDataFile Cv(float e0, float area, long n = 400) {
     f.m_data.SetWholeCurve(int32_t(n));
     f.m_data.HighE = 0.5f, f.m_data.LowE = -0.5f, f.m_data.InitE = 0.5f;
     f.m_data.ScanRate = 0.1f, f.m_data.SampleInterval = f.m_data.IncrE = 2.0f / float(n);
-    f.m_data.SweepSegments = 2;
+    Disp::Segments(f.m_data) = 2;
     Disp::FirstShownSegment(f.m_data) = 1, Disp::LastShownSegment(f.m_data) = 2;
     f.m_data.Sensitivity = 1e-5f, Disp::Intensity(f.m_data) = 1;
     Disp::ElectrodeArea(f.m_data) = area;
@@ -254,7 +254,7 @@ TEST_F(PaintLeavesDocument, EveryPlotKind) {
              CEcDoc& d = CvDoc();
              for (int i = 0; i < 40; ++i) d.m_pDataX[i] = float(i), d.m_pDataY[i] = float(i * i);
              d.m_data.PointCount = 40;
-             d.m_data.DisplayFirstPoint = 0, d.m_data.DisplayLastPoint = 25;
+             Disp::FirstShownPoint(d.m_data) = 0, Disp::ShownEnd(d.m_data) = 25;
              d.m_bXYPlot = 1;
              d.m_strDataNameSaved = d.m_strDataName;
              d.m_nDisplayMode = 1;
@@ -287,13 +287,13 @@ TEST_F(PaintLeavesDocument, ASpectrumShownOnceIsTheNamedException) {
         SCOPED_TRACE(mode);
         CEcDoc& d = CvDoc();
         d.m_nDisplayMode = mode;
-        d.m_setup.ProcFourierSpectrum = 1;
+        Disp::SpectrumDisplay(d.m_setup) = 1;
         d.m_bSpectrumOverride = 0;
         d.m_bSpectrumOneShot = 1;
         std::set<std::string> allowed = kAxisLimits;
         allowed.insert("ProcFourierSpectrum");
         Check(d, allowed);
-        EXPECT_EQ(d.m_setup.ProcFourierSpectrum, 0);
+        EXPECT_EQ(Disp::SpectrumDisplay(d.m_setup), 0);
         EXPECT_EQ(d.m_bSpectrumOneShot, 0);
     }
 }

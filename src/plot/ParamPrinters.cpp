@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
@@ -84,7 +85,7 @@ struct Printer {
 const int kModel2100 = 2100, kModel2199 = 2199;
 
 std::string SegmentSelectionText(const PrintCtx& c) {
-    switch (c.d.SegmentSelect) {
+    switch (Disp::DisplayForm(c.d)) {
     case 12: return "All Sweep Segments";
     case 13: return "All Step Segments";
     case 14: return "All Segments";
@@ -132,16 +133,16 @@ const Printer kPrinters[] = {
                                                             TXT(std::string("Init P/N = ") + (c.d.InitPN != 0 ? "P" : "N"))},
     {"PrintScanRate",          "Scan Rate (V/s) = ",        Form::Auto, F(c.d.ScanRate)},
     {"PrintCurrentScanRate",   "Scan Rate (A/s) = ",        Form::Auto, F(c.d.ScanRate)},
-    {"PrintTotalDataPoints",   "Total Data Points = ",      Form::Fixed, F(c.d.TotalPoints), nullptr, 0},
-    {"PrintPointsPerSine",     "Data Points per Sine = ",   Form::Fixed, F(c.d.RunTime), nullptr, 0},
-    {"PrintSegment",           "Segment = ",                Form::Auto, F(c.d.SweepSegments)},
+    {"PrintTotalDataPoints",   "Total Data Points = ",      Form::Fixed, F(Disp::TotalDataPoints(c.d)), nullptr, 0},
+    {"PrintPointsPerSine",     "Data Points per Sine = ",   Form::Fixed, F(Disp::DataPointsPerSine(c.d)), nullptr, 0},
+    {"PrintSegment",           "Segment = ",                Form::Auto, F(Disp::Segments(c.d))},
     {"PrintRowInitE",          "Init E (V) = ",             Form::Auto, F(A(c.d, i))},
     {"PrintRowFinalE",         "Final E (V) = ",            Form::Auto, F(B(c.d, i))},
     {"PrintRowScanRate",       "Scan Rate (V/s) = ",        Form::Auto, F(C(c.d, i))},
     {"PrintRowStepE",          "Step E (V) = ",             Form::Auto, F(V(c.d, i))},
     {"PrintRowStepTime",       "Step Time (s) = ",          Form::Auto, F(T(c.d, i))},
-    {"PrintStepSampleInterval", "Smpl Interval (s) = ",     Form::Auto, F(c.d.RunTime)},
-    {"PrintSegmentSelection",  "Segment = ",                Form::Auto, F(float(c.d.SegmentSelect + 1))},
+    {"PrintStepSampleInterval", "Smpl Interval (s) = ",     Form::Auto, F(Disp::RunDuration(c.d))},
+    {"PrintSegmentSelection",  "Segment = ",                Form::Auto, F(float(Disp::DisplayForm(c.d) + 1))},
     {"PrintValueInitE",        "Init E (V) = ",             Form::Auto, F(arg)},
     {"PrintValueFinalE",       "Final E (V) = ",            Form::Auto, F(arg)},
     {"PrintValueScanRate",     "Scan Rate (V/s) = ",        Form::Auto, F(arg)},
@@ -158,8 +159,8 @@ const Printer kPrinters[] = {
     {"PrintStepEAlt",          "E%d (V) = ",                Form::Indexed, F(V(c.d, 8 + i)), nullptr, 0, 1},
     {"PrintStepT7",            "T%d (s) = ",                Form::Indexed, F(B(c.d, i)), nullptr, 0, 7},
     {"PrintStepSampleWidth",   "Smpl Width %d (s) = ",      Form::Indexed, F(C(c.d, i)), nullptr, 0, 1},
-    {"PrintCycle",             "Cycle = ",                  Form::Auto, F(c.d.SweepSegments)},
-    {"PrintStep",              "Step = ",                   Form::Auto, F(c.d.SweepSegments)},
+    {"PrintCycle",             "Cycle = ",                  Form::Auto, F(Disp::Segments(c.d))},
+    {"PrintStep",              "Step = ",                   Form::Auto, F(Disp::Segments(c.d))},
     {"PrintSampleInterval",    "Smpl Interval (V) = ",      Form::Auto, F(c.d.SampleInterval)},
     {"PrintSampleIntervalTime", "Smpl Intvl (s) = ",        Form::Auto, F(c.d.SampleInterval)},
     {"PrintDataInterval",      "Data Interval (s) = ",      Form::Auto, F(c.d.SampleInterval)},
@@ -194,7 +195,7 @@ const Printer kPrinters[] = {
     {"PrintPulseT3",           "Pulse T3 (s) = ",           Form::Auto, F(T(c.d, 4))},
     {"PrintPulseE4",           "Pulse E4 (V) = ",           Form::Auto, F(V(c.d, 5))},
     {"PrintPulseT4",           "Pulse T4 (s) = ",           Form::Auto, F(T(c.d, 5))},
-    {"PrintRunTime",           "Run Time (s) = ",           Form::Auto, F(c.d.RunTime)},
+    {"PrintRunTime",           "Run Time (s) = ",           Form::Auto, F(Disp::RunDuration(c.d))},
     {"PrintStepPeriod",        "Step Period (s) = ",        Form::Auto, F(c.d.Period)},
     {"PrintSamplePeriod",      "Sample Period (s) = ",      Form::Auto, F(c.d.Period)},
     {"PrintEndCurrentRatio",   "End i Ratio (%) = ",        Form::Auto, F(c.d.EndCurrentRatio)},
@@ -203,11 +204,11 @@ const Printer kPrinters[] = {
                                W(c.d.EndCurrentMode == 0 || c.d.EndCurrentMode == 1)},
     {"PrintPreelectrolysisE",  "Preelectrolysis E (V) = ",  Form::Auto, F(c.d.PreelectrolysisE), W(c.d.PreelectrolysisTime >= 0.001)},
     {"PrintPreelectrolysisT",  "Preelectrolysis T (s) = ",  Form::Auto, F(c.d.PreelectrolysisTime), W(c.d.PreelectrolysisTime >= 0.001)},
-    {"PrintCurrent",           "Current (A) = ",            Form::Auto, F(c.d.Current)},
-    {"PrintCathodicCurrent",   "Cathodic i (A) = ",         Form::Auto, F(c.d.Current)},
-    {"PrintAnodicCurrent",     "Anodic i (A) = ",           Form::Auto, F(c.d.AnodicCurrent)},
-    {"PrintInitialCurrent",    "Initial i (A) = ",          Form::Auto, F(c.d.Current)},
-    {"PrintFinalCurrent",      "Final i (A) = ",            Form::Auto, F(c.d.AnodicCurrent)},
+    {"PrintCurrent",           "Current (A) = ",            Form::Auto, F(Disp::InitialCurrent(c.d))},
+    {"PrintCathodicCurrent",   "Cathodic i (A) = ",         Form::Auto, F(Disp::InitialCurrent(c.d))},
+    {"PrintAnodicCurrent",     "Anodic i (A) = ",           Form::Auto, F(Disp::FinalCurrent(c.d))},
+    {"PrintInitialCurrent",    "Initial i (A) = ",          Form::Auto, F(Disp::InitialCurrent(c.d))},
+    {"PrintFinalCurrent",      "Final i (A) = ",            Form::Auto, F(Disp::FinalCurrent(c.d))},
     {"PrintRuCorr",            "Ru Corr (ohm) = ",          Form::Auto, F(c.d.RuCorr), W(c.d.RuCorr != 0)},
     {"PrintCdCorr",            "Cd Corr (F) = ",            Form::Auto, F(c.d.CdCorr), W(c.d.CdCorr != 0)},
     {"PrintDepositionE",       "Deposition E (V) = ",       Form::Auto, F(c.d.DepositionE),
@@ -226,8 +227,8 @@ const Printer kPrinters[] = {
     {"PrintSensitivity",       "Sensitivity (A/V) = ",      Form::Auto, F(c.d.Sensitivity)},
     {"PrintChargeSensitivity", "Sensitivity (A/V) = ",      Form::Auto, F(c.d.Sensitivity)},
     {"PrintQcmF0",             "QCM f0 (Hz) = %.0f",        Form::Text, nullptr,
-                               W(c.s.InstrumentModel >= kModel2100 && c.s.InstrumentModel <= kModel2199 && c.d.QcmOn != 0), 0, 0,
-                               TXT(Format("QCM f0 (Hz) = %.0f", double(c.d.ClockRate)))},
+                               W(c.s.InstrumentModel >= kModel2100 && c.s.InstrumentModel <= kModel2199 && Disp::QcmFlag(c.d) != 0), 0, 0,
+                               TXT(Format("QCM f0 (Hz) = %.0f", double(Disp::QcmF0(c.d))))},
     {"PrintMaxIncr",           "Max Incr (um) = ",          Form::Auto, F(c.d.MaxIncr)},
     {"PrintXDistance",         "X Distance (um) = ",        Form::Auto, F(c.d.XDistance)},
     {"PrintYDistance",         "Y Distance (um) = ",        Form::Auto, F(c.d.YDistance)},
@@ -274,7 +275,7 @@ const Step kOrderLSV[] = {{"PrintInitE"}, {"PrintFinalE"}, {"PrintCenterE"}, {"P
     {"PrintSampleInterval"}, {"PrintRdeRateIfOn"}, {"PrintDepositionE"}, {"PrintDepositionT"},
     {"PrintQuietTime"}, {"PrintSensitivity", kSweepSensitivity}, {"PrintQcmF0"}};
 const Step kOrderSCV[] = {{"PrintInitE"}, {"PrintFinalE"}, {"PrintIncrE"},
-    {"PrintSegment", W(c.d.SweepSegments > 1.1)}, {"PrintSampleWidth"}, {"PrintStepPeriod"},
+    {"PrintSegment", W(Disp::Segments(c.d) > 1.1)}, {"PrintSampleWidth"}, {"PrintStepPeriod"},
     {"PrintRdeRateIfOn"}, {"PrintDepositionE"}, {"PrintDepositionT"}, {"PrintQuietTime"}, {"PrintSensitivity"}};
 const Step kOrderTafel[] = {{"PrintInitE"}, {"PrintFinalE"}, {"PrintSegment"}, {"PrintHoldTimeAtEf"},
     {"PrintScanRate"}, {"PrintRdeRateIfOn"}, {"PrintQuietTime"}};
@@ -293,7 +294,7 @@ const Step kOrderSWV[] = {{"PrintInitE"}, {"PrintFinalE"}, {"PrintIncrE"}, {"Pri
     {"PrintFrequency"}, {"PrintRdeRateIfOn"}, {"PrintDepositionE"}, {"PrintDepositionT"},
     {"PrintQuietTime"}, {"PrintSensitivity"}};
 const Step kOrderACV[] = {{"PrintInitE"}, {"PrintFinalE"}, {"PrintIncrE"}, {"PrintAmplitude"},
-    {"PrintFrequency"}, {"PrintPhase", W(c.d.SegmentSelect == 1)}, {"PrintSamplePeriod"},
+    {"PrintFrequency"}, {"PrintPhase", W(Disp::DisplayForm(c.d) == 1)}, {"PrintSamplePeriod"},
     {"PrintRdeRateIfOn"}, {"PrintDepositionE"}, {"PrintDepositionT"}, {"PrintQuietTime"}, {"PrintSensitivity"}};
 const Step kOrderIT[] = {{"PrintInitE"}, {"PrintSampleIntervalTime"}, {"PrintRunTime"},
     {"PrintRdeRateIfOn"}, {"PrintQuietTime"}, {"PrintSensitivity"}, {"PrintQcmF0"}};
@@ -467,7 +468,7 @@ void CEcView::DrawTechniqueParameters(DrawContext& dc) {
     case TechniqueId::ProbeScan: run(Of(kOrderPSC)); break;
     case TechniqueId::Ocpt: run(Of(kOrderOCPT)); break;
     case TechniqueId::SweepStep: {
-        const int sel = d.SegmentSelect;
+        const int sel = Disp::DisplayForm(d);
         if (sel >= 0 && sel <= 11) {
             if (sel % 2 == 0) {
                 RunPrinter(dc, "PrintRowInitE", sel / 2);
@@ -537,21 +538,21 @@ void CEcView::DrawTechniqueParameters(DrawContext& dc) {
         };
         if (Disp::SubstrateStepMode(s) == 0) {
             line("Substrate Sweep:");
-            block(true, A(d, 0), B(d, 0), C(d, 0), d.SampleInterval2, d.SweepSegments, d.QuietTime,
-                  d.SensitivityIndex + 1);
+            block(true, A(d, 0), B(d, 0), C(d, 0), d.SampleInterval2, Disp::Segments(d),
+                  d.QuietTime, d.SensitivityIndex + 1);
         } else if (Disp::SubstrateStepMode(s) == 1) {
             line("Substrate Step:");
-            block(false, A(d, 0), B(d, 0), d.PulseWidth, T(d, 0), d.SweepSegments, d.QuietTime,
+            block(false, A(d, 0), B(d, 0), d.PulseWidth, T(d, 0), Disp::Segments(d), d.QuietTime,
                   d.SensitivityIndex + 1);
         }
         if (Disp::ProbeStepMode(s) == 0) {
             line(" ");
             line("Probe Sweep:");
-            block(true, A(d, 1), B(d, 1), C(d, 1), d.SampleWidth, d.Cycles2, d.RunTime,
+            block(true, A(d, 1), B(d, 1), C(d, 1), d.SampleWidth, d.Cycles2, Disp::RunDuration(d),
                   d.SensitivityIndex2 + 1);
         } else if (Disp::ProbeStepMode(s) == 1) {
             line("Probe Step:");
-            block(false, A(d, 1), B(d, 1), d.PulseWidth2, T(d, 1), d.Cycles2, d.RunTime,
+            block(false, A(d, 1), B(d, 1), d.PulseWidth2, T(d, 1), d.Cycles2, Disp::RunDuration(d),
                   d.SensitivityIndex2 + 1);
         }
         break;

@@ -114,7 +114,8 @@ std::unique_ptr<CEcDoc> SceneDocument(int id, long n, const char* tech, const ch
         Disp::FirstShownSegment(*b) = Disp::LastShownSegment(*b) = 1;
         Disp::Intensity(*b) = Disp::ElectrodeArea(*b) = 1;
         b->Sensitivity = 1e-6f, b->QuietTime = 2;
-        b->PeakWidth = 0.5f, Disp::PeakMaxHalfWidth(*b) = 100, Disp::PeakThreshold(*b) = 1e-9f;
+        Disp::PeakSearchRange(*b) = 0.5f, Disp::PeakMaxHalfWidth(*b) = 100,
+        Disp::PeakThreshold(*b) = 1e-9f;
     }
     doc->m_strTechShortName = doc->m_strDataTechShortName = tech;
     doc->m_strDataName = name;
@@ -136,7 +137,7 @@ std::unique_ptr<CEcDoc> CvDocument() {
     auto doc = SceneDocument(0, 3000, "CV", "cv-ferrocyanide");
     for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
         b->InitE = 0.5f, b->HighE = 0.5f, b->LowE = -0.5f, b->InitPN = 0;
-        b->SampleInterval = 0.001f, b->ScanRate = 0.1f, b->SweepSegments = 3;
+        b->SampleInterval = 0.001f, b->ScanRate = 0.1f, Disp::Segments(*b) = 3;
         Disp::FirstShownSegment(*b) = 1, Disp::LastShownSegment(*b) = 3, b->PeakShape = 0;
     }
     Fill(*doc, 3000, [](long i, float& x, float& y) {
@@ -155,7 +156,7 @@ std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
     if (name == "cv-peaks" || name == "cv-processed") {
         auto doc = CvDocument();
         if (name == "cv-processed") {
-            doc->m_setup.ProcSmoothing = doc->m_setup.ProcDerivative1 = 1;
+            Disp::SmoothingHistory(doc->m_setup) = doc->m_setup.ProcDerivative1 = 1;
             doc->m_strDataNote = "Pt disk, 1 mM ferrocyanide in 0.1 M KCl";
         }
         return doc;
@@ -165,7 +166,7 @@ std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
         for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
             b->InitE = -0.1f, b->FinalE = 0.6f, b->HighE = 0.6f, b->LowE = -0.1f, b->InitPN = 1;
             b->ScanRate = 0.01f, b->SampleInterval = 0.005f;
-            b->ChannelDisplay = 2, b->CurrentDensity = 1;
+            Disp::DataChoice(*b) = 2, b->CurrentDensity = 1;
         }
         // A photocurrent of 20 mA/cm^2 against a diode.
         Fill(*doc, 141, [](long i, float& x, float& y) {
@@ -197,15 +198,15 @@ std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
         doc->m_fCorrosionCurrent = 1.0e-6f;
         doc->m_fCorrRateMilYear = 0.457f, doc->m_fCorrRateAngsMin = 0.221f;
         doc->m_fCorrRateGramHour = 1.04e-6f;
-        doc->m_setup.AuxAxisMinY = -9, doc->m_setup.AuxAxisMaxY = -3;
+        Disp::YMin(doc->m_setup) = -9, Disp::YMax(doc->m_setup) = -3;
         return doc;
     }
     if (name == "ca-cottrell-fit") {
         auto doc = SceneDocument(4, 1000, "CA", "ca-double-step");
         for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
             b->InitE = 0.3f, b->HighE = 0.3f, b->LowE = -0.2f, b->InitPN = 0;
-            b->PulseWidth = 0.5f, b->SampleInterval = 0.001f, b->SweepSegments = 2;
-            b->RunCountWord = 500, b->SegmentSelect = 1;
+            b->PulseWidth = 0.5f, b->SampleInterval = 0.001f, Disp::Segments(*b) = 2;
+            Disp::PointsPerStep(*b) = 500, Disp::DisplayForm(*b) = 1;
         }
         // Cottrell decays of the forward and the reverse step.
         Fill(*doc, 1000, [](long i, float& x, float& y) {
@@ -221,7 +222,7 @@ std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
         auto doc = SceneDocument(28, 41, "IMPE", "n-tio2");
         for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
             b->InitE = -0.6f, b->FinalE = 0.2f, b->IncrE = 0.02f, b->Frequency = 1000;
-            b->Amplitude = 0.005f, b->SegmentSelect = 17;
+            b->Amplitude = 0.005f, Disp::DisplayForm(*b) = 17;
         }
         // 1/C^2 against potential with a flat-band potential of -0.55 V.
         Fill(*doc, 41, [](long i, float& x, float& y) {

@@ -99,8 +99,8 @@ protected:
         for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
             b->TechniqueId = id;
             b->PointCount = int32_t(n);
-            b->DisplayFirstPoint = 0;
-            b->DisplayLastPoint = int32_t(n);
+            Disp::FirstShownPoint(*b) = 0;
+            Disp::ShownEnd(*b) = int32_t(n);
             b->DateTime1 = 2010, b->DateTime2 = 6, b->DateTime3 = 5;
             b->DateTime4 = 13, b->DateTime5 = 5, b->DateTime6 = 9;
         }
@@ -137,9 +137,9 @@ protected:
         Technique(0, 3000);
         for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
             b->InitE = 0.5f, b->HighE = 0.5f, b->LowE = -0.5f, b->InitPN = 0;
-            b->SampleInterval = 0.001f, b->ScanRate = 0.1f, b->SweepSegments = 3;
+            b->SampleInterval = 0.001f, b->ScanRate = 0.1f, Disp::Segments(*b) = 3;
             Disp::FirstShownSegment(*b) = 1, Disp::LastShownSegment(*b) = 3, b->PeakShape = 0;
-            b->SegmentSelect = 0, b->ChannelDisplay = 0;
+            Disp::DisplayForm(*b) = 0, Disp::DataChoice(*b) = 0;
         }
         Points(3000, [](long i, float& x, float& y) {
             const long k = i % 1000;
@@ -242,26 +242,29 @@ TEST_F(PlotTextsTest, PrintersWriteTheirLineOrNothing) {
         {"PrintChargeSensitivity", 0, [&] { d.SensitivityIndex = 12; }, "Sensitivity (C/V) = 1e-6"},
         {"PrintChargeSensitivity", 0, [&] { d.SensitivityIndex = 15; }, "Sensitivity (C/V) = 1e-9"},
         {"PrintChargeSensitivity", 0, [&] { d.SensitivityIndex = 20; }, "Sensitivity (C/V) = 1e-6"},
-        {"PrintSegmentSelection", 0, [&] { d.SegmentSelect = 0; }, "Segment = 1"},
-        {"PrintSegmentSelection", 0, [&] { d.SegmentSelect = 14; }, "All Segments"},
+        {"PrintSegmentSelection", 0, [&] { Disp::DisplayForm(d) = 0; }, "Segment = 1"},
+        {"PrintSegmentSelection", 0, [&] { Disp::DisplayForm(d) = 14; }, "All Segments"},
         {"PrintInitPN", 0, [&] { d.InitPN = 0; }, "Init P/N = N"},
         {"PrintInitPN", 0, [&] { d.InitPN = 0.7f; }, "Init P/N = P"},
         {"PrintImpedanceMode", 0, [&] { d.ImpMode = 2, d.ImpFtMode = 1; }, "Imp GS"},
         {"PrintImpedanceMode", 0, [&] { d.ImpMode = 5, d.ImpFtMode = 0; }, "Imp SF"},
-        {"PrintCenterE", 0, [&] { d.CenterE = 0.1234f, d.InitEAtCenter = 1; }, "Center E (V) = 0.1234"},
+        {"PrintCenterE", 0, [&] { d.CenterE = 0.1234f, d.InitEAtCenter = 1; },
+         "Center E (V) = 0.1234"},
         {"PrintPreelectrolysisT", 0, [&] { d.PreelectrolysisTime = 0.0009f; }, ""},
-        {"PrintQcmF0", 0, [&] { d.QcmOn = 1; }, ""},  // model 2304: never
+        {"PrintQcmF0", 0, [&] { Disp::QcmFlag(d) = 1; }, ""},  // model 2304: never
         {"PrintScanDirection", 0, [&] { d.ScanDirection = 3; }, ""},
         {"PrintScanDirection", 0, [&] { d.ScanDirection = 1; }, "Scan Direction = Y"},
         {"PrintStepE", 2, [&] { d.StepE3 = -0.2f; }, "E3 (V) = -0.2"},
         {"PrintStepT7", 1, [&] { d.SweepFinalE2 = 4; }, "T8 (s) = 4"},
         {"PrintSensitivityExponent", 6, [&] {}, "Sensitivity (A/V) = 1e-6"},
         {"PrintValueQuietTime", 2.5, [&] {}, "Quiet Time (s) = 2.5"},
-        {"PrintTotalDataPoints", 0, [&] { d.TotalPoints = 4096; }, "Total Data Points = 4096"},
+        {"PrintTotalDataPoints", 0, [&] { Disp::TotalDataPoints(d) = 4096; },
+         "Total Data Points = 4096"},
         {"PrintEndCurrentCondition", 0, [&] { d.EndCurrentMode = 1, d.EndCurrentLevel = 1e-6f; },
          "End i Level (A) = 1e-6"},
         {"PrintEndCurrentCondition", 0, [&] { d.EndCurrentMode = 2; }, ""},
-        {"PrintAnodicPulseTime", 0, [&] { d.StepTime3 = 1, d.StepTime1 = 2; }, "Anadic Pulse Time (s) = 2"},
+        {"PrintAnodicPulseTime", 0, [&] { d.StepTime3 = 1, d.StepTime1 = 2; },
+         "Anadic Pulse Time (s) = 2"},
     };
     for (const Row& r : rows) {
         r.set();
@@ -440,7 +443,7 @@ TEST_F(PlotTextsTest, HeaderLinesCarryTheRunsMarks) {
 TEST_F(PlotTextsTest, ColumnAndFootFollowTheOptions) {
     Technique(0, 200);
     Points(200, [](long i, float& x, float& y) { x = float(i) * 0.001f, y = float(i) * 1e-8f; });
-    doc->m_setup.ProcSmoothing = doc->m_setup.ProcDerivative1 = 1;
+    Disp::SmoothingHistory(doc->m_setup) = doc->m_setup.ProcDerivative1 = 1;
     doc->m_strDataNote = "sample note";
     g_bPrintParam = g_bPrintResult = 0;
     // Param off: no header and no parameters, on screen and on paper.
@@ -466,7 +469,7 @@ TEST_F(PlotTextsTest, ColumnAndFootFollowTheOptions) {
 
 TEST_F(PlotTextsTest, ProcessedCvPageGolden) {
     ThreeSegmentCv();
-    doc->m_setup.ProcSmoothing = doc->m_setup.ProcDerivative1 = 1;
+    Disp::SmoothingHistory(doc->m_setup) = doc->m_setup.ProcDerivative1 = 1;
     doc->m_strDataNote = "electrode B, 0.1 M KCl";
     g_bPrintParam = 1;
     g_bPrintResult = 0;
@@ -481,10 +484,10 @@ TEST_F(PlotTextsTest, ParameterColumnsGolden) {
         Technique(id, 100);
         EcParamBlock& d = doc->m_data;
         d.InitE = -0.2f, d.FinalE = 0.6f, d.HighE = 0.8f, d.LowE = -0.4f, d.InitPN = 1;
-        d.ScanRate = 0.05f, d.SampleInterval = 0.002f, d.QuietTime = 2, d.SweepSegments = 2;
+        d.ScanRate = 0.05f, d.SampleInterval = 0.002f, d.QuietTime = 2, Disp::Segments(d) = 2;
         d.Sensitivity = 1e-6f, d.SensitivityIndex = 5, d.PulseWidth = 0.25f, d.IncrE = 0.004f;
         d.PreelectrolysisTime = 10, d.PreelectrolysisE = 0.1f, d.EndCurrentRatio = 1;
-        d.RunTime = 400, d.Frequency = 1000, d.Amplitude = 0.005f, d.HighFreq = 100000;
+        Disp::RunDuration(d) = 400, d.Frequency = 1000, d.Amplitude = 0.005f, d.HighFreq = 100000;
         d.LowFreq = 0.01f, d.Cycles2 = 2, d.Cycles3 = 1, d.Cycles4 = 1, d.ImpMode = 0;
         d.StepTime1 = 0.5f, d.StepTime2 = 1, d.StepE1 = 0.2f, d.StepE2 = -0.2f, d.StepE3 = 0.1f;
         d.StepTime3 = 0.2f;
@@ -786,12 +789,12 @@ TEST_F(PlotTextsTest, PanelGatesAndRoom) {
     doc->m_data.ProcDerivative2 = 1;
     EXPECT_TRUE(panel()->Primitives().empty());
     doc->m_data.ProcDerivative2 = 0;
-    doc->m_data.ShowAllPoints = 1;  // scan reversed
+    Disp::ScanReversed(doc->m_data) = 1;  // scan reversed
     EXPECT_TRUE(panel()->Primitives().empty());
-    doc->m_data.ShowAllPoints = 0;
-    doc->m_data.QcmOn = 1, doc->m_data.ChannelDisplay = 1;
+    Disp::ScanReversed(doc->m_data) = 0;
+    Disp::QcmFlag(doc->m_data) = 1, Disp::DataChoice(doc->m_data) = 1;
     EXPECT_TRUE(panel()->Primitives().empty());
-    doc->m_data.QcmOn = 0, doc->m_data.ChannelDisplay = 0;
+    Disp::QcmFlag(doc->m_data) = 0, Disp::DataChoice(doc->m_data) = 0;
 
     // All report options off: headers only, no half-line gaps.
     g_bReportPeakPotential = g_bReportHalfPeakPotential = g_bReportPeakCurrent = g_bReportPeakArea = 0;
@@ -838,7 +841,7 @@ TEST_F(PlotTextsTest, TafelCorrosionLinesGolden) {
 TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     // -0.1 .. 0.6 V in 10 mV steps; the current changes sign between 0.50 and 0.51 V.
     Technique(1, 71);
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->ChannelDisplay = 2;
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) Disp::DataChoice(*b) = 2;
     Points(71, [](long i, float& x, float& y) {
         x = -0.1f + 0.01f * float(i);
         y = float(-1e-3 + 1e-3 * std::exp((x - 0.505) / 0.001) * 0 + (x > 0.505 ? 2e-3 : 0));
@@ -869,7 +872,7 @@ TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     Disp::Intensity(doc->m_setup) = 1;
 
     // Power - E.
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->ChannelDisplay = 3;
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) Disp::DataChoice(*b) = 3;
     doc->m_data.CurrentDensity = 0;
     for (long i = 0; i < 71; ++i) doc->m_pDataY[i] = doc->AcqY()[i] * doc->m_pDataX[i];
     rec = Column();
@@ -877,7 +880,7 @@ TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     all += "== power - E\n" + DumpTexts(*rec);
 
     // No sign change at a positive potential: no Voc, zero maximum power, no fill factor.
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->ChannelDisplay = 2;
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) Disp::DataChoice(*b) = 2;
     Points(71, [](long i, float& x, float& y) { x = 0.002f + 0.005f * float(i), y = -1e-3f; });
     rec = Column();
     view->DrawResultPanel(*rec);
@@ -888,16 +891,16 @@ TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     EXPECT_FALSE(HasPrefix(t, "FF"));
 
     // A second working electrode: no solar lines.
-    doc->m_setup.SecondChannelData = 1;
+    Disp::SecondChannel(doc->m_setup) = 1;
     rec = Column();
     view->DrawResultPanel(*rec);
     EXPECT_FALSE(HasPrefix(rec->Texts(), "Isc"));
-    doc->m_setup.SecondChannelData = 0;
+    Disp::SecondChannel(doc->m_setup) = 0;
 
     // Linear Pol Res: zero crossing, resistance and correlation, then the window's peaks.
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->ChannelDisplay = 1;
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) Disp::DataChoice(*b) = 1;
     Points(31, [](long i, float& x, float& y) { x = -0.015f + 0.001f * float(i), y = x / 500.0f; });
-    doc->m_data.PointCount = 31, doc->m_data.DisplayLastPoint = 31;
+    doc->m_data.PointCount = 31, Disp::ShownEnd(doc->m_data) = 31;
     rec = Column();
     view->DrawResultPanel(*rec);
     t = rec->Texts();
@@ -927,7 +930,7 @@ TEST_F(PlotTextsTest, StepChargeAndMottSchottkyBlocks) {
 
     // Mott-Schottky: line, slope, flat-band potential; a flat line has none.
     Technique(28, 11);
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->SegmentSelect = 17;
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) Disp::DisplayForm(*b) = 17;
     Points(11, [](long i, float& x, float& y) { x = -0.5f + 0.1f * float(i), y = 2e9f * (x + 0.2f); });
     view->m_fXMin = -0.5f, view->m_fXMax = 0.5f, view->m_fYMin = 0, view->m_fYMax = 2e9f;
     rec = Column();
@@ -948,7 +951,8 @@ TEST_F(PlotTextsTest, CottrellAndAnsonLines) {
     std::string all;
     // One CA step of 1000 points: the line through points 200..999 of the Cottrell plot.
     Technique(4, 1000);
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->RunCountWord = 1000, b->SweepSegments = 1;
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data})
+        Disp::PointsPerStep(*b) = 1000, Disp::Segments(*b) = 1;
     Points(1000, [](long i, float& x, float& y) {
         x = 0.001f * float(i + 1), y = float(1e-5 / std::sqrt(0.001 * double(i + 1)));
     });
@@ -961,7 +965,8 @@ TEST_F(PlotTextsTest, CottrellAndAnsonLines) {
 
     // CC of two 500-point steps: the second fit over 600..999.
     Technique(5, 1000);
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->RunCountWord = 500, b->SweepSegments = 2;
+    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data})
+        Disp::PointsPerStep(*b) = 500, Disp::Segments(*b) = 2;
     Points(1000, [](long i, float& x, float& y) {
         x = 0.001f * float(i + 1), y = float(1e-6 * std::sqrt(0.001 * double(i + 1)));
     });
@@ -973,7 +978,7 @@ TEST_F(PlotTextsTest, CottrellAndAnsonLines) {
     all += "== CC two steps\n" + DumpTexts(*rec);
 
     // No step structure: one step over every point, nothing read before the arrays.
-    doc->m_setup.RunCountWord = doc->m_data.RunCountWord = 0;
+    Disp::PointsPerStep(doc->m_setup) = Disp::PointsPerStep(doc->m_data) = 0;
     rec = Column();
     view->DrawResultPanel(*rec);
     EXPECT_FALSE(Has(rec->Texts(), "Reverse:"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/DisplayFields.h"
 #include "app/DocAnalysis.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
@@ -48,16 +49,16 @@ void CEcView::DrawAxesOverAuxRange(Paint& p) {
     CGraphDraw& g = p.g;
     const bool zoomed = PlotStateOf(p.doc).m_bZoomed;
     if (!zoomed) {
-        m_fXMin = s.AuxAxisMinX, m_fXMax = s.AuxAxisMaxX;
-        m_fYMin = s.AuxAxisMinY, m_fYMax = s.AuxAxisMaxY;
+        m_fXMin = Disp::XMin(s), m_fXMax = Disp::XMax(s);
+        m_fYMin = Disp::YMin(s), m_fYMax = Disp::YMax(s);
     }
     g.m_fXMin = m_fXMin, g.m_fXMax = m_fXMax, g.m_fYMin = m_fYMin, g.m_fYMax = m_fYMax;
     g.DrawXAxis(p.dc);
     g.DrawYAxis(p.dc);
     m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax, m_fYMin = g.m_fYMin, m_fYMax = g.m_fYMax;
     if (!zoomed) {
-        s.AuxAxisMinX = m_fXMin, s.AuxAxisMaxX = m_fXMax;
-        s.AuxAxisMinY = m_fYMin, s.AuxAxisMaxY = m_fYMax;
+        Disp::XMin(s) = m_fXMin, Disp::XMax(s) = m_fXMax;
+        Disp::YMin(s) = m_fYMin, Disp::YMax(s) = m_fYMax;
     }
 }
 
@@ -67,11 +68,11 @@ namespace {
 std::string LegendText(const EcParamBlock& d, int entry) {
     if (d.TechniqueId == TechniqueId::Impedance) {
         // The two forms that draw Z" and then Z': log Z" & Z' and Warburg.
-        if (d.SegmentSelect == 5 || d.SegmentSelect == 8)
+        if (Disp::DisplayForm(d) == 5 || Disp::DisplayForm(d) == 8)
             return entry == 0 ? ViewTexts::kLegendZImag : ViewTexts::kLegendZReal;
         return "";
     }
-    if (d.SecondChannelData && (d.ChannelDisplay == 1 || d.ChannelDisplay == 2))
+    if (Disp::SecondChannel(d) && (Disp::DataChoice(d) == 1 || Disp::DataChoice(d) == 2))
         return entry == 0 ? ViewTexts::kLegendCurrent1 : ViewTexts::kLegendCurrent2;
     return "";
 }
@@ -116,12 +117,12 @@ int CEcView::PresentPlot(Paint& p) {
 
     const int dataTech = d.TechniqueId;
     const long N = d.PointCount;
-    const long first = d.DisplayFirstPoint, end = d.DisplayLastPoint;
-    const bool spectrum = d.ProcFourierSpectrum != 0;
+    const long first = Disp::FirstShownPoint(d), end = Disp::ShownEnd(d);
+    const bool spectrum = Disp::SpectrumDisplay(d) != 0;
 
     // Three-axis impedance plot.
     bool threeAxis = false;
-    if (dataSet.m_setup.TechniqueId == TechniqueId::Impedance && d.SegmentSelect == 14 &&
+    if (dataSet.m_setup.TechniqueId == TechniqueId::Impedance && Disp::DisplayForm(d) == 14 &&
         !plotState.m_nSimToolbarMode) {
         const int ok = FillImpPlot3D();
         m_impPlot3D->m_bHasData = ok ? 1 : 0;
@@ -140,14 +141,14 @@ int CEcView::PresentPlot(Paint& p) {
         } else {
             plotState.AutoRangeAxes(int(first), int(end), dataSet, analysis);
             if (TechniqueSets::kSelectedSegments.Has(dataTech) &&
-                d.ChannelDisplay == 2 && !spectrum) {
-                const float x0 = s.AuxAxisMinX, x1 = s.AuxAxisMaxX, y0 = s.AuxAxisMinY,
-                            y1 = s.AuxAxisMaxY;
+                Disp::DataChoice(d) == 2 && !spectrum) {
+                const float x0 = Disp::XMin(s), x1 = Disp::XMax(s), y0 = Disp::YMin(s),
+                            y1 = Disp::YMax(s);
                 plotState.AutoRangeAxes(int(N + first), int(N + end), dataSet, analysis);
-                s.AuxAxisMinX = std::min(x0, s.AuxAxisMinX);
-                s.AuxAxisMinY = std::min(y0, s.AuxAxisMinY);
-                s.AuxAxisMaxX = std::max(x1, s.AuxAxisMaxX);
-                s.AuxAxisMaxY = std::max(y1, s.AuxAxisMaxY);
+                Disp::XMin(s) = std::min(x0, Disp::XMin(s));
+                Disp::YMin(s) = std::min(y0, Disp::YMin(s));
+                Disp::XMax(s) = std::max(x1, Disp::XMax(s));
+                Disp::YMax(s) = std::max(y1, Disp::YMax(s));
             }
         }
         DrawAxesOverAuxRange(p);
@@ -173,14 +174,14 @@ int CEcView::PresentPlot(Paint& p) {
         }
 
         if (TechniqueSets::kSelectedSegments.Has(dataTech) &&
-            d.ChannelDisplay == 1) {
+            Disp::DataChoice(d) == 1) {
             p.curve = 1;
             SelectCurve(p, 1, 0);
         }
 
         // Curves.
         if (TechniqueSets::kSelectedSegments.Has(dataTech) &&
-            d.ChannelDisplay == 2 && !spectrum) {
+            Disp::DataChoice(d) == 2 && !spectrum) {
             CurveScope curve(g, dc);
             CurveBatch points(g, dc);
             points.PlotRange(first, end, p.step, storedPoint);
@@ -188,9 +189,10 @@ int CEcView::PresentPlot(Paint& p) {
             SelectCurve(p, p.curve, 0);
             points.PlotRange(N + first, N + end, p.step, storedPoint);
         } else {
-            const long steps = long(std::clamp(double(d.SweepSegments), 0.0, 1e9));
-            const long perStep = d.RunCountWord;
-            const bool bars = spectrum || (dataTech == TechniqueId::FtAcv && d.SegmentSelect == 11);
+            const long steps = long(std::clamp(double(Disp::Segments(d)), 0.0, 1e9));
+            const long perStep = Disp::PointsPerStep(d);
+            const bool bars =
+                spectrum || (dataTech == TechniqueId::FtAcv && Disp::DisplayForm(d) == 11);
             const float foot = g.m_fYMin < 0 && Disp::FourierYScale(d) == 0 ? 0.0f : g.m_fYMin;
             fit.m_nClientWidth = g_nViewWidth;
             fit.m_nClientHeight = g_nViewHeight;
@@ -252,7 +254,7 @@ int CEcView::PresentPlot(Paint& p) {
             const EcParamBlock& storedSet = m_pPrintRecord ? d : dataSet.m_setup;
             if (dataSet.m_setup.TechniqueId == TechniqueId::Cv && !spectrum &&
                 SameProcessingHistory(d, storedSet) &&
-                (dataSet.m_setup.SourceFit ||
+                (Disp::FittedData(dataSet.m_setup) ||
                  (!fit.m_bLiveDisplay && plotState.m_bCvFitResult && plotState.m_fCvFitError >= 0 &&
                   plotState.m_fCvFitError < 1e38f))) {
                 const long M = dataSet.m_setup.PointCount;
@@ -322,7 +324,7 @@ int CEcView::PresentPlot(Paint& p) {
                    m_nPlotBottom + (m_nPlotTop - m_nPlotBottom) / 2, ViewTexts::kNoFiniteData);
     }
     if (m_bParamOption && !PanelsBlocked(doc)) DrawHeaderAndParameters(dc);
-    if (p.curve > 0 && !d.AuxInputOn && !dataSet.m_setup.QcmOn) {
+    if (p.curve > 0 && !Disp::AuxSignalRecording(d) && !Disp::QcmFlag(dataSet.m_setup)) {
         SelectFontInto(dc, p.legendFont);
         const TextMetrics tm = dc.GetTextMetrics();
         m_nLineHeight = tm.height + tm.externalLeading;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
 #include "plot/PlotScenes.h"
@@ -72,7 +73,7 @@ TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
         {"overlay plot", [](CEcDoc& d) { d.m_nDisplayMode = 1; }},
         {"Fourier spectrum",
          [](CEcDoc& d) {
-             d.m_setup.ProcFourierSpectrum = 1;
+             Disp::SpectrumDisplay(d.m_setup) = 1;
              d.m_bSpectrumOverride = 1;
          }},
         {"zoomed semilog plot",
@@ -90,14 +91,14 @@ TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
         window.m_data = own->m_data;
         g_nLastTechnique = window.m_setup.TechniqueId;
         c.state(window);
-        const int mode = window.m_nDisplayMode, spectrum = window.m_setup.ProcFourierSpectrum;
+        const int mode = window.m_nDisplayMode, spectrum = Disp::SpectrumDisplay(window.m_setup);
         const std::vector<std::string> pages = PrintFrom(window, files);
         ASSERT_EQ(pages.size(), 2u) << c.what;
         EXPECT_EQ(pages[0], alone[0]) << c.what << ": the CV";
         EXPECT_EQ(pages[1], alone[1]) << c.what << ": the Nyquist file";
         // The window keeps what it showed.
         EXPECT_EQ(window.m_nDisplayMode, mode) << c.what;
-        EXPECT_EQ(window.m_setup.ProcFourierSpectrum, spectrum) << c.what;
+        EXPECT_EQ(Disp::SpectrumDisplay(window.m_setup), spectrum) << c.what;
     }
 }
 

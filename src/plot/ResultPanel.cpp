@@ -52,7 +52,7 @@ void SetPeakSearchInputs(CDataProc& proc, const EcParamBlock& d) {
     in.technique = d.TechniqueId;
     in.shape = d.PeakShape;
     in.widthPolarity = Disp::PeakChoice2(d);
-    in.minWidth = d.PeakWidth;  // search range or minimum half-peak width
+    in.minWidth = Disp::PeakSearchRange(d);  // search range or minimum half-peak width
     in.maxWidth = Disp::PeakMaxHalfWidth(d);
     in.minHeight = Disp::PeakThreshold(d);
     in.direction = d.InitPN;
@@ -64,16 +64,16 @@ namespace {
 
 bool PanelAllowed(const CEcDoc& doc, const EcParamBlock& d) {
     const int id = d.TechniqueId;
-    const int form = d.SegmentSelect;
+    const int form = Disp::DisplayForm(d);
     switch (id) {
     case TechniqueId::Cv:
-    case TechniqueId::Lsv: return !((d.AuxInputOn || d.QcmOn) && d.ChannelDisplay >= 1);
+    case TechniqueId::Lsv: return !((Disp::AuxSignalRecording(d) || Disp::QcmFlag(d)) && Disp::DataChoice(d) >= 1);
     case TechniqueId::Psa: return form == 2;
     case TechniqueId::SweepStep: return form % 2 == 0 && form <= 11;
     case TechniqueId::ImpedancePotential: return form == 17 || form == 18;
     case TechniqueId::SurfaceInterrogation:
         if (form == 0) return DataSetOf(doc).m_setup.ScanDirection != 1;
-        if (form == 1) return DataSetOf(doc).m_setup.ChannelDisplay != 1;
+        if (form == 1) return Disp::DataChoice(DataSetOf(doc).m_setup) != 1;
         return true;
     case TechniqueId::SecondHarmonicAcv: case TechniqueId::Impedance: case TechniqueId::Cp:
     case TechniqueId::ImpedanceTime: case TechniqueId::CpCurrentRamp: case TechniqueId::ProbeImage:
@@ -191,7 +191,7 @@ void PeakTexts(PanelPass& p, int shape) {
             if (sweep) fmt = ViewTexts::kPeakHeight;
             if (id == TechniqueId::Psa) fmt = ViewTexts::kPeakCurrentPsa;
             if (id == TechniqueId::Acv) {
-                const int form = d.SegmentSelect;
+                const int form = Disp::DisplayForm(d);
                 fmt = form == 2   ? ViewTexts::kDeltaPhase
                       : form == 3 ? ViewTexts::kDeltaCap
                       : form == 4 ? ViewTexts::kDeltaR
@@ -213,7 +213,7 @@ void PeakTexts(PanelPass& p, int shape) {
                 unit = "C";
             } else if (id == TechniqueId::Psa) {
                 unit = "s";
-            } else if (id == TechniqueId::Acv && d.SegmentSelect != 0 && d.SegmentSelect != 1) {
+            } else if (id == TechniqueId::Acv && Disp::DisplayForm(d) != 0 && Disp::DisplayForm(d) != 1) {
                 write = false;
             }
             if (!write) continue;  // this peak ends without an area line and without a gap
@@ -233,13 +233,13 @@ void PassSetup(PanelPass& p, DataRecord* record) {
     CDataProc& q = p.proc;
     const int id = d.TechniqueId;
     if (TechniqueSets::kSelectedSegments.Has(id)) {
-        const int form = d.SegmentSelect;
-        if (form > 1) d.SegmentSelect = 0;
+        const int form = Disp::DisplayForm(d);
+        if (form > 1) Disp::DisplayForm(d) = 0;
         if (record)
             DataSetOf(p.doc).SelectRecordSegmentRange(*record, p.segment, p.segment);
         else
             DataSetOf(p.doc).SelectRecordSegmentRange(p.segment, p.segment);
-        d.SegmentSelect = form;
+        Disp::DisplayForm(d) = form;
         q.m_search.direction = p.segment % 2 != 0 ? d.InitPN : 1 - d.InitPN;
     } else {
         switch (id) {
@@ -247,9 +247,9 @@ void PassSetup(PanelPass& p, DataRecord* record) {
         case TechniqueId::Cc: StepSetup(p); break;
         case TechniqueId::Swv: {
             const long n = p.N;
-            d.DisplayFirstPoint = int32_t(p.pass * n);
-            d.DisplayLastPoint = int32_t((p.pass + 1) * n);
-            const int form = d.SegmentSelect;
+            Disp::FirstShownPoint(d) = int32_t(p.pass * n);
+            Disp::ShownEnd(d) = int32_t((p.pass + 1) * n);
+            const int form = Disp::DisplayForm(d);
             auto shape1 = [&] {
                 q.m_search.shape = 1;
                 d.PeakShape = 1;
@@ -267,7 +267,7 @@ void PassSetup(PanelPass& p, DataRecord* record) {
         }
         case TechniqueId::Acv:
         case TechniqueId::SecondHarmonicAcv:
-            if (d.SegmentSelect == 0) q.m_search.direction = 0;
+            if (Disp::DisplayForm(d) == 0) q.m_search.direction = 0;
             break;
         case TechniqueId::Psa:
             q.m_search.direction = 0;
@@ -276,23 +276,23 @@ void PassSetup(PanelPass& p, DataRecord* record) {
         case TechniqueId::SurfaceInterrogation: {
             const EcParamBlock& s = DataSetOf(p.doc).m_setup;
             if (id == TechniqueId::SurfaceInterrogation &&
-                !((d.SegmentSelect == 0 && s.ScanDirection == 0) ||
-                  (d.SegmentSelect == 1 && s.ChannelDisplay == 0)))
+                !((Disp::DisplayForm(d) == 0 && s.ScanDirection == 0) ||
+                  (Disp::DisplayForm(d) == 1 && Disp::DataChoice(s) == 0)))
                 break;
-            const long f = std::clamp<long>(d.DisplayFirstPoint, 0, p.stored);
-            const long l = std::clamp<long>(long(d.DisplayLastPoint) - 1, 0, p.stored);
+            const long f = std::clamp<long>(Disp::FirstShownPoint(d), 0, p.stored);
+            const long l = std::clamp<long>(long(Disp::ShownEnd(d)) - 1, 0, p.stored);
             if (p.stored > 0) q.m_search.direction = p.x[f] < p.x[l] ? 1.0f : 0.0f;
             break;
         }
         default: break;
         }
     }
-    p.first = std::clamp<long>(d.DisplayFirstPoint, 0, std::min(p.stored, q.Length()));
-    p.end = std::clamp<long>(d.DisplayLastPoint, p.first, std::min(p.stored, q.Length()));
+    p.first = std::clamp<long>(Disp::FirstShownPoint(d), 0, std::min(p.stored, q.Length()));
+    p.end = std::clamp<long>(Disp::ShownEnd(d), p.first, std::min(p.stored, q.Length()));
 }
 
 void SwvHeader(PanelPass& p) {
-    const int form = p.d.SegmentSelect;
+    const int form = Disp::DisplayForm(p.d);
     int h = -1;
     if (form >= 0 && form <= 3) h = form;
     if (form == 4) h = p.pass == 0 ? 2 : 3;
@@ -310,7 +310,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     const DrawnData data = DrawnDataOf(doc, record);
     EcParamBlock& d = *data.set;
     const long N = d.PointCount;
-    if (N < 5 || d.ShowAllPoints || d.ProcDerivative1 || d.ProcDerivative2 || d.ProcDerivative3 ||
+    if (N < 5 || Disp::ScanReversed(d) || d.ProcDerivative1 || d.ProcDerivative2 || d.ProcDerivative3 ||
         d.ProcDerivative4 || d.ProcDerivative5)
         return;
     if (!PanelAllowed(doc, d)) return;
@@ -344,7 +344,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
 
     const int id = d.TechniqueId;
     const int savedShape = d.PeakShape;
-    const int32_t savedFirst = d.DisplayFirstPoint, savedEnd = d.DisplayLastPoint;
+    const int32_t savedFirst = Disp::FirstShownPoint(d), savedEnd = Disp::ShownEnd(d);
     const bool segments = TechniqueSets::kSelectedSegments.Has(id);
     const int firstSegment = Disp::FirstShownSegment(d);
     // A last shown segment below the first counts as the first: one segment.
@@ -363,14 +363,14 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     }
 
     const int passes = id == TechniqueId::Swv
-                           ? (d.SegmentSelect == 4                             ? 2
-                              : (d.SegmentSelect == 5 || d.SegmentSelect == 6) ? 3
+                           ? (Disp::DisplayForm(d) == 4                             ? 2
+                              : (Disp::DisplayForm(d) == 5 || Disp::DisplayForm(d) == 6) ? 3
                                                                                : 1)
                            : 1;
     // The window's own paints keep their searches; printing searches afresh.
     const bool keep = !p.printing;
     if (keep && !m_panelSearches) m_panelSearches = std::make_unique<PanelSearchCache>();
-    const int choice = dataSet.m_setup.ChannelDisplay;
+    const int choice = Disp::DataChoice(dataSet.m_setup);
     const bool lsvBlock = id == TechniqueId::Lsv && choice >= 1 && choice <= 3;
     size_t passIndex = 0;
     for (;; ++passIndex) {
@@ -428,7 +428,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
             } else {
                 // The listing names the same segments (one the run reached, a part segment
                 // only with a peak).
-                if (segments && NamesSegment(d.SweepSegments, p.segment, p.end - p.first,
+                if (segments && NamesSegment(Disp::Segments(d), p.segment, p.end - p.first,
                                              proc.m_fPeakHeight,
                                              std::min(proc.m_nPeaks, CDataProc::kMaxPeaks)))
                     p.col.Note(Format(ViewTexts::kSegmentHeader, p.segment));
@@ -461,6 +461,6 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
         else if (!PlotStateOf(doc).m_bBatchPrint) dataSet.PrepareDisplayData();
     }
     d.PeakShape = savedShape;
-    d.DisplayFirstPoint = savedFirst;
-    d.DisplayLastPoint = savedEnd;
+    Disp::FirstShownPoint(d) = savedFirst;
+    Disp::ShownEnd(d) = savedEnd;
 }

@@ -1,3 +1,4 @@
+#include "app/DisplayFields.h"
 #include "plot/SeriesCurve.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ SeriesCurveCall SeriesCurveCall::Of(const float* X, const float* Y, long stored,
                                     bool bars, float foot) {
     SeriesCurveCall c;
     c.x = X, c.y = Y, c.stored = stored;
-    c.points = d.PointCount, c.segments = d.SweepSegments, c.perStep = d.RunCountWord;
+    c.points = d.PointCount, c.segments = Disp::Segments(d), c.perStep = Disp::PointsPerStep(d);
     c.technique = d.TechniqueId;
     c.first = first, c.end = end, c.step = step, c.bars = bars, c.foot = foot;
     return c;

@@ -1,5 +1,8 @@
 #pragma once
 // The curve of one data set in the overlay, parallel and two-quantity plots.
+#include <type_traits>
+
+#include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
 
 class CGraphDraw;
@@ -17,8 +20,8 @@ struct SeriesCurveCall {
     long stored = 0;
     // The data set's segment rules.
     decltype(EcParamBlock::PointCount) points{};
-    decltype(EcParamBlock::SweepSegments) segments{};
-    decltype(EcParamBlock::RunCountWord) perStep{};
+    std::remove_cvref_t<decltype(Disp::Segments(EcParamBlock{}))> segments{};
+    std::remove_cvref_t<decltype(Disp::PointsPerStep(EcParamBlock{}))> perStep{};
     decltype(EcParamBlock::TechniqueId) technique{};
     long first = 0, end = 0, step = 0;
     bool bars = false;

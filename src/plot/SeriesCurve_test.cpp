@@ -1,5 +1,6 @@
 // A further file's curve draws what its points plotted one by one draw, with the lines
 // restarted where the segment rules restart them.
+#include "app/DisplayFields.h"
 #include "plot/SeriesCurve.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ Drawn Draw(const std::vector<float>& x, const std::vector<float>& y, const EcPar
                                      0, chunks);
     } else {
         const bool stepped = d.TechniqueId == TechniqueId::Ca || d.TechniqueId == TechniqueId::Cc;
-        const long n = d.PointCount, perStep = d.RunCountWord, steps = d.SweepSegments;
+        const long n = d.PointCount, perStep = Disp::PointsPerStep(d), steps = Disp::Segments(d);
         CurveScope scope(g, dc);
         ForEachDrawnPoint(first, end, step, [&](long i) {
             if (i < 0 || i >= stored) return;
@@ -119,8 +120,8 @@ TEST(SeriesCurve, DrawsAsPointByPointWithItsLinesRestarted) {
         EcParamBlock d{};
         d.TechniqueId = s.tech;
         d.PointCount = s.points;
-        d.RunCountWord = s.perStep;
-        d.SweepSegments = float(s.steps);
+        Disp::PointsPerStep(d) = s.perStep;
+        Disp::Segments(d) = float(s.steps);
         for (const auto& r : ranges) {
             for (long step : {1L, 3L}) {
                 SCOPED_TRACE("technique " + std::to_string(s.tech) + " N " +

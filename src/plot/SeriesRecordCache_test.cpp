@@ -38,7 +38,7 @@ CDataFile Cv(float e0, long n = 400) {
     f.m_data.SetWholeCurve(int32_t(n));
     f.m_data.HighE = 0.5f, f.m_data.LowE = -0.5f, f.m_data.InitE = 0.5f;
     f.m_data.ScanRate = 0.1f, f.m_data.SampleInterval = f.m_data.IncrE = 2.0f / float(n);
-    f.m_data.SweepSegments = 2, Disp::FirstShownSegment(f.m_data) = 1,
+    Disp::Segments(f.m_data) = 2, Disp::FirstShownSegment(f.m_data) = 1,
     Disp::LastShownSegment(f.m_data) = 2;  // both sweeps shown
     f.m_data.Sensitivity = 1e-5f, Disp::Intensity(f.m_data) = 1, Disp::ElectrodeArea(f.m_data) = 0.5f;
     f.m_strTechShortName = "CV";
@@ -190,7 +190,7 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
         // An overlay is shown per its own area: the document's is no input of its derivation.
         {"the document's electrode area", 0, false,
          [&] { Disp::ElectrodeArea(doc->m_setup) = 2.0f; }},
-        {"the document's Data choice", 2, false, [&] { doc->m_setup.ChannelDisplay = 1; }},
+        {"the document's Data choice", 2, false, [&] { Disp::DataChoice(doc->m_setup) = 1; }},
         {"parallel panels", 2, true, [&] { doc->m_nDisplayMode = 2; }},
         {"c.bin removed from the disk", 0, true, [&] { fs::remove(Path("c.bin")); }},
         {"c.bin back on the disk", 1, true,
@@ -229,7 +229,7 @@ TEST_F(SeriesRecordsTest, RecordsReadAsViewsDrawAsRecordsReadIntoVectors) {
     ASSERT_TRUE(Write(Cv(-0.1f), Path("a.bin")));
     CDataFile tafel = Cv(0.05f, 600);
     tafel.m_data.TechniqueId = TechniqueId::Tafel;
-    tafel.m_data.SweepSegments = 1;
+    Disp::Segments(tafel.m_data) = 1;
     ASSERT_TRUE(Write(tafel, Path("tafel.bin")));
     VectorsReader vectors;
     for (int density : {0, 1}) {
@@ -278,7 +278,7 @@ TEST_F(SeriesRecordsTest, PaintPutsTheDataSetBack) {
 TEST_F(SeriesRecordsTest, FurtherFilesLeaveTheDocumentsZeroCurrentPotential) {
     CDataFile lsv = Cv(0.1f);
     lsv.m_data.TechniqueId = TechniqueId::Lsv;
-    lsv.m_data.ChannelDisplay = 1;
+    Disp::DataChoice(lsv.m_data) = 1;
     for (float& y : lsv.m_rawY) y -= 0.5e-6f;  // crosses zero at 0.1 V
     ASSERT_TRUE(Write(lsv, Path("lsv.bin")));
     Show(1, {"lsv.bin"});
@@ -335,9 +335,9 @@ TEST_F(SeriesRecordsTest, RecordDerivationReadsNoOtherDocumentSetting) {
                         DataRecord r;
                         r.m_file = Cv(0.05f, 240);
                         r.Params().TechniqueId = id;
-                        r.Params().SegmentSelect = form;
+                        Disp::DisplayForm(r.Params()) = form;
                         r.Params().CurrentDensity = 1 - density;
-                        r.Params().SweepSegments = 2, r.Params().RunCountWord = 60;
+                        Disp::Segments(r.Params()) = 2, Disp::PointsPerStep(r.Params()) = 60;
                         doc->PrepareRecordDisplayData(r);
                         std::string bits(reinterpret_cast<const char*>(&r.Params()),
                                          sizeof(EcParamBlock));
@@ -387,7 +387,7 @@ TEST_F(SeriesRecordsTest, RecordDerivedFromTheInputsItIsKeptUnder) {
         {"Apply to Overlay with Current Density on",
          [&] { g_bApplyToOverlay = 1, doc->m_setup.CurrentDensity = 1; }},
         {"Current Density on alone", [&] { doc->m_setup.CurrentDensity = 1; }},
-        {"the document's Data choice", [&] { doc->m_setup.ChannelDisplay = 1; }},
+        {"the document's Data choice", [&] { Disp::DataChoice(doc->m_setup) = 1; }},
         {"parallel panels", [&] { doc->m_nDisplayMode = 2; }},
     };
     std::vector<RecordInputs> keys;

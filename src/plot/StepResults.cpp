@@ -20,7 +20,9 @@
 namespace {
 
 // Points per step; 0 when the data have no step structure (one step over every point).
-long PointsPerStep(const EcParamBlock& d) { return d.RunCountWord >= 1 ? d.RunCountWord : 0; }
+long PointsPerStep(const EcParamBlock& d) {
+    return Disp::PointsPerStep(d) >= 1 ? Disp::PointsPerStep(d) : 0;
+}
 
 }  // namespace
 
@@ -29,18 +31,18 @@ void StepSetup(PanelPass& p) {
     if (!p.printing) {
         // The document derives the same form from its acquisition arrays.
         EcParamBlock& s = DataSetOf(p.doc).m_setup;
-        const int32_t form = s.SegmentSelect;
-        s.SegmentSelect = 1;
+        const int32_t form = Disp::DisplayForm(s);
+        Disp::DisplayForm(s) = 1;
         DataSetOf(p.doc).PrepareDisplayData();
-        s.SegmentSelect = form;
+        Disp::DisplayForm(s) = form;
         return;
     }
-    if (d.SegmentSelect != 0) return;
+    if (Disp::DisplayForm(d) != 0) return;
     // A printed record is put into Cottrell or Anson form in place.
     const long n = std::clamp<long>(d.PointCount, 0, p.stored);
     const long pps = PointsPerStep(d);
     const long m = pps > 0 ? std::min(n, pps) : n;
-    const bool two = pps > 0 && d.SweepSegments > 1.1 && pps <= n;
+    const bool two = pps > 0 && Disp::Segments(d) > 1.1 && pps <= n;
     const float tau = pps > 0 && pps <= n ? p.x[pps - 1] : 0.0f;
     float* X = p.x;
     float* Y = p.y;
@@ -64,7 +66,7 @@ void StepMarkers(PanelPass& p) {
     const EcParamBlock& d = p.d;
     const long n = std::clamp<long>(d.PointCount, 0, std::min(p.stored, p.proc.Length()));
     const long pps = PointsPerStep(d);
-    p.steps = pps > 0 && d.SweepSegments >= 1.1 ? 2 : 1;
+    p.steps = pps > 0 && Disp::Segments(d) >= 1.1 ? 2 : 1;
     for (int s = 0; s < p.steps; ++s) {
         const long len = pps > 0 ? pps : n;
         long a = len * 2 / 10 + s * len;
@@ -75,7 +77,7 @@ void StepMarkers(PanelPass& p) {
         v.m_fSlope = p.stepSlope[s] = p.proc.m_fSlope;
         v.m_fIntercept = p.stepIntercept[s] = p.proc.m_fIntercept;
         v.m_fCorrelation = p.stepCorrelation[s] = p.proc.m_fCorrCoef;
-        if (DataSetOf(p.doc).m_setup.SegmentSelect == 1 && v.m_bBaselineOption && b > a)
+        if (Disp::DisplayForm(DataSetOf(p.doc).m_setup) == 1 && v.m_bBaselineOption && b > a)
             p.col.DrawFittedLine(0, p.x[a], p.x[b - 1]);
     }
 }
@@ -143,8 +145,8 @@ void NoiseBlock(PanelPass& p) {
     const long n = std::clamp<long>(s.PointCount, 0, p.acqStored);
     long start = 0, end = n;
     if (Disp::XFreeze(s) && s.SampleInterval != 0) {
-        const double a = double(s.AuxAxisMinX) / s.SampleInterval;
-        const double b = double(s.AuxAxisMaxX) / s.SampleInterval;
+        const double a = double(Disp::XMin(s)) / s.SampleInterval;
+        const double b = double(Disp::XMax(s)) / s.SampleInterval;
         // The frozen window stays within the record.
         start = long(std::clamp(a, 0.0, double(n)));
         end = long(std::clamp(b, 0.0, double(n)));
@@ -162,7 +164,7 @@ void NoiseBlock(PanelPass& p) {
     };
     float mean1 = 0, sd1 = 0, mean2 = 0, sd2 = 0;
     stats(0, mean1, sd1);
-    const int choice = d.NoiseMode;
+    const int choice = Disp::MeasurementMode(d);
     if (choice == 2 && 2 * n <= p.acqStored) stats(n, mean2, sd2);
     p.dc.SetTextColor(g_crResults);
     p.dc.SetTextAlign(TA_LEFT | TA_TOP);

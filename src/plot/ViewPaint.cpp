@@ -130,7 +130,7 @@ int PointStepFor(const EcParamBlock& setup, int intervalIndex, long n) {
 int CEcView::PointStep(const CEcDoc& doc, int intervalIndex) const {
     const EcParamBlock& d = *DrawnDataOf(const_cast<CEcDoc&>(doc), m_pPrintRecord).set;
     return PointStepFor(doc.m_setup, intervalIndex,
-                        long(d.DisplayLastPoint) - long(d.DisplayFirstPoint));
+                        long(Disp::ShownEnd(d)) - long(Disp::FirstShownPoint(d)));
 }
 
 void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
@@ -138,7 +138,7 @@ void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
     const EcParamBlock& d = *drawn.set;
     const EcParamBlock& s = doc.m_setup;
     g.m_iTechnique = d.TechniqueId;
-    g.m_iDspData = d.SegmentSelect;
+    g.m_iDspData = Disp::DisplayForm(d);
     g.m_bAsLoaded = m_pPrintRecord ? 1 : 0;  // a printed file is drawn as its record derives it
     g.m_bPenUp = 1;
     g.m_bPrinting = m_bPrinting;
@@ -153,14 +153,14 @@ void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
         g.m_bCustomXTitle = g.m_bCustomYTitle = 1;
     // The display holds a spectrum until it is derived again; a spectrum kept out of the
     // stored data is marked in the data set alone once its first paint is done.
-    g.m_bFourier = d.ProcFourierSpectrum;
+    g.m_bFourier = Disp::SpectrumDisplay(d);
     g.m_bTimeDependence = IsAnalysisPlot(doc) ? 1 : 0;
-    if (s.SourceSimulation || s.SourceFit) g.m_bDimensionless = doc.m_bSimDimensionless;
+    if (Disp::SimulatedData(s) || Disp::FittedData(s)) g.m_bDimensionless = doc.m_bSimDimensionless;
     g.m_bEVsRef = g_bEvsReference;
     SetDrawerUnits(g, d, drawn.perArea);
-    g.m_bAuxCurrent = d.SecondChannelData;
-    g.m_bAuxVoltage = d.AuxInputOn;
-    g.m_bQcm = d.QcmOn;
+    g.m_bAuxCurrent = Disp::SecondChannel(d);
+    g.m_bAuxVoltage = Disp::AuxSignalRecording(d);
+    g.m_bQcm = Disp::QcmFlag(d);
     g.m_iGridStyle = g_nGridStyle;
     g.m_iAxisThickness = g_nAxisThickness;
     g.m_iTitleRotation = g_nYTitleRotation;
@@ -438,12 +438,12 @@ void CEcView::DrawPage(DrawContext& dc) {
     const EcParamBlock& d = *p.data.set;
     if (doc.m_setup.TechniqueId == TechniqueId::SurfaceInterrogation) {
         g.m_iDspData =
-            d.SegmentSelect ? Disp::ProbeImpedanceQuantity(d) : Disp::ProbeImageQuantity(d);
+            Disp::DisplayForm(d) ? Disp::ProbeImpedanceQuantity(d) : Disp::ProbeImageQuantity(d);
     }
     g.m_crCurve = g_crCurve[0];
     g.m_iCurveStyle = g_nCurveLegend[0];
     g.m_iCurveWidth = g_nCurveSize[0];
-    if (d.ProcFourierSpectrum) g.m_iCurveStyle = 0;
+    if (Disp::SpectrumDisplay(d)) g.m_iCurveStyle = 0;
     // A standard addition's points lie on the line held through them: joined by a line they
     // vanish under it, so each is marked.
     if (doc.m_bStdAdditionShown && g.m_iCurveStyle == 0) g.m_iCurveStyle = 3, g.m_iCurveWidth = 4;
@@ -454,8 +454,8 @@ void CEcView::DrawPage(DrawContext& dc) {
     g.m_strCustomYUnit = doc.m_strGraphCaption4;
     g.m_strRefElectrode = g_strGraphCaption5;
     if ((d.TechniqueId == TechniqueId::Cv || d.TechniqueId == TechniqueId::Lsv) &&
-        (doc.m_setup.AuxInputOn || doc.m_setup.QcmOn))
-        g.m_iDspData = d.ChannelDisplay;
+        (Disp::AuxSignalRecording(doc.m_setup) || Disp::QcmFlag(doc.m_setup)))
+        g.m_iDspData = Disp::DataChoice(d);
     g.SetAxisTitles();
     g.CreateTools(dc);
     dc.SetViewportOrg(0, m_nPageHeight);
@@ -520,8 +520,8 @@ void CEcView::ClosingSteps(Paint& p) {
     // A spectrum shown without Override Present Data is not the stored data's: after its first
     // paint the next derivation shows the measured values again (until then the data set says
     // that the display holds the spectrum).
-    if (doc.m_setup.ProcFourierSpectrum && !doc.m_bSpectrumOverride && doc.m_bSpectrumOneShot)
-        doc.m_setup.ProcFourierSpectrum = 0;
+    if (Disp::SpectrumDisplay(doc.m_setup) && !doc.m_bSpectrumOverride && doc.m_bSpectrumOneShot)
+        Disp::SpectrumDisplay(doc.m_setup) = 0;
     doc.m_bSpectrumOneShot = 0;
     if (IsAnalysisPlot(doc)) doc.m_strDataName = doc.m_strDataNameSaved;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
@@ -86,8 +87,8 @@ protected:
         for (EcParamBlock* b : {&DataSetOf(*doc).m_setup, &DataSetOf(*doc).m_data}) {
             b->TechniqueId = 14;
             b->PointCount = int32_t(n);
-            b->DisplayFirstPoint = 0;
-            b->DisplayLastPoint = int32_t(n);
+            Disp::FirstShownPoint(*b) = 0;
+            Disp::ShownEnd(*b) = int32_t(n);
         }
         for (long i = 0; i < n; ++i) {
             DataSetOf(*doc).NewStoredValues().x[i] = DataSetOf(*doc).m_pDataX[i] =

@@ -1,3 +1,4 @@
+#include "app/DisplayFields.h"
 #include "probe/PacFit.h"
 
 #include <algorithm>
@@ -134,7 +135,7 @@ void RunPacCurveCommand(CEcDoc& doc, int fit)
             x[n + k] = x[k];
             y[n + k] = float(r.currentInf * Curve(probe.m_iPacSubstrate, L, probe.m_fPacTipRg));
         }
-        s.SourceFit = 1;
+        Disp::FittedData(s) = 1;
     } else {
         const PacCurve c = TheoreticalPacCurve(probe.m_iPacSubstrate, probe.m_fPacTipRg);
         const int n = std::min(int(c.x.size()), set.Capacity());
@@ -148,10 +149,10 @@ void RunPacCurveCommand(CEcDoc& doc, int fit)
         }
         s.PointCount = n;
         s.SourceExperiment = 0;
-        s.SourceSimulation = 1;
-        s.SourceFit = 0;
-        s.DisplayFirstPoint = 0;
-        s.DisplayLastPoint = n;
+        Disp::SimulatedData(s) = 1;
+        Disp::FittedData(s) = 0;
+        Disp::FirstShownPoint(s) = 0;
+        Disp::ShownEnd(s) = n;
     }
     set.CopySetupToData();
     set.PrepareDisplayData();

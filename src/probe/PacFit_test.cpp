@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ProbeTip.h"
+#include "app/DisplayFields.h"
 #include "platform/HeadlessDialogHost.h"
 #include "results/ApproachCurves.h"
 #include "results/testing/DeriveFixture.h"
@@ -96,7 +97,7 @@ TEST_F(PacFitCommand, SimulateWritesTheScaledCurveAndCancelKeepsTheValues)
     EXPECT_NEAR(ax()[0], 0.01 * 12.5, 1e-6);
     EXPECT_NEAR(ax()[999], 10 * 12.5, 1e-4);
     EXPECT_NEAR(ay()[999], 2e-9 * emu::ProbeTip::ConductorCurve(10, doc.m_fPacTipRg), 1e-15);
-    EXPECT_EQ(doc.m_setup.SourceSimulation, 1);
+    EXPECT_EQ(Disp::SimulatedData(doc.m_setup), 1);
 }
 
 TEST_F(PacFitCommand, FitRecoversTheTipOfItsCurve)
@@ -116,7 +117,7 @@ TEST_F(PacFitCommand, FitRecoversTheTipOfItsCurve)
                 ay()[k] = float(std::round(iInf * I / 1e-13) * 1e-13);
             }
             doc.m_setup.PointCount = n;
-            doc.m_setup.SourceFit = 0;
+            Disp::FittedData(doc.m_setup) = 0;
             Sync();
             doc.m_iPacSubstrate = substrate;
             ui->QueueDialog(kCaption, [rg](HeadlessDialogHost& h) {
@@ -127,7 +128,7 @@ TEST_F(PacFitCommand, FitRecoversTheTipOfItsCurve)
             EXPECT_FLOAT_EQ(doc.m_fPacTipRg, float(rg));
             EXPECT_NEAR(doc.m_fPacOffset, contact, 0.05) << rg << " " << substrate;
             EXPECT_NEAR(doc.m_fPacCurrentInf / iInf, 1.0, 0.005) << rg << " " << substrate;
-            EXPECT_EQ(doc.m_setup.SourceFit, 1);
+            EXPECT_EQ(Disp::FittedData(doc.m_setup), 1);
             // The fitted curve behind the data, at the measured distances.
             EXPECT_FLOAT_EQ(ax()[n + 10], ax()[10]);
             EXPECT_NEAR(ay()[n + 10] / ay()[10], 1.0, 0.005);

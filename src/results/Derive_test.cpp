@@ -18,8 +18,8 @@ TEST_F(FrameTest, EmptyDataSetShowsNothing) {
 
 TEST_F(FrameTest, SpectrumFlagCopiesAndStops) {
     Technique(1, 10);
-    doc.m_setup.ProcFourierSpectrum = 1;
-    doc.m_setup.ChannelDisplay = 4;  // would take logs and write X if a branch ran
+    Disp::SpectrumDisplay(doc.m_setup) = 1;
+    Disp::DataChoice(doc.m_setup) = 4;  // would take logs and write X if a branch ran
     doc.m_setup.HighE = 0.5f, doc.m_setup.LowE = -0.5f, doc.m_setup.SampleInterval = 0.001f;
     Sync();
     for (int i = 0; i < 10; ++i) ax()[i] = float(i), ay()[i] = float(i * i) - 3.0f;
@@ -44,7 +44,7 @@ TEST_F(FrameTest, CvTimeDisplayStartsAtOneSampleTime) {
 TEST_F(FrameTest, SecondSignalTimeAxisOnlyForSweeps) {
     // A chronoamperometry data set with an auxiliary voltage keeps its recorded times.
     Technique(4, 3);
-    doc.m_setup.AuxInputOn = 1;
+    Disp::AuxSignalRecording(doc.m_setup) = 1;
     doc.m_setup.SampleInterval = 0.5f, doc.m_setup.ScanRate = 0.1f;
     Sync();
     for (int i = 0; i < 6; ++i) ax()[i] = 100.0f + float(i), ay()[i] = float(i);
@@ -60,15 +60,15 @@ TEST_F(FrameTest, QcmMassFactor) {
 TEST_F(FrameTest, OddIdsTakeThePlainBranchAndId30SkipsTheSecondSignal) {
     for (int id : {47, -1, 7}) {
         Technique(id, 4);
-        doc.m_setup.SecondChannelData = 1;
-        doc.m_setup.ChannelDisplay = 1;
+        Disp::SecondChannel(doc.m_setup) = 1;
+        Disp::DataChoice(doc.m_setup) = 1;
         Sync();
         doc.PrepareDisplayData();
         EXPECT_EQ(First(), 4) << id;
         EXPECT_EQ(End(), 8) << id;
     }
     Technique(30, 4);
-    doc.m_setup.QcmOn = 1;
+    Disp::QcmFlag(doc.m_setup) = 1;
     Sync();
     for (int i = 0; i < 8; ++i) ax()[i] = ay()[i] = 7.0f, dx()[i] = dy()[i] = -1.0f;
     doc.PrepareDisplayData();
@@ -81,7 +81,7 @@ protected:
         Technique(3, 5);
         doc.m_setup.InitE = 0, doc.m_setup.HighE = 1, doc.m_setup.LowE = -1;
         doc.m_setup.InitPN = 1, doc.m_setup.SampleInterval = 0.001f;
-        doc.m_setup.SegmentSelect = form;
+        Disp::DisplayForm(doc.m_setup) = form;
         Sync();
         const float y[5] = {0.0f, 1e-3f, -1e-4f, 2.0f, -5e-7f};
         for (int i = 0; i < 5; ++i) ax()[i] = 0.1f * float(i), ay()[i] = y[i];
@@ -105,7 +105,7 @@ TEST_F(TafelTest, Forms) {
 TEST_F(TafelTest, DensityDividesTheFirstSignalOnly) {
     Fill(2);
     doc.m_setup.CurrentDensity = 1, Disp::ElectrodeArea(doc.m_setup) = 0.5f;
-    doc.m_setup.SecondChannelData = 1;
+    Disp::SecondChannel(doc.m_setup) = 1;
     Sync();
     for (int i = 5; i < 10; ++i) ay()[i] = 1.0f;
     doc.PrepareDisplayData();
@@ -125,7 +125,7 @@ protected:
     }
     std::pair<int, int> Range(int a, int b) {
         doc.SelectSegmentRange(a, b);
-        return {doc.m_setup.DisplayFirstPoint, doc.m_setup.DisplayLastPoint};
+        return {Disp::FirstShownPoint(doc.m_setup), Disp::ShownEnd(doc.m_setup)};
     }
 };
 
@@ -141,7 +141,7 @@ TEST_F(SegmentTest, RangesOfTheSegmentChoice) {
     for (const Case& c : cases) {
         EXPECT_EQ(Range(c.a, c.b), std::make_pair(c.first, c.end)) << c.a << ".." << c.b;
     }
-    doc.m_data.ShowAllPoints = 1;  // the run was reversed
+    Disp::ScanReversed(doc.m_data) = 1;  // the run was reversed
     EXPECT_EQ(Range(2, 2), std::make_pair(0, 3001));
 }
 
@@ -154,9 +154,9 @@ TEST_F(SegmentTest, ZeroSampleIntervalOrInvertedWindowStaysWithinTheStore) {
     EXPECT_LE(r.second, doc.m_nCapacity);
     doc.m_setup.SampleInterval = 0.001f;
     doc.m_setup.HighE = -2;  // below Init E with a positive start
-    doc.m_setup.SecondChannelData = 1, doc.m_setup.AuxInputOn = 1;
+    Disp::SecondChannel(doc.m_setup) = 1, Disp::AuxSignalRecording(doc.m_setup) = 1;
     doc.m_data = doc.m_setup;
-    doc.m_data.ChannelDisplay = 1;
+    Disp::DataChoice(doc.m_data) = 1;
     const auto r2 = Range(1, 2);
     EXPECT_GE(r2.first, 0);
     EXPECT_LE(r2.first, r2.second);
@@ -165,41 +165,42 @@ TEST_F(SegmentTest, ZeroSampleIntervalOrInvertedWindowStaysWithinTheStore) {
 
 TEST_F(SegmentTest, StepRanges) {
     Technique(4, 250);
-    doc.m_setup.RunCountWord = 100;
+    Disp::PointsPerStep(doc.m_setup) = 100;
     doc.SelectStepSegmentRange(1, 1);
-    EXPECT_EQ(doc.m_setup.DisplayFirstPoint, 0);
-    EXPECT_EQ(doc.m_setup.DisplayLastPoint, 100);
+    EXPECT_EQ(Disp::FirstShownPoint(doc.m_setup), 0);
+    EXPECT_EQ(Disp::ShownEnd(doc.m_setup), 100);
     doc.SelectStepSegmentRange(3, 4);
-    EXPECT_EQ(doc.m_setup.DisplayFirstPoint, 200);
-    EXPECT_EQ(doc.m_setup.DisplayLastPoint, 250);
+    EXPECT_EQ(Disp::FirstShownPoint(doc.m_setup), 200);
+    EXPECT_EQ(Disp::ShownEnd(doc.m_setup), 250);
 }
 
 TEST_F(SegmentTest, SecondSignalChoices) {
     Technique(0, 100);
     doc.m_setup.InitE = 0, doc.m_setup.HighE = 0.05f, doc.m_setup.LowE = -0.05f;
     doc.m_setup.SampleInterval = 0.001f, doc.m_setup.InitPN = 1;
-    doc.m_setup.SecondChannelData = 1;
-    doc.m_setup.ChannelDisplay = 1;
+    Disp::SecondChannel(doc.m_setup) = 1;
+    Disp::DataChoice(doc.m_setup) = 1;
     Disp::FirstShownSegment(doc.m_setup) = 2, Disp::LastShownSegment(doc.m_setup) = 2;
     Sync();
     doc.PrepareDisplayData();
     EXPECT_EQ(First(), 150);
     EXPECT_EQ(End(), 200);
-    doc.m_setup.ChannelDisplay = 2;
+    Disp::DataChoice(doc.m_setup) = 2;
     doc.m_nDisplayMode = 1;
     doc.PrepareDisplayData();
     EXPECT_EQ(First(), 0);
     EXPECT_EQ(End(), 200);
     doc.m_nDisplayMode = 0;
-    doc.m_setup.SecondChannelData = 0, doc.m_data.SecondChannelData = 0;
-    doc.m_setup.AuxInputOn = 1, doc.m_data.AuxInputOn = 1;
+    Disp::SecondChannel(doc.m_setup) = 0, Disp::SecondChannel(doc.m_data) = 0;
+    Disp::AuxSignalRecording(doc.m_setup) = 1, Disp::AuxSignalRecording(doc.m_data) = 1;
     doc.PrepareDisplayData();
     EXPECT_EQ(doc.m_nDisplayMode, 3);
 }
 
 TEST_F(SegmentTest, QcmChoices) {
     Technique(0, 4);
-    doc.m_setup.QcmOn = 1, doc.m_setup.SampleInterval = 0.001f, doc.m_setup.ScanRate = 0.1f;
+    Disp::QcmFlag(doc.m_setup) = 1, doc.m_setup.SampleInterval = 0.001f,
+    doc.m_setup.ScanRate = 0.1f;
     doc.m_setup.HighE = 1, doc.m_setup.LowE = -1, Disp::LastShownSegment(doc.m_setup) = 5;
     for (int i = 0; i < 4; ++i) ax()[i] = 0.001f * float(i), ay()[i] = 1e-6f, ay()[4 + i] = -10.0f;
     for (int i = 0; i < 4; ++i) doc.m_pAuxX[size_t(i)] = 50.0f + float(i);
@@ -215,7 +216,7 @@ TEST_F(SegmentTest, QcmChoices) {
     };
     for (const Case& c : cases) {
         doc.m_nDisplayMode = 0;
-        doc.m_setup.ChannelDisplay = c.choice;
+        Disp::DataChoice(doc.m_setup) = c.choice;
         Sync();
         doc.PrepareDisplayData();
         EXPECT_FLOAT_EQ(dy()[0], c.y0) << c.choice;
@@ -231,7 +232,7 @@ protected:
         Technique(1, 201);
         doc.m_setup.InitE = -0.1f, doc.m_setup.HighE = 0.1f, doc.m_setup.LowE = -0.1f;
         doc.m_setup.SampleInterval = 0.001f, doc.m_setup.InitPN = 1;
-        doc.m_setup.ChannelDisplay = choice;
+        Disp::DataChoice(doc.m_setup) = choice;
         Sync();
         for (int i = 0; i < 201; ++i) {
             ax()[i] = -0.1f + 0.001f * float(i);
@@ -246,7 +247,7 @@ TEST_F(LsvTest, ZeroCurrentWindow) {
     EXPECT_FLOAT_EQ(doc.m_fZeroCurrentE, 0.013f);
     EXPECT_EQ(First(), 0);
     EXPECT_EQ(End(), doc.m_data.PointCount);
-    EXPECT_EQ(doc.m_setup.DisplayLastPoint, doc.m_data.PointCount);
+    EXPECT_EQ(Disp::ShownEnd(doc.m_setup), doc.m_data.PointCount);
     EXPECT_NEAR(dx()[0], -0.002f, 1.5e-3);
     EXPECT_NEAR(dx()[End() - 1], 0.028f, 1.5e-3);
     EXPECT_TRUE(ui->boxes.empty());
@@ -269,8 +270,8 @@ TEST_F(LsvTest, WindowBeyondTheVertexIsRefused) {
     doc.PrepareDisplayData();
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "Invalid potential window.");
-    EXPECT_EQ(doc.m_data.ChannelDisplay, 0);
-    EXPECT_EQ(doc.m_setup.ChannelDisplay, 1);
+    EXPECT_EQ(Disp::DataChoice(doc.m_data), 0);
+    EXPECT_EQ(Disp::DataChoice(doc.m_setup), 1);
     EXPECT_EQ(End(), 200);  // segment 1: 0.2 V at 1 mV a point
 }
 
@@ -299,9 +300,9 @@ TEST_F(LsvTest, NoZeroCrossingShowsOneBoxOverManyPaints) {
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "Potential at zero current not found.");
     // Choosing something else and then the window again is a new choice: one more box.
-    doc.m_setup.ChannelDisplay = 0;
+    Disp::DataChoice(doc.m_setup) = 0;
     doc.PrepareDisplayData();
-    doc.m_setup.ChannelDisplay = 1;
+    Disp::DataChoice(doc.m_setup) = 1;
     doc.PrepareDisplayData();
     EXPECT_EQ(ui->boxes.size(), 2u);
 }
@@ -310,13 +311,13 @@ TEST_F(LsvTest, PowerAndLogForms) {
     Sweep(3);
     doc.PrepareDisplayData();
     EXPECT_FLOAT_EQ(dy()[0], ax()[0] * ay()[0]);
-    EXPECT_EQ(doc.m_data.SegmentSelect, 10);
+    EXPECT_EQ(Disp::DisplayForm(doc.m_data), 10);
     Sweep(4);
     ay()[5] = 0;
     doc.PrepareDisplayData();
     EXPECT_FLOAT_EQ(dx()[5], -15.0f);
     EXPECT_FLOAT_EQ(dy()[5], ax()[5]);
-    EXPECT_EQ(doc.m_data.SegmentSelect, 11);
+    EXPECT_EQ(Disp::DisplayForm(doc.m_data), 11);
 }
 
 class CaTest : public DeriveFixture {
@@ -324,9 +325,9 @@ protected:
     void Steps(int n, int pps, float steps, int form) {
         Allocate(4096);
         Technique(4, n);
-        doc.m_setup.RunCountWord = pps;
-        doc.m_setup.SweepSegments = steps;
-        doc.m_setup.SegmentSelect = form;
+        Disp::PointsPerStep(doc.m_setup) = pps;
+        Disp::Segments(doc.m_setup) = steps;
+        Disp::DisplayForm(doc.m_setup) = form;
         Sync();
         for (int i = 0; i < 2 * n; ++i) ax()[i] = 0.01f * float(i % n + 1), ay()[i] = 1e-6f;
     }
@@ -361,7 +362,7 @@ TEST_F(CaTest, LogFormAndSecondSignal) {
     EXPECT_FLOAT_EQ(dy()[0], -6.0f);
     EXPECT_FLOAT_EQ(dy()[2], -15.0f);
     Steps(10, 10, 1, 2);
-    doc.m_setup.AuxInputOn = 1;
+    Disp::AuxSignalRecording(doc.m_setup) = 1;
     Sync();
     ay()[12] = 0.25f;
     doc.PrepareDisplayData();
@@ -380,7 +381,7 @@ TEST_F(CaTest, AnsonAndBulkAndOpenCircuit) {
     EXPECT_FLOAT_EQ(dx()[4], std::sqrt(ax()[4]));
 
     Technique(12, 4);
-    doc.m_setup.SegmentSelect = 2;
+    Disp::DisplayForm(doc.m_setup) = 2;
     Sync();
     ay()[4] = 0, ay()[5] = 1e-3f;
     doc.PrepareDisplayData();
@@ -388,7 +389,7 @@ TEST_F(CaTest, AnsonAndBulkAndOpenCircuit) {
     EXPECT_FLOAT_EQ(dy()[1], -3.0f);
 
     Technique(26, 50);
-    doc.m_setup.SegmentSelect = 2, doc.m_setup.SampleInterval = 0.1f;
+    Disp::DisplayForm(doc.m_setup) = 2, doc.m_setup.SampleInterval = 0.1f;
     Sync();
     for (int i = 0; i < 50; ++i) ay()[i] = 0.25f;
     doc.PrepareDisplayData();
@@ -396,12 +397,12 @@ TEST_F(CaTest, AnsonAndBulkAndOpenCircuit) {
     EXPECT_FLOAT_EQ(dx()[25], 0.25f);
     // Six points: the derivative leaves the potential; dt/dE is its absolute reciprocal.
     Technique(26, 6);
-    doc.m_setup.SegmentSelect = 2;
+    Disp::DisplayForm(doc.m_setup) = 2;
     Sync();
     doc.PrepareDisplayData();
     EXPECT_FLOAT_EQ(dy()[3], 4.0f);
     // Forms 3..6 without a crystal: nothing changes.
-    doc.m_setup.SegmentSelect = 5;
+    Disp::DisplayForm(doc.m_setup) = 5;
     doc.PrepareDisplayData();
     EXPECT_EQ(End(), 6);
     EXPECT_EQ(doc.m_nDisplayMode, 0);
@@ -411,7 +412,7 @@ class ImpedanceTest : public DeriveFixture {
 protected:
     void Spectrum(int id, int form, int n = 3) {
         Technique(id, n);
-        doc.m_setup.SegmentSelect = form;
+        Disp::DisplayForm(doc.m_setup) = form;
         doc.m_setup.Frequency = 100;
         Sync();
         for (int i = 0; i < n; ++i) {
@@ -424,7 +425,8 @@ protected:
 
 TEST_F(ImpedanceTest, AcForms) {
     Spectrum(14, 0);
-    doc.m_setup.CurrentDensity = 1, Disp::ElectrodeArea(doc.m_setup) = 0.5f, doc.m_setup.SourceFit = 1;
+    doc.m_setup.CurrentDensity = 1, Disp::ElectrodeArea(doc.m_setup) = 0.5f,
+    Disp::FittedData(doc.m_setup) = 1;
     Sync();
     for (int i = 0; i < 3; ++i) ay()[6 + i] = 10.0f, ay()[9 + i] = -20.0f;
     doc.PrepareDisplayData();
@@ -491,7 +493,7 @@ protected:
     }
     std::array<float, 4> Limits() const {
         const EcParamBlock& s = doc.m_setup;
-        return {s.AuxAxisMinX, s.AuxAxisMaxX, s.AuxAxisMinY, s.AuxAxisMaxY};
+        return {Disp::XMin(s), Disp::XMax(s), Disp::YMin(s), Disp::YMax(s)};
     }
 };
 
@@ -511,7 +513,7 @@ TEST_F(AutoRangeTest, FlatAndEmptyRanges) {
     EXPECT_FLOAT_EQ(l[2], -5.05f);
     EXPECT_FLOAT_EQ(l[3], -4.95f);
     Disp::XFreeze(doc.m_setup) = 1;  // X frozen at 1..1
-    doc.m_setup.AuxAxisMinX = doc.m_setup.AuxAxisMaxX = 1;
+    Disp::XMin(doc.m_setup) = Disp::XMax(doc.m_setup) = 1;
     doc.AutoRangeAxes(0, 3, doc, doc);
     EXPECT_FLOAT_EQ(Limits()[0], 0.99f);
     EXPECT_FLOAT_EQ(Limits()[1], 1.01f);
@@ -547,7 +549,7 @@ TEST_F(AutoRangeTest, ACurveAlongItsLimitsIsKeptOffTheFrame) {
 TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
     Values({1, 2, NAN, 3}, {4, INFINITY, 5, 6});
     doc.m_setup.TechniqueId = 4;
-    doc.m_data.SegmentSelect = 1;
+    Disp::DisplayForm(doc.m_data) = 1;
     doc.AutoRangeAxes(0, 4, doc, doc);
     auto l = Limits();
     EXPECT_EQ(l[0], 0.0f);
@@ -556,7 +558,7 @@ TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
     EXPECT_EQ(l[3], 6.0f);
 
     doc.m_setup.TechniqueId = 14;
-    doc.m_data.TechniqueId = 14, doc.m_data.SegmentSelect = 0;
+    doc.m_data.TechniqueId = 14, Disp::DisplayForm(doc.m_data) = 0;
     Values({10, 500}, {0, 300});
     doc.AutoRangeAxes(0, 2, doc, doc);
     l = Limits();
@@ -573,7 +575,7 @@ TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
     Values({NAN}, {NAN});
     doc.m_bStdAdditionShown = 0;
     doc.m_data.TechniqueId = 0;
-    doc.m_setup.AuxAxisMinX = -1, doc.m_setup.AuxAxisMaxX = 1;
+    Disp::XMin(doc.m_setup) = -1, Disp::XMax(doc.m_setup) = 1;
     doc.AutoRangeAxes(0, 1, doc, doc);
     EXPECT_EQ(Limits()[0], -1.0f);
     doc.AutoRangeAxes(-5, 100000, doc, doc);  // clamped to the stored points
@@ -620,30 +622,30 @@ class SmoothingTest : public DeriveFixture {};
 TEST_F(SmoothingTest, RangesPerSegmentAndStep) {
     // Each range is smoothed on its own: a step between ranges stays sharp.
     Technique(4, 400);
-    doc.m_setup.RunCountWord = 200, doc.m_setup.SweepSegments = 2;
+    Disp::PointsPerStep(doc.m_setup) = 200, Disp::Segments(doc.m_setup) = 2;
     Sync();
     for (int i = 0; i < 400; ++i) ay()[i] = i < 200 ? 0.0f : 1.0f;
     doc.m_bSmoothOverride = 0;
     doc.ApplySmoothing();
     EXPECT_FLOAT_EQ(dy()[199], 0.0f);
     EXPECT_FLOAT_EQ(dy()[200], 1.0f);
-    EXPECT_EQ(doc.m_setup.ProcSmoothing, 0);
+    EXPECT_EQ(Disp::SmoothingHistory(doc.m_setup), 0);
     // One range over the step blurs it.
-    doc.m_setup.RunCountWord = 400, doc.m_setup.SweepSegments = 1;
+    Disp::PointsPerStep(doc.m_setup) = 400, Disp::Segments(doc.m_setup) = 1;
     doc.ApplySmoothing();
     EXPECT_GT(dy()[199], 0.0f);
     EXPECT_FLOAT_EQ(ay()[199], 0.0f);  // acquisition kept without Override Present Data
     doc.m_bSmoothOverride = 1;
     doc.ApplySmoothing();
     EXPECT_GT(ay()[199], 0.0f);
-    EXPECT_EQ(doc.m_setup.ProcSmoothing, 1);
+    EXPECT_EQ(Disp::SmoothingHistory(doc.m_setup), 1);
 }
 
 TEST_F(SmoothingTest, CvSegmentsAndSecondChannel) {
     Technique(0, 150);
     doc.m_setup.InitE = 0, doc.m_setup.HighE = 0.05f, doc.m_setup.LowE = -0.05f;
-    doc.m_setup.SampleInterval = 0.001f, doc.m_setup.InitPN = 1, doc.m_setup.SweepSegments = 3;
-    doc.m_setup.SecondChannelData = 1;
+    doc.m_setup.SampleInterval = 0.001f, doc.m_setup.InitPN = 1, Disp::Segments(doc.m_setup) = 3;
+    Disp::SecondChannel(doc.m_setup) = 1;
     Sync();
     // A jump at every segment end and inside the second channel's segments.
     for (int i = 0; i < 300; ++i) ay()[i] = float((i % 150) / 50 % 2);

@@ -171,17 +171,17 @@ namespace {
 // The display settings the derivation carries from the setup set into the data set.
 void CopyDisplaySettings(const EcParamBlock& s, EcParamBlock& d) {
     d.TechniqueId = s.TechniqueId;
-    d.SegmentSelect = s.SegmentSelect;
+    Disp::DisplayForm(d) = Disp::DisplayForm(s);
     Disp::XLongDivisions(d) = Disp::XLongDivisions(s);
     Disp::XShortTicks(d) = Disp::XShortTicks(s);
     Disp::YLongDivisions(d) = Disp::YLongDivisions(s);
     Disp::YShortTicks(d) = Disp::YShortTicks(s);
     Disp::ProbeImageQuantity(d) = Disp::ProbeImageQuantity(s);
     Disp::ProbeImpedanceQuantity(d) = Disp::ProbeImpedanceQuantity(s);
-    d.ChannelDisplay = s.ChannelDisplay;
+    Disp::DataChoice(d) = Disp::DataChoice(s);
     d.PeakShape = s.PeakShape;
     Disp::PeakChoice2(d) = Disp::PeakChoice2(s);
-    d.PeakWidth = s.PeakWidth;
+    Disp::PeakSearchRange(d) = Disp::PeakSearchRange(s);
     Disp::PeakMaxHalfWidth(d) = Disp::PeakMaxHalfWidth(s);
     Disp::PeakThreshold(d) = Disp::PeakThreshold(s);
     Disp::Intensity(d) = Disp::Intensity(s);
@@ -194,11 +194,11 @@ void CopyDisplaySettings(const EcParamBlock& s, EcParamBlock& d) {
     Disp::SecondPartPointCount(d) = Disp::SecondPartPointCount(s);
     d.SecondSetPointCount = s.SecondSetPointCount;
     d.ThirdSetPointCount = s.ThirdSetPointCount;
-    d.RunCountWord = s.RunCountWord;
+    Disp::PointsPerStep(d) = Disp::PointsPerStep(s);
     // The display is derived from the stored values: it shows what their history made, and a
     // spectrum only while the setup set still shows it as it stands.
     CopyProcessingHistory(s, d);
-    d.ProcFourierSpectrum = s.ProcFourierSpectrum;
+    Disp::SpectrumDisplay(d) = Disp::SpectrumDisplay(s);
 }
 
 // Copies a page at a time and leaves a page alone that already holds the same bytes: the

@@ -132,7 +132,7 @@ ProcessingSteps ProcessingOf(const EcParamBlock& d) {
 
 namespace {
 // The history flags the display follows: every DataProc step but the Fourier spectrum.
-int32_t EcParamBlock::*const kHistory[] = {&EcParamBlock::ProcSmoothing,
+int32_t EcParamBlock::*const kHistory[] = {Disp::Member::SmoothingHistory,
                                            &EcParamBlock::ProcDerivative1,
                                            &EcParamBlock::ProcDerivative2,
                                            &EcParamBlock::ProcDerivative3,

@@ -39,7 +39,7 @@ protected:
         case Kind::Cv:
             Technique(TechniqueId::Cv, kCapacity);
             doc.m_setup.InitE = -0.2f, doc.m_setup.HighE = 0.8f, doc.m_setup.LowE = -0.2f;
-            doc.m_setup.InitPN = 1, doc.m_setup.SweepSegments = 2;
+            doc.m_setup.InitPN = 1, Disp::Segments(doc.m_setup) = 2;
             doc.m_setup.SampleInterval = 2.0f / float(kCapacity);
             Disp::LastShownSegment(doc.m_setup) = 2;
             break;
@@ -52,8 +52,8 @@ protected:
         case Kind::Ca:
             n = kCapacity / 2;
             Technique(TechniqueId::Ca, int(n));
-            doc.m_setup.RunCountWord = int(n / 4);
-            doc.m_setup.SweepSegments = 4;
+            Disp::PointsPerStep(doc.m_setup) = int(n / 4);
+            Disp::Segments(doc.m_setup) = 4;
             break;
         case Kind::Impedance:
             n = kCapacity / 4;
@@ -164,15 +164,15 @@ TEST_F(OpenedDisplayTest, LsvCurrentComesBackAfterAnotherQuantity) {
     Values(x, y, Kind::Lsv);
     for (bool shared : {false, true}) {
         Settings(Kind::Lsv, false);
-        doc.m_setup.ChannelDisplay = 3;  // power
+        Disp::DataChoice(doc.m_setup) = 3;  // power
         Sync();
         Store(x, y, shared);
         doc.PrepareDisplayData();
         ASSERT_LT(First(), End());
         EXPECT_FALSE(SameBits(dy() + First(), y.data() + First(), End() - First())) << shared;
-        doc.m_data.ChannelDisplay = 0;
+        Disp::DataChoice(doc.m_data) = 0;
         doc.SelectSegmentRange(1, 1);
-        const long first = doc.m_setup.DisplayFirstPoint, end = doc.m_setup.DisplayLastPoint;
+        const long first = Disp::FirstShownPoint(doc.m_setup), end = Disp::ShownEnd(doc.m_setup);
         ASSERT_LT(first, end) << shared;
         EXPECT_TRUE(SameBits(dy() + first, y.data() + first, end - first)) << shared;
         EXPECT_TRUE(SameBits(ay(), y.data(), kCapacity)) << shared;

@@ -53,7 +53,7 @@ void StepResults(const CDataFile& rec, std::string& out) {
     const bool ca = d.TechniqueId == TechniqueId::Ca;
     const long stored = long(std::min(rec.m_rawX.size(), rec.m_rawY.size()));
     const long count = std::min<long>(d.PointCount, stored);
-    const long m = d.RunCountWord;
+    const long m = Disp::PointsPerStep(d);
     if (m <= 0) return;
     const std::vector<float>& t = rec.m_rawX;
     const std::vector<float>& y = rec.m_rawY;
@@ -67,7 +67,7 @@ void StepResults(const CDataFile& rec, std::string& out) {
     std::vector<float> xs, ys;
     firstStep(m * 2 / 10, m, xs, ys);
     RegressionSet(xs, ys, out);
-    if (d.SweepSegments < 1.1f || d.SweepSegments < 1.999f || m > count) return;
+    if (Disp::Segments(d) < 1.1f || Disp::Segments(d) < 1.999f || m > count) return;
     const double tau = t[size_t(m - 1)];
     const double yTau = y[size_t(m - 1)];
     xs.clear();
@@ -160,7 +160,7 @@ void CvResults(const CDataFile& rec, const BatchReportSettings& set, std::string
             PeakResults(proc, shape, true, d.ScanRate, out);
         }
         // A segment count beyond the points, or no full segment, ends the passes.
-        if (double(g) >= double(d.SweepSegments) || !(w >= 1)) break;
+        if (double(g) >= double(Disp::Segments(d)) || !(w >= 1)) break;
     }
 }
 
@@ -218,7 +218,7 @@ BatchReportSettings BatchReportSettings::Of(const CEcDoc& doc) {
     s.dataType = g_nRepDataType;
     s.polarity = g_bCathodicPositive;
     s.peakChoice2 = Disp::PeakChoice2(set.m_setup);
-    s.peakWidth = set.m_setup.PeakWidth;
+    s.peakWidth = Disp::PeakSearchRange(set.m_setup);
     s.peakMaxHalfWidth = Disp::PeakMaxHalfWidth(set.m_setup);
     s.peakThreshold = Disp::PeakThreshold(set.m_setup);
     return s;

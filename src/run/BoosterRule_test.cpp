@@ -1,6 +1,7 @@
 // The current limit of the run procedure without the amplifier booster.
 #include <cmath>
 
+#include "app/DisplayFields.h"
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
 #include "run/RunProcedure.h"
@@ -37,8 +38,8 @@ TEST_F(BoosterRuleTest, CurrentsBeyondAQuarterAmpereAreLimitedWithOneWarning)
         SCOPED_TRACE(c.technique);
         doc->m_setup.TechniqueId = c.technique;
         doc->m_nAccessoryCode = c.accessory;
-        doc->m_setup.Current = c.current;
-        doc->m_setup.AnodicCurrent = c.anodic;
+        Disp::InitialCurrent(doc->m_setup) = c.current;
+        Disp::FinalCurrent(doc->m_setup) = c.anodic;
         ui->boxes.clear();
         RunProcedure::ApplyBoosterRule(*doc);
         ASSERT_EQ(ui->boxes.size(), c.warned ? 1u : 0u);
@@ -46,8 +47,8 @@ TEST_F(BoosterRuleTest, CurrentsBeyondAQuarterAmpereAreLimitedWithOneWarning)
             EXPECT_EQ(ui->boxes[0].text, DocRunText::kBoosterCurrent);
             EXPECT_EQ(ui->boxes[0].caption, "Warning");
         }
-        EXPECT_EQ(doc->m_setup.Current, c.currentAfter);
-        EXPECT_EQ(doc->m_setup.AnodicCurrent, c.anodicAfter);
+        EXPECT_EQ(Disp::InitialCurrent(doc->m_setup), c.currentAfter);
+        EXPECT_EQ(Disp::FinalCurrent(doc->m_setup), c.anodicAfter);
     }
 }
 
@@ -55,7 +56,7 @@ TEST_F(BoosterRuleTest, EveryStepOfTheMultiCurrentTableIsLimited)
 {
     doc->m_setup.TechniqueId = TechniqueId::MultiCurrentStep;
     doc->m_nAccessoryCode = 0;
-    doc->m_setup.Current = doc->m_setup.AnodicCurrent = 0;
+    Disp::InitialCurrent(doc->m_setup) = Disp::FinalCurrent(doc->m_setup) = 0;
     doc->m_setup.StepE1 = 1e-3f;
     doc->m_setup.StepE2 = -2.0f;
     doc->m_setup.StepE12 = 1.0f;
@@ -75,8 +76,8 @@ TEST_F(BoosterRuleTest, EveryStepOfTheMultiCurrentTableIsLimited)
 TEST_F(BoosterRuleTest, TheRunProcedureHandsTheEngineTheLimitedCurrent)
 {
     doc->m_setup.TechniqueId = TechniqueId::Cp;
-    doc->m_setup.Current = 0.5f;
-    doc->m_setup.AnodicCurrent = 0.1f;
+    Disp::InitialCurrent(doc->m_setup) = 0.5f;
+    Disp::FinalCurrent(doc->m_setup) = 0.1f;
     float seen = 0;
     onRun = [&](CEcRun& e) { seen = e.Current; };
     ui->boxes.clear();

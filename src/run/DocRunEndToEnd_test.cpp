@@ -21,6 +21,7 @@
 #include "Multiplexer.h"
 #include "PtyTransport.h"
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/NoteMarks.h"
 #include "app/ToolBarQEL.h"
 #include "platform/Commands.h"
@@ -82,7 +83,7 @@ protected:
         doc->Commands().Invoke(ID_SETUP_PARAMETERS);
         ASSERT_EQ(doc->m_setup.TechniqueId, 0);
         ASSERT_FLOAT_EQ(doc->m_setup.HighE, 0.5f);
-        ASSERT_FLOAT_EQ(doc->m_setup.SweepSegments, 2);
+        ASSERT_FLOAT_EQ(Disp::Segments(doc->m_setup), 2);
     }
     int Count(int command) const {
         int n = 0;
@@ -112,7 +113,7 @@ protected:
         s.InitE = s.HighE = 0.3f;
         s.LowE = -0.3f;
         s.InitPN = 0;
-        s.SweepSegments = s.SweepSegments2 = steps;
+        Disp::Segments(s) = s.SweepSegments2 = steps;
         s.PulseWidth = width;
         s.SampleInterval = s.SampleInterval2 = 0.001f;
         s.QuietTime = 0;
@@ -171,7 +172,7 @@ protected:
         EXPECT_FLOAT_EQ(rec.m_data.HighE, 0.5f);
         EXPECT_FLOAT_EQ(rec.m_data.LowE, -0.5f);
         EXPECT_FLOAT_EQ(rec.m_data.ScanRate, 1);
-        EXPECT_FLOAT_EQ(rec.m_data.SweepSegments, 2);
+        EXPECT_FLOAT_EQ(Disp::Segments(rec.m_data), 2);
         EXPECT_FLOAT_EQ(rec.m_data.SampleInterval, 0.001f);
         EXPECT_EQ(rec.m_data.DateTime1, 2024);
         EXPECT_EQ(rec.m_data.DateTime6, 5);
@@ -431,7 +432,7 @@ TEST_F(DocRunEndToEnd, AReadingOutOfItsFormIsMarkedInTheNoteAndOnTheStatusBar) {
     s.LowE = -0.1f;
     s.InitPN = 0;
     s.ScanRate = 0.1f;  // 4-byte sums of the conversions of 10 ms
-    s.SweepSegments = 2;
+    Disp::Segments(s) = 2;
     s.SampleInterval = 0.001f;
     s.QuietTime = 0;
     for (const bool garbled : {true, false}) {
@@ -585,7 +586,7 @@ TEST_F(RepetitiveEndToEnd, ThreeCottrellRunsAveragedAndReported) {
     for (int k = 0; k <= 3; ++k) runs[k] = Read(base + std::to_string(k) + ".bin");
     for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(runs[k].m_data.PointCount, 500) << k;
-        EXPECT_EQ(runs[k].m_data.RunCountWord, 250) << k;
+        EXPECT_EQ(Disp::PointsPerStep(runs[k].m_data), 250) << k;
     }
     // The averaged file: the point-wise mean of the three runs.
     ASSERT_EQ(runs[0].m_data.PointCount, 500);
@@ -660,7 +661,7 @@ TEST_F(RepetitiveEndToEnd, CvReportPeaksPerSegmentAndTheSemiDerivative) {
     s.FinalE = 0;
     s.InitPN = 0;
     s.ScanRate = 0.1f;
-    s.SweepSegments = s.SweepSegments2 = 2;
+    Disp::Segments(s) = s.SweepSegments2 = 2;
     s.SampleInterval = s.SampleInterval2 = 0.001f;
     g_bCathodicPositive = 1;
     struct Case {
@@ -757,7 +758,7 @@ protected:
         s.LowE = -0.3f;
         s.InitPN = 0;
         s.ScanRate = 0.1f;
-        s.SweepSegments = s.SweepSegments2 = 2;
+        Disp::Segments(s) = s.SweepSegments2 = 2;
         s.SampleInterval = s.SampleInterval2 = 0.001f;
         s.QuietTime = 0;
         s.Sensitivity = 1e-5f;
@@ -910,7 +911,7 @@ TEST_F(DocRunEndToEnd, LinearSweepRunsOnceFromInitEToFinalE) {
                     TypeThenOk({{134, "0"}, {135, "0.5"}, {137, "0.1"}, {138, "0.001"}, {139, "2"}}));
     doc->Commands().Invoke(ID_SETUP_PARAMETERS);
     ASSERT_EQ(doc->m_setup.TechniqueId, 1);
-    ASSERT_FLOAT_EQ(doc->m_setup.SweepSegments, 2);
+    ASSERT_FLOAT_EQ(Disp::Segments(doc->m_setup), 2);
     const uint32_t t0 = m_clock.TickCount();
     doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
     PumpMessages();
@@ -931,7 +932,7 @@ TEST_F(DocRunEndToEnd, LinearSweepRunsOnceFromInitEToFinalE) {
         top = std::max(top, c.applied);
     }
     EXPECT_LE(top, 0.5 + 0.001);
-    EXPECT_FLOAT_EQ(doc->m_setup.SweepSegments, 1);
+    EXPECT_FLOAT_EQ(Disp::Segments(doc->m_setup), 1);
     // The 2 s quiet time and 5 s of sweep, not a sweep back.
     EXPECT_GT(seconds, 6.5);
     EXPECT_LT(seconds, 8.5);
@@ -1022,17 +1023,17 @@ TEST_F(DocRunEndToEnd, SavedSweepsShowAndListEveryPointTheyStored) {
     const Case cases[] = {
         {"CV, three segments", TechniqueId::Cv,
          [](EcParamBlock& s) {
-             s.InitE = 0, s.HighE = 0.1f, s.LowE = -0.1f, s.SweepSegments = s.SweepSegments2 = 3;
+             s.InitE = 0, s.HighE = 0.1f, s.LowE = -0.1f, Disp::Segments(s) = s.SweepSegments2 = 3;
          }},
         {"LSV", TechniqueId::Lsv, [](EcParamBlock& s) { s.InitE = -0.1f, s.FinalE = 0.1f; }},
         {"Tafel and back", TechniqueId::Tafel,
          [](EcParamBlock& s) {
-             s.InitE = 0.1f, s.FinalE = -0.05f, s.SweepSegments = s.SweepSegments2 = 2;
+             s.InitE = 0.1f, s.FinalE = -0.05f, Disp::Segments(s) = s.SweepSegments2 = 2;
              s.PreelectrolysisTime = 0;
          }},
         {"Tafel with a hold at Final E", TechniqueId::Tafel,
          [](EcParamBlock& s) {
-             s.InitE = 0.1f, s.FinalE = -0.05f, s.SweepSegments = s.SweepSegments2 = 2;
+             s.InitE = 0.1f, s.FinalE = -0.05f, Disp::Segments(s) = s.SweepSegments2 = 2;
              s.PreelectrolysisTime = 0.5f;
          }},
     };
@@ -1065,7 +1066,7 @@ TEST_F(DocRunEndToEnd, SavedSweepsShowAndListEveryPointTheyStored) {
         std::filesystem::remove(txt);
         ui->boxes.clear();
         ASSERT_EQ(doc->OnOpenDocument(bin), 1);
-        EXPECT_EQ(doc->m_setup.DisplayLastPoint - doc->m_setup.DisplayFirstPoint, n);
+        EXPECT_EQ(Disp::ShownEnd(doc->m_setup) - Disp::FirstShownPoint(doc->m_setup), n);
         ui->QueueFileOpen(FileAnswer{true, {bin}, 1});
         doc->OnFileConverttotext();
         EXPECT_EQ(rows(FileText(txt)), n);

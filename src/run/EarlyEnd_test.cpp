@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
@@ -211,7 +212,7 @@ TEST_F(EarlyEnd, RaisedStepIntervalIsTold) {
     EcParamBlock& s = doc->m_setup;
     s.TechniqueId = 4;
     s.InitE = s.HighE = 0.3f, s.LowE = -0.3f, s.InitPN = 0;
-    s.SweepSegments = s.SweepSegments2 = 1;
+    Disp::Segments(s) = s.SweepSegments2 = 1;
     s.PulseWidth = 0.66f, s.SampleInterval = s.SampleInterval2 = 1e-5f, s.QuietTime = 0;
     Run();
     ASSERT_EQ(doc->m_bRunFailed, 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "app/NoteMarks.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
@@ -71,7 +72,7 @@ protected:
 void Chronoamperometry(EcParamBlock& s) {
     s.TechniqueId = 4;
     s.InitE = s.HighE = 0.3f, s.LowE = -0.3f, s.InitPN = 0;
-    s.SweepSegments = s.SweepSegments2 = 2;
+    Disp::Segments(s) = s.SweepSegments2 = 2;
     s.PulseWidth = 0.25f;
     s.SampleInterval = s.SampleInterval2 = 0.001f;
     s.QuietTime = 0;
@@ -85,7 +86,7 @@ void CyclicVoltammetry(EcParamBlock& s) {
 void LinearSweep(EcParamBlock& s) {
     s.TechniqueId = 1;
     s.InitE = 0.3f, s.FinalE = -0.3f, s.HighE = 0.3f, s.LowE = -0.3f, s.InitPN = 0;
-    s.SweepSegments = s.SweepSegments2 = 1;
+    Disp::Segments(s) = s.SweepSegments2 = 1;
     s.ScanRate = 1.0f;
     s.SampleInterval = s.SampleInterval2 = 0.001f;
     s.QuietTime = 0;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/DisplayFields.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "platform/HeadlessDialogHost.h"
@@ -21,8 +22,8 @@ protected:
         DocRunFixture::SetUp();
         // Chronoamperometry, two steps of 50 points each.
         doc->m_setup.TechniqueId = 4;
-        doc->m_setup.RunCountWord = 50;
-        doc->m_setup.SweepSegments = 2;
+        Disp::PointsPerStep(doc->m_setup) = 50;
+        Disp::Segments(doc->m_setup) = 2;
         base = Home() + "/rep";
     }
     void QueueRepetitive(int count, bool averaging, bool report, const std::string& name,
@@ -195,9 +196,9 @@ TEST_F(BatchTest, ReportLines) {
     EXPECT_EQ(BatchReportLine(rec, "b"), "b\tJan. 7, 2026\t09:05:01\t");
     // Chronoamperometry with one step: one set; t = 0 points are left out.
     d.TechniqueId = 4;
-    d.RunCountWord = 10;
+    Disp::PointsPerStep(d) = 10;
     d.PointCount = 10;
-    d.SweepSegments = 1;
+    Disp::Segments(d) = 1;
     rec.m_rawX.clear();
     rec.m_rawY.clear();
     for (int j = 0; j < 10; ++j) {
@@ -222,7 +223,7 @@ TEST_F(BatchTest, ReportLines) {
     for (const Cv c : {Cv{0, 2, 0.1f}, Cv{-0.001f, 2, 0.1f}, Cv{NAN, 2, 0.1f},
                        Cv{0.001f, 2, 0}, Cv{0.001f, 2e9f, 0.1f}, Cv{0.1f, 2e9f, 0.1f}}) {
         d.SampleInterval = c.interval;
-        d.SweepSegments = c.segments;
+        Disp::Segments(d) = c.segments;
         d.ScanRate = c.scanRate;
         EXPECT_EQ(BatchReportLine(rec, "v"), "v\tJan. 7, 2026\t09:05:01\t") << c.interval;
     }
@@ -259,7 +260,7 @@ TEST_F(BatchTest, PiezoReadings) {
                  {32768, 65535, 0, -16.0f},
                  {34768, 1, 2, 8.5f}};
     for (const Case& c : cases) {
-        doc->m_setup.PositionerMode = c.mode;
+        Disp::ProbeMode(doc->m_setup) = c.mode;
         EXPECT_FLOAT_EQ(doc->ConvertPiezoReading(c.raw, c.second), c.value);
     }
 }

@@ -67,7 +67,7 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
     e.Range8Words[0] = s.SensitivityIndex3;
     e.Range8Words[1] = s.SensitivityIndex4;
     e.Range8Words[2] = s.Gain5;
-    e.PositionerMode2 = s.PositionerMode;
+    e.PositionerMode2 = Disp::ProbeMode(s);
 
     // Document members.
     e.ArrowCursor = CursorKind::Arrow;
@@ -208,7 +208,7 @@ void ApplyBoosterRule(CEcDoc& doc) {
         id != TechniqueId::MultiCurrentStep && id != TechniqueId::Gitt)
         return;
     constexpr float kLimit = 0.25f;
-    std::vector<float*> currents = {&s.Current, &s.AnodicCurrent};
+    std::vector<float*> currents = {&Disp::InitialCurrent(s), &Disp::FinalCurrent(s)};
     if (id == TechniqueId::MultiCurrentStep)
         for (float* f : {&s.StepE1, &s.StepE2, &s.StepE3, &s.StepE4, &s.StepE5, &s.StepE6, &s.StepE7,
                          &s.StepE8, &s.StepE9, &s.StepE10, &s.StepE11, &s.StepE12})
@@ -337,7 +337,7 @@ int ChosenRange(CEcDoc& doc) {
     f.m_fFrequency = s.Frequency;
     f.m_fSampleInterval = s.SampleInterval;
     f.m_fSampleInterval2 = s.SampleInterval2;
-    f.m_fRunTime = s.RunTime;
+    f.m_fRunTime = Disp::RunDuration(s);
     f.m_fStepTime2 = s.StepTime2;
     f.m_fStepTime3 = s.StepTime3;
     f.m_fStepTime5 = s.StepTime5;
@@ -390,7 +390,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // 4.
     ClearRunRequests();
     SetRunEndText(*this, {});
-    s.ShowAllPoints = 0;
+    Disp::ScanReversed(s) = 0;
     m_bRunning = 1;
     g_bBusy = 1;
     auto fail = [this] {
@@ -547,8 +547,8 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     s.FourElectrode = g_bFourElectrodeMode;
     s.SourceExperiment = 1;
     s.SourceIntDummy = m_bIntDummyCell ? 1 : 0;
-    s.SourceSimulation = 0;
-    s.SourceFit = 0;
+    Disp::SimulatedData(s) = 0;
+    Disp::FittedData(s) = 0;
     Disp::MeasuredDisplaySwitch(s) = 1;
     ClearProcessingHistory(s);
     // 18.-23.
@@ -601,16 +601,16 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     if (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Tafel) {
         m_nGraphWordA = 1;
         Disp::FirstShownSegment(s) = 1;
-        Disp::LastShownSegment(s) = int32_t(s.SweepSegments);
+        Disp::LastShownSegment(s) = int32_t(Disp::Segments(s));
     } else if (!impedance) {
         m_nGraphWordB = m_nGraphWordD = 0;
-        s.SegmentSelect = Disp::ProbeImageQuantity(s) = Disp::ProbeImpedanceQuantity(s) = 0;
+        Disp::DisplayForm(s) = Disp::ProbeImageQuantity(s) = Disp::ProbeImpedanceQuantity(s) = 0;
         m_nGraphWordA = 0;
     }
     Disp::XLongDivisions(s) = Disp::XShortTicks(s) = 0;
     Disp::YLongDivisions(s) = Disp::YShortTicks(s) = 0;
-    s.DisplayFirstPoint = 0;
-    s.DisplayLastPoint = s.PointCount;
+    Disp::FirstShownPoint(s) = 0;
+    Disp::ShownEnd(s) = s.PointCount;
     // 25. The whole buffers, bounded by the smaller capacity.
     const StoredValues out = NewStoredValues();
     if (engine->MainX && engine->MainY && out.x && out.y) {
@@ -629,7 +629,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // their titles, axis rules and missing result panel would otherwise stay on the run.
     ClearResultMarkers();
     m_bAutoRange = m_bZoomMode = m_bZoomed = 0;
-    s.ProcFourierSpectrum = 0;
+    Disp::SpectrumDisplay(s) = 0;
     // 29.
     if (!m_bBatchRun) {
         CopySetupToData();
@@ -720,7 +720,7 @@ float CEcDoc::ReadReplyLong() {
 float CEcDoc::ConvertPiezoReading(int raw, int second) {
     const int s = second > 32767 ? second - 65536 : second;
     double v = ((raw - 32768) / 2 + double(g_fPiezoFactor) * s) / 1000.0;
-    if (m_setup.PositionerMode == 2) v /= 2;
+    if (Disp::ProbeMode(m_setup) == 2) v /= 2;
     return float(v);
 }
 

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "app/DisplayFields.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "testing/run/DocRunFixture.h"
@@ -184,7 +185,7 @@ TEST_F(RunProcedureTest, AfterTheRun) {
     EXPECT_EQ(doc->m_setup.ProcPointRemoving, 1);
     EXPECT_TRUE(doc->m_strNote.empty());
     EXPECT_EQ(doc->m_nGraphWordB, 0);
-    EXPECT_EQ(doc->m_setup.DisplayLastPoint, 100);
+    EXPECT_EQ(Disp::ShownEnd(doc->m_setup), 100);
     // The acquisition arrays hold the whole buffers, beyond the points measured.
     onRun = [](CEcRun& e) { e.MainY[e.Capacity() - 1] = 7.0f; };
     RunCommand();
@@ -217,9 +218,9 @@ TEST_F(RunProcedureTest, EngineInputsAndResultsTravelByName) {
     EXPECT_EQ(e.Filter5, s.Filter5);
     EXPECT_EQ(e.PointsPerDecade0_0001, s.PointsPerDecade0_0001);
     EXPECT_EQ(e.Range8Words[2], s.Gain5);
-    EXPECT_EQ(e.PositionerMode2, s.PositionerMode);
+    EXPECT_EQ(e.PositionerMode2, Disp::ProbeMode(s));
     EXPECT_FLOAT_EQ(e.SweepSegments2, s.SweepSegments2);
-    EXPECT_FLOAT_EQ(e.TotalPoints, s.TotalPoints);
+    EXPECT_FLOAT_EQ(e.TotalPoints, Disp::TotalDataPoints(s));
     EXPECT_FLOAT_EQ(e.StepE[5], s.StepE6);
     EXPECT_FLOAT_EQ(e.SegScanRate[0], s.SweepRate1);
     EXPECT_FLOAT_EQ(e.Cycles6, s.Cycles6);

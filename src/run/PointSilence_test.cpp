@@ -2,6 +2,7 @@
 // stalled instrument in every DC loop from the menu (in process on virtual time, and a CV over
 // a pseudo-terminal in real time): "Link failed." once, the stop bytes, the points kept in the
 // document and the run log.
+#include "app/DisplayFields.h"
 #include "run/PointSilence.h"
 
 #include <stdlib.h>
@@ -95,7 +96,7 @@ struct Technique {
 };
 
 void Cv(EcParamBlock& s) {
-    s.InitE = 0, s.HighE = 0.5f, s.LowE = -0.5f, s.SweepSegments = 2, s.ScanRate = 1,
+    s.InitE = 0, s.HighE = 0.5f, s.LowE = -0.5f, Disp::Segments(s) = 2, s.ScanRate = 1,
     s.SampleInterval = 0.001f;
 }
 void Lsv(EcParamBlock& s) {
@@ -103,17 +104,18 @@ void Lsv(EcParamBlock& s) {
 }
 void Tafel(EcParamBlock& s) {
     s.InitE = 0, s.FinalE = 0.25f, s.ScanRate = 0.5f, s.SampleInterval = 0.001f,
-    s.SweepSegments = 1;
+    Disp::Segments(s) = 1;
 }
 void Ca(EcParamBlock& s) {
-    s.InitE = s.HighE = 0.3f, s.LowE = -0.3f, s.InitPN = 0, s.SweepSegments = s.SweepSegments2 = 2;
+    s.InitE = s.HighE = 0.3f, s.LowE = -0.3f, s.InitPN = 0,
+    Disp::Segments(s) = s.SweepSegments2 = 2;
     s.PulseWidth = 0.25f, s.SampleInterval = s.SampleInterval2 = 0.001f;
 }
 void Ocpt(EcParamBlock& s) {
-    s.RunTime = 5, s.SampleInterval = 0.01f;
+    Disp::RunDuration(s) = 5, s.SampleInterval = 0.01f;
 }
 void Be(EcParamBlock& s) {
-    s.InitE = 0.2f, s.RunTime = 5, s.SampleInterval2 = 0.05f, s.SampleInterval = 0.05f;
+    s.InitE = 0.2f, Disp::RunDuration(s) = 5, s.SampleInterval2 = 0.05f, s.SampleInterval = 0.05f;
 }
 
 const Technique kTechniques[] = {

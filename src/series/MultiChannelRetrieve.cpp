@@ -331,7 +331,7 @@ void ApplyHeader(const Header& h, EcParamBlock& s) {
         const auto& table = Group(4);
         for (size_t k = 0; k < 12 && k < table.size(); ++k)
             SetParamValue(s, *table[k], h.segmentBoundary[k]);
-        s.SegmentSelect = kAllSegments;
+        Disp::DisplayForm(s) = kAllSegments;
     }
 }
 
@@ -396,7 +396,8 @@ void CEcDoc::RetrieveMultiChannel() {
     if (squareWave) return;
 
     const int n = points.n;
-    if (h.technique == TechniqueId::Ca || h.technique == TechniqueId::Cc) m_setup.RunCountWord = n / 2;
+    if (h.technique == TechniqueId::Ca || h.technique == TechniqueId::Cc)
+        Disp::PointsPerStep(m_setup) = n / 2;
     const StoredValues out = NewStoredValues();
     const size_t cap = size_t(std::max(out.capacity, 0));
     if (out.x) std::copy(points.x.begin(), points.x.begin() + long(std::min(cap, points.x.size())), out.x);

@@ -178,7 +178,7 @@ TEST_F(MultiChannelRetrieve, TheFirstStepCountOfTheStepTechniquesIsHalfTheRun) {
     Write(log);
     d.RetrieveMultiChannel();
     EXPECT_EQ(d.m_setup.PointCount, 7);
-    EXPECT_EQ(d.m_setup.RunCountWord, 3);
+    EXPECT_EQ(Disp::PointsPerStep(d.m_setup), 3);
 }
 
 // The header's fields land in the setup set by group and ordinal.
@@ -202,7 +202,7 @@ TEST(MultiChannelHeader, FieldsLandWhereTheLayoutPutsThem) {
     EXPECT_EQ(s.Electrode1On, 1);
     EXPECT_EQ(s.SensitivityIndex, 0);
     EXPECT_EQ(s.Gain8, 3);
-    EXPECT_EQ(s.RunCountWord, 12);
+    EXPECT_EQ(Disp::PointsPerStep(s), 12);
     EXPECT_EQ(s.ChannelSequence, 1);
     EXPECT_EQ(s.Sensitivity8, 1e-7f);
     EXPECT_EQ(s.PulseWidth2, 2.5f);
@@ -211,7 +211,7 @@ TEST(MultiChannelHeader, FieldsLandWhereTheLayoutPutsThem) {
     EXPECT_EQ(s.IntTable2, 150);
     EXPECT_EQ(s.IntTable3, 150);
     EXPECT_EQ(s.IntTable12, 150);
-    EXPECT_EQ(s.SegmentSelect, 14);
+    EXPECT_EQ(Disp::DisplayForm(s), 14);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "app/WordFields.h"
 
@@ -224,10 +225,10 @@ TEST_F(CommandRulesTest, TechniqueTables) {
     EXPECT_FALSE(Query(ID_CONTROL_FILTERSETTING).enabled);
     doc->m_setup.Polarographic = 1;
     EXPECT_FALSE(Query(ID_CONTROL_STRIPPINGMODE).enabled);
-    doc->m_setup.ProcFourierSpectrum = 1;
+    Disp::SpectrumDisplay(doc->m_setup) = 1;
     EXPECT_FALSE(Query(ID_DATAPROC_SMOOTH).enabled);
     EXPECT_TRUE(Query(ID_DATAPROC_MATHOPERATION).enabled);  // not blocked by a spectrum
-    doc->m_setup.ProcFourierSpectrum = 0;
+    Disp::SpectrumDisplay(doc->m_setup) = 0;
     doc->m_nDisplayMode = 1;
     EXPECT_FALSE(Query(ID_DATAPROC_SMOOTH).enabled);
     EXPECT_TRUE(Query(ID_GRAPHICS_ADDDATATOOVERLAY).enabled);

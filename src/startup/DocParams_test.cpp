@@ -15,7 +15,7 @@ TEST_F(DocParamsTest, NewDocumentHoldsDefaultsAndWritesTheConfigurationFile) {
     CEcDoc& doc = NewDoc();
     for (const EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
         EXPECT_EQ(b->TechniqueId, 0);
-        EXPECT_FLOAT_EQ(b->SweepSegments, 2);
+        EXPECT_FLOAT_EQ(Disp::Segments(*b), 2);
         EXPECT_FLOAT_EQ(b->ScanRate, 0.1f);
         EXPECT_FLOAT_EQ(b->IncrE, 0.004f);
         EXPECT_FLOAT_EQ(b->Sensitivity, 1e-6f);

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "platform/ViewSurface.h"
 
@@ -47,12 +48,12 @@ TEST_F(EcDocTest, NewDocumentHoldsClearedArraysAndCvDefaults) {
     EXPECT_EQ(doc.m_setup.FileVersion, 29);
     EXPECT_EQ(doc.m_data.ModelLetter, 6);
     EXPECT_EQ(g_nModelLetter, 6);
-    EXPECT_EQ(doc.m_setup.SweepSegments, 2.0f);
+    EXPECT_EQ(Disp::Segments(doc.m_setup), 2.0f);
     EXPECT_FLOAT_EQ(doc.m_setup.ScanRate, 0.1f);
     EXPECT_FLOAT_EQ(doc.m_setup.Sensitivity, 1e-6f);
     EXPECT_EQ(doc.m_setup.SensitivityIndex, 5);
     EXPECT_EQ(doc.m_setup.PointsPerDecade10M, 12);
-    EXPECT_EQ(doc.m_setup.ClockRate, 8e6f);
+    EXPECT_EQ(Disp::QcmF0(doc.m_setup), 8e6f);
     EXPECT_EQ(doc.m_strTechShortName, "CV");
     EXPECT_EQ(doc.m_strTechLongName, "Cyclic Voltammetry");
     EXPECT_EQ(doc.m_strDataName, "Empty");

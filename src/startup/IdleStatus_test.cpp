@@ -2,6 +2,7 @@
 
 #include "app/AppIds.h"
 #include "app/ChildFrame.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST_F(IdleStatusTest, RefreshPendingRedrawsOnce) {
     // Ten points of data, so Present Data Plot has something to derive and show.
     doc->m_data.TechniqueId = doc->m_setup.TechniqueId = 26;
     doc->m_data.PointCount = doc->m_setup.PointCount = 10;
-    doc->m_data.DisplayLastPoint = doc->m_setup.DisplayLastPoint = 10;
+    Disp::ShownEnd(doc->m_data) = Disp::ShownEnd(doc->m_setup) = 10;
     g_bRefreshOnIdle = 1;
     doc->m_nDisplayMode = 2;
     Idle();

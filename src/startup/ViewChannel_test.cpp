@@ -64,7 +64,7 @@ TEST_F(ViewChannelTest, ChannelCommandEndsTheAllChannelsViewAndShowsTheChannel) 
     EXPECT_EQ(doc->m_strDataName, "channel three");
     EXPECT_EQ(doc->m_strTechShortName, "LSV");
     EXPECT_EQ(g_strGraphCaption5, "caption five");
-    EXPECT_EQ(doc->m_setup.SegmentSelect, 2);
+    EXPECT_EQ(Disp::DisplayForm(doc->m_setup), 2);
     EXPECT_EQ(doc->m_nGraphWordB, 2);
     EXPECT_EQ(doc->m_bZoomMode, 0);
     EXPECT_EQ(doc->m_bZoomed, 0);
@@ -110,7 +110,7 @@ TEST_F(ViewChannelTest, ThirdArrayReachesTheDisplayOnBothRoads) {
         SCOPED_TRACE(road == 0 ? "Channel command" : "channel save");
         std::fill(doc->m_pAuxX.get(), doc->m_pAuxX.get() + 8, 0.0f);
         std::fill(doc->m_pAuxY.get(), doc->m_pAuxY.get() + 8, 0.0f);
-        doc->m_setup.QcmOn = 1;
+        Disp::QcmFlag(doc->m_setup) = 1;
         CEcDoc::ChannelEntry& c = Channel(4);
         c.TechniqueId = 4;
         c.PointCount = 3;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/DisplayFields.h"
 #include "testing/AppDocFixture.h"
 #include "app/EcParamBlock.h"
 #include "platform/HeadlessDialogHost.h"
@@ -21,7 +22,7 @@ protected:
         s.ScanRate = 0.05f;
         s.SampleInterval2 = 0.002f;
         s.QuietTime = 3;
-        s.SweepSegments = s.SweepSegments2 = 4;
+        Disp::Segments(s) = s.SweepSegments2 = 4;
         s.InitPN = 1;
         s.SensitivityIndex = 6;
         s.Sensitivity = 1e-7f;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/ConfigFile.h"
+#include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
@@ -87,7 +88,7 @@ std::string ReadInput(const std::string& path, CDataFile& rec) {
     // A sweep of more points than its values plan is listed whole, as Convert to Text lists
     // it after the same warning.
     if (status == DataFileStatus::PointsPastTheSweep) {
-        rec.m_data.ShowAllPoints = 1;
+        Disp::ScanReversed(rec.m_data) = 1;
         std::string text = DataFileStatusText(status, rec.m_nFileVersion);
         std::replace(text.begin(), text.end(), '\n', ' ');
         std::fprintf(stderr, "qel-export: %s: %s\n", path.c_str(), text.c_str());

@@ -26,6 +26,7 @@
 #include "RandlesCell.h"
 #include "SweepReference.h"
 #include "TimeBaseChecks.h"
+#include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "control/ControlHooks.h"
 #include "link/CalibrationGlobals.h"
@@ -425,7 +426,7 @@ void CheckTafel(const Options& o)
     EcParamBlock set;
     set.TechniqueId = 3;
     set.PointCount = n;
-    set.SweepSegments = 2;
+    Disp::Segments(set) = 2;
     Disp::DisplayForm(set) = 0;
     Disp::FirstShownSegment(set) = 1;
     Disp::LastShownSegment(set) = 2;

@@ -37,10 +37,10 @@ inline CDataFile SweepRecord(const SweepFixture& f) {
     EcParamBlock& p = r.m_data;
     const int sweep = 1000, n = f.technique == TechniqueId::Cv ? 2 * sweep : sweep;
     p.TechniqueId = f.technique;
-    p.PointCount = n, p.DisplayFirstPoint = 0, p.DisplayLastPoint = n;
+    p.PointCount = n, Disp::FirstShownPoint(p) = 0, Disp::ShownEnd(p) = n;
     p.InitE = 0.5f, p.HighE = 0.5f, p.LowE = -0.5f, p.FinalE = f.technique == TechniqueId::Cv ? 0.5f : -0.5f;
     p.InitPN = 0, p.SampleInterval = 0.001f, p.ScanRate = 0.1f;
-    p.SweepSegments = f.technique == TechniqueId::Cv ? 2.0f : 1.0f;
+    Disp::Segments(p) = f.technique == TechniqueId::Cv ? 2.0f : 1.0f;
     Disp::FirstShownSegment(p) = f.firstShownSegment;
     p.DateTime1 = f.date[0], p.DateTime2 = f.date[1], p.DateTime3 = f.date[2];
     p.DateTime4 = f.date[3], p.DateTime5 = f.date[4], p.DateTime6 = f.date[5];

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -56,7 +57,7 @@ inline void InstallQtPump() {
 // 1 mV a point, no quiet time, 100 uA full scale.
 inline void SetShortCv(EcParamBlock& s, float e) {
     s.InitE = s.HighE = e, s.LowE = -e, s.InitPN = 0;
-    s.ScanRate = 1.0f, s.SweepSegments = 2, s.SampleInterval = 0.001f, s.QuietTime = 0;
+    s.ScanRate = 1.0f, Disp::Segments(s) = 2, s.SampleInterval = 0.001f, s.QuietTime = 0;
     s.Sensitivity = 1e-4f, s.SensitivityIndex = 3;
 }
 

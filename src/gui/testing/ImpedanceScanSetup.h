@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "RandlesCell.h"
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "techniques/TechniqueName.h"
 #include "testing/run/EmulatedCellRig.h"
@@ -19,7 +20,7 @@ inline void SetImpedanceScan(CEcDoc& doc, float highHz, float lowHz, int segment
         b->Amplitude = 0.005f;
         b->InitE = 0;
         b->QuietTime = 0;
-        b->SegmentSelect = segment;
+        Disp::DisplayForm(*b) = segment;
         for (int32_t* p :
              {&b->PointsPerDecade10M, &b->PointsPerDecade1M, &b->PointsPerDecade100k,
               &b->PointsPerDecade10k, &b->PointsPerDecade1k, &b->PointsPerDecade100,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/3d/Plot3DTexts.h"
@@ -122,7 +123,7 @@ TEST_F(ZplotDocTest, TheRuleBuildsOnceAndReleasesWhenThePlotGoes) {
 
     // Nothing displayed: "No data available." and nothing changes.
     apply(14, 4);
-    doc.m_data.DisplayLastPoint = doc.m_data.DisplayFirstPoint;
+    Disp::ShownEnd(doc.m_data) = Disp::FirstShownPoint(doc.m_data);
     apply(14, 0);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
     EXPECT_EQ(doc.m_b3DPlot, 1);

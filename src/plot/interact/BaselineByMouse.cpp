@@ -25,7 +25,7 @@
 void ForgetCvFit(DocDataSet& set, DocPlotState& plot) {
     // Other techniques' fitted curves (an impedance circuit's) are edited with their data.
     if (set.m_setup.TechniqueId != TechniqueId::Cv) return;
-    set.m_setup.SourceFit = set.m_data.SourceFit = 0;
+    Disp::FittedData(set.m_setup) = Disp::FittedData(set.m_data) = 0;
     set.m_fitResult = 0;
     set.m_fitError = 1e38f, set.m_cvFitError = 0;
     plot.m_bCvFitResult = 0;
@@ -38,8 +38,8 @@ void CEcView::CorrectBaselineByMouse(int sloped) {
     DocDataSet& set = DataSetOf(doc);
     ShowMouseHint("");  // the line is drawn
     EcParamBlock& d = set.m_data;
-    const long first = std::max(0, d.DisplayFirstPoint);
-    const long end = std::min<long>(d.DisplayLastPoint, set.m_nCapacity);
+    const long first = std::max(0, Disp::FirstShownPoint(d));
+    const long end = std::min<long>(Disp::ShownEnd(d), set.m_nCapacity);
     if (end <= first) return;
     CPeakFit fit(first, end);
     fit.technique = d.TechniqueId;

@@ -79,7 +79,7 @@ protected:
         EXPECT_EQ(d.OnOpenDocument(path), 1);
         d.m_setup.CurrentDensity = perArea ? 1 : 0;
         Disp::ElectrodeArea(d.m_setup) = area;
-        if (segment >= 0) d.m_setup.SegmentSelect = segment;
+        if (segment >= 0) Disp::DisplayForm(d.m_setup) = segment;
         d.m_bXAxisReverse = d.m_bYAxisReverse = inverted ? 1 : 0;
         d.m_strSeriesList = d.m_strSeriesRest = "/data/further.bin";
         d.m_nSeriesFiles = 1;
@@ -159,8 +159,8 @@ TEST_F(CursorOnShownCurve, LockedAndFreeInEveryView) {
                         const float* range = panel == 1 ? upper : panel == 2 ? lower : whole;
                         cv->m_fYMin = range[0], cv->m_fYMax = range[1];
                         const long second = panel == 2 ? d.m_setup.PointCount : 0;
-                        const long first = second + d.m_data.DisplayFirstPoint;
-                        const long end = second + d.m_data.DisplayLastPoint;
+                        const long first = second + Disp::FirstShownPoint(d.m_data);
+                        const long end = second + Disp::ShownEnd(d.m_data);
                         ASSERT_GT(end, first + 4);
                         const long j = first + (end - first) / 3;
                         POINT at = {cv->DataToLogicalX(X[size_t(j)]),
@@ -289,7 +289,7 @@ TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
                                 return {float(logF), float(-std::atan2(im, re) * 180 / M_PI)};
                             return {float(re), float(-im)};
                         };
-                        const long first = d.m_data.DisplayFirstPoint;
+                        const long first = Disp::FirstShownPoint(d.m_data);
                         const long j = first + (n - first) / 3;
                         const auto [x, y] = shown(j);
 

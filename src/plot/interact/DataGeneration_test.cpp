@@ -66,7 +66,7 @@ TEST_F(DataGenerationTest, EveryWriterOfNewValuesMovesTheGeneration) {
              EcParamBlock& s = d.m_setup;
              s.TechniqueId = 0;
              s.InitE = s.HighE = 0.3f, s.LowE = -0.2f, s.InitPN = 0;
-             s.ScanRate = 0.1f, s.SweepSegments = 2, s.SampleInterval = 0.001f;
+             s.ScanRate = 0.1f, Disp::Segments(s) = 2, s.SampleInterval = 0.001f;
              Disp::ElectrodeArea(s) = 1;
              d.m_nCvSimMode = 1;
              d.m_strMechanism = "A + e = B\r\n";

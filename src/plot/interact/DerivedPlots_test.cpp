@@ -37,7 +37,7 @@ protected:
         s.InitPN = 0;
         Disp::FirstShownSegment(s) = Disp::LastShownSegment(s) = 1;
         s.PeakShape = shape;
-        s.PeakWidth = 0.5f;
+        Disp::PeakSearchRange(s) = 0.5f;
         Disp::PeakThreshold(s) = 1e-12f;
         for (int k = 0; k < n; ++k) {
             const float e = e0 + step * float(k);

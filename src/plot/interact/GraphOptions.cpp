@@ -223,16 +223,16 @@ void TransferSettings(CEcDoc& doc, GraphOptionSettings& r, bool toRecord) {
     x(g_bApplyToOverlay, r.g_bApplyToOverlay);
     x(doc.m_nGraphWordB, r.m_iSpecialView);
     x(doc.m_iDataSelect2, r.m_iDataSelect2);
-    x(s.ChannelDisplay, r.m_iDataSelect);
+    x(Disp::DataChoice(s), r.m_iDataSelect);
     x(Disp::FirstShownSegment(s), r.m_iSegFrom);
     x(Disp::LastShownSegment(s), r.m_iSegTo);
     x(s.Phase, r.m_fPhase);
     x(Disp::Intensity(s), r.m_fSunIntensity);
     x(Disp::ElectrodeArea(s), r.m_fElectrodeArea);
-    x(s.AuxAxisMinX, r.m_fXFreezeFrom);
-    x(s.AuxAxisMaxX, r.m_fXFreezeTo);
-    x(s.AuxAxisMinY, r.m_fYFreezeFrom);
-    x(s.AuxAxisMaxY, r.m_fYFreezeTo);
+    x(Disp::XMin(s), r.m_fXFreezeFrom);
+    x(Disp::XMax(s), r.m_fXFreezeTo);
+    x(Disp::YMin(s), r.m_fYFreezeFrom);
+    x(Disp::YMax(s), r.m_fYFreezeTo);
     x(s.AuxAxisMinY2, r.m_fZFreezeFrom);
     x(s.AuxAxisMaxY2, r.m_fZFreezeTo);
     x(g_fXScale, r.g_fXScale);
@@ -254,13 +254,13 @@ GraphOptionSettings SettingsOf(CEcDoc& doc) {
     TransferSettings(doc, r, true);
     // What the lists are built from; no dialog changes these.
     const EcParamBlock& s = doc.m_setup;
-    r.m_bAuxCurrent = s.SecondChannelData;
-    r.m_bAuxVoltage = s.AuxInputOn;
-    r.m_bAuxSignalOn = s.QcmOn;
+    r.m_bAuxCurrent = Disp::SecondChannel(s);
+    r.m_bAuxVoltage = Disp::AuxSignalRecording(s);
+    r.m_bAuxSignalOn = Disp::QcmFlag(s);
     r.m_iTechnique = s.TechniqueId;
-    r.m_iProbeMode = s.PositionerMode;
-    r.m_iOcMode = s.NoiseMode;
-    r.m_fSegments = s.SweepSegments;
+    r.m_iProbeMode = Disp::ProbeMode(s);
+    r.m_iOcMode = Disp::MeasurementMode(s);
+    r.m_fSegments = Disp::Segments(s);
     return r;
 }
 
@@ -273,8 +273,8 @@ void CopyShownSettingsToData(CEcDoc& doc) {
     Disp::XFreeze(d) = Disp::XFreeze(s);
     Disp::YFreeze(d) = Disp::YFreeze(s);
     Disp::ZFreeze(d) = Disp::ZFreeze(s);
-    d.AuxAxisMinX = s.AuxAxisMinX, d.AuxAxisMaxX = s.AuxAxisMaxX;
-    d.AuxAxisMinY = s.AuxAxisMinY, d.AuxAxisMaxY = s.AuxAxisMaxY;
+    Disp::XMin(d) = Disp::XMin(s), Disp::XMax(d) = Disp::XMax(s);
+    Disp::YMin(d) = Disp::YMin(s), Disp::YMax(d) = Disp::YMax(s);
     d.AuxAxisMinY2 = s.AuxAxisMinY2, d.AuxAxisMaxY2 = s.AuxAxisMaxY2;
     doc.m_strDataHeader = doc.m_strHeader;
     doc.m_strDataNote = doc.m_strNote;
@@ -302,10 +302,10 @@ void DeriveAndShow(CEcDoc& doc, bool derive) {
         if (doc.m_setup.PointCount < 1) return;  // stored and saved; nothing to show
         doc.m_nManualResultsMode = 0;
         doc.m_bManualResults = 0;
-        doc.m_setup.SegmentSelect = doc.m_nGraphWordB;
+        Disp::DisplayForm(doc.m_setup) = doc.m_nGraphWordB;
         doc.PrepareDisplayData();
     }
-    if (doc.m_data.DisplayLastPoint - doc.m_data.DisplayFirstPoint < 1) {
+    if (Disp::ShownEnd(doc.m_data) - Disp::FirstShownPoint(doc.m_data) < 1) {
         doc.ShowError(AppTexts::kErrNoData);
         return;
     }
@@ -320,7 +320,7 @@ void DeriveAndShow(CEcDoc& doc, bool derive) {
 void CEcDoc::OnGraphicsGraphoptions() {
     if (m_bRunning || g_bSimulationMode) return;
     const int specialView = m_nGraphWordB, dataSelect2 = m_iDataSelect2;
-    const int dataSelect = m_setup.ChannelDisplay;
+    const int dataSelect = Disp::DataChoice(m_setup);
     const int segFrom = Disp::FirstShownSegment(m_setup), segTo = Disp::LastShownSegment(m_setup);
     const float phase = m_setup.Phase, area = Disp::ElectrodeArea(m_setup);
 
@@ -345,7 +345,7 @@ void CEcDoc::OnGraphicsGraphoptions() {
     bool derive = true;
     if (SpecialModeShown(*this)) {
         derive = specialView != m_nGraphWordB || dataSelect2 != m_iDataSelect2 ||
-                 dataSelect != m_setup.ChannelDisplay ||
+                 dataSelect != Disp::DataChoice(m_setup) ||
                  segFrom != Disp::FirstShownSegment(m_setup) ||
                  segTo != Disp::LastShownSegment(m_setup) || phase != m_setup.Phase ||
                  area != Disp::ElectrodeArea(m_setup) || m_iPeakView != m_nGraphWordB;
@@ -362,7 +362,7 @@ void CEcDoc::ApplyGraphSettings() {
 }
 
 void CEcDoc::ApplyZplotRule() {
-    if (m_data.DisplayLastPoint - m_data.DisplayFirstPoint < 1) {
+    if (Disp::ShownEnd(m_data) - Disp::FirstShownPoint(m_data) < 1) {
         ShowError(AppTexts::kErrNoData);
         return;
     }

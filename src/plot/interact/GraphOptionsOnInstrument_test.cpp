@@ -91,14 +91,14 @@ TEST_F(GraphOptionsOnInstrument, FrozenRangesDensityAndSegmentReachTheNextPaint)
         EXPECT_EQ(Disp::LastShownSegment(*b), 2);
         EXPECT_EQ(Disp::XFreeze(*b), 1);
         EXPECT_EQ(Disp::YFreeze(*b), 1);
-        EXPECT_FLOAT_EQ(b->AuxAxisMinX, -0.3f);
-        EXPECT_FLOAT_EQ(b->AuxAxisMaxY, jMax);
+        EXPECT_FLOAT_EQ(Disp::XMin(*b), -0.3f);
+        EXPECT_FLOAT_EQ(Disp::YMax(*b), jMax);
     }
     EXPECT_EQ(doc->m_strHeader, "Recorded CV");
     // The recorded arrays are untouched; the display holds the second sweep over the area.
     EXPECT_TRUE(std::equal(i.begin(), i.end(), doc->AcqY()));
-    EXPECT_EQ(doc->m_data.DisplayFirstPoint, n / 2);
-    EXPECT_EQ(doc->m_data.DisplayLastPoint, n);
+    EXPECT_EQ(Disp::FirstShownPoint(doc->m_data), n / 2);
+    EXPECT_EQ(Disp::ShownEnd(doc->m_data), n);
     for (int k = n / 2; k < n; ++k)
         ASSERT_NEAR(doc->m_pDataY[size_t(k)], i[size_t(k)] / area, 1e-5f * peak / area) << k;
 
@@ -108,8 +108,8 @@ TEST_F(GraphOptionsOnInstrument, FrozenRangesDensityAndSegmentReachTheNextPaint)
     ASSERT_GT(all.size(), before);
     const std::vector<RecordingDrawContext::Primitive> pass(
         all.begin() + long(surface.LastPassStart()), all.end());
-    EXPECT_FLOAT_EQ(doc->m_data.AuxAxisMinY, -jMax);
-    EXPECT_FLOAT_EQ(doc->m_data.AuxAxisMaxY, jMax);
+    EXPECT_FLOAT_EQ(Disp::YMin(doc->m_data), -jMax);
+    EXPECT_FLOAT_EQ(Disp::YMax(doc->m_data), jMax);
     // The view keeps the ranges and the frame it drew with.
     EXPECT_FLOAT_EQ(view->m_fXMin, -0.3f);
     EXPECT_FLOAT_EQ(view->m_fXMax, 0.3f);

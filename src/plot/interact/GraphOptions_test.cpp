@@ -51,10 +51,10 @@ TEST_F(GraphOptionsTest, EachTechniqueGetsItsDialogAndItsField) {
     // clang-format on
     for (const Case& c : cases) {
         CEcDoc& d = DocWith(c.technique);
-        d.m_setup.SecondChannelData = c.auxCurrent;
-        d.m_setup.AuxInputOn = c.auxVoltage;
+        Disp::SecondChannel(d.m_setup) = c.auxCurrent;
+        Disp::AuxSignalRecording(d.m_setup) = c.auxVoltage;
         d.m_nGraphWordB = 0;
-        d.m_setup.ChannelDisplay = 0;
+        Disp::DataChoice(d.m_setup) = 0;
         bool ran = false;
         Next(kCaptionGraphOptions, [&](HeadlessDialogHost& h) {
             ran = true;
@@ -72,28 +72,28 @@ TEST_F(GraphOptionsTest, EachTechniqueGetsItsDialogAndItsField) {
         }
         // The CV family and the second current keep the choice in ChannelDisplay.
         const bool channel = c.technique <= 1;
-        EXPECT_EQ(channel ? d.m_setup.ChannelDisplay : d.m_nGraphWordB, 1) << c.name;
-        EXPECT_EQ(channel ? d.m_nGraphWordB : d.m_setup.ChannelDisplay, 0) << c.name;
+        EXPECT_EQ(channel ? Disp::DataChoice(d.m_setup) : d.m_nGraphWordB, 1) << c.name;
+        EXPECT_EQ(channel ? d.m_nGraphWordB : Disp::DataChoice(d.m_setup), 0) << c.name;
     }
 }
 
 TEST_F(GraphOptionsTest, SecondCurrentOfChronoamperometryClearsTheKind) {
     CEcDoc& d = DocWith(4);
-    d.m_setup.SecondChannelData = 1;
+    Disp::SecondChannel(d.m_setup) = 1;
     d.m_nGraphWordB = 2;
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         h.Select(kIdDataList, 2);
         h.Press(IDOK);
     });
     Run(d);
-    EXPECT_EQ(d.m_setup.ChannelDisplay, 2);
+    EXPECT_EQ(Disp::DataChoice(d.m_setup), 2);
     EXPECT_EQ(d.m_nGraphWordB, 0);
 }
 
 TEST_F(GraphOptionsTest, RulesAfterOk) {
     // Segments cut to the sweep count and put in order; LSV alone always shows 1 to 1.
     CEcDoc& cv = DocWith(0);
-    cv.m_setup.SweepSegments = 3;
+    Disp::Segments(cv.m_setup) = 3;
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         h.SetText(273, "5");
         h.SetText(274, "2");
@@ -107,10 +107,10 @@ TEST_F(GraphOptionsTest, RulesAfterOk) {
     Run(cv);
     EXPECT_EQ(Disp::FirstShownSegment(cv.m_setup), 2);
     EXPECT_EQ(Disp::LastShownSegment(cv.m_setup), 3);
-    EXPECT_FLOAT_EQ(cv.m_setup.AuxAxisMinX, -0.2f);
-    EXPECT_FLOAT_EQ(cv.m_setup.AuxAxisMaxX, 0.8f);
-    EXPECT_FLOAT_EQ(cv.m_setup.AuxAxisMinY, -1e-6f);
-    EXPECT_FLOAT_EQ(cv.m_data.AuxAxisMaxY, 2e-6f);  // the data set shows it at once
+    EXPECT_FLOAT_EQ(Disp::XMin(cv.m_setup), -0.2f);
+    EXPECT_FLOAT_EQ(Disp::XMax(cv.m_setup), 0.8f);
+    EXPECT_FLOAT_EQ(Disp::YMin(cv.m_setup), -1e-6f);
+    EXPECT_FLOAT_EQ(Disp::YMax(cv.m_data), 2e-6f);  // the data set shows it at once
     EXPECT_FLOAT_EQ(Disp::ElectrodeArea(cv.m_setup), 1.0f);
 
     CEcDoc& lsv = DocWith(1);
@@ -196,7 +196,7 @@ TEST_F(GraphOptionsTest, SpecialPlotKeepsItsDisplayWhenOnlyTextsChange) {
     CEcDoc& d = DocWith(0);
     d.m_bSemilogPlot = 1;
     d.m_strDataGraphCaption1 = "semilog title";
-    d.m_setup.SegmentSelect = 7;  // what the special plot left; a derivation would reset it
+    Disp::DisplayForm(d.m_setup) = 7;  // what the special plot left; a derivation would reset it
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         h.SetText(269, "new header");
         h.SetText(260, "user title");
@@ -207,14 +207,14 @@ TEST_F(GraphOptionsTest, SpecialPlotKeepsItsDisplayWhenOnlyTextsChange) {
     EXPECT_EQ(d.m_strDataHeader, "new header");
     EXPECT_EQ(d.m_strGraphCaption1, "user title");
     EXPECT_EQ(d.m_strDataGraphCaption1, "semilog title");
-    EXPECT_EQ(d.m_setup.SegmentSelect, 7);
+    EXPECT_EQ(Disp::DisplayForm(d.m_setup), 7);
     EXPECT_TRUE(std::filesystem::exists(ConfigFilePath()));
     EXPECT_TRUE(Redrawn());
 
     // The same with an empty shown range: error 37 instead of the redraw.
     CEcDoc& e = DocWith(0);
     e.m_bSemilogPlot = 1;
-    e.m_data.DisplayLastPoint = e.m_data.DisplayFirstPoint;
+    Disp::ShownEnd(e.m_data) = Disp::FirstShownPoint(e.m_data);
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) { h.Press(IDOK); });
     Run(e);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
@@ -381,9 +381,9 @@ TEST_F(GraphOptionsTest, FrozenYAndCurrentDensityReachTheDrawnCurve) {
         h.Press(IDOK);
     });
     Run(d);
-    ASSERT_GT(d.m_data.DisplayLastPoint, d.m_data.DisplayFirstPoint);
+    ASSERT_GT(Disp::ShownEnd(d.m_data), Disp::FirstShownPoint(d.m_data));
     // The shown currents are the recorded ones over the area.
-    for (int i = d.m_data.DisplayFirstPoint; i < d.m_data.DisplayLastPoint; i += 37)
+    for (int i = Disp::FirstShownPoint(d.m_data); i < Disp::ShownEnd(d.m_data); i += 37)
         EXPECT_NEAR(d.m_pDataY[size_t(i)], d.AcqY()[size_t(i)] / area,
                     1e-5 * std::fabs(d.AcqY()[size_t(i)] / area) + 1e-12)
             << i;
@@ -391,8 +391,8 @@ TEST_F(GraphOptionsTest, FrozenYAndCurrentDensityReachTheDrawnCurve) {
     CEcView view(d);
     view.OnDraw(rec);
     // The paint keeps the frozen range and names the density.
-    EXPECT_FLOAT_EQ(d.m_data.AuxAxisMinY, -6e-5f);
-    EXPECT_FLOAT_EQ(d.m_data.AuxAxisMaxY, 6e-5f);
+    EXPECT_FLOAT_EQ(Disp::YMin(d.m_data), -6e-5f);
+    EXPECT_FLOAT_EQ(Disp::YMax(d.m_data), 6e-5f);
     const std::string dump = DumpPrimitives(rec);
     EXPECT_NE(dump.find("Current Density"), std::string::npos);
     EXPECT_NE(dump.find("\"6.0\""), std::string::npos);

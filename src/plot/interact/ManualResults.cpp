@@ -154,8 +154,8 @@ void CEcView::ImpedanceCircleRelease(DrawContext& dc, int x, int y) {
         const double t = i / 360.0 * 3.1415926 * 2;
         const float px = float(m_fCircleX0 + m_fCircleR * std::cos(t));
         const float py = float(m_fCircleY0 + m_fCircleR * std::sin(t));
-        const bool shown = px >= d.AuxAxisMinX && px <= d.AuxAxisMaxX && py >= 0 &&
-                           py <= d.AuxAxisMaxY;
+        const bool shown = px >= Disp::XMin(d) && px <= Disp::XMax(d) && py >= 0 &&
+                           py <= Disp::YMax(d);
         if (!shown) {
             drawing = false;
             continue;
@@ -197,13 +197,13 @@ int CEcView::MeasureManualResult() {
     CEcDoc& doc = *m_pDoc;
     DocDataSet& set = DataSetOf(doc);
     const EcParamBlock& d = set.m_data;
-    const long first = std::max(0, d.DisplayFirstPoint);
-    const long end = std::min<long>(d.DisplayLastPoint, set.m_nCapacity);
+    const long first = std::max(0, Disp::FirstShownPoint(d));
+    const long end = std::min<long>(Disp::ShownEnd(d), set.m_nCapacity);
     CPeakFit fit(first, end);
     fit.sign = g_bCathodicPositive;
     fit.technique = d.TechniqueId;
     fit.points = d.PointCount;
-    fit.stepPoints = std::clamp(d.RunCountWord, 0, set.m_nCapacity / 2);
+    fit.stepPoints = std::clamp(Disp::PointsPerStep(d), 0, set.m_nCapacity / 2);
     fit.peakShape = d.PeakShape;
     fit.peakPolarity = Disp::PeakChoice2(set.m_setup);
     fit.scanDirection = d.InitPN;
@@ -234,7 +234,7 @@ int CEcView::MeasureManualResult() {
     default: break;
     }
     if ((d.TechniqueId == TechniqueId::Ca || d.TechniqueId == TechniqueId::Cc) && fit.step == 2 &&
-        d.SweepSegments < 1.1f)
+        Disp::Segments(d) < 1.1f)
         return ShowPlotMessage(2), 0;
     if (end > first) {
         std::copy(set.m_pDataX.get() + first, set.m_pDataX.get() + end, fit.m_x.begin());

@@ -80,7 +80,7 @@ TEST_F(ManualResultsTest, LineFitOnExactlyLinearPoints) {
     CEcDoc& d = SweepDoc(4, 300, [](int i) { return 0.0025f * float(i); },
                          [](int i) { return 1e-6f + 2e-6f * 0.0025f * float(i); });
     DocDataSet& set = DataSetOf(d);
-    set.m_data.RunCountWord = 300, set.m_data.InitPN = 0, set.m_data.SweepSegments = 1;
+    Disp::PointsPerStep(set.m_data) = 300, set.m_data.InitPN = 0, Disp::Segments(set.m_data) = 1;
     Show(d);
     PlotStateOf(d).m_nManualResultsMode = 1;
     UnitPage(0, 0.75f, 0, 3e-6f);
@@ -116,8 +116,8 @@ TEST_F(ManualResultsTest, TooFewPointsAndWrongSelectionsAreReported) {
         CEcDoc& d = SweepDoc(c.technique, 751, [](int i) { return 0.001f * float(i); },
                              [](int) { return 1e-7f; });
         DataSetOf(d).m_data.PeakShape = c.shape;
-        DataSetOf(d).m_data.RunCountWord = 751, DataSetOf(d).m_data.InitPN = 0,
-        DataSetOf(d).m_data.SweepSegments = 1;
+        Disp::PointsPerStep(DataSetOf(d).m_data) = 751, DataSetOf(d).m_data.InitPN = 0,
+        Disp::Segments(DataSetOf(d).m_data) = 1;
         Show(d);
         PlotStateOf(d).m_nManualResultsMode = 1;
         UnitPage(0, 0.75f, -7.5e-7f, 7.5e-7f);
@@ -134,7 +134,7 @@ TEST_F(ManualResultsTest, TafelTakesTwoGesturesAndEvaluatesAtTheSecond) {
     CEcDoc& d = SweepDoc(3, 401, [](int i) { return 0.001f * float(i); },
                          [](int i) { return 3e-6f * 0.001f * float(i) - 1e-6f; });
     DocDataSet& set = DataSetOf(d);
-    set.m_setup.SegmentSelect = set.m_data.SegmentSelect = 2;
+    Disp::DisplayForm(set.m_setup) = Disp::DisplayForm(set.m_data) = 2;
     set.PrepareDisplayData();
     ShowEveryPoint(d, 401);
     Show(d);
@@ -152,7 +152,7 @@ TEST_F(ManualResultsTest, TafelTakesTwoGesturesAndEvaluatesAtTheSecond) {
 TEST_F(ManualResultsTest, ResultsStopAboveTheBottomOfThePlot) {
     CEcDoc& d = SweepDoc(4, 300, [](int i) { return 0.0025f * float(i); },
                          [](int i) { return 1e-6f + 1e-8f * float(i); });
-    DataSetOf(d).m_data.RunCountWord = 300, DataSetOf(d).m_data.InitPN = 0;
+    Disp::PointsPerStep(DataSetOf(d).m_data) = 300, DataSetOf(d).m_data.InitPN = 0;
     Show(d);
     PlotStateOf(d).m_nManualResultsMode = 1;
     UnitPage(0, 0.75f, 0, 5e-6f);
@@ -376,7 +376,7 @@ TEST_F(ManualResultsTest, LinearBaselineCorrectionFromTheMenuMarksTheDataUnsaved
     EXPECT_NE(frame.statusPanes[0].find("drag the baseline"), std::string::npos);
     surface->RenderPass();
     UnitPage();
-    const int first = set.m_data.DisplayFirstPoint, end = set.m_data.DisplayLastPoint;
+    const int first = Disp::FirstShownPoint(set.m_data), end = Disp::ShownEnd(set.m_data);
     ASSERT_GT(end - first, 40);
     const float level = cv->m_fYMin + 0.25f * (cv->m_fYMax - cv->m_fYMin);
     const float before = set.AcqY()[size_t(first + 20)];
@@ -408,7 +408,7 @@ TEST_F(ManualResultsTest, BaselineOfAThreeSegmentCvSaysWhichPointsItCorrected) {
             DocDataSet& set = DataSetOf(d);
             set.m_setup.InitE = set.m_setup.HighE = 0.5f, set.m_setup.LowE = -0.5f;
             set.m_setup.InitPN = 0, set.m_setup.SampleInterval = 0.001f;
-            set.m_setup.SweepSegments = 3;
+            Disp::Segments(set.m_setup) = 3;
             Disp::FirstShownSegment(set.m_setup) = firstShown;
             Disp::LastShownSegment(set.m_setup) = 3;
             set.CopySetupToData();
@@ -419,7 +419,7 @@ TEST_F(ManualResultsTest, BaselineOfAThreeSegmentCvSaysWhichPointsItCorrected) {
             ASSERT_TRUE(CommandsOf(d).Commands().Invoke(AppIds::ID_DATAPROC_LINEARBASELINE));
             surface->RenderPass();
             UnitPage();
-            const int first = set.m_data.DisplayFirstPoint, end = set.m_data.DisplayLastPoint;
+            const int first = Disp::FirstShownPoint(set.m_data), end = Disp::ShownEnd(set.m_data);
             EXPECT_EQ(first, (firstShown - 1) * 1000);
             EXPECT_NEAR(end, firstShown * 1000, 1);
             const float level = cv->m_fYMin + 0.25f * (cv->m_fYMax - cv->m_fYMin);
@@ -498,7 +498,7 @@ TEST_F(ManualResultsTest, LockedCursorTellsWhyNothingIsMeasured) {
 TEST_F(ManualResultsTest, CursorLockFromGraphOptionsThenManualResultsFromTheMenu) {
     CEcDoc& d = SweepDoc(4, 300, [](int i) { return 0.0025f * float(i); },
                          [](int i) { return 1e-6f + 2e-6f * 0.0025f * float(i); });
-    d.m_data.RunCountWord = 300, d.m_data.InitPN = 0, d.m_data.SweepSegments = 1;
+    Disp::PointsPerStep(d.m_data) = 300, d.m_data.InitPN = 0, Disp::Segments(d.m_data) = 1;
     Show(d);
     ui->QueueDialog(Interact::kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         h.SelectRadio(Interact::kIdLock, 0);  // "Lock"

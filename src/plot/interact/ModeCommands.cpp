@@ -41,7 +41,7 @@ void DocPlotState::OnGraphicsZoomin(const DocDataSet& set, DocRunState& run, Doc
     m_bZoomMode = !wasOn;
     if (m_nMarkState1 || m_nManualResultsMode) ShowMouseHint("");  // their gesture is gone
     m_nMarkState1 = m_nMarkState2 = m_nManualResultsMode = 0;
-    if (set.m_data.DisplayLastPoint <= set.m_data.DisplayFirstPoint) {
+    if (Disp::ShownEnd(set.m_data) <= Disp::FirstShownPoint(set.m_data)) {
         run.ShowError(kErrNoData);
         return;
     }
@@ -55,8 +55,8 @@ void DocPlotState::OnGraphicsZoomin(const DocDataSet& set, DocRunState& run, Doc
 
 void DocPlotState::OnGraphicsManualresults(DocDataSet& set, DocRunState& run, DocViews& views) {
     if (run.GraphicsBlocked()) return;
-    const int first = set.m_data.DisplayFirstPoint, end = set.m_data.DisplayLastPoint;
-    const int kind = set.m_setup.SegmentSelect;
+    const int first = Disp::FirstShownPoint(set.m_data), end = Disp::ShownEnd(set.m_data);
+    const int kind = Disp::DisplayForm(set.m_setup);
     const int wasShown = m_bManualResults;
     const int id = set.m_setup.TechniqueId;
     if (TechniqueSets::kSweepModes.Has(id)) {
@@ -66,14 +66,14 @@ void DocPlotState::OnGraphicsManualresults(DocDataSet& set, DocRunState& run, Do
         set.PrepareDisplayData();
         Disp::LastShownSegment(set.m_setup) = last;
     } else {
-        if (id == TechniqueId::Ca || id == TechniqueId::Cc) set.m_setup.SegmentSelect = 1;
+        if (id == TechniqueId::Ca || id == TechniqueId::Cc) Disp::DisplayForm(set.m_setup) = 1;
         if (id == TechniqueId::Cp || id == TechniqueId::Psa || id == TechniqueId::CpCurrentRamp ||
             id == TechniqueId::Ocpt || id == TechniqueId::MultiCurrentStep ||
             id == TechniqueId::CpChargeDischarge || id == TechniqueId::Gitt)
-            set.m_setup.SegmentSelect = 2;
+            Disp::DisplayForm(set.m_setup) = 2;
         set.PrepareDisplayData();
     }
-    if (set.m_data.DisplayLastPoint <= set.m_data.DisplayFirstPoint) {
+    if (Disp::ShownEnd(set.m_data) <= Disp::FirstShownPoint(set.m_data)) {
         run.ShowError(kErrNoData);
         return;
     }
@@ -89,9 +89,9 @@ void DocPlotState::OnGraphicsManualresults(DocDataSet& set, DocRunState& run, Do
         return;
     }
     ShowMouseHint(ManualResultsHint(set.m_data));
-    const bool unchanged = first == set.m_data.DisplayFirstPoint &&
-                           end == set.m_data.DisplayLastPoint &&
-                           kind == set.m_setup.SegmentSelect && wasShown;
+    const bool unchanged = first == Disp::FirstShownPoint(set.m_data) &&
+                           end == Disp::ShownEnd(set.m_data) &&
+                           kind == Disp::DisplayForm(set.m_setup) && wasShown;
     if (!unchanged) views.UpdateAllViews();
 }
 

@@ -34,7 +34,7 @@ TEST_F(ModeTest, ZoomInTogglesAndBringsTheFullRangeBack) {
     EXPECT_TRUE(Redrawn());
 
     // No point shown: error 37, the mode inverted all the same.
-    d.m_data.DisplayLastPoint = d.m_data.DisplayFirstPoint;
+    Disp::ShownEnd(d.m_data) = Disp::FirstShownPoint(d.m_data);
     Run(d, ID_GRAPHICS_ZOOMIN);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
     EXPECT_EQ(d.m_bZoomMode, 1);
@@ -45,15 +45,15 @@ TEST_F(ModeTest, ManualResultsPreparesOneSegmentAndKeepsTheChosenRange) {
     Disp::FirstShownSegment(d.m_setup) = 1;
     Disp::LastShownSegment(d.m_setup) = 1;
     d.PrepareDisplayData();
-    const int oneFirst = d.m_data.DisplayFirstPoint, oneEnd = d.m_data.DisplayLastPoint;
+    const int oneFirst = Disp::FirstShownPoint(d.m_data), oneEnd = Disp::ShownEnd(d.m_data);
     Disp::LastShownSegment(d.m_setup) = 3;
     d.PrepareDisplayData();
-    ASSERT_GT(d.m_data.DisplayLastPoint - d.m_data.DisplayFirstPoint, oneEnd - oneFirst);
+    ASSERT_GT(Disp::ShownEnd(d.m_data) - Disp::FirstShownPoint(d.m_data), oneEnd - oneFirst);
     d.m_bZoomMode = d.m_bZoomed = 1;
     Redrawn();
     Run(d, ID_GRAPHICS_MANUALRESULTS);
-    EXPECT_EQ(d.m_data.DisplayFirstPoint, oneFirst);
-    EXPECT_EQ(d.m_data.DisplayLastPoint, oneEnd);
+    EXPECT_EQ(Disp::FirstShownPoint(d.m_data), oneFirst);
+    EXPECT_EQ(Disp::ShownEnd(d.m_data), oneEnd);
     EXPECT_EQ(Disp::LastShownSegment(d.m_setup), 3);
     EXPECT_EQ(d.m_nManualResultsMode, 1);
     EXPECT_EQ(d.m_bManualResults, 1);
@@ -66,14 +66,14 @@ TEST_F(ModeTest, ManualResultsPreparesOneSegmentAndKeepsTheChosenRange) {
     Run(d, ID_GRAPHICS_MANUALRESULTS);
     EXPECT_EQ(d.m_nManualResultsMode, 0);
     EXPECT_EQ(d.m_bManualResults, 0);
-    EXPECT_GT(d.m_data.DisplayLastPoint - d.m_data.DisplayFirstPoint, oneEnd - oneFirst);
+    EXPECT_GT(Disp::ShownEnd(d.m_data) - Disp::FirstShownPoint(d.m_data), oneEnd - oneFirst);
     EXPECT_TRUE(Redrawn());
     EXPECT_EQ(frame.statusPanes[0], "");
 
     CEcDoc& ca = DocWith(4);
-    ca.m_setup.SegmentSelect = 0;
+    Disp::DisplayForm(ca.m_setup) = 0;
     Run(ca, ID_GRAPHICS_MANUALRESULTS);
-    EXPECT_EQ(ca.m_setup.SegmentSelect, 1);
+    EXPECT_EQ(Disp::DisplayForm(ca.m_setup), 1);
 }
 
 TEST_F(ModeTest, CopyToClipboardAsksThePaintOrCopiesTheMainWindowDuringARun) {

@@ -152,7 +152,7 @@ void DocPlotState::OnGraphicsPeakdefinition(DocDataSet& set, const DocRunState& 
     def.m_iPeakShape = set.m_setup.PeakShape;
     def.m_iPeakThresholdIndex = set.m_setup.PeakWordSetup;
     def.m_iPeakPolarity = Disp::PeakChoice2(set.m_setup);
-    def.m_fPeakRange = set.m_setup.PeakWidth;
+    def.m_fPeakRange = Disp::PeakSearchRange(set.m_setup);
     def.m_fPeakWidthMax = Disp::PeakMaxHalfWidth(set.m_setup);
     def.m_fPeakThreshold = Disp::PeakThreshold(set.m_setup);
     def.m_fIncrE = set.m_setup.IncrE;
@@ -166,7 +166,7 @@ void DocPlotState::OnGraphicsPeakdefinition(DocDataSet& set, const DocRunState& 
     g_bReportPeakPotential = def.g_bRepPeakE;
     g_bReportHalfPeakPotential = def.g_bRepHalfE;
     g_bReportPeakCurrent = def.g_bRepPeakI;
-    set.m_setup.PeakWidth = set.m_data.PeakWidth = def.m_fPeakRange;
+    Disp::PeakSearchRange(set.m_setup) = Disp::PeakSearchRange(set.m_data) = def.m_fPeakRange;
     Disp::PeakMaxHalfWidth(set.m_setup) = Disp::PeakMaxHalfWidth(set.m_data) = def.m_fPeakWidthMax;
     Disp::PeakThreshold(set.m_setup) = Disp::PeakThreshold(set.m_data) = def.m_fPeakThreshold;
 

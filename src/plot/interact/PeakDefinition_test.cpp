@@ -50,7 +50,7 @@ TEST_F(PeakDefinitionTest, ShapeAndRangeGoIntoBothSetsAndRedraw) {
     ui->boxes.clear();
     for (const EcParamBlock* b : {&d.m_setup, &d.m_data}) {
         EXPECT_EQ(b->PeakShape, 2);
-        EXPECT_FLOAT_EQ(b->PeakWidth, 2.0f);
+        EXPECT_FLOAT_EQ(Disp::PeakSearchRange(*b), 2.0f);
     }
     EXPECT_TRUE(Redrawn());
 }
@@ -181,7 +181,7 @@ TEST_F(PeakDefinitionTest, TheDefinitionTravelsWithTheDataFile) {
     CEcDoc& b = NewDoc();
     ASSERT_EQ(b.OnOpenDocument(path), 1);
     EXPECT_EQ(b.m_setup.PeakShape, 2);
-    EXPECT_FLOAT_EQ(b.m_setup.PeakWidth, 0.3f);
+    EXPECT_FLOAT_EQ(Disp::PeakSearchRange(b.m_setup), 0.3f);
     EXPECT_FLOAT_EQ(Disp::PeakMaxHalfWidth(b.m_setup), 42.0f);
     EXPECT_FLOAT_EQ(Disp::PeakThreshold(b.m_setup), 2e-8f);
     EXPECT_EQ(Disp::PeakChoice2(b.m_setup), 0);

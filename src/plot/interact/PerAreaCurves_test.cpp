@@ -52,8 +52,8 @@ protected:
         std::unique_ptr<CEcDoc> d = ViewSceneDocument(scene);
         EcParamBlock& s = DataSetOf(*d).m_setup;
         s.CurrentDensity = density, Disp::ElectrodeArea(s) = area;
-        if (form >= 0) s.SegmentSelect = form;
-        if (choice >= 0) s.ChannelDisplay = choice;
+        if (form >= 0) Disp::DisplayForm(s) = form;
+        if (choice >= 0) Disp::DataChoice(s) = choice;
         d->CopySetupToData();
         d->PrepareDisplayData();
         return d;
@@ -107,7 +107,7 @@ TEST_F(PerAreaCurvesTest, OverlaidFilesByTheirOwnAreaUnderCurrentDensityAndApply
                     doc->m_nDisplayMode = 1;
                     doc->PrepareRecordDisplayData(r);
                     const long n = r.Params().PointCount;
-                    const long k = r.Params().DisplayFirstPoint + 3;
+                    const long k = Disp::FirstShownPoint(r.Params()) + 3;
                     ASSERT_LT(k, long(r.m_y.size())) << what;
                     const std::vector<float>& raw = r.m_file.m_rawY;
                     if (t.impedance) {

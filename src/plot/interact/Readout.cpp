@@ -1,5 +1,6 @@
 // The read-out table: one row per text, first match wins. Every format is a constant of this
 // table; nothing from the data reaches a format string.
+#include "app/DisplayFields.h"
 #include "plot/interact/Readout.h"
 
 #include <cmath>
@@ -315,24 +316,25 @@ bool Holds(When w, const CEcDoc& doc, const ReadoutPoint& p, int kind) {
     const EcParamBlock& d = DataSetOf(doc).m_data;
     switch (w) {
     case When::Always: return true;
-    case When::NoVoltageNoSignal: return !d.AuxInputOn && !d.QcmOn;
-    case When::AuxCurrent: return d.SecondChannelData != 0;
-    case When::AuxVoltage: return d.AuxInputOn != 0;
-    case When::AuxSignal: return d.QcmOn != 0;
-    case When::NoAux: return !d.SecondChannelData && !d.AuxInputOn && !d.QcmOn;
+    case When::NoVoltageNoSignal: return !Disp::AuxSignalRecording(d) && !Disp::QcmFlag(d);
+    case When::AuxCurrent: return Disp::SecondChannel(d) != 0;
+    case When::AuxVoltage: return Disp::AuxSignalRecording(d) != 0;
+    case When::AuxSignal: return Disp::QcmFlag(d) != 0;
+    case When::NoAux:
+        return !Disp::SecondChannel(d) && !Disp::AuxSignalRecording(d) && !Disp::QcmFlag(d);
     case When::Big: return p.x >= 100000 || p.y >= 100000;
     case When::YHigh: return p.y >= 5.2f;
     case When::PlotMode3: return plot.m_nDisplayMode == 3;
-    case When::SignalNotPlotMode3: return plot.m_nDisplayMode != 3 && d.QcmOn;
+    case When::SignalNotPlotMode3: return plot.m_nDisplayMode != 3 && Disp::QcmFlag(d);
     case When::CursorLock: return g_bCursorLock && p.snapped && std::isfinite(p.frequency);
-    case When::SetupQcm: return DataSetOf(doc).m_setup.QcmOn != 0;
+    case When::SetupQcm: return Disp::QcmFlag(DataSetOf(doc).m_setup) != 0;
     case When::FineSampling: return d.SampleInterval < 0.001f;
     case When::NoIncrE: return d.IncrE == 0;
     case When::SweepKind: return kind % 2 == 0;
     case When::StepKind: return kind % 2 != 0;
-    case When::Data2Voltage: return d.AuxInputOn && plot.m_iDataSelect2 == 1;
+    case When::Data2Voltage: return Disp::AuxSignalRecording(d) && plot.m_iDataSelect2 == 1;
     case When::SubstrateSteps: return d.ScanDirection != 0;
-    case When::ProbeSteps: return d.ChannelDisplay != 0;
+    case When::ProbeSteps: return Disp::DataChoice(d) != 0;
     }
     return false;
 }
@@ -340,8 +342,8 @@ bool Holds(When w, const CEcDoc& doc, const ReadoutPoint& p, int kind) {
 // The word that picks a technique's forms beside its plot kind: the probe's mode for the probe
 // scan, the measurement mode for the noise; -1 where there is none.
 int ModeWord(ReadoutKind readout, const EcParamBlock& d) {
-    if (readout == ReadoutKind::ProbeScan) return d.PositionerMode;
-    if (readout == ReadoutKind::Noise) return d.NoiseMode;
+    if (readout == ReadoutKind::ProbeScan) return Disp::ProbeMode(d);
+    if (readout == ReadoutKind::Noise) return Disp::MeasurementMode(d);
     return -1;
 }
 
@@ -418,7 +420,7 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
     const double x = p.x, y = p.y, px = std::pow(10.0, x), py = std::pow(10.0, y);
     const std::string ex = view.FormatExponent(p.x, 3), ey = view.FormatExponent(p.y, 3);
     // A spectrum shown as it stands (the raw display) has no technique's quantities.
-    if (DataSetOf(doc).m_data.ProcFourierSpectrum || plot.m_bXYPlot || plot.m_bPeakParamPlot ||
+    if (Disp::SpectrumDisplay(DataSetOf(doc).m_data) || plot.m_bXYPlot || plot.m_bPeakParamPlot ||
         plot.m_bSemilogPlot)
         return Format(kXYText, ex.c_str(), ey.c_str());
     const ReadoutKind readout = TechniqueCatalogue::Row(d.TechniqueId).readout;
@@ -427,7 +429,7 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
     const EcParamBlock& curve = p.curve ? *p.curve : d;
     const AreaShown area = ShownPerArea(curve, p.place);
     const bool channels = readout == ReadoutKind::Cv || readout == ReadoutKind::Lsv;
-    const int kind = channels ? d.ChannelDisplay : d.SegmentSelect;
+    const int kind = channels ? Disp::DataChoice(d) : Disp::DisplayForm(d);
     const int mode = ModeWord(readout, d);
     for (const Row& r : kRows) {
         if (r.readout != readout) continue;

@@ -16,7 +16,7 @@ class ReadoutTest : public ViewInputFixture {};
 
 TEST_F(ReadoutTest, MovingOverTheCvPlotWritesTheReadoutAtTheLowerLeft) {
     CEcDoc& d = DocWith(0);
-    DataSetOf(d).m_data.AuxInputOn = DataSetOf(d).m_data.QcmOn = 0;
+    Disp::AuxSignalRecording(DataSetOf(d).m_data) = Disp::QcmFlag(DataSetOf(d).m_data) = 0;
     Show(d);
     // The middle of the plot is 0.25 V, 1.5 uA whichever way the axes run.
     UnitPage(0, 0.5f, 0, 3e-6f);
@@ -83,7 +83,7 @@ TEST_F(ReadoutTest, CursorLockSnapsFromTheThirdMove) {
     EXPECT_EQ(InvertedLinesSince(mark), 2u);  // the two arms
     // The crosshair stands on a data point of the displayed range.
     bool onPoint = false;
-    for (int i = set.m_data.DisplayFirstPoint; i < set.m_data.DisplayLastPoint; ++i)
+    for (int i = Disp::FirstShownPoint(set.m_data); i < Disp::ShownEnd(set.m_data); ++i)
         onPoint = onPoint || (cv->m_ptLast.x == cv->DataToLogicalX(set.m_pDataX[i]) &&
                               cv->m_ptLast.y == cv->DataToLogicalY(set.m_pDataY[i]));
     EXPECT_TRUE(onPoint);
@@ -123,21 +123,23 @@ TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
     };
     for (const Case& c : cases) {
         set.m_data.TechniqueId = c.technique;
-        set.m_data.SegmentSelect = c.kind;
-        set.m_data.ChannelDisplay = c.kind;
-        set.m_data.AuxInputOn = set.m_data.QcmOn = set.m_data.SecondChannelData = 0;
+        Disp::DisplayForm(set.m_data) = c.kind;
+        Disp::DataChoice(set.m_data) = c.kind;
+        Disp::AuxSignalRecording(set.m_data) = Disp::QcmFlag(set.m_data) =
+            Disp::SecondChannel(set.m_data) = 0;
         ReadoutPoint p;
         p.x = c.x, p.y = c.y, p.panel = c.panel;
         EXPECT_EQ(ReadoutText(*cv, d, p), c.text) << c.technique << "/" << c.kind;
     }
     // Channels of a CV: the QCM signal replaces the voltage; with the cursor lock a Nyquist
     // plot names the snapped point's frequency.
-    set.m_data.TechniqueId = 0, set.m_data.ChannelDisplay = 2;
-    set.m_data.AuxInputOn = set.m_data.QcmOn = 1;
+    set.m_data.TechniqueId = 0, Disp::DataChoice(set.m_data) = 2;
+    Disp::AuxSignalRecording(set.m_data) = Disp::QcmFlag(set.m_data) = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 12.5f, 0, 0, false}), "E=0.2500V  dF=12.50Hz  ");
-    set.m_data.QcmOn = 0;
+    Disp::QcmFlag(set.m_data) = 0;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 0.5f, 0, 0, false}), "E=0.2500V  V=0.5000V  ");
-    set.m_data.TechniqueId = 14, set.m_data.SegmentSelect = 0, set.m_data.AuxInputOn = 0;
+    set.m_data.TechniqueId = 14, Disp::DisplayForm(set.m_data) = 0,
+    Disp::AuxSignalRecording(set.m_data) = 0;
     g_bCursorLock = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 1000.0f, 0, true}),
               "Freq=1.000e+003  Z\"=-9.900e+1  Z'=1.500e+2  ");
@@ -172,16 +174,16 @@ TEST_F(ReadoutTest, CurrentDensityUnitsWhereTheValuesAreDivided) {
     };
     for (const Case& c : cases) {
         set.m_data.TechniqueId = c.technique;
-        set.m_data.SegmentSelect = c.kind;
-        set.m_data.ChannelDisplay = c.kind;
-        set.m_data.AuxInputOn = set.m_data.SecondChannelData = 0;
-        set.m_data.QcmOn = c.qcm;
+        Disp::DisplayForm(set.m_data) = c.kind;
+        Disp::DataChoice(set.m_data) = c.kind;
+        Disp::AuxSignalRecording(set.m_data) = Disp::SecondChannel(set.m_data) = 0;
+        Disp::QcmFlag(set.m_data) = c.qcm;
         set.m_data.CurrentDensity = 1;
         Disp::ElectrodeArea(set.m_data) = c.area;
         const float y = c.technique == TechniqueId::Tafel ? 0.0f : 1.5e-6f;
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, y, 0, 0, false}), c.text) << c.technique << "/" << c.kind;
     }
-    set.m_data.CurrentDensity = 0, set.m_data.QcmOn = 0;
+    set.m_data.CurrentDensity = 0, Disp::QcmFlag(set.m_data) = 0;
 }
 
 // Processed data are read in the unit the plot's title and the listing give them.
@@ -198,21 +200,23 @@ TEST_F(ReadoutTest, ProcessedDataAreReadInTheirOwnUnit) {
         {0, 1, [](EcParamBlock& b) { b.ProcDerivative1 = 1; }, "E=0.2500V  i=1.500e-6A/(cm^2 s)  "},
         {4, 1, [](EcParamBlock& b) { b.ProcIntegration = 1; }, "t=2.500e-1s  i=1.500e-6C/cm^2  "},
         {5, 0, [](EcParamBlock& b) { b.ProcSemiIntegral = 1; }, "t=2.500e-1s  Q=1.500e-6C s^1/2  "},
-        {0, 1, [](EcParamBlock& b) { b.ProcSmoothing = 1; }, "E=0.2500V  i=1.500e-6A/cm^2  "},
+        {0, 1, [](EcParamBlock& b) { Disp::SmoothingHistory(b) = 1; },
+         "E=0.2500V  i=1.500e-6A/cm^2  "},
     };
     for (const Case& c : cases) {
         EcParamBlock& b = set.m_data;
         b.TechniqueId = c.technique;
-        b.SegmentSelect = b.ChannelDisplay = 0;
-        b.AuxInputOn = b.SecondChannelData = b.QcmOn = 0;
+        Disp::DisplayForm(b) = Disp::DataChoice(b) = 0;
+        Disp::AuxSignalRecording(b) = Disp::SecondChannel(b) = Disp::QcmFlag(b) = 0;
         b.CurrentDensity = c.density;
         Disp::ElectrodeArea(b) = 0.07f;
-        b.ProcSmoothing = b.ProcDerivative1 = b.ProcIntegration = b.ProcSemiIntegral = 0;
+        Disp::SmoothingHistory(b) = b.ProcDerivative1 = b.ProcIntegration = b.ProcSemiIntegral = 0;
         c.set(b);
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 1.5e-6f, 0, 0, false}), c.text) << c.text;
     }
     EcParamBlock& b = set.m_data;
-    b.CurrentDensity = b.ProcSmoothing = b.ProcDerivative1 = b.ProcIntegration = b.ProcSemiIntegral = 0;
+    b.CurrentDensity = Disp::SmoothingHistory(b) = b.ProcDerivative1 = b.ProcIntegration =
+        b.ProcSemiIntegral = 0;
 }
 
 // A spectrum from DataProc/Fourier Spectrum with "Override Present Data" is shown as it
@@ -225,15 +229,15 @@ TEST_F(ReadoutTest, MovingOverAFourierSpectrumReadsXAndY) {
         h.Press(IDOK);
     });
     ASSERT_TRUE(CommandsOf(d).Commands().Invoke(AppIds::ID_DATAPROC_FOURIERSPECTRUM));
-    ASSERT_EQ(set.m_setup.ProcFourierSpectrum, 1);
+    ASSERT_EQ(Disp::SpectrumDisplay(set.m_setup), 1);
     Show(d);
     UnitPage(0, 300, 0, 4e-3f);
     size_t mark = Mark();
     Move({5750, 5750});
     EXPECT_EQ(TextsSince(mark), std::vector<std::string>{"X=1.500e+2  Y=2.000e-3  "});
     // The measured data again (a new derivation without the spectrum): the technique's text.
-    set.m_setup.ProcFourierSpectrum = set.m_data.ProcFourierSpectrum = 0;
-    set.m_data.SegmentSelect = 0;
+    Disp::SpectrumDisplay(set.m_setup) = Disp::SpectrumDisplay(set.m_data) = 0;
+    Disp::DisplayForm(set.m_data) = 0;
     mark = Mark();
     Move({5750, 5760});
     ASSERT_EQ(TextsSince(mark).size(), 1u);
@@ -299,14 +303,14 @@ TEST_F(ReadoutTest, GatedTechniquesReadTheirOwnQuantities) {
     for (const Case& c : cases) {
         EcParamBlock& b = DataSetOf(d).m_data;
         b.TechniqueId = c.technique;
-        b.SegmentSelect = c.kind;
-        b.ChannelDisplay = 0;
-        b.AuxInputOn = c.flags & V ? 1 : 0;
-        b.QcmOn = c.flags & Q ? 1 : 0;
-        b.SecondChannelData = c.flags & A ? 1 : 0;
+        Disp::DisplayForm(b) = c.kind;
+        Disp::DataChoice(b) = 0;
+        Disp::AuxSignalRecording(b) = c.flags & V ? 1 : 0;
+        Disp::QcmFlag(b) = c.flags & Q ? 1 : 0;
+        Disp::SecondChannel(b) = c.flags & A ? 1 : 0;
         b.SampleInterval = c.flags & Fine ? 1e-5f : 0.001f;
         b.IncrE = c.flags & NoIncr ? 0.0f : 0.004f;
-        b.PositionerMode = b.NoiseMode = c.mode;
+        Disp::ProbeMode(b) = Disp::MeasurementMode(b) = c.mode;
         b.CurrentDensity = 0;
         plot.m_nDisplayMode = c.flags & Panels ? 3 : 0;
         plot.m_iDataSelect2 = c.flags & Data2 ? 1 : 0;
@@ -316,9 +320,9 @@ TEST_F(ReadoutTest, GatedTechniquesReadTheirOwnQuantities) {
     // The surface interrogation's runs: each a sweep or steps.
     plot.m_nDisplayMode = 0;
     EcParamBlock& b = DataSetOf(d).m_data;
-    b.TechniqueId = 39, b.AuxInputOn = b.QcmOn = b.SecondChannelData = 0;
-    b.SegmentSelect = 0, b.ScanDirection = 0;
+    b.TechniqueId = 39, Disp::AuxSignalRecording(b) = Disp::QcmFlag(b) = Disp::SecondChannel(b) = 0;
+    Disp::DisplayForm(b) = 0, b.ScanDirection = 0;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 2.0f, 0, 0, false}), "E=0.250V  i=2.000e+0A  ");
-    b.SegmentSelect = 1, b.ChannelDisplay = 1;
+    Disp::DisplayForm(b) = 1, Disp::DataChoice(b) = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 2.0f, 0, 0, false}), "t=0.250s  i=2.000e+0A  ");
 }

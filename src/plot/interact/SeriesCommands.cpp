@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/FileCommands.h"
@@ -57,7 +58,7 @@ void ListSeriesFiles(CEcDoc& doc, int which) {
 void CEcDoc::ShowSeries(int mode) {
     ClearResultMarkers();
     PrepareDisplayData();
-    if (m_data.DisplayLastPoint > m_data.DisplayFirstPoint) {
+    if (Disp::ShownEnd(m_data) > Disp::FirstShownPoint(m_data)) {
         // The data set alone is shown as its derivation chose: a form of two quantities (Bode)
         // in its two panels.
         if (mode != 0) m_nDisplayMode = mode;

@@ -1,5 +1,6 @@
 // The closing steps of the Color, Font and Axis Options commands.
 #include "app/AppTexts.h"
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 
 void CEcDoc::RefreshPlotSettings() {
@@ -10,10 +11,10 @@ void CEcDoc::RefreshPlotSettings() {
         if (m_setup.PointCount < 1) return;  // nothing recorded: nothing to redraw
         m_nManualResultsMode = 0;
         m_bManualResults = 0;
-        m_setup.SegmentSelect = m_nGraphWordB;
+        Disp::DisplayForm(m_setup) = m_nGraphWordB;
         PrepareDisplayData();
     }
-    if (m_data.DisplayLastPoint - m_data.DisplayFirstPoint < 1) {
+    if (Disp::ShownEnd(m_data) - Disp::FirstShownPoint(m_data) < 1) {
         ShowError(AppTexts::kErrNoData);
         return;
     }

@@ -20,8 +20,8 @@ bool SearchedRange(const EcParamBlock& p, long n, SweepRange& r) {
     const int id = p.TechniqueId;
     r = SweepRange{0, n, p.InitPN};
     if (id == TechniqueId::SweepStep) {
-        r.start = std::clamp<long>(p.DisplayFirstPoint, 0, n);
-        r.end = std::clamp<long>(p.DisplayLastPoint, r.start, n);
+        r.start = std::clamp<long>(Disp::FirstShownPoint(p), 0, n);
+        r.end = std::clamp<long>(Disp::ShownEnd(p), r.start, n);
         return true;
     }
     if (!TechniqueSets::kSelectedSegments.Has(id)) return true;

@@ -1,5 +1,6 @@
 // Inserted texts: a double click (or the context menu's "&Insert Text...") on the plot edits
 // the text near the point or adds one.
+#include "app/DisplayFields.h"
 #include "plot/interact/ViewAnnotations.h"
 
 #include <cstring>
@@ -60,7 +61,7 @@ void CEcView::OpenInsertText(int x, int y) {
         m_pSurface->SetCursor(ViewCursor::Shape(CursorKind::Arrow));
     }
     m_bCaptured = 0;
-    const int form = doc.m_setup.SegmentSelect;
+    const int form = Disp::DisplayForm(doc.m_setup);
     const int count = std::clamp(doc.m_nAnnotationCount, 0, kMaxTexts);
     int found = -1;
     for (int i = 0; i < count; ++i) {

@@ -26,8 +26,8 @@ void Exchange(CEcDoc& doc, COptionX& d, int axis, bool toDialog) {
     Move(toDialog, d.m_bGrid, x ? g_bXGrid : g_bYGrid);
     Move(toDialog, d.m_bInvert, x ? doc.m_bXAxisReverse : doc.m_bYAxisReverse);
     Move(toDialog, d.m_bTitle, x ? Disp::CustomXTitle(s) : Disp::CustomYTitle(s));
-    Move(toDialog, d.m_fFreezeFrom, x ? s.AuxAxisMinX : s.AuxAxisMinY);
-    Move(toDialog, d.m_fFreezeTo, x ? s.AuxAxisMaxX : s.AuxAxisMaxY);
+    Move(toDialog, d.m_fFreezeFrom, x ? Disp::XMin(s) : Disp::YMin(s));
+    Move(toDialog, d.m_fFreezeTo, x ? Disp::XMax(s) : Disp::YMax(s));
     Move(toDialog, d.m_strTitle, x ? doc.m_strGraphCaption1 : doc.m_strGraphCaption3);
     Move(toDialog, d.m_strUnit, x ? doc.m_strGraphCaption2 : doc.m_strGraphCaption4);
     Move(toDialog, d.m_iLongDivisions, x ? Disp::XLongDivisions(s) : Disp::YLongDivisions(s));
@@ -64,8 +64,8 @@ void CEcView::OpenAxisOptions(int axis) {
     EcParamBlock& s = doc.m_setup;
     EcParamBlock& d = doc.m_data;
     Disp::CustomXTitle(d) = Disp::CustomXTitle(s), Disp::CustomYTitle(d) = Disp::CustomYTitle(s);
-    d.AuxAxisMinX = s.AuxAxisMinX, d.AuxAxisMaxX = s.AuxAxisMaxX;
-    d.AuxAxisMinY = s.AuxAxisMinY, d.AuxAxisMaxY = s.AuxAxisMaxY;
+    Disp::XMin(d) = Disp::XMin(s), Disp::XMax(d) = Disp::XMax(s);
+    Disp::YMin(d) = Disp::YMin(s), Disp::YMax(d) = Disp::YMax(s);
     Disp::XFreeze(d) = Disp::XFreeze(s), Disp::YFreeze(d) = Disp::YFreeze(s);
     Disp::XLongDivisions(d) = Disp::XLongDivisions(s), Disp::XShortTicks(d) = Disp::XShortTicks(s);
     Disp::YLongDivisions(d) = Disp::YLongDivisions(s), Disp::YShortTicks(d) = Disp::YShortTicks(s);
@@ -83,7 +83,7 @@ void CEcView::OpenAxisOptions(int axis) {
         if (s.PointCount < 1) return;
         doc.m_nManualResultsMode = 0;
         doc.m_bManualResults = 0;
-        s.SegmentSelect = doc.m_nGraphWordB;
+        Disp::DisplayForm(s) = doc.m_nGraphWordB;
         doc.PrepareDisplayData();
     }
     doc.m_nMarkState1 = doc.m_nMarkState2 = 0;

@@ -1,5 +1,6 @@
 // Keys over the view (by scan code) and the cursor shapes of the circuit editor and the 3-D
 // plots.
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocEngines.h"
 #include "app/DocPlotState.h"
@@ -47,7 +48,7 @@ void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
         return;
     }
     if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance &&
-        DataSetOf(doc).m_data.SegmentSelect == 14) {
+        Disp::DisplayForm(DataSetOf(doc).m_data) == 14) {
         CImpPlot3D& plot = *m_impPlot3D;
         plot.m_bKeyRequest = 0;
         plot.m_nKey = 0;

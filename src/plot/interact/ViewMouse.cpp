@@ -45,7 +45,7 @@ bool CircuitTakesMouse(const CEcDoc& doc) {
 
 bool ThreeAxisPlot(const CEcDoc& doc) {
     return DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance &&
-           DataSetOf(doc).m_data.SegmentSelect == 14 && !g_bCircuitEditMode;
+           Disp::DisplayForm(DataSetOf(doc).m_data) == 14 && !g_bCircuitEditMode;
 }
 
 // Presses and releases on the plot do nothing during a run, before a plot is ready, without
@@ -146,8 +146,8 @@ void CEcView::EraseMarkerLines(DrawContext& dc) {
 void CEcView::PickNearestPoint(float x0) {
     const CEcDoc& doc = *m_pDoc;
     const DocDataSet& set = DataSetOf(doc);
-    const long first = std::max(0, set.m_data.DisplayFirstPoint);
-    const long end = std::min<long>(set.m_data.DisplayLastPoint, set.m_nCapacity);
+    const long first = std::max(0, Disp::FirstShownPoint(set.m_data));
+    const long end = std::min<long>(Disp::ShownEnd(set.m_data), set.m_nCapacity);
     m_iPickIndex = int(NearestShownPoint(set.m_pDataX.get(), first, end, x0));
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocEngines.h"
 #include "app/DocPlotState.h"
@@ -111,8 +112,8 @@ std::vector<ShownLine> LinesUnderPointer(const CEcView& view, const CEcDoc& doc,
         end = std::min(end, capacity);
         lines.push_back({X, Y, first, end, F ? F + (first - frequencyFrom) : nullptr, &d, {}});
     };
-    const long first = std::max(0, d.DisplayFirstPoint);
-    const long end = d.DisplayLastPoint;
+    const long first = std::max(0, Disp::FirstShownPoint(d));
+    const long end = Disp::ShownEnd(d);
     // The lower panel of the two-panel display draws the second quantity, stored after the
     // first; the point-modify mode edits the data set's own curve alone.
     if (plot.m_nDisplayMode == 3 || plot.m_nMarkState2) {
@@ -124,14 +125,14 @@ std::vector<ShownLine> LinesUnderPointer(const CEcView& view, const CEcDoc& doc,
                       [&](long a, long b, long from) { own(a, b, from); });
     const long n = d.PointCount;
     if (plot.m_nDisplayMode == 0 && TechniqueSets::kSelectedSegments.Has(d.TechniqueId) &&
-        d.ChannelDisplay == 2 && !d.ProcFourierSpectrum && n > 0)
+        Disp::DataChoice(d) == 2 && !Disp::SpectrumDisplay(d) && n > 0)
         own(n + first, n + end, n);  // the second channel, drawn beside the first
     if (plot.m_nDisplayMode == 1 && view.m_seriesRecords) {
         const bool analysis = IsAnalysisPlot(doc);
         for (const SeriesRecord* rec : view.m_seriesRecords->LastPaintRecords()) {
             const EcParamBlock& r = rec->params;
-            const long a = std::max(0, r.DisplayFirstPoint);
-            const long shownEnd = analysis ? set.m_setup.PointCount : r.DisplayLastPoint;
+            const long a = std::max(0, Disp::FirstShownPoint(r));
+            const long shownEnd = analysis ? set.m_setup.PointCount : Disp::ShownEnd(r);
             const long b = std::min(shownEnd, rec->Stored());
             const CurvePlace place = rec->plotMode == 1 ? OverlayOn(set.m_setup) : CurvePlace{};
             SplitAtPointCount(r, a, b, [&](long from, long to, long) {
@@ -184,7 +185,7 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         ProbeMouseMove(flags, point);
         return;
     }
-    if (set.m_setup.TechniqueId == TechniqueId::Impedance && set.m_data.SegmentSelect == 14 &&
+    if (set.m_setup.TechniqueId == TechniqueId::Impedance && Disp::DisplayForm(set.m_data) == 14 &&
         !g_bCircuitEditMode) {
         CImpPlot3D& plot = *m_impPlot3D;
         plot.m_bRedraw[0] = plot.m_bRedraw[1] = 0;

@@ -229,14 +229,14 @@ TEST_F(ViewMouseTest, ImpedanceModifyWritesTenToThePowerNegatedForTheImaginaryPa
     for (int i = 0; i < 10; ++i) dataSet.NewStoredValues().y[10 + i] = -100.0f;
     // What Data Point Modifying shows for set 1: log10(-Z'') against log10(f).
     ProcSettingsOf(d).m_nModifyChoice = 1;
-    dataSet.m_data.SegmentSelect = 51;
-    dataSet.m_data.DisplayFirstPoint = 10, dataSet.m_data.DisplayLastPoint = 20;
+    Disp::DisplayForm(dataSet.m_data) = 51;
+    Disp::FirstShownPoint(dataSet.m_data) = 10, Disp::ShownEnd(dataSet.m_data) = 20;
     for (int i = 0; i < 10; ++i)
         dataSet.m_pDataX[10 + i] = float(i), dataSet.m_pDataY[10 + i] = 2.0f;
     Show(d);
     PlotStateOf(d).m_nDisplayMode = 0;
-    dataSet.m_data.SegmentSelect = 51;
-    dataSet.m_data.DisplayFirstPoint = 10, dataSet.m_data.DisplayLastPoint = 20;
+    Disp::DisplayForm(dataSet.m_data) = 51;
+    Disp::FirstShownPoint(dataSet.m_data) = 10, Disp::ShownEnd(dataSet.m_data) = 20;
     PlotStateOf(d).m_nMarkState2 = 1, ProcSettingsOf(d).m_bModifyOverride = 1;
     UnitPage(0, 10, 0, 7.5f);
     const POINT p = At(4, 2);
@@ -353,11 +353,11 @@ TEST_F(ViewMouseTest, InsertedTextsAreFoundEditedDeletedAndBoundedToFifty) {
     ASSERT_EQ(set.m_nAnnotationCount, 2);
     EXPECT_NEAR(Word(set.m_annotations[1].words[2]), cv->LogicalToDataX(5300), 1e-6);
     // Another plot kind does not see them.
-    set.m_setup.SegmentSelect = 7;
+    Disp::DisplayForm(set.m_setup) = 7;
     answer = "";
     DoubleClick({5000, 5000});
     EXPECT_EQ(seen.back().text, "");
-    set.m_setup.SegmentSelect = set.m_annotations[0].words[0];
+    Disp::DisplayForm(set.m_setup) = set.m_annotations[0].words[0];
     // An emptied text is deleted and the later ones move down.
     DoubleClick({5000, 5000});
     ASSERT_EQ(set.m_nAnnotationCount, 1);
@@ -391,7 +391,7 @@ TEST_F(ViewMouseTest, HandOffsToTheFitAndTheThreeAxisPlot) {
     EXPECT_EQ(engines.m_cvFit->m_bStopRequest, 1);
     engines.m_cvFit->m_bFitting = 0;
 
-    DataSetOf(d).m_setup.TechniqueId = 14, DataSetOf(d).m_data.SegmentSelect = 14;
+    DataSetOf(d).m_setup.TechniqueId = 14, Disp::DisplayForm(DataSetOf(d).m_data) = 14;
     CImpPlot3D& plot = *cv->m_impPlot3D;
     EXPECT_EQ(cv->OnMouseWheel(0, 120, Dev(5000, 5000)), 1);
     EXPECT_EQ(plot.m_bWheelRequest, 1);

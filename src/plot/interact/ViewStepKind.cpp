@@ -1,4 +1,5 @@
 // A double click in the page's margins steps the plotted quantity.
+#include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "plot/EcView.h"
 #include "plot/interact/GraphOptions.h"
@@ -9,19 +10,19 @@ void CEcView::StepPlotKind(bool forwards) {
     EcParamBlock& s = doc.m_setup;
     GraphOptionSettings g;
     g.m_iTechnique = s.TechniqueId;
-    g.m_bAuxCurrent = s.SecondChannelData;
-    g.m_bAuxVoltage = s.AuxInputOn;
-    g.m_bAuxSignalOn = s.QcmOn;
-    g.m_iProbeMode = s.PositionerMode;
-    g.m_iOcMode = s.NoiseMode;
+    g.m_bAuxCurrent = Disp::SecondChannel(s);
+    g.m_bAuxVoltage = Disp::AuxSignalRecording(s);
+    g.m_bAuxSignalOn = Disp::QcmFlag(s);
+    g.m_iProbeMode = Disp::ProbeMode(s);
+    g.m_iOcMode = Disp::MeasurementMode(s);
     g.FindLastPlotKind();
     const int last = g.lastPlotKind;
     if (last == 0) return;
     const int tech = s.TechniqueId;
-    const bool channelKind = s.SecondChannelData && !s.AuxInputOn && !s.QcmOn &&
-                             tech != TechniqueId::Cp && tech != TechniqueId::Ddpa &&
-                             tech != TechniqueId::CpChargeDischarge;
-    int& kind = channelKind ? s.ChannelDisplay : doc.m_nGraphWordB;
+    const bool channelKind = Disp::SecondChannel(s) && !Disp::AuxSignalRecording(s) &&
+                             !Disp::QcmFlag(s) && tech != TechniqueId::Cp &&
+                             tech != TechniqueId::Ddpa && tech != TechniqueId::CpChargeDischarge;
+    int& kind = channelKind ? Disp::DataChoice(s) : doc.m_nGraphWordB;
     if (forwards) kind = kind < last ? kind + 1 : 0;
     else kind = kind > 0 ? kind - 1 : last;
     if (tech == TechniqueId::Impedance && !channelKind) {

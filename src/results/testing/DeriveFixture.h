@@ -37,7 +37,7 @@ protected:
         doc.m_setup.TechniqueId = id;
         doc.m_setup.PointCount = n;
         Disp::ElectrodeArea(doc.m_setup) = 1.0f;
-        doc.m_setup.ClockRate = 8e6f;
+        Disp::QcmF0(doc.m_setup) = 8e6f;
         Disp::FirstShownSegment(doc.m_setup) = 1;
         Disp::LastShownSegment(doc.m_setup) = 1;
         Sync();
@@ -49,8 +49,8 @@ protected:
     float* ay() { return doc.NewStoredValues().y; }
     float* dx() { return doc.m_pDataX.get(); }
     float* dy() { return doc.m_pDataY.get(); }
-    int First() const { return doc.m_data.DisplayFirstPoint; }
-    int End() const { return doc.m_data.DisplayLastPoint; }
+    int First() const { return Disp::FirstShownPoint(doc.m_data); }
+    int End() const { return Disp::ShownEnd(doc.m_data); }
 
     CEcDoc doc;
     std::unique_ptr<ScriptedUi> ui;

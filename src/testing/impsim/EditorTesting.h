@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/AppIds.h"
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "impsim/ImpSimTesting.h"
 #include "platform/HeadlessDialogHost.h"
@@ -149,7 +150,7 @@ protected:
             b->FreqWord = 10;
             b->DateTime1 = 2024, b->DateTime2 = 3, b->DateTime3 = 4;
             b->DateTime4 = 5, b->DateTime5 = 6, b->DateTime6 = 7;
-            b->SourceSimulation = b->SourceFit = 0;
+            Disp::SimulatedData(*b) = Disp::FittedData(*b) = 0;
         }
     }
 

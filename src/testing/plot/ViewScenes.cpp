@@ -93,9 +93,10 @@ std::unique_ptr<CEcDoc> NewDocument(int id, long n, long capacity, const char* n
         b->DateTime4 = 10, b->DateTime5 = 42, b->DateTime6 = 7;
         Disp::FirstShownSegment(*b) = Disp::LastShownSegment(*b) = 1;
         Disp::Intensity(*b) = Disp::ElectrodeArea(*b) = 1;
-        b->ClockRate = 8e6f;
+        Disp::QcmF0(*b) = 8e6f;
         b->Sensitivity = 1e-5f, b->QuietTime = 2;
-        b->PeakWidth = 0.5f, Disp::PeakMaxHalfWidth(*b) = 100, Disp::PeakThreshold(*b) = 1e-9f;
+        Disp::PeakSearchRange(*b) = 0.5f, Disp::PeakMaxHalfWidth(*b) = 100,
+        Disp::PeakThreshold(*b) = 1e-9f;
     }
     CTechniqueName names;
     names.m_nTechnique = id;
@@ -140,10 +141,10 @@ std::unique_ptr<CEcDoc> CvDocument(const char* name, double scale = 1.0, bool co
     auto doc = NewDocument(0, n, std::max(2 * n, 1024L), name);
     Both(*doc, [&](EcParamBlock& b) {
         b.InitE = 0.6f, b.HighE = 0.6f, b.LowE = -0.2f, b.InitPN = 0;
-        b.ScanRate = 0.1f, b.SampleInterval = float(step), b.SweepSegments = 2;
+        b.ScanRate = 0.1f, b.SampleInterval = float(step), Disp::Segments(b) = 2;
         Disp::FirstShownSegment(b) = 1, Disp::LastShownSegment(b) = 2;
-        b.SecondChannelData = collector ? 1 : 0;
-        b.ChannelDisplay = collector ? 2 : 0;
+        Disp::SecondChannel(b) = collector ? 1 : 0;
+        Disp::DataChoice(b) = collector ? 2 : 0;
     });
     const double ip = 5e-6 * scale, e0 = 0.22;
     Acquire(*doc, collector ? 2 * n : n, [&](long k, float& x, float& y) {
@@ -231,8 +232,8 @@ std::unique_ptr<CEcDoc> CaDocument(const char* name, int steps, long perStep, in
     Both(*doc, [&](EcParamBlock& b) {
         b.InitE = 0.4f, b.HighE = 0.4f, b.LowE = -0.3f, b.InitPN = 0;
         b.PulseWidth = dt * float(perStep), b.SampleInterval = dt;
-        b.SweepSegments = float(steps), b.RunCountWord = int32_t(perStep);
-        b.SegmentSelect = form;
+        Disp::Segments(b) = float(steps), Disp::PointsPerStep(b) = int32_t(perStep);
+        Disp::DisplayForm(b) = form;
     });
     const double tau = double(dt) * double(perStep);
     Acquire(*doc, n, [&](long i, float& x, float& y) {
@@ -259,7 +260,7 @@ std::unique_ptr<CEcDoc> CcDocument(const char* name) {
     Both(*doc, [&](EcParamBlock& b) {
         b.InitE = 0.4f, b.FinalE = -0.3f, b.HighE = 0.4f, b.LowE = -0.3f, b.InitPN = 0;
         b.PulseWidth = dt * float(perStep), b.SampleInterval = dt;
-        b.SweepSegments = 2, b.RunCountWord = int32_t(perStep), b.SegmentSelect = 1;
+        Disp::Segments(b) = 2, Disp::PointsPerStep(b) = int32_t(perStep), Disp::DisplayForm(b) = 1;
     });
     // Diffusion charge with a double-layer and an adsorbed part; the reverse step gives back
     // what the forward step passed.
@@ -281,7 +282,8 @@ std::unique_ptr<CEcDoc> BeDocument(const char* name) {
     const long n = 300;
     auto doc = NewDocument(12, n, 2 * n, name);
     Both(*doc, [](EcParamBlock& b) {
-        b.InitE = -0.35f, b.SampleInterval = 1.0f, b.RunTime = 300, b.SegmentSelect = 0;
+        b.InitE = -0.35f, b.SampleInterval = 1.0f, Disp::RunDuration(b) = 300,
+        Disp::DisplayForm(b) = 0;
         b.EndCurrentRatio = 1;
     });
     // Charge at [0, N), current at [N, 2N): an exhaustive electrolysis over five minutes.
@@ -300,7 +302,7 @@ std::unique_ptr<CEcDoc> OcptDocument(const char* name) {
     const long n = 400;
     auto doc = NewDocument(26, n, 2 * n, name);
     Both(*doc, [](EcParamBlock& b) {
-        b.SampleInterval = 0.5f, b.RunTime = 200, b.HighE = 1, b.LowE = -1;
+        b.SampleInterval = 0.5f, Disp::RunDuration(b) = 200, b.HighE = 1, b.LowE = -1;
     });
     Acquire(*doc, n, [](long i, float& x, float& y) {
         const double t = 0.5 * double(i + 1);
@@ -330,7 +332,7 @@ std::unique_ptr<CEcDoc> ImpDocument(const char* name, int form) {
     auto doc = NewDocument(14, n, 4 * n, name);
     Both(*doc, [&](EcParamBlock& b) {
         b.InitE = 0.22f, b.HighFreq = 1e5f, b.LowFreq = 0.1f, b.Amplitude = 0.005f;
-        b.QuietTime = 2, b.SegmentSelect = form;
+        b.QuietTime = 2, Disp::DisplayForm(b) = form;
     });
     auto freq = [](long i) { return std::pow(10.0, 5.0 - 0.1 * double(i)); };
     AcquireImpedance(*doc, n, freq, [&](long i) {
@@ -349,7 +351,7 @@ std::unique_ptr<CEcDoc> ImptDocument(const char* name) {
     auto doc = NewDocument(17, n, 4 * n, name);
     Both(*doc, [](EcParamBlock& b) {
         b.InitE = 0, b.Frequency = 1000, b.Amplitude = 0.005f, b.SampleInterval = 5;
-        b.RunTime = 1000, b.SegmentSelect = 0;
+        Disp::RunDuration(b) = 1000, Disp::DisplayForm(b) = 0;
     });
     // A coating losing its resistance over a quarter of an hour.
     const double w = 2 * kPi * 1000;
@@ -370,7 +372,7 @@ std::unique_ptr<CEcDoc> ImpeDocument(const char* name) {
     auto doc = NewDocument(28, n, 4 * n, name);
     Both(*doc, [](EcParamBlock& b) {
         b.InitE = -0.5f, b.FinalE = 0.3f, b.IncrE = 0.02f, b.Frequency = 1000;
-        b.Amplitude = 0.005f, b.SegmentSelect = 17;
+        b.Amplitude = 0.005f, Disp::DisplayForm(b) = 17;
     });
     // An n-type electrode: 1/C^2 rises linearly from the flat-band potential -0.6 V.
     const double w = 2 * kPi * 1000;
@@ -393,7 +395,7 @@ std::unique_ptr<CEcDoc> HugeCaDocument() {
     const float dt = 1e-5f;
     Both(*doc, [&](EcParamBlock& b) {
         b.InitE = 0.4f, b.HighE = 0.4f, b.LowE = -0.3f, b.PulseWidth = dt * float(perStep);
-        b.SampleInterval = dt, b.SweepSegments = 2, b.RunCountWord = int32_t(perStep);
+        b.SampleInterval = dt, Disp::Segments(b) = 2, Disp::PointsPerStep(b) = int32_t(perStep);
     });
     const double tau = double(dt) * double(perStep);
     float* X = doc->m_pDataX.get();
@@ -608,7 +610,7 @@ std::unique_ptr<CEcDoc> AnalysisSceneDocument(const std::string& name) {
         auto doc = NewDocument(3, n, 2 * n, "butler-volmer");
         Both(*doc, [](EcParamBlock& b) {
             b.InitE = -0.3f, b.FinalE = 0.3f, b.HighE = 0.3f, b.LowE = -0.3f, b.InitPN = 1;
-            b.ScanRate = 0.001f, b.SampleInterval = 0.001f, b.SweepSegments = 1;
+            b.ScanRate = 0.001f, b.SampleInterval = 0.001f, Disp::Segments(b) = 1;
         });
         Acquire(*doc, n, [](long i, float& x, float& y) {
             const double e = -0.3 + 0.001 * double(i);
@@ -672,7 +674,7 @@ std::unique_ptr<CEcDoc> PolarizationDocument() {
     auto doc = NewDocument(1, n, 2 * n, "steel-lpr");
     Both(*doc, [](EcParamBlock& b) {
         b.InitE = -0.5f, b.FinalE = -0.3f, b.HighE = -0.3f, b.LowE = -0.5f, b.InitPN = 1;
-        b.ScanRate = 0.001f, b.SampleInterval = 0.001f, b.SweepSegments = 1;
+        b.ScanRate = 0.001f, b.SampleInterval = 0.001f, Disp::Segments(b) = 1;
     });
     const double ecorr = -0.4003, icorr = 1e-6, ba = 0.06, bc = 0.12;
     Acquire(*doc, n, [&](long i, float& x, float& y) {
@@ -809,8 +811,8 @@ std::unique_ptr<CEcDoc> SceneDocument(const std::string& name, SceneReader& read
         auto doc = NewDocument(4, n, 2 * n, "ca-qcm");
         Both(*doc, [&](EcParamBlock& b) {
             b.InitE = 0.2f, b.HighE = 0.2f, b.LowE = -0.4f, b.PulseWidth = 20;
-            b.SampleInterval = 0.1f, b.SweepSegments = 2, b.RunCountWord = 200;
-            b.QcmOn = 1, b.SegmentSelect = 5;
+            b.SampleInterval = 0.1f, Disp::Segments(b) = 2, Disp::PointsPerStep(b) = 200;
+            Disp::QcmFlag(b) = 1, Disp::DisplayForm(b) = 5;
         });
         Acquire(*doc, 2 * n, [&](long k, float& x, float& y) {
             const long i = k % n;

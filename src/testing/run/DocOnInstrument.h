@@ -4,6 +4,7 @@
 // (the test is skipped where none can be opened).
 #include "DcStreams.h"
 #include "PtyTransport.h"
+#include "app/DisplayFields.h"
 #include "link/CalibrationGlobals.h"
 #include "run/RunDispatch.h"
 #include "testing/run/DocRunFixture.h"
@@ -51,6 +52,6 @@ private:
 inline void SetCvFromOxidised(EcParamBlock& s, float lowE, int segments, float scanRate) {
     s.TechniqueId = 0, s.Sensitivity = 1e-4f, s.SensitivityIndex = 3;
     s.InitE = s.HighE = 0.25f, s.LowE = lowE, s.InitPN = 0;
-    s.SweepSegments = s.SweepSegments2 = segments, s.ScanRate = scanRate;
+    Disp::Segments(s) = s.SweepSegments2 = segments, s.ScanRate = scanRate;
     s.SampleInterval = s.SampleInterval2 = 0.001f, s.QuietTime = 0;
 }

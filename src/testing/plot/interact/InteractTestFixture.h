@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
@@ -46,8 +47,8 @@ protected:
         d.m_setup.TechniqueId = id;
         d.SetDefaultParameters();
         d.m_setup.PointCount = n;
-        d.m_setup.DisplayFirstPoint = 0;
-        d.m_setup.DisplayLastPoint = n;
+        Disp::FirstShownPoint(d.m_setup) = 0;
+        Disp::ShownEnd(d.m_setup) = n;
         const long k = StoredValuesPerArray(d.m_setup);
         for (long i = 0; i < k; ++i) {
             d.NewStoredValues().x[size_t(i)] = 0.5f - 0.01f * float(i % n);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ActivityFlags.h"
+#include "app/DisplayFields.h"
 #include "plot/EcView.h"
 #include "testing/plot/interact/InteractTestFixture.h"
 #include "platform/RecordingDrawContext.h"
@@ -35,14 +36,14 @@ protected:
         d.m_setup.TechniqueId = id;
         d.SetDefaultParameters();
         d.m_setup.PointCount = n;
-        d.m_setup.SweepSegments = 1;
-        d.m_setup.DisplayFirstPoint = 0;
-        d.m_setup.DisplayLastPoint = n;
+        Disp::Segments(d.m_setup) = 1;
+        Disp::FirstShownPoint(d.m_setup) = 0;
+        Disp::ShownEnd(d.m_setup) = n;
         for (int i = 0; i < n; ++i)
             d.NewStoredValues().x[size_t(i)] = x(i), d.NewStoredValues().y[size_t(i)] = y(i);
         d.CopySetupToData();
         d.PrepareDisplayData();
-        if (d.m_data.DisplayLastPoint <= d.m_data.DisplayFirstPoint) ShowEveryPoint(d, n);
+        if (Disp::ShownEnd(d.m_data) <= Disp::FirstShownPoint(d.m_data)) ShowEveryPoint(d, n);
         d.m_bAutoRange = 1;
         return d;
     }
@@ -50,7 +51,7 @@ protected:
     static void ShowEveryPoint(CEcDoc& d, int n) {
         std::copy(d.AcqX(), d.AcqX() + n, d.m_pDataX.get());
         std::copy(d.AcqY(), d.AcqY() + n, d.m_pDataY.get());
-        d.m_data.DisplayFirstPoint = 0, d.m_data.DisplayLastPoint = n;
+        Disp::FirstShownPoint(d.m_data) = 0, Disp::ShownEnd(d.m_data) = n;
     }
     // Shows the document in a view of its own, painted once.
     CEcView& Show(CEcDoc& d, int w = 800, int h = 600) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 
+#include "app/DisplayFields.h"
 #include "testing/DocTestFixture.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 
@@ -20,8 +21,8 @@ protected:
         for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
             b->TechniqueId = 14;
             b->PointCount = n;
-            b->DisplayFirstPoint = 0;
-            b->DisplayLastPoint = n;
+            Disp::FirstShownPoint(*b) = 0;
+            Disp::ShownEnd(*b) = n;
         }
         for (int i = 0; i < n; ++i) {
             doc.NewStoredValues().x[i] = float(freq(i));
