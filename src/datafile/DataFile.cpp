@@ -11,6 +11,7 @@
 #include "datafile/DataFileFormat.h"
 #include "platform/BinaryFile.h"
 #include "platform/OwnFile.h"
+#include "platform/PendingFiles.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -65,18 +66,14 @@ int DataFileHandle::Open(const std::string& path, Mode mode) {
     }
     // A new name beside the target, created exclusively, so the rename stays in one folder
     // and never follows someone else's file.
-    const std::string stem = FolderOf(path) + "/." + path.substr(path.find_last_of('/') + 1);
-    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_temp = stem + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (m_fd < 0 && errno != EEXIST) break;
-    }
+    m_fd = CreateExclusiveFile(TempNameBeside(path), m_temp);
     if (m_fd < 0) {
         m_error = errno;
         m_temp.clear();
         m_mode = kNone;
         return 0;
     }
+    m_ticket = NotePendingFile(m_temp);
     return 1;
 }
 
@@ -120,13 +117,14 @@ int DataFileHandle::Close() {
     ok = step(close(m_fd) == 0) && ok;
     m_fd = -1;
     ok = ok && step(rename(m_temp.c_str(), m_path.c_str()) == 0);
+    if (!ok) unlink(m_temp.c_str());
+    m_temp.clear();
+    ForgetPendingFile(m_ticket);
+    m_ticket = -1;
     if (!ok) {
-        unlink(m_temp.c_str());
-        m_temp.clear();
         m_mode = kNone;
         return 0;
     }
-    m_temp.clear();
     m_mode = kNone;
     // The new name reaches the disk with the folder.
     const int dir = open(FolderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -146,6 +144,8 @@ void DataFileHandle::Abort() {
         unlink(m_temp.c_str());
         m_temp.clear();
     }
+    ForgetPendingFile(m_ticket);
+    m_ticket = -1;
     if (m_mode == kWrite) m_mode = kNone;
 }
 

@@ -48,6 +48,7 @@ private:
     Mode m_mode = kNone;
     std::string m_path, m_temp;
     int m_fd = -1;
+    int m_ticket = -1;  // the temporary file's note, so an ended program leaves none
     bool m_failed = false;
     int m_error = 0;
     bool m_hasBytes = false;

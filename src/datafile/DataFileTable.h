@@ -51,6 +51,13 @@ inline constexpr const char* kRetrieveCaption = "Retrieve";
 // The run log's path and what stands there instead of a plain file.
 inline constexpr const char* kRunLogNotPlain =
     "The run log %s cannot be read (%s). No experimental data retrieved.";
+// Convert to Text's progress window, and what it says when Stop ended it: the file not written.
+inline constexpr const char* kConvertCaption = "Convert to Text";
+inline constexpr const char* kConvertStop = "Stop";
+inline constexpr int kIdcConvertFile = 1000, kIdcConvertBar = 1001;
+inline constexpr int kConvertBarSteps = 100;
+inline constexpr const char* kConvertStopped =
+    "Convert to Text was stopped: %s was not written, and no later file was converted.";
 inline constexpr const char* kTextFilesExist =
     "%d text file(s) already exist and will be replaced. Continue?";
 inline constexpr const char* kDeleteQuestion = "Delete %d data file(s)? This cannot be undone.";

@@ -18,6 +18,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "app/NoteMarks.h"
+#include "datafile/ConvertProgress.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
 #include "datafile/DataRecord.h"
@@ -699,7 +700,8 @@ int CEcDoc::ListData(int mode) {
     return list.WriteTextFile();
 }
 
-int DataFileDoc::WriteListing(CEcDoc& doc, CDataFile& rec, const std::string& textPath) {
+int DataFileDoc::WriteListing(CEcDoc& doc, CDataFile& rec, const std::string& textPath,
+                              const std::function<bool(size_t)>& keepGoing) {
     CurrentUi().SetCursor(CursorKind::Wait);
     CListData list(doc);
     int written = 0;
@@ -710,6 +712,7 @@ int DataFileDoc::WriteListing(CEcDoc& doc, CDataFile& rec, const std::string& te
         list.m_bScreen = 0;
         list.m_strTextFile = textPath;
         list.m_strDataFile = textPath;
+        list.m_keepGoing = keepGoing;
         written = list.WriteTextFile();
     }
     CurrentUi().SetCursor(CursorKind::Arrow);
@@ -831,10 +834,23 @@ void CEcDoc::OnFileConverttotext() {
         const std::string q = Format(DataFileTexts::kTextFilesExist, existing);
         if (AfxMessageBox(q, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     }
+    // A large file takes seconds: the window shows how far it is and takes Stop or Esc.
+    CConvertProgress progress;
     for (const std::string& p : paths) {
         CDataFile rec;
         if (!ReadRecord(p, rec, m_bShowErrors)) continue;
-        WriteTextFile(rec, WithoutExtension(p) + ".txt");
+        const std::string text = WithoutExtension(p) + ".txt";
+        bool begun = false;
+        auto keepGoing = [&](size_t done) {
+            if (!begun) progress.Begin(FileNameOf(text), rec.StoredX());  // a long file
+            begun = true;
+            return progress.KeepGoing(done);
+        };
+        WriteListing(*this, rec, text, keepGoing);
+        if (progress.Stopped()) {
+            AfxMessageBox(Format(DataFileTexts::kConvertStopped, text.c_str()), MB_OK | MB_ICONINFORMATION);
+            return;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,9 @@ int WriteRecord(CDataFile& rec, const std::string& path);
 int WriteRecord(CDataFile& rec, const DataArrays& arrays, const std::string& path);
 // Writes the listing of a record as a text file (Save As ".txt" and ".csv", Convert to Text):
 // 1, or 0 after the listing's own message.
-int WriteListing(CEcDoc& doc, CDataFile& rec, const std::string& textPath);
+// `keepGoing` (see CListData::m_keepGoing) lets a long listing show progress and be stopped.
+int WriteListing(CEcDoc& doc, CDataFile& rec, const std::string& textPath,
+                 const std::function<bool(size_t)>& keepGoing = {});
 // The window shows a spectrum that the stored data do not hold (Fourier Spectrum without
 // "Override Present Data", until the display is derived again).
 bool SpectrumShownUnstored(const CEcDoc& doc);

@@ -1074,6 +1074,47 @@ TEST_F(FileCommandsTest, ConvertAndDelete) {
                                      " (" + std::strerror(EISDIR) + ")");
 }
 
+// Convert to Text of a long file shows how far it is, and Stop (its button or Esc) ends it at
+// once: the file being written is not put in place, nothing is left beside it, the files after
+// it are not converted, and the user is told which file was not written.
+TEST_F(FileCommandsTest, ALongConversionShowsProgressAndStops) {
+    CEcDoc& a = DocWith(0, 200000);
+    const std::string big = Home() + "/big.bin", small = Home() + "/small.bin";
+    ASSERT_EQ(Save(a, big), 1);
+    ASSERT_EQ(Save(DocWith(0, 30), small), 1);
+    for (const bool stop : {true, false}) {
+        CEcDoc& d = Doc();
+        ui->events.clear();
+        int pumps = 0;
+        SetPumpHook([&] {
+            // Stop pressed while the second block of lines is written.
+            if (stop && ++pumps == 2 && !ui->modeless.empty()) ui->modeless.back()->OnCancel();
+        });
+        ui->QueueFileOpen(FileAnswer{true, {big, small}, 1});
+        d.OnFileConverttotext();
+        SetPumpHook({});
+        const std::vector<std::string> shown = {"modeless:Convert to Text",
+                                                "closemodeless:Convert to Text"};
+        std::vector<std::string> windows;
+        for (const std::string& e : ui->events)
+            if (e.find("modeless:") != std::string::npos) windows.push_back(e);
+        EXPECT_EQ(windows, shown);
+        EXPECT_EQ(fs::exists(Home() + "/big.txt"), !stop);
+        EXPECT_EQ(fs::exists(Home() + "/small.txt"), !stop);
+        for (const auto& e : fs::directory_iterator(Home()))
+            EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
+        if (stop) {
+            EXPECT_EQ(ui->Texts(), std::vector<std::string>{
+                                       "Convert to Text was stopped: " + Home() +
+                                       "/big.txt was not written, and no later file was "
+                                       "converted."});
+        } else {
+            EXPECT_TRUE(ui->Texts().empty());
+            EXPECT_EQ(DataRows(Text(Home() + "/big.txt")), 200000);
+        }
+    }
+}
+
 // The data file format's documented example is a sound CV: it opens without a word and
 // shows both of its segments.
 TEST_F(FileCommandsTest, TheDocumentedExampleOpensAndShowsEveryPoint) {

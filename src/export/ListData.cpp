@@ -37,11 +37,14 @@ private:
 // renames it into place only when every write, the sync and the close succeeded.
 class FileSink : public ListSink {
 public:
-    explicit FileSink(const std::string& path) : m_path(path) {
+    // `keepGoing`, when given, is asked every kLinesAStep lines with the lines written; false
+    // ends the writing, and the file is not put in place.
+    FileSink(const std::string& path, const std::function<bool(size_t)>& keepGoing)
+        : m_path(path), m_keepGoing(keepGoing) {
         // The rename would put a plain file where a link, folder, pipe or device stands, or
         // replace a file the user may not write.
         m_planted = NotWritableAt(path);
-        if (!m_planted) m_fd = CreateExclusiveFile(path + ".part", m_temp, 0666);
+        if (!m_planted) m_fd = CreateExclusiveFile(TempNameBeside(path), m_temp, 0666);
         m_ok = m_fd >= 0;
         if (!m_planted && !m_ok) m_error = errno;
         if (m_ok) m_ticket = NotePendingFile(m_temp);
@@ -60,8 +63,14 @@ public:
     int Planted() const { return m_planted; }
     // Why the file was not written (an errno), 0 when nothing failed or no reason is known.
     int Error() const { return m_error; }
+    bool Stopped() const { return m_stopped; }
     void Line(const std::string& utf8) override {
         if (!m_ok) return;
+        if (m_keepGoing && ++m_lines % kLinesAStep == 0 && !m_keepGoing(m_lines)) {
+            m_stopped = true;
+            m_ok = false;
+            return;
+        }
         // Plain ASCII is its own Windows-1252 text: most lines are numbers.
         bool ascii = true;
         for (const char c : utf8) ascii &= static_cast<unsigned char>(c) < 0x80;
@@ -88,6 +97,7 @@ public:
 
 private:
     static constexpr size_t kBlock = size_t(1) << 20;
+    static constexpr size_t kLinesAStep = size_t(1) << 16;
     void Flush() {
         const char* p = m_buf.data();
         size_t n = m_buf.size();
@@ -109,9 +119,11 @@ private:
         m_ok = false;
     }
     std::string m_path, m_temp, m_buf;
+    std::function<bool(size_t)> m_keepGoing;
+    size_t m_lines = 0;
     int m_fd = -1, m_ticket = -1;
     int m_planted = 0, m_error = 0;
-    bool m_ok = false, m_committed = false, m_stream = false;
+    bool m_ok = false, m_committed = false, m_stream = false, m_stopped = false;
 };
 
 }  // namespace
@@ -161,14 +173,16 @@ bool CListData::OnInitDialog() {
 }
 
 int CListData::WriteTextFile() {
-    FileSink sink(m_strTextFile);
+    FileSink sink(m_strTextFile, m_keepGoing);
     if (const int planted = sink.Planted()) {
         ShowMessage(Format(ExportTexts::kNotReplaced, m_strTextFile.c_str(), OwnFileError(planted).c_str()),
                     "Error", MB_OK | MB_ICONWARNING);
         return 0;
     }
     // A failure names the file and why (a full disk, a folder that takes no file).
+    // Stopped by the user: the caller says so.
     return WriteThrough(sink.Opened() ? &sink : nullptr, [&] { return sink.Commit(); }, [&] {
+        if (sink.Stopped()) return std::string();
         return Format(ExportTexts::kNotWritten, m_strTextFile.c_str(),
                       OwnFileError(sink.Error() ? sink.Error() : EIO).c_str());
     });
@@ -196,7 +210,10 @@ int CListData::WriteThrough(ListSink* sink, const std::function<bool()>& commit,
         ok = commit() ? 1 : 0;
     }
     FreeBlocks();
-    if (!ok) ShowMessage(failure(), "Error", MB_OK | MB_ICONWARNING);
+    if (!ok) {
+        const std::string why = failure();
+        if (!why.empty()) ShowMessage(why, "Error", MB_OK | MB_ICONWARNING);
+    }
     return ok;
 }
 

@@ -160,6 +160,9 @@ public:
     // Texts (UTF-8).
     std::string m_strTechnique, m_strHeader, m_strNote, m_strRefElectrode;
     std::string m_strDataFile, m_strTextFile, m_strListing;
+    // Asked now and then by WriteTextFile with the lines written: false stops the writing and
+    // leaves the file unwritten, without a message (the one who stopped it says so).
+    std::function<bool(size_t)> m_keepGoing;
 
     // The data: X up to 3N, Y up to 4N values, the QCM resistance N; the image planes of
     // the probe listings.

@@ -315,6 +315,33 @@ int BinaryWriter::Save(const std::string& path) const {
     return WriteFileAtomically(path, m_data.data(), m_data.size());
 }
 
+namespace {
+constexpr size_t kLongestName = 255;  // NAME_MAX of the file systems the program writes to
+constexpr char kTempEnding[] = ".part";
+constexpr size_t kRandomEnding = 9;  // "." and eight characters
+}  // namespace
+
+std::string TempNameBeside(const std::string& target) {
+    const size_t slash = target.find_last_of('/');
+    const size_t leafAt = slash == std::string::npos ? 0 : slash + 1;
+    const size_t room = kLongestName - kRandomEnding - (sizeof kTempEnding - 1);
+    size_t keep = target.size() - leafAt;
+    if (keep > room) {
+        keep = room;
+        // Never half a character: back off to the start of a UTF-8 sequence.
+        while (keep > 0 && (static_cast<unsigned char>(target[leafAt + keep]) & 0xC0) == 0x80) --keep;
+    }
+    return target.substr(0, leafAt + keep) + kTempEnding;
+}
+
+bool IsTempName(const std::string& path) {
+    const std::string leaf = path.substr(path.find_last_of('/') + 1);
+    const size_t at = leaf.rfind(kTempEnding);
+    if (at == std::string::npos || at == 0) return false;
+    const size_t after = at + sizeof kTempEnding - 1;
+    return after == leaf.size() || leaf.size() - after == kRandomEnding;
+}
+
 int CreateExclusiveFile(const std::string& name, std::string& created, unsigned mode) {
     static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     thread_local std::mt19937_64 rng{std::random_device{}()};
@@ -345,7 +372,7 @@ int WriteFileAtomically(const std::string& path, const void* data, size_t n) {
         return 0;
     }
     std::string tmp;
-    int fd = CreateExclusiveFile(path + ".part", tmp);
+    int fd = CreateExclusiveFile(TempNameBeside(path), tmp);
     if (fd < 0) return 0;
     const int ticket = NotePendingFile(tmp);
     bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), n);

@@ -102,6 +102,12 @@ int WriteFileAtomically(const std::string& path, const void* data, size_t n);
 // ending; whatever held the name is left as it was. Returns the descriptor and the name in
 // `created`, or -1 (errno set) when the folder takes no new file.
 int CreateExclusiveFile(const std::string& name, std::string& created, unsigned mode = 0644);
+// The temporary name a writer of `target` creates beside it: the target's name with ".part",
+// shortened where need be so that it, and the random ending CreateExclusiveFile may add, stay
+// within the folder's longest name (a target of any legal length can be written).
+std::string TempNameBeside(const std::string& target);
+// Whether a file's name has the shape TempNameBeside (and CreateExclusiveFile after it) gives.
+bool IsTempName(const std::string& path);
 // Reads a whole regular file of at most maxBytes (RegularFile's rule); returns 0 when it
 // cannot be read.
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
