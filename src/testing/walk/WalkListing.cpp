@@ -1,0 +1,88 @@
+#include "testing/walk/WalkListing.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <sstream>
+
+#include "app/Globals.h"
+#include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
+
+namespace Walk {
+
+namespace {
+
+bool NumberRow(const std::string& line, double& x, double& y) {
+    const char* p = line.c_str();
+    char* end = nullptr;
+    x = std::strtod(p, &end);
+    if (end == p) return false;
+    while (*end == ' ' || *end == '\t') ++end;
+    if (*end != ',' && *end != '\t') return false;
+    const char* q = end + 1;
+    y = std::strtod(q, &end);
+    return end != q;
+}
+
+std::string Trim(std::string s) {
+    const size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+Listing ParseListing(const std::string& text) {
+    Listing out;
+    std::istringstream in(text);
+    std::string line, header;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        double x = 0, y = 0;
+        if (NumberRow(line, x, y)) {
+            if (out.rows.empty() && !header.empty()) {
+                const size_t comma = header.find(',');
+                out.xCaption = Trim(header.substr(0, comma));
+                const size_t next = header.find(',', comma + 1);
+                out.yCaption = Trim(header.substr(comma + 1, next == std::string::npos ? next : next - comma - 1));
+            }
+            out.rows.push_back({x, y});
+        } else if (line.find(',') != std::string::npos && line.find('/') != std::string::npos &&
+                   out.rows.empty()) {
+            header = line;
+        }
+    }
+    return out;
+}
+
+ViewPass PaintView(CEcView& view, CEcDoc& doc) {
+    using Kind = RecordingDrawContext::Kind;
+    RecordingDrawContext rec(900, 650);
+    view.OnDraw(rec);
+    ViewPass out;
+    out.xMin = view.m_fXMin, out.xMax = view.m_fXMax, out.yMin = view.m_fYMin, out.yMax = view.m_fYMax;
+    out.revX = view.IsXAxisReversed(doc) != 0, out.revY = view.IsYAxisReversed(doc) != 0;
+    // The plot frame: the box of the first four lines drawn in the axis colour.
+    RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    int sides = 0;
+    for (const auto& p : rec.Primitives()) {
+        if (p.kind == Kind::Text) out.texts.push_back(p.text);
+        if (sides == 4 || p.kind != Kind::Line || p.pen.color != g_crAxis) continue;
+        for (const POINT& v : p.logical) {
+            box.left = std::min<int>(box.left, v.x), box.right = std::max<int>(box.right, v.x);
+            box.top = std::min<int>(box.top, v.y), box.bottom = std::max<int>(box.bottom, v.y);
+        }
+        ++sides;
+    }
+    if (sides < 4) return out;
+    out.frame = box;
+    for (const auto& p : rec.Primitives()) {
+        if (p.kind != Kind::Line || p.pen.color != g_crCurve[0]) continue;
+        for (const POINT& v : p.logical)
+            if (v.x >= box.left && v.x <= box.right && v.y >= box.top && v.y <= box.bottom)
+                out.curve.push_back(v);
+    }
+    return out;
+}
+
+}  // namespace Walk

@@ -1,0 +1,32 @@
+#pragma once
+// Reading what the user sees: the View/Data Listing's text and a paint of the view.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/DrawContext.h"
+
+class CEcDoc;
+class CEcView;
+
+namespace Walk {
+
+struct Listing {
+    std::string xCaption, yCaption;  // "Potential/V", "Current/A"
+    std::vector<std::array<double, 2>> rows;
+};
+// The listing's column captions and its rows of numbers (the first two columns).
+Listing ParseListing(const std::string& text);
+
+// One paint of the view: the plot frame, the ranges the axes were drawn with and the
+// vertices of the first curve inside the frame.
+struct ViewPass {
+    RECT frame{0, 0, 0, 0};
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    bool revX = false, revY = false;
+    std::vector<POINT> curve;
+    std::vector<std::string> texts;
+};
+ViewPass PaintView(CEcView& view, CEcDoc& doc);
+
+}  // namespace Walk

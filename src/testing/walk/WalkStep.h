@@ -1,0 +1,46 @@
+#pragma once
+// The walker's alphabet: one step is a command a user gives with its arguments. Arguments are
+// small numbers the command reads modulo its own choices, so any step replays on any state
+// and a shrunk sequence (smaller numbers, fewer steps) stays a sequence of valid commands.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Walk {
+
+#define QEL_WALK_OPS(X)                                                                     \
+    X(Open)          /* a: corpus file */                                                   \
+    X(RunCv)         /* a: scan rate, b: segments, c: Stop after c*40 readings (0 never) */ \
+    X(RunCa)         /* a: steps, c: Stop as RunCv */                                       \
+    X(Smooth)        /* a: points, b: override */                                           \
+    X(Derivative)    /* a: order, b: override */                                            \
+    X(Integration)   /* b: override */                                                      \
+    X(SemiInteg)     /* a: 0 semi-derivative, 1 semi-integral, b: override */               \
+    X(PresentData)                                                                          \
+    X(GraphOptions)  /* a: current density, b: area, c: segment range */                    \
+    X(Zoom)          /* a, b: corners of the rubber band */                                 \
+    X(Cursor)        /* a: locked or free, b: point */                                      \
+    X(Listing)                                                                              \
+    X(SaveAs)        /* a: format (bin, csv, txt) */                                        \
+    X(Parameters)    /* a: which field, b: value */                                         \
+    X(Paint)
+
+enum class Op {
+#define QEL_WALK_ENUM(name) name,
+    QEL_WALK_OPS(QEL_WALK_ENUM)
+#undef QEL_WALK_ENUM
+        Count
+};
+
+struct Step {
+    Op op = Op::Paint;
+    int a = 0, b = 0, c = 0;
+};
+
+const char* OpName(Op op);
+std::string Describe(const Step& s);  // as C++: {Op::Derivative, 1, 0, 0}
+std::string Describe(const std::vector<Step>& steps);
+// RapidCheck prints a counterexample's steps through this.
+void showValue(const Step& s, std::ostream& os);
+
+}  // namespace Walk

@@ -1,0 +1,564 @@
+#include "testing/walk/WalkWorld.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "app/AppIds.h"
+#include "app/DisplayFields.h"
+#include "app/Globals.h"
+#include "datafile/DataFileFormat.h"
+#include "datafile/FileCommands.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
+#include "results/PerArea.h"
+#include "testing/plot/ViewScenes.h"
+#include "testing/walk/KnownFaults.h"
+#include "testing/walk/WalkDigest.h"
+#include "testing/walk/WalkListing.h"
+
+using namespace AppIds;
+namespace fs = std::filesystem;
+
+namespace Walk {
+
+namespace {
+
+// A control the user can reach in an open dialog.
+bool Usable(HeadlessDialogHost& h, int id) {
+    if (!h.dialog().FindControl(id)) return false;
+    const ControlState& c = h.dialog().Ctl(id);
+    return c.enabled && c.visible;
+}
+
+// A scripted Ui that answers the next dialog whatever its caption: the parameter dialog's
+// caption depends on the technique the document holds.
+class WalkUi : public ScriptedUi {
+public:
+    DialogScript any;
+    int DoModal(Dialog& d) override {
+        if (any) {
+            QueueDialog(d.Caption(), std::move(any));
+            any = {};
+        }
+        return ScriptedUi::DoModal(d);
+    }
+};
+
+// The run parameters a file carries from the run that made its data.
+const char* const kRunFields[] = {"TechniqueId", "InitE",      "HighE",          "LowE",
+                                  "FinalE",      "ScanRate",   "SampleInterval", "QuietTime",
+                                  "Sensitivity", "PulseWidth"};
+
+RunParams ParamsOf(const EcParamBlock& b) {
+    RunParams p;
+    const bool steps = b.TechniqueId == 4 || b.TechniqueId == 5;  // the pulse width is theirs
+    for (const char* name : kRunFields)
+        if (const ParamField* f = FindParamField(name); f && (steps || std::strcmp(name, "PulseWidth")))
+            p.values[name] = GetParamValue(b, *f);
+    return p;
+}
+
+std::string Differences(const RunParams& want, const RunParams& got, double relative) {
+    std::string out;
+    for (const auto& [name, w] : want.values) {
+        auto it = got.values.find(name);
+        const double g = it == got.values.end() ? NAN : it->second;
+        const bool same = relative == 0 ? (w == g || (std::isnan(w) && std::isnan(g)))
+                                        : std::fabs(w - g) <= relative * std::fabs(w) + 1e-12;
+        if (!same) out += " " + name + " " + std::to_string(w) + " -> " + std::to_string(g);
+    }
+    return out;
+}
+
+// Techniques whose stored X and Y are what their plain plot draws.
+bool PlainPlot(int technique) {
+    return technique == 0 || technique == 1 || technique == 4 || technique == 5 ||
+           technique == 26;
+}
+// The plain form chosen: the stored X and Y drawn as they are (no other display form, no
+// second signal, no spectrum).
+bool PlainShown(const CEcDoc& d) {
+    return PlainPlot(d.m_data.TechniqueId) && d.m_nGraphWordB == 0 &&
+           Disp::DataChoice(d.m_data) == 0 && Disp::DisplayForm(d.m_data) == 0 &&
+           Disp::SpectrumDisplay(d.m_data) == 0;
+}
+// Techniques whose Y is a current that Current Density divides by the area.
+bool CurrentY(int technique) { return technique == 0 || technique == 1 || technique == 4; }
+
+struct CorpusFolder {
+    std::string path;
+    ~CorpusFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+CorpusFolder g_corpusFolder;
+std::vector<CorpusFile> g_corpus;
+
+}  // namespace
+
+const std::vector<CorpusFile>& Corpus() { return g_corpus; }
+
+World::World() : DocOnInstrument(false) {}
+World::~World() = default;
+
+void World::Begin() {
+    SetUp();
+    ui.reset();
+    ui = std::make_unique<WalkUi>();
+    Connect();
+    if (g_corpus.empty()) {
+        char tmpl[] = "/tmp/qel_walk_corpus_XXXXXX";
+        if (!mkdtemp(tmpl)) throw WalkFailure("no corpus folder");
+        g_corpusFolder.path = tmpl;
+        struct Entry {
+            const char* scene;
+            float area;
+            const char* text;  // also saved as this text format ("" none)
+        };
+        const Entry entries[] = {{"cv", 0.05f, ".csv"},        {"cv", 2.0f, ".txt"},
+                                 {"lsv", 0.2f, ".csv"},        {"tafel", 0.1f, ""},
+                                 {"ca-3-steps", 2.0f, ".txt"}, {"ca-cottrell", 0.0707f, ""},
+                                 {"cc-anson", 0.05f, ""},      {"be-charge", 1.0f, ""},
+                                 {"ocpt", 1.0f, ".txt"},       {"imp-nyquist", 0.5f, ""},
+                                 {"impt", 1.0f, ""},           {"impe-mott-schottky", 0.2f, ""}};
+        int k = 0;
+        for (const Entry& e : entries) {
+            std::unique_ptr<CEcDoc> scene = ViewSceneDocument(e.scene);
+            if (!scene) continue;
+            Disp::ElectrodeArea(scene->m_setup) = Disp::ElectrodeArea(scene->m_data) = e.area;
+            const std::string base = g_corpusFolder.path + "/" + e.scene + std::to_string(k++);
+            scene->m_nSaveMode = 1;
+            scene->m_strSavePath = base + ".bin";
+            if (scene->SaveDataAs() != 1) continue;
+            const int technique = scene->m_data.TechniqueId;
+            scene.reset();
+            g_corpus.push_back({base + ".bin", technique, e.area});
+            if (!*e.text) continue;
+            CEcDoc& d = NewDoc();
+            if (d.OnOpenDocument(base + ".bin") != 1) continue;
+            ui->QueueFileSave(FileAnswer{true, {base + e.text}, 1});
+            d.Commands().Invoke(ID_FILE_SAVE_AS);
+            if (fs::exists(base + e.text)) g_corpus.push_back({base + e.text, technique, e.area});
+        }
+        ui->boxes.clear();
+    }
+    m = Model{};
+}
+
+void World::End() {
+    SetPumpHook({});
+    // Questions the walk left unanswered were answered by their defaults; that is no fault.
+    ui.reset();
+    ui = std::make_unique<ScriptedUi>();
+    TearDown();
+}
+
+void World::NewDocument() {
+    view.reset();
+    doc = &NewDoc();
+    view = std::make_unique<CEcView>(*doc);
+    view->Attach(surface);
+    m = Model{};
+}
+
+bool World::Offered(int id) {
+    CommandState s;
+    return Doc().Commands().QueryState(id, s) && s.enabled;
+}
+
+void World::Fail(const std::string& invariant, const std::string& detail) {
+    throw WalkFailure(invariant + ": " + detail);
+}
+
+void World::Apply(const Step& s) {
+    const DocDigest before = DocDigest::Of(Doc());
+    ++m_given;
+    switch (s.op) {
+    case Op::Open: Open(s); break;
+    case Op::RunCv: RunTechnique(s, true); break;
+    case Op::RunCa: RunTechnique(s, false); break;
+    case Op::Smooth:
+    case Op::Derivative:
+    case Op::Integration:
+    case Op::SemiInteg: Process(s); break;
+    case Op::PresentData: PresentData(); break;
+    case Op::GraphOptions: GraphOptions(s); break;
+    case Op::Zoom: Zoom(s); break;
+    case Op::Cursor: Cursor(s); break;
+    case Op::Listing: Listing(); break;
+    case Op::SaveAs: SaveAs(s); break;
+    case Op::Parameters: Parameters(s); break;
+    case Op::Paint: Paint(); break;
+    case Op::Count: break;
+    }
+    DrainPostedCalls();
+    CheckAfter(s, before);
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+void World::Open(const Step& s) {
+    if (g_corpus.empty()) return;
+    const CorpusFile& f = g_corpus[size_t(s.a) % g_corpus.size()];
+    NewDocument();
+    if (Doc().OnOpenDocument(f.path) != 1) Fail("open", "the corpus file " + f.path + " did not open");
+    TakeModelFromData();
+}
+
+void World::TakeModelFromData() {
+    CEcDoc& d = Doc();
+    m.hasData = d.m_data.PointCount > 0;
+    m.technique = d.m_data.TechniqueId;
+    m.area = Disp::ElectrodeArea(d.m_data);
+    m.currentDensity = d.m_data.CurrentDensity != 0;
+    m.dataParams = ParamsOf(d.m_data);
+    const long n = std::clamp<long>(StoredValuesPerArray(d.m_data), 0, d.m_nCapacity);
+    m.storedX.assign(d.AcqX(), d.AcqX() + n);
+    m.storedY.assign(d.AcqY(), d.AcqY() + n);
+    m.orderKnown = true;
+    m.storedOrder = m.shownOrder = 0;
+    m.unstoredShown = false;
+    m.titleOfOrder.clear();
+}
+
+void World::RunTechnique(const Step& s, bool cv) {
+    NewDocument();
+    EcParamBlock& p = Doc().m_setup;
+    int planned = 0;
+    if (cv) {
+        const float rates[] = {0.5f, 0.2f, 1.0f};
+        const int segments = 1 + s.b % 3;
+        SetCvFromOxidised(p, -0.25f, segments, rates[s.a % 3]);
+        p.SampleInterval = p.SampleInterval2 = 0.002f;
+        planned = segments * 250;
+    } else {
+        const int steps = 1 + s.a % 3;
+        p.TechniqueId = 4, p.Sensitivity = 1e-4f, p.SensitivityIndex = 3;
+        p.InitE = p.HighE = 0.25f, p.LowE = -0.25f, p.InitPN = 0;
+        Disp::Segments(p) = p.SweepSegments2 = steps;
+        p.PulseWidth = 0.25f;
+        p.SampleInterval = p.SampleInterval2 = 0.002f;
+        p.QuietTime = 0;
+        planned = steps * 125;
+    }
+    const size_t start = cell->Samples().size();
+    const size_t stopAt = s.c > 0 ? start + size_t(s.c % 8) * 40 : 0;
+    bool stopped = false;
+    SetPumpHook([&] {
+        if (stopAt && !stopped && Doc().m_bRunning && cell->Samples().size() >= stopAt) {
+            stopped = true;
+            Doc().Commands().Invoke(ID_CONTROL_STOPRUN);
+        }
+    });
+    Doc().Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    SetPumpHook({});
+    if (Doc().m_bRunning) Fail("run ends", "the run is still running after the event loop ran dry");
+    if (Doc().m_bRunFailed) Fail("run ends", "the run failed on a sound instrument");
+    if (stopped) {
+        // Stop pressed mid-run: the run ends there, said so, with fewer points than planned.
+        if (!Doc().m_bRunStopped) Fail("Stop ends the run", "Stop was pressed and the run is not marked stopped");
+        if (Doc().m_data.PointCount >= planned)
+            Fail("Stop ends the run", "Stop was pressed and the run kept all " +
+                                          std::to_string(planned) + " points");
+    }
+    TakeModelFromData();
+}
+
+void World::Process(const Step& s) {
+    int id = 0;
+    int order = 0;
+    ScriptedUi::DialogScript script;
+    const int override = s.b % 2;
+    switch (s.op) {
+    case Op::Smooth:
+        id = ID_DATAPROC_SMOOTH;
+        script = [s, override](HeadlessDialogHost& h) {
+            h.SelectRadio(201, 0);
+            h.Select(1000, s.a % 6);
+            h.SetCheck(172, override);
+            h.Press(IDOK);
+        };
+        break;
+    case Op::Derivative:
+        id = ID_DATAPROC_DERIVATIVES;
+        order = -2 * (1 + s.a % 2);
+        script = [s, override](HeadlessDialogHost& h) {
+            h.Select(1003, s.a % 2);
+            h.SetCheck(172, override);
+            h.Press(IDOK);
+        };
+        break;
+    case Op::Integration:
+        id = ID_DATAPROC_INTEGRATION;
+        order = 2;
+        script = [override](HeadlessDialogHost& h) {
+            h.SetCheck(172, override);
+            h.Press(IDOK);
+        };
+        break;
+    default:
+        id = ID_DATAPROC_SEMIINTEG;
+        order = s.a % 2 ? 1 : -1;
+        script = [s, override](HeadlessDialogHost& h) {
+            h.SelectRadio(201, s.a % 2);
+            h.SetCheck(172, override);
+            h.Press(IDOK);
+        };
+        break;
+    }
+    if (!Offered(id)) return;
+    static_cast<WalkUi&>(*ui).any = std::move(script);
+    const size_t boxes = ui->boxes.size();
+    Doc().Commands().Invoke(id);
+    static_cast<WalkUi&>(*ui).any = {};
+    const bool refused = ui->boxes.size() > boxes;
+    if (refused) return;  // said why: nothing changed
+    if (override) {
+        // The stored data are the processed ones now: taken as they are, the order followed.
+        const CEcDoc& d = Doc();
+        const long n = std::clamp<long>(StoredValuesPerArray(d.m_data), 0, d.m_nCapacity);
+        m.storedX.assign(d.AcqX(), d.AcqX() + n);
+        m.storedY.assign(d.AcqY(), d.AcqY() + n);
+        if (m.unstoredShown) m.orderKnown = false;  // which curve it processed is the program's
+        m.storedOrder += order;
+        m.shownOrder = m.storedOrder;
+        m.unstoredShown = false;
+    } else {
+        m.shownOrder = m.storedOrder + order;
+        m.unstoredShown = true;
+    }
+}
+
+void World::PresentData() {
+    if (!Offered(ID_GRAPHICS_PRESENTDATAPLOT)) return;
+    Doc().Commands().Invoke(ID_GRAPHICS_PRESENTDATAPLOT);
+    m.shownOrder = m.storedOrder;
+    m.unstoredShown = false;
+    DrainPostedCalls();
+    // The present data are the stored data again, bit for bit, where the plot shows them as
+    // they are stored.
+    const CEcDoc& d = Doc();
+    if (!m.hasData || !PlainShown(d) || DisplayPerArea(d.m_data)) return;
+    const long first = Disp::FirstShownPoint(d.m_data), end = Disp::ShownEnd(d.m_data);
+    for (long i = std::max(0L, first); i < end && i < long(m.storedY.size()); ++i)
+        if (std::memcmp(&d.m_pDataY[size_t(i)], &m.storedY[size_t(i)], 4) != 0 ||
+            std::memcmp(&d.m_pDataX[size_t(i)], &m.storedX[size_t(i)], 4) != 0)
+        {
+            char text[200];
+            std::snprintf(text, sizeof text, "point %ld shows (%a, %a) where (%a, %a) is stored", i,
+                          double(d.m_pDataX[size_t(i)]), double(d.m_pDataY[size_t(i)]),
+                          double(m.storedX[size_t(i)]), double(m.storedY[size_t(i)]));
+            Fail("Present Data gives back the stored data", text);
+        }
+}
+
+void World::GraphOptions(const Step& s) {
+    if (!Offered(ID_GRAPHICS_GRAPHOPTIONS)) return;
+    const int density = s.a % 3;  // 0 leave, 1 on, 2 off
+    const float areas[] = {0, 0.05f, 0.5f, 2.0f};
+    const float area = areas[s.b % 4];
+    const int range = s.c % 4;  // 0 leave, 1 all, 2 first, 3 last
+    const int segments = std::max(1, int(Disp::Segments(Doc().m_data)));
+    bool ok = false;
+    static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
+        if (density && Usable(h, 530)) h.SetCheck(530, density == 1);
+        if (area > 0 && Usable(h, 520)) h.SetText(520, std::to_string(area));
+        if (range && Usable(h, 273) && Usable(h, 274)) {
+            const int from = range == 3 ? segments : 1, to = range == 2 ? 1 : segments;
+            h.SetText(273, std::to_string(from));
+            h.SetText(274, std::to_string(to));
+        }
+        h.Press(IDOK);
+        ok = h.Ended() && h.Result() == IDOK;
+    };
+    Doc().Commands().Invoke(ID_GRAPHICS_GRAPHOPTIONS);
+    static_cast<WalkUi&>(*ui).any = {};
+    if (!ok) return;
+    if (density) m.currentDensity = density == 1;
+    if (area > 0) m.area = area;
+}
+
+void World::Zoom(const Step&) {}
+void World::Cursor(const Step&) {}
+
+std::string World::ListingText() {
+    if (!Offered(ID_VIEW_DATALISTING)) return "";
+    std::string text;
+    static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
+        text = h.dialog().GetDlgItemText(349);
+        h.Press(IDOK);
+    };
+    Doc().Commands().Invoke(ID_VIEW_DATALISTING);
+    static_cast<WalkUi&>(*ui).any = {};
+    return text;
+}
+
+void World::Listing() { m_lastListing = ListingText(); }
+
+void World::SaveAs(const Step& s) {
+    if (!m.hasData || !Offered(ID_FILE_SAVE_AS)) return;
+    static const char* const kExt[] = {".bin", ".csv", ".txt"};
+    const int format = s.a % 3;
+    const std::string path = Home() + "/walk" + std::to_string(++m_saves) + kExt[format];
+    ui->QueueFileSave(FileAnswer{true, {path}, 1});
+    Doc().Commands().Invoke(ID_FILE_SAVE_AS);
+    if (!fs::exists(path)) Fail("Save As writes the file", path + " was not written");
+    if (format && Known(Fault::ZeroSegmentListingRefused) && Disp::Segments(Doc().m_data) == 0) return;
+    // Reopened in a fresh document: the same data, technique and run parameters.
+    CEcDoc& back = NewDoc();
+    const size_t boxes = ui->boxes.size();
+    if (back.OnOpenDocument(path) != 1)
+        Fail("Save As then reopen", path + " does not open again" +
+                                        (ui->boxes.size() > boxes ? ": " + ui->boxes.back().text : ""));
+    const std::string where = "reopened " + std::string(kExt[format]) + ": ";
+    if (back.m_data.TechniqueId != m.technique)
+        Fail("Save As then reopen", where + "technique " + std::to_string(back.m_data.TechniqueId) +
+                                        " for " + std::to_string(m.technique));
+    const long n = std::clamp<long>(StoredValuesPerArray(back.m_data), 0, back.m_nCapacity);
+    if (format == 0) {
+        if (size_t(n) != m.storedY.size())
+            Fail("Save As then reopen", where + std::to_string(n) + " values for " +
+                                            std::to_string(m.storedY.size()));
+        if (std::memcmp(back.AcqX(), m.storedX.data(), size_t(n) * 4) ||
+            std::memcmp(back.AcqY(), m.storedY.data(), size_t(n) * 4))
+            Fail("Save As then reopen", where + "the stored values differ");
+    } else if (PlainPlot(m.technique)) {
+        // A listing keeps the values to its significant figures; a per-area listing holds
+        // the values over the area.
+        if (size_t(n) != m.storedY.size())
+            Fail("Save As then reopen", where + std::to_string(n) + " values for " +
+                                            std::to_string(m.storedY.size()));
+        float big = 0;
+        for (float v : m.storedY) big = std::max(big, std::fabs(v));
+        for (const float scale : {1.0f, m.area > 0 ? 1 / m.area : 1.0f}) {
+            bool same = true;
+            for (long i = 0; i < n && same; ++i) {
+                const float x = m.storedX[size_t(i)], y = m.storedY[size_t(i)] * scale;
+                same = std::fabs(back.AcqX()[i] - x) <= 1e-3f * std::fabs(x) + 1e-6f &&
+                       std::fabs(back.AcqY()[i] - y) <= 1e-3f * std::fabs(y) + 1e-5f * big * scale;
+            }
+            if (same) goto values_ok;
+        }
+        Fail("Save As then reopen", where + "the values differ beyond the listing's precision");
+    values_ok:;
+    }
+    if (!Known(Fault::SaveAsWritesSetupParameters)) {
+        const std::string diff = Differences(m.dataParams, ParamsOf(back.m_data), format ? 1e-3 : 0);
+        if (!diff.empty())
+            Fail("a file holds the parameters of its data", where + diff);
+    }
+}
+
+void World::Parameters(const Step& s) {
+    if (!Offered(ID_SETUP_PARAMETERS)) return;
+    struct Field {
+        int id;
+        const char* values[3];
+    };
+    static const Field kFields[] = {{137, {"0.05", "0.3", "2"}},  // Scan Rate
+                                    {139, {"2", "0.5", "7"}},     // Quiet Time
+                                    {138, {"0.005", "0.0005", "0.01"}}};  // Sample Interval
+    const Field& f = kFields[s.a % 3];
+    const char* value = f.values[s.b % 3];
+    static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
+        if (Usable(h, f.id)) h.SetText(f.id, value);
+        h.Press(IDOK);
+    };
+    Doc().Commands().Invoke(ID_SETUP_PARAMETERS);
+    static_cast<WalkUi&>(*ui).any = {};
+}
+
+void World::Paint() {
+    if (!m.hasData) return;
+    CheckDrawnIsListed();
+}
+
+// ---- invariants -----------------------------------------------------------------------------
+
+void World::CheckAfter(const Step& s, const DocDigest& before) {
+    // What only draws, lists or reads leaves the document as it was.
+    if (s.op == Op::Paint || s.op == Op::Listing || s.op == Op::Cursor) {
+        const std::string diff = before.Differences(DocDigest::Of(Doc()));
+        if (!diff.empty()) Fail("a paint or listing leaves the document unchanged", diff);
+    }
+    if (!m.hasData) return;
+    CheckStored();
+    CheckDataParams();
+}
+
+void World::CheckStored() {
+    const CEcDoc& d = Doc();
+    const size_t n = m.storedY.size();
+    if (size_t(std::max(0, d.m_nCapacity)) < n || !d.AcqX() || !d.AcqY())
+        Fail("the stored data stay", "the arrays are gone");
+    if (std::memcmp(d.AcqX(), m.storedX.data(), n * 4) || std::memcmp(d.AcqY(), m.storedY.data(), n * 4))
+        Fail("the stored data stay", "stored values changed by a command that does not store");
+}
+
+void World::CheckDataParams() {
+    const std::string diff = Differences(m.dataParams, ParamsOf(Doc().m_data), 0);
+    if (!diff.empty()) Fail("the data keep the parameters of their run", diff);
+}
+
+void World::CheckDrawnIsListed() {
+    CEcDoc& d = Doc();
+    const std::string text = ListingText();
+    if (text.empty()) return;
+    const Walk::Listing listing = ParseListing(text);
+    CheckTitles();
+    if (!PlainShown(d) || m.unstoredShown || listing.rows.empty()) return;
+    const ViewPass pass = PaintView(*view, d);
+    if (pass.frame.right <= pass.frame.left || pass.frame.bottom <= pass.frame.top) return;
+    const double ex = (pass.xMax - pass.xMin) / (pass.frame.right - pass.frame.left);
+    const double ey = (pass.yMax - pass.yMin) / (pass.frame.bottom - pass.frame.top);
+    if (!(ex > 0) || !(ey > 0)) return;
+    for (const POINT& v : pass.curve) {
+        const double xv = pass.xMin + (pass.revX ? pass.frame.right - v.x : v.x - pass.frame.left) * ex;
+        const double yv = pass.yMin + (pass.revY ? pass.frame.bottom - v.y : v.y - pass.frame.top) * ey;
+        double best = 1e300;
+        // In device pixels of the 900 x 650 paint over the 10000 x 10000 page.
+        for (const auto& r : listing.rows)
+            best = std::min(best, std::hypot((r[0] - xv) / ex * 0.09, (r[1] - yv) / ey * 0.065));
+        if (best > 1) {
+            std::ostringstream o;
+            o << "the drawn point (" << xv << ", " << yv << ") is " << best
+              << " pixels from every listed point";
+            Fail("what is drawn is what is listed", o.str());
+        }
+    }
+}
+
+void World::CheckTitles() {
+    const std::string text = m_lastListing = ListingText();
+    const Walk::Listing listing = ParseListing(text);
+    if (listing.yCaption.empty()) return;
+    // Per area exactly when Current Density is on and the data have a usable area.
+    if (CurrentY(m.technique) && m.orderKnown && !m.unstoredShown) {
+        const bool want = m.currentDensity && m.area > 0 && std::isfinite(m.area);
+        const bool perArea = listing.yCaption.find("cm") != std::string::npos;
+        if (perArea != want)
+            Fail("per area exactly when Current Density is on",
+                 "the listing's Y is \"" + listing.yCaption + "\" with Current Density " +
+                     (m.currentDensity ? "on" : "off") + " and area " + std::to_string(m.area));
+    }
+    // A chain of processing is named by its net order: two orders never share a title.
+    if (!m.orderKnown || m.unstoredShown || Known(Fault::ChainedProcessingTitledAsLastStep)) return;
+    for (const auto& [order, title] : m.titleOfOrder)
+        if (order != m.storedOrder && title == listing.yCaption)
+            Fail("a chain of processing is titled by what it made",
+                 "net half-order " + std::to_string(m.storedOrder) + " is titled \"" + title +
+                     "\" as half-order " + std::to_string(order) + " was");
+    m.titleOfOrder[m.storedOrder] = listing.yCaption;
+}
+
+}  // namespace Walk

@@ -1,0 +1,160 @@
+// The walker: random sequences of the user's commands over the whole program, each state
+// checked against invariants that hold whatever the commands were. A failing sequence is
+// shrunk by RapidCheck and printed as C++ steps that the regression table below replays.
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/walk/WalkWorld.h"
+
+namespace Walk {
+namespace {
+
+// How often each command is given, in the order of QEL_WALK_OPS; 0: not yet given.
+constexpr int kWeights[] = {8, 3, 2, 6, 8, 6, 6, 6, 8, 0, 0, 4, 8, 8, 10};
+static_assert(std::size(kWeights) == size_t(Op::Count));
+
+Op OpAt(int ticket) {
+    for (int k = 0; k < int(Op::Count); ++k) {
+        if (ticket < kWeights[k]) return Op(k);
+        ticket -= kWeights[k];
+    }
+    return Op::Paint;
+}
+
+// The arguments of a step: small, so that shrinking lands on the plainest variant. Drawn
+// whatever the sequence's size (RapidCheck's ranges grow with it).
+rc::Gen<Step> StepGen() {
+    int tickets = 0;
+    for (int w : kWeights) tickets += w;
+    return rc::gen::resize(
+        100, rc::gen::apply([](int op, int a, int b, int c) { return Step{OpAt(op), a, b, c}; },
+                            rc::gen::inRange(0, tickets), rc::gen::inRange(0, 12),
+                            rc::gen::inRange(0, 12), rc::gen::inRange(0, 12)));
+}
+
+long g_sequences = 0, g_steps = 0;
+
+// Replays `steps` on a fresh world; the broken invariant and the step, or "" when all held.
+std::string Replay(const std::vector<Step>& steps) {
+    const auto t0 = std::chrono::steady_clock::now();
+    World w;
+    w.Begin();
+    if (std::getenv("QEL_WALK_TRACE"))
+        std::cerr << "begin " << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()
+                  << " s" << std::endl;
+    std::string failure;
+    size_t i = 0;
+    static const bool trace = std::getenv("QEL_WALK_TRACE") != nullptr;
+    try {
+        for (; i < steps.size(); ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            w.Apply(steps[i]);
+            if (trace)
+                std::cerr << "  " << Describe(steps[i]) << " "
+                          << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()
+                          << " s" << std::endl;
+        }
+    } catch (const WalkFailure& f) {
+        failure = std::string(f.what()) + "\n  at step " + std::to_string(i + 1) + " " +
+                  Describe(steps[i]);
+    }
+    ++g_sequences;
+    g_steps += w.Given();
+    w.End();
+    return failure;
+}
+
+// RapidCheck's run of `cases` sequences of up to `length` steps from `seed`; the shrunk
+// counterexample and the invariant it breaks, or "" when every sequence held.
+std::string Walk(uint64_t seed, int cases, int length) {
+    rc::detail::TestParams params;
+    params.seed = seed;
+    params.maxSuccess = cases;
+    params.maxSize = length;
+    rc::detail::TestMetadata meta;
+    meta.id = meta.description = "walk seed " + std::to_string(seed);
+    std::string lastFailure;
+    const auto result = rc::detail::checkTestable(
+        [&] {
+            // A sequence starts where a user's does: a file opened or a run made.
+            std::vector<Step> steps = {*rc::gen::map(StepGen(), [](Step s) {
+                s.op = s.op == Op::RunCv || s.op == Op::RunCa ? s.op : Op::Open;
+                return s;
+            })};
+            const auto rest =
+                *rc::gen::resize(length, rc::gen::container<std::vector<Step>>(StepGen()));
+            steps.insert(steps.end(), rest.begin(), rest.end());
+            const std::string failure = Replay(steps);
+            if (!failure.empty()) lastFailure = failure;
+            RC_ASSERT(failure.empty());
+        },
+        meta, params);
+    if (result.template is<rc::detail::SuccessResult>()) return "";
+    std::ostringstream o;
+    rc::detail::printResultMessage(result, o);
+    o << "\n" << lastFailure;
+    return o.str();
+}
+
+// The fixed seeds CI walks: short sequences, so the label stays well inside its time.
+TEST(Walk, FixedSeeds) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        const std::string failure = Walk(seed, 3, 10);
+        EXPECT_EQ(failure, "") << failure;
+    }
+}
+
+// Sequences the walker found and shrank, kept with the fault's fix.
+TEST(Walk, Regressions) {
+    struct Case {
+        const char* fault;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"placeholder: a paint of an opened CV", {{Op::Open, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        EXPECT_EQ(Replay(c.steps), "");
+    }
+}
+
+// scripts/walk: any seed for any time. QEL_WALK_SEED (first seed), QEL_WALK_MINUTES,
+// QEL_WALK_LENGTH (steps a sequence at most), QEL_WALK_CASES (sequences a seed).
+TEST(Walk, Long) {
+    const char* minutes = std::getenv("QEL_WALK_MINUTES");
+    if (!minutes) GTEST_SKIP() << "set QEL_WALK_MINUTES (scripts/walk)";
+    const auto env = [](const char* name, long fallback) {
+        const char* v = std::getenv(name);
+        return v ? std::atol(v) : fallback;
+    };
+    uint64_t seed = uint64_t(env("QEL_WALK_SEED", 1));
+    const int length = int(env("QEL_WALK_LENGTH", 30)), cases = int(env("QEL_WALK_CASES", 20));
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration<double>(std::atof(minutes) * 60);
+    int failures = 0;
+    do {
+        const std::string failure = Walk(seed, cases, length);
+        std::cout << "seed " << seed << (failure.empty() ? ": held" : ": FAILED") << " ("
+                  << g_sequences << " sequences, " << g_steps << " steps so far)" << std::endl;
+        if (!failure.empty()) {
+            ++failures;
+            ADD_FAILURE() << "seed " << seed << "\n" << failure;
+        }
+        ++seed;
+    } while (std::chrono::steady_clock::now() < until);
+    std::cout << "walked " << g_sequences << " sequences, " << g_steps << " steps, " << failures
+              << " failing seeds" << std::endl;
+}
+
+}  // namespace
+}  // namespace Walk
