@@ -157,6 +157,9 @@ void CImpCircuit::RunMode(DrawContext& dc) {
     } else if (mode == kModeFit) {
         m_nPendingMode = 0;
         if (PrepareFitData()) {
+            if (m_nLeftOut > 0)
+                ShowMessage(Format(kPointsLeftOut, m_nLeftOut), kCaptionErrorBox,
+                            MB_OK | MB_ICONINFORMATION);
             m_fError = 1e20f;
             Beep();
             g_bImpFitStop = 0;

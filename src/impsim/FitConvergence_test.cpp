@@ -276,10 +276,12 @@ void FitsFromTheDefaultStart(int model) {
             g_bImpFitStop = 0;
             c->Fit(dc);
             // The minimum, not one of the wrong shape (those lie at 0.1 to 0.2 with values off
-            // by factors of ten and more): within a few per cent of the data everywhere, each
-            // value near its truth, and no poor verdict. An exponent of 1 lies on its bound.
+            // by factors of ten and more): within a few per cent of the data everywhere and
+            // each value near its truth. An exponent of 1 lies on its bound. Noise-free data
+            // have no scatter: a fit that stopped short of them (above a tenth of a per cent)
+            // says so.
             EXPECT_LT(c->m_fError, 0.02f);
-            EXPECT_EQ(c->m_bPoorFit, 0);
+            EXPECT_TRUE(c->m_fError < 1e-3f || c->m_bPoorFit) << "rms " << c->m_fError;
             // A constant phase element's Y0 is read with its exponent, as its admittance at the
             // spectrum's middle frequency: an exponent a little off moves Y0 by far more.
             const double middle = 2 * M_PI * std::sqrt(0.05 * 1e6);

@@ -11,17 +11,40 @@
 
 using namespace impsim;
 
+// The fit takes the points it can judge: a frequency of 0 (a d.c. point) or an undefined value
+// has no impedance any circuit of the editor's elements gives, and would leave every trial
+// undefined. They are left out (m_nLeftOut says how many), the window is moved with the points,
+// and the fitted curve is stored for them from their nearest fitted neighbour.
 int CImpCircuit::PrepareFitData() {
     const int n = m_nMeasuredCount;
+    m_nFitCount = m_nLeftOut = 0;
     if (n < 2 || n > kMaxFitPoints) return 0;
+    const int first = std::clamp(m_nFirstPoint, 0, n), end = std::clamp(m_nEndPoint, first, n);
+    int k = 0, fitFirst = 0, fitEnd = 0;
     for (int i = 0; i < n; ++i) {
-        m_omega[i] = m_f[i] * kTwoPiFit;
-        m_measRe[i] = m_zRe[i];
-        m_measIm[i] = m_zIm[i];
-        m_sqrtOmega[i] = sqrtf(m_omega[i]);
-        m_weight[i] = m_zRe[i] * m_zRe[i] + m_zIm[i] * m_zIm[i];
+        if (i == first) fitFirst = k;
+        if (i == end) fitEnd = k;
+        const bool usable = m_f[i] > 0 && std::isfinite(m_f[i]) && std::isfinite(m_zRe[i]) &&
+                            std::isfinite(m_zIm[i]);
+        if (!usable) continue;
+        m_fitSource[k] = i;
+        m_omega[k] = m_f[i] * kTwoPiFit;
+        m_measRe[k] = m_zRe[i];
+        m_measIm[k] = m_zIm[i];
+        m_sqrtOmega[k] = sqrtf(m_omega[k]);
+        m_weight[k] = m_zRe[i] * m_zRe[i] + m_zIm[i] * m_zIm[i];
+        ++k;
     }
-    m_fTolerance = 1e-12f * float(n);
+    if (end == n) fitEnd = k;
+    m_nLeftOut = n - k;
+    if (k < 2) return 0;
+    m_nFitCount = k;
+    if (m_nLeftOut > 0) {
+        m_nFirstPoint = std::min(fitFirst, k - 1);
+        m_nEndPoint = std::max(fitEnd, m_nFirstPoint + 1);
+        m_nWindowCount = m_nEndPoint - m_nFirstPoint;
+    }
+    m_fTolerance = 1e-12f * float(k);
     m_nSimulations = 0;
     return 1;
 }
@@ -189,28 +212,66 @@ float CImpCircuit::FitError() {
     return sum;
 }
 
-// Each inner point against the straight line through its two neighbours on the logarithmic
-// frequency axis: a smooth spectrum leaves almost nothing, noise leaves its own size (the
-// deviation of one point and half of each neighbour's, hence the variance factor).
+// Each inner point against a smooth curve through its neighbours on the logarithmic frequency
+// axis: a polynomial of the fourth degree fitted to the three points on either side, read at
+// the point. A smooth spectrum leaves only the curve's fifth and higher orders (well below a
+// tenth of a per cent at five points a decade and more), noise leaves its own size; the
+// reading's own share of the noise is divided out (the variance factor 1 + l.l of the
+// reading's weights l). Negative when too few points can be judged.
 float CImpCircuit::DataScatter() const {
+    constexpr int kSide = 3, kTerms = 5, kNear = 2 * kSide;
     const int first = std::max(m_nFirstPoint, 0), end = std::min(m_nEndPoint, kFitSize);
     double sum = 0;
     int count = 0;
-    for (int i = first + 1; i + 1 < end; ++i) {
-        if (m_omega[i - 1] <= 0 || m_omega[i] <= 0 || m_omega[i + 1] <= 0 || m_weight[i] <= 0)
-            continue;
-        const double x0 = std::log(double(m_omega[i - 1])), x1 = std::log(double(m_omega[i])),
-                     x2 = std::log(double(m_omega[i + 1]));
-        if (x2 == x0) continue;
-        const double t = (x1 - x0) / (x2 - x0);
-        if (!(t > 0 && t < 1)) continue;
-        const double dr = m_measRe[i] - ((1 - t) * m_measRe[i - 1] + t * m_measRe[i + 1]);
-        const double di = m_measIm[i] - ((1 - t) * m_measIm[i - 1] + t * m_measIm[i + 1]);
-        const double factor = 1 + (1 - t) * (1 - t) + t * t;
+    for (int i = first + kSide; i + kSide < end; ++i) {
+        int near[kNear], k = 0;
+        for (int j = i - kSide; j <= i + kSide; ++j)
+            if (j != i) near[k++] = j;
+        bool usable = m_omega[i] > 0 && m_weight[i] > 0;
+        for (int j : near) usable = usable && m_omega[j] > 0;
+        if (!usable) continue;
+        // Normal equations of the fit in powers of ln(w / w_i), solved for the reading's
+        // weights: g = (X'X)^-1 e0, l = X g.
+        double x[kNear][kTerms];
+        const double centre = std::log(double(m_omega[i]));
+        for (int r = 0; r < kNear; ++r) {
+            const double d = std::log(double(m_omega[near[r]])) - centre;
+            double power = 1;
+            for (int c = 0; c < kTerms; ++c) x[r][c] = power, power *= d;
+        }
+        double a[kTerms][kTerms + 1] = {};
+        for (int p = 0; p < kTerms; ++p) {
+            for (int q = 0; q < kTerms; ++q)
+                for (int r = 0; r < kNear; ++r) a[p][q] += x[r][p] * x[r][q];
+            a[p][kTerms] = p == 0 ? 1 : 0;
+        }
+        bool solved = true;
+        for (int p = 0; p < kTerms && solved; ++p) {
+            int pivot = p;
+            for (int q = p + 1; q < kTerms; ++q)
+                if (std::fabs(a[q][p]) > std::fabs(a[pivot][p])) pivot = q;
+            if (!(std::fabs(a[pivot][p]) > 1e-12)) solved = false;
+            else std::swap(a[p], a[pivot]);
+            for (int q = 0; q < kTerms && solved; ++q) {
+                if (q == p) continue;
+                const double f = a[q][p] / a[p][p];
+                for (int c = p; c <= kTerms; ++c) a[q][c] -= f * a[p][c];
+            }
+        }
+        if (!solved) continue;
+        double re = 0, im = 0, factor = 1;
+        for (int r = 0; r < kNear; ++r) {
+            double l = 0;
+            for (int c = 0; c < kTerms; ++c) l += x[r][c] * a[c][kTerms] / a[c][c];
+            re += l * m_measRe[near[r]];
+            im += l * m_measIm[near[r]];
+            factor += l * l;
+        }
+        const double dr = m_measRe[i] - re, di = m_measIm[i] - im;
         sum += (dr * dr + di * di) / (double(m_weight[i]) * factor);
         ++count;
     }
-    if (count < 3 || !std::isfinite(sum)) return 0;
+    if (count < 3 || !std::isfinite(sum)) return -1;
     return float(std::sqrt(sum / count));
 }
 
@@ -234,7 +295,7 @@ void CImpCircuit::RestoreFixed() {
 }
 
 void CImpCircuit::SimulateModel2(float rs, float rp, float c) {
-    const int n = std::min(m_nMeasuredCount, kFitSize);
+    const int n = std::min(m_nFitCount, kFitSize);
     for (int i = 0; i < n; ++i) {
         double re, im;
         ParallelImpedance(0, float(-1 / (double(m_omega[i]) * c)), rp, 0, re, im);
@@ -247,7 +308,7 @@ void CImpCircuit::SimulateModel2(float rs, float rp, float c) {
 // Every pair of points gives the three values in closed form; the pair whose curve fits best
 // wins. The pump and the stop request are served every 4096 pairs, so the window stays alive.
 float CImpCircuit::FitModel2() {
-    const int n = std::min(m_nMeasuredCount, kMaxFitPoints);
+    const int n = std::min(m_nFitCount, kMaxFitPoints);
     const float* w = m_omega;
     const float* zr = m_measRe;
     const float* zi = m_measIm;
@@ -303,13 +364,20 @@ void CImpCircuit::StoreResultCurve(int type) {
             m_zIm[i] = m_simIm[i];
         }
     } else if (type == 2) {
-        const int first = std::clamp(m_nFirstPoint, 0, std::max(n - 1, 0));
-        const int last = std::clamp(m_nEndPoint - 1, first, std::max(n - 1, 0));
+        // Every measured point gets a fitted value: a point outside the window or left out of
+        // the fit that of the nearest fitted point in the window.
+        const int fitted = std::clamp(m_nFitCount, 0, kFitSize);
+        const int first = std::clamp(m_nFirstPoint, 0, std::max(fitted - 1, 0));
+        const int last = std::clamp(m_nEndPoint - 1, first, std::max(fitted - 1, 0));
+        int k = 0;  // the last fitted point at or before i
         for (int i = 0; i < n; ++i) {
-            const int k = std::clamp(i, first, last);
-            m_f[kFitSize + i] = m_omega[i] / kTwoPiFit;
-            m_zRe[kFitSize + i] = m_simRe[k];
-            m_zIm[kFitSize + i] = m_simIm[k];
+            while (k + 1 < fitted && m_fitSource[k + 1] <= i) ++k;
+            int nearest = k;
+            if (k + 1 < fitted && m_fitSource[k + 1] - i < i - m_fitSource[k]) nearest = k + 1;
+            const int j = std::clamp(nearest, first, last);
+            m_f[kFitSize + i] = m_f[i];
+            m_zRe[kFitSize + i] = m_simRe[j];
+            m_zIm[kFitSize + i] = m_simIm[j];
         }
     }
     m_nResultCurve = type;

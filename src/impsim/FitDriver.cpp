@@ -16,9 +16,9 @@ constexpr COLORREF kBlue = RGB(0, 0, 255), kRed = RGB(255, 0, 0);
 enum Method { kSimplex = 1, kCoordinate = 2 };
 
 // A root-mean-square error far above the data's own scatter; never when the scatter cannot be
-// told (0).
+// told (negative).
 bool Poor(float rms, float scatter) {
-    return scatter > 0 && std::isfinite(rms) &&
+    return scatter >= 0 && std::isfinite(rms) &&
            rms > std::max(kPoorFitRatio * scatter, kPoorFitFloor);
 }
 
@@ -230,7 +230,7 @@ void CImpCircuit::Fit(DrawContext& dc) {
                 // left to get somewhere from it, and runs the passes of a start from there.
                 // The best pass of all is still what is kept.
                 bool restarted = false;
-                if (r >= searchStart + 3 && r <= kPasses - 5 && scatter > 0) {
+                if (r >= searchStart + 3 && r <= kPasses - 5 && scatter >= 0) {
                     const float before = *std::min_element(history + searchStart, history + r - 2);
                     const float recent = std::min(history[r - 2], history[r - 1]);
                     const float best = std::sqrt(m_fBestError / float(m_nWindowCount));

@@ -130,7 +130,7 @@ void CImpCircuit::FindParallelPair(const int* estimated, int& resistor, int& par
 // The estimator's readings are put into the elements in the order they were taken: a pinned
 // value with bounds around it, or a constant phase element's admittance at its exponent now.
 void CImpCircuit::EstimateParameters() {
-    const int n = std::min(m_nMeasuredCount, kMaxFitPoints);
+    const int n = std::min(m_nFitCount, kMaxFitPoints);
     if (n < 4) return RestoreFixed();
     static thread_local SimulationCache::Estimates fresh;
     SimulationCache::Estimates* readings = &fresh;
@@ -170,7 +170,7 @@ void CImpCircuit::EstimateParameters() {
 int CImpCircuit::EstimateSignature(int32_t* out) const {
     const int last = std::clamp(m_nElementCount, 0, kMaxRecords - 1);
     int k = 0;
-    out[k++] = std::min(m_nMeasuredCount, kMaxFitPoints);
+    out[k++] = std::min(m_nFitCount, kMaxFitPoints);
     out[k++] = last;
     for (int i = 1; i <= last; ++i) {
         const ImpElement& e = m_elements[i];
@@ -188,7 +188,7 @@ int CImpCircuit::EstimateSignature(int32_t* out) const {
 
 void CImpCircuit::ReadEstimates(SimulationCache::Estimates& out) {
     out.count = 0;
-    const int n = std::min(m_nMeasuredCount, kMaxFitPoints);
+    const int n = std::min(m_nFitCount, kMaxFitPoints);
     const int last = m_nElementCount;
     static thread_local double zr[kFitSize], zi[kFitSize];
     static thread_local bool used[kFitSize];

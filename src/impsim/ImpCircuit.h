@@ -98,6 +98,10 @@ public:
     float m_f[impsim::kCurveSize], m_zRe[impsim::kCurveSize], m_zIm[impsim::kCurveSize];
     int m_nPointCount = 0;
     int m_nMeasuredCount = 0;
+    // The points the fit takes (PrepareFitData): how many, where each came from among the
+    // measured ones, and how many it left out.
+    int m_nFitCount = 0, m_nLeftOut = 0;
+    int m_fitSource[impsim::kFitSize];
     int m_nResultCurve = 0;       // 1 a simulated spectrum waits, 2 a fitted curve
     int m_nFirstPoint = 0, m_nEndPoint = 0, m_nWindowCount = 0;
     float m_circuitRe = 0, m_circuitIm = 0;

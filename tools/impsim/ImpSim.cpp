@@ -109,6 +109,10 @@ int Fit(CImpCircuit& c, int argc, char** argv, int i) {
         std::fprintf(stderr, "need 2 to %d points\n", impsim::kMaxFitPoints);
         return 1;
     }
+    if (c.m_nLeftOut > 0) {
+        std::printf(impsim::editor::kPointsLeftOut, c.m_nLeftOut);
+        std::printf("\n");
+    }
     c.m_fError = 1e20f;
     g_bImpFitStop = 0;
     DiscardDrawContext dc(10000, 10000);
