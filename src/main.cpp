@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     CEcApp app;
     QtUi ui;
     SetUi(&ui);
+    RemoveAbandonedFiles();  // temporary files of a save that was killed outright
     InstallTermiosSerialPortFactory();  // COM n: $QEL_COM<n> or /dev/ttyS<n-1>
     SetZplotPipelineFactory(MakeVtkZplotPipeline);  // the views' interactive 3-D plots
     SetPumpHook(PumpProgramEvents);

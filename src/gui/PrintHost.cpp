@@ -1,7 +1,12 @@
 #include "gui/PrintHost.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QFormLayout>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -126,7 +131,7 @@ public:
             Fail(Format(ViewTexts::kPrintNotPlainFile, m_target.c_str()));
             return;
         }
-        const int fd = CreateExclusiveFile(m_target + ".part", m_temp);
+        const int fd = CreateExclusiveFile(TempNameBeside(m_target), m_temp);
         if (fd < 0) {
             Fail(Format(ViewTexts::kPrintCannotWrite, m_target.c_str(), ErrorText(errno).c_str()));
             return;
@@ -219,15 +224,74 @@ int PrintPagesTo(QPrinter& printer, int pages,
     return done;
 }
 
+std::string RefusedPrintTarget(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    return Format(ViewTexts::kPrintNotPlainFile, path.c_str());
+}
+
+std::string JobTitle(const std::string& name) {
+    // The print dialog offers the job's name as the PDF file's name, on one line.
+    std::string title = name;
+    for (char& c : title)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return title;
+}
+
+namespace {
+// Qt's print dialog opens the file it is given before it closes with OK, to see that the file
+// can be written: a pipe at the name holds it for good, and a dangling link makes the file it
+// points at. So the name is looked at first, and an OK that would open anything but a plain
+// file (or no file yet) is held back with a word; the dialog stays open for another name.
+class PrintTargetGuard : public QObject {
+public:
+    explicit PrintTargetGuard(QPrintDialog& dlg) : m_dlg(dlg) {
+        m_name = dlg.findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (auto* box = dlg.findChild<QDialogButtonBox*>()) m_ok = box->button(QDialogButtonBox::Ok);
+        qApp->installEventFilter(this);
+    }
+    ~PrintTargetGuard() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (!m_name || !m_name->isEnabled() || !Confirms(target, event)) return false;
+        const std::string why = RefusedPrintTarget(m_name->text().toStdString());
+        if (why.empty()) return false;
+        if (m_ok) m_ok->setDown(false);
+        QMessageBox::warning(&m_dlg, m_dlg.windowTitle(), QString::fromStdString(why));
+        return true;
+    }
+
+private:
+    // The events that close the dialog with OK: a click on OK, Return or Enter in the dialog,
+    // Space on OK.
+    bool Confirms(QObject* target, QEvent* event) const {
+        if (event->type() == QEvent::MouseButtonRelease) return target == m_ok && m_ok->underMouse();
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* widget = qobject_cast<QWidget*>(target);
+        const bool inDialog = widget && (widget == &m_dlg || m_dlg.isAncestorOf(widget));
+        return inDialog && (key == Qt::Key_Return || key == Qt::Key_Enter ||
+                            (key == Qt::Key_Space && target == m_ok));
+    }
+
+    QPrintDialog& m_dlg;
+    QLineEdit* m_name = nullptr;
+    QPushButton* m_ok = nullptr;
+};
+}  // namespace
+
+int ChoosePrinter(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dlg(&printer, parent);
+    PrintTargetGuard guard(dlg);
+    return dlg.exec() == QDialog::Accepted ? 1 : 0;
+}
+
 int PrintPages(const std::string& jobName, bool landscape, bool showDialog, int pages,
                const std::function<bool(int, DrawContext&)>& paint, QWidget* parent) {
     QPrinter& printer = DefaultPrinter();
-    printer.setDocName(QString::fromStdString(jobName));
+    printer.setDocName(QString::fromStdString(JobTitle(jobName)));
     if (landscape) printer.setPageOrientation(QPageLayout::Landscape);
-    if (showDialog || !HasDefaultPrinter()) {
-        QPrintDialog dlg(&printer, parent);
-        if (dlg.exec() != QDialog::Accepted) return 0;
-    }
+    if ((showDialog || !HasDefaultPrinter()) && !ChoosePrinter(printer, parent)) return 0;
     return PrintPagesTo(printer, pages, paint);
 }
 
@@ -244,7 +308,7 @@ int Print(const std::string& jobName, bool landscape, bool showDialog, const Pag
 
 void Preview(const std::string& docName, const PagePainter& paint, QWidget* parent) {
     // The printer is shared: its name is still the last job's (Print Multiple Files, say).
-    DefaultPrinter().setDocName(QString::fromStdString(docName));
+    DefaultPrinter().setDocName(QString::fromStdString(JobTitle(docName)));
     QPrintPreviewDialog dlg(&DefaultPrinter(), parent);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                      [&paint](QPrinter* p) { PrintTo(*p, paint); });

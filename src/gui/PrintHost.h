@@ -30,4 +30,12 @@ int PrintPagesTo(QPrinter& printer, int pages, const std::function<bool(int, Dra
 // The page in a preview window titled by `docName`, the name a printed job of it takes.
 void Preview(const std::string& docName, const PagePainter& paint, QWidget* parent);
 void PageSetup(QWidget* parent);
+// The print dialog on `printer`; 1 when closed with OK. The dialog opens the file it is given
+// to test it: OK with a name that holds anything but a plain file is refused with a word first.
+int ChoosePrinter(QPrinter& printer, QWidget* parent);
+// Why a PDF file may not be written at `path` through the print dialog (a link, a pipe, a
+// folder or a device stands there); empty when nothing or a plain file does.
+std::string RefusedPrintTarget(const std::string& path);
+// A job's name as the print dialog shows it and offers it as the PDF file's name: one line.
+std::string JobTitle(const std::string& name);
 }  // namespace PrintHost

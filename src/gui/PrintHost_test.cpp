@@ -1,9 +1,17 @@
 // Print to PDF: the chosen file is replaced only by a finished job.
 #include "gui/PrintHost.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -167,4 +175,67 @@ TEST_F(PrintToPdfTest, AJobCutShortByAFullDiskLeavesTheGoodFile) {
         EXPECT_TRUE(LastPrintFailure().empty());
         EXPECT_EQ(FileText(target).size(), whole);
     }
+}
+
+// Qt's print dialog opens the file it is given when OK is pressed, to see that it can be
+// written: a pipe at the name would hold the program for good, a dangling link would make the
+// file it points at. OK with such a name is refused with a word before the dialog opens it,
+// and the dialog stays open; a plain file or a new name passes.
+TEST_F(PrintToPdfTest, ThePrintDialogRefusesANameThatHoldsNoPlainFile) {
+    const std::string pipe = dir + "/pipe.pdf", dangling = dir + "/dangling.pdf";
+    const std::string pointed = dir + "/pointed.pdf", plain = dir + "/plain.pdf";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink(pointed, dangling);
+    std::ofstream(plain) << "old";
+    struct Case {
+        std::string name;
+        bool refused;
+    } cases[] = {{pipe, true}, {dangling, true}, {plain, false}, {dir + "/new.pdf", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PrintHost::RefusedPrintTarget(c.name).empty(), !c.refused);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(c.name));
+        std::string warned;
+        bool stillOpen = false, found = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dlg = QApplication::activeModalWidget();
+            auto* name = dlg ? dlg->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+            if (!name) {
+                if (dlg) qobject_cast<QDialog*>(dlg)->reject();
+                return;
+            }
+            found = true;
+            name->setText(QString::fromStdString(c.name));
+            // The box that refuses the name is read and closed, then the dialog is looked at.
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                // The dialog's own question before it replaces a file is answered Yes.
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes)) return yes->click();
+                warned = box->text().toStdString();
+                box->close();
+            });
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(name, &enter);
+            stillOpen = dlg->isVisible();
+            if (stillOpen) qobject_cast<QDialog*>(dlg)->reject();
+        });
+        const int chosen = PrintHost::ChoosePrinter(printer, nullptr);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(chosen, c.refused ? 0 : 1);
+        EXPECT_EQ(stillOpen, c.refused);
+        EXPECT_EQ(warned, c.refused ? PrintHost::RefusedPrintTarget(c.name) : "");
+        EXPECT_FALSE(fs::exists(pointed));
+        EXPECT_TRUE(fs::is_symlink(dangling));
+    }
+    EXPECT_EQ(FileText(plain), "old");
+}
+
+// A file's name may hold a line break: the job's name, which the print dialog offers as the
+// PDF file's name, keeps the whole name on one line.
+TEST(PrintJobTitle, KeepsTheWholeNameOnOneLine) {
+    EXPECT_EQ(PrintHost::JobTitle("two\nlines.bin"), "two lines.bin");
+    EXPECT_EQ(PrintHost::JobTitle("tab\there\r.bin"), "tab here .bin");
+    EXPECT_EQ(PrintHost::JobTitle("plain.bin"), "plain.bin");
 }

@@ -5,9 +5,11 @@
 #include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QImage>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QMessageBox>
@@ -124,8 +126,43 @@ void QtUi::SetCursor(CursorKind kind) {
     QApplication::setOverrideCursor(QCursor(shape));
 }
 
+namespace {
+// Qt's own file dialog reads a name holding double quotes as a list of quoted names ("a" "b"):
+// `a "dq" b.csv` typed into Save As would save dq.bin. A name to save is one name, as typed.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    // The name as typed, when it held a quote and was taken whole.
+    QString TypedPath() const { return m_typed; }
+
+    void accept() override {
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (acceptMode() != AcceptSave || !edit || !edit->text().contains(u'"'))
+            return QFileDialog::accept();
+        QString name = edit->text();
+        if (QFileInfo(name).suffix().isEmpty() && !defaultSuffix().isEmpty())
+            name += u'.' + defaultSuffix();
+        const QFileInfo info(directory().absoluteFilePath(name));
+        if (info.isDir()) {
+            setDirectory(info.absoluteFilePath());
+            return;
+        }
+        if (info.exists() && !testOption(DontConfirmOverwrite) &&
+            QMessageBox::warning(this, windowTitle(),
+                                 tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        m_typed = info.absoluteFilePath();
+        QDialog::accept();
+    }
+
+private:
+    QString m_typed;
+};
+}  // namespace
+
 static FileAnswer RunFileDialog(QWidget* owner, const FileChoice& c, bool save) {
-    QFileDialog dlg(owner, QString::fromStdString(c.title));
+    FileDialog dlg(owner, QString::fromStdString(c.title));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile
                          : c.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -175,7 +212,10 @@ static FileAnswer RunFileDialog(QWidget* owner, const FileChoice& c, bool save) 
     if (dlg.exec() != QDialog::Accepted) return a;
     a.ok = true;
     if (box) a.checkState = box->isChecked() ? 1 : 0;
-    for (const QString& f : dlg.selectedFiles()) a.paths.push_back(f.toStdString());
+    if (!dlg.TypedPath().isEmpty())
+        a.paths.push_back(dlg.TypedPath().toStdString());
+    else
+        for (const QString& f : dlg.selectedFiles()) a.paths.push_back(f.toStdString());
     a.filterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
     if (a.filterIndex < 1) a.filterIndex = 1;
     return a;
