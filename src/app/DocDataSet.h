@@ -83,6 +83,16 @@ struct DocDataSet {
     EcParamBlock m_setup{};  // what the next run uses
     EcParamBlock m_data{};   // what describes the data held
 
+    // The parameters the stored values were made with: the run's, the simulation's, the
+    // retrieved run's or the file's. Every file written from the document holds them (with
+    // the stored values' counts, history and display from the setup set: FileParamBlock), so
+    // a parameter set for the next run never lands beside data it did not make.
+    const EcParamBlock& DataParams() const { return m_dataParams; }
+    // Written where the stored values and their parameters become one: the setup set taken as
+    // the data set's (a run's end, a simulation, a retrieval, a channel shown) and the data set
+    // taken as the setup set's (a file opened, a processing step stored).
+    void TakeDataParams(const EcParamBlock& params) { m_dataParams = params; }
+
     struct Annotation {
         int32_t words[4] = {0, 0, 0, 0};
         std::string text;
@@ -185,6 +195,7 @@ struct DocDataSet {
     bool DataOverflowed() const;
 
 private:
+    EcParamBlock m_dataParams{};
     DocArray m_pAcqX, m_pAcqY;
     int m_nDataGeneration = 0;
     std::string m_strTitle, m_strPathName;

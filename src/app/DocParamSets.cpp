@@ -82,6 +82,7 @@ void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, long points) {
     for (const TextPair& t : kTextPairs) set.*t.data = set.*t.setup;
     set.m_strDataGraphCaption5 = g_strGraphCaption5;
     CopySetupBlockToData(set.m_setup, set.m_data, run.m_bIrCompAuto, run.m_nIrCompMethod);
+    set.TakeDataParams(set.m_data);
     const size_t n = ArrayPoints(set, points);
     CopyArray(set.AcqX(), set.m_pDataX.get(), n);
     CopyArray(set.AcqY(), set.m_pDataY.get(), n);
@@ -91,10 +92,17 @@ void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, bool arrays) {
     DocCopySetupToData(set, run, arrays ? -1L : 0L);
 }
 
+void DocTakeRunParams(DocDataSet& set, const DocRunSettings& run) {
+    EcParamBlock params = set.m_data;
+    CopySetupBlockToData(set.m_setup, params, run.m_bIrCompAuto, run.m_nIrCompMethod);
+    set.TakeDataParams(params);
+}
+
 void DocCopyDataToSetup(DocDataSet& set, DocRunSettings& run, bool arrays) {
     for (const TextPair& t : kTextPairs) set.*t.setup = set.*t.data;
     g_strGraphCaption5 = set.m_strDataGraphCaption5;
     CopyDataBlockToSetup(set.m_data, set.m_setup, run.m_bIrCompAuto, run.m_nIrCompMethod);
+    set.TakeDataParams(set.m_data);
     if (!arrays) return;
     const size_t n = ArrayPoints(set);
     const DocDataSet::StoredValues stored = set.NewStoredValues();

@@ -17,3 +17,7 @@ void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, bool arrays = true
 // another file's values in the data set and puts the set back: nothing reads past them).
 void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, long points);
 void DocCopyDataToSetup(DocDataSet& set, DocRunSettings& run, bool arrays = true);
+// The setup set's parameters taken as the data's own without the copy into the data set: a
+// run whose data are saved before they are shown (a batch's runs, a channel of a
+// multi-channel run).
+void DocTakeRunParams(DocDataSet& set, const DocRunSettings& run);

@@ -87,6 +87,52 @@ const ParamField* FindParamField(const std::string& name) {
     return it == map.end() ? nullptr : it->second;
 }
 
+namespace {
+// Besides the processing history (kProcessingHistory):
+constexpr const char* kStoredValueFields[] = {
+    // How the stored values were made.
+    "SourceExperiment", "SourceIntDummy", "SourceSimulation", "SourceFit",
+    // How many there are.
+    "PointCount", "PointCount2", "SecondSetPointCount", "ThirdSetPointCount",
+    // How they are shown.
+    "DisplayFirstPoint", "DisplayLastPoint", "SegmentSelect", "MarkerWord1", "MarkerWord2",
+    "MarkerWord3", "MarkerWord4", "PlotWord1", "PlotWord2", "PeakWord1", "PeakWord2",
+    "PeakWord3", "PeakShape", "PeakWidth", "PeakParam2", "PeakParam3", "PlotScale1",
+    "PlotScale2", "CurrentDensity", "ShowAllPoints", "PlotCurveMode", "GraphOptionFlag1",
+    "GraphOptionFlag2", "DisplayFlag1", "DisplayFlag2", "DisplayFlag3", "DisplayFlag4",
+    "AxisOptionFlag1", "AxisOptionFlag2", "AxisOptionFlag3", "AxisReverseOption1",
+    "AxisReverseOption2", "AuxAxisMinX", "AuxAxisMaxX", "AuxAxisMinY", "AuxAxisMaxY",
+    "AuxAxisMinY2", "AuxAxisMaxY2", "FtWord1", "FtWord2", "FtWord3"};
+
+const std::vector<const ParamField*>& StoredValueFields() {
+    static const std::vector<const ParamField*> fields = [] {
+        std::vector<const ParamField*> out;
+        const EcParamBlock block{};
+        for (int32_t EcParamBlock::*step : kProcessingHistory) {
+            const size_t offset = size_t(reinterpret_cast<const char*>(&(block.*step)) -
+                                         reinterpret_cast<const char*>(&block));
+            for (const ParamField& f : ParamFieldTable())
+                if (f.offset == offset) out.push_back(&f);
+        }
+        for (const char* name : kStoredValueFields)
+            if (const ParamField* f = FindParamField(name)) out.push_back(f);
+        return out;
+    }();
+    return fields;
+}
+}  // namespace
+
+bool DescribesStoredValues(const ParamField& field) {
+    const auto& fields = StoredValueFields();
+    return std::find(fields.begin(), fields.end(), &field) != fields.end();
+}
+
+EcParamBlock FileParamBlock(const EcParamBlock& shown, const EcParamBlock& dataParams) {
+    EcParamBlock out = dataParams;
+    for (const ParamField* f : StoredValueFields()) CopyField(shown, out, *f);
+    return out;
+}
+
 double GetParamValue(const EcParamBlock& block, const ParamField& f) {
     const char* p = reinterpret_cast<const char*>(&block) + f.offset;
     if (f.type == ParamType::Int) {

@@ -78,6 +78,16 @@ const std::vector<const ParamField*>& DataParamFields();
 // Case-sensitive lookup by field name; null when unknown.
 const ParamField* FindParamField(const std::string& name);
 
+// The fields a file written from the document takes from the setup set: what the stored
+// values are now (point counts, processing history, how they were made) and how they are
+// shown (display form, shown range, axes, peak search, electrode area). No Setup dialog or
+// macro parameter line writes them without the stored values changing too. Every other field
+// is a parameter of the run, simulation or file the data came from.
+bool DescribesStoredValues(const ParamField& field);
+// The parameter block of a file written from the document: the data's own parameters
+// (`dataParams`) with the fields DescribesStoredValues names taken from `shown`.
+EcParamBlock FileParamBlock(const EcParamBlock& shown, const EcParamBlock& dataParams);
+
 double GetParamValue(const EcParamBlock& block, const ParamField& field);
 // Ints take the value truncated toward zero.
 void SetParamValue(EcParamBlock& block, const ParamField& field, double value);

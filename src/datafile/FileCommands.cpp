@@ -71,8 +71,12 @@ std::string FileTitleOf(const std::string& path) {
     return WithoutExtension(FileNameOf(path));
 }
 
+EcParamBlock FileParams(const CEcDoc& doc) {
+    return FileParamBlock(doc.m_setup, doc.DataParams());
+}
+
 DataArrays DocArrays(const CEcDoc& doc) {
-    const long n = std::min<long>(StoredValuesPerArray(doc.m_setup), doc.m_nCapacity);
+    const long n = std::min<long>(StoredValuesPerArray(FileParams(doc)), doc.m_nCapacity);
     const size_t count = n > 0 ? size_t(n) : 0;
     DataArrays a;
     a.x = doc.AcqX();
@@ -83,10 +87,8 @@ DataArrays DocArrays(const CEcDoc& doc) {
 }
 
 void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
-    rec.m_data = doc.m_setup;
-    rec.m_data.IrCompAuto = doc.m_bIrCompAuto;
-    rec.m_data.RdeRunOn = g_bRotateRun;
-    rec.m_data.IrCompMethod = doc.m_nIrCompMethod;
+    // The parameters the data were made with, never those set since for the next run.
+    rec.m_data = FileParams(doc);
     rec.m_strTechShortName = doc.m_strTechShortName;
     rec.m_strTechLongName = doc.m_strTechLongName;
     rec.m_strHeader = doc.m_strHeader;
@@ -123,7 +125,7 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
     // The circuit goes with impedance data once the user has placed an element.
     const int E = doc.m_nCircuitElementCount, W = doc.m_nCircuitWireCount;
     rec.m_bHasCircuit =
-        doc.m_setup.TechniqueId == TechniqueId::Impedance && E >= 3 && E <= 19 && W >= 0 && W <= 40;
+        rec.m_data.TechniqueId == TechniqueId::Impedance && E >= 3 && E <= 19 && W >= 0 && W <= 40;
     rec.m_elementRecords.clear();
     rec.m_wireRecords.clear();
     rec.m_nElementCount = rec.m_nWireCount = 0;
@@ -140,7 +142,7 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
                         180);
     }
 
-    rec.m_bHasCvFit = doc.m_setup.TechniqueId == TechniqueId::Cv && Disp::FittedData(doc.m_setup);
+    rec.m_bHasCvFit = rec.m_data.TechniqueId == TechniqueId::Cv && Disp::FittedData(rec.m_data);
     rec.m_fitError = doc.m_fitError;
     rec.m_cvFitError = doc.m_cvFitError;
     rec.m_nFitSteps = uint32_t(std::clamp(doc.m_nSimMechCount2, 0, 14));
@@ -621,7 +623,10 @@ void DivideListedByArea(std::vector<float>& y, const EcParamBlock& d, bool fitte
 
 int CEcDoc::ListData(int mode) {
     CDataFile rec;
-    rec.m_data = m_data;
+    // The data set as shown, with the parameters the data were made with: a derivation or a
+    // result kept out of the stored data may have changed the data set's (an interpolation's
+    // sample interval), and the next run's never enter.
+    rec.m_data = FileParamBlock(m_data, DataParams());
     // The values listed are the stored ones: their DataProc history is the setup set's (the
     // data set's names a result the plot may show without storing it).
     CopyProcessingHistory(m_setup, rec.m_data);

@@ -13,10 +13,13 @@ struct DataArrays;
 class CListData;
 class DataRecord;
 
-// The document side of the data files: a record made from the document's setup set and
+// The document side of the data files: a record made from the document's data parameters and
 // arrays, and a record made the document's data set.
 namespace DataFileDoc {
-// The record SaveDataAs writes: setup set, strings, acquisition arrays (k x N values, at
+// The parameters a file written from the document holds: the data's own (DataParams), with
+// the stored values' counts, history and display from the setup set.
+EcParamBlock FileParams(const CEcDoc& doc);
+// The record SaveDataAs writes: FileParams, strings, acquisition arrays (k x N values, at
 // most the capacity), lists, inserted texts, circuit, CV fit block and document words.
 // Without arrays when a save writes them from the document (DocArrays).
 void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays = true);

@@ -29,7 +29,9 @@
 #include "platform/HostileFiles.h"
 #include "platform/ViewSurface.h"
 #include "platform/BinaryFile.h"
+#include "techniques/Param23F.h"
 #include "techniques/SweepPlan.h"
+#include "testing/macro/MacroTestFixture.h"
 #include "catalogue/TechniqueId.h"
 #include "testing/FileBytes.h"
 
@@ -119,6 +121,7 @@ protected:
         const SweepPlan plan = PlanSweep(s.InitE, s.HighE, s.LowE, s.InitPN, s.SampleInterval);
         for (long end = 0; SweepSegmentEnd(plan, LastPlannedSegment(Disp::Segments(s)), end) && end < n;)
             Disp::Segments(s) = std::floor(Disp::Segments(s)) + 1;
+        d.CopySetupToData();  // the data's parameters, as a run leaves them
         return d;
     }
     int Save(CEcDoc& d, const std::string& path) {
@@ -582,6 +585,7 @@ TEST_F(FileCommandsTest, SensitivitySnapsOnLoad) {
         CEcDoc& src = DocWith(c.id);
         src.m_setup.SensitivityIndex = c.index;
         src.m_setup.Sensitivity = c.value;
+        src.CopySetupToData();
         const std::string path = Home() + "/s.bin";
         ASSERT_EQ(Save(src, path), 1);
         CEcDoc& d = Doc();
@@ -633,6 +637,159 @@ TEST_F(FileCommandsTest, SaveAsDialog) {
     EXPECT_EQ(g_nTextSeparator, 2);
     EXPECT_EQ(d.m_bDataSaved, 1);
     EXPECT_FALSE(fs::exists(Home() + "/X.bin"));
+}
+
+// Every file written from a document holds the parameters its data were made with, whatever
+// was set for the next run since (Setup > Parameters, Setup > Technique, a macro's parameter
+// lines): each writer after each change is compared with the same writer on a twin document
+// that saw no change, and each file opened again gives the same parameters and the same 1st
+// derivative (the derivative over time of a CV divides by the scan rate). A derivative taken
+// on the changed document itself uses the data's scan rate too.
+TEST_F(FileCommandsTest, EveryWriterHoldsTheParametersItsDataWereMadeWith) {
+    g_bTextCvSelectedSegments = 0;
+    g_bTextMemo = g_bTextParameters = g_bTextNumericData = g_bTextResults = 1;
+    g_nTextPointInterval = 1;
+    g_strDataFolder = Home();
+    auto setup = [](CEcDoc& d, auto edit) {
+        CParam23F rec;
+        LoadParamRecord(d, rec);
+        edit(rec);
+        StoreParamRecord(rec, d);
+    };
+    const struct Change {
+        const char* name;
+        std::function<void(CEcDoc&)> apply;
+    } changes[] = {
+        {"Setup > Parameters: Scan Rate",
+         [&](CEcDoc& d) { setup(d, [](CParam23F& r) { r.ScanRate = 0.05f; }); }},
+        {"Setup > Parameters: Quiet Time",
+         [&](CEcDoc& d) { setup(d, [](CParam23F& r) { r.QuietTime = 7; }); }},
+        {"Setup > Parameters: Low E",
+         [&](CEcDoc& d) { setup(d, [](CParam23F& r) { r.LowE = -0.2f; }); }},
+        {"macro parameter lines", [](CEcDoc& d) { RunMacroText(d, "v: 0.05\nqt: 7\nel: -0.2\n"); }},
+        {"Setup > Technique",
+         [](CEcDoc& d) {
+             d.m_setup.TechniqueId = TechniqueId::Ca;
+             d.SetDefaultParameters();
+         }},
+    };
+    // Each writer writes `d`'s data to a path it is given and says where the file is.
+    using Writer = std::function<bool(CEcDoc&, const std::string&)>;
+    auto saveAs = [this](const char* ext) {
+        return Writer([this, ext](CEcDoc& d, const std::string& path) {
+            ui->QueueFileSave(FileAnswer{true, {path + ext}, 1});
+            return d.SaveDataAs() == 1;
+        });
+    };
+    const struct {
+        const char* name;
+        const char* ext;
+        Writer write;
+    } writers[] = {
+        {"Save", ".bin", [this](CEcDoc& d, const std::string& p) { return Save(d, p + ".bin") == 1; }},
+        {"Save As bin", ".bin", saveAs(".bin")},
+        {"Save As text", ".txt", saveAs(".txt")},
+        {"Save As CSV", ".csv", saveAs(".csv")},
+        {"macro save", ".bin",
+         [](CEcDoc& d, const std::string& p) {
+             RunMacroText(d, "save: " + p);
+             return fs::exists(p + ".bin");
+         }},
+        {"Convert to Text", ".txt",
+         [](CEcDoc& d, const std::string& p) {
+             d.m_strTextPath = p + ".txt";
+             return d.ListData(1) == 1;
+         }},
+        // The saved file listed on its own, as qel-export lists it.
+        {"saved file converted", ".txt",
+         [this](CEcDoc& d, const std::string& p) {
+             if (Save(d, p + ".bin") != 1) return false;
+             CDataFile rec;
+             if (DataFileDoc::ReadRecord(p + ".bin", rec, 0) != 1) return false;
+             d.WriteTextFile(rec, p + ".txt");
+             return true;
+         }},
+    };
+    // A CV measured at 0.5 V/s with a 2 s quiet time, as a run leaves it.
+    auto measured = [this] {
+        CEcDoc& d = DocWith(TechniqueId::Cv, 40);
+        d.m_setup.ScanRate = 0.5f;
+        d.m_setup.QuietTime = 2;
+        // A smooth current: a derivative of every point is a number.
+        for (long i = 0; i < StoredValuesPerArray(d.m_setup); ++i)
+            d.NewStoredValues().y[size_t(i)] = 1e-6f * std::sin(0.2f * float(i));
+        d.CopySetupToData();
+        d.PrepareDisplayData();
+        return &d;
+    };
+    // The file opened again: its parameters and its 1st derivative.
+    struct Opened {
+        float scanRate = 0, quietTime = 0, lowE = 0;
+        int technique = -1;
+        std::vector<float> derivative;
+    };
+    auto derivative = [this](CEcDoc& d) {
+        ui->QueueDialog("Derivative", [](HeadlessDialogHost& h) { h.Press(IDOK); });
+        EXPECT_TRUE(d.Commands().Invoke(AppIds::ID_DATAPROC_DERIVATIVES));
+        return std::vector<float>(d.m_pDataY.get() + 5, d.m_pDataY.get() + 35);
+    };
+    auto open = [&](const std::string& path) {
+        Opened o;
+        CEcDoc& b = Doc();
+        if (b.OnOpenDocument(path) != 1) return o;
+        o.scanRate = b.m_setup.ScanRate, o.quietTime = b.m_setup.QuietTime;
+        o.lowE = b.m_setup.LowE, o.technique = b.m_setup.TechniqueId;
+        o.derivative = derivative(b);
+        return o;
+    };
+    auto body = [](const std::string& text) {
+        const size_t at = text.find("File: ");
+        return at == std::string::npos ? text : text.substr(0, at) + text.substr(text.find('\n', at));
+    };
+    const std::vector<float> measuredDerivative = derivative(*measured());
+    ASSERT_GT(std::fabs(measuredDerivative[10]), 0.0f);
+    int n = 0;
+    for (const auto& w : writers) {
+        CEcDoc& twin = *measured();
+        const std::string ref = Home() + "/ref" + std::to_string(n);
+        ASSERT_TRUE(w.write(twin, ref)) << w.name;
+        const Opened expected = open(ref + w.ext);
+        EXPECT_EQ(expected.scanRate, 0.5f) << w.name;
+        EXPECT_EQ(expected.technique, TechniqueId::Cv) << w.name;
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(w.name) + " after " + c.name);
+            CEcDoc& d = *measured();
+            c.apply(d);
+            // A technique chosen anew empties the setup set's point counts: the document
+            // offers no data to save (Save As is greyed) until a run or a file brings some.
+            if (d.HasNoData()) continue;
+            const std::string path = Home() + "/w" + std::to_string(++n);
+            ASSERT_TRUE(w.write(d, path));
+            if (std::string(w.ext) != ".bin") {
+                EXPECT_EQ(body(Text(path + w.ext)), body(Text(ref + w.ext)));
+            }
+            const Opened got = open(path + w.ext);
+            EXPECT_EQ(got.scanRate, expected.scanRate);
+            EXPECT_EQ(got.quietTime, expected.quietTime);
+            EXPECT_EQ(got.lowE, expected.lowE);
+            EXPECT_EQ(got.technique, expected.technique);
+            ASSERT_EQ(got.derivative.size(), expected.derivative.size());
+            for (size_t i = 0; i < got.derivative.size(); ++i)
+                EXPECT_NEAR(got.derivative[i], expected.derivative[i],
+                            1e-3f * std::fabs(expected.derivative[i]) + 1e-12f)
+                    << i;
+        }
+    }
+    // Processing on the changed document takes the data's scan rate, as its file does.
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        CEcDoc& d = *measured();
+        c.apply(d);
+        if (d.HasNoData()) continue;
+        const std::vector<float> got = derivative(d);
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], measuredDerivative[i], 1e-5f * std::fabs(measuredDerivative[i]) + 1e-12f) << i;
+    }
 }
 
 // A name typed without extension takes the type chosen in the dialog, and the file saved
@@ -909,6 +1066,7 @@ TEST_F(FileCommandsTest, ASavedSpectrumOpensWithoutAWordAboutSegments) {
     Disp::Segments(e.m_setup) = 1;
     e.m_setup.PointCount = 4000;
     Disp::ShownEnd(e.m_setup) = 4000;
+    e.CopySetupToData();
     ASSERT_EQ(Save(e, Home() + "/past.bin"), 1);
     ui->boxes.clear();
     CEcDoc& f = Doc();
@@ -1149,6 +1307,7 @@ TEST_F(FileCommandsTest, ConvertToTextListsThePointsTheWindowDrawsWhateverTheSeg
                 i <= 300 ? -0.3f + 0.002f * float(i) : 0.3f - 0.002f * float(i - 300);
             a.NewStoredValues().y[size_t(i)] = 1e-6f * float(i % 7);
         }
+        a.CopySetupToData();
         const std::string bin = Home() + "/seg.bin", txt = Home() + "/seg.txt";
         ASSERT_EQ(Save(a, bin), 1) << segments;
         fs::remove(txt);
@@ -1248,6 +1407,7 @@ TEST_F(FileCommandsTest, TheListingAndTheWindowShowEveryPointAndSayWhenTheSegmen
                 i <= 500 ? -0.2f + 0.002f * float(i) : 0.8f - 0.002f * float(i - 500);
             a.NewStoredValues().y[size_t(i)] = 1e-6f * float(i % 7);
         }
+        a.CopySetupToData();
         const std::string bin = Home() + "/table.bin", txt = Home() + "/table.txt";
         ASSERT_EQ(Save(a, bin), 1);
         fs::remove(txt);
@@ -1430,6 +1590,7 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
         {&p.IrCompMethod, &CListData::m_iIrComp}, {&p.ImpMode, &CListData::m_iImpMode},
     };
     for (size_t i = 0; i < std::size(ints); ++i) *ints[i].source = 200 + int(i);
+    d.CopyDataToSetup();  // the data set's values are the data's own, as a file opened gives them
     // The listed values are the stored ones: their history is the setup set's (the data
     // set's may name a result the plot shows without storing it).
     EcParamBlock& h = d.m_setup;
@@ -1527,6 +1688,7 @@ TEST_F(FileCommandsTest, AProbeImageIsListedFromTheDocumentAndNeverSaved) {
     d.m_data.PointCount = 0;
     d.m_data.ControlMode = 0, d.m_data.LongMove = 0, Disp::SecondChannel(d.m_data) = 0;
     d.m_data.XDistance = 1, d.m_data.YDistance = -1, d.m_data.IncrDist = 0.5f;
+    d.CopyDataToSetup();  // the image's parameters are the data's own
     ASSERT_EQ(Save(d, plain), 1);
     // A 2 x 2 image of currents, cells iy * 512 + ix.
     d.m_probe.image.assign(512 * 512, 0.0f);

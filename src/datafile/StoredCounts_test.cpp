@@ -39,7 +39,7 @@ protected:
         d.m_setup.SampleInterval = 0.001f;
         Fill(d, n);
         Disp::Segments(d.m_setup) = segments;
-        Disp::Segments(d.m_data) = segments;
+        d.CopySetupToData();  // the data's parameters, as a run leaves them
         const std::string path = Home() + "/" + name;
         d.m_nSaveMode = 1;
         d.m_strSavePath = path;

@@ -55,10 +55,11 @@ bool AnySecondSignal(const DocDataSet& set) {
 }
 
 float CommandStep(const DocDataSet& set) {
-    const int id = set.m_setup.TechniqueId;
-    if (id == TechniqueId::Cv || id == TechniqueId::Lsv)
-        return set.m_setup.SampleInterval / set.m_setup.ScanRate;
-    return set.m_setup.SampleInterval;
+    // The step of the data held, never of the next run.
+    const EcParamBlock& p = set.DataParams();
+    const int id = p.TechniqueId;
+    if (id == TechniqueId::Cv || id == TechniqueId::Lsv) return p.SampleInterval / p.ScanRate;
+    return p.SampleInterval;
 }
 
 Blocks ProcessingBlocks(const DocDataSet& set, bool semi) {

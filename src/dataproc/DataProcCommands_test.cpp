@@ -90,17 +90,21 @@ TEST_F(DataProcCommandsTest, DerivativeOverTimeAndItsHistoryFlag) {
     EXPECT_EQ(d.m_setup.ProcDerivative2, 1);
     EXPECT_EQ(d.m_data.ProcDerivative2, 1);
     EXPECT_EQ(d.GetTitle(), "Derivative Unsaved");
-    // The CV step is a time step: the sample interval over the scan rate.
+    // The CV step is a time step: the sample interval over the scan rate the data were
+    // measured with, whatever is set for the next run.
     CEcDoc& cv = NewDoc();
     cv.m_setup.TechniqueId = 0;
     cv.m_setup.ScanRate = 0.1f;
     cv.m_setup.SampleInterval = 0.001f;
+    cv.CopySetupToData();
+    cv.m_setup.ScanRate = 0.01f;
     EXPECT_FLOAT_EQ(DataProcFrame::CommandStep(cv), 0.01f);
 }
 
 TEST_F(DataProcCommandsTest, SemiDerivativeWithoutAnIntervalIsRefused) {
     CEcDoc& d = ChronoDoc(100, false);
     d.m_setup.SampleInterval = 0;
+    d.CopySetupToData();  // data measured so
     const std::string title = d.GetTitle();
     Answer("Semi-derivative and Semi-integral");  // the semi-derivative, override on
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SEMIINTEG));

@@ -173,12 +173,14 @@ void CEcDoc::OnDataprocInterpolation() {
         std::memcpy(dataY + b * M, proc.m_pY, size_t(M) * sizeof(float));
     }
     const float dX = acqX[1] - acqX[0];
-    m_data.SampleInterval = m_setup.SampleInterval / float(f);
+    // The sweep the data were measured with, never the next run's.
+    const EcParamBlock& measured = DataParams();
+    m_data.SampleInterval = measured.SampleInterval / float(f);
     if (TechniqueSets::kSegmentProcessing.Has(id)) {
         // The potential axis of a sweep, generated again and reflected at the vertices.
-        const float high = m_setup.HighE, low = m_setup.LowE, step = std::fabs(dX / float(f));
+        const float high = measured.HighE, low = measured.LowE, step = std::fabs(dX / float(f));
         float x = acqX[0] - dX / float(f);
-        float dir = m_setup.InitPN == 1 ? 1.0f : -1.0f;
+        float dir = measured.InitPN == 1 ? 1.0f : -1.0f;
         for (long q = 0; q < M; ++q) {
             x += dir * step;
             if (x > high) x = high - (x - high), dir = -dir;

@@ -12,6 +12,7 @@
 
 #include "app/AppTexts.h"
 #include "app/DataStatus.h"
+#include "app/DocParamSets.h"
 #include "app/DisplayFields.h"
 #include "app/WordFields.h"
 #include "app/NoteMarks.h"
@@ -611,6 +612,9 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     Disp::YLongDivisions(s) = Disp::YShortTicks(s) = 0;
     Disp::FirstShownPoint(s) = 0;
     Disp::ShownEnd(s) = s.PointCount;
+    // The run's parameters are the data's from here: the smoothing after the run works with
+    // them, and a batch, which saves each run before it shows the last, files them.
+    DocTakeRunParams(*this, *this);
     // 25. The whole buffers, bounded by the smaller capacity.
     const StoredValues out = NewStoredValues();
     if (engine->MainX && engine->MainY && out.x && out.y) {
@@ -695,6 +699,8 @@ void CEcDoc::SaveChannelData(int channel) {
     LoadChannelParams(channel);
     m_setup.PointCount = c.PointCount;
     Disp::SecondPartPointCount(m_setup) = c.SecondPartPointCount;
+    // The channel's file holds the channel's parameters.
+    DocTakeRunParams(*this, *this);
     m_strSavePath = Format(DocRunText::kChannelSaveFormat, GetProgramFolder().c_str(),
                            c.DateTime[0], c.DateTime[1], c.DateTime[2], c.DateTime[3],
                            c.DateTime[4], c.DateTime[5], channel + 1, m_strTechShortName.c_str());
