@@ -22,6 +22,7 @@
 #include "app/MacroLog.h"
 #include "app/ActivityFlags.h"
 #include "app/Globals.h"
+#include "app/RunGates.h"
 #include "app/ProfileKeys.h"
 #include "app/ProfileRepair.h"
 #include "platform/Clock.h"
@@ -614,14 +615,17 @@ void CEcApp::OnFileOpen() {
 
 void CEcApp::OnOpenRecentFile(int index) {
     const std::string path = m_recentFiles.Get(index);
-    if (path.empty()) return;
+    // No window opens while a run is on: the file stays on the list.
+    if (path.empty() || InstrumentBusy()) return;
     if (!OpenDocumentFile(path)) m_recentFiles.Remove(index);
 }
 
 void CEcApp::BuildCommands() {
     m_commands.On(AppIds::ID_FILE_NEW, [this] { OnFileNew(); },
                   [](CommandState& s) { s.Enable(true); });
-    m_commands.On(AppIds::ID_FILE_OPEN, [this] { OnFileOpen(); });
+    // No window opens while a run is on (a new window's first pass would run inside it).
+    m_commands.On(AppIds::ID_FILE_OPEN, [this] { OnFileOpen(); },
+                  [](CommandState& s) { s.Enable(!InstrumentBusy()); });
     m_commands.On(AppIds::ID_APP_ABOUT, [this] { OnAppAbout(); });
     m_commands.On(AppIds::ID_HELP_OLDHELP, [this] { OnHelpOldHelp(); },
                   [this](CommandState& s) { s.SetCheck(m_bUseOldHelp ? 1 : 0); });
@@ -634,7 +638,7 @@ void CEcApp::BuildCommands() {
                               if (i == 0) s.SetText(kRecentFileEmpty);
                               return;
                           }
-                          s.Enable(true);
+                          s.Enable(!InstrumentBusy());
                           s.SetText("&" + std::to_string(i + 1) + " " + path);
                       });
     }

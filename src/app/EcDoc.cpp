@@ -13,6 +13,7 @@
 #include "app/WordFields.h"
 #include "app/DocParamSets.h"
 #include "app/NoteMarks.h"
+#include "app/RunGates.h"
 #include "app/DocHooks.h"
 #include "app/DocHost.h"
 #include "app/Globals.h"
@@ -517,6 +518,7 @@ void CEcDoc::BuildCommandTable() {
     on(ID_CHANNEL_ALLCH, [this] { OnChannelAllch(); });
     // The folders above app: their handlers and rules, in the start list's order.
     for (DocRegistrar registrar : Registrars()) registrar(*this);
+    GateCommandsDuringRuns(*this);
 }
 
 void DocDataSet::MarkRunOverflow(bool overflowed) {

@@ -297,9 +297,11 @@ std::vector<MenuItemDef> CMainFrame::DocumentMenu() {
     for (const DocCommandInfo& c : kDocCommands) {
         const std::string path = c.menuPath;
         const size_t slash = path.find('/');
-        if (slash == std::string::npos || path.find('/', slash + 1) != std::string::npos) continue;
+        if (slash == std::string::npos) continue;
         const std::string menu = path.substr(0, slash);
-        if (menu == "Circuit" || menu == "&Channel") continue;  // no menu of this build
+        // No menu of this build; the circuit editor's submenus are its toolbar's. The other
+        // menus have no submenus: a further "/" is the item's own ("Pause / Resume").
+        if (menu == "Circuit" || menu == "&Channel") continue;
         if (c.id == ID_APP_EXIT) {
             all.push_back({"&File", "P&rint Setup...", ID_FILE_PRINT_SETUP});
             AddRecentFiles(all);

@@ -280,6 +280,23 @@ TEST_F(MainFrameTest, MenusInTheirOrderWithoutTheChannelMenu) {
     for (const MenuItemDef& d : CMainFrame::DocumentMenu())
         if (d.menu == "&Window") window.push_back(d.id);
     EXPECT_EQ(window, (std::vector<int>{AppIds::ID_WINDOW_NEW, -1, BarIds::kWindowManager}));
+    // Every command of the table on a menu of this build stands on the menu, with its whole
+    // text ("Pause / Resume" holds a slash).
+    for (const DocCommandInfo& c : kDocCommands) {
+        const std::string path = c.menuPath;
+        const size_t slash = path.find('/');
+        if (slash == std::string::npos || path.rfind("Circuit/", 0) == 0 ||
+            path.rfind("&Channel/", 0) == 0)
+            continue;
+        int found = 0;
+        for (const MenuItemDef& d : CMainFrame::DocumentMenu())
+            if (d.id == c.id) {
+                ++found;
+                EXPECT_EQ(d.menu, path.substr(0, slash)) << path;
+                EXPECT_EQ(d.text, path.substr(slash + 1)) << path;
+            }
+        EXPECT_EQ(found, 1) << path;
+    }
 }
 
 TEST_F(MainFrameTest, DispatchCountsUseAndRefreshGoesToTheBars) {

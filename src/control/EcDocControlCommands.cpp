@@ -9,6 +9,7 @@
 #include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "app/RunGates.h"
 #include "control/Cell.h"
 #include "control/Filter23.h"
 #include "control/IrCompDialog.h"
@@ -28,7 +29,7 @@
 
 namespace {
 bool Blocked(const CEcDoc& doc) {
-    return doc.m_bRunning || g_bCircuitEditMode;
+    return doc.m_bRunning || InstrumentBusy() || g_bCircuitEditMode;
 }
 }  // namespace
 

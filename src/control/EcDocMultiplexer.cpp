@@ -5,6 +5,7 @@
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "app/RunGates.h"
 #include "control/Mplexer.h"
 #include "platform/Ui.h"
 #include "run/BatchPaths.h"
@@ -12,6 +13,7 @@
 #include "run/RepetitiveRunDialogs.h"
 
 void CEcDoc::OnControlMultiplexer() {
+    if (m_bRunning || InstrumentBusy() || g_bCircuitEditMode) return;
     CMplexer dlg;
     for (int c = 0; c < 64; ++c) dlg.m_channelChecks[c] = g_bMuxChannel[c];
     dlg.m_promptMode = m_nRunPrompt;

@@ -5,6 +5,7 @@
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
+#include "app/RunGates.h"
 #include "control/System2.h"
 #include "control/Test23F.h"
 #include "platform/Ui.h"
@@ -127,7 +128,7 @@ void CEcDoc::OnSetupSystem() {
 }
 
 void CEcDoc::OnSetupHardwaretest() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+    if (m_bRunning || InstrumentBusy() || g_bCircuitEditMode) return;
     CTest23F test;
     test.m_iModel = m_setup.InstrumentModel;
     test.m_iLineFreq = g_nLineFrequency;

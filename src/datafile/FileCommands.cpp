@@ -17,6 +17,7 @@
 #include "app/DocParamSets.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "app/RunGates.h"
 #include "app/NoteMarks.h"
 #include "datafile/ConvertProgress.h"
 #include "datafile/DataFile.h"
@@ -928,7 +929,7 @@ void CEcDoc::OnFileDelete() {
 }
 
 void CEcDoc::OnFileUpdateinstrumentprogram() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+    if (m_bRunning || InstrumentBusy() || g_bCircuitEditMode) return;
     CDownld dlg;
     dlg.m_strPath = g_strFirmwarePath;
     dlg.m_hArrowCursor = CursorKind::Arrow;

@@ -11,6 +11,7 @@
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "app/RunGates.h"
 #include "datafile/FileCommands.h"
 #include "datafile/RunLogFile.h"
 #include "platform/OwnFile.h"
@@ -288,7 +289,7 @@ void NothingRetrieved(const CEcDoc& doc) {
 }  // namespace
 
 void CEcDoc::OnFileRetrieve() {
-    if (m_bRunning || g_bSimulationMode || g_bCircuitEditMode) return;
+    if (m_bRunning || InstrumentBusy() || g_bSimulationMode || g_bCircuitEditMode) return;
     RunLogContents log;
     const long capacity = m_nCapacity;
     const auto wanted = [capacity](const RunLogHeader& h) {

@@ -130,10 +130,20 @@ int ScriptedUi::DoModal(Dialog& dialog) {
 }
 
 int ScriptedUi::ShowModeless(Dialog& dialog) {
-    events.push_back("modeless:" + dialog.Caption());
+    const std::string caption = dialog.Caption();
+    events.push_back("modeless:" + caption);
     modeless.push_back(&dialog);
-    dialog.ResetRunState();
-    dialog.OnInitDialog();
+    HeadlessDialogHost host(dialog);
+    host.Init();
+    // A script queued under its caption works it as it appears; without one it stays open
+    // for its owner (and its timers) to end.
+    auto it = std::find_if(m_dialogs.begin(), m_dialogs.end(),
+                           [&](const auto& d) { return d.first == caption; });
+    if (it != m_dialogs.end()) {
+        DialogScript script = std::move(it->second);
+        m_dialogs.erase(it);
+        if (script) script(host);
+    }
     return 1;
 }
 

@@ -61,6 +61,9 @@ inline constexpr const char* kManualRAdjusted =
     "Manual compensation resistance can not be greater than the current sensing resistance. "
     "It is adjusted.";
 inline constexpr const char* kEmpty = "Empty";
+inline constexpr const char* kInstrumentBusy =
+    "The instrument is busy with a run in another window. Wait for its end or stop it, "
+    "then start this run.";
 
 // Batches.
 inline constexpr const char* kNoBaseName =

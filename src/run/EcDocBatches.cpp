@@ -2,6 +2,7 @@
 // runs, averaging and the result report; the batch steps multiplexer runs share.
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -14,6 +15,8 @@
 #include "app/NoteMarks.h"
 #include "datafile/FileCommands.h"
 #include "link/ComPort.h"
+#include "platform/Clock.h"
+#include "platform/Dialog.h"
 #include "platform/Ui.h"
 #include "run/BatchPaths.h"
 #include "run/BatchReport.h"
@@ -133,6 +136,29 @@ void ShowStoppedBatchRun(CEcDoc& doc, int autoSaved) {
     doc.m_bTitlePending = 0;
 }
 
+// The box between two runs stands beside the window rather than over it, so Stop reaches the
+// batch from the toolbar and the menu as well as from the box's own button and its Escape:
+// the batch waits here, pumping, until the box ends or Stop comes. It holds the instrument
+// meanwhile, so no other window starts work on it.
+int WaitBetweenRuns(CEcDoc& doc, Dialog& box) {
+    constexpr uint32_t kSliceMs = 20;
+    g_bBusy = 1;
+    if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
+    CurrentUi().ShowModeless(box);
+    while (!box.Ended() && !doc.m_bBatchStopRequest) {
+        doc.PumpWaitingMessages();
+        // The box counts on the clock: its timers are served here too, where the window
+        // system has none (a headless start).
+        for (const auto& [id, ms] : std::map<int, int>(box.Timers()))
+            if (!box.Ended()) box.OnTimer(id);
+        if (!box.Ended() && !doc.m_bBatchStopRequest) Sleep(kSliceMs);
+    }
+    CurrentUi().CloseModeless(box);
+    g_bBusy = 0;
+    if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
+    return box.Ended() && !doc.m_bBatchStopRequest ? box.Result() : IDCANCEL;
+}
+
 }  // namespace
 
 int BatchRun(CEcDoc& doc) {
@@ -149,6 +175,19 @@ void SaveBatchRun(CEcDoc& doc, const std::string& name) {
         doc.ListData(1);
     }
 }
+
+namespace {
+
+// Between two runs the window shows the run just ended (and saved), not the data of before
+// the batch.
+void ShowBatchRunBetween(CEcDoc& doc) {
+    doc.CopySetupToData();
+    doc.m_nDisplayMode = 0;
+    doc.PrepareDisplayData();
+    doc.UpdateAllViews();
+}
+
+}  // namespace
 
 void EndOfBatchRuns(CEcDoc& doc) {
     doc.m_bBatchStopRequest = 0;
@@ -235,21 +274,24 @@ void CEcDoc::OnControlRepetitiveruns() {
         }
         if (m_bBatchStopRequest) break;
         const bool last = i == count - 1;
+        if (!last) ShowBatchRunBetween(*this);
         if (m_nRunPrompt == 0 && m_nRepInterval > 0 && !last) {
             CMrunPrm1 prompt;
             prompt.m_strBaseName = base;
             prompt.m_nNextRun = i + 2;
             prompt.m_nInterval = prompt.m_nRemaining = m_nRepInterval;
             prompt.m_nTotal = count;
-            if (prompt.DoModal() == IDCANCEL) break;
+            if (WaitBetweenRuns(*this, prompt) == IDCANCEL) break;
         }
         if (m_nRunPrompt == 1 && !last) {
             CMrunPrm2 prompt;
             prompt.m_strBaseName = base;
             prompt.m_nNextRun = i + 2;
             prompt.m_nTotal = count;
-            if (prompt.DoModal() == IDCANCEL) break;
+            if (WaitBetweenRuns(*this, prompt) == IDCANCEL) break;
         }
+        // Stop while the run was being saved or shown.
+        if (m_bBatchStopRequest) break;
         if (last && sum && AcqY()) {
             float* const average = NewStoredValues().y;
             for (int k = 0; k < n; ++k) average[k] = sum[size_t(k)] / float(count);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/AppIds.h"
 #include "app/DisplayFields.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
@@ -151,6 +152,92 @@ TEST_F(BatchTest, PromptsBetweenRuns) {
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{DocRunText::kNoBaseName}));
     EXPECT_EQ(runs, 7);
     EXPECT_FALSE(std::filesystem::exists("Rep.txt"));
+}
+
+// Stop from each place a user presses it, at each moment of a batch of one to three runs:
+// the batch starts no further run, keeps the runs saved before, and the window shows the last
+// run (saved, or stopped and unsaved). Between two runs the window shows the run just saved.
+TEST_F(BatchTest, StopFromEveryPlaceAtEveryMomentEndsTheBatch) {
+    enum Source { Command, OtherWindow, BoxButton };
+    enum Moment { InRun, InCountdown };
+    struct Case {
+        int count;
+        Moment moment;
+        int at;  // the run stopped, or the run before the countdown
+        Source source;
+    };
+    std::vector<Case> cases;
+    for (int count = 1; count <= 3; ++count)
+        for (int at = 1; at <= count; ++at) {
+            for (Source src : {Command, OtherWindow}) cases.push_back({count, InRun, at, src});
+            if (at < count)
+                for (Source src : {Command, OtherWindow, BoxButton})
+                    cases.push_back({count, InCountdown, at, src});
+        }
+    CEcDoc& other = NewDoc();
+    int tag = 0;
+    for (const Case& c : cases) {
+        const std::string name = Home() + "/s" + std::to_string(++tag) + "_";
+        const std::string what = std::to_string(c.count) + " runs, " +
+                                 (c.moment == InRun ? "in run " : "after run ") +
+                                 std::to_string(c.at) + ", source " + std::to_string(c.source);
+        runs = 0;
+        auto stop = [&](HeadlessDialogHost* box) {
+            if (c.source == Command) EXPECT_EQ(doc->Commands().Invoke(AppIds::ID_CONTROL_STOPRUN), 1) << what;
+            if (c.source == OtherWindow) EXPECT_EQ(other.Commands().Invoke(AppIds::ID_CONTROL_STOPRUN), 1) << what;
+            if (c.source == BoxButton) box->Press(IDCANCEL);
+        };
+        onRun = [&](CEcRun& e) {
+            if (c.moment != InRun || runs != c.at) return;
+            stop(nullptr);
+            e.Stopped = 1;
+        };
+        std::vector<float> shownBetween;
+        const int prompts = c.moment == InRun ? c.at - 1 : c.at;
+        for (int k = 1; k <= prompts; ++k)
+            ui->QueueDialog("Repetitive Run Prompt", [&, k](HeadlessDialogHost& h) {
+                shownBetween.push_back(doc->m_pDataY[9]);
+                // Only Stop is offered in the batch's window meanwhile, and Run nowhere.
+                CommandState s;
+                doc->Commands().QueryState(AppIds::ID_CONTROL_RUNEXPERIMENT, s);
+                EXPECT_FALSE(s.enabled) << what;
+                other.Commands().QueryState(AppIds::ID_CONTROL_RUNEXPERIMENT, s);
+                EXPECT_FALSE(s.enabled) << what;
+                if (c.moment == InCountdown && k == c.at) stop(&h);
+            });
+        QueueRepetitive(c.count, false, false, name, 0, 5);
+        doc->OnControlRepetitiveruns();
+        EXPECT_EQ(runs, c.at) << what;
+        // The runs saved are those that completed before the stop.
+        const int completed = c.moment == InRun ? c.at - 1 : c.at;
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(std::filesystem::exists(name + std::to_string(k) + ".bin"), k <= completed)
+                << what << ": file " << k;
+        // Each countdown showed the run just saved.
+        for (size_t k = 0; k < shownBetween.size(); ++k)
+            EXPECT_FLOAT_EQ(shownBetween[k], 10e-6f * float(k + 1)) << what;
+        // The window shows the last run, saved or stopped.
+        EXPECT_FLOAT_EQ(doc->m_pDataY[9], 10e-6f * float(c.at)) << what;
+        EXPECT_EQ(doc->m_strDataName,
+                  c.moment == InRun ? std::string(DocRunText::kRunUnsaved)
+                                    : name + std::to_string(c.at) + ".bin")
+            << what;
+        EXPECT_EQ(doc->m_bBatchRun, 0) << what;
+        EXPECT_EQ(doc->m_bBatchStopRequest, 0) << what;
+        EXPECT_EQ(g_bBusy, 0) << what;
+        EXPECT_EQ(ui->PendingAnswers(), 0) << what;
+        EXPECT_TRUE(ui->modeless.empty()) << what;
+    }
+}
+
+TEST_F(BatchTest, TheCountdownRunsDownOnTheClockWithoutAnyPress) {
+    QueueRepetitive(3, false, false, base, 0, 30);
+    const uint32_t before = GetTickCount();
+    doc->OnControlRepetitiveruns();
+    EXPECT_EQ(runs, 3);
+    EXPECT_GE(GetTickCount() - before, 60000u);
+    EXPECT_TRUE(ui->modeless.empty());  // each box closed
+    EXPECT_TRUE(std::filesystem::exists(base + "3.bin"));
 }
 
 TEST_F(BatchTest, BaseNamesKeepTheirFolders) {

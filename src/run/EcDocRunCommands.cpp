@@ -1,9 +1,11 @@
 // Control/Run Experiment, the run-control commands and Run Status.
 #include "app/AppIds.h"
 #include "app/DocHost.h"
+#include "app/EcApp.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
+#include "app/RunGates.h"
 #include "link/InstCmd.h"
 #include "app/ActivityFlags.h"
 #include "platform/Clock.h"
@@ -39,6 +41,12 @@ void CEcDoc::OnControlRunexperiment() {
         return;
     }
     if (g_bCircuitEditMode) return;
+    // One instrument serves every window: a second run would read the first one's stream.
+    if (InstrumentBusy()) {
+        MessageBeep(MB_OK);
+        ShowMessage(DocRunText::kInstrumentBusy, DocRunText::kCaptionWarning, MB_OK | MB_ICONWARNING);
+        return;
+    }
     PumpWaitingMessages();
     if (g_bOverrideWarning && !m_bDataSaved) {
         MessageBeep(MB_OK);
@@ -69,6 +77,16 @@ void CEcDoc::OnControlStoprun() {
     if (g_bCircuitEditMode) return;
     // A batch ends too, though its next run may not be armed yet.
     if (m_bBatchRun) m_bBatchStopRequest = 1;
+    if (!m_bRunning && !m_bBatchRun && InstrumentBusy()) {
+        // Pressed in another window: the run on the instrument is the one to stop.
+        CEcApp* app = AfxGetApp();
+        for (int i = 0; app && i < app->GetDocumentCount(); ++i) {
+            CEcDoc* other = app->GetDocument(i);
+            if (other && other != this && (other->m_bRunning || other->m_bBatchRun))
+                other->OnControlStoprun();
+        }
+        return;
+    }
     if (!m_bRunning) return;
     g_bStopRun = 1;
     m_bRunStopped = 1;

@@ -80,7 +80,9 @@ TEST_F(RunProcedureTest, FailedRunLeavesTheDocumentAsItWas) {
 TEST_F(RunProcedureTest, BatchRunLeavesDataCopyNameAndBeepToTheBatch) {
     doc->m_bBatchRun = 1;
     const std::string name = doc->m_strDataName;
-    RunCommand();
+    // As the batch starts its runs: the menu's Run is greyed in its window meanwhile.
+    doc->OnControlRunexperiment();
+    PumpMessages();
     EXPECT_EQ(doc->m_strDataName, name);
     EXPECT_TRUE(ui->beeps.empty());
     EXPECT_NE(doc->m_data.PointCount, 100);
