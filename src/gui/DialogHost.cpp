@@ -806,6 +806,7 @@ void DialogHost::keyPressEvent(QKeyEvent* e) {
 }
 
 void DialogHost::reject() {
-    if (m_modeless) return;  // no close button; the owner closes it
+    // A panel without a Cancel of its own has no close button; the owner closes it.
+    if (m_modeless && !ControlWidget(IDCANCEL)) return;
     Press(IDCANCEL);
 }

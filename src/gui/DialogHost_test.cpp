@@ -97,6 +97,33 @@ TEST_F(DialogHostTest, ModelAndWidgetsStayInStepAndOkExchanges) {
     EXPECT_EQ(dlg.autoSens, 1);
 }
 
+// Escape in a box that stands beside the window: the box's own Cancel where it has one (the
+// countdown between two runs ends the batch so), nothing in a panel without one.
+TEST_F(DialogHostTest, EscapeInAModelessBoxIsItsCancel) {
+    SampleDialog withCancel;
+    withCancel.ResetRunState();
+    DialogHost box(withCancel, nullptr, true);
+    box.Init();
+    box.show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&box, &esc);
+    EXPECT_TRUE(withCancel.Ended());
+    EXPECT_EQ(withCancel.Result(), IDCANCEL);
+    EXPECT_FALSE(box.isVisible());
+
+    struct Panel : Dialog {
+        Panel() : Dialog(901, "Panel") { AddInt("Shown", 102, &shown, 1, 0, 10); }
+        int shown = 0;
+    } panel;
+    panel.ResetRunState();
+    DialogHost status(panel, nullptr, true);
+    status.Init();
+    status.show();
+    QApplication::sendEvent(&status, &esc);
+    EXPECT_FALSE(panel.Ended());
+    EXPECT_TRUE(status.isVisible());
+}
+
 TEST_F(DialogHostTest, BadValueKeepsTheDialogOpenWithTheFocusThere) {
     SampleDialog dlg;
     DialogHost host(dlg, nullptr);

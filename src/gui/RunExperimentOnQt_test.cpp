@@ -3,7 +3,9 @@
 // data in the document, the automatic save on disk and the data set drawn on the view. The
 // linear sweep and the bulk electrolysis with a resize leave pictures in the evidence folder.
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QTimer>
+#include <cmath>
 #include <filesystem>
 
 #include "DcStreams.h"
@@ -126,6 +128,52 @@ TEST_F(RunExperimentOnQt, CyclicVoltammogramLandsInTheDocumentOnDiskAndOnTheView
     EXPECT_GT(ink, 5000);
     EXPECT_GT(Count(img, qRgb(255, 0, 0)), 300);  // the curve
     EXPECT_GT(Count(img, qRgb(0, 0, 255)), 100);  // the peaks in the result panel
+}
+
+// A menu held open in the middle of a fast CV holds the run's loop for 30 s (of the program's
+// clock) while the instrument streams on: once it closes, the run takes every point streamed
+// meanwhile, one sample interval after the other, and ends without a word.
+TEST_F(RunExperimentOnQt, AMenuHeldOpenMidRunLosesNoPoint) {
+    Start();
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    SetShortCv(doc->m_setup, 0.3f);  // 1200 points at 1 kHz
+    VirtualClock clock(GetTickCount());
+    SetClock(&clock);
+    struct Restore {
+        ~Restore() {
+            SetClock(nullptr);
+            InstallQtPump();
+        }
+    } restore;
+    int pumps = 0;
+    uint32_t heldMs = 0;
+    SetPumpHook([&] {
+        if (doc->m_bRunStarted && heldMs == 0 && ++pumps == 200) {
+            QMenu menu;
+            menu.addAction(QStringLiteral("Graph Options..."));
+            const uint32_t opened = GetTickCount();
+            QTimer::singleShot(0, &menu, [&] {
+                clock.Advance(30000);
+                menu.close();
+            });
+            menu.exec(QPoint(20, 20));
+            heldMs = GetTickCount() - opened;
+        }
+        PumpProgramEvents();
+    });
+    win->Dispatch(AppIds::ID_CONTROL_RUNEXPERIMENT);
+    ASSERT_TRUE(PumpUntilRunEnds(*doc, 60000));
+    EXPECT_GE(heldMs, 30000u);
+    for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
+    EXPECT_EQ(doc->m_bRunFailed, 0);
+    EXPECT_EQ(doc->m_bRunStopped, 0);
+    const int n = doc->m_data.PointCount;
+    EXPECT_GE(n, 1190);
+    EXPECT_LE(n, 1210);
+    for (int k = 1; k < n; ++k)
+        ASSERT_LE(std::fabs(doc->AcqX()[k] - doc->AcqX()[k - 1]), 0.0013f) << k;
+    EXPECT_NEAR(doc->AcqX()[n - 1], 0.3f, 0.0011f);
 }
 
 // "Check Connection Before Run" set in Control/Run Status and an instrument whose reference

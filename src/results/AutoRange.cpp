@@ -89,16 +89,15 @@ void Fit(const float* v, long first, long end, Limits l) {
     *l.max = FirstEqual(v, first, end, b);
 }
 
-// Moves flat limits apart: first by a relative 1e-8 (which single precision mostly keeps
-// equal), then by 1 % of the value, or by `zeroStep` around 0.
+// Moves flat limits apart: a span below a ten-thousandth of the value (a steady potential,
+// smoothed) would have its axis labelled with one number at both ends ("0.3 to 0.3"), so it
+// takes 1 % of the value on either side, or `zeroStep` around 0.
 void Widen(Limits l, double zeroStep) {
+    constexpr float kFlat = 1e-4f;
     float& lo = *l.min;
     float& hi = *l.max;
     const float m = (std::fabs(lo) + std::fabs(hi)) / 2;
-    if ((hi - lo) / m < 1e-8) {
-        lo = float(lo - m * 1e-8);
-        hi = float(hi + m * 1e-8);
-    }
+    if ((hi - lo) / m < kFlat) lo = hi = lo + (hi - lo) / 2;
     if (lo == hi) {
         const float d = lo == 0 ? float(zeroStep) : float(std::fabs(lo * 0.01));
         lo = lo - d;

@@ -519,6 +519,32 @@ TEST_F(AutoRangeTest, FlatAndEmptyRanges) {
     EXPECT_FLOAT_EQ(Limits()[1], 1.01f);
 }
 
+// A trace flat to a ten-thousandth of its value (a steady potential smoothed after the run)
+// would have its axis labelled with one number at both ends: it gets 1 % of its value either
+// side. A trace that varies by more keeps its extremes.
+TEST_F(AutoRangeTest, ANearlyFlatTraceGetsAVisibleSpan) {
+    struct Case {
+        const char* name;
+        std::vector<float> y;
+        float lo, hi;
+    } cases[] = {
+        {"steady potential, smoothed", {0.3f, 0.30000001f, 0.29999998f, 0.3f}, 0.297f, 0.303f},
+        {"steady negative potential", {-0.25f, -0.2500001f, -0.25f}, -0.2525f, -0.2475f},
+        {"ten-thousandth of a volt in a tenth", {0.1f, 0.100005f, 0.1f}, 0.099f, 0.101f},
+        {"a real drift of a millivolt", {0.3f, 0.3005f, 0.301f}, 0.3f, 0.301f},
+        {"flat at zero", {0, 0, 0}, -1e-8f, 1e-8f},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> x;
+        for (size_t i = 0; i < c.y.size(); ++i) x.push_back(float(i));
+        Values(x, c.y);
+        doc.AutoRangeAxes(0, int(c.y.size()), doc, doc);
+        const float tolerance = 5e-5f * std::fabs(c.lo) + 1e-12f;
+        EXPECT_NEAR(Limits()[2], c.lo, tolerance) << c.name;
+        EXPECT_NEAR(Limits()[3], c.hi, tolerance) << c.name;
+    }
+}
+
 // A curve running along its own lowest or highest value would lie on the frame the limits
 // become: it is kept a tenth of its span inside. Curves with a point in between, and lines
 // from one limit to the other, keep their extremes as limits.
