@@ -26,7 +26,7 @@ namespace {
 // Points of the stored signals, held inside the arrays.
 long StoredPoints(const DocDataSet& set) {
     const long n =
-        long(std::max(set.m_setup.PointCount, 0)) * StoredSignals(set.m_setup.TechniqueId);
+        long(std::max(set.m_setup.PointCount, 0)) * StoredSignals(set.DataParams().TechniqueId);
     return std::min<long>(n, set.Capacity());
 }
 
@@ -68,7 +68,7 @@ void DocProcSettings::OnDataprocSignalaveraging(DocDataSet& set, DocPlotState& p
         CurrentUi().SetCursor(CursorKind::Arrow);
         if (!ok) continue;
         names.m_strWorkFileName = names.m_strWorkPath;
-        if (rec.m_data.TechniqueId != set.m_setup.TechniqueId) {
+        if (rec.m_data.TechniqueId != set.DataParams().TechniqueId) {
             run.ShowError(10);
             continue;
         }
@@ -158,7 +158,7 @@ void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& p
     const Parts doc{set, plot, run, views};
     if (Blocked(run)) return;
     CFt dlg;
-    dlg.m_technique = set.m_setup.TechniqueId;
+    dlg.m_technique = set.DataParams().TechniqueId;
     dlg.m_override = m_bFourierOverride;
     dlg.m_xScale = m_nFourierXScale;
     dlg.m_yScale = m_nFourierYScale;
@@ -179,11 +179,11 @@ void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& p
     CDataProc proc(std::max<long>(N, pow2 <= 32768 ? 3 * pow2 : pow2));
     if (!Ready(proc)) return;
     WaitCursor();
-    proc.m_iTechnique = set.m_setup.TechniqueId;
+    proc.m_iTechnique = set.DataParams().TechniqueId;
     proc.m_nPoints = int(N);
-    proc.m_fInterval = set.m_setup.SampleInterval;
-    proc.m_fScanRate = set.m_setup.ScanRate;
-    proc.m_fStepTime = set.m_setup.StepTime1;
+    proc.m_fInterval = set.DataParams().SampleInterval;
+    proc.m_fScanRate = set.DataParams().ScanRate;
+    proc.m_fStepTime = set.DataParams().StepTime1;
     proc.m_iFourierAxis = m_nFourierXScale;
     proc.m_bFourierLog = m_nFourierYScale;
     proc.m_iFourierType = m_nFourierExpression;

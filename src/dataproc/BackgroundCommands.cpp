@@ -28,7 +28,7 @@ namespace DataProcFrame {
 // The display derived with only the first selected segment for the sweeps (restored after),
 // and the id-8 display word held to two signals.
 void PrepareFirstSegmentDisplay(DocDataSet& set) {
-    const int id = set.m_setup.TechniqueId;
+    const int id = set.DataParams().TechniqueId;
     if (id == TechniqueId::Swv && Disp::DisplayForm(set.m_setup) >= 4)
         Disp::DisplayForm(set.m_setup) = 2;
     const bool sweep = TechniqueSets::kSegmentProcessing.Has(id);
@@ -88,7 +88,7 @@ void DocProcSettings::OnDataprocBackgroundsubtraction(DocDataSet& set, DocPlotSt
     const int ok = rec.SerializeBin();
     CurrentUi().SetCursor(CursorKind::Arrow);
     if (!ok) return;
-    const int id = set.m_setup.TechniqueId;
+    const int id = set.DataParams().TechniqueId;
     if (rec.m_data.TechniqueId != id) {
         run.ShowError(7);
         return;

@@ -39,7 +39,7 @@ int CEcDoc::FindPeakBoundaries() {
     if (N < 40) return 0;  // the tail window would reach before the first point
     const float* X = AcqX();
     const float* Y = AcqY();
-    const float SI = m_setup.SampleInterval;
+    const float SI = DataParams().SampleInterval;
     if (X[0] == X[N - 1]) return 0;
     const bool rising = X[0] < X[N - 1];
     int top = -1;
@@ -122,7 +122,7 @@ void CEcDoc::OnDataprocBaselinefittingsubtraction() {
     const float* ax = AcqX();
     const float* ay = AcqY();
     float lo[5], hi[5];
-    const float si = std::fabs(m_setup.SampleInterval);
+    const float si = std::fabs(DataParams().SampleInterval);
     const float v = std::min(ax[first], ax[end - 1]) - si, w = std::max(ax[first], ax[end - 1]) + si;
     for (int k = 0; k < 5; ++k) {
         lo[k] = std::min(m_fBaselineWindow[2 * k], m_fBaselineWindow[2 * k + 1]);

@@ -332,8 +332,8 @@ void DocAnalysis::OnAnalysisSpecialanalysis(DocDataSet& set, DocPlotState& plot,
     CCorr dlg(set.AcqX(), set.AcqY(), n);
     dlg.m_iSegment = m_nCorrSegment;
     dlg.m_fE1 = set.m_data.InitE, dlg.m_fE2 = set.m_data.FinalE;
-    if (set.m_setup.TechniqueId == TechniqueId::Tafel && Disp::Segments(set.m_setup) >= 2) {
-        const bool falling = set.m_setup.FinalE < set.m_setup.InitE;
+    if (set.DataParams().TechniqueId == TechniqueId::Tafel && Disp::Segments(set.DataParams()) >= 2) {
+        const bool falling = set.DataParams().FinalE < set.DataParams().InitE;
         for (int i = 0; i + 1 < n; ++i)
             if (falling ? set.AcqX()[i + 1] > set.AcqX()[i] : set.AcqX()[i + 1] < set.AcqX()[i]) {
                 dlg.m_fE2 = set.AcqX()[i];
@@ -341,7 +341,7 @@ void DocAnalysis::OnAnalysisSpecialanalysis(DocDataSet& set, DocPlotState& plot,
             }
     }
     dlg.m_fStep = set.m_data.SampleInterval;
-    dlg.m_nSegments = int(Disp::Segments(set.m_setup));
+    dlg.m_nSegments = int(Disp::Segments(set.DataParams()));
     dlg.m_fArea = Disp::ElectrodeArea(set.m_setup);
     dlg.m_fDensity = m_fCorrDensity, dlg.m_fFormulaWeight = m_fCorrFormulaWeight;
     dlg.m_fElectrons = m_fCorrElectrons, dlg.m_fEeq = m_fCorrEeq;

@@ -47,11 +47,11 @@ int StoredSignals(int id) {
     return 1;
 }
 
-bool SecondSignal(const DocDataSet& set) { return Disp::SecondChannel(set.m_setup) != 0; }
+bool SecondSignal(const DocDataSet& set) { return Disp::SecondChannel(set.DataParams()) != 0; }
 
 bool AnySecondSignal(const DocDataSet& set) {
-    return Disp::SecondChannel(set.m_setup) || Disp::AuxSignalRecording(set.m_setup) ||
-           Disp::QcmFlag(set.m_setup);
+    return Disp::SecondChannel(set.DataParams()) || Disp::AuxSignalRecording(set.DataParams()) ||
+           Disp::QcmFlag(set.DataParams());
 }
 
 float CommandStep(const DocDataSet& set) {
@@ -64,7 +64,7 @@ float CommandStep(const DocDataSet& set) {
 
 Blocks ProcessingBlocks(const DocDataSet& set, bool semi) {
     const int N = std::max(set.m_setup.PointCount, 0);
-    const int id = set.m_setup.TechniqueId;
+    const int id = set.DataParams().TechniqueId;
     const bool second = SecondSignal(set);
     Blocks b;
     auto signals = [&](int count) {

@@ -207,6 +207,7 @@ TEST_F(DataProcCommandsTest, SpectrumIsShownUpToHalfTheSamplingFrequency) {
     // A CV spectrum keeps its frequencies under the time display, and derives to the same half.
     CEcDoc& cv = ChronoDoc(256, false, 0);
     cv.m_setup.ScanRate = 0.1f, cv.m_setup.SampleInterval = 0.001f;  // dt = 10 ms
+    cv.CopySetupToData();  // measured so
     g_bCvTimeDisplay = 1;
     Answer("Fourier Spectrum");
     ASSERT_TRUE(cv.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));

@@ -44,7 +44,7 @@ void DocProcSettings::OnDataprocDatapointremoving(DocDataSet& set, DocPlotState&
     const Parts doc{set, plot, run, views};
     if (Blocked(run)) return;
     CRemove dlg;
-    dlg.m_technique = set.m_setup.TechniqueId;
+    dlg.m_technique = set.DataParams().TechniqueId;
     dlg.m_override = m_bRemoveOverride;
     if (dlg.DoModal() != IDOK) return;
     const long N = std::max(set.m_setup.PointCount, 0);
@@ -56,7 +56,7 @@ void DocProcSettings::OnDataprocDatapointremoving(DocDataSet& set, DocPlotState&
         run.ShowError(13);
         return;
     }
-    const int id = set.m_setup.TechniqueId;
+    const int id = set.DataParams().TechniqueId;
     int signals = StoredSignals(id), xSignals = signals;
     // A fitted impedance curve travels with its record: X[2N, 3N) and Y[2N, 4N).
     if (id == TechniqueId::Impedance && Disp::FittedData(set.m_setup)) signals = 4, xSignals = 3;
@@ -91,15 +91,15 @@ void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState
     const int oldFirst = Disp::FirstShownPoint(set.m_data), oldEnd = Disp::ShownEnd(set.m_data);
     CModifySelector sel;
     sel.m_override = m_bModifyOverride;
-    sel.m_technique = set.m_setup.TechniqueId;
+    sel.m_technique = set.DataParams().TechniqueId;
     sel.m_choice = m_nModifyChoice;
     if (!sel.Ask()) return;
-    const int id = set.m_setup.TechniqueId;
+    const int id = set.DataParams().TechniqueId;
     int choice = sel.m_choice;
     m_bModifyOverride = sel.m_override;
     if (TechniqueSets::kSegmentProcessing.Has(id) &&
-        choice > int(Disp::Segments(set.m_setup)))
-        choice = int(Disp::Segments(set.m_setup));
+        choice > int(Disp::Segments(set.DataParams())))
+        choice = int(Disp::Segments(set.DataParams()));
     m_nModifyChoice = choice;
     const long N = std::clamp<long>(set.m_setup.PointCount, 0, set.Capacity());
     set.m_data.TechniqueId = id;

@@ -126,7 +126,7 @@ void CEcDoc::OnDataprocSemiintegandsemideriv() {
             [&](CDataProc& p) {
                 p.m_iSemiMode = mode;
                 p.m_fInterval = CommandStep(*this);
-                p.m_fScanRate = m_setup.ScanRate;
+                p.m_fScanRate = DataParams().ScanRate;
             },
             [](CDataProc& p, int a, int e) { p.SemiIntegDeriv(a, e); }))
         return;
@@ -145,7 +145,7 @@ void CEcDoc::OnDataprocInterpolation() {
     m_bInterpOverride = dlg.m_override;
     const int f = std::clamp(m_nInterpFactor, 1, 64);
     const long N = std::max(m_setup.PointCount, 0);
-    const int id = m_setup.TechniqueId;
+    const int id = DataParams().TechniqueId;
     const int blocks = (id == TechniqueId::Ca || id == TechniqueId::Cc ||
                         id == TechniqueId::ImpedanceTime || id == TechniqueId::ImpedancePotential)
                            ? 2
