@@ -53,6 +53,9 @@ constexpr const char kOpenFilters[] =
     "Excel Comma Separated Values (*.csv)|*.csv|All Files (*.*)|*.*||";
 constexpr const char kUntitled[] = "Untitled";
 constexpr const char kRecentFileEmpty[] = "Recent File";
+constexpr const char kOpenWhileBusy[] =
+    "%s is not opened now: a run, the simulation toolbar or the circuit editor holds the "
+    "program. It stays in the list of recent files.";
 
 // The instrument model check reads with these defaults to tell an absent key from a value.
 constexpr int kAbsentProbe1 = 30359;
@@ -615,8 +618,14 @@ void CEcApp::OnFileOpen() {
 
 void CEcApp::OnOpenRecentFile(int index) {
     const std::string path = m_recentFiles.Get(index);
-    // No window opens while a run is on: the file stays on the list.
-    if (path.empty() || InstrumentBusy()) return;
+    if (path.empty()) return;
+    // No window opens a file while the program is held: said, and the file stays listed (a
+    // file that failed to open for what it is leaves the list).
+    if (InstrumentBusy() || g_bBusy || g_bSimulationMode || g_bCircuitEditMode) {
+        ShowMessage(Format(kOpenWhileBusy, path.c_str()), AppTexts::kCaptionWarning,
+                    MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (!OpenDocumentFile(path)) m_recentFiles.Remove(index);
 }
 

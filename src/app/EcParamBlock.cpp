@@ -169,6 +169,10 @@ void ResetSetupDefaults(EcParamBlock& setup) {
     }
     setup.RevScanSpeed = 0;
     setup.SpecialAnalysisWord = 0;
+    // An axis range held for one technique's data would cut or empty another's (a CV's
+    // potentials over a step's seconds or a spectrum's ohms): each technique starts with its
+    // axes free. The ranges stay, for a freeze set again.
+    Disp::XFreeze(setup) = Disp::YFreeze(setup) = Disp::ZFreeze(setup) = 0;
 }
 
 void ApplyTechniqueDefaults(EcParamBlock& s, TechniqueDocWords& doc) {

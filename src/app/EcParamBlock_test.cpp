@@ -237,6 +237,7 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     setup.Filter5 = 6;
     setup.Phase = 45;
     setup.RevScanSpeed = 3;
+    Disp::XFreeze(setup) = Disp::YFreeze(setup) = Disp::ZFreeze(setup) = 1;  // held for the last technique
     // Data fields that are not refreshed, and those set directly.
     data.StrippingMode = 1;
     data.TechniqueId = 14;
@@ -277,6 +278,7 @@ TEST_F(ParamBlockTest, DefaultsLeaveWhatThePartKeeps) {
     EXPECT_EQ(setup.Filter5, 0);
     EXPECT_FLOAT_EQ(setup.Phase, 0);
     EXPECT_EQ(setup.RevScanSpeed, 0);
+    EXPECT_EQ(Disp::XFreeze(setup) + Disp::YFreeze(setup) + Disp::ZFreeze(setup), 0);
 
     EXPECT_EQ(data.StrippingMode, 1);
     EXPECT_EQ(data.TechniqueId, 14);

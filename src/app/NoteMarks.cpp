@@ -1,5 +1,9 @@
 #include "app/NoteMarks.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/TextFormat.h"
 
 namespace NoteMarks {
@@ -26,6 +30,46 @@ void Drop(std::string& note, const char* lead) {
         note.erase(from, end - from);
         at = from;
     }
+}
+
+namespace {
+// The text of the bad-readings mark after its lead, up to its closing bracket.
+bool BadMarkBody(const std::string& note, std::string& body) {
+    const size_t at = note.find(kBadLead);
+    if (at == std::string::npos) return false;
+    const size_t end = MarkEnd(note, at);
+    if (end == std::string::npos) return false;
+    const size_t from = at + std::strlen(kBadLead);
+    body = note.substr(from, end - 1 - from);
+    return true;
+}
+}  // namespace
+
+std::vector<long> BadPoints(const std::string& note) {
+    std::vector<long> points;
+    std::string body;
+    if (!BadMarkBody(note, body)) return points;
+    const size_t list = body.find(" at point ");
+    if (list == std::string::npos) return points;
+    const char* p = body.c_str() + list + std::strlen(" at point ");
+    for (;;) {
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p) break;  // "..." or the end of the list
+        if (v >= 1) points.push_back(v - 1);
+        p = end;
+        while (*p == ',' || *p == ' ') ++p;
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+}
+
+int BadCount(const std::string& note) {
+    std::string body;
+    if (!BadMarkBody(note, body)) return 0;
+    const long v = std::strtol(body.c_str(), nullptr, 10);
+    return v > 0 && v < 2147483647L ? int(v) : 0;
 }
 
 void Append(std::string& note, const std::string& mark) {

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Commands.h"
 #include "platform/Ui.h"
+#include "plot/ViewPaint.h"
 #include "catalogue/TechniqueId.h"
 
 void DocCvSimSettings::OnUpdateSimCvfitting(CommandState& s, const DocDataSet& set,
@@ -44,6 +45,16 @@ void CEcDoc::OnSimCvfitting() {
         ShowMessage(CvFitText::kProcessedData, CvFitText::kCaptionError, MB_OK | MB_ICONINFORMATION);
         return;
     }
+    // The fit is drawn over the data set's own plot: a linear sweep has none to fit.
+    if (set.m_setup.TechniqueId != TechniqueId::Cv) {
+        ShowMessage(CvFitText::kNotCv, CvFitText::kCaptionError, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    // The fit runs in the paint of the data set shown alone: an overlay, parallel panels or
+    // an analysis plot gives way to the document's own data, which it fits.
+    if (m_nDisplayMode != 0 || IsAnalysisPlot(*this) || m_bPeakParamPlot || m_bSemilogPlot ||
+        m_bSpecialPlot)
+        OnGraphicsPresentdataplot();
     CCvFitEngine& fit = *m_cvFit;
     fit.SetFitting(0, m_cvFitResults.fitting);
     set.m_fitResult = 0;
@@ -52,10 +63,14 @@ void CEcDoc::OnSimCvfitting() {
     // The view's next paint runs the fit (CV data only).
     UpdateAllViews();
     PumpMessages();
+    const bool started = !fit.m_bFitRequest;
     // Later paints must not fit again.
     fit.m_bStopRequest = 1;
     fit.m_bFitRequest = 0;
     fit.SetFitting(0, m_cvFitResults.fitting);
+    // No paint took the request (a window hidden, or showing another plot): nothing happened.
+    if (!started)
+        ShowMessage(CvFitText::kNotStarted, CvFitText::kCaptionError, MB_OK | MB_ICONINFORMATION);
 }
 
 void RegisterCvFitSteps() {

@@ -12,6 +12,10 @@ inline constexpr const char* kSimulatedData = "This window holds an unsaved simu
 inline constexpr const char* kProcessedData = "This window holds processed data (a charge, derivative, semi-integral\n"
                                               "or semi-derivative), not the measured current.\n"
                                               "Open the measured CV to fit the mechanism to it.";
+// Said when the fit cannot run where the command was given.
+inline constexpr const char* kNotCv        = "CV Fitting fits a cyclic voltammogram: the data in this window are not one.";
+inline constexpr const char* kNotStarted   = "The CV fit did not start: it runs in the window's plot of the data set\n"
+                                              "alone, which was not drawn. Show the window and choose Sim/CV Fitting again.";
 inline constexpr const char* kFitError      = "FitError = %6.4g   ";
 inline constexpr const char* kTime          = "Time = %2.2d:%2.2d:%2.2d              ";
 inline constexpr const char* kEquation      = "Equation:";

@@ -9,6 +9,7 @@
 #include "testing/DocTestFixture.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/CvFitEngine.h"
+#include "cvsim/CvFitTexts.h"
 #include "platform/Commands.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
@@ -281,11 +282,21 @@ TEST_F(RunCvFittingTest, FitCommandStatesAndRequest) {
     doc.m_bRunning = 0;
     doc.m_setup.TechniqueId = 0;
 
-    // Without a paint to run it the request is withdrawn after the pump.
+    // Without a paint to run it the request is withdrawn after the pump, and the user is told
+    // that nothing happened.
     doc.OnSimCvfitting();
     EXPECT_EQ(fit->m_bStopRequest, 1);
     EXPECT_EQ(fit->m_bFitRequest, 0);
     EXPECT_EQ(fit->calls, 0);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{CvFitText::kNotStarted});
+    ui->boxes.clear();
+    // A linear sweep has no plot the fit draws over: it is refused with a word.
+    doc.m_setup.TechniqueId = 1;
+    doc.OnSimCvfitting();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{CvFitText::kNotCv});
+    EXPECT_EQ(fit->m_bFitRequest, 0);
+    ui->boxes.clear();
+    doc.m_setup.TechniqueId = 0;
     doc.m_setup.PointCount = 0;
     doc.OnSimCvfitting();
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});

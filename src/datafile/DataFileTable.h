@@ -79,6 +79,9 @@ inline constexpr const char* kTextFilters =
 // Why a text file was refused for import: shown under the refusal, naming the line.
 namespace TextImportTexts {
 inline constexpr const char* kAtLine = "Line %ld: ";
+inline constexpr const char* kLineTooLong =
+    "the line is longer than 1 MiB (1,048,576 characters), longer than any line of a data "
+    "listing; the file was not opened.";
 inline constexpr const char* kControlCharacter = "Line %ld holds a control character: this is no text file.";
 inline constexpr const char* kNoLines = "The file holds no lines of data.";
 inline constexpr const char* kNotANumber = "\"%s\" is not a number.";
@@ -109,6 +112,10 @@ inline constexpr const char* kLastRowShort =
 inline constexpr const char* kLastLineCut =
     "The file ends on line %ld without a line end, perhaps cut short inside a value: the "
     "row there was left out.";
+// A listing that says "Bad readings!" without the note's mark (a note the listing could not
+// write): the mark comes back without its points.
+inline constexpr const char* kBadMarkFromListing =
+    "\x1f[Bad readings: marked in the listing, points not named]";
 // What a listing holds that its import does not take back.
 inline constexpr const char* kCvFitNotRead =
     "The CV fit of this file (its constants and fitted current) is not read from text: the "

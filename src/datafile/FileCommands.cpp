@@ -673,7 +673,8 @@ int CEcDoc::ListData(int mode) {
         return 0;
     }
     // Current density is the one display scale a listing keeps: its captions say per cm^2.
-    const bool perArea = DisplayPerArea(m_data);
+    // Asked of the values listed (a spectrum shown unstored is not what the listing holds).
+    const bool perArea = DisplayPerArea(rec.m_data);
     if (perArea) DivideListedByArea(rec.m_rawY, rec.m_data, rec.m_bHasCvFit != 0);
     CListData list(*this);
     if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return 0;

@@ -2,6 +2,7 @@
 // without its header), the DigiSim layout, and bare columns of numbers.
 #include "datafile/TextImport.h"
 
+#include <cctype>
 #include <algorithm>
 #include <array>
 #include <cfloat>
@@ -47,13 +48,15 @@ public:
     virtual bool Rewind() = 0;
     virtual uint64_t Bytes() const = 0;
     bool bad() const { return m_bad; }
+    // Whether the failure was a line longer than kMaxLine (not a failed read).
+    bool tooLong() const { return m_tooLong; }
     // Whether the line last returned was ended ("\n", or a "\r" the file stops after): a
     // last line without one may be a file cut short inside its last value.
     bool Ended() const { return m_ended; }
 
 protected:
     static constexpr size_t kMaxLine = 1u << 20;
-    bool m_bad = false;
+    bool m_bad = false, m_tooLong = false;
     bool m_ended = true;
 };
 
@@ -68,7 +71,7 @@ public:
             m_done = true;
         }
         if (end - m_pos > kMaxLine) {
-            m_bad = m_done = true;
+            m_bad = m_done = m_tooLong = true;
             return false;
         }
         line.assign(m_text, m_pos, end - m_pos);
@@ -79,7 +82,7 @@ public:
     }
     bool Rewind() override {
         m_pos = 0;
-        m_done = m_bad = false;
+        m_done = m_bad = m_tooLong = false;
         return true;
     }
     uint64_t Bytes() const override { return m_text.size(); }
@@ -116,7 +119,7 @@ public:
             const void* lf = std::memchr(from, '\n', m_end - m_at);
             const size_t take = lf ? size_t(static_cast<const char*>(lf) - from) : m_end - m_at;
             if (line.size() + take > kMaxLine) {
-                m_bad = m_done = true;
+                m_bad = m_done = m_tooLong = true;
                 return false;
             }
             line.append(from, take);
@@ -131,7 +134,7 @@ public:
     }
     bool Rewind() override {
         m_at = m_end = 0;
-        m_done = m_bad = false;
+        m_done = m_bad = m_tooLong = false;
         return m_file.Rewind();
     }
     uint64_t Bytes() const override { return m_file.Size(); }
@@ -148,6 +151,14 @@ private:
 bool LooksLikeRow(const std::string& line) {
     size_t i = line.find_first_not_of(" \t");
     if (i == std::string::npos) return false;
+    // So does a row whose first place holds a value that is no number: "nan", "inf" or a dash
+    // for a missing value. Dropped unseen, such rows would leave a gap nobody was told of.
+    const size_t end = std::min(line.find_first_of(" \t,;", i), line.size());
+    std::string first = line.substr(i, end - i);
+    if (first == "-") return true;
+    if (!first.empty() && (first[0] == '+' || first[0] == '-')) first.erase(0, 1);
+    for (char& c : first) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (first == "nan" || first == "inf" || first == "infinity") return true;
     if (line[i] == '+' || line[i] == '-') ++i;
     if (i < line.size() && (line[i] == '.' || line[i] == ',')) ++i;
     return i < line.size() && line[i] >= '0' && line[i] <= '9';
@@ -164,6 +175,9 @@ bool TokenNumber(std::string_view token, bool decimalCommas, double& v) {
             return false;
         text[comma] = '.';
     }
+    // Decimal numbers only: strtod would also take "0x10" as 16 (and "nan" or "inf", which the
+    // range check after it refuses by name).
+    if (text.find_first_of("xX") != std::string::npos) return false;
     char* end = nullptr;
     v = std::strtod(text.c_str(), &end);
     return !text.empty() && end == text.c_str() + text.size();
@@ -298,6 +312,7 @@ struct RecordLines {
     int impMode = -1;    // "Imp FT", "Imp SF", "Imp GS"
     bool interrupt = false;
     bool overflow = false;  // readings saturated the current range
+    bool badReadings = false;  // readings came out of the instrument's form
     std::vector<int32_t EcParamBlock::*> modes;
 
     struct Source {
@@ -351,6 +366,7 @@ bool ReadRecordLine(const std::string& l, RecordLines& r) {
     }
     if (l == "4-electrode") return r.fourElectrode = true;
     if (l == ExportTexts::kOverflowLine) return r.overflow = true;
+    if (l == ExportTexts::kBadReadingsLine) return r.badReadings = true;
     if (l == "Current Interrupt iR Comp Applied") return r.interrupt = true;
     static const char* const kImpModes[] = {"Imp FT", "Imp SF", "Imp GS"};
     for (int k = 0; k < 3; ++k)
@@ -528,7 +544,9 @@ int TechniqueOfCaptions(const std::vector<std::string>& c, bool finalE, bool hig
     if (Has(c, "log(i/A)")) return 3;
     if (c[0] == "Time/sec") {
         if (c.size() > 1 && c[1] == "Charge/C") return c.size() > 2 && c[2] == "Current/A" ? 12 : 5;
-        if (c.size() > 1 && c[1] == "Potential/V") return 26;
+        // An open circuit potential listing has the potential alone: a further column (a
+        // current) would be dropped unseen, so such captions are no listing of ours.
+        if (c.size() > 1 && c[1] == "Potential/V") return c.size() == 2 ? 26 : -1;
         return 4;
     }
     if (c[0] == "Potential/V") return finalE && !highE ? 1 : 0;
@@ -704,6 +722,7 @@ DataFileStatus ScanLines(LineSource& src, FirstPass& scan, std::string& why) {
             ++scan.commaed;
         }
     }
+    if (src.tooLong()) why = Format(TextImportTexts::kAtLine, number + 1) + TextImportTexts::kLineTooLong;
     return src.bad() ? DataFileStatus::NotProper : DataFileStatus::Ok;
 }
 
@@ -1062,6 +1081,16 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
             rec.m_strNote.replace(at, shown.size(), NoteMarks::kOverflow);
         else
             NoteMarks::Append(rec.m_strNote, NoteMarks::kOverflow);
+    }
+    // So with "Bad readings!": the mark as the note shows it names the points again.
+    if (record.badReadings && !NoteMarks::Has(rec.m_strNote, NoteMarks::kBadLead)) {
+        // The run's marks stand at the note's end, after anything a user typed.
+        const std::string shown = NoteMarks::Readable(NoteMarks::kBadLead);
+        const size_t at = rec.m_strNote.rfind(shown);
+        if (at != std::string::npos && rec.m_strNote.find(']', at) != std::string::npos)
+            rec.m_strNote.insert(at, NoteMarks::kBadLead, 1);
+        else
+            NoteMarks::Append(rec.m_strNote, TextImportTexts::kBadMarkFromListing);
     }
     const long n = long(rows.x.size());
     if (digisimCycles >= 0 || !std::isnan(eswitch)) {

@@ -195,6 +195,8 @@ TEST(TextImport, HeaderValuesOutsideTheDialogsRefuseTheFile) {
 // A refused text says on which line and why; rows are never dropped without a word, while
 // the separator lines and section captions of a listing are still passed over.
 TEST(TextImport, RefusalNamesTheLineAndTheReason) {
+    const std::string longLine =
+        "Potential/V, Current/A\n0.1, 1e-6\n" + std::string(1100000, '1') + "\n";
     struct Case {
         const char* text;
         const char* why;
@@ -224,6 +226,18 @@ TEST(TextImport, RefusalNamesTheLineAndTheReason) {
         {"0.1\t1e-6\nnan\t2e-6\n", "Line 2: \"nan\" is not a number."},
         {"Potential/V, Current/A\n0.1, 1e-6\n0.2, NaN\n", "Line 3: \"NaN\" is not a number."},
         {"a\x01b\n", "Line 1 holds a control character: this is no text file."},
+        // A value that is no decimal number, a row of values that are no numbers at all, and
+        // a current column an open circuit potential listing has no place for: each said.
+        {"Potential/V, Current/A\n0.1, 1e-6\n0x10, 2e-6\n", "Line 3: \"0x10\" is not a number."},
+        {"Potential/V, Current/A\n0.1, 1e-6\nnan, nan\n0.3, 3e-6\n", "Line 3: \"nan\" is not a number."},
+        {"Potential/V, Current/A\n0.1, 1e-6\n-, -\n", "Line 3: \"-\" is not a number."},
+        {"Potential/V, Current/A\n0.1, 1e-6\n-inf, 1e-6\n", "Line 3: -inf is beyond the range of a data value."},
+        {"Time/sec, Potential/V, Current/A\n0.1, 0.2, 1e-6\n",
+         "Line 1: the column captions \"Time/sec, Potential/V, Current/A\" are not those of a listing "
+         "this program writes (for example \"Potential/V, Current/A\")."},
+        {longLine.c_str(),
+         "Line 3: the line is longer than 1 MiB (1,048,576 characters), longer than any line of a "
+         "data listing; the file was not opened."},
         // A row of more values than captions: which of them the captions name is not known.
         {"Potential/V, Current/A\n0.1, 1e-6\n0.2, 2e-6, 7\n",
          "Line 3: 3 values where the column captions name 2."},

@@ -7,6 +7,7 @@
 #include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
 #include "app/NoteMarks.h"
+#include "kernels/MarkedPoints.h"
 #include "app/Globals.h"
 #include "dataproc/FileStamp.h"
 #include "datafile/DataFile.h"
@@ -77,6 +78,8 @@ bool MeasureFilePeaks(const std::string& path, int peakShape, int dataType, File
     proc.m_search.direction = range.peakDir;
     std::copy(file.m_rawX.begin() + range.start, file.m_rawX.begin() + range.end, proc.m_pX + range.start);
     std::copy(file.m_rawY.begin() + range.start, file.m_rawY.begin() + range.end, proc.m_pY + range.start);
+    // The readings the run marked are left out of the peaks.
+    BridgeMarkedPoints(proc.m_pY, range.start, range.end, NoteMarks::BadPoints(file.m_strNote), 0);
     if (dataType == 1) {
         proc.m_iSemiMode = 0;
         proc.SemiIntegDeriv(0, n);

@@ -12,7 +12,8 @@ struct FilePeaks {
     float x[CDataProc::kMaxPeaks] = {}, height[CDataProc::kMaxPeaks] = {};
     int64_t stamp = 0;  // FileStamp of the acquisition date and time
     // The run marked its readings in the file's note: some passed the converter's full scale,
-    // or came out of the instrument's form. They are in the data, so the peaks may rest on them.
+    // or came out of the instrument's form. Saturated ones are in the data, so the peaks may
+    // rest on them; the ones out of form that the note names are left out.
     bool overflowed = false, badReadings = false;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -395,6 +396,36 @@ TEST_F(ShownUnitsTest, AResultKeptOutOfTheStoredDataIsTitledAsWhatThePlotShows) 
                 EXPECT_TRUE(Titled(again, measured)) << measured;
                 EXPECT_FALSE(Titled(again, result)) << result;
             }
+        }
+    }
+}
+
+// A spectrum shown without the override leaves the stored values in the listing: they are
+// listed as the measured data would be, per cm^2 under Current Density, every technique.
+TEST_F(ShownUnitsTest, TheStoredValuesUnderAnUnstoredSpectrumAreListedInTheirOwnUnit) {
+    for (Tech tech : {kCv, kCa, kCc}) {
+        for (bool density : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(tech)) + (density ? " density on" : " density off"));
+            CEcDoc& d = Document(tech, density);
+            const std::vector<std::string> measured = Listing(d);
+            ui->QueueDialog("Fourier Spectrum", [](HeadlessDialogHost& h) {
+                h.SetCheck(172, 0);
+                h.Press(IDOK);
+            });
+            ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
+            ASSERT_TRUE(Disp::SpectrumDisplay(d.m_data));
+            const std::vector<std::string> listed = Listing(d);
+            EXPECT_EQ(SignalCaption(listed), SignalCaption(measured));
+            EXPECT_EQ(SignalCaption(listed).find("cm^2") != std::string::npos, density);
+            // The same numbers as before the spectrum.
+            std::vector<std::string> rows, rowsBefore;
+            for (const std::string& l : listed)
+                if (!l.empty() && (std::isdigit(static_cast<unsigned char>(l[0])) || l[0] == '-'))
+                    rows.push_back(l);
+            for (const std::string& l : measured)
+                if (!l.empty() && (std::isdigit(static_cast<unsigned char>(l[0])) || l[0] == '-'))
+                    rowsBefore.push_back(l);
+            EXPECT_EQ(rows, rowsBefore);
         }
     }
 }

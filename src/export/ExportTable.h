@@ -34,6 +34,12 @@ inline constexpr const char* kMonths[12] = {"Jan. ", "Feb. ", "Mar. ", "Apr. ", 
 inline constexpr const char* kModelLetters[7] = {"", "A", "B", "C", "D", "E", "F"};
 // The header line of a run whose readings passed the converter's overflow level.
 inline constexpr const char* kOverflowLine = "Overflow!";
+// The header line of a run whose readings came out of the instrument's form, and the results'
+// line that says how many of them the results left out.
+inline constexpr const char* kBadReadingsLine = "Bad readings!";
+inline constexpr const char* kBadLeftOutOne = "1 bad reading left out";
+inline constexpr const char* kBadLeftOut = "%d bad readings left out";
+inline constexpr const char* kBadLeftOutOf = "%d of %d bad readings left out";
 // The processing history in the order the header lists it (semi-derivative before
 // semi-integral) with the index of its flag in m_bProc.
 struct HistoryLine {

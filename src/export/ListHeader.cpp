@@ -136,6 +136,10 @@ void CListData::WriteHeader() {
         m_szLine = ExportTexts::kOverflowLine;
         EmitLine();
     }
+    if (NoteMarks::Has(m_strNote, NoteMarks::kBadLead)) {
+        m_szLine = ExportTexts::kBadReadingsLine;
+        EmitLine();
+    }
     for (const ExportTexts::HistoryLine& h : ExportTexts::kHistory) {
         if (!m_bProc[h.flag]) continue;
         m_szLine = h.text;

@@ -6,7 +6,9 @@
 #include <memory>
 #include <new>
 
+#include "app/NoteMarks.h"
 #include "kernels/DataProc.h"
+#include "kernels/MarkedPoints.h"
 #include "export/ExportTable.h"
 #include "export/ListColumns.h"
 #include "export/ListData.h"
@@ -160,13 +162,13 @@ namespace {
 
 // Chronoamperometry (Cottrell: i against 1/sqrt(t)) and chronocoulometry (Anson: Q against
 // sqrt(t)) work point i of the forward and, with two steps, the reverse step: its finite
-// (x, y) handed to `visit`, nothing for a point that has none. `base` is the block offset
-// (N for the second current).
+// (x, y) handed to `visit`, nothing for a point that has none. `xs` and `ys` hold the n
+// points of the current.
 template <class Visit>
-void StepPoint(const CListData& r, long i, long n, long s, long base, bool coulometry,
-               Visit& visit) {
-    auto x = [&](long k) { return r.X(base + k); };
-    auto y = [&](long k) { return r.Y(base + k); };
+void StepPoint(const CListData& r, const float* xs, const float* ys, long i, long n, long s,
+               bool coulometry, Visit& visit) {
+    auto x = [&](long k) { return xs[k]; };
+    auto y = [&](long k) { return ys[k]; };
     float px = 0, py = 0;
     if (i < std::min(s, n)) {
         px = coulometry ? std::sqrt(x(i)) : 1.0f / std::sqrt(x(i));
@@ -191,6 +193,16 @@ void CListData::WriteChannelResults(int channel) {
         m_szLine = "Results:";
         EmitLine();
         EmitLine();
+        // The readings the run marked are left out of every result below.
+        const int named = int(NoteMarks::BadPoints(m_strNote).size());
+        const int count = NoteMarks::BadCount(m_strNote);
+        if (named > 0) {
+            m_szLine = count > named ? Format(ExportTexts::kBadLeftOutOf, named, count)
+                       : named == 1  ? std::string(ExportTexts::kBadLeftOutOne)
+                                     : Format(ExportTexts::kBadLeftOut, named);
+            EmitLine();
+            EmitLine();
+        }
     }
     m_szLine = Format("Channel %d:", channel);
     EmitLine();
@@ -207,15 +219,18 @@ void CListData::EvaluateCurrent(bool second) {
     const long base = second ? n : 0;
     // The search reads the record's own arrays where they hold the whole current; a record
     // shorter than its point count is searched over a copy read as the listing reads it.
+    // The readings the run marked are left out of a copy.
     std::unique_ptr<float[]> xs, ys;
     float* x = base + n <= long(m_pX.size()) ? m_pX.data() + base : nullptr;
     float* y = base + n <= long(m_pY.size()) ? m_pY.data() + base : nullptr;
-    if (n > 0 && (!x || !y)) {
+    const std::vector<long> marked = NoteMarks::BadPoints(m_strNote);
+    if (n > 0 && (!x || !y || !marked.empty())) {
         xs.reset(new (std::nothrow) float[size_t(n)]);
         ys.reset(new (std::nothrow) float[size_t(n)]);
         if (xs && ys)
             for (long i = 0; i < n; ++i) xs[size_t(i)] = X(base + i), ys[size_t(i)] = Y(base + i);
         x = xs.get(), y = ys.get();
+        BridgeMarkedPoints(y, 0, n, marked, 0);
     }
     CDataProc proc(x, y, n);
     if (proc.Length() < n) {
@@ -238,7 +253,7 @@ void CListData::EvaluateCurrent(bool second) {
             const long a = s * 2 / 10 + k * s;
             const long end = std::max(a, std::min((k + 1) * s, n));
             proc.LinearRegressionOf([&](auto visit) {
-                for (long i = a; i < end; ++i) StepPoint(*this, i, n, s, base, coulometry, visit);
+                for (long i = a; i < end; ++i) StepPoint(*this, x, y, i, n, s, coulometry, visit);
             });
             m_szLine = k == 0 ? "Forward:" : "Reverse:";
             EmitLine();

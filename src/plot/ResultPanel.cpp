@@ -9,7 +9,9 @@
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/Globals.h"
+#include "app/NoteMarks.h"
 #include "kernels/DataProc.h"
+#include "kernels/MarkedPoints.h"
 #include "plot/EcView.h"
 #include "plot/PanelSearchCache.h"
 #include "plot/ViewPaint.h"
@@ -41,6 +43,7 @@ void PanelPass::CopyToWork(long a, long b) {
     b = std::clamp(b, a, std::min(stored, proc.Length()));
     std::copy(x + a, x + b, proc.m_pX + a);
     std::copy(y + a, y + b, proc.m_pY + a);
+    if (marked) BridgeMarkedPoints(proc.m_pY, a, b, *marked, N);
 }
 
 // The peak-search inputs of the work object from the data set's Peak Definition, polarity,
@@ -96,8 +99,8 @@ bool ByTime(const EcParamBlock& d) {
 
 bool CvFitShown(const CEcDoc& doc) {
     const DocPlotState& plot = PlotStateOf(doc);
-    return DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Cv && plot.m_bCvFitResult &&
-           plot.m_fCvFitError >= 0 && plot.m_fCvFitError < 1e38f;
+    return ShowsCvFitData(doc) && plot.m_bCvFitResult && plot.m_fCvFitError >= 0 &&
+           plot.m_fCvFitError < 1e38f;
 }
 
 void PeakMarkers(PanelPass& p, int shape) {
@@ -109,7 +112,7 @@ void PeakMarkers(PanelPass& p, int shape) {
         return;
     }
     const bool fitting = PlotStateOf(p.doc).m_cvFitResults.fitting || g_nCvFitDepth > 0;
-    const bool fitShown = PlotStateOf(p.doc).m_bCvFitResult != 0;
+    const bool fitShown = PlotStateOf(p.doc).m_bCvFitResult != 0 && ShowsCvFitData(p.doc);
     for (int k = 0; k < q.m_nPeaks && k < CDataProc::kMaxPeaks; ++k) {
         if (q.m_fPeakHeight[k] == 0) continue;
         v.DataToLogicalIfInside(q.m_fBaseStartX[k], q.m_fBaseStartY[k], 0);
@@ -341,6 +344,10 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     p.printing = record != nullptr || PlotStateOf(doc).m_bBatchPrint;
     p.perArea = data.perArea;
     p.area = data.area;
+    // The readings the run marked are left out of every result worked out here.
+    const std::string& note = record ? record->m_file.m_strNote : dataSet.m_strDataNote;
+    const std::vector<long> marked = NoteMarks::BadPoints(note);
+    if (!marked.empty()) p.marked = &marked;
 
     const int id = d.TechniqueId;
     const int savedShape = d.PeakShape;
@@ -385,7 +392,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
                              (id == TechniqueId::Tpa && d.IncrE == 0);
         // Only a pass that does nothing with the work arrays but search them takes a kept
         // search (the search reads its own stretch alone), and then copies nothing in.
-        const bool cached = keep && search && !lsvBlock;
+        const bool cached = keep && search && !lsvBlock && !p.marked;
         PanelSearchKey key;
         if (cached)
             key = MakePanelSearchKey(proc, p.x, p.y, p.stored, dataSet.DataGeneration(), first,
@@ -451,6 +458,13 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
         }
     }
     if (keep) m_panelSearches->KeepOnly(passIndex + 1);
+    if (p.marked && m_bResultOption && !p.col.Full(1.5f)) {
+        p.TextMapping();
+        const int named = int(marked.size()), count = NoteMarks::BadCount(note);
+        p.col.Note(count > named ? Format(ViewTexts::kBadLeftOutOf, named, count)
+                   : named == 1 ? std::string(ViewTexts::kBadLeftOutOne)
+                                : Format(ViewTexts::kBadLeftOut, named));
+    }
 
     if (segments) {
         if (record) dataSet.SelectRecordSegmentRange(*record, firstSegment, lastSegment);

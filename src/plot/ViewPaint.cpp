@@ -67,6 +67,12 @@ bool IsAnalysisPlot(const CEcDoc& doc) {
            doc.m_bTimeDependenceShown;
 }
 
+bool ShowsCvFitData(const CEcDoc& doc) {
+    const EcParamBlock& shown = doc.m_data;
+    return doc.m_setup.TechniqueId == TechniqueId::Cv && !Disp::SpectrumDisplay(shown) &&
+           SameProcessingHistory(shown, doc.m_setup);
+}
+
 bool PanelsBlocked(const CEcDoc& doc) {
     return doc.m_bManualResults || doc.m_bPointModifying || IsAnalysisPlot(doc) ||
            doc.m_bPeakParamPlot || doc.m_bSemilogPlot || doc.m_bSpecialPlot;
@@ -513,8 +519,9 @@ void CEcView::ClosingSteps(Paint& p) {
         return;
     }
     // CV fit limits above the plot, and the fit's report: only where the data set they belong
-    // to is the plot (not beside overlaid or parallel data).
-    if (doc.m_nDisplayMode == 0 && doc.m_setup.TechniqueId == TechniqueId::Cv && doc.m_bCvFitResult &&
+    // to is the plot (not beside overlaid or parallel data, nor over a curve processed from
+    // it and not stored).
+    if (doc.m_nDisplayMode == 0 && ShowsCvFitData(doc) && doc.m_bCvFitResult &&
         doc.m_fCvFitError >= 0 && doc.m_fCvFitError < 1e38f && TheViewHooks().drawCvFitLabels)
         TheViewHooks().drawCvFitLabels(doc, dc, m_nPlotLeft);
     // A spectrum shown without Override Present Data is not the stored data's: after its first

@@ -39,6 +39,10 @@ void SetDrawerUnits(CGraphDraw& g, const EcParamBlock& d, bool perArea);
 bool IsAnalysisPlot(const CEcDoc& doc);
 // The flags that keep the parameter and result panels off.
 bool PanelsBlocked(const CEcDoc& doc);
+// Whether the window shows the data a CV fit of the document describes: the CV's stored
+// current, not a smoothing, derivative, integral or spectrum shown without storing it. Only
+// then are the fit's curve, window labels, report and constants drawn.
+bool ShowsCvFitData(const CEcDoc& doc);
 // Fits [min, max] of x and y over [first, end) of the given arrays (finite values only; flat
 // ranges widened), for data that are not the document's own.
 void AutoRangeArrays(const float* x, const float* y, long stored, long first, long end,

@@ -1,6 +1,7 @@
 #pragma once
 // Steps the result notes and the result panel share (private to the view's text files).
 #include <string>
+#include <vector>
 
 #include "plot/EcView.h"
 #include "results/PerArea.h"
@@ -80,10 +81,13 @@ struct PanelPass {
     AreaShown area = {};    // how the drawn values stand to the electrode area
     float flatBand = 0;     // Mott-Schottky: where the line crosses zero
     bool flatBandShown = false;
+    // The points the run marked as bad readings (NoteMarks::BadPoints): the work copies
+    // leave them out.
+    const std::vector<long>* marked = nullptr;
     // The view's plot viewport (markers) and full viewport (texts).
     void MarkerMapping();
     void TextMapping();
-    // Copies display points [a, b) into the work arrays.
+    // Copies display points [a, b) into the work arrays, the marked points left out.
     void CopyToWork(long a, long b);
 };
 

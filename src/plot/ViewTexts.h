@@ -88,6 +88,10 @@ inline constexpr const char* kNoFiniteData = "No finite values to draw: the data
 
 // Result panel: peaks.
 inline constexpr const char* kSegmentHeader = "Segment %d:";
+// The readings the run marked as bad, left out of the results above.
+inline constexpr const char* kBadLeftOutOne = "1 bad reading left out";
+inline constexpr const char* kBadLeftOut = "%d bad readings left out";
+inline constexpr const char* kBadLeftOutOf = "%d of %d bad readings left out";
 inline constexpr const char* kSwvHeaders[4] = {"Difference:", "Sum:", "Forward:", "Reverse:"};
 inline constexpr const char* kPeakTime = "tp = %.2fs";
 inline constexpr const char* kPeakPotential = "Ep = %.3fV";

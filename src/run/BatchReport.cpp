@@ -9,9 +9,11 @@
 #include "app/DocDataSet.h"
 #include "app/DocFileNames.h"
 #include "app/Globals.h"
+#include "app/NoteMarks.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "kernels/DataProc.h"
+#include "kernels/MarkedPoints.h"
 #include "platform/BinaryFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
@@ -133,6 +135,8 @@ void CvResults(const CDataFile& rec, const BatchReportSettings& set, std::string
     proc.m_search.minHeight = set.peakThreshold;
     proc.m_fPeakRef = d.Sensitivity;
     proc.m_fScanRate = d.ScanRate;
+    // The readings the run marked are left out of the peaks.
+    const std::vector<long> marked = NoteMarks::BadPoints(rec.m_strNote);
     for (long g = 1;; ++g) {
         long from = 0, to = index(p1);
         if (g > 1) {
@@ -145,6 +149,7 @@ void CvResults(const CDataFile& rec, const BatchReportSettings& set, std::string
         if (to > from) {
             std::copy(rec.m_rawX.begin() + from, rec.m_rawX.begin() + to, proc.m_pX + from);
             std::copy(rec.m_rawY.begin() + from, rec.m_rawY.begin() + to, proc.m_pY + from);
+            BridgeMarkedPoints(proc.m_pY, from, to, marked, 0);
             proc.m_fInterval = float(dx);
             if (set.dataType == 1) {
                 proc.m_iSemiMode = 0;

@@ -9,9 +9,11 @@
 #include "cvsim/CvFitTexts.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimParamDialogs.h"
+#include "dataproc/DataProcTable.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/HeadlessDialogHost.h"
 #include "testing/run/DocRunFixture.h"
+#include "results/PerArea.h"
 #include "run/RunDispatch.h"
 #include "testing/run/EmulatedCellRig.h"
 
@@ -56,6 +58,39 @@ protected:
             }
         }
         return out;
+    }
+    // A CV of the cell through Control/Run Experiment: 0.4 V down to -0.4 V and back at
+    // 0.1 V/s in 1 mV steps.
+    void RecordCv() {
+        ui->QueueDialog("Cyclic Voltammetry Parameters",
+                        TypeThenOk({{134, "0.4"}, {149, "0.4"}, {150, "-0.4"}, {128, "2"}, {137, "0.1"}, {138, "0.001"}, {139, "0"}}));
+        doc->Commands().Invoke(ID_SETUP_PARAMETERS);
+        doc->m_setup.Sensitivity = 1e-4f;
+        doc->m_setup.SensitivityIndex = 3;
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        ASSERT_EQ(doc->m_bRunFailed, 0);
+    }
+    // Sim/CV Fitting with the mechanism "E", the fit's own window and a tolerance of 0.003;
+    // the closing prompt is clicked away once the search has ended.
+    void FitE() {
+        ui->QueueDialog(CvSimText::kCaptionSimulation, [](HeadlessDialogHost& h) {
+            h.Select(CvSimId::kMechanismSelect, 1);
+            h.Press(IDOK);
+        });
+        ui->QueueDialog(CvSimText::kCaptionCvFit, [&](HeadlessDialogHost& h) {
+            h.Select(SimParamId::kSkipList, 1);
+            h.SetText(SimParamId::kTolerance, "0.003");
+            h.Press(IDOK);
+        });
+        int polls = 0;
+        SetPumpHook([&] {
+            if (++polls > 2 && doc->m_cvFit->m_bFitting && doc->m_cvFit->m_bestError < 0.02)
+                doc->m_cvFit->m_bClickRequest = 1;
+        });
+        doc->Commands().Invoke(ID_SIM_CVFITTING);
+        PumpMessages();
+        SetPumpHook({});
     }
 };
 
@@ -113,6 +148,50 @@ TEST_F(CvFitOnInstrument, TheFitFindsTheCellsCoupleAndThePaintShowsIt) {
     EXPECT_TRUE(after.time);
     EXPECT_EQ(after.markers, 6);  // three lines at each edge
     EXPECT_GE(after.segments, before.segments + n - 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The fit is shown only over the data it was fitted to: a smoothing, derivative or integral
+// shown without Override Present Data draws neither the fitted curve's window nor its report,
+// and Present Data Plot brings both back. CV Fitting given in an overlay fits the window's own
+// data, shown alone again, instead of doing nothing.
+TEST_F(CvFitOnInstrument, TheFitIsShownOnlyOverItsDataAndRunsFromAnOverlay) {
+    RecordCv();
+    doc->m_nDisplayMode = 1;  // Graphics/Overlay Plots with no further file
+    FitE();
+    EXPECT_EQ(doc->m_fitResult, 1);
+    EXPECT_EQ(doc->m_nDisplayMode, 0);
+    EXPECT_TRUE(ui->Texts().empty() || ui->Texts().back() != CvFitText::kNotStarted);
+    const Paint fitted = NextPaint();
+    EXPECT_TRUE(fitted.error);
+    EXPECT_EQ(fitted.markers, 6);
+
+    struct Step {
+        const char* caption;
+        int command;
+    } steps[] = {{DataProcText::kSmoothing, ID_DATAPROC_SMOOTH},
+                 {DataProcText::kDerivative, ID_DATAPROC_DERIVATIVES},
+                 {DataProcText::kIntegration, ID_DATAPROC_INTEGRATION}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.caption);
+        ui->QueueDialog(step.caption, [](HeadlessDialogHost& h) {
+            h.SetCheck(DataProcText::kIdOverride, 0);
+            h.Press(IDOK);
+        });
+        ASSERT_TRUE(doc->Commands().Invoke(step.command));
+        ASSERT_FALSE(SameProcessingHistory(doc->m_data, doc->m_setup));
+        const Paint processed = NextPaint();
+        EXPECT_FALSE(processed.error);
+        EXPECT_EQ(processed.markers, 0);
+        // The stored current again: the fit with it.
+        doc->Commands().Invoke(ID_GRAPHICS_PRESENTDATAPLOT);
+        const Paint stored = NextPaint();
+        EXPECT_TRUE(stored.error);
+        EXPECT_EQ(stored.markers, 6);
+    }
 }
 
 }  // namespace

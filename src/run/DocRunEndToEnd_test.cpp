@@ -484,6 +484,161 @@ TEST_F(DocRunEndToEnd, AReadingOutOfItsFormIsMarkedInTheNoteAndOnTheStatusBar) {
     }
 }
 
+// The results leave out a reading the run marked: the peaks of a run with a garbled reading
+// are those of the same run without it, beside a word that one reading was left out; so again
+// with the data file reopened and with its text and CSV listings opened, which say "Bad
+// readings!" and bring the note's mark back with its point.
+TEST_F(DocRunEndToEnd, TheResultsLeaveOutTheReadingTheRunMarked) {
+    AttachInProcess();
+    g_bAutoSave = 1;
+    g_bSaveTextToo = 1;
+    EcParamBlock& s = doc->m_setup;
+    s.TechniqueId = 0;
+    s.InitE = s.HighE = 0.1f;
+    s.LowE = -0.1f;
+    s.InitPN = 0;
+    s.ScanRate = 0.1f;
+    Disp::Segments(s) = 2;
+    s.SampleInterval = 0.001f;
+    s.QuietTime = 0;
+    ResetViewGlobalsForTests();
+    SetDefaultColors();
+    SetDefaultFonts();
+    g_bShowResult = 1;
+    struct Results {
+        std::vector<double> ip, ep, area;
+        std::vector<std::string> leftOut;
+    };
+    auto shown = [&] {
+        CEcView plot(*doc);
+        RecordingDrawContext rec(1000, 700);
+        plot.OnDraw(rec);
+        Results r;
+        for (const std::string& t : rec.Texts()) {
+            if (t.rfind("ip = ", 0) == 0) r.ip.push_back(std::atof(t.c_str() + 5));
+            if (t.rfind("Ep = ", 0) == 0) r.ep.push_back(std::atof(t.c_str() + 5));
+            if (t.rfind("Ap = ", 0) == 0 || t.rfind("Ah = ", 0) == 0)
+                r.area.push_back(std::atof(t.c_str() + 5));
+            if (t.find("left out") != std::string::npos) r.leftOut.push_back(t);
+        }
+        return r;
+    };
+    auto same = [](const Results& a, const Results& b, double relative, bool areas = true) {
+        ASSERT_EQ(a.ip.size(), b.ip.size());
+        ASSERT_EQ(a.ep.size(), b.ep.size());
+        ASSERT_EQ(a.area.size(), b.area.size());
+        for (size_t k = 0; k < a.ip.size(); ++k)
+            EXPECT_NEAR(a.ip[k], b.ip[k], relative * std::fabs(b.ip[k])) << k;
+        for (size_t k = 0; k < a.ep.size(); ++k) EXPECT_NEAR(a.ep[k], b.ep[k], 0.0015) << k;
+        if (!areas) return;
+        for (size_t k = 0; k < a.area.size(); ++k)
+            EXPECT_NEAR(a.area[k], b.area[k], relative * std::fabs(b.area[k])) << k;
+    };
+    auto lines = [](const std::string& path) {
+        std::vector<std::string> out;
+        std::ifstream text(path, std::ios::binary);
+        for (std::string line; std::getline(text, line);)
+            out.push_back(line.empty() || line.back() != '\r' ? line : line.substr(0, line.size() - 1));
+        return out;
+    };
+    auto holds = [](const std::vector<std::string>& all, const std::string& line) {
+        return std::find(all.begin(), all.end(), line) != all.end();
+    };
+
+    // A run with the top byte of its tenth reading from the stream's start inverted.
+    m_clock.SetNow({2024, 3, 15, 9, 31, 5});
+    bool armed = false;
+    SetPumpHook([&] {
+        if (armed || !doc->m_bRunning) return;
+        size_t bytes = 0, readings = 0;
+        bool running = false;
+        for (const emu::LogEntry& e : inst->Log().Entries()) {
+            if (e.kind == emu::LogEntry::Kind::Frame && e.command == 13) running = true;
+            if (e.kind != emu::LogEntry::Kind::Reply) continue;
+            bytes += e.bytes.size();
+            readings += running;
+        }
+        if (readings < 5) return;
+        armed = inst->ApplyFault("garble-reply=" + std::to_string(bytes + 4 * 9 + 4)) == 1;
+    });
+    inst->Log().Clear();
+    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    SetPumpHook({});
+    inst->ClearFaults();
+    ASSERT_TRUE(armed);
+    ASSERT_EQ(doc->m_bRunFailed, 0);
+    const std::vector<long> marked = NoteMarks::BadPoints(doc->m_strNote);
+    ASSERT_EQ(marked.size(), 1u) << doc->m_strNote;
+    const int n = doc->m_data.PointCount;
+    ASSERT_GT(marked[0], 0);
+    ASSERT_LT(marked[0] + 1, n);
+    // Kept as read: the point stands far out of the curve.
+    double highest = 0;
+    for (int k = 0; k < n; ++k)
+        if (k != marked[0]) highest = std::max(highest, double(std::fabs(doc->AcqY()[size_t(k)])));
+    ASSERT_GT(std::fabs(doc->AcqY()[size_t(marked[0])]), 10 * highest);
+
+    const std::string bin = doc->GetPathName();
+    const std::string text = doc->m_strTextPath;
+    ASSERT_FALSE(bin.empty());
+    const Results garbled = shown();
+    ASSERT_FALSE(garbled.ip.empty());
+    EXPECT_EQ(garbled.leftOut, std::vector<std::string>{"1 bad reading left out"});
+
+    // The same results as the data with the point put by hand on the line between its
+    // neighbours, unmarked; the point as read, unmarked, would change them.
+    const std::string note = doc->m_strNote;
+    const float read = doc->AcqY()[size_t(marked[0])];
+    auto replot = [&](float value, const std::string& withNote) {
+        doc->NewStoredValues().y[size_t(marked[0])] = value;
+        doc->m_strNote = doc->m_strDataNote = withNote;
+        doc->PrepareDisplayData();
+        return shown();
+    };
+    const float left = doc->AcqY()[size_t(marked[0] - 1)], right = doc->AcqY()[size_t(marked[0] + 1)];
+    const Results byHand = replot((left + right) / 2, "");
+    same(garbled, byHand, 1e-6);
+    EXPECT_TRUE(byHand.leftOut.empty());
+    const Results unmarked = replot(read, "");
+    EXPECT_NE(unmarked.ip, byHand.ip);
+    replot(read, note);
+
+    // The listing beside the data file says it in its header and its results.
+    const std::vector<std::string> listed = lines(text);
+    EXPECT_TRUE(holds(listed, "Bad readings!"));
+    EXPECT_TRUE(holds(listed, "1 bad reading left out"));
+
+    // Save As CSV writes the same listing.
+    const std::string csv = Home() + "/marked.csv";
+    ui->QueueFileSave(FileAnswer{true, {csv}});
+    ASSERT_TRUE(doc->Commands().Invoke(ID_FILE_SAVE_AS));
+    const std::vector<std::string> csvLines = lines(csv);
+    EXPECT_TRUE(holds(csvLines, "Bad readings!"));
+    EXPECT_TRUE(holds(csvLines, "1 bad reading left out"));
+
+    // Each format opened again: the mark names the point and the results leave it out.
+    // (A listing read back sets its sweep from its rows: its peak areas differ from the data
+    // file's by a percent or two whether a reading was marked or not, a fault of its own.)
+    struct Reopen {
+        const char* what;
+        std::string path;
+        bool text;
+        double relative;  // the listing's values carry four digits
+    } reopens[] = {{"data file", bin, false, 1e-6}, {"text listing", text, true, 0.01},
+                   {"CSV listing", csv, true, 0.01}};
+    for (const Reopen& r : reopens) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(r.text ? doc->ImportTextFile(r.path) : doc->OnOpenDocument(r.path), 1) << r.path;
+        EXPECT_EQ(NoteMarks::BadPoints(doc->m_strDataNote), marked) << doc->m_strDataNote;
+        const Results again = shown();
+        same(again, garbled, r.relative, !r.text);
+        EXPECT_EQ(again.leftOut, garbled.leftOut);
+    }
+    g_bShowResult = 0;
+    g_bAutoSave = g_bSaveTextToo = 0;
+}
+
 // A chronoamperometry run whose current passes the full scale of its range: the finished
 // plot and the listing say "Overflow!", though the live plot's rescales cleared the page; the
 // next run, on a range that holds the current, says nothing.

@@ -312,6 +312,14 @@ std::string BadPointList(const BadReadings& b) {
     return list;
 }
 
+// Every point the note names (the results leave them out), then "..." for readings beyond.
+std::string NamedPointList(const BadReadings& b) {
+    std::string list;
+    for (const int k : b.named) list += (list.empty() ? "" : ", ") + std::to_string(k + 1);
+    if (int(b.named.size()) >= NoteMarks::kBadPointsNamed) list += ", ...";
+    return list;
+}
+
 
 // Words for the documents' next runs (only ever compared, never followed).
 std::map<const CEcDoc*, std::vector<std::string>>& PendingNotes() {
@@ -570,7 +578,8 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     std::string badStatus;
     if (const BadReadings bad = BadReadingsOf(*engine); bad.count) {
         const std::string points = BadPointList(bad);
-        NoteMarks::Append(m_strNote, Format(NoteMarks::kBadFormat, bad.count, points.c_str()));
+        NoteMarks::Append(m_strNote,
+                          Format(NoteMarks::kBadFormat, bad.count, NamedPointList(bad).c_str()));
         badStatus = bad.count == 1
                         ? Format(DocRunText::kBadReadingStatus, points.c_str())
                         : Format(DocRunText::kBadReadingsStatus, bad.count, points.c_str());

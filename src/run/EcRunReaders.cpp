@@ -6,6 +6,7 @@
 
 #include "app/EcApp.h"
 #include "app/Globals.h"
+#include "app/NoteMarks.h"
 #include "link/LinkGlobals.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -221,6 +222,10 @@ void MarkBadReading(CEcRun& r, DrawContext& dc)
     BadReadings& b = BadReadingRecords()[&r];
     if (!b.count) MessageBeep(0);
     if (b.count < int(std::size(b.points))) b.points[b.count] = r.PointCount;
+    // A reading of a point already named (a sum of several conversions) names it once.
+    if (int(b.named.size()) < NoteMarks::kBadPointsNamed &&
+        (b.named.empty() || b.named.back() != r.PointCount))
+        b.named.push_back(r.PointCount);
     ++b.count;
     r.DrawStatus(dc, 100, r.StatusLineY2, RunText::kBadReading);
 }

@@ -4,12 +4,15 @@
 // converter can give (a sum larger than its conversions can add up to), a range byte outside
 // the range table. Such a reading is kept as read, counted, said on the run's status line,
 // and its point named when the run's data are taken.
+#include <vector>
+
 class CEcRun;
 class DrawContext;
 
 struct BadReadings {
     int count = 0;
-    int points[3] = {-1, -1, -1};  // the first ones (0-based)
+    int points[3] = {-1, -1, -1};  // the first ones (0-based), for the status bar
+    std::vector<int> named;        // every one up to NoteMarks::kBadPointsNamed, for the note
 };
 
 // The engine's bad readings so far (none for an engine that had none).

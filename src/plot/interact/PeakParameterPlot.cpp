@@ -7,6 +7,7 @@
 
 #include "app/DocAnalysis.h"
 #include "app/DocDataSet.h"
+#include "app/NoteMarks.h"
 #include "app/DocFileNames.h"
 #include "app/DocPlotState.h"
 #include "app/DocRunState.h"
@@ -96,7 +97,8 @@ void DocAnalysis::MeasurePeakInFile(float from, float to, DocFileNames& names,
     if (from > to) std::swap(from, to);
     CDataProc proc(std::max(n, 1L));
     SweepRange range;
-    if (n < 1 || !SearchSweep(proc, p, E, I, n, rotating ? 2 : -1, range)) return;
+    if (n < 1 || !SearchSweep(proc, p, E, I, n, rotating ? 2 : -1, range,
+                               NoteMarks::BadPoints(file.m_strNote))) return;
     for (int k = 0; k < proc.m_nPeaks; ++k) {
         const float e = proc.m_fPeakX[k], h = proc.m_fPeakHeight[k];
         if (e >= from && e <= to && h != 0) {

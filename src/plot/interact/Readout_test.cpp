@@ -39,6 +39,46 @@ TEST_F(ReadoutTest, MovingOverTheCvPlotWritesTheReadoutAtTheLowerLeft) {
     EXPECT_EQ(surface->Cursor(), ViewCursor::Shape(CursorKind::Arrow));
 }
 
+// A read-out shorter than the last (A after A/cm^2, free or locked) is written on a cleared
+// line: no end of the last one is left standing after it; one as long or longer is written
+// over the last.
+TEST_F(ReadoutTest, AShorterReadoutLeavesNoTailOfTheLastOne) {
+    CEcDoc& d = DocWith(0);
+    DocDataSet& set = DataSetOf(d);
+    Disp::AuxSignalRecording(set.m_data) = Disp::QcmFlag(set.m_data) = 0;
+    Disp::ElectrodeArea(set.m_data) = 0.07f;
+    Show(d);
+    UnitPage(0, 0.5f, 0, 3e-6f);
+    for (const int lock : {0, 1}) {
+        SCOPED_TRACE(lock ? "locked" : "free");
+        g_bCursorLock = lock;
+        struct Step {
+            int density;
+            bool cleared;  // the line is filled with the background before the text
+        } steps[] = {{1, false}, {1, false}, {0, true}, {0, false}, {1, false}};
+        Move({9900, 5750});  // off the plot: the line starts empty
+        for (int warm = 0; warm < 2; ++warm) Move({5750, 5750 + warm});  // the lock's first moves
+        int at = 5760;
+        for (const Step& step : steps) {
+            set.m_data.CurrentDensity = step.density;
+            const size_t mark = Mark();
+            Move({5750, at += 10});
+            bool filled = false, written = false;
+            for (size_t k = mark; k < Rec().Primitives().size(); ++k) {
+                const auto& p = Rec().Primitives()[k];
+                if (p.kind == RecordingDrawContext::Kind::FillRect && p.color == g_crBackground &&
+                    !written)
+                    filled = true;
+                if (p.kind == RecordingDrawContext::Kind::Text) written = true;
+            }
+            ASSERT_TRUE(written);
+            EXPECT_EQ(filled, step.cleared) << step.density;
+        }
+    }
+    g_bCursorLock = 0;
+    set.m_data.CurrentDensity = 0;
+}
+
 TEST_F(ReadoutTest, CursorShapesAndAxisBands) {
     CEcDoc& d = DocWith(0);
     Show(d);

@@ -4,6 +4,7 @@
 
 #include "app/DocAnalysis.h"
 #include "app/DocDataSet.h"
+#include "app/NoteMarks.h"
 #include "app/DocPlotState.h"
 #include "app/DocRunState.h"
 #include "app/DocViews.h"
@@ -53,7 +54,8 @@ void DocAnalysis::OnGraphicsSemilogplot(DocDataSet& set, DocPlotState& plotState
     CDataProc proc(std::max(n, 1L));
     SweepRange range;
     int k = -1;
-    if (n > 0 && SearchSweep(proc, set.m_setup, E, I, n, -1, range)) {
+    if (n > 0 && SearchSweep(proc, set.m_setup, E, I, n, -1, range,
+                               NoteMarks::BadPoints(set.m_strDataNote))) {
         for (int j = 0; j < proc.m_nPeaks && k < 0; ++j)
             if (proc.m_fPeakX[j] >= lo && proc.m_fPeakX[j] <= hi && proc.m_fPeakHeight[j] != 0)
                 k = j;

@@ -5,6 +5,7 @@
 
 #include "app/DisplayFields.h"
 #include "kernels/DataProc.h"
+#include "kernels/MarkedPoints.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -41,13 +42,14 @@ bool SearchedRange(const EcParamBlock& p, long n, SweepRange& r) {
 }
 
 bool SearchSweep(CDataProc& proc, const EcParamBlock& p, const float* x, const float* y, long n,
-                 int shape, SweepRange& r) {
+                 int shape, SweepRange& r, const std::vector<long>& marked) {
     if (!proc.IsValid() || proc.Length() < n || !SearchedRange(p, n, r)) return false;
     SetPeakSearchInputs(proc, p);
     if (shape >= 0) proc.m_search.shape = shape;
     proc.m_search.direction = r.direction;
     std::copy(x + r.start, x + r.end, proc.m_pX + r.start);
     std::copy(y + r.start, y + r.end, proc.m_pY + r.start);
+    BridgeMarkedPoints(proc.m_pY, r.start, r.end, marked, 0);
     proc.FindPeaks(int(r.start), int(r.end));
     return true;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "app/EcParamBlock.h"
 
 class CDataProc;
@@ -15,9 +17,10 @@ bool SearchedRange(const EcParamBlock& p, long n, SweepRange& r);
 
 // The shape-based search of a data set's own peak definition over its searched range:
 // `proc` (n points) gets x and y over the range and the peak list. `shape` -1 keeps the
-// data set's peak shape. False when nothing could be searched.
+// data set's peak shape; the `marked` points (the data set's bad readings, 0-based) are left
+// out. False when nothing could be searched.
 bool SearchSweep(CDataProc& proc, const EcParamBlock& p, const float* x, const float* y, long n,
-                 int shape, SweepRange& r);
+                 int shape, SweepRange& r, const std::vector<long>& marked);
 
 // The peak search settings of a data set (with the result panel's mapping).
 void SetPeakSearchInputs(CDataProc& proc, const EcParamBlock& d);

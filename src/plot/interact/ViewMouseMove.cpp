@@ -323,6 +323,9 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
             if (text.empty()) {
                 EraseReadout(dc);  // no stale number under another quantity
             } else {
+                // A shorter read-out (a unit of A after one of A/cm^2) would leave the end of
+                // the last one standing after it.
+                if (int(text.size()) < m_nReadoutLen) EraseReadout(dc);
                 dc.TextOut(100, m_nReadoutY, text);
                 m_nReadoutLen = std::max(m_nReadoutLen, int(text.size()));
             }
