@@ -59,6 +59,9 @@ void RegisterCvSimViewHooks() {
     };
     h.simMechanism = [](CEcDoc& doc) { doc.Call(&DocCvSimSettings::OnSimMechanism); };
     h.cvFitState = [](CEcDoc& doc) -> CvFitViewState* { return EnginesOf(doc).m_cvFit.get(); };
+    h.cvFitStateToRead = [](const CEcDoc& doc) -> const CvFitViewState* {
+        return EnginesOf(doc).m_cvFit.get();
+    };
     h.runCvFitting = [](CEcDoc& doc, DrawContext& dc) {
         doc.RunCvFitting(dc, doc, doc, doc, doc, doc);
     };

@@ -200,7 +200,7 @@ void CDataProc::SgValues(const float* table, int m, int start, int end, int from
         return table[(t + kTableCentre) * kTableSide + (j + kTableCentre)];
     };
     const int n = end - start;
-    const float* y = m_pY;
+    const float* y = ReadY();
     // The first and the last m points take the rows of their own positions in the window.
     for (int p = std::max(0, from - start); p < std::min(m, to - start); ++p) {
         float head = 0.0f;

@@ -21,12 +21,38 @@ struct PeakSearchInputs {
     bool operator==(const PeakSearchInputs&) const = default;
 };
 
+// What the peak search leaves besides its inputs: the peaks' tables, the peak being measured
+// and the least-squares window its derivatives last took (the smoothing routines share it).
+struct PeakSearchResults {
+    static constexpr int kMaxPeaks = 30;
+    int m_iOrder = 0;
+    int m_nWindow = 5;
+    int m_nPeaks = 0;
+    int m_iTop = 0, m_iHalfLeft = 0, m_iHalfRight = 0, m_iBoundLeft = 0, m_iBoundRight = 0;
+    int m_iWaveLeft = 0, m_iWaveRight = 0;
+    int m_iPeakBoundLeft[kMaxPeaks] = {}, m_iPeakBoundRight[kMaxPeaks] = {};
+    float m_fHeight = 0, m_fHalfValue = 0, m_fArea = 0, m_fFoot = 0;
+    float m_fBaseX1 = 0, m_fBaseX2 = 0, m_fBaseX3 = 0, m_fBaseX4 = 0;
+    float m_fBaseY1 = 0, m_fBaseY2 = 0, m_fBaseY3 = 0, m_fBaseY4 = 0;
+    float m_fPeakX[kMaxPeaks] = {}, m_fPeakHeight[kMaxPeaks] = {}, m_fHalfX[kMaxPeaks] = {};
+    float m_fHalfWidth[kMaxPeaks] = {}, m_fPeakArea[kMaxPeaks] = {};
+    float m_fBaseStartX[kMaxPeaks] = {}, m_fBaseStartY[kMaxPeaks] = {};
+    float m_fBaseEndX[kMaxPeaks] = {}, m_fBaseEndY[kMaxPeaks] = {};
+    float m_fMarkTopX[kMaxPeaks] = {}, m_fMarkTopY[kMaxPeaks] = {};
+    float m_fMarkFootX[kMaxPeaks] = {}, m_fMarkFootY[kMaxPeaks] = {};
+    float m_fWaveMarkX[kMaxPeaks] = {}, m_fWaveMarkY[kMaxPeaks] = {};
+    float m_fWaveEndX[kMaxPeaks] = {}, m_fWaveEndY[kMaxPeaks] = {};
+};
+
 // The numerical work object: five float work arrays indexed like the caller's data, a
 // 49 x 49 least-squares weight table, the processing parameters and the results. A caller
 // builds one on its stack, fills m_pY (and m_pX where needed), calls routines over half-open
 // index ranges and reads the results back from the same indexes.
-class CDataProc {
+class CDataProc : public PeakSearchResults {
 public:
+    // The search's outputs under their own names; a caller keeps or restores them whole.
+    PeakSearchResults& Found() { return *this; }
+    const PeakSearchResults& Found() const { return *this; }
     // Work arrays of `length` points (the process data length when length < 0). Callers that
     // only touch [0, n) pass n: the results are the same and no data-length arrays are made.
     explicit CDataProc(long length = -1);
@@ -102,13 +128,15 @@ public:
 
     // Peak search and measurement (PeakSearch.cpp): peaks of m_pY over [start, end) with
     // abscissae m_pX, measured against a straight baseline into the 30-entry tables.
-    static constexpr int kMaxPeaks = 30;
     // Without work arrays the search makes its derivatives in runs of 2^kDerivativeRunBits
     // points and keeps the last kDerivativeRuns of them (one run per slot).
     static constexpr int kDerivativeRunBits = 8;
     static constexpr long kDerivativeRuns = 512;
     void FindPeaks(int start, int end);
     void FindPeaksByWidth(int start, int end);
+    // The same search over arrays of the caller's that it only reads (a view's shown values),
+    // in place of m_pX and m_pY.
+    void FindPeaksIn(const float* x, const float* y, int start, int end, bool byWidth);
     int FindPeakLeft(int from, int to, int sense) const;
     int FindPeakRight(int from, int to, int sense) const;
     void MeasurePeak();
@@ -126,8 +154,6 @@ public:
     int m_iLineFreq = 60;
     int m_nPoints = 0;
     int m_nFitPoints = 0;
-    int m_iOrder = 0;
-    int m_nWindow = 5;
     int m_iSmoothMode = 0;
     int m_nSmoothPoints = 7;
     int m_nDerivPoints = 7;
@@ -144,23 +170,6 @@ public:
     float m_fSlope = 0, m_fIntercept = 0, m_fCorrCoef = 0;
 
     float m_fPeakRef = 1e-6f;  // carried for the callers; the search does not read it
-    // Peak search outputs (besides the sense and, for PSA, the X step) and the peak being
-    // measured.
-    int m_nPeaks = 0;
-    int m_iTop = 0, m_iHalfLeft = 0, m_iHalfRight = 0, m_iBoundLeft = 0, m_iBoundRight = 0;
-    int m_iWaveLeft = 0, m_iWaveRight = 0;
-    int m_iPeakBoundLeft[kMaxPeaks] = {}, m_iPeakBoundRight[kMaxPeaks] = {};
-    float m_fHeight = 0, m_fHalfValue = 0, m_fArea = 0, m_fFoot = 0;
-    float m_fBaseX1 = 0, m_fBaseX2 = 0, m_fBaseX3 = 0, m_fBaseX4 = 0;
-    float m_fBaseY1 = 0, m_fBaseY2 = 0, m_fBaseY3 = 0, m_fBaseY4 = 0;
-    float m_fPeakX[kMaxPeaks] = {}, m_fPeakHeight[kMaxPeaks] = {}, m_fHalfX[kMaxPeaks] = {};
-    float m_fHalfWidth[kMaxPeaks] = {}, m_fPeakArea[kMaxPeaks] = {};
-    float m_fBaseStartX[kMaxPeaks] = {}, m_fBaseStartY[kMaxPeaks] = {};
-    float m_fBaseEndX[kMaxPeaks] = {}, m_fBaseEndY[kMaxPeaks] = {};
-    float m_fMarkTopX[kMaxPeaks] = {}, m_fMarkTopY[kMaxPeaks] = {};
-    float m_fMarkFootX[kMaxPeaks] = {}, m_fMarkFootY[kMaxPeaks] = {};
-    float m_fWaveMarkX[kMaxPeaks] = {}, m_fWaveMarkY[kMaxPeaks] = {};
-    float m_fWaveEndX[kMaxPeaks] = {}, m_fWaveEndY[kMaxPeaks] = {};
 
     double m_dCoef[kMatrixSide] = {};
 
@@ -193,7 +202,12 @@ private:
     // Peak search helpers (PeakSearch.cpp).
     float BaseAt(int k) const;
     float BaseOf(float x) const;  // the baseline at X = x
-    float Residual(int k) const { return m_pY[k] - BaseAt(k); }
+    float Residual(int k) const { return ReadY()[k] - BaseAt(k); }
+    // The arrays the search reads: m_pX and m_pY, or the caller's during FindPeaksIn.
+    const float* ReadX() const { return m_pReadX ? m_pReadX : m_pX; }
+    const float* ReadY() const { return m_pReadY ? m_pReadY : m_pY; }
+    const float* m_pReadX = nullptr;
+    const float* m_pReadY = nullptr;
     template <class D>
     static int ScanLeft(D& d, int from, int to, int sense);
     template <class D>

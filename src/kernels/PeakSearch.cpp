@@ -257,7 +257,7 @@ private:
 
 }  // namespace
 
-float CDataProc::BaseAt(int k) const { return BaseOf(m_pX[k]); }
+float CDataProc::BaseAt(int k) const { return BaseOf(ReadX()[k]); }
 
 float CDataProc::BaseOf(float x) const {
     const float dx = m_fBaseX2 - m_fBaseX1;
@@ -309,8 +309,8 @@ void CDataProc::MeasureTopAndArea(bool areaToTop) {
     float e = m_search.sense == 0 ? -INFINITY : INFINITY;
     for (int k = left; k <= right; ++k) {
         const float r = Residual(k);
-        if (m_search.sense == 0 ? (r > 0 && m_pY[k] > e) : (r < 0 && m_pY[k] < e)) {
-            e = m_pY[k];
+        if (m_search.sense == 0 ? (r > 0 && ReadY()[k] > e) : (r < 0 && ReadY()[k] < e)) {
+            e = ReadY()[k];
             m_iTop = k;
             m_fHeight = r;
         }
@@ -320,7 +320,7 @@ void CDataProc::MeasureTopAndArea(bool areaToTop) {
     for (int k = left; k <= areaLast; ++k) {
         const float r = Residual(k);
         if (m_search.sense == 0 ? r <= 0 : r >= 0) continue;
-        const float dx = k < right ? m_pX[k + 1] - m_pX[k] : (k > left ? m_pX[k] - m_pX[k - 1] : 0);
+        const float dx = k < right ? ReadX()[k + 1] - ReadX()[k] : (k > left ? ReadX()[k] - ReadX()[k - 1] : 0);
         m_fArea += r * std::fabs(dx);
     }
 }
@@ -362,11 +362,11 @@ void CDataProc::MeasurePeakWave() {
     const float upperDx = m_fBaseX4 - m_fBaseX3;
     float best = 1e20f;
     for (int k = left; k <= m_iWaveRight; ++k) {
-        const float y = m_pY[k];
+        const float y = ReadY()[k];
         if (!(lo < y && y < hi)) continue;
         const float b1 = BaseAt(k);
         const float b2 =
-            upperDx != 0 ? m_fBaseY4 - (m_fBaseY4 - m_fBaseY3) * (m_fBaseX4 - m_pX[k]) / upperDx
+            upperDx != 0 ? m_fBaseY4 - (m_fBaseY4 - m_fBaseY3) * (m_fBaseX4 - ReadX()[k]) / upperDx
                          : m_fBaseY4;
         const float d = std::fabs(std::fabs((b1 + b2) / 2) - std::fabs(y));
         if (d < best) {
@@ -391,8 +391,8 @@ void CDataProc::MeasurePeakWave() {
 void CDataProc::RecordPeak(int shape) {
     const int n = m_nPeaks;
     const int top = m_iTop, left = m_iBoundLeft, right = m_iBoundRight;
-    const float* X = m_pX;
-    const float* Y = m_pY;
+    const float* X = ReadX();
+    const float* Y = ReadY();
     m_fPeakHeight[n] = m_fHeight;
     m_fHalfX[n] = X[m_iHalfLeft];
     m_fBaseStartX[n] = X[left];
@@ -442,11 +442,18 @@ int SenseOf(int selector, int polarity) {
 
 }  // namespace
 
+void CDataProc::FindPeaksIn(const float* x, const float* y, int start, int end, bool byWidth) {
+    m_pReadX = x, m_pReadY = y;
+    if (byWidth) FindPeaksByWidth(start, end);
+    else FindPeaks(start, end);
+    m_pReadX = m_pReadY = nullptr;
+}
+
 void CDataProc::FindPeaks(int start, int end) {
     m_nPeaks = 0;
     if (!DataRangeOk(start, end)) return;
     if (m_search.technique == TechniqueId::Psa)
-        m_search.interval = std::fabs((m_pX[end - 1] - m_pX[start]) / float(end - start) / 1.25f);
+        m_search.interval = std::fabs((ReadX()[end - 1] - ReadX()[start]) / float(end - start) / 1.25f);
     const float dx = m_search.interval;
     if (!(dx != 0) || !std::isfinite(dx)) return;
     const long b = std::max(1L, std::labs(TruncClamped(double(m_search.minWidth) / dx) / 2));
@@ -508,7 +515,7 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
     const int bi = int(std::min(b, long(end)));
     SharedScans<D> scans(d1);
     PassingCandidates<D> passing(test, h, m_search.sense);
-    WindowBlocks blocks(m_pX, m_pY, end - start);
+    WindowBlocks blocks(ReadX(), ReadY(), end - start);
     // A candidate rejected from its top alone leaves the rest of its measurement unmade;
     // made at the end when no measurement followed, as the search leaves its last one behind.
     int unmadeLeft = -1, unmadeRight = -1;
@@ -566,21 +573,21 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
         // Tangent at the left boundary (shapes 1 and 2).
         auto tangentAt = [&](int k) {
             float slope = d1[k] / adx;
-            if (k + 1 < end && m_pX[k] > m_pX[k + 1]) slope = -slope;
+            if (k + 1 < end && ReadX()[k] > ReadX()[k + 1]) slope = -slope;
             return slope;
         };
         bool accept = false;
         if (shape == 0) {
             if (3L * (right - left) < 2 * b) continue;
-            m_fBaseX1 = m_pX[left], m_fBaseY1 = m_pY[left];
-            m_fBaseX2 = m_pX[right], m_fBaseY2 = m_pY[right];
+            m_fBaseX1 = ReadX()[left], m_fBaseY1 = ReadY()[left];
+            m_fBaseX2 = ReadX()[right], m_fBaseY2 = ReadY()[right];
             if (rejectedByTop(left, right)) continue;
             measure();
             accept = !(2 * (m_iTop - m_iHalfLeft) > m_iTop - left);
         } else {
             if (shape == 1 ? 3L * (i - left) < b : 3L * (right - left) < 2 * b) continue;
-            m_fBaseX1 = m_pX[left], m_fBaseY1 = m_pY[left];
-            m_fBaseX2 = m_pX[right];
+            m_fBaseX1 = ReadX()[left], m_fBaseY1 = ReadY()[left];
+            m_fBaseX2 = ReadX()[right];
             m_fBaseY2 = m_fBaseY1 + tangentAt(left) * (m_fBaseX2 - m_fBaseX1);
             if (shape == 1) {
                 if (rejectedByTop(left, right)) continue;
@@ -588,10 +595,10 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
             } else {
                 unmadeLeft = -1;
                 m_iWaveLeft = left, m_iWaveRight = right;
-                m_fBaseX4 = m_pX[right], m_fBaseY4 = m_pY[right];
-                m_fBaseX3 = m_pX[left];
+                m_fBaseX4 = ReadX()[right], m_fBaseY4 = ReadY()[right];
+                m_fBaseX3 = ReadX()[left];
                 float slope2 = d1[right] / adx;
-                if (left + 1 < end && m_pX[left] > m_pX[left + 1]) slope2 = -slope2;
+                if (left + 1 < end && ReadX()[left] > ReadX()[left + 1]) slope2 = -slope2;
                 m_fBaseY3 = m_fBaseY4 - (m_fBaseX4 - m_fBaseX3) * slope2;
                 MeasurePeakWave();
             }
@@ -670,19 +677,19 @@ void CDataProc::SearchByWidth(int start, int end, D& d, long dmin, long dmax) {
         int right = ScanRight(d, i + o2, std::min(hi, i + o2 + 3 * u), sR);
         left = std::clamp(left, start, end - 1);
         right = std::clamp(right, start, end - 1);
-        float hL = std::fabs(m_pY[i] - m_pY[left]), hR = std::fabs(m_pY[i] - m_pY[right]);
+        float hL = std::fabs(ReadY()[i] - ReadY()[left]), hR = std::fabs(ReadY()[i] - ReadY()[right]);
         if (hR > 3 * hL || hL > 3 * hR) {
             left = std::clamp(ScanLeft(d, left, std::max(lo, left - 10 * u), sL), start, end - 1);
             right = std::clamp(ScanRight(d, right, std::min(hi, right + 10 * u), sR), start,
                                end - 1);
-            hL = std::fabs(m_pY[i] - m_pY[left]);
-            hR = std::fabs(m_pY[i] - m_pY[right]);
+            hL = std::fabs(ReadY()[i] - ReadY()[left]);
+            hR = std::fabs(ReadY()[i] - ReadY()[right]);
         }
         if (hR > 10 * hL || hL > 10 * hR) continue;
         if (right - left < dmin || right - left > dmax) continue;
         m_iBoundLeft = left, m_iBoundRight = right;
-        m_fBaseX1 = m_pX[left], m_fBaseY1 = m_pY[left];
-        m_fBaseX2 = m_pX[right], m_fBaseY2 = m_pY[right];
+        m_fBaseX1 = ReadX()[left], m_fBaseY1 = ReadY()[left];
+        m_fBaseX2 = ReadX()[right], m_fBaseY2 = ReadY()[right];
         MeasurePeak();
         if (std::fabs(m_fHeight) < m_search.minHeight) continue;
         RecordPeak(0);

@@ -184,11 +184,11 @@ bool UserChoiceOnly(const CEcDoc& doc) {
 
 // The data set drawn decides: a record being printed, not the window's own.
 int CEcView::IsXAxisReversed(const CEcDoc& doc) const {
-    return XAxisReversedFor(doc, *DrawnDataOf(const_cast<CEcDoc&>(doc), m_pPrintRecord).set);
+    return XAxisReversedFor(doc, *DrawnDataOf(doc, m_pPrintRecord).set);
 }
 
 int CEcView::IsYAxisReversed(const CEcDoc& doc) const {
-    return YAxisReversedFor(doc, *DrawnDataOf(const_cast<CEcDoc&>(doc), m_pPrintRecord).set);
+    return YAxisReversedFor(doc, *DrawnDataOf(doc, m_pPrintRecord).set);
 }
 
 int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {

@@ -53,34 +53,6 @@ long OwnShownEnd(const CEcDoc& doc) {
     return IsAnalysisPlot(doc) ? doc.m_data.PointCount : Disp::ShownEnd(doc.m_data);
 }
 
-// The record cache takes each further file's name through the document's file selection, as
-// the files' own commands do, and its derivation writes the analysis value a file's derivation
-// leaves. The walk belongs to the paint: from the first file of the selection, and afterwards
-// the selection, the current file path and that value stand as the paint found them.
-class SelectionWalk {
-public:
-    explicit SelectionWalk(CEcDoc& doc)
-        : m_names(FileNamesOf(doc)), m_analysis(AnalysisOf(doc)), m_rest(m_names.m_strSeriesRest),
-          m_path(m_names.m_strWorkPath), m_folder(m_names.m_strWorkFolder),
-          m_zeroCurrentE(m_analysis.m_fZeroCurrentE) {
-        m_names.m_strSeriesRest = m_names.m_strSeriesList;
-    }
-    ~SelectionWalk() {
-        m_names.m_strSeriesRest = m_rest;
-        m_names.m_strWorkPath = m_path;
-        m_names.m_strWorkFolder = m_folder;
-        m_analysis.m_fZeroCurrentE = m_zeroCurrentE;
-    }
-    SelectionWalk(const SelectionWalk&) = delete;
-    SelectionWalk& operator=(const SelectionWalk&) = delete;
-
-private:
-    DocFileNames& m_names;
-    DocAnalysis& m_analysis;
-    std::string m_rest, m_path, m_folder;
-    float m_zeroCurrentE;
-};
-
 // The full paths of the selection's files, read from a copy of the selection.
 std::vector<std::string> SelectedFilePaths(const CEcDoc& doc, int count) {
     DocFileNames walk = FileNamesOf(doc);
@@ -91,13 +63,6 @@ std::vector<std::string> SelectedFilePaths(const CEcDoc& doc, int count) {
         paths.push_back(walk.m_strWorkPath);
     }
     return paths;
-}
-
-// The names of the selection's files as the legend and the panels show them.
-std::vector<std::string> SelectedFileNames(const CEcDoc& doc, int count) {
-    std::vector<std::string> names = SelectedFilePaths(doc, count);
-    for (std::string& n : names) n = FileNameOnly(n);
-    return names;
 }
 
 // What the axes of a data set's plot show, as the drawer titles them: the quantity and its
@@ -195,16 +160,12 @@ void CEcView::OverlayPlot(Paint& p) {
     const std::vector<std::string> paths = SelectedFilePaths(doc, count);
     const Quantities frame = analysis ? Quantities{} : PlottedQuantities(d, false);
     {
-        SelectionWalk walk(doc);
         for (int f = 0; f < count; ++f) {
             CurrentUi().SetCursor(CursorKind::Wait);
             const std::string& path = paths[size_t(f)];
-            if (IsDocumentFile(doc, path)) {
-                FileNamesOf(doc).ParseSelectedFiles();
-                continue;
-            }
+            if (IsDocumentFile(doc, path)) continue;
             const int curve = (f + 1) % 10;
-            const SeriesRecord* rec = records.Next(doc);
+            const SeriesRecord* rec = records.Next(doc, path);
             if (rec && !analysis) {
                 const Quantities shows = PlottedQuantities(rec->params, true);
                 if (!(shows == frame)) {
@@ -331,13 +292,14 @@ void CEcView::ParallelPlot(Paint& p) {
 
     int c = 0, r = 1;
     SeriesRecordCache& records = SeriesRecords();
-    const std::vector<std::string> names = SelectedFileNames(doc, count);
-    SelectionWalk walk(doc);
+    const std::vector<std::string> paths = SelectedFilePaths(doc, count);
+    std::vector<std::string> names = paths;
+    for (std::string& n : names) n = FileNameOnly(n);
     for (int f = 0; f < count; ++f) {
         CurrentUi().SetCursor(CursorKind::Wait);
         if (++c >= C) c = 0, ++r;
         panel(c, r);
-        const SeriesRecord* rec = records.Next(doc);
+        const SeriesRecord* rec = records.Next(doc, paths[size_t(f)]);
         if (!rec) continue;
         EcParamBlock rp = rec->params;  // this paint's copy: ranged and cut below
         g.m_bPenUp = 1;

@@ -279,6 +279,20 @@ TEST_F(PaintLeavesDocument, EveryPlotKind) {
     }
 }
 
+// The result panels that analyse a form of their own (a Cottrell or Anson line, one sweep
+// segment at a time, a square wave's passes) derive it in the view's work arrays: the data set,
+// its shown stretch and its peak definition stay as the paint found them.
+TEST_F(PaintLeavesDocument, ResultPanelsDeriveTheirFormsApart) {
+    for (const char* scene : {"ca-3-steps", "ca-cottrell", "cc-anson", "cv", "cv-both-electrodes",
+                              "be-charge", "impe-mott-schottky", "tafel"}) {
+        SCOPED_TRACE(scene);
+        std::unique_ptr<CEcDoc> d = ViewSceneDocument(scene);
+        ASSERT_TRUE(d);
+        d->m_bAutoRange = 1;
+        Check(*d, kAxisLimits);
+    }
+}
+
 // The one change a plot rule asks of a paint: a spectrum shown without Override Present Data
 // is shown once; its paint marks the setup set so that the next derivation shows the measured
 // values again. Nothing else moves.

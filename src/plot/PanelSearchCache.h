@@ -28,23 +28,11 @@ struct PanelSearchKey {
     bool operator==(const PanelSearchKey&) const = default;
 };
 
-// Everything the search leaves in the work object, put back as it was left.
+// Everything the search leaves in the work object, put back as it was left: its outputs and
+// its inputs as it left them (the sense it reported, a PSA's X step).
 struct PanelSearchResult {
-    int peakSense = 0, peaks = 0, window = 0, order = 0;
-    int top = 0, halfLeft = 0, halfRight = 0, boundLeft = 0, boundRight = 0;
-    int waveLeft = 0, waveRight = 0;
-    int peakBoundLeft[CDataProc::kMaxPeaks] = {}, peakBoundRight[CDataProc::kMaxPeaks] = {};
-    float interval = 0, height = 0, halfValue = 0, area = 0, foot = 0;
-    float baseX[4] = {}, baseY[4] = {};
-    float peakX[CDataProc::kMaxPeaks] = {}, peakHeight[CDataProc::kMaxPeaks] = {};
-    float halfX[CDataProc::kMaxPeaks] = {}, halfWidth[CDataProc::kMaxPeaks] = {};
-    float peakArea[CDataProc::kMaxPeaks] = {};
-    float baseStartX[CDataProc::kMaxPeaks] = {}, baseStartY[CDataProc::kMaxPeaks] = {};
-    float baseEndX[CDataProc::kMaxPeaks] = {}, baseEndY[CDataProc::kMaxPeaks] = {};
-    float markTopX[CDataProc::kMaxPeaks] = {}, markTopY[CDataProc::kMaxPeaks] = {};
-    float markFootX[CDataProc::kMaxPeaks] = {}, markFootY[CDataProc::kMaxPeaks] = {};
-    float waveMarkX[CDataProc::kMaxPeaks] = {}, waveMarkY[CDataProc::kMaxPeaks] = {};
-    float waveEndX[CDataProc::kMaxPeaks] = {}, waveEndY[CDataProc::kMaxPeaks] = {};
+    PeakSearchResults found;
+    PeakSearchInputs inputs;
 };
 
 // The key of a search of the work object `proc` over the display stretch [first, end).

@@ -97,7 +97,7 @@ int CEcView::PresentPlot(Paint& p) {
     DocAnalysis& analysis = AnalysisOf(doc);
     DrawContext& dc = p.dc;
     CGraphDraw& g = p.g;
-    EcParamBlock& d = *p.data.set;
+    const EcParamBlock& d = *p.data.set;
     CvFitViewState noFit;  // without a fit engine nothing is requested or drawn live
     CvFitViewState* fitState = CvFitStateOf(doc);
     CvFitViewState& fit = fitState ? *fitState : noFit;

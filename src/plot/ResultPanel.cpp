@@ -19,6 +19,7 @@
 #include "plot/ViewTexts.h"
 #include "platform/TextFormat.h"
 #include "datafile/DataRecord.h"
+#include "results/Derive.h"
 #include "results/PerArea.h"
 #include "techniques/SweepPlan.h"
 #include "catalogue/TechniqueId.h"
@@ -39,6 +40,7 @@ void PanelPass::TextMapping() {
 }
 
 void PanelPass::CopyToWork(long a, long b) {
+    if (x == proc.m_pX && y == proc.m_pY) return;  // the pass derived its own values there
     a = std::clamp(a, 0L, std::min(stored, proc.Length()));
     b = std::clamp(b, a, std::min(stored, proc.Length()));
     std::copy(x + a, x + b, proc.m_pX + a);
@@ -230,33 +232,26 @@ void PeakTexts(PanelPass& p, int shape) {
     }
 }
 
-// The set-up of one pass (segment, step form, square-wave pass, polarity).
-void PassSetup(PanelPass& p, DataRecord* record) {
-    EcParamBlock& d = p.d;
+// The set-up of one pass (segment, square-wave pass, polarity): the stretch it analyses and
+// how its search runs.
+void PassSetup(PanelPass& p, const DataRecord* record) {
+    const EcParamBlock& d = p.d;
     CDataProc& q = p.proc;
     const int id = d.TechniqueId;
+    ShownStretch shown{Disp::FirstShownPoint(d), Disp::ShownEnd(d)};
     if (TechniqueSets::kSelectedSegments.Has(id)) {
-        const int form = Disp::DisplayForm(d);
-        if (form > 1) Disp::DisplayForm(d) = 0;
-        if (record)
-            DataSetOf(p.doc).SelectRecordSegmentRange(*record, p.segment, p.segment);
-        else
-            DataSetOf(p.doc).SelectRecordSegmentRange(p.segment, p.segment);
-        Disp::DisplayForm(d) = form;
+        // The segment's stretch as the record rules select it from the drawn set.
+        const long n = std::clamp<long>(d.PointCount, 0, p.stored);
+        const int plotMode = record ? record->m_nPlotMode : PlotStateOf(p.doc).m_nDisplayMode;
+        shown = Derive::SegmentStretch(d, d, n, plotMode, true, p.segment, p.segment);
         q.m_search.direction = p.segment % 2 != 0 ? d.InitPN : 1 - d.InitPN;
     } else {
         switch (id) {
-        case TechniqueId::Ca:
-        case TechniqueId::Cc: StepSetup(p); break;
         case TechniqueId::Swv: {
             const long n = p.N;
-            Disp::FirstShownPoint(d) = int32_t(p.pass * n);
-            Disp::ShownEnd(d) = int32_t((p.pass + 1) * n);
+            shown = {p.pass * n, (p.pass + 1) * n};
             const int form = Disp::DisplayForm(d);
-            auto shape1 = [&] {
-                q.m_search.shape = 1;
-                d.PeakShape = 1;
-            };
+            auto shape1 = [&] { q.m_search.shape = 1; };
             if (form == 3) q.m_search.direction = 1 - d.InitPN;
             if (form == 4) {
                 if (p.pass == 0) shape1();
@@ -282,16 +277,17 @@ void PassSetup(PanelPass& p, DataRecord* record) {
                 !((Disp::DisplayForm(d) == 0 && s.ScanDirection == 0) ||
                   (Disp::DisplayForm(d) == 1 && Disp::DataChoice(s) == 0)))
                 break;
-            const long f = std::clamp<long>(Disp::FirstShownPoint(d), 0, p.stored);
-            const long l = std::clamp<long>(long(Disp::ShownEnd(d)) - 1, 0, p.stored);
+            const long f = std::clamp<long>(shown.first, 0, p.stored);
+            const long l = std::clamp<long>(shown.end - 1, 0, p.stored);
             if (p.stored > 0) q.m_search.direction = p.x[f] < p.x[l] ? 1.0f : 0.0f;
             break;
         }
         default: break;
         }
     }
-    p.first = std::clamp<long>(Disp::FirstShownPoint(d), 0, std::min(p.stored, q.Length()));
-    p.end = std::clamp<long>(Disp::ShownEnd(d), p.first, std::min(p.stored, q.Length()));
+    // The shown range is kept in 32 bits, as the data set keeps it.
+    p.first = std::clamp<long>(int32_t(shown.first), 0, std::min(p.stored, q.Length()));
+    p.end = std::clamp<long>(int32_t(shown.end), p.first, std::min(p.stored, q.Length()));
 }
 
 void SwvHeader(PanelPass& p) {
@@ -307,11 +303,16 @@ void SwvHeader(PanelPass& p) {
 }  // namespace
 
 void CEcView::DrawResultPanel(DrawContext& dc) {
-    CEcDoc& doc = *m_pDoc;
-    DocDataSet& dataSet = DataSetOf(doc);
-    DataRecord* record = m_pPrintRecord;
+    const CEcDoc& doc = *m_pDoc;
+    const DocDataSet& dataSet = DataSetOf(doc);
+    const DataRecord* record = m_pPrintRecord;
     const DrawnData data = DrawnDataOf(doc, record);
-    EcParamBlock& d = *data.set;
+    // Chronoamperometry and chronocoulometry are analysed in their Cottrell or Anson form,
+    // which the panel derives into its work arrays with a parameter set of its own.
+    const int drawnId = data.set->TechniqueId;
+    const bool stepForm = drawnId == TechniqueId::Ca || drawnId == TechniqueId::Cc;
+    EcParamBlock stepSet = *data.set;
+    const EcParamBlock& d = stepForm ? stepSet : *data.set;
     const long N = d.PointCount;
     if (N < 5 || Disp::ScanReversed(d) || d.ProcDerivative1 || d.ProcDerivative2 || d.ProcDerivative3 ||
         d.ProcDerivative4 || d.ProcDerivative5)
@@ -337,9 +338,8 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     const float* acqY = record ? record->m_file.m_rawY.data() : dataSet.AcqY();
     const long acqStored = record ? long(record->m_file.m_rawY.size())
                                   : (dataSet.AcqY() ? long(dataSet.m_nCapacity) : 0);
-    PanelPass p{*this,  dc,    doc,       d,     const_cast<float*>(data.x),
-                const_cast<float*>(data.y), data.stored, acqY, acqStored, proc,
-                TextColumn(*this, dc)};
+    PanelPass p{*this,  dc,       doc,       d,    data.x, data.y, data.stored,
+                acqY,   acqStored, proc, TextColumn(*this, dc)};
     p.N = N;
     p.printing = record != nullptr || PlotStateOf(doc).m_bBatchPrint;
     p.perArea = data.perArea;
@@ -348,10 +348,9 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     const std::string& note = record ? record->m_file.m_strNote : dataSet.m_strDataNote;
     const std::vector<long> marked = NoteMarks::BadPoints(note);
     if (!marked.empty()) p.marked = &marked;
+    if (stepForm) StepForm(p, stepSet);
 
     const int id = d.TechniqueId;
-    const int savedShape = d.PeakShape;
-    const int32_t savedFirst = Disp::FirstShownPoint(d), savedEnd = Disp::ShownEnd(d);
     const bool segments = TechniqueSets::kSelectedSegments.Has(id);
     const int firstSegment = Disp::FirstShownSegment(d);
     // A last shown segment below the first counts as the first: one segment.
@@ -407,12 +406,9 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
 
         // Peak search.
         if (search && !taken) {
-            float* const workX = proc.m_pX;
-            float* const workY = proc.m_pY;
-            if (cached) proc.m_pX = p.x, proc.m_pY = p.y;  // the search only reads them
-            if (byWidth) proc.FindPeaksByWidth(first, end);
+            if (cached) proc.FindPeaksIn(p.x, p.y, first, end, byWidth);
+            else if (byWidth) proc.FindPeaksByWidth(first, end);
             else proc.FindPeaks(first, end);
-            proc.m_pX = workX, proc.m_pY = workY;
             PanelSearchCache::CountSearch();
             if (cached) m_panelSearches->Keep(passIndex, key, proc);
         }
@@ -465,16 +461,4 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
                    : named == 1 ? std::string(ViewTexts::kBadLeftOutOne)
                                 : Format(ViewTexts::kBadLeftOut, named));
     }
-
-    if (segments) {
-        if (record) dataSet.SelectRecordSegmentRange(*record, firstSegment, lastSegment);
-        else dataSet.SelectSegmentRange(firstSegment, lastSegment);
-    } else if (id == TechniqueId::Ca || id == TechniqueId::Cc) {
-        // Undoes the Cottrell or Anson form of the pass.
-        if (record) dataSet.PrepareRecordDisplayData(*record);
-        else if (!PlotStateOf(doc).m_bBatchPrint) dataSet.PrepareDisplayData();
-    }
-    d.PeakShape = savedShape;
-    Disp::FirstShownPoint(d) = savedFirst;
-    Disp::ShownEnd(d) = savedEnd;
 }

@@ -16,6 +16,7 @@
 #include "platform/FreshMemory.h"
 #include "results/PerArea.h"
 #include "results/RecordArrays.h"
+#include "results/RecordForView.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ private:
     }
 };
 
-SeriesRecordKey KeyFor(CEcDoc& doc, const std::string& path) {
+SeriesRecordKey KeyFor(const CEcDoc& doc, const std::string& path) {
     SeriesRecordKey k;
     k.path = path;
     k.reader = &CurrentRecordReader();
@@ -105,17 +106,12 @@ FileStamp FileStamp::Of(const std::string& path) {
     return f;
 }
 
-const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
-    DocFileNames& names = FileNamesOf(doc);
-    names.ParseSelectedFiles();
-    const SeriesRecordKey key = KeyFor(doc, names.m_strWorkPath);
+const SeriesRecord* SeriesRecordCache::Next(const CEcDoc& doc, const std::string& path) {
+    const SeriesRecordKey key = KeyFor(doc, path);
     m_lastRecords.clear();  // the entries may move from here on
-    DocAnalysis* analysis = DataSetOf(doc).m_derivation.analysis;
     for (Entry& e : m_entries) {
         if (!(e.trusted && e.key == key)) continue;
         e.taken = true;
-        // What deriving the file again would have left in the analysis values.
-        if (analysis && e.zeroCurrentE) analysis->m_fZeroCurrentE = *e.zeroCurrentE;
         return Taken(doc, e);
     }
     // The file's earlier record goes before its new one is read: the two of a 16M-point file
@@ -157,17 +153,9 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
         arrays.rawX = arrays.x = &loaded.m_x;
         arrays.rawY = arrays.y = &loaded.m_y;
     }
-    // Derived as LoadSecondaryData does, in the record of our own. The zero-current potential
-    // is watched for the derivation's write, so that a record taken later writes the same.
-    DocDataSet& set = DataSetOf(doc);
-    const float before = analysis ? analysis->m_fZeroCurrentE : 0.0f;
-    std::optional<float> wrote;
-    if (analysis) analysis->m_fZeroCurrentE = std::nanf("");
-    Derive::PrepareRecord(set, key.derivation, arrays);
-    if (analysis && std::isnan(analysis->m_fZeroCurrentE))
-        analysis->m_fZeroCurrentE = before;
-    else if (analysis)
-        wrote = analysis->m_fZeroCurrentE;
+    // Derived as LoadSecondaryData does, in the record of our own; the document's analysis
+    // values stay its own data set's.
+    Derive::PrepareRecordForView(DataSetOf(doc), key.derivation, arrays, m_messagesShown);
     ++g_loads;
 
     e.record.params = loaded.Params();
@@ -177,7 +165,6 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
     }
     e.record.plotMode = loaded.m_nPlotMode;
     e.record.chunks.Make(e.record.x.data(), e.record.y.data(), e.record.Stored());
-    e.zeroCurrentE = wrote;
     e.taken = true;
     // Kept only when the file stood still while it was read, and changed long enough ago for
     // its times to tell the next change.
@@ -188,7 +175,7 @@ const SeriesRecord* SeriesRecordCache::Next(CEcDoc& doc) {
     return Taken(doc, m_entries.back());
 }
 
-const SeriesRecord* SeriesRecordCache::Taken(CEcDoc& doc, const Entry& e) {
+const SeriesRecord* SeriesRecordCache::Taken(const CEcDoc& doc, const Entry& e) {
     const EcParamBlock& setup = DataSetOf(doc).m_setup;
     const SeriesRecord& r = e.record;
     m_thisPaint.push_back(

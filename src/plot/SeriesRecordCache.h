@@ -87,11 +87,10 @@ struct DrawnFileUnits {
 
 class SeriesRecordCache {
 public:
-    // The next file of the document's selection (its name goes into the current file path, as
-    // LoadSecondaryData does), read and derived against the document's data set, or the record
-    // an earlier paint derived when its key still holds; null when the file cannot be read.
-    // The pointer stands until the next call or EndPaint.
-    const SeriesRecord* Next(CEcDoc& doc);
+    // The next file of the paint, `path`, read and derived against the document's data set
+    // (which it only reads), or the record an earlier paint derived when its key still holds;
+    // null when the file cannot be read. The pointer stands until the next call or EndPaint.
+    const SeriesRecord* Next(const CEcDoc& doc, const std::string& path);
     // After a paint's last Next: forgets the records this paint did not take (a file taken
     // off the list, or a list shortened).
     void EndPaint();
@@ -118,7 +117,6 @@ private:
     struct Entry {
         SeriesRecordKey key;
         SeriesRecord record;
-        std::optional<float> zeroCurrentE;  // what the derivation left in the analysis values
         bool trusted = false;               // the file's times were old enough when it was read
         bool taken = false;                 // by this paint
         uint64_t serial = 0;                // names the entry while the vector moves it
@@ -128,7 +126,8 @@ private:
     std::vector<uint64_t> m_thisSerials;  // of the entries this paint took, in its order
     std::vector<const SeriesRecord*> m_lastRecords;
     uint64_t m_nextSerial = 0;
-    const SeriesRecord* Taken(CEcDoc& doc, const Entry& e);
+    std::vector<std::string> m_messagesShown;  // what the records' derivations told
+    const SeriesRecord* Taken(const CEcDoc& doc, const Entry& e);
 };
 
 // Whether `path` is the file the document's data set was read from or saved to, while the

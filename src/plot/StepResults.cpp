@@ -14,6 +14,7 @@
 #include "plot/ViewTextColumn.h"
 #include "plot/ViewTexts.h"
 #include "platform/TextFormat.h"
+#include "results/Derive.h"
 #include "results/PerArea.h"
 #include "catalogue/TechniqueId.h"
 
@@ -26,26 +27,29 @@ long PointsPerStep(const EcParamBlock& d) {
 
 }  // namespace
 
-void StepSetup(PanelPass& p) {
-    EcParamBlock& d = p.d;
+void StepForm(PanelPass& p, EcParamBlock& stepSet) {
+    CDataProc& q = p.proc;
     if (!p.printing) {
         // The document derives the same form from its acquisition arrays.
-        EcParamBlock& s = DataSetOf(p.doc).m_setup;
-        const int32_t form = Disp::DisplayForm(s);
-        Disp::DisplayForm(s) = 1;
-        DataSetOf(p.doc).PrepareDisplayData();
-        Disp::DisplayForm(s) = form;
+        EcParamBlock setup = DataSetOf(p.doc).m_setup;
+        Disp::DisplayForm(setup) = 1;
+        Derive::DisplayInto(DataSetOf(p.doc), setup, stepSet, q.m_pX, q.m_pY, q.Length());
+        p.x = q.m_pX, p.y = q.m_pY;
         return;
     }
+    const EcParamBlock& d = p.d;
     if (Disp::DisplayForm(d) != 0) return;
-    // A printed record is put into Cottrell or Anson form in place.
-    const long n = std::clamp<long>(d.PointCount, 0, p.stored);
+    // A printed set is put into Cottrell or Anson form from its shown values.
+    const long n = std::clamp<long>(d.PointCount, 0, std::min(p.stored, q.Length()));
     const long pps = PointsPerStep(d);
     const long m = pps > 0 ? std::min(n, pps) : n;
     const bool two = pps > 0 && Disp::Segments(d) > 1.1 && pps <= n;
     const float tau = pps > 0 && pps <= n ? p.x[pps - 1] : 0.0f;
-    float* X = p.x;
-    float* Y = p.y;
+    float* X = q.m_pX;
+    float* Y = q.m_pY;
+    std::copy(p.x, p.x + n, X);
+    std::copy(p.y, p.y + n, Y);
+    p.x = X, p.y = Y;
     const bool ca = d.TechniqueId == TechniqueId::Ca;
     for (long i = 0; i < m; ++i) X[i] = ca ? 1 / std::sqrt(X[i]) : std::sqrt(X[i]);
     if (!two) return;
@@ -140,8 +144,7 @@ void MottSchottkyTexts(PanelPass& p) {
 
 void NoiseBlock(PanelPass& p) {
     const EcParamBlock& s = DataSetOf(p.doc).m_setup;
-    EcParamBlock& d = p.d;
-    d.PointCount = s.PointCount;
+    const EcParamBlock& d = p.d;
     const long n = std::clamp<long>(s.PointCount, 0, p.acqStored);
     long start = 0, end = n;
     if (Disp::XFreeze(s) && s.SampleInterval != 0) {

@@ -11,5 +11,6 @@ CvFitViewState* CvFitStateOf(CEcDoc& doc) {
 }
 
 const CvFitViewState* CvFitStateOf(const CEcDoc& doc) {
-    return CvFitStateOf(const_cast<CEcDoc&>(doc));
+    const ViewHooks& h = TheViewHooks();
+    return h.cvFitStateToRead ? h.cvFitStateToRead(doc) : nullptr;
 }

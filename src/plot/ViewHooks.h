@@ -19,6 +19,7 @@ struct ViewHooks {
     // paint starts, the fit window over the fitted curve, and the limits and report above
     // the plot (`plotLeft`: the plot's left edge in logical units).
     std::function<CvFitViewState*(CEcDoc&)> cvFitState;
+    std::function<const CvFitViewState*(const CEcDoc&)> cvFitStateToRead;  // the paint's
     std::function<void(CEcDoc&, DrawContext&)> runCvFitting;
     std::function<void(CEcDoc&, DrawContext&)> drawCvFitWindow;
     std::function<void(CEcDoc&, DrawContext&, int plotLeft)> drawCvFitLabels;

@@ -27,7 +27,7 @@
 #include "app/ActivityFlags.h"
 #include "catalogue/TechniqueId.h"
 
-DrawnData DrawnDataOf(CEcDoc& doc, DataRecord* record) {
+DrawnData DrawnDataOf(const CEcDoc& doc, const DataRecord* record) {
     DrawnData d;
     if (record) {
         d.set = &record->Params();
@@ -134,13 +134,13 @@ int PointStepFor(const EcParamBlock& setup, int intervalIndex, long n) {
 }
 
 int CEcView::PointStep(const CEcDoc& doc, int intervalIndex) const {
-    const EcParamBlock& d = *DrawnDataOf(const_cast<CEcDoc&>(doc), m_pPrintRecord).set;
+    const EcParamBlock& d = *DrawnDataOf(doc, m_pPrintRecord).set;
     return PointStepFor(doc.m_setup, intervalIndex,
                         long(Disp::ShownEnd(d)) - long(Disp::FirstShownPoint(d)));
 }
 
 void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
-    const DrawnData drawn = DrawnDataOf(const_cast<CEcDoc&>(doc), m_pPrintRecord);
+    const DrawnData drawn = DrawnDataOf(doc, m_pPrintRecord);
     const EcParamBlock& d = *drawn.set;
     const EcParamBlock& s = doc.m_setup;
     g.m_iTechnique = d.TechniqueId;

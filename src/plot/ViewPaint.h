@@ -10,7 +10,7 @@ class CEcDoc;
 
 // The data set a paint draws: the document's own, or a record handed to the paint.
 struct DrawnData {
-    EcParamBlock* set = nullptr;
+    const EcParamBlock* set = nullptr;
     const float* x = nullptr;
     const float* y = nullptr;
     long stored = 0;  // points each array holds
@@ -30,7 +30,7 @@ struct CEcView::Paint {
 };
 
 // The document's data set, or the record the view was handed.
-DrawnData DrawnDataOf(CEcDoc& doc, DataRecord* record);
+DrawnData DrawnDataOf(const CEcDoc& doc, const DataRecord* record);
 // The drawer's unit flags for a data set: its density titles, whether the shown values are
 // per area, and the DataProc steps its values went through.
 void SetDrawerUnits(CGraphDraw& g, const EcParamBlock& d, bool perArea);

@@ -61,10 +61,10 @@ struct EcParamBlock;
 struct PanelPass {
     CEcView& view;
     DrawContext& dc;
-    CEcDoc& doc;
-    EcParamBlock& d;  // the drawn data set
-    float* x;         // display arrays
-    float* y;
+    const CEcDoc& doc;
+    const EcParamBlock& d;  // the drawn data set, or the panel's own derivation of it
+    const float* x;         // display arrays, or the work arrays where a pass derives its own
+    const float* y;
     long stored;      // points each display array holds
     const float* acqY;  // acquisition Y of the drawn set (charge and current of a BE run)
     long acqStored;
@@ -87,7 +87,8 @@ struct PanelPass {
     // The view's plot viewport (markers) and full viewport (texts).
     void MarkerMapping();
     void TextMapping();
-    // Copies display points [a, b) into the work arrays, the marked points left out.
+    // Copies display points [a, b) into the work arrays (unless they are the work arrays), the
+    // marked points left out.
     void CopyToWork(long a, long b);
 };
 
@@ -95,7 +96,10 @@ struct PanelPass {
 void CorrosionBlock(PanelPass& p);
 // LSV "Linear Pol Res" (1), "Solar Plot" (2), "Power - E" (3); 1 when the panel ends.
 int LsvBlock(PanelPass& p, int choice);
-void StepSetup(PanelPass& p);
+// The Cottrell or Anson form of the pass's data in the work arrays, which the pass reads from
+// then on: the document's own derived by its rules into `stepSet` (the pass's parameter set),
+// a printed set's put into that form from its shown values when it shows them plain.
+void StepForm(PanelPass& p, EcParamBlock& stepSet);
 void StepMarkers(PanelPass& p);
 void StepTexts(PanelPass& p);
 void ChargeTexts(PanelPass& p);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/EcParamBlock.h"
 #include "app/DisplayFields.h"
@@ -11,6 +12,11 @@
 struct DocAnalysis;
 struct DocDataSet;
 struct DocRunState;
+
+// A stretch [first, end) of shown points.
+struct ShownStretch {
+    long first = 0, end = 0;
+};
 
 // What one derivation works on. The document binds its setup set, data set, acquisition,
 // data and third arrays; a record binds its own parameter set in both roles and its display
@@ -28,7 +34,10 @@ struct DeriveTarget {
     long stored = 0;                      // points every array above holds
     int* plotMode = nullptr;
     bool record = false;
-    DocDataSet* dataSet = nullptr;        // the message memory and the data's generation
+    const DocDataSet* dataSet = nullptr;  // the data's generation
+    // What the derivation's messages told already (null: it tells nothing): the data set's
+    // own, or that of the view that derives its own record.
+    std::vector<std::string>* messagesShown = nullptr;
     DocRunState* run = nullptr;           // error messages
     DocAnalysis* analysis = nullptr;      // the zero-current potential
     std::string identity;                 // names the data for the message memory
@@ -103,6 +112,19 @@ bool DeriveOtherTechnique(DeriveTarget& t);
 // measured, and shows them as AreaOf says.
 void OverlayConversion(const DeriveTarget& t, long from, long to);
 
+// [first, end) of sweep segments a..b of `n` points: `s` holds the sweep, `d` the data
+// choice (a reversed scan shows every point).
+ShownStretch SegmentBounds(const EcParamBlock& s, const EcParamBlock& d, long n, int firstSegment,
+                           int lastSegment);
+// The stretch those segments show under the data choice (the second signal's, a charge's, a
+// mass's place); `plotMode` -1 where none is known. Reads only: a paint asks it for one
+// segment at a time.
+ShownStretch SegmentStretch(const EcParamBlock& s, const EcParamBlock& d, long n, int plotMode,
+                            bool record, int firstSegment, int lastSegment);
+// The data set's display derived by `setup` (the caller's copy, a form of its choosing) into
+// the caller's arrays of `stored` points and parameter set `data`: the data set stays as it is.
+void DisplayInto(const DocDataSet& set, EcParamBlock& setup, EcParamBlock& data, float* x,
+                 float* y, long stored);
 // Segment selection on a target: writes the setup-role set's range (and the data set's on
 // the zero-current window); the record form writes the record's range.
 void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment);

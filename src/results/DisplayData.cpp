@@ -147,6 +147,7 @@ void DerivePlain(DeriveTarget& t) {
 void BindDerivationParts(DeriveTarget& t, DocDataSet& set) {
     t.plotMode = set.m_derivation.plot ? &set.m_derivation.plot->m_nDisplayMode : nullptr;
     t.dataSet = &set;
+    t.messagesShown = &set.m_derivationMessagesShown;
     t.run = set.m_derivation.run;
     t.analysis = set.m_derivation.analysis;
 }
@@ -238,10 +239,11 @@ void TimeAxis(const DeriveTarget& t, long from, long to) {
 }
 }  // namespace
 
-void DocDataSet::PrepareDisplayData() {
-    DeriveTarget t = DocumentTarget(*this);
-    EcParamBlock& s = m_setup;
-    EcParamBlock& d = m_data;
+namespace {
+// The data set's display from its acquisition arrays, as the target binds them.
+void DeriveDisplay(DeriveTarget& t) {
+    EcParamBlock& s = *t.setup;
+    EcParamBlock& d = *t.data;
     CopyDisplaySettings(s, d);
     const long n = Derive::PointsOf(t);
     Derive::SetShown(t, 0, n);
@@ -263,4 +265,31 @@ void DocDataSet::PrepareDisplayData() {
     }
     if (id == TechniqueId::Lvdt || id == TechniqueId::ZProbe) CopyPoints(t, n, 2 * n);
     Derive::DeriveTechnique(t);
+}
+}  // namespace
+
+void DocDataSet::PrepareDisplayData() {
+    DeriveTarget t = DocumentTarget(*this);
+    DeriveDisplay(t);
+}
+
+void Derive::DisplayInto(const DocDataSet& set, EcParamBlock& setup, EcParamBlock& data, float* x,
+                         float* y, long stored) {
+    DeriveTarget t;
+    t.setup = &setup;
+    t.data = &data;
+    t.docSetup = &setup;
+    t.srcX = set.AcqX();
+    t.srcY = set.AcqY();
+    t.x = x;
+    t.y = y;
+    t.third = set.m_pAuxX.get();
+    const bool arrays = t.srcX && t.srcY && t.x && t.y && t.third;
+    t.stored = arrays ? std::clamp<long>(stored, 0, std::max(set.m_nCapacity, 0)) : 0;
+    int plotMode = set.m_derivation.plot ? set.m_derivation.plot->m_nDisplayMode : 0;
+    t.plotMode = &plotMode;
+    t.dataSet = &set;
+    t.run = set.m_derivation.run;
+    t.identity = "display";
+    DeriveDisplay(t);
 }

@@ -7,8 +7,9 @@
 #include "results/DocTarget.h"
 #include "results/PerArea.h"
 #include "results/RecordArrays.h"
+#include "results/RecordForView.h"
 
-DeriveTarget RecordTarget(DocDataSet& set, const RecordArrays& record) {
+DeriveTarget RecordTarget(const DocDataSet& set, const RecordArrays& record) {
     DeriveTarget t;
     t.setup = record.params;
     t.data = record.params;
@@ -68,7 +69,12 @@ void Derive::PrepareRecord(DocDataSet& set, const RecordArrays& record) {
     PrepareRecord(set, RecordInputs::Of(set), record);
 }
 
-void Derive::PrepareRecord(DocDataSet& set, const RecordInputs& in, const RecordArrays& record) {
+namespace {
+
+// `analysis` takes the zero-current potential, or null; `messagesShown` is the memory of the
+// messages told, or null to tell none.
+void PrepareRecordInto(const DocDataSet& set, const RecordInputs& in, const RecordArrays& record,
+                       DocAnalysis* analysis, std::vector<std::string>* messagesShown) {
     if (record.x && record.y) {
         const std::vector<float>& rawX = *record.rawX;
         const std::vector<float>& rawY = *record.rawY;
@@ -85,10 +91,24 @@ void Derive::PrepareRecord(DocDataSet& set, const RecordInputs& in, const Record
     Disp::CurrentDensity(docSetup) = in.perAreaAsked ? 1 : 0;
     Disp::DataChoice(docSetup) = in.dataChoice;
     DeriveTarget t = RecordTarget(set, record);
+    t.analysis = analysis;
+    t.messagesShown = messagesShown;
     t.docSetup = &docSetup;
     t.applyToOverlay = in.applyToOverlay;
     if (Disp::SpectrumDisplay(*t.data)) return;  // drawn as loaded
     Derive::SetShown(t, 0, Derive::PointsOf(t));
     if (t.stored == 0) return;
     Derive::DeriveTechnique(t);
+}
+
+}  // namespace
+
+void Derive::PrepareRecord(DocDataSet& set, const RecordInputs& in, const RecordArrays& record) {
+    PrepareRecordInto(set, in, record, set.m_derivation.analysis, &set.m_derivationMessagesShown);
+}
+
+void Derive::PrepareRecordForView(const DocDataSet& set, const RecordInputs& in,
+                                  const RecordArrays& record,
+                                  std::vector<std::string>& messagesShown) {
+    PrepareRecordInto(set, in, record, nullptr, &messagesShown);
 }

@@ -16,7 +16,7 @@
 #include "catalogue/TechniqueSets.h"
 #include "platform/FreshMemory.h"
 
-DeriveTarget RecordTarget(DocDataSet& set, const RecordArrays& record);
+DeriveTarget RecordTarget(const DocDataSet& set, const RecordArrays& record);
 DeriveTarget DataSetTarget(DocDataSet& set);
 
 namespace Derive {
@@ -34,8 +34,8 @@ std::string MessageKey(const DeriveTarget& t, unsigned code, int a, int b) {
 }
 
 void ReportOnce(const DeriveTarget& t, unsigned code, int a, int b) {
-    if (!t.dataSet || !t.run) return;
-    std::vector<std::string>& shown = t.dataSet->m_derivationMessagesShown;
+    if (!t.dataSet || !t.run || !t.messagesShown) return;
+    std::vector<std::string>& shown = *t.messagesShown;
     const std::string key = MessageKey(t, code, a, b);
     if (std::find(shown.begin(), shown.end(), key) != shown.end()) return;
     if (shown.size() >= 64) shown.erase(shown.begin());
@@ -46,8 +46,8 @@ void ReportOnce(const DeriveTarget& t, unsigned code, int a, int b) {
 // A choice that asks for no window ends the silence for this data: choosing the window again
 // is a new choice and shows its message again.
 void ForgetMessages(const DeriveTarget& t) {
-    if (!t.dataSet) return;
-    std::vector<std::string>& shown = t.dataSet->m_derivationMessagesShown;
+    if (!t.messagesShown) return;
+    std::vector<std::string>& shown = *t.messagesShown;
     const std::string prefix = t.identity + "|";
     shown.erase(std::remove_if(shown.begin(), shown.end(),
                                [&](const std::string& k) { return k.rfind(prefix, 0) == 0; }),
@@ -149,10 +149,8 @@ bool ZeroCurrentWindow(DeriveTarget& t, int a, int b) {
 
 }  // namespace
 
-void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
-    const EcParamBlock& s = *t.setup;
-    EcParamBlock& d = *t.data;
-    const long n = PointsOf(t);
+ShownStretch SegmentBounds(const EcParamBlock& s, const EcParamBlock& d, long n, int firstSegment,
+                           int lastSegment) {
     const float si = std::fabs(Disp::SampleInterval(s));
     const int a = firstSegment < 1 ? 1 : firstSegment;
     const int b = lastSegment < a ? a : lastSegment;
@@ -168,7 +166,37 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
     long end = b >= LastPlannedSegment(Disp::Segments(s)) ? n : segmentEnd(b);
     if (end > n) end = n;
     if (Disp::ScanReversed(d)) first = 0, end = n;
+    return {first, end};
+}
 
+ShownStretch SegmentStretch(const EcParamBlock& s, const EcParamBlock& d, long n, int plotMode,
+                            bool record, int firstSegment, int lastSegment) {
+    auto [first, end] = SegmentBounds(s, d, n, firstSegment, lastSegment);
+    const int id = Disp::TechniqueId(s);
+    const bool second = Disp::SecondChannel(s) != 0, aux = Disp::AuxSignalRecording(s) != 0;
+    const bool qcm = Disp::QcmFlag(s) != 0;
+    const int choice = Disp::DataChoice(d);
+    if (TechniqueSets::kSelectedSegments.Has(id) && second) {
+        if (choice == 1) first += n, end += n;
+        else if (choice == 2 && (plotMode == 1 || plotMode == 2)) first = 0, end += n;
+    }
+    if (id == TechniqueId::Lsv && second) {
+        if (choice == 1) first += n, end += n;
+        else if (choice == 2) first = 0, end += n;
+    }
+    if ((id == TechniqueId::Cv || id == TechniqueId::Lsv) && aux && choice == 1) first += n, end += n;
+    if ((id == TechniqueId::Cv || id == TechniqueId::Lsv) && qcm) {
+        if (choice == 1 && !record) first = 0, end = n;
+        if (choice == 2 || choice == 3) first += n, end += n;
+        if (choice == 9 && record) first = 0, end = n;
+    }
+    return {first, end};
+}
+
+void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
+    const EcParamBlock& s = *t.setup;
+    EcParamBlock& d = *t.data;
+    const long n = PointsOf(t);
     const int id = Disp::TechniqueId(s);
     const bool second = Disp::SecondChannel(s) != 0, aux = Disp::AuxSignalRecording(s) != 0;
     const bool qcm = Disp::QcmFlag(s) != 0;
@@ -176,6 +204,9 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
     auto finish = [&](long f, long e) { SetRange(t, *t.setup, f, e); };
 
     if (id == TechniqueId::Lsv && !second && !aux && !qcm) {
+        const auto [first, end] = SegmentBounds(s, d, n, firstSegment, lastSegment);
+        const int a = firstSegment < 1 ? 1 : firstSegment;
+        const int b = lastSegment < a ? a : lastSegment;
         if (choice != 1) ForgetMessages(t);
         const long f = std::clamp(first, 0L, n), e = std::clamp(end, std::clamp(first, 0L, n), n);
         switch (choice) {
@@ -215,19 +246,11 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
         return;
     }
 
-    if (TechniqueSets::kSelectedSegments.Has(id) && second) {
-        if (choice == 1) first += n, end += n;
-        else if (choice == 2 && t.plotMode && (*t.plotMode == 1 || *t.plotMode == 2))
-            first = 0, end += n;
-    }
-    if (id == TechniqueId::Lsv && second) {
-        if (choice == 1) first += n, end += n;
-        else if (choice == 2) first = 0, end += n;
-    }
-    if ((id == TechniqueId::Cv || id == TechniqueId::Lsv) && aux) {
-        if (choice == 1) first += n, end += n;
-        else if (choice == 2) PlotModeTwoQuantities(t);
-    }
+    // The stretch first, from the plot mode the derivation found; then the values the choice
+    // shows there.
+    const ShownStretch shown =
+        SegmentStretch(s, d, n, t.plotMode ? *t.plotMode : -1, t.record, firstSegment, lastSegment);
+    if ((id == TechniqueId::Cv || id == TechniqueId::Lsv) && aux && choice == 2) PlotModeTwoQuantities(t);
     if ((id == TechniqueId::Cv || id == TechniqueId::Lsv) && qcm) {
         const float f = Disp::QcmMassFactor(Disp::QcmF0(s));
         const long upper = Within(t, n, n);  // second-signal points that are stored
@@ -243,12 +266,8 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
             for (long i = 0; i < upper; ++i) t.y[n + i] = t.srcY[n + i] * f;
         };
         switch (choice) {
-        case 1:
-            charge();
-            if (!t.record) first = 0, end = n;
-            break;
-        case 2: first += n, end += n; break;
-        case 3: mass(); first += n, end += n; break;
+        case 1: charge(); break;
+        case 3: mass(); break;
         case 4: PlotModeTwoQuantities(t); break;
         case 5: charge(); PlotModeTwoQuantities(t); break;
         case 6: mass(); PlotModeTwoQuantities(t); break;
@@ -262,12 +281,11 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
                 if (t.third) t.y[n + i] = t.third[i];
             }
             PlotModeTwoQuantities(t);
-            if (t.record) first = 0, end = n;
             break;
         default: break;
         }
     }
-    finish(first, end);
+    finish(shown.first, shown.end);
 }
 
 }  // namespace Derive
@@ -287,6 +305,7 @@ void DocDataSet::SelectRecordSegmentRange(int firstSegment, int lastSegment) {
 void Derive::SelectRecordSegments(DocDataSet& set, const RecordArrays& record, int firstSegment,
                                   int lastSegment) {
     DeriveTarget t = RecordTarget(set, record);
+    t.messagesShown = &set.m_derivationMessagesShown;
     Derive::SelectSegments(t, firstSegment, lastSegment);
 }
 
