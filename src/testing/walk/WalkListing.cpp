@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -13,15 +14,32 @@ namespace Walk {
 
 namespace {
 
-bool NumberRow(const std::string& line, double& x, double& y) {
+// Half the unit of the last digit of the number written from `p` to `end`.
+double HalfDigit(const char* p, const char* end) {
+    int decimals = 0, exponent = 0;
+    bool afterPoint = false;
+    for (const char* c = p; c < end; ++c) {
+        if (*c == '.') afterPoint = true;
+        else if (*c == 'e' || *c == 'E') {
+            exponent = std::atoi(c + 1);
+            break;
+        } else if (afterPoint && *c >= '0' && *c <= '9')
+            ++decimals;
+    }
+    return 0.5 * std::pow(10.0, exponent - decimals);
+}
+
+bool NumberRow(const std::string& line, double& x, double& y, double& hx, double& hy) {
     const char* p = line.c_str();
     char* end = nullptr;
     x = std::strtod(p, &end);
     if (end == p) return false;
+    hx = HalfDigit(p, end);
     while (*end == ' ' || *end == '\t') ++end;
     if (*end != ',' && *end != '\t') return false;
     const char* q = end + 1;
     y = std::strtod(q, &end);
+    hy = HalfDigit(q, end);
     return end != q;
 }
 
@@ -38,8 +56,8 @@ Listing ParseListing(const std::string& text) {
     std::string line, header;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        double x = 0, y = 0;
-        if (NumberRow(line, x, y)) {
+        double x = 0, y = 0, hx = 0, hy = 0;
+        if (NumberRow(line, x, y, hx, hy)) {
             if (out.rows.empty() && !header.empty()) {
                 const size_t comma = header.find(',');
                 out.xCaption = Trim(header.substr(0, comma));
@@ -47,6 +65,7 @@ Listing ParseListing(const std::string& text) {
                 out.yCaption = Trim(header.substr(comma + 1, next == std::string::npos ? next : next - comma - 1));
             }
             out.rows.push_back({x, y});
+            out.halfDigit.push_back({hx, hy});
         } else if (line.find(',') != std::string::npos && line.find('/') != std::string::npos &&
                    out.rows.empty()) {
             header = line;

@@ -14,6 +14,9 @@ namespace Walk {
 struct Listing {
     std::string xCaption, yCaption;  // "Potential/V", "Current/A"
     std::vector<std::array<double, 2>> rows;
+    // Half the unit of each value's last written digit: how far the listed value may stand
+    // from the value it lists.
+    std::vector<std::array<double, 2>> halfDigit;
 };
 // The listing's column captions and its rows of numbers (the first two columns).
 Listing ParseListing(const std::string& text);

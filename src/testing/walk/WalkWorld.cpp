@@ -59,10 +59,14 @@ const char* const kRunFields[] = {"TechniqueId", "InitE",      "HighE",         
 
 RunParams ParamsOf(const EcParamBlock& b) {
     RunParams p;
-    const bool steps = b.TechniqueId == 4 || b.TechniqueId == 5;  // the pulse width is theirs
-    for (const char* name : kRunFields)
-        if (const ParamField* f = FindParamField(name); f && (steps || std::strcmp(name, "PulseWidth")))
-            p.values[name] = GetParamValue(b, *f);
+    // The pulse width is the steps' and the scan rate the sweeps' only.
+    const bool steps = b.TechniqueId == 4 || b.TechniqueId == 5;
+    const bool sweeps = b.TechniqueId == 0 || b.TechniqueId == 1 || b.TechniqueId == 3;
+    for (const char* name : kRunFields) {
+        if ((!steps && !std::strcmp(name, "PulseWidth")) || (!sweeps && !std::strcmp(name, "ScanRate")))
+            continue;
+        if (const ParamField* f = FindParamField(name)) p.values[name] = GetParamValue(b, *f);
+    }
     return p;
 }
 
@@ -251,7 +255,7 @@ void World::RunTechnique(const Step& s, bool cv) {
         planned = steps * 125;
     }
     const size_t start = cell->Samples().size();
-    const size_t stopAt = s.c > 0 ? start + size_t(s.c % 8) * 40 : 0;
+    const size_t stopAt = s.c % 8 ? start + size_t(s.c % 8) * 40 : 0;
     bool stopped = false;
     SetPumpHook([&] {
         if (stopAt && !stopped && Doc().m_bRunning && cell->Samples().size() >= stopAt) {
@@ -527,12 +531,19 @@ void World::CheckDrawnIsListed() {
         const double yv = pass.yMin + (pass.revY ? pass.frame.bottom - v.y : v.y - pass.frame.top) * ey;
         double best = 1e300;
         // In device pixels of the 900 x 650 paint over the 10000 x 10000 page.
-        for (const auto& r : listing.rows)
-            best = std::min(best, std::hypot((r[0] - xv) / ex * 0.09, (r[1] - yv) / ey * 0.065));
+        for (size_t k = 0; k < listing.rows.size(); ++k) {
+            const auto& r = listing.rows[k];
+            const auto& h = listing.halfDigit[k];
+            const double dx = std::max(0.0, std::fabs(r[0] - xv) - h[0]);
+            const double dy = std::max(0.0, std::fabs(r[1] - yv) - h[1]);
+            best = std::min(best, std::hypot(dx / ex * 0.09, dy / ey * 0.065));
+        }
         if (best > 1) {
             std::ostringstream o;
             o << "the drawn point (" << xv << ", " << yv << ") is " << best
-              << " pixels from every listed point";
+              << " pixels from every listed point (" << listing.rows.size() << " rows listed, "
+              << d.m_data.PointCount << " points, shown " << Disp::FirstShownPoint(d.m_data) << " to "
+              << Disp::ShownEnd(d.m_data) << ")";
             Fail("what is drawn is what is listed", o.str());
         }
     }

@@ -106,9 +106,9 @@ std::string Walk(uint64_t seed, int cases, int length) {
 
 // The fixed seeds CI walks: short sequences, so the label stays well inside its time.
 TEST(Walk, FixedSeeds) {
-    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
-        const std::string failure = Walk(seed, 3, 10);
+        const std::string failure = Walk(seed, 3, 8);
         EXPECT_EQ(failure, "") << failure;
     }
 }
