@@ -407,13 +407,20 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax;
     m_fUpperYMin = g.m_fYMin, m_fUpperYMax = g.m_fYMax;
     DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, first, end, p.step, false, 0);
+    // A circuit fit's Bode curves lie beside the measured ones: its magnitude from 2n on, its
+    // phase from 3n on, each drawn in the panel of its quantity.
+    const long M = s.PointCount;
+    const bool fitCurves = tech == TechniqueId::Impedance && form == 1 &&
+                           Disp::FittedData(s) != 0 && M > 0 && 4 * M <= p.data.stored;
+    if (fitCurves)
+        DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, 2 * M + first, 2 * M + end,
+                        p.step, false, 0);
 
     // Lower panel: the second quantity, stored from the setup point count on.
     m_nOriginY = m_nPageHeight - int(H * (1 - fy) / 4);
     m_nLowerOriginY = m_nOriginY;
     m_nLowerExtentY = m_nExtentY;
     SetPlotViewport(dc, g);
-    const long M = s.PointCount;
     if (TechniqueSets::kStoredSegmentCount.Has(tech)) {
         g.m_iDspData = Disp::DataChoice(d);
     } else if (tech == TechniqueId::Impedance || tech == TechniqueId::Noise ||
@@ -442,6 +449,13 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     ForEachDrawnPoint(M + first, M + end, p.step, [&](long i) {
         if (i >= 0 && i < p.data.stored) points.Plot(p.data.x[i], p.data.y[i]);
     });
+    if (fitCurves) {
+        points.Settle();
+        g.m_bPenUp = 1;
+        ForEachDrawnPoint(3 * M + first, 3 * M + end, p.step, [&](long i) {
+            if (i >= 0 && i < p.data.stored) points.Plot(p.data.x[i], p.data.y[i]);
+        });
+    }
 
     // The header line needs the full viewport: computed as the present data plot does.
     {

@@ -6,6 +6,7 @@
 
 #include "app/ActivityFlags.h"
 #include "app/AppIds.h"
+#include "app/DocHooks.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
@@ -277,9 +278,20 @@ void CEcView::OnDraw(DrawContext& dc) {
     // only shows the moved plot); while it is built, its image is all the view shows. A plot
     // the document wants that could not be made (no display) leaves the view white.
     const bool printer = dc.GetDeviceCaps(IS_PRINTER) != 0;
-    if (!printer && !m_bZplotInputPass) UpdateZplot();
+    // A run asked for or under way owns the page: the run starts in the pass below whatever
+    // view was shown, and the 3-D plot of the former data goes with its sources (it is built
+    // again from the run's data at the end).
+    const bool runPass = !printer && doc.m_bRunning && !doc.m_bSimulating;
+    if (runPass && !doc.m_bRunStarted && (doc.m_b3DPlot || doc.m_bVtkSourceMade)) {
+        doc.m_b3DPlot = 0;
+        if (doc.m_bVtkSourceMade) {
+            doc.ReleaseZplotSource();
+            doc.m_bVtkSourceMade = 0;
+        }
+    }
+    if (!printer && !m_bZplotInputPass && !runPass) UpdateZplot();
     m_bZplotInputPass = 0;
-    if (Is3DPlotLive() || (doc.m_b3DPlot && doc.m_bVtkSourceMade)) {
+    if (!runPass && (Is3DPlotLive() || (doc.m_b3DPlot && doc.m_bVtkSourceMade))) {
         if (printer)
             PrintZplot(dc);
         else
@@ -355,7 +367,13 @@ void CEcView::OnDraw(DrawContext& dc) {
             // The image holds the live plot; nothing else asks for a pass once the run is
             // over, so ask here: the next pass updates the views (branch 10), the one after
             // draws the data set (or the former one after a failed run).
-            if (!doc.m_bRunning) doc.UpdateAllViews();
+            if (!doc.m_bRunning) {
+                const bool zplot = doc.m_data.TechniqueId == TechniqueId::Impedance &&
+                                   doc.m_nGraphWordB == 4;
+                if (zplot && Disp::ShownEnd(doc.m_data) > Disp::FirstShownPoint(doc.m_data))
+                    if (auto apply = TheDocDataHooks().applyZplotRule) apply(doc);
+                doc.UpdateAllViews();
+            }
         }
         if (!g_bAllChannels) return;
     }

@@ -432,8 +432,8 @@ TEST_F(ImpedanceTest, AcForms) {
     doc.PrepareDisplayData();
     EXPECT_FLOAT_EQ(dx()[0], 100.0f);
     EXPECT_FLOAT_EQ(dy()[0], 500.0f);
-    EXPECT_FLOAT_EQ(dx()[3], 10.0f);  // the fitted curve is not multiplied
-    EXPECT_FLOAT_EQ(dy()[3], 20.0f);
+    EXPECT_FLOAT_EQ(dx()[3], 5.0f);  // the fitted curve in the data's unit, ohm cm^2
+    EXPECT_FLOAT_EQ(dy()[3], 10.0f);
     EXPECT_EQ(End(), 6);
 
     Spectrum(14, 1);
@@ -451,6 +451,42 @@ TEST_F(ImpedanceTest, AcForms) {
     doc.PrepareDisplayData();
     EXPECT_FLOAT_EQ(dy()[1], 1e20f);
     EXPECT_FLOAT_EQ(dy()[0], -0.2f);
+}
+
+// A fit that matches the data exactly is drawn exactly over it in every 2-D form, in ohm or
+// ohm cm^2 as the data: each quantity of the fit stands beside the same quantity of the data
+// (a two-quantity form's fitted pair from 2n on), and the Bode form's shown range is the
+// measured points, its two panels each drawing the fitted curve of their own quantity.
+TEST_F(ImpedanceTest, AFittedCurveLiesOverTheDataInEveryFormAndUnit) {
+    const int n = 5;
+    for (int density : {0, 1})
+        for (int form : {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
+            SCOPED_TRACE(testing::Message() << "form " << form << ", density " << density);
+            Spectrum(14, form, n);
+            doc.m_setup.CurrentDensity = density;
+            Disp::ElectrodeArea(doc.m_setup) = 0.25f;
+            Disp::FittedData(doc.m_setup) = 1;
+            Sync();
+            float* x = ax();
+            float* y = ay();
+            for (int i = 0; i < n; ++i) {
+                x[i] = x[2 * n + i] = 1e4f / float(1 << (2 * i));
+                y[i] = y[2 * n + i] = 20.0f + 30.0f * float(i);
+                y[n + i] = y[3 * n + i] = -5.0f - 40.0f * float(i);
+            }
+            doc.PrepareDisplayData();
+            const bool pair = form == 1 || form == 5 || form == 8;
+            EXPECT_EQ(End(), form == 1 ? n : pair ? 4 * n : 2 * n);
+            const int fitAt = pair ? 2 * n : n;
+            for (int i = 0; i < (pair ? 2 * n : n); ++i) {
+                EXPECT_FLOAT_EQ(dx()[fitAt + i], dx()[i]) << i;
+                EXPECT_FLOAT_EQ(dy()[fitAt + i], dy()[i]) << i;
+            }
+            // The unit: Nyquist's real part per area when the data are.
+            if (form == 0) {
+                EXPECT_FLOAT_EQ(dx()[n], density ? 5.0f : 20.0f);
+            }
+        }
 }
 
 TEST_F(ImpedanceTest, FixedFrequencyForms) {

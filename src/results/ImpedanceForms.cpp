@@ -61,7 +61,9 @@ void DeriveAcImpedance(DeriveTarget& t) {
         const float a = area.Shown(t.srcY[i]), b = area.Shown(t.srcY[n + i]);
         const Point p = Quantities(a, b, needs);
         const bool fit = i < fitPoints;
-        const Point q = fit ? Quantities(t.srcY[2 * n + i], t.srcY[3 * n + i], needs) : Point{};
+        // The fitted curve in the unit of the data it is drawn over.
+        const Point q = fit ? Quantities(area.Shown(t.srcY[2 * n + i]), area.Shown(t.srcY[3 * n + i]), needs)
+                            : Point{};
         const float freq = t.srcX[i];
         const float w = freq * kTwoPi;
         const float logF = std::log10(freq);
@@ -158,8 +160,13 @@ void DeriveAcImpedance(DeriveTarget& t) {
     }
     long end = n;
     switch (form) {
-    case 0: case 1: case 2: case 3: case 6: case 7: case 9: case 10: case 11: case 12: case 13:
+    case 0: case 2: case 3: case 6: case 7: case 9: case 10: case 11: case 12: case 13:
         end = fitted ? 2 * n : n;
+        break;
+    case 1:
+        // Two panels: each draws the measured points and, beside them, the fitted ones of its
+        // own quantity (magnitude at 2n, phase at 3n); the shown range is the measured one.
+        end = n;
         break;
     case 5: case 8:
         end = fitted ? 4 * n : 2 * n;
