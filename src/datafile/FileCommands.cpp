@@ -516,6 +516,7 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     l.m_bExperiment = d.SourceExperiment, l.m_bIntDummy = d.SourceIntDummy;
     l.m_bSimulation = Disp::SimulatedData(d), l.m_bFit = Disp::FittedData(d);
     for (int i = 0; i < kProcessingStepCount; ++i) l.m_bProc[i] = d.*kProcessingHistory[i];
+    l.m_nQuantityChain = d.*kChainWord;
     l.m_bStrip = d.StrippingMode, l.m_bDepositE = d.DepositionEOn, l.m_bRde = d.RdeRunOn;
     l.m_bPrecond = d.PrecondOn, l.m_bFinalE = d.FinalEOn, l.m_bImpFt = d.ImpFtMode;
     l.m_bSecondWE = Disp::SecondChannel(d), l.m_bExtVoltage = Disp::AuxSignalRecording(d),
@@ -527,7 +528,7 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     l.m_iPeakShape = d.PeakShape, l.m_iPeakPolarity = Disp::PeakChoice2(d);
     // A spectrum's listing: which coefficients it holds, on which scale, in which unit.
     l.m_iFtKind = Disp::FourierExpression(d), l.m_bFtLog = Disp::FourierYScale(d) == 1;
-    l.m_strFtUnit = SpectrumUnit(d.TechniqueId, ProcessingOf(d));
+    l.m_strFtUnit = SpectrumUnit(d.TechniqueId, ChainOf(d));
     l.m_iSens = d.SensitivityIndex, l.m_nPoints = std::max(0, d.PointCount);
     l.m_nStepPoints = Disp::PointsPerStep(d);
     l.m_iFirst = Disp::FirstShownPoint(d), l.m_iLast = Disp::ShownEnd(d);

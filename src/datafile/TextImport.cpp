@@ -26,6 +26,7 @@
 #include "platform/RegularFile.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "results/ProcessedQuantity.h"
 #include "techniques/Param26DRecord.h"
 #include "techniques/TechniqueName.h"
 #include "catalogue/TechniqueId.h"
@@ -307,6 +308,7 @@ struct RecordLines {
     int model = -1, letter = 0;
     bool fourElectrode = false;
     bool proc[kProcessingStepCount] = {};  // by the history's order, as the header's lines name it
+    int32_t chain = 0;  // the chain of steps behind the signal, where the listing gives it
     double residue = NAN;
     int peakShape = -1;  // told by the peak lines the shape writes
     int impMode = -1;    // "Imp FT", "Imp SF", "Imp GS"
@@ -335,6 +337,8 @@ struct RecordLines {
         if (fourElectrode) p.FourElectrode = 1;
         for (int k = 0; k < kProcessingStepCount; ++k)
             if (proc[k]) p.*kProcessingHistory[k] = 1;
+        // Read with the flags above: a word recorded with other flags names nothing.
+        if (chain != 0) p.*kChainWord = chain;
         if (!std::isnan(residue)) p.ElectrolysisResult = float(residue);
         if (peakShape >= 0) p.PeakShape = peakShape;
         if (impMode >= 0) p.ImpMode = impMode;
@@ -376,6 +380,17 @@ bool ReadRecordLine(const std::string& l, RecordLines& r) {
         }
     for (const ExportTexts::HistoryLine& h : ExportTexts::kHistory)
         if (l == h.text) return r.proc[h.flag] = true;
+    if (after(ExportTexts::kQuantityLine)) {
+        // The word after the title; a line whose word holds no chain names nothing.
+        const size_t at = l.rfind(ExportTexts::kChainMark);
+        long long word = 0;
+        char close = 0;
+        if (at != std::string::npos &&
+            std::sscanf(l.c_str() + at + std::strlen(ExportTexts::kChainMark), "%lld%c", &word, &close) == 2 &&
+            close == ')' && word >= INT32_MIN && word <= INT32_MAX)
+            r.chain = int32_t(word);
+        return true;
+    }
     // The peaks are measured as the shape of the Peak Definition says, and listed in its
     // terms: a half width and "Ap" for a Gaussian peak, "Ah" for a diffusive one, "Ew" for a
     // wave.

@@ -17,6 +17,7 @@
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
 #include "results/Derive.h"
+#include "results/ProcessedQuantity.h"
 #include "app/WordFields.h"
 
 using namespace DataProcFrame;
@@ -76,6 +77,8 @@ void DocProcSettings::OnDataprocSignalaveraging(DocDataSet& set, DocPlotState& p
             run.ShowError(11);
             continue;
         }
+        // Values of two quantities averaged are neither: nothing is averaged.
+        if (!SameQuantityOrSay(kAveragingName, names.m_strWorkPath, rec.m_data, set.m_setup)) return;
         if (!SameX(set.AcqX(), rec.m_rawX, C) || long(rec.m_rawY.size()) < C) {
             run.ShowError(9);
             return;
@@ -147,9 +150,11 @@ void DocProcSettings::OnDataprocMathematicaloperation(DocDataSet& set, DocPlotSt
     const int selection = m_nMathData;
     const long from = selection == 2 ? base : 0;
     const Range result{from, from + C};
-    Finish(doc, m_bMathOverride, kTitleMathOp, [selection](EcParamBlock& b) {
+    // The operation reads the stored values: the result's chain follows the setup set's.
+    const ProcessingChain chain = AfterMath(ChainOf(set.m_setup), MathOp(std::clamp(m_nMathOperation, 0, 8)));
+    Finish(doc, m_bMathOverride, kTitleMathOp, [selection, chain](EcParamBlock& b) {
         if (selection == 0) b.ProcXMath = 1;
-        else if (selection == 1) b.ProcYMath = 1;
+        else if (selection == 1) b.ProcYMath = 1, RecordChain(b, chain);
     }, selection == 0 ? result : kNoRange, selection == 0 ? kNoRange : result);
 }
 

@@ -93,6 +93,7 @@ void DocProcSettings::OnDataprocBackgroundsubtraction(DocDataSet& set, DocPlotSt
         run.ShowError(7);
         return;
     }
+    if (!SameQuantityOrSay(kSubtractionName, path, rec.m_data, set.m_setup)) return;
     const long N = std::max(set.m_setup.PointCount, 0);
     const long fileN = rec.m_data.PointCount;
     if (fileN < N) {

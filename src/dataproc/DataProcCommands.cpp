@@ -9,7 +9,9 @@
 #include "kernels/DataProc.h"
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "results/ProcessedQuantity.h"
 #include "plot/interact/MouseHint.h"
 #include "app/DisplayFields.h"
 #include "catalogue/TechniqueId.h"
@@ -108,6 +110,16 @@ bool Ready(const CDataProc& proc) {
 }
 
 void WaitCursor() { CurrentUi().SetCursor(CursorKind::Wait); }
+
+bool SameQuantityOrSay(const char* command, const std::string& path, const EcParamBlock& file,
+                       const EcParamBlock& present) {
+    if (SameQuantity(file, present)) return true;
+    const std::string name = path.substr(path.find_last_of("/\\") + 1);
+    ShowMessage(Format(DataProcText::kOtherQuantity, command, name.c_str(), QuantityWords(file).c_str(),
+                       QuantityWords(present).c_str()),
+                DataProcText::kCaptionError, MB_OK | MB_ICONWARNING);
+    return false;
+}
 
 void MarkUnsaved(const Parts& doc, const char* title) {
     doc.set.SetTitle(title);

@@ -2,6 +2,7 @@
 // What every DataProc command shares: the guard, the signal blocks by technique, the X step,
 // the work object's allocation check and the closing steps.
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,11 @@ void DeriveUnstored(DocDataSet& set, const Range& x, const Range& y);
 // both sets, display derived again) or, without it, the display derived from the result in
 // the display arrays (ranges `x` and `y`) and the history flags in the data set alone, then
 // error 37 or the redraw.
+// True when the file's data set holds the quantity of the present data (the chain of
+// processing steps and the per-area state); otherwise says so, naming both, and gives false.
+bool SameQuantityOrSay(const char* command, const std::string& path, const EcParamBlock& file,
+                       const EcParamBlock& present);
+
 void Finish(const Parts& doc, bool override, const char* title,
             const std::function<void(EcParamBlock&)>& setHistory, const Range& x = kNoRange,
             const Range& y = kWholeArray);

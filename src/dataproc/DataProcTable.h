@@ -47,6 +47,13 @@ inline constexpr const char* kCannotOpen = "Can not open file for read.";
 inline constexpr const char* kBeyondLimit = "Parameters beyond the limit.";
 inline constexpr const char* kNotEnoughPoints = "Not enough data points for baseline fitting.";
 inline constexpr const char* kNoMemory = "Not enough memory for data.";
+// Averaging or subtracting values of two quantities gives neither: the command, the file and
+// both quantities.
+inline constexpr const char* kOtherQuantity =
+    "%s: %s holds %s, the present data hold %s. Only data of one quantity can be combined; the "
+    "data are left unchanged.";
+inline constexpr const char* kAveragingName = "Signal Averaging";
+inline constexpr const char* kSubtractionName = "Background Subtraction";
 inline constexpr const char* kNoSemiStep =
     "The semi-derivative needs the data's X increment, which is 0. The data are left unchanged.";
 

@@ -666,3 +666,60 @@ TEST_F(ShownUnitsTest, TheFittedCurveFollowsCurrentDensityTurnedAfterTheFit) {
 }
 
 }  // namespace
+
+// Chains of two and three steps, with Current Density off and on: the plot's Y title, the
+// listing's caption and its quantity line name what the chain made; a Save As in each format
+// opened again shows the same title and unit.
+TEST_F(ShownUnitsTest, AChainOfStepsIsTitledByWhatItMadeAlsoAfterSavingAndOpening) {
+    const Command d1{"derivative", ID_DATAPROC_DERIVATIVES, "Derivative", {}};
+    const Command in{"integral", ID_DATAPROC_INTEGRATION, "Integration", {}};
+    const Command si{"semi-integral", ID_DATAPROC_SEMIINTEG, "Semi-derivative and Semi-integral",
+                     [](HeadlessDialogHost& h) { h.SelectRadio(201, 1); }};
+    const Command sd{"semi-derivative", ID_DATAPROC_SEMIINTEG, "Semi-derivative and Semi-integral",
+                     [](HeadlessDialogHost& h) { h.SelectRadio(201, 0); }};
+    const Command sq{"square", ID_DATAPROC_MATHOPERATION, "Math Operation",
+                     [](HeadlessDialogHost& h) { h.SelectRadio(201, 6); }};
+    struct Case {
+        std::vector<const Command*> steps;
+        const char* caption;  // the listing's, Current Density off
+        const char* captionPerArea;
+    };
+    const Case cases[] = {
+        {{&d1, &d1}, "2nd Derivative/(A/s^2)", "2nd Derivative/(A/(cm^2 s^2))"},
+        {{&in, &sd}, "Semi Integral/(A s^1/2)", "Semi Integral/(A s^1/2/cm^2)"},
+        {{&si, &si}, "Charge/C", "Charge Density/(C/cm^2)"},
+        {{&in, &in}, "Unnamed Quantity/(C s)", "Unnamed Quantity/(C s/cm^2)"},
+        {{&d1, &sq}, "Square of Derivative/((A/s)^2)", "Square of Derivative/((A/s)^2)"},
+        {{&d1, &d1, &d1}, "3rd Derivative/(A/s^3)", "3rd Derivative/(A/(cm^2 s^3))"},
+        {{&in, &d1, &sd}, "Semi Derivative/(A/s^1/2)", "Semi Derivative/(A/(cm^2 s^1/2))"},
+        {{&si, &si, &d1}, "Current/A", "Current Density/(A/cm^2)"},
+    };
+    for (const Case& c : cases) {
+        for (bool density : {false, true}) {
+            const std::string expected = density ? c.captionPerArea : c.caption;
+            SCOPED_TRACE(expected);
+            CEcDoc& d = Document(kCv, density);
+            for (const Command* step : c.steps) Apply(d, *step);
+            if (HasFatalFailure()) return;
+            const std::vector<std::string> listing = Listing(d);
+            EXPECT_EQ(SignalCaption(listing), expected);
+            EXPECT_TRUE(Titled(Paint(d), expected));
+            bool named = false;
+            for (const std::string& l : listing) named = named || l.rfind("Data Proc:  Quantity: ", 0) == 0;
+            // Every chain is named on a line of its own, also one that came back to a current.
+            EXPECT_TRUE(named);
+            for (const char* ext : {".bin", ".csv", ".txt"}) {
+                const std::string path = Home() + "/chain" + ext;
+                ui->QueueFileSave(FileAnswer{true, {path}, 1});
+                ASSERT_TRUE(d.Commands().Invoke(ID_FILE_SAVE_AS)) << ext;
+                CEcDoc& e = NewDoc();
+                ASSERT_EQ(e.OnOpenDocument(path), 1) << ext;
+                e.m_setup.CurrentDensity = e.m_data.CurrentDensity = density;
+                Disp::ElectrodeArea(e.m_setup) = Disp::ElectrodeArea(e.m_data) = kArea;
+                e.PrepareDisplayData();
+                EXPECT_EQ(SignalCaption(Listing(e)), expected) << ext;
+                EXPECT_TRUE(Titled(Paint(e), expected)) << ext;
+            }
+        }
+    }
+}

@@ -12,6 +12,7 @@
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"
 #include "plot/ViewTexts.h"
+#include "results/ProcessedQuantity.h"
 #include "platform/Ui.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
@@ -37,6 +38,12 @@ bool ProcessBlocks(CEcDoc& doc, bool semi, bool override,
     if (override)
         std::memcpy(doc.NewStoredValues().y, doc.m_pDataY.get(), size_t(cap) * sizeof(float));
     return true;
+}
+
+// The chain of the result: a step reads the stored values, so it follows the setup set's chain
+// whether or not the result is stored.
+ProcessingChain Stepped(const CEcDoc& doc, int halves) {
+    return AfterCalculus(ChainOf(doc.m_setup), halves);
 }
 
 }  // namespace
@@ -85,10 +92,12 @@ void CEcDoc::OnDataprocDerivatives() {
             },
             [](CDataProc& p, int a, int e) { p.Derivative(a, e); }))
         return;
-    Finish(*this, m_bDerivOverride, kTitleDerivative, [order](EcParamBlock& b) {
+    const ProcessingChain chain = Stepped(*this, std::clamp(order, 1, 5) * HalfOrder::kDerivative);
+    Finish(*this, m_bDerivOverride, kTitleDerivative, [order, chain](EcParamBlock& b) {
         int32_t* flags[5] = {&b.ProcDerivative1, &b.ProcDerivative2, &b.ProcDerivative3,
                              &b.ProcDerivative4, &b.ProcDerivative5};
         *flags[std::clamp(order, 1, 5) - 1] = 1;
+        RecordChain(b, chain);
     });
 }
 
@@ -103,8 +112,11 @@ void CEcDoc::OnDataprocIntegration() {
             [&](CDataProc& p) { p.m_fInterval = CommandStep(*this); },
             [](CDataProc& p, int a, int e) { p.Integrate(a, e); }))
         return;
-    Finish(*this, m_bIntegOverride, kTitleIntegration,
-           [](EcParamBlock& b) { b.ProcIntegration = 1; });
+    const ProcessingChain chain = Stepped(*this, HalfOrder::kIntegral);
+    Finish(*this, m_bIntegOverride, kTitleIntegration, [chain](EcParamBlock& b) {
+        b.ProcIntegration = 1;
+        RecordChain(b, chain);
+    });
 }
 
 void CEcDoc::OnDataprocSemiintegandsemideriv() {
@@ -130,8 +142,11 @@ void CEcDoc::OnDataprocSemiintegandsemideriv() {
             },
             [](CDataProc& p, int a, int e) { p.SemiIntegDeriv(a, e); }))
         return;
-    Finish(*this, m_bSemiOverride, kTitleConvolution, [mode](EcParamBlock& b) {
+    const ProcessingChain chain =
+        Stepped(*this, mode == 0 ? HalfOrder::kSemiDerivative : HalfOrder::kSemiIntegral);
+    Finish(*this, m_bSemiOverride, kTitleConvolution, [mode, chain](EcParamBlock& b) {
         (mode == 0 ? b.ProcSemiDerivative : b.ProcSemiIntegral) = 1;
+        RecordChain(b, chain);
     });
 }
 

@@ -70,6 +70,10 @@ inline constexpr HistoryLine kHistory[18] = {
 // clang-format on
 inline constexpr int kProcIntegration = 6;
 inline constexpr int kProcPointRemoving = 11;
+inline constexpr int kProcYMath = 17;
+// The line that carries the chain of steps behind the signal (after the history lines).
+inline constexpr const char* kQuantityLine = "Data Proc:  Quantity: ";
+inline constexpr const char* kChainMark = " (chain ";
 inline constexpr int kProcFourier = 15;
 
 inline constexpr const char* kFitTableHead =

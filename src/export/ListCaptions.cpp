@@ -17,10 +17,8 @@ using C = ColValue;
 
 }  // namespace
 
-ProcessingSteps StepsOf(const CListData& r) {
-    ProcessingSteps p;
-    for (int k = 0; k < 9; ++k) p.flags[k] = r.m_bProc[k] != 0;
-    return p;
+ProcessingChain StepsOf(const CListData& r) {
+    return ChainOf(r.m_nQuantityChain, r.m_bProc, r.m_bProc[ExportTexts::kProcYMath] != 0);
 }
 
 Variant VariantOf(const CListData& r) {
@@ -177,7 +175,7 @@ std::string ColumnCaption(const CListData& r, const Column& c) {
     if (slash == std::string::npos) return stored;
     const std::string name = stored.substr(0, slash), base = stored.substr(slash + 1);
     const ShownQuantity q = QuantityOf(name, base, signal ? StepUnit(r.m_iTechnique) : "",
-                                       signal ? StepsOf(r) : ProcessingSteps{}, perArea);
+                                       signal ? StepsOf(r) : ProcessingChain{}, perArea);
     if (q.title == name && q.unit == base) return stored;
     return Caption(q.title, q.unit);
 }

@@ -64,7 +64,7 @@ bool ProcessedSignal(const CListData& r);
 
 PeakUnits SweepPeakUnits(const CListData& r);
 // The DataProc history of the listed set, as the plot reads it.
-ProcessingSteps StepsOf(const CListData& r);
+ProcessingChain StepsOf(const CListData& r);
 
 // The channel variant of a data set: the last that holds in this order wins.
 enum class Variant { None, SecondWE, ExtVoltage, Qcm, QcmRes };

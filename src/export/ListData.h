@@ -102,6 +102,7 @@ public:
     int m_bPolar = 0, m_b4Electrode = 0, m_bExperiment = 0, m_bIntDummy = 0, m_bSimulation = 0;
     int m_bFit = 0;
     int m_bProc[18] = {};
+    int32_t m_nQuantityChain = 0;  // the chain of steps behind the signal (kChainWord)
     int m_bStrip = 0, m_bDepositE = 0, m_bRde = 0, m_bPrecond = 0, m_bFinalE = 0, m_bImpFt = 0;
     int m_bSubtE = 0, m_bSecondWE = 0, m_bCurrentCol = 1, m_bExtVoltage = 0, m_bCpHold = 0;
     int m_bQcmFreq = 0, m_bQcmRes = 0, m_bAutoSens = 0, m_bCenterE = 0;

@@ -2,6 +2,7 @@
 #include "app/NoteMarks.h"
 #include "export/ExportTable.h"
 #include "export/ListData.h"
+#include "results/ProcessedQuantity.h"
 #include "platform/TextFormat.h"
 #include "catalogue/TechniqueCatalogue.h"
 
@@ -143,6 +144,13 @@ void CListData::WriteHeader() {
     for (const ExportTexts::HistoryLine& h : ExportTexts::kHistory) {
         if (!m_bProc[h.flag]) continue;
         m_szLine = h.text;
+        EmitLine();
+    }
+    // The chain of steps the flags cannot hold, named, and as the file's word for a reader.
+    if (ProcessingChain chain; DecodeChain(m_nQuantityChain, m_bProc, m_bProc[ExportTexts::kProcYMath] != 0, chain)) {
+        const ShownQuantity q = SignalQuantity(m_iTechnique, chain, false);
+        m_szLine = ExportTexts::kQuantityLine + q.title + (q.unit.empty() ? "" : "/" + q.unit) +
+                   ExportTexts::kChainMark + std::to_string(m_nQuantityChain) + ")";
         EmitLine();
     }
     if (m_bRefElectrode) {

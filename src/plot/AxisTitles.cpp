@@ -169,9 +169,9 @@ constexpr Row kMainPanel[] = {
     {T({Lsv}),       11,   W::Density,   W::Always, {"Log (i/cm^2)", ""}, kPotential},
     // Tafel plot.
     {T({Tafel}),     0,    W::NoDensity, W::Always, kNo, {"log(Current/A)", ""}},
-    {T({Tafel}),     0,    W::Density,   W::Always, kNo, {"log(Current Density)", ""}},
+    {T({Tafel}),     0,    W::Density,   W::Always, kNo, {"log(Current Density/(A/cm^2))", ""}},
     {T({Tafel}),     1,    W::NoDensity, W::Always, {"log(Current/A)", ""}, {"Potential", kVolt}},
-    {T({Tafel}),     1,    W::Density,   W::Always, {"log(Current Density)", ""}, {"Potential", kVolt}},
+    {T({Tafel}),     1,    W::Density,   W::Always, {"log(Current Density/(A/cm^2))", ""}, {"Potential", kVolt}},
     {T({Tafel}),     2,    W::NoDensity, W::Always, kNo, kCurrent},
     {T({Tafel}),     2,    W::Density,   W::Always, kNo, {"Current Density", "(A/cm^2)"}},
     // Chronoamperometry.
@@ -487,10 +487,9 @@ void CGraphDraw::SetAxisTitles() {
                        : shownUnit == "C" || shownUnit == "(C/cm^2)" ? "C"
                                                                        : nullptr;
     const char* step = TechniqueCatalogue::Row(tech).listStepUnit;
-    ProcessingSteps steps;
     const int flags[9] = {0, m_bDerivative, m_b2ndDerivative, m_b3rdDerivative, m_b4thDerivative,
                           m_b5thDerivative, m_bIntegral, m_bSemiIntegral, m_bSemiDerivative};
-    for (int k = 0; k < 9; ++k) steps.flags[k] = flags[k] != 0;
+    const ProcessingChain steps = ChainOf(m_nQuantityChain, flags, m_bYMath != 0);
     if (base && step && *step) {
         const ShownQuantity q =
             QuantityOf(*base == 'A' ? "Current" : "Charge", base, step, steps, m_bPerArea);

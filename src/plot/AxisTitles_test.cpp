@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "plot/GraphDraw.h"
+#include "results/ProcessedQuantity.h"
 
 namespace {
 
@@ -92,9 +93,9 @@ TEST_F(AxisTitlesTest, CvTimeDisplayOnlyForStoredPlots) {
 TEST_F(AxisTitlesTest, TafelChronoAndBulk) {
     const Row rows[] = {
         {3, 0, 0, "Potential", "V", "log(Current/A)", ""},
-        {3, 0, D, "Potential", "V", "log(Current Density)", ""},
+        {3, 0, D, "Potential", "V", "log(Current Density/(A/cm^2))", ""},
         {3, 1, REF, "log(Current/A)", "", "Potential", "V vs Ag/AgCl"},
-        {3, 1, D, "log(Current Density)", "", "Potential", "V"},
+        {3, 1, D, "log(Current Density/(A/cm^2))", "", "Potential", "V"},
         {3, 2, D, "Potential", "V", "Current Density", "(A/cm^2)"},
         {4, 0, 0, "Time", "sec", "Current", "A"},
         {4, 1, 0, "1/Sqrt(time/sec)", "", "Current", "A"},
@@ -196,9 +197,16 @@ TEST_F(AxisTitlesTest, ProcessingRules) {
         {0, [](CGraphDraw& g) { g.m_b2ndDerivative = g.m_b5thDerivative = 1; }, "5th Derivative", "A/s^5"},
         {0, [](CGraphDraw& g) { g.m_bSemiIntegral = 1; }, "Semi Integral", "A s^1/2"},
         {0, [](CGraphDraw& g) { g.m_bSemiDerivative = 1; }, "Semi Derivative", "A/s^1/2"},
-        // A derivative of semi-integrated data is titled as the derivative, in the unit of both.
-        {0, [](CGraphDraw& g) { g.m_bSemiIntegral = 1, g.m_bDerivative = 1; }, "Derivative", "A/s^1/2"},
-        {0, [](CGraphDraw& g) { g.m_bSemiIntegral = 1, g.m_b2ndDerivative = 1; }, "2nd Derivative", "A/s^3/2"},
+        // A derivative of semi-integrated data is named by the net order of both steps: a
+        // semi-derivative; one no name fits is titled by its unit.
+        {0, [](CGraphDraw& g) { g.m_bSemiIntegral = 1, g.m_bDerivative = 1; }, "Semi Derivative", "A/s^1/2"},
+        {0, [](CGraphDraw& g) { g.m_bSemiIntegral = 1, g.m_b2ndDerivative = 1; }, "Unnamed Quantity", "A/s^3/2"},
+        // A chain the drawer was given wins over the flags: a derivative of a derivative.
+        {0, [](CGraphDraw& g) { g.m_bDerivative = 1, g.m_nQuantityChain = [] {
+             const int flags[9] = {0, 1};
+             return EncodeChain(ProcessingChain{-4}, flags, false);
+         }(); }, "2nd Derivative", "A/s^2"},
+        {0, [](CGraphDraw& g) { g.m_bDerivative = g.m_bYMath = 1; }, "Math Operation of Derivative", ""},
         // Processed values per area keep the area in their unit.
         {0, [](CGraphDraw& g) { g.m_bCurrentDensity = g.m_bPerArea = 1, g.m_bDerivative = 1; },
          "Derivative", "(A/(cm^2 s))"},

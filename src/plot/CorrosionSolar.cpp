@@ -42,7 +42,8 @@ void LinearPolarisation(PanelPass& p) {
     p.col.DrawFittedLine(v.m_fXMin, v.m_fXMin, v.m_fXMax);
     p.dc.SetViewportOrg(0, v.m_nPageHeight);
     p.dc.SetViewportExt(v.m_nPageWidth, -v.m_nPageHeight);
-    PolarisationNotes(v, p.col, p.x, p.y, n, PolarisationPerArea(p.doc));
+    // The unit of the drawn curve: a printed further file's own, not the open document's.
+    PolarisationNotes(v, p.col, p.x, p.y, n, p.perArea);
 }
 
 void SolarCell(PanelPass& p, int choice) {

@@ -42,6 +42,7 @@ public:
     int m_bEVsRef = 0;
     int m_bCurrentDensity = 0;
     int m_bPerArea = 0;  // the plotted currents or charges are per cm^2 (results/PerArea)
+    int m_bAreaIgnored = 0;  // Current Density is on, but the data's own area cannot divide
     int m_bAuxCurrent = 0;
     int m_bAuxVoltage = 0;
     int m_bQcm = 0;
@@ -55,6 +56,8 @@ public:
     int m_bIntegral = 0;
     int m_bSemiIntegral = 0;
     int m_bSemiDerivative = 0;
+    int m_bYMath = 0;
+    int32_t m_nQuantityChain = 0;  // the data set's chain of steps (results/ProcessedQuantity)
     int m_bInvertCurrent = 0;
     int m_iTechnique = 0;
     int m_iViewportX = 100;

@@ -258,11 +258,14 @@ int CEcView::PresentPlot(Paint& p) {
                  (!fit.m_bLiveDisplay && plotState.m_bCvFitResult && plotState.m_fCvFitError >= 0 &&
                   plotState.m_fCvFitError < 1e38f))) {
                 const long M = dataSet.m_setup.PointCount;
-                if (M > 0 && 2 * M <= stored) {
+                // Over the segments the measured curve shows (Graph Options), as it is drawn.
+                const long from = std::clamp(first, 0L, std::max(M, 0L));
+                const long to = std::clamp(end, from, std::max(M, 0L));
+                if (M > 0 && 2 * M <= stored && to > from) {
                     PointDrawMode = 1;
-                    g.PlotPoint(dc, X[0], Y[M]);
+                    g.PlotPoint(dc, X[from], Y[M + from]);
                     PointDrawMode = 2;
-                    for (long i = M; i < 2 * M; i += p.step) g.PlotPoint(dc, X[i - M], Y[i]);
+                    for (long i = M + from; i < M + to; i += p.step) g.PlotPoint(dc, X[i - M], Y[i]);
                     if (!(plotState.m_bZoomMode && plotState.m_bZoomed && !m_nMouseState[3]) &&
                         TheViewHooks().drawCvFitWindow)
                         TheViewHooks().drawCvFitWindow(doc, dc);
@@ -282,14 +285,28 @@ int CEcView::PresentPlot(Paint& p) {
             bool inRange = true;
             for (int k = 0; k < 5; ++k)
                 inRange = inRange && idx[k] >= 0 && idx[k] < dataSet.m_nCapacity;
-            if (inRange) {
+            // The lines were fitted to log10 of the stored current: drawn over a current per
+            // area they move by the log of the area's factor; over the plain current (form 2)
+            // they are no line.
+            const int form = Disp::DisplayForm(d);
+            const AreaShown area = ShownPerArea(d);
+            const float logShift = area.PerArea() ? std::log10(area.Factor()) : 0.0f;
+            if (inRange && (form == 0 || form == 1)) {
                 const float* A = dataSet.AcqX();
                 const float e0 = A[idx[4]];
                 dc.SetROP2(R2_NOT);
                 auto line = [&](float intercept, float gradient, float e) {
                     m_nLinePointCounter = 1;
-                    DataToLogical(e0, intercept, 0);
-                    DataToLogical(e, intercept + (e - e0) * gradient, 1);
+                    intercept += logShift;
+                    const float y1 = intercept + (e - e0) * gradient;
+                    // Form 1 plots the potential against log i.
+                    if (form == 1) {
+                        DataToLogical(intercept, e0, 0);
+                        DataToLogical(y1, e, 1);
+                    } else {
+                        DataToLogical(e0, intercept, 0);
+                        DataToLogical(e, y1, 1);
+                    }
                     const POINT s0 = m_ptLine[1][0], s1 = m_ptLine[1][1];
                     if (s0.y != 0 && s1.y != 0) {
                         dc.MoveTo(s1.x, s1.y);

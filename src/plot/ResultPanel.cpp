@@ -156,7 +156,7 @@ void PeakTexts(PanelPass& p, int shape) {
     // peaks carry the units of what its curve holds, as the listing gives them.
     const bool perArea = p.perArea;
     const bool sweep = id == TechniqueId::Cv || id == TechniqueId::Lsv;
-    const PeakUnits sweepUnits = SweepPeakUnitsOf(ProcessingOf(d), perArea);
+    const PeakUnits sweepUnits = SweepPeakUnitsOf(ChainOf(d), perArea);
     for (int k = 0; k < q.m_nPeaks && k < CDataProc::kMaxPeaks; ++k) {
         if (shape == 2) {
             v.m_fPeakPos = q.m_fPeakX[k];
@@ -323,7 +323,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     // it: a derivative, integral or semi-integral that the display holds without storing it
     // has no line there, and the derivation would put the stored values in its place.
     if (!record && (d.TechniqueId == TechniqueId::Ca || d.TechniqueId == TechniqueId::Cc) &&
-        !SameProcessedQuantity(d, dataSet.m_setup))
+        ChainOf(d) != ChainOf(dataSet.m_setup))
         return;
 
     ResultTools tools(*this, dc);
@@ -376,7 +376,8 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     // The window's own paints keep their searches; printing searches afresh.
     const bool keep = !p.printing;
     if (keep && !m_panelSearches) m_panelSearches = std::make_unique<PanelSearchCache>();
-    const int choice = Disp::DataChoice(dataSet.m_setup);
+    // A printed further file is searched as its own choice says.
+    const int choice = Disp::DataChoice(record ? d : dataSet.m_setup);
     const bool lsvBlock = id == TechniqueId::Lsv && choice >= 1 && choice <= 3;
     size_t passIndex = 0;
     for (;; ++passIndex) {

@@ -53,6 +53,7 @@ void SetDrawerUnits(CGraphDraw& g, const EcParamBlock& d, bool perArea) {
     // impedances and capacitances as the data set shows them.
     g.m_bCurrentDensity = PerAreaTechnique(d.TechniqueId) ? perArea : ShownPerArea(d).PerArea();
     g.m_bPerArea = perArea;
+    g.m_bAreaIgnored = ShownPerArea(d).areaIgnored;
     g.m_bDerivative = d.ProcDerivative1;
     g.m_b2ndDerivative = d.ProcDerivative2;
     g.m_b3rdDerivative = d.ProcDerivative3;
@@ -61,6 +62,8 @@ void SetDrawerUnits(CGraphDraw& g, const EcParamBlock& d, bool perArea) {
     g.m_bIntegral = d.ProcIntegration;
     g.m_bSemiIntegral = d.ProcSemiIntegral;
     g.m_bSemiDerivative = d.ProcSemiDerivative;
+    g.m_bYMath = d.ProcYMath;
+    g.m_nQuantityChain = d.*kChainWord;
 }
 
 bool IsAnalysisPlot(const CEcDoc& doc) {

@@ -21,7 +21,8 @@ void CopyPerAreaSetting(const EcParamBlock& from, EcParamBlock& to) {
     Disp::ElectrodeArea(to) = Disp::ElectrodeArea(from);
 }
 
-bool AreaDivides(float area) { return area != 0.0f && std::isfinite(area); }
+// A negative area would flip the currents' sign; an area from a damaged header is no area.
+bool AreaDivides(float area) { return area > 0.0f && std::isfinite(area); }
 
 bool PerAreaTechnique(int id) { return TechniqueSets::kCurrentDensity.Has(id); }
 
@@ -78,10 +79,16 @@ AreaShown ShownPerArea(const EcParamBlock& curve, const CurvePlace& place) {
     const bool asked = place.docSetup && place.applyToOverlay ? PerAreaAsked(*place.docSetup)
                                                               : PerAreaAsked(curve);
     const float area = Disp::ElectrodeArea(curve);
-    // A spectrum stands as it was transformed.
-    if (!asked || !AreaDivides(area) || Disp::SpectrumDisplay(curve)) return shown;
+    // A spectrum stands as it was transformed; a squared or logarithmic value has no share of
+    // an area.
+    if (!asked || Disp::SpectrumDisplay(curve) || rule.op == AreaShown::Op::None ||
+        ChainOf(curve).UnitChanged())
+        return shown;
+    if (!AreaDivides(area)) {
+        shown.areaIgnored = true;
+        return shown;
+    }
     shown.op = rule.op;
-    if (shown.op == AreaShown::Op::None) return shown;
     shown.area = area;
     shown.unit = ShownUnit(rule.unit, shown);
     return shown;
@@ -123,150 +130,22 @@ std::string PerAreaUnit(const std::string& unit, bool perArea) {
     return unit.substr(0, slash) + "/(cm^2 " + den + ")";
 }
 
-ProcessingSteps ProcessingOf(const EcParamBlock& d) {
-    ProcessingSteps p;
-    // The first nine steps of the history, smoothing to semi-derivative.
-    for (int k = 0; k < 9; ++k) p.flags[k] = d.*kProcessingHistory[k] != 0;
-    return p;
-}
-
 namespace {
-// The history flags the display follows: every DataProc step but the Fourier spectrum.
-int32_t EcParamBlock::*const kHistory[] = {Disp::Member::SmoothingHistory,
-                                           &EcParamBlock::ProcDerivative1,
-                                           &EcParamBlock::ProcDerivative2,
-                                           &EcParamBlock::ProcDerivative3,
-                                           &EcParamBlock::ProcDerivative4,
-                                           &EcParamBlock::ProcDerivative5,
-                                           &EcParamBlock::ProcIntegration,
-                                           &EcParamBlock::ProcSemiIntegral,
-                                           &EcParamBlock::ProcSemiDerivative,
-                                           &EcParamBlock::ProcInterpolation,
-                                           &EcParamBlock::ProcBaseline,
-                                           &EcParamBlock::ProcPointRemoving,
-                                           &EcParamBlock::ProcPointModifying,
-                                           &EcParamBlock::ProcBackgroundSubtraction,
-                                           &EcParamBlock::ProcSignalAveraging,
-                                           &EcParamBlock::ProcXMath,
-                                           &EcParamBlock::ProcYMath};
+// The history the display follows: every DataProc step but the Fourier spectrum, and the chain.
+template <class Visit>
+void ForEachHistoryField(Visit visit) {
+    for (int32_t EcParamBlock::*f : kProcessingHistory)
+        if (f != Disp::Member::SpectrumDisplay) visit(f);
+    visit(kChainWord);
+}
 }  // namespace
 
 void CopyProcessingHistory(const EcParamBlock& from, EcParamBlock& to) {
-    for (int32_t EcParamBlock::*f : kHistory) to.*f = from.*f;
+    ForEachHistoryField([&](int32_t EcParamBlock::*f) { to.*f = from.*f; });
 }
 
 bool SameProcessingHistory(const EcParamBlock& a, const EcParamBlock& b) {
-    for (int32_t EcParamBlock::*f : kHistory)
-        if ((a.*f != 0) != (b.*f != 0)) return false;
-    return true;
-}
-
-bool SameProcessedQuantity(const EcParamBlock& a, const EcParamBlock& b) {
-    const ProcessingSteps p = ProcessingOf(a), q = ProcessingOf(b);
-    for (int k = 1; k < 9; ++k)
-        if (p.flags[k] != q.flags[k]) return false;
-    return true;
-}
-
-namespace {
-
-// What the steps made of the signal, by the precedence the plot's Y title follows: an
-// integral without derivatives, the highest derivative without an integral, a semi-integral
-// or semi-derivative alone.
-struct Processing {
-    enum Kind { None, Derivative, Integral, SemiIntegral, SemiDerivative } kind = None;
-    int order = 0;   // of a derivative
-    int halves = 0;  // the power of the step unit the steps put on the signal, in halves
-};
-
-Processing KindOf(const ProcessingSteps& s) {
-    const int* p = s.flags;
-    int order = 0;
-    for (int k = 1; k <= 5; ++k)
-        if (p[k]) order = k;
-    const bool integral = p[6], semiIntegral = p[7], semiDerivative = p[8];
-    if (integral && !order && !semiDerivative) return {Processing::Integral, 0, 2};
-    // A derivative of semi-integrated data is titled as a derivative.
-    if (order && !integral) return {Processing::Derivative, order, -2 * order + (semiIntegral ? 1 : 0)};
-    if (semiIntegral && !order && !integral && !semiDerivative) return {Processing::SemiIntegral, 0, 1};
-    if (semiDerivative && !order && !integral && !semiIntegral) return {Processing::SemiDerivative, 0, -1};
-    return {};
-}
-
-// A base unit times a power of the step unit counted in halves.
-std::string UnitText(std::string base, int halves, const std::string& step) {
-    auto power = [](const std::string& u, int h) {
-        const int a = h < 0 ? -h : h;
-        if (a == 2) return u;
-        return u + (a % 2 ? "^" + std::to_string(a) + "/2" : "^" + std::to_string(a / 2));
-    };
-    if (base == "A" && step == "s" && halves >= 2) base = "C", halves -= 2;  // ampere seconds
-    std::string text = base;
-    if (halves > 0) text += " " + power(step, halves);
-    if (halves < 0) text += "/" + power(step, halves);
-    return text;
-}
-
-// A current's or charge's title, which says "Density" when the value is per area.
-bool DensityName(const std::string& name) {
-    auto ends = [&](const std::string& w) {
-        return name.size() >= w.size() && name.compare(name.size() - w.size(), w.size(), w) == 0;
-    };
-    return ends("Current") || ends("Charge");
-}
-
-constexpr const char* kOrdinals[6] = {"", "", "2nd ", "3rd ", "4th ", "5th "};
-
-}  // namespace
-
-ShownQuantity QuantityOf(const std::string& name, const std::string& base, const std::string& step,
-                         const ProcessingSteps& steps, bool perArea) {
-    ShownQuantity q;
-    perArea = perArea && (base == "A" || base == "C");
-    const Processing p = step.empty() ? Processing{} : KindOf(steps);
-    if (p.kind == Processing::None) {
-        q.title = perArea && DensityName(name) ? name + " Density" : name;
-        q.unit = PerAreaUnit(base, perArea);
-        return q;
-    }
-    // The plot's titles; a channel's own name (i1, i2) stays in front of them.
-    const bool named = name != "Current" && name != "Charge" && name != "Potential";
-    std::string title;
-    const int halves = p.halves;
-    switch (p.kind) {
-    case Processing::Derivative: title = std::string(kOrdinals[p.order]) + "Derivative"; break;
-    case Processing::Integral:
-        title = base == "A" && step == "s" ? (perArea ? "Charge Density" : "Charge") : "Integral";
-        break;
-    case Processing::SemiIntegral: title = "Semi Integral"; break;
-    case Processing::SemiDerivative: title = "Semi Derivative"; break;
-    case Processing::None: break;
-    }
-    q.title = named ? name + " " + title : title;
-    q.unit = PerAreaUnit(UnitText(base, halves, step), perArea);
-    q.processed = true;
-    return q;
-}
-
-namespace {
-
-// The power of seconds (in halves) the steps put on a signal measured over time.
-int HalvesOf(const ProcessingSteps& steps) { return KindOf(steps).halves; }
-
-}  // namespace
-
-PeakUnits SweepPeakUnitsOf(const ProcessingSteps& steps, bool perArea) {
-    const ShownQuantity height = QuantityOf("Current", "A", "s", steps, perArea);
-    // The peak area is the height times time: one more whole power of seconds.
-    return {height.unit, PerAreaUnit(UnitText("A", HalvesOf(steps) + 2, "s"), perArea)};
-}
-
-StepLineUnits StepLineUnitsOf(int technique, const ProcessingSteps& steps, bool perArea) {
-    // Chronoamperometry plots its signal against t^-1/2 (the slope gains s^1/2),
-    // chronocoulometry against t^1/2 (the slope loses it).
-    const bool cc = technique == TechniqueId::Cc;
-    const std::string base = cc ? "C" : "A";
-    const int halves = HalvesOf(steps);
-    return {PerAreaUnit(UnitText(base, halves + (cc ? -1 : 1), "s"), perArea),
-            PerAreaUnit(UnitText(base, halves, "s"), perArea)};
+    bool same = true;
+    ForEachHistoryField([&](int32_t EcParamBlock::*f) { same = same && (a.*f != 0) == (b.*f != 0); });
+    return same && ChainOf(a) == ChainOf(b);
 }

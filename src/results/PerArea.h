@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/EcParamBlock.h"
+#include "results/ProcessedQuantity.h"
 
 // Where a curve is drawn, for the one question below: laid over the document's own curve (an
 // overlay) it takes the document's Current Density when Graph Options' "Apply to Overlay" is
@@ -28,6 +29,10 @@ struct AreaShown {
                         // "C/cm^2", "W/cm^2", "ohm cm^2", "F/cm^2"); empty where the curve
                         // shows none (a potential, a resistance of the crystal)
 
+    // Current Density asked for values per area, but the curve's own area (0, negative, not a
+    // number) cannot give them: they are shown as stored, and the titles say why.
+    bool areaIgnored = false;
+
     bool PerArea() const { return op != Op::None; }
     // The shown value of a stored one, and back.
     float Shown(float stored) const {
@@ -43,7 +48,7 @@ struct AreaShown {
 // The one answer to "is this value per area, by how much, in which unit": for a curve (its own
 // data set: technique, display form, Current Density, electrode area, spectrum flag; and where
 // it is drawn). Everything that derives, draws, reads out, lists or labels a value asks here.
-// An area of 0, NaN or infinity never scales: the values are shown as stored, in their own
+// An area of 0 or below, NaN or infinity never scales: the values are shown as stored, in their own
 // unit. A spectrum is shown as it stands, in the unit of what was transformed.
 AreaShown ShownPerArea(const EcParamBlock& curve, const CurvePlace& place = {});
 
@@ -58,7 +63,7 @@ bool PerAreaAsked(const EcParamBlock& d);
 EcParamBlock NotPerArea(const EcParamBlock& d);
 // Carries the Current Density setting and the electrode area from one set to another.
 void CopyPerAreaSetting(const EcParamBlock& from, EcParamBlock& to);
-// Whether an electrode area can divide: not zero and finite.
+// Whether an electrode area can divide: above zero and finite.
 bool AreaDivides(float area);
 
 // The techniques whose currents or charges current density divides by the area.
@@ -87,49 +92,11 @@ float ShownScale(const EcParamBlock& areaSource, bool perArea);
 // the unit is empty.
 std::string PerAreaUnit(const std::string& unit, bool perArea);
 
-// What the DataProc commands made of a signal: flags by the data set's history order, index
-// 1 to 5 the derivatives, 6 the integral, 7 the semi-integral, 8 the semi-derivative (index 0,
-// smoothing, changes no unit).
-struct ProcessingSteps {
-    int flags[9] = {};
-};
-ProcessingSteps ProcessingOf(const EcParamBlock& d);
-
-// Copies the DataProc history flags of one set to another, all but the Fourier spectrum's
-// (a spectrum is shown by a rule of its own). The setup set's flags tell what the stored
-// values are; the data set's tell what the display arrays hold, which a result kept out of
-// the stored data ("&Override Present Data" off) changes until the display is derived again.
+// Copies the DataProc history flags and the chain of one set to another, all but the Fourier
+// spectrum's flag (a spectrum is shown by a rule of its own). The setup set's flags tell what
+// the stored values are; the data set's tell what the display arrays hold, which a result kept
+// out of the stored data ("&Override Present Data" off) changes until the display is derived
+// again.
 void CopyProcessingHistory(const EcParamBlock& from, EcParamBlock& to);
-// True when both sets name the same steps (the flags CopyProcessingHistory copies).
+// True when both sets name the same steps and chain (what CopyProcessingHistory copies).
 bool SameProcessingHistory(const EcParamBlock& a, const EcParamBlock& b);
-// True when the histories of both sets make the same quantity of the signal: the same
-// derivatives, integral, semi-integral and semi-derivative (smoothing and the steps that keep
-// the values' kind aside).
-bool SameProcessedQuantity(const EcParamBlock& a, const EcParamBlock& b);
-
-// A shown quantity: its title and unit. `name` and `base` are the measured signal's ("Current",
-// "A"); `step` is the unit of the step the commands process over ("s" for time, "V" for a
-// potential, empty where processing changes no unit). A processed signal takes the title the
-// plot gives it ("Derivative", "Charge", "Semi Integral"...) and the unit of what it holds; a
-// value per area takes "Density" after a current's or charge's title and cm^2 in its unit.
-struct ShownQuantity {
-    std::string title, unit;
-    bool processed = false;  // the unit was changed by a DataProc step
-};
-ShownQuantity QuantityOf(const std::string& name, const std::string& base, const std::string& step,
-                         const ProcessingSteps& steps, bool perArea);
-
-// The units of a sweep's peak heights and areas (the area over the scan rate is an area over
-// time).
-struct PeakUnits {
-    std::string height, area;
-};
-PeakUnits SweepPeakUnitsOf(const ProcessingSteps& steps, bool perArea);
-
-// The units of the line a step technique's results give: chronoamperometry's Cottrell line
-// (its signal against t^-1/2) and chronocoulometry's Anson line (against t^1/2), of the signal
-// as the steps left it.
-struct StepLineUnits {
-    std::string slope, intercept;
-};
-StepLineUnits StepLineUnitsOf(int technique, const ProcessingSteps& steps, bool perArea);

@@ -2,7 +2,7 @@
 
 #include "catalogue/TechniqueCatalogue.h"
 
-std::string SpectrumUnit(int technique, const ProcessingSteps& steps) {
+std::string SpectrumUnit(int technique, const ProcessingChain& steps) {
     const TechniqueRow& row = TechniqueCatalogue::Row(technique);
     const char* base = nullptr;
     const char* name = nullptr;

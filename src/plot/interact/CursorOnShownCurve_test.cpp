@@ -334,7 +334,7 @@ TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
                         EXPECT_EQ(text.find("cm^2") != std::string::npos, unitPerArea) << text;
                         const char* unit = !impedance ? (unitPerArea ? "A/cm^2" : "A ")
                                            : v.panel == 2 ? "deg"
-                                           : unitPerArea  ? "Ohm cm^2"
+                                           : unitPerArea  ? "ohm cm^2"
                                            : locked && v.segment < 0 && v.panel == 0 ? ""
                                                                                      : "Ohm";
                         EXPECT_NE(text.find(unit), std::string::npos) << text;

@@ -122,7 +122,7 @@ TEST_F(PerAreaCurvesTest, OverlaidFilesByTheirOwnAreaUnderCurrentDensityAndApply
                     EXPECT_TRUE(std::isfinite(r.m_y[size_t(k)])) << what;
 
                     // The read-out of a point of that curve gives the curve's unit.
-                    const std::string perAreaUnit = t.impedance ? "Ohm cm^2" : "A/cm^2";
+                    const std::string perAreaUnit = t.impedance ? "ohm cm^2" : "A/cm^2";
                     CEcView view(*doc);
                     ReadoutPoint p;
                     p.x = r.m_x[size_t(k)], p.y = r.m_y[size_t(k)];

@@ -363,10 +363,9 @@ constexpr AreaUnit kAreaUnits[] = {
 constexpr AreaUnit kChargeAreaUnits[] = {
     {"Q=%sC ",      "Q=%sC/cm^2 "},
 };
-// Impedance texts that give no unit as measured say so times the area.
-constexpr AreaUnit kImpedanceAreaUnits[] = {
-    {"Z\"=%s  Z'=%s  ", "Z\"=%s Ohm cm^2  Z'=%s Ohm cm^2  "},
-};
+// Impedance texts that give no unit as measured say so times the area (the unit itself comes
+// from results/PerArea, as the axis and the listing take it).
+constexpr const char* kImpedanceNoUnit = "Z\"=%s  Z'=%s  ";
 // clang-format on
 
 std::string PerAreaFormat(const char* format, ReadoutKind readout) {
@@ -390,17 +389,17 @@ std::string ShownFormat(const char* format, ReadoutKind readout, const EcParamBl
     const bool perArea = area.op == AreaShown::Op::Divide && PerAreaTechnique(d.TechniqueId);
     std::string f = perArea ? PerAreaFormat(format, readout) : format;
     if (area.op == AreaShown::Op::Multiply) {
-        for (size_t at = f.find("Ohm"); at != std::string::npos; at = f.find("Ohm", at + 8))
-            f.replace(at, 3, "Ohm cm^2");
-        for (const AreaUnit& u : kImpedanceAreaUnits) {
-            const size_t at = f.find(u.plain);
-            if (at != std::string::npos) f.replace(at, std::string(u.plain).size(), u.perArea);
-        }
+        const std::string ohm = ShownUnit("ohm", area);
+        for (size_t at = f.find("Ohm"); at != std::string::npos; at = f.find("Ohm", at + ohm.size()))
+            f.replace(at, 3, ohm);
+        const std::string plain = kImpedanceNoUnit;
+        if (const size_t at = f.find(plain); at != std::string::npos)
+            f.replace(at, plain.size(), "Z\"=%s " + ohm + "  Z'=%s " + ohm + "  ");
     }
     const char* step = TechniqueCatalogue::Row(d.TechniqueId).listStepUnit;
     const bool cc = readout == ReadoutKind::Chronocoulometry;
     const ShownQuantity q = QuantityOf(cc ? "Charge" : "Current", cc ? "C" : "A", step ? step : "",
-                                       ProcessingOf(d), perArea);
+                                       ChainOf(d), perArea);
     if (!q.processed) return f;
     const std::string unit = perArea ? (cc ? "C/cm^2" : "A/cm^2") : (cc ? "C" : "A");
     for (const char* value : {"=%s", "=%.3e"}) {
