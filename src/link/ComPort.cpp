@@ -4,6 +4,7 @@
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
 #include "link/ModelCodes.h"
+#include "link/StrayStream.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "platform/Ui.h"
@@ -209,6 +210,16 @@ void DropQueued(CComPort& port)
 
 int CComPort::Handshake()
 {
+    // A line that may still carry the points of a run nobody ended is taken back first, so no
+    // command of any kind reads that run's points as its answer.
+    const bool strayStopped = TakeBackBeforeExchange(*this);
+    const int ok = HandshakeOnce();
+    if (strayStopped) ShowNoticeBox(StrayRunStoppedText(), LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
+    return ok;
+}
+
+int CComPort::HandshakeOnce()
+{
     // Whatever is queued before a byte of this try goes out answers something else: an earlier
     // try's late echo or acknowledgement, the tail of an exchange. Taken for this try's answer,
     // it would pass a handshake the instrument never made, and the frame after it would be
@@ -227,7 +238,7 @@ int CComPort::Handshake()
         g_bLinkOK = 0;
         return 0;
     }
-    return SendPendingRest() ? Handshake() : 1;
+    return SendPendingRest() ? HandshakeOnce() : 1;
 }
 
 // Right after a handshake: the rest commands a failed end sequence left behind go first,
@@ -240,7 +251,7 @@ bool CComPort::SendPendingRest()
     std::vector<std::vector<uint8_t>> frames = PendingRestFrames();
     SetPendingRestFrames({});
     for (size_t k = 0; k < frames.size(); ++k) {
-        if (k > 0 && !Handshake()) {
+        if (k > 0 && !HandshakeOnce()) {
             SetPendingRestFrames(std::vector<std::vector<uint8_t>>(frames.begin() + long(k), frames.end()));
             break;
         }

@@ -43,6 +43,8 @@ public:
     void ReadPending(uint8_t* buffer, int* count, int capacity);
     // Says what the last open of g_nComPort met (nothing while m_bShowErrors is 0).
     void ShowPortError(PortOpenError code);
+    // 0x55 echoed, the model code acknowledged, then the rest commands a failed end left; a
+    // line that may carry a stray run is taken back first (StrayStream.h).
     int Handshake();
 
     int m_bShowErrors = 1;
@@ -53,6 +55,7 @@ public:
     PortOpenError m_nOpenError = kPortOpened;  // what the last Open met
 
 private:
+    int HandshakeOnce();
     bool SendPendingRest();
     bool AwaitHandshakeByte(int want);
     float ReadBlocking(int bytes);

@@ -212,7 +212,7 @@ void CEcDoc::ScanComPorts(std::vector<int>& candidates)
     }
     progress.Close();
     if (strayStopped)
-        ShowNoticeBox(LinkText::kStrayRunStopped, LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
+        ShowNoticeBox(StrayRunStoppedText(), LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
 }
 
 int CEcDoc::DetectInstrumentPort()

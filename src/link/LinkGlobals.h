@@ -41,7 +41,9 @@ const std::vector<std::vector<uint8_t>>& PendingRestFrames();
 // quiet after the stop it is quiet as far as the program knows, since its own runs end with the
 // instrument idle; once the instrument also answered and took the end of a run's rest
 // commands, it is at rest. A line opened otherwise (not by those routines) is taken as quiet.
-enum class LineState { Unknown, ToTakeBack, Quiet, AtRest };
+// A line whose run ended without the instrument taking its end (the line lost, the points
+// stalled) is suspect: it is taken back before its next exchange of any kind.
+enum class LineState { Unknown, ToTakeBack, Quiet, AtRest, Suspect };
 LineState LineStateOf(const std::string& device);
 // The program's opening routines mark a line they open that it has not taken back yet.
 void NoteLineOpened(const std::string& device);

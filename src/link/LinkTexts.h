@@ -64,6 +64,16 @@ inline constexpr const char* kConnecting = "Connecting to instrument...";
 inline constexpr const char* kStrayRunStopped =
     "The instrument was still running an earlier experiment that no program was reading.\n\n"
     "It has been stopped.";
+// The same when the instrument did not answer after its stop, so the cell could not be
+// switched off yet.
+inline constexpr const char* kStrayRunStoppedCellMayBeOn =
+    "The instrument was still running an earlier experiment that no program was reading.\n\n"
+    "It has been stopped, but it has not answered since: the cell may still be switched on. "
+    "It is switched off at the first exchange the instrument answers.";
+// A run whose mark cannot be written: followed by the mark's path and the reason.
+inline constexpr const char* kRunMarkNotWritten =
+    "A run this program leaves unfinished (the program killed or ended at once) cannot be "
+    "found and stopped at the next start: its mark %s cannot be written (%s).";
 inline constexpr const char* kCaptionError = "Error";
 // The name of a line's mark of a run on (in the program folder), followed by its device.
 inline constexpr const char* kRunMarkPrefix = "run-on-";

@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "link/LinkTexts.h"
 #include "platform/Locations.h"
 #include "platform/OwnFile.h"
+#include "platform/TextFormat.h"
+#include "platform/Ui.h"
 
 std::string RunMarkPath(const std::string& device) {
     // Every byte that is not a letter, digit, '.' or '-' is written as %XX: no two devices
@@ -27,14 +30,16 @@ std::string RunMarkPath(const std::string& device) {
     return Locations::InFolder(name);
 }
 
-void MarkRunOn(const std::string& device) {
-    if (device.empty()) return;
+int MarkRunOn(const std::string& device) {
+    if (device.empty()) return 0;
     // Never through a link or into a pipe planted at the name.
     const int fd = OpenOwnFile(RunMarkPath(device), OwnFileMode::Truncate);
-    if (fd < 0) return;
+    if (fd < 0) return errno;
     const std::string text = device + "\n";
+    // The mark is its name: a disk too full for its text still holds it.
     WriteAllBytes(fd, text.data(), text.size());
     ::close(fd);
+    return 0;
 }
 
 void UnmarkRunOn(const std::string& device) {
@@ -48,7 +53,15 @@ bool RunMarkedOn(const std::string& device) {
 }
 
 RunOnLine::RunOnLine(std::string device) : m_device(std::move(device)) {
-    MarkRunOn(m_device);
+    // Without the mark a run left by a killed program is found only when it streams fast
+    // enough to show itself: the user learns it at the run's start, once for each cause.
+    // Whatever stood at the name instead is left there.
+    if (const int error = MarkRunOn(m_device)) {
+        const std::string path = RunMarkPath(m_device);
+        const std::string why = OwnFileError(error);
+        m_device.clear();
+        ShowWarningOnce("run mark " + path + ": " + why, Format(LinkText::kRunMarkNotWritten, path.c_str(), why.c_str()));
+    }
 }
 
 RunOnLine::~RunOnLine() {

@@ -7,12 +7,14 @@
 // left there, even when the run sends a reading only every few seconds or waits between
 // frequencies and so shows nothing while the line is listened to.
 std::string RunMarkPath(const std::string& device);
-// Set and removed by the run; a mark that cannot be written only costs the notice.
-void MarkRunOn(const std::string& device);
+// Set and removed by the run. MarkRunOn returns 0, or the reason (errno) the mark could not be
+// written: a killed run is then found only if it shows itself by streaming.
+int MarkRunOn(const std::string& device);
 void UnmarkRunOn(const std::string& device);
 bool RunMarkedOn(const std::string& device);
 
-// Marks the line for as long as it lives: every road out of a run that returns removes it.
+// Marks the line for as long as it lives: every road out of a run that returns removes it. A
+// mark that cannot be written is said once for each path and cause.
 class RunOnLine {
 public:
     explicit RunOnLine(std::string device);

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,8 +22,10 @@
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
 #include "platform/Locations.h"
+#include "platform/TextFormat.h"
 #include "platform/SerialPort.h"
 #include "testing/link/LinkOnInstrument.h"
+#include "testing/link/OneLine.h"
 
 using namespace AppIds;
 
@@ -70,6 +75,67 @@ TEST_F(RunMarkFiles, OneMarkPerLineInTheProgramFolder) {
     EXPECT_FALSE(fs::is_symlink(RunMarkPath("/dev/ttyS0")));
 }
 
+// A mark that cannot be written (something planted at its name, the program folder read-only)
+// is said once at the run's start, with its path and why: a killed run would go unnamed at the
+// next start. Whatever stands at the name is left as it was: nothing followed, nothing replaced.
+TEST_F(RunMarkFiles, AMarkThatCannotBeWrittenIsSaidOnceWithWhy) {
+    const std::string device = "/dev/ttyS0";
+    const std::string path = RunMarkPath(device);
+    const fs::path folder = Locations::ProgramFolder();
+    const std::string elsewhere = (folder / "elsewhere").string();
+    struct Case {
+        const char* name;
+        int (*plant)(const std::string& path, const std::string& elsewhere);
+        const char* why;
+    } cases[] = {
+        {"a folder", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0755); },
+         "a folder stands at its name"},
+        {"a link to a file",
+         [](const std::string& p, const std::string& e) {
+             std::FILE* f = std::fopen(e.c_str(), "w");
+             if (f) std::fclose(f);
+             return symlink(e.c_str(), p.c_str());
+         },
+         "a link stands at its name"},
+        {"a dangling link", [](const std::string& p, const std::string& e) { return symlink(e.c_str(), p.c_str()); },
+         "a link stands at its name"},
+        {"a pipe", [](const std::string& p, const std::string&) { return mkfifo(p.c_str(), 0644); },
+         "something other than a file stands at its name"},
+        {"a read-only program folder",
+         [](const std::string& p, const std::string&) {
+             return chmod(fs::path(p).parent_path().c_str(), 0555);
+         },
+         nullptr},  // the system's words for EACCES
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An administrator writes into a read-only folder all the same.
+        if (!c.why && geteuid() == 0) continue;
+        std::error_code ec;
+        fs::remove(elsewhere, ec);
+        ASSERT_EQ(c.plant(path, elsewhere), 0);
+        struct stat before {};
+        ::lstat(path.c_str(), &before);
+        CEcDoc::ResetProcessStateForTests();
+        ui->boxes.clear();
+        for (int run = 0; run < 2; ++run) {
+            const RunOnLine marked(device);
+            EXPECT_FALSE(RunMarkedOn(device));
+        }
+        const std::string why = c.why ? c.why : std::strerror(EACCES);
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{Format(LinkText::kRunMarkNotWritten, path.c_str(), why.c_str())});
+        // Left as it stood.
+        struct stat after {};
+        if (c.why) {
+            EXPECT_EQ(::lstat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+        }
+        EXPECT_EQ(fs::exists(elsewhere) ? fs::file_size(elsewhere) : 0u, 0u);
+        chmod(folder.c_str(), 0755);
+        fs::remove(path, ec);
+    }
+}
+
 struct Pace {
     const char* name;
     void (*fill)(EcParamBlock&);
@@ -110,36 +176,6 @@ const char* NameOf(End e) {
            : e == End::Completed ? "completed"
                                  : "stopped, then a late echo";
 }
-
-// The line to the instrument in process, one time base for all its openings: a program that
-// opens it after another finds the instrument as far on as the time that passed, as on a real
-// line.
-class OneLine : public SerialPort {
-public:
-    explicit OneLine(std::shared_ptr<emu::EmulatorPort> line) : m_line(std::move(line)) {}
-    int Open(int com, int baud) override {
-        m_open = m_line->Open(com, baud) == 1;
-        return m_open ? 1 : 0;
-    }
-    void Close() override {
-        if (m_open) m_line->Close();
-        m_open = false;
-    }
-    bool IsOpen() const override { return m_open; }
-    void Purge() override {
-        if (m_open) m_line->Purge();
-    }
-    size_t BytesQueued() override { return m_open ? m_line->BytesQueued() : 0; }
-    int ReadByte() override { return m_open ? m_line->ReadByte() : -1; }
-    int Write(const uint8_t* data, size_t n) override {
-        return m_open ? m_line->Write(data, n) : 0;
-    }
-    int SetBaud(int baud) override { return m_open ? m_line->SetBaud(baud) : 0; }
-
-private:
-    std::shared_ptr<emu::EmulatorPort> m_line;
-    bool m_open = false;
-};
 
 class RunMarkOnInstrument : public LinkOnInstrument {
 protected:

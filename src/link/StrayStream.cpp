@@ -1,6 +1,8 @@
 #include "link/StrayStream.h"
 
 #include <cstdint>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "app/Globals.h"
@@ -20,9 +22,26 @@ constexpr uint32_t kStopGapMs = 50;       // between the two stop bytes
 constexpr uint32_t kQuietMs = 150;        // silence after the stop that ends the drain
 constexpr uint32_t kDrainLimitMs = 1500;  // a line still sending then gets the stop again
 constexpr int kStopRounds = 3;            // a line that never falls silent is left to the handshake
-constexpr uint8_t kCellOffFrame[2][2] = {{1, 0}, {0, 0}};  // command 1, count 0
+constexpr uint8_t kCellOffFrame[4] = {1, 0, 0, 0};  // command 1, count 0
 constexpr int kHandshakeTries = 3;
 constexpr uint32_t kRetryPauseMs = 100;
+
+// Set while a take-back handshakes on its own terms.
+bool g_takingBack = false;
+struct TakingBack {
+    bool saved = g_takingBack;
+    TakingBack() { g_takingBack = true; }
+    ~TakingBack() { g_takingBack = saved; }
+};
+
+// A program that ended in the middle of a run may have left the cell on: unless the cell stays
+// on between runs, the cell-off goes out with the next handshake the instrument answers (before
+// any rest commands of this program's own runs, which begin with it too).
+void LeaveCellOffPending()
+{
+    if (!g_bCellOnBetweenRuns && PendingRestFrames().empty())
+        SetPendingRestFrames({std::vector<uint8_t>(std::begin(kCellOffFrame), std::end(kCellOffFrame))});
+}
 
 // A late answer to a handshake of ours (0x55, 0xAA) is no sign of a run: an instrument whose
 // echo is slow sends it after the handshake gave up.
@@ -96,7 +115,8 @@ int StopStrayStream(CComPort& port)
 {
     if (!LinkPort()) return 0;
     const std::string device = ComDevicePath(g_hComPort);
-    const bool takingBack = LineStateOf(device) == LineState::ToTakeBack;
+    const LineState state = LineStateOf(device);
+    const bool takingBack = state == LineState::ToTakeBack || state == LineState::Suspect;
     bool seen = false;
     if (!takingBack) {
         // Bytes already queued are left over from an exchange of ours; only new ones count.
@@ -122,6 +142,7 @@ int StopStrayStream(CComPort& port)
     if (!quiet) return 0;
     if (takingBack) {
         SetLineState(device, LineState::Quiet);
+        LeaveCellOffPending();
         // A run of a program that ended without ending it was on this line: it has been
         // stopped now, however long it went between readings. The mark is spent.
         if (RunMarkedOn(device)) {
@@ -134,7 +155,9 @@ int StopStrayStream(CComPort& port)
 
 bool TakeBackAndAnswers(CComPort& port, bool& stopped)
 {
-    const bool stopSent = LinkPort() && LineStateOf(ComDevicePath(g_hComPort)) == LineState::ToTakeBack;
+    TakingBack guard;
+    const LineState state = LineStateOf(ComDevicePath(g_hComPort));
+    const bool stopSent = LinkPort() && (state == LineState::ToTakeBack || state == LineState::Suspect);
     stopped = StopStrayStream(port) != 0;
     return AnswersWithin(port, stopSent || stopped ? kHandshakeTries : 1);
 }
@@ -143,30 +166,47 @@ int StopStrayRunOnLink(int model)
 {
     if (!LinkPort()) return 0;
     const std::string device = ComDevicePath(g_hComPort);
+    TakingBack guard;
     CComPort port;
     port.m_nModel = model;
     const int stopped = StopStrayStream(port);
     // A line that did not fall quiet is tried again at its next use.
     const bool rest = LineStateOf(device) == LineState::Quiet;
     if (!stopped && !rest) return 0;
-    // Only an instrument that answers is left at rest; one that does not is no news about the
-    // link, which keeps what its opening said, and is left at rest at the line's next use.
+    // The handshake sends the cell-off the take-back left waiting. An instrument that does not
+    // answer is no news about the link, which keeps what its opening said; it is left at rest
+    // at the first exchange it answers.
     const int linkOk = g_bLinkOK;
-    if (!AnswersWithin(port, kHandshakeTries)) {
-        if (!stopped) g_bLinkOK = linkOk;
-        return 0;
-    }
-    if (rest) {
-        // A program that ended in the middle of a run may have left the cell on; the end of a
-        // run switches it off unless the cell stays on between runs.
-        if (!g_bCellOnBetweenRuns) {
-            port.WriteTwoBytes(kCellOffFrame[0][0], kCellOffFrame[0][1]);
-            port.WriteTwoBytes(kCellOffFrame[1][0], kCellOffFrame[1][1]);
-        }
-        if (!port.m_bWriteFailed) SetLineState(device, LineState::AtRest);
-        port.m_bWriteFailed = 0;
-    }
-    if (stopped)
-        ShowNoticeBox(LinkText::kStrayRunStopped, LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
+    const bool answered = AnswersWithin(port, kHandshakeTries);
+    if (!answered && !stopped) g_bLinkOK = linkOk;
+    port.m_bWriteFailed = 0;
+    if (answered && rest && PendingRestFrames().empty()) SetLineState(device, LineState::AtRest);
+    if (stopped) ShowNoticeBox(StrayRunStoppedText(), LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
     return stopped;
+}
+
+const char* StrayRunStoppedText()
+{
+    return PendingRestFrames().empty() ? LinkText::kStrayRunStopped : LinkText::kStrayRunStoppedCellMayBeOn;
+}
+
+void SuspectStrayStream(const std::string& device)
+{
+    SetLineState(device, LineState::Suspect);
+}
+
+bool TakeBackBeforeExchange(CComPort& port)
+{
+    if (g_takingBack || !LinkPort() || LineStateOf(ComDevicePath(g_hComPort)) != LineState::Suspect)
+        return false;
+    TakingBack guard;
+    const int stopped = StopStrayStream(port);
+    // A line that never fell quiet is not stopped again before every exchange (a run's
+    // commands would each wait for it): the next Run listens for a stream again.
+    const std::string device = ComDevicePath(g_hComPort);
+    if (LineStateOf(device) == LineState::Suspect) {
+        LeaveCellOffPending();
+        SetLineState(device, LineState::Quiet);
+    }
+    return stopped != 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 class CComPort;
 
@@ -13,6 +14,8 @@ class CComPort;
 // reading) gets the stop again. Once quiet, the line counts as taken back: the program's own
 // runs end with the instrument idle, so later calls only stop a stream that shows itself
 // within a short listen, and send nothing to a quiet line.
+// A line taken back may have a cell left on: unless the cell stays on between runs, a cell-off
+// waits for the next handshake the instrument answers (LinkGlobals.h), and goes out with it.
 // Returns 1 when the line is quiet now and a stream was seen, or, at the line's first take-back,
 // the mark of a run left on it was found (RunMark.h); else 0.
 int StopStrayStream(CComPort& port);
@@ -27,3 +30,16 @@ bool TakeBackAndAnswers(CComPort& port, bool& stopped);
 // as the end of a run does (cell off, unless the cell stays on between runs). Says with a
 // notice that nobody waits for that a stream was stopped, once the instrument answers again.
 int StopStrayRunOnLink(int model);
+
+// What a start says of a stray run it stopped: the cell may still be on while the cell-off the
+// take-back left for the next handshake has not gone out.
+const char* StrayRunStoppedText();
+
+// A run that ended without the instrument taking its end (the line lost, the points stalled,
+// a reading in pieces) may still stream: its line (device) is taken back before its next
+// exchange, opened again or not.
+void SuspectStrayStream(const std::string& device);
+
+// Before an exchange on a suspect line (outside the take-backs above, which handshake
+// themselves): the stop and the drain of StopStrayStream. True when a stray run was stopped.
+bool TakeBackBeforeExchange(CComPort& port);

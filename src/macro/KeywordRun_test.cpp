@@ -1,6 +1,9 @@
 // "tech", "run" and the program keywords on a document with a view, so "run" takes the
 // program's road (armed by the command, run by the render pass that the runner's pump
 // dispatches) against the software instrument and its emulated cell.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -351,27 +354,72 @@ TEST_F(KeywordRunTest, AMacroEndedByAnEarlyRunSaysSoUntilNewDataAreShown) {
 // back into its window (here a run a killed program left); before the macro's first run
 // writes over the log, the run is kept as a data file named for what it is and when it ran.
 // A later start that retrieves the same run (its macro never ran) keeps no second copy.
-TEST_F(KeywordRunTest, AStartedMacroKeepsTheRetrievedRunBeforeItsFirstRun) {
-    // A new document retrieves as the program's does.
-    struct RetrieveScope {
-        RetrieveScope() { TheDocDataHooks().retrieve = [](CEcDoc& d) { d.OnFileRetrieve(); }; }
-        ~RetrieveScope() {
-            TheDocDataHooks().retrieve = nullptr;
-            g_bSaveRetrieve = 0;
-        }
-    } retrieving;
-    g_bSaveRetrieve = 1;
-    doc->WriteConfigFile(1);  // the setting as the next start reads it
-    m_clock.SetNow({2024, 3, 15, 9, 30, 5});
-    Run("tech: cv\nei: 0\neh: 0.1\nel: -0.1\nqt: 0\nsens: 1e-4\nrun");
-    const int points = doc->m_data.PointCount;
+// A file's bytes ("" when there is none).
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A run of 9:30:05 in the run log as a killed program leaves it (a copy at `dead`), and a
+// macro with a run of its own, for a start that retrieves the log.
+struct DeadRunInLog {
+    int points = 0;
+    std::vector<float> y;
+    std::string runLog, dead, macro;
+};
+
+// A new document retrieves as the program's does.
+struct RetrieveScope {
+    RetrieveScope() { TheDocDataHooks().retrieve = [](CEcDoc& d) { d.OnFileRetrieve(); }; }
+    ~RetrieveScope() {
+        TheDocDataHooks().retrieve = nullptr;
+        g_bSaveRetrieve = 0;
+    }
+};
+
+class RetrievedRunKept : public KeywordRunTest {
+protected:
+    DeadRunInLog LeaveDeadRun() {
+        DeadRunInLog d;
+        g_bSaveRetrieve = 1;
+        doc->WriteConfigFile(1);  // the setting as the next start reads it
+        m_clock.SetNow({2024, 3, 15, 9, 30, 5});
+        Run("tech: cv\nei: 0\neh: 0.1\nel: -0.1\nqt: 0\nsens: 1e-4\nrun");
+        d.points = doc->m_data.PointCount;
+        d.y.assign(doc->AcqY(), doc->AcqY() + d.points);
+        d.runLog = AfxGetApp()->GetRunStateFilePath();
+        d.dead = Home() + "/dead.tmp";
+        std::filesystem::copy_file(d.runLog, d.dead, std::filesystem::copy_options::overwrite_existing);
+        d.macro = Home() + "/m.txt";
+        std::ofstream(d.macro) << "tech: cv\nei: 0\neh: 0.05\nel: -0.05\nqt: 0\nsens: 1e-4\nrun\n";
+        return d;
+    }
+    // A start: the document retrieves the dead run from the log.
+    CEcDoc& Start(const DeadRunInLog& d, int second) {
+        std::filesystem::copy_file(d.dead, d.runLog, std::filesystem::copy_options::overwrite_existing);
+        m_clock.SetNow({2024, 3, 15, 10, 0, second});
+        CEcDoc& next = NewDoc();
+        shown = std::make_unique<CEcView>(next);
+        shown->Attach(surface);
+        ui->boxes.clear();
+        return next;
+    }
+    void TearDown() override {
+        shown.reset();  // before its document goes
+        KeywordRunTest::TearDown();
+    }
+    std::unique_ptr<CEcView> shown;
+};
+
+TEST_F(RetrievedRunKept, AStartedMacroKeepsTheRetrievedRunBeforeItsFirstRun) {
+    RetrieveScope retrieving;
+    const DeadRunInLog d = LeaveDeadRun();
+    const int points = d.points;
     ASSERT_GT(points, 100);
-    const std::vector<float> y(doc->AcqY(), doc->AcqY() + points);
-    const std::string runLog = AfxGetApp()->GetRunStateFilePath();
-    const std::string dead = Home() + "/dead.tmp";
-    std::filesystem::copy_file(runLog, dead);
-    const std::string macro = Home() + "/m.txt";
-    std::ofstream(macro) << "tech: cv\nei: 0\neh: 0.05\nel: -0.05\nqt: 0\nsens: 1e-4\nrun\n";
+    const std::vector<float>& y = d.y;
+    const std::string& runLog = d.runLog;
+    const std::string& dead = d.dead;
+    const std::string& macro = d.macro;
 
     const std::string kept = Home() + "/retrieved_20240315_093005_CV.bin";
     for (int start = 0; start < 2; ++start) {
@@ -406,6 +454,67 @@ TEST_F(KeywordRunTest, AStartedMacroKeepsTheRetrievedRunBeforeItsFirstRun) {
     for (const auto& e : std::filesystem::directory_iterator(Home()))
         files += e.path().filename().string().rfind("retrieved_", 0) == 0;
     EXPECT_EQ(files, 1);
+}
+
+// Something not kept by an earlier start standing at the kept copy's name (a link, followed or
+// dangling, a pipe, a folder, a second name of another file): it is left as it is, and the copy
+// goes to the next free name as a plain file, which a second start then finds.
+TEST_F(RetrievedRunKept, SomethingElseAtTheCopysNameIsNeitherFollowedNorTakenForTheCopy) {
+    RetrieveScope retrieving;
+    const DeadRunInLog d = LeaveDeadRun();
+    ASSERT_GT(d.points, 100);
+    const std::string name = Home() + "/retrieved_20240315_093005_CV.bin";
+    const std::string next = Home() + "/retrieved_20240315_093005_CV_2.bin";
+    const std::string target = Home() + "/target.bin";
+    struct Case {
+        const char* name;
+        int (*plant)(const std::string& at, const std::string& target);
+    } cases[] = {
+        {"a link to a file",
+         [](const std::string& at, const std::string& t) {
+             std::ofstream(t) << "theirs";
+             return symlink(t.c_str(), at.c_str());
+         }},
+        {"a dangling link", [](const std::string& at, const std::string& t) { return symlink(t.c_str(), at.c_str()); }},
+        {"a pipe", [](const std::string& at, const std::string&) { return mkfifo(at.c_str(), 0644); }},
+        {"a folder", [](const std::string& at, const std::string&) { return mkdir(at.c_str(), 0755); }},
+        {"a second name of another file",
+         [](const std::string& at, const std::string& t) {
+             std::ofstream(t) << "theirs";
+             return link(t.c_str(), at.c_str());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const std::string& p : {name, next, target}) std::filesystem::remove(p, ec);
+        ASSERT_EQ(c.plant(name, target), 0);
+        struct stat before {};
+        ASSERT_EQ(::lstat(name.c_str(), &before), 0);
+        const std::string targetBefore = ReadAll(target);
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            CEcDoc& doc2 = Start(d, start);
+            ASSERT_EQ(doc2.m_data.PointCount, d.points);
+            ASSERT_EQ(doc2.RunMacroFile(d.macro), 1);
+            EXPECT_EQ(ui->Texts(), std::vector<std::string>{Format(
+                                       start ? MacroTexts::kRetrievedKeptBefore : MacroTexts::kRetrievedKept,
+                                       next.c_str())});
+            CDataFile back;
+            ASSERT_EQ(CurrentRecordReader().ReadRecord(next, back), 1);
+            EXPECT_EQ(back.m_data.PointCount, d.points);
+            struct stat kept {};
+            ASSERT_EQ(::lstat(next.c_str(), &kept), 0);
+            EXPECT_TRUE(S_ISREG(kept.st_mode));
+            // What stood at the name is as it was, and so is what it leads to.
+            struct stat after {};
+            ASSERT_EQ(::lstat(name.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(ReadAll(target), targetBefore);
+        }
+        std::filesystem::remove_all(name, ec);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,12 @@
 // The macro runner and its three starts: the editor, the start-up file and the idle road
 // (which steps lines through the interpreter itself).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
 #include "app/AppIds.h"
 #include "app/DataStatus.h"
 #include "app/DocHost.h"
@@ -71,6 +78,28 @@ void CEcDoc::OnControlMacrocommand() {
 }
 
 namespace {
+// The name the kept copy of a retrieved run takes: `base`, or base_2.bin, base_3.bin ... when
+// something other than a copy kept before stands there. A plain file of this user's at the
+// name is that copy (`keptBefore`); a link (never followed), a pipe, a folder or another
+// user's file is not, and the copy goes to the next free name instead. Empty when none is free.
+std::string KeptCopyName(const std::string& base, bool& keptBefore) {
+    const std::string stem = base.substr(0, base.size() - std::min<size_t>(base.size(), 4));
+    for (int k = 1; k <= 99; ++k) {
+        const std::string name = k == 1 ? base : stem + "_" + std::to_string(k) + ".bin";
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0) {
+            if (errno != ENOENT) continue;
+            keptBefore = false;
+            return name;
+        }
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1) {
+            keptBefore = true;
+            return name;
+        }
+    }
+    return {};
+}
+
 // A start with "Save retrieve data during run" on takes the last run in the run log back
 // into its window (it may be a run a killed program left unfinished); the macro's first run
 // would write over that log. Nobody is there to save it: it is kept as a data file named for
@@ -82,11 +111,19 @@ bool KeepRetrievedRun(CEcDoc& doc) {
         doc.m_data.PointCount <= 0)
         return true;
     const EcParamBlock& d = doc.m_data;
-    const std::string name = Locations::InFolder(
-        Format(kRetrievedFileFormat, d.DateTime1, d.DateTime2, d.DateTime3, d.DateTime4,
-               d.DateTime5, d.DateTime6, doc.m_strTechShortName.c_str()));
+    const std::string base =
+        Locations::InFolder(Format(kRetrievedFileFormat, d.DateTime1, d.DateTime2, d.DateTime3,
+                                   d.DateTime4, d.DateTime5, d.DateTime6, doc.m_strTechShortName.c_str()));
+    bool keptBefore = false;
+    const std::string name = KeptCopyName(base, keptBefore);
+    if (name.empty()) {
+        ShowMessage(Format(kRetrievedNotKept, base.c_str(),
+                           AfxGetApp()->GetRunStateFilePath().c_str()),
+                    kCaptionMacroError, MB_OK | MB_ICONWARNING);
+        return false;
+    }
     // An earlier start that could not run its macro kept this same run already.
-    if (Locations::FileExists(name)) {
+    if (keptBefore) {
         ShowMessage(Format(kRetrievedKeptBefore, name.c_str()), kCaptionInform, MB_OK | MB_ICONINFORMATION);
         return true;
     }

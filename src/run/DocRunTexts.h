@@ -40,6 +40,7 @@ inline constexpr const char* kLiquidAdapter =
 inline constexpr const char* kEndLinkLost = "the link was lost";
 inline constexpr const char* kEndStalled = "the instrument stopped sending";
 inline constexpr const char* kEndStopped = "stopped by the user";
+inline constexpr const char* kEndBrokenReading = "the line lost bytes of a reading";
 inline constexpr const char* kEarlyMarkFormat = NoteMarks::kEarlyFormat;
 inline constexpr const char* kEarlyTitleFormat = NoteMarks::kEarlyTitleFormat;
 inline constexpr const char* kEarlyStatus =

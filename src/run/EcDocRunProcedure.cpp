@@ -272,6 +272,7 @@ namespace {
 // Why a run ended before its time, or nullptr when it ran to its end (an abort condition is
 // an end the user chose in advance).
 const char* EarlyEndOf(const CEcRun& e, bool stopAsked) {
+    if (e.ReadStatus == CEcRun::ReadBroken) return DocRunText::kEndBrokenReading;
     if (e.LinkLost)
         return e.ReadStatus == CEcRun::ReadTimedOut ? DocRunText::kEndStalled : DocRunText::kEndLinkLost;
     if (stopAsked || e.ReadStatus == CEcRun::ReadStopped) return DocRunText::kEndStopped;

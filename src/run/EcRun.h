@@ -43,8 +43,10 @@ struct EnginePartDeleter {
 class CEcRun : public RunBuffers {
 public:
     // Reader outcomes in ReadStatus.
-    enum { ReadOk = 0, ReadStopped = 1, ReadTimedOut = 2, ReadLinkLost = 3 };
-    // Once the first byte of a value has arrived, the rest must follow within this time.
+    // ReadBroken: a reading's bytes did not come together, so bytes were lost on the line.
+    enum { ReadOk = 0, ReadStopped = 1, ReadTimedOut = 2, ReadLinkLost = 3, ReadBroken = 4 };
+    // Once the first byte of a value has arrived, the rest must follow within this time (a
+    // point stream's readings within ReadingCompletionLimitMs).
     static constexpr uint32_t kValueCompletionMs = 1000;
     // capacity: the buffers' (RunBuffers).
     explicit CEcRun(int capacity = 0);
@@ -569,6 +571,11 @@ public:
     void ExpectPoints(double firstDueMs, double periodMs);
     // The limit for the present wait in ms; 0 while no loop armed the rule.
     uint32_t PointSilenceLimitMs() const;
+    // How long the rest of a value may follow its first byte (PointSilence::CompletionLimitMs).
+    uint32_t ReadingCompletionLimitMs() const;
+    // A point stream's reading came in pieces: stop the instrument and end the run with the
+    // points before it (ReadBroken).
+    void ReadingBroken();
     // Conversions summed into one reading of the present sampling mode.
     float ConversionsPerSample = 0;
 

@@ -82,7 +82,7 @@ int CEcRun::WaitFirstByte(DrawContext& dc, bool sleepBetween)
     }
 }
 
-// A later byte of a value: it must follow the first within kValueCompletionMs.
+// A later byte of a value: it must follow the first within ReadingCompletionLimitMs().
 int CEcRun::ReadRestByte(uint32_t firstByteTick, bool pumpAndStop, DrawContext* dc)
 {
     for (;;) {
@@ -101,8 +101,10 @@ int CEcRun::ReadRestByte(uint32_t firstByteTick, bool pumpAndStop, DrawContext* 
             LinkFailure(ReadLinkLost);
             return kGotFailure;
         }
-        if (GetTickCount() - firstByteTick >= kValueCompletionMs) {
-            LinkFailure(ReadTimedOut);
+        if (GetTickCount() - firstByteTick >= ReadingCompletionLimitMs()) {
+            // Later bytes would glue a reading the instrument never sent out of leftovers.
+            if (PointRuleOn) ReadingBroken();
+            else LinkFailure(ReadTimedOut);
             return kGotFailure;
         }
         ::Sleep(1);

@@ -14,6 +14,7 @@
 #include "run/RunTexts.h"
 #include "link/LinkGlobals.h"
 #include "link/RunMark.h"
+#include "link/StrayStream.h"
 #include "platform/SerialPort.h"
 #include "platform/Ui.h"
 #include "catalogue/TechniqueId.h"
@@ -218,7 +219,8 @@ int CEcRun::Run(DrawContext& dc) {
     if (OnMeasurementStart) OnMeasurementStart();
     // From here the instrument measures. A program killed before this run returns leaves the
     // line marked, so the next start that stops the run says so, however slow its readings.
-    const RunOnLine marked(LinkPort() ? ComDevicePath(g_hComPort) : std::string());
+    const std::string line = LinkPort() ? ComDevicePath(g_hComPort) : std::string();
+    const RunOnLine marked(line);
 
     // 17. The live plot's drawer.
     Plot.m_iTechnique = TechniqueId;
@@ -343,6 +345,8 @@ int CEcRun::Run(DrawContext& dc) {
     } else if (loop && linkFailed) {
         ShowError(EngineErrors::kLinkFailed);
     }
+    // The instrument may not have taken the stop: its stream is stopped before the next exchange.
+    if (linkFailed && !line.empty()) SuspectStrayStream(line);
     if (!loop) ShowMessage(RunText::kNoRunLoop, RunText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
     // A run that did nothing, or whose loop refused it, is not a data set.
     return loop && !LoopRefused ? 1 : 0;

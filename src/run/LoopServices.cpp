@@ -74,3 +74,9 @@ void CEcRun::PortReadTimedOut()
     LinkLost = 1;
     ReadStatus = ReadTimedOut;
 }
+
+void CEcRun::ReadingBroken()
+{
+    PortReadTimedOut();
+    ReadStatus = ReadBroken;
+}

@@ -14,6 +14,13 @@ uint32_t PointSilence::LimitMs(double dueMs, double periodMs) {
     return std::max(kFloorMs, uint32_t(limit));
 }
 
+uint32_t PointSilence::CompletionLimitMs(double periodMs) {
+    if (!(periodMs > 0)) return CEcRun::kValueCompletionMs;
+    const double half = periodMs / 2;
+    if (!(half < CEcRun::kValueCompletionMs)) return CEcRun::kValueCompletionMs;
+    return std::max(kCompletionFloorMs, uint32_t(half));
+}
+
 void CEcRun::ExpectPoints(double firstDueMs, double periodMs) {
     PointPeriodMs = std::isnan(periodMs) || periodMs < 0 ? 0 : periodMs;
     FirstPointDueMs = firstDueMs;
@@ -25,4 +32,8 @@ uint32_t CEcRun::PointSilenceLimitMs() const {
     if (!PointRuleOn) return 0;
     return PointSilence::LimitMs(AwaitingFirstPoint ? FirstPointDueMs : PointPeriodMs,
                                  PointPeriodMs);
+}
+
+uint32_t CEcRun::ReadingCompletionLimitMs() const {
+    return PointRuleOn ? PointSilence::CompletionLimitMs(PointPeriodMs) : kValueCompletionMs;
 }

@@ -18,4 +18,13 @@ inline constexpr uint32_t kCeilingMs = 86400000;
 // sample period. Negative, NaN or infinite values are held to these bounds.
 uint32_t LimitMs(double dueMs, double periodMs);
 
+// A reading's bytes leave the instrument together. Bytes that follow the first one later than
+// half a sample period belong to a later reading: the bytes between were lost on the line and
+// the value they would make up was never sent. The floor leaves room for a line that hands its
+// bytes over in packets (a USB adapter holds them up to 16 ms); the ceiling is the readers'
+// limit outside a stream. Readings of two bytes glued from a stream faster than the floor
+// cannot be told by their time.
+inline constexpr uint32_t kCompletionFloorMs = 20;
+uint32_t CompletionLimitMs(double periodMs);
+
 }  // namespace PointSilence

@@ -85,6 +85,73 @@ TEST_F(RunFixture, SlowPointsRunOnAndAStallEndsAtTheLimit) {
     EXPECT_TRUE(ui->boxes.empty());  // the run reports, not the reader
 }
 
+TEST(PointSilenceRule, ARestByteFollowsWithinHalfThePeriod) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double period;
+        uint32_t limit;
+    } cases[] = {
+        {1, PointSilence::kCompletionFloorMs},   // a fast stream: readings glued 1 ms apart cannot be told by time
+        {40, PointSilence::kCompletionFloorMs},  // the floor, for a line that hands bytes over in packets
+        {100, 50},
+        {1000, 500},
+        {10000, CEcRun::kValueCompletionMs},  // never longer than outside a stream
+        {0, CEcRun::kValueCompletionMs},      // no period known
+        {-1, CEcRun::kValueCompletionMs},
+        {nan, CEcRun::kValueCompletionMs},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PointSilence::CompletionLimitMs(c.period), c.limit) << c.period;
+}
+
+// Readings of two bytes every 200 ms whose second bytes the line lost from the third on: the
+// leftover first bytes would make readings the instrument never sent. The third reading ends the
+// run instead (the stop bytes, the link given up as broken), at half a period after its first
+// byte; outside a point stream the reader waits its second for a rest byte as before.
+TEST_F(RunFixture, AReadingInPiecesEndsTheStreamInsteadOfGluingBytes) {
+    auto inst = AttachEmulator();
+    emu::StreamScript s;
+    s.items = {{200000, {1, 2}}, {200000, {3, 4}}, {200000, {5}}, {200000, {7}}, {200000, {9}}};
+    emu::PlayStreamOnRunCommands(*inst, s, {13});
+    auto r = NewEngine();
+    r->SendCommand(13);
+    r->ExpectPoints(200, 200);
+    EXPECT_EQ(r->ReadUInt16Wait(dc), 513.0f);
+    EXPECT_EQ(r->ReadUInt16Wait(dc), 1027.0f);
+    ASSERT_EQ(r->ReadStatus, CEcRun::ReadOk);
+    inst->Log().Clear();
+    EXPECT_EQ(r->ReadUInt16Wait(dc), 0.0f);
+    EXPECT_EQ(r->ReadStatus, CEcRun::ReadBroken);
+    EXPECT_EQ(r->LinkLost, 1);
+    EXPECT_EQ(r->Stopped, 1);
+    int stops = 0;
+    for (const emu::LogEntry& e : inst->Log().Entries())
+        stops += e.kind == emu::LogEntry::Kind::Control && e.byte == 27;
+    EXPECT_EQ(stops, 2);
+    EXPECT_TRUE(ui->boxes.empty());  // the run reports, not the reader
+
+    // The same widths through the 3-, 4- and 5-byte readers.
+    for (int width : {3, 4, 5}) {
+        SCOPED_TRACE(width);
+        auto inst2 = AttachEmulator();
+        emu::StreamScript t;
+        std::vector<uint8_t> whole(size_t(width), 1), piece(size_t(width - 1), 2);
+        t.items = {{200000, whole}, {200000, piece}, {200000, piece}, {200000, piece}};
+        emu::PlayStreamOnRunCommands(*inst2, t, {13});
+        auto e = NewEngine();
+        e->SendCommand(13);
+        e->ExpectPoints(200, 200);
+        auto read = [&] {
+            return width == 3 ? e->ReadUInt24Wait(dc) : width == 4 ? e->ReadUInt32Wait(dc) : e->ReadUInt40Wait(dc);
+        };
+        read();
+        ASSERT_EQ(e->ReadStatus, CEcRun::ReadOk);
+        read();
+        EXPECT_EQ(e->ReadStatus, CEcRun::ReadBroken);
+        EXPECT_EQ(e->LinkLost, 1);
+    }
+}
+
 struct Technique {
     const char* name;
     int id;

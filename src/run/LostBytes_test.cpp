@@ -1,0 +1,223 @@
+// A line that loses, holds back or changes bytes in the middle of a run, through Control/Run
+// Experiment on the software instrument (in process, on virtual time): every technique family
+// (sweeps, steps, the time base, impedance) under each of the instrument's faults, set at the
+// first reading, in the middle of the run and at its last reading. No reading is ever glued
+// together from bytes of different readings: a run ends with the points measured before the
+// fault, each the same as in a run without it, and says why in the window, the status bar and
+// the data's note.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/AppIds.h"
+#include "app/DisplayFields.h"
+#include "app/Globals.h"
+#include "app/NoteMarks.h"
+#include "platform/TextFormat.h"
+#include "run/DocRunTexts.h"
+#include "run/RunTexts.h"
+#include "testing/link/LinkOnInstrument.h"
+
+namespace {
+
+struct Family {
+    const char* name;
+    void (*fill)(EcParamBlock&);
+};
+
+// Slow enough that a reading's bytes and the next reading's are told apart by their time: 20 to
+// 30 readings 100 ms apart (the steps 200 readings of five bytes 10 ms apart), an impedance scan
+// of 7 frequencies.
+void Cv(EcParamBlock& s) { SetCvFromOxidised(s, 0.24f, 2, 0.01f); }
+void Lsv(EcParamBlock& s) {
+    s.TechniqueId = 1, s.InitE = 0, s.FinalE = 0.02f, s.ScanRate = 0.01f, s.SampleInterval = 0.001f;
+}
+void Tafel(EcParamBlock& s) {
+    s.TechniqueId = 3, s.InitE = 0, s.FinalE = 0.02f, s.ScanRate = 0.01f, s.SampleInterval = 0.001f;
+    Disp::Segments(s) = 1;
+}
+void Step(EcParamBlock& s) {
+    s.InitE = s.HighE = 0.3f, s.LowE = -0.3f, s.InitPN = 0;
+    Disp::Segments(s) = s.SweepSegments2 = 2;
+    s.PulseWidth = 1, s.SampleInterval = s.SampleInterval2 = 0.1f;
+}
+void Ca(EcParamBlock& s) { s.TechniqueId = 4, Step(s); }
+void Cc(EcParamBlock& s) { s.TechniqueId = 5, Step(s); }
+void Be(EcParamBlock& s) {
+    s.TechniqueId = 12, s.InitE = 0.2f, Disp::RunDuration(s) = 3, s.SampleInterval = s.SampleInterval2 = 0.1f;
+}
+void Ocpt(EcParamBlock& s) { s.TechniqueId = 26, Disp::RunDuration(s) = 3, s.SampleInterval = s.SampleInterval2 = 0.1f; }
+void Impedance(EcParamBlock& s) { SetImpedanceScan(s, 1e5f, 1e3f, 3); }
+
+const Family kFamilies[] = {
+    {"CV", Cv}, {"LSV", Lsv}, {"Tafel", Tafel}, {"CA", Ca}, {"CC", Cc},
+    {"BE", Be}, {"OCPT", Ocpt}, {"impedance", Impedance},
+};
+
+enum class At { First, Middle, Last };
+const char* AtName(At a) { return a == At::First ? "first reading" : a == At::Middle ? "middle" : "last reading"; }
+
+class LostBytes : public LinkOnInstrument {
+protected:
+    LostBytes() : LinkOnInstrument(false) {}
+    void SetUp() override {
+        LinkOnInstrument::SetUp();
+        doc->m_setup.Sensitivity = 1e-4f;
+        doc->m_setup.SensitivityIndex = 3;
+        doc->m_setup.QuietTime = 0;
+        g_bAutoSave = 0;
+    }
+
+    struct Run {
+        std::vector<float> x, y;
+    };
+    // A fresh instrument and the family's run; `fault` (a fault description built from the
+    // clean run) is set once the instrument's clock reaches `atUs`.
+    Run RunFamily(const Family& f, const std::string& fault = {}, uint64_t atUs = 0) {
+        ForgetTakenBackLines();
+        SetPendingRestFrames({});
+        Connect();
+        ui->boxes.clear();
+        frame.statusPanes.clear();
+        doc->m_strNote.clear();
+        f.fill(doc->m_setup);
+        bool applied = fault.empty();
+        SetPumpHook([&] {
+            if (!applied && doc->m_bRunning && inst->Now() >= atUs) {
+                applied = true;
+                EXPECT_EQ(inst->ApplyFault(fault), 1) << fault;
+            }
+        });
+        doc->Commands().Invoke(AppIds::ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        SetPumpHook({});
+        EXPECT_TRUE(applied) << fault;
+        Run r;
+        const int n = doc->m_bRunFailed ? 0 : doc->m_setup.PointCount;
+        const int stored = f.fill == Impedance ? 2 * n : n;
+        r.x.assign(doc->AcqX(), doc->AcqX() + n);
+        r.y.assign(doc->AcqY(), doc->AcqY() + stored);
+        return r;
+    }
+    // The times the instrument sent the run's readings in a clean run: the replies between two
+    // frames or handshakes that hold more than two (an exchange's answers hold fewer).
+    static std::vector<uint64_t> ReadingTimes(const std::vector<emu::LogEntry>& log) {
+        std::vector<std::vector<uint64_t>> groups(1);
+        for (const emu::LogEntry& e : log) {
+            if (e.kind == emu::LogEntry::Kind::Frame || e.kind == emu::LogEntry::Kind::Handshake)
+                groups.emplace_back();
+            else if (e.kind == emu::LogEntry::Kind::Reply)
+                groups.back().push_back(e.timeUs);
+        }
+        std::vector<uint64_t> times;
+        for (const auto& g : groups)
+            if (g.size() > 2) times.insert(times.end(), g.begin(), g.end());
+        return times;
+    }
+    std::string EarlyReason() const {
+        if (frame.statusPanes.empty()) return {};
+        for (const char* why : {DocRunText::kEndBrokenReading, DocRunText::kEndStalled,
+                                DocRunText::kEndLinkLost, DocRunText::kEndStopped})
+            if (frame.statusPanes[0].find(std::string("(") + why + ")") != std::string::npos) return why;
+        return {};
+    }
+    int LinkFailedBoxes() const {
+        int n = 0;
+        for (const std::string& t : ui->Texts()) n += t.rfind("Link failed.", 0) == 0;
+        return n;
+    }
+};
+
+TEST_F(LostBytes, EveryFamilyUnderEveryFaultKeepsOnlyWholeReadings) {
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        const Run clean = RunFamily(f);
+        ASSERT_GT(clean.x.size(), 4u);
+        for (const std::string& t : ui->Texts()) ADD_FAILURE() << "clean run: " << t;
+        const std::vector<uint64_t> readings = ReadingTimes(inst->Log().Entries());
+        ASSERT_GE(readings.size(), clean.x.size());
+        // A point a reading (and one the instrument adds at the end), but an impedance point
+        // of several.
+        const size_t n = clean.x.size();
+        const bool pointPerReading = readings.size() <= n + 1;
+        for (const char* fault : {"truncate=1", "drop-after=0", "stall-after", "delay-reply=300", "garble-reply=1"}) {
+            for (At at : {At::First, At::Middle, At::Last}) {
+                SCOPED_TRACE(std::string(fault) + " at the " + AtName(at));
+                const std::string name = fault;
+                const size_t last = readings.size() - 1;
+                const size_t k = at == At::First ? 0 : at == At::Middle ? last / 2 : last;
+                // Set while the reading before is awaited (readings are at least 20 ms apart).
+                const uint64_t atUs = readings[k] - std::min<uint64_t>(readings[k], 15000);
+                const std::string description = name == "stall-after" ? name + "=" + std::to_string(k) : name;
+                // garble-reply counts the instrument's reply bytes from its start: the first byte
+                // of reading k.
+                std::string garble;
+                if (name == "garble-reply=1") {
+                    size_t bytes = 0;
+                    for (const emu::LogEntry& e : inst->Log().Entries())
+                        if (e.kind == emu::LogEntry::Kind::Reply && e.timeUs < readings[k]) bytes += e.bytes.size();
+                    garble = "garble-reply=" + std::to_string(bytes + 1);
+                }
+                const Run faulty = RunFamily(f, garble.empty() ? description : garble, garble.empty() ? atUs : 0);
+                const size_t kept = faulty.x.size();
+                const std::string why = EarlyReason();
+                const std::vector<std::string> boxes = ui->Texts();
+                std::printf("%-9s %-15s %-13s kept %3zu of %3zu, %s\n", f.name, fault, AtName(at), kept,
+                            clean.x.size(), why.empty() ? "whole" : why.c_str());
+
+                // The points kept are the clean run's, in order: none made of lost bytes. (A
+                // garbled byte changes its reading as read, and the charge summed from it on.)
+                ASSERT_LE(kept, clean.x.size());
+                const size_t same = name == "garble-reply=1" ? std::min(kept, k > 0 ? k - 1 : 0) : kept;
+                int differ = 0;
+                for (size_t i = 0; i < same; ++i)
+                    differ += faulty.x[i] != clean.x[i] ||
+                              std::fabs(faulty.y[i] - clean.y[i]) > 1e-3f * std::fabs(clean.y[i]) + 1e-12f;
+                EXPECT_EQ(differ, 0);
+
+                if (name == "truncate=1" || name == "stall-after") {
+                    // Ended at the reading met, with the readings before it, said in the window
+                    // and on the status bar. (A sweep's instrument sends one reading more than
+                    // its points: met there, the run is whole and nothing is said.)
+                    if (at == At::Last && kept == n) {
+                        EXPECT_TRUE(boxes.empty());
+                    } else {
+                        EXPECT_LT(kept, n);
+                        if (pointPerReading) {
+                            EXPECT_LE(kept, k + 1);
+                            EXPECT_GE(kept + 1, k);
+                            EXPECT_EQ(why, name == "stall-after" ? DocRunText::kEndStalled : DocRunText::kEndBrokenReading);
+                        } else {
+                            EXPECT_FALSE(why.empty());
+                        }
+                        EXPECT_EQ(LinkFailedBoxes(), 1);
+                        EXPECT_EQ(boxes.size(), 1u);
+                    }
+                } else if (name == "drop-after=0") {
+                    // The instrument hears nothing after the next frame: a stream already going
+                    // is read whole, and the end that never reached it leaves the cell on, said.
+                    if (pointPerReading) {
+                        EXPECT_EQ(kept, clean.x.size());
+                    }
+                    EXPECT_FALSE(why.empty());
+                    ASSERT_EQ(boxes.size(), 1u);
+                    EXPECT_EQ(boxes[0], std::string("Link failed.\n") + RunText::kCellMayBeOn);
+                } else {
+                    // Readings late as a whole, or one byte changed: every point, nothing said.
+                    EXPECT_EQ(kept, clean.x.size());
+                    EXPECT_TRUE(why.empty()) << why;
+                    EXPECT_TRUE(boxes.empty());
+                }
+                // An early end is marked in the data's note; a whole run carries no mark.
+                EXPECT_EQ(doc->m_strNote.find(NoteMarks::kEarlyLead) != std::string::npos, kept > 0 && !why.empty())
+                    << doc->m_strNote;
+                CloseLinkPort();
+            }
+        }
+        CloseLinkPort();
+    }
+}
+
+}  // namespace
