@@ -111,6 +111,16 @@ TEST_F(CircuitEditorExitOnQt, EveryImpedanceViewComesBackAfterTheEditorAndAFit) 
             ASSERT_TRUE(win->grab().save(
                 QString::fromStdString(EvidencePath("circuit-exit-nyquist-fitted.png"))));
         }
+        if (row == 1) {
+            // Bode: log |Z| above (the cell's 10 ohm to 1 kohm), the phase below, each panel
+            // with its own quantity of the data and of the fit.
+            ASSERT_TRUE(win->grab().save(
+                QString::fromStdString(EvidencePath("circuit-exit-bode-fitted.png"))));
+            EXPECT_GT(view->m_fUpperYMin, -1.0f);
+            EXPECT_LT(view->m_fUpperYMax, 5.0f);
+            EXPECT_GT(view->m_fLowerYMax, 10.0f);
+            EXPECT_EQ(Disp::ShownEnd(doc->m_data), doc->m_data.PointCount);
+        }
         ChooseDisplay(row, kRows[row]);
         EXPECT_EQ(State(), chosen);
         EXPECT_EQ(afterExit, Image());

@@ -103,4 +103,37 @@ TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit) {
     for (const std::string& w : TakeQtWarnings()) ADD_FAILURE() << "Qt warning: " << w;
 }
 
+// Run pressed while the spectrum is shown in the interactive 3-D plot: the run starts in the
+// render pass as from any other view, the instrument is driven to the end, and the 3-D plot is
+// built again from the new spectrum.
+TEST_F(ImpedanceRunOnQt, ARunStartsFromTheThreeDPlot) {
+    Start();
+    win->show();
+    Settle();
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    ViewWidget& view = win->Children()[0]->View();
+    SetImpedanceScan(*doc, 100000, 100, 0);
+    {
+        WatchedRun first;
+        RunWatched(*doc, view, first, 120000);
+        if (HasFatalFailure()) return;
+    }
+    doc->m_nGraphWordB = 4;
+    doc->ApplyZplotRule();
+    doc->UpdateAllViews();
+    Settle();
+    ASSERT_EQ(doc->m_b3DPlot, 1);
+    ASSERT_EQ(doc->m_bVtkSourceMade, 1);
+
+    WatchedRun second;
+    RunWatched(*doc, view, second, 120000);
+    if (HasFatalFailure()) return;
+    EXPECT_GE(doc->m_data.PointCount, 19);
+    Settle();
+    EXPECT_EQ(doc->m_b3DPlot, 1);
+    EXPECT_EQ(doc->m_bVtkSourceMade, 1);
+    ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("imp-run-from-3d.png"))));
+}
+
 }  // namespace
