@@ -18,10 +18,6 @@ struct KnownFault {
 };
 
 inline constexpr KnownFault kKnownFaults[] = {
-    {Fault::SaveAsWritesSetupParameters,
-     "Save As writes the parameters entered for the next run beside the stored data"},
-    {Fault::ChainedProcessingTitledAsLastStep,
-     "a chain of processing steps is titled and united as its last step alone"},
     {Fault::ZeroSegmentListingRefused,
      "a listing that says \"Segment = 0\" (a Tafel file of no counted segment) is refused on reopening"},
 };

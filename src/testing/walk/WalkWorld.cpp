@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "catalogue/TechniqueId.h"
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
 #include "app/Globals.h"
@@ -60,8 +61,9 @@ const char* const kRunFields[] = {"TechniqueId", "InitE",      "HighE",         
 RunParams ParamsOf(const EcParamBlock& b) {
     RunParams p;
     // The pulse width is the steps' and the scan rate the sweeps' only.
-    const bool steps = b.TechniqueId == 4 || b.TechniqueId == 5;
-    const bool sweeps = b.TechniqueId == 0 || b.TechniqueId == 1 || b.TechniqueId == 3;
+    const bool steps = b.TechniqueId == TechniqueId::Ca || b.TechniqueId == TechniqueId::Cc;
+    const bool sweeps = b.TechniqueId == TechniqueId::Cv || b.TechniqueId == TechniqueId::Lsv ||
+                        b.TechniqueId == TechniqueId::Tafel;
     for (const char* name : kRunFields) {
         if ((!steps && !std::strcmp(name, "PulseWidth")) || (!sweeps && !std::strcmp(name, "ScanRate")))
             continue;
@@ -84,8 +86,9 @@ std::string Differences(const RunParams& want, const RunParams& got, double rela
 
 // Techniques whose stored X and Y are what their plain plot draws.
 bool PlainPlot(int technique) {
-    return technique == 0 || technique == 1 || technique == 4 || technique == 5 ||
-           technique == 26;
+    return technique == TechniqueId::Cv || technique == TechniqueId::Lsv ||
+           technique == TechniqueId::Ca || technique == TechniqueId::Cc ||
+           technique == TechniqueId::Ocpt;
 }
 // The plain form chosen: the stored X and Y drawn as they are (no other display form, no
 // second signal, no spectrum).
@@ -95,7 +98,9 @@ bool PlainShown(const CEcDoc& d) {
            Disp::SpectrumDisplay(d.m_data) == 0;
 }
 // Techniques whose Y is a current that Current Density divides by the area.
-bool CurrentY(int technique) { return technique == 0 || technique == 1 || technique == 4; }
+bool CurrentY(int technique) {
+    return technique == TechniqueId::Cv || technique == TechniqueId::Lsv || technique == TechniqueId::Ca;
+}
 
 struct CorpusFolder {
     std::string path;
