@@ -183,8 +183,12 @@ TEST_F(BatchTest, StopFromEveryPlaceAtEveryMomentEndsTheBatch) {
                                  std::to_string(c.at) + ", source " + std::to_string(c.source);
         runs = 0;
         auto stop = [&](HeadlessDialogHost* box) {
-            if (c.source == Command) EXPECT_EQ(doc->Commands().Invoke(AppIds::ID_CONTROL_STOPRUN), 1) << what;
-            if (c.source == OtherWindow) EXPECT_EQ(other.Commands().Invoke(AppIds::ID_CONTROL_STOPRUN), 1) << what;
+            if (c.source == Command) {
+                EXPECT_EQ(doc->Commands().Invoke(AppIds::ID_CONTROL_STOPRUN), 1) << what;
+            }
+            if (c.source == OtherWindow) {
+                EXPECT_EQ(other.Commands().Invoke(AppIds::ID_CONTROL_STOPRUN), 1) << what;
+            }
             if (c.source == BoxButton) box->Press(IDCANCEL);
         };
         onRun = [&](CEcRun& e) {
