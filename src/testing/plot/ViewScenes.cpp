@@ -109,9 +109,11 @@ std::unique_ptr<CEcDoc> NewDocument(int id, long n, long capacity, const char* n
 }
 
 // Sets a parameter in both sets.
+// The scene's data were measured with these parameters, as a run's end leaves them.
 void Both(CEcDoc& doc, const std::function<void(EcParamBlock&)>& set) {
     set(doc.m_setup);
     set(doc.m_data);
+    DataSetOf(doc).TakeDataParams(doc.m_setup);
 }
 
 // Acquisition (and data) points [0, count) from f(i, x, y).
@@ -124,6 +126,7 @@ void Acquire(CEcDoc& doc, long count, const std::function<void(long, float&, flo
         if (stored.x) stored.x[i] = x, stored.y[i] = y;
         doc.m_pDataX[i] = x, doc.m_pDataY[i] = y;
     }
+    DataSetOf(doc).TakeDataParams(doc.m_setup);
 }
 
 double Wave(double s) { return 1.0 / (1.0 + std::exp(-s)); }
