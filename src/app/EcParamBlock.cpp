@@ -102,7 +102,9 @@ constexpr const char* kStoredValueFields[] = {
     "GraphOptionFlag2", "DisplayFlag1", "DisplayFlag2", "DisplayFlag3", "DisplayFlag4",
     "AxisOptionFlag1", "AxisOptionFlag2", "AxisOptionFlag3", "AxisReverseOption1",
     "AxisReverseOption2", "AuxAxisMinX", "AuxAxisMaxX", "AuxAxisMinY", "AuxAxisMaxY",
-    "AuxAxisMinY2", "AuxAxisMaxY2", "FtWord1", "FtWord2", "FtWord3"};
+    "AuxAxisMinY2", "AuxAxisMaxY2", "FtWord1", "FtWord2", "FtWord3",
+    // The chain of processing steps the stored values went through (the quantity they are).
+    "SpareFlag11"};
 
 const std::vector<const ParamField*>& StoredValueFields() {
     static const std::vector<const ParamField*> fields = [] {

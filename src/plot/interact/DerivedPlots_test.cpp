@@ -58,6 +58,7 @@ protected:
                                                              : peak, shape);
         d.m_setup.ScanRate = scanRate;
         d.m_setup.RdeRate = rpm;
+        d.CopySetupToData();  // measured at this rate, as a run leaves it
         d.m_nSaveMode = 1;
         d.m_strSavePath = Home() + "/" + name;
         EXPECT_EQ(d.SaveDataAs(), 1);
