@@ -74,12 +74,19 @@ int DataLengthForSetting(int setting, int current) {
 
 // ---- construction ------------------------------------------------------------------------
 
+std::vector<CEcDoc*>& LiveDocuments() {
+    static std::vector<CEcDoc*> docs;
+    return docs;
+}
+
 CEcDoc::CEcDoc() {
     m_derivation = {this, this, this};
     BuildCommandTable();
+    LiveDocuments().push_back(this);
 }
 
 CEcDoc::~CEcDoc() {
+    std::erase(LiveDocuments(), this);
     // The last state of the process-wide settings goes back to the configuration file.
     if (m_bConfigReady) WriteConfigFile(0);
     ReleaseZplotSource();

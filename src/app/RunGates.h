@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class CEcDoc;
 
 // What a run on the instrument leaves offered, in its own window and in the others. One
@@ -12,3 +14,6 @@ void GateCommandsDuringRuns(CEcDoc& doc);
 // Whether the instrument is taken by a run (or a batch between its runs), a CV simulation or
 // a fit, in any window.
 bool InstrumentBusy();
+// Every document that exists, in the order made: Stop pressed in another window finds the
+// run on the instrument among them.
+std::vector<CEcDoc*>& LiveDocuments();

@@ -79,12 +79,9 @@ void CEcDoc::OnControlStoprun() {
     if (m_bBatchRun) m_bBatchStopRequest = 1;
     if (!m_bRunning && !m_bBatchRun && InstrumentBusy()) {
         // Pressed in another window: the run on the instrument is the one to stop.
-        CEcApp* app = AfxGetApp();
-        for (int i = 0; app && i < app->GetDocumentCount(); ++i) {
-            CEcDoc* other = app->GetDocument(i);
-            if (other && other != this && (other->m_bRunning || other->m_bBatchRun))
-                other->OnControlStoprun();
-        }
+        const std::vector<CEcDoc*> docs = LiveDocuments();
+        for (CEcDoc* other : docs)
+            if (other != this && (other->m_bRunning || other->m_bBatchRun)) other->OnControlStoprun();
         return;
     }
     if (!m_bRunning) return;
