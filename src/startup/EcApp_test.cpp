@@ -738,16 +738,22 @@ TEST_F(EcAppTest, RecentFilesSurviveARestartInTheirSection) {
     app.Commands().QueryState(AppIds::ID_FILE_MRU_FILE1 + 2, state);
     EXPECT_FALSE(state.enabled);
 
-    // Chosen while a run, the simulation toolbar or the circuit editor holds the program, it
-    // is not opened: the box says so and the file stays listed.
+    // While a run holds the instrument the recent files are greyed; chosen while the
+    // simulation toolbar or the circuit editor holds the program, a file is not opened: the
+    // box says so. Either way the file stays listed.
     const int documents = app.GetDocumentCount();
     for (int* held : {&g_bBusy, &g_bSimulationMode, &g_bCircuitEditMode}) {
         *held = 1;
         m_ui->boxes.clear();
+        app.Commands().QueryState(AppIds::ID_FILE_MRU_FILE1, state);
+        const bool offered = state.enabled;
         app.Commands().Invoke(AppIds::ID_FILE_MRU_FILE1);
         *held = 0;
-        ASSERT_EQ(m_ui->Texts().size(), 1u);
-        EXPECT_EQ(m_ui->Texts()[0].rfind("/d/a.bin is not opened now", 0), 0u) << m_ui->Texts()[0];
+        EXPECT_EQ(offered, held != &g_bBusy);
+        ASSERT_EQ(m_ui->Texts().size(), offered ? 1u : 0u);
+        if (offered) {
+            EXPECT_EQ(m_ui->Texts()[0].rfind("/d/a.bin is not opened now", 0), 0u) << m_ui->Texts()[0];
+        }
         EXPECT_EQ(app.RecentFiles().GetCount(), 2);
         EXPECT_EQ(app.GetDocumentCount(), documents);
     }
