@@ -40,6 +40,7 @@ void CEcDoc::OnControlMultiplexer() {
     if (!ConfirmBatchFiles(base, channels, saving)) return;
     m_bBatchRun = 1;
     if (!channels.empty()) m_nRepCount = channels.back();
+    bool ran = false, lastSaved = false;
     for (size_t idx = 0; idx < channels.size(); ++idx) {
         const int c = channels[idx];
         SleepMs(500);
@@ -74,9 +75,11 @@ void CEcDoc::OnControlMultiplexer() {
             m_bBatchRun = 0;
             return;
         }
+        lastSaved = false;
+        ran = true;
         if (!BatchRun(*this)) break;
-        if (saving) SaveBatchRun(*this, base + std::to_string(c));
+        if (saving) lastSaved = SaveBatchRun(*this, base + std::to_string(c)) != 0;
     }
-    EndOfBatchRuns(*this);
+    if (ran) EndOfBatchRuns(*this, lastSaved);
     m_bBatchRun = 0;
 }

@@ -14,8 +14,10 @@ int ConfirmBatchFiles(const std::string& base, const std::vector<int>& numbers, 
 // drew it: said in a box) counts as failed.
 int BatchRun(CEcDoc& doc);
 
-// Saves the run just made as `name`.bin (and `name`.txt when text is saved too).
-void SaveBatchRun(CEcDoc& doc, const std::string& name);
+// Saves the run just made as `name`.bin (and `name`.txt when text is saved too); 1 when the
+// data file was written.
+int SaveBatchRun(CEcDoc& doc, const std::string& name);
 
-// Shows the last run of the batch as the document's data.
-void EndOfBatchRuns(CEcDoc& doc);
+// Shows the last run of the batch as the document's data, named by the file it was saved to
+// (`saved`) or as an unsaved run.
+void EndOfBatchRuns(CEcDoc& doc, bool saved);

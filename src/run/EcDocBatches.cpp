@@ -117,23 +117,29 @@ BatchRunResult RunOfBatch(CEcDoc& doc) {
     return result;
 }
 
-// A batch that ends on a stopped run shows it as a stopped single run is shown: the window,
-// Save As and the question at Close all hold the same points.
-void ShowStoppedBatchRun(CEcDoc& doc, int autoSaved) {
-    doc.CopySetupToData();
-    doc.m_nDisplayMode = 0;
-    doc.PrepareDisplayData();
+// The window names the run it shows: the file the batch saved it to, or an unsaved run (the
+// silent saves of a batch leave the title alone).
+void NameShownBatchRun(CEcDoc& doc, bool saved) {
     std::string name = DocRunText::kRunUnsaved;
-    if (autoSaved) {
+    if (saved) {
         name = DataFileDoc::FileNameOf(doc.m_strSavePath);
         doc.m_strDataName = DataFileDoc::FileTitleOf(doc.m_strSavePath);
         doc.SetPathName(doc.m_strSavePath);
     } else {
         doc.m_strDataName = name;
     }
-    doc.m_bDataSaved = autoSaved;
+    doc.m_bDataSaved = saved;
     doc.SetTitle(NoteMarks::Title(name, doc.m_strNote));
     doc.m_bTitlePending = 0;
+}
+
+// A batch that ends on a stopped run shows it as a stopped single run is shown: the window,
+// Save As and the question at Close all hold the same points.
+void ShowStoppedBatchRun(CEcDoc& doc, int autoSaved) {
+    doc.CopySetupToData();
+    doc.m_nDisplayMode = 0;
+    doc.PrepareDisplayData();
+    NameShownBatchRun(doc, autoSaved != 0);
 }
 
 // The box between two runs stands beside the window rather than over it, so Stop reaches the
@@ -165,36 +171,39 @@ int BatchRun(CEcDoc& doc) {
     return RunOfBatch(doc).end == RunEnd::Completed;
 }
 
-void SaveBatchRun(CEcDoc& doc, const std::string& name) {
+int SaveBatchRun(CEcDoc& doc, const std::string& name) {
     doc.m_strSavePath = name + ".bin";
     doc.m_nSaveMode = 1;
-    doc.SaveDataAs();
+    const int saved = doc.SaveDataAs();
     if (g_bSaveTextToo) {
         doc.CopySetupToData();
         doc.m_strSavePath = doc.m_strDataName = doc.m_strTextPath = name + ".txt";
         doc.ListData(1);
+        doc.m_strSavePath = name + ".bin";  // the run is the data file; the text is its copy
     }
+    return saved;
 }
 
 namespace {
 
 // Between two runs the window shows the run just ended (and saved), not the data of before
 // the batch.
-void ShowBatchRunBetween(CEcDoc& doc) {
+void ShowBatchRunBetween(CEcDoc& doc, bool saved) {
     doc.CopySetupToData();
     doc.m_nDisplayMode = 0;
     doc.PrepareDisplayData();
+    NameShownBatchRun(doc, saved);
     doc.UpdateAllViews();
 }
 
 }  // namespace
 
-void EndOfBatchRuns(CEcDoc& doc) {
+void EndOfBatchRuns(CEcDoc& doc, bool saved) {
     doc.m_bBatchStopRequest = 0;
     doc.CopySetupToData();
     doc.m_nDisplayMode = 0;
     doc.PrepareDisplayData();
-    doc.m_strDataName = doc.m_strSavePath;
+    NameShownBatchRun(doc, saved);
 }
 
 void CEcDoc::OnControlRepetitiveruns() {
@@ -244,6 +253,7 @@ void CEcDoc::OnControlRepetitiveruns() {
     m_bBatchRun = 1;
     m_bBatchStopRequest = 0;
     int saved = 0;
+    bool lastSaved = false;  // the last completed run is in its file
     // What the document holds when the batch ends: nothing of the batch, its last completed
     // run, or a stopped run.
     RunEnd held = RunEnd::NoData;
@@ -267,14 +277,15 @@ void CEcDoc::OnControlRepetitiveruns() {
             heldAutoSaved = run.autoSaved;
         }
         if (run.end != RunEnd::Completed) break;
+        lastSaved = false;
         if (saving) {
             if (sum && AcqY()) RunProcedure::AddRunToSum(sum.get(), AcqY(), n);
-            SaveBatchRun(*this, base + std::to_string(i + 1));
+            lastSaved = SaveBatchRun(*this, base + std::to_string(i + 1)) != 0;
             ++saved;
         }
         if (m_bBatchStopRequest) break;
         const bool last = i == count - 1;
-        if (!last) ShowBatchRunBetween(*this);
+        if (!last) ShowBatchRunBetween(*this, lastSaved);
         if (m_nRunPrompt == 0 && m_nRepInterval > 0 && !last) {
             CMrunPrm1 prompt;
             prompt.m_strBaseName = base;
@@ -295,7 +306,7 @@ void CEcDoc::OnControlRepetitiveruns() {
         if (last && sum && AcqY()) {
             float* const average = NewStoredValues().y;
             for (int k = 0; k < n; ++k) average[k] = sum[size_t(k)] / float(count);
-            SaveBatchRun(*this, base + "0");
+            lastSaved = SaveBatchRun(*this, base + "0") != 0;
         }
     }
     // The window shows what the document holds, as Save As would write it, however the
@@ -303,7 +314,7 @@ void CEcDoc::OnControlRepetitiveruns() {
     if (held == RunEnd::Stopped)
         ShowStoppedBatchRun(*this, heldAutoSaved);
     else if (held == RunEnd::Completed)
-        EndOfBatchRuns(*this);
+        EndOfBatchRuns(*this, lastSaved);
     // A report of no run would only replace an earlier batch's report with an empty file.
     if (saving && m_bRepReport && saved > 0) WriteBatchReport(*this, base, saved);
     m_nDisplayMode = 0;

@@ -73,7 +73,11 @@ TEST_F(BatchTest, ThreeRunsAveragedAndReported) {
         EXPECT_NE(lines[size_t(k)].find("Cor = "), std::string::npos) << lines[size_t(k)];
     }
     EXPECT_EQ(doc->m_bBatchRun, 0);
-    EXPECT_EQ(doc->m_strDataName, base + "0.bin");
+    // The window names the averaged run's file, as after a Save As of it.
+    EXPECT_EQ(doc->m_strDataName, "rep0");
+    EXPECT_EQ(doc->GetTitle(), "rep0.bin");
+    EXPECT_EQ(doc->GetPathName(), base + "0.bin");
+    EXPECT_EQ(doc->m_bDataSaved, 1);
 
     // Again with the files there: the question counts them; No ends the command.
     QueueRepetitive(3, true, true, base);
@@ -197,10 +201,12 @@ TEST_F(BatchTest, StopFromEveryPlaceAtEveryMomentEndsTheBatch) {
             e.Stopped = 1;
         };
         std::vector<float> shownBetween;
+        std::vector<std::string> titlesBetween;
         const int prompts = c.moment == InRun ? c.at - 1 : c.at;
         for (int k = 1; k <= prompts; ++k)
             ui->QueueDialog("Repetitive Run Prompt", [&, k](HeadlessDialogHost& h) {
                 shownBetween.push_back(doc->m_pDataY[9]);
+                titlesBetween.push_back(doc->GetTitle());
                 // Only Stop is offered in the batch's window meanwhile, and Run nowhere.
                 CommandState s;
                 doc->Commands().QueryState(AppIds::ID_CONTROL_RUNEXPERIMENT, s);
@@ -217,15 +223,22 @@ TEST_F(BatchTest, StopFromEveryPlaceAtEveryMomentEndsTheBatch) {
         for (int k = 1; k <= 3; ++k)
             EXPECT_EQ(std::filesystem::exists(name + std::to_string(k) + ".bin"), k <= completed)
                 << what << ": file " << k;
-        // Each countdown showed the run just saved.
-        for (size_t k = 0; k < shownBetween.size(); ++k)
+        // Each countdown showed the run just saved, named by its file.
+        for (size_t k = 0; k < shownBetween.size(); ++k) {
             EXPECT_FLOAT_EQ(shownBetween[k], 10e-6f * float(k + 1)) << what;
+            EXPECT_EQ(titlesBetween[k], "s" + std::to_string(tag) + "_" + std::to_string(k + 1) + ".bin")
+                << what;
+        }
         // The window shows the last run, saved or stopped.
         EXPECT_FLOAT_EQ(doc->m_pDataY[9], 10e-6f * float(c.at)) << what;
-        EXPECT_EQ(doc->m_strDataName,
-                  c.moment == InRun ? std::string(DocRunText::kRunUnsaved)
-                                    : name + std::to_string(c.at) + ".bin")
+        const std::string lastFile = "s" + std::to_string(tag) + "_" + std::to_string(c.at);
+        EXPECT_EQ(doc->m_strDataName, c.moment == InRun ? std::string(DocRunText::kRunUnsaved) : lastFile)
             << what;
+        // A stopped run is named unsaved, with the mark of how it ended.
+        if (c.moment == InRun)
+            EXPECT_EQ(doc->GetTitle().rfind(DocRunText::kRunUnsaved, 0), 0u) << what;
+        else
+            EXPECT_EQ(doc->GetTitle(), lastFile + ".bin") << what;
         EXPECT_EQ(doc->m_bBatchRun, 0) << what;
         EXPECT_EQ(doc->m_bBatchStopRequest, 0) << what;
         EXPECT_EQ(g_bBusy, 0) << what;
