@@ -96,6 +96,8 @@ ViewPass PaintView(CEcView& view, CEcDoc& doc) {
     if (sides < 4) return out;
     out.frame = box;
     for (const auto& p : rec.Primitives()) {
+        if (p.kind == Kind::Line && p.pen.color == RGB(0, 63, 63))
+            out.fitCurve.insert(out.fitCurve.end(), p.logical.begin(), p.logical.end());
         if (p.kind != Kind::Line || p.pen.color != g_crCurve[0]) continue;
         for (const POINT& v : p.logical)
             if (v.x >= box.left && v.x <= box.right && v.y >= box.top && v.y <= box.bottom)

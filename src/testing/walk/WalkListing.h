@@ -28,6 +28,7 @@ struct ViewPass {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     bool revX = false, revY = false;
     std::vector<POINT> curve;
+    std::vector<POINT> fitCurve;  // the vertices drawn with the fitted curve's pen, anywhere
     std::vector<std::string> texts;
 };
 ViewPass PaintView(CEcView& view, CEcDoc& doc);

@@ -18,12 +18,21 @@ namespace Walk {
     X(SemiInteg)     /* a: 0 semi-derivative, 1 semi-integral, b: override */               \
     X(PresentData)                                                                          \
     X(GraphOptions)  /* a: current density, b: area, c: segment range */                    \
-    X(Zoom)          /* a, b: corners of the rubber band */                                 \
+    X(Zoom)          /* a: 0 unzoom, else zoom in; b, c: corners of the rubber band */      \
     X(Cursor)        /* a: locked or free, b: point */                                      \
     X(Listing)                                                                              \
     X(SaveAs)        /* a: format (bin, csv, txt) */                                        \
     X(Parameters)    /* a: which field, b: value */                                         \
-    X(Paint)
+    X(Paint)                                                                                \
+    X(DisplayForm)   /* a: row of Graph Options' Data list, b: 1 invert X, 2 invert Y */    \
+    X(Series)        /* a: overlay or parallel, b: further files */                         \
+    X(ConvertText)   /* the data saved, then File/Convert to Text of that file */           \
+    X(Technique)     /* a: row of Setup/Technique's list; no run follows */                 \
+    X(CvSimulate)                                                                           \
+    X(CvFit)                                                                                \
+    X(CircuitFit)    /* a: model, 0 none; b: way out (Exit, mode switch, stay) */           \
+    X(Window)        /* a: new window, close, switch; b: which document */                  \
+    X(Repetitive)    /* a: runs, c: Stop as RunCv */
 
 enum class Op {
 #define QEL_WALK_ENUM(name) name,

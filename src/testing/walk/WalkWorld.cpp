@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "testing/walk/KnownFaults.h"
 #include "testing/walk/WalkDigest.h"
 #include "testing/walk/WalkListing.h"
+#include "testing/walk/WalkSupport.h"
 
 using namespace AppIds;
 namespace fs = std::filesystem;
@@ -32,31 +34,23 @@ namespace Walk {
 
 namespace {
 
-// A control the user can reach in an open dialog.
-bool Usable(HeadlessDialogHost& h, int id) {
-    if (!h.dialog().FindControl(id)) return false;
-    const ControlState& c = h.dialog().Ctl(id);
-    return c.enabled && c.visible;
-}
-
-// A scripted Ui that answers the next dialog whatever its caption: the parameter dialog's
-// caption depends on the technique the document holds.
-class WalkUi : public ScriptedUi {
-public:
-    DialogScript any;
-    int DoModal(Dialog& d) override {
-        if (any) {
-            QueueDialog(d.Caption(), std::move(any));
-            any = {};
-        }
-        return ScriptedUi::DoModal(d);
+struct CorpusFolder {
+    std::string path;
+    ~CorpusFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
     }
 };
+CorpusFolder g_corpusFolder;
+std::vector<CorpusFile> g_corpus;
+
 
 // The run parameters a file carries from the run that made its data.
 const char* const kRunFields[] = {"TechniqueId", "InitE",      "HighE",          "LowE",
                                   "FinalE",      "ScanRate",   "SampleInterval", "QuietTime",
                                   "Sensitivity", "PulseWidth"};
+
+}  // namespace
 
 RunParams ParamsOf(const EcParamBlock& b) {
     RunParams p;
@@ -84,35 +78,6 @@ std::string Differences(const RunParams& want, const RunParams& got, double rela
     return out;
 }
 
-// Techniques whose stored X and Y are what their plain plot draws.
-bool PlainPlot(int technique) {
-    return technique == TechniqueId::Cv || technique == TechniqueId::Lsv ||
-           technique == TechniqueId::Ca || technique == TechniqueId::Cc ||
-           technique == TechniqueId::Ocpt;
-}
-// The plain form chosen: the stored X and Y drawn as they are (no other display form, no
-// second signal, no spectrum).
-bool PlainShown(const CEcDoc& d) {
-    return PlainPlot(d.m_data.TechniqueId) && d.m_nGraphWordB == 0 &&
-           Disp::DataChoice(d.m_data) == 0 && Disp::DisplayForm(d.m_data) == 0 &&
-           Disp::SpectrumDisplay(d.m_data) == 0;
-}
-// Techniques whose Y is a current that Current Density divides by the area.
-bool CurrentY(int technique) {
-    return technique == TechniqueId::Cv || technique == TechniqueId::Lsv || technique == TechniqueId::Ca;
-}
-
-struct CorpusFolder {
-    std::string path;
-    ~CorpusFolder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
-CorpusFolder g_corpusFolder;
-std::vector<CorpusFile> g_corpus;
-
-}  // namespace
 
 const std::vector<CorpusFile>& Corpus() { return g_corpus; }
 
@@ -161,10 +126,14 @@ void World::Begin() {
         ui->boxes.clear();
     }
     m = Model{};
+    m_open = {{doc, Model{}}};
+    m_active = 0;
 }
 
 void World::End() {
     SetPumpHook({});
+    m_view2.reset();
+    m_surface2.reset();
     // Questions the walk left unanswered were answered by their defaults; that is no fault.
     ui.reset();
     ui = std::make_unique<ScriptedUi>();
@@ -172,16 +141,41 @@ void World::End() {
 }
 
 void World::NewDocument() {
+    if (m_active < m_open.size()) m_open[m_active].model = m;
+    m_open.push_back({&NewDoc(), Model{}});
+    Activate(m_open.size() - 1);
+}
+
+void World::Activate(size_t k) {
+    if (m_active < m_open.size() && m_open[m_active].doc == doc) m_open[m_active].model = m;
+    m_view2.reset();
+    m_surface2.reset();
     view.reset();
-    doc = &NewDoc();
+    m_active = k;
+    doc = m_open[k].doc;
+    m = m_open[k].model;
     view = std::make_unique<CEcView>(*doc);
     view->Attach(surface);
-    m = Model{};
+    DrainPostedCalls();
+}
+
+bool World::PumpUntil(const std::function<bool()>& done, int budget) {
+    for (int k = 0; k < budget; ++k) {
+        if (done()) return true;
+        PumpMessages();
+        DrainPostedCalls();
+    }
+    return done();
 }
 
 bool World::Offered(int id) {
     CommandState s;
     return Doc().Commands().QueryState(id, s) && s.enabled;
+}
+
+void World::Trace(const std::string& line) {
+    static const bool on = std::getenv("QEL_WALK_TRACE") != nullptr;
+    if (on) std::fprintf(stderr, "    %s\n", line.c_str());
 }
 
 void World::Fail(const std::string& invariant, const std::string& detail) {
@@ -207,9 +201,19 @@ void World::Apply(const Step& s) {
     case Op::SaveAs: SaveAs(s); break;
     case Op::Parameters: Parameters(s); break;
     case Op::Paint: Paint(); break;
+    case Op::DisplayForm: DisplayForm(s); break;
+    case Op::Series: Series(s); break;
+    case Op::ConvertText: ConvertText(); break;
+    case Op::Technique: Technique(s); break;
+    case Op::CvSimulate: CvSimulate(); break;
+    case Op::CvFit: CvFit(); break;
+    case Op::CircuitFit: CircuitFit(s); break;
+    case Op::Window: Window(s); break;
+    case Op::Repetitive: Repetitive(s); break;
     case Op::Count: break;
     }
     DrainPostedCalls();
+    ServeFrameCommands();
     CheckAfter(s, before);
 }
 
@@ -237,9 +241,10 @@ void World::TakeModelFromData() {
     m.storedOrder = m.shownOrder = 0;
     m.unstoredShown = false;
     m.titleOfOrder.clear();
+    m.fitOrder = -99;
 }
 
-void World::RunTechnique(const Step& s, bool cv) {
+int World::SetUpRun(const Step& s, bool cv) {
     NewDocument();
     EcParamBlock& p = Doc().m_setup;
     int planned = 0;
@@ -259,6 +264,11 @@ void World::RunTechnique(const Step& s, bool cv) {
         p.QuietTime = 0;
         planned = steps * 125;
     }
+    return planned;
+}
+
+void World::RunTechnique(const Step& s, bool cv) {
+    const int planned = SetUpRun(s, cv);
     const size_t start = cell->Samples().size();
     const size_t stopAt = s.c % 8 ? start + size_t(s.c % 8) * 40 : 0;
     bool stopped = false;
@@ -397,8 +407,6 @@ void World::GraphOptions(const Step& s) {
     if (area > 0) m.area = area;
 }
 
-void World::Zoom(const Step&) {}
-void World::Cursor(const Step&) {}
 
 std::string World::ListingText() {
     if (!Offered(ID_VIEW_DATALISTING)) return "";
@@ -422,6 +430,11 @@ void World::SaveAs(const Step& s) {
     ui->QueueFileSave(FileAnswer{true, {path}, 1});
     Doc().Commands().Invoke(ID_FILE_SAVE_AS);
     if (!fs::exists(path)) Fail("Save As writes the file", path + " was not written");
+    CheckReopened(path, format, "reopened");
+}
+
+void World::CheckReopened(const std::string& path, int format, const std::string& how) {
+    static const char* const kExt[] = {".bin", ".csv", ".txt"};
     if (format && Known(Fault::ZeroSegmentListingRefused) && Disp::Segments(Doc().m_data) == 0) return;
     // Reopened in a fresh document: the same data, technique and run parameters.
     CEcDoc& back = NewDoc();
@@ -429,7 +442,7 @@ void World::SaveAs(const Step& s) {
     if (back.OnOpenDocument(path) != 1)
         Fail("Save As then reopen", path + " does not open again" +
                                         (ui->boxes.size() > boxes ? ": " + ui->boxes.back().text : ""));
-    const std::string where = "reopened " + std::string(kExt[format]) + ": ";
+    const std::string where = how + " " + std::string(kExt[format]) + ": ";
     if (back.m_data.TechniqueId != m.technique)
         Fail("Save As then reopen", where + "technique " + std::to_string(back.m_data.TechniqueId) +
                                         " for " + std::to_string(m.technique));
@@ -489,14 +502,21 @@ void World::Parameters(const Step& s) {
 
 void World::Paint() {
     if (!m.hasData) return;
+    // Every paint, whatever is shown: what only draws leaves the document as it was (checked
+    // after the step).
+    const ViewPass pass = PaintView(*view, Doc());
+    if (m_view2) CheckSecondWindow(pass);
     CheckDrawnIsListed();
+    const std::string text = ListingText();
+    CheckFitShown(pass, ParseListing(text));
 }
 
 // ---- invariants -----------------------------------------------------------------------------
 
 void World::CheckAfter(const Step& s, const DocDigest& before) {
     // What only draws, lists or reads leaves the document as it was.
-    if (s.op == Op::Paint || s.op == Op::Listing || s.op == Op::Cursor) {
+    if (s.op == Op::Paint || s.op == Op::Listing || s.op == Op::Cursor ||
+        (s.op == Op::Window && s.a % 3 == 0)) {
         const std::string diff = before.Differences(DocDigest::Of(Doc()));
         if (!diff.empty()) Fail("a paint or listing leaves the document unchanged", diff);
     }

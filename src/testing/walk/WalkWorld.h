@@ -4,6 +4,7 @@
 // clock; and the walker's own model of what the user has open, kept from the commands given,
 // never read back from the program. Apply() gives one step and checks every invariant after
 // it; a broken invariant throws WalkFailure naming it.
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "testing/run/DocOnInstrument.h"
+#include "testing/walk/WalkListing.h"
 #include "testing/walk/WalkStep.h"
 
 namespace Walk {
@@ -47,6 +49,14 @@ struct Model {
     int storedOrder = 0, shownOrder = 0;
     bool unstoredShown = false;  // a result shown that the stored data do not hold
     std::map<int, std::string> titleOfOrder;  // Y titles seen for each net order, this document
+    // A CV fit made over the stored data of net half-order fitOrder (-99: none made).
+    int fitOrder = -99;
+};
+
+// A document the user has open, with what the walker knows of it.
+struct OpenDocument {
+    CEcDoc* doc = nullptr;
+    Model model;
 };
 
 class World : public DocOnInstrument {
@@ -67,6 +77,8 @@ private:
     bool Offered(int id);
     // Commands.
     void Open(const Step& s);
+    // A new document set up for a short CV or CA; the points it plans.
+    int SetUpRun(const Step& s, bool cv);
     void RunTechnique(const Step& s, bool cv);
     void Process(const Step& s);
     void PresentData();
@@ -77,6 +89,21 @@ private:
     void SaveAs(const Step& s);
     void Parameters(const Step& s);
     void Paint();
+    void DisplayForm(const Step& s);
+    void Series(const Step& s);
+    void ConvertText();
+    void Technique(const Step& s);
+    void CvSimulate();
+    void CvFit();
+    void CircuitFit(const Step& s);
+    void Window(const Step& s);
+    void Repetitive(const Step& s);
+    // The main window's part in the commands the document sent it.
+    void ServeFrameCommands();
+    // The document `k` of those open becomes the active one, shown in the view.
+    void Activate(size_t k);
+    // Runs the event loop until `done` or the step budget is spent; false when spent.
+    bool PumpUntil(const std::function<bool()>& done, int budget);
     // The model taken from the data the document now holds (after an open or a run).
     void TakeModelFromData();
     // Invariants.
@@ -85,10 +112,23 @@ private:
     void CheckDataParams();
     void CheckDrawnIsListed();
     void CheckTitles();
+    void CheckCursor(bool locked, const Walk::Listing& listing, const std::string& readout,
+                     double x, double y);
+    void CheckFitShown(const ViewPass& pass, const Walk::Listing& listing);
+    void CheckSecondWindow(const ViewPass& first);
+    // Reopens `path` in a fresh document: the model's data, technique and run parameters.
+    void CheckReopened(const std::string& path, int format, const std::string& how);
+    // A line of the step's trace (QEL_WALK_TRACE set).
+    static void Trace(const std::string& line);
     [[noreturn]] void Fail(const std::string& invariant, const std::string& detail);
 
     std::string ListingText();
     Model m;
+    std::vector<OpenDocument> m_open;  // the active one's model is `m`
+    size_t m_active = 0;
+    // A second window of the active document (Window/New Window), painted beside the first.
+    std::unique_ptr<OffscreenViewSurface> m_surface2;
+    std::unique_ptr<CEcView> m_view2;
     int m_given = 0;
     std::string m_lastListing;
     int m_saves = 0;

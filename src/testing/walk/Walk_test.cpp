@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ namespace Walk {
 namespace {
 
 // How often each command is given, in the order of QEL_WALK_OPS; 0: not yet given.
-constexpr int kWeights[] = {8, 3, 2, 6, 8, 6, 6, 6, 8, 0, 0, 4, 8, 8, 10};
+constexpr int kWeights[] = {8, 3, 2, 6, 8, 6, 6, 6, 8, 5, 5, 4, 8, 8, 10,
+                            5, 3, 2, 3, 2, 1, 3, 4, 1};
 static_assert(std::size(kWeights) == size_t(Op::Count));
 
 Op OpAt(int ticket) {
@@ -106,9 +108,9 @@ std::string Walk(uint64_t seed, int cases, int length) {
 
 // The fixed seeds CI walks: short sequences, so the label stays well inside its time.
 TEST(Walk, FixedSeeds) {
-    for (uint64_t seed : {1u, 2u, 3u}) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
         SCOPED_TRACE(seed);
-        const std::string failure = Walk(seed, 3, 8);
+        const std::string failure = Walk(seed, 4, 12);
         EXPECT_EQ(failure, "") << failure;
     }
 }
@@ -126,6 +128,27 @@ TEST(Walk, Regressions) {
         SCOPED_TRACE(c.fault);
         EXPECT_EQ(Replay(c.steps), "");
     }
+}
+
+// One printed sequence replayed with a trace of its steps: QEL_WALK_REPLAY holds it as the
+// walker prints it ("{Op::Open, 14, 0, 0}, {Op::Paint, 0, 0, 0}").
+TEST(Walk, Replay) {
+    const char* text = std::getenv("QEL_WALK_REPLAY");
+    if (!text) GTEST_SKIP() << "set QEL_WALK_REPLAY (scripts/walk --replay)";
+    std::vector<Step> steps;
+    const std::regex one(R"(Op::(\w+),\s*(\d+),\s*(\d+),\s*(\d+))");
+    const std::string all = text;
+    for (auto it = std::sregex_iterator(all.begin(), all.end(), one); it != std::sregex_iterator(); ++it) {
+        Step st;
+        for (int k = 0; k < int(Op::Count); ++k)
+            if ((*it)[1] == OpName(Op(k))) st.op = Op(k);
+        st.a = std::stoi((*it)[2]), st.b = std::stoi((*it)[3]), st.c = std::stoi((*it)[4]);
+        steps.push_back(st);
+    }
+    ASSERT_FALSE(steps.empty()) << "no steps in QEL_WALK_REPLAY";
+    std::cout << "replaying " << Describe(steps) << std::endl;
+    const std::string failure = Replay(steps);
+    EXPECT_EQ(failure, "") << failure;
 }
 
 // scripts/walk: any seed for any time. QEL_WALK_SEED (first seed), QEL_WALK_MINUTES,

@@ -1,0 +1,186 @@
+// The walker's simulation and fitting commands: Sim/CV Simulate, Sim/CV Fitting, and the
+// circuit editor entered from an impedance file, a model fitted and left each way; and the
+// check of where a fit is drawn.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "app/AppIds.h"
+#include "app/Globals.h"
+#include "cvsim/CvFitEngine.h"
+#include "cvsim/CvSimTexts.h"
+#include "cvsim/SimParamDialogs.h"
+#include "impsim/ImpCircuit.h"
+#include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
+#include "testing/walk/WalkSupport.h"
+
+using namespace AppIds;
+
+namespace Walk {
+
+namespace {
+
+// The pen the fitted CV is drawn with.
+constexpr uint32_t kFitColour = RGB(0, 63, 63);
+constexpr int kPumpBudget = 4000;
+
+}  // namespace
+
+void World::ServeFrameCommands() {
+    // What the main window does with the commands the document sends it: the simulation
+    // toolbar's start and exit (its toolbars aside).
+    std::vector<int> sent;
+    sent.swap(frame.commands);
+    for (int id : sent) {
+        if (id == ID_FRAME_SIMULATION_START) {
+            if (g_nCurrentTechnique == TechniqueId::Cv || g_nCurrentTechnique == TechniqueId::Lsv) {
+                g_bEditMechanismPending = 1;
+            } else if (g_nCurrentTechnique == TechniqueId::Impedance) {
+                g_bCircuitEditMode = g_bCircuitEditable = g_bSimulationMode = 1;
+            }
+        } else if (id == ID_FRAME_SIMULATION_EXIT) {
+            if (g_nCurrentTechnique == TechniqueId::Impedance && g_bImpFitRunning) {
+                g_bImpFitRunning = 0;
+                g_bImpFitStop = 1;
+                continue;
+            }
+            g_bSimulationMode = g_bCircuitEditMode = g_bCircuitEditable = 0;
+            g_bRefreshOnIdle = 1;
+        }
+    }
+}
+
+void World::CvSimulate() {
+    if (!Offered(ID_SIM_CVSIMULATE)) return;
+    CEcDoc& d = Doc();
+    const int technique = d.m_setup.TechniqueId;
+    if (technique != TechniqueId::Cv && technique != TechniqueId::Lsv) return;
+    // The mechanism "E" of the simulator's list; the simulation runs in the next paints.
+    d.m_nCvSimMode = 1;
+    d.m_strMechanism = "A + e = B\r\n";
+    d.Commands().Invoke(ID_SIM_CVSIMULATE);
+    if (!PumpUntil([&] { return !d.m_bSimulating; }, kPumpBudget))
+        Fail("no hang", "the CV simulation still runs after the step budget");
+    // The simulated curve is the document's data now, as a run leaves them.
+    if (d.m_data.PointCount > 0 && Disp::SimulatedData(d.m_data)) TakeModelFromData();
+}
+
+void World::CvFit() {
+    if (!m.hasData || !Offered(ID_SIM_CVFITTING)) return;
+    CEcDoc& d = Doc();
+    auto& walkUi = static_cast<WalkUi&>(*ui);
+    walkUi.any = [](HeadlessDialogHost& h) {
+        if (Usable(h, CvSimId::kMechanismSelect)) h.Select(CvSimId::kMechanismSelect, 1);
+        h.Press(IDOK);
+    };
+    walkUi.then.push_back([](HeadlessDialogHost& h) {
+        if (Usable(h, SimParamId::kSkipList)) h.Select(SimParamId::kSkipList, 1);
+        if (Usable(h, SimParamId::kTolerance)) h.SetText(SimParamId::kTolerance, "0.01");
+        h.Press(IDOK);
+    });
+    const size_t boxes = ui->boxes.size();
+    // The closing prompt is clicked away once the search has ended or run long enough.
+    int polls = 0;
+    SetPumpHook([&] {
+        if (d.m_cvFit && d.m_cvFit->m_bFitting && (++polls > 20 || d.m_cvFit->m_bestError < 0.05))
+            d.m_cvFit->m_bClickRequest = 1;
+    });
+    d.Commands().Invoke(ID_SIM_CVFITTING);
+    const bool ended = PumpUntil([&] { return !d.m_cvFit || !d.m_cvFit->m_bFitting; }, kPumpBudget);
+    SetPumpHook({});
+    walkUi.Forget();
+    if (!ended) Fail("no hang", "the CV fit still runs after the step budget");
+    if (ui->boxes.size() > boxes) return;  // refused, said why
+    if (d.m_fitResult == 1) m.fitOrder = m.storedOrder;
+}
+
+void World::CircuitFit(const Step& s) {
+    CEcDoc& d = Doc();
+    Trace("circuit fit: technique " + std::to_string(d.m_data.TechniqueId));
+    if (!m.hasData || d.m_data.TechniqueId != TechniqueId::Impedance) return;
+    if (!d.m_nSimToolbarMode) {
+        if (!Offered(ID_SIM_MECHANISM)) return;
+        d.Commands().Invoke(ID_SIM_MECHANISM);
+        ServeFrameCommands();
+        PumpUntil([] { return false; }, 2);
+        Trace("editor " + std::to_string(d.m_nSimToolbarMode));
+        if (!d.m_nSimToolbarMode) return;
+    }
+    static const int kModels[] = {0, ID_CIRCUIT_MODEL1, ID_CIRCUIT_MODEL2, ID_CIRCUIT_MODEL3};
+    if (const int model = kModels[s.a % 4]; model && Offered(model)) {
+        d.Commands().Invoke(model);
+        PumpUntil([] { return false; }, 2);
+        if (Offered(ID_CIRCUIT_FITTING)) {
+            d.Commands().Invoke(ID_CIRCUIT_FITTING);
+            const bool ended = PumpUntil(
+                [&] {
+                    CommandState st;
+                    d.Commands().QueryState(ID_CIRCUIT_FITTING, st);  // the idle pass
+                    return g_bImpFitRunning == 0;
+                },
+                kPumpBudget);
+            if (!ended) Fail("no hang", "the circuit fit still runs after the step budget");
+            Trace("fitted " + std::to_string(Disp::FittedData(d.m_setup)));
+        }
+    }
+    // Out of the editor: its Exit, or Sim/Mechanism again; or it stays open.
+    const int way = s.b % 3;
+    const int out = way == 0 ? ID_CIRCUIT_EXIT : way == 1 ? ID_SIM_MECHANISM : 0;
+    if (out && Offered(out)) {
+        d.Commands().Invoke(out);
+        ServeFrameCommands();
+        PumpUntil([] { return false; }, 2);
+        Trace("left the editor " + std::to_string(d.m_nSimToolbarMode) + " " + std::to_string(g_bCircuitEditMode));
+    }
+}
+
+void World::CheckFitShown(const ViewPass& pass, const Walk::Listing& listing) {
+    CEcDoc& d = Doc();
+    if (d.m_data.TechniqueId != TechniqueId::Cv || m.fitOrder == -99) return;
+    if (pass.frame.right <= pass.frame.left || pass.frame.bottom <= pass.frame.top) return;
+    std::vector<POINT> fit;
+    for (const POINT& v : pass.fitCurve) fit.push_back(v);
+    // Shown only over the data it was computed from: the stored current it was fitted to,
+    // shown as stored.
+    const bool over = m.orderKnown && !m.unstoredShown && m.storedOrder == m.fitOrder;
+    if (!over) {
+        if (!fit.empty())
+            Fail("a fit is shown only over the data it was computed from",
+                 "the CV fit is drawn (" + std::to_string(fit.size()) + " points) over " +
+                     (m.unstoredShown ? "a processed curve shown" : "processed stored data"));
+        return;
+    }
+    if (fit.size() < 10 || listing.rows.size() < 10 || !PlainShown(d) || d.m_bZoomed) return;
+    const double ex = (pass.xMax - pass.xMin) / (pass.frame.right - pass.frame.left);
+    const double ey = (pass.yMax - pass.yMin) / (pass.frame.bottom - pass.frame.top);
+    double fitLo = 1e300, fitHi = -1e300, lo = 1e300, hi = -1e300, xLo = 1e300, xHi = -1e300;
+    for (const POINT& v : fit) {
+        const double yv = pass.yMin + (pass.revY ? pass.frame.bottom - v.y : v.y - pass.frame.top) * ey;
+        fitLo = std::min(fitLo, yv), fitHi = std::max(fitHi, yv);
+    }
+    for (const auto& r : listing.rows) {
+        lo = std::min(lo, r[1]), hi = std::max(hi, r[1]);
+        xLo = std::min(xLo, r[0]), xHi = std::max(xHi, r[0]);
+    }
+    for (const POINT& v : fit) {
+        const double xv = pass.xMin + (pass.revX ? pass.frame.right - v.x : v.x - pass.frame.left) * ex;
+        if (xv < xLo - 2 * ex || xv > xHi + 2 * ex) {
+            std::ostringstream o;
+            o << "the CV fit is drawn at E = " << xv << " outside the listed data's " << xLo << " to " << xHi;
+            Fail("a fit is shown only over the data it was computed from", o.str());
+        }
+    }
+    // In the display's unit: the fitted curve spans what the data span (per area when they
+    // are), not that times or over the area.
+    const double ratio = (fitHi - fitLo) / std::max(hi - lo, 1e-30);
+    if (d.m_fitError < 0.05f && (ratio < 0.6 || ratio > 1.6)) {
+        std::ostringstream o;
+        o << "the CV fit spans " << fitLo << " to " << fitHi << " over data listed from " << lo
+          << " to " << hi << " (" << listing.yCaption << ", area " << m.area << ", Current Density "
+          << (m.currentDensity ? "on" : "off") << ")";
+        Fail("a fit is drawn in the display's unit", o.str());
+    }
+}
+
+}  // namespace Walk

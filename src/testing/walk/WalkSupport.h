@@ -1,0 +1,69 @@
+#pragma once
+// What the walker's commands share: answering dialogs, and which plots show the stored values
+// as they are.
+#include <deque>
+#include <string>
+
+#include "app/DisplayFields.h"
+#include "app/EcDoc.h"
+#include "catalogue/TechniqueId.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/ScriptedUi.h"
+#include "testing/walk/WalkWorld.h"
+
+namespace Walk {
+
+// A control the user can reach in an open dialog.
+inline bool Usable(HeadlessDialogHost& h, int id) {
+    if (!h.dialog().FindControl(id)) return false;
+    const ControlState& c = h.dialog().Ctl(id);
+    return c.enabled && c.visible;
+}
+
+// A scripted Ui that answers the next dialogs whatever their captions: the parameter dialog's
+// caption depends on the technique the document holds. `any` answers the next dialog, then
+// `then` the ones after it in turn.
+class WalkUi : public ScriptedUi {
+public:
+    DialogScript any;
+    std::deque<DialogScript> then;
+    int DoModal(Dialog& d) override {
+        if (!any && !then.empty()) {
+            any = std::move(then.front());
+            then.pop_front();
+        }
+        if (any) {
+            QueueDialog(d.Caption(), std::move(any));
+            any = {};
+        }
+        return ScriptedUi::DoModal(d);
+    }
+    void Forget() {
+        any = {};
+        then.clear();
+    }
+};
+
+RunParams ParamsOf(const EcParamBlock& b);
+// The fields that differ, named; `relative` 0 asks for equal values.
+std::string Differences(const RunParams& want, const RunParams& got, double relative);
+
+// Techniques whose stored X and Y are what their plain plot draws.
+inline bool PlainPlot(int technique) {
+    return technique == TechniqueId::Cv || technique == TechniqueId::Lsv ||
+           technique == TechniqueId::Ca || technique == TechniqueId::Cc ||
+           technique == TechniqueId::Ocpt;
+}
+// The plain form chosen: the stored X and Y drawn as they are (no other display form, no
+// second signal, no spectrum), the document's own data alone.
+inline bool PlainShown(const CEcDoc& d) {
+    return PlainPlot(d.m_data.TechniqueId) && d.m_nGraphWordB == 0 && d.m_nDisplayMode == 0 &&
+           Disp::DataChoice(d.m_data) == 0 && Disp::DisplayForm(d.m_data) == 0 &&
+           Disp::SpectrumDisplay(d.m_data) == 0;
+}
+// Techniques whose Y is a current that Current Density divides by the area.
+inline bool CurrentY(int technique) {
+    return technique == TechniqueId::Cv || technique == TechniqueId::Lsv || technique == TechniqueId::Ca;
+}
+
+}  // namespace Walk

@@ -1,0 +1,229 @@
+// The walker's commands on the plot window: zoom and unzoom, the cursor, the display form and
+// inversion of Graph Options, a second window of the document, and the checks of what they show.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "app/AppIds.h"
+#include "app/Globals.h"
+#include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
+#include "testing/walk/WalkSupport.h"
+
+using namespace AppIds;
+
+namespace Walk {
+
+namespace {
+
+constexpr int kDataList = 266;  // Graph Options' Data list: the display form
+constexpr int kXInvert = 251, kYInvert = 252;
+
+// The view's page mapped one device pixel per logical unit after a paint of its window, so
+// that a data point is aimed at through the view's own conversion.
+void UnitPage(CEcView& v) {
+    v.m_nOriginX = 0, v.m_nOriginY = 10000;
+    v.m_nExtentX = 10000, v.m_nExtentY = 10000;
+}
+POINT Device(POINT logical) { return {logical.x, 10000 - logical.y}; }
+
+// One spelling of a unit: the listing writes seconds "sec", the read-out "s".
+std::string SameUnit(std::string u) {
+    if (u.rfind("sec", 0) == 0) u.replace(0, 3, "s");
+    return u;
+}
+
+// The quantity's unit a caption or a read-out names: "Current/(A/cm^2)" and "A/cm^2" alike.
+std::string UnitOfCaption(const std::string& caption) {
+    const size_t slash = caption.find('/');
+    if (slash == std::string::npos) return "";
+    std::string u = caption.substr(slash + 1);
+    if (u.size() >= 2 && u.front() == '(' && u.back() == ')') u = u.substr(1, u.size() - 2);
+    return SameUnit(u);
+}
+
+// One "name=number unit" field of a read-out.
+struct Reading {
+    double value = NAN;
+    std::string unit;
+};
+std::vector<Reading> Readings(const std::string& text) {
+    std::vector<Reading> out;
+    for (size_t at = text.find('='); at != std::string::npos; at = text.find('=', at + 1)) {
+        const char* p = text.c_str() + at + 1;
+        char* end = nullptr;
+        Reading r;
+        r.value = std::strtod(p, &end);
+        if (end == p) continue;
+        while (*end && *end != ' ' && *end != ',') r.unit += *end++;
+        r.unit = SameUnit(r.unit);
+        out.push_back(r);
+    }
+    return out;
+}
+
+}  // namespace
+
+void World::Zoom(const Step& s) {
+    if (!m.hasData || !Offered(ID_GRAPHICS_ZOOMIN)) return;
+    CEcDoc& d = Doc();
+    if (s.a % 3 == 0) {
+        // Zoom In again on a zoomed plot gives the full range back.
+        if (!d.m_bZoomMode && !d.m_bZoomed) return;
+        if (!d.m_bZoomMode) d.Commands().Invoke(ID_GRAPHICS_ZOOMIN);
+        d.Commands().Invoke(ID_GRAPHICS_ZOOMIN);
+        DrainPostedCalls();
+        return;
+    }
+    if (!d.m_bZoomMode) d.Commands().Invoke(ID_GRAPHICS_ZOOMIN);
+    if (!d.m_bZoomMode) return;
+    surface.RenderPass();
+    CEcView& v = *view;
+    UnitPage(v);
+    const int l = v.m_nPlotLeft, r = v.m_nPlotRight, b = v.m_nPlotBottom, t = v.m_nPlotTop;
+    const POINT from = {l + (r - l) * (1 + s.b % 5) / 12, b + (t - b) * (1 + s.c % 5) / 12};
+    const POINT to = {l + (r - l) * (7 + s.c % 5) / 12, b + (t - b) * (7 + s.b % 5) / 12};
+    v.OnMouseMove(0, Device(from));
+    v.OnLButtonDown(kMK_LBUTTON, Device(from));
+    v.OnMouseMove(kMK_LBUTTON, Device(to));
+    v.OnLButtonUp(0, Device(to));
+    DrainPostedCalls();
+}
+
+void World::Cursor(const Step& s) {
+    if (!m.hasData) return;
+    CEcDoc& d = Doc();
+    const bool locked = s.a % 2 == 0;
+    g_bCursorLock = locked ? 1 : 0;
+    surface.RenderPass();
+    CEcView& v = *view;
+    UnitPage(v);
+    const long first = Disp::FirstShownPoint(d.m_data), end = Disp::ShownEnd(d.m_data);
+    if (end - first < 3 || end > d.m_nCapacity || first < 0) return;
+    const long j = first + (end - first) * (1 + s.b % 10) / 12;
+    const float x = d.m_pDataX[size_t(j)], y = d.m_pDataY[size_t(j)];
+    if (!(x >= std::min(v.m_fXMin, v.m_fXMax) && x <= std::max(v.m_fXMin, v.m_fXMax) &&
+          y >= std::min(v.m_fYMin, v.m_fYMax) && y <= std::max(v.m_fYMin, v.m_fYMax)))
+        return;  // zoomed away from it
+    const POINT at = {v.DataToLogicalX(x), v.DataToLogicalY(y)};
+    const size_t mark = surface.Recording().Primitives().size();
+    v.m_nSkipMoves = 0;
+    for (int k = 0; k < 3; ++k) v.OnMouseMove(0, Device(at));
+    // The read-out stands at the page's left.
+    std::string readout;
+    const auto& all = surface.Recording().Primitives();
+    for (size_t i = mark; i < all.size(); ++i)
+        if (all[i].kind == RecordingDrawContext::Kind::Text && all[i].logical[0].x == 100)
+            readout = all[i].text;
+    // The listing lists the stored values: the cursor on a processed curve shown without
+    // Override reads another curve.
+    if (readout.empty() || !PlainShown(d) || m.unstoredShown) return;
+    const std::string text = ListingText();
+    if (text.empty()) return;
+    CheckCursor(locked, ParseListing(text), readout, x, y);
+}
+
+void World::CheckCursor(bool locked, const Walk::Listing& listing, const std::string& readout,
+                        double x, double y) {
+    const std::vector<Reading> r = Readings(readout);
+    if (r.size() < 2 || listing.rows.empty()) return;
+    // The read-out names the quantities in the units the axis titles and the listing give.
+    const std::string xUnit = UnitOfCaption(listing.xCaption), yUnit = UnitOfCaption(listing.yCaption);
+    if (r[0].unit != xUnit || r[1].unit != yUnit)
+        Fail("the cursor reads in the axis title's unit",
+             "the read-out \"" + readout + "\" over a listing of \"" + listing.xCaption + "\", \"" +
+                 listing.yCaption + "\"");
+    // Locked, it reads a listed point; free, the point under it, within a pixel or two.
+    double xSpan = 0, ySpan = 0, xLo = 1e300, xHi = -1e300, yLo = 1e300, yHi = -1e300;
+    for (const auto& row : listing.rows) {
+        xLo = std::min(xLo, row[0]), xHi = std::max(xHi, row[0]);
+        yLo = std::min(yLo, row[1]), yHi = std::max(yHi, row[1]);
+    }
+    xSpan = xHi - xLo, ySpan = yHi - yLo;
+    double best = 1e300;
+    for (size_t k = 0; k < listing.rows.size(); ++k) {
+        const auto& row = listing.rows[k];
+        const auto& h = listing.halfDigit[k];
+        const double tx = locked ? 6e-5 + h[0] + 1e-4 * std::fabs(row[0]) : 0.01 * xSpan + h[0];
+        const double ty = locked ? h[1] + 1e-3 * std::fabs(row[1]) + 1e-6 * ySpan : 0.01 * ySpan + h[1];
+        best = std::min(best, std::max(std::fabs(row[0] - r[0].value) / std::max(tx, 1e-30),
+                                       std::fabs(row[1] - r[1].value) / std::max(ty, 1e-30)));
+    }
+    if (best > 1) {
+        std::ostringstream o;
+        o << "the " << (locked ? "locked" : "free") << " cursor at the drawn point (" << x << ", "
+          << y << ") reads \"" << readout << "\", no listed value";
+        Fail("the cursor at a drawn point reads the listed value", o.str());
+    }
+}
+
+void World::DisplayForm(const Step& s) {
+    if (!m.hasData || !Offered(ID_GRAPHICS_GRAPHOPTIONS)) return;
+    bool ok = false;
+    static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
+        if (Usable(h, kDataList)) {
+            const size_t rows = h.dialog().Ctl(kDataList).items.size();
+            if (rows) h.Select(kDataList, int(size_t(s.a) % rows));
+        }
+        const int invert = s.b % 3 == 1 ? kXInvert : s.b % 3 == 2 ? kYInvert : 0;
+        if (invert && Usable(h, invert)) h.SetCheck(invert, h.dialog().Ctl(invert).check ? 0 : 1);
+        h.Press(IDOK);
+        ok = h.Ended() && h.Result() == IDOK;
+    };
+    Doc().Commands().Invoke(ID_GRAPHICS_GRAPHOPTIONS);
+    static_cast<WalkUi&>(*ui).Forget();
+}
+
+void World::Window(const Step& s) {
+    switch (s.a % 3) {
+    case 0: {
+        // Window/New Window: another view of the same document, from the ranges of the first.
+        if (!Offered(ID_WINDOW_NEW)) return;
+        m_view2.reset();
+        m_surface2 = std::make_unique<OffscreenViewSurface>(640, 480);
+        m_view2 = std::make_unique<CEcView>(Doc());
+        m_view2->Attach(*m_surface2);
+        m_view2->m_fXMin = view->m_fXMin, m_view2->m_fXMax = view->m_fXMax;
+        m_view2->m_fYMin = view->m_fYMin, m_view2->m_fYMax = view->m_fYMax;
+        DrainPostedCalls();
+        break;
+    }
+    case 1: {
+        // File/Close: the document asks before it discards unsaved data (answered Yes).
+        if (!Offered(ID_FILE_CLOSE) || Doc().m_bRunning) return;
+        if (g_bOverrideWarning && !Doc().m_bDataSaved) ui->QueueAnswer(IDYES);
+        if (Doc().OnCloseDocument() != 1) return;
+        ui->boxes.clear();
+        m_view2.reset();
+        m_surface2.reset();
+        view.reset();
+        m_open.erase(m_open.begin() + long(m_active));
+        m_active = m_open.size();
+        if (m_open.empty())
+            NewDocument();
+        else
+            Activate(m_open.size() - 1);
+        break;
+    }
+    default:
+        if (m_open.size() > 1) Activate(size_t(s.b) % m_open.size());
+        break;
+    }
+}
+
+void World::CheckSecondWindow(const ViewPass& first) {
+    // Two windows of one document draw the same data in the same place; a zoom is the one
+    // window's own.
+    if (Doc().m_bZoomed || Doc().m_bZoomMode) return;
+    const ViewPass second = PaintView(*m_view2, Doc());
+    if (second.curve.size() != first.curve.size() || second.texts != first.texts) {
+        std::ostringstream o;
+        o << "the second window draws " << second.curve.size() << " points and "
+          << second.texts.size() << " texts where the first draws " << first.curve.size() << " and "
+          << first.texts.size();
+        Fail("two windows of a document show the same", o.str());
+    }
+}
+
+}  // namespace Walk
