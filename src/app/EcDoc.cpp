@@ -385,7 +385,11 @@ int CloseQuestion(const CEcDoc& doc) {
     // Terminating, nobody answers: the run log keeps the last run.
     if (!g_bOverrideWarning || doc.m_bDataSaved || g_bTerminateRequest) return IDYES;
     MessageBeep(0);
-    const int answer = ShowMessage(AppTexts::kCloseUnsaved, AppTexts::kCloseUnsavedCaption,
+    // Exit asks once per document: the question names the one it is about.
+    const std::string& title = doc.GetTitle();
+    const std::string text =
+        title.empty() ? AppTexts::kCloseUnsaved : title + "\n" + AppTexts::kCloseUnsaved;
+    const int answer = ShowMessage(text, AppTexts::kCloseUnsavedCaption,
                                    MB_YESNOCANCEL | MB_ICONERROR | MB_DEFBUTTON2);
     return answer == IDYES || answer == IDNO ? answer : IDCANCEL;
 }

@@ -94,10 +94,12 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
     rec.m_strTechLongName = doc.m_strTechLongName;
     rec.m_strHeader = doc.m_strHeader;
     rec.m_strNote = doc.m_strNote;
-    rec.m_strGraphCaption1 = doc.m_strGraphCaption1;
-    rec.m_strGraphCaption2 = doc.m_strGraphCaption2;
-    rec.m_strGraphCaption3 = doc.m_strGraphCaption3;
-    rec.m_strGraphCaption4 = doc.m_strGraphCaption4;
+    // The data's own axis titles: an X-Y, peak parameter or semilog plot puts its titles in
+    // the setup's, and they describe its points, not the stored data.
+    rec.m_strGraphCaption1 = doc.m_strDataGraphCaption1;
+    rec.m_strGraphCaption2 = doc.m_strDataGraphCaption2;
+    rec.m_strGraphCaption3 = doc.m_strDataGraphCaption3;
+    rec.m_strGraphCaption4 = doc.m_strDataGraphCaption4;
     rec.m_strSerialNumber = doc.m_strSerialNumber;
     rec.m_strGraphCaption5 = g_strGraphCaption5;
 
@@ -461,6 +463,8 @@ int CEcDoc::SaveDataAs() {
                     DataFileTexts::kCaptionWarning, MB_OK | MB_ICONINFORMATION);
     m_bDataSaved = 1;
     m_strDataName = FileTitleOf(path);
+    // An analysis plot puts the name it replaced back after each paint: that is this name now.
+    m_strDataNameSaved = m_strDataName;
     SetTitle(NoteMarks::Title(FileNameOf(path), m_strNote));
     SetPathName(path);
     m_bTitleShown = 0;

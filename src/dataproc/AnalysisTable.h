@@ -37,6 +37,10 @@ inline constexpr const char* kStdaddZeroHeight = "Unknown peak height can not be
 inline constexpr const char* kStdaddSlope = "Slope should be greater than zero.";
 inline constexpr const char* kStdaddNotFile = "Not a standard addition data file.";
 inline constexpr const char* kStdaddExtension = "File must have a .sa extension.";
+// The line is not the ordinary least-squares line: the dialog says how it is held.
+inline constexpr const char* kStdaddLineNote =
+    "The line is fitted by least squares with the unknown's point counted 1001 times and each "
+    "addition once, so it passes next to the unknown's height; with one addition it joins the two points.";
 inline constexpr const char* kStdaddFilter = "Data Files (*.sa) |*.sa||";
 
 // File boxes shared by the settings files.

@@ -15,6 +15,7 @@
 #include "dataproc/AnalysisDialogs.h"
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/AnalysisTable.h"
+#include "dataproc/DataProcDialogs.h"
 #include "platform/BinaryFile.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/TextFormat.h"
@@ -179,6 +180,29 @@ TEST_F(AnalysisTest, StandardAdditionHeldThroughTheUnknown) {
         } else {
             EXPECT_TRUE(ui->boxes.empty());
         }
+    }
+}
+
+// Fits that are not the ordinary least-squares fit say in their dialog what they compute; the
+// tests above and the baseline kernel's hold the arithmetic the words describe.
+TEST_F(AnalysisTest, FitsThatAreNotPlainLeastSquaresSayWhatTheyCompute) {
+    CStdadd stdadd;
+    CBaseCorr baseline;
+    struct Case {
+        const Dialog* dialog;
+        std::vector<const char*> words;
+    };
+    const Case cases[] = {
+        {&stdadd, {"1001 times", "each addition once", "joins the two points"}},
+        {&baseline, {"Orthogonal L.S.: the least-squares polynomial", "Least Square: of the polynomials",
+                     "Orders + 1 evenly spaced points", "relative deviations"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog->Caption());
+        std::string statics;
+        for (const ControlDef& control : c.dialog->Controls())
+            if (control.kind == ControlKind::Static) statics += control.label + "\n";
+        for (const char* w : c.words) EXPECT_NE(statics.find(w), std::string::npos) << w;
     }
 }
 

@@ -58,6 +58,7 @@ CBaseCorr::CBaseCorr() : Dialog(kIdBaseCorr, kBaseCorr) {
     }
     AddRadio({"No Action", "Difference", "Baseline"}, {201, 202, 203}, &m_action, 12).group = "Save to Override Original Data";
     AddRadio({"Orthogonal L.S.", "Least Square"}, {204, 205}, &m_algorithm, 13).group = "Baseline Fitting Algorithm and Orders";
+    AddStatic(kBaseCorrMethodNote).group = "Baseline Fitting Algorithm and Orders";
     AddButton("View Baseline", 1312);
     AddButton("View Difference", 1313);
 }

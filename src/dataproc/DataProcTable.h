@@ -26,6 +26,11 @@ inline constexpr const char* kOverride = "&Override Present Data";
 inline constexpr const char* kBaseCorrWindows = "Regions Left Out of the Fit (the Peaks)";
 inline constexpr const char* kBaseCorrFrom = "Leave Out From";
 inline constexpr const char* kBaseCorrTo = "To";
+// What each fitting choice computes: the second is not the ordinary least-squares fit.
+inline constexpr const char* kBaseCorrMethodNote =
+    "Orthogonal L.S.: the least-squares polynomial of every point outside the regions. "
+    "Least Square: of the polynomials through Orders + 1 evenly spaced points outside the "
+    "regions, the one whose relative deviations from all those points have the least sum of squares.";
 inline constexpr int kIdOverride = 172;
 
 // Titles of the processed data.

@@ -41,6 +41,7 @@ CStdadd::CStdadd() : CLineDialog(kIdStdadd, kStandardAddition, 327, 153, kTypeSt
     height.group = "Peak Height", height.gridRow = 0, height.gridCol = 1;
     AddText("&Note:", kIdNote, &m_strNote, order++);
     AddFloat("Slope:", kIdSlope, &m_fSlope, order++);
+    AddStatic(kStdaddLineNote);
     AddAxisTexts(order);
     AddButtons();
     for (int id : {kIdCorrelation, kIdUnknownConc, kIdSlope}) EnableWindow(id, false);

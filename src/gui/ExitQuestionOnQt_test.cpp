@@ -32,14 +32,19 @@ TEST_F(ExitQuestionOnQt, CancelLeavesEveryWindowAndNoKeepsItsDocument) {
         Settle();
         ASSERT_EQ(app->GetDocumentCount(), 4);
         g_bOverrideWarning = 1;
-        for (int k = 0; k < 4; ++k) app->GetDocument(k)->m_bDataSaved = k % 2 == 0;
+        for (int k = 0; k < 4; ++k) {
+            app->GetDocument(k)->m_bDataSaved = k % 2 == 0;
+            app->GetDocument(k)->SetTitle("run " + std::to_string(k) + ".bin");
+        }
         CEcDoc* unsavedNewest = app->GetDocument(3);
         ui->boxes.clear();
         for (int a : c.answers) ui->QueueAnswer(a);
         EXPECT_TRUE(TriggerMenuCommand(AppIds::ID_APP_EXIT));
         Settle();
         ASSERT_EQ(ui->boxes.size(), c.answers.size());
-        for (const auto& box : ui->boxes) EXPECT_EQ(box.text, AppTexts::kCloseUnsaved);
+        // Newest first, each naming its own document: run 3, then run 1.
+        for (size_t k = 0; k < ui->boxes.size(); ++k)
+            EXPECT_EQ(ui->boxes[k].text, "run " + std::to_string(3 - 2 * k) + ".bin\n" + AppTexts::kCloseUnsaved);
         EXPECT_EQ(size_t(app->GetDocumentCount()), c.left);
         EXPECT_EQ(win->Children().size(), c.left);
         EXPECT_EQ(win->isVisible(), c.left > 0);

@@ -145,6 +145,12 @@ TEST_F(EcDocTest, ClosingWithUnsavedDataAsksAndOnlyYesCloses) {
     }
     ASSERT_EQ(ui->boxes.size(), 3u);
     EXPECT_EQ(ui->boxes[0].text, "Present data has not been saved! Close without saving?!");
+    // A document with a name is named, so Exit's questions say which window each is about.
+    doc.SetTitle("cv 0.5 V per s.bin");
+    ui->QueueAnswer(IDNO);
+    EXPECT_EQ(doc.OnCloseDocument(), 0);
+    EXPECT_EQ(ui->boxes.back().text,
+              "cv 0.5 V per s.bin\nPresent data has not been saved! Close without saving?!");
     EXPECT_EQ(ui->boxes[0].caption, "Are you sure??");
     EXPECT_EQ(ui->boxes[0].type, MB_YESNOCANCEL | MB_ICONERROR | MB_DEFBUTTON2);
     EXPECT_EQ(ui->events[0], "beep");

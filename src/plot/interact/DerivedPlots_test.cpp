@@ -3,6 +3,7 @@
 // form.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cmath>
 #include <functional>
 
@@ -330,4 +331,83 @@ TEST_F(DerivedPlotsTest, PolarizationWindowAroundTheZeroCurrentPotential) {
     cv.Commands().Invoke(ID_GRAPHICS_SPECIALPLOTS);
     EXPECT_EQ(ui->dialogs.size(), dialogs);
     EXPECT_TRUE(ui->boxes.empty());
+}
+
+// Save As while a plot made of other points is shown writes the stored data under the new
+// name: the plot's name line and the title name it from then on, and the file keeps the
+// data's own axis titles, not the plot's. Over the plots that put their own titles and name
+// in place of the data's.
+TEST_F(DerivedPlotsTest, SaveAsFromAnAnalysisPlotNamesTheNewFileAndKeepsTheDataTitles) {
+    const double k = 2.5e-5;
+    std::vector<std::string> peaks;
+    for (float v : {0.05f, 0.1f, 0.2f, 0.4f})
+        peaks.push_back(File("s" + std::to_string(int(v * 100)) + ".bin", v, 0, 0, k * std::sqrt(v)));
+    struct Case {
+        const char* plot;
+        std::function<void(CEcDoc&)> make;
+    };
+    const Case cases[] = {
+        {"Peak Parameter Plot", [&](CEcDoc& d) { PeakPlot(d, 1, peaks); }},
+        {"X-Y Plot",
+         [&](CEcDoc& d) {
+             Next(kCaptionXyPlot, [](HeadlessDialogHost& h) {
+                 h.SetText(kIdXyEditor, "1,2\r\n3,4\r\n5,7");
+                 h.SetText(kIdXyXTitle, "Time"), h.SetText(kIdXyYTitle, "Height");
+                 h.Press(kIdXyPlot);
+             });
+             d.Commands().Invoke(ID_GRAPHICS_XYPLOT);
+         }},
+        {"Calibration Curve",
+         [&](CEcDoc& d) {
+             Next("Calibration Curve", [](HeadlessDialogHost& h) {
+                 const int conc[3] = {1165, 1166, 1167}, height[3] = {1172, 1173, 1174};
+                 for (int r = 0; r < 3; ++r)
+                     h.SetText(conc[r], std::to_string(r + 1)), h.SetText(height[r], std::to_string(2 * r + 3));
+                 h.SetText(368, "7");
+                 h.SetText(260, "Conc");
+                 h.Press(530);  // Plot
+             });
+             d.Commands().Invoke(ID_ANALYSIS_CALIBRATIONCURVE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plot);
+        CEcDoc& d = DocWith(0);
+        const std::string own[4] = {d.m_strGraphCaption1, d.m_strGraphCaption2, d.m_strGraphCaption3,
+                                    d.m_strGraphCaption4};
+        c.make(d);
+        ASSERT_TRUE(d.m_bPeakParamPlot || d.m_bXYPlot);
+        auto drawnNames = [&] {
+            CEcView v(d);
+            RecordingDrawContext rec(1000, 700);
+            v.OnDraw(rec);
+            v.OnDraw(rec);
+            std::vector<std::string> names;
+            for (const std::string& t : rec.Texts())
+                if (t.find("renamed") != std::string::npos || t.find("cv") != std::string::npos)
+                    names.push_back(t);
+            return names;
+        };
+        drawnNames();
+        const std::string path = Home() + "/renamed.bin";
+        std::remove(path.c_str());
+        ui->QueueFileSave(FileAnswer{true, {path}});
+        ASSERT_TRUE(d.Commands().Invoke(ID_FILE_SAVE_AS));
+        drawnNames();
+        EXPECT_EQ(d.m_strDataName, "renamed");
+        EXPECT_EQ(d.GetTitle(), "renamed.bin");
+        // Back to the data: its name line is the new file's.
+        d.ClearResultMarkers();
+        d.PrepareDisplayData();
+        EXPECT_EQ(d.m_strDataName, "renamed");
+        bool named = false;
+        for (const std::string& t : drawnNames()) named |= t == "File: renamed";
+        EXPECT_TRUE(named);
+        CEcDoc& r = NewDoc();
+        ASSERT_EQ(r.OnOpenDocument(path), 1);
+        EXPECT_EQ(r.m_strGraphCaption1, own[0]);
+        EXPECT_EQ(r.m_strGraphCaption2, own[1]);
+        EXPECT_EQ(r.m_strGraphCaption3, own[2]);
+        EXPECT_EQ(r.m_strGraphCaption4, own[3]);
+    }
 }
