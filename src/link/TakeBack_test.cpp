@@ -275,14 +275,18 @@ TEST_F(DeadRun, StopBytesTakenIntoACommandAreSentAgain) {
     EXPECT_EQ(port2.ReadByteTimed(300), 0xFFFF);  // quiet
 }
 
-// A line this program has taken back gets nothing at the next run when it is quiet; the
-// instrument's state is left alone (the cell stays on between runs when asked to).
+// A quiet line taken back at a start says nothing; the cell-off it leaves for the next handshake
+// goes out with the take-back's own one, unless the cell stays on between runs. A line this
+// program has taken back gets nothing at the next run when it is quiet; the instrument's state is
+// left alone.
 TEST_F(DeadRun, ATakenBackLineIsLeftAloneAndTheCellKeptOnWhenAsked) {
-    GTEST_SKIP() << "a quiet taken-back line is now announced with the cell-off queued: to be restated";
     const int keep = g_bCellOnBetweenRuns;
     for (int cellOnBetweenRuns : {0, 1}) {
         SCOPED_TRACE(cellOnBetweenRuns);
         g_bCellOnBetweenRuns = cellOnBetweenRuns;
+        // The instrument as a new start finds it: the handshake that closed the last case (a
+        // command would follow it) given up, as the instrument does after a second of silence.
+        inst->Reset();
         ForgetTakenBackLines();
         CloseLinkPort();
         g_bLinkOK = 0;
@@ -293,7 +297,9 @@ TEST_F(DeadRun, ATakenBackLineIsLeftAloneAndTheCellKeptOnWhenAsked) {
         }
         inst->Log().Clear();
         EXPECT_EQ(StopStrayRunOnLink(doc->m_setup.InstrumentModel), 0);  // quiet: nothing said
-        EXPECT_EQ(StopBytesFirst(), 2);
+        EXPECT_TRUE(ui->Texts().empty());
+        EXPECT_EQ(StopBytesFirst(), 2) << LogText();
+        EXPECT_TRUE(PendingRestFrames().empty());  // the cell-off went out, or none was due
         if (!cellOnBetweenRuns) {
             EXPECT_TRUE(CellSwitchedOff()) << LogText();
         }
