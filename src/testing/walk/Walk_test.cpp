@@ -123,6 +123,16 @@ TEST(Walk, Regressions) {
     };
     const Case cases[] = {
         {"placeholder: a paint of an opened CV", {{Op::Open, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a changed technique refreshes the data set's potentials from its defaults, and an "
+         "overlay after it takes the file's back",
+         {{Op::Open, 0, 0, 0}, {Op::Technique, 1, 0, 0}, {Op::Series, 0, 3, 0}}},
+        {"the cursor on a derivative per area reads the unit the listing heads (its unit has a blank)",
+         {{Op::Open, 0, 0, 0}, {Op::GraphOptions, 1, 0, 0}, {Op::Derivative, 0, 1, 0},
+          {Op::Cursor, 0, 0, 0}}},
+        {"Smooth with Override stores its result where the segments chosen show none of it",
+         {{Op::Open, 0, 0, 0}, {Op::RunCv, 0, 1, 1}, {Op::GraphOptions, 0, 0, 11}, {Op::Smooth, 0, 7, 0}}},
+        {"the cursor of a CA reads seconds, which the listing writes \"sec\"",
+         {{Op::RunCa, 0, 0, 0}, {Op::Cursor, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
