@@ -963,10 +963,14 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                                       : std::fabs(sens - 1e-8) < 1e-13 ? 14
                                       : std::fabs(sens - 1e-9) < 1e-14 ? 15
                                                                        : 12;
-                        for (const Label& lab : kLabels)
-                            if (label == lab.text &&
-                                (!NumberAfter(value, x) || !setParam(lab.field, x, lab.lo, lab.hi)))
-                                return refuse(badValue);
+                        for (const Label& lab : kLabels) {
+                            if (label != lab.text) continue;
+                            if (!NumberAfter(value, x)) return refuse(badValue);
+                            // A sweep of no counted segment (a Tafel file) lists "Segment = 0":
+                            // its one sweep is its one segment.
+                            if (label == "Segment" && x == 0 && id == TechniqueId::Tafel) x = 1;
+                            if (!setParam(lab.field, x, lab.lo, lab.hi)) return refuse(badValue);
+                        }
                         for (const ModeLine& m : kModeLines)
                             if (label == m.label) record.modes.push_back(m.flag);
                         continue;

@@ -7,6 +7,7 @@
 namespace Walk {
 
 enum class Fault {
+    None,
     SaveAsWritesSetupParameters,
     ChainedProcessingTitledAsLastStep,
     ZeroSegmentListingRefused,
@@ -18,8 +19,7 @@ struct KnownFault {
 };
 
 inline constexpr KnownFault kKnownFaults[] = {
-    {Fault::ZeroSegmentListingRefused,
-     "a listing that says \"Segment = 0\" (a Tafel file of no counted segment) is refused on reopening"},
+    {Fault::None, ""},
 };
 
 constexpr bool Known(Fault f) {

@@ -69,8 +69,9 @@ void World::Technique(const Step& s) {
     walkUi.Forget();
     DrainPostedCalls();
     // A changed technique starts from its defaults, and they refresh the data set's
-    // potentials and ranges too: the data keep those from here on.
-    if (Doc().m_setup.TechniqueId != before) m.dataParams = ParamsOf(Doc().m_data);
+    // potentials and ranges too; what the data hold from here on is the program's, until
+    // the next open or run.
+    if (Doc().m_setup.TechniqueId != before) m.paramsKnown = false;
 }
 
 void World::Repetitive(const Step& s) {

@@ -75,8 +75,12 @@ void World::CvFit() {
         h.Press(IDOK);
     };
     walkUi.then.push_back([](HeadlessDialogHost& h) {
-        if (Usable(h, SimParamId::kSkipList)) h.Select(SimParamId::kSkipList, 1);
-        if (Usable(h, SimParamId::kTolerance)) h.SetText(SimParamId::kTolerance, "0.01");
+        // The most points skipped and a loose tolerance: a short search.
+        if (Usable(h, SimParamId::kSkipList)) {
+            const size_t rows = h.dialog().Ctl(SimParamId::kSkipList).items.size();
+            if (rows) h.Select(SimParamId::kSkipList, int(rows) - 1);
+        }
+        if (Usable(h, SimParamId::kTolerance)) h.SetText(SimParamId::kTolerance, "0.05");
         h.Press(IDOK);
     });
     const size_t boxes = ui->boxes.size();
@@ -91,6 +95,8 @@ void World::CvFit() {
     SetPumpHook({});
     walkUi.Forget();
     if (!ended) Fail("no hang", "the CV fit still runs after the step budget");
+    Trace("CV fit: result " + std::to_string(d.m_fitResult) + ", error " + std::to_string(d.m_fitError) +
+          (ui->boxes.size() > boxes ? ", said " + ui->boxes.back().text : ""));
     if (ui->boxes.size() > boxes) return;  // refused, said why
     if (d.m_fitResult == 1) m.fitOrder = m.storedOrder;
 }
@@ -141,6 +147,7 @@ void World::CheckFitShown(const ViewPass& pass, const Walk::Listing& listing) {
     if (pass.frame.right <= pass.frame.left || pass.frame.bottom <= pass.frame.top) return;
     std::vector<POINT> fit;
     for (const POINT& v : pass.fitCurve) fit.push_back(v);
+    Trace("fit drawn: " + std::to_string(fit.size()) + " points");
     // Shown only over the data it was computed from: the stored current it was fitted to,
     // shown as stored.
     const bool over = m.orderKnown && !m.unstoredShown && m.storedOrder == m.fitOrder;
@@ -174,7 +181,7 @@ void World::CheckFitShown(const ViewPass& pass, const Walk::Listing& listing) {
     // In the display's unit: the fitted curve spans what the data span (per area when they
     // are), not that times or over the area.
     const double ratio = (fitHi - fitLo) / std::max(hi - lo, 1e-30);
-    if (d.m_fitError < 0.05f && (ratio < 0.6 || ratio > 1.6)) {
+    if (d.m_fitError < 0.3f && (ratio < 0.6 || ratio > 1.6)) {
         std::ostringstream o;
         o << "the CV fit spans " << fitLo << " to " << fitHi << " over data listed from " << lo
           << " to " << hi << " (" << listing.yCaption << ", area " << m.area << ", Current Density "

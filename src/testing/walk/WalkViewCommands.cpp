@@ -56,7 +56,9 @@ std::vector<Reading> Readings(const std::string& text) {
         Reading r;
         r.value = std::strtod(p, &end);
         if (end == p) continue;
-        while (*end && *end != ' ' && *end != ',') r.unit += *end++;
+        // The unit runs to the two blanks between fields ("A/(cm^2 s)" holds one).
+        while (*end && *end != ',' && !(end[0] == ' ' && (end[1] == ' ' || end[1] == 0)))
+            r.unit += *end++;
         r.unit = SameUnit(r.unit);
         out.push_back(r);
     }
@@ -173,6 +175,7 @@ void World::DisplayForm(const Step& s) {
     };
     Doc().Commands().Invoke(ID_GRAPHICS_GRAPHOPTIONS);
     static_cast<WalkUi&>(*ui).Forget();
+    if (ok) m.segFrom = Disp::FirstShownSegment(Doc().m_data), m.segTo = Disp::LastShownSegment(Doc().m_data);
 }
 
 void World::Window(const Step& s) {

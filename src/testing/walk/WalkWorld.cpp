@@ -22,6 +22,7 @@
 #include "plot/EcView.h"
 #include "results/PerArea.h"
 #include "testing/plot/ViewScenes.h"
+#include "testing/FileBytes.h"
 #include "testing/walk/KnownFaults.h"
 #include "testing/walk/WalkDigest.h"
 #include "testing/walk/WalkListing.h"
@@ -184,6 +185,7 @@ void World::Fail(const std::string& invariant, const std::string& detail) {
 
 void World::Apply(const Step& s) {
     const DocDigest before = DocDigest::Of(Doc());
+    const size_t boxes = ui->boxes.size();
     ++m_given;
     switch (s.op) {
     case Op::Open: Open(s); break;
@@ -214,6 +216,7 @@ void World::Apply(const Step& s) {
     }
     DrainPostedCalls();
     ServeFrameCommands();
+    for (size_t k = boxes; k < ui->boxes.size(); ++k) Trace("said: " + ui->boxes[k].text);
     CheckAfter(s, before);
 }
 
@@ -234,6 +237,8 @@ void World::TakeModelFromData() {
     m.area = Disp::ElectrodeArea(d.m_data);
     m.currentDensity = d.m_data.CurrentDensity != 0;
     m.dataParams = ParamsOf(d.m_data);
+    m.paramsKnown = true;
+    m.segFrom = Disp::FirstShownSegment(d.m_data), m.segTo = Disp::LastShownSegment(d.m_data);
     const long n = std::clamp<long>(StoredValuesPerArray(d.m_data), 0, d.m_nCapacity);
     m.storedX.assign(d.AcqX(), d.AcqX() + n);
     m.storedY.assign(d.AcqY(), d.AcqY() + n);
@@ -340,8 +345,12 @@ void World::Process(const Step& s) {
     const size_t boxes = ui->boxes.size();
     Doc().Commands().Invoke(id);
     static_cast<WalkUi&>(*ui).any = {};
-    const bool refused = ui->boxes.size() > boxes;
-    if (refused) return;  // said why: nothing changed
+    // Said why it did nothing; or, with Override, stored the result and said that the segments
+    // chosen hold no point of it to show ("No data available.").
+    const CEcDoc& shown = Doc();
+    const bool stored = override && m.storedY.size() <= size_t(std::max(0, shown.m_nCapacity)) &&
+                        std::memcmp(shown.AcqY(), m.storedY.data(), m.storedY.size() * 4) != 0;
+    if (ui->boxes.size() > boxes && !stored) return;
     if (override) {
         // The stored data are the processed ones now: taken as they are, the order followed.
         const CEcDoc& d = Doc();
@@ -403,6 +412,8 @@ void World::GraphOptions(const Step& s) {
     Doc().Commands().Invoke(ID_GRAPHICS_GRAPHOPTIONS);
     static_cast<WalkUi&>(*ui).any = {};
     if (!ok) return;
+    // The segments the dialog took (it keeps the range inside the data's).
+    m.segFrom = Disp::FirstShownSegment(Doc().m_data), m.segTo = Disp::LastShownSegment(Doc().m_data);
     if (density) m.currentDensity = density == 1;
     if (area > 0) m.area = area;
 }
@@ -474,8 +485,12 @@ void World::CheckReopened(const std::string& path, int format, const std::string
         Fail("Save As then reopen", where + "the values differ beyond the listing's precision");
     values_ok:;
     }
-    if (!Known(Fault::SaveAsWritesSetupParameters)) {
-        const std::string diff = Differences(m.dataParams, ParamsOf(back.m_data), format ? 1e-3 : 0);
+    if (!Known(Fault::SaveAsWritesSetupParameters) && m.paramsKnown) {
+        RunParams want = m.dataParams, got = ParamsOf(back.m_data);
+        // A listing holds the parameters its technique's listing lists (a Tafel's no sensitivity).
+        if (format && FileText(path).find("Sensitivity") == std::string::npos)
+            want.values.erase("Sensitivity"), got.values.erase("Sensitivity");
+        const std::string diff = Differences(want, got, format ? 1e-3 : 0);
         if (!diff.empty())
             Fail("a file holds the parameters of its data", where + diff);
     }
@@ -523,6 +538,19 @@ void World::CheckAfter(const Step& s, const DocDigest& before) {
     if (!m.hasData) return;
     CheckStored();
     CheckDataParams();
+    CheckSegmentRange();
+}
+
+void World::CheckSegmentRange() {
+    // Only the user chooses which segments of a sweep are shown.
+    const CEcDoc& d = Doc();
+    if (!m.paramsKnown || (d.m_data.TechniqueId != TechniqueId::Cv && d.m_data.TechniqueId != TechniqueId::Lsv))
+        return;
+    const int from = Disp::FirstShownSegment(d.m_data), to = Disp::LastShownSegment(d.m_data);
+    if (from != m.segFrom || to != m.segTo)
+        Fail("the segments shown are the ones chosen",
+             "segments " + std::to_string(m.segFrom) + " to " + std::to_string(m.segTo) +
+                 " were chosen and " + std::to_string(from) + " to " + std::to_string(to) + " are shown");
 }
 
 void World::CheckStored() {
@@ -535,6 +563,7 @@ void World::CheckStored() {
 }
 
 void World::CheckDataParams() {
+    if (!m.paramsKnown) return;
     const std::string diff = Differences(m.dataParams, ParamsOf(Doc().m_data), 0);
     if (!diff.empty()) Fail("the data keep the parameters of their run", diff);
 }

@@ -42,6 +42,8 @@ struct Model {
     float area = 0;            // the area the data carry or the user typed
     bool currentDensity = false;
     RunParams dataParams;      // the parameters of the run or file the data came from
+    bool paramsKnown = true;   // false once a technique change refreshed them from defaults
+    int segFrom = 0, segTo = 0;  // the segments shown, as the open, run or Graph Options set them
     std::vector<float> storedX, storedY;  // the stored values, bit for bit
     // Half-orders of the processing shown: a derivative -2, an integral +2, a semi-derivative
     // -1, a semi-integral +1; known only while the walker can follow it.
@@ -110,6 +112,7 @@ private:
     void CheckAfter(const Step& s, const struct DocDigest& before);
     void CheckStored();
     void CheckDataParams();
+    void CheckSegmentRange();
     void CheckDrawnIsListed();
     void CheckTitles();
     void CheckCursor(bool locked, const Walk::Listing& listing, const std::string& readout,

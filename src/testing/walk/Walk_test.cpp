@@ -23,10 +23,24 @@ constexpr int kWeights[] = {8, 3, 2, 6, 8, 6, 6, 6, 8, 5, 5, 4, 8, 8, 10,
                             5, 3, 2, 3, 2, 1, 3, 4, 1};
 static_assert(std::size(kWeights) == size_t(Op::Count));
 
+// The weights walked: QEL_WALK_FAVOUR names commands ("CvFit,Series") given ten times as
+// often, to walk what a change touched.
+const std::vector<int>& Weights() {
+    static const std::vector<int> weights = [] {
+        std::vector<int> w(std::begin(kWeights), std::end(kWeights));
+        const char* favour = std::getenv("QEL_WALK_FAVOUR");
+        const std::string names = favour ? std::string(",") + favour + "," : "";
+        for (int k = 0; k < int(Op::Count); ++k)
+            if (names.find(std::string(",") + OpName(Op(k)) + ",") != std::string::npos) w[size_t(k)] *= 10;
+        return w;
+    }();
+    return weights;
+}
+
 Op OpAt(int ticket) {
     for (int k = 0; k < int(Op::Count); ++k) {
-        if (ticket < kWeights[k]) return Op(k);
-        ticket -= kWeights[k];
+        if (ticket < Weights()[size_t(k)]) return Op(k);
+        ticket -= Weights()[size_t(k)];
     }
     return Op::Paint;
 }
@@ -35,7 +49,7 @@ Op OpAt(int ticket) {
 // whatever the sequence's size (RapidCheck's ranges grow with it).
 rc::Gen<Step> StepGen() {
     int tickets = 0;
-    for (int w : kWeights) tickets += w;
+    for (int w : Weights()) tickets += w;
     return rc::gen::resize(
         100, rc::gen::apply([](int op, int a, int b, int c) { return Step{OpAt(op), a, b, c}; },
                             rc::gen::inRange(0, tickets), rc::gen::inRange(0, 12),
@@ -123,6 +137,18 @@ TEST(Walk, Regressions) {
     };
     const Case cases[] = {
         {"placeholder: a paint of an opened CV", {{Op::Open, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a changed technique refreshes the data set's potentials from its defaults, and an "
+         "overlay after it takes the file's back",
+         {{Op::Open, 0, 0, 0}, {Op::Technique, 1, 0, 0}, {Op::Series, 0, 3, 0}}},
+        {"the cursor on a derivative per area reads the unit the listing heads (its unit has a blank)",
+         {{Op::Open, 0, 0, 0}, {Op::GraphOptions, 1, 0, 0}, {Op::Derivative, 0, 1, 0},
+          {Op::Cursor, 0, 0, 0}}},
+        {"Smooth with Override stores its result where the segments chosen show none of it",
+         {{Op::Open, 0, 0, 0}, {Op::RunCv, 0, 1, 1}, {Op::GraphOptions, 0, 0, 11}, {Op::Smooth, 0, 7, 0}}},
+        {"a Tafel file of no counted segment saved as CSV and as text opens again",
+         {{Op::Open, 6, 0, 0}, {Op::SaveAs, 1, 0, 0}, {Op::SaveAs, 2, 0, 0}}},
+        {"the cursor of a CA reads seconds, which the listing writes \"sec\"",
+         {{Op::RunCa, 0, 0, 0}, {Op::Cursor, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
