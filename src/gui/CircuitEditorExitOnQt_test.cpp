@@ -54,7 +54,6 @@ protected:
 }  // namespace
 
 TEST_F(CircuitEditorExitOnQt, EveryImpedanceViewComesBackAfterTheEditorAndAFit) {
-    GTEST_SKIP() << "stalls on the merged main: a fit from a view chosen in Graph Options does not end";
     OpenRandles();
     ASSERT_TRUE(view);
     const char* const kRows[] = {
@@ -100,7 +99,7 @@ TEST_F(CircuitEditorExitOnQt, EveryImpedanceViewComesBackAfterTheEditorAndAFit) 
         if (HasFatalFailure()) return;
         Model(ID_CIRCUIT_MODEL1);
         ASSERT_TRUE(Tool(ID_CIRCUIT_FITTING));
-        ProcessEventsWhile([] { return g_bImpFitRunning != 0; }, 60000);
+        BlockingLoopWhile([] { return g_bImpFitRunning != 0; }, 60000);
         Idle();
         ASSERT_EQ(g_bImpFitRunning, 0);
         ASSERT_EQ(Disp::FittedData(doc->m_setup), 1);

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -59,6 +60,21 @@ struct TermiosSerialPort::Impl {
     uint64_t generation = 0;
     bool exclusive = false;
 
+    // Under mu: a full ring doubles while it may, so a stream keeps every byte while the
+    // core is held (a menu or a modal box open in the middle of a run); false when it may not.
+    bool Grow()
+    {
+        if (cap >= kRingSize * kRingGrowth) return false;
+        const size_t bigger = std::min(cap * 2, kRingSize * kRingGrowth);
+        std::unique_ptr<uint8_t[]> next(new (std::nothrow) uint8_t[bigger]);
+        if (!next) return false;
+        for (size_t i = 0; i < count; ++i) next[i] = ring[(head + i) % cap];
+        ring = std::move(next);
+        cap = bigger;
+        head = 0;
+        return true;
+    }
+
     // Under mu: the reader may wait on a full ring; it must hear that room was made.
     void WakeIfFull()
     {
@@ -74,6 +90,7 @@ struct TermiosSerialPort::Impl {
             size_t room;
             {
                 std::lock_guard<std::mutex> lock(mu);
+                if (count == cap) Grow();
                 room = cap - count;
             }
             pollfd fds[2] = {{wake[0], POLLIN, 0}, {fd, short(room ? POLLIN : 0), 0}};

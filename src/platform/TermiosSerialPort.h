@@ -7,8 +7,9 @@
 // The serial line on a POSIX terminal device: the line's lock taken (and the exclusive mode
 // set, but for a pseudo-terminal, where it would outlive the program), raw 8N1, no flow
 // control, DTR and RTS low. A reader thread drains the device into a 1 MiB ring, so the core
-// only ever sees bytes already queued; when the ring is full the thread stops reading and the
-// kernel holds the bytes. The thread sleeps until the line brings something. A hang-up (EIO
+// only ever sees bytes already queued; a full ring grows, up to 64 MiB (three quarters of an
+// hour of the fastest line), and only then the thread stops reading and the kernel holds the
+// bytes. The thread sleeps until the line brings something. A hang-up (EIO
 // or POLLHUP) marks the port lost until reopened.
 class TermiosSerialPort : public SerialPort {
 public:
@@ -32,6 +33,7 @@ public:
     void AwaitInput(uint32_t us) override;
 
     static constexpr size_t kRingSize = 1u << 20;
+    static constexpr size_t kRingGrowth = 64;  // the most a ring grows to, in kRingSize
     // Test hook: the next Open behaves as if the ring could not be allocated.
     static void FailNextRingAllocation();
 

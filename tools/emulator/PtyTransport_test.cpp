@@ -98,30 +98,34 @@ TEST_F(Pty, NotATerminalAndMissingDevice)
     EXPECT_EQ(port.OpenError(), 5);
 }
 
+// A megabyte, and more than the first ring holds (a stream while a menu or a modal box holds
+// the run's loop), comes whole while the core reads nothing.
 TEST_F(Pty, MegabyteBurstArrivesWhileTheCoreIsBusy)
 {
-    const size_t kBurst = TermiosSerialPort::kRingSize;
-    inst->RegisterHandler(200, [kBurst](Instrument& i, const Instrument::Frame&) {
-        Bytes data(kBurst);
-        for (size_t k = 0; k < kBurst; ++k) data[k] = uint8_t(k * 7 + (k >> 12));
-        i.Reply(std::move(data));
-    });
-    TermiosSerialPort port;
-    ASSERT_TRUE(port.OpenPath(pty->SlavePath(), 250000));
-    ASSERT_TRUE(Handshake(port));
-    const uint8_t cmd[] = {200, 0};
-    ASSERT_TRUE(port.Write(cmd, 2));
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // a long redraw
-    // What the line still carries arrives meanwhile; none of it is lost.
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (port.BytesQueued() < kBurst && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(port.BytesQueued(), kBurst);
-    size_t bad = 0;
-    for (size_t k = 0; k < kBurst; ++k)
-        if (port.ReadByte() != uint8_t(k * 7 + (k >> 12))) ++bad;
-    EXPECT_EQ(bad, 0u);
-    EXPECT_EQ(port.BytesQueued(), 0u);
+    for (const size_t burst : {TermiosSerialPort::kRingSize, 3 * TermiosSerialPort::kRingSize + 12345}) {
+        SCOPED_TRACE(burst);
+        inst->RegisterHandler(200, [burst](Instrument& i, const Instrument::Frame&) {
+            Bytes data(burst);
+            for (size_t k = 0; k < burst; ++k) data[k] = uint8_t(k * 7 + (k >> 12));
+            i.Reply(std::move(data));
+        });
+        TermiosSerialPort port;
+        ASSERT_TRUE(port.OpenPath(pty->SlavePath(), 250000));
+        ASSERT_TRUE(Handshake(port));
+        const uint8_t cmd[] = {200, 0};
+        ASSERT_TRUE(port.Write(cmd, 2));
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // a long redraw
+        // What the line still carries arrives meanwhile; none of it is lost.
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (port.BytesQueued() < burst && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(port.BytesQueued(), burst);
+        size_t bad = 0;
+        for (size_t k = 0; k < burst; ++k)
+            if (port.ReadByte() != uint8_t(k * 7 + (k >> 12))) ++bad;
+        EXPECT_EQ(bad, 0u);
+        EXPECT_EQ(port.BytesQueued(), 0u);
+    }
 }
 
 TEST_F(Pty, HangupMarksThePortLost)

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMouseEvent>
@@ -43,6 +44,20 @@ protected:
         QEventLoop loop;
         QTimer::singleShot(150, &loop, &QEventLoop::quit);
         loop.exec();
+        Settle();
+    }
+    // Runs a loop that blocks, as the program's does, while `busy` holds, for at most `ms`
+    // milliseconds: the idle pass comes when the loop would block, and an armed fit starts
+    // from it (a loop that only processes what is queued never gives it).
+    template <class Busy>
+    static void BlockingLoopWhile(Busy busy, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (busy() && t.elapsed() < ms) {
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         Settle();
     }
     // Clicks the Simulation toolbar's button `id` once the idle pass enabled it.

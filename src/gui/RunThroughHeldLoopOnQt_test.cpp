@@ -1,0 +1,160 @@
+// A menu held open, or a modal box, in the middle of a run holds the run's loop (the box's own
+// loop runs inside the run's pump) while the instrument goes on: a fast CV streams its points,
+// an impedance scan waits for its next frequency. Once the menu or the box closes, the run takes
+// every point and ends without a word. On the program's clock, 30 s held each time, at points
+// of the run from its first readings to its last.
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTimer>
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "RandlesCell.h"
+#include "app/AppIds.h"
+#include "gui/testing/ImpedanceScanSetup.h"
+#include "gui/testing/InstrumentWindowBed.h"
+#include "platform/Clock.h"
+
+namespace {
+
+enum class Hold { Menu, ModalBox };
+const char* HoldName(Hold h) { return h == Hold::Menu ? "a menu" : "a modal box"; }
+
+constexpr uint32_t kHeldMs = 30000;
+
+// The instrument answers in process, on the program's clock.
+class RunThroughHeldLoopOnQt : public InstrumentWindowBed {
+protected:
+    RunThroughHeldLoopOnQt() : InstrumentWindowBed(false) {}
+    void SetUp() override {
+        InstrumentWindowBed::SetUp();
+        MakeInstrument();
+        ServeInProcess();
+    }
+
+    // Holds the loop with `hold` while the clock moves on by kHeldMs; returns the time held.
+    static uint32_t HoldLoop(Hold hold, VirtualClock& clock) {
+        const uint32_t opened = GetTickCount();
+        if (hold == Hold::Menu) {
+            QMenu menu;
+            menu.addAction(QStringLiteral("Graph Options..."));
+            QTimer::singleShot(0, &menu, [&] {
+                clock.Advance(kHeldMs);
+                menu.close();
+            });
+            menu.exec(QPoint(20, 20));
+        } else {
+            QDialog box;
+            box.setWindowTitle(QStringLiteral("Information"));
+            QTimer::singleShot(0, &box, [&] {
+                clock.Advance(kHeldMs);
+                box.accept();
+            });
+            box.exec();
+        }
+        return GetTickCount() - opened;
+    }
+
+    struct HeldRun {
+        int pumps = 0;       // pumps of the run
+        uint32_t heldMs = 0; // time the loop was held
+    };
+    // Run Experiment from the menu with the loop held at the run's `holdAt`-th pump (none when
+    // 0); the events pumped until the run is over.
+    HeldRun RunHeld(CEcDoc& doc, Hold hold, int holdAt) {
+        VirtualClock clock(GetTickCount());
+        SetClock(&clock);
+        struct Restore {
+            ~Restore() {
+                SetClock(nullptr);
+                InstallQtPump();
+            }
+        } restore;
+        HeldRun r;
+        SetPumpHook([&] {
+            if (doc.m_bRunStarted && doc.m_bRunning && ++r.pumps == holdAt) r.heldMs = HoldLoop(hold, clock);
+            PumpProgramEvents();
+        });
+        win->Dispatch(AppIds::ID_CONTROL_RUNEXPERIMENT);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 120000 && !(!doc.m_bRunning && doc.m_bAutoRange))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        Settle();
+        EXPECT_FALSE(doc.m_bRunning);
+        return r;
+    }
+    void ExpectEndedWithoutAWord(const CEcDoc& doc) {
+        for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
+        ui->boxes.clear();
+        EXPECT_EQ(doc.m_bRunFailed, 0);
+        EXPECT_EQ(doc.m_bRunStopped, 0);
+    }
+};
+
+// Where the loop is held: at the run's first pumps, through its middle, and at its last.
+std::vector<int> HoldPoints(int pumps) {
+    std::vector<int> at;
+    for (int k : {1, 10, 100, 1000, 10000, pumps / 2, pumps - 10})
+        if (k >= 1 && k < pumps && (at.empty() || k > at.back())) at.push_back(k);
+    return at;
+}
+
+// A CV at 1 kHz (1200 points): every point, one sample interval after the other.
+TEST_F(RunThroughHeldLoopOnQt, AFastCvKeepsEveryPoint) {
+    Start();
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    SetShortCv(doc->m_setup, 0.3f);
+    const HeldRun plain = RunHeld(*doc, Hold::Menu, 0);
+    ExpectEndedWithoutAWord(*doc);
+    for (Hold hold : {Hold::Menu, Hold::ModalBox}) {
+        for (int at : HoldPoints(plain.pumps)) {
+            SCOPED_TRACE(std::string(HoldName(hold)) + " at pump " + std::to_string(at));
+            const HeldRun r = RunHeld(*doc, hold, at);
+            EXPECT_GE(r.heldMs, kHeldMs);
+            ExpectEndedWithoutAWord(*doc);
+            const int n = doc->m_data.PointCount;
+            EXPECT_GE(n, 1190);
+            EXPECT_LE(n, 1210);
+            for (int k = 1; k < n; ++k)
+                ASSERT_LE(std::fabs(doc->AcqX()[k] - doc->AcqX()[k - 1]), 0.0013f) << k;
+            EXPECT_NEAR(doc->AcqX()[n - 1], 0.3f, 0.0011f);
+        }
+    }
+}
+
+// A.C. impedance, 100 kHz to 10 Hz at six a decade (25 points) on the Randles cell: every
+// frequency, each impedance the circuit's.
+TEST_F(RunThroughHeldLoopOnQt, AnImpedanceScanKeepsEveryPoint) {
+    const emu::RandlesParams cellParams;
+    cell->UseRandles(cellParams);
+    Start();
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    SetImpedanceScan(*doc, 100000, 10, 1);
+    const HeldRun plain = RunHeld(*doc, Hold::Menu, 0);
+    ExpectEndedWithoutAWord(*doc);
+    for (Hold hold : {Hold::Menu, Hold::ModalBox}) {
+        for (int at : HoldPoints(plain.pumps)) {
+            SCOPED_TRACE(std::string(HoldName(hold)) + " at pump " + std::to_string(at));
+            const HeldRun r = RunHeld(*doc, hold, at);
+            EXPECT_GE(r.heldMs, kHeldMs);
+            ExpectEndedWithoutAWord(*doc);
+            const int n = 25;
+            ASSERT_EQ(doc->m_data.PointCount, n);
+            for (int i = 0; i < n; ++i) {
+                const double f = doc->AcqX()[i];
+                const std::complex<double> jwc(0, 2 * M_PI * f * cellParams.cdl);
+                const std::complex<double> want = cellParams.rs + 1.0 / (jwc + 1.0 / cellParams.rct);
+                const std::complex<double> got(doc->AcqY()[i], doc->AcqY()[n + i]);
+                EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want)) << "f " << f;
+            }
+        }
+    }
+}
+
+}  // namespace
