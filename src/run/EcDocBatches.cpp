@@ -166,9 +166,15 @@ int BatchRun(CEcDoc& doc) {
 }
 
 void SaveBatchRun(CEcDoc& doc, const std::string& name) {
-    doc.m_strSavePath = name + ".bin";
+    const std::string bin = name + ".bin";
+    doc.m_strSavePath = bin;
     doc.m_nSaveMode = 1;
-    doc.SaveDataAs();
+    // The window shows the run it saved: it names that file, as after Save As.
+    if (doc.SaveDataAs()) {
+        doc.SetPathName(bin);
+        doc.SetTitle(NoteMarks::Title(DataFileDoc::FileNameOf(bin), doc.m_strNote));
+        doc.m_bTitlePending = 0;
+    }
     if (g_bSaveTextToo) {
         doc.CopySetupToData();
         doc.m_strSavePath = doc.m_strDataName = doc.m_strTextPath = name + ".txt";
@@ -195,6 +201,11 @@ void EndOfBatchRuns(CEcDoc& doc) {
     doc.m_nDisplayMode = 0;
     doc.PrepareDisplayData();
     doc.m_strDataName = doc.m_strSavePath;
+    // A last run left unsaved is not the file named before the batch.
+    if (!doc.m_bDataSaved) {
+        doc.SetTitle(NoteMarks::Title(DocRunText::kRunUnsaved, doc.m_strNote));
+        doc.m_bTitlePending = 0;
+    }
 }
 
 void CEcDoc::OnControlRepetitiveruns() {

@@ -48,6 +48,7 @@ protected:
 };
 
 TEST_F(BatchTest, ThreeRunsAveragedAndReported) {
+    doc->SetTitle("Untitled");
     QueueRepetitive(3, true, true, base);
     doc->OnControlRepetitiveruns();
     EXPECT_EQ(runs, 3);
@@ -74,6 +75,7 @@ TEST_F(BatchTest, ThreeRunsAveragedAndReported) {
     }
     EXPECT_EQ(doc->m_bBatchRun, 0);
     EXPECT_EQ(doc->m_strDataName, base + "0.bin");
+    EXPECT_EQ(doc->GetTitle(), "rep0.bin");  // the window names the average it shows
 
     // Again with the files there: the question counts them; No ends the command.
     QueueRepetitive(3, true, true, base);
@@ -197,6 +199,7 @@ TEST_F(BatchTest, StopFromEveryPlaceAtEveryMomentEndsTheBatch) {
             e.Stopped = 1;
         };
         std::vector<float> shownBetween;
+        doc->SetTitle("Untitled");
         const int prompts = c.moment == InRun ? c.at - 1 : c.at;
         for (int k = 1; k <= prompts; ++k)
             ui->QueueDialog("Repetitive Run Prompt", [&, k](HeadlessDialogHost& h) {
@@ -226,6 +229,12 @@ TEST_F(BatchTest, StopFromEveryPlaceAtEveryMomentEndsTheBatch) {
                   c.moment == InRun ? std::string(DocRunText::kRunUnsaved)
                                     : name + std::to_string(c.at) + ".bin")
             << what;
+        // The window's title names the same: the saved run's file, or a stopped run unsaved.
+        if (c.moment == InRun)
+            EXPECT_EQ(doc->GetTitle().rfind(DocRunText::kRunUnsaved, 0), 0u) << what << doc->GetTitle();
+        else
+            EXPECT_EQ(doc->GetTitle(), "s" + std::to_string(tag) + "_" + std::to_string(c.at) + ".bin")
+                << what;
         EXPECT_EQ(doc->m_bBatchRun, 0) << what;
         EXPECT_EQ(doc->m_bBatchStopRequest, 0) << what;
         EXPECT_EQ(g_bBusy, 0) << what;
