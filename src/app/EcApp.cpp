@@ -126,15 +126,28 @@ std::string LastUnattendedMessage() {
     return g_bUnattended ? g_lastUnattended : std::string();
 }
 
-void LogMacroStart(const std::string& macroPath) {
-    const std::string line = Format(AppTexts::kMacroLogStart, macroPath.c_str(), int(::getpid()));
-    const std::string entry = MacroLogEntry(AppTexts::kMacroLogStartCaption, line);
-    // The log's own line: the debug output stays the macro's ("disp" and its messages).
+namespace {
+// A line of the log's own: the debug output stays the macro's ("disp" and its messages).
+void AppendMacroLogLine(const std::string& caption, const std::string& line) {
+    const std::string entry = MacroLogEntry(caption, line);
     const std::string path = CEcApp::GetMacroLogPath();
     const int fd = OpenOwnFile(path, OwnFileMode::Append);
     if (fd < 0) return;  // the first message of the start says so
     WriteAllBytes(fd, entry.data(), entry.size());
     ::close(fd);
+}
+}  // namespace
+
+void LogMacroStart(const std::string& macroPath) {
+    AppendMacroLogLine(AppTexts::kMacroLogStartCaption,
+                       Format(AppTexts::kMacroLogStart, macroPath.c_str(), int(::getpid())));
+}
+
+void LogMacroEnd(const std::string& text, const std::string& caption) {
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    AppendMacroLogLine(caption, line);
 }
 
 void CEcApp::LogMacroMessage(const std::string& text, const std::string& caption) {

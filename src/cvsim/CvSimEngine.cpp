@@ -146,6 +146,7 @@ void CCvSimEngine::Delay(int ms) {
 
 void CCvSimEngine::ShowRangeError(int code) {
     MessageBeep(MB_OK);
-    ShowMessage(code == 1 ? CvSimLiveText::kInitFinalApart : CvSimLiveText::kHighLowApart,
-                CvSimLiveText::kCaptionError, MB_OK | MB_ICONERROR);
+    const std::string text = code == 1 ? CvSimLiveText::kInitFinalApart : CvSimLiveText::kHighLowApart;
+    ShowMessage(text + CvSimLiveText::kWherePotentialsAreSet, CvSimLiveText::kCaptionError,
+                MB_OK | MB_ICONERROR);
 }

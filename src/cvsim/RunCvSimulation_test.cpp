@@ -463,9 +463,11 @@ TEST_F(RunCvSimulationTest, RefusedRunsKeepTheDataSet) {
     };
     const Case cases[] = {
         {"narrow CV window", 0, 0.3f, 0.291f, 0.0f, 0, false,
-         "High E and Low E should be at least 0.010V apart."},
+         "High E and Low E should be at least 0.010V apart.\n\nThe simulation takes its potentials "
+         "from Sim > Mechanism, Exp Param (the same values as Setup > Parameters)."},
         {"LSV with Final E = Init E", 1, 0.3f, -0.2f, 0.3f, 0, false,
-         "Init E and Final E should be at least 0.010V apart."},
+         "Init E and Final E should be at least 0.010V apart.\n\nThe simulation takes its potentials "
+         "from Sim > Mechanism, Exp Param (the same values as Setup > Parameters)."},
         {"unknown system", 0, 0.3f, -0.2f, 0.0f, 2, false, nullptr},
         {"no memory", 0, 0.3f, -0.2f, 0.0f, 0, true, "Not enough memory for data."},
     };

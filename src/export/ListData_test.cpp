@@ -784,4 +784,22 @@ TEST_F(ListDataTest, SpectrumOfACosineListsItsAmplitudeAndPhase) {
     // phase; the constant term alone at bin 0.
     EXPECT_EQ(*(caption + 2), "0.000, 2.000e-7, 2.000e-7, 0.000e+0, 0.0");
     EXPECT_EQ(*(caption + 2 + bin), "4.000, 5.000e-7, 4.330e-7, 2.500e-7, 30.0");
+    // The rows end at the Nyquist frequency (component n / 2), where the plot ends: the mirror
+    // image above it is not listed, at every point interval.
+    for (int interval : {1, 3, 5}) {
+        SCOPED_TRACE(interval);
+        auto again = Base(4, n);  // a listing releases its arrays
+        again->m_bProc[15] = 1;
+        again->m_pX.assign(proc.m_pX, proc.m_pX + n);
+        again->m_pY.assign(proc.m_pY, proc.m_pY + 3 * n);
+        again->m_iTextInt = interval;
+        const auto rows = Lines(File(*again));
+        const auto top = std::find(rows.begin(), rows.end(), "FT Components, FT Coefficients, Real, Imaginary, Phase");
+        ASSERT_NE(top, rows.end());
+        std::vector<std::string> data(top + 2, rows.end());
+        while (!data.empty() && data.back().empty()) data.pop_back();
+        ASSERT_EQ(data.size(), size_t((n / 2 + 1) / interval));
+        const int last = ((n / 2 + 1) / interval) * interval - 1;
+        EXPECT_EQ(data.back().rfind(Format("%d.000, ", last), 0), 0u) << data.back();
+    }
 }

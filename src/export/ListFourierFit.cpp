@@ -5,6 +5,7 @@
 
 #include "export/ListData.h"
 #include "platform/TextFormat.h"
+#include "results/Derive.h"
 #include "results/SpectrumUnit.h"
 
 namespace {
@@ -31,7 +32,10 @@ void CListData::WriteSpectrum() {
     }
     EmitLine();
     EmitLine();
-    for (long i = k - 1; i < n; i += k) {
+    // Up to the Nyquist frequency, as the plot shows it: the coefficients above it mirror
+    // those below, at frequencies the sampling cannot tell from them.
+    const long listed = Derive::SpectrumShownEnd(n);
+    for (long i = k - 1; i < listed; i += k) {
         m_szLine = FormatFixed(X(i), std::min(digits, 6));
         AppendSeparator();
         m_szLine += FormatExp(Y(i), digits);

@@ -221,6 +221,8 @@ void CEcDoc::RunMacro() {
     m.subsIndexed = false;
     if (!m.baseFolderSet) m.baseFolder = g_strDataFolder;
 
+    // Ended before its last line by anything but an "end" line: a refusal, an error, a stop.
+    bool cutShort = false;
     // One line of the text at `pos`, up to its line feed (or the rest of the text), pumped
     // and executed. Returns 0 when the macro ends.
     auto step = [&](size_t& pos) {
@@ -229,7 +231,10 @@ void CEcDoc::RunMacro() {
         m_strMacroLine.assign(m.text, pos, end - pos);
         pos = lf == std::string::npos ? end : lf + 1;
         PumpMessages();
-        if (MacroStopRequested(*this) || !ExecuteMacroLine() || MacroStopRequested(*this)) return 0;
+        if (MacroStopRequested(*this) || !ExecuteMacroLine() || MacroStopRequested(*this)) {
+            cutShort |= MacroStopRequested(*this) || !EqualsNoCase(m.keyword, MacroTexts::kEndKeyword);
+            return 0;
+        }
         return 1;
     };
 
@@ -258,7 +263,7 @@ void CEcDoc::RunMacro() {
             if (lastPiece && pos >= m.text.size()) {
                 // The text ended inside the subroutine: no "ret" will come.
                 ShowMacroError(MacroTexts::kSubRetNotPaired);
-                ended = true;
+                ended = cutShort = true;
                 break;
             }
             if (!step(pos)) {
@@ -271,13 +276,19 @@ void CEcDoc::RunMacro() {
                 --m.callLevel;
             } else if (lastPiece) {
                 ShowMacroError(MacroTexts::kSubRetNotPaired);
-                ended = true;
+                ended = cutShort = true;
             }
         }
         if (ended) break;
     }
 
     SayWhyRunEndedMacro(*this);
+    // Nobody watched an unattended macro: its log says how it ended, also when all went well.
+    if (IsUnattendedStart())
+        LogMacroEnd(cutShort || m_bRunFailed
+                        ? Format(MacroTexts::kMacroCutShort, m_strMacroLine.c_str())
+                        : std::string(MacroTexts::kMacroCompleted),
+                    MacroTexts::kCaptionMacroEnd);
     g_bStopRun = 0;
     m_bRunFailed = 0;
     m_bRunStopped = 0;

@@ -114,6 +114,12 @@ inline constexpr const char* kRunDidNotStart = "the run did not start.";
 inline constexpr const char* kStopAsked = "a stop was asked for.";
 inline constexpr const char* kEndRequested = "the program was asked to end";
 
+// The macro log's last line of an unattended macro: how it ended.
+inline constexpr const char* kCaptionMacroEnd = "Macro End";
+inline constexpr const char* kMacroCompleted = "The macro ran to its end.";
+inline constexpr const char* kMacroCutShort = "The macro ended at \"%s\", before its end: see the lines above.";
+inline constexpr const char* kEndKeyword = "end";
+
 // The last run in the run log, retrieved at an unattended start (it may be one a killed
 // program left): kept before the macro's runs write over the log.
 // The mark of such a file's note (a note mark: see NoteMarks.h).

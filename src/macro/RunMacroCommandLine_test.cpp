@@ -63,9 +63,14 @@ TEST_F(RunMacroCommandLine, RunsTheFileAfterStartUpAndKeepsItAsTheMacroText) {
     std::ofstream(tmp + "/loops.mcr", std::ios::binary) << McrFile(text);
 
     const std::string log = tmp + "/debug.log";
-    const int status =
-        RunQel("-runmacro:", [&] { return FileText(log).find("done") != std::string::npos; });
+    const std::string macroLog = tmp + "/home/macro.log";
+    // The macro log's last line says the macro ran to its end.
+    const int status = RunQel("-runmacro:", [&] {
+        return FileText(macroLog).find("Macro End: ") != std::string::npos;
+    });
     EXPECT_EQ(status, 0);
+    EXPECT_NE(FileText(macroLog).find("Macro End: The macro ran to its end.\n"), std::string::npos)
+        << FileText(macroLog);
     EXPECT_EQ(
         Lines(FileText(log)),
         (std::vector<std::string>{"pass_A1_1", "pass_A2_1", "pass_A3_1", "outer_1", "pass_A1_2",
@@ -139,6 +144,12 @@ TEST_F(RunMacroCommandLine, ALineLostInTheThirdPassEndsTheMacro) {
     EXPECT_TRUE(WaitFor([&] {
         return FileText(macroLog).find("Link failed.") != std::string::npos;
     })) << FileText(macroLog);
+    // Its last line says where the macro ended, not that it ran to its end.
+    EXPECT_TRUE(WaitFor([&] {
+        return FileText(macroLog).find("Macro End: The macro ended at \"run\", before its end") !=
+               std::string::npos;
+    })) << FileText(macroLog);
+    EXPECT_EQ(FileText(macroLog).find("ran to its end"), std::string::npos);
     // Time for a macro that went on to reach its save and its next run.
     std::this_thread::sleep_for(std::chrono::seconds(4));
     EXPECT_EQ(program.Stop(), 0);

@@ -225,7 +225,7 @@ constexpr Row kMainPanel[] = {
     {kImpedanceSeries,        0,  W::NoDensity, W::Always, kNo, {"log (Z/ohm)", ""}},
     {T({ImpedanceTime}),      0,  W::Density,   W::Always, kNo, {"log (Z/ohm cm^2)", ""}},
     // No closing parenthesis: the system's text.
-    {T({ImpedancePotential}), 0,  W::Density,   W::Always, kNo, {"log (Z/ohm cm^2", ""}},
+    {T({ImpedancePotential}), 0,  W::Density,   W::Always, kNo, {"log (Z/ohm cm^2)", ""}},
     {kImpedanceSeries,        1,  W::Always, W::Always, kNo, kPhase},
     {kImpedanceSeries,        2,  W::Always, W::Always, kNo, {"Z", kOhmArea}},
     {kImpedanceSeries,        3,  W::Always, W::Always, kNo, {"Z'", kOhmArea}},

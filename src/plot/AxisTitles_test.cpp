@@ -150,7 +150,7 @@ TEST_F(AxisTitlesTest, Impedance) {
         {14, 51, 0, "log (Freq/Hz)", "", "-Z \"/ ohm", ""},
         {17, 0, 0, "Time", "sec", "log (Z/ohm)", ""},
         {17, 0, D, "Time", "sec", "log (Z/ohm cm^2)", ""},
-        {28, 0, D, "Potential", "V", "log (Z/ohm cm^2", ""},
+        {28, 0, D, "Potential", "V", "log (Z/ohm cm^2)", ""},
         {28, 0, REF, "Potential", "V", "log (Z/ohm)", ""},
         {17, 1, 0, "Time", "sec", "-Phase", "deg"},
         {17, 2, D, "Time", "sec", "Z", "ohm cm^2"},

@@ -48,6 +48,7 @@ protected:
 };
 
 TEST_F(BatchTest, ThreeRunsAveragedAndReported) {
+    doc->SetTitle("Untitled");
     QueueRepetitive(3, true, true, base);
     doc->OnControlRepetitiveruns();
     EXPECT_EQ(runs, 3);
@@ -202,6 +203,7 @@ TEST_F(BatchTest, StopFromEveryPlaceAtEveryMomentEndsTheBatch) {
         };
         std::vector<float> shownBetween;
         std::vector<std::string> titlesBetween;
+        doc->SetTitle("Untitled");
         const int prompts = c.moment == InRun ? c.at - 1 : c.at;
         for (int k = 1; k <= prompts; ++k)
             ui->QueueDialog("Repetitive Run Prompt", [&, k](HeadlessDialogHost& h) {
