@@ -1,6 +1,9 @@
 #pragma once
 // The plain baseline of the file-reading benchmarks: a file's bytes read with plain read()
 // calls into fresh memory (malloc, nothing cleared first), one block per piece asked for.
+// The read is timed warm: Warm() reads the file once before, outside the clock, so that the
+// timed read finds it in the page cache as an open of a file just written or just read does,
+// and measures the copy into fresh memory, not the disk.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -43,6 +46,18 @@ public:
         }
         if (fd >= 0) close(fd);
         return ok;
+    }
+    // Reads the whole file once into a small block used again and again (nothing timed);
+    // false when it cannot be read.
+    static bool Warm(const std::string& path) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        std::vector<char> block(size_t(1) << 20);
+        ssize_t r = 0;
+        while ((r = read(fd, block.data(), block.size())) > 0) {
+        }
+        close(fd);
+        return r == 0;
     }
     const char* Block(size_t i) const { return i < m_blocks.size() ? m_blocks[i] : nullptr; }
     void Free() {

@@ -1,19 +1,26 @@
 #pragma once
 // The large files the benchmarks read, as runs write them: each starts from a file a run of
 // the program wrote against the software instrument (testdata/datafile: the CV, LSV, CA and
-// impedance runs), keeps its header (settings, texts, date, versions, group values) and gives
-// it 16,777,216 values per array in the run's own shape, with the sweep or step values
-// changed only as far as that many points need:
-//   CV          two segments from -0.2 V to 0.8 V and back (the run's Init, High and Low E):
-//               a reversible couple at 0.3 V, an oxidation peak going up and its reduction
-//               peak coming back on the diffusion tail, and the charging current that flips
-//               sign at the vertex;
-//   LSV         one sweep from -0.2 V to 0.8 V: a peak on a rising wave, as the cell draws it;
-//   CA          four steps between -0.5 V and 0.5 V, each a Cottrell decay of its own sign on
-//               a small steady current;
-//   impedance   4,194,304 frequencies from 100 kHz to 1 Hz (the run's range; four values a
-//               point fill the arrays): a Randles cell with diffusion, Z' and Z'' as the run
-//               stores them, its fitted curve empty.
+// impedance runs), keeps its header (settings, texts, date, versions, group values) and takes
+// as many points as a run of those settings writes at the largest data length:
+//   CV          the run's potentials (-0.2 V up to 0.8 V and back) swept at 0.1 V/s in steps
+//               of 0.1 mV (the finest step a run takes), laid out by the run's own plan
+//               (PlanCv): 10,000 points a segment, 1,677 segments, 16,770,000 points. The
+//               currents are the software instrument's cell (a reversible couple at 0.3 V,
+//               the reduced form in the bulk) read as its converter reads them, each point
+//               the mean current over its millisecond; the cell is simulated over its first
+//               two cycles, and every later cycle takes the second cycle's currents, read
+//               afresh with noise of its own. The same file in steps of 1 mV (16,777
+//               segments of 1,000 points) is kCvInMillivoltSteps.
+//   CA          four steps between -0.5 V and 0.5 V sampled every millisecond, 4,194,304
+//               points a step: each a Cottrell decay of its own sign on a small steady current;
+//   impedance   the run's own frequencies (12 a decade from 100 kHz to 1 Hz, 61 points; no
+//               run writes more than 12 a decade): Z' and Z'' of a Randles cell with diffusion
+//               as the run stores them, its fitted curve empty. This file is small.
+//   LSV         a stress case no run writes: one sweep from -0.2 V to 0.8 V in 16,777,216
+//               points, steps of 0.06 uV (a run's LSV of those potentials holds 10,000
+//               points); a peak on a rising wave. It keeps the largest arrays a file holds
+//               over one segment, with a goal of its own in each benchmark.
 // Every current is read the way the converter reads it: Gaussian noise of one count, then
 // rounded to a whole count of the range's 32,768 (impedance: noise of one count of its
 // magnitude). The points come from a fixed seed, so every file of a shape is the same file.
@@ -23,11 +30,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "Cell.h"
 #include "app/DisplayFields.h"
 #include "catalogue/TechniqueId.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileTable.h"
+#include "run/RunPlans.h"
 
 constexpr int kRunShapedValues = 16777216;  // values per array, the largest data length
 
@@ -37,20 +47,23 @@ struct RunShapeRow {
     RunShape shape;
     const char* name;  // as plain_listing and open_to_paint.py name it
     const char* run;   // the run's file under testdata/datafile
+    float step = 0;    // a CV's potential step (V)
 };
 
 // clang-format off
 inline constexpr RunShapeRow kRunShapes[] = {
-    {RunShape::Cv,        "cv",  "cv-1000.bin"},
+    {RunShape::Cv,        "cv",  "cv-1000.bin", 0.0001f},
     {RunShape::Lsv,       "lsv", "lsv-run.bin"},
     {RunShape::Ca,        "ca",  "ca-run.bin"},
     {RunShape::Impedance, "imp", "imp-run.bin"},
 };
+inline constexpr RunShapeRow kCvInMillivoltSteps{RunShape::Cv, "cv-1mv", "cv-1000.bin", 0.001f};
 // clang-format on
 
 inline const RunShapeRow* RunShapeNamed(const std::string& name) {
     for (const RunShapeRow& row : kRunShapes)
         if (name == row.name) return &row;
+    if (name == kCvInMillivoltSteps.name) return &kCvInMillivoltSteps;
     return nullptr;
 }
 
@@ -101,27 +114,87 @@ inline double Couple(double e, double e0, bool rising, double peak) {
     return tail * 0.35 - 1.4 * 0.8 * peak * Sigmoid(-u) / std::sqrt(1 + 0.7 * std::max(0.0, -u));
 }
 
-inline void Cv(CDataFile& r) {
+// The CV's sweep rate, a rate of the run's (one point a millisecond at the finest step).
+constexpr float kCvScanRate = 0.1f;
+
+// The software instrument's cell for the CV: a reversible couple at 0.3 V with its reduced
+// form in the bulk, so that the sweep up oxidises it and the sweep back reduces it again.
+inline emu::CellParams CvCell() {
+    emu::CellParams p;
+    p.formalPotential = 0.3;
+    p.oxidised = 0;
+    p.reduced = 1e-6;
+    return p;
+}
+
+// The CV's layout as the run's plan makes it: as many segments as the largest data length
+// holds at the header's potentials and `step`; false when the plan refuses them.
+inline bool PlanLargeCv(const EcParamBlock& d, float step, CvPlan& plan) {
+    CvPlanInput in;
+    in.initE = d.InitE, in.highE = d.HighE, in.lowE = d.LowE, in.finalE = d.FinalE;
+    in.initPN = d.InitPN;
+    in.scanRate = kCvScanRate;
+    in.sampleInterval = step;
+    in.dataLength = kRunShapedValues;
+    const double first = d.InitPN ? double(d.HighE) - d.InitE : double(d.InitE) - d.LowE;
+    const double span = double(d.HighE) - d.LowE;
+    const double perSegment = std::round(span / step);
+    in.sweepSegments = float(std::floor((kRunShapedValues - std::round(first / step)) / perSegment) + 1);
+    plan = PlanCv(in);
+    return plan.ok && plan.totalPoints > 0 && plan.totalPoints <= uint32_t(kRunShapedValues);
+}
+
+inline bool Cv(CDataFile& r, float step) {
     EcParamBlock& d = r.m_data;
-    const int n = kRunShapedValues, half = n / 2;
-    const double low = d.LowE, high = d.HighE, step = (high - low) / half;
+    CvPlan plan;
+    if (!PlanLargeCv(d, step, plan)) return false;
+    const int n = int(plan.totalPoints);
+    const double si = plan.sampleInterval, dt = si / plan.scanRate;
+    const int perSegment = int(std::lround((double(plan.highE) - plan.lowE) / si));
+    const int first = int(std::lround((d.InitPN ? double(plan.highE) - d.InitE : double(d.InitE) - plan.lowE) / si));
+    if (first != perSegment) return false;  // the sweeps start at a vertex, as the run's do
     d.PointCount = n;
-    d.SampleInterval = float(step);
+    d.SampleInterval = float(si);
+    d.ScanRate = plan.scanRate;
+    Disp::Segments(d) = plan.segment;
     Disp::ShownEnd(d) = n;
-    const double fullScale = d.Sensitivity, peak = 0.4 * fullScale, charging = 0.02 * fullScale;
+    r.m_rawX.assign(size_t(n), 0.0f);
+    r.m_rawY.assign(size_t(n), 0.0f);
+    const double fullScale = d.Sensitivity;
+    const bool up = d.InitPN != 0;
+    // The cell's first two cycles; its currents scaled so the oxidation peak is 0.4 of the
+    // range, as a run's sensitivity is chosen for its peak.
+    const int cycle = 2 * perSegment, simulated = std::min(n, 2 * cycle);
+    std::vector<double> amps(static_cast<size_t>(simulated));
+    emu::Cell cell(CvCell());
+    auto potential = [&](int i) {
+        const int k = i % cycle;
+        const bool rising = (k < perSegment) == up;
+        const int at = k < perSegment ? k : k - perSegment;
+        return rising ? double(plan.lowE) + si * at : double(plan.highE) - si * at;
+    };
+    double peak = 0;
+    for (int i = 0; i < simulated; ++i) {
+        const double before = cell.PassedCharge(), t = (i + 1) * dt;
+        cell.AdvanceTo(t, potential(i), std::min(dt, 0.001));
+        amps[size_t(i)] = (cell.PassedCharge() - before) / dt;
+        peak = std::max(peak, std::fabs(amps[size_t(i)]));
+    }
+    const double scale = peak > 0 ? 0.4 * fullScale / peak : 0;
     Noise noise;
     for (int i = 0; i < n; ++i) {
-        const bool rising = i < half;
-        const double e = rising ? low + step * i : high - step * (i - half);
-        r.m_rawX[size_t(i)] = float(e);
-        const double amps = Couple(e, 0.3, rising, peak) + (rising ? charging : -charging);
-        r.m_rawY[size_t(i)] = Read(amps, fullScale, noise);
+        r.m_rawX[size_t(i)] = float(potential(i));
+        const int from = i < simulated ? i : cycle + i % cycle;
+        r.m_rawY[size_t(i)] = Read(amps[size_t(from)] * scale, fullScale, noise);
     }
+    return true;
 }
 
 inline void Lsv(CDataFile& r) {
     EcParamBlock& d = r.m_data;
     const int n = kRunShapedValues;
+    r.m_rawX.assign(size_t(n), 0.0f);
+    r.m_rawY.assign(size_t(n), 0.0f);
     const double from = d.InitE, to = d.FinalE, step = (to - from) / n;
     d.PointCount = n;
     d.SampleInterval = float(std::fabs(step));
@@ -142,12 +215,13 @@ inline void Ca(CDataFile& r) {
     EcParamBlock& d = r.m_data;
     const int n = kRunShapedValues;
     const int steps = std::max(1, int(Disp::Segments(d)));
-    // Long steps, as a 16M-point record of a few steps takes them: the run's steps, each of
-    // 100 s, sampled as often as that many points need.
-    d.PulseWidth = 100.0f;
+    // Sampled every millisecond, as the run is; the steps as long as that many points need.
+    d.SampleInterval = 0.001f;
+    d.PulseWidth = float(double(d.SampleInterval) * (n / steps));
     d.PointCount = n;
-    d.SampleInterval = float(double(d.PulseWidth) * steps / n);
     Disp::ShownEnd(d) = n;
+    r.m_rawX.assign(size_t(n), 0.0f);
+    r.m_rawY.assign(size_t(n), 0.0f);
     const double fullScale = d.Sensitivity, dt = d.SampleInterval;
     const int perStep = n / steps;
     Noise noise;
@@ -161,16 +235,17 @@ inline void Ca(CDataFile& r) {
     }
 }
 
+// The run's own frequencies (its point count, from its high to its low frequency, evenly
+// on a logarithmic scale), four values a point as the run stores them.
 inline void Impedance(CDataFile& r) {
     EcParamBlock& d = r.m_data;
-    const int values = kRunShapedValues, n = values / 4;
-    d.PointCount = n;
+    const int n = std::max(2, int(d.PointCount)), values = 4 * n;
     Disp::ShownEnd(d) = n;
     const double high = d.HighFreq, low = d.LowFreq;
     const double rs = 10, rct = 5, sigma = 3330, cdl = 2e-5;
     Noise noise;
-    std::fill(r.m_rawX.begin(), r.m_rawX.end(), 0.0f);
-    std::fill(r.m_rawY.begin(), r.m_rawY.end(), 0.0f);
+    r.m_rawX.assign(size_t(values), 0.0f);
+    r.m_rawY.assign(size_t(values), 0.0f);
     for (int i = 0; i < n; ++i) {
         const double f = high * std::pow(low / high, double(i) / (n - 1));
         const double w = 6.283185307179586 * f;
@@ -187,15 +262,13 @@ inline void Impedance(CDataFile& r) {
 }  // namespace run_shaped
 
 // The run's file of `row` under `sourceRoot`/testdata/datafile made into its large file in
-// `r`; false when the run's file could not be read.
+// `r`; false when the run's file could not be read or its plan refused.
 inline bool MakeRunShaped(const RunShapeRow& row, CDataFile& r,
                           const std::string& sourceRoot = QEL_SOURCE_DIR) {
     if (!run_shaped::ReadRun(sourceRoot + "/testdata/datafile/" + row.run, r)) return false;
-    r.m_rawX.assign(kRunShapedValues, 0.0f);
-    r.m_rawY.assign(kRunShapedValues, 0.0f);
     r.m_rawAux.clear();
     switch (row.shape) {
-    case RunShape::Cv: run_shaped::Cv(r); break;
+    case RunShape::Cv: return run_shaped::Cv(r, row.step);
     case RunShape::Lsv: run_shaped::Lsv(r); break;
     case RunShape::Ca: run_shaped::Ca(r); break;
     case RunShape::Impedance: run_shaped::Impedance(r); break;

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -36,4 +37,19 @@ inline double SumOfMagnitudes(const T* v, long n) {
     double sum = 0;
     for (long i = 0; i < n; ++i) sum += std::isfinite(double(v[i])) ? std::fabs(double(v[i])) : 1;
     return sum;
+}
+
+// The same for a result as the program prints it (a peak's "0.329" V): the text must be the
+// one stated. Its counter is the text's length, so that a learning run shows where to look;
+// the texts themselves are printed on stderr when learning.
+inline bool StatedText(benchmark::State& state, const char* name, const std::string& got,
+                       const std::string& stated) {
+    state.counters[name] = double(got.size());
+    static const bool learning = std::getenv("QEL_BENCH_LEARN") != nullptr;
+    if (learning) std::fprintf(stderr, "%s: \"%s\"\n", name, got.c_str());
+    if (got == stated) return true;
+    if (!learning && !state.error_occurred())
+        state.SkipWithError(Format("%s is \"%s\" where \"%s\" is stated", name, got.c_str(),
+                                   stated.c_str()).c_str());
+    return false;
 }

@@ -155,8 +155,8 @@ void BM_LoadDataFile(benchmark::State& state) {
     Stated(state, "unlike_saved", same ? 0 : 1, 0);
 }
 
-// As many bytes as the arrays hold, read from the same file into fresh memory (malloc, nothing cleared first),
-// as the loader's arrays are; with `present`, the memory's pages are made in one call first,
+// As many bytes as the arrays hold, read from the same file into fresh memory (malloc, nothing
+// cleared first), as the loader's arrays are, the file read once before (warm); with `present`, the memory's pages are made in one call first,
 // as the loader makes its arrays' pages.
 void ReadPlainly(benchmark::State& state, bool present) {
     const std::string& path = LoadFile();
@@ -165,6 +165,7 @@ void ReadPlainly(benchmark::State& state, bool present) {
         return;
     }
     PlainRead read;
+    if (!PlainRead::Warm(path)) return state.SkipWithError("the file could not be read");
     for (auto _ : state) {
         if (!read.Read(path, {kPoints * 4, kPoints * 4}, present)) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(read.Block(1));

@@ -5,11 +5,15 @@ the program, beside a plain read() of the same file in the same process.
 usage: open_to_paint.py BUILD [ROUNDS] [SHAPE...]
 
 The files are what runs write: `plain_listing make FILE SHAPE` makes each from the file a run of
-the program wrote against the software instrument (testdata/datafile), keeping its header, in
-the run's shape with noise of one converter count (bench/RunShapedFile.h): SHAPE is cv (two
-segments, a reversible couple), lsv (a peak on a wave), ca (four Cottrell steps) or imp (a
-Randles cell with diffusion, 4,194,304 frequencies); all four, one after the other, when none
-is named.
+the program wrote against the software instrument (testdata/datafile), keeping its header, with
+as many points as a run of those settings writes at the largest data length and noise of one
+converter count (bench/RunShapedFile.h): SHAPE is cv (16,770,000 points in steps of 0.1 mV
+over 1,677 segments, as the run's plan lays them out, the instrument's cell's couple), ca
+(16,777,216 points at 1 ms, four Cottrell steps) or lsv, the stress case no run writes (one
+sweep of 16,777,216 points in steps of 0.06 uV, a peak on a wave; its goal is 2.5 times the
+read, for its display takes the one segment's values through the segment selection); all
+three, one after the other, when none is named. The impedance run's file holds the run's own
+61 frequencies (no run writes more than 12 a decade): it is not large, and not timed here.
 
 BUILD is a build folder with the program (src/gui/qel) and bench/plain_listing (an optimised
 build: build/run). Each round starts the real program with the file on its command line and
@@ -17,8 +21,9 @@ QEL_TRACE naming a trace file; the program writes there, on its own monotonic cl
 its open of the file starts ("open") and the moment it has finished drawing the first page
 after it ("page"), and right after that page it reads the same file's bytes with plain read()
 calls into fresh memory whose pages it makes first, as the loader makes its arrays' ("read"),
-three times: the fastest is the baseline, since now and then one read alone is slowed by the
-machine, which would pass for an open that is fast.
+three times after one untimed read (warm: the file is in the page cache and each timed read is
+the copy into fresh memory, not the disk): the fastest is the baseline, since now and then one
+read alone is slowed by the machine, which would pass for an open that is fast.
 So the open and its baseline are timed by the same clocks in the same process, one after the
 other, with the file in the page cache for both; nothing outside the program (start-up, the
 window system, the script's own polling) stands in either figure. Each is timed twice: on the
@@ -92,11 +97,12 @@ READS = 3  # the plain reads the program makes after the page
 # What each file must be, as this script states it: its bytes, its point count and the values
 # each of its arrays holds. A file of other work is refused before any round is timed.
 STATED = {
-    "cv": (134220492, 16777216, 16777216),
+    "cv": (134162764, 16770000, 16770000),
     "lsv": (134220538, 16777216, 16777216),
     "ca": (134220522, 16777216, 16777216),
-    "imp": (134220518, 4194304, 16777216),
 }
+# The open's goal for each, as a multiple of the warm plain read.
+GOAL = {"cv": 2.0, "ca": 2.0, "lsv": 2.5}
 
 
 def check_file(shape, path):
@@ -219,10 +225,10 @@ def main():
         sys.exit(__doc__)
     build = sys.argv[1]
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
-    shapes = sys.argv[3:] or ["cv", "lsv", "ca", "imp"]
+    shapes = sys.argv[3:] or ["cv", "ca", "lsv"]
     for shape in shapes:
-        if shape not in ("cv", "lsv", "ca", "imp"):
-            sys.exit(f"no run shape named {shape}: cv, lsv, ca or imp")
+        if shape not in STATED:
+            sys.exit(f"no large run shape named {shape}: cv, ca or lsv")
     if rounds < 4:
         sys.exit("at least 4 rounds: the spread is the range of their middle half")
     qel = os.path.join(build, "src/gui/qel")
@@ -248,12 +254,14 @@ def main():
 
         print(f"CPU: {cpu_model()}, {os.cpu_count()} CPUs; qel: {os.path.realpath(qel)}; "
               f"platform {env['QT_QPA_PLATFORM']}")
+        print(f"host {os.uname().nodename}, {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}")
         print(f"load at the start (1/5/15 min): {load()}")
         for shape in shapes:
             data = os.path.join(scratch, f"{shape}16m.bin")
             subprocess.run([listing, "make", data, shape], check=True, stdout=subprocess.DEVNULL)
             check_file(shape, data)
-            print(f"\n{shape}: {os.path.getsize(data)} bytes")
+            print(f"\n{shape}: {os.path.getsize(data)} bytes; goal: the open within "
+                  f"{GOAL[shape]} times the warm plain read")
             warm(data)
             round_of(qel, env, data, settings, trace)  # warms the file and the binaries
             print("round  load (1/5/15 min)  open ms  read ms  open/read  CPU: open ms  read ms  open/read")

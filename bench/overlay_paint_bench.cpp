@@ -1,7 +1,9 @@
 // Paints of a plot window (1366 x 768, a context that draws nothing) showing the 1,000-point CV
 // a run wrote (testdata/datafile/cv-1000.bin), alone (BM_RepaintWithoutOverlay) and with the
-// 16,777,216-point CV of that run's shape overlaid (bench/RunShapedFile.h: the run's header,
-// both segments shown, a couple with noise of one converter count) (BM_RepaintWithLargeOverlay), each repaint at the window's size, as a window uncovered or
+// 16,770,000-point CV a run of its settings writes at the largest data length overlaid
+// (bench/RunShapedFile.h: the run's header, steps of 0.1 mV over 1,677 segments, all shown,
+// the software instrument's couple read with noise of one converter count)
+// (BM_RepaintWithLargeOverlay), each repaint at the window's size, as a window uncovered or
 // shown again repaints; the goal is a repaint with the overlay within 1.5 times the repaint
 // without it. The same two resized at every paint, each paint at another of 64 heights
 // (BM_ResizeWithoutOverlay, BM_ResizeWithLargeOverlay): a resize traces the overlay's curve
@@ -13,10 +15,11 @@
 // (BM_NewOverlayOfLargeFile), beside File/Open of the same file into a window drawn twice
 // (BM_OpenLargeFileAndPaint): the goal is the overlay within 1.3 times the open.
 // Each benchmark counts the work it did and fails when it differs from what is stated here:
-// the overlay points drawn in a paint (overlay_points: every one of the file's 16,777,216
+// the overlay points drawn in a paint (overlay_points: every one of the file's 16,770,000
 // points, whether traced this paint or kept from the last; 0 without), the overlay curves traced from
-// their points (overlay_traced: none in a repaint, one in a resize), the vertices drawn (a
-// repaint draws those its first paint drew), the files read (files_read: none in a paint, one
+// their points (overlay_traced: none in a repaint, one in a resize), the vertices drawn (the
+// count stated below for each window: a repaint draws those of every paint at its size, a
+// resize those of its 64 heights together), the files read (files_read: none in a paint, one
 // for each new overlay).
 #include <benchmark/benchmark.h>
 
@@ -31,6 +34,8 @@
 #include "bench/InterleavedMain.h"
 #include "RunShapedFile.h"
 #include "PlainColumns.h"
+#include "PlainRead.h"
+#include "StatedWork.h"
 #include "ScratchHome.h"
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
@@ -60,16 +65,29 @@ protected:
 };
 
 // What a paint of the overlay draws: the file's points from first to end at the point step.
-constexpr long kOverlayFirst = 0, kOverlayEnd = 16777216, kOverlayStep = 1;
-constexpr long kOverlayPoints = 16777216;
+constexpr long kOverlayFirst = 0, kOverlayEnd = 16770000, kOverlayStep = 1;
+constexpr long kOverlayPoints = 16770000;
 
-// The 16M-point CV as its window shows it whole: both sweeps (segments 1 to 2) rather than
-// the first alone, so that a curve of it covers every point.
-bool WriteWholeLargeCv(const std::string& path) {
+// The vertices a window draws: a paint at its size, and the 64 paints of a resize through its
+// heights together, without and with the overlay. They follow from the small CV, the large
+// file's curve and the plot's layout, so a fixture drawn otherwise (another High E, another
+// number of segments) draws other vertices.
+constexpr long kRepaintVertices[2] = {1168, 16771169};
+constexpr long kResizeVertices[2] = {74752, 1073354816};
+
+// The 16M-point CV as its window shows it whole: every sweep (segments 1 to the last) rather
+// than the first alone, so that a curve of it covers every point.
+// What the overlaid file holds, as stated: the sum of the magnitudes of its X and Y values
+// (any change of the fixture's potentials, segments or peaks changes it).
+constexpr double kOverlayFileSum = 5701801.5798062095;
+
+bool WriteWholeLargeCv(const std::string& path, double& sum) {
     CDataFile r;
     if (!MakeRunShaped(kRunShapes[0], r)) return false;
+    sum = SumOfMagnitudes(r.m_rawX.data(), long(r.m_rawX.size())) +
+          SumOfMagnitudes(r.m_rawY.data(), long(r.m_rawY.size()));
     Disp::FirstShownSegment(r.m_data) = 1;
-    Disp::LastShownSegment(r.m_data) = 2;
+    Disp::LastShownSegment(r.m_data) = Disp::Segments(r.m_data);
     r.m_bLoading = 0;
     return r.m_file.Open(path, DataFileHandle::kWrite) && r.SerializeBin() && r.m_file.Close();
 }
@@ -77,18 +95,23 @@ bool WriteWholeLargeCv(const std::string& path) {
 struct Files {
     ScratchHome home;
     std::string small, large;
+    double largeSum = 0;
     Files() {
         if (!home.Ok()) return;
         small = home.Path() + "/small.bin";
         large = home.Path() + "/large.bin";
         std::error_code ec;
         std::filesystem::copy_file(RunFile(kRunShapes[0]), small, ec);
-        if (ec || !WriteWholeLargeCv(large)) small.clear(), large.clear();
+        if (ec || !WriteWholeLargeCv(large, largeSum)) small.clear(), large.clear();
         // A file changed moments ago is read at every paint, its times not yet telling a
         // later change from this one; the files a user overlays were written before.
         std::this_thread::sleep_for(std::chrono::milliseconds(2200));
     }
     bool Ok() const { return !large.empty(); }
+    // Fails the benchmark unless the overlaid file holds what is stated.
+    bool Stated(benchmark::State& state) const {
+        return ::Stated(state, "file_sum", largeSum, kOverlayFileSum, kFloatSum);
+    }
 };
 
 Files& TheFiles() {
@@ -138,10 +161,18 @@ int ResizedHeight(long paint) { return kHeight - int(paint % kResizes); }
 void Paints(benchmark::State& state, bool overlay, bool resize) {
     Files& files = TheFiles();
     if (!files.Ok()) return state.SkipWithError("no data files");
+    files.Stated(state);  // a fixture not as stated fails before any paint
     Window w;
     if (!w.Open(files.small)) return state.SkipWithError("the small CV did not open");
     if (overlay) w.Overlay(files.large);
-    const long firstVertices = w.Paint();  // the first paint reads what it shows
+    w.Paint();  // the first paint reads what it shows
+    // The vertices each height draws, every height drawn once outside the clock: a resize
+    // draws those of its 64 heights in turn.
+    long perHeights = 0;
+    if (resize)
+        for (int k = 0; k < kResizes; ++k) perHeights += w.Paint(ResizedHeight(k));
+    const long stated = resize ? kResizeVertices[overlay] : kRepaintVertices[overlay];
+    const long once = resize ? perHeights : w.Paint();
     const long expected = overlay ? kOverlayPoints : 0;
     const long loads = SeriesRecordCache::Loads(), points = SeriesPointsDrawn();
     const long traced = KeptCurve::Traced();
@@ -149,7 +180,7 @@ void Paints(benchmark::State& state, bool overlay, bool resize) {
     bool sameVertices = true;
     for (auto _ : state) {
         const long drawn = w.Paint(resize ? ResizedHeight(++paint) : kHeight);
-        sameVertices = sameVertices && (resize || drawn == firstVertices);
+        sameVertices = sameVertices && (resize || drawn == once);
         vertices += drawn;
     }
     const long paints = std::max<long>(1, long(state.iterations()));
@@ -162,9 +193,12 @@ void Paints(benchmark::State& state, bool overlay, bool resize) {
     if (SeriesRecordCache::Loads() != loads) state.SkipWithError("a paint read its files again");
     if (perPaint != expected)
         state.SkipWithError("a paint drew another number of overlay points");
-    if (tracedPerPaint != (overlay && resize ? 1.0 : 0.0))
+    // The run's CV of 1,677 sweeps draws a vertex a point, far beyond what a kept curve holds
+    // (KeptCurve: 1M coordinates), so a repaint traces it again as a resize does.
+    if (tracedPerPaint != (overlay ? 1.0 : 0.0))
         state.SkipWithError("a paint traced another number of overlay curves");
     if (!sameVertices) state.SkipWithError("a repaint drew other vertices than the first paint");
+    Stated(state, resize ? "vertices_of_64_heights" : "vertices_a_paint", double(once), double(stated));
 }
 
 void BM_RepaintWithoutOverlay(benchmark::State& state) {
@@ -185,6 +219,9 @@ void BM_ResizeWithLargeOverlay(benchmark::State& state) {
 void BM_PlainDrawOfTheOverlayPoints(benchmark::State& state) {
     CDataFile cv;
     if (!MakeRunShaped(kRunShapes[0], cv)) return state.SkipWithError("no data");
+    const double sum = SumOfMagnitudes(cv.m_rawX.data(), long(cv.m_rawX.size())) +
+                       SumOfMagnitudes(cv.m_rawY.data(), long(cv.m_rawY.size()));
+    Stated(state, "file_sum", sum, kOverlayFileSum, kFloatSum);
     const float* x = cv.m_rawX.data();
     const float* y = cv.m_rawY.data();
     // The plot's ranges about the curve's: 1.2 V and 1.2 uA.
@@ -213,6 +250,7 @@ void BM_PlainDrawOfTheOverlayPoints(benchmark::State& state) {
 void BM_NewOverlayOfLargeFile(benchmark::State& state) {
     Files& files = TheFiles();
     if (!files.Ok()) return state.SkipWithError("no data files");
+    files.Stated(state);  // a fixture not as stated fails before any paint
     long loads = 0, points = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -249,6 +287,7 @@ void BM_NewOverlayOfLargeFile(benchmark::State& state) {
 void BM_OpenLargeFileAndPaint(benchmark::State& state) {
     Files& files = TheFiles();
     if (!files.Ok()) return state.SkipWithError("no data files");
+    files.Stated(state);  // a fixture not as stated fails before any paint
     for (auto _ : state) {
         state.PauseTiming();
         Window w;

@@ -1,13 +1,15 @@
 // The plain baseline of Convert to Text's memory, run under `/usr/bin/time -v` beside
 // qel-export on the same file:
 //   plain_listing make FILE [SHAPE]
-//                                writes the 16,777,216-value file of a run's shape (cv, the
-//                                default, lsv, ca or imp: bench/RunShapedFile.h), made from
-//                                that run's file in testdata
+//                                writes the file a run of that run's settings writes at the
+//                                largest data length (cv, the default: 0.1 mV steps over 1,677
+//                                segments; cv-1mv; ca at 1 ms; imp at the run's 61
+//                                frequencies; lsv, the one-segment stress case:
+//                                bench/RunShapedFile.h), made from that run's file in testdata
 //   plain_listing list FILE OUT  reads the file's bytes into fresh memory with plain reads and
 //                                prints each point's two values with fprintf
-//   plain_listing read FILE      reads the file's bytes into fresh memory with plain reads and
-//                                prints the milliseconds it took
+//   plain_listing read FILE      reads the file once untimed, then its bytes into fresh memory
+//                                with plain reads, and prints the milliseconds that took
 // and for bench/open_to_paint.py:
 //   plain_listing length CFG N   sets the data length setting of the configuration file CFG
 //                                to N (7: 16,777,216 points), its other settings as they were
@@ -71,7 +73,7 @@ int List(const std::string& path, const std::string& out) {
 
 int ReadOnly(const std::string& path) {
     struct stat st{};
-    if (stat(path.c_str(), &st) != 0) return 1;
+    if (stat(path.c_str(), &st) != 0 || !PlainRead::Warm(path)) return 1;  // warm, untimed
     const auto start = std::chrono::steady_clock::now();
     PlainRead read;
     if (!read.Read(path, {size_t(st.st_size)})) return 1;
@@ -114,6 +116,6 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "list") return List(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "read") return ReadOnly(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "length") return Length(argv[2], std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: plain_listing make FILE [cv|lsv|ca|imp] | list FILE OUT | read FILE | length CFG N\n");
+    std::fprintf(stderr, "usage: plain_listing make FILE [cv|cv-1mv|lsv|ca|imp] | list FILE OUT | read FILE | length CFG N\n");
     return 2;
 }

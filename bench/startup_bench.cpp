@@ -5,12 +5,17 @@
 // arrays and four small tables from the system, given back) and, for comparison, the six
 // arrays cleared point by point. Then the same start with the 1,000-point CV a run wrote
 // (testdata/datafile/cv-1000.bin) opened. The goal is a start, and an open of a short file,
-// with the largest length within 0.5 s of the default. Last, File/Open of the 16,777,216-value
-// files of four runs' shapes (bench/RunShapedFile.h: the CV, LSV, CA and impedance runs'
-// headers, 128 MiB of values each) at the largest length, from the file to a document whose
-// values the first paint has read, beside a plain read of the file's bytes into fresh memory
-// and the same read of its values, with the memory each holds: the open within 1.3 times the
-// plain read, in time and in memory.
+// with the largest length within 0.5 s of the default. Last, File/Open of the files of four
+// runs at the largest length (bench/RunShapedFile.h: the CV, LSV, CA and impedance runs'
+// headers): the CV as a run writes it (16,770,000 points in steps of 0.1 mV, 1,677 segments),
+// the CA (16,777,216 points at 1 ms), the impedance run at its own 61 frequencies (a small
+// file), and the LSV stress case (one sweep of 16,777,216 points in steps of 0.06 uV, which no
+// run writes), from the file to a document whose values the first paint has read, beside a
+// plain read of the file's bytes into fresh memory and the same read of its values, with the
+// memory each holds: the open within 1.3 times the plain read, in time and in memory (the LSV
+// stress case within 1.5: its display takes the one segment's values through the segment
+// selection; the small impedance file within 0.5 s of the plain read). Both the open and the
+// read are warm: the file is read once before each, outside the clock.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -115,10 +120,10 @@ struct LargeWork {
 };
 // clang-format off
 constexpr LargeWork kLargeWork[] = {
-    {16777216, 5033165.441087699,   5033165.441087699},    // CV
-    {16777216, 5032994.75569533,    5032994.75569533},     // LSV
-    {16777216, 3355443433.5637617,  3355443433.5637617},   // CA
-    {4194304,  72592929724.47665,   36923923560.795204},   // impedance: four values a point
+    {16770000, 5030999.18112639,    5030999.18112639},     // CV, 1,677 segments of 0.1 mV steps
+    {16777216, 5032994.75569533,    5032994.75569533},     // LSV, the one-segment stress case
+    {16777216, 140737503447.77695,  140737503447.77695},   // CA at 1 ms
+    {61,       1141496.9451616332,  580298.7600711584},    // impedance: the run's 61 frequencies
 };
 // clang-format on
 static_assert(std::size(kLargeWork) == std::size(kRunShapes));
@@ -186,6 +191,16 @@ double SumOfBytes(const char* x, const char* y, size_t n) {
     return sum;
 }
 
+// The values each array of a data file holds, from its header; 0 when it cannot be read.
+size_t ValuesInFile(const std::string& path) {
+    uint32_t values = 0;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        if (std::fseek(f, 40, SEEK_SET) != 0 || std::fread(&values, 4, 1, f) != 1) values = 0;
+        std::fclose(f);
+    }
+    return std::min<size_t>(values, size_t(kRunShapedValues));
+}
+
 // File/Open of the 16M-point file into the first document at the largest data length, from
 // the file to a document whose display arrays the first paint has read once (its axis ranging
 // reads every point): the loader leaves pages that no one has read yet mapped to the file, so
@@ -200,19 +215,22 @@ void BM_OpenLargeFile(benchmark::State& state) {
     state.SetLabel(kRunShapes[shape].name);
     const std::string& path = LargeFilePath(home, shape);
     if (path.empty()) return state.SkipWithError("no data file");
+    // The values the file holds: the arrays beyond them hold what the document had before.
+    const size_t values = ValuesInFile(path);
     MemoryUse memory;
     double openMs = 0, readMs = 0, sum = 0, points = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = FirstDocument(7);
         if (!doc) return state.SkipWithError("the document was refused");
+        if (!PlainRead::Warm(path)) return state.SkipWithError("the file could not be read");
         memory.Start();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         if (!doc->OnOpenDocument(path)) return state.SkipWithError("the file did not open");
         const auto opened = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(
-            sum = SumOf(doc->m_pDataX.get(), doc->m_pDataY.get(), size_t(kRunShapedValues)));
+            sum = SumOf(doc->m_pDataX.get(), doc->m_pDataY.get(), values));
         points = doc->m_data.PointCount;
         const auto read = std::chrono::steady_clock::now();
         state.PauseTiming();
@@ -245,7 +263,10 @@ void BM_PlainReadOfTheLargeFile(benchmark::State& state) {
     PlainRead read;
     double sum = 0, points = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        if (!PlainRead::Warm(path)) return state.SkipWithError("the file could not be read");
         memory.Start();
+        state.ResumeTiming();
         const bool ok = read.Read(path, {size}, true);
         if (!ok) return state.SkipWithError("short read");
         const char* bytes = read.Block(0);

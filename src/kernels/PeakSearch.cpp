@@ -515,7 +515,7 @@ void CDataProc::SearchAutomatic(int start, int end, D& d1, D& test, long b, int 
     const int bi = int(std::min(b, long(end)));
     SharedScans<D> scans(d1);
     PassingCandidates<D> passing(test, h, m_search.sense);
-    WindowBlocks blocks(ReadX(), ReadY(), end - start);
+    WindowBlocks blocks(ReadX(), ReadY(), end - start, start);
     // A candidate rejected from its top alone leaves the rest of its measurement unmade;
     // made at the end when no measurement followed, as the search leaves its last one behind.
     int unmadeLeft = -1, unmadeRight = -1;

@@ -16,8 +16,11 @@
 class WindowBlocks {
 public:
     // Blocks stay small, so that the partial ones at a window's ends are read quickly; the
-    // groups above them keep a long window to a few tests.
-    WindowBlocks(const float* x, const float* y, int points) : m_x(x), m_y(y) {
+    // groups above them keep a long window to a few tests. The blocks start at `origin`, the
+    // first point of the stretch searched: a search of the last segment of a long record
+    // reads none of the points before it.
+    WindowBlocks(const float* x, const float* y, int points, int origin = 0)
+        : m_x(x), m_y(y), m_origin(origin) {
         while (m_blockSize < 64 && long(m_blockSize) * 4096 < points) m_blockSize *= 2;
     }
 
@@ -25,7 +28,9 @@ public:
     // up (false) after a few blocks, and the caller then measures the whole window.
     template <class R, class B>
     bool FindTop(int left, int right, int sense, R residual, B baseAt, int& top, float& height) {
-        const int lowBlock = left / m_blockSize + 1, highBlock = (right + 1) / m_blockSize;  // whole ones
+        if (left < m_origin) return false;  // before the blocks: measured as it is
+        const int lowBlock = (left - m_origin) / m_blockSize + 1,
+                  highBlock = (right + 1 - m_origin) / m_blockSize;  // whole ones
         if (highBlock - lowBlock < 4) return false;  // a short window: measured as it is
         Extend(highBlock);
         // The best so far as (value, index); none yet with index -1.
@@ -43,8 +48,8 @@ public:
             }
         };
         // The partial blocks at both ends are read point by point.
-        read(left, lowBlock * m_blockSize - 1);
-        read(highBlock * m_blockSize, right);
+        read(left, First(lowBlock) - 1);
+        read(First(highBlock), right);
         // Stretches are read highest extreme first (lowest, sense 1). One whose extreme does not
         // reach the best cannot hold the top (a tie only by an earlier point), nor can any after
         // it; one whose values cannot clear the baseline has no point of the peak's sense.
@@ -57,7 +62,7 @@ public:
             return !std::isnan(b1) && !std::isnan(b2) &&
                    (sense == 0 ? e - std::min(b1, b2) <= 0 : e - std::max(b1, b2) >= 0);
         };
-        auto readBlock = [&](int q) { read(q * m_blockSize, q * m_blockSize + m_blockSize - 1); };
+        auto readBlock = [&](int q) { read(First(q), First(q) + m_blockSize - 1); };
         if (!BestFirst(lowBlock, highBlock, key, beaten, holdsNone, readBlock, MaxVisits())) return false;
         if (at < 0) at = left, height = 0;
         top = at;
@@ -69,7 +74,9 @@ public:
     // false for a window too short to be worth its blocks.
     template <class R, class B>
     bool FindNearest(int first, int last, float half, R residual, B baseAt, int& nearest) {
-        const int lowBlock = first / m_blockSize + 1, highBlock = (last + 1) / m_blockSize;
+        if (first < m_origin) return false;
+        const int lowBlock = (first - m_origin) / m_blockSize + 1,
+                  highBlock = (last + 1 - m_origin) / m_blockSize;
         if (highBlock - lowBlock < 4) return false;
         Extend(highBlock);
         float best = 1e20f;  // |residual - half| of the nearest so far
@@ -81,8 +88,8 @@ public:
                 if (d < best || (d == best && k < at)) best = d, at = k;
             }
         };
-        read(first, lowBlock * m_blockSize - 1);
-        read(highBlock * m_blockSize, last);
+        read(first, First(lowBlock) - 1);
+        read(First(highBlock), last);
         // The least distance from `half` a stretch's residuals can have.
         auto boundOf = [&](const Extent& s) {
             if (!(s.yHigh >= s.yLow)) return INFINITY;  // values that are not numbers hold no answer
@@ -99,7 +106,7 @@ public:
             return bound > best || (bound == best && (at < 0 || from >= at));
         };
         auto holdsNone = [](const Extent&) { return false; };
-        auto readBlock = [&](int q) { read(q * m_blockSize, q * m_blockSize + m_blockSize - 1); };
+        auto readBlock = [&](int q) { read(First(q), First(q) + m_blockSize - 1); };
         BestFirst(lowBlock, highBlock, boundOf, beaten, holdsNone, readBlock, INT_MAX);
         nearest = at;
         return true;
@@ -146,7 +153,7 @@ private:
                     continue;
                 }
                 const Extent& e = Level(level)[size_t(g)];
-                m_heap.push_back({key(e), int(std::max(long(lowBlock), g * span)) * m_blockSize, level, int(g)});
+                m_heap.push_back({key(e), First(int(std::max(long(lowBlock), g * span))), level, int(g)});
                 std::push_heap(m_heap.begin(), m_heap.end(), later);
             }
         };
@@ -180,7 +187,7 @@ private:
     void Extend(int blocks) {
         for (int q = int(m_block.size()); q < blocks; ++q) {
             Extent e;
-            for (int k = q * m_blockSize; k < q * m_blockSize + m_blockSize; ++k) e.Take(m_y[k], m_x[k]);
+            for (int k = First(q); k < First(q) + m_blockSize; ++k) e.Take(m_y[k], m_x[k]);
             m_block.push_back(e);
             for (size_t level = 0;; ++level) {
                 if ((level == 0 ? m_block : m_levels[level - 1]).size() % kGroup != 0) break;
@@ -196,8 +203,12 @@ private:
         }
     }
 
+    // The first point of block q.
+    int First(int q) const { return m_origin + q * m_blockSize; }
+
     int m_blockSize = 16;
     const float *m_x, *m_y;
+    int m_origin = 0;
     std::vector<Extent> m_block;
     std::vector<std::vector<Extent>> m_levels;  // groups of blocks, then groups of groups ...
     std::vector<long> m_levelSpan;              // blocks a group of each level holds

@@ -1,14 +1,14 @@
 // The block searches against the plain walks they stand in for: on curves full of ties,
 // plateaus, points that are not numbers and sweeps that turn back, every window must give the
 // same top, height and half-height point, to the index and the bit.
+#include "kernels/WindowBlocks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
-
-#include "kernels/WindowBlocks.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ struct Baseline {
     }
 };
 
-void PlainTop(const Curve& c, const Baseline& b, int left, int right, int sense, int& top, float& height) {
+void PlainTop(const Curve& c, const Baseline& b, int left, int right, int sense, int& top,
+              float& height) {
     top = left, height = 0;
     float e = sense == 0 ? -INFINITY : INFINITY;
     for (int k = left; k <= right; ++k) {
@@ -71,38 +72,46 @@ int PlainNearest(const Curve& c, const Baseline& b, int first, int last, float h
 TEST(WindowBlocks, TopAndHalfHeightPointAreThoseOfThePlainWalk) {
     std::mt19937 rng(7);
     int searched = 0;
-    for (int n : {3000, 40000, 300000}) {
-        const Curve c = MakeCurve(n, rng);
-        WindowBlocks blocks(c.x.data(), c.y.data(), n);
-        std::uniform_int_distribution<int> at(0, n - 1);
-        for (int trial = 0; trial < 150; ++trial) {
-            int left = at(rng), right = at(rng);
-            if (left > right) std::swap(left, right);
-            // Baselines through the window's ends, as the search draws them, or flat.
-            Baseline b{c.x[size_t(left)], c.y[size_t(left)], c.x[size_t(right)], c.y[size_t(right)]};
-            if (trial % 3 == 0) b = {0, float(trial % 5) * 0.25f - 0.5f, 0, 0};
-            auto residual = [&](int k) { return c.y[size_t(k)] - b.At(c.x[size_t(k)]); };
-            auto baseAt = [&](float x) { return b.At(x); };
-            for (int sense : {0, 1}) {
-                int top = -1, plainTop = 0;
-                float height = NAN, plainHeight = 0;
-                PlainTop(c, b, left, right, sense, plainTop, plainHeight);
-                if (blocks.FindTop(left, right, sense, residual, baseAt, top, height)) {
-                    ++searched;
-                    EXPECT_EQ(top, plainTop) << n << " [" << left << ", " << right << "] sense " << sense;
-                    EXPECT_EQ(std::memcmp(&height, &plainHeight, sizeof height), 0) << height << " " << plainHeight;
-                }
-                // Half heights of the top found, and of grid values that tie with plateaus.
-                for (float half : {plainHeight / 2, float(trial % 7) * 0.125f - 0.25f}) {
-                    int nearest = -2;
-                    if (!blocks.FindNearest(left, plainTop, half, residual, baseAt, nearest)) continue;
-                    ++searched;
-                    EXPECT_EQ(nearest < 0 ? left : nearest, PlainNearest(c, b, left, plainTop, half))
-                        << n << " [" << left << ", " << plainTop << "] half " << half;
+    // Blocks from the first point, and from a later one, as a search of a later segment
+    // makes them (windows then lie after it).
+    for (int n : {3000, 40000, 300000})
+        for (int origin : {0, n / 3 + 5}) {
+            const Curve c = MakeCurve(n, rng);
+            WindowBlocks blocks(c.x.data(), c.y.data(), n - origin, origin);
+            std::uniform_int_distribution<int> at(origin, n - 1);
+            for (int trial = 0; trial < 150; ++trial) {
+                int left = at(rng), right = at(rng);
+                if (left > right) std::swap(left, right);
+                // Baselines through the window's ends, as the search draws them, or flat.
+                Baseline b{c.x[size_t(left)], c.y[size_t(left)], c.x[size_t(right)],
+                           c.y[size_t(right)]};
+                if (trial % 3 == 0) b = {0, float(trial % 5) * 0.25f - 0.5f, 0, 0};
+                auto residual = [&](int k) { return c.y[size_t(k)] - b.At(c.x[size_t(k)]); };
+                auto baseAt = [&](float x) { return b.At(x); };
+                for (int sense : {0, 1}) {
+                    int top = -1, plainTop = 0;
+                    float height = NAN, plainHeight = 0;
+                    PlainTop(c, b, left, right, sense, plainTop, plainHeight);
+                    if (blocks.FindTop(left, right, sense, residual, baseAt, top, height)) {
+                        ++searched;
+                        EXPECT_EQ(top, plainTop)
+                            << n << " [" << left << ", " << right << "] sense " << sense;
+                        EXPECT_EQ(std::memcmp(&height, &plainHeight, sizeof height), 0)
+                            << height << " " << plainHeight;
+                    }
+                    // Half heights of the top found, and of grid values that tie with plateaus.
+                    for (float half : {plainHeight / 2, float(trial % 7) * 0.125f - 0.25f}) {
+                        int nearest = -2;
+                        if (!blocks.FindNearest(left, plainTop, half, residual, baseAt, nearest))
+                            continue;
+                        ++searched;
+                        EXPECT_EQ(nearest < 0 ? left : nearest,
+                                  PlainNearest(c, b, left, plainTop, half))
+                            << n << " [" << left << ", " << plainTop << "] half " << half;
+                    }
                 }
             }
         }
-    }
     EXPECT_GT(searched, 500);  // most windows are long enough for the blocks
 }
 

@@ -72,6 +72,9 @@ void TracePoint(const char* name, const std::string& detail) {
     } else if (point == "page" && !g_openedFile.empty()) {
         const std::string file = g_openedFile;
         g_openedFile.clear();
+        // Warm: read once untimed, so that every timed read finds the file in the page cache
+        // and times the copy into fresh memory, not the disk.
+        PlainRead(file);
         for (int k = 0; k < kPlainReads; ++k) {
             const long long start = Now(), cpuStart = CpuNow();
             const long long bytes = PlainRead(file);
