@@ -4,6 +4,7 @@
 #include "app/DocCvSimSettings.h"
 #include "app/DocDataSet.h"
 #include "app/DocFileNames.h"
+#include "app/DocParamSets.h"
 #include "app/DocPlotState.h"
 #include "app/DocRunSettings.h"
 #include "app/DocRunState.h"
@@ -15,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "results/PerArea.h"
 #include "catalogue/TechniqueId.h"
 
@@ -178,7 +180,14 @@ void DocCvSimSettings::LandSimulationResult(const CvKernel& engine, DocDataSet& 
         std::copy_n(engine.m_potential.begin(), n, out.x);
         std::copy_n(engine.m_current.begin(), n, out.y);
     }
-    set.CopySetupToData();
+    // A simulation compensates no iR: its data carry none of the held test's values, which
+    // stay in the setup for the next run.
+    DocRunSettings uncompensated = runSettings;
+    uncompensated.m_bIrCompAuto = uncompensated.m_nIrCompMethod = 0;
+    const float compR = Disp::PositiveFeedbackR(s), leftR = Disp::UncompensatedR(s);
+    Disp::PositiveFeedbackR(s) = Disp::UncompensatedR(s) = 0;
+    DocCopySetupToData(set, uncompensated);
+    Disp::PositiveFeedbackR(s) = compR, Disp::UncompensatedR(s) = leftR;
     // New data: the window stops standing for the file it was opened from (EcDoc.h).
     names.m_strDataName = CvSimLiveText::kSimUnsaved;
     set.SetTitle(CvSimLiveText::kSimUnsaved);

@@ -9,6 +9,7 @@
 
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
+#include "app/WordFields.h"
 #include "catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
 #include "cvsim/CvFitEngine.h"
@@ -134,6 +135,44 @@ TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
 
 // The fresh mechanism's ko = 0 lets no electron cross: the values stay as they are, and the
 // user is told why the plot holds no wave; a couple with a rate says nothing.
+// After a run with iR compensation the setup holds the held test's values for the next run;
+// a simulation used none of them, and neither its data set nor its file says it did.
+TEST_F(RunCvSimulationTest, ASimulationAfterAnIrRunCarriesNoCompensation) {
+    struct Case {
+        const char* name;
+        int autoComp, method;
+        float compR, leftR;
+    };
+    const Case cases[] = {{"no compensation", 0, 0, 0, 0},
+                          {"held positive feedback", 1, 1, 25, 3},
+                          {"current interrupt", 0, 2, 12.5f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEcDoc& doc = ReversibleE();
+        doc.m_bIrCompAuto = c.autoComp, doc.m_nIrCompMethod = c.method;
+        Disp::PositiveFeedbackR(doc.m_setup) = c.compR;
+        Disp::UncompensatedR(doc.m_setup) = c.leftR;
+        Simulate(doc);
+        ASSERT_EQ(Disp::SimulatedData(doc.m_data), 1);
+        for (const EcParamBlock* b : std::initializer_list<const EcParamBlock*>{&doc.m_data, &doc.DataParams()}) {
+            EXPECT_EQ(Disp::PositiveFeedbackR(*b), 0.0f);
+            EXPECT_EQ(Disp::UncompensatedR(*b), 0.0f);
+            EXPECT_EQ(b->IrCompMethod, 0);
+            EXPECT_EQ(b->IrCompAuto, 0);
+        }
+        // The next run still has them.
+        EXPECT_EQ(Disp::PositiveFeedbackR(doc.m_setup), c.compR);
+        EXPECT_EQ(Disp::UncompensatedR(doc.m_setup), c.leftR);
+        EXPECT_EQ(doc.m_nIrCompMethod, c.method);
+        EXPECT_EQ(doc.m_bIrCompAuto, c.autoComp);
+        // Its plot has no "Comp R" line.
+        surface.Recording().Clear();
+        doc.UpdateAllViews();
+        DrainPostedCalls();
+        for (const std::string& t : surface.Recording().Texts()) EXPECT_EQ(t.find("Comp R"), std::string::npos) << t;
+    }
+}
+
 TEST_F(RunCvSimulationTest, AnElectronTransferWithoutRateSaysWhyNothingFlows) {
     struct Case {
         float ko;
