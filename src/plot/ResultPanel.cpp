@@ -10,6 +10,7 @@
 #include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "app/NoteMarks.h"
+#include "catalogue/DisplayFormNames.h"
 #include "kernels/DataProc.h"
 #include "kernels/MarkedPoints.h"
 #include "plot/EcView.h"
@@ -75,7 +76,8 @@ bool PanelAllowed(const CEcDoc& doc, const EcParamBlock& d) {
     case TechniqueId::Lsv: return !((Disp::AuxSignalRecording(d) || Disp::QcmFlag(d)) && Disp::DataChoice(d) >= 1);
     case TechniqueId::Psa: return form == 2;
     case TechniqueId::SweepStep: return form % 2 == 0 && form <= 11;
-    case TechniqueId::ImpedancePotential: return form == 17 || form == 18;
+    case TechniqueId::ImpedancePotential:
+        return form == FixedFreqForm::MottSchottkySeries || form == FixedFreqForm::MottSchottkyParallel;
     case TechniqueId::SurfaceInterrogation:
         if (form == 0) return DataSetOf(doc).m_setup.ScanDirection != 1;
         if (form == 1) return Disp::DataChoice(DataSetOf(doc).m_setup) != 1;

@@ -2,6 +2,7 @@
 // the fixed-frequency records of impedance - time and impedance - potential.
 #include "results/Derive.h"
 #include "app/DisplayFields.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "results/PerArea.h"
 
@@ -56,7 +57,9 @@ void DeriveAcImpedance(DeriveTarget& t) {
     auto put = [&](long index, float xv, float yv) {
         if (InStore(t, index)) t.x[index] = xv, t.y[index] = yv;
     };
-    const Needs needs{form == 1 || form == 3, form == 6 || form == 7 || form == 13};
+    const Needs needs{form == ImpForm::Bode || form == ImpForm::Phase,
+                      form == ImpForm::LogY || form == ImpForm::Admittance ||
+                          form == ImpForm::AdmittanceOverW};
     for (long i = 0; i < measured; ++i) {
         const float a = area.Shown(t.srcY[i]), b = area.Shown(t.srcY[n + i]);
         const Point p = Quantities(a, b, needs);
@@ -68,11 +71,11 @@ void DeriveAcImpedance(DeriveTarget& t) {
         const float w = freq * kTwoPi;
         const float logF = std::log10(freq);
         switch (form) {
-        case 0:
+        case ImpForm::Nyquist:
             put(i, p.a, -p.b);
             if (fit) put(n + i, q.a, -q.b);
             break;
-        case 1:
+        case ImpForm::Bode:
             put(i, logF, std::log10(std::sqrt(p.m <= 0 ? 1e-20f : p.m)));
             put(n + i, logF, p.phi * kDegrees);
             if (fit) {
@@ -80,15 +83,15 @@ void DeriveAcImpedance(DeriveTarget& t) {
                 put(3 * n + i, logF, q.phi * kDegrees);
             }
             break;
-        case 2:
+        case ImpForm::LogZ:
             put(i, logF, std::log10(std::sqrt(p.m <= 0 ? 1e-20f : p.m)));
             if (fit) put(n + i, logF, std::log10(std::sqrt(q.m <= 0 ? 1e-20f : q.m)));
             break;
-        case 3:
+        case ImpForm::Phase:
             put(i, logF, p.phi * kDegrees);
             if (fit) put(n + i, logF, q.phi * kDegrees);
             break;
-        case 5: {
+        case ImpForm::LogZParts: {
             const float u = std::fabs(Floor(p.a, 1e-20f)), v = std::fabs(Floor(p.b, 1e-20f));
             put(i, logF, std::log10(v));
             put(n + i, logF, std::log10(u));
@@ -99,7 +102,7 @@ void DeriveAcImpedance(DeriveTarget& t) {
             }
             break;
         }
-        case 6:
+        case ImpForm::LogY:
             put(i, logF, p.absY == 0.0f ? -20.0f : std::log10(p.absY));
             if (fit) {
                 // A fitted point with no admittance part shows -20 as the measured curve does.
@@ -111,7 +114,7 @@ void DeriveAcImpedance(DeriveTarget& t) {
                 put(n + i, logF, v);
             }
             break;
-        case 7:
+        case ImpForm::Admittance:
             if (p.m == 0.0f) put(i, 1e20f, 1e20f);
             else put(i, p.yr, p.yi);
             if (fit) {
@@ -119,7 +122,7 @@ void DeriveAcImpedance(DeriveTarget& t) {
                 else put(n + i, q.a / q.m, -q.b / q.m);
             }
             break;
-        case 8: {
+        case ImpForm::Warburg: {
             const float r = 1.0f / std::sqrt(w);
             put(i, r, p.b);
             put(n + i, r, p.a);
@@ -129,25 +132,25 @@ void DeriveAcImpedance(DeriveTarget& t) {
             }
             break;
         }
-        case 9:
+        case ImpForm::ZReAgainstWZIm:
             put(i, w * p.b, p.a);
             if (fit) put(n + i, w * q.b, q.a);
             break;
-        case 10:
+        case ImpForm::ZReAgainstZImOverW:
             put(i, p.b / w, p.a);
             if (fit) put(n + i, q.b / w, q.a);
             break;
-        case 11:
+        case ImpForm::CotPhase:
             put(i, std::sqrt(w), p.b == 0.0f ? 1e20f : p.a / p.b);
             if (fit) put(n + i, std::sqrt(w), q.b == 0.0f ? 1e20f : q.a / q.b);
             break;
-        case 12:
+        case ImpForm::InverseWZ:
             put(i, p.a == 0.0f ? 1e20f : 1.0f / (p.a * w), p.b == 0.0f ? 1e20f : 1.0f / (p.b * w));
             if (fit)
                 put(n + i, q.a == 0.0f ? 1e20f : 1.0f / (q.a * w),
                     q.b == 0.0f ? 1e20f : 1.0f / (q.b * w));
             break;
-        case 13:
+        case ImpForm::AdmittanceOverW:
             if (p.m == 0.0f) put(i, 1e20f, 1e20f);
             else put(i, p.yr / w, p.yi / w);
             if (fit) {
@@ -160,21 +163,23 @@ void DeriveAcImpedance(DeriveTarget& t) {
     }
     long end = n;
     switch (form) {
-    case 0: case 2: case 3: case 6: case 7: case 9: case 10: case 11: case 12: case 13:
+    case ImpForm::Nyquist: case ImpForm::LogZ: case ImpForm::Phase: case ImpForm::LogY:
+    case ImpForm::Admittance: case ImpForm::ZReAgainstWZIm: case ImpForm::ZReAgainstZImOverW:
+    case ImpForm::CotPhase: case ImpForm::InverseWZ: case ImpForm::AdmittanceOverW:
         end = fitted ? 2 * n : n;
         break;
-    case 1:
+    case ImpForm::Bode:
         // Two panels: each draws the measured points and, beside them, the fitted ones of its
         // own quantity (magnitude at 2n, phase at 3n); the shown range is the measured one.
         end = n;
         break;
-    case 5: case 8:
+    case ImpForm::LogZParts: case ImpForm::Warburg:
         end = fitted ? 4 * n : 2 * n;
         break;
     default: break;
     }
     SetShown(t, 0, end);
-    if (form == 1) PlotModeTwoQuantities(t);
+    if (form == ImpForm::Bode) PlotModeTwoQuantities(t);
 }
 
 void DeriveFixedFrequencyImpedance(DeriveTarget& t) {
@@ -207,54 +212,54 @@ void DeriveFixedFrequencyImpedance(DeriveTarget& t) {
         const float wac = w * p.a * cs;
         const float qq = wac * wac;
         switch (form) {
-        case 0: {
+        case FixedFreqForm::LogZ: {
             float z = std::sqrt(p.m);
             if (z <= 0.0f) z = floorZ;
             t.y[i] = std::log10(z);
             break;
         }
-        case 1: t.y[i] = p.phi * kDegrees; break;
-        case 2: t.y[i] = std::sqrt(p.m); break;
-        case 3: t.y[i] = p.a; break;
-        case 4: t.y[i] = p.b; break;
-        case 5:
+        case FixedFreqForm::Phase: t.y[i] = p.phi * kDegrees; break;
+        case FixedFreqForm::Z: t.y[i] = std::sqrt(p.m); break;
+        case FixedFreqForm::ZRe: t.y[i] = p.a; break;
+        case FixedFreqForm::ZIm: t.y[i] = p.b; break;
+        case FixedFreqForm::ZParts:
             t.y[i] = p.b;
             second(i, p.a);
             break;
-        case 6: {
+        case FixedFreqForm::LogZParts: {
             const float u = std::fabs(Floor(p.a, floorParts)), v = std::fabs(Floor(p.b, floorParts));
             t.y[i] = std::log10(v);
             second(i, std::log10(u));
             break;
         }
-        case 7: t.y[i] = std::log10(std::fabs(Floor(p.absY, 1e-20f))); break;
-        case 8: t.y[i] = p.absY; break;
-        case 9: t.y[i] = p.yr; break;
-        case 10: t.y[i] = p.yi; break;
-        case 11:
+        case FixedFreqForm::LogY: t.y[i] = std::log10(std::fabs(Floor(p.absY, 1e-20f))); break;
+        case FixedFreqForm::Y: t.y[i] = p.absY; break;
+        case FixedFreqForm::YRe: t.y[i] = p.yr; break;
+        case FixedFreqForm::YIm: t.y[i] = p.yi; break;
+        case FixedFreqForm::YParts:
             t.y[i] = p.yi;
             second(i, p.yr);
             break;
-        case 12: {
+        case FixedFreqForm::LogYParts: {
             const float sv = std::fabs(Floor(p.yi, 1e-20f)), tv = std::fabs(Floor(p.yr, 1e-20f));
             t.y[i] = std::log10(sv);
             second(i, std::log10(tv));
             break;
         }
-        case 13: t.y[i] = p.a; break;
-        case 14: t.y[i] = area.Shown(cs); break;
-        case 15: t.y[i] = (qq + 1.0f) * p.a / qq; break;
-        case 16: {
+        case FixedFreqForm::Rs: t.y[i] = p.a; break;
+        case FixedFreqForm::Cs: t.y[i] = area.Shown(cs); break;
+        case FixedFreqForm::Rp: t.y[i] = (qq + 1.0f) * p.a / qq; break;
+        case FixedFreqForm::Cp: {
             t.y[i] = area.Shown(cs / (qq + 1.0f));
             break;
         }
-        case 17:
+        case FixedFreqForm::MottSchottkySeries:
             if (id == TechniqueId::ImpedancePotential) {
                 const float c = area.Shown(cs);
                 t.y[i] = 1.0f / (c * c);
             }
             break;
-        case 18:
+        case FixedFreqForm::MottSchottkyParallel:
             if (id == TechniqueId::ImpedancePotential) {
                 const float cp = area.Shown(cs / (qq + 1.0f));
                 t.y[i] = 1.0f / (cp * cp);
@@ -263,7 +268,8 @@ void DeriveFixedFrequencyImpedance(DeriveTarget& t) {
         default: break;
         }
     }
-    const bool pairForm = form == 5 || form == 6 || form == 11 || form == 12;
+    const bool pairForm = form == FixedFreqForm::ZParts || form == FixedFreqForm::LogZParts ||
+                          form == FixedFreqForm::YParts || form == FixedFreqForm::LogYParts;
     if (pairForm) SetShown(t, 0, 2 * n);
 }
 

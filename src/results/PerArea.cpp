@@ -5,6 +5,7 @@
 #include "results/Derive.h"
 #include "app/DisplayFields.h"
 #include "app/Globals.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -53,13 +54,15 @@ AreaRule RuleOf(const EcParamBlock& c) {
     switch (id) {
     case TechniqueId::Impedance:
         // Nyquist, Bode and log Z in ohm cm^2; the other forms as measured.
-        return form < 3 ? AreaRule{Op::Multiply, "ohm"} : AreaRule{Op::None, ""};
+        return form <= ImpForm::LogZ ? AreaRule{Op::Multiply, "ohm"} : AreaRule{Op::None, ""};
     case TechniqueId::ImpedanceTime:
     case TechniqueId::ImpedancePotential:
-        if (form < 6) return {Op::Multiply, "ohm"};
+        if (form <= FixedFreqForm::ZParts) return {Op::Multiply, "ohm"};
         // The capacitances per cm^2; Mott-Schottky squares them (impedance - potential only).
-        if (form == 14 || form == 16) return {Op::Divide, "F"};
-        if ((form == 17 || form == 18) && id == TechniqueId::ImpedancePotential) return {Op::Divide, "F"};
+        if (form == FixedFreqForm::Cs || form == FixedFreqForm::Cp) return {Op::Divide, "F"};
+        if ((form == FixedFreqForm::MottSchottkySeries || form == FixedFreqForm::MottSchottkyParallel) &&
+            id == TechniqueId::ImpedancePotential)
+            return {Op::Divide, "F"};
         return {Op::None, ""};
     case TechniqueId::Be:
     case TechniqueId::Ocpt:

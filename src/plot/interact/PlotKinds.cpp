@@ -1,5 +1,8 @@
 #include "plot/interact/PlotKinds.h"
 
+#include <iterator>
+
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueCatalogue.h"
 
 using Rows = std::vector<std::string>;
@@ -22,25 +25,13 @@ const Rows kCaQcmRes = {"Res - time", "Freq & Res - time"};
 const Rows kCa = {"Current - time", "Current - 1/sqrt(time)", "Log Current - time"};
 const Rows kCc = {"Charge - time", "Charge - sqrt(time)"};
 const Rows kBe = {"Charge - time", "Current - time", "log(current) - time"};
-const Rows kImp = {"Nyquist:   Z\"  -  Z'", "Bode: log Z & Phase  -  log freq",
-                   "log Z  -  log freq", "phase  -  log freq", "Interactive 3D Plot - log freq",
-                   "log Z\" & Z'  -  log freq", "log Y  -  log freq", "Admittance:   Y\"  -  Y'",
-                   "Warburg:   Z\" & Z'  -  1 / sqrt (w)", "Z'  -  w Z\"", "Z'  -  Z\" / w",
-                   "cot (phase)  -  sqrt (w)", "1 / wZ\"  -  1 / wZ'", "Y\" / w  -  Y' / w",
-                   "Interactive 3D Graphics"};
-const Rows kImpt = {"log Z  -  t", "phase  -  t", "Z  -  t", "Z'  -  t", "Z\"  -  t",
-                    "Z\" & Z'  -  t", "log (Z\" & Z')  -  t", "log Y  -  t", "Y  -  t", "Y'  -  t",
-                    "Y\"  -  t", "Y\" & Y'  -  t", "log (Y\" & Y')  -  t", "Rs  -  t", "Cs  -  t",
-                    "Rp  -  t", "Cp  -  t"};
+const Rows kImp(std::begin(kImpFormTitles), std::end(kImpFormTitles));
+const Rows kImpt(std::begin(kImpTimeFormTitles), std::end(kImpTimeFormTitles));
 const Rows kOcptQcm = {"Potential - time", "dE/dt - time", "dt/dE - potential", "Freq - time",
                        "Mass - time", "Potential & Freq - time", "Potential & Mass - time"};
 const Rows kOcptQcmRes = {"Res - time", "Freq & Res - time"};
 const Rows kOcpt = {"Potential - time", "dE/dt - time", "dt/dE - potential"};
-const Rows kImpe = {"log Z  -  E", "phase  -  E", "Z  -  E", "Z'  -  E", "Z\"  -  E",
-                    "Z\" & Z'  -  E", "log (Z\" & Z')  -  E", "log Y  -  E", "Y  -  E", "Y'  -  E",
-                    "Y\"  -  E", "Y\" & Y'  -  E", "log (Y\" & Y')  -  E", "Rs  -  E", "Cs  -  E",
-                    "Rp  -  E", "Cp  -  E", "1/(Cs*Cs)  -  E     Mott-Schottky",
-                    "1/(Cp*Cp)  -  E     Mott-Schottky"};
+const Rows kImpe(std::begin(kImpPotentialFormTitles), std::end(kImpPotentialFormTitles));
 // Techniques the technique gate keeps out of this build; their dialogs build them all the same.
 const Rows kSwv = {"Difference", "Summation", "Forward", "Reverse", "Forward & Reverse",
                    "For, Rev & Diff", "For, Rev & Sum"};
@@ -217,14 +208,14 @@ int LastPlotKind(const PlotKindInputs& in) {
         if (Q) return R ? (A ? 2 : 1) : 7;
         return A ? 2 : 1;
     case D::Be: return 2;
-    case D::ImpedanceFrequency: return 14;
+    case D::ImpedanceFrequency: return ImpForm::kCount - 1;
     case D::Cp:
         if (A || V) return 7;
         if (in.cpCurrent) return 6;
         if (Q) return R ? 11 : 9;
         return 5;
     case D::Psa: return 2;
-    case D::ImpedanceTime: return 16;
+    case D::ImpedanceTime: return FixedFreqForm::kTimeCount - 1;
     case D::Dpa: return A ? 2 : 3;
     case D::Ddpa: return 9;
     case D::CpCurrentRamp: return 4;
@@ -240,7 +231,7 @@ int LastPlotKind(const PlotKindInputs& in) {
     case D::SweepStep:
         if (V) return 1;
         return A ? 2 : 14;
-    case D::ImpedancePotential: return 18;
+    case D::ImpedancePotential: return FixedFreqForm::kPotentialCount - 1;
     case D::Qcm: return R ? 3 : 1;
     case D::SpecialStep: case D::MultiCurrentStep: return 3;
     case D::Noise: return in.ocMode == 2 ? 5 : 1;
