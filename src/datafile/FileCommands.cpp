@@ -854,7 +854,8 @@ void CEcDoc::OnFileConverttotext() {
         const std::string text = WithoutExtension(p) + ".txt";
         bool begun = false;
         auto keepGoing = [&](size_t done) {
-            if (!begun) progress.Begin(FileNameOf(text), rec.StoredX());  // a long file
+            // The listing has a row a point: the file's point count, whatever arrays it stores.
+            if (!begun) progress.Begin(FileNameOf(text), size_t(std::max(rec.m_data.PointCount, 1)));
             begun = true;
             return progress.KeepGoing(done);
         };

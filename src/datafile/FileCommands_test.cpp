@@ -19,6 +19,7 @@
 #include "testing/DocTestFixture.h"
 #include "datafile/Crc32c.h"
 #include "datafile/DataFileFormat.h"
+#include "datafile/DataFileTable.h"
 #include "datafile/FileCommands.h"
 #include "app/Globals.h"
 #include "export/ListData.h"
@@ -1244,7 +1245,9 @@ TEST_F(FileCommandsTest, ALongConversionShowsProgressAndStops) {
         CEcDoc& d = Doc();
         ui->events.clear();
         int pumps = 0;
+        std::vector<int> bar;  // where the bar stood at each pump, of its 100 steps
         SetPumpHook([&] {
+            if (!ui->modeless.empty()) bar.push_back(ui->modeless.back()->Ctl(DataFileTexts::kIdcConvertBar).progress);
             // Stop pressed while the second block of lines is written.
             if (stop && ++pumps == 2 && !ui->modeless.empty()) ui->modeless.back()->OnCancel();
         });
@@ -1257,6 +1260,13 @@ TEST_F(FileCommandsTest, ALongConversionShowsProgressAndStops) {
         for (const std::string& e : ui->events)
             if (e.find("modeless:") != std::string::npos) windows.push_back(e);
         EXPECT_EQ(windows, shown);
+        // The bar moves through the rows of the sweep (whose potentials are not stored).
+        ASSERT_GE(bar.size(), 2u);
+        EXPECT_LT(bar[0], 50);  // 65,536 of 200,000 rows
+        EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+        if (!stop) {
+            EXPECT_GT(bar.back(), 90);
+        }
         EXPECT_EQ(fs::exists(Home() + "/big.txt"), !stop);
         EXPECT_EQ(fs::exists(Home() + "/small.txt"), !stop);
         for (const auto& e : fs::directory_iterator(Home()))
