@@ -627,7 +627,8 @@ void World::CheckTitles() {
     const Walk::Listing listing = ParseListing(text);
     if (listing.yCaption.empty()) return;
     // Per area exactly when Current Density is on and the data have a usable area.
-    if (CurrentY(m.technique) && m.orderKnown && !m.unstoredShown) {
+    if (CurrentY(m.technique) && m.orderKnown && !m.unstoredShown &&
+        !(Known(Fault::PerAreaUnsaidInOtherDisplayForms) && !PlainShown(Doc()))) {
         const bool want = m.currentDensity && m.area > 0 && std::isfinite(m.area);
         const bool perArea = listing.yCaption.find("cm") != std::string::npos;
         if (perArea != want)
