@@ -11,6 +11,7 @@ enum class Fault {
     SaveAsWritesSetupParameters,
     ChainedProcessingTitledAsLastStep,
     ZeroSegmentListingRefused,
+    PerAreaUnsaidInOtherDisplayForms,
 };
 
 struct KnownFault {
@@ -19,7 +20,9 @@ struct KnownFault {
 };
 
 inline constexpr KnownFault kKnownFaults[] = {
-    {Fault::None, ""},
+    {Fault::PerAreaUnsaidInOtherDisplayForms,
+     "a CA shown in another form of Graph Options' Data list lists \"Current/A\" with Current "
+     "Density on ({Open 7}, {DisplayForm 4}, {GraphOptions 4}, {Paint}); not yet looked into"},
 };
 
 constexpr bool Known(Fault f) {

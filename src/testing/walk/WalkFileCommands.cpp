@@ -32,8 +32,9 @@ void World::Series(const Step& s) {
     ui->QueueFileOpen(answer);
     Doc().Commands().Invoke(id);
     DrainPostedCalls();
-    // An empty document takes the first file as its data.
-    if (!m.hasData && Doc().m_data.PointCount > 0) TakeModelFromData();
+    // An empty document takes the first file as its data; so does one whose technique was
+    // changed, which no longer stands for the data it shows.
+    if ((!m.hasData || !m.paramsKnown) && Doc().m_data.PointCount > 0) TakeModelFromData();
 }
 
 void World::ConvertText() {

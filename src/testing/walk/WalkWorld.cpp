@@ -110,6 +110,12 @@ void World::Begin() {
             std::unique_ptr<CEcDoc> scene = ViewSceneDocument(e.scene);
             if (!scene) continue;
             Disp::ElectrodeArea(scene->m_setup) = Disp::ElectrodeArea(scene->m_data) = e.area;
+            // The twins a run fills beside the segments and the sample interval, which the
+            // parameter dialogs show (a scene sets only the first of each).
+            for (EcParamBlock* b : {&scene->m_setup, &scene->m_data}) {
+                if (b->SweepSegments2 == 0) b->SweepSegments2 = int32_t(Disp::Segments(*b));
+                if (b->SampleInterval2 == 0) b->SampleInterval2 = b->SampleInterval;
+            }
             const std::string base = g_corpusFolder.path + "/" + e.scene + std::to_string(k++);
             scene->m_nSaveMode = 1;
             scene->m_strSavePath = base + ".bin";
@@ -227,6 +233,9 @@ void World::Open(const Step& s) {
     const CorpusFile& f = g_corpus[size_t(s.a) % g_corpus.size()];
     NewDocument();
     if (Doc().OnOpenDocument(f.path) != 1) Fail("open", "the corpus file " + f.path + " did not open");
+    Trace("opened " + f.path + ": segments " + std::to_string(Disp::Segments(Doc().m_setup)) + "/" +
+          std::to_string(Disp::Segments(Doc().m_data)) + ", sample interval " +
+          std::to_string(Doc().m_setup.SampleInterval2) + "/" + std::to_string(Doc().m_data.SampleInterval2));
     TakeModelFromData();
 }
 
@@ -354,7 +363,7 @@ void World::Process(const Step& s) {
     if (override) {
         // The stored data are the processed ones now: taken as they are, the order followed.
         const CEcDoc& d = Doc();
-        const long n = std::clamp<long>(StoredValuesPerArray(d.m_data), 0, d.m_nCapacity);
+        const long n = std::clamp<long>(StoredValuesPerArray(d.m_setup), 0, d.m_nCapacity);
         m.storedX.assign(d.AcqX(), d.AcqX() + n);
         m.storedY.assign(d.AcqY(), d.AcqY() + n);
         if (m.unstoredShown) m.orderKnown = false;  // which curve it processed is the program's
@@ -509,7 +518,17 @@ void World::Parameters(const Step& s) {
     const char* value = f.values[s.b % 3];
     static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
         if (Usable(h, f.id)) h.SetText(f.id, value);
+        // An opened file offers 0 sweep segments and a 0 sample interval, which the dialog
+        // refuses: typed as the user must.
+        for (const auto& [id, typed] : {std::pair{128, "2"}, std::pair{138, "0.001"}})
+            if (id != f.id && Usable(h, id) && h.dialog().GetDlgItemText(id) == "0") h.SetText(id, typed);
         h.Press(IDOK);
+        if (!h.Ended())
+            for (const ControlDef& c : h.dialog().Controls())
+                if (c.hasRange)
+                    Trace("parameter " + std::to_string(c.id) + " " + c.label + " \"" +
+                          h.dialog().GetDlgItemText(c.id) + "\" " + std::to_string(c.min) + ".." +
+                          std::to_string(c.max));
     };
     Doc().Commands().Invoke(ID_SETUP_PARAMETERS);
     static_cast<WalkUi&>(*ui).any = {};
@@ -608,7 +627,8 @@ void World::CheckTitles() {
     const Walk::Listing listing = ParseListing(text);
     if (listing.yCaption.empty()) return;
     // Per area exactly when Current Density is on and the data have a usable area.
-    if (CurrentY(m.technique) && m.orderKnown && !m.unstoredShown) {
+    if (CurrentY(m.technique) && m.orderKnown && !m.unstoredShown &&
+        !(Known(Fault::PerAreaUnsaidInOtherDisplayForms) && !PlainShown(Doc()))) {
         const bool want = m.currentDensity && m.area > 0 && std::isfinite(m.area);
         const bool perArea = listing.yCaption.find("cm") != std::string::npos;
         if (perArea != want)

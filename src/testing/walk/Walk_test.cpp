@@ -147,6 +147,12 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::RunCv, 0, 1, 1}, {Op::GraphOptions, 0, 0, 11}, {Op::Smooth, 0, 7, 0}}},
         {"a Tafel file of no counted segment saved as CSV and as text opens again",
          {{Op::Open, 6, 0, 0}, {Op::SaveAs, 1, 0, 0}, {Op::SaveAs, 2, 0, 0}}},
+        {"Smooth with Override under another display form of an LSV stores the whole sweep",
+         {{Op::Open, 4, 0, 0}, {Op::DisplayForm, 6, 0, 0}, {Op::Smooth, 0, 3, 0}, {Op::SaveAs, 0, 0, 0}}},
+        {"Setup/Parameters of an opened CV, then Convert to Text: the file keeps the data's scan rate",
+         {{Op::Open, 0, 0, 0}, {Op::Parameters, 0, 0, 0}, {Op::ConvertText, 0, 0, 0}}},
+        {"an overlay after a changed technique takes its first file as the document's data",
+         {{Op::Open, 7, 0, 0}, {Op::Technique, 0, 0, 0}, {Op::Series, 0, 3, 0}}},
         {"the cursor of a CA reads seconds, which the listing writes \"sec\"",
          {{Op::RunCa, 0, 0, 0}, {Op::Cursor, 0, 0, 0}}},
     };
