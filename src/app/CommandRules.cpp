@@ -33,8 +33,10 @@ bool HasMechanismText(const std::string& text) {
 }  // namespace
 
 int CEcDoc::HasNoData() const {
-    return m_setup.PointCount < 1 && m_setup.SecondSetPointCount < 1 &&
-           m_setup.ThirdSetPointCount < 1;
+    // Data a technique chosen anew left behind are still held, and described by their own
+    // parameters alone.
+    const EcParamBlock& s = DataParamsWhole() ? DataParams() : m_setup;
+    return s.PointCount < 1 && s.SecondSetPointCount < 1 && s.ThirdSetPointCount < 1;
 }
 
 int CEcDoc::IsCombinedPlot() const {

@@ -91,7 +91,16 @@ struct DocDataSet {
     // Written where the stored values and their parameters become one: the setup set taken as
     // the data set's (a run's end, a simulation, a retrieval, a channel shown) and the data set
     // taken as the setup set's (a file opened, a processing step stored).
-    void TakeDataParams(const EcParamBlock& params) { m_dataParams = params; }
+    // `whole`: the parameters describe the stored values by themselves (their counts, history
+    // and display too), the setup set having been made over for the next run (a technique
+    // chosen anew); every other take makes the setup set describe the stored values again.
+    void TakeDataParams(const EcParamBlock& params, bool whole = false) {
+        m_dataParams = params;
+        m_bDataParamsWhole = whole;
+    }
+    // True while the setup set no longer describes the stored values: files, listings and
+    // prints take the data's own parameters alone.
+    bool DataParamsWhole() const { return m_bDataParamsWhole; }
 
     struct Annotation {
         int32_t words[4] = {0, 0, 0, 0};
@@ -196,6 +205,7 @@ struct DocDataSet {
 
 private:
     EcParamBlock m_dataParams{};
+    bool m_bDataParamsWhole = false;
     DocArray m_pAcqX, m_pAcqY;
     int m_nDataGeneration = 0;
     std::string m_strTitle, m_strPathName;

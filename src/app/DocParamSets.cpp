@@ -45,6 +45,14 @@ void CopyArray(const float* from, float* to, size_t n) {
 
 void DocSetDefaultParameters(DocDataSet& set, DocRunSettings& run, DocPlotState& plot,
                              DocFileNames& names) {
+    // Data held stay what they are: the next run's technique and defaults go to the setup set
+    // alone, and the data's own parameters take over the description of the stored values
+    // (once: a second change finds the setup set already made over).
+    const EcParamBlock& s = set.m_setup;
+    const bool held = s.PointCount > 0 || s.SecondSetPointCount > 0 || s.ThirdSetPointCount > 0;
+    if (held && !set.DataParamsWhole())
+        set.TakeDataParams(FileParamBlock(set.m_setup, set.DataParams()), true);
+    const bool keep = set.DataParamsWhole();
     ResetSetupDefaults(set.m_setup);
 
     run.m_bUseOcpAsInitE = run.m_bOcpRelative = run.m_bInitEOcpOffset = 0;
@@ -67,15 +75,16 @@ void DocSetDefaultParameters(DocDataSet& set, DocRunSettings& run, DocPlotState&
     plot.m_nGraphWordD |= words.m_nGraphWordD;
     run.m_bStabCapOn |= words.m_bStabCapOn;
 
-    RefreshDataFromSetup(set.m_setup, set.m_data, run.m_nIrCompMethod);
-    // The data set no longer holds what a file gave it: the window stops standing for that
-    // file, so opening it again reads it instead of bringing forward the emptied window.
+    // The data set goes on describing the display arrays of data kept.
+    if (!keep) RefreshDataFromSetup(set.m_setup, set.m_data, run.m_nIrCompMethod);
+    // The window no longer stands for the file its data came from (data kept are now shown
+    // apart from the setup set): opening it again reads it into a window of its own.
     set.NewDataWritten();
 
     plot.m_nSecmGridStyle = 2;
     plot.m_nSecmColorBar = 0;
     plot.m_nSecmPlotSetting = 1;
-    names.m_strDataName = "Empty";
+    if (!keep) names.m_strDataName = "Empty";
 }
 
 void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, long points) {

@@ -95,7 +95,7 @@ public:
     void ShowPiezoVoltageWarning(int code);
 
     // ---- command-state rules ----------------------------------------------------------------
-    int HasNoData() const;        // all three point counts of the setup set below 1
+    int HasNoData() const;        // all three point counts of the stored values below 1
     int IsCombinedPlot() const;   // display mode 1, 2 or 3
     int CanReverseScan() const;
     int CanZeroCurrent() const;

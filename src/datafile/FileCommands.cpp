@@ -73,6 +73,7 @@ std::string FileTitleOf(const std::string& path) {
 }
 
 EcParamBlock FileParams(const CEcDoc& doc) {
+    if (doc.DataParamsWhole()) return doc.DataParams();
     return FileParamBlock(doc.m_setup, doc.DataParams());
 }
 
@@ -90,8 +91,10 @@ DataArrays DocArrays(const CEcDoc& doc) {
 void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
     // The parameters the data were made with, never those set since for the next run.
     rec.m_data = FileParams(doc);
-    rec.m_strTechShortName = doc.m_strTechShortName;
-    rec.m_strTechLongName = doc.m_strTechLongName;
+    // The data's own technique, once the setup set is the next run's alone.
+    const bool whole = doc.DataParamsWhole();
+    rec.m_strTechShortName = whole ? doc.m_strDataTechShortName : doc.m_strTechShortName;
+    rec.m_strTechLongName = whole ? doc.m_strDataTechLongName : doc.m_strTechLongName;
     rec.m_strHeader = doc.m_strHeader;
     rec.m_strNote = doc.m_strNote;
     // The data's own axis titles: an X-Y, peak parameter or semilog plot puts its titles in
@@ -383,6 +386,9 @@ using namespace DataFileDoc;
 // ---- saving -------------------------------------------------------------------------------
 
 namespace {
+// Significant figures that give a stored value (a float) back exactly.
+constexpr int kSavedTextFigures = 9;
+
 // A name that holds a link, a folder or a pipe, or a file the user may not write, is never
 // written over: the box names it and says what stands there. True when the name may take the
 // file.
@@ -435,16 +441,18 @@ int CEcDoc::SaveDataAs() {
     }
     if (!NameTakesAFile(path)) return 0;
     // A text file that could not be written has been reported: the data stay unsaved.
-    if (ext == ".csv") {
+    if (ext == ".csv" || ext == ".txt") {
         BuildRecord(*this, rec);
-        const int separator = g_nTextSeparator;
-        g_nTextSeparator = 0;
+        // The data saved as text open again as these data: each value is written with the
+        // figures that read back as the same number (a listing of fewer moves a peak's
+        // bounds and top by a point), whatever Convert to Text is set to show.
+        const int separator = g_nTextSeparator, figures = g_nTextSigFigures;
+        if (ext == ".csv") g_nTextSeparator = 0;
+        g_nTextSigFigures = std::max(figures, kSavedTextFigures);
         const int written = WriteListing(*this, rec, path);
         g_nTextSeparator = separator;
+        g_nTextSigFigures = figures;
         if (!written) return 0;
-    } else if (ext == ".txt") {
-        BuildRecord(*this, rec);
-        if (!WriteListing(*this, rec, path)) return 0;
     } else {
         if (!WriteRecord(rec, DocArrays(*this), path)) {
             SayNotWritten(*this, path, rec.m_file.Error());
@@ -636,9 +644,11 @@ int CEcDoc::ListData(int mode) {
     // The values listed are the stored ones: their DataProc history is the setup set's (the
     // data set's names a result the plot may show without storing it).
     CopyProcessingHistory(m_setup, rec.m_data);
+    // Data a technique chosen anew left behind are listed as their file would be.
+    if (DataParamsWhole()) rec.m_data = DataParams();
     // So is a spectrum shown without the override: the arrays keep the measured points, which
     // the setup set still counts (its spectrum flag lasts until the spectrum's one paint).
-    if (SpectrumShownUnstored(*this)) {
+    else if (SpectrumShownUnstored(*this)) {
         EcParamBlock& d = rec.m_data;
         d.PointCount = m_setup.PointCount;
         Disp::FirstShownPoint(d) = Disp::FirstShownPoint(m_setup);

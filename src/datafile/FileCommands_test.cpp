@@ -761,9 +761,8 @@ TEST_F(FileCommandsTest, EveryWriterHoldsTheParametersItsDataWereMadeWith) {
             SCOPED_TRACE(std::string(w.name) + " after " + c.name);
             CEcDoc& d = *measured();
             c.apply(d);
-            // A technique chosen anew empties the setup set's point counts: the document
-            // offers no data to save (Save As is greyed) until a run or a file brings some.
-            if (d.HasNoData()) continue;
+            // A technique chosen anew leaves the data held, described by their own parameters.
+            ASSERT_FALSE(d.HasNoData());
             const std::string path = Home() + "/w" + std::to_string(++n);
             ASSERT_TRUE(w.write(d, path));
             if (std::string(w.ext) != ".bin") {
@@ -786,7 +785,11 @@ TEST_F(FileCommandsTest, EveryWriterHoldsTheParametersItsDataWereMadeWith) {
         SCOPED_TRACE(c.name);
         CEcDoc& d = *measured();
         c.apply(d);
-        if (d.HasNoData()) continue;
+        // Data Processing works on the data the setup set describes: after another technique
+        // is chosen it is not offered for the data left behind.
+        CommandState state;
+        if (!d.Commands().QueryState(AppIds::ID_DATAPROC_DERIVATIVES, state) || !state.enabled)
+            continue;
         const std::vector<float> got = derivative(d);
         for (size_t i = 0; i < got.size(); ++i)
             EXPECT_NEAR(got[i], measuredDerivative[i], 1e-5f * std::fabs(measuredDerivative[i]) + 1e-12f) << i;

@@ -585,12 +585,13 @@ void Columns(int id, const std::vector<std::string>& c, int& y, int& second) {
     }
 }
 
-void SetDefaults(EcParamBlock& p, int id) {
+TechniqueDocWords SetDefaults(EcParamBlock& p, int id) {
     for (const ParamField& f : ParamFieldTable()) SetParamValue(p, f, f.defaultValue);
     p.TechniqueId = id;
     EcParamBlock scratch{};
     TechniqueDocWords words;
     SetDefaultParameterSets(p, scratch, 0, words);
+    return words;
 }
 
 // A file that does not tell how its potentials were swept: the sweep is read off the
@@ -1058,7 +1059,12 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
     if (src.bad()) return DataFileStatus::NotProper;
     if (opt.gate && !opt.gate(id)) return DataFileStatus::Gated;
 
-    SetDefaults(p, id);
+    // The plot words a run of the technique leaves (a Tafel plot's potential axis runs as
+    // its data file's does).
+    const TechniqueDocWords words = SetDefaults(p, id);
+    rec.m_nGraphWordA = words.m_nGraphWordA;
+    rec.m_nGraphWordB = words.m_nGraphWordB;
+    rec.m_nGraphWordD = words.m_nGraphWordD;
     p.StrippingMode = stripping;
     if (!dated) {
         const time_t t = opt.modified;

@@ -1,5 +1,6 @@
 // The listing windows and the Text File Format dialog from the real menus, shown through
 // the dialog host, each fitting a laptop screen.
+#include <cstdlib>
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -132,7 +133,10 @@ TEST_F(ExportOnQt, SaveAsCsvWritesCommaSeparatedText) {
     Settle();
     const std::string text = FileText(path);
     EXPECT_NE(text.find("\r\nPotential/V, Current/A\r\n"), std::string::npos);
-    EXPECT_NE(text.find("\r\n0.005, 1.000e-6\r\n"), std::string::npos);
+    // The saved data carry every figure of the stored value, which reads back as it was.
+    const size_t row = text.find("\r\n0.005, ");
+    ASSERT_NE(row, std::string::npos);
+    EXPECT_EQ(std::strtof(text.c_str() + row + 9, nullptr), 1e-6f);
     EXPECT_EQ(g_nTextSeparator, 1);
 }
 

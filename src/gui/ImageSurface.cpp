@@ -95,8 +95,24 @@ void ImageSurface::PumpStep() {
         if (s->m_inPass && now - s->m_lastShow >= kShowIntervalMs) {
             s->m_lastShow = now;
             if (s->m_show) s->m_show();
+            // The windows that show this pass's picture too take it as it stands.
+            for (ImageSurface* f : list)
+                if (f != s && f->FollowedSurface() == s && !f->Covered()) f->CopyImageOf(*s);
         }
     }
+}
+
+void ImageSurface::CopyImageOf(ViewSurface& source) {
+    auto* from = dynamic_cast<ImageSurface*>(&source);
+    if (!from || from->m_image.isNull() || m_image.isNull()) return;
+    from->m_dc->End();
+    m_dc->End();
+    {
+        QPainter p(&m_image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(m_image.rect(), from->m_image);
+    }
+    if (m_show) m_show();
 }
 
 void ImageSurface::SetCursor(const ViewCursor& c) {

@@ -49,6 +49,7 @@ protected:
     void OnResize(int w, int h) override;
     void ClientDone() override;
     bool Covered() const override { return covered && covered(); }
+    void CopyImageOf(ViewSurface& source) override;
 
 private:
     QImage m_image;

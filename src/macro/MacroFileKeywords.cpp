@@ -143,7 +143,9 @@ int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
                              kSaveExtensions[extension];
     doc.m_strSavePath = name;
     using namespace MacroTexts;
-    if (doc.m_setup.PointCount <= 0) return RefuseSave(Format(kSaveNoData, name.c_str()));
+    // Data a technique chosen since left behind are described by their own parameters.
+    const EcParamBlock& stored = doc.DataParamsWhole() ? doc.DataParams() : doc.m_setup;
+    if (stored.PointCount <= 0) return RefuseSave(Format(kSaveNoData, name.c_str()));
     // The checker refuses existing names, but cannot see the loop suffixes: a second run of
     // the same macro must not replace the first run's files unless the macro says so.
     if (!m.overwrite && Locations::FileExists(name))

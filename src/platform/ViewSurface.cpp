@@ -56,6 +56,18 @@ void ViewSurface::RenderPass() {
     PassDone();
 }
 
+void ViewSurface::FollowImageOf(ViewSurface* source) {
+    if (source == this) source = nullptr;
+    m_followed = source;
+    m_followedAlive = source ? source->m_alive : std::shared_ptr<bool>();
+    if (source) CopyImageOf(*source);
+}
+
+ViewSurface* ViewSurface::FollowedSurface() const {
+    const std::shared_ptr<bool> alive = m_followedAlive.lock();
+    return alive && *alive ? m_followed : nullptr;
+}
+
 void ViewSurface::Resize(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);

@@ -78,6 +78,13 @@ public:
     // image's size (the clipboard copy); empty when the back-end cannot copy its image.
     virtual std::function<void(DrawContext&)> ImageCopy() { return {}; }
 
+    // Another surface whose long pass draws what this one is to show too (a run drawing in
+    // the first window of a document that has a second): this surface shows that surface's
+    // image, fitted to its own size, now and each time that surface shows its image, until
+    // it is set again (null: its own passes draw it).
+    void FollowImageOf(ViewSurface* source);
+    ViewSurface* FollowedSurface() const;
+
 protected:
     explicit ViewSurface(int width = 640, int height = 480);
     // The context drawing onto the surface's current image.
@@ -93,6 +100,9 @@ protected:
     // The surface cannot be seen (GUI: a window behind another tab): the posted pass waits
     // for Uncovered, as a covered window gets no paint.
     virtual bool Covered() const { return false; }
+    // Puts the followed surface's image, fitted to this surface's size, on this one and shows
+    // it (GUI: the image copied; headless: nothing to copy).
+    virtual void CopyImageOf(ViewSurface&) {}
 
 private:
     friend class ClientDC;
@@ -104,6 +114,8 @@ private:
     bool m_captured = false;
     ViewCursor m_cursor;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    ViewSurface* m_followed = nullptr;
+    std::weak_ptr<bool> m_followedAlive;  // the followed surface may go first
 };
 
 class RecordingDrawContext;

@@ -53,6 +53,15 @@ public:
 
     // The paint (a render pass, a print page or a preview page).
     void OnDraw(DrawContext& dc);
+    // The view whose paint pass runs the experiment under way; null between runs.
+    static CEcView* RunningView();
+    struct RunningViewScope {
+        explicit RunningViewScope(CEcView* view);
+        ~RunningViewScope();
+        RunningViewScope(const RunningViewScope&) = delete;
+        RunningViewScope& operator=(const RunningViewScope&) = delete;
+        CEcView* m_before;
+    };
     // Invalidates the view (one coalesced render pass).
     void OnUpdate();
 

@@ -8,6 +8,7 @@
 
 #include "app/DocAnalysis.h"
 #include "app/DocDataSet.h"
+#include "app/DocFileNames.h"
 #include "app/DocPlotState.h"
 #include "app/DocRunSettings.h"
 #include "app/EcParamBlock.h"
@@ -125,6 +126,23 @@ int PrintRecordPages(CEcDoc& doc, const std::string& title,
         });
     PlotStateOf(doc).m_batchFileName.clear();
     return printed;
+}
+
+bool DrawHeldData(CEcDoc& doc, CEcView& view, DrawContext& dc) {
+    if (!DataSetOf(doc).DataParamsWhole() || view.m_pPrintRecord) return false;
+    DataRecord record;
+    DataFileDoc::BuildRecord(doc, record.m_file);
+    DataSetOf(doc).PrepareRecordDisplayData(record);
+    RecordPageScope scope(doc, record);
+    // The page names the data's own file.
+    DocPlotState& plot = PlotStateOf(doc);
+    const std::string fileName = plot.m_batchFileName;
+    plot.m_batchFileName = FileNamesOf(doc).m_strDataName;
+    view.m_pPrintRecord = &record;
+    view.OnDraw(dc);
+    view.m_pPrintRecord = nullptr;
+    plot.m_batchFileName = fileName;
+    return true;
 }
 
 void RegisterPlotSteps() {

@@ -16,6 +16,15 @@
 #include "platform/PrintFailure.h"
 #include "platform/RecordingDrawContext.h"
 #include "testing/DocTestFixture.h"
+#include "catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueId.h"
+#include "datafile/DataFile.h"
+#include "datafile/FileCommands.h"
+#include "techniques/M2360.h"
+#include "platform/HeadlessDialogHost.h"
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -219,4 +228,127 @@ TEST_F(PrintRecordsTest, AFailedJobSaysWhy) {
     EXPECT_EQ(ui->Texts(), expected);
     EXPECT_EQ(ui->beeps.size(), 1u);
     LastPrintFailure().clear();
+}
+
+namespace {
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+// A listing without its "File: " line, which names the file written.
+std::string ListingBody(const std::string& text) {
+    const size_t at = text.find("File: ");
+    return at == std::string::npos ? text : text.substr(0, at) + text.substr(text.find('\n', at));
+}
+}  // namespace
+
+// Setup > Technique while data are shown leaves the data what they are: Save, Save As (data
+// file and listing), Print and the Data Listing take them with their own technique and
+// parameters, as the window shows them, whether the technique was changed back or not; the
+// next run's technique is the one chosen.
+TEST_F(PrintRecordsTest, DataShownBeforeATechniqueChangeAreSavedAndPrintedAsTheyAre) {
+    g_bTextCvSelectedSegments = 0;
+    g_bTextMemo = g_bTextParameters = g_bTextNumericData = g_bTextResults = 1;
+    g_nTextPointInterval = 1;
+    struct From {
+        const char* scene;
+        int technique;
+    } froms[] = {{"cv", TechniqueId::Cv}, {"ca-cottrell", TechniqueId::Ca},
+                 {"imp-nyquist", TechniqueId::Impedance}};
+    const int tos[] = {TechniqueId::Cv, TechniqueId::Ca, TechniqueId::Impedance, TechniqueId::Lsv};
+    auto choose = [this](CEcDoc& d, int technique) {
+        int row = 0;
+        while (TechniqueCatalogue::OfferedAt(row) != technique) ++row;
+        ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
+            h.Select(CM2360::IDC_LIST, row);
+            h.Press(IDOK);
+        });
+        ui->QueueDialogResult(std::string(TechniqueCatalogue::Row(technique).longName) + " Parameters",
+                              IDCANCEL);
+        ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));
+        ASSERT_EQ(d.m_setup.TechniqueId, technique);
+    };
+    auto enabled = [](CEcDoc& d, int id) {
+        CommandState s;
+        return d.Commands().QueryState(id, s) && s.enabled;
+    };
+    int n = 0;
+    for (const From& from : froms) {
+        const std::string file = SaveScene(from.scene);
+        // What the file gives when it is opened in a window of its own.
+        CEcDoc& alone = NewDoc();
+        ASSERT_EQ(alone.OnOpenDocument(file), 1);
+        ASSERT_EQ(alone.m_setup.TechniqueId, from.technique);
+        const std::string listed = Home() + "/alone.txt";
+        alone.m_strTextPath = listed;
+        ASSERT_EQ(alone.ListData(1), 1);
+        const std::string savedText = Home() + "/alone-saved.txt";
+        ui->QueueFileSave(FileAnswer{true, {savedText}, 1});
+        ASSERT_TRUE(alone.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+        const std::vector<std::string> page = PrintFrom(NewDoc(), {file});
+        ASSERT_EQ(page.size(), 1u);
+        // The file as a window of its own saves it again.
+        alone.m_nSaveMode = 1;
+        alone.m_strSavePath = Home() + "/alone.bin";
+        ASSERT_EQ(alone.SaveDataAs(), 1);
+        CDataFile stored;
+        ASSERT_EQ(DataFileDoc::ReadRecord(alone.m_strSavePath, stored, 0), 1);
+        for (const int to : tos) {
+            if (to == from.technique) continue;
+            for (const bool back : {false, true}) {
+                SCOPED_TRACE(std::string(from.scene) + " to technique " + std::to_string(to) +
+                             (back ? " and back" : ""));
+                CEcDoc& d = NewDoc();
+                ASSERT_EQ(d.OnOpenDocument(file), 1);
+                g_nLastTechnique = d.m_setup.TechniqueId;
+                choose(d, to);
+                if (back) choose(d, from.technique);
+                EXPECT_FALSE(d.HasNoData());
+                for (const int id : {AppIds::ID_FILE_SAVE_AS, AppIds::ID_FILE_PRINT,
+                                     AppIds::ID_VIEW_DATALISTING})
+                    EXPECT_TRUE(enabled(d, id)) << id;
+
+                // Print: the page of the file alone (the window has been laid out for the
+                // technique chosen, as its paint after the dialog does).
+                g_nLastTechnique = d.m_setup.TechniqueId;
+                {
+                    CEcView view(d);
+                    ASSERT_EQ(view.PrintPlot(true), 1);
+                }
+                ASSERT_TRUE(ui->printedPage);
+                EXPECT_TRUE(DumpPrimitives(*ui->printedPage) == page[0]) << "the printed page differs";
+                // The window draws them so too, not the emptied setup set.
+                RecordingDrawContext screen(1000, 700);
+                CEcView(d).OnDraw(screen);
+                EXPECT_TRUE(screen.HasText("Tech: " + stored.m_strTechShortName));
+                // Save (a data file) and Save As a listing: the file's data and parameters.
+                const std::string base = Home() + "/held" + std::to_string(++n);
+                ui->boxes.clear();
+                ui->QueueFileSave(FileAnswer{true, {base + ".bin"}, 1});
+                ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_FILE_SAVE));
+                ui->QueueFileSave(FileAnswer{true, {base + ".txt"}, 1});
+                ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+                EXPECT_TRUE(ui->Texts().empty()) << ui->Texts().front();
+                CDataFile saved;
+                ASSERT_EQ(DataFileDoc::ReadRecord(base + ".bin", saved, 0), 1);
+                for (const ParamField& f : ParamFieldTable()) {
+                    if (!f.inData) continue;
+                    EXPECT_EQ(GetParamValue(saved.m_data, f), GetParamValue(stored.m_data, f))
+                        << f.name;
+                }
+                EXPECT_EQ(saved.m_rawX, stored.m_rawX);
+                EXPECT_EQ(saved.m_rawY, stored.m_rawY);
+                EXPECT_EQ(saved.m_strTechShortName, stored.m_strTechShortName);
+                EXPECT_TRUE(ListingBody(FileText(base + ".txt")) == ListingBody(FileText(savedText)));
+                // View/Data Listing, written as Convert to Text writes it.
+                d.m_strTextPath = base + "-listing.txt";
+                ASSERT_EQ(d.ListData(1), 1);
+                EXPECT_TRUE(ListingBody(FileText(base + "-listing.txt")) == ListingBody(FileText(listed)));
+                // The next run's technique stays the one chosen.
+                EXPECT_EQ(d.m_setup.TechniqueId, back ? from.technique : to);
+            }
+        }
+    }
 }

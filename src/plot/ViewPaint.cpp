@@ -15,6 +15,7 @@
 #include "plot/SeriesRecordCache.h"
 #include "plot/ViewHooks.h"
 #include "plot/ViewPaint.h"
+#include "plot/PrintRecords.h"
 #include "plot/ViewTexts.h"
 #include "platform/TextFormat.h"
 #include "plot/3d/ZplotPipeline.h"
@@ -275,8 +276,27 @@ void CEcView::PrintZplot(DrawContext& dc) {
     m_pZplot->Draw(dc, width, height, m_fPrintAspect);
 }
 
+namespace {
+// The view whose paint pass runs the experiment (one run at a time in the program).
+CEcView*& RunningViewSlot() {
+    static CEcView* view = nullptr;
+    return view;
+}
+}  // namespace
+
+CEcView* CEcView::RunningView() { return RunningViewSlot(); }
+
+CEcView::RunningViewScope::RunningViewScope(CEcView* view) : m_before(RunningViewSlot()) {
+    RunningViewSlot() = view;
+}
+CEcView::RunningViewScope::~RunningViewScope() { RunningViewSlot() = m_before; }
+
 void CEcView::OnDraw(DrawContext& dc) {
     CEcDoc& doc = *m_pDoc;
+    // A window that showed another's live plot draws its own again once that run is over.
+    if (m_pSurface && !(doc.m_bRunning && doc.m_bRunStarted) &&
+        dc.GetDeviceCaps(IS_PRINTER) == 0)
+        m_pSurface->FollowImageOf(nullptr);
     // 1. The 3-D pipeline follows the document at every update (a pass the mouse asked for
     // only shows the moved plot); while it is built, its image is all the view shows. A plot
     // the document wants that could not be made (no display) leaves the view white.
@@ -360,9 +380,20 @@ void CEcView::OnDraw(DrawContext& dc) {
     // ask the run to redraw its live plot.
     if (doc.m_bRunning && !doc.m_bSimulating) {
         if (doc.m_bRunStarted) {
-            g_bLivePlotRepaint = 1;
+            CEcView* running = RunningView();
+            if (running && running != this && running->m_pDoc == m_pDoc && m_pSurface &&
+                running->m_pSurface) {
+                // Another window of the document: it shows the live plot the run draws in
+                // the window it started from, and leaves that one's size to the run.
+                m_pSurface->FollowImageOf(running->m_pSurface);
+                g_nViewWidth = running->m_pSurface->Width();
+                g_nViewHeight = running->m_pSurface->Height();
+            } else {
+                g_bLivePlotRepaint = 1;
+            }
         } else {
             doc.m_bRunStarted = 1;
+            const RunningViewScope running(this);
             if (m_fnRunProcedure)
                 m_fnRunProcedure(dc);
             else if (TheViewHooks().runExperiment)
@@ -402,6 +433,9 @@ void CEcView::OnDraw(DrawContext& dc) {
         DrawProbeSurface(dc);
         return;
     }
+    // Data a technique chosen anew left behind are drawn as what they are, on the screen and
+    // on paper, not as the next run's technique would read them.
+    if (DrawHeldData(doc, *this, dc)) return;
     // 11. No data.
     const EcParamBlock& d = *DrawnDataOf(doc, m_pPrintRecord).set;
     if (d.PointCount <= 0 && d.SecondSetPointCount <= 0 && d.ThirdSetPointCount <= 0 &&

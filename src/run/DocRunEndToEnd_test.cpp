@@ -38,6 +38,7 @@
 #include "app/Globals.h"
 #include "plot/EcView.h"
 #include "testing/run/DocRunFixture.h"
+#include "techniques/TechniqueName.h"
 #include "run/OpenCirE.h"
 #include "run/RepetitiveRunDialogs.h"
 #include "run/RunDispatch.h"
@@ -618,21 +619,23 @@ TEST_F(DocRunEndToEnd, TheResultsLeaveOutTheReadingTheRunMarked) {
     EXPECT_TRUE(holds(csvLines, "1 bad reading left out"));
 
     // Each format opened again: the mark names the point and the results leave it out.
-    // (A listing read back sets its sweep from its rows: its peak areas differ from the data
-    // file's by a percent or two whether a reading was marked or not, a fault of its own.)
+    // (The listing beside the data file carries four figures a value, so its peaks' bounds
+    // may move by a point and their areas by a percent or two; Save As writes every figure.)
     struct Reopen {
         const char* what;
         std::string path;
         bool text;
-        double relative;  // the listing's values carry four digits
-    } reopens[] = {{"data file", bin, false, 1e-6}, {"text listing", text, true, 0.01},
-                   {"CSV listing", csv, true, 0.01}};
+        double relative;
+        bool areas;
+    } reopens[] = {{"data file", bin, false, 1e-6, true},
+                   {"text listing", text, true, 0.01, false},
+                   {"CSV saved", csv, true, 1e-6, true}};
     for (const Reopen& r : reopens) {
         SCOPED_TRACE(r.what);
         ASSERT_EQ(r.text ? doc->ImportTextFile(r.path) : doc->OnOpenDocument(r.path), 1) << r.path;
         EXPECT_EQ(NoteMarks::BadPoints(doc->m_strDataNote), marked) << doc->m_strDataNote;
         const Results again = shown();
-        same(again, garbled, r.relative, !r.text);
+        same(again, garbled, r.relative, r.areas);
         EXPECT_EQ(again.leftOut, garbled.leftOut);
     }
     g_bShowResult = 0;
@@ -1227,4 +1230,84 @@ TEST_F(DocRunEndToEnd, SavedSweepsShowAndListEveryPointTheyStored) {
         EXPECT_EQ(rows(FileText(txt)), n);
         EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text;
     }
+}
+
+// A sweep measured on the instrument, saved as a data file, a CSV and a text listing by the
+// program itself: each opened again gives the results the data file gives, segment by segment,
+// to every printed digit.
+TEST_F(DocRunEndToEnd, ListingsOfASweepGiveTheResultsOfItsDataFile) {
+    AttachInProcess();
+    ResetViewGlobalsForTests();
+    SetDefaultColors();
+    SetDefaultFonts();
+    g_bShowResult = 1;
+    g_bTextCvSelectedSegments = 0;
+    g_bTextMemo = g_bTextParameters = g_bTextNumericData = g_bTextResults = 1;
+    g_nTextPointInterval = 1;
+    g_nTextSigFigures = 4;  // a listing's figures: the saved text keeps its own
+    // The page as the window draws it: its results segment after segment.
+    auto shown = [&] {
+        CEcView plot(*doc);
+        RecordingDrawContext rec(1000, 700);
+        plot.OnDraw(rec);
+        std::vector<std::string> out;
+        // Every text of the page (its results, parameters and axis labels) but the name of
+        // the file it was opened from.
+        for (const std::string& t : rec.Texts())
+            if (t.rfind("File: ", 0) != 0) out.push_back(t);
+        return out;
+    };
+    struct Sweep {
+        const char* what;
+        int technique;
+        float segments;
+    } sweeps[] = {{"CV of 1 segment", TechniqueId::Cv, 1},
+                  {"CV of 2 segments", TechniqueId::Cv, 2},
+                  {"CV of 4 segments", TechniqueId::Cv, 4},
+                  {"LSV", TechniqueId::Lsv, 1},
+                  {"Tafel", TechniqueId::Tafel, 1}};
+    int n = 0;
+    for (const Sweep& w : sweeps) {
+        SCOPED_TRACE(w.what);
+        EcParamBlock& s = doc->m_setup;
+        s.TechniqueId = w.technique;
+        CTechniqueName names;
+        names.m_nTechnique = w.technique;
+        names.LoadNames();
+        doc->m_strTechShortName = names.m_strShortName;
+        doc->m_strTechLongName = names.m_strLongName;
+        doc->SetDefaultParameters();
+        s.InitE = s.HighE = 0.3f;
+        s.LowE = -0.3f;
+        s.FinalE = -0.3f;
+        s.InitPN = 0;
+        s.ScanRate = 0.1f;
+        Disp::Segments(s) = w.segments;
+        s.SweepSegments2 = w.segments;
+        s.SampleInterval = 0.001f;
+        s.QuietTime = 0;
+        s.Sensitivity = 1e-4f;
+        s.SensitivityIndex = 3;
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        ASSERT_EQ(doc->m_bRunFailed, 0);
+        ASSERT_GT(doc->m_data.PointCount, 100);
+        const std::string base = Home() + "/sweep" + std::to_string(++n);
+        doc->m_nSaveMode = 1;
+        doc->m_strSavePath = base + ".bin";
+        ASSERT_EQ(doc->SaveDataAs(), 1);
+        for (const char* ext : {".csv", ".txt"}) {
+            ui->QueueFileSave(FileAnswer{true, {base + ext}});
+            ASSERT_TRUE(doc->Commands().Invoke(ID_FILE_SAVE_AS));
+        }
+        ASSERT_EQ(doc->OnOpenDocument(base + ".bin"), 1);
+        const std::vector<std::string> binary = shown();
+        ASSERT_FALSE(binary.empty());
+        for (const char* ext : {".csv", ".txt"}) {
+            SCOPED_TRACE(ext);
+            ASSERT_EQ(doc->ImportTextFile(base + ext), 1);
+            EXPECT_EQ(shown(), binary);
+        }
+    }
+    g_bShowResult = 0;
 }

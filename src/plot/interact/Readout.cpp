@@ -128,7 +128,7 @@ constexpr Row kRows[] = {
     {T::Be,          kAny, kAny, When::Always,             kNone,                              Args::X_Y},
     // A.C. impedance.
     {T::Impedance,   14,   kAny, When::Always,             kNone,                              Args::X_Y},
-    {T::Impedance,   0,    kAny, When::CursorLock,         "Freq=%.3e  Z\"=%s  Z'=%s  ",       Args::F_NegE3Y_E3X},
+    {T::Impedance,   0,    kAny, When::CursorLock,         "Freq=%.3eHz  Z\"=%s Ohm  Z'=%s Ohm  ", Args::F_NegE3Y_E3X},
     {T::Impedance,   0,    kAny, When::Big,                "Z'=%.3e Ohm  Z\"=%.3e Ohm  ",      Args::X_NegY},
     {T::Impedance,   0,    kAny, When::Always,             "Z'=%.2f Ohm  Z\"=%.2f Ohm  ",      Args::X_NegY},
     {T::Impedance,   1,    1,    When::YHigh,              "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.4eOhm   ", Args::X_P10X_Y_P10Y},
@@ -140,6 +140,14 @@ constexpr Row kRows[] = {
     {T::Impedance,   3,    kAny, When::Always,             "Log Freq=%.3f, %.2eHz, Phase=%.1f deg   ",          Args::X_P10X_Y},
     {T::Impedance,   5,    kAny, When::Always,             "Log Freq=%.3f, %.2eHz, Log Z=%.1f  %.3fOhm    ",    Args::X_P10X_Y_P10Y},
     {T::Impedance,   6,    kAny, When::Always,             "Log Freq=%.3f, %.2eHz, Log Y=%.1f  %.3f Mho    ",   Args::X_P10X_Y_P10Y},
+    // The forms of one quantity against another: each named, and in the unit, as its axes are.
+    {T::Impedance,   7,    kAny, When::Always,             "Y'=%s  Y\"=%s  ",                  Args::E3X_E3Y},
+    {T::Impedance,   8,    kAny, When::Always,             "1/Sqrt(w)=%s  Z=%s Ohm  ",         Args::E3X_E3Y},
+    {T::Impedance,   9,    kAny, When::Always,             "wZ\"=%s  Z'=%s Ohm  ",             Args::E3X_E3Y},
+    {T::Impedance,   10,   kAny, When::Always,             "Z\"/w=%s  Z'=%s Ohm  ",            Args::E3X_E3Y},
+    {T::Impedance,   11,   kAny, When::Always,             "Sqrt(w)=%s  cot(Phase)=%s  ",      Args::E3X_E3Y},
+    {T::Impedance,   12,   kAny, When::Always,             "1/wZ'=%s  -1/wZ\"=%s  ",           Args::E3X_E3Y},
+    {T::Impedance,   13,   kAny, When::Always,             "Y'/w=%s  Y\"/w=%s  ",              Args::E3X_E3Y},
     {T::Impedance,   kAny, kAny, When::Always,             "x=%s  y=%s  ",                     Args::E3X_E3Y},
     // Impedance - time and impedance - potential.
     {T::ImpedanceTime,0,    kAny, When::YHigh,              "t=%.0fs  y=%.3f or %.4eOhm   ",    Args::X_Y_P10Y},
@@ -363,9 +371,8 @@ constexpr AreaUnit kAreaUnits[] = {
 constexpr AreaUnit kChargeAreaUnits[] = {
     {"Q=%sC ",      "Q=%sC/cm^2 "},
 };
-// Impedance texts that give no unit as measured say so times the area (the unit itself comes
-// from results/PerArea, as the axis and the listing take it).
-constexpr const char* kImpedanceNoUnit = "Z\"=%s  Z'=%s  ";
+// The frequency of the point the cursor lock snapped to, in a form whose axes give none.
+constexpr const char* kSnappedFrequency = "Freq=%.3eHz  ";
 // clang-format on
 
 std::string PerAreaFormat(const char* format, ReadoutKind readout) {
@@ -392,9 +399,6 @@ std::string ShownFormat(const char* format, ReadoutKind readout, const EcParamBl
         const std::string ohm = ShownUnit("ohm", area);
         for (size_t at = f.find("Ohm"); at != std::string::npos; at = f.find("Ohm", at + ohm.size()))
             f.replace(at, 3, ohm);
-        const std::string plain = kImpedanceNoUnit;
-        if (const size_t at = f.find(plain); at != std::string::npos)
-            f.replace(at, plain.size(), "Z\"=%s " + ohm + "  Z'=%s " + ohm + "  ");
     }
     const char* step = TechniqueCatalogue::Row(d.TechniqueId).listStepUnit;
     const bool cc = readout == ReadoutKind::Chronocoulometry;
@@ -440,17 +444,22 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
         // Still a constant of the tables: only their units change.
         const std::string unitsFixed = ShownFormat(r.format, readout, curve, area);
         const char* format = unitsFixed.c_str();
+        // A spectrum's point snapped to names its frequency, whichever form shows it.
+        std::string frequency;
+        if (readout == ReadoutKind::ImpedanceFrequency && Holds(When::CursorLock, doc, p, kind) &&
+            unitsFixed.find("Hz") == std::string::npos)
+            frequency = Format(kSnappedFrequency, double(p.frequency));
         switch (r.args) {
-        case Args::X_E3Y: return Format(format, x, ey.c_str());
-        case Args::X_Y: return Format(format, x, y);
-        case Args::E3X_E3Y: return Format(format, ex.c_str(), ey.c_str());
-        case Args::E3Y_E3X: return Format(format, ey.c_str(), ex.c_str());
-        case Args::E3X_Y: return Format(format, ex.c_str(), y);
-        case Args::X_P10X_Y_P10Y: return Format(format, x, px, y, py);
-        case Args::X_P10X_Y: return Format(format, x, px, y);
-        case Args::X_Y_P10Y: return Format(format, x, y, py);
+        case Args::X_E3Y: return frequency + Format(format, x, ey.c_str());
+        case Args::X_Y: return frequency + Format(format, x, y);
+        case Args::E3X_E3Y: return frequency + Format(format, ex.c_str(), ey.c_str());
+        case Args::E3Y_E3X: return frequency + Format(format, ey.c_str(), ex.c_str());
+        case Args::E3X_Y: return frequency + Format(format, ex.c_str(), y);
+        case Args::X_P10X_Y_P10Y: return frequency + Format(format, x, px, y, py);
+        case Args::X_P10X_Y: return frequency + Format(format, x, px, y);
+        case Args::X_Y_P10Y: return frequency + Format(format, x, y, py);
         case Args::F_E3Y_E3X: return Format(format, double(p.frequency), ey.c_str(), ex.c_str());
-        case Args::X_NegY: return Format(format, x, -y);
+        case Args::X_NegY: return frequency + Format(format, x, -y);
         case Args::F_NegE3Y_E3X:
             return Format(format, double(p.frequency), view.FormatExponent(-p.y, 3).c_str(), ex.c_str());
         }

@@ -182,7 +182,7 @@ TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
     Disp::AuxSignalRecording(set.m_data) = 0;
     g_bCursorLock = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 1000.0f, 0, true}),
-              "Freq=1.000e+003  Z\"=-9.900e+1  Z'=1.500e+2  ");
+              "Freq=1.000e+003Hz  Z\"=-9.900e+1 Ohm  Z'=1.500e+2 Ohm  ");
     g_bCursorLock = 0;
     PlotStateOf(d).m_bXYPlot = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 0, 0, false}), "X=1.500e+2  Y=9.900e+1  ");
@@ -365,4 +365,69 @@ TEST_F(ReadoutTest, GatedTechniquesReadTheirOwnQuantities) {
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 2.0f, 0, 0, false}), "E=0.250V  i=2.000e+0A  ");
     Disp::DisplayForm(b) = 1, Disp::DataChoice(b) = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 2.0f, 0, 0, false}), "t=0.250s  i=2.000e+0A  ");
+}
+
+// Every impedance view, with Current Density on and off, the cursor free and locked: the
+// read-out gives the unit its axis titles give (ohm cm^2 where the form shows the impedance
+// times the area) and, on a snapped point, the frequency in Hz. The 3-D plot has no read-out.
+TEST_F(ReadoutTest, ImpedanceReadoutsGiveTheAxisUnitsAndTheFrequency) {
+    CEcDoc& d = DocWith(0);
+    DocDataSet& set = DataSetOf(d);
+    Show(d);
+    EcParamBlock& b = set.m_data;
+    b.TechniqueId = TechniqueId::Impedance;
+    Disp::AuxSignalRecording(b) = Disp::QcmFlag(b) = Disp::SecondChannel(b) = 0;
+    Disp::ElectrodeArea(b) = 0.07f;
+    const std::string hz = "Freq=1.000e+003Hz  ";
+    struct Case {
+        int form, panel;
+        float x, y;
+        std::string free;       // density off; "%U" stands for the impedance unit
+        bool perArea;           // the form shows the impedance times the area
+        bool namesFrequency;    // the text gives the frequency itself (a log Freq axis)
+    } cases[] = {
+        {0, 0, 150.0f, 99.0f, "Z'=150.00 %U  Z\"=-99.00 %U  ", true, false},
+        {1, 1, 2.0f, 1.5f, "Log Freq=2.000 or 1.00e+002Hz, Log Z=1.500 or 31.62%U   ", true, true},
+        {1, 2, 2.0f, 45.0f, "Log Freq=2.000, 1.00e+002Hz, Phase=45.0 deg   ", true, true},
+        {2, 0, 2.0f, 1.5f, "Log Freq=2.000 or 1.00e+002Hz, Log Z=1.500 or 31.62%U   ", true, true},
+        {3, 0, 2.0f, 45.0f, "Log Freq=2.000, 1.00e+002Hz, Phase=45.0 deg   ", false, true},
+        {5, 0, 2.0f, 1.5f, "Log Freq=2.000, 1.00e+002Hz, Log Z=1.5  31.623%U    ", false, true},
+        {6, 0, 2.0f, -1.5f, "Log Freq=2.000, 1.00e+002Hz, Log Y=-1.5  0.032 Mho    ", false, true},
+        {7, 0, 150.0f, 99.0f, "Y'=1.500e+2  Y\"=9.900e+1  ", false, false},
+        {8, 0, 150.0f, 99.0f, "1/Sqrt(w)=1.500e+2  Z=9.900e+1 %U  ", false, false},
+        {9, 0, 150.0f, 99.0f, "wZ\"=1.500e+2  Z'=9.900e+1 %U  ", false, false},
+        {10, 0, 150.0f, 99.0f, "Z\"/w=1.500e+2  Z'=9.900e+1 %U  ", false, false},
+        {11, 0, 150.0f, 99.0f, "Sqrt(w)=1.500e+2  cot(Phase)=9.900e+1  ", false, false},
+        {12, 0, 150.0f, 99.0f, "1/wZ'=1.500e+2  -1/wZ\"=9.900e+1  ", false, false},
+        {13, 0, 150.0f, 99.0f, "Y'/w=1.500e+2  Y\"/w=9.900e+1  ", false, false},
+        {14, 0, 150.0f, 99.0f, "", false, false},
+    };
+    auto unit = [](std::string text, const std::string& u) {
+        for (size_t at = text.find("%U"); at != std::string::npos; at = text.find("%U"))
+            text.replace(at, 2, u);
+        return text;
+    };
+    for (const Case& c : cases) {
+        for (const int density : {0, 1}) {
+            for (const int lock : {0, 1}) {
+                SCOPED_TRACE("form " + std::to_string(c.form) + " panel " + std::to_string(c.panel) +
+                             (density ? " per area" : "") + (lock ? " locked" : " free"));
+                Disp::DisplayForm(b) = c.form;
+                b.CurrentDensity = density;
+                g_bCursorLock = lock;
+                ReadoutPoint p;
+                p.x = c.x, p.y = c.y, p.panel = c.panel;
+                p.frequency = 1000.0f, p.snapped = lock != 0;
+                std::string want = unit(c.free, density && c.perArea ? "ohm cm^2" : "Ohm");
+                if (lock && c.form == 0)
+                    want = hz + unit("Z\"=-9.900e+1 %U  Z'=1.500e+2 %U  ",
+                                     density ? "ohm cm^2" : "Ohm");
+                else if (lock && !c.namesFrequency && !want.empty())
+                    want = hz + want;
+                EXPECT_EQ(ReadoutText(*cv, d, p), want);
+            }
+        }
+    }
+    g_bCursorLock = 0;
+    b.CurrentDensity = 0;
 }
