@@ -656,6 +656,10 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         m_bDataSaved = 0;
         m_nDisplayMode = 0;
         PrepareDisplayData();
+        // The axis ranges a file keeps are the new data's from now on, not the ranges the
+        // data shown before left until the next paint: the automatic save below and a
+        // macro's save come before it. Frozen axes keep theirs.
+        AutoRangeAxes(Disp::FirstShownPoint(m_data), Disp::ShownEnd(m_data), *this, *this);
         MessageBeep(MB_OK);
     }
     // 30.-32.
