@@ -623,6 +623,9 @@ void CEcApp::OnFileOpen() {
     choice.filters = kOpenFilters;
     choice.filterIndex = 1;
     choice.multiple = true;
+    // Where Save As, a macro's folder and the last file opened or saved left off, as every
+    // other file dialog of the program starts.
+    choice.initialPath = g_strDataFolder;
     FileAnswer answer = CurrentUi().ChooseFileToOpen(choice);
     if (!answer.ok) return;
     for (const std::string& path : CompleteOpenPaths(answer.paths, answer.filterIndex))

@@ -13,6 +13,7 @@
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
 #include "app/Globals.h"
+#include "app/NoteMarks.h"
 #include "link/ComPort.h"
 #include "link/LinkGlobals.h"
 #include "run/RunTexts.h"
@@ -62,6 +63,7 @@ protected:
         bool cellOn = false;
         bool restPending = false;   // rest frames wait for the next handshake
         int32_t points = 0;
+        bool markedEarly = false;   // the note and the title call the run ended early
         std::vector<std::string> said;
         std::string status;  // the status bar
     };
@@ -111,6 +113,8 @@ protected:
         o.cellOn = CellOn();
         o.restPending = !PendingRestFrames().empty();
         o.points = doc->m_setup.PointCount;
+        o.markedEarly = doc->m_strNote.find(NoteMarks::kEarlyLead) != std::string::npos ||
+                        doc->GetTitle().find("(ended early)") != std::string::npos;
         o.said = ui->Texts();
         o.status = frame.statusPanes.empty() ? "" : frame.statusPanes[0];
         return o;
@@ -181,6 +185,12 @@ TEST_F(LateEchoOnVirtualTime, EveryRunEndsWithTheCellOffOrSaysItMayBeOn) {
                     // Past it every handshake fails: nothing the end sequence sends is taken.
                     EXPECT_TRUE(o.cellOn);
                     EXPECT_EQ(std::count(o.said.begin(), o.said.end(), kCellMayBeOn), 1);
+                    // A sweep whose readings had all come when the echo turned late lost
+                    // none: it is whole, not ended early.
+                    if (moment == Moment::AtTheEnd && t != &kImpedance) {
+                        EXPECT_EQ(o.points, t == &kCv ? 300 : 400);
+                        EXPECT_FALSE(o.markedEarly);
+                    }
                 } else {
                     EXPECT_FALSE(o.ran);
                 }

@@ -270,11 +270,18 @@ void CEcDoc::RunMacro() {
                 ended = true;
                 break;
             }
+            // A loop inside the subroutine repeats there, as one in the main text does: run
+            // once, its passes would be lost without a word.
+            bool repeated = false;
+            for (int slot = 0; slot < kMacroLoopSlots; ++slot)
+                if (m.loopStart[slot]) m.loopPos[slot] = pos;
+            for (int slot = 0; slot < kMacroLoopSlots; ++slot)
+                if (m.loopRepeat[slot] && m.loopActive[slot]) pos = m.loopPos[slot], repeated = true;
             if (m.callFlag) continue;
             if (m.returnFlag) {
                 m.returnFlag = 0;
                 --m.callLevel;
-            } else if (lastPiece) {
+            } else if (lastPiece && !repeated) {
                 ShowMacroError(MacroTexts::kSubRetNotPaired);
                 ended = cutShort = true;
             }

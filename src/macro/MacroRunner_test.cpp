@@ -31,10 +31,36 @@ TEST_F(MacroRunnerTest, ReopeningAnActiveLoopEndsTheMacro) {
     EXPECT_EQ(Boxes(), (Lines{"Only one layer of For...Next loop is allowed.\n"
                               "Macro command is terminated."}));
 
-    // A loop left active inside a subroutine: the next "for" of its letter ends the macro.
-    Run("call: S\nfor: 2\ndisp: never\nnext\nsub: S\nfor: 2\ndisp: in\nnext\nret\n");
-    EXPECT_EQ(Log(), (Lines{"in_1"}));
+    // A loop of the main text reopened inside a subroutine it calls.
+    Run("for: 2\ncall: S\nnext\nsub: S\nfor: 3\ndisp: never\nnext\nret\n");
+    EXPECT_TRUE(Log().empty());
     EXPECT_EQ(Boxes().size(), 1u);
+}
+
+// A loop inside a subroutine repeats there, as in the main text: every pass runs, the loop
+// closes, and a loop of the same letter may follow in the main text.
+TEST_F(MacroRunnerTest, LoopsInsideSubroutinesRepeat) {
+    struct Case {
+        const char* text;
+        Lines log;
+    };
+    const Case cases[] = {
+        {"call: S\nfor: 2\ndisp: main\nnext\nsub: S\nfor: 2\ndisp: in\nnext\nret\n",
+         {"in_1", "in_2", "main_1", "main_2"}},
+        // Inside a loop of the main text, with another letter; called twice.
+        {"for: 2\ncall: S\nnext\nsub: S\nfora: 3\ndisp: s\nnexta\nret\n",
+         {"s_A1_1", "s_A2_1", "s_A3_1", "s_A1_2", "s_A2_2", "s_A3_2"}},
+        // A subroutine whose loop calls another; the last line without a line feed.
+        {"call: Outer\ndisp: end\nsub: Inner\ndisp: i\nret\n"
+         "sub: Outer\nforb: 2\ncall: Inner\nnextb\nret",
+         {"i_B1", "i_B2", "end"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Run(c.text);
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_TRUE(Boxes().empty());
+    }
 }
 
 TEST_F(MacroRunnerTest, SubroutinesRunByExactNameAndReturnAfterTheCall) {

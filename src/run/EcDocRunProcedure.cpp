@@ -273,7 +273,9 @@ namespace {
 // an end the user chose in advance).
 const char* EarlyEndOf(const CEcRun& e, bool stopAsked) {
     if (e.ReadStatus == CEcRun::ReadBroken) return DocRunText::kEndBrokenReading;
-    if (e.LinkLost)
+    // A line lost only in the end sequence (a late echo after the last reading) took no
+    // reading away: the run is whole, and the end sequence says the cell may be on.
+    if (e.LoopLinkLost)
         return e.ReadStatus == CEcRun::ReadTimedOut ? DocRunText::kEndStalled : DocRunText::kEndLinkLost;
     if (stopAsked || e.ReadStatus == CEcRun::ReadStopped) return DocRunText::kEndStopped;
     return nullptr;
@@ -573,6 +575,8 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     if (earlyEnd) {
         NoteMarks::Append(m_strNote, Format(DocRunText::kEarlyMarkFormat, earlyEnd, s.PointCount));
         SetRunEndText(*this, WithCellWarning(Format(DocRunText::kEarlyStatus, earlyEnd, s.PointCount)));
+    } else if (!PendingRestFrames().empty()) {
+        SetRunEndText(*this, RunText::kCellMayBeOn);
     }
     // Readings whose replies broke their form are kept as read: the note names them, and the
     // status bar says so at once.
@@ -656,6 +660,10 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         m_bDataSaved = 0;
         m_nDisplayMode = 0;
         PrepareDisplayData();
+        // The axis ranges a file keeps are the new data's from now on, not the ranges the
+        // data shown before left until the next paint: the automatic save below and a
+        // macro's save come before it. Frozen axes keep theirs.
+        AutoRangeAxes(Disp::FirstShownPoint(m_data), Disp::ShownEnd(m_data), *this, *this);
         MessageBeep(MB_OK);
     }
     // 30.-32.
@@ -683,7 +691,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         }
     }
     // The status bar says it at once, about these data: the next data shown take it away.
-    std::string status = earlyEnd ? RunEndText(*this) : std::string();
+    std::string status = RunEndText(*this);
     for (const std::string* part : {&badStatus, &notes})
         if (!part->empty()) status += (status.empty() ? "" : " ") + *part;
     if (!status.empty()) ShowDataStatus(*this, status);

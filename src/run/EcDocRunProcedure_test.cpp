@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "app/DisplayFields.h"
@@ -53,6 +54,50 @@ TEST_F(RunProcedureTest, MainRoadArmsThenRunsInTheRenderPassAndSavesAutomaticall
     EXPECT_EQ(doc->m_strSavePath, Home() + "/20240315_093005_CV_2.bin");
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_TRUE(std::filesystem::exists(doc->m_strSavePath));
+}
+
+// The axis ranges the data shown before left (another technique's) are not saved beside a
+// new run: its automatic save comes before any paint. A frozen axis keeps its range.
+TEST_F(RunProcedureTest, TheRunsFileKeepsItsOwnAxisRanges) {
+    struct Case {
+        const char* name;
+        int xFrozen, yFrozen;
+    };
+    const Case cases[] = {{"free", 0, 0}, {"X frozen", 1, 0}, {"Y frozen", 0, 1}, {"both frozen", 1, 1}};
+    int second = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_bAutoSave = 1;
+        m_clock.SetNow({2024, 3, 15, 9, 31, second++});
+        EcParamBlock& s = doc->m_setup;
+        Disp::XMin(s) = -5, Disp::XMax(s) = -4, Disp::YMin(s) = 1, Disp::YMax(s) = 2;
+        Disp::XFreeze(s) = c.xFrozen, Disp::YFreeze(s) = c.yFrozen;
+        RunCommand();
+        CDataFile rec;
+        ASSERT_EQ(CurrentRecordReader().ReadRecord(doc->m_strSavePath, rec), 1);
+        const EcParamBlock& f = rec.m_data;
+        ASSERT_GE(rec.m_rawX.size(), 100u);
+        ASSERT_GE(rec.m_rawY.size(), 100u);
+        const auto [x0, x1] = std::minmax_element(rec.m_rawX.begin(), rec.m_rawX.begin() + 100);
+        const auto [y0, y1] = std::minmax_element(rec.m_rawY.begin(), rec.m_rawY.begin() + 100);
+        // The run's own points lie inside a free axis's range, which is not much wider.
+        if (c.xFrozen) {
+            EXPECT_EQ(Disp::XMin(f), -5.0f);
+            EXPECT_EQ(Disp::XMax(f), -4.0f);
+        } else {
+            EXPECT_LE(Disp::XMin(f), *x0);
+            EXPECT_GE(Disp::XMax(f), *x1);
+            EXPECT_LT(Disp::XMax(f) - Disp::XMin(f), 2 * (*x1 - *x0));
+        }
+        if (c.yFrozen) {
+            EXPECT_EQ(Disp::YMin(f), 1.0f);
+            EXPECT_EQ(Disp::YMax(f), 2.0f);
+        } else {
+            EXPECT_LE(Disp::YMin(f), *y0);
+            EXPECT_GE(Disp::YMax(f), *y1);
+            EXPECT_LT(Disp::YMax(f) - Disp::YMin(f), 2 * (*y1 - *y0));
+        }
+    }
 }
 
 TEST_F(RunProcedureTest, FailedRunLeavesTheDocumentAsItWas) {

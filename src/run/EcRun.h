@@ -282,6 +282,7 @@ public:
     // ---- Link health (beyond the field tables) ----
     int32_t ReadStatus = ReadOk;   // outcome of the last reader call
     int32_t LinkLost = 0;          // a reader or a handshake found the line dead
+    int32_t LoopLinkLost = 0;      // ... before the run's loop ended (not in the end sequence)
     // When the loop ended, before the end sequence and its messages: the data set's time.
     LocalDateTime EndedAt;
     int32_t EndedAtTaken = 0;

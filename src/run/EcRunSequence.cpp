@@ -319,6 +319,7 @@ int CEcRun::Run(DrawContext& dc) {
     // The modulated rotator keeps turning after the run: the end sequence stops it.
     if (loop && TechniqueId == TechniqueId::Hmv) g_bRotatorOn = 1;
     const bool linkFailed = LinkLost || !LinkOK;
+    LoopLinkLost = linkFailed ? 1 : 0;
 
     // 22. End sequence.
     if (LogOpen) CloseRunLog();

@@ -198,10 +198,21 @@ TEST_F(LostBytes, EveryFamilyUnderEveryFaultKeepsOnlyWholeReadings) {
                 } else if (name == "drop-after=0") {
                     // The instrument hears nothing after the next frame: a stream already going
                     // is read whole, and the end that never reached it leaves the cell on, said.
+                    // A sweep or step whose one stream came whole is whole, not ended early;
+                    // a loop that exchanges frames as it goes (BE, OCPT, impedance) loses the
+                    // line in the loop and ends early. Either way the status bar says it.
                     if (pointPerReading) {
                         EXPECT_EQ(kept, clean.x.size());
                     }
-                    EXPECT_FALSE(why.empty());
+                    const std::string family = f.name;
+                    const bool oneStream = family == "CV" || family == "LSV" || family == "Tafel" ||
+                                           family == "CA" || family == "CC";
+                    if (oneStream) {
+                        EXPECT_TRUE(why.empty()) << why;
+                    }
+                    ASSERT_FALSE(frame.statusPanes.empty());
+                    EXPECT_NE(frame.statusPanes[0].find(RunText::kCellMayBeOn), std::string::npos)
+                        << frame.statusPanes[0];
                     ASSERT_EQ(boxes.size(), 1u);
                     EXPECT_EQ(boxes[0], std::string("Link failed.\n") + RunText::kCellMayBeOn);
                 } else {

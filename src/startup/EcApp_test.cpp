@@ -624,9 +624,11 @@ TEST_F(EcAppTest, FileOpenOffersTheFourFiltersAndOpensEveryName) {
     answer.filterIndex = 1;
     m_ui->QueueFileOpen(answer);
     for (int i = 0; i < 3; ++i) m_ui->QueueAnswer(IDOK);  // each unreadable file reports once
+    g_strDataFolder = m_dir;  // the folder Save As and the last file left off in
     app.Commands().Invoke(AppIds::ID_FILE_OPEN);
     ASSERT_EQ(m_ui->fileChoices.size(), 1u);
     EXPECT_EQ(m_ui->fileChoices[0].title, "Open");
+    EXPECT_EQ(m_ui->fileChoices[0].initialPath, m_dir);
     EXPECT_TRUE(m_ui->fileChoices[0].multiple);
     EXPECT_EQ(m_ui->fileChoices[0].filters,
               "QEL binary data files (*.bin)|*.bin|Text files (*.txt)|*.txt|"
