@@ -17,6 +17,7 @@
 #include "app/DocFileNames.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "catalogue/DisplayFormNames.h"
 #include "datafile/DataFileFormat.h"
 #include "plot/CurveBatch.h"
 #include "plot/SeriesCurve.h"
@@ -410,7 +411,7 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     // A circuit fit's Bode curves lie beside the measured ones: its magnitude from 2n on, its
     // phase from 3n on, each drawn in the panel of its quantity.
     const long M = s.PointCount;
-    const bool fitCurves = tech == TechniqueId::Impedance && form == 1 &&
+    const bool fitCurves = tech == TechniqueId::Impedance && form == ImpForm::Bode &&
                            Disp::FittedData(s) != 0 && M > 0 && 4 * M <= p.data.stored;
     if (fitCurves)
         DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, 2 * M + first, 2 * M + end,

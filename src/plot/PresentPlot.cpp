@@ -9,6 +9,7 @@
 #include "app/DocPlotState.h"
 #include "app/DocViews.h"
 #include "app/Globals.h"
+#include "catalogue/DisplayFormNames.h"
 #include "plot/CurveBatch.h"
 #include "plot/CvFitViewState.h"
 #include "plot/3d/ImpPlot3D.h"
@@ -68,7 +69,7 @@ namespace {
 std::string LegendText(const EcParamBlock& d, int entry) {
     if (d.TechniqueId == TechniqueId::Impedance) {
         // The two forms that draw Z" and then Z': log Z" & Z' and Warburg.
-        if (Disp::DisplayForm(d) == 5 || Disp::DisplayForm(d) == 8)
+        if (Disp::DisplayForm(d) == ImpForm::LogZParts || Disp::DisplayForm(d) == ImpForm::Warburg)
             return entry == 0 ? ViewTexts::kLegendZImag : ViewTexts::kLegendZReal;
         return "";
     }
@@ -122,7 +123,8 @@ int CEcView::PresentPlot(Paint& p) {
 
     // Three-axis impedance plot.
     bool threeAxis = false;
-    if (dataSet.m_setup.TechniqueId == TechniqueId::Impedance && Disp::DisplayForm(d) == 14 &&
+    if (dataSet.m_setup.TechniqueId == TechniqueId::Impedance &&
+        Disp::DisplayForm(d) == ImpForm::Interactive3DGraphics &&
         !plotState.m_nSimToolbarMode) {
         const int ok = FillImpPlot3D();
         m_impPlot3D->m_bHasData = ok ? 1 : 0;

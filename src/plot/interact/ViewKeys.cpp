@@ -6,6 +6,7 @@
 #include "app/DocPlotState.h"
 #include "app/DocViews.h"
 #include "app/Globals.h"
+#include "catalogue/DisplayFormNames.h"
 #include "impsim/ImpCircuit.h"
 #include "plot/CvFitViewState.h"
 #include "plot/EcView.h"
@@ -48,7 +49,7 @@ void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
         return;
     }
     if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance &&
-        Disp::DisplayForm(DataSetOf(doc).m_data) == 14) {
+        Disp::DisplayForm(DataSetOf(doc).m_data) == ImpForm::Interactive3DGraphics) {
         CImpPlot3D& plot = *m_impPlot3D;
         plot.m_bKeyRequest = 0;
         plot.m_nKey = 0;

@@ -13,6 +13,7 @@
 #include "app/DocRunState.h"
 #include "app/DocViews.h"
 #include "app/Globals.h"
+#include "catalogue/DisplayFormNames.h"
 #include "impsim/ImpCircuit.h"
 #include "plot/CvFitViewState.h"
 #include "plot/EcView.h"
@@ -45,7 +46,8 @@ bool CircuitTakesMouse(const CEcDoc& doc) {
 
 bool ThreeAxisPlot(const CEcDoc& doc) {
     return DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance &&
-           Disp::DisplayForm(DataSetOf(doc).m_data) == 14 && !g_bCircuitEditMode;
+           Disp::DisplayForm(DataSetOf(doc).m_data) == ImpForm::Interactive3DGraphics &&
+           !g_bCircuitEditMode;
 }
 
 // Presses and releases on the plot do nothing during a run, before a plot is ready, without

@@ -11,6 +11,7 @@
 #include "app/DocRunState.h"
 #include "app/DocViews.h"
 #include "app/Globals.h"
+#include "catalogue/DisplayFormNames.h"
 #include "impsim/ImpCircuit.h"
 #include "plot/CvFitViewState.h"
 #include "plot/EcView.h"
@@ -185,8 +186,8 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         ProbeMouseMove(flags, point);
         return;
     }
-    if (set.m_setup.TechniqueId == TechniqueId::Impedance && Disp::DisplayForm(set.m_data) == 14 &&
-        !g_bCircuitEditMode) {
+    if (set.m_setup.TechniqueId == TechniqueId::Impedance &&
+        Disp::DisplayForm(set.m_data) == ImpForm::Interactive3DGraphics && !g_bCircuitEditMode) {
         CImpPlot3D& plot = *m_impPlot3D;
         plot.m_bRedraw[0] = plot.m_bRedraw[1] = 0;
         plot.m_bKeyRequest = 0;
