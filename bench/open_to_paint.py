@@ -57,6 +57,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 LIMIT = 300.0   # a round whose trace never completes is reported, not waited for forever
 
@@ -94,12 +95,13 @@ def trace_points(path):
 
 READS = 3  # the plain reads the program makes after the page
 
-# What each file must be, as this script states it: its bytes, its point count and the values
-# each of its arrays holds. A file of other work is refused before any round is timed.
+# What each file must be, as this script states it: its bytes, its point count, the values
+# each of its arrays holds, and the CRC-32 of all its bytes (any other potential, segment or
+# peak changes it). A file of other work is refused before any round is timed.
 STATED = {
-    "cv": (134162764, 16770000, 16770000),
-    "lsv": (134220538, 16777216, 16777216),
-    "ca": (134220522, 16777216, 16777216),
+    "cv": (134162764, 16770000, 16770000, 2827630436),
+    "lsv": (134220538, 16777216, 16777216, 1430110960),
+    "ca": (134220522, 16777216, 16777216, 2826896176),
 }
 # The open's goal for each, as a multiple of the warm plain read.
 GOAL = {"cv": 2.0, "ca": 2.0, "lsv": 2.5}
@@ -111,10 +113,17 @@ def check_file(shape, path):
         head = f.read(48)
     got = (os.path.getsize(path), int.from_bytes(head[36:40], "little"),
            int.from_bytes(head[40:44], "little"))
-    if got != STATED[shape]:
+    if got != STATED[shape][:3]:
         sys.exit(f"{shape}: the file holds {got[0]} bytes, {got[1]} points and {got[2]} values an "
                  f"array where {STATED[shape][0]}, {STATED[shape][1]} and {STATED[shape][2]} are "
                  "stated")
+    crc = 0
+    with open(path, "rb") as f:
+        while block := f.read(1 << 22):
+            crc = zlib.crc32(block, crc)
+    if crc != STATED[shape][3]:
+        sys.exit(f"{shape}: the file's CRC-32 is {crc} where {STATED[shape][3]} is stated: its "
+                 "values are not those of the stated file")
 
 
 def measured(points, data):

@@ -77,15 +77,26 @@ constexpr long kResizeVertices[2] = {74752, 1073354816};
 
 // The 16M-point CV as its window shows it whole: every sweep (segments 1 to the last) rather
 // than the first alone, so that a curve of it covers every point.
-// What the overlaid file holds, as stated: the sum of the magnitudes of its X and Y values
-// (any change of the fixture's potentials, segments or peaks changes it).
-constexpr double kOverlayFileSum = 5701801.5798062095;
+// What the overlaid file holds, as stated: the sums of the magnitudes of its X and of its Y
+// values, apart (any change of the fixture's potentials, segments or peaks changes them).
+constexpr double kOverlayFileSums[2] = {5701799.6771065248, 1.9026996845056434};
 
-bool WriteWholeLargeCv(const std::string& path, double& sum) {
+struct FileSums {
+    double x = 0, y = 0;
+    explicit FileSums(const CDataFile& r)
+        : x(SumOfMagnitudes(r.m_rawX.data(), long(r.m_rawX.size()))),
+          y(SumOfMagnitudes(r.m_rawY.data(), long(r.m_rawY.size()))) {}
+    FileSums() = default;
+    void Check(benchmark::State& state) const {
+        Stated(state, "file_x_sum", x, kOverlayFileSums[0], kFloatSum);
+        Stated(state, "file_y_sum", y, kOverlayFileSums[1], kFloatSum);
+    }
+};
+
+bool WriteWholeLargeCv(const std::string& path, FileSums& sums) {
     CDataFile r;
     if (!MakeRunShaped(kRunShapes[0], r)) return false;
-    sum = SumOfMagnitudes(r.m_rawX.data(), long(r.m_rawX.size())) +
-          SumOfMagnitudes(r.m_rawY.data(), long(r.m_rawY.size()));
+    sums = FileSums(r);
     Disp::FirstShownSegment(r.m_data) = 1;
     Disp::LastShownSegment(r.m_data) = Disp::Segments(r.m_data);
     r.m_bLoading = 0;
@@ -95,23 +106,21 @@ bool WriteWholeLargeCv(const std::string& path, double& sum) {
 struct Files {
     ScratchHome home;
     std::string small, large;
-    double largeSum = 0;
+    FileSums sums;  // of what was written
     Files() {
         if (!home.Ok()) return;
         small = home.Path() + "/small.bin";
         large = home.Path() + "/large.bin";
         std::error_code ec;
         std::filesystem::copy_file(RunFile(kRunShapes[0]), small, ec);
-        if (ec || !WriteWholeLargeCv(large, largeSum)) small.clear(), large.clear();
+        if (ec || !WriteWholeLargeCv(large, sums)) small.clear(), large.clear();
         // A file changed moments ago is read at every paint, its times not yet telling a
         // later change from this one; the files a user overlays were written before.
         std::this_thread::sleep_for(std::chrono::milliseconds(2200));
     }
     bool Ok() const { return !large.empty(); }
     // Fails the benchmark unless the overlaid file holds what is stated.
-    bool Stated(benchmark::State& state) const {
-        return ::Stated(state, "file_sum", largeSum, kOverlayFileSum, kFloatSum);
-    }
+    void Stated(benchmark::State& state) const { sums.Check(state); }
 };
 
 Files& TheFiles() {
@@ -219,9 +228,7 @@ void BM_ResizeWithLargeOverlay(benchmark::State& state) {
 void BM_PlainDrawOfTheOverlayPoints(benchmark::State& state) {
     CDataFile cv;
     if (!MakeRunShaped(kRunShapes[0], cv)) return state.SkipWithError("no data");
-    const double sum = SumOfMagnitudes(cv.m_rawX.data(), long(cv.m_rawX.size())) +
-                       SumOfMagnitudes(cv.m_rawY.data(), long(cv.m_rawY.size()));
-    Stated(state, "file_sum", sum, kOverlayFileSum, kFloatSum);
+    FileSums(cv).Check(state);
     const float* x = cv.m_rawX.data();
     const float* y = cv.m_rawY.data();
     // The plot's ranges about the curve's: 1.2 V and 1.2 uA.

@@ -6,7 +6,7 @@
 // with noise of one converter count. Every segment the file's header counts is searched on its
 // own, its range and direction as the panel takes them (SearchedRange), on the work object
 // over the caller's arrays as the panel makes it. Beside it the least-squares derivative alone
-// over the first file's first segments, and a plain read of the first file's bytes into fresh
+// over all of the first file's points, and a plain read of the first file's bytes into fresh
 // memory, the baseline of the open (warm: the file read once before, then timed). The open of
 // such a file is to reach its first paint within twice the plain read, and this search is the
 // largest part of that paint.
