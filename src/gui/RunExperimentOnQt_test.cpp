@@ -53,16 +53,6 @@ protected:
         return n;
     }
 
-    // The technique as Setup/Technique leaves it, without its dialog.
-    static void SelectTechnique(CEcDoc& doc, int id) {
-        doc.m_setup.TechniqueId = id;
-        g_nCurrentTechnique = id;
-        CTechniqueName names;
-        names.m_nTechnique = id;
-        names.LoadNames();
-        doc.m_strTechShortName = names.m_strShortName;
-        doc.m_strTechLongName = names.m_strLongName;
-    }
     // Rows of the image (one per column) where the curve's colour is found, -1 where absent.
     static std::vector<int> CurveRows(const QImage& img, QRgb colour) {
         std::vector<int> rows(size_t(img.width()), -1);
@@ -168,12 +158,7 @@ TEST_F(RunExperimentOnQt, AMenuHeldOpenMidRunLosesNoPoint) {
     for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
     EXPECT_EQ(doc->m_bRunFailed, 0);
     EXPECT_EQ(doc->m_bRunStopped, 0);
-    const int n = doc->m_data.PointCount;
-    EXPECT_GE(n, 1190);
-    EXPECT_LE(n, 1210);
-    for (int k = 1; k < n; ++k)
-        ASSERT_LE(std::fabs(doc->AcqX()[k] - doc->AcqX()[k - 1]), 0.0013f) << k;
-    EXPECT_NEAR(doc->AcqX()[n - 1], 0.3f, 0.0011f);
+    ExpectWholeShortCv(*doc, 0.3f);
 }
 
 // "Check Connection Before Run" set in Control/Run Status and an instrument whose reference

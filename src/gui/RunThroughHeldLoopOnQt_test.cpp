@@ -25,6 +25,14 @@ const char* HoldName(Hold h) { return h == Hold::Menu ? "a menu" : "a modal box"
 
 constexpr uint32_t kHeldMs = 30000;
 
+// Where the loop is held: at the run's first pumps, through its middle, and at its last.
+std::vector<int> HoldPoints(int pumps) {
+    std::vector<int> at;
+    for (int k : {1, 10, 100, 1000, 10000, pumps / 2, pumps - 10})
+        if (k >= 1 && k < pumps && (at.empty() || k > at.back())) at.push_back(k);
+    return at;
+}
+
 // The instrument answers in process, on the program's clock.
 class RunThroughHeldLoopOnQt : public InstrumentWindowBed {
 protected:
@@ -93,15 +101,24 @@ protected:
         EXPECT_EQ(doc.m_bRunFailed, 0);
         EXPECT_EQ(doc.m_bRunStopped, 0);
     }
+    // A plain run, then the loop held by a menu and by a modal box at each of its hold points:
+    // every run ends without a word and passes `check`.
+    template <class Check>
+    void RunHeldEverywhere(CEcDoc& doc, Check check) {
+        const HeldRun plain = RunHeld(doc, Hold::Menu, 0);
+        ExpectEndedWithoutAWord(doc);
+        for (Hold hold : {Hold::Menu, Hold::ModalBox}) {
+            for (int at : HoldPoints(plain.pumps)) {
+                SCOPED_TRACE(std::string(HoldName(hold)) + " at pump " + std::to_string(at));
+                const HeldRun r = RunHeld(doc, hold, at);
+                EXPECT_GE(r.heldMs, kHeldMs);
+                ExpectEndedWithoutAWord(doc);
+                check();
+            }
+        }
+    }
 };
 
-// Where the loop is held: at the run's first pumps, through its middle, and at its last.
-std::vector<int> HoldPoints(int pumps) {
-    std::vector<int> at;
-    for (int k : {1, 10, 100, 1000, 10000, pumps / 2, pumps - 10})
-        if (k >= 1 && k < pumps && (at.empty() || k > at.back())) at.push_back(k);
-    return at;
-}
 
 // A CV at 1 kHz (1200 points): every point, one sample interval after the other.
 TEST_F(RunThroughHeldLoopOnQt, AFastCvKeepsEveryPoint) {
@@ -109,22 +126,7 @@ TEST_F(RunThroughHeldLoopOnQt, AFastCvKeepsEveryPoint) {
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
     SetShortCv(doc->m_setup, 0.3f);
-    const HeldRun plain = RunHeld(*doc, Hold::Menu, 0);
-    ExpectEndedWithoutAWord(*doc);
-    for (Hold hold : {Hold::Menu, Hold::ModalBox}) {
-        for (int at : HoldPoints(plain.pumps)) {
-            SCOPED_TRACE(std::string(HoldName(hold)) + " at pump " + std::to_string(at));
-            const HeldRun r = RunHeld(*doc, hold, at);
-            EXPECT_GE(r.heldMs, kHeldMs);
-            ExpectEndedWithoutAWord(*doc);
-            const int n = doc->m_data.PointCount;
-            EXPECT_GE(n, 1190);
-            EXPECT_LE(n, 1210);
-            for (int k = 1; k < n; ++k)
-                ASSERT_LE(std::fabs(doc->AcqX()[k] - doc->AcqX()[k - 1]), 0.0013f) << k;
-            EXPECT_NEAR(doc->AcqX()[n - 1], 0.3f, 0.0011f);
-        }
-    }
+    RunHeldEverywhere(*doc, [&] { ExpectWholeShortCv(*doc, 0.3f); });
 }
 
 // A.C. impedance, 100 kHz to 10 Hz at six a decade (25 points) on the Randles cell: every
@@ -136,25 +138,17 @@ TEST_F(RunThroughHeldLoopOnQt, AnImpedanceScanKeepsEveryPoint) {
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
     SetImpedanceScan(*doc, 100000, 10, 1);
-    const HeldRun plain = RunHeld(*doc, Hold::Menu, 0);
-    ExpectEndedWithoutAWord(*doc);
-    for (Hold hold : {Hold::Menu, Hold::ModalBox}) {
-        for (int at : HoldPoints(plain.pumps)) {
-            SCOPED_TRACE(std::string(HoldName(hold)) + " at pump " + std::to_string(at));
-            const HeldRun r = RunHeld(*doc, hold, at);
-            EXPECT_GE(r.heldMs, kHeldMs);
-            ExpectEndedWithoutAWord(*doc);
-            const int n = 25;
-            ASSERT_EQ(doc->m_data.PointCount, n);
-            for (int i = 0; i < n; ++i) {
-                const double f = doc->AcqX()[i];
-                const std::complex<double> jwc(0, 2 * M_PI * f * cellParams.cdl);
-                const std::complex<double> want = cellParams.rs + 1.0 / (jwc + 1.0 / cellParams.rct);
-                const std::complex<double> got(doc->AcqY()[i], doc->AcqY()[n + i]);
-                EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want)) << "f " << f;
-            }
+    RunHeldEverywhere(*doc, [&] {
+        const int n = 25;
+        ASSERT_EQ(doc->m_data.PointCount, n);
+        for (int i = 0; i < n; ++i) {
+            const double f = doc->AcqX()[i];
+            const std::complex<double> jwc(0, 2 * M_PI * f * cellParams.cdl);
+            const std::complex<double> want = cellParams.rs + 1.0 / (jwc + 1.0 / cellParams.rct);
+            const std::complex<double> got(doc->AcqY()[i], doc->AcqY()[n + i]);
+            EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want)) << "f " << f;
         }
-    }
+    });
 }
 
 }  // namespace

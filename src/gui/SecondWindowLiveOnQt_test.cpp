@@ -39,15 +39,6 @@ protected:
             for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) != background;
         return int(n * 10000 / (long(img.width()) * img.height()));
     }
-    static void Named(CEcDoc& doc, int id) {
-        doc.m_setup.TechniqueId = id;
-        g_nCurrentTechnique = id;
-        CTechniqueName names;
-        names.m_nTechnique = id;
-        names.LoadNames();
-        doc.m_strTechShortName = names.m_strShortName;
-        doc.m_strTechLongName = names.m_strLongName;
-    }
     // A run of a few seconds of the technique.
     static void SetUpRun(CEcDoc& doc, int technique) {
         EcParamBlock& s = doc.m_setup;
@@ -55,7 +46,7 @@ protected:
             SetImpedanceScan(doc, 100000, 10, 0);
             return;
         }
-        Named(doc, technique);
+        SelectTechnique(doc, technique);
         doc.SetDefaultParameters();
         if (technique == TechniqueId::Cv) {
             SetShortCv(s, 0.3f);

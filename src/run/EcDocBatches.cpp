@@ -133,13 +133,13 @@ void NameShownBatchRun(CEcDoc& doc, bool saved) {
     doc.m_bTitlePending = 0;
 }
 
-// A batch that ends on a stopped run shows it as a stopped single run is shown: the window,
-// Save As and the question at Close all hold the same points.
-void ShowStoppedBatchRun(CEcDoc& doc, int autoSaved) {
+// The window shows a run of the batch as Save As would write it (a stopped one as a stopped
+// single run is shown: the window, Save As and the question at Close hold the same points).
+void ShowBatchRun(CEcDoc& doc, bool saved) {
     doc.CopySetupToData();
     doc.m_nDisplayMode = 0;
     doc.PrepareDisplayData();
-    NameShownBatchRun(doc, autoSaved != 0);
+    NameShownBatchRun(doc, saved);
 }
 
 // The box between two runs stands beside the window rather than over it, so Stop reaches the
@@ -189,10 +189,7 @@ namespace {
 // Between two runs the window shows the run just ended (and saved), not the data of before
 // the batch.
 void ShowBatchRunBetween(CEcDoc& doc, bool saved) {
-    doc.CopySetupToData();
-    doc.m_nDisplayMode = 0;
-    doc.PrepareDisplayData();
-    NameShownBatchRun(doc, saved);
+    ShowBatchRun(doc, saved);
     doc.UpdateAllViews();
 }
 
@@ -200,10 +197,7 @@ void ShowBatchRunBetween(CEcDoc& doc, bool saved) {
 
 void EndOfBatchRuns(CEcDoc& doc, bool saved) {
     doc.m_bBatchStopRequest = 0;
-    doc.CopySetupToData();
-    doc.m_nDisplayMode = 0;
-    doc.PrepareDisplayData();
-    NameShownBatchRun(doc, saved);
+    ShowBatchRun(doc, saved);
 }
 
 void CEcDoc::OnControlRepetitiveruns() {
@@ -311,10 +305,7 @@ void CEcDoc::OnControlRepetitiveruns() {
     }
     // The window shows what the document holds, as Save As would write it, however the
     // batch ended.
-    if (held == RunEnd::Stopped)
-        ShowStoppedBatchRun(*this, heldAutoSaved);
-    else if (held == RunEnd::Completed)
-        EndOfBatchRuns(*this, lastSaved);
+    if (held != RunEnd::NoData) EndOfBatchRuns(*this, held == RunEnd::Stopped ? heldAutoSaved != 0 : lastSaved);
     // A report of no run would only replace an earlier batch's report with an empty file.
     if (saving && m_bRepReport && saved > 0) WriteBatchReport(*this, base, saved);
     m_nDisplayMode = 0;

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QImage>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "plot/EcView.h"
+#include "techniques/TechniqueName.h"
 #include "testing/ProgramParts.h"
 
 std::vector<std::string> TakeQtWarnings();
@@ -59,6 +61,28 @@ inline void SetShortCv(EcParamBlock& s, float e) {
     s.InitE = s.HighE = e, s.LowE = -e, s.InitPN = 0;
     s.ScanRate = 1.0f, Disp::Segments(s) = 2, s.SampleInterval = 0.001f, s.QuietTime = 0;
     s.Sensitivity = 1e-4f, s.SensitivityIndex = 3;
+}
+
+// The stored data of a whole SetShortCv run of `e` V: its 1,200 points (give or take the
+// ends), one sample interval apart, the last at e.
+inline void ExpectWholeShortCv(CEcDoc& doc, float e) {
+    const int n = doc.m_data.PointCount;
+    EXPECT_GE(n, 1190);
+    EXPECT_LE(n, 1210);
+    for (int k = 1; k < n; ++k)
+        ASSERT_LE(std::fabs(doc.AcqX()[k] - doc.AcqX()[k - 1]), 0.0013f) << k;
+    EXPECT_NEAR(doc.AcqX()[n - 1], e, 0.0011f);
+}
+
+// The technique as Setup/Technique leaves it, without its dialog.
+inline void SelectTechnique(CEcDoc& doc, int id) {
+    doc.m_setup.TechniqueId = id;
+    g_nCurrentTechnique = id;
+    CTechniqueName names;
+    names.m_nTechnique = id;
+    names.LoadNames();
+    doc.m_strTechShortName = names.m_strShortName;
+    doc.m_strTechLongName = names.m_strLongName;
 }
 
 class MainWindowBed : public ::testing::Test {

@@ -91,16 +91,7 @@ void World::Repetitive(const Step& s) {
     };
     const size_t start = cell->Samples().size();
     const size_t stopAt = s.c % 8 ? start + size_t(s.c % 8) * 60 : 0;
-    bool stopped = false;
-    SetPumpHook([&] {
-        if (stopAt && !stopped && Doc().m_bRunning && cell->Samples().size() >= stopAt) {
-            stopped = true;
-            Doc().Commands().Invoke(ID_CONTROL_STOPRUN);
-        }
-    });
-    Doc().Commands().Invoke(ID_CONTROL_REPETITIVERUNS);
-    PumpMessages();
-    SetPumpHook({});
+    const bool stopped = InvokeStoppingAt(ID_CONTROL_REPETITIVERUNS, stopAt);
     static_cast<WalkUi&>(*ui).Forget();
     if (Doc().m_bRunning || Doc().m_bBatchRun)
         Fail("run ends", "the repetitive runs still run after the event loop ran dry");

@@ -281,10 +281,7 @@ int World::SetUpRun(const Step& s, bool cv) {
     return planned;
 }
 
-void World::RunTechnique(const Step& s, bool cv) {
-    const int planned = SetUpRun(s, cv);
-    const size_t start = cell->Samples().size();
-    const size_t stopAt = s.c % 8 ? start + size_t(s.c % 8) * 40 : 0;
+bool World::InvokeStoppingAt(int command, size_t stopAt) {
     bool stopped = false;
     SetPumpHook([&] {
         if (stopAt && !stopped && Doc().m_bRunning && cell->Samples().size() >= stopAt) {
@@ -292,9 +289,17 @@ void World::RunTechnique(const Step& s, bool cv) {
             Doc().Commands().Invoke(ID_CONTROL_STOPRUN);
         }
     });
-    Doc().Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    Doc().Commands().Invoke(command);
     PumpMessages();
     SetPumpHook({});
+    return stopped;
+}
+
+void World::RunTechnique(const Step& s, bool cv) {
+    const int planned = SetUpRun(s, cv);
+    const size_t start = cell->Samples().size();
+    const size_t stopAt = s.c % 8 ? start + size_t(s.c % 8) * 40 : 0;
+    const bool stopped = InvokeStoppingAt(ID_CONTROL_RUNEXPERIMENT, stopAt);
     if (Doc().m_bRunning) Fail("run ends", "the run is still running after the event loop ran dry");
     if (Doc().m_bRunFailed) Fail("run ends", "the run failed on a sound instrument");
     if (stopped) {

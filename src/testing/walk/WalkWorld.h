@@ -82,6 +82,9 @@ private:
     // A new document set up for a short CV or CA; the points it plans.
     int SetUpRun(const Step& s, bool cv);
     void RunTechnique(const Step& s, bool cv);
+    // Gives `command` and pumps until the events run dry, pressing Stop once the instrument
+    // has taken `stopAt` samples (never when 0); true when Stop was pressed.
+    bool InvokeStoppingAt(int command, size_t stopAt);
     void Process(const Step& s);
     void PresentData();
     void GraphOptions(const Step& s);
