@@ -184,10 +184,12 @@ bool UserChoiceOnly(const CEcDoc& doc) {
 
 // The data set drawn decides: a record being printed, not the window's own.
 int CEcView::IsXAxisReversed(const CEcDoc& doc) const {
+    if (!m_pPrintRecord && m_heldAxes.valid && DataSetOf(doc).DataParamsWhole()) return m_heldAxes.x;
     return XAxisReversedFor(doc, *DrawnDataOf(doc, m_pPrintRecord).set);
 }
 
 int CEcView::IsYAxisReversed(const CEcDoc& doc) const {
+    if (!m_pPrintRecord && m_heldAxes.valid && DataSetOf(doc).DataParamsWhole()) return m_heldAxes.y;
     return YAxisReversedFor(doc, *DrawnDataOf(doc, m_pPrintRecord).set);
 }
 

@@ -175,6 +175,12 @@ public:
     std::function<void(DrawContext&)> m_fnRunProcedure;
     // The record the paint draws in place of the document's data set (multi-file printing).
     DataRecord* m_pPrintRecord = nullptr;
+    // The axis directions the last paint of held data (a technique chosen anew left them)
+    // drew with: the mouse, the cursor and the zoom map through the axes as they were drawn.
+    struct HeldAxes {
+        bool valid = false;
+        int x = 0, y = 0;
+    } m_heldAxes;
     // The result panel's searches of the last paint, taken again while their data stand.
     std::unique_ptr<PanelSearchCache> m_panelSearches;
     // The overlay and parallel plots' further files as the last paint drew them, taken again

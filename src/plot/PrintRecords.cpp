@@ -26,7 +26,8 @@ namespace {
 // so the window shows what it showed.
 class RecordPageScope {
 public:
-    RecordPageScope(CEcDoc& doc, DataRecord& record) {
+    // `windowAxes`: the window's own axis directions stay (held data drawn in their window).
+    RecordPageScope(CEcDoc& doc, DataRecord& record, bool windowAxes = false) {
         DocDataSet& set = DataSetOf(doc);
         DocPlotState& plot = PlotStateOf(doc);
         const CDataFile& file = record.m_file;
@@ -67,11 +68,15 @@ public:
                           &plot.m_bSemilogPlot, &plot.m_bSpecialPlot, &plot.m_bSpecialAnalysis,
                           &plot.m_b3DPlot, &plot.m_bPointModifying, &plot.m_bSpectrumOneShot,
                           &plot.m_bSpectrumOverride, &plot.m_bCvFitResult,
-                          &plot.m_bXAxisReverse, &plot.m_bYAxisReverse, &plot.m_bAuxAxisReverse,
                           &AnalysisOf(doc).m_bCorrosionResults}) {
             Hold(*flag);
             *flag = 0;
         }
+        if (!windowAxes)
+            for (int* flag : {&plot.m_bXAxisReverse, &plot.m_bYAxisReverse, &plot.m_bAuxAxisReverse}) {
+                Hold(*flag);
+                *flag = 0;
+            }
         for (auto [word, value] : {std::pair{&plot.m_nGraphWordA, file.m_nGraphWordA},
                                    std::pair{&plot.m_nGraphWordB, file.m_nGraphWordB},
                                    std::pair{&plot.m_nGraphWordC, file.m_nGraphWordC},
@@ -133,13 +138,15 @@ bool DrawHeldData(CEcDoc& doc, CEcView& view, DrawContext& dc) {
     DataRecord record;
     DataFileDoc::BuildRecord(doc, record.m_file);
     DataSetOf(doc).PrepareRecordDisplayData(record);
-    RecordPageScope scope(doc, record);
+    // Graph Options' inversion of the axes is the window's and applies to what it holds.
+    RecordPageScope scope(doc, record, true);
     // The page names the data's own file.
     DocPlotState& plot = PlotStateOf(doc);
     const std::string fileName = plot.m_batchFileName;
     plot.m_batchFileName = FileNamesOf(doc).m_strDataName;
     view.m_pPrintRecord = &record;
     view.OnDraw(dc);
+    view.m_heldAxes = {true, view.IsXAxisReversed(doc), view.IsYAxisReversed(doc)};
     view.m_pPrintRecord = nullptr;
     plot.m_batchFileName = fileName;
     return true;

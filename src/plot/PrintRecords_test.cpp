@@ -352,3 +352,63 @@ TEST_F(PrintRecordsTest, DataShownBeforeATechniqueChangeAreSavedAndPrintedAsThey
         }
     }
 }
+
+namespace {
+// The vertices of the first curve a paint drew.
+std::vector<POINT> CurvePoints(const RecordingDrawContext& dc) {
+    std::vector<POINT> out;
+    for (const auto& p : dc.Primitives())
+        if (p.kind == RecordingDrawContext::Kind::Line && p.pen.color == g_crCurve[0])
+            out.insert(out.end(), p.logical.begin(), p.logical.end());
+    return out;
+}
+}  // namespace
+
+// Data a technique chosen anew left behind are drawn with the axes their window's Graph
+// Options inverted, as the file alone would be, and the mouse maps through the axes so drawn;
+// Present Data shows them as they are instead of saying there are none.
+TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
+    const std::string file = SaveScene("cv");
+    int row = 0;
+    while (TechniqueCatalogue::OfferedAt(row) != TechniqueId::Ca) ++row;
+    for (const bool invert : {false, true}) {
+        SCOPED_TRACE(invert ? "X inverted" : "X as it is");
+        CEcDoc& alone = NewDoc();
+        ASSERT_EQ(alone.OnOpenDocument(file), 1);
+        PlotStateOf(alone).m_bXAxisReverse = invert;
+        g_nLastTechnique = alone.m_setup.TechniqueId;
+        CEcView aloneView(alone);
+        RecordingDrawContext shown(1000, 700);
+        aloneView.OnDraw(shown);
+        ASSERT_FALSE(CurvePoints(shown).empty());
+
+        CEcDoc& d = NewDoc();
+        ASSERT_EQ(d.OnOpenDocument(file), 1);
+        ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
+            h.Select(CM2360::IDC_LIST, row);
+            h.Press(IDOK);
+        });
+        ui->QueueDialogResult(std::string(TechniqueCatalogue::Row(TechniqueId::Ca).longName) + " Parameters",
+                              IDCANCEL);
+        ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));
+        ASSERT_TRUE(d.DataParamsWhole());
+        PlotStateOf(d).m_bXAxisReverse = invert;
+        g_nLastTechnique = d.m_setup.TechniqueId;
+        CEcView view(d);
+        RecordingDrawContext held(1000, 700);
+        view.OnDraw(held);
+        EXPECT_TRUE(CurvePoints(held) == CurvePoints(shown));
+        EXPECT_EQ(view.IsXAxisReversed(d), aloneView.IsXAxisReversed(alone));
+        EXPECT_EQ(view.IsYAxisReversed(d), aloneView.IsYAxisReversed(alone));
+
+        const EcParamBlock before = d.m_data;
+        ui->boxes.clear();
+        ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_GRAPHICS_PRESENTDATAPLOT));
+        EXPECT_TRUE(ui->Texts().empty()) << ui->Texts().front();
+        EXPECT_EQ(d.m_data.PointCount, before.PointCount);
+        EXPECT_EQ(d.m_data.TechniqueId, before.TechniqueId);
+        RecordingDrawContext again(1000, 700);
+        view.OnDraw(again);
+        EXPECT_TRUE(CurvePoints(again) == CurvePoints(shown));
+    }
+}

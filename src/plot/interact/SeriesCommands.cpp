@@ -57,6 +57,13 @@ void ListSeriesFiles(CEcDoc& doc, int which) {
 
 void CEcDoc::ShowSeries(int mode) {
     ClearResultMarkers();
+    // Data a technique chosen anew left behind are drawn as their own file would be: shown
+    // alone, they are shown as they are, not derived again from the next run's empty setup.
+    if (mode == 0 && DataParamsWhole() && !HasNoData()) {
+        m_nDisplayMode = 0;
+        UpdateAllViews();
+        return;
+    }
     PrepareDisplayData();
     if (Disp::ShownEnd(m_data) > Disp::FirstShownPoint(m_data)) {
         // The data set alone is shown as its derivation chose: a form of two quantities (Bode)

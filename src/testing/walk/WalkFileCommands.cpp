@@ -29,7 +29,7 @@ void World::Series(const Step& s) {
     if (from.empty()) return;
     FileAnswer answer{true, {}, 1};
     for (int k = 0; k <= s.b % 2; ++k) answer.paths.push_back(from[size_t(s.b + k) % from.size()]);
-    ui->QueueFileOpen(answer);
+    static_cast<WalkUi&>(*ui).opens.push_back(answer);
     Doc().Commands().Invoke(id);
     DrainPostedCalls();
     // An empty document takes the first file as its data; so does one whose technique was
@@ -41,10 +41,10 @@ void World::ConvertText() {
     if (!m.hasData || !Offered(ID_FILE_SAVE_AS) || !Offered(ID_FILE_CONVERTTOTEXT)) return;
     // The data as a data file of their own, then that file converted beside it.
     const std::string stem = Home() + "/convert" + std::to_string(++m_saves);
-    ui->QueueFileSave(FileAnswer{true, {stem + ".bin"}, 1});
+    static_cast<WalkUi&>(*ui).saves.push_back(FileAnswer{true, {stem + ".bin"}, 1});
     Doc().Commands().Invoke(ID_FILE_SAVE_AS);
     if (!fs::exists(stem + ".bin")) Fail("Save As writes the file", stem + ".bin was not written");
-    ui->QueueFileOpen(FileAnswer{true, {stem + ".bin"}, 1});
+    static_cast<WalkUi&>(*ui).opens.push_back(FileAnswer{true, {stem + ".bin"}, 1});
     Doc().Commands().Invoke(ID_FILE_CONVERTTOTEXT);
     DrainPostedCalls();
     if (!fs::exists(stem + ".txt"))

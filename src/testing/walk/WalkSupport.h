@@ -22,11 +22,22 @@ inline bool Usable(HeadlessDialogHost& h, int id) {
 
 // A scripted Ui that answers the next dialogs whatever their captions: the parameter dialog's
 // caption depends on the technique the document holds. `any` answers the next dialog, then
-// `then` the ones after it in turn.
+// `then` the ones after it in turn; `opens` and `saves` the file choosers. What a step left
+// unasked is forgotten after it (a command that stopped at a question never chose its file),
+// so that no answer meant for one command is taken by the next.
 class WalkUi : public ScriptedUi {
 public:
     DialogScript any;
     std::deque<DialogScript> then;
+    std::deque<FileAnswer> opens, saves;
+    FileAnswer ChooseFileToOpen(const FileChoice& choice) override {
+        if (!opens.empty()) QueueFileOpen(opens.front()), opens.pop_front();
+        return ScriptedUi::ChooseFileToOpen(choice);
+    }
+    FileAnswer ChooseFileToSave(const FileChoice& choice) override {
+        if (!saves.empty()) QueueFileSave(saves.front()), saves.pop_front();
+        return ScriptedUi::ChooseFileToSave(choice);
+    }
     int DoModal(Dialog& d) override {
         if (!any && !then.empty()) {
             any = std::move(then.front());
@@ -41,6 +52,8 @@ public:
     void Forget() {
         any = {};
         then.clear();
+        opens.clear();
+        saves.clear();
     }
 };
 

@@ -222,6 +222,7 @@ void World::Apply(const Step& s) {
     }
     DrainPostedCalls();
     ServeFrameCommands();
+    static_cast<WalkUi&>(*ui).Forget();
     for (size_t k = boxes; k < ui->boxes.size(); ++k) Trace("said: " + ui->boxes[k].text);
     CheckAfter(s, before);
 }
@@ -368,7 +369,9 @@ void World::Process(const Step& s) {
     if (override) {
         // The stored data are the processed ones now: taken as they are, the order followed.
         const CEcDoc& d = Doc();
-        const long n = std::clamp<long>(StoredValuesPerArray(d.m_setup), 0, d.m_nCapacity);
+        // Data a technique chosen anew left behind are counted by their own parameters.
+        const EcParamBlock& counted = d.DataParamsWhole() ? d.DataParams() : d.m_setup;
+        const long n = std::clamp<long>(StoredValuesPerArray(counted), 0, d.m_nCapacity);
         m.storedX.assign(d.AcqX(), d.AcqX() + n);
         m.storedY.assign(d.AcqY(), d.AcqY() + n);
         if (m.unstoredShown) m.orderKnown = false;  // which curve it processed is the program's
@@ -452,7 +455,7 @@ void World::SaveAs(const Step& s) {
     static const char* const kExt[] = {".bin", ".csv", ".txt"};
     const int format = s.a % 3;
     const std::string path = Home() + "/walk" + std::to_string(++m_saves) + kExt[format];
-    ui->QueueFileSave(FileAnswer{true, {path}, 1});
+    static_cast<WalkUi&>(*ui).saves.push_back(FileAnswer{true, {path}, 1});
     Doc().Commands().Invoke(ID_FILE_SAVE_AS);
     if (!fs::exists(path)) Fail("Save As writes the file", path + " was not written");
     CheckReopened(path, format, "reopened");

@@ -155,6 +155,17 @@ TEST(Walk, Regressions) {
          {{Op::Open, 7, 0, 0}, {Op::Technique, 0, 0, 0}, {Op::Series, 0, 3, 0}}},
         {"the cursor of a CA reads seconds, which the listing writes \"sec\"",
          {{Op::RunCa, 0, 0, 0}, {Op::Cursor, 0, 0, 0}}},
+        {"Present Data on a Tafel a changed technique left behind shows it as it is, not an empty CV",
+         {{Op::Open, 0, 0, 0}, {Op::Open, 6, 0, 0}, {Op::Technique, 0, 0, 0}, {Op::PresentData, 0, 0, 0},
+          {Op::Paint, 0, 0, 0}}},
+        {"Smooth after a changed technique: the data kept are counted by their own parameters",
+         {{Op::Open, 0, 0, 0}, {Op::Technique, 1, 0, 0}, {Op::Smooth, 0, 3, 0}, {Op::SaveAs, 0, 0, 0}}},
+        {"data a changed technique left behind are drawn with the window's inverted X, and the "
+         "mouse maps through the axes so drawn",
+         {{Op::Open, 0, 0, 0}, {Op::Technique, 2, 0, 0}, {Op::DisplayForm, 0, 1, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a file chooser a question stopped (Overwrite existing parallel plots?) leaves no answer "
+         "for the next command's",
+         {{Op::Open, 0, 0, 0}, {Op::Series, 1, 0, 0}, {Op::Series, 7, 0, 0}, {Op::ConvertText, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
