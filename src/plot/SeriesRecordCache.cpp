@@ -112,7 +112,7 @@ const SeriesRecord* SeriesRecordCache::Next(const CEcDoc& doc, const std::string
     for (Entry& e : m_entries) {
         if (!(e.trusted && e.key == key)) continue;
         e.taken = true;
-        return Taken(doc, e);
+        return Taken(e);
     }
     // The file's earlier record goes before its new one is read: the two of a 16M-point file
     // would hold half a gigabyte.
@@ -164,6 +164,10 @@ const SeriesRecord* SeriesRecordCache::Next(const CEcDoc& doc, const std::string
         e.record.y = RecordValues(std::move(loaded.m_y));
     }
     e.record.plotMode = loaded.m_nPlotMode;
+    if (key.derivation.plotMode == 1) {
+        e.record.place.docSetup = &DataSetOf(doc).m_setup;
+        e.record.place.applyToOverlay = key.derivation.applyToOverlay;
+    }
     e.record.chunks.Make(e.record.x.data(), e.record.y.data(), e.record.Stored());
     e.taken = true;
     // Kept only when the file stood still while it was read, and changed long enough ago for
@@ -172,14 +176,12 @@ const SeriesRecord* SeriesRecordCache::Next(const CEcDoc& doc, const std::string
     e.trusted = key.file.known && FileStamp::Of(key.path) == key.file && OldEnough(key.file, Now());
     e.serial = ++m_nextSerial;
     m_entries.push_back(std::move(e));
-    return Taken(doc, m_entries.back());
+    return Taken(m_entries.back());
 }
 
-const SeriesRecord* SeriesRecordCache::Taken(const CEcDoc& doc, const Entry& e) {
-    const EcParamBlock& setup = DataSetOf(doc).m_setup;
+const SeriesRecord* SeriesRecordCache::Taken(const Entry& e) {
     const SeriesRecord& r = e.record;
-    m_thisPaint.push_back(
-        {e.key.path, ShownPerArea(r.params, r.plotMode == 1 ? OverlayOn(setup) : CurvePlace{})});
+    m_thisPaint.push_back({e.key.path, ShownPerArea(r.params, r.place)});
     m_thisSerials.push_back(e.serial);
     return &r;
 }

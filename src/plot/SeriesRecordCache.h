@@ -57,6 +57,10 @@ struct SeriesRecord {
     CurveBatchChunks chunks;  // of x and y, for drawing them at every paint
     mutable KeptCurve drawn;  // its curve as the last paint drew it
     int plotMode = 0;  // the plot mode the record is drawn in (3 when a form asks)
+    // Where the record is drawn: laid over the document's curve (the plot it was derived for
+    // was the overlay, whatever plot mode its form then asked), or in a panel of its own. Its
+    // values took their area by this place, and so do their units.
+    CurvePlace place;
     long Stored() const { return long(std::min(x.size(), y.size())); }
 };
 
@@ -127,7 +131,7 @@ private:
     std::vector<const SeriesRecord*> m_lastRecords;
     uint64_t m_nextSerial = 0;
     std::vector<std::string> m_messagesShown;  // what the records' derivations told
-    const SeriesRecord* Taken(const CEcDoc& doc, const Entry& e);
+    const SeriesRecord* Taken(const Entry& e);
 };
 
 // Whether `path` is the file the document's data set was read from or saved to, while the

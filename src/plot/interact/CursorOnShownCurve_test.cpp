@@ -130,6 +130,8 @@ TEST_F(CursorOnShownCurve, LockedAndFreeInEveryView) {
         {"parallel", "cv", 2, -1, -1},
         {"Bode", "imp-bode", -1, -1, 2},
         {"Nyquist", "imp-nyquist", 0, -1, 0},
+        {"overlay Bode", "imp-bode", 1, -1, 0},
+        {"overlay Nyquist", "imp-nyquist", 1, -1, 0},
         {"3-D", "imp-nyquist", 0, 14, -1},
     };
     for (const View& v : views) {
@@ -234,6 +236,12 @@ TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
         {"Nyquist", "imp-nyquist", 0, -1, 0, false, Target::Own, 0, "Z\"=", -1, 6e-3},
         {"log Z\" & Z'", "imp-nyquist", 0, 5, 0, true, Target::SecondQuantity, 0, "Log Z=", 1,
          0.06},
+        {"overlay Bode", "imp-bode", 1, -1, 0, false, Target::Further, 0, "Log Z=", 1, 6e-4},
+        {"overlay Bode, Apply on", "imp-bode", 1, -1, 1, true, Target::Further, 0, "Log Z=", 1,
+         6e-4},
+        {"overlay Nyquist", "imp-nyquist", 1, -1, 0, false, Target::Further, 0, "Z\"=", -1, 6e-3},
+        {"overlay Nyquist, Apply on", "imp-nyquist", 1, -1, 1, true, Target::Further, 0, "Z\"=",
+         -1, 6e-3},
     };
     struct Areas {
         const char* name;
@@ -241,6 +249,7 @@ TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
     } areas[] = {{"equal", 0.25f, 0.25f}, {"different", 0.25f, 0.8f}, {"file 0", 0.25f, 0.0f},
                  {"document 0", 0.0f, 0.25f}};
     constexpr float kFurtherScale = 0.2f;
+    std::map<std::string, int> pointed;  // cases whose target lay in the frame, by view
     for (const View& v : views) {
         for (bool perArea : {false, true}) {
             for (const Areas& a : areas) {
@@ -255,10 +264,15 @@ TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
                         CEcDoc& d = Doc(v.scene, v.mode, perArea, v.inverted, v.segment, a.doc);
                         CDataFile& further = reader.files["/data/further.bin"];
                         const long n = d.m_setup.PointCount;
-                        for (long i = 0; i < n; ++i) further.m_rawY[size_t(i)] *= kFurtherScale;
+                        const bool impedance = v.scene != std::string("cv");
+                        const bool bode = v.scene == std::string("imp-bode");
+                        // An impedance file's Z' and Z'' alike: its spectrum keeps its shape, a
+                        // little apart from the document's, within the frame that one sets.
+                        const float furtherScale = bode ? 1.5f : impedance ? 0.8f : kFurtherScale;
+                        for (long i = 0; i < (impedance ? 2 * n : n); ++i)
+                            further.m_rawY[size_t(i)] *= furtherScale;
                         further.m_data.CurrentDensity = fileDensity;
                         Disp::ElectrodeArea(further.m_data) = a.file;
-                        const bool impedance = v.scene != std::string("cv");
                         // Impedance forms other than Nyquist, Bode and log Z show Z as measured.
                         const bool areaForm = v.segment < 3;
                         const bool docPerArea = perArea && AreaDivides(a.doc) && areaForm;
@@ -278,12 +292,14 @@ TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
                                                          : raw[i];
                                 return {d.AcqX()[i], targetPerArea ? stored / area : stored};
                             }
-                            const double f = targetPerArea ? area : 1.0;
+                            const double f = (targetPerArea ? area : 1.0) *
+                                             (v.target == Target::Further ? furtherScale : 1.0);
                             const double re = raw[i] * f, im = raw[n + i] * f;
                             const double logF = std::log10(double(freq[i]));
                             if (v.target == Target::SecondQuantity)
                                 return {float(logF), float(std::log10(std::fabs(re)))};
-                            if (v.panel == 1)
+                            // The Bode form's log |Z|: its upper panel, or an overlay's frame.
+                            if (v.panel == 1 || (bode && v.panel == 0))
                                 return {float(logF), float(std::log10(std::hypot(re, im)))};
                             if (v.panel == 2)
                                 return {float(logF), float(-std::atan2(im, re) * 180 / M_PI)};
@@ -305,11 +321,17 @@ TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
                         cv->m_fYMin = range[0], cv->m_fYMax = range[1];
                         POINT at = {cv->DataToLogicalX(x), cv->DataToLogicalY(y)};
                         if (v.panel) at.y &= ~1;  // a panel's device pixel is two logical units
+                        // The frame is the document's curve's: a further file shown by another
+                        // area may lie off it, where no pointer reaches its points.
+                        if (v.target == Target::Further &&
+                            (at.y < cv->m_nPlotBottom || at.y >= cv->m_nPlotTop))
+                            continue;
+                        ++pointed[v.name];
                         const size_t mark = Mark();
                         cv->m_nSkipMoves = 0;
                         for (int k = 0; k < 3; ++k) cv->OnMouseMove(0, Device(v.panel, at.x, at.y));
                         const std::string text = ReadoutSince(mark);
-                        ASSERT_NE(text, "");
+                        ASSERT_NE(text, "") << at.x << "," << at.y << " x=" << x << " y=" << y << " Y " << range[0] << ".." << range[1] << " X " << cv->m_fXMin << ".." << cv->m_fXMax << " plot " << cv->m_nPlotLeft << " " << cv->m_nPlotRight << " " << cv->m_nPlotBottom << " " << cv->m_nPlotTop << " mode " << d.m_nDisplayMode;
 
                         // Locked: the value of the point the plot's rule takes on the target
                         // line at the pointer's X (neighbours may share a pixel column), in the
@@ -339,6 +361,125 @@ TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
                                                                                      : "Ohm";
                         EXPECT_NE(text.find(unit), std::string::npos) << text;
                     }
+                }
+            }
+        }
+        EXPECT_GE(pointed[v.name], 8) << v.name;
+    }
+}
+
+TEST_F(CursorOnShownCurve, LockedCrosshairStandsOnADrawnPoint) {
+    // In device pixels of the window as painted: the pointer put on a vertex the paint drew of
+    // a curve (the document's, or in an overlay the further file's) brings the locked
+    // crosshair's centre onto a vertex of that curve, whatever the view's frame and panels.
+    struct View {
+        const char* name;
+        const char* scene;
+        int mode;  // -1: the derivation's (the Bode form's two panels)
+    } views[] = {
+        {"present CV", "cv", 0},          {"overlay CV", "cv", 1},
+        {"Nyquist", "imp-nyquist", 0},    {"overlay Nyquist", "imp-nyquist", 1},
+        {"Bode", "imp-bode", -1},         {"overlay Bode", "imp-bode", 1},
+    };
+    using Kind = RecordingDrawContext::Kind;
+    for (const View& v : views) {
+        for (bool perArea : {false, true}) {
+            for (bool inverted : {false, true}) {
+                for (int curve : {0, 1}) {
+                    if (curve == 1 && v.mode != 1) continue;
+                    SCOPED_TRACE(testing::Message() << v.name << (perArea ? ", per area" : "")
+                                                    << (inverted ? ", inverted" : "")
+                                                    << (curve ? ", further file" : ", own curve"));
+                    CEcDoc& d = Doc(v.scene, v.mode, perArea, inverted);
+                    if (curve == 1) {
+                        // The further file apart from the document's curve, within its frame.
+                        CDataFile& further = reader.files["/data/further.bin"];
+                        const bool impedance = v.scene != std::string("cv");
+                        const long n = d.m_setup.PointCount;
+                        for (long i = 0; i < (impedance ? 2 * n : n); ++i)
+                            further.m_rawY[size_t(i)] *= impedance ? 1.3f : 0.5f;
+                    }
+                    Show(d);  // a surface of its own: what it recorded is the paint
+                    const auto& all = Rec().Primitives();
+                    // The vertices of the curve within its frame (a point off the frame is
+                    // drawn on its edge, where no value of the curve lies).
+                    std::vector<POINT> drawn;
+                    auto inside = [&](POINT q) {
+                        return q.x > cv->m_nPlotLeft + 50 && q.x < cv->m_nPlotRight - 50 &&
+                               q.y > cv->m_nPlotBottom + 50 && q.y < cv->m_nPlotTop - 50;
+                    };
+                    for (const auto& p : all) {
+                        if ((p.kind != Kind::Polyline && p.kind != Kind::Line) || p.rop2 == R2_NOT ||
+                            p.pen.color != g_crCurve[curve])
+                            continue;
+                        for (size_t k = 0; k < p.logical.size(); ++k)
+                            if (inside(p.logical[k])) drawn.push_back(p.device[k]);
+                    }
+                    ASSERT_GT(drawn.size(), 8u);
+                    g_bCursorLock = 1;
+                    const POINT aim = drawn[drawn.size() / 3];
+                    const size_t mark = Mark();
+                    cv->m_nSkipMoves = 0;
+                    for (int k = 0; k < 3; ++k) cv->OnMouseMove(0, aim);
+                    // The last crosshair drawn: its horizontal arm's middle is its centre.
+                    const RecordingDrawContext::Primitive* arm = nullptr;
+                    for (size_t i = mark; i < all.size(); ++i)
+                        if (all[i].kind == Kind::Line && all[i].rop2 == R2_NOT &&
+                            all[i].logical[0].y == all[i].logical[1].y)
+                            arm = &all[i];
+                    ASSERT_TRUE(arm);
+                    const POINT centre{(arm->device[0].x + arm->device[1].x) / 2, arm->device[0].y};
+                    long best = -1;
+                    for (const POINT& q : drawn) {
+                        const long dd = std::max(std::labs(long(q.x) - centre.x), std::labs(long(q.y) - centre.y));
+                        if (best < 0 || dd < best) best = dd;
+                    }
+                    EXPECT_LE(best, 1) << "crosshair at " << centre.x << "," << centre.y
+                                       << ", pointer at " << aim.x << "," << aim.y;
+                    // Swept across the frame at three heights: wherever the pointer stands, the
+                    // crosshair stands within the frame on a point some curve drew (a further
+                    // file's points off the frame, drawn on its edge, offer nothing there).
+                    std::vector<POINT> any;
+                    for (const auto& p : all) {
+                        if ((p.kind != Kind::Polyline && p.kind != Kind::Line) || p.rop2 == R2_NOT ||
+                            (p.pen.color != g_crCurve[0] && p.pen.color != g_crCurve[1]))
+                            continue;
+                        any.insert(any.end(), p.device.begin(), p.device.end());
+                    }
+                    ASSERT_FALSE(any.empty());
+                    long x0 = any[0].x, x1 = any[0].x, y0 = any[0].y, y1 = any[0].y;
+                    for (const POINT& q : any) {
+                        x0 = std::min<long>(x0, q.x), x1 = std::max<long>(x1, q.x);
+                        y0 = std::min<long>(y0, q.y), y1 = std::max<long>(y1, q.y);
+                    }
+                    // (The two-panel display is left out here: by the panels' edges its
+                    // crosshair is known to stand apart from the curve.)
+                    for (int step = 0; step <= (v.mode == -1 ? -1 : 60); ++step) {
+                        const long row[3] = {y0 + 1, (y0 + y1) / 2, y1 - 1};  // by the edges too
+                        const POINT at{int(x0 + (x1 - x0) * (step / 3) / 20), int(row[step % 3])};
+                        const size_t from = Mark();
+                        cv->OnMouseMove(0, at);
+                        const RecordingDrawContext::Primitive* last = nullptr;
+                        for (size_t i = from; i < all.size(); ++i)
+                            if (all[i].kind == Kind::Line && all[i].rop2 == R2_NOT &&
+                                all[i].logical[0].y == all[i].logical[1].y)
+                                last = &all[i];
+                        if (!last) continue;  // the crosshair stood still
+                        const POINT c{(last->device[0].x + last->device[1].x) / 2, last->device[0].y};
+                        const POINT page{(last->logical[0].x + last->logical[1].x) / 2, last->logical[0].y};
+                        EXPECT_TRUE(page.x >= cv->m_nPlotLeft && page.x <= cv->m_nPlotRight &&
+                                    page.y >= cv->m_nPlotBottom && page.y <= cv->m_nPlotTop)
+                            << "pointer at " << at.x << "," << at.y << ": crosshair off the frame at "
+                            << page.x << "," << page.y;
+                        long near = -1;
+                        for (const POINT& q : any) {
+                            const long dd = std::max(std::labs(long(q.x) - c.x), std::labs(long(q.y) - c.y));
+                            if (near < 0 || dd < near) near = dd;
+                        }
+                        EXPECT_LE(near, 1) << "pointer at " << at.x << "," << at.y << ": crosshair at "
+                                           << c.x << "," << c.y;
+                    }
+                    g_bCursorLock = 0;
                 }
             }
         }

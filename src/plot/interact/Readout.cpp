@@ -40,6 +40,7 @@ enum class When {
     Big,                // X or Y at least 100000
     YHigh,              // Y at least 5.2 (a logarithm)
     PlotMode3,
+    Overlaid,           // plot mode 1: further files over the data set, in its frame
     SignalNotPlotMode3,
     CursorLock,         // snapped to a point under the cursor lock
     SetupQcm,
@@ -134,6 +135,9 @@ constexpr Row kRows[] = {
     {T::Impedance,   1,    1,    When::YHigh,              "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.4eOhm   ", Args::X_P10X_Y_P10Y},
     {T::Impedance,   1,    1,    When::Always,             "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.2fOhm   ", Args::X_P10X_Y_P10Y},
     {T::Impedance,   1,    2,    When::Always,             "Log Freq=%.3f, %.2eHz, Phase=%.1f deg   ",          Args::X_P10X_Y},
+    // An overlay draws the Bode form's log |Z| alone, in one frame.
+    {T::Impedance,   1,    0,    When::Overlaid,           "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.4eOhm   ", Args::X_P10X_Y_P10Y, When::YHigh},
+    {T::Impedance,   1,    0,    When::Overlaid,           "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.2fOhm   ", Args::X_P10X_Y_P10Y},
     {T::Impedance,   1,    kAny, When::Always,             kNone,                              Args::X_Y},
     {T::Impedance,   2,    kAny, When::YHigh,              "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.4eOhm   ", Args::X_P10X_Y_P10Y},
     {T::Impedance,   2,    kAny, When::Always,             "Log Freq=%.3f or %.2eHz, Log Z=%.3f or %.2fOhm   ", Args::X_P10X_Y_P10Y},
@@ -333,6 +337,7 @@ bool Holds(When w, const CEcDoc& doc, const ReadoutPoint& p, int kind) {
     case When::Big: return p.x >= 100000 || p.y >= 100000;
     case When::YHigh: return p.y >= 5.2f;
     case When::PlotMode3: return plot.m_nDisplayMode == 3;
+    case When::Overlaid: return plot.m_nDisplayMode == 1;
     case When::SignalNotPlotMode3: return plot.m_nDisplayMode != 3 && Disp::QcmFlag(d);
     case When::CursorLock: return g_bCursorLock && p.snapped && std::isfinite(p.frequency);
     case When::SetupQcm: return Disp::QcmFlag(DataSetOf(doc).m_setup) != 0;

@@ -48,7 +48,7 @@ TEST_F(ReadoutTest, AShorterReadoutLeavesNoTailOfTheLastOne) {
     Disp::AuxSignalRecording(set.m_data) = Disp::QcmFlag(set.m_data) = 0;
     Disp::ElectrodeArea(set.m_data) = 0.07f;
     Show(d);
-    UnitPage(0, 0.5f, 0, 3e-6f);
+    UnitPage();  // the paint's frame: the locked cursor's points lie within it
     for (const int lock : {0, 1}) {
         SCOPED_TRACE(lock ? "locked" : "free");
         g_bCursorLock = lock;

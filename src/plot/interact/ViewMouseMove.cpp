@@ -73,7 +73,9 @@ void SplitAtPointCount(const EcParamBlock& d, long first, long end, Add add) {
 
 // The point of the lines nearest the pointer: on each line the point nearest the pointer's X
 // (the plot's own rule), and of those the one the pointer stands closest to on the page;
-// ties go to the earlier line. -1 in `line` when no line has a point.
+// ties go to the earlier line. A point off the frame is no choice: the plot draws it on the
+// frame's edge (a further file shown by another area than the frame's curve), where the
+// crosshair would stand apart from every curve. -1 in `line` when no line has a point.
 struct PickedPoint {
     int line = -1;
     long index = -1;
@@ -88,6 +90,9 @@ PickedPoint NearestLinePoint(const CEcView& view, const std::vector<ShownLine>& 
         const long i = NearestShownPoint(l.x, l.first, l.end, x);
         if (i < 0) continue;
         const POINT at{view.DataToLogicalX(l.x[i]), view.DataToLogicalY(l.y[i])};
+        if (at.x < view.m_nPlotLeft || at.x > view.m_nPlotRight || at.y < view.m_nPlotBottom ||
+            at.y > view.m_nPlotTop)
+            continue;
         const double dx = double(at.x) - pointer.x, dy = double(at.y) - pointer.y;
         const double distance = dx * dx + dy * dy;
         if (best.line < 0 || distance < bestDistance) {
@@ -135,9 +140,8 @@ std::vector<ShownLine> LinesUnderPointer(const CEcView& view, const CEcDoc& doc,
             const long a = std::max(0, Disp::FirstShownPoint(r));
             const long shownEnd = analysis ? set.m_setup.PointCount : Disp::ShownEnd(r);
             const long b = std::min(shownEnd, rec->Stored());
-            const CurvePlace place = rec->plotMode == 1 ? OverlayOn(set.m_setup) : CurvePlace{};
             SplitAtPointCount(r, a, b, [&](long from, long to, long) {
-                lines.push_back({rec->x.data(), rec->y.data(), from, to, nullptr, &r, place});
+                lines.push_back({rec->x.data(), rec->y.data(), from, to, nullptr, &r, rec->place});
             });
         }
     }
