@@ -19,8 +19,8 @@ namespace {
 
 // The fit window's limits above the plot (in the colour of the window), then the fit's
 // report and its elapsed time.
-void DrawCvFitLabels(CEcDoc& doc, DrawContext& dc, int plotLeft) {
-    DocEngines& engines = EnginesOf(doc);
+void DrawCvFitLabels(const CEcDoc& doc, DrawContext& dc, int plotLeft) {
+    const DocEngines& engines = EnginesOf(doc);
     const CCvFitEngine& fit = *engines.m_cvFit;
     dc.SetTextAlign(TA_CENTER);
     dc.SetTextColor(RGB(127, 127, 255));
@@ -65,7 +65,7 @@ void RegisterCvSimViewHooks() {
     h.runCvFitting = [](CEcDoc& doc, DrawContext& dc) {
         doc.RunCvFitting(dc, doc, doc, doc, doc, doc);
     };
-    h.drawCvFitWindow = [](CEcDoc& doc, DrawContext& dc) {
+    h.drawCvFitWindow = [](const CEcDoc& doc, DrawContext& dc) {
         EnginesOf(doc).m_cvFit->DrawFitWindow(dc);
     };
     h.drawCvFitLabels = DrawCvFitLabels;

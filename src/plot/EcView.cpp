@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/AppIds.h"
 #include "app/DocHost.h"
@@ -40,16 +41,45 @@ void ResetViewGlobalsForTests() {
     g_bCircuitEditable = 0;
 }
 
+namespace {
+// Every view alive, for the commands that ask what a document's window shows.
+std::vector<CEcView*>& LiveViews() {
+    static std::vector<CEcView*> views;
+    return views;
+}
+}  // namespace
+
 CEcView::CEcView(CEcDoc& doc)
     : m_pZplot(MakeZplotPipeline()), m_impPlot3D(std::make_unique<CImpPlot3D>()),
       m_pDoc(&doc) {
     ++g_nViewCount;
+    LiveViews().push_back(this);
 }
 
 CEcView::~CEcView() {
     if (g_pContextMenuView == this) g_pContextMenuView = nullptr;
     Detach();
     --g_nViewCount;
+    std::erase(LiveViews(), this);
+}
+
+const CEcView* CEcView::LastPaintedViewOf(const CEcDoc& doc) {
+    const CEcView* last = nullptr;
+    for (const CEcView* v : LiveViews())
+        if (v->m_pDoc == &doc && v->m_nPaintStamp > 0 &&
+            (!last || v->m_nPaintStamp > last->m_nPaintStamp))
+            last = v;
+    return last;
+}
+
+AxisLimits OfferedAxisLimits(const CEcDoc& doc) {
+    const EcParamBlock& s = DataSetOf(doc).m_setup;
+    AxisLimits offered = AxisLimitsOf(s);
+    const CEcView* view = CEcView::LastPaintedViewOf(doc);
+    if (!view) return offered;
+    if (!Disp::XFreeze(s)) offered.xMin = view->m_autoAxes.xMin, offered.xMax = view->m_autoAxes.xMax;
+    if (!Disp::YFreeze(s)) offered.yMin = view->m_autoAxes.yMin, offered.yMax = view->m_autoAxes.yMax;
+    return offered;
 }
 
 void CEcView::Attach(ViewSurface& surface) {

@@ -6,6 +6,7 @@
 #include "app/ActivityFlags.h"
 #include "platform/DrawContext.h"
 #include "plot/3d/ZplotPipeline.h"
+#include "results/AutoRange.h"
 
 class CEcDoc;
 class CGraphDraw;
@@ -14,6 +15,7 @@ class ViewSurface;
 class PanelSearchCache;
 class SeriesRecordCache;
 class CImpPlot3D;
+struct CvFitViewState;
 struct EcParamBlock;
 
 // Process-wide state of the view's paint.
@@ -45,6 +47,12 @@ public:
     CEcView& operator=(const CEcView&) = delete;
 
     CEcDoc* GetDocument() const { return m_pDoc; }
+    // The document as the paint, the print and the texts on the plot read it: they never
+    // change it.
+    const CEcDoc& ShownDoc() const { return *m_pDoc; }
+    // The view of `doc` that painted last (null before any paint): its axes are those the
+    // window shows, for the commands that offer them (Graph Options, Axis Options).
+    static const CEcView* LastPaintedViewOf(const CEcDoc& doc);
     // Registers OnDraw as the surface's paint handler and the surface as a view of the
     // document; the surface must outlive the attachment (Detach or the destructor ends it).
     void Attach(ViewSurface& surface);
@@ -219,6 +227,10 @@ public:
     float m_fXMin = -0.1f, m_fXMax = 0.1f, m_fYMin = -1e-6f, m_fYMax = 1e-6f;
     float m_fUpperYMin = -1e-6f, m_fUpperYMax = 1e-6f, m_fLowerYMin = -1e-6f,
           m_fLowerYMax = 1e-6f;
+    // The auto range the unzoomed axes were last drawn over, as the axes rounded it (one
+    // frame's; the parallel and two-quantity panels range each panel afresh). The paint keeps
+    // it here, not in the document: an axis left unfrozen offers it as its freeze limits.
+    AxisLimits m_autoAxes;
     float m_fScreenAspect = 1.0f;
     float m_fSlope = 0, m_fIntercept = 0, m_fCorrelation = 0, m_fPeakPos = 0,
           m_fPeakHalfPos = 0, m_fPeakHalfWidth = 0, m_fPeakCurrent = 0, m_fPeakArea = 0;
@@ -277,7 +289,14 @@ private:
     friend struct Paint;
     // Page set-up, plot modes and closing steps (ViewPaint.cpp, PresentPlot.cpp,
     // MultiPlots.cpp).
-    void DrawPage(DrawContext& dc);
+    // The paint proper: it reads the document and writes only the view. `fit` and `runCvFit`
+    // are the CV fit a command armed: the page starts it once its axes stand. False when the
+    // page was not drawn to its end (its closing steps did not run).
+    bool DrawPage(DrawContext& dc, const CEcDoc& doc, CvFitViewState* fit,
+                  const std::function<void()>& runCvFit);
+    // What a drawn page ends for the document: a spectrum shown once goes, an analysis plot's
+    // data name comes back.
+    static void AfterPage(CEcDoc& doc);
     void SetupDrawer(CGraphDraw& g, const CEcDoc& doc);
     int PointStep(const CEcDoc& doc, int intervalIndex) const;
     int PresentPlot(Paint& p);
@@ -286,7 +305,7 @@ private:
     SeriesRecordCache& SeriesRecords();
     void TwoQuantityPlot(Paint& p);
     void ChannelPlot(Paint& p);
-    void ClosingSteps(Paint& p);
+    bool ClosingSteps(Paint& p);
     void DrawZplot(DrawContext& dc);
     void PrintZplot(DrawContext& dc);
     // After the mouse moved the 3-D plot: a pass that shows it without syncing.
@@ -296,7 +315,7 @@ private:
                               POINT point);
     void SetPlotViewport(DrawContext& dc, CGraphDraw& g);
     void ComputePresentGeometry(Paint& p);
-    void DrawAxesOverAuxRange(Paint& p);
+    void DrawAxesOverAuxRange(Paint& p, const AxisLimits& autoRanged);
     void SelectCurve(Paint& p, int k, int legendWidth);
     void DrawHeaderLine(Paint& p);
     void NoteOverlayUnits(Paint& p);
@@ -307,7 +326,13 @@ private:
 
     CEcDoc* m_pDoc;
     ViewSurface* m_pSurface = nullptr;
+    long m_nPaintStamp = 0;  // the order of this view's last paint among all views
 };
+
+// The axis limits the axis dialogs offer: an axis frozen in the setup set its frozen limits,
+// an axis left free the range the document's window last drew it over (the setup set's limits
+// before any paint).
+AxisLimits OfferedAxisLimits(const CEcDoc& doc);
 
 // The view that showed the last context menu (its commands act on it); null once it is gone.
 extern CEcView* g_pContextMenuView;

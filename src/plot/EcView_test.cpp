@@ -446,11 +446,14 @@ TEST_F(ViewTest, LinearSweepReachingThePointCountStartsASecondCurve) {
 TEST_F(ViewTest, CvBothSignalsShareOneFrame) {
     FillData(*doc, 0, 100, 2);
     Disp::DataChoice(doc->m_data) = 2;
+    const float setupYMax = Disp::YMax(doc->m_setup);
     Paint();
     // The union of both signals' ranges: the second signal is twice as large.
     EXPECT_LE(view->m_fYMin, -1.9e-6f);
     EXPECT_GE(view->m_fYMax, 1.9e-6f);
-    EXPECT_FLOAT_EQ(Disp::YMax(doc->m_setup), view->m_fYMax);
+    // The view keeps the range it drew; the document's limits stay as they were.
+    EXPECT_FLOAT_EQ(view->m_autoAxes.yMax, view->m_fYMax);
+    EXPECT_EQ(Disp::YMax(doc->m_setup), setupYMax);
 
     // Data choice 1: one curve in style 1 with two legend entries (no texts without a second
     // channel).
@@ -472,17 +475,29 @@ TEST_F(ViewTest, ImpedanceLegendNamesBothParts) {
     }
 }
 
-TEST_F(ViewTest, ZoomKeepsTheViewRangesAndTheSetupLimits) {
+TEST_F(ViewTest, ZoomKeepsTheViewRangesAndTheAutoRange) {
     FillData(*doc, 0, 100);
     Paint();
+    const AxisLimits unzoomed = view->m_autoAxes;
     doc->m_bZoomed = 1;
     view->m_fXMin = 0.2f, view->m_fXMax = 0.4f;
     Disp::XMin(doc->m_setup) = -5;
     Paint();
     EXPECT_NEAR(view->m_fXMin, 0.2f, 1e-6);
     EXPECT_NEAR(view->m_fXMax, 0.4f, 1e-6);
-    // The auto-range still writes the setup limits; the rounded zoomed range is not copied back.
-    EXPECT_NEAR(Disp::XMax(doc->m_setup), 0.99f, 1e-6);
+    // The zoomed range is not the auto range; the paint writes no limits into the document.
+    EXPECT_TRUE(view->m_autoAxes == unzoomed);
+    EXPECT_EQ(Disp::XMin(doc->m_setup), -5);
+    // Unzoomed, the axes take the auto range again, and the axis dialogs offer it.
+    doc->m_bZoomed = 0;
+    Paint();
+    EXPECT_FLOAT_EQ(view->m_fXMin, unzoomed.xMin);
+    EXPECT_FLOAT_EQ(view->m_fXMax, unzoomed.xMax);
+    EXPECT_TRUE(OfferedAxisLimits(*doc) == unzoomed);
+    // A frozen axis offers its own limits.
+    Disp::XFreeze(doc->m_setup) = 1;
+    EXPECT_EQ(OfferedAxisLimits(*doc).xMin, -5);
+    EXPECT_EQ(OfferedAxisLimits(*doc).yMax, unzoomed.yMax);
 }
 
 TEST_F(ViewTest, SpectrumIsDrawnAsBarsAndLastsOnePaint) {

@@ -66,7 +66,7 @@ std::string FileTitle(const std::string& path) {
 }  // namespace
 
 void CEcView::DrawHeaderAndParameters(DrawContext& dc) {
-    CEcDoc& doc = *m_pDoc;
+    const CEcDoc& doc = ShownDoc();
     if (IsAnalysisPlot(doc)) return;
     const LogFont before = dc.SelectFont(Scaled(g_lfParameter, m_nFontScale));
     dc.SetMapMode(MM_ANISOTROPIC);
@@ -91,9 +91,9 @@ void CEcView::DrawParameterLine(DrawContext& dc) {
 }
 
 void CEcView::DrawHeaderLines(DrawContext& dc) {
-    CEcDoc& doc = *m_pDoc;
-    DocPlotState& plot = PlotStateOf(doc);
-    DocDataSet& dataSet = DataSetOf(doc);
+    const CEcDoc& doc = ShownDoc();
+    const DocPlotState& plot = PlotStateOf(doc);
+    const DocDataSet& dataSet = DataSetOf(doc);
     const EcParamBlock& d = *DrawnDataOf(doc, m_pPrintRecord).set;
     // A month outside 1..12 has no abbreviation: the line begins with the day.
     m_szLine.clear();
@@ -133,7 +133,7 @@ void CEcView::DrawHeaderLines(DrawContext& dc) {
 }
 
 void CEcView::DrawParameterLines(DrawContext& dc) {
-    CEcDoc& doc = *m_pDoc;
+    const CEcDoc& doc = ShownDoc();
     const EcParamBlock& d = *DrawnDataOf(doc, m_pPrintRecord).set;
     DrawTechniqueParameters(dc);
 
@@ -159,7 +159,7 @@ void CEcView::DrawParameterLines(DrawContext& dc) {
 }
 
 void CEcView::DrawProcessingHistory(DrawContext& dc) {
-    CEcDoc& doc = *m_pDoc;
+    const CEcDoc& doc = ShownDoc();
     if (IsAnalysisPlot(doc)) return;
     LogFont lf;
     lf.faceName = ViewTexts::kHistoryFace;
@@ -194,7 +194,7 @@ void CEcView::DrawProcessingHistory(DrawContext& dc) {
 }
 
 void CEcView::DrawResultPanelIfEnabled(DrawContext& dc) {
-    const CEcDoc& doc = *m_pDoc;
+    const CEcDoc& doc = ShownDoc();
     if (IsAnalysisPlot(doc) || Disp::SpectrumDisplay(DataSetOf(doc).m_data)) return;
     if (!m_bResultOption && !m_bBaselineOption) return;
     if (PlotStateOf(doc).m_nDisplayMode != 0) return;

@@ -19,7 +19,7 @@ float WordAsFloat(int32_t w) {
 }  // namespace
 
 void CEcView::DrawInsertedTexts(DrawContext& dc) {
-    const CEcDoc& doc = *m_pDoc;
+    const CEcDoc& doc = ShownDoc();
     const DocPlotState& plot = PlotStateOf(doc);
     const DocDataSet& set = DataSetOf(doc);
     if (plot.m_bXYPlot || plot.m_bCalibrationShown || plot.m_bStdAdditionShown ||

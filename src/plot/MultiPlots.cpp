@@ -126,7 +126,7 @@ void CEcDoc::AddFileToParallelList() { AddFileToSeriesList(1); }
 // ---- overlay -----------------------------------------------------------------------------------
 
 void CEcView::OverlayPlot(Paint& p) {
-    CEcDoc& doc = p.doc;
+    const CEcDoc& doc = p.doc;
     DrawContext& dc = p.dc;
     CGraphDraw& g = p.g;
     CurrentUi().SetCursor(CursorKind::Wait);
@@ -139,8 +139,7 @@ void CEcView::OverlayPlot(Paint& p) {
     const bool analysis = IsAnalysisPlot(doc);
     const long first = Disp::FirstShownPoint(d), end = OwnShownEnd(doc);
 
-    doc.AutoRangeAxes(int(first), int(end), doc, doc);
-    DrawAxesOverAuxRange(p);
+    DrawAxesOverAuxRange(p, AutoRangedAxes(doc, int(first), int(end), doc, doc));
 
     const bool spectrum = Disp::SpectrumDisplay(d) != 0;
     DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, first, end, p.step, spectrum,
@@ -239,10 +238,10 @@ void CEcView::OverlayPlot(Paint& p) {
 // ---- parallel ----------------------------------------------------------------------------------
 
 void CEcView::ParallelPlot(Paint& p) {
-    CEcDoc& doc = p.doc;
+    const CEcDoc& doc = p.doc;
     DrawContext& dc = p.dc;
     CGraphDraw& g = p.g;
-    EcParamBlock& s = doc.m_setup;
+    const EcParamBlock& s = doc.m_setup;
     CurrentUi().SetCursor(CursorKind::Wait);
     const bool header = m_bHeaderOption && !doc.m_strHeader.empty();
     const double W = m_nPageWidth;
@@ -277,9 +276,9 @@ void CEcView::ParallelPlot(Paint& p) {
     const EcParamBlock& d = doc.m_data;
     const bool analysis = IsAnalysisPlot(doc);
     const long first = Disp::FirstShownPoint(d), end = OwnShownEnd(doc);
-    doc.AutoRangeAxes(int(first), int(end), doc, doc);
-    g.m_fXMin = Disp::XMin(s), g.m_fXMax = Disp::XMax(s);
-    g.m_fYMin = Disp::YMin(s), g.m_fYMax = Disp::YMax(s);
+    const AxisLimits range = AutoRangedAxes(doc, int(first), int(end), doc, doc);
+    g.m_fXMin = range.xMin, g.m_fXMax = range.xMax;
+    g.m_fYMin = range.yMin, g.m_fYMax = range.yMax;
     g.DrawXAxis(dc);
     g.DrawYAxis(dc);
     SelectFontInto(dc, nameFont);
@@ -328,10 +327,11 @@ void CEcView::ParallelPlot(Paint& p) {
         g.SetAxisTitles();
         g.m_bAsLoaded = 0;
         g.m_bReverseX = XAxisReversedFor(doc, rp);
-        AutoRangeHeldPoints(rp, rp, rec->x.data(), rec->y.data(), rec->Stored(),
-                            Disp::FirstShownPoint(rp), Disp::ShownEnd(rp));
-        g.m_fXMin = Disp::XMin(rp), g.m_fXMax = Disp::XMax(rp);
-        g.m_fYMin = Disp::YMin(rp), g.m_fYMax = Disp::YMax(rp);
+        const AxisLimits own = HeldPointsLimits(rp, rp, rec->x.data(), rec->y.data(),
+                                                rec->Stored(), Disp::FirstShownPoint(rp),
+                                                Disp::ShownEnd(rp));
+        g.m_fXMin = own.xMin, g.m_fXMax = own.xMax;
+        g.m_fYMin = own.yMin, g.m_fYMax = own.yMax;
         g.DrawXAxis(dc);
         g.DrawYAxis(dc);
         if (m_bHeaderOption) {
@@ -364,10 +364,10 @@ void CEcView::ParallelPlot(Paint& p) {
 // ---- two quantities ----------------------------------------------------------------------------
 
 void CEcView::TwoQuantityPlot(Paint& p) {
-    CEcDoc& doc = p.doc;
+    const CEcDoc& doc = p.doc;
     DrawContext& dc = p.dc;
     CGraphDraw& g = p.g;
-    EcParamBlock& s = doc.m_setup;
+    const EcParamBlock& s = doc.m_setup;
     const bool header = m_bHeaderOption && !doc.m_strHeader.empty();
     const bool side = m_bParamOption || m_bResultOption;
     int W = m_nExtentX, H = m_nExtentY;
@@ -388,9 +388,9 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     p.data = DrawnDataOf(doc, nullptr);
     const EcParamBlock& d = doc.m_data;
     const long first = Disp::FirstShownPoint(d), end = Disp::ShownEnd(d);
-    doc.AutoRangeAxes(int(first), int(end), doc, doc);
-    g.m_fXMin = Disp::XMin(s), g.m_fXMax = Disp::XMax(s);
-    g.m_fYMin = Disp::YMin(s), g.m_fYMax = Disp::YMax(s);
+    const AxisLimits upper = AutoRangedAxes(doc, int(first), int(end), doc, doc);
+    g.m_fXMin = upper.xMin, g.m_fXMax = upper.xMax;
+    g.m_fYMin = upper.yMin, g.m_fYMax = upper.yMax;
     const int tech = d.TechniqueId, form = Disp::DisplayForm(d);
     if (TechniqueSets::kStoredSegmentCount.Has(tech)) {
         g.m_iDspData = Disp::DataChoice(d);
@@ -437,9 +437,9 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     g.m_bQcm = Disp::QcmFlag(d);
     g.SetAxisTitles();
     g.m_bReverseX = IsXAxisReversed(doc);
-    doc.AutoRangeAuxAxes(int(M + first), int(M + end), doc);
-    g.m_fXMin = Disp::XMin(d), g.m_fXMax = Disp::XMax(d);
-    g.m_fYMin = Disp::YMin(d), g.m_fYMax = Disp::YMax(d);
+    const AxisLimits lower = AutoRangedAuxAxes(int(M + first), int(M + end), doc);
+    g.m_fXMin = lower.xMin, g.m_fXMax = lower.xMax;
+    g.m_fYMin = lower.yMin, g.m_fYMax = lower.yMax;
     g.DrawXAxis(dc);
     g.DrawYAxis(dc);
     m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax;
@@ -485,7 +485,7 @@ void CEcView::ChannelPlot(Paint& p) {
     // Multi-channel instruments only: the shown channels in a grid of panels or in one frame;
     // channel 0 is the data set itself, the others come from the channel store and are drawn
     // from there (the data arrays are not written).
-    CEcDoc& doc = p.doc;
+    const CEcDoc& doc = p.doc;
     DrawContext& dc = p.dc;
     CGraphDraw& g = p.g;
     struct Shown {

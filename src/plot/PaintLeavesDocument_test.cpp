@@ -1,9 +1,9 @@
 // A paint draws the document; it does not change it. Each plot kind is painted twice on a
 // derived document, and the data set (both parameter sets, their texts and the six arrays),
-// the plot state, the file selection and lists and the saved flags are as they were. The
-// changes the plot rules themselves make are named where they are allowed: the axis limits the
-// drawn axes hand back to the setup set (and, in the two-panel plot, to the data set's copies),
-// and a spectrum shown for one paint.
+// the plot state, the file selection and lists and the saved flags are as they were: the page
+// takes the document read-only, and the axis limits it works out stay in the view. The one
+// change a plot rule makes is named where it is allowed: a spectrum shown for one paint, which
+// the pass ends after the page.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,9 +103,6 @@ std::vector<std::string> Differing(const EcParamBlock& a, const EcParamBlock& b,
     return out;
 }
 
-const std::set<std::string> kAxisLimits = {"AuxAxisMinX", "AuxAxisMaxX", "AuxAxisMinY",
-                                           "AuxAxisMaxY"};
-
 }  // namespace
 
 class PaintLeavesDocument : public DocFixture {
@@ -194,14 +191,14 @@ TEST_F(PaintLeavesDocument, EveryPlotKind) {
     };
     std::vector<std::unique_ptr<CEcDoc>> kept;
     const Kind kinds[] = {
-        {"present", [&]() -> CEcDoc& { return CvDoc(); }, kAxisLimits, {}},
+        {"present", [&]() -> CEcDoc& { return CvDoc(); }, {}, {}},
         {"overlay",
          [&]() -> CEcDoc& {
              CEcDoc& d = CvDoc();
              d.m_nDisplayMode = 1;
              return d;
          },
-         kAxisLimits, {}},
+         {}, {}},
         {"overlay of 120 files, one unreadable",
          [&]() -> CEcDoc& {
              CEcDoc& d = CvDoc();
@@ -212,7 +209,7 @@ TEST_F(PaintLeavesDocument, EveryPlotKind) {
              d.m_nSeriesFiles = 120;
              return d;
          },
-         kAxisLimits, {}},
+         {}, {}},
         {"parallel, 120 files",
          [&]() -> CEcDoc& {
              CEcDoc& d = CvDoc();
@@ -222,7 +219,7 @@ TEST_F(PaintLeavesDocument, EveryPlotKind) {
              d.m_nSeriesFiles = 120;
              return d;
          },
-         kAxisLimits, {}},
+         {}, {}},
         {"two quantities (Bode)",
          [&]() -> CEcDoc& {
              kept.push_back(ViewSceneDocument("imp-bode"));
@@ -231,7 +228,7 @@ TEST_F(PaintLeavesDocument, EveryPlotKind) {
              d.m_bAutoRange = 1;
              return d;
          },
-         kAxisLimits, kAxisLimits},
+         {}, {}},
         {"channels",
          [&]() -> CEcDoc& {
              CEcDoc& d = CvDoc();
@@ -260,7 +257,7 @@ TEST_F(PaintLeavesDocument, EveryPlotKind) {
              d.m_nDisplayMode = 1;
              return d;
          },
-         kAxisLimits, {}},
+         {}, {}},
         {"analysis plot in panels",
          [&]() -> CEcDoc& {
              CEcDoc& d = CvDoc();
@@ -271,7 +268,7 @@ TEST_F(PaintLeavesDocument, EveryPlotKind) {
              d.m_nDisplayMode = 2;
              return d;
          },
-         kAxisLimits, {}},
+         {}, {}},
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
@@ -289,7 +286,7 @@ TEST_F(PaintLeavesDocument, ResultPanelsDeriveTheirFormsApart) {
         std::unique_ptr<CEcDoc> d = ViewSceneDocument(scene);
         ASSERT_TRUE(d);
         d->m_bAutoRange = 1;
-        Check(*d, kAxisLimits);
+        Check(*d, {});
     }
 }
 
@@ -304,7 +301,7 @@ TEST_F(PaintLeavesDocument, ASpectrumShownOnceIsTheNamedException) {
         Disp::SpectrumDisplay(d.m_setup) = 1;
         d.m_bSpectrumOverride = 0;
         d.m_bSpectrumOneShot = 1;
-        std::set<std::string> allowed = kAxisLimits;
+        std::set<std::string> allowed;
         allowed.insert("ProcFourierSpectrum");
         Check(d, allowed);
         EXPECT_EQ(Disp::SpectrumDisplay(d.m_setup), 0);

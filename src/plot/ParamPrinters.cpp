@@ -385,7 +385,7 @@ constexpr Order Of(const Step (&s)[N]) {
 int CEcView::RunPrinter(DrawContext& dc, const char* name, double arg) {
     const Printer* p = FindPrinter(name);
     if (!p) return 0;
-    CEcDoc& doc = *m_pDoc;
+    const CEcDoc& doc = ShownDoc();
     const PrintCtx c{doc, *DrawnDataOf(doc, m_pPrintRecord).set, DataSetOf(doc).m_setup, *this};
     const int i = int(arg);
     const float value = float(arg);
@@ -423,7 +423,7 @@ int CEcView::RunPrinter(DrawContext& dc, const char* name, double arg) {
 }
 
 void CEcView::DrawTechniqueParameters(DrawContext& dc) {
-    CEcDoc& doc = *m_pDoc;
+    const CEcDoc& doc = ShownDoc();
     const EcParamBlock& d = *DrawnDataOf(doc, m_pPrintRecord).set;
     const EcParamBlock& s = DataSetOf(doc).m_setup;
     const PrintCtx c{doc, d, s, *this};

@@ -43,24 +43,20 @@ void CEcView::ComputePresentGeometry(Paint& p) {
     SetPlotViewport(p.dc, p.g);
 }
 
-// Unzoomed, the axes take the auto range kept in the setup's auxiliary range and hand the
-// rounded range back to it; zoomed, they keep the view's range.
-void CEcView::DrawAxesOverAuxRange(Paint& p) {
-    EcParamBlock& s = DataSetOf(p.doc).m_setup;
+// Unzoomed, the axes take the auto range and the view keeps it as the axes rounded it;
+// zoomed, they keep the view's range.
+void CEcView::DrawAxesOverAuxRange(Paint& p, const AxisLimits& autoRanged) {
     CGraphDraw& g = p.g;
     const bool zoomed = PlotStateOf(p.doc).m_bZoomed;
     if (!zoomed) {
-        m_fXMin = Disp::XMin(s), m_fXMax = Disp::XMax(s);
-        m_fYMin = Disp::YMin(s), m_fYMax = Disp::YMax(s);
+        m_fXMin = autoRanged.xMin, m_fXMax = autoRanged.xMax;
+        m_fYMin = autoRanged.yMin, m_fYMax = autoRanged.yMax;
     }
     g.m_fXMin = m_fXMin, g.m_fXMax = m_fXMax, g.m_fYMin = m_fYMin, g.m_fYMax = m_fYMax;
     g.DrawXAxis(p.dc);
     g.DrawYAxis(p.dc);
     m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax, m_fYMin = g.m_fYMin, m_fYMax = g.m_fYMax;
-    if (!zoomed) {
-        Disp::XMin(s) = m_fXMin, Disp::XMax(s) = m_fXMax;
-        Disp::YMin(s) = m_fYMin, Disp::YMax(s) = m_fYMax;
-    }
+    if (!zoomed) m_autoAxes = {m_fXMin, m_fXMax, m_fYMin, m_fYMax};
 }
 
 namespace {
@@ -92,16 +88,15 @@ bool NoFinitePoint(const float* X, const float* Y, long stored, long first, long
 }  // namespace
 
 int CEcView::PresentPlot(Paint& p) {
-    CEcDoc& doc = p.doc;
-    DocDataSet& dataSet = DataSetOf(doc);
-    DocPlotState& plotState = PlotStateOf(doc);
-    DocAnalysis& analysis = AnalysisOf(doc);
+    const CEcDoc& doc = p.doc;
+    const DocDataSet& dataSet = DataSetOf(doc);
+    const DocPlotState& plotState = PlotStateOf(doc);
+    const DocAnalysis& analysis = AnalysisOf(doc);
     DrawContext& dc = p.dc;
     CGraphDraw& g = p.g;
     const EcParamBlock& d = *p.data.set;
     CvFitViewState noFit;  // without a fit engine nothing is requested or drawn live
-    CvFitViewState* fitState = CvFitStateOf(doc);
-    CvFitViewState& fit = fitState ? *fitState : noFit;
+    CvFitViewState& fit = p.fit ? *p.fit : noFit;
     const float* X = p.data.x;
     const float* Y = p.data.y;
     const long stored = p.data.stored;
@@ -137,23 +132,22 @@ int CEcView::PresentPlot(Paint& p) {
 
     if (!threeAxis) {
         // Axis ranges.
-        EcParamBlock& s = dataSet.m_setup;
+        AxisLimits range;
         if (m_pPrintRecord) {
-            AutoRangeHeldPoints(s, d, X, Y, stored, first, end);
+            range = HeldPointsLimits(dataSet.m_setup, d, X, Y, stored, first, end);
         } else {
-            plotState.AutoRangeAxes(int(first), int(end), dataSet, analysis);
+            range = AutoRangedAxes(plotState, int(first), int(end), dataSet, analysis);
             if (TechniqueSets::kSelectedSegments.Has(dataTech) &&
                 Disp::DataChoice(d) == 2 && !spectrum) {
-                const float x0 = Disp::XMin(s), x1 = Disp::XMax(s), y0 = Disp::YMin(s),
-                            y1 = Disp::YMax(s);
-                plotState.AutoRangeAxes(int(N + first), int(N + end), dataSet, analysis);
-                Disp::XMin(s) = std::min(x0, Disp::XMin(s));
-                Disp::YMin(s) = std::min(y0, Disp::YMin(s));
-                Disp::XMax(s) = std::max(x1, Disp::XMax(s));
-                Disp::YMax(s) = std::max(y1, Disp::YMax(s));
+                const AxisLimits second =
+                    AutoRangedAxes(plotState, int(N + first), int(N + end), dataSet, analysis);
+                range.xMin = std::min(range.xMin, second.xMin);
+                range.yMin = std::min(range.yMin, second.yMin);
+                range.xMax = std::max(range.xMax, second.xMax);
+                range.yMax = std::max(range.yMax, second.yMax);
             }
         }
-        DrawAxesOverAuxRange(p);
+        DrawAxesOverAuxRange(p, range);
 
         // CV fit start: the fit runs here with its own live display.
         if (dataSet.m_setup.TechniqueId == TechniqueId::Cv && fit.m_bFitRequest &&
@@ -168,8 +162,7 @@ int CEcView::PresentPlot(Paint& p) {
             fit.m_fYMin = g.m_fYMin;
             fit.m_fYMax = g.m_fYMax;
             if (g.m_pFont[CGraphDraw::FontLabel]) SelectFontInto(dc, *g.m_pFont[CGraphDraw::FontLabel]);
-            ViewsOf(doc).UpdateAllViews();
-            if (TheViewHooks().runCvFitting) TheViewHooks().runCvFitting(doc, dc);
+            if (p.runCvFit) (*p.runCvFit)();
             dc.SetTextColor(0);
             dc.SetTextAlign(0);
             if (g.m_pFont[CGraphDraw::FontText]) SelectFontInto(dc, *g.m_pFont[CGraphDraw::FontText]);

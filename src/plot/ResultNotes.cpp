@@ -227,9 +227,9 @@ void RotatingDiskReport(CEcView& view, TextColumn& col, const CEcDoc& doc, int t
 }  // namespace
 
 void CEcView::DrawResultNotes(DrawContext& dc) {
-    CEcDoc& doc = *m_pDoc;
-    DocPlotState& plotState = PlotStateOf(doc);
-    DocAnalysis& analysisValues = AnalysisOf(doc);
+    const CEcDoc& doc = ShownDoc();
+    const DocPlotState& plotState = PlotStateOf(doc);
+    const DocAnalysis& analysisValues = AnalysisOf(doc);
     const DrawnData data = DrawnDataOf(doc, m_pPrintRecord);
     const long n = std::clamp<long>(data.set->PointCount, 0, data.stored);
     const float* X = data.x;

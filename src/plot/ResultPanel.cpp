@@ -305,7 +305,7 @@ void SwvHeader(PanelPass& p) {
 }  // namespace
 
 void CEcView::DrawResultPanel(DrawContext& dc) {
-    const CEcDoc& doc = *m_pDoc;
+    const CEcDoc& doc = ShownDoc();
     const DocDataSet& dataSet = DataSetOf(doc);
     const DataRecord* record = m_pPrintRecord;
     const DrawnData data = DrawnDataOf(doc, record);

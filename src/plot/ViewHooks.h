@@ -21,8 +21,8 @@ struct ViewHooks {
     std::function<CvFitViewState*(CEcDoc&)> cvFitState;
     std::function<const CvFitViewState*(const CEcDoc&)> cvFitStateToRead;  // the paint's
     std::function<void(CEcDoc&, DrawContext&)> runCvFitting;
-    std::function<void(CEcDoc&, DrawContext&)> drawCvFitWindow;
-    std::function<void(CEcDoc&, DrawContext&, int plotLeft)> drawCvFitLabels;
+    std::function<void(const CEcDoc&, DrawContext&)> drawCvFitWindow;
+    std::function<void(const CEcDoc&, DrawContext&, int plotLeft)> drawCvFitLabels;
 };
 
 // The process's hooks.

@@ -277,6 +277,11 @@ void CEcView::PrintZplot(DrawContext& dc) {
 }
 
 namespace {
+// Pages drawn by all views so far: orders the views by their last paint.
+long& PaintCount() {
+    static long count = 0;
+    return count;
+}
 // The view whose paint pass runs the experiment (one run at a time in the program).
 CEcView*& RunningViewSlot() {
     static CEcView* view = nullptr;
@@ -441,12 +446,28 @@ void CEcView::OnDraw(DrawContext& dc) {
     if (d.PointCount <= 0 && d.SecondSetPointCount <= 0 && d.ThirdSetPointCount <= 0 &&
         !g_bAllChannels)
         return;
-    // 12.
-    DrawPage(dc);
+    // 12. The page reads the document; a fit armed by Sim/CV Fitting starts inside it, once
+    // its axes are drawn.
+    const std::function<void()> runCvFit = [&doc, &dc] {
+        doc.UpdateAllViews();
+        if (TheViewHooks().runCvFitting) TheViewHooks().runCvFitting(doc, dc);
+    };
+    if (DrawPage(dc, doc, CvFitStateOf(doc), runCvFit)) AfterPage(doc);
 }
 
-void CEcView::DrawPage(DrawContext& dc) {
-    CEcDoc& doc = *m_pDoc;
+void CEcView::AfterPage(CEcDoc& doc) {
+    // A spectrum shown without Override Present Data is not the stored data's: after its first
+    // page the next derivation shows the measured values again (until then the data set says
+    // that the display holds the spectrum).
+    if (Disp::SpectrumDisplay(doc.m_setup) && !doc.m_bSpectrumOverride && doc.m_bSpectrumOneShot)
+        Disp::SpectrumDisplay(doc.m_setup) = 0;
+    doc.m_bSpectrumOneShot = 0;
+    if (IsAnalysisPlot(doc)) doc.m_strDataName = doc.m_strDataNameSaved;
+}
+
+bool CEcView::DrawPage(DrawContext& dc, const CEcDoc& doc, CvFitViewState* fit,
+                       const std::function<void()>& runCvFit) {
+    m_nPaintStamp = ++PaintCount();
     // Page set-up.
     int* options[5];
     if (m_bPrinting) {
@@ -459,7 +480,7 @@ void CEcView::DrawPage(DrawContext& dc) {
     } else {
         m_nPageWidth = g_nViewWidth;
         m_nPageHeight = g_nViewHeight;
-        if (m_nPageWidth < 10 || m_nPageHeight < 10) return;
+        if (m_nPageWidth < 10 || m_nPageHeight < 10) return false;
         m_fScreenAspect = float(m_nPageWidth) / float(m_nPageHeight);
         int* o[5] = {&g_bShowBaseline, &g_bShowHeader, &g_bShowAxis, &g_bShowParam,
                      &g_bShowResult};
@@ -481,6 +502,8 @@ void CEcView::DrawPage(DrawContext& dc) {
     m_bResultShown = 0;
 
     Paint p(dc, doc);
+    p.fit = fit;
+    p.runCvFit = &runCvFit;
     p.data = DrawnDataOf(doc, m_pPrintRecord);
     p.fontBefore = dc.CurrentFont();
     auto scaled = [this](LogFont lf) {
@@ -542,9 +565,10 @@ void CEcView::DrawPage(DrawContext& dc) {
         default: break;
         }
     }
-    if (goOn) ClosingSteps(p);
+    const bool closed = goOn && ClosingSteps(p);
     ReleasePaint(p);
     TracePoint("page");
+    return closed;
 }
 
 void CEcView::ReleasePaint(Paint& p) {
@@ -564,14 +588,14 @@ void CEcView::CopyToClipboard(DrawContext& dc) {
     CurrentUi().SetClipboardImage(w, h, image);
 }
 
-void CEcView::ClosingSteps(Paint& p) {
-    CEcDoc& doc = p.doc;
+bool CEcView::ClosingSteps(Paint& p) {
+    const CEcDoc& doc = p.doc;
     DrawContext& dc = p.dc;
     CurrentUi().SetCursor(CursorKind::Arrow);
     if (g_bCopyToClipboard) {
         g_bCopyToClipboard = 0;
         CopyToClipboard(dc);
-        return;
+        return false;
     }
     // CV fit limits above the plot, and the fit's report: only where the data set they belong
     // to is the plot (not beside overlaid or parallel data, nor over a curve processed from
@@ -579,11 +603,5 @@ void CEcView::ClosingSteps(Paint& p) {
     if (doc.m_nDisplayMode == 0 && ShowsCvFitData(doc) && doc.m_bCvFitResult &&
         doc.m_fCvFitError >= 0 && doc.m_fCvFitError < 1e38f && TheViewHooks().drawCvFitLabels)
         TheViewHooks().drawCvFitLabels(doc, dc, m_nPlotLeft);
-    // A spectrum shown without Override Present Data is not the stored data's: after its first
-    // paint the next derivation shows the measured values again (until then the data set says
-    // that the display holds the spectrum).
-    if (Disp::SpectrumDisplay(doc.m_setup) && !doc.m_bSpectrumOverride && doc.m_bSpectrumOneShot)
-        Disp::SpectrumDisplay(doc.m_setup) = 0;
-    doc.m_bSpectrumOneShot = 0;
-    if (IsAnalysisPlot(doc)) doc.m_strDataName = doc.m_strDataNameSaved;
+    return true;
 }

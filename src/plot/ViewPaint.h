@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 // What one paint of the view shares between its page set-up, plot modes and closing steps
 // (private to the view's files).
 #include "app/EcParamBlock.h"
@@ -19,9 +21,13 @@ struct DrawnData {
 };
 
 struct CEcView::Paint {
-    Paint(DrawContext& d, CEcDoc& c) : dc(d), doc(c) {}
+    Paint(DrawContext& d, const CEcDoc& c) : dc(d), doc(c) {}
     DrawContext& dc;
-    CEcDoc& doc;
+    const CEcDoc& doc;  // read only: what the paint derives lives in the view
+    // The CV fit's channel to the view (null without a fit engine) and the fit a command
+    // armed, which the page starts once its axes are drawn; both handed in by the pass.
+    CvFitViewState* fit = nullptr;
+    const std::function<void()>* runCvFit = nullptr;
     CGraphDraw g;
     LogFont headerFont, legendFont, fontBefore;
     DrawnData data;

@@ -30,7 +30,7 @@ std::string ValueTitle(int mode, int scanKind, int quantity) {
 }  // namespace
 
 bool CEcView::ProbeSurfaceShown() const {
-    const CEcDoc& doc = *m_pDoc;
+    const CEcDoc& doc = ShownDoc();
     return TheProbeSurface() && DataSetOf(doc).m_setup.TechniqueId == TechniqueId::ProbeImage &&
            (PlotStateOf(doc).m_nGraphWordB == 8 || PlotStateOf(doc).m_nGraphWordB == 9);
 }
@@ -40,7 +40,7 @@ bool CEcView::ProbeInputLive() const { return ProbeSurfaceShown() && !m_bPrintin
 void CEcView::RefreshProbePlot() {
     ProbeSurface* plot = TheProbeSurface();
     if (!plot) return;
-    const CEcDoc& doc = *m_pDoc;
+    const CEcDoc& doc = ShownDoc();
     const DocPlotState& plotState = PlotStateOf(doc);
     const DocDataSet& dataSet = DataSetOf(doc);
     const ProbeDataSet& set = plotState.m_probe;

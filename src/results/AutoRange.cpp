@@ -142,11 +142,12 @@ Range Points(const DocDataSet& set, long first, long end) {
     return Points(stored, first, end);
 }
 
-// `technique` and `form` decide the chronoamperometry rule.
-void FitBoth(EcParamBlock& limits, const float* xs, const float* ys, Range r, int technique,
-             int form) {
-    Limits x{&Disp::XMin(limits), &Disp::XMax(limits)};
-    Limits y{&Disp::YMin(limits), &Disp::YMax(limits)};
+// `technique` and `form` decide the chronoamperometry rule; the freeze flags are `limits`'.
+void FitBoth(AxisLimits& out, const EcParamBlock& limits, const float* xs, const float* ys,
+             Range r, int technique, int form) {
+    out = AxisLimitsOf(limits);
+    Limits x{&out.xMin, &out.xMax};
+    Limits y{&out.yMin, &out.yMax};
     if (!Disp::XFreeze(limits)) {
         Fit(xs, r.first, r.end, x);
         if ((technique == TechniqueId::Ca || technique == TechniqueId::Cc) && form == 1)
@@ -160,18 +161,19 @@ void FitBoth(EcParamBlock& limits, const float* xs, const float* ys, Range r, in
     Widen(y, 1e-8);
 }
 
-void FitBoth(DocDataSet& set, EcParamBlock& limits, long first, long end) {
-    FitBoth(limits, set.m_pDataX.get(), set.m_pDataY.get(), Points(set, first, end),
+void FitBoth(AxisLimits& out, const DocDataSet& set, const EcParamBlock& limits, long first,
+             long end) {
+    FitBoth(out, limits, set.m_pDataX.get(), set.m_pDataY.get(), Points(set, first, end),
             Disp::TechniqueId(set.m_setup), Disp::DisplayForm(set.m_data));
 }
 
-void SquarePlot(const EcParamBlock& d, EcParamBlock& limits) {
+void SquarePlot(const EcParamBlock& d, AxisLimits& l) {
     const int form = Disp::DisplayForm(d);
     if (Disp::TechniqueId(d) != TechniqueId::Impedance || (form != 0 && form != 7)) return;
-    const float hi = std::max(Disp::XMax(limits), Disp::YMax(limits));
-    const float lo = std::min(Disp::XMin(limits), Disp::YMin(limits));
-    Disp::XMax(limits) = Disp::YMax(limits) = hi;
-    Disp::XMin(limits) = Disp::YMin(limits) = lo;
+    const float hi = std::max(l.xMax, l.yMax);
+    const float lo = std::min(l.xMin, l.yMin);
+    l.xMax = l.yMax = hi;
+    l.xMin = l.yMin = lo;
 }
 
 void FloorAtZero(float& v) {
@@ -180,40 +182,69 @@ void FloorAtZero(float& v) {
 
 }  // namespace
 
-void DocPlotState::AutoRangeAxes(int first, int end, DocDataSet& set,
-                                 const DocAnalysis& analysis) {
-    EcParamBlock& s = set.m_setup;
-    FitBoth(set, s, first, end);
-    if (!Disp::XFreeze(s) && !Disp::YFreeze(s) && !m_bPeakParamPlot) SquarePlot(set.m_data, s);
+AxisLimits AxisLimitsOf(const EcParamBlock& block) {
+    return {Disp::XMin(block), Disp::XMax(block), Disp::YMin(block), Disp::YMax(block)};
+}
+
+void KeepAxisLimits(EcParamBlock& block, const AxisLimits& l) {
+    Disp::XMin(block) = l.xMin, Disp::XMax(block) = l.xMax;
+    Disp::YMin(block) = l.yMin, Disp::YMax(block) = l.yMax;
+}
+
+AxisLimits AutoRangedAxes(const DocPlotState& plot, int first, int end, const DocDataSet& set,
+                          const DocAnalysis& analysis) {
+    const EcParamBlock& s = set.m_setup;
+    AxisLimits l;
+    FitBoth(l, set, s, first, end);
+    if (!Disp::XFreeze(s) && !Disp::YFreeze(s) && !plot.m_bPeakParamPlot) SquarePlot(set.m_data, l);
     const int id = Disp::TechniqueId(set.m_data);
     if ((id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) &&
         (Disp::SimulatedData(s) || Disp::FittedData(s)))
-        Disp::XMin(s) = 0, Disp::YMin(s) = 0;
-    const int kind = m_iPeakParamPlotShown;
-    if (m_bPeakParamPlot && (kind == 0 || kind == 1 || kind == 3 || kind == 4)) {
-        FloorAtZero(Disp::XMin(s));
-        FloorAtZero(Disp::YMin(s));
+        l.xMin = 0, l.yMin = 0;
+    const int kind = plot.m_iPeakParamPlotShown;
+    if (plot.m_bPeakParamPlot && (kind == 0 || kind == 1 || kind == 3 || kind == 4)) {
+        FloorAtZero(l.xMin);
+        FloorAtZero(l.yMin);
     }
-    if (m_bCalibrationShown) {
-        FloorAtZero(Disp::XMin(s));
-        FloorAtZero(Disp::YMin(s));
+    if (plot.m_bCalibrationShown) {
+        FloorAtZero(l.xMin);
+        FloorAtZero(l.yMin);
     }
-    if (m_bStdAdditionShown) {
-        Disp::XMin(s) = -analysis.m_fStdAddExtent;
-        FloorAtZero(Disp::YMin(s));
+    if (plot.m_bStdAdditionShown) {
+        l.xMin = -analysis.m_fStdAddExtent;
+        FloorAtZero(l.yMin);
     }
+    return l;
+}
+
+AxisLimits AutoRangedAuxAxes(int first, int end, const DocDataSet& set) {
+    const EcParamBlock& d = set.m_data;
+    AxisLimits l;
+    FitBoth(l, set, d, first, end);
+    if (!Disp::XFreeze(d) && !Disp::YFreeze(d)) SquarePlot(d, l);
+    return l;
+}
+
+AxisLimits HeldPointsLimits(const EcParamBlock& block, const EcParamBlock& data, const float* x,
+                            const float* y, long stored, long first, long end) {
+    if (!x || !y) stored = 0;
+    AxisLimits l;
+    FitBoth(l, block, x, y, Points(stored, first, end), Disp::TechniqueId(data),
+            Disp::DisplayForm(data));
+    if (!Disp::XFreeze(block) && !Disp::YFreeze(block)) SquarePlot(data, l);
+    return l;
+}
+
+void DocPlotState::AutoRangeAxes(int first, int end, DocDataSet& set,
+                                 const DocAnalysis& analysis) {
+    KeepAxisLimits(set.m_setup, AutoRangedAxes(*this, first, end, set, analysis));
 }
 
 void DocPlotState::AutoRangeAuxAxes(int first, int end, DocDataSet& set) {
-    EcParamBlock& d = set.m_data;
-    FitBoth(set, d, first, end);
-    if (!Disp::XFreeze(d) && !Disp::YFreeze(d)) SquarePlot(d, d);
+    KeepAxisLimits(set.m_data, AutoRangedAuxAxes(first, end, set));
 }
 
 void AutoRangeHeldPoints(EcParamBlock& block, const EcParamBlock& data, const float* x,
                          const float* y, long stored, long first, long end) {
-    if (!x || !y) stored = 0;
-    FitBoth(block, x, y, Points(stored, first, end), Disp::TechniqueId(data),
-            Disp::DisplayForm(data));
-    if (!Disp::XFreeze(block) && !Disp::YFreeze(block)) SquarePlot(data, block);
+    KeepAxisLimits(block, HeldPointsLimits(block, data, x, y, stored, first, end));
 }

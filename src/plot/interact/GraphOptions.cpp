@@ -9,6 +9,7 @@
 #include "app/WordFields.h"
 #include "app/EcDoc.h"
 #include "platform/Ui.h"
+#include "plot/EcView.h"
 #include "plot/interact/GraphOptionDialogs.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
@@ -252,6 +253,9 @@ void TransferSettings(CEcDoc& doc, GraphOptionSettings& r, bool toRecord) {
 GraphOptionSettings SettingsOf(CEcDoc& doc) {
     GraphOptionSettings r;
     TransferSettings(doc, r, true);
+    const AxisLimits offered = OfferedAxisLimits(doc);
+    r.m_fXFreezeFrom = offered.xMin, r.m_fXFreezeTo = offered.xMax;
+    r.m_fYFreezeFrom = offered.yMin, r.m_fYFreezeTo = offered.yMax;
     // What the lists are built from; no dialog changes these.
     const EcParamBlock& s = doc.m_setup;
     r.m_bAuxCurrent = Disp::SecondChannel(s);

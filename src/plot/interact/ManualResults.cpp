@@ -135,7 +135,6 @@ void CEcView::WriteResultTexts(DrawContext& dc) {
 }
 
 void CEcView::ImpedanceCircleRelease(DrawContext& dc, int x, int y) {
-    const EcParamBlock& d = DataSetOf(*m_pDoc).m_data;
     POINT* slots[3] = {&m_ptCross, &m_ptAnchor3, &m_ptAnchor3End};
     const int k = std::clamp(m_nCirclePoints, 0, 2);
     *slots[k] = {x, y};
@@ -154,8 +153,8 @@ void CEcView::ImpedanceCircleRelease(DrawContext& dc, int x, int y) {
         const double t = i / 360.0 * 3.1415926 * 2;
         const float px = float(m_fCircleX0 + m_fCircleR * std::cos(t));
         const float py = float(m_fCircleY0 + m_fCircleR * std::sin(t));
-        const bool shown = px >= Disp::XMin(d) && px <= Disp::XMax(d) && py >= 0 &&
-                           py <= Disp::YMax(d);
+        const bool shown = px >= m_autoAxes.xMin && px <= m_autoAxes.xMax && py >= 0 &&
+                           py <= m_autoAxes.yMax;
         if (!shown) {
             drawing = false;
             continue;

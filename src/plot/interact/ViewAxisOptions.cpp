@@ -57,6 +57,9 @@ void CEcView::OpenAxisOptions(int axis) {
     if (IsEditModeOn() || (axis != 1 && axis != 2)) return;
     COptionX dlg;
     Exchange(doc, dlg, axis, true);
+    const AxisLimits offered = OfferedAxisLimits(doc);
+    dlg.m_fFreezeFrom = axis == 1 ? offered.xMin : offered.yMin;
+    dlg.m_fFreezeTo = axis == 1 ? offered.xMax : offered.yMax;
     const int freeze = dlg.m_bFreeze;
     if (dlg.DoModal() != IDOK) return;
     if (dlg.m_bFreeze != freeze) doc.m_bZoomed = 0;
