@@ -544,7 +544,8 @@ void CEcView::DrawPage(DrawContext& dc) {
     }
     if (goOn) ClosingSteps(p);
     ReleasePaint(p);
-    TracePoint("page");
+    // The points of the data drawn, so that a measure of the open can tell it drew them all.
+    TracePoint("page", std::to_string(p.data.set ? long(p.data.set->PointCount) : 0L));
 }
 
 void CEcView::ReleasePaint(Paint& p) {
