@@ -126,10 +126,11 @@ def check_file(shape, path):
                  "values are not those of the stated file")
 
 
-def measured(points, data):
+def measured(points, data, stated):
     """Milliseconds from the open of `data` to the first page after it, and of the fastest of
     the plain reads after it, on the wall clock and in the process's CPU time: (open, read,
-    open CPU, read CPU); None while the trace lacks them."""
+    open CPU, read CPU); None while the trace lacks them. `stated` is the file's (bytes,
+    points): a page of other points, or a read of other bytes, is other work and fails."""
     opened = page = None
     reads = []
     for name, words in points:
@@ -137,10 +138,15 @@ def measured(points, data):
             opened = int(words[0]), int(words[1])
         elif name == "page" and opened is not None and page is None:
             page = int(words[0]), int(words[1])
+            drawn = int(words[2]) if len(words) > 2 else -1
+            if drawn != stated[1]:
+                raise RuntimeError(f"the first page drew {drawn} points where {stated[1]} are "
+                                   "stated")
         elif name == "read" and page is not None:
             start, end, size, cpu_start, cpu_end = (int(w) for w in words[:5])
-            if size <= 0:
-                raise RuntimeError("the program could not read the file for its baseline")
+            if size != stated[0]:
+                raise RuntimeError(f"the plain read took {size} bytes where {stated[0]} are "
+                                   "stated")
             reads.append(((end - start) / 1e6, (cpu_end - cpu_start) / 1e6))
     if len(reads) < READS:
         return None
@@ -148,7 +154,7 @@ def measured(points, data):
             (page[1] - opened[1]) / 1e6, min(r[1] for r in reads))
 
 
-def round_of(qel, env, data, settings, trace):
+def round_of(qel, env, data, settings, trace, stated):
     """One start of the program with the file: the open's and the read's milliseconds, on the
     wall clock and in CPU time."""
     shutil.rmtree(env["QEL_HOME"])
@@ -160,7 +166,7 @@ def round_of(qel, env, data, settings, trace):
     t0 = time.monotonic()
     try:
         while True:
-            got = measured(trace_points(trace), data)
+            got = measured(trace_points(trace), data, stated)
             if got:
                 return got
             if p.poll() is not None:
@@ -272,13 +278,14 @@ def main():
             print(f"\n{shape}: {os.path.getsize(data)} bytes; goal: the open within "
                   f"{GOAL[shape]} times the warm plain read")
             warm(data)
-            round_of(qel, env, data, settings, trace)  # warms the file and the binaries
+            stated = STATED[shape][:2]
+            round_of(qel, env, data, settings, trace, stated)  # warms the file and the binaries
             print("round  load (1/5/15 min)  open ms  read ms  open/read  CPU: open ms  read ms  open/read")
             rows = []
             for r in range(rounds):
                 warm(data)
                 before = load()
-                row = round_of(qel, env, data, settings, trace)
+                row = round_of(qel, env, data, settings, trace, stated)
                 rows.append(row)
                 o, rd, oc, rc = row
                 print(f"{r + 1:5}  {before:17}  {o:7.1f}  {rd:7.1f}  {o / rd:9.2f}       "

@@ -1,8 +1,11 @@
 #include "kernels/DataProc.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "app/Globals.h"
 #include "kernels/BitReversal.h"
@@ -175,14 +178,69 @@ void CDataProc::BuildSgTable(int m, int degree, int deriv) {
     UseSgTable(m_pWeight, m_weightKey, m, degree, deriv);
 }
 
+namespace {
+
+// The weight tables made so far in this process. A search of every segment of a long file
+// makes a fresh work object a segment, each asking for the same two tables, and making a
+// table took longer than searching a segment of 1,000 points. The same function makes the
+// same values, so a table taken from here is the one that would be made.
+class MadeSgTables {
+public:
+    using Key = std::array<int, 3>;
+    using Values = std::array<float, kTableSide * kTableSide>;
+    // Copies the rows and columns -m..m of the table of `key` into `table`; false when none
+    // was made.
+    bool Take(const Key& key, float* table) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const Made& made : m_made)
+            if (made.key == key) {
+                CopyWindow(made.values.data(), table, key[0]);
+                return true;
+            }
+        return false;
+    }
+    void Keep(const Key& key, const float* table) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_made.size() >= kMost) m_made.erase(m_made.begin());
+        m_made.push_back({key, {}});
+        CopyWindow(table, m_made.back().values.data(), key[0]);
+    }
+
+private:
+    static constexpr size_t kMost = 16;  // a few filters are in use at a time
+    struct Made {
+        Key key;
+        Values values;
+    };
+    static void CopyWindow(const float* from, float* to, int m) {
+        for (int t = -m; t <= m; ++t) {
+            const int row = (t + kTableCentre) * kTableSide + kTableCentre;
+            std::copy(from + row - m, from + row + m + 1, to + row - m);
+        }
+    }
+    std::mutex m_lock;
+    std::vector<Made> m_made;
+};
+
+MadeSgTables& TheMadeSgTables() {
+    static MadeSgTables tables;
+    return tables;
+}
+
+}  // namespace
+
 void CDataProc::UseSgTable(float* table, int (&key)[3], int m, int degree, int deriv) const {
     if (!table) return;
     m = std::clamp(m, 0, kTableCentre);
     if (key[0] == m && key[1] == degree && key[2] == deriv) return;
-    for (int t = -m; t <= m; ++t)
-        for (int i = -m; i <= m; ++i)
-            table[(t + kTableCentre) * kTableSide + (i + kTableCentre)] =
-                SgWeight(i, t, m, degree, deriv);
+    const MadeSgTables::Key wanted{m, degree, deriv};
+    if (!TheMadeSgTables().Take(wanted, table)) {
+        for (int t = -m; t <= m; ++t)
+            for (int i = -m; i <= m; ++i)
+                table[(t + kTableCentre) * kTableSide + (i + kTableCentre)] =
+                    SgWeight(i, t, m, degree, deriv);
+        TheMadeSgTables().Keep(wanted, table);
+    }
     key[0] = m, key[1] = degree, key[2] = deriv;
 }
 

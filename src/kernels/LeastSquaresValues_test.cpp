@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,4 +83,34 @@ TEST(LeastSquaresValues, ManyAtATimeAreThePlainSumsToTheBit) {
         // The data are only read.
         EXPECT_EQ(std::memcmp(work.data(), y.data(), sizeof(float) * y.size()), 0) << kind;
     }
+}
+
+// A table is made once a process and copied into the work objects that ask for it again: a
+// fresh object, after other tables were made, holds each weight to the bit within the window
+// and leaves the rest of its table as it was.
+TEST(LeastSquaresValues, ATableAskedForAgainHoldsItsWeightsToTheBit) {
+    struct Case {
+        int m, degree, deriv;
+    };
+    const Case cases[] = {{24, 2, 1}, {24, 2, 0}, {12, 3, 1}, {2, 4, 1}, {7, 2, 2}, {24, 2, 1}};
+    constexpr int kSide = 49, kCentre = 24;
+    constexpr float kUntouched = -7.5f;
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            std::vector<float> x(100, 0.0f), y(100, 1.0f);
+            CDataProc p(x.data(), y.data(), long(y.size()));
+            ASSERT_TRUE(p.IsValid());
+            std::fill(p.m_pWeight, p.m_pWeight + kSide * kSide, kUntouched);
+            p.BuildSgTable(c.m, c.degree, c.deriv);
+            for (int t = -kCentre; t <= kCentre; ++t)
+                for (int i = -kCentre; i <= kCentre; ++i) {
+                    const float got = p.m_pWeight[(t + kCentre) * kSide + (i + kCentre)];
+                    const bool inWindow = std::abs(t) <= c.m && std::abs(i) <= c.m;
+                    const float want =
+                        inWindow ? p.SgWeight(i, t, c.m, c.degree, c.deriv) : kUntouched;
+                    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                        << "round " << round << " m " << c.m << " degree " << c.degree << " deriv "
+                        << c.deriv << " t " << t << " i " << i;
+                }
+        }
 }

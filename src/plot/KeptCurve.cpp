@@ -54,13 +54,15 @@ struct KeptCurve::Tape {
     std::vector<Op> ops;
     std::vector<POINT> points;
     std::vector<DrawState> states;
-    bool kept = true;  // false once it held too much, or something not a curve's
+    bool kept = true;   // false once it held too much, or something not a curve's
+    size_t handed = 0;  // coordinates the tracing drew, kept or not
     long drawn = 0;
     int penUpAfter = 1;
     RECT workAfter;
     DrawState after;
 
     void Add(Kind kind, const POINT* p, int n, COLORREF color = 0) {
+        handed += size_t(n);
         if (!kept) return;
         if (points.size() + size_t(n) > kMostKeptPoints) return Forget();
         ops.push_back({kind, uint32_t(points.size()), uint32_t(n), color});
@@ -210,6 +212,18 @@ long KeptCurve::Draw(CGraphDraw& g, DrawContext& dc, const float* X, const float
         return DrawSeriesCurve(g, dc, call, chunks);
     }
     CurveKey key{dc.SaveState(), DrawerOf(g), call, chunks != nullptr};
+    // A curve that held too much to keep is traced again straight onto the context, which
+    // draws what the tape's context would hand on, without recording what will not be kept:
+    // the same curve, and the same points under another state (a resize) when they drew far
+    // more than a tape keeps, for then they draw about as many again.
+    if (m_tape && !m_tape->kept &&
+        (m_tape->key == key ||
+         (m_tape->handed > 2 * kMostKeptPoints && m_tape->key.call == key.call &&
+          m_tape->key.summarized == key.summarized))) {
+        m_tape->key = std::move(key);
+        ++g_traced;
+        return DrawSeriesCurve(g, dc, m_tape->key.call, chunks);
+    }
     if (m_tape && m_tape->key == key) {
         m_tape->Replay(dc);
         g.m_bPenUp = m_tape->penUpAfter;
@@ -228,9 +242,9 @@ long KeptCurve::Draw(CGraphDraw& g, DrawContext& dc, const float* X, const float
     dc.RestoreState(tape->after);
     tape->penUpAfter = g.m_bPenUp;
     tape->workAfter = g.m_rcWork;
-    const long drawn = tape->drawn;
-    if (tape->kept) m_tape = std::move(tape);
-    return drawn;
+    // A tape not kept keeps its key alone, so that the next paint of the curve skips the tape.
+    m_tape = std::move(tape);
+    return m_tape->drawn;
 }
 
 long KeptCurve::Traced() { return g_traced.load(); }

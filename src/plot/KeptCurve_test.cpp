@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +45,7 @@ struct Scene {
     long first = 0, end = kStored, step = 1;
     bool bars = false;
     float foot = 0;
+    long stored = kStored;
 };
 
 struct Drawn {
@@ -53,10 +55,12 @@ struct Drawn {
     DrawState after;
 };
 
-// The scene drawn by tracing (no kept curve) or through `kept`, in a context of its own.
-Drawn Paint(const Scene& s, const std::vector<float>& x, const CurveBatchChunks* chunks,
-            KeptCurve* kept, bool insideAnotherCurve = false) {
-    RecordingDrawContext dc(900, s.height);
+// The scene drawn on `dc` by tracing (no kept curve) or through `kept`: the points drawn,
+// and the drawer's pen state left.
+template <class Context>
+long DrawScene(Context& dc, const Scene& s, const std::vector<float>& x,
+               const CurveBatchChunks* chunks, KeptCurve* kept, bool insideAnotherCurve,
+               int& penUp) {
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExt(10000, 10000);
     dc.SetViewportOrg(0, s.height);
@@ -79,17 +83,25 @@ Drawn Paint(const Scene& s, const std::vector<float>& x, const CurveBatchChunks*
     d.PointCount = s.points;
     Disp::Segments(d) = 6;
     const std::vector<float>& y = *s.y;
-    Drawn out;
+    long points = 0;
     {
         std::optional<CurveScope> outer;
         if (insideAnotherCurve) outer.emplace(g, dc);
-        out.points =
-            kept ? kept->Draw(g, dc, x.data(), y.data(), kStored, d, s.first, s.end, s.step,
-                              s.bars, s.foot, chunks)
-                 : DrawSeriesCurve(g, dc, x.data(), y.data(), kStored, d, s.first, s.end, s.step,
-                                   s.bars, s.foot, chunks);
+        points = kept ? kept->Draw(g, dc, x.data(), y.data(), s.stored, d, s.first, s.end, s.step,
+                                   s.bars, s.foot, chunks)
+                      : DrawSeriesCurve(g, dc, x.data(), y.data(), s.stored, d, s.first, s.end,
+                                        s.step, s.bars, s.foot, chunks);
     }
-    out.penUp = g.m_bPenUp;
+    penUp = g.m_bPenUp;
+    return points;
+}
+
+// The scene drawn in a recording context of its own.
+Drawn Paint(const Scene& s, const std::vector<float>& x, const CurveBatchChunks* chunks,
+            KeptCurve* kept, bool insideAnotherCurve = false) {
+    RecordingDrawContext dc(900, s.height);
+    Drawn out;
+    out.points = DrawScene(dc, s, x, chunks, kept, insideAnotherCurve, out.penUp);
     out.after = dc.SaveState();
     out.prims = dc.Primitives();
     return out;
@@ -181,4 +193,76 @@ TEST(KeptCurve, InsideAnotherCurveAlwaysTraced) {
     ExpectSame(traced, Paint(s, x, nullptr, &kept, true));
     ExpectSame(traced, Paint(s, x, nullptr, &kept, true));
     EXPECT_EQ(KeptCurve::Traced(), before + 2);
+}
+
+namespace {
+
+// Folds every line a curve draws (its ends, pen, raster operation and mapping) into one
+// number, for curves too long to record primitive by primitive.
+class HashingContext : public DiscardDrawContext {
+public:
+    using DiscardDrawContext::DiscardDrawContext;
+    uint64_t hash = 14695981039346656037ULL;
+    long lines = 0;
+    void Clear() { hash = 14695981039346656037ULL, lines = 0; }
+    void Polyline(const POINT* p, int n) override {
+        for (int k = 1; k < n; ++k) DoLine(p[k - 1], p[k]);
+    }
+
+protected:
+    void DoLine(POINT from, POINT to) override {
+        ++lines;
+        const Mapping& m = GetMapping();
+        const LogPen& pen = CurrentPen();
+        for (long v : {long(from.x), long(from.y), long(to.x), long(to.y), long(pen.style),
+                       long(pen.width), long(pen.color), long(GetROP2()), long(m.viewportExt.cy),
+                       long(m.viewportOrg.y)})
+            hash = (hash ^ uint64_t(v)) * 1099511628211ULL;
+    }
+};
+
+struct Hashed {
+    uint64_t hash = 0;
+    long lines = 0, points = 0;
+    int penUp = 0;
+    bool operator==(const Hashed&) const = default;
+};
+
+Hashed PaintHashed(const Scene& s, const std::vector<float>& x, const CurveBatchChunks* chunks,
+                   KeptCurve* kept) {
+    HashingContext dc(900, s.height);
+    Hashed out;
+    out.points = DrawScene(dc, s, x, chunks, kept, false, out.penUp);
+    out.hash = dc.hash, out.lines = dc.lines;
+    return out;
+}
+
+}  // namespace
+
+// A curve of more lines than a kept curve holds (a long file of many sweeps, a line a point)
+// is traced at every paint, and draws what tracing draws: drawn again, and at another height.
+TEST(KeptCurve, ACurveTooLongToKeepDrawsWhatTracingDraws) {
+    constexpr long kLong = 1200000;  // 300 sweeps of 4,000 points: a few points a column
+    std::vector<float> x(kLong), y(kLong);
+    for (long i = 0; i < kLong; ++i) {
+        const double t = double(i % 4000) / 4000.0;
+        const double e = t < 0.5 ? 2 * t : 2 - 2 * t;  // across the plot and back
+        x[size_t(i)] = float(e);
+        y[size_t(i)] = float(0.9 * std::tanh(80 * (e - 0.5)) + 0.01 * t + 1e-4 * double(i % 7));
+    }
+    CurveBatchChunks chunks;
+    chunks.Make(x.data(), y.data(), kLong);
+    Scene s;
+    s.y = &y;
+    s.stored = s.end = kLong;
+    Scene taller = s;
+    taller.height = 620;
+    KeptCurve kept;
+    for (const Scene& scene : {s, s, taller, taller, s}) {
+        const Hashed traced = PaintHashed(scene, x, &chunks, nullptr);
+        ASSERT_GT(traced.lines, 1100000) << "the curve must draw more than a kept curve holds";
+        const long before = KeptCurve::Traced();
+        EXPECT_TRUE(PaintHashed(scene, x, &chunks, &kept) == traced) << "height " << scene.height;
+        EXPECT_EQ(KeptCurve::Traced(), before + 1);
+    }
 }

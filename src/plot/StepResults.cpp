@@ -33,7 +33,12 @@ void StepForm(PanelPass& p, EcParamBlock& stepSet) {
         // The document derives the same form from its acquisition arrays.
         EcParamBlock setup = DataSetOf(p.doc).m_setup;
         Disp::DisplayForm(setup) = 1;
-        Derive::DisplayInto(DataSetOf(p.doc), setup, stepSet, q.m_pX, q.m_pY, q.Length());
+        // The form shows the first two steps alone, and the pass reads no further: deriving
+        // the rest copied every later step into the work arrays (on a long record at 1 ms,
+        // a copy as long as the file's read).
+        const long pps = PointsPerStep(setup);
+        const long extent = pps > 0 ? std::min(q.Length(), 2 * pps) : q.Length();
+        Derive::DisplayInto(DataSetOf(p.doc), setup, stepSet, q.m_pX, q.m_pY, extent);
         p.x = q.m_pX, p.y = q.m_pY;
         return;
     }

@@ -567,7 +567,8 @@ bool CEcView::DrawPage(DrawContext& dc, const CEcDoc& doc, CvFitViewState* fit,
     }
     const bool closed = goOn && ClosingSteps(p);
     ReleasePaint(p);
-    TracePoint("page");
+    // The points of the data drawn, so that a measure of the open can tell it drew them all.
+    TracePoint("page", std::to_string(p.data.set ? long(p.data.set->PointCount) : 0L));
     return closed;
 }
 
