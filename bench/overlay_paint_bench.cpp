@@ -4,12 +4,14 @@
 // (bench/RunShapedFile.h: the run's header, steps of 0.1 mV over 1,677 segments, all shown,
 // the software instrument's couple read with noise of one converter count)
 // (BM_RepaintWithLargeOverlay), each repaint at the window's size, as a window uncovered or
-// shown again repaints; the goal is a repaint with the overlay within 1.5 times the repaint
-// without it. The same two resized at every paint, each paint at another of 64 heights
-// (BM_ResizeWithoutOverlay, BM_ResizeWithLargeOverlay): a resize traces the overlay's curve
-// from its points again. Beside them the overlay's drawn points drawn the plain way
+// shown again repaints. The same two resized at every paint, each paint at another of 64
+// heights (BM_ResizeWithoutOverlay, BM_ResizeWithLargeOverlay): a resize traces the overlay's
+// curve from its points again. Beside them the overlay's drawn points drawn the plain way
 // (BM_PlainDrawOfTheOverlayPoints: every drawn point mapped to its device column and row, each
-// column's first, lowest, highest and last row drawn).
+// column's first, lowest, highest and last row drawn). This overlay draws a line a point, more
+// than a kept curve holds, so every repaint traces it: the goal of its repaint and resize is
+// within 10 times the plain draw (a kept overlay's repaint: within 1.5 times the repaint
+// without it).
 // Then Graphics/New Overlay Plots of the 16M-point file in the window of the small CV, to
 // the window drawn twice (the command's update and the window uncovered as its dialog closes)
 // (BM_NewOverlayOfLargeFile), beside File/Open of the same file into a window drawn twice
