@@ -14,8 +14,11 @@ CConvertProgress::CConvertProgress() : Dialog(0, kConvertCaption, 220, 64) {
     AddButton(kConvertStop, IDCANCEL);
 }
 
-CConvertProgress::~CConvertProgress() {
+CConvertProgress::~CConvertProgress() { Close(); }
+
+void CConvertProgress::Close() {
     if (m_shown) CurrentUi().CloseModeless(*this);
+    m_shown = false;
 }
 
 void CConvertProgress::Begin(const std::string& fileName, size_t lines) {

@@ -16,6 +16,8 @@ public:
     // was pressed.
     bool KeepGoing(size_t done);
     bool Stopped() const { return m_stopped; }
+    // Takes the window away (the destructor does too): nothing stays up behind what is said next.
+    void Close();
     void OnCancel() override { m_stopped = true; }
 
 private:

@@ -871,6 +871,7 @@ void CEcDoc::OnFileConverttotext() {
         };
         WriteListing(*this, rec, text, keepGoing);
         if (progress.Stopped()) {
+            progress.Close();
             AfxMessageBox(Format(DataFileTexts::kConvertStopped, text.c_str()), MB_OK | MB_ICONINFORMATION);
             return;
         }

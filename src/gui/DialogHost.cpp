@@ -27,6 +27,7 @@
 #include <iterator>
 #include <vector>
 
+#include "gui/EventPump.h"
 #include "platform/Dialog.h"
 #include "platform/DialogButton.h"
 #include "platform/Ui.h"
@@ -217,10 +218,8 @@ DialogHost::DialogHost(Dialog& dialog, QWidget* parent, bool modeless)
 void DialogHost::PaintNow() {
     repaint();
     // The drawing reaches the display only when the window system's queue is flushed; the
-    // code that shows this window goes on working without events, so it is flushed here,
-    // the user's input staying queued.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                    QEventLoop::ExcludeSocketNotifiers);
+    // code that shows this window goes on working, so it is flushed here.
+    ProcessEventsButInput();
 }
 
 DialogHost::~DialogHost() {

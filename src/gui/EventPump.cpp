@@ -1,5 +1,6 @@
 #include "gui/EventPump.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
 #include "app/ActivityFlags.h"
@@ -16,4 +17,12 @@ void PumpProgramEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     lastTick = GetTickCount();
     pumped = true;
+}
+
+void ProcessEventsButInput() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    // The X11 back end keeps the input it skipped aside and reads it again only once the loop
+    // is woken anew: without this wake the next full pass would not see it, and a Stop clicked
+    // during long work that paints before each pump would never arrive.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
 }

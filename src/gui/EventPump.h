@@ -9,3 +9,8 @@
 // repaints to answer at once to the eye.
 constexpr int kFitPumpIntervalMs = 40;
 void PumpProgramEvents();
+
+// Shows what is waiting to be drawn (exposes, repaints, the flush to the display) while the
+// caller goes on working, the user's input staying queued for the next full pass: a window
+// of code that keeps working is drawn without a click reaching a command half way through.
+void ProcessEventsButInput();

@@ -23,6 +23,7 @@
 #include "app/EcApp.h"
 #include "app/MainFrame.h"
 #include "gui/DialogHost.h"
+#include "gui/EventPump.h"
 #include "gui/PrintHost.h"
 #include "gui/QPainterDrawContext.h"
 #include "platform/Dialog.h"
@@ -240,8 +241,7 @@ int QtUi::ShowModeless(Dialog& dialog) {
     waited.start();
     QWindow* window = host->windowHandle();
     while (window && !window->isExposed() && waited.elapsed() < kExposeWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                        QEventLoop::ExcludeSocketNotifiers);
+        ProcessEventsButInput();
         if (!window->isExposed()) QThread::msleep(2);
     }
     host->PaintNow();

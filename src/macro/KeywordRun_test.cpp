@@ -457,18 +457,20 @@ TEST_F(RetrievedRunKept, AStartedMacroKeepsTheRetrievedRunBeforeItsFirstRun) {
 }
 
 // Something not kept by an earlier start standing at the kept copy's name (a link, followed or
-// dangling, a pipe, a folder, a second name of another file): it is left as it is, and the copy
-// goes to the next free name as a plain file, which a second start then finds.
+// dangling, a pipe, a folder, a second name of another file, a plain file of ours that holds
+// something else): it is left as it is, and the copy goes to the next free name as a plain file
+// holding every point of the run, which a second start then finds. With the next name taken
+// too, the copy goes to the one after.
 TEST_F(RetrievedRunKept, SomethingElseAtTheCopysNameIsNeitherFollowedNorTakenForTheCopy) {
     RetrieveScope retrieving;
     const DeadRunInLog d = LeaveDeadRun();
     ASSERT_GT(d.points, 100);
-    const std::string name = Home() + "/retrieved_20240315_093005_CV.bin";
-    const std::string next = Home() + "/retrieved_20240315_093005_CV_2.bin";
+    const std::string stem = Home() + "/retrieved_20240315_093005_CV";
     const std::string target = Home() + "/target.bin";
     struct Case {
         const char* name;
         int (*plant)(const std::string& at, const std::string& target);
+        int taken = 1;  // the names planted: the copy's own, and the next one too
     } cases[] = {
         {"a link to a file",
          [](const std::string& at, const std::string& t) {
@@ -483,14 +485,29 @@ TEST_F(RetrievedRunKept, SomethingElseAtTheCopysNameIsNeitherFollowedNorTakenFor
              std::ofstream(t) << "theirs";
              return link(t.c_str(), at.c_str());
          }},
+        {"an empty file of ours", [](const std::string& at, const std::string&) { return std::ofstream(at) ? 0 : -1; }},
+        {"a data file of ours of another run",
+         [](const std::string& at, const std::string&) {
+             std::ofstream(at, std::ios::binary) << ReadAll(QEL_SOURCE_DIR "/testdata/datafile/cv-1000.bin");
+             return 0;
+         }},
+        {"dangling links at both names",
+         [](const std::string& at, const std::string& t) { return symlink(t.c_str(), at.c_str()); }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::error_code ec;
-        for (const std::string& p : {name, next, target}) std::filesystem::remove(p, ec);
-        ASSERT_EQ(c.plant(name, target), 0);
-        struct stat before {};
-        ASSERT_EQ(::lstat(name.c_str(), &before), 0);
+        std::vector<std::string> planted;
+        for (int k = 1; k <= c.taken; ++k) planted.push_back(k == 1 ? stem + ".bin" : stem + "_" + std::to_string(k) + ".bin");
+        const std::string copy = stem + "_" + std::to_string(c.taken + 1) + ".bin";
+        for (const std::string& p : planted) std::filesystem::remove_all(p, ec);
+        std::filesystem::remove(copy, ec);
+        std::filesystem::remove(target, ec);
+        std::vector<struct stat> before(planted.size());
+        for (size_t k = 0; k < planted.size(); ++k) {
+            ASSERT_EQ(c.plant(planted[k], target), 0);
+            ASSERT_EQ(::lstat(planted[k].c_str(), &before[k]), 0);
+        }
         const std::string targetBefore = ReadAll(target);
         for (int start = 0; start < 2; ++start) {
             SCOPED_TRACE(start);
@@ -499,21 +516,27 @@ TEST_F(RetrievedRunKept, SomethingElseAtTheCopysNameIsNeitherFollowedNorTakenFor
             ASSERT_EQ(doc2.RunMacroFile(d.macro), 1);
             EXPECT_EQ(ui->Texts(), std::vector<std::string>{Format(
                                        start ? MacroTexts::kRetrievedKeptBefore : MacroTexts::kRetrievedKept,
-                                       next.c_str())});
+                                       copy.c_str())});
             CDataFile back;
-            ASSERT_EQ(CurrentRecordReader().ReadRecord(next, back), 1);
-            EXPECT_EQ(back.m_data.PointCount, d.points);
+            ASSERT_EQ(CurrentRecordReader().ReadRecord(copy, back), 1);
+            ASSERT_EQ(back.m_data.PointCount, d.points);
+            ASSERT_GE(back.m_rawY.size(), size_t(d.points));
+            for (int k = 0; k < d.points; ++k) ASSERT_EQ(back.m_rawY[size_t(k)], d.y[size_t(k)]) << k;
             struct stat kept {};
-            ASSERT_EQ(::lstat(next.c_str(), &kept), 0);
+            ASSERT_EQ(::lstat(copy.c_str(), &kept), 0);
             EXPECT_TRUE(S_ISREG(kept.st_mode));
-            // What stood at the name is as it was, and so is what it leads to.
-            struct stat after {};
-            ASSERT_EQ(::lstat(name.c_str(), &after), 0);
-            EXPECT_EQ(after.st_mode, before.st_mode);
-            EXPECT_EQ(after.st_ino, before.st_ino);
+            // What stood at the names is as it was, and so is what it leads to.
+            for (size_t k = 0; k < planted.size(); ++k) {
+                struct stat after {};
+                ASSERT_EQ(::lstat(planted[k].c_str(), &after), 0);
+                EXPECT_EQ(after.st_mode, before[k].st_mode);
+                EXPECT_EQ(after.st_ino, before[k].st_ino);
+                EXPECT_EQ(after.st_size, before[k].st_size);
+            }
             EXPECT_EQ(ReadAll(target), targetBefore);
         }
-        std::filesystem::remove_all(name, ec);
+        for (const std::string& p : planted) std::filesystem::remove_all(p, ec);
+        std::filesystem::remove(copy, ec);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "app/AppIds.h"
@@ -16,8 +18,10 @@
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
+#include "datafile/DataFile.h"
 #include "datafile/DataFileTable.h"
 #include "datafile/FileCommands.h"
+#include "datafile/RecordReader.h"
 #include "macro/Macro.h"
 #include "macro/MacroActions.h"
 #include "macro/MacroTexts.h"
@@ -80,9 +84,11 @@ void CEcDoc::OnControlMacrocommand() {
 namespace {
 // The name the kept copy of a retrieved run takes: `base`, or base_2.bin, base_3.bin ... when
 // something other than a copy kept before stands there. A plain file of this user's at the
-// name is that copy (`keptBefore`); a link (never followed), a pipe, a folder or another
-// user's file is not, and the copy goes to the next free name instead. Empty when none is free.
-std::string KeptCopyName(const std::string& base, bool& keptBefore) {
+// name that reads back as this run is that copy (`keptBefore`); a link (never followed), a
+// pipe, a folder, another user's file or a file that holds something else is not, and the
+// copy goes to the next free name instead. Empty when none is free.
+std::string KeptCopyName(const std::string& base, bool& keptBefore,
+                         const std::function<bool(const std::string&)>& holdsThisRun) {
     const std::string stem = base.substr(0, base.size() - std::min<size_t>(base.size(), 4));
     for (int k = 1; k <= 99; ++k) {
         const std::string name = k == 1 ? base : stem + "_" + std::to_string(k) + ".bin";
@@ -92,7 +98,7 @@ std::string KeptCopyName(const std::string& base, bool& keptBefore) {
             keptBefore = false;
             return name;
         }
-        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1) {
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 && holdsThisRun(name)) {
             keptBefore = true;
             return name;
         }
@@ -114,8 +120,18 @@ bool KeepRetrievedRun(CEcDoc& doc) {
     const std::string base =
         Locations::InFolder(Format(kRetrievedFileFormat, d.DateTime1, d.DateTime2, d.DateTime3,
                                    d.DateTime4, d.DateTime5, d.DateTime6, doc.m_strTechShortName.c_str()));
+    // The name says when the run began and which technique it was: a copy kept before also
+    // holds its points, each as the log holds it.
+    auto holdsThisRun = [&doc](const std::string& path) {
+        CDataFile kept;
+        if (CurrentRecordReader().ReadRecord(path, kept) != 1) return false;
+        const int n = doc.m_data.PointCount;
+        return kept.m_data.PointCount == n && kept.m_rawY.size() >= size_t(n) &&
+               std::equal(kept.m_rawY.begin(), kept.m_rawY.begin() + n, doc.AcqY(),
+                          [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; });
+    };
     bool keptBefore = false;
-    const std::string name = KeptCopyName(base, keptBefore);
+    const std::string name = KeptCopyName(base, keptBefore, holdsThisRun);
     if (name.empty()) {
         ShowMessage(Format(kRetrievedNotKept, base.c_str(),
                            AfxGetApp()->GetRunStateFilePath().c_str()),
