@@ -227,9 +227,10 @@ public:
     float m_fXMin = -0.1f, m_fXMax = 0.1f, m_fYMin = -1e-6f, m_fYMax = 1e-6f;
     float m_fUpperYMin = -1e-6f, m_fUpperYMax = 1e-6f, m_fLowerYMin = -1e-6f,
           m_fLowerYMax = 1e-6f;
-    // The auto range the unzoomed axes were last drawn over, as the axes rounded it (one
-    // frame's; the parallel and two-quantity panels range each panel afresh). The paint keeps
-    // it here, not in the document: an axis left unfrozen offers it as its freeze limits.
+    // The auto range the unzoomed axes were last drawn over: the one frame's as the axes
+    // rounded it, or the auto range of the data set's panel of a parallel or two-quantity plot.
+    // The paint keeps it here, not in the document: an axis left unfrozen offers it as its
+    // freeze limits.
     AxisLimits m_autoAxes;
     float m_fScreenAspect = 1.0f;
     float m_fSlope = 0, m_fIntercept = 0, m_fCorrelation = 0, m_fPeakPos = 0,

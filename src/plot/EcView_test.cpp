@@ -500,6 +500,26 @@ TEST_F(ViewTest, ZoomKeepsTheViewRangesAndTheAutoRange) {
     EXPECT_EQ(OfferedAxisLimits(*doc).yMax, unzoomed.yMax);
 }
 
+// The axis dialogs offer an unfrozen axis the range the window drew its data set over, in every
+// plot kind that ranges the data set, and the paint leaves the setup set's limits alone.
+TEST_F(ViewTest, AxisDialogsOfferTheRangeTheDataSetWasDrawnOver) {
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        FillData(*doc, 0, 100);
+        doc->m_nDisplayMode = mode;
+        const AxisLimits setupBefore = AxisLimitsOf(doc->m_setup);
+        Paint();
+        const AxisLimits offered = OfferedAxisLimits(*doc);
+        EXPECT_TRUE(offered == view->m_autoAxes);
+        // X runs over 0 .. 0.99, Y over about +-1e-6.
+        EXPECT_LE(offered.xMin, 0.0f);
+        EXPECT_GE(offered.xMax, 0.99f);
+        EXPECT_LT(offered.yMin, -0.9e-6f);
+        EXPECT_GT(offered.yMax, 0.9e-6f);
+        EXPECT_TRUE(AxisLimitsOf(doc->m_setup) == setupBefore);
+    }
+}
+
 TEST_F(ViewTest, SpectrumIsDrawnAsBarsAndLastsOnePaint) {
     FillData(*doc, 4, 20);
     Disp::SpectrumDisplay(doc->m_setup) = Disp::SpectrumDisplay(doc->m_data) = 1;  // as the command

@@ -6,36 +6,54 @@
 #include "platform/DrawContext.h"
 #include "plot/ColumnEnvelope.h"
 
+// What the drawer maps a curve's points with and draws them in: the axes' ranges and
+// directions, the frame, the curve's style, colour, symbol and fill. A curve traced under one
+// mapping is drawn again from its kept primitives while the whole mapping stands (KeptCurve
+// compares it as one value), so a field the tracing reads belongs here.
+struct CurveMapping {
+    enum { BrushBackground, BrushFill, BrushCount };
+    int m_bPenUp = 1;
+    int m_bReverseX = 0;
+    int m_bReverseY = 0;
+    int m_bFourier = 0;
+    int m_iCurveStyle = 0;
+    float m_fXMin = 0.0f, m_fXMax = 1.0f;
+    float m_fYMin = -1e-6f, m_fYMax = 1e-6f;
+    COLORREF m_crCurve = RGB(255, 0, 0);
+    int m_iLeft = 2000, m_iRight = 9500;
+    int m_iBottom = 2000, m_iTop = 9500;
+    int m_iSymbolHalfX = 15, m_iSymbolHalfY = 15;
+    POINT m_ptSymbol[10];
+    std::optional<LogBrush> m_pBrush[BrushCount];  // tool slots: see CGraphDraw
+
+    bool operator==(const CurveMapping&) const = default;
+};
+
 // The one 2-D graph drawer: a framed x-y plot on the 10000 x 10000 logical page with
 // rounded axis ranges, ticks, labels, titles, grids and a curve drawn point by point.
 // Callers fill the members, then: SetAxisTitles, CreateTools, ClearPage, DrawXAxis,
 // DrawYAxis, PlotPoint per point, ReleaseTools. The drawer never sets the mapping and never
 // owns the context; it keeps no points.
-class CGraphDraw {
+class CGraphDraw : public CurveMapping {
 public:
     // Tool slots.
     enum { PenBackground, PenFrame, PenTitle, PenTick, PenCurve, PenCell, PenSymbol, PenGrid,
            PenCount };
-    enum { BrushBackground, BrushFill, BrushCount };
     enum { FontLabel, FontXTitle, FontYTitle, FontText, FontCount };
 
     CGraphDraw();
 
     std::string m_szNumber;  // last formatter result
-    int m_bPenUp = 1;
     int m_bLivePlot = 0;
     // The data of a further file (a panel, an overlaid or printed file): its derivation keeps
     // a sweep against its potentials, so the time display does not title it.
     int m_bAsLoaded = 0;
     int m_bPrinting = 0;
     int m_bDrawAxes = 1;
-    int m_bReverseX = 0;
-    int m_bReverseY = 0;
     int m_bGridX = 1;
     int m_bGridY = 1;
     int m_bCustomXTitle = 0;
     int m_bCustomYTitle = 0;
-    int m_bFourier = 0;
     int m_bTimeDependence = 0;
     int m_bConcentrationProfile = 0;
     int m_bDimensionless = 0;
@@ -72,7 +90,6 @@ public:
     // X labels that would run into each other are thinned out (panels side by side).
     int m_bSpaceLabels = 0;
     int m_iGridStyle = 0;
-    int m_iCurveStyle = 0;
     int m_iCurveWidth = 1;
     int m_iAxisThickness = 10;
     int m_iTitleRotation = 1;
@@ -88,12 +105,9 @@ public:
     int m_iTitleHeight = 200;
     int m_iLabelCharWidth = 500;
     int m_iTitleCharWidth = 500;
-    float m_fXMin = 0.0f, m_fXMax = 1.0f;
-    float m_fYMin = -1e-6f, m_fYMax = 1e-6f;
     float m_fZMin = 0.0f, m_fZMax = 1e-9f;
     float m_fImageX = 500.0f, m_fImageY = 500.0f;
     float m_fImageStep = 1.0f;
-    COLORREF m_crCurve = RGB(255, 0, 0);
     COLORREF m_crCell = 0;
     COLORREF m_crBackground = RGB(255, 255, 255);
     COLORREF m_crGrid = RGB(150, 150, 50);
@@ -110,24 +124,19 @@ public:
     std::string m_strYTitle, m_strYUnit;
     std::string m_strRefElectrode;
     std::string m_strSeparator = " / ";
-    int m_iLeft = 2000, m_iRight = 9500;
-    int m_iBottom = 2000, m_iTop = 9500;
     int m_iXDivisions = 10;
     int m_iXMinorPerMajor = 2;
-    int m_iSymbolHalfX = 15, m_iSymbolHalfY = 15;
     int m_iXLongDivisions = 0, m_iXShortTicks = 0;
     int m_iYLongDivisions = 0, m_iYShortTicks = 0;
     float m_fStep = 1.0f;
     float m_fXDivisionWidth = 1.0f;
     std::string m_strPrefix;
     RECT m_rcWork;
-    POINT m_ptSymbol[10];
     // Tools: a slot holds a value between its creation and its deletion.
     std::optional<LogFont> m_pFont[FontCount];
     LogFont m_pOldFont;
     std::optional<LogPen> m_pPen[PenCount];
     LogPen m_pOldPen;
-    std::optional<LogBrush> m_pBrush[BrushCount];
     LogBrush m_pOldBrush;
 
     void CreateTools(DrawContext& dc);

@@ -17,22 +17,11 @@ std::atomic<long> g_traced{0};
 // beyond this many coordinates it is drawn but not kept.
 constexpr size_t kMostKeptPoints = size_t(1) << 20;
 
-// What the drawer maps and draws points with.
-struct DrawerKey {
-    int penUp = 0, fourier = 0, style = 0, reverseX = 0, reverseY = 0;
-    float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-    int left = 0, right = 0, bottom = 0, top = 0, halfX = 0, halfY = 0;
-    POINT symbol[10];
-    COLORREF curve = 0;
-    std::optional<LogBrush> fill;
-    bool operator==(const DrawerKey&) const = default;
-};
-
 // Everything tracing a curve reads: the context's state, the drawer, and the pass's own
 // arguments as the pass takes them.
 struct CurveKey {
     DrawState state;
-    DrawerKey drawer;
+    CurveMapping drawer;
     SeriesCurveCall call;
     bool summarized = false;  // the arrays' summaries given (the record's own, wherever it moved)
     bool operator==(const CurveKey&) const = default;
@@ -180,19 +169,6 @@ private:
     bool m_on = false;
 };
 
-DrawerKey DrawerOf(const CGraphDraw& g) {
-    DrawerKey k;
-    k.penUp = g.m_bPenUp, k.fourier = g.m_bFourier, k.style = g.m_iCurveStyle;
-    k.reverseX = g.m_bReverseX, k.reverseY = g.m_bReverseY;
-    k.xMin = g.m_fXMin, k.xMax = g.m_fXMax, k.yMin = g.m_fYMin, k.yMax = g.m_fYMax;
-    k.left = g.m_iLeft, k.right = g.m_iRight, k.bottom = g.m_iBottom, k.top = g.m_iTop;
-    k.halfX = g.m_iSymbolHalfX, k.halfY = g.m_iSymbolHalfY;
-    for (int i = 0; i < 10; ++i) k.symbol[i] = g.m_ptSymbol[i];
-    k.curve = g.m_crCurve;
-    k.fill = g.m_pBrush[CGraphDraw::BrushFill];
-    return k;
-}
-
 }  // namespace
 
 KeptCurve::KeptCurve() = default;
@@ -211,7 +187,7 @@ long KeptCurve::Draw(CGraphDraw& g, DrawContext& dc, const float* X, const float
         ++g_traced;
         return DrawSeriesCurve(g, dc, call, chunks);
     }
-    CurveKey key{dc.SaveState(), DrawerOf(g), call, chunks != nullptr};
+    CurveKey key{dc.SaveState(), static_cast<const CurveMapping&>(g), call, chunks != nullptr};
     // A curve that held too much to keep is traced again straight onto the context, which
     // draws what the tape's context would hand on, without recording what will not be kept:
     // the same curve, and the same points under another state (a resize) when they drew far

@@ -277,6 +277,7 @@ void CEcView::ParallelPlot(Paint& p) {
     const bool analysis = IsAnalysisPlot(doc);
     const long first = Disp::FirstShownPoint(d), end = OwnShownEnd(doc);
     const AxisLimits range = AutoRangedAxes(doc, int(first), int(end), doc, doc);
+    m_autoAxes = range;  // the data set's panel: what the axis dialogs offer
     g.m_fXMin = range.xMin, g.m_fXMax = range.xMax;
     g.m_fYMin = range.yMin, g.m_fYMax = range.yMax;
     g.DrawXAxis(dc);
@@ -389,6 +390,7 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     const EcParamBlock& d = doc.m_data;
     const long first = Disp::FirstShownPoint(d), end = Disp::ShownEnd(d);
     const AxisLimits upper = AutoRangedAxes(doc, int(first), int(end), doc, doc);
+    m_autoAxes = upper;  // the first quantity's panel: what the axis dialogs offer
     g.m_fXMin = upper.xMin, g.m_fXMax = upper.xMax;
     g.m_fYMin = upper.yMin, g.m_fYMax = upper.yMax;
     const int tech = d.TechniqueId, form = Disp::DisplayForm(d);

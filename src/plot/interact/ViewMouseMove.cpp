@@ -238,8 +238,8 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
 }
 
 void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
-    CEcDoc& doc = *m_pDoc;
-    DocDataSet& set = DataSetOf(doc);
+    const CEcDoc& doc = ShownDoc();
+    const DocDataSet& set = DataSetOf(doc);
     ViewSurface* surface = m_pSurface;
     auto cursor = [surface](const ViewCursor& c) {
         if (surface) surface->SetCursor(c);
@@ -350,7 +350,7 @@ void CEcView::EraseReadout(DrawContext& dc) {
 }
 
 void CEcView::DrawRubberBands(DrawContext& dc, POINT p) {
-    const CEcDoc& doc = *m_pDoc;
+    const CEcDoc& doc = ShownDoc();
     const DocPlotState& plot = PlotStateOf(doc);
     const DocDataSet& set = DataSetOf(doc);
     const int arm = int(100 * m_fScreenAspect);
