@@ -785,3 +785,41 @@ TEST_F(ShownUnitsTest, AProcessedCvIsListedWithEverySegmentsResults) {
         }
     }
 }
+
+// A Y title longer than the page is high (a semi-derivative per area with its scale) takes a
+// smaller font and starts within the page, so neither end is cut; a short title keeps its size.
+TEST_F(ShownUnitsTest, ALongYTitleFitsThePage) {
+    const Command none{"as measured", -1, "", {}};
+    const Command semi{"semi-derivative", ID_DATAPROC_SEMIINTEG, "Semi-derivative and Semi-integral",
+                       [](HeadlessDialogHost& h) { h.SelectRadio(201, 0); }};
+    const Command semiIntegral{"semi-integral", ID_DATAPROC_SEMIINTEG,
+                               "Semi-derivative and Semi-integral",
+                               [](HeadlessDialogHost& h) { h.SelectRadio(201, 1); }};
+    const Command second{"2nd derivative", ID_DATAPROC_DERIVATIVES, "Derivative",
+                         [](HeadlessDialogHost& h) { h.Select(1003, 1); }};
+    int shrunk = 0;
+    for (const Command* c : {&none, &semi, &semiIntegral, &second}) {
+        for (bool density : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c->name << (density ? ", per area" : ""));
+            CEcDoc& d = Document(kCv, density);
+            if (c->id >= 0) Apply(d, *c);
+            CEcView view(d);
+            RecordingDrawContext first(1000, 700), rec(1000, 700);
+            view.OnDraw(first);  // a new view's first paint only lays the window out
+            view.OnDraw(rec);
+            int titles = 0;
+            for (const auto& p : rec.Primitives()) {
+                if (p.kind != RecordingDrawContext::Kind::Text || p.font.escapement != 2700) continue;
+                ++titles;
+                EXPECT_GE(p.logical[0].y, 0) << p.text;
+                EXPECT_LE(p.device[0].y, 700) << p.text;
+                if (p.font.height != -525) ++shrunk;
+                if (c == &none) {
+                    EXPECT_EQ(p.font.height, -525) << p.text;
+                }
+            }
+            EXPECT_EQ(titles, 1);
+        }
+    }
+    EXPECT_GE(shrunk, 1);  // the semi-derivative per area did not fit at full size
+}
