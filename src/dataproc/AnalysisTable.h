@@ -82,6 +82,11 @@ inline constexpr const char* kMeasureBaselines[3] = {
     " (height above the tangent at the foot of the peak)",
     " (height between the plateau lines of the wave)",
 };
+// Files whose own results (the plot's result panel) measure their peaks by another shape:
+// the count, that shape's name and its baseline.
+inline constexpr const char* kMeasureOtherBaseline =
+    "The result panel of %d of these files measures ip as a %s peak%s, so its ip differs "
+    "from the values above.";
 inline constexpr const char* kMeasureDataType = "Data Type: ";
 // A species whose window holds no peak of the file, and the marks of a file whose run marked
 // readings, after its values.

@@ -123,6 +123,7 @@ void CReport::OnReport() {
 
     WriteLine((m_strHeader.empty() ? std::string(kReportCaption) : m_strHeader) + "\n\n");
     m_rows.clear();
+    ForgetOwnShapes();
     for (int f = 0; f < m_nFiles; ++f) MeasureNextFile();
     // The file names take at least 32 characters, and as many as the longest listed needs,
     // so that every value stands in its species' column.
@@ -167,6 +168,7 @@ void CReport::MeasureNextFile() {
     if (!NextFileName()) return;
     FilePeaks peaks;
     if (!MeasureFilePeaks(m_strFilePath, m_iPeakShape, m_iDataType, peaks)) return;
+    NoteOwnShape(peaks.ownShape);
     const int species = std::clamp(m_nSpecies, 1, 4);
     float value[4] = {};
     bool found[4] = {};

@@ -63,6 +63,7 @@ bool MeasureFilePeaks(const std::string& path, int peakShape, int dataType, File
     out.stamp = FileStamp(p.DateTime1, p.DateTime2, p.DateTime3, p.DateTime4, p.DateTime5, p.DateTime6);
     out.overflowed = NoteMarks::Has(file.m_strNote, NoteMarks::kOverflowLead);
     out.badReadings = NoteMarks::Has(file.m_strNote, NoteMarks::kBadLead);
+    out.ownShape = p.PeakShape;
     if (n <= 0) return true;
 
     CDataProc proc(n);

@@ -15,6 +15,8 @@ struct FilePeaks {
     // or came out of the instrument's form. Saturated ones are in the data, so the peaks may
     // rest on them; the ones out of form that the note names are left out.
     bool overflowed = false, badReadings = false;
+    // The peak shape the file's own results (the plot's result panel, its listing) measure by.
+    int ownShape = 0;
 };
 
 // The points one peak search covers: one sweep (the first shown segment) of a cyclic or

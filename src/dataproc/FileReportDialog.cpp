@@ -71,7 +71,15 @@ void CFileReportDialog::WriteMeasure(const char* shapeName, int shape, const cha
     // A height depends on the baseline it stands on: a diffusive peak measured as a Gaussian
     // one stands on a line up to its tail and reads well below the plot's ip.
     WriteLine("\n");
-    WriteLine(std::string(kMeasureShape) + shapeName + kMeasureBaselines[std::clamp(shape, 0, 2)] + "\n");
+    shape = std::clamp(shape, 0, 2);
+    WriteLine(std::string(kMeasureShape) + shapeName + kMeasureBaselines[shape] + "\n");
+    for (int own = 0; own < 3; ++own) {
+        if (own == shape || m_ownShapes[own] == 0) continue;
+        WriteLine(Format(kMeasureOtherBaseline, m_ownShapes[own], kReportShapes[own],
+                         kMeasureBaselines[own]) +
+                  "\n");
+    }
+    ForgetOwnShapes();
     WriteLine(std::string(kMeasureDataType) + dataTypeName + "\n");
 }
 

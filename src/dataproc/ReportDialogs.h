@@ -50,8 +50,14 @@ public:
     static std::string FormatValue(float value);
     void WriteLine(const std::string& line) { m_strReportText += line; }
     // A blank line, then what the value columns measure: the peak shape chosen (by its name in
-    // the dialog's list) with the baseline it is measured from, and the data type.
+    // the dialog's list) with the baseline it is measured from, and the data type; and, when
+    // some files' own results measure their peaks by another shape, how many and which, since
+    // their ip on the plot's result panel stands on another baseline.
     void WriteMeasure(const char* shapeName, int shape, const char* dataTypeName);
+    // A measured file whose own results use peak shape `ownShape`, for WriteMeasure.
+    void NoteOwnShape(int ownShape) { ++m_ownShapes[ownShape >= 0 && ownShape <= 2 ? ownShape : 0]; }
+    void ForgetOwnShapes() { m_ownShapes[0] = m_ownShapes[1] = m_ownShapes[2] = 0; }
+    int m_ownShapes[3] = {};  // measured files by their own peak shape, since the last report
     virtual void ShowError(int code) = 0;
 
     int m_iFileType;

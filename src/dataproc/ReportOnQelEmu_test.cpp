@@ -165,6 +165,14 @@ TEST_F(ReportOnQelEmu, CommandLineConcentrationsGiveRandlesSevcikPeaksAndACalibr
               std::string::npos)
         << gaussian;
     EXPECT_LT(ReportValue(gaussian, "emu1.bin"), 0.9 * height[1]);
+    // The files' own results measure a diffusive peak: the Gaussian report says that its
+    // values stand on another baseline than the result panel's ip, the diffusive one does not.
+    EXPECT_NE(gaussian.find("The result panel of 3 of these files measures ip as a Diffusive peak "
+                            "(height above the tangent at the foot of the peak), so its ip differs "
+                            "from the values above."),
+              std::string::npos)
+        << gaussian;
+    EXPECT_EQ(diffusive.find("The result panel"), std::string::npos) << diffusive;
 
     // The three heights through Calibration Curve: a line through the origin.
     Calibrate(*ui, *doc, conc, height);

@@ -723,3 +723,103 @@ TEST_F(ShownUnitsTest, AChainOfStepsIsTitledByWhatItMadeAlsoAfterSavingAndOpenin
         }
     }
 }
+
+// The listing of a processed CV, the result kept in the stored data or only shown: each
+// segment of the results is headed and filled as in the listing of the measured data.
+TEST_F(ShownUnitsTest, AProcessedCvIsListedWithEverySegmentsResults) {
+    g_bTextResults = 1, g_bTextSegmentSeparator = 1, g_bTextCvSelectedSegments = 0;
+    const Command smooth{"smooth", ID_DATAPROC_SMOOTH, "Smoothing", {}};
+    const Command derivative{"derivative", ID_DATAPROC_DERIVATIVES, "Derivative", {}};
+    const Command semi{"semi-derivative", ID_DATAPROC_SEMIINTEG, "Semi-derivative and Semi-integral",
+                       [](HeadlessDialogHost& h) { h.SelectRadio(201, 0); }};
+    for (const Command* c : {(const Command*)nullptr, &smooth, &derivative, &semi}) {
+        for (int override : {1, 0}) {
+            for (int segments : {2, 3}) {
+                SCOPED_TRACE(testing::Message() << (c ? c->name : "as measured") << ", override "
+                                                << override << ", " << segments << " segments");
+                CEcDoc& d = Document(kCv, false);
+                EcParamBlock& s = d.m_setup;
+                // 0.2 V down to -0.2 V and back at 2 mV a point: a peak each way.
+                const int kSegment = 200, n = segments * kSegment;
+                s.InitE = s.HighE = 0.2f, s.LowE = -0.2f, s.InitPN = 0;
+                Disp::Segments(s) = float(segments), s.PointCount = n;
+                for (int i = 0; i < n; ++i) {
+                    const bool down = (i / kSegment) % 2 == 0;
+                    const float at = 0.002f * float(i % kSegment);
+                    const float E = down ? 0.2f - at : -0.2f + at;
+                    const float peak = down ? 0.08f : -0.08f, height = down ? 1e-6f : -1e-6f;
+                    d.NewStoredValues().x[i] = E;
+                    d.NewStoredValues().y[i] = height * std::exp(-(E - peak) * (E - peak) / 0.001f) + 1e-8f * E;
+                }
+                Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = segments;
+                d.CopySetupToData();
+                d.PrepareDisplayData();
+                if (c) {
+                    ui->QueueDialog(c->dialog, [c, override](HeadlessDialogHost& h) {
+                        if (c->script) c->script(h);
+                        h.SetCheck(172, override);
+                        h.Press(IDOK);
+                    });
+                    ASSERT_TRUE(d.Commands().Invoke(c->id));
+                }
+                // The results section: each segment's heading, then its peak.
+                const std::vector<std::string> listing = Listing(d);
+                std::vector<int> headed, filled;
+                bool results = false;
+                for (size_t k = 0; k < listing.size(); ++k) {
+                    if (listing[k] == "Results:") results = true;
+                    if (results && listing[k].rfind(", ", std::string::npos) != std::string::npos &&
+                        listing[k].find('/') != std::string::npos)
+                        break;  // the data section's caption
+                    for (int g = 1; g <= segments; ++g) {
+                        if (!results || listing[k] != "Segment " + std::to_string(g) + ":") continue;
+                        headed.push_back(g);
+                        if (k + 1 < listing.size() && listing[k + 1].rfind("Ep = ", 0) == 0) filled.push_back(g);
+                    }
+                }
+                std::vector<int> every;
+                for (int g = 1; g <= segments; ++g) every.push_back(g);
+                EXPECT_EQ(headed, every);
+                EXPECT_EQ(filled, every);
+            }
+        }
+    }
+}
+
+// A Y title longer than the page is high (a semi-derivative per area with its scale) takes a
+// smaller font and starts within the page, so neither end is cut; a short title keeps its size.
+TEST_F(ShownUnitsTest, ALongYTitleFitsThePage) {
+    const Command none{"as measured", -1, "", {}};
+    const Command semi{"semi-derivative", ID_DATAPROC_SEMIINTEG, "Semi-derivative and Semi-integral",
+                       [](HeadlessDialogHost& h) { h.SelectRadio(201, 0); }};
+    const Command semiIntegral{"semi-integral", ID_DATAPROC_SEMIINTEG,
+                               "Semi-derivative and Semi-integral",
+                               [](HeadlessDialogHost& h) { h.SelectRadio(201, 1); }};
+    const Command second{"2nd derivative", ID_DATAPROC_DERIVATIVES, "Derivative",
+                         [](HeadlessDialogHost& h) { h.Select(1003, 1); }};
+    int shrunk = 0;
+    for (const Command* c : {&none, &semi, &semiIntegral, &second}) {
+        for (bool density : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c->name << (density ? ", per area" : ""));
+            CEcDoc& d = Document(kCv, density);
+            if (c->id >= 0) Apply(d, *c);
+            CEcView view(d);
+            RecordingDrawContext first(1000, 700), rec(1000, 700);
+            view.OnDraw(first);  // a new view's first paint only lays the window out
+            view.OnDraw(rec);
+            int titles = 0;
+            for (const auto& p : rec.Primitives()) {
+                if (p.kind != RecordingDrawContext::Kind::Text || p.font.escapement != 2700) continue;
+                ++titles;
+                EXPECT_GE(p.logical[0].y, 0) << p.text;
+                EXPECT_LE(p.device[0].y, 700) << p.text;
+                if (p.font.height != -525) ++shrunk;
+                if (c == &none) {
+                    EXPECT_EQ(p.font.height, -525) << p.text;
+                }
+            }
+            EXPECT_EQ(titles, 1);
+        }
+    }
+    EXPECT_GE(shrunk, 1);  // the semi-derivative per area did not fit at full size
+}

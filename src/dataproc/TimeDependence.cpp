@@ -117,6 +117,7 @@ bool CTimeDep::BuildSeries(bool report) {
     }
     if (report && !ConfirmReportName(m_strReportName)) return false;
     if (!SelectDataFiles(kTimeDepCaption)) return false;
+    ForgetOwnShapes();
     if (report) {
         if (!ReportFolderWritable()) return false;
         WriteTitleLines();
@@ -147,6 +148,7 @@ bool CTimeDep::MeasureNextFile() {
     if (!NextFileName()) return true;
     FilePeaks peaks;
     if (!MeasureFilePeaks(m_strFilePath, m_iPeakShape, m_iDataType, peaks)) return true;
+    NoteOwnShape(peaks.ownShape);
     const float lo = std::min(m_fEpFrom, m_fEpTo), hi = std::max(m_fEpFrom, m_fEpTo);
     for (int i = 0; i < peaks.count; ++i) {
         if (!(lo <= peaks.x[i] && peaks.x[i] <= hi && peaks.height[i] != 0)) continue;

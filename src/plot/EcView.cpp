@@ -15,6 +15,8 @@
 #include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "plot/3d/ImpPlot3D.h"
+#include "plot/3d/ImpPlot3DTexts.h"
+#include "results/PerArea.h"
 #include "plot/PanelSearchCache.h"
 #include "plot/SeriesRecordCache.h"
 #include "plot/ViewPaint.h"
@@ -307,16 +309,22 @@ int CEcView::FillImpPlot3D() {
         return re != 0 && im != 0 && std::isfinite(re) && std::isfinite(im);
     };
     const int F = plot.m_iRowFreq, R = plot.m_iRowZre, I = plot.m_iRowZim;
+    // The impedances as the 2-D plots of the data set show them: per area under Current
+    // Density (results/PerArea), the axes titled so.
+    const AreaShown area = ShownPerArea(dataSet.m_data);
+    plot.SetImpedanceUnit(ShownUnit(ImpPlot3DTexts::kUnitOhm, area));
     int state = 0;
     for (long i = 0; i < n; ++i) {
-        plot.m_data[0][F][i] = X[i], plot.m_data[0][R][i] = Y[i], plot.m_data[0][I][i] = Y[N + i];
+        plot.m_data[0][F][i] = X[i];
+        plot.m_data[0][R][i] = area.Shown(Y[i]), plot.m_data[0][I][i] = area.Shown(Y[N + i]);
         if (usable(Y[i], Y[N + i])) state = 1;
     }
     // The second set only when the data set stores four blocks.
     if (state > 0 && 4 * N <= dataSet.m_nCapacity) {
         for (long i = 0; i < n; ++i) {
             plot.m_data[1][F][i] = X[i];
-            plot.m_data[1][R][i] = Y[2 * N + i], plot.m_data[1][I][i] = Y[3 * N + i];
+            plot.m_data[1][R][i] = area.Shown(Y[2 * N + i]);
+            plot.m_data[1][I][i] = area.Shown(Y[3 * N + i]);
             if (usable(Y[2 * N + i], Y[3 * N + i])) state = 2;
         }
     }

@@ -15,6 +15,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "datafile/RecordReader.h"
 #include "plot/GraphDraw.h"
+#include "plot/3d/ImpPlot3D.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
 #include "platform/RecordingDrawContext.h"
@@ -589,6 +590,41 @@ TEST_F(ViewTest, FailedThreeAxisFillEndsThePaintAfterTheClearedPage) {
     EXPECT_FALSE(rec->Primitives().empty());  // the cleared page
     EXPECT_TRUE(rec->Texts().empty());        // no axes
     EXPECT_EQ(rec->CurrentFont(), LogFont{});
+}
+
+// The three-axis plot shows Z' and Z'' as the 2-D plots of the data set do: times the electrode
+// area under Current Density (its titles say ohm cm^2), as stored without it or without a usable
+// area.
+TEST_F(ViewTest, ThreeAxisPlotShowsImpedancesInTheUnitOfTheTwoDimensionalPlots) {
+    const struct {
+        int density;
+        float area;
+        bool perArea;
+    } cases[] = {{0, 0.5f, false}, {1, 0.5f, true}, {1, 2.0f, true}, {1, 0.0f, false}, {1, -1.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "density " << c.density << ", area " << c.area);
+        FillData(*doc, 14, 50, 2);
+        Disp::DisplayForm(doc->m_data) = 14;
+        doc->m_data.CurrentDensity = c.density;
+        Disp::ElectrodeArea(doc->m_data) = c.area;
+        auto rec = Paint();
+        const CImpPlot3D& plot = *view->m_impPlot3D;
+        ASSERT_EQ(plot.m_bHasData, 1);
+        const float factor = c.perArea ? c.area : 1.0f;
+        const float* y = doc->AcqY();
+        for (int i = 0; i < 50; i += 7) {
+            EXPECT_FLOAT_EQ(plot.m_data[0][plot.m_iRowZre][i], y[i] * factor) << i;
+            EXPECT_FLOAT_EQ(plot.m_data[0][plot.m_iRowZim][i], y[50 + i] * factor) << i;
+        }
+        int titled = 0;
+        for (int slot = 0; slot < 3; ++slot) {
+            const std::string title = plot.AxisTitle(slot);
+            if (title.find("Ohm") == std::string::npos) continue;
+            ++titled;
+            EXPECT_EQ(title.find("Ohm cm^2") != std::string::npos, c.perArea) << title;
+        }
+        EXPECT_EQ(titled, 2);
+    }
 }
 
 // ---- clipboard ---------------------------------------------------------------------------------

@@ -19,6 +19,9 @@ struct CGraphDraw::AxisScale {
 
 namespace {
 
+// Where a Y title too long for the page begins, above the page's foot (logical 0).
+constexpr int kYTitleMargin = 100;
+
 bool IsPotentialType(int technique) { return TechniqueSets::kPotentialAxisScale.Has(technique); }
 
 // Minor divisions per major division for a label step ("Short Ticks" 0 = automatic).
@@ -339,11 +342,22 @@ void CGraphDraw::DrawYAxis(DrawContext& dc) {
             const int h = m_iTitleHeight + tm.externalLeading;
             // The rotated title keeps its glyphs unstretched: its advance runs along y.
             const double vx = Positive(m_iViewportX), vy = Positive(m_iViewportY);
-            const int wPrime = int(m_iTitleCharWidth * vx / vy);
+            int wPrime = int(m_iTitleCharWidth * vx / vy);
             const int hPrime = int(h * vy / vx);
             const int x = m_iLeft - 600 - hPrime - int(longest * 0.9 * m_iLabelCharWidth);
-            const int y = m_iBottom + (m_iTop - m_iBottom) / 2 - 200 -
-                          int(m_strYTitle.size()) * wPrime / 2;
+            // A title that, centred, would begin below the page (a processed quantity with
+            // its unit per area) takes a smaller font, so that its start is not cut.
+            const int middle = m_iBottom + (m_iTop - m_iBottom) / 2 - 200;
+            const long long length = std::max<long long>(1, (long long)m_strYTitle.size());
+            const long long room = 2LL * (middle - kYTitleMargin);
+            if (middle - length * wPrime / 2 < 0 && room > 0 && m_pFont[FontYTitle]) {
+                LogFont smaller = *m_pFont[FontYTitle];
+                smaller.height = int(smaller.height * room / (length * wPrime));
+                smaller.width = int(smaller.width * room / (length * wPrime));
+                SelectFontInto(dc, smaller);
+                wPrime = int(room / length);
+            }
+            const int y = middle - int(length * wPrime / 2);
             dc.TextOut(x, y, m_strYTitle);
 
             SelectPenSlot(dc, PenGrid);

@@ -53,8 +53,12 @@ AreaRule RuleOf(const EcParamBlock& c) {
     }
     switch (id) {
     case TechniqueId::Impedance:
-        // Nyquist, Bode and log Z in ohm cm^2; the other forms as measured.
-        return form <= ImpForm::LogZ ? AreaRule{Op::Multiply, "ohm"} : AreaRule{Op::None, ""};
+        // Nyquist, Bode, log Z and the 3-D plots of Z', Z'' and log f in ohm cm^2; the other
+        // forms as measured.
+        return form <= ImpForm::LogZ || form == ImpForm::Interactive3DPlot ||
+                       form == ImpForm::Interactive3DGraphics
+                   ? AreaRule{Op::Multiply, "ohm"}
+                   : AreaRule{Op::None, ""};
     case TechniqueId::ImpedanceTime:
     case TechniqueId::ImpedancePotential:
         if (form <= FixedFreqForm::ZParts) return {Op::Multiply, "ohm"};

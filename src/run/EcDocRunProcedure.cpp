@@ -37,8 +37,10 @@
 #include "run/RunEnd.h"
 #include "run/RunHooks.h"
 #include "run/RunNotes.h"
+#include "results/PerArea.h"
 #include "run/RunProcedure.h"
 #include "run/RunTexts.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 
 namespace RunProcedure {
@@ -101,6 +103,16 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
     // The compensation method applies only when compensation is asked for the next run.
     e.IrCompMode = doc.m_bIrCompNextRun ? doc.m_nIrCompMethod : 0;
     e.IrCompOption = doc.m_nIrCompCellRc;
+
+    // The live impedance plot shows Z as the data set's Nyquist and Bode plots will, and is
+    // titled so.
+    if (s.TechniqueId == TechniqueId::Impedance) {
+        EcParamBlock nyquist = s;
+        Disp::DisplayForm(nyquist) = ImpForm::Nyquist;
+        const AreaShown area = ShownPerArea(nyquist);
+        e.LiveImpedanceFactor = area.Factor();
+        e.Plot.m_bCurrentDensity = area.PerArea() ? 1 : 0;
+    }
 
     // Process-wide settings.
     e.LineFrequency = g_nLineFrequency;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "app/DisplayFields.h"
@@ -7,6 +8,8 @@
 #include "testing/run/DocRunFixture.h"
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
+#include "catalogue/TechniqueId.h"
+#include "platform/RecordingDrawContext.h"
 #include "app/WordFields.h"
 
 namespace {
@@ -292,3 +295,51 @@ TEST_F(RunProcedureTest, EngineInputsAndResultsTravelByName) {
 }
 
 }  // namespace
+
+// The live impedance plot shows Z as the data set's Nyquist and Bode plots will show it: per
+// area under Current Density with a usable area, its titles in ohm cm^2; as measured else.
+TEST_F(RunProcedureTest, TheLiveImpedancePlotShowsZInTheUnitOfTheDataSetsPlots) {
+    const struct {
+        int technique, density;
+        float area;
+        float factor;
+    } cases[] = {{TechniqueId::Impedance, 0, 0.5f, 1}, {TechniqueId::Impedance, 1, 0.5f, 0.5f},
+                 {TechniqueId::Impedance, 1, 0.0f, 1}, {TechniqueId::Impedance, 1, -3.0f, 1},
+                 {TechniqueId::Cv, 1, 0.5f, 1}};
+    for (const auto& c : cases) {
+        for (int bode : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "technique " << c.technique << ", density "
+                                            << c.density << ", area " << c.area << ", bode " << bode);
+            EcParamBlock& s = doc->m_setup;
+            s.TechniqueId = c.technique;
+            s.CurrentDensity = c.density;
+            Disp::ElectrodeArea(s) = c.area;
+            Disp::DisplayForm(s) = 5;  // a form shown as measured: the live plot goes by its own
+            CEcRun e(CEcRun::kMinDataLength);
+            RunProcedure::FillEngine(*doc, e);
+            EXPECT_FLOAT_EQ(e.LiveImpedanceFactor, c.factor);
+            if (c.technique != TechniqueId::Impedance) {
+                EXPECT_EQ(e.Plot.m_bCurrentDensity, 0);
+                continue;
+            }
+            e.DataLength = e.Capacity();
+            e.ClientWidth = 800, e.ClientHeight = 600;
+            e.Plot.m_iTechnique = c.technique;
+            e.ImpedancePlotFlag = bode;
+            e.LowFreq = 0.1f, e.HighFreq = 1e5f;
+            e.PanelRanges[1] = e.PanelRanges[5] = 5;
+            e.PanelRanges[3] = 400, e.PanelRanges[7] = 90;
+            RecordingDrawContext rec(800, 600);
+            e.InitLivePlot(rec);
+            e.RedrawImpedancePlot(rec, 100, 200, -100);
+            // The extremes of the run are of the values drawn.
+            EXPECT_FLOAT_EQ(e.ImpPlotRange[0], 200 * c.factor);
+            EXPECT_FLOAT_EQ(e.ImpPlotRange[2], -100 * c.factor);
+            EXPECT_NEAR(e.ImpPlotRange[4], std::log10(std::hypot(200.0, 100.0) * c.factor), 1e-5);
+            bool perAreaTitle = false;
+            for (const std::string& t : rec.Texts())
+                if (t.find("cm^2") != std::string::npos) perAreaTitle = true;
+            EXPECT_EQ(perAreaTitle, c.factor != 1) << ::testing::PrintToString(rec.Texts());
+        }
+    }
+}

@@ -171,6 +171,9 @@ public:
     float OutputScale = 1.02564f;
     float PanelRanges[8] = {};
     float ImpPlotRange[8] = {};
+    // The live impedance plot's Z against the stored one: the electrode area under Current
+    // Density (the data set's Nyquist and Bode plots show ohm cm^2 then), else 1.
+    float LiveImpedanceFactor = 1;
     float PotentialResolution = 0.0001f;
     float PotentialLimit = 3.2767f;
     float ScvSpanLimit = 6.50001f;

@@ -140,6 +140,7 @@ void CEcRun::RedrawPscImpedancePlot(DrawContext& dc, float x, float re, float im
 
 void CEcRun::RedrawImpedancePlot(DrawContext& dc, float frequency, float zReal, float zImag)
 {
+    zReal *= LiveImpedanceFactor, zImag *= LiveImpedanceFactor;
     // 1. The point and the extremes of the run.
     const float logZ = LogMagnitude(zReal, zImag);
     const float phase = -ImpedancePhase(zReal, zImag);
@@ -188,6 +189,7 @@ void CEcRun::PlotImpedanceProgress(DrawContext& dc)
     const float* z = ImpPlotRange;
     const int n = std::min(PointCount, DataLength), half = DataLength / 2;
     const bool data = MainX && MainY;
+    const float k = LiveImpedanceFactor;
     if (ImpedancePlotFlag) {
         // Bode.
         const float x0 = LowFreq > 0 ? std::log10(LowFreq) : 0.0f, x1 = HighFreq > 0 ? std::log10(HighFreq) : 1.0f;
@@ -205,7 +207,7 @@ void CEcRun::PlotImpedanceProgress(DrawContext& dc)
         Plot.m_bPenUp = 1;
         if (data)
             for (int p = 0; p < n; ++p)
-                if (MainX[p] > 0) PlotFolded(dc, std::log10(MainX[p]), LogMagnitude(MainY[p], MainY[half + p]));
+                if (MainX[p] > 0) PlotFolded(dc, std::log10(MainX[p]), LogMagnitude(k * MainY[p], k * MainY[half + p]));
         SetupViewportDual(dc);
         Plot.m_fXMin = x0;
         Plot.m_fXMax = x1;
@@ -238,7 +240,7 @@ void CEcRun::PlotImpedanceProgress(DrawContext& dc)
     Plot.m_bPenUp = 1;
     if (data)
         for (int p = 0; p < n; ++p)
-            if (std::isfinite(MainY[p]) && std::isfinite(MainY[half + p])) Plot.PlotPoint(dc, MainY[p], -MainY[half + p]);
+            if (std::isfinite(MainY[p]) && std::isfinite(MainY[half + p])) Plot.PlotPoint(dc, k * MainY[p], -k * MainY[half + p]);
 }
 
 void CEcRun::PlotProgress(DrawContext& dc)

@@ -84,7 +84,7 @@ std::string ValueLabel(float v) {
 
 }  // namespace
 
-CImpPlot3D::CImpPlot3D() {
+CImpPlot3D::CImpPlot3D() : m_strImpedanceUnit(kUnitOhm) {
     BuildRotationTable();
     ApplyArrangement(0);
 }
@@ -124,9 +124,15 @@ void CImpPlot3D::ApplyArrangement(int order) {
         m_szUnit[slot] = unit;
         m_fDivisions[slot] = divisions;
     };
-    put(a.zreSlot, m_iRowZre, kTitleZre, kUnitOhm, 10);
+    put(a.zreSlot, m_iRowZre, kTitleZre, m_strImpedanceUnit.c_str(), 10);
     put(a.freqSlot, m_iRowFreq, kTitleFreq, kUnitHz, 6);
-    put(a.zimSlot, m_iRowZim, kTitleMinusZim, kUnitOhm, 10);
+    put(a.zimSlot, m_iRowZim, kTitleMinusZim, m_strImpedanceUnit.c_str(), 10);
+}
+
+void CImpPlot3D::SetImpedanceUnit(const std::string& unit) {
+    m_strImpedanceUnit = unit;
+    for (int slot = 0; slot < 3; ++slot)
+        if (m_iSlotRow[slot] == m_iRowZre || m_iSlotRow[slot] == m_iRowZim) m_szUnit[slot] = unit;
 }
 
 void CImpPlot3D::ExchangeAxes() {

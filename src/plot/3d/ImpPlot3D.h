@@ -43,6 +43,8 @@ public:
     POINT FaceB(int L, int k) const { return m_ptFaceB[5 * L + k]; }
     // The title of slot k as drawn: "Z'(KOhm)" and the like.
     std::string AxisTitle(int slot) const;
+    // The unit of Z' and Z'' in the titles (ImpPlot3DTexts::kUnitOhm, or that per area).
+    void SetImpedanceUnit(const std::string& unit);
 
     // Set by the view before each draw.
     int m_bPrinting = 0;
@@ -81,6 +83,7 @@ public:
     float m_fSign[3] = {1, 1, 1};
     float m_fRange[3] = {}, m_fMax[3] = {}, m_fMin[3] = {};
     std::string m_szTitle[3], m_szPrefix[3], m_szUnit[3];
+    std::string m_strImpedanceUnit;
     std::string m_szLabel[3][kMaxLabels];
     int m_iFirst = 0, m_iLast = 0;  // plotted points m_iFirst .. m_iLast - 1
     POINT m_ptCurve[2][kMaxPoints], m_ptFoot[2][kMaxPoints];

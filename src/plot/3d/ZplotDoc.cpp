@@ -4,6 +4,9 @@
 #include "app/DocPlotState.h"
 #include "platform/Ui.h"
 #include "plot/3d/Plot3DTexts.h"
+#include "results/PerArea.h"
+
+#include <vector>
 
 int DocPlotState::vtk_makeSource_Zplot(const DocDataSet& dataSet) {
     // Frequencies in X; Z' then Z'' in Y, so a data set of n points needs 2n of the arrays.
@@ -12,6 +15,15 @@ int DocPlotState::vtk_makeSource_Zplot(const DocDataSet& dataSet) {
     if (2 * n > dataSet.m_nCapacity) n = dataSet.m_nCapacity / 2;
     const float* freq = dataSet.AcqX();
     const float* y = dataSet.AcqY();
+    // The impedances as the 2-D plots of the data set show them: per area under Current
+    // Density (results/PerArea).
+    const AreaShown area = ShownPerArea(dataSet.m_data);
+    std::vector<float> shown;
+    if (area.PerArea() && y) {
+        shown.resize(size_t(2 * n));
+        for (long i = 0; i < 2 * n; ++i) shown[size_t(i)] = area.Shown(y[i]);
+        y = shown.data();
+    }
     switch (m_zplotSource.Build(dataSet.m_iVtkZplotType, freq, y, y ? y + n : nullptr, n)) {
         case ZplotSource::Result::kBuilt:
             return 1;

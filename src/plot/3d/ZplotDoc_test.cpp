@@ -57,6 +57,40 @@ TEST_F(ZplotDocTest, BuildsFromTheImpedanceArraysForTheWantedType) {
     EXPECT_NEAR(bode.m_zplotSource.box.zmax, std::log10(110.0), 1e-3);
 }
 
+// The 3-D plot's sources hold the impedances as the 2-D Nyquist and Bode plots show them:
+// times the electrode area under Current Density, as stored without it or without a usable
+// area.
+TEST_F(ZplotDocTest, SourcesAreInTheUnitOfTheTwoDimensionalPlots) {
+    const struct {
+        int density;
+        float area;
+        double factor;
+    } cases[] = {{0, 0.5f, 1}, {1, 0.5f, 0.5}, {1, 4.0f, 4}, {1, 0.0f, 1}, {1, -2.0f, 1}};
+    for (const auto& c : cases) {
+        for (int type : {kZplotNyquist, kZplotBode}) {
+            SCOPED_TRACE(testing::Message() << "density " << c.density << ", area " << c.area
+                                            << ", type " << type);
+            CEcDoc& doc = ImpedanceDoc();
+            Disp::DisplayForm(doc.m_data) = 4;
+            doc.m_data.CurrentDensity = c.density;
+            Disp::ElectrodeArea(doc.m_data) = c.area;
+            doc.m_iVtkZplotType = type;
+            ASSERT_EQ(doc.vtk_makeSource_Zplot(doc), 1);
+            const ZplotSource& s = doc.m_zplotSource;
+            ASSERT_EQ(Points(doc), 61u);
+            const auto [f, z] = RandlesCellPoint(60);
+            (void)f;
+            const ZplotPoint& last = s.sets[0].points.back();
+            if (type == kZplotNyquist) {
+                EXPECT_NEAR(last.x, z.real() * c.factor, 1e-4 * z.real() * c.factor);
+                EXPECT_NEAR(last.z, -z.imag() * c.factor, 1e-4 * std::fabs(z.imag()) * c.factor);
+            } else {
+                EXPECT_NEAR(last.z, std::log10(std::abs(z) * c.factor), 1e-5);
+            }
+        }
+    }
+}
+
 TEST_F(ZplotDocTest, MisuseShowsItsMessageAndChangesNothing) {
     CEcDoc& doc = ImpedanceDoc();
     ASSERT_EQ(doc.vtk_makeSource_Zplot(doc), 1);

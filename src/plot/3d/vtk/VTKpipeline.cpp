@@ -31,6 +31,7 @@
 #include "app/DocPlotState.h"
 #include "platform/Ui.h"
 #include "plot/3d/Plot3DTexts.h"
+#include "results/PerArea.h"
 #include "plot/3d/ZplotInfoText.h"
 #include "plot/3d/vtk/XDisplay.h"
 #include "plot/3d/vtk/vtkCubeAxesActorQEL.h"
@@ -470,20 +471,22 @@ void CVTKpipelineZplot::SyncWithDoc() {
         if (!m_bMade) return;
     }
     m_mapTitle->SetInput(ZplotTitleText(doc).c_str());
+    // The impedances in the unit the source was built in: per area under Current Density.
+    const std::string ohm = ShownUnit("ohm", ShownPerArea(set.m_data));
     switch (set.m_iVtkZplotType) {
         case kZplotNyquist:
             m_cubeAxes->SetXTitle("Z'");
-            m_cubeAxes->SetXUnits("ohm");
+            m_cubeAxes->SetXUnits(ohm.c_str());
             m_cubeAxes->SetYTitle("log (freq / Hz)");
             m_cubeAxes->SetZTitle("-Z\"");
-            m_cubeAxes->SetZUnits("ohm");
+            m_cubeAxes->SetZUnits(ohm.c_str());
             break;
         case kZplotBode:
             m_cubeAxes->SetXTitle("log (freq / Hz)");
             m_cubeAxes->SetYTitle("Phase");
             m_cubeAxes->SetYUnits("deg");
             m_cubeAxes->SetZTitle("|Z|");
-            m_cubeAxes->SetZUnits("ohm");
+            m_cubeAxes->SetZUnits(ohm.c_str());
             break;
         default:
             AfxMessageBox(Plot3DTexts::kSyncUnknownType);
