@@ -175,7 +175,9 @@ void World::DisplayForm(const Step& s) {
     };
     Doc().Commands().Invoke(ID_GRAPHICS_GRAPHOPTIONS);
     static_cast<WalkUi&>(*ui).Forget();
-    if (ok) m.segFrom = Disp::FirstShownSegment(Doc().m_data), m.segTo = Disp::LastShownSegment(Doc().m_data);
+    if (!ok) return;
+    ShownDerivedAgain();
+    m.segFrom = Disp::FirstShownSegment(Doc().m_data), m.segTo = Disp::LastShownSegment(Doc().m_data);
 }
 
 void World::Window(const Step& s) {
