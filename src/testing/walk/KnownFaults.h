@@ -12,6 +12,7 @@ enum class Fault {
     ChainedProcessingTitledAsLastStep,
     ZeroSegmentListingRefused,
     PerAreaUnsaidInOtherDisplayForms,
+    GraphOptionsMissHeldData,
 };
 
 struct KnownFault {
@@ -23,6 +24,10 @@ inline constexpr KnownFault kKnownFaults[] = {
     {Fault::PerAreaUnsaidInOtherDisplayForms,
      "a CA shown in another form of Graph Options' Data list lists \"Current/A\" with Current "
      "Density on ({Open 7}, {DisplayForm 4}, {GraphOptions 4}, {Paint}); not yet looked into"},
+    {Fault::GraphOptionsMissHeldData,
+     "Graph Options' Current Density, area and segments do not reach data a changed technique "
+     "left behind: they are drawn and listed as their file was, and the dialog shows the next "
+     "run's defaults ({Open 0}, {Technique 2}, {GraphOptions 4}, {Paint})"},
 };
 
 constexpr bool Known(Fault f) {

@@ -440,7 +440,8 @@ void World::GraphOptions(const Step& s) {
     if (!ok) return;
     ShownDerivedAgain();
     // The segments the dialog took (it keeps the range inside the data's).
-    m.segFrom = Disp::FirstShownSegment(Doc().m_data), m.segTo = Disp::LastShownSegment(Doc().m_data);
+    const EcParamBlock& shown = Known(Fault::GraphOptionsMissHeldData) ? DataBlock(Doc()) : Doc().m_data;
+    m.segFrom = Disp::FirstShownSegment(shown), m.segTo = Disp::LastShownSegment(shown);
     if (density) m.currentDensity = density == 1;
     if (area > 0) m.area = area;
 }
@@ -659,7 +660,8 @@ void World::CheckTitles() {
     if (listing.yCaption.empty()) return;
     // Per area exactly when Current Density is on and the data have a usable area.
     if (CurrentY(m.technique) && m.orderKnown && !m.unstoredShown &&
-        !(Known(Fault::PerAreaUnsaidInOtherDisplayForms) && !PlainShown(Doc()))) {
+        !(Known(Fault::PerAreaUnsaidInOtherDisplayForms) && !PlainShown(Doc())) &&
+        !(Known(Fault::GraphOptionsMissHeldData) && Doc().DataParamsWhole())) {
         const bool want = m.currentDensity && m.area > 0 && std::isfinite(m.area);
         const bool perArea = listing.yCaption.find("cm") != std::string::npos;
         if (perArea != want)

@@ -176,6 +176,9 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::GraphOptions, 0, 0, 2}, {Op::CvFit, 0, 0, 0}}},
         {"a macro's parameter lines then its save: the file holds the run's parameters",
          {{Op::RunCv, 0, 0, 0}, {Op::Macro, 0, 1, 0}, {Op::Macro, 3, 1, 0}}},
+        {"Present Data on data a changed technique left behind shows their stored values, not a "
+         "smoothed curve shown without Override before the change",
+         {{Op::Open, 0, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::Technique, 2, 0, 0}, {Op::PresentData, 0, 0, 0}}},
         {"a file chooser a question stopped (Overwrite existing parallel plots?) leaves no answer "
          "for the next command's",
          {{Op::Open, 0, 0, 0}, {Op::Series, 1, 0, 0}, {Op::Series, 7, 0, 0}, {Op::ConvertText, 0, 0, 0}}},
