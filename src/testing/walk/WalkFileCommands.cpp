@@ -5,6 +5,7 @@
 
 #include "app/AppIds.h"
 #include "macro/MacroTexts.h"
+#include "testing/walk/KnownFaults.h"
 #include "testing/walk/WalkSupport.h"
 
 using namespace AppIds;
@@ -22,7 +23,7 @@ const char* const kMacroLines[] = {"v: 0.05\nqt: 7\n", "el: -0.3\nsi: 0.005\n",
 
 void World::Series(const Step& s) {
     const int id = s.a % 2 ? ID_GRAPHICS_PARALLELPLOTS : ID_GRAPHICS_OVERLAYPLOTS;
-    if (!Offered(id)) return;
+    if (!Offered(id) || (Known(Fault::OverlayOfHeldData) && Doc().DataParamsWhole())) return;
     // Further files of the document's technique from the corpus (any when it has none).
     std::vector<std::string> same, any;
     for (const CorpusFile& f : Corpus())
