@@ -423,10 +423,11 @@ void World::GraphOptions(const Step& s) {
     const float area = areas[s.b % 4];
     const int range = s.c % 4;  // 0 leave, 1 all, 2 first, 3 last
     const int segments = std::max(1, int(Disp::Segments(Doc().m_data)));
-    bool ok = false;
+    bool ok = false, densitySet = false, areaSet = false;
     static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
-        if (density && Usable(h, 530)) h.SetCheck(530, density == 1);
-        if (area > 0 && Usable(h, 520)) h.SetText(520, std::to_string(area));
+        // What the dialog offers (Current Density and the area are not while zoomed).
+        if ((densitySet = density && Usable(h, 530))) h.SetCheck(530, density == 1);
+        if ((areaSet = area > 0 && Usable(h, 520))) h.SetText(520, std::to_string(area));
         if (range && Usable(h, 273) && Usable(h, 274)) {
             const int from = range == 3 ? segments : 1, to = range == 2 ? 1 : segments;
             h.SetText(273, std::to_string(from));
@@ -442,8 +443,8 @@ void World::GraphOptions(const Step& s) {
     // The segments the dialog took (it keeps the range inside the data's).
     const EcParamBlock& shown = Known(Fault::GraphOptionsMissHeldData) ? DataBlock(Doc()) : Doc().m_data;
     m.segFrom = Disp::FirstShownSegment(shown), m.segTo = Disp::LastShownSegment(shown);
-    if (density) m.currentDensity = density == 1;
-    if (area > 0) m.area = area;
+    if (densitySet) m.currentDensity = density == 1;
+    if (areaSet) m.area = area;
 }
 
 
@@ -661,7 +662,8 @@ void World::CheckTitles() {
     // Per area exactly when Current Density is on and the data have a usable area.
     if (CurrentY(m.technique) && m.orderKnown && !m.unstoredShown &&
         !(Known(Fault::PerAreaUnsaidInOtherDisplayForms) && !PlainShown(Doc())) &&
-        !(Known(Fault::GraphOptionsMissHeldData) && Doc().DataParamsWhole())) {
+        !(Known(Fault::GraphOptionsMissHeldData) && Doc().DataParamsWhole()) &&
+        !(Known(Fault::CurrentDensityWhileZoomed) && (Doc().m_bZoomMode || Doc().m_bZoomed))) {
         const bool want = m.currentDensity && m.area > 0 && std::isfinite(m.area);
         const bool perArea = listing.yCaption.find("cm") != std::string::npos;
         if (perArea != want)
