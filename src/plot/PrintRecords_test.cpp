@@ -407,6 +407,9 @@ TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
         EXPECT_TRUE(ui->Texts().empty()) << ui->Texts().front();
         EXPECT_EQ(d.m_data.PointCount, before.PointCount);
         EXPECT_EQ(d.m_data.TechniqueId, before.TechniqueId);
+        // The window's display is the stored values again (a CV shows them as they are).
+        for (long i = 0; i < d.m_data.PointCount; ++i)
+            ASSERT_EQ(d.m_pDataY[size_t(i)], d.AcqY()[i]) << i;
         RecordingDrawContext again(1000, 700);
         view.OnDraw(again);
         EXPECT_TRUE(CurvePoints(again) == CurvePoints(shown));

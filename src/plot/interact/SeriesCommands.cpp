@@ -13,6 +13,7 @@
 #include "plot/interact/FileListDialog.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/SeriesRecordCache.h"
+#include "results/Derive.h"
 
 using namespace Graphics;
 
@@ -60,6 +61,10 @@ void CEcDoc::ShowSeries(int mode) {
     // Data a technique chosen anew left behind are drawn as their own file would be: shown
     // alone, they are shown as they are, not derived again from the next run's empty setup.
     if (mode == 0 && DataParamsWhole() && !HasNoData()) {
+        // Their display, derived by their own parameters: a processed result shown before
+        // the change gives way to the stored values, as Present Data always does.
+        EcParamBlock held = DataParams();
+        Derive::DisplayInto(*this, held, m_data, m_pDataX.get(), m_pDataY.get(), m_nCapacity);
         m_nDisplayMode = 0;
         UpdateAllViews();
         return;

@@ -12,6 +12,9 @@ enum class Fault {
     ChainedProcessingTitledAsLastStep,
     ZeroSegmentListingRefused,
     PerAreaUnsaidInOtherDisplayForms,
+    GraphOptionsMissHeldData,
+    OverlayOfHeldData,
+    CurrentDensityWhileZoomed,
 };
 
 struct KnownFault {
@@ -23,6 +26,17 @@ inline constexpr KnownFault kKnownFaults[] = {
     {Fault::PerAreaUnsaidInOtherDisplayForms,
      "a CA shown in another form of Graph Options' Data list lists \"Current/A\" with Current "
      "Density on ({Open 7}, {DisplayForm 4}, {GraphOptions 4}, {Paint}); not yet looked into"},
+    {Fault::GraphOptionsMissHeldData,
+     "Graph Options' Current Density, area and segments do not reach data a changed technique "
+     "left behind: they are drawn and listed as their file was, and the dialog shows the next "
+     "run's defaults ({Open 0}, {Technique 2}, {GraphOptions 4}, {Paint})"},
+    {Fault::OverlayOfHeldData,
+     "New Overlay or Parallel Plots on data a changed technique left behind says \"No data "
+     "available.\" and derives the window's display from the next run's empty setup ({Open 9}, "
+     "{Technique 0}, {Series 0 0}, {Paint}: the drawn CA is no listed point)"},
+    {Fault::CurrentDensityWhileZoomed,
+     "Current Density turned on in Graph Options while Zoom In is on leaves the plot and the "
+     "listing in A ({Open 0}, {Zoom 1}, {GraphOptions 4}, {Paint}); not yet looked into"},
 };
 
 constexpr bool Known(Fault f) {

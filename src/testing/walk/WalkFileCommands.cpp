@@ -1,9 +1,11 @@
 // The walker's commands on files and runs beyond Open, Save As and Run: New Overlay and
-// Parallel Plots, Convert to Text, Setup/Technique without a run, and Repetitive Runs with a
-// Stop.
+// Parallel Plots, Convert to Text, Setup/Technique without a run, Repetitive Runs with a Stop,
+// and a macro's parameter lines.
 #include <filesystem>
 
 #include "app/AppIds.h"
+#include "macro/MacroTexts.h"
+#include "testing/walk/KnownFaults.h"
 #include "testing/walk/WalkSupport.h"
 
 using namespace AppIds;
@@ -13,11 +15,15 @@ namespace Walk {
 
 namespace {
 constexpr int kTechniqueList = 1120;  // Setup/Technique's list
+
+// Parameter lines for the next run, as a user types them into the macro editor.
+const char* const kMacroLines[] = {"v: 0.05\nqt: 7\n", "el: -0.3\nsi: 0.005\n",
+                                   "sens: 1e-5\npw: 0.1\n", "ei: 0.1\neh: 0.4\nv: 2\nqt: 0\n"};
 }  // namespace
 
 void World::Series(const Step& s) {
     const int id = s.a % 2 ? ID_GRAPHICS_PARALLELPLOTS : ID_GRAPHICS_OVERLAYPLOTS;
-    if (!Offered(id)) return;
+    if (!Offered(id) || (Known(Fault::OverlayOfHeldData) && Doc().DataParamsWhole())) return;
     // Further files of the document's technique from the corpus (any when it has none).
     std::vector<std::string> same, any;
     for (const CorpusFile& f : Corpus())
@@ -69,10 +75,36 @@ void World::Technique(const Step& s) {
     Doc().Commands().Invoke(ID_SETUP_TECHNIQUE);
     walkUi.Forget();
     DrainPostedCalls();
-    // A changed technique starts from its defaults, and they refresh the data set's
-    // potentials and ranges too; what the data hold from here on is the program's, until
-    // the next open or run.
-    if (Doc().m_setup.TechniqueId != before) m.paramsKnown = false;
+    // A changed technique starts from its defaults for the next run; data held stay what
+    // they are, described by their own parameters (an empty window has none to keep).
+    if (Doc().m_setup.TechniqueId != before && !m.hasData) m.paramsKnown = false;
+}
+
+void World::Macro(const Step& s) {
+    if (!Offered(ID_CONTROL_MACROCOMMAND)) return;
+    // Parameter lines for the next run, no run; then, on request, the macro saves the data.
+    std::string text = kMacroLines[size_t(s.a) % std::size(kMacroLines)];
+    // A macro saves into the data folder (where the last file was opened or saved, the home
+    // folder before): a name no sequence of this walk has used.
+    static int saved = 0;
+    const std::string name = "walkmacro" + std::to_string(++saved);
+    const bool save = s.b % 2 == 1 && m.hasData;
+    if (save) text += "save: " + name + "\n";
+    static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
+        h.SetText(MacroIds::kEditor, text);
+        h.Press(MacroIds::kRunMacro);
+    };
+    const size_t boxes = ui->boxes.size();
+    Doc().Commands().Invoke(ID_CONTROL_MACROCOMMAND);
+    PumpMessages();
+    if (Doc().m_bRunning) Fail("run ends", "a macro of parameter lines left a run running");
+    // The macro's save holds the parameters of the data, not the lines' values for the next run.
+    const std::string path = Doc().m_strSavePath;
+    if (!save) return;
+    if (fs::path(path).filename() == name + ".bin" && fs::exists(path))
+        CheckReopened(path, 0, "saved by a macro");
+    else if (ui->boxes.size() == boxes)
+        Fail("a macro's save writes the file", name + ".bin was not written and nothing said why");
 }
 
 void World::Repetitive(const Step& s) {

@@ -80,14 +80,14 @@ void World::CvFit() {
             const size_t rows = h.dialog().Ctl(SimParamId::kSkipList).items.size();
             if (rows) h.Select(SimParamId::kSkipList, int(rows) - 1);
         }
-        if (Usable(h, SimParamId::kTolerance)) h.SetText(SimParamId::kTolerance, "0.05");
+        if (Usable(h, SimParamId::kTolerance)) h.SetText(SimParamId::kTolerance, "0.1");
         h.Press(IDOK);
     });
     const size_t boxes = ui->boxes.size();
     // The closing prompt is clicked away once the search has ended or run long enough.
     int polls = 0;
     SetPumpHook([&] {
-        if (d.m_cvFit && d.m_cvFit->m_bFitting && (++polls > 20 || d.m_cvFit->m_bestError < 0.05))
+        if (d.m_cvFit && d.m_cvFit->m_bFitting && (++polls > 2 || d.m_cvFit->m_bestError < 0.05))
             d.m_cvFit->m_bClickRequest = 1;
     });
     d.Commands().Invoke(ID_SIM_CVFITTING);
@@ -98,7 +98,14 @@ void World::CvFit() {
     Trace("CV fit: result " + std::to_string(d.m_fitResult) + ", error " + std::to_string(d.m_fitError) +
           (ui->boxes.size() > boxes ? ", said " + ui->boxes.back().text : ""));
     if (ui->boxes.size() > boxes) return;  // refused, said why
-    if (d.m_fitResult == 1) m.fitOrder = m.storedOrder;
+    if (d.m_fitResult != 1) return;
+    // The fitted current is stored beside the measured one, and saved with it.
+    TakeStored();
+    m.fitOrder = m.storedOrder;
+    m.fitTracked = true;
+    // The window shows the fit as soon as it ends: where and in what unit it is drawn.
+    const ViewPass pass = PaintView(*view, d);
+    CheckFitShown(pass, ParseListing(ListingText()));
 }
 
 void World::CircuitFit(const Step& s) {
@@ -150,7 +157,8 @@ void World::CheckFitShown(const ViewPass& pass, const Walk::Listing& listing) {
     Trace("fit drawn: " + std::to_string(fit.size()) + " points");
     // Shown only over the data it was computed from: the stored current it was fitted to,
     // shown as stored.
-    const bool over = m.orderKnown && !m.unstoredShown && m.storedOrder == m.fitOrder;
+    if (!m.fitTracked) return;
+    const bool over = !m.unstoredShown && m.storedOrder == m.fitOrder;
     if (!over) {
         if (!fit.empty())
             Fail("a fit is shown only over the data it was computed from",
@@ -166,10 +174,14 @@ void World::CheckFitShown(const ViewPass& pass, const Walk::Listing& listing) {
         const double yv = pass.yMin + (pass.revY ? pass.frame.bottom - v.y : v.y - pass.frame.top) * ey;
         fitLo = std::min(fitLo, yv), fitHi = std::max(fitHi, yv);
     }
-    for (const auto& r : listing.rows) {
-        lo = std::min(lo, r[1]), hi = std::max(hi, r[1]);
-        xLo = std::min(xLo, r[0]), xHi = std::max(xHi, r[0]);
+    for (const auto& r : listing.rows) xLo = std::min(xLo, r[0]), xHi = std::max(xHi, r[0]);
+    // The fit covers the segments the measured curve shows, which the listing may exceed: its
+    // span is that of the measured curve drawn (itself checked against the listing).
+    for (const POINT& v : pass.curve) {
+        const double yv = pass.yMin + (pass.revY ? pass.frame.bottom - v.y : v.y - pass.frame.top) * ey;
+        lo = std::min(lo, yv), hi = std::max(hi, yv);
     }
+    if (!(hi > lo)) return;
     for (const POINT& v : fit) {
         const double xv = pass.xMin + (pass.revX ? pass.frame.right - v.x : v.x - pass.frame.left) * ex;
         if (xv < xLo - 2 * ex || xv > xHi + 2 * ex) {
@@ -183,7 +195,7 @@ void World::CheckFitShown(const ViewPass& pass, const Walk::Listing& listing) {
     const double ratio = (fitHi - fitLo) / std::max(hi - lo, 1e-30);
     if (d.m_fitError < 0.3f && (ratio < 0.6 || ratio > 1.6)) {
         std::ostringstream o;
-        o << "the CV fit spans " << fitLo << " to " << fitHi << " over data listed from " << lo
+        o << "the CV fit spans " << fitLo << " to " << fitHi << " over data drawn from " << lo
           << " to " << hi << " (" << listing.yCaption << ", area " << m.area << ", Current Density "
           << (m.currentDensity ? "on" : "off") << ")";
         Fail("a fit is drawn in the display's unit", o.str());

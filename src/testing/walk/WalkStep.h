@@ -32,7 +32,8 @@ namespace Walk {
     X(CvFit)                                                                                \
     X(CircuitFit)    /* a: model, 0 none; b: way out (Exit, mode switch, stay) */           \
     X(Window)        /* a: new window, close, switch; b: which document */                  \
-    X(Repetitive)    /* a: runs, c: Stop as RunCv */
+    X(Repetitive)    /* a: runs, c: Stop as RunCv */                                        \
+    X(Macro)         /* a: parameter lines, b: then a save line */
 
 enum class Op {
 #define QEL_WALK_ENUM(name) name,

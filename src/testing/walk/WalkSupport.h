@@ -58,6 +58,11 @@ public:
 };
 
 RunParams ParamsOf(const EcParamBlock& b);
+// The parameters that describe the stored data: the data set's, or, once a technique chosen
+// anew made the setup set over for the next run, the data's own kept apart.
+inline const EcParamBlock& DataBlock(const CEcDoc& d) {
+    return d.DataParamsWhole() ? d.DataParams() : d.m_data;
+}
 // The fields that differ, named; `relative` 0 asks for equal values.
 std::string Differences(const RunParams& want, const RunParams& got, double relative);
 

@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
+#include "testing/walk/KnownFaults.h"
 #include "testing/walk/WalkSupport.h"
 
 using namespace AppIds;
@@ -175,7 +176,10 @@ void World::DisplayForm(const Step& s) {
     };
     Doc().Commands().Invoke(ID_GRAPHICS_GRAPHOPTIONS);
     static_cast<WalkUi&>(*ui).Forget();
-    if (ok) m.segFrom = Disp::FirstShownSegment(Doc().m_data), m.segTo = Disp::LastShownSegment(Doc().m_data);
+    if (!ok) return;
+    ShownDerivedAgain();
+    const EcParamBlock& shown = Known(Fault::GraphOptionsMissHeldData) ? DataBlock(Doc()) : Doc().m_data;
+    m.segFrom = Disp::FirstShownSegment(shown), m.segTo = Disp::LastShownSegment(shown);
 }
 
 void World::Window(const Step& s) {

@@ -98,18 +98,21 @@ void World::Begin() {
             const char* scene;
             float area;
             const char* text;  // also saved as this text format ("" none)
+            bool perArea = false;  // saved with Current Density on
         };
-        const Entry entries[] = {{"cv", 0.05f, ".csv"},        {"cv", 2.0f, ".txt"},
+        const Entry entries[] = {{"cv", 0.05f, ".csv"},        {"cv", 2.0f, ".txt", true},
                                  {"lsv", 0.2f, ".csv"},        {"tafel", 0.1f, ""},
                                  {"ca-3-steps", 2.0f, ".txt"}, {"ca-cottrell", 0.0707f, ""},
                                  {"cc-anson", 0.05f, ""},      {"be-charge", 1.0f, ""},
                                  {"ocpt", 1.0f, ".txt"},       {"imp-nyquist", 0.5f, ""},
-                                 {"impt", 1.0f, ""},           {"impe-mott-schottky", 0.2f, ""}};
+                                 {"impt", 1.0f, ""},           {"impe-mott-schottky", 0.2f, ""},
+                                 {"cv", 0.05f, "", true}};
         int k = 0;
         for (const Entry& e : entries) {
             std::unique_ptr<CEcDoc> scene = ViewSceneDocument(e.scene);
             if (!scene) continue;
             Disp::ElectrodeArea(scene->m_setup) = Disp::ElectrodeArea(scene->m_data) = e.area;
+            if (e.perArea) scene->m_setup.CurrentDensity = scene->m_data.CurrentDensity = 1;
             // The twins a run fills beside the segments and the sample interval, which the
             // parameter dialogs show (a scene sets only the first of each).
             for (EcParamBlock* b : {&scene->m_setup, &scene->m_data}) {
@@ -218,6 +221,7 @@ void World::Apply(const Step& s) {
     case Op::CircuitFit: CircuitFit(s); break;
     case Op::Window: Window(s); break;
     case Op::Repetitive: Repetitive(s); break;
+    case Op::Macro: Macro(s); break;
     case Op::Count: break;
     }
     DrainPostedCalls();
@@ -240,6 +244,15 @@ void World::Open(const Step& s) {
     TakeModelFromData();
 }
 
+void World::TakeStored() {
+    const CEcDoc& d = Doc();
+    // Data a technique chosen anew left behind are counted by their own parameters.
+    const EcParamBlock& counted = d.DataParamsWhole() ? d.DataParams() : d.m_setup;
+    const long n = std::clamp<long>(StoredValuesPerArray(counted), 0, d.m_nCapacity);
+    m.storedX.assign(d.AcqX(), d.AcqX() + n);
+    m.storedY.assign(d.AcqY(), d.AcqY() + n);
+}
+
 void World::TakeModelFromData() {
     CEcDoc& d = Doc();
     m.hasData = d.m_data.PointCount > 0;
@@ -257,6 +270,7 @@ void World::TakeModelFromData() {
     m.unstoredShown = false;
     m.titleOfOrder.clear();
     m.fitOrder = -99;
+    m.fitTracked = false;
 }
 
 int World::SetUpRun(const Step& s, bool cv) {
@@ -368,13 +382,8 @@ void World::Process(const Step& s) {
     if (ui->boxes.size() > boxes && !stored) return;
     if (override) {
         // The stored data are the processed ones now: taken as they are, the order followed.
-        const CEcDoc& d = Doc();
-        // Data a technique chosen anew left behind are counted by their own parameters.
-        const EcParamBlock& counted = d.DataParamsWhole() ? d.DataParams() : d.m_setup;
-        const long n = std::clamp<long>(StoredValuesPerArray(counted), 0, d.m_nCapacity);
-        m.storedX.assign(d.AcqX(), d.AcqX() + n);
-        m.storedY.assign(d.AcqY(), d.AcqY() + n);
-        if (m.unstoredShown) m.orderKnown = false;  // which curve it processed is the program's
+        TakeStored();
+        if (m.unstoredShown) m.orderKnown = m.fitTracked = false;  // which curve it processed is the program's
         m.storedOrder += order;
         m.shownOrder = m.storedOrder;
         m.unstoredShown = false;
@@ -414,10 +423,11 @@ void World::GraphOptions(const Step& s) {
     const float area = areas[s.b % 4];
     const int range = s.c % 4;  // 0 leave, 1 all, 2 first, 3 last
     const int segments = std::max(1, int(Disp::Segments(Doc().m_data)));
-    bool ok = false;
+    bool ok = false, densitySet = false, areaSet = false;
     static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
-        if (density && Usable(h, 530)) h.SetCheck(530, density == 1);
-        if (area > 0 && Usable(h, 520)) h.SetText(520, std::to_string(area));
+        // What the dialog offers (Current Density and the area are not while zoomed).
+        if ((densitySet = density && Usable(h, 530))) h.SetCheck(530, density == 1);
+        if ((areaSet = area > 0 && Usable(h, 520))) h.SetText(520, std::to_string(area));
         if (range && Usable(h, 273) && Usable(h, 274)) {
             const int from = range == 3 ? segments : 1, to = range == 2 ? 1 : segments;
             h.SetText(273, std::to_string(from));
@@ -429,12 +439,24 @@ void World::GraphOptions(const Step& s) {
     Doc().Commands().Invoke(ID_GRAPHICS_GRAPHOPTIONS);
     static_cast<WalkUi&>(*ui).any = {};
     if (!ok) return;
+    ShownDerivedAgain();
     // The segments the dialog took (it keeps the range inside the data's).
-    m.segFrom = Disp::FirstShownSegment(Doc().m_data), m.segTo = Disp::LastShownSegment(Doc().m_data);
-    if (density) m.currentDensity = density == 1;
-    if (area > 0) m.area = area;
+    const EcParamBlock& shown = Known(Fault::GraphOptionsMissHeldData) ? DataBlock(Doc()) : Doc().m_data;
+    m.segFrom = Disp::FirstShownSegment(shown), m.segTo = Disp::LastShownSegment(shown);
+    if (densitySet) m.currentDensity = density == 1;
+    if (areaSet) m.area = area;
 }
 
+
+void World::ShownDerivedAgain() {
+    // Graph Options' OK derives the plain plot again from the stored values: a processed
+    // result shown without Override is gone (a special view may keep it; data a changed
+    // technique left behind have no setup points to derive from).
+    const CEcDoc& d = Doc();
+    if (d.m_setup.PointCount < 1 || d.m_nGraphWordB != 0 || d.m_nDisplayMode != 0) return;
+    m.unstoredShown = false;
+    m.shownOrder = m.storedOrder;
+}
 
 std::string World::ListingText() {
     if (!Offered(ID_VIEW_DATALISTING)) return "";
@@ -484,10 +506,13 @@ void World::CheckReopened(const std::string& path, int format, const std::string
             Fail("Save As then reopen", where + "the stored values differ");
     } else if (PlainPlot(m.technique)) {
         // A listing keeps the values to its significant figures; a per-area listing holds
-        // the values over the area.
-        if (size_t(n) != m.storedY.size())
+        // the values over the area. It lists a CV fit's constants but not the fitted current
+        // stored beside the measured one: the data come back as measured.
+        const bool fitted = m.technique == TechniqueId::Cv && Disp::FittedData(DataBlock(Doc()));
+        const size_t measured = fitted ? m.storedY.size() / 2 : m.storedY.size();
+        if (size_t(n) != measured)
             Fail("Save As then reopen", where + std::to_string(n) + " values for " +
-                                            std::to_string(m.storedY.size()));
+                                            std::to_string(measured));
         float big = 0;
         for (float v : m.storedY) big = std::max(big, std::fabs(v));
         for (const float scale : {1.0f, m.area > 0 ? 1 / m.area : 1.0f}) {
@@ -570,10 +595,10 @@ void World::CheckAfter(const Step& s, const DocDigest& before) {
 
 void World::CheckSegmentRange() {
     // Only the user chooses which segments of a sweep are shown.
-    const CEcDoc& d = Doc();
-    if (!m.paramsKnown || (d.m_data.TechniqueId != TechniqueId::Cv && d.m_data.TechniqueId != TechniqueId::Lsv))
+    const EcParamBlock& d = DataBlock(Doc());
+    if (!m.paramsKnown || (d.TechniqueId != TechniqueId::Cv && d.TechniqueId != TechniqueId::Lsv))
         return;
-    const int from = Disp::FirstShownSegment(d.m_data), to = Disp::LastShownSegment(d.m_data);
+    const int from = Disp::FirstShownSegment(d), to = Disp::LastShownSegment(d);
     if (from != m.segFrom || to != m.segTo)
         Fail("the segments shown are the ones chosen",
              "segments " + std::to_string(m.segFrom) + " to " + std::to_string(m.segTo) +
@@ -591,7 +616,7 @@ void World::CheckStored() {
 
 void World::CheckDataParams() {
     if (!m.paramsKnown) return;
-    const std::string diff = Differences(m.dataParams, ParamsOf(Doc().m_data), 0);
+    const std::string diff = Differences(m.dataParams, ParamsOf(DataBlock(Doc())), 0);
     if (!diff.empty()) Fail("the data keep the parameters of their run", diff);
 }
 
@@ -636,7 +661,9 @@ void World::CheckTitles() {
     if (listing.yCaption.empty()) return;
     // Per area exactly when Current Density is on and the data have a usable area.
     if (CurrentY(m.technique) && m.orderKnown && !m.unstoredShown &&
-        !(Known(Fault::PerAreaUnsaidInOtherDisplayForms) && !PlainShown(Doc()))) {
+        !(Known(Fault::PerAreaUnsaidInOtherDisplayForms) && !PlainShown(Doc())) &&
+        !(Known(Fault::GraphOptionsMissHeldData) && Doc().DataParamsWhole()) &&
+        !(Known(Fault::CurrentDensityWhileZoomed) && (Doc().m_bZoomMode || Doc().m_bZoomed))) {
         const bool want = m.currentDensity && m.area > 0 && std::isfinite(m.area);
         const bool perArea = listing.yCaption.find("cm") != std::string::npos;
         if (perArea != want)

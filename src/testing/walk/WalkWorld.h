@@ -51,8 +51,10 @@ struct Model {
     int storedOrder = 0, shownOrder = 0;
     bool unstoredShown = false;  // a result shown that the stored data do not hold
     std::map<int, std::string> titleOfOrder;  // Y titles seen for each net order, this document
-    // A CV fit made over the stored data of net half-order fitOrder (-99: none made).
+    // A CV fit made over the stored data of net half-order fitOrder (-99: none made);
+    // fitTracked while the walker can follow the stored data's order from the fit on.
     int fitOrder = -99;
+    bool fitTracked = false;
 };
 
 // A document the user has open, with what the walker knows of it.
@@ -103,6 +105,7 @@ private:
     void CircuitFit(const Step& s);
     void Window(const Step& s);
     void Repetitive(const Step& s);
+    void Macro(const Step& s);
     // The main window's part in the commands the document sent it.
     void ServeFrameCommands();
     // The document `k` of those open becomes the active one, shown in the view.
@@ -111,6 +114,10 @@ private:
     bool PumpUntil(const std::function<bool()>& done, int budget);
     // The model taken from the data the document now holds (after an open or a run).
     void TakeModelFromData();
+    // The stored values as the document now holds them (after processing with Override, a fit).
+    void TakeStored();
+    // Graph Options' OK: the plot derived again from the stored values.
+    void ShownDerivedAgain();
     // Invariants.
     void CheckAfter(const Step& s, const struct DocDigest& before);
     void CheckStored();

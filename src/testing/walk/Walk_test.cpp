@@ -20,7 +20,7 @@ namespace {
 
 // How often each command is given, in the order of QEL_WALK_OPS; 0: not yet given.
 constexpr int kWeights[] = {8, 3, 2, 6, 8, 6, 6, 6, 8, 5, 5, 4, 8, 8, 10,
-                            5, 3, 2, 3, 2, 1, 3, 4, 1};
+                            5, 3, 2, 3, 2, 1, 3, 4, 1, 3};
 static_assert(std::size(kWeights) == size_t(Op::Count));
 
 // The weights walked: QEL_WALK_FAVOUR names commands ("CvFit,Series") given ten times as
@@ -163,6 +163,22 @@ TEST(Walk, Regressions) {
         {"data a changed technique left behind are drawn with the window's inverted X, and the "
          "mouse maps through the axes so drawn",
          {{Op::Open, 0, 0, 0}, {Op::Technique, 2, 0, 0}, {Op::DisplayForm, 0, 1, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a CV fit is stored beside the measured current and saved with it; a listing lists its "
+         "constants and the data come back as measured",
+         {{Op::Open, 0, 0, 0}, {Op::CvFit, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}, {Op::SaveAs, 1, 0, 0},
+          {Op::ConvertText, 0, 0, 0}}},
+        {"a fit made over data smoothed with and without Override is shown over them",
+         {{Op::Open, 0, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::Smooth, 0, 1, 0}, {Op::CvFit, 0, 0, 0}}},
+        {"Graph Options' OK shows the stored data again after Smooth without Override; a fit "
+         "made then is shown over them",
+         {{Op::Open, 0, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::GraphOptions, 0, 0, 0}, {Op::CvFit, 0, 0, 0}}},
+        {"a CV fit over the first segment alone spans what that segment's curve spans",
+         {{Op::Open, 0, 0, 0}, {Op::GraphOptions, 0, 0, 2}, {Op::CvFit, 0, 0, 0}}},
+        {"a macro's parameter lines then its save: the file holds the run's parameters",
+         {{Op::RunCv, 0, 0, 0}, {Op::Macro, 0, 1, 0}, {Op::Macro, 3, 1, 0}}},
+        {"Present Data on data a changed technique left behind shows their stored values, not a "
+         "smoothed curve shown without Override before the change",
+         {{Op::Open, 0, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::Technique, 2, 0, 0}, {Op::PresentData, 0, 0, 0}}},
         {"a file chooser a question stopped (Overwrite existing parallel plots?) leaves no answer "
          "for the next command's",
          {{Op::Open, 0, 0, 0}, {Op::Series, 1, 0, 0}, {Op::Series, 7, 0, 0}, {Op::ConvertText, 0, 0, 0}}},
