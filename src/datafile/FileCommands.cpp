@@ -688,9 +688,13 @@ int CEcDoc::ListData(int mode) {
         return 0;
     }
     // Current density is the one display scale a listing keeps: its captions say per cm^2.
-    // Asked of the values listed (a spectrum shown unstored is not what the listing holds).
-    const bool perArea = DisplayPerArea(rec.m_data);
-    if (perArea) DivideListedByArea(rec.m_rawY, rec.m_data, rec.m_bHasCvFit != 0);
+    // Asked of the values listed (a spectrum shown unstored is not what the listing holds),
+    // which are the stored quantity whatever form the window shows it in (a charge or a
+    // logarithm drawn from a stored current).
+    EcParamBlock listed = rec.m_data;
+    Disp::DisplayForm(listed) = 0;
+    const bool perArea = DisplayPerArea(listed);
+    if (perArea) DivideListedByArea(rec.m_rawY, listed, rec.m_bHasCvFit != 0);
     CListData list(*this);
     if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return 0;
     list.m_bPerArea = perArea;

@@ -11,7 +11,6 @@ enum class Fault {
     SaveAsWritesSetupParameters,
     ChainedProcessingTitledAsLastStep,
     ZeroSegmentListingRefused,
-    PerAreaUnsaidInOtherDisplayForms,
     GraphOptionsMissHeldData,
     OverlayOfHeldData,
     CurrentDensityWhileZoomed,
@@ -23,9 +22,6 @@ struct KnownFault {
 };
 
 inline constexpr KnownFault kKnownFaults[] = {
-    {Fault::PerAreaUnsaidInOtherDisplayForms,
-     "a CA shown in another form of Graph Options' Data list lists \"Current/A\" with Current "
-     "Density on ({Open 7}, {DisplayForm 4}, {GraphOptions 4}, {Paint}); not yet looked into"},
     {Fault::GraphOptionsMissHeldData,
      "Graph Options' Current Density, area and segments do not reach data a changed technique "
      "left behind: they are drawn and listed as their file was, and the dialog shows the next "

@@ -661,7 +661,6 @@ void World::CheckTitles() {
     if (listing.yCaption.empty()) return;
     // Per area exactly when Current Density is on and the data have a usable area.
     if (CurrentY(m.technique) && m.orderKnown && !m.unstoredShown &&
-        !(Known(Fault::PerAreaUnsaidInOtherDisplayForms) && !PlainShown(Doc())) &&
         !(Known(Fault::GraphOptionsMissHeldData) && Doc().DataParamsWhole()) &&
         !(Known(Fault::CurrentDensityWhileZoomed) && (Doc().m_bZoomMode || Doc().m_bZoomed))) {
         const bool want = m.currentDensity && m.area > 0 && std::isfinite(m.area);

@@ -182,6 +182,9 @@ TEST(Walk, Regressions) {
         {"a file chooser a question stopped (Overwrite existing parallel plots?) leaves no answer "
          "for the next command's",
          {{Op::Open, 0, 0, 0}, {Op::Series, 1, 0, 0}, {Op::Series, 7, 0, 0}, {Op::ConvertText, 0, 0, 0}}},
+        {"a CA shown in another form of the Data list lists its stored currents per area with "
+         "Current Density on",
+         {{Op::Open, 7, 0, 0}, {Op::DisplayForm, 4, 0, 0}, {Op::GraphOptions, 4, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
