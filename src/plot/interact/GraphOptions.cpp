@@ -327,6 +327,7 @@ void CEcDoc::OnGraphicsGraphoptions() {
     const int dataSelect = Disp::DataChoice(m_setup);
     const int segFrom = Disp::FirstShownSegment(m_setup), segTo = Disp::LastShownSegment(m_setup);
     const float phase = m_setup.Phase, area = Disp::ElectrodeArea(m_setup);
+    const int perArea = Disp::CurrentDensity(m_setup);
 
     GraphOptionSettings r = SettingsOf(*this);
     const int xFreeze = r.m_bXFreeze, yFreeze = r.m_bYFreeze;
@@ -342,6 +343,11 @@ void CEcDoc::OnGraphicsGraphoptions() {
     }
     if (m_nDisplayMode == 3) m_nDisplayMode = 0;
     TransferSettings(*this, r, false);
+    // A zoomed range was taken in the values' old unit: Current Density or the area changed
+    // leaves it nothing to frame.
+    const bool unitChanged =
+        Disp::CurrentDensity(m_setup) != perArea || Disp::ElectrodeArea(m_setup) != area;
+    if (unitChanged) m_bZoomed = 0;
     CopyShownSettingsToData(*this);
     WriteConfigFile(0);
     CopyTitlesToData(*this);
@@ -352,7 +358,7 @@ void CEcDoc::OnGraphicsGraphoptions() {
                  dataSelect != Disp::DataChoice(m_setup) ||
                  segFrom != Disp::FirstShownSegment(m_setup) ||
                  segTo != Disp::LastShownSegment(m_setup) || phase != m_setup.Phase ||
-                 area != Disp::ElectrodeArea(m_setup) || m_iPeakView != m_nGraphWordB;
+                 unitChanged || m_iPeakView != m_nGraphWordB;
     }
     DeriveAndShow(*this, derive);
 }

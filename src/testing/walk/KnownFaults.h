@@ -13,7 +13,6 @@ enum class Fault {
     ZeroSegmentListingRefused,
     GraphOptionsMissHeldData,
     OverlayOfHeldData,
-    CurrentDensityWhileZoomed,
 };
 
 struct KnownFault {
@@ -30,9 +29,6 @@ inline constexpr KnownFault kKnownFaults[] = {
      "New Overlay or Parallel Plots on data a changed technique left behind says \"No data "
      "available.\" and derives the window's display from the next run's empty setup ({Open 9}, "
      "{Technique 0}, {Series 0 0}, {Paint}: the drawn CA is no listed point)"},
-    {Fault::CurrentDensityWhileZoomed,
-     "Current Density turned on in Graph Options while Zoom In is on leaves the plot and the "
-     "listing in A ({Open 0}, {Zoom 1}, {GraphOptions 4}, {Paint}); not yet looked into"},
 };
 
 constexpr bool Known(Fault f) {

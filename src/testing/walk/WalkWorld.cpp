@@ -425,7 +425,7 @@ void World::GraphOptions(const Step& s) {
     const int segments = std::max(1, int(Disp::Segments(Doc().m_data)));
     bool ok = false, densitySet = false, areaSet = false;
     static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
-        // What the dialog offers (Current Density and the area are not while zoomed).
+        // What the dialog offers.
         if ((densitySet = density && Usable(h, 530))) h.SetCheck(530, density == 1);
         if ((areaSet = area > 0 && Usable(h, 520))) h.SetText(520, std::to_string(area));
         if (range && Usable(h, 273) && Usable(h, 274)) {
@@ -661,8 +661,7 @@ void World::CheckTitles() {
     if (listing.yCaption.empty()) return;
     // Per area exactly when Current Density is on and the data have a usable area.
     if (CurrentY(m.technique) && m.orderKnown && !m.unstoredShown &&
-        !(Known(Fault::GraphOptionsMissHeldData) && Doc().DataParamsWhole()) &&
-        !(Known(Fault::CurrentDensityWhileZoomed) && (Doc().m_bZoomMode || Doc().m_bZoomed))) {
+        !(Known(Fault::GraphOptionsMissHeldData) && Doc().DataParamsWhole())) {
         const bool want = m.currentDensity && m.area > 0 && std::isfinite(m.area);
         const bool perArea = listing.yCaption.find("cm") != std::string::npos;
         if (perArea != want)

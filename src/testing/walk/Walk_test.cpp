@@ -185,6 +185,8 @@ TEST(Walk, Regressions) {
         {"a CA shown in another form of the Data list lists its stored currents per area with "
          "Current Density on",
          {{Op::Open, 7, 0, 0}, {Op::DisplayForm, 4, 0, 0}, {Op::GraphOptions, 4, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"Current Density turned on while zoomed shows and lists the values per area",
+         {{Op::Open, 0, 0, 0}, {Op::Zoom, 1, 0, 0}, {Op::GraphOptions, 4, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
