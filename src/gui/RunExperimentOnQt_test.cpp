@@ -128,14 +128,8 @@ TEST_F(RunExperimentOnQt, AMenuHeldOpenMidRunLosesNoPoint) {
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
     SetShortCv(doc->m_setup, 0.3f);  // 1200 points at 1 kHz
-    VirtualClock clock(GetTickCount());
-    SetClock(&clock);
-    struct Restore {
-        ~Restore() {
-            SetClock(nullptr);
-            InstallQtPump();
-        }
-    } restore;
+    VirtualClockOnQt virtualTime;
+    VirtualClock& clock = virtualTime.clock;
     int pumps = 0;
     uint32_t heldMs = 0;
     SetPumpHook([&] {

@@ -73,14 +73,8 @@ protected:
     // Run Experiment from the menu with the loop held at the run's `holdAt`-th pump (none when
     // 0); the events pumped until the run is over.
     HeldRun RunHeld(CEcDoc& doc, Hold hold, int holdAt) {
-        VirtualClock clock(GetTickCount());
-        SetClock(&clock);
-        struct Restore {
-            ~Restore() {
-                SetClock(nullptr);
-                InstallQtPump();
-            }
-        } restore;
+        VirtualClockOnQt virtualTime;
+        VirtualClock& clock = virtualTime.clock;
         HeldRun r;
         SetPumpHook([&] {
             if (doc.m_bRunStarted && doc.m_bRunning && ++r.pumps == holdAt) r.heldMs = HoldLoop(hold, clock);

@@ -6,6 +6,7 @@
 #include "gui/ViewWidget.h"
 #include "gui/testing/GuiTestBed.h"
 #include "link/CalibrationGlobals.h"
+#include "platform/Clock.h"
 #include "run/RunFlags.h"
 #include "run/RunProcedure.h"
 #include "testing/run/EmulatedCellRig.h"
@@ -22,6 +23,19 @@ public:
         --depth;
         return true;
     }
+};
+
+// The program's clock made virtual for one test; the real clock and Qt's own pump come back at
+// its end.
+struct VirtualClockOnQt {
+    VirtualClock clock{GetTickCount()};
+    VirtualClockOnQt() { SetClock(&clock); }
+    ~VirtualClockOnQt() {
+        SetClock(nullptr);
+        InstallQtPump();
+    }
+    VirtualClockOnQt(const VirtualClockOnQt&) = delete;
+    VirtualClockOnQt& operator=(const VirtualClockOnQt&) = delete;
 };
 
 class InstrumentWindowBed : public MainWindowBed, protected EmulatedCellRig {
