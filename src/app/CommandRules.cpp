@@ -39,6 +39,10 @@ int CEcDoc::HasNoData() const {
     return s.PointCount < 1 && s.SecondSetPointCount < 1 && s.ThirdSetPointCount < 1;
 }
 
+int CEcDoc::HoldsDataOfAnotherRun() const {
+    return DataParamsWhole() && !HasNoData();
+}
+
 int CEcDoc::IsCombinedPlot() const {
     return m_nDisplayMode == 1 || m_nDisplayMode == 2 || m_nDisplayMode == 3;
 }
@@ -197,7 +201,9 @@ void CEcDoc::OnUpdateChannelAllch(CommandState& s) {
 
 void CEcDoc::OnUpdateGraphicsOverlay(CommandState& s) {
     const int t = m_setup.TechniqueId;
-    if (t == TechniqueId::ProbeImage || t == TechniqueId::SurfacePatterning)
+    // Data a technique chosen anew left shown are drawn as a page of their own: an overlay
+    // or a panel would draw them by the next run's technique.
+    if (t == TechniqueId::ProbeImage || t == TechniqueId::SurfacePatterning || HoldsDataOfAnotherRun())
         s.Enable(false);
     else
         s.Enable(!(m_bRunning || m_nDisplayMode == 3));
@@ -209,14 +215,14 @@ void CEcDoc::OnUpdateGraphicsParallel(CommandState& s) {
 
 void CEcDoc::OnUpdateGraphicsAddOverlay(CommandState& s) {
     const int t = m_setup.TechniqueId;
-    if (t == TechniqueId::ProbeImage || t == TechniqueId::SurfacePatterning)
+    if (t == TechniqueId::ProbeImage || t == TechniqueId::SurfacePatterning || HoldsDataOfAnotherRun())
         s.Enable(false);
     else
         s.Enable(!(m_bRunning || m_nDisplayMode != 1));
 }
 
 void CEcDoc::OnUpdateGraphicsAddParallel(CommandState& s) {
-    s.Enable(!(m_bRunning || m_nDisplayMode != 2));
+    s.Enable(!(m_bRunning || m_nDisplayMode != 2 || HoldsDataOfAnotherRun()));
 }
 
 // Replot and Manage: the list decides, also during a run.

@@ -97,6 +97,8 @@ public:
     // ---- command-state rules ----------------------------------------------------------------
     int HasNoData() const;        // all three point counts of the stored values below 1
     int IsCombinedPlot() const;   // display mode 1, 2 or 3
+    // Data a technique chosen anew left shown: described by their own parameters alone.
+    int HoldsDataOfAnotherRun() const;
     int CanReverseScan() const;
     int CanZeroCurrent() const;
     int CanZeroTime() const;

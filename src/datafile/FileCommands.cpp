@@ -160,7 +160,8 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
     rec.m_strMechanism = doc.m_strMechanism;
 
     rec.m_nGraphWordA = doc.m_nGraphWordA;
-    rec.m_nGraphWordB = doc.m_nGraphWordB;
+    // Data a technique chosen anew left shown keep their own display form.
+    rec.m_nGraphWordB = whole ? Disp::DisplayForm(rec.m_data) : doc.m_nGraphWordB;
     rec.m_nGraphWordC = doc.m_nGraphWordC;
     rec.m_nGraphWordD = doc.m_nGraphWordD;
     rec.m_nGraphWordE = doc.m_nGraphWordE;

@@ -59,6 +59,11 @@ inline constexpr const char* kOtherQuantity =
     "data are left unchanged.";
 inline constexpr const char* kAveragingName = "Signal Averaging";
 inline constexpr const char* kSubtractionName = "Background Subtraction";
+// Smoothing on data a technique chosen anew left shown: the dialog's settings are the next
+// run's, and the data shown are those of a run of another technique.
+inline constexpr const char* kSmoothHeldData =
+    "The data shown were measured with another technique than the one chosen for the next run: "
+    "they are not smoothed. The smoothing settings are kept for the next run.";
 inline constexpr const char* kNoSemiStep =
     "The semi-derivative needs the data's X increment, which is 0. The data are left unchanged.";
 

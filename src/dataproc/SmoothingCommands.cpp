@@ -62,6 +62,10 @@ void CEcDoc::OnDataprocSmooth() {
     m_fSmoothCutoff = dlg.m_cutoff;
     g_bSmoothAfterRun = dlg.m_smoothAfterRun;
     m_bSmoothOverride = dlg.m_override;
+    if (HoldsDataOfAnotherRun()) {
+        AfxMessageBox(kSmoothHeldData, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     WaitCursor();
     if (m_setup.PointCount < 1) {
         CurrentUi().SetCursor(CursorKind::Arrow);

@@ -192,10 +192,19 @@ int GraphOptionSettings::Edit() {
 
 namespace {
 
+// What the dialog edits besides the window's settings: the parameters of the data shown and
+// the display form. They are the setup set's and the window's, except where a technique chosen
+// anew left data shown: then they are those data's own, and the next run's setup set keeps its
+// technique's defaults.
+struct EditedData {
+    EcParamBlock& params;
+    int& displayForm;
+};
+
 // Both ways between the document's settings and the record, one line a setting.
-void TransferSettings(CEcDoc& doc, GraphOptionSettings& r, bool toRecord) {
+void TransferSettings(CEcDoc& doc, EditedData e, GraphOptionSettings& r, bool toRecord) {
     auto x = [toRecord](auto& setting, auto& field) { Exchange(setting, field, toRecord); };
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = e.params;
     x(g_bPrintAxis, r.g_bPrintAxis);
     x(g_bPrintBaseline, r.g_bPrintBaseline);
     x(g_bPrintHeader, r.g_bPrintHeader);
@@ -222,7 +231,7 @@ void TransferSettings(CEcDoc& doc, GraphOptionSettings& r, bool toRecord) {
     x(g_bCursorLock, r.m_bCursorLock);
     x(g_bCvTimeDisplay, r.g_bCvTimeDisplay);
     x(g_bApplyToOverlay, r.g_bApplyToOverlay);
-    x(doc.m_nGraphWordB, r.m_iSpecialView);
+    x(e.displayForm, r.m_iSpecialView);
     x(doc.m_iDataSelect2, r.m_iDataSelect2);
     x(Disp::DataChoice(s), r.m_iDataSelect);
     x(Disp::FirstShownSegment(s), r.m_iSegFrom);
@@ -250,14 +259,14 @@ void TransferSettings(CEcDoc& doc, GraphOptionSettings& r, bool toRecord) {
     x(doc.m_bVtkProjectionsOnly, r.m_bZplotProjections);
 }
 
-GraphOptionSettings SettingsOf(CEcDoc& doc) {
+GraphOptionSettings SettingsOf(CEcDoc& doc, EditedData e) {
     GraphOptionSettings r;
-    TransferSettings(doc, r, true);
+    TransferSettings(doc, e, r, true);
     const AxisLimits offered = OfferedAxisLimits(doc);
     r.m_fXFreezeFrom = offered.xMin, r.m_fXFreezeTo = offered.xMax;
     r.m_fYFreezeFrom = offered.yMin, r.m_fYFreezeTo = offered.yMax;
     // What the lists are built from; no dialog changes these.
-    const EcParamBlock& s = doc.m_setup;
+    const EcParamBlock& s = e.params;
     r.m_bAuxCurrent = Disp::SecondChannel(s);
     r.m_bAuxVoltage = Disp::AuxSignalRecording(s);
     r.m_bAuxSignalOn = Disp::QcmFlag(s);
@@ -323,31 +332,46 @@ void DeriveAndShow(CEcDoc& doc, bool derive) {
 
 void CEcDoc::OnGraphicsGraphoptions() {
     if (m_bRunning || g_bSimulationMode) return;
-    const int specialView = m_nGraphWordB, dataSelect2 = m_iDataSelect2;
-    const int dataSelect = Disp::DataChoice(m_setup);
-    const int segFrom = Disp::FirstShownSegment(m_setup), segTo = Disp::LastShownSegment(m_setup);
-    const float phase = m_setup.Phase, area = Disp::ElectrodeArea(m_setup);
-    const int perArea = Disp::CurrentDensity(m_setup);
+    // Data a technique chosen anew left shown are drawn and listed by their own parameters.
+    const bool held = DataParamsWhole() && !HasNoData();
+    EcParamBlock heldParams = DataParams();
+    int heldForm = Disp::DisplayForm(heldParams);
+    const EditedData edited = held ? EditedData{heldParams, heldForm} : EditedData{m_setup, m_nGraphWordB};
+    const EcParamBlock& s = edited.params;
+    const int specialView = edited.displayForm, dataSelect2 = m_iDataSelect2;
+    const int dataSelect = Disp::DataChoice(s);
+    const int segFrom = Disp::FirstShownSegment(s), segTo = Disp::LastShownSegment(s);
+    const float phase = s.Phase, area = Disp::ElectrodeArea(s);
+    const int perArea = Disp::CurrentDensity(s);
 
-    GraphOptionSettings r = SettingsOf(*this);
+    GraphOptionSettings r = SettingsOf(*this, edited);
     const int xFreeze = r.m_bXFreeze, yFreeze = r.m_bYFreeze;
     if (!r.Edit()) return;
 
     if (r.m_bXFreeze != xFreeze || r.m_bYFreeze != yFreeze) {
         m_bZoomed = 0;
         // The derivation copies the setup's division counts into the data set: end both.
-        for (EcParamBlock* b : {&m_setup, &m_data}) {
+        for (EcParamBlock* b : {&m_setup, &m_data, &heldParams}) {
             Disp::XLongDivisions(*b) = Disp::XShortTicks(*b) = 0;
             Disp::YLongDivisions(*b) = Disp::YShortTicks(*b) = 0;
         }
     }
     if (m_nDisplayMode == 3) m_nDisplayMode = 0;
-    TransferSettings(*this, r, false);
+    TransferSettings(*this, edited, r, false);
     // A zoomed range was taken in the values' old unit: Current Density or the area changed
     // leaves it nothing to frame.
     const bool unitChanged =
-        Disp::CurrentDensity(m_setup) != perArea || Disp::ElectrodeArea(m_setup) != area;
+        Disp::CurrentDensity(s) != perArea || Disp::ElectrodeArea(s) != area;
     if (unitChanged) m_bZoomed = 0;
+    if (held) {
+        // Each paint and listing derives the held data from their parameters afresh.
+        TakeDataParams(heldParams, true);
+        WriteConfigFile(0);
+        CopyTitlesToData(*this);
+        m_bAutoRange = 1;
+        UpdateAllViews();
+        return;
+    }
     CopyShownSettingsToData(*this);
     WriteConfigFile(0);
     CopyTitlesToData(*this);

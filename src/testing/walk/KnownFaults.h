@@ -11,8 +11,6 @@ enum class Fault {
     SaveAsWritesSetupParameters,
     ChainedProcessingTitledAsLastStep,
     ZeroSegmentListingRefused,
-    GraphOptionsMissHeldData,
-    OverlayOfHeldData,
 };
 
 struct KnownFault {
@@ -21,14 +19,7 @@ struct KnownFault {
 };
 
 inline constexpr KnownFault kKnownFaults[] = {
-    {Fault::GraphOptionsMissHeldData,
-     "Graph Options' Current Density, area and segments do not reach data a changed technique "
-     "left behind: they are drawn and listed as their file was, and the dialog shows the next "
-     "run's defaults ({Open 0}, {Technique 2}, {GraphOptions 4}, {Paint})"},
-    {Fault::OverlayOfHeldData,
-     "New Overlay or Parallel Plots on data a changed technique left behind says \"No data "
-     "available.\" and derives the window's display from the next run's empty setup ({Open 9}, "
-     "{Technique 0}, {Series 0 0}, {Paint}: the drawn CA is no listed point)"},
+    {Fault::None, ""},
 };
 
 constexpr bool Known(Fault f) {

@@ -23,7 +23,7 @@ const char* const kMacroLines[] = {"v: 0.05\nqt: 7\n", "el: -0.3\nsi: 0.005\n",
 
 void World::Series(const Step& s) {
     const int id = s.a % 2 ? ID_GRAPHICS_PARALLELPLOTS : ID_GRAPHICS_OVERLAYPLOTS;
-    if (!Offered(id) || (Known(Fault::OverlayOfHeldData) && Doc().DataParamsWhole())) return;
+    if (!Offered(id)) return;
     // Further files of the document's technique from the corpus (any when it has none).
     std::vector<std::string> same, any;
     for (const CorpusFile& f : Corpus())

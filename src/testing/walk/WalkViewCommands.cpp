@@ -178,7 +178,7 @@ void World::DisplayForm(const Step& s) {
     static_cast<WalkUi&>(*ui).Forget();
     if (!ok) return;
     ShownDerivedAgain();
-    const EcParamBlock& shown = Known(Fault::GraphOptionsMissHeldData) ? DataBlock(Doc()) : Doc().m_data;
+    const EcParamBlock& shown = DataBlock(Doc());
     m.segFrom = Disp::FirstShownSegment(shown), m.segTo = Disp::LastShownSegment(shown);
 }
 

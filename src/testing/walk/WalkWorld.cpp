@@ -21,6 +21,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
 #include "results/PerArea.h"
+#include "testing/walk/WalkDigest.h"
 #include "testing/plot/ViewScenes.h"
 #include "testing/FileBytes.h"
 #include "testing/walk/KnownFaults.h"
@@ -372,8 +373,16 @@ void World::Process(const Step& s) {
     if (!Offered(id)) return;
     static_cast<WalkUi&>(*ui).any = std::move(script);
     const size_t boxes = ui->boxes.size();
+    const DocDigest before = DocDigest::Of(Doc());
     Doc().Commands().Invoke(id);
     static_cast<WalkUi&>(*ui).any = {};
+    // An offered command does something the user sees or says why it cannot (data of one
+    // value throughout may come out of a step unchanged).
+    const auto [low, high] = std::minmax_element(m.storedY.begin(), m.storedY.end());
+    const bool flat = m.storedY.empty() || *low == *high;
+    if (ui->boxes.size() == boxes && !flat && DocDigest::Of(Doc()).Differences(before).empty())
+        Fail("an offered command does something or says why",
+             "processing command " + std::to_string(id) + " changed nothing and said nothing");
     // Said why it did nothing; or, with Override, stored the result and said that the segments
     // chosen hold no point of it to show ("No data available.").
     const CEcDoc& shown = Doc();
@@ -441,7 +450,7 @@ void World::GraphOptions(const Step& s) {
     if (!ok) return;
     ShownDerivedAgain();
     // The segments the dialog took (it keeps the range inside the data's).
-    const EcParamBlock& shown = Known(Fault::GraphOptionsMissHeldData) ? DataBlock(Doc()) : Doc().m_data;
+    const EcParamBlock& shown = DataBlock(Doc());
     m.segFrom = Disp::FirstShownSegment(shown), m.segTo = Disp::LastShownSegment(shown);
     if (densitySet) m.currentDensity = density == 1;
     if (areaSet) m.area = area;
@@ -660,8 +669,7 @@ void World::CheckTitles() {
     const Walk::Listing listing = ParseListing(text);
     if (listing.yCaption.empty()) return;
     // Per area exactly when Current Density is on and the data have a usable area.
-    if (CurrentY(m.technique) && m.orderKnown && !m.unstoredShown &&
-        !(Known(Fault::GraphOptionsMissHeldData) && Doc().DataParamsWhole())) {
+    if (CurrentY(m.technique) && m.orderKnown && !m.unstoredShown) {
         const bool want = m.currentDensity && m.area > 0 && std::isfinite(m.area);
         const bool perArea = listing.yCaption.find("cm") != std::string::npos;
         if (perArea != want)
