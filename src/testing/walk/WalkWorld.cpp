@@ -579,7 +579,10 @@ void World::Parameters(const Step& s) {
 void World::Paint() {
     if (!m.hasData) return;
     // Every paint, whatever is shown: what only draws leaves the document as it was (checked
-    // after the step).
+    // after the step). A window laid out for another technique lays itself out again first
+    // and asks for the pass that draws, as the window system then gives it.
+    if (g_nLastTechnique != Doc().m_setup.TechniqueId || g_nLastEditorFlag != Doc().m_nSimToolbarMode)
+        PaintView(*view, Doc());
     const ViewPass pass = PaintView(*view, Doc());
     if (m_view2) CheckSecondWindow(pass);
     CheckDrawnIsListed();

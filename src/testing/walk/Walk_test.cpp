@@ -194,6 +194,9 @@ TEST(Walk, Regressions) {
          {{Op::Open, 9, 0, 0}, {Op::Technique, 0, 0, 0}, {Op::Series, 1, 0, 0}, {Op::Paint, 0, 0, 0}}},
         {"Smooth on data a changed technique left behind says why it leaves them",
          {{Op::Open, 0, 0, 0}, {Op::Technique, 2, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a window laid out for another technique draws, after its layout pass, what a new window "
+         "of the document draws",
+         {{Op::Open, 0, 0, 0}, {Op::Technique, 1, 0, 0}, {Op::Window, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
         {"Current Density turned on while zoomed shows and lists the values per area",
          {{Op::Open, 0, 0, 0}, {Op::Zoom, 1, 0, 0}, {Op::GraphOptions, 4, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
