@@ -255,6 +255,10 @@ public:
     // m_ptAnchor3..m_ptAnchor3End; m_nMarkLines of them are on the page (in manual-results
     // mode also the stage of the gesture).
     POINT& m_ptLast = m_ptCursor;
+    // Where the crosshair shown stands on the window: the two-panel display maps each panel
+    // apart, so the crosshair is rubbed out where it was drawn, whichever panel the pointer is
+    // over now.
+    POINT m_ptCrossDevice{};
     POINT& m_ptAnchor = m_ptLine[0][0];
     POINT& m_ptAnchorEnd = m_ptLine[0][1];
     POINT& m_ptAnchor2 = m_ptLine[1][0];

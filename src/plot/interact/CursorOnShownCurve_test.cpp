@@ -452,18 +452,38 @@ TEST_F(CursorOnShownCurve, LockedCrosshairStandsOnADrawnPoint) {
                         x0 = std::min<long>(x0, q.x), x1 = std::max<long>(x1, q.x);
                         y0 = std::min<long>(y0, q.y), y1 = std::max<long>(y1, q.y);
                     }
-                    // (The two-panel display is left out here: by the panels' edges its
-                    // crosshair is known to stand apart from the curve.)
-                    for (int step = 0; step <= (v.mode == -1 ? -1 : 60); ++step) {
+                    // The crosshair last drawn, where the next move must rub it out (the two
+                    // panels map apart: a move into the other panel or off the plot rubbed it
+                    // out through the new panel's mapping, leaving it standing and a stray one).
+                    POINT shownAt{};
+                    bool shown = false;
+                    for (int step = 0; step <= 60; ++step) {
                         const long row[3] = {y0 + 1, (y0 + y1) / 2, y1 - 1};  // by the edges too
                         const POINT at{int(x0 + (x1 - x0) * (step / 3) / 20), int(row[step % 3])};
                         const size_t from = Mark();
                         cv->OnMouseMove(0, at);
                         const RecordingDrawContext::Primitive* last = nullptr;
+                        std::vector<POINT> arms;
                         for (size_t i = from; i < all.size(); ++i)
                             if (all[i].kind == Kind::Line && all[i].rop2 == R2_NOT &&
-                                all[i].logical[0].y == all[i].logical[1].y)
+                                all[i].logical[0].y == all[i].logical[1].y) {
                                 last = &all[i];
+                                arms.push_back({(all[i].device[0].x + all[i].device[1].x) / 2,
+                                                all[i].device[0].y});
+                            }
+                        if (shown && !arms.empty()) {
+                            EXPECT_LE(std::max(std::labs(long(arms[0].x) - shownAt.x),
+                                               std::labs(long(arms[0].y) - shownAt.y)),
+                                      1)
+                                << "pointer at " << at.x << "," << at.y << ": the crosshair at "
+                                << shownAt.x << "," << shownAt.y << " was rubbed out at " << arms[0].x
+                                << "," << arms[0].y;
+                        }
+                        if (!arms.empty()) {
+                            shown = !shown || arms.size() == 2;
+                            shownAt = arms.back();
+                            if (!shown) continue;  // rubbed out: the pointer left the plot
+                        }
                         if (!last) continue;  // the crosshair stood still
                         const POINT c{(last->device[0].x + last->device[1].x) / 2, last->device[0].y};
                         const POINT page{(last->logical[0].x + last->logical[1].x) / 2, last->logical[0].y};

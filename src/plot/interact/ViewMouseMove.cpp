@@ -220,7 +220,7 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
     DrawContext& dc = page.Dc();
     // Panels of the two-panel display: the pointer's panel gets its mapping and Y range.
     int panel = 0;
-    if (plotState.m_nDisplayMode == 3 && point.x > m_nOriginX && point.x < m_nExtentX) {
+    if (plotState.m_nDisplayMode == 3 && point.x > m_nOriginX && point.x < m_nOriginX + m_nExtentX) {
         if (point.y > m_nUpperOriginY - m_nUpperExtentY && point.y < m_nUpperOriginY) {
             dc.SetViewportOrg(m_nOriginX, m_nUpperOriginY);
             dc.SetViewportExt(m_nExtentX, -m_nUpperExtentY);
@@ -272,7 +272,7 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
     m_bInPlot = p.x >= L && p.x < R && p.y >= B && p.y < T;
     if (!m_bInPlot) {
         if (!m_bDragging && m_bCrossShown) {
-            InvertCross(dc, m_ptLast, arm);
+            InvertCross(dc, dc.DPtoLP(m_ptCrossDevice), arm);
             m_bCrossShown = 0;
         }
         if (!m_bDragging) {
@@ -306,9 +306,10 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
                 } else {
                     const ShownLine& line = lines[size_t(pick.line)];
                     m_ptCross = pick.at;
-                    if (m_bCrossShown) InvertCross(dc, m_ptLast, arm);
+                    if (m_bCrossShown) InvertCross(dc, dc.DPtoLP(m_ptCrossDevice), arm);
                     InvertCross(dc, m_ptCross, arm);
                     m_ptLast = m_ptCross;
+                    m_ptCrossDevice = dc.LPtoDP(m_ptCross);
                     m_bCrossShown = 1;
                     if (g_bCursorLock) {
                         const long i = pick.index;
@@ -362,6 +363,7 @@ void CEcView::DrawRubberBands(DrawContext& dc, POINT p) {
             InvertCross(dc, m_ptLast, arm);
             InvertCross(dc, m_ptCross, arm);
             m_ptLast = m_ptCross;
+            m_ptCrossDevice = dc.LPtoDP(m_ptCross);
         }
     }
     p.x = std::clamp(p.x, m_nPlotLeft, m_nPlotRight);
