@@ -99,8 +99,9 @@ ViewPass PaintView(CEcView& view, CEcDoc& doc) {
         if (p.kind == Kind::Line && p.pen.color == RGB(0, 63, 63))
             out.fitCurve.insert(out.fitCurve.end(), p.logical.begin(), p.logical.end());
         if (p.kind != Kind::Line || p.pen.color != g_crCurve[0]) continue;
+        // A line leaving the frame is cut at its edge, where no point of the data lies.
         for (const POINT& v : p.logical)
-            if (v.x >= box.left && v.x <= box.right && v.y >= box.top && v.y <= box.bottom)
+            if (v.x > box.left && v.x < box.right && v.y > box.top && v.y < box.bottom)
                 out.curve.push_back(v);
     }
     return out;

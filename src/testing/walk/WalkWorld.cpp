@@ -376,11 +376,13 @@ void World::Process(const Step& s) {
     const DocDigest before = DocDigest::Of(Doc());
     Doc().Commands().Invoke(id);
     static_cast<WalkUi&>(*ui).any = {};
-    // An offered command does something the user sees or says why it cannot (data of one
-    // value throughout may come out of a step unchanged).
+    // An offered command does something the user sees or says why it cannot, over the stored
+    // data shown (a step again over its own unstored result shows that result again; data of
+    // one value throughout may come out of a step unchanged).
     const auto [low, high] = std::minmax_element(m.storedY.begin(), m.storedY.end());
     const bool flat = m.storedY.empty() || *low == *high;
-    if (ui->boxes.size() == boxes && !flat && DocDigest::Of(Doc()).Differences(before).empty())
+    if (ui->boxes.size() == boxes && !flat && !m.unstoredShown && m.orderKnown &&
+        DocDigest::Of(Doc()).Differences(before).empty())
         Fail("an offered command does something or says why",
              "processing command " + std::to_string(id) + " changed nothing and said nothing");
     // Said why it did nothing; or, with Override, stored the result and said that the segments
@@ -460,9 +462,13 @@ void World::GraphOptions(const Step& s) {
 void World::ShownDerivedAgain() {
     // Graph Options' OK derives the plain plot again from the stored values: a processed
     // result shown without Override is gone (a special view may keep it; data a changed
-    // technique left behind have no setup points to derive from).
+    // technique left behind have no setup points to derive from; zoom and the other special
+    // modes keep what they show unless a setting they draw by changed).
     const CEcDoc& d = Doc();
     if (d.m_setup.PointCount < 1 || d.m_nGraphWordB != 0 || d.m_nDisplayMode != 0) return;
+    if (d.m_bZoomMode || d.m_bZoomed || d.m_nManualResultsMode || d.m_bXYPlot ||
+        d.m_bPeakParamPlot || d.m_bSemilogPlot || d.m_bSpecialPlot)
+        return;
     m.unstoredShown = false;
     m.shownOrder = m.storedOrder;
 }

@@ -197,6 +197,9 @@ TEST(Walk, Regressions) {
         {"a window laid out for another technique draws, after its layout pass, what a new window "
          "of the document draws",
          {{Op::Open, 0, 0, 0}, {Op::Technique, 1, 0, 0}, {Op::Window, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"Graph Options' OK in zoom mode keeps a smoothed curve shown without Override",
+         {{Op::Open, 0, 0, 0}, {Op::Zoom, 1, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::GraphOptions, 0, 0, 0},
+          {Op::Paint, 0, 0, 0}}},
         {"Current Density turned on while zoomed shows and lists the values per area",
          {{Op::Open, 0, 0, 0}, {Op::Zoom, 1, 0, 0}, {Op::GraphOptions, 4, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
