@@ -379,9 +379,11 @@ void World::Process(const Step& s) {
     // An offered command does something the user sees or says why it cannot, over the stored
     // data shown (a step again over its own unstored result shows that result again; data of
     // one value throughout may come out of a step unchanged).
+    // Smoothing data smoothed once may give them back to the bit.
     const auto [low, high] = std::minmax_element(m.storedY.begin(), m.storedY.end());
     const bool flat = m.storedY.empty() || *low == *high;
-    if (ui->boxes.size() == boxes && !flat && !m.unstoredShown && m.orderKnown &&
+    const bool smoothedAgain = s.op == Op::Smooth && Disp::SmoothingHistory(before.setup);
+    if (ui->boxes.size() == boxes && !flat && !smoothedAgain && !m.unstoredShown && m.orderKnown &&
         DocDigest::Of(Doc()).Differences(before).empty())
         Fail("an offered command does something or says why",
              "processing command " + std::to_string(id) + " changed nothing and said nothing");
