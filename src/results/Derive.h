@@ -125,6 +125,9 @@ ShownStretch SegmentStretch(const EcParamBlock& s, const EcParamBlock& d, long n
 // the caller's arrays of `stored` points and parameter set `data`: the data set stays as it is.
 void DisplayInto(const DocDataSet& set, EcParamBlock& setup, EcParamBlock& data, float* x,
                  float* y, long stored);
+// Data a technique chosen anew left shown: their display derived by their own parameters into
+// the data set's display arrays, so the cursor, zoom and listing read what the page draws.
+void DisplayHeldData(DocDataSet& set);
 // Segment selection on a target: writes the setup-role set's range (and the data set's on
 // the zero-current window); the record form writes the record's range.
 void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment);

@@ -293,3 +293,8 @@ void Derive::DisplayInto(const DocDataSet& set, EcParamBlock& setup, EcParamBloc
     t.identity = "display";
     DeriveDisplay(t);
 }
+
+void Derive::DisplayHeldData(DocDataSet& set) {
+    EcParamBlock held = set.DataParams();
+    DisplayInto(set, held, set.m_data, set.m_pDataX.get(), set.m_pDataY.get(), set.m_nCapacity);
+}

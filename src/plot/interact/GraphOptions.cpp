@@ -11,6 +11,7 @@
 #include "platform/Ui.h"
 #include "plot/EcView.h"
 #include "plot/interact/GraphOptionDialogs.h"
+#include "results/Derive.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -364,8 +365,10 @@ void CEcDoc::OnGraphicsGraphoptions() {
         Disp::CurrentDensity(s) != perArea || Disp::ElectrodeArea(s) != area;
     if (unitChanged) m_bZoomed = 0;
     if (held) {
-        // Each paint and listing derives the held data from their parameters afresh.
+        // Each paint and listing derives the held data from their parameters afresh; the
+        // cursor and zoom read the display arrays.
         TakeDataParams(heldParams, true);
+        Derive::DisplayHeldData(*this);
         WriteConfigFile(0);
         CopyTitlesToData(*this);
         m_bAutoRange = 1;

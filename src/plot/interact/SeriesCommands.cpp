@@ -63,8 +63,7 @@ void CEcDoc::ShowSeries(int mode) {
     if (mode == 0 && DataParamsWhole() && !HasNoData()) {
         // Their display, derived by their own parameters: a processed result shown before
         // the change gives way to the stored values, as Present Data always does.
-        EcParamBlock held = DataParams();
-        Derive::DisplayInto(*this, held, m_data, m_pDataX.get(), m_pDataY.get(), m_nCapacity);
+        Derive::DisplayHeldData(*this);
         m_nDisplayMode = 0;
         UpdateAllViews();
         return;

@@ -200,6 +200,9 @@ TEST(Walk, Regressions) {
         {"Graph Options' OK in zoom mode keeps a smoothed curve shown without Override",
          {{Op::Open, 0, 0, 0}, {Op::Zoom, 1, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::GraphOptions, 0, 0, 0},
           {Op::Paint, 0, 0, 0}}},
+        {"the cursor over data a changed technique left behind reads them per area once Graph "
+         "Options turned Current Density on",
+         {{Op::Open, 0, 0, 0}, {Op::Technique, 2, 0, 0}, {Op::GraphOptions, 1, 0, 0}, {Op::Cursor, 0, 0, 0}}},
         {"Current Density turned on while zoomed shows and lists the values per area",
          {{Op::Open, 0, 0, 0}, {Op::Zoom, 1, 0, 0}, {Op::GraphOptions, 4, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
