@@ -107,6 +107,10 @@ void DocTakeRunParams(DocDataSet& set, const DocRunSettings& run) {
     set.TakeDataParams(params);
 }
 
+void DocTakeHeldDisplay(DocDataSet& set, const EcParamBlock& shown) {
+    if (set.DataParamsWhole()) set.TakeDataParams(shown, true);
+}
+
 void DocCopyDataToSetup(DocDataSet& set, DocRunSettings& run, bool arrays) {
     for (const TextPair& t : kTextPairs) set.*t.setup = set.*t.data;
     g_strGraphCaption5 = set.m_strDataGraphCaption5;

@@ -4,6 +4,7 @@ struct DocDataSet;
 struct DocFileNames;
 struct DocPlotState;
 struct DocRunSettings;
+struct EcParamBlock;
 
 // CEcDoc::SetDefaultParameters, CopySetupToData and CopyDataToSetup on the document's parts:
 // the parameter block operations plus the run settings, plot words, texts and arrays that go
@@ -21,3 +22,7 @@ void DocCopyDataToSetup(DocDataSet& set, DocRunSettings& run, bool arrays = true
 // run whose data are saved before they are shown (a batch's runs, a channel of a
 // multi-channel run).
 void DocTakeRunParams(DocDataSet& set, const DocRunSettings& run);
+// How data a technique chosen anew left shown are shown (Graph Options: Current Density, area,
+// segments, display form, axes), set in their own parameters; the next run's setup set keeps
+// its technique's. Nothing is taken while the setup set still describes the stored values.
+void DocTakeHeldDisplay(DocDataSet& set, const EcParamBlock& shown);

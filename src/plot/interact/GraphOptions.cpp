@@ -7,6 +7,7 @@
 #include "app/AppTexts.h"
 #include "app/DisplayFields.h"
 #include "app/WordFields.h"
+#include "app/DocParamSets.h"
 #include "app/EcDoc.h"
 #include "platform/Ui.h"
 #include "plot/EcView.h"
@@ -367,7 +368,7 @@ void CEcDoc::OnGraphicsGraphoptions() {
     if (held) {
         // Each paint and listing derives the held data from their parameters afresh; the
         // cursor and zoom read the display arrays.
-        TakeDataParams(heldParams, true);
+        DocTakeHeldDisplay(*this, heldParams);
         Derive::DisplayHeldData(*this);
         WriteConfigFile(0);
         CopyTitlesToData(*this);
