@@ -8,6 +8,7 @@
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
 #include "platform/TextFormat.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "app/WordFields.h"
 
@@ -294,7 +295,7 @@ const Step kOrderSWV[] = {{"PrintInitE"}, {"PrintFinalE"}, {"PrintIncrE"}, {"Pri
     {"PrintFrequency"}, {"PrintRdeRateIfOn"}, {"PrintDepositionE"}, {"PrintDepositionT"},
     {"PrintQuietTime"}, {"PrintSensitivity"}};
 const Step kOrderACV[] = {{"PrintInitE"}, {"PrintFinalE"}, {"PrintIncrE"}, {"PrintAmplitude"},
-    {"PrintFrequency"}, {"PrintPhase", W(Disp::DisplayForm(c.d) == 1)}, {"PrintSamplePeriod"},
+    {"PrintFrequency"}, {"PrintPhase", W(Disp::DisplayForm(c.d) == AcvForm::PhaseSelective)}, {"PrintSamplePeriod"},
     {"PrintRdeRateIfOn"}, {"PrintDepositionE"}, {"PrintDepositionT"}, {"PrintQuietTime"}, {"PrintSensitivity"}};
 const Step kOrderIT[] = {{"PrintInitE"}, {"PrintSampleIntervalTime"}, {"PrintRunTime"},
     {"PrintRdeRateIfOn"}, {"PrintQuietTime"}, {"PrintSensitivity"}, {"PrintQcmF0"}};
