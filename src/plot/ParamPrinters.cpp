@@ -86,10 +86,11 @@ struct Printer {
 const int kModel2100 = 2100, kModel2199 = 2199;
 
 std::string SegmentSelectionText(const PrintCtx& c) {
-    switch (Disp::DisplayForm(c.d)) {
-    case 12: return "All Sweep Segments";
-    case 13: return "All Step Segments";
-    case 14: return "All Segments";
+    const int form = Disp::DisplayForm(c.d);
+    switch (form) {
+    case SweepStepForm::AllSweeps:
+    case SweepStepForm::AllSteps:
+    case SweepStepForm::AllSegments: return kSweepStepFormTitles[form];
     default: return "";
     }
 }

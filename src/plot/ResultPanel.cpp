@@ -75,7 +75,7 @@ bool PanelAllowed(const CEcDoc& doc, const EcParamBlock& d) {
     case TechniqueId::Cv:
     case TechniqueId::Lsv: return !((Disp::AuxSignalRecording(d) || Disp::QcmFlag(d)) && Disp::DataChoice(d) >= 1);
     case TechniqueId::Psa: return form == PotentialForm::DtDE;
-    case TechniqueId::SweepStep: return form % 2 == 0 && form <= 11;
+    case TechniqueId::SweepStep: return form % 2 == 0 && form < SweepStepForm::AllSweeps;
     case TechniqueId::ImpedancePotential:
         return form == FixedFreqForm::MottSchottkySeries || form == FixedFreqForm::MottSchottkyParallel;
     case TechniqueId::SurfaceInterrogation:
