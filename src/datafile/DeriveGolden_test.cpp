@@ -10,6 +10,7 @@
 
 #include "datafile/DataRecord.h"
 #include "app/DisplayFields.h"
+#include "catalogue/DisplayFormNames.h"
 #include "results/testing/DeriveFixture.h"
 #include "testing/GoldenText.h"
 
@@ -230,7 +231,10 @@ TEST_F(GoldenTest, ImpedanceTechniques) {
     for (int id : {17, 28}) {
         for (int form = 0; form < (id == 28 ? 19 : 17); ++form) {
             for (int density : {0, 1}) {
-                if (density && form != 0 && form != 14 && form != 16 && form < 17) continue;
+                // Per area: log Z, the capacitances and Mott-Schottky.
+                if (density && form != FixedFreqForm::LogZ && form != FixedFreqForm::Cs &&
+                    form != FixedFreqForm::Cp && form < FixedFreqForm::MottSchottkySeries)
+                    continue;
                 const std::string name = std::string(id == 17 ? "impt_" : "impe_") +
                                          std::to_string(form) + (density ? "_density" : "");
                 SCOPED_TRACE(name);

@@ -26,6 +26,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "platform/Ui.h"
 #include "platform/ViewSurface.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -247,14 +248,15 @@ int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
         return d.IncrE != 0 ? conv : user;
     case TechniqueId::SweepStep:
         if (Disp::SecondChannel(d)) return user;
-        return form % 2 == 0 && form != 14 ? conv : user;
+        return form % 2 == 0 && form != SweepStepForm::AllSegments ? conv : user;
     case TechniqueId::SurfaceInterrogation:
         if (g_bCvTimeDisplay) return user;
-        return (form == 0 && !Disp::SecondChannel(d)) || (form == 1 && Disp::DataChoice(d) == 0)
+        return (form == SurfaceInterrogationForm::FirstRun && !Disp::SecondChannel(d)) ||
+                       (form == SurfaceInterrogationForm::SecondRun && Disp::DataChoice(d) == 0)
                    ? conv
                    : user;
     case TechniqueId::FtAcv:
-        return form == 15 ? user : conv;
+        return form == FtAcvForm::Spectrum ? user : conv;
     default:
         return user;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "catalogue/DisplayFormNames.h"
 #include "platform/TextFormat.h"
 #include "plot/GraphDraw.h"
 
@@ -76,9 +77,10 @@ void CGraphDraw::DrawSecmImageFrame(DrawContext& dc) {
         } else if (m_iImageQuantity == 1) {
             text = Format("%.4f V", double(v));
         } else if (m_iImageQuantity == 3) {
-            if (m_iImageImpedanceForm == 0) text = FormatExponent(v, 3) + " Log Z";
-            else if (m_iImageImpedanceForm == 1) text = FormatFixed(v, 2) + " deg";
-            else if (m_iImageImpedanceForm <= 4) text = FormatExponent(v, 3) + " ohm";
+            const int form = m_iImageImpedanceForm;
+            if (form == ProbeImpedanceForm::LogZ) text = FormatExponent(v, 3) + " Log Z";
+            else if (form == ProbeImpedanceForm::Phase) text = FormatFixed(v, 2) + " deg";
+            else if (form <= ProbeImpedanceForm::ZIm) text = FormatExponent(v, 3) + " ohm";
         }
         // Quantities and forms without a legend text leave the legend unlabelled.
         if (!text.empty()) dc.TextOut(1200, 2000 + s * 7000 / 4 + h / 2, text);
@@ -232,8 +234,9 @@ void CGraphDraw::DrawSecm3DFrame(DrawContext& dc) {
     case 1: zWord = "Potential"; break;
     case 2: zWord = "Height"; break;
     case 3:
-        zWord = m_iImageImpedanceForm == 0 ? "Log Z" : m_iImageImpedanceForm == 1 ? "Phase"
-                                                                                 : "Impedance";
+        zWord = m_iImageImpedanceForm == ProbeImpedanceForm::LogZ    ? "Log Z"
+                : m_iImageImpedanceForm == ProbeImpedanceForm::Phase ? "Phase"
+                                                                     : "Impedance";
         break;
     default: break;
     }

@@ -400,7 +400,8 @@ void CEcView::TwoQuantityPlot(Paint& p) {
         g.m_iDspData = 0;
     } else {
         g.m_iDspData = form;
-        if ((tech == TechniqueId::Cp || tech == TechniqueId::CpChargeDischarge) && form == 11)
+        if ((tech == TechniqueId::Cp || tech == TechniqueId::CpChargeDischarge) &&
+            form == CpForm::FreqAndResistance)
             g.m_bAuxCurrent = 0;
     }
     g.m_bAuxVoltage = g.m_bQcm = 0;
@@ -431,7 +432,8 @@ void CEcView::TwoQuantityPlot(Paint& p) {
         g.m_iDspData = 1;
     } else {
         g.m_iDspData = form;
-        if ((tech == TechniqueId::Cp || tech == TechniqueId::CpChargeDischarge) && form == 11)
+        if ((tech == TechniqueId::Cp || tech == TechniqueId::CpChargeDischarge) &&
+            form == CpForm::FreqAndResistance)
             g.m_bAuxCurrent = Disp::SecondChannel(s);
     }
     g.m_bAuxVoltage = Disp::AuxSignalRecording(d);

@@ -8,6 +8,7 @@
 #include "plot/EcView.h"
 #include "plot/ViewPaint.h"
 #include "platform/TextFormat.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "app/WordFields.h"
 
@@ -85,10 +86,11 @@ struct Printer {
 const int kModel2100 = 2100, kModel2199 = 2199;
 
 std::string SegmentSelectionText(const PrintCtx& c) {
-    switch (Disp::DisplayForm(c.d)) {
-    case 12: return "All Sweep Segments";
-    case 13: return "All Step Segments";
-    case 14: return "All Segments";
+    const int form = Disp::DisplayForm(c.d);
+    switch (form) {
+    case SweepStepForm::AllSweeps:
+    case SweepStepForm::AllSteps:
+    case SweepStepForm::AllSegments: return kSweepStepFormTitles[form];
     default: return "";
     }
 }
@@ -294,7 +296,7 @@ const Step kOrderSWV[] = {{"PrintInitE"}, {"PrintFinalE"}, {"PrintIncrE"}, {"Pri
     {"PrintFrequency"}, {"PrintRdeRateIfOn"}, {"PrintDepositionE"}, {"PrintDepositionT"},
     {"PrintQuietTime"}, {"PrintSensitivity"}};
 const Step kOrderACV[] = {{"PrintInitE"}, {"PrintFinalE"}, {"PrintIncrE"}, {"PrintAmplitude"},
-    {"PrintFrequency"}, {"PrintPhase", W(Disp::DisplayForm(c.d) == 1)}, {"PrintSamplePeriod"},
+    {"PrintFrequency"}, {"PrintPhase", W(Disp::DisplayForm(c.d) == AcvForm::PhaseSelective)}, {"PrintSamplePeriod"},
     {"PrintRdeRateIfOn"}, {"PrintDepositionE"}, {"PrintDepositionT"}, {"PrintQuietTime"}, {"PrintSensitivity"}};
 const Step kOrderIT[] = {{"PrintInitE"}, {"PrintSampleIntervalTime"}, {"PrintRunTime"},
     {"PrintRdeRateIfOn"}, {"PrintQuietTime"}, {"PrintSensitivity"}, {"PrintQcmF0"}};

@@ -187,7 +187,8 @@ int CEcView::PresentPlot(Paint& p) {
             const long steps = long(std::clamp(double(Disp::Segments(d)), 0.0, 1e9));
             const long perStep = Disp::PointsPerStep(d);
             const bool bars =
-                spectrum || (dataTech == TechniqueId::FtAcv && Disp::DisplayForm(d) == 11);
+                spectrum ||
+                (dataTech == TechniqueId::FtAcv && Disp::DisplayForm(d) == FtAcvForm::Harmonic5);
             const float foot = g.m_fYMin < 0 && Disp::FourierYScale(d) == 0 ? 0.0f : g.m_fYMin;
             fit.m_nClientWidth = g_nViewWidth;
             fit.m_nClientHeight = g_nViewHeight;
@@ -281,12 +282,13 @@ int CEcView::PresentPlot(Paint& p) {
             for (int k = 0; k < 5; ++k)
                 inRange = inRange && idx[k] >= 0 && idx[k] < dataSet.m_nCapacity;
             // The lines were fitted to log10 of the stored current: drawn over a current per
-            // area they move by the log of the area's factor; over the plain current (form 2)
-            // they are no line.
+            // area they move by the log of the area's factor; over the plain current they are
+            // no line.
             const int form = Disp::DisplayForm(d);
             const AreaShown area = ShownPerArea(d);
             const float logShift = area.PerArea() ? std::log10(area.Factor()) : 0.0f;
-            if (inRange && (form == 0 || form == 1)) {
+            if (inRange && (form == TafelForm::LogCurrentAgainstE ||
+                            form == TafelForm::EAgainstLogCurrent)) {
                 const float* A = dataSet.AcqX();
                 const float e0 = A[idx[4]];
                 dc.SetROP2(R2_NOT);
@@ -294,8 +296,7 @@ int CEcView::PresentPlot(Paint& p) {
                     m_nLinePointCounter = 1;
                     intercept += logShift;
                     const float y1 = intercept + (e - e0) * gradient;
-                    // Form 1 plots the potential against log i.
-                    if (form == 1) {
+                    if (form == TafelForm::EAgainstLogCurrent) {
                         DataToLogical(intercept, e0, 0);
                         DataToLogical(y1, e, 1);
                     } else {

@@ -74,13 +74,15 @@ bool PanelAllowed(const CEcDoc& doc, const EcParamBlock& d) {
     switch (id) {
     case TechniqueId::Cv:
     case TechniqueId::Lsv: return !((Disp::AuxSignalRecording(d) || Disp::QcmFlag(d)) && Disp::DataChoice(d) >= 1);
-    case TechniqueId::Psa: return form == 2;
-    case TechniqueId::SweepStep: return form % 2 == 0 && form <= 11;
+    case TechniqueId::Psa: return form == PotentialForm::DtDE;
+    case TechniqueId::SweepStep: return form % 2 == 0 && form < SweepStepForm::AllSweeps;
     case TechniqueId::ImpedancePotential:
         return form == FixedFreqForm::MottSchottkySeries || form == FixedFreqForm::MottSchottkyParallel;
     case TechniqueId::SurfaceInterrogation:
-        if (form == 0) return DataSetOf(doc).m_setup.ScanDirection != 1;
-        if (form == 1) return Disp::DataChoice(DataSetOf(doc).m_setup) != 1;
+        if (form == SurfaceInterrogationForm::FirstRun)
+            return DataSetOf(doc).m_setup.ScanDirection != 1;
+        if (form == SurfaceInterrogationForm::SecondRun)
+            return Disp::DataChoice(DataSetOf(doc).m_setup) != 1;
         return true;
     case TechniqueId::SecondHarmonicAcv: case TechniqueId::Impedance: case TechniqueId::Cp:
     case TechniqueId::ImpedanceTime: case TechniqueId::CpCurrentRamp: case TechniqueId::ProbeImage:
@@ -199,10 +201,10 @@ void PeakTexts(PanelPass& p, int shape) {
             if (id == TechniqueId::Psa) fmt = ViewTexts::kPeakCurrentPsa;
             if (id == TechniqueId::Acv) {
                 const int form = Disp::DisplayForm(d);
-                fmt = form == 2   ? ViewTexts::kDeltaPhase
-                      : form == 3 ? ViewTexts::kDeltaCap
-                      : form == 4 ? ViewTexts::kDeltaR
-                                  : ViewTexts::kPeakCurrent;
+                fmt = form == AcvForm::Phase         ? ViewTexts::kDeltaPhase
+                      : form == AcvForm::Capacitance ? ViewTexts::kDeltaCap
+                      : form == AcvForm::Resistance  ? ViewTexts::kDeltaR
+                                                     : ViewTexts::kPeakCurrent;
             }
             p.col.Note(Format(fmt, num.c_str(), sweepUnits.height.c_str()));
         }
@@ -220,7 +222,8 @@ void PeakTexts(PanelPass& p, int shape) {
                 unit = "C";
             } else if (id == TechniqueId::Psa) {
                 unit = "s";
-            } else if (id == TechniqueId::Acv && Disp::DisplayForm(d) != 0 && Disp::DisplayForm(d) != 1) {
+            } else if (id == TechniqueId::Acv && Disp::DisplayForm(d) != AcvForm::AbsoluteCurrent &&
+                       Disp::DisplayForm(d) != AcvForm::PhaseSelective) {
                 write = false;
             }
             if (!write) continue;  // this peak ends without an area line and without a gap
@@ -254,12 +257,13 @@ void PassSetup(PanelPass& p, const DataRecord* record) {
             shown = {p.pass * n, (p.pass + 1) * n};
             const int form = Disp::DisplayForm(d);
             auto shape1 = [&] { q.m_search.shape = 1; };
-            if (form == 3) q.m_search.direction = 1 - d.InitPN;
-            if (form == 4) {
+            if (form == SwvForm::Reverse) q.m_search.direction = 1 - d.InitPN;
+            if (form == SwvForm::ForwardAndReverse) {
                 if (p.pass == 0) shape1();
                 if (p.pass == 1) shape1(), q.m_search.direction = 1 - d.InitPN;
             }
-            if (form == 5 || form == 6) {
+            if (form == SwvForm::ForwardReverseAndDifference ||
+                form == SwvForm::ForwardReverseAndSum) {
                 if (p.pass == 1) shape1();
                 if (p.pass == 2) shape1(), q.m_search.direction = 1 - d.InitPN;
             }
@@ -267,7 +271,7 @@ void PassSetup(PanelPass& p, const DataRecord* record) {
         }
         case TechniqueId::Acv:
         case TechniqueId::SecondHarmonicAcv:
-            if (Disp::DisplayForm(d) == 0) q.m_search.direction = 0;
+            if (Disp::DisplayForm(d) == AcvForm::AbsoluteCurrent) q.m_search.direction = 0;
             break;
         case TechniqueId::Psa:
             q.m_search.direction = 0;
@@ -276,8 +280,10 @@ void PassSetup(PanelPass& p, const DataRecord* record) {
         case TechniqueId::SurfaceInterrogation: {
             const EcParamBlock& s = DataSetOf(p.doc).m_setup;
             if (id == TechniqueId::SurfaceInterrogation &&
-                !((Disp::DisplayForm(d) == 0 && s.ScanDirection == 0) ||
-                  (Disp::DisplayForm(d) == 1 && Disp::DataChoice(s) == 0)))
+                !((Disp::DisplayForm(d) == SurfaceInterrogationForm::FirstRun &&
+                   s.ScanDirection == 0) ||
+                  (Disp::DisplayForm(d) == SurfaceInterrogationForm::SecondRun &&
+                   Disp::DataChoice(s) == 0)))
                 break;
             const long f = std::clamp<long>(shown.first, 0, p.stored);
             const long l = std::clamp<long>(shown.end - 1, 0, p.stored);
@@ -295,10 +301,13 @@ void PassSetup(PanelPass& p, const DataRecord* record) {
 void SwvHeader(PanelPass& p) {
     const int form = Disp::DisplayForm(p.d);
     int h = -1;
-    if (form >= 0 && form <= 3) h = form;
-    if (form == 4) h = p.pass == 0 ? 2 : 3;
-    if (form == 5) h = p.pass == 0 ? 0 : p.pass == 1 ? 2 : 3;
-    if (form == 6) h = p.pass == 0 ? 1 : p.pass == 1 ? 2 : 3;
+    if (form >= SwvForm::Difference && form <= SwvForm::Reverse) h = form;
+    if (form == SwvForm::ForwardAndReverse)
+        h = p.pass == 0 ? SwvForm::Forward : SwvForm::Reverse;
+    if (form == SwvForm::ForwardReverseAndDifference)
+        h = p.pass == 0 ? SwvForm::Difference : p.pass == 1 ? SwvForm::Forward : SwvForm::Reverse;
+    if (form == SwvForm::ForwardReverseAndSum)
+        h = p.pass == 0 ? SwvForm::Sum : p.pass == 1 ? SwvForm::Forward : SwvForm::Reverse;
     if (h >= 0) p.col.Note(ViewTexts::kSwvHeaders[h]);
 }
 
@@ -371,9 +380,11 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     }
 
     const int passes = id == TechniqueId::Swv
-                           ? (Disp::DisplayForm(d) == 4                             ? 2
-                              : (Disp::DisplayForm(d) == 5 || Disp::DisplayForm(d) == 6) ? 3
-                                                                               : 1)
+                           ? (Disp::DisplayForm(d) == SwvForm::ForwardAndReverse ? 2
+                              : (Disp::DisplayForm(d) == SwvForm::ForwardReverseAndDifference ||
+                                 Disp::DisplayForm(d) == SwvForm::ForwardReverseAndSum)
+                                  ? 3
+                                  : 1)
                            : 1;
     // The window's own paints keep their searches; printing searches afresh.
     const bool keep = !p.printing;

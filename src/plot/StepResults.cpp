@@ -16,6 +16,7 @@
 #include "platform/TextFormat.h"
 #include "results/Derive.h"
 #include "results/PerArea.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 
 namespace {
@@ -32,7 +33,7 @@ void StepForm(PanelPass& p, EcParamBlock& stepSet) {
     if (!p.printing) {
         // The document derives the same form from its acquisition arrays.
         EcParamBlock setup = DataSetOf(p.doc).m_setup;
-        Disp::DisplayForm(setup) = 1;
+        Disp::DisplayForm(setup) = StepTimeForm::AgainstRootTime;
         // The form shows the first two steps alone, and the pass reads no further: deriving
         // the rest copied every later step into the work arrays (on a long record at 1 ms,
         // a copy as long as the file's read).
@@ -43,7 +44,7 @@ void StepForm(PanelPass& p, EcParamBlock& stepSet) {
         return;
     }
     const EcParamBlock& d = p.d;
-    if (Disp::DisplayForm(d) != 0) return;
+    if (Disp::DisplayForm(d) != StepTimeForm::AgainstTime) return;
     // A printed set is put into Cottrell or Anson form from its shown values.
     const long n = std::clamp<long>(d.PointCount, 0, std::min(p.stored, q.Length()));
     const long pps = PointsPerStep(d);

@@ -128,14 +128,15 @@ float OffsetOf(int word) {
 
 int WaveformWord(float volts) { return Word(double(volts * 65536.0f / 5.0f + 0.001f)); }
 
-std::vector<int> WaveformTable(int waveform, int n, float amplitude, float centre, float depth) {
+std::vector<int> WaveformTable(int shape, int n, float amplitude, float centre, float depth) {
     constexpr float kPi = 3.1415927410125732f;
     std::vector<int> out;
     if (n <= 0) return out;
     out.reserve(size_t(n));
     const float half = amplitude / 2.0f;
     const int q = n / 4;
-    if (waveform == 2) {
+    constexpr int kPhaseModulatedSine = 1, kTriangle = 2;  // else a sine
+    if (shape == kTriangle) {
         for (int i = 0; i < q; ++i) out.push_back(WaveformWord(centre + float(i) / float(q) * half));
         for (int i = 0; i < 2 * q; ++i) out.push_back(WaveformWord(centre + half - float(i) / float(q) * half));
         for (int i = 0; i < q; ++i) out.push_back(WaveformWord(centre - half + float(i) / float(q) * half));
@@ -144,7 +145,7 @@ std::vector<int> WaveformTable(int waveform, int n, float amplitude, float centr
     for (int i = 0; i < n; ++i) {
         const float phase = float(i) / float(n);
         float angle = 2.0f * kPi * phase;
-        if (waveform == 1) angle = 2.0f * kPi * (phase + depth * SinF(2.0f * kPi * float(i) / float(q)));
+        if (shape == kPhaseModulatedSine) angle = 2.0f * kPi * (phase + depth * SinF(2.0f * kPi * float(i) / float(q)));
         out.push_back(WaveformWord(SinF(angle) * half + centre));
     }
     return out;

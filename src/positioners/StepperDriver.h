@@ -53,8 +53,8 @@ float GainOf(int word);
 int OffsetWord(float volts);       // steps of 5/65536 V, negative in two's complement
 float OffsetOf(int word);
 int WaveformWord(float volts);     // truncate(V x 65536 / 5 + 0.001)
-// One period of waveform 0 (sine), 1 (phase-modulated sine, depth in periods) or 2
+// One period of the wave shape 0 (sine), 1 (phase-modulated sine, depth in periods) or 2
 // (triangle), n words, swinging amplitude peak to peak about `centre`.
-std::vector<int> WaveformTable(int waveform, int n, float amplitude, float centre, float depth);
+std::vector<int> WaveformTable(int shape, int n, float amplitude, float centre, float depth);
 
 }  // namespace stepper

@@ -10,6 +10,7 @@
 #include "app/DocPlotState.h"
 #include "results/AutoRange.h"
 #include "results/Derive.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 
 namespace {
@@ -150,7 +151,8 @@ void FitBoth(AxisLimits& out, const EcParamBlock& limits, const float* xs, const
     Limits y{&out.yMin, &out.yMax};
     if (!Disp::XFreeze(limits)) {
         Fit(xs, r.first, r.end, x);
-        if ((technique == TechniqueId::Ca || technique == TechniqueId::Cc) && form == 1)
+        if ((technique == TechniqueId::Ca || technique == TechniqueId::Cc) &&
+            form == StepTimeForm::AgainstRootTime)
             *x.min = 0;
     }
     Widen(x, 0.01);
@@ -169,7 +171,9 @@ void FitBoth(AxisLimits& out, const DocDataSet& set, const EcParamBlock& limits,
 
 void SquarePlot(const EcParamBlock& d, AxisLimits& l) {
     const int form = Disp::DisplayForm(d);
-    if (Disp::TechniqueId(d) != TechniqueId::Impedance || (form != 0 && form != 7)) return;
+    if (Disp::TechniqueId(d) != TechniqueId::Impedance ||
+        (form != ImpForm::Nyquist && form != ImpForm::Admittance))
+        return;
     const float hi = std::max(l.xMax, l.yMax);
     const float lo = std::min(l.xMin, l.yMin);
     l.xMax = l.yMax = hi;

@@ -4,6 +4,7 @@
 
 #include "results/testing/DeriveFixture.h"
 #include "app/DisplayFields.h"
+#include "catalogue/DisplayFormNames.h"
 
 namespace {
 
@@ -475,15 +476,16 @@ TEST_F(ImpedanceTest, AFittedCurveLiesOverTheDataInEveryFormAndUnit) {
                 y[n + i] = y[3 * n + i] = -5.0f - 40.0f * float(i);
             }
             doc.PrepareDisplayData();
-            const bool pair = form == 1 || form == 5 || form == 8;
-            EXPECT_EQ(End(), form == 1 ? n : pair ? 4 * n : 2 * n);
+            const bool pair =
+                form == ImpForm::Bode || form == ImpForm::LogZParts || form == ImpForm::Warburg;
+            EXPECT_EQ(End(), form == ImpForm::Bode ? n : pair ? 4 * n : 2 * n);
             const int fitAt = pair ? 2 * n : n;
             for (int i = 0; i < (pair ? 2 * n : n); ++i) {
                 EXPECT_FLOAT_EQ(dx()[fitAt + i], dx()[i]) << i;
                 EXPECT_FLOAT_EQ(dy()[fitAt + i], dy()[i]) << i;
             }
             // The unit: Nyquist's real part per area when the data are.
-            if (form == 0) {
+            if (form == ImpForm::Nyquist) {
                 EXPECT_FLOAT_EQ(dx()[n], density ? 5.0f : 20.0f);
             }
         }

@@ -12,6 +12,7 @@
 #include "results/Derive.h"
 #include "results/DocTarget.h"
 #include "results/PerArea.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -112,12 +113,12 @@ void DeriveTafel(DeriveTarget& t) {
     SelectSegments(t, Disp::FirstShownSegment(d), Disp::LastShownSegment(d));
     if (!t.record) SetShown(t, Disp::FirstShownPoint(*t.setup), Disp::ShownEnd(*t.setup));
     const int form = Disp::DisplayForm(d);
-    if (form != 0 && form != 1) return;
+    if (form != TafelForm::LogCurrentAgainstE && form != TafelForm::EAgainstLogCurrent) return;
     for (long i = 0; i < n; ++i) {
         float v = std::fabs(t.y[i]);
         if (v == 0.0f) v = 1e-15f;
         const float logI = std::log10(v);
-        if (form == 0) {
+        if (form == TafelForm::LogCurrentAgainstE) {
             t.y[i] = logI;
         } else {
             t.y[i] = t.x[i];

@@ -4,6 +4,7 @@
 #include "kernels/DataProc.h"
 #include "app/DisplayFields.h"
 #include "results/Derive.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "results/PerArea.h"
 
@@ -60,15 +61,17 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
         }
         const long m = Within(t, n, 2 * n);
         switch (form) {
-        case 1: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i] + t.srcY[2 * n + i]; break;
-        case 2: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i]; break;
-        case 3:
+        case SwvForm::Sum:
+            for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i] + t.srcY[2 * n + i];
+            break;
+        case SwvForm::Forward: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i]; break;
+        case SwvForm::Reverse:
             for (long i = 0; i < m; ++i) t.y[i] = t.srcY[2 * n + i];
             for (long i = 0; i < m; ++i) t.x[i] = t.srcX[n - 1 - i];
             break;
-        case 4: SetShown(t, 0, 2 * n); break;
-        case 5: SetShown(t, 0, 3 * n); break;
-        case 6:
+        case SwvForm::ForwardAndReverse: SetShown(t, 0, 2 * n); break;
+        case SwvForm::ForwardReverseAndDifference: SetShown(t, 0, 3 * n); break;
+        case SwvForm::ForwardReverseAndSum:
             for (long i = 0; i < m; ++i) t.y[2 * n + i] = t.srcY[n + i] + t.srcY[2 * n + i];
             SetShown(t, 0, 3 * n);
             break;
@@ -79,34 +82,42 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
     }
     case TechniqueId::AmperometricIt: case TechniqueId::MultiStep:
         if (Disp::AuxSignalRecording(s)) {
-            if (form == 1) SetShown(t, n, 2 * n);
-            else if (form == 2) PlotModeTwoQuantities(t);
+            if (form == ItForm::Voltage) SetShown(t, n, 2 * n);
+            else if (form == ItForm::CurrentAndVoltage) PlotModeTwoQuantities(t);
         } else if (Disp::QcmFlag(s)) {
             const long m = Within(t, n, n);
-            if (form == 1 || form == 5 || form == 7) Charge(t, n);
-            if (form == 3 || form == 6 || form == 7)
+            if (form == ItForm::Charge || form == ItForm::ChargeAndFreq ||
+                form == ItForm::ChargeAndMass)
+                Charge(t, n);
+            if (form == ItForm::QcmMass || form == ItForm::CurrentAndMass ||
+                form == ItForm::ChargeAndMass)
                 for (long i = 0; i < m; ++i) t.y[n + i] = t.srcY[n + i] * f;
-            if (form == 2 || form == 3) SetShown(t, n, 2 * n);
-            if (form >= 4 && form <= 7) PlotModeTwoQuantities(t);
-            if (form == 8 && t.third && !t.record) std::copy(t.third, t.third + n, t.y);
-            if (form == 9 && t.third && !t.record) {
+            if (form == ItForm::QcmFreq || form == ItForm::QcmMass) SetShown(t, n, 2 * n);
+            if (form >= ItForm::CurrentAndFreq && form <= ItForm::ChargeAndMass)
+                PlotModeTwoQuantities(t);
+            if (form == ItForm::QcmResistance && t.third && !t.record)
+                std::copy(t.third, t.third + n, t.y);
+            if (form == ItForm::FreqAndResistance && t.third && !t.record) {
                 for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i], t.y[n + i] = t.third[i];
                 PlotModeTwoQuantities(t);
             }
         } else {
-            if (!ChannelChoice(t, n) && form == 1) Charge(t, n);
+            if (!ChannelChoice(t, n) && form == ItForm::Charge) Charge(t, n);
             Density(t, First(d), End(d));
         }
         return true;
     case TechniqueId::Cp: case TechniqueId::Psa: case TechniqueId::CpCurrentRamp:
     case TechniqueId::MultiCurrentStep: case TechniqueId::CpChargeDischarge:
-        if (form == 1 || form == 2) PotentialDerivative(t, n, form);
-        if (Disp::TechniqueId(s) == TechniqueId::MultiCurrentStep && form == 3 &&
+        if (form == PotentialForm::DEDt || form == PotentialForm::DtDE)
+            PotentialDerivative(t, n, form);
+        if (Disp::TechniqueId(s) == TechniqueId::MultiCurrentStep &&
+            form == CurrentStepForm::Voltage &&
             (!t.record || Disp::AuxSignalRecording(d)))
             SetShown(t, n, 2 * n);
-        if (Disp::TechniqueId(s) == TechniqueId::MultiCurrentStep && form == 4)
+        if (Disp::TechniqueId(s) == TechniqueId::MultiCurrentStep &&
+            form == CurrentStepForm::PotentialAndVoltage)
             PlotModeTwoQuantities(t);
-        if (Disp::TechniqueId(s) == TechniqueId::CpChargeDischarge && form == 6)
+        if (Disp::TechniqueId(s) == TechniqueId::CpChargeDischarge && form == CpForm::CurrentTime)
             SetShown(t, n, n + Disp::SecondPartPointCount(s));
         return true;
     case TechniqueId::Dpa: case TechniqueId::Tpa:
@@ -116,18 +127,23 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
         }
         if (Disp::TechniqueId(s) == TechniqueId::Dpa) {
             const long m = Within(t, n, n);
-            if (form == 0) for (long i = 0; i < m; ++i) t.y[i] = t.srcY[i] - t.srcY[n + i];
-            if (form == 2) for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i];
-            if (form == 3) SetShown(t, 0, 2 * n);
+            if (form == DpaForm::Difference)
+                for (long i = 0; i < m; ++i) t.y[i] = t.srcY[i] - t.srcY[n + i];
+            if (form == DpaForm::Reverse) for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i];
+            if (form == DpaForm::ForwardAndReverse) SetShown(t, 0, 2 * n);
         }
         Density(t, First(d), End(d));
         return true;
     case TechniqueId::Ddpa: {
         const long m = Within(t, n, 3 * n);
         switch (form) {
-        case 0: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[i] - t.srcY[n + i]; break;
-        case 1: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[2 * n + i] - t.srcY[3 * n + i]; break;
-        case 2:
+        case DdpaForm::Difference1:
+            for (long i = 0; i < m; ++i) t.y[i] = t.srcY[i] - t.srcY[n + i];
+            break;
+        case DdpaForm::Difference2:
+            for (long i = 0; i < m; ++i) t.y[i] = t.srcY[2 * n + i] - t.srcY[3 * n + i];
+            break;
+        case DdpaForm::BothDifferences:
             for (long i = 0; i < m; ++i) {
                 const float a = t.srcY[i] - t.srcY[n + i];
                 const float b = t.srcY[2 * n + i] - t.srcY[3 * n + i];
@@ -135,27 +151,28 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
             }
             SetShown(t, 0, 2 * n);
             break;
-        case 4: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i]; break;
-        case 5: SetShown(t, 0, 2 * n); break;
-        case 6: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[2 * n + i]; break;
-        case 7: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[3 * n + i]; break;
-        case 8: SetShown(t, 2 * n, 4 * n); break;
-        case 9: SetShown(t, 0, 4 * n); break;
+        case DdpaForm::Reverse1: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[n + i]; break;
+        case DdpaForm::ForwardAndReverse1: SetShown(t, 0, 2 * n); break;
+        case DdpaForm::Forward2: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[2 * n + i]; break;
+        case DdpaForm::Reverse2: for (long i = 0; i < m; ++i) t.y[i] = t.srcY[3 * n + i]; break;
+        case DdpaForm::ForwardAndReverse2: SetShown(t, 2 * n, 4 * n); break;
+        case DdpaForm::BothForwardsAndReverses: SetShown(t, 0, 4 * n); break;
         default: break;
         }
         Density(t, First(d), End(d));
         return true;
     }
     case TechniqueId::ProbeApproach:
-        if (!ChannelChoice(t, n) && form == 1) Charge(t, n);
+        if (!ChannelChoice(t, n) && form == ItForm::Charge) Charge(t, n);
         else Density(t, First(d), End(d));
         if (!t.record && Disp::FittedData(s)) SetShown(t, 0, 2 * n);
         return true;
     case TechniqueId::Qcm:
-        if (form == 1) {
+        if (form == QcmForm::Mass) {
             for (long i = 0; i < n; ++i) t.y[i] = t.srcY[i] * f;
-        } else if (!t.record && t.third && (form == 2 || form == 3)) {
-            if (form == 3) {
+        } else if (!t.record && t.third &&
+                   (form == QcmForm::Resistance || form == QcmForm::FreqAndResistance)) {
+            if (form == QcmForm::FreqAndResistance) {
                 const long m = Within(t, n, n);
                 for (long i = 0; i < m; ++i) t.y[n + i] = t.third[i], t.x[n + i] = t.srcX[i];
                 PlotModeTwoQuantities(t);
@@ -167,17 +184,21 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
     case TechniqueId::SpecialStep: {
         if (t.record) OverlayConversion(t, 0, n);
         const int c = (s.StepTime1 > 0) + (s.StepTime2 > 0) + (s.StepTime3 > 0);
-        if (form == 1) c >= 2 ? SetShown(t, n, 2 * n) : SetShown(t, n, n);
-        if (form == 2) c >= 3 ? SetShown(t, 2 * n, 3 * n) : SetShown(t, 2 * n, 2 * n);
-        if (form == 3) SetShown(t, 0, std::max(c, 1) * n);
+        if (form == SpecialStepForm::Current2) c >= 2 ? SetShown(t, n, 2 * n) : SetShown(t, n, n);
+        if (form == SpecialStepForm::Current3)
+            c >= 3 ? SetShown(t, 2 * n, 3 * n) : SetShown(t, 2 * n, 2 * n);
+        if (form == SpecialStepForm::AllCurrents) SetShown(t, 0, std::max(c, 1) * n);
         if (!t.record) Density(t, First(d), End(d));
         return true;
     }
     case TechniqueId::SurfaceInterrogation:
-        if (form == 1) SetShown(t, n, n + Disp::SecondPartPointCount(s));
+        if (form == SurfaceInterrogationForm::SecondRun)
+            SetShown(t, n, n + Disp::SecondPartPointCount(s));
         return true;
     case TechniqueId::Lvdt: case TechniqueId::ZProbe:
-        if (form == 1) SetShown(t, n, 2 * n);
+        // Both lists show the second quantity in their second row.
+        static_assert(int(LvdtForm::Voltage) == int(ZProbeForm::Distance));
+        if (form == LvdtForm::Voltage) SetShown(t, n, 2 * n);
         return true;
     case TechniqueId::Pitt: {
         const int select = t.record ? Disp::DataChoice(d) : form;

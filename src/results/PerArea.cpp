@@ -30,7 +30,8 @@ bool PerAreaTechnique(int id) { return TechniqueSets::kCurrentDensity.Has(id); }
 bool PerAreaForm(const EcParamBlock& d) {
     const int id = Disp::TechniqueId(d);
     if (!PerAreaTechnique(id)) return false;
-    return !((id == TechniqueId::Ca || id == TechniqueId::Cc) && Disp::DisplayForm(d) == 1);
+    return !((id == TechniqueId::Ca || id == TechniqueId::Cc) &&
+             Disp::DisplayForm(d) == StepTimeForm::AgainstRootTime);
 }
 
 CurvePlace OverlayOn(const EcParamBlock& docSetup) { return {&docSetup, g_bApplyToOverlay != 0}; }
@@ -48,7 +49,9 @@ AreaRule RuleOf(const EcParamBlock& c) {
     const int id = Disp::TechniqueId(c);
     const int form = Disp::DisplayForm(c);
     if (PerAreaTechnique(id)) {
-        const char* unit = id == TechniqueId::Cc ? "C" : id == TechniqueId::Lsv && form == 10 ? "W" : "A";
+        const char* unit = id == TechniqueId::Cc                                 ? "C"
+                           : id == TechniqueId::Lsv && form == LsvForm::Power ? "W"
+                                                                              : "A";
         return {PerAreaForm(c) ? Op::Divide : Op::None, unit};
     }
     switch (id) {

@@ -3,6 +3,7 @@
 #include "results/Derive.h"
 #include "app/DisplayFields.h"
 #include "results/PerArea.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -13,15 +14,16 @@ bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
     if (Disp::DataChoice(d) != 0 || Disp::SpectrumDisplay(d)) return false;
     const int form = Disp::DisplayForm(d);
     // Current, charge or potential against potential or time.
-    if (TechniqueSets::kStoredFirstForm.Has(Disp::TechniqueId(d))) return form == 0;
+    if (TechniqueSets::kStoredFirstForm.Has(Disp::TechniqueId(d))) return form == kFirstForm;
     switch (Disp::TechniqueId(d)) {
     case TechniqueId::Tafel:
-        return form == 2;  // i - E
+        return form == TafelForm::CurrentAgainstE;
     default:
         // The Data Point Modifying forms, whose write-back is their exact inverse.
         if (TechniqueSets::kImpedanceMeasurement.Has(Disp::TechniqueId(d)))
-            return modifyForms && (form == 50 || form == 51);
-        return form == 0 && !Disp::SecondChannel(d);
+            return modifyForms &&
+                   (form == PointModifyForm::RealPart || form == PointModifyForm::ImaginaryPart);
+        return form == kFirstForm && !Disp::SecondChannel(d);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/DisplayFields.h"
 #include "results/Derive.h"
 #include "results/PerArea.h"
+#include "catalogue/DisplayFormNames.h"
 
 namespace Derive {
 namespace {
@@ -99,12 +100,12 @@ void DeriveChronoamperometry(DeriveTarget& t) {
     }
     const float f = Disp::QcmMassFactor(Disp::QcmF0(s));
     switch (Disp::DisplayForm(d)) {
-    case 0:
+    case CaForm::CurrentTime:
         SetShown(t, 0, n);
         if (second && Disp::DataChoice(d) == 1) SetShown(t, n, 2 * n);
         else if (second && Disp::DataChoice(d) == 2) SetShown(t, 0, 2 * n);
         break;
-    case 1:  // Cottrell: current against t^-1/2, the second step against the step time
+    case CaForm::Cottrell:  // current against t^-1/2, the second step against the step time
         TwoStepForm(
             t, n, false, [](float time) { return 1.0f / std::sqrt(time); },
             [](float time, float tau) {
@@ -112,7 +113,7 @@ void DeriveChronoamperometry(DeriveTarget& t) {
                 return 1.0f / std::sqrt(since) - 1.0f / std::sqrt(time);
             });
         break;
-    case 2:
+    case CaForm::LogCurrent:  // or the second signal: CaForm::Voltage, CaForm::QcmFreq
         if (!Disp::QcmFlag(s) && !Disp::AuxSignalRecording(s) && !Disp::SecondChannel(s)) {
             SetShown(t, 0, n);
             for (long i = 0; i < n; ++i) {
@@ -125,20 +126,20 @@ void DeriveChronoamperometry(DeriveTarget& t) {
             SetShown(t, n, 2 * n);
         }
         break;
-    case 3:
+    case CaForm::CurrentAndVoltage:  // or CaForm::QcmMass
         if (Disp::AuxSignalRecording(s)) PlotModeTwoQuantities(t);
         if (Disp::QcmFlag(s)) {
             QcmMass(t, n, f);
             SetShown(t, n, 2 * n);
         }
         break;
-    case 4: case 5:
-        if (Disp::DisplayForm(d) == 5) QcmMass(t, n, f);
+    case CaForm::CurrentAndFreq: case CaForm::CurrentAndMass:
+        if (Disp::DisplayForm(d) == CaForm::CurrentAndMass) QcmMass(t, n, f);
         SetShown(t, 0, n);
         PlotModeTwoQuantities(t);
         break;
-    case 6: ResistanceOnly(t, n); break;
-    case 7: SignalAndResistance(t, n); break;
+    case CaForm::QcmResistance: ResistanceOnly(t, n); break;
+    case CaForm::FreqAndResistance: SignalAndResistance(t, n); break;
     default: break;
     }
 }
@@ -149,8 +150,8 @@ void DeriveChronocoulometry(DeriveTarget& t) {
     if (t.record) OverlayConversion(t, 0, n);
     else if (const AreaShown area = AreaOf(t); area.PerArea()) ShowPerArea(t, 0, n, area);
     switch (Disp::DisplayForm(d)) {
-    case 0: SetShown(t, 0, n); break;
-    case 1:  // Anson: charge against t^1/2; the second step relative to its start
+    case CcForm::Charge: SetShown(t, 0, n); break;
+    case CcForm::Anson:  // charge against t^1/2; the second step relative to its start
         TwoStepForm(
             t, n, true, [](float time) { return std::sqrt(time); },
             [](float time, float tau) {
@@ -167,13 +168,13 @@ void DeriveBulkElectrolysis(DeriveTarget& t) {
     const int form = Disp::DisplayForm(*t.data);
     const long upper = Within(t, n, n);
     switch (form) {
-    case 0:
+    case BeForm::Charge:
         if (t.srcY != t.y) std::copy(t.srcY, t.srcY + n, t.y);
         break;
-    case 1:
+    case BeForm::CurrentTime:
         for (long i = 0; i < upper; ++i) t.y[i] = t.srcY[n + i];
         break;
-    case 2:
+    case BeForm::LogCurrent:
         for (long i = 0; i < upper; ++i) {
             const float cur = t.srcY[n + i];
             t.y[i] = cur == 0.0f ? -12.0f : std::log10(std::fabs(cur));
@@ -183,7 +184,7 @@ void DeriveBulkElectrolysis(DeriveTarget& t) {
     }
 }
 
-// dE/dt (1) and dt/dE (2) of the first signal, from a 27-point least-squares derivative.
+// dE/dt or dt/dE of the first signal, from a 27-point least-squares derivative.
 void PotentialDerivative(const DeriveTarget& t, long n, int form) {
     CDataProc proc(std::max(n, 1L));
     proc.m_iDerivOrder = 1;
@@ -194,7 +195,7 @@ void PotentialDerivative(const DeriveTarget& t, long n, int form) {
     proc.Derivative(0, int(n));
     for (long i = 0; i < n; ++i) {
         const float dv = proc.m_pY[i];
-        if (form == 1) {
+        if (form == PotentialForm::DEDt) {
             t.y[i] = dv;
         } else {
             const float potential = t.srcY[i];
@@ -211,20 +212,20 @@ void DeriveOpenCircuit(DeriveTarget& t) {
     const int form = Disp::DisplayForm(*t.data);
     const float f = Disp::QcmMassFactor(Disp::QcmF0(s));
     switch (form) {
-    case 1: case 2: PotentialDerivative(t, n, form); break;
-    case 3: case 4:
+    case PotentialForm::DEDt: case PotentialForm::DtDE: PotentialDerivative(t, n, form); break;
+    case PotentialForm::QcmFreq: case PotentialForm::QcmMass:
         if (!Disp::QcmFlag(s)) break;
-        if (form == 4) QcmMass(t, n, f);
+        if (form == PotentialForm::QcmMass) QcmMass(t, n, f);
         SetShown(t, n, 2 * n);
         break;
-    case 5: case 6:
+    case PotentialForm::PotentialAndFreq: case PotentialForm::PotentialAndMass:
         if (!Disp::QcmFlag(s)) break;
-        if (form == 6) QcmMass(t, n, f);
+        if (form == PotentialForm::PotentialAndMass) QcmMass(t, n, f);
         SetShown(t, 0, n);
         PlotModeTwoQuantities(t);
         break;
-    case 7: ResistanceOnly(t, n); break;
-    case 8: SignalAndResistance(t, n); break;
+    case PotentialForm::QcmResistance: ResistanceOnly(t, n); break;
+    case PotentialForm::FreqAndResistance: SignalAndResistance(t, n); break;
     default: break;
     }
 }

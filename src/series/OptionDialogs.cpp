@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "series/SeriesTexts.h"
 
@@ -10,59 +11,26 @@ namespace {
 namespace Id = TechniqueId;
 using SeriesText::TechniqueList;
 
-constexpr const char* kCa[] = {"Current - time", "Current - 1/sqrt(time)"};
-constexpr const char* kCc[] = {"Charge - time", "Charge - sqrt(time)"};
-constexpr const char* kSwv[] = {"Difference", "Summation", "Forward", "Reverse",
-                                "Forward & Reverse", "For, Rev & Diff", "For, Rev & Sum"};
-constexpr const char* kAcv[] = {"Absolute Current", "Phase Selective", "Phase -  E",
-                                "Capacitance", "Resistance"};
-constexpr const char* kIt[] = {"Current - time", "Charge - time"};
-constexpr const char* kBe[] = {"Charge - time", "Current - time", "log(current) - time"};
-constexpr const char* kImp[] = {
-    "Nyquist:   Z\"  -  Z'", "Bode: log Z & Phase  -  log freq", "log Z  -  log freq",
-    "phase  -  log freq", "Interactive 3D Plot - log freq", "log Z\" & Z'  -  log freq",
-    "log Y  -  log freq", "Admittance:   Y\"  -  Y'", "Warburg:   Z\" & Z'  -  1 / sqrt (w)",
-    "Z'  -  w Z\"", "Z'  -  Z\" / w", "cot (phase)  -  sqrt (w)", "1 / wZ\"  -  1 / wZ'",
-    "Y\" / w  -  Y' / w", "Interactive 3D Graphics"};
-constexpr const char* kPsa[] = {"Potential - time", "dE/dt - time", "dt/dE - potential"};
-constexpr const char* kImpT[] = {
-    "log Z  -  t", "phase  -  t", "Z  -  t", "Z'  -  t", "Z\"  -  t", "Z\" & Z'  -  t",
-    "log (Z\" & Z')  -  t", "log Y  -  t", "Y  -  t", "Y'  -  t", "Y\"  -  t", "Y\" & Y'  -  t",
-    "log (Y\" & Y')  -  t", "Rs  -  t", "Cs  -  t", "Rp  -  t", "Cp  -  t"};
-constexpr const char* kDpa[] = {"Difference", "Forward", "Reverse", "Forward & Reverse"};
-constexpr const char* kDdpa[] = {
-    "Difference 1", "Difference 2", "Difference 1 & 2", "Forward 1", "Reverse 1",
-    "Forward and Reverse 1", "Forward 2", "Reverse 2", "Forward and Reverse 2",
-    "Forward and Reverse 1 & 2"};
-constexpr const char* kImpE[] = {
-    "log Z  -  E", "phase  -  E", "Z  -  E", "Z'  -  E", "Z\"  -  E", "Z\" & Z'  -  E",
-    "log (Z\" & Z')  -  E", "log Y  -  E", "Y  -  E", "Y'  -  E", "Y\"  -  E", "Y\" & Y'  -  E",
-    "log (Y\" & Y')  -  E", "Rs  -  E", "Cs  -  E", "Rp  -  E", "Cp  -  E",
-    "1/(Cs*Cs)  -  E     Mott-Schottky", "1/(Cp*Cp)  -  E     Mott-Schottky"};
-constexpr const char* kFtacv[] = {
-    "Original", "ACV", "DCV", "1st Harmonic", "1st Harmonic ACV", "2nd Harmonic",
-    "2nd Harmonic ACV", "3rd Harmonic", "3rd Harmonic ACV", "4th Harmonic", "4th Harmonic ACV",
-    "5th Harmonic", "5th Harmonic ACV", "6th Harmonic", "6th Harmonic ACV", "Spectrum"};
-
 #define QEL_LIST(t, a) {t, a, int(sizeof a / sizeof a[0])}
 // clang-format off
 constexpr TechniqueList kDataLists[] = {
-    QEL_LIST(Id::Ca, kCa),
-    QEL_LIST(Id::Cc, kCc),
-    QEL_LIST(Id::Swv, kSwv),
-    {Id::Acv, kAcv, 5},
-    {Id::SecondHarmonicAcv, kAcv, 3},
-    QEL_LIST(Id::AmperometricIt, kIt),
-    QEL_LIST(Id::Be, kBe),
-    QEL_LIST(Id::Impedance, kImp),
-    QEL_LIST(Id::Psa, kPsa),
-    QEL_LIST(Id::Ocpt, kPsa),
-    QEL_LIST(Id::ImpedanceTime, kImpT),
-    QEL_LIST(Id::Dpa, kDpa),
-    QEL_LIST(Id::Ddpa, kDdpa),
-    QEL_LIST(Id::SweepStep, SeriesText::kSweepStepSegments),
-    QEL_LIST(Id::ImpedancePotential, kImpE),
-    QEL_LIST(Id::FtAcv, kFtacv),
+    // This list offers chronoamperometry's first two forms.
+    {Id::Ca, kCaFormTitles, CaForm::Cottrell + 1},
+    QEL_LIST(Id::Cc, kCcFormTitles),
+    QEL_LIST(Id::Swv, kSwvFormTitles),
+    QEL_LIST(Id::Acv, kAcvFormTitles),
+    {Id::SecondHarmonicAcv, kAcvFormTitles, AcvForm::kSecondHarmonicCount},
+    QEL_LIST(Id::AmperometricIt, kItFormTitles),
+    QEL_LIST(Id::Be, kBeFormTitles),
+    QEL_LIST(Id::Impedance, kImpFormTitles),
+    QEL_LIST(Id::Psa, kPotentialFormTitles),
+    QEL_LIST(Id::Ocpt, kPotentialFormTitles),
+    QEL_LIST(Id::ImpedanceTime, kImpTimeFormTitles),
+    QEL_LIST(Id::Dpa, kDpaFormTitles),
+    QEL_LIST(Id::Ddpa, kDdpaFormTitles),
+    QEL_LIST(Id::SweepStep, kSweepStepFormTitles),
+    QEL_LIST(Id::ImpedancePotential, kImpPotentialFormTitles),
+    QEL_LIST(Id::FtAcv, kFtAcvFormTitles),
 };
 // clang-format on
 #undef QEL_LIST

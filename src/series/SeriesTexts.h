@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/DisplayFormNames.h"
+
 // Texts and ids of the other series' dialogs.
 namespace SeriesText {
 inline constexpr int kHelpButton = 57670;
@@ -16,9 +18,5 @@ struct TechniqueList {
 };
 
 // The segments of the sweep-step functions, as the segment lists show them.
-inline constexpr const char* kSweepStepSegments[] = {
-    "Segment 1:  Sweep", "Segment 2:  Step", "Segment 3:  Sweep", "Segment 4:  Step",
-    "Segment 5:  Sweep", "Segment 6:  Step", "Segment 7:  Sweep", "Segment 8:  Step",
-    "Segment 9:  Sweep", "Segment 10: Step", "Segment 11: Sweep", "Segment 12: Step",
-    "All Sweep Segments", "All Step Segments", "All Segments"};
+inline constexpr const auto& kSweepStepSegments = kSweepStepFormTitles;
 }  // namespace SeriesText

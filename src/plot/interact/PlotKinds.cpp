@@ -9,6 +9,19 @@ using Rows = std::vector<std::string>;
 
 namespace {
 
+// A list from the catalogue's titles, or from a family's rows and the rows that follow them.
+template <size_t N>
+Rows RowsOf(const char* const (&titles)[N]) {
+    return Rows(std::begin(titles), std::end(titles));
+}
+
+template <size_t N, size_t M>
+Rows RowsOf(const char* const (&first)[N], const char* const (&then)[M]) {
+    Rows rows = RowsOf(first);
+    rows.insert(rows.end(), std::begin(then), std::end(then));
+    return rows;
+}
+
 // clang-format off
 const Rows kTwoCurrents = {"Current 1", "Current 2", "Current 1 & 2"};
 const Rows kCvVoltage = {"Current - E", "Voltage - E", "Current & Voltage - E"};
@@ -16,46 +29,32 @@ const Rows kCvQcm = {"Current - E", "Charge - E", "Freq - E", "Mass - E", "Curre
                      "Charge & Freq - E", "Current & Mass - E", "Charge & Mass - E"};
 const Rows kCvQcmRes = {"Res - E", "Freq & Res - E"};
 const Rows kLsv = {"Current - E", "Linear Pol Res", "Solar Plot", "Power - E", "E - Log(i)"};
-const Rows kTafel = {"Log i - E", "E - log i", "i - E"};
-const Rows kCaVoltage = {"Current - time", "Current - 1/sqrt(time)", "Voltage - time",
-                         "Current & Voltage - time"};
-const Rows kCaQcm = {"Current - time", "Current - 1/sqrt(time)", "Freq - time", "Mass - time",
-                     "Current & Freq - Time", "Current & Mass - Time"};
-const Rows kCaQcmRes = {"Res - time", "Freq & Res - time"};
-const Rows kCa = {"Current - time", "Current - 1/sqrt(time)", "Log Current - time"};
-const Rows kCc = {"Charge - time", "Charge - sqrt(time)"};
-const Rows kBe = {"Charge - time", "Current - time", "log(current) - time"};
-const Rows kImp(std::begin(kImpFormTitles), std::end(kImpFormTitles));
-const Rows kImpt(std::begin(kImpTimeFormTitles), std::end(kImpTimeFormTitles));
-const Rows kOcptQcm = {"Potential - time", "dE/dt - time", "dt/dE - potential", "Freq - time",
-                       "Mass - time", "Potential & Freq - time", "Potential & Mass - time"};
-const Rows kOcptQcmRes = {"Res - time", "Freq & Res - time"};
-const Rows kOcpt = {"Potential - time", "dE/dt - time", "dt/dE - potential"};
-const Rows kImpe(std::begin(kImpPotentialFormTitles), std::end(kImpPotentialFormTitles));
+const Rows kTafel = RowsOf(kTafelFormTitles);
+const Rows kCaVoltage = RowsOf(kCaVoltageFormTitles);
+const Rows kCaQcm = RowsOf(kCaQcmFormTitles);
+const Rows kQcmRes = RowsOf(kQcmResistanceTimeTitles);
+const Rows kCa = RowsOf(kCaFormTitles);
+const Rows kCc = RowsOf(kCcFormTitles);
+const Rows kBe = RowsOf(kBeFormTitles);
+const Rows kImp = RowsOf(kImpFormTitles);
+const Rows kImpt = RowsOf(kImpTimeFormTitles);
+const Rows kOcptQcm = RowsOf(kPotentialFormTitles, kPotentialQcmFormTitles);
+const Rows kOcpt = RowsOf(kPotentialFormTitles);
+const Rows kImpe = RowsOf(kImpPotentialFormTitles);
 // Techniques the technique gate keeps out of this build; their dialogs build them all the same.
-const Rows kSwv = {"Difference", "Summation", "Forward", "Reverse", "Forward & Reverse",
-                   "For, Rev & Diff", "For, Rev & Sum"};
-const Rows kAcv = {"Absolute Current", "Phase Selective", "Phase -  E", "Capacitance",
-                   "Resistance"};
-const Rows kAcvQcm = {"QCM Freq", "QCM Resistance", "Abs i and QCM F"};
-const Rows kShacv = {"Absolute Current", "Phase Selective", "Phase -  E"};
-const Rows kCcVoltage = {"Current - time", "Voltage - time", "Current & Voltage - time"};
-const Rows kCcQcm = {"Current - time", "Charge - time", "Freq - time", "Mass - time",
-                     "Current & Freq - time", "Charge & Freq - time", "Current & Mass - time",
-                     "Charge & Mass - time"};
-const Rows kCcQcmRes = {"Res - time", "Freq & Res - time"};
-const Rows kCcOther = {"Current - time", "Charge - time"};
-const Rows kCp = {"Potential - time", "dE/dt - time", "dt/dE - potential", "Potential - capacity",
-                  "Potential - capacity_zero", "Potential - time_zero"};
+const Rows kSwv = RowsOf(kSwvFormTitles);
+const Rows kAcv = RowsOf(kAcvFormTitles);
+const Rows kAcvQcm = RowsOf(kAcvQcmFormTitles);
+const Rows kShacv(kAcvFormTitles, kAcvFormTitles + AcvForm::kSecondHarmonicCount);
+const Rows kCcVoltage = RowsOf(kItVoltageFormTitles);
+const Rows kCcQcm = RowsOf(kItQcmFormTitles);
+const Rows kCcOther = RowsOf(kItFormTitles);
+const Rows kCp = RowsOf(kPotentialFormTitles, kCpFormTitles);
 const Rows kCpAuxCurrent = {"Current - time", "Potential & Currnt - time"};
 const Rows kCpVoltage = {"Voltage - time", "Potential & Voltage - time"};
-const Rows kCpQcm = {"Freq - time", "Mass - time", "Potential & Freq - time",
-                     "Potential & Mass - time"};
-const Rows kCpQcmRes = {"Res - time", "Freq & Res - time"};
-const Rows kDpv = {"Difference", "Forward", "Reverse", "Forward & Reverse"};
-const Rows kSwv2 = {"Difference 1", "Difference 2", "Difference 1 & 2", "Forward 1", "Reverse 1",
-                    "Forward and Reverse 1", "Forward 2", "Reverse 2", "Forward and Reverse 2",
-                    "Forward and Reverse 1 & 2"};
+const Rows kCpQcm = RowsOf(kPotentialQcmFormTitles);
+const Rows kDpv = RowsOf(kDpaFormTitles);
+const Rows kSwv2 = RowsOf(kDdpaFormTitles);
 const Rows kCpPower = {"Potential - time", "dE/dt - time", "dt/dE - potential",
                        "Potential - Current", "Power - Current"};
 const Rows kProbeViews = {"Color Scale Plot", "Interactive 3D Graphics",
@@ -63,30 +62,22 @@ const Rows kProbeViews = {"Color Scale Plot", "Interactive 3D Graphics",
                           "3D Surface Plot - Left View", "3D Surface Plot - Right View",
                           "3D Surface Plot - Top View", "3D Surface Plot - Bottom View",
                           "Interactive 3D Graphics 2", "Interactive 3D Graphics 3"};
-const Rows kProbeImpedance = {"log Z", "phase", "Z", "Z'", "Z\""};
+const Rows kProbeImpedance = RowsOf(kProbeImpedanceFormTitles);
 const Rows kProbeDistImp = {"log Z  -  dist", "phase  -  dist", "Z  -  dist", "Z'  -  dist",
                             "Z\"  -  dist", "Z\" & Z'  -  dist", "log (Z\" & Z')  -  dist"};
 const Rows kProbeHeight = {"Height - dist", "Current  -  dist"};
-const Rows kSweepStep = {"Segment 1:  Sweep", "Segment 2:  Step", "Segment 3:  Sweep",
-                         "Segment 4:  Step", "Segment 5:  Sweep", "Segment 6:  Step",
-                         "Segment 7:  Sweep", "Segment 8:  Step", "Segment 9:  Sweep",
-                         "Segment 10: Step", "Segment 11: Sweep", "Segment 12: Step",
-                         "All Sweep Segments", "All Step Segments", "All Segments"};
-const Rows kQcmTime = {"Freq  -  time", "Mass  -  time"};
-const Rows kQcmTimeRes = {"Res - time", "Freq & Res - time"};
-const Rows kThreeCurrents = {"Current 1", "Current 2", "Current 3", "All Current"};
-const Rows kCpVoltage2 = {"Voltage - Time", "Potential & Voltage - Time"};
+const Rows kSweepStep = RowsOf(kSweepStepFormTitles);
+const Rows kQcmTime = RowsOf(kQcmFormTitles);
+const Rows kThreeCurrents = RowsOf(kSpecialStepFormTitles);
+const Rows kCpVoltage2 = RowsOf(kCurrentStepVoltageFormTitles);
 const Rows kNoise0 = {"Current - time", "Current Spectrum"};
 const Rows kNoise1 = {"Potential - time", "Potential Spectrum"};
 const Rows kNoise2 = {"Current - time", "Potential - time", "Current & Voltage - time",
                       "Current Spectrum", "Potential Spectrum", "Impedance Spectrum"};
-const Rows kRuns = {"First Run", "Second Run"};
-const Rows kDistVolt = {"Distance", "Voltage"};
-const Rows kHarmonics = {"Original", "ACV", "DCV", "1st Harmonic", "1st Harmonic ACV",
-                         "2nd Harmonic", "2nd Harmonic ACV", "3rd Harmonic", "3rd Harmonic ACV",
-                         "4th Harmonic", "4th Harmonic ACV", "5th Harmonic", "5th Harmonic ACV",
-                         "6th Harmonic", "6th Harmonic ACV", "Spectrum"};
-const Rows kCurrentDist = {"Current", "Distance"};
+const Rows kRuns = RowsOf(kSurfaceInterrogationFormTitles);
+const Rows kDistVolt = RowsOf(kLvdtFormTitles);
+const Rows kHarmonics = RowsOf(kFtAcvFormTitles);
+const Rows kCurrentDist = RowsOf(kZProbeFormTitles);
 const Rows kCurrentPotential = {"Current - time", "Potential - time",
                                 "Current & Potential - time", "Log (Current) - time"};
 // clang-format on
@@ -120,7 +111,7 @@ Rows DataListRows(const PlotKindInputs& in) {
     case D::Tafel: return kTafel;
     case D::Ca:
         if (V) return kCaVoltage;
-        if (Q) return R ? Join(kCaQcm, kCaQcmRes) : kCaQcm;
+        if (Q) return R ? Join(kCaQcm, kQcmRes) : kCaQcm;
         return A ? kTwoCurrents : kCa;
     case D::Cc: return kCc;
     case D::PulseChannels: return A || V ? kTwoCurrents : Rows{};
@@ -129,7 +120,7 @@ Rows DataListRows(const PlotKindInputs& in) {
     case D::SecondHarmonicAcv: return kShacv;
     case D::AmperometricIt:
         if (V) return kCcVoltage;
-        if (Q) return R ? Join(kCcQcm, kCcQcmRes) : kCcQcm;
+        if (Q) return R ? Join(kCcQcm, kQcmRes) : kCcQcm;
         return A ? kTwoCurrents : kCcOther;
     case D::Be: return kBe;
     case D::ImpedanceFrequency: return kImp;
@@ -137,7 +128,7 @@ Rows DataListRows(const PlotKindInputs& in) {
         if (A) return Join(kCp, kCpAuxCurrent);
         if (V) return Join(kCp, kCpVoltage);
         if (in.cpCurrent) return Join(kCp, {"Current - time"});
-        if (Q) return Join(Join(kCp, kCpQcm), R ? kCpQcmRes : Rows{});
+        if (Q) return Join(Join(kCp, kCpQcm), R ? kQcmRes : Rows{});
         return kCp;
     case D::Psa: return kOcpt;
     case D::ImpedanceTime: return kImpt;
@@ -152,14 +143,14 @@ Rows DataListRows(const PlotKindInputs& in) {
         if (in.probeMode == 4) return kProbeHeight;
         return A ? kTwoCurrents : Rows{};
     case D::Ocpt:
-        if (Q) return R ? Join(kOcptQcm, kOcptQcmRes) : kOcptQcm;
+        if (Q) return R ? Join(kOcptQcm, kQcmRes) : kOcptQcm;
         return kOcpt;
     case D::SweepStep:
         if (V) return {};
         return A ? kTwoCurrents : kSweepStep;
     case D::ImpedancePotential: return kImpe;
     case D::MultiStep: return V ? kCcVoltage : Rows{};
-    case D::Qcm: return R ? Join(kQcmTime, kQcmTimeRes) : kQcmTime;
+    case D::Qcm: return R ? Join(kQcmTime, kQcmRes) : kQcmTime;
     case D::SpecialStep: return kThreeCurrents;
     case D::MultiCurrentStep: return V ? Join(kOcpt, kCpVoltage2) : kOcpt;
     case D::Noise: return in.ocMode == 0 ? kNoise0 : in.ocMode == 1 ? kNoise1 : kNoise2;

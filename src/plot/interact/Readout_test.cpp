@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "platform/TextFormat.h"
 #include "catalogue/TechniqueId.h"
+#include "catalogue/DisplayFormNames.h"
 #include <cmath>
 #include "plot/interact/Readout.h"
 #include "testing/plot/interact/ViewInputFixture.h"
@@ -419,7 +420,7 @@ TEST_F(ReadoutTest, ImpedanceReadoutsGiveTheAxisUnitsAndTheFrequency) {
                 p.x = c.x, p.y = c.y, p.panel = c.panel;
                 p.frequency = 1000.0f, p.snapped = lock != 0;
                 std::string want = unit(c.free, density && c.perArea ? "ohm cm^2" : "Ohm");
-                if (lock && c.form == 0)
+                if (lock && c.form == ImpForm::Nyquist)
                     want = hz + unit("Z\"=-9.900e+1 %U  Z'=1.500e+2 %U  ",
                                      density ? "ohm cm^2" : "Ohm");
                 else if (lock && !c.namesFrequency && !want.empty())

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/AppIds.h"
+#include "catalogue/DisplayFormNames.h"
 #include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -344,7 +345,7 @@ std::unique_ptr<CEcDoc> ImpDocument(const char* name, int form) {
         const std::complex<double> warburg = 200.0 * (1.0 - j) / std::sqrt(w);
         return 100.0 + 1.0 / (j * w * 20e-6 + 1.0 / (1000.0 + warburg));
     });
-    doc->m_strHeader = form == 0 ? "Randles cell, Nyquist" : "Randles cell, Bode";
+    doc->m_strHeader = form == ImpForm::Nyquist ? "Randles cell, Nyquist" : "Randles cell, Bode";
     doc->PrepareDisplayData();
     return doc;
 }

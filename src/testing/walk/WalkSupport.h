@@ -6,6 +6,7 @@
 
 #include "app/DisplayFields.h"
 #include "app/EcDoc.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/ScriptedUi.h"
@@ -76,7 +77,7 @@ inline bool PlainPlot(int technique) {
 // second signal, no spectrum), the document's own data alone.
 inline bool PlainShown(const CEcDoc& d) {
     return PlainPlot(d.m_data.TechniqueId) && d.m_nGraphWordB == 0 && d.m_nDisplayMode == 0 &&
-           Disp::DataChoice(d.m_data) == 0 && Disp::DisplayForm(d.m_data) == 0 &&
+           Disp::DataChoice(d.m_data) == 0 && Disp::DisplayForm(d.m_data) == kFirstForm &&
            Disp::SpectrumDisplay(d.m_data) == 0;
 }
 // Techniques whose Y is a current that Current Density divides by the area.
