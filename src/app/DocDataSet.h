@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DerivationMessages.h"
 #include "app/EcParamBlock.h"
 
 // A data array of the document. The document takes its arrays already cleared from the system
@@ -179,7 +180,7 @@ struct DocDataSet {
     // stored and shown arrays together (processing, a file's arrays taken whole) or emptied to
     // its defaults.
     void NewDataWritten() { ++m_nDataGeneration; }
-    std::vector<std::string> m_derivationMessagesShown;
+    DerivationMessages m_derivationMessagesShown;
     // The parts a derivation of the data set writes besides it: the plot's display mode, the
     // run state's error messages and the analysis values' zero-current potential. The
     // document binds its own when it is made.

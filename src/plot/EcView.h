@@ -183,6 +183,8 @@ public:
     std::function<void(DrawContext&)> m_fnRunProcedure;
     // The record the paint draws in place of the document's data set (multi-file printing).
     DataRecord* m_pPrintRecord = nullptr;
+    // The file that record's page names (empty: the batch's file, else the work file).
+    std::string m_printRecordName;
     // The axis directions the last paint of held data (a technique chosen anew left them)
     // drew with: the mouse, the cursor and the zoom map through the axes as they were drawn.
     struct HeldAxes {

@@ -110,8 +110,9 @@ void CEcView::DrawHeaderLines(DrawContext& dc) {
     if (batch) {
         tech = m_pPrintRecord ? m_pPrintRecord->m_file.m_strTechShortName
                               : dataSet.m_strDataTechShortName;
-        file = FileTitle(!plot.m_batchFileName.empty() ? plot.m_batchFileName
-                                                       : FileNamesOf(doc).m_strWorkPath);
+        const std::string& named =
+            !m_printRecordName.empty() ? m_printRecordName : plot.m_batchFileName;
+        file = FileTitle(!named.empty() ? named : FileNamesOf(doc).m_strWorkPath);
     }
     m_szLine = ViewTexts::kTechPrefix + tech;
     DrawParameterLine(dc);

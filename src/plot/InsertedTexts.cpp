@@ -7,6 +7,7 @@
 #include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "plot/EcView.h"
+#include "plot/ViewPaint.h"
 
 namespace {
 
@@ -40,11 +41,8 @@ void CEcView::DrawInsertedTexts(DrawContext& dc) {
         m_nLineHeight = tm.height + tm.externalLeading;
         dc.SelectFont(before);
     }
-    // The table has room for 50 texts whatever its count says.
-    const int count = std::min(set.m_nAnnotationCount, 50);
     const int form = Disp::DisplayForm(set.m_setup);
-    for (int i = 0; i < count; ++i) {
-        const DocDataSet::Annotation& a = set.m_annotations[i];
+    for (const DocDataSet::Annotation& a : PageTextsOf(doc, m_pPrintRecord).annotations) {
         if (a.words[0] != form) continue;
         const int lx = DataToLogicalX(WordAsFloat(a.words[2]));
         const int ly = DataToLogicalY(WordAsFloat(a.words[3]));

@@ -24,7 +24,7 @@
 #include "app/WordFields.h"
 
 void CEcView::ComputePresentGeometry(Paint& p) {
-    const bool header = m_bHeaderOption && !DataSetOf(p.doc).m_strHeader.empty();
+    const bool header = m_bHeaderOption && !PageTextsOf(p.doc, m_pPrintRecord).header.empty();
     const bool side = m_bParamOption || m_bResultOption;
     int ex = m_nExtentX, ey = m_nExtentY;
     if (header) ey = int(m_nPageHeight * 0.95);
@@ -153,7 +153,8 @@ int CEcView::PresentPlot(Paint& p) {
         if (dataSet.m_setup.TechniqueId == TechniqueId::Cv && fit.m_bFitRequest &&
             !fit.m_bStopRequest) {
             fit.m_bFitRequest = 0;
-            fit.m_bHeaderShown = m_bHeaderOption && !dataSet.m_strHeader.empty();
+            fit.m_bHeaderShown =
+                m_bHeaderOption && !PageTextsOf(doc, m_pPrintRecord).header.empty();
             fit.m_fXScale = float((m_nPlotRight - m_nPlotLeft) / (double(g.m_fXMin) - g.m_fXMax));
             fit.m_fYScale = float((m_nPlotTop - m_nPlotBottom) / (double(g.m_fYMax) - g.m_fYMin));
             fit.m_fXMax = g.m_fXMax;
@@ -360,7 +361,8 @@ int CEcView::PresentPlot(Paint& p) {
         m_fLineIndex += 1;
     }
     if (m_bResultOption && !PanelsBlocked(doc)) DrawResultPanelIfEnabled(dc);
-    if (plotState.m_bShowInsertedTexts && dataSet.m_nAnnotationCount > 0) DrawInsertedTexts(dc);
+    if (plotState.m_bShowInsertedTexts && !PageTextsOf(doc, m_pPrintRecord).annotations.empty())
+        DrawInsertedTexts(dc);
     if (m_bPrinting) DrawProcessingHistory(dc);
     CurrentUi().SetCursor(CursorKind::Arrow);
     return 1;

@@ -1,7 +1,6 @@
 #include "plot/PrintRecords.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -21,9 +20,9 @@
 namespace {
 
 // While a record prints, the document looks as it would with the record opened in it alone:
-// the record's parameters and texts, the plain plot of its data, none of the window's own
-// plot modes, zoom, derived plots or results. Everything is put back when the page is done,
-// so the window shows what it showed.
+// the record's parameters, the plain plot of its data, none of the window's own plot modes,
+// zoom, derived plots or results. Everything is put back when the page is done, so the window
+// shows what it showed. The page takes the record's texts from the record itself.
 class RecordPageScope {
 public:
     // `windowAxes`: the window's own axis directions stay (held data drawn in their window).
@@ -35,30 +34,6 @@ public:
         Hold(set.m_setup);
         int irAuto = RunSettingsOf(doc).m_bIrCompAuto, irMethod = RunSettingsOf(doc).m_nIrCompMethod;
         CopyDataBlockToSetup(record.Params(), set.m_setup, irAuto, irMethod);
-
-        for (auto [text, value] : {std::pair{&set.m_strHeader, &file.m_strHeader},
-                                   std::pair{&set.m_strNote, &file.m_strNote},
-                                   std::pair{&set.m_strGraphCaption1, &file.m_strGraphCaption1},
-                                   std::pair{&set.m_strGraphCaption2, &file.m_strGraphCaption2},
-                                   std::pair{&set.m_strGraphCaption3, &file.m_strGraphCaption3},
-                                   std::pair{&set.m_strGraphCaption4, &file.m_strGraphCaption4},
-                                   std::pair{&g_strGraphCaption5, &file.m_strGraphCaption5}}) {
-            Hold(*text);
-            *text = *value;
-        }
-        Hold(set.m_nAnnotationCount);
-        set.m_nAnnotationCount = std::clamp(file.m_nAnnotationCount, 0, 50);
-        for (int i = 0; i < 50; ++i) {
-            DocDataSet::Annotation& a = set.m_annotations[i];
-            Hold(a.text);
-            for (int& w : a.words) Hold(w);
-            const DataAnnotation& d = file.m_annotations[i];
-            a.words[0] = d.kind;
-            a.words[1] = d.rotation;
-            std::memcpy(&a.words[2], &d.x, 4);
-            std::memcpy(&a.words[3], &d.y, 4);
-            a.text = d.text;
-        }
 
         // The plain plot of the data set, as a newly opened file shows it.
         for (int* flag : {&plot.m_nDisplayMode, &plot.m_bZoomMode, &plot.m_bZoomed,
@@ -141,14 +116,12 @@ bool DrawHeldData(CEcDoc& doc, CEcView& view, DrawContext& dc) {
     // Graph Options' inversion of the axes is the window's and applies to what it holds.
     RecordPageScope scope(doc, record, true);
     // The page names the data's own file.
-    DocPlotState& plot = PlotStateOf(doc);
-    const std::string fileName = plot.m_batchFileName;
-    plot.m_batchFileName = FileNamesOf(doc).m_strDataName;
     view.m_pPrintRecord = &record;
+    view.m_printRecordName = FileNamesOf(doc).m_strDataName;
     view.OnDraw(dc);
     view.m_heldAxes = {true, view.IsXAxisReversed(doc), view.IsYAxisReversed(doc)};
     view.m_pPrintRecord = nullptr;
-    plot.m_batchFileName = fileName;
+    view.m_printRecordName.clear();
     return true;
 }
 

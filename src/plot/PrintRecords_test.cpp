@@ -2,6 +2,8 @@
 // that prints it shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -10,6 +12,7 @@
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
 #include "app/Globals.h"
+#include "app/WordFields.h"
 #include "plot/EcView.h"
 #include "plot/PlotScenes.h"
 #include "testing/plot/ViewScenes.h"
@@ -213,6 +216,94 @@ TEST_F(PrintRecordsTest, PrintingOtherFilesLeavesTheWindowAsItWas) {
         }
         EXPECT_TRUE(ui->Texts().empty());
     }
+}
+
+namespace {
+// Texts of a data set, tagged: the header, the axis captions (shown as custom titles) and
+// three placed texts on points of the data.
+void TagTexts(CEcDoc& d, const std::string& tag) {
+    d.m_strHeader = d.m_strDataHeader = tag + " header";
+    d.m_strGraphCaption1 = d.m_strDataGraphCaption1 = tag + " X";
+    d.m_strGraphCaption2 = d.m_strDataGraphCaption2 = tag + " xu";
+    d.m_strGraphCaption3 = d.m_strDataGraphCaption3 = tag + " Y";
+    d.m_strGraphCaption4 = d.m_strDataGraphCaption4 = tag + " yu";
+    for (EcParamBlock* b : {&d.m_setup, &d.m_data})
+        Disp::CustomXTitle(*b) = Disp::CustomYTitle(*b) = 1;
+    d.m_nAnnotationCount = 3;
+    for (int i = 0; i < 3; ++i) {
+        DocDataSet::Annotation& a = d.m_annotations[i];
+        const long k = d.m_setup.PointCount * (i + 1) / 4;
+        a.words[0] = Disp::DisplayForm(d.m_setup);
+        std::memcpy(&a.words[2], &d.AcqX()[k], 4);
+        std::memcpy(&a.words[3], &d.AcqY()[k], 4);
+        a.text = tag + " text " + std::to_string(i);
+    }
+}
+std::string TextsOfDoc(const CEcDoc& d) {
+    std::string t = d.m_strHeader + "|" + d.m_strNote + "|" + d.m_strGraphCaption1 +
+                    d.m_strGraphCaption2 + d.m_strGraphCaption3 + d.m_strGraphCaption4 +
+                    g_strGraphCaption5 + "|" + PlotStateOf(d).m_batchFileName;
+    for (int i = 0; i < 50; ++i) t += "|" + d.m_annotations[i].text;
+    return t + "|" + std::to_string(d.m_nAnnotationCount);
+}
+bool Shows(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+}  // namespace
+
+// Each page of Print Multiple Files shows its file's own header, axis captions and placed
+// texts, none of the printing window's, and the window's texts are as they were; printing
+// held data (a technique chosen anew left them) names their file and leaves them too.
+TEST_F(PrintRecordsTest, EachPageShowsItsFilesTextsAndTheWindowKeepsItsOwn) {
+    std::vector<std::string> files;
+    for (const char* scene : {"cv", "lsv"}) {
+        std::unique_ptr<CEcDoc> doc = ViewSceneDocument(scene);
+        TagTexts(*doc, scene);
+        files.push_back(Home() + "/" + scene + ".bin");
+        doc->m_nSaveMode = 1;
+        doc->m_strSavePath = files.back();
+        ASSERT_EQ(doc->SaveDataAs(), 1) << scene;
+    }
+    CEcDoc& window = NewDoc();
+    ASSERT_EQ(window.OnOpenDocument(files[0]), 1);
+    TagTexts(window, "window");
+    g_nLastTechnique = window.m_setup.TechniqueId;
+    const std::string before = TextsOfDoc(window);
+    ui->QueueFileOpen(FileAnswer{true, files, 1});
+    ASSERT_TRUE(window.Commands().Invoke(AppIds::ID_FILE_PRINTMULTIPLEFILES));
+    ASSERT_EQ(ui->printedPages.size(), 2u);
+    for (size_t page = 0; page < 2; ++page) {
+        const std::string tag = page == 0 ? "cv" : "lsv";
+        const std::vector<std::string> texts = ui->printedPages[page]->Texts();
+        for (const std::string& text : {tag + " header", tag + " X / " + tag + " xu",
+                                        tag + " text 0", tag + " text 1", tag + " text 2",
+                                        "File: " + tag})
+            EXPECT_TRUE(Shows(texts, text)) << tag << ": " << text;
+        for (const std::string& text : texts)
+            EXPECT_EQ(text.find("window"), std::string::npos) << text;
+    }
+    EXPECT_EQ(TextsOfDoc(window), before);
+
+    int row = 0;
+    while (TechniqueCatalogue::OfferedAt(row) != TechniqueId::Ca) ++row;
+    ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
+        h.Select(CM2360::IDC_LIST, row);
+        h.Press(IDOK);
+    });
+    ui->QueueDialogResult(
+        std::string(TechniqueCatalogue::Row(TechniqueId::Ca).longName) + " Parameters", IDCANCEL);
+    ASSERT_TRUE(window.Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));
+    ASSERT_TRUE(window.DataParamsWhole());
+    g_nLastTechnique = window.m_setup.TechniqueId;
+    const std::string held = TextsOfDoc(window);
+    CEcView view(window);
+    ui->printedPage.reset();
+    ASSERT_EQ(view.PrintPlot(true), 1);
+    ASSERT_TRUE(ui->printedPage);
+    const std::vector<std::string> texts = ui->printedPage->Texts();
+    EXPECT_TRUE(Shows(texts, "File: cv"));
+    EXPECT_TRUE(Shows(texts, "window header"));
+    EXPECT_EQ(TextsOfDoc(window), held);
 }
 
 // A job the printer or the file refused is reported with the reason the print host gives.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DerivationMessages.h"
 #include "app/EcParamBlock.h"
 #include "plot/CurveBatch.h"
 #include "plot/KeptCurve.h"
@@ -130,7 +131,7 @@ private:
     std::vector<uint64_t> m_thisSerials;  // of the entries this paint took, in its order
     std::vector<const SeriesRecord*> m_lastRecords;
     uint64_t m_nextSerial = 0;
-    std::vector<std::string> m_messagesShown;  // what the records' derivations told
+    DerivationMessages m_messagesShown;  // what the records' derivations told
     const SeriesRecord* Taken(const Entry& e);
 };
 

@@ -218,7 +218,7 @@ void CEcView::SetPlotViewport(DrawContext& dc, CGraphDraw& g) {
 
 void CEcView::DrawHeaderLine(Paint& p) {
     SelectFontInto(p.dc, p.headerFont);
-    const std::string& header = p.doc.m_strHeader;
+    const std::string header = PageTextsOf(p.doc, m_pPrintRecord).header;
     if (!m_bHeaderOption || header.empty()) return;
     p.dc.SetViewportOrg(m_nOriginX, m_nFullOriginY);
     p.dc.SetViewportExt(m_nExtentX, -m_nFullExtentY);
@@ -532,11 +532,12 @@ bool CEcView::DrawPage(DrawContext& dc, const CEcDoc& doc, CvFitViewState* fit,
     // vanish under it, so each is marked.
     if (doc.m_bStdAdditionShown && g.m_iCurveStyle == 0) g.m_iCurveStyle = 3, g.m_iCurveWidth = 4;
     p.step = PointStep(doc, doc.m_nCurveInterval[0]);
-    g.m_strCustomXTitle = doc.m_strGraphCaption1;
-    g.m_strCustomXUnit = doc.m_strGraphCaption2;
-    g.m_strCustomYTitle = doc.m_strGraphCaption3;
-    g.m_strCustomYUnit = doc.m_strGraphCaption4;
-    g.m_strRefElectrode = g_strGraphCaption5;
+    const PageTexts texts = PageTextsOf(doc, m_pPrintRecord);
+    g.m_strCustomXTitle = texts.captions[0];
+    g.m_strCustomXUnit = texts.captions[1];
+    g.m_strCustomYTitle = texts.captions[2];
+    g.m_strCustomYUnit = texts.captions[3];
+    g.m_strRefElectrode = texts.captions[4];
     if ((d.TechniqueId == TechniqueId::Cv || d.TechniqueId == TechniqueId::Lsv) &&
         (Disp::AuxSignalRecording(doc.m_setup) || Disp::QcmFlag(doc.m_setup)))
         g.m_iDspData = Disp::DataChoice(d);

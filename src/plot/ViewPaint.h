@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 // What one paint of the view shares between its page set-up, plot modes and closing steps
 // (private to the view's files).
+#include "app/DocDataSet.h"
 #include "app/EcParamBlock.h"
 #include "plot/EcView.h"
 #include "plot/GraphDraw.h"
@@ -18,6 +21,13 @@ struct DrawnData {
     long stored = 0;  // points each array holds
     bool perArea = false;  // the shown currents or charges are per cm^2 of electrode
     AreaShown area;        // how its values stand to its electrode area (results/PerArea)
+};
+
+// The texts a page shows beside its data: a printed file's own, or the document's.
+struct PageTexts {
+    std::string header;
+    std::string captions[5];  // X title, X unit, Y title, Y unit, reference electrode
+    std::vector<DocDataSet::Annotation> annotations;  // the user's placed texts, at most 50
 };
 
 struct CEcView::Paint {
@@ -37,6 +47,8 @@ struct CEcView::Paint {
 
 // The document's data set, or the record the view was handed.
 DrawnData DrawnDataOf(const CEcDoc& doc, const DataRecord* record);
+// The texts of the document's data set, or of the record the view was handed.
+PageTexts PageTextsOf(const CEcDoc& doc, const DataRecord* record);
 // The drawer's unit flags for a data set: its density titles, whether the shown values are
 // per area, and the DataProc steps its values went through.
 void SetDrawerUnits(CGraphDraw& g, const EcParamBlock& d, bool perArea);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DerivationMessages.h"
 #include "app/EcParamBlock.h"
 #include "app/DisplayFields.h"
 #include "results/PerArea.h"
@@ -37,7 +38,7 @@ struct DeriveTarget {
     const DocDataSet* dataSet = nullptr;  // the data's generation
     // What the derivation's messages told already (null: it tells nothing): the data set's
     // own, or that of the view that derives its own record.
-    std::vector<std::string>* messagesShown = nullptr;
+    DerivationMessages* messagesShown = nullptr;
     DocRunState* run = nullptr;           // error messages
     DocAnalysis* analysis = nullptr;      // the zero-current potential
     std::string identity;                 // names the data for the message memory

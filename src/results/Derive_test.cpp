@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "results/testing/DeriveFixture.h"
@@ -306,6 +307,34 @@ TEST_F(LsvTest, NoZeroCrossingShowsOneBoxOverManyPaints) {
     Disp::DataChoice(doc.m_setup) = 1;
     doc.PrepareDisplayData();
     EXPECT_EQ(ui->boxes.size(), 2u);
+}
+
+// The message is told again when anything the window is found from changes, and only then.
+TEST_F(LsvTest, NoZeroCrossingIsToldAgainForOtherInputsOnly) {
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        size_t moreBoxes;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0},
+        {"the values", [&] { ay()[3] = 2e-6f; }, 1},
+        {"the last segment", [&] { Disp::LastShownSegment(doc.m_setup) = 2; }, 1},
+        {"the high limit", [&] { doc.m_setup.HighE = 0.2f; }, 1},
+        {"the low limit", [&] { doc.m_setup.LowE = -0.2f; }, 1},
+        {"the point count", [&] { doc.m_setup.PointCount = 150; }, 1},
+    };
+    for (const Case& c : cases) {
+        Sweep(1);
+        for (int i = 0; i < 201; ++i) ay()[i] = 1e-6f + 1e-9f * float(i);
+        doc.PrepareDisplayData();
+        const size_t before = ui->boxes.size();
+        c.apply();
+        Sync();
+        doc.PrepareDisplayData();
+        doc.PrepareDisplayData();
+        EXPECT_EQ(ui->boxes.size(), before + c.moreBoxes) << c.change;
+    }
 }
 
 TEST_F(LsvTest, PowerAndLogForms) {

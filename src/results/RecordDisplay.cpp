@@ -74,7 +74,7 @@ namespace {
 // `analysis` takes the zero-current potential, or null; `messagesShown` is the memory of the
 // messages told, or null to tell none.
 void PrepareRecordInto(const DocDataSet& set, const RecordInputs& in, const RecordArrays& record,
-                       DocAnalysis* analysis, std::vector<std::string>* messagesShown) {
+                       DocAnalysis* analysis, DerivationMessages* messagesShown) {
     if (record.x && record.y) {
         const std::vector<float>& rawX = *record.rawX;
         const std::vector<float>& rawY = *record.rawY;
@@ -109,6 +109,6 @@ void Derive::PrepareRecord(DocDataSet& set, const RecordInputs& in, const Record
 
 void Derive::PrepareRecordForView(const DocDataSet& set, const RecordInputs& in,
                                   const RecordArrays& record,
-                                  std::vector<std::string>& messagesShown) {
+                                  DerivationMessages& messagesShown) {
     PrepareRecordInto(set, in, record, nullptr, &messagesShown);
 }

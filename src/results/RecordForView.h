@@ -1,8 +1,7 @@
 #pragma once
 // A further file's record derived for a view that draws it: the document is only read.
-#include <string>
-#include <vector>
 
+#include "app/DerivationMessages.h"
 #include "results/RecordArrays.h"
 
 namespace Derive {
@@ -10,5 +9,5 @@ namespace Derive {
 // as PrepareRecord does, but the zero-current potential a record's window works out stays the
 // record's, and the view keeps what the derivation's messages told (`messagesShown`).
 void PrepareRecordForView(const DocDataSet& set, const RecordInputs& in, const RecordArrays& record,
-                          std::vector<std::string>& messagesShown);
+                          DerivationMessages& messagesShown);
 }  // namespace Derive

@@ -23,23 +23,14 @@ namespace Derive {
 namespace {
 
 // Errors of the zero-current window: never inside a paint's drawing (PaintScope queues them)
-// and once per failing choice, not again at every derivation of the same data and choice.
-std::string MessageKey(const DeriveTarget& t, unsigned code, int a, int b) {
-    const EcParamBlock& s = *t.setup;
-    return t.identity + "|" + std::to_string(t.dataSet->DataGeneration()) + "|" +
-           std::to_string(s.TechniqueId) + "|" + std::to_string(s.PointCount) + "|" +
-           std::to_string(Disp::DataChoice(*t.docSetup)) + "|" +
-           std::to_string(Disp::DataChoice(*t.data)) + "|" + std::to_string(a) + "|" +
-           std::to_string(b) + "|" + std::to_string(code);
-}
-
-void ReportOnce(const DeriveTarget& t, unsigned code, int a, int b) {
+// and once per failing inputs, not again at every derivation of the same data and choice.
+void ReportOnce(const DeriveTarget& t, unsigned code, const ZeroWindowInputs& in) {
     if (!t.dataSet || !t.run || !t.messagesShown) return;
-    std::vector<std::string>& shown = *t.messagesShown;
-    const std::string key = MessageKey(t, code, a, b);
-    if (std::find(shown.begin(), shown.end(), key) != shown.end()) return;
+    DerivationMessages& shown = *t.messagesShown;
+    const DerivationMessage message{in, code};
+    if (std::find(shown.begin(), shown.end(), message) != shown.end()) return;
     if (shown.size() >= 64) shown.erase(shown.begin());
-    shown.push_back(key);
+    shown.push_back(message);
     t.run->ShowError(code);
 }
 
@@ -47,11 +38,8 @@ void ReportOnce(const DeriveTarget& t, unsigned code, int a, int b) {
 // is a new choice and shows its message again.
 void ForgetMessages(const DeriveTarget& t) {
     if (!t.messagesShown) return;
-    std::vector<std::string>& shown = *t.messagesShown;
-    const std::string prefix = t.identity + "|";
-    shown.erase(std::remove_if(shown.begin(), shown.end(),
-                               [&](const std::string& k) { return k.rfind(prefix, 0) == 0; }),
-                shown.end());
+    std::erase_if(*t.messagesShown,
+                  [&](const DerivationMessage& m) { return m.inputs.data == t.identity; });
 }
 
 void CopyY(const DeriveTarget& t, long from, long to) {
@@ -83,10 +71,23 @@ float RoundToMillivolt(float e) {
     return float(n * 0.001);
 }
 
+// What the window of the target is found from, with the segments chosen beside it.
+ZeroWindowInputs ZeroWindowInputsOf(const DeriveTarget& t, int firstSegment, int lastSegment) {
+    const EcParamBlock& s = *t.setup;
+    return {t.identity,
+            t.dataSet ? t.dataSet->DataGeneration() : 0,
+            PointsOf(t),
+            Disp::LowE(s),
+            Disp::HighE(s),
+            Disp::DataChoice(*t.docSetup),
+            firstSegment,
+            lastSegment};
+}
+
 // The window of +-15 mV around the potential of zero current, packed at the start of the
 // arrays. Returns false (after its message) when the choice falls back to the plain current.
-bool ZeroCurrentWindow(DeriveTarget& t, int a, int b) {
-    const long n = PointsOf(t);
+bool ZeroCurrentWindow(DeriveTarget& t, const ZeroWindowInputs& in) {
+    const long n = in.points;
     const float* X = t.srcX;
     const float* Y = t.srcY;
     long found = -1;
@@ -99,7 +100,7 @@ bool ZeroCurrentWindow(DeriveTarget& t, int a, int b) {
     if (found < 0) {
         if (t.analysis) t.analysis->m_fZeroCurrentE = 0.0f;
         Disp::DataChoice(*t.data) = 0;
-        ReportOnce(t, ResultTexts::kErrZeroCurrentNotFound, a, b);
+        ReportOnce(t, ResultTexts::kErrZeroCurrentNotFound, in);
         return false;
     }
     const long i = found;
@@ -107,10 +108,9 @@ bool ZeroCurrentWindow(DeriveTarget& t, int a, int b) {
     e0 = RoundToMillivolt(e0);
     if (t.analysis) t.analysis->m_fZeroCurrentE = e0;
     const float lo = float(e0 - 0.015), hi = float(e0 + 0.015);
-    const EcParamBlock& s = *t.setup;
-    if (hi > Disp::HighE(s) || lo < Disp::LowE(s) || lo == hi) {
+    if (hi > in.highE || lo < in.lowE || lo == hi) {
         Disp::DataChoice(*t.data) = 0;
-        ReportOnce(t, ResultTexts::kErrInvalidPotentialWindow, a, b);
+        ReportOnce(t, ResultTexts::kErrInvalidPotentialWindow, in);
         return false;
     }
     long i1 = 0, i2 = 0;
@@ -211,7 +211,7 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
         const long f = std::clamp(first, 0L, n), e = std::clamp(end, std::clamp(first, 0L, n), n);
         switch (choice) {
         case 1:
-            if (ZeroCurrentWindow(t, a, b)) return;
+            if (ZeroCurrentWindow(t, ZeroWindowInputsOf(t, a, b))) return;
             PlainCurrent(t, f, e);
             break;
         case 0: case 2:
