@@ -38,6 +38,13 @@ void World::Series(const Step& s) {
     static_cast<WalkUi&>(*ui).opens.push_back(answer);
     Doc().Commands().Invoke(id);
     DrainPostedCalls();
+    // Files taken: the plot derives the document's display again from the stored values, as
+    // Present Data does (a result shown without Override gives way).
+    const bool taken = static_cast<WalkUi&>(*ui).opens.empty();
+    if (taken && (Doc().m_nDisplayMode == 1 || Doc().m_nDisplayMode == 2)) {
+        m.unstoredShown = false;
+        m.shownOrder = m.storedOrder;
+    }
     // An empty document takes the first file as its data; so does one whose technique was
     // changed, which no longer stands for the data it shows.
     if ((!m.hasData || !m.paramsKnown) && Doc().m_data.PointCount > 0) TakeModelFromData();

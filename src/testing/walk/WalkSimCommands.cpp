@@ -181,7 +181,9 @@ void World::CheckFitShown(const ViewPass& pass, const Walk::Listing& listing) {
         const double yv = pass.yMin + (pass.revY ? pass.frame.bottom - v.y : v.y - pass.frame.top) * ey;
         lo = std::min(lo, yv), hi = std::max(hi, yv);
     }
-    if (!(hi > lo)) return;
+    // A nearly flat stretch (a run stopped early) is fitted well by a flat line: spans tell
+    // nothing there.
+    if (!(hi > lo) || hi - lo < 0.3 * std::max(std::fabs(hi), std::fabs(lo))) return;
     for (const POINT& v : fit) {
         const double xv = pass.xMin + (pass.revX ? pass.frame.right - v.x : v.x - pass.frame.left) * ex;
         if (xv < xLo - 2 * ex || xv > xHi + 2 * ex) {

@@ -546,9 +546,15 @@ void World::CheckReopened(const std::string& path, int format, const std::string
     }
     if (!Known(Fault::SaveAsWritesSetupParameters) && m.paramsKnown) {
         RunParams want = m.dataParams, got = ParamsOf(back.m_data);
-        // A listing holds the parameters its technique's listing lists (a Tafel's no sensitivity).
-        if (format && FileText(path).find("Sensitivity") == std::string::npos)
-            want.values.erase("Sensitivity"), got.values.erase("Sensitivity");
+        // A listing holds the parameters its technique's listing lists (a Tafel's no
+        // sensitivity, an OCPT's no quiet time): those it does not list come back as defaults.
+        static const std::pair<const char*, const char*> kListed[] = {
+            {"Sensitivity", "Sensitivity"}, {"QuietTime", "Quiet Time"},
+            {"SampleInterval", "Interval"}, {"ScanRate", "Scan Rate"}, {"PulseWidth", "Pulse Width"}};
+        const std::string text = format ? FileText(path) : std::string();
+        for (const auto& [name, caption] : kListed)
+            if (format && text.find(caption) == std::string::npos)
+                want.values.erase(name), got.values.erase(name);
         const std::string diff = Differences(want, got, format ? 1e-3 : 0);
         if (!diff.empty())
             Fail("a file holds the parameters of its data", where + diff);

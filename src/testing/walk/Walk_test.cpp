@@ -203,6 +203,13 @@ TEST(Walk, Regressions) {
         {"the cursor over data a changed technique left behind reads them per area once Graph "
          "Options turned Current Density on",
          {{Op::Open, 0, 0, 0}, {Op::Technique, 2, 0, 0}, {Op::GraphOptions, 1, 0, 0}, {Op::Cursor, 0, 0, 0}}},
+        {"New Overlay shows the stored data again after Smooth without Override; a fit made then "
+         "is shown over them",
+         {{Op::Open, 0, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::Series, 0, 0, 0}, {Op::CvFit, 0, 0, 0}}},
+        {"a CSV of an OCPT or of an overlay's first file keeps the parameters its listing lists",
+         {{Op::Open, 12, 0, 0}, {Op::SaveAs, 1, 0, 0}, {Op::Series, 0, 9, 0}, {Op::SaveAs, 1, 0, 0}}},
+        {"a CV fit of a run stopped early, nearly flat, is not taken for one drawn in another unit",
+         {{Op::Open, 0, 0, 0}, {Op::RunCv, 0, 0, 3}, {Op::RunCv, 0, 0, 1}, {Op::CvFit, 0, 0, 0}}},
         {"Current Density turned on while zoomed shows and lists the values per area",
          {{Op::Open, 0, 0, 0}, {Op::Zoom, 1, 0, 0}, {Op::GraphOptions, 4, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
