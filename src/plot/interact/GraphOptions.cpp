@@ -13,6 +13,7 @@
 #include "plot/interact/GraphOptionDialogs.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
+#include "plot/interact/InteractCommands.h"
 
 namespace {
 
@@ -315,73 +316,75 @@ void DeriveAndShow(CEcDoc& doc, bool derive) {
     }
     doc.m_nMarkState1 = doc.m_nMarkState2 = 0;
     doc.m_bAutoRange = 1;
-    doc.ApplyZplotRule();
+    ApplyZplotRule(doc);
     doc.UpdateAllViews();
 }
 
 }  // namespace
 
-void CEcDoc::OnGraphicsGraphoptions() {
-    if (m_bRunning || g_bSimulationMode) return;
-    const int specialView = m_nGraphWordB, dataSelect2 = m_iDataSelect2;
-    const int dataSelect = Disp::DataChoice(m_setup);
-    const int segFrom = Disp::FirstShownSegment(m_setup), segTo = Disp::LastShownSegment(m_setup);
-    const float phase = m_setup.Phase, area = Disp::ElectrodeArea(m_setup);
-    const int perArea = Disp::CurrentDensity(m_setup);
+void OnGraphicsGraphoptions(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bSimulationMode) return;
+    const int specialView = doc.m_nGraphWordB, dataSelect2 = doc.m_iDataSelect2;
+    const int dataSelect = Disp::DataChoice(doc.m_setup);
+    const int segFrom = Disp::FirstShownSegment(doc.m_setup),
+              segTo = Disp::LastShownSegment(doc.m_setup);
+    const float phase = doc.m_setup.Phase, area = Disp::ElectrodeArea(doc.m_setup);
+    const int perArea = Disp::CurrentDensity(doc.m_setup);
 
-    GraphOptionSettings r = SettingsOf(*this);
+    GraphOptionSettings r = SettingsOf(doc);
     const int xFreeze = r.m_bXFreeze, yFreeze = r.m_bYFreeze;
     if (!r.Edit()) return;
 
     if (r.m_bXFreeze != xFreeze || r.m_bYFreeze != yFreeze) {
-        m_bZoomed = 0;
+        doc.m_bZoomed = 0;
         // The derivation copies the setup's division counts into the data set: end both.
-        for (EcParamBlock* b : {&m_setup, &m_data}) {
+        for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
             Disp::XLongDivisions(*b) = Disp::XShortTicks(*b) = 0;
             Disp::YLongDivisions(*b) = Disp::YShortTicks(*b) = 0;
         }
     }
-    if (m_nDisplayMode == 3) m_nDisplayMode = 0;
-    TransferSettings(*this, r, false);
+    if (doc.m_nDisplayMode == 3) doc.m_nDisplayMode = 0;
+    TransferSettings(doc, r, false);
     // A zoomed range was taken in the values' old unit: Current Density or the area changed
     // leaves it nothing to frame.
     const bool unitChanged =
-        Disp::CurrentDensity(m_setup) != perArea || Disp::ElectrodeArea(m_setup) != area;
-    if (unitChanged) m_bZoomed = 0;
-    CopyShownSettingsToData(*this);
-    WriteConfigFile(0);
-    CopyTitlesToData(*this);
+        Disp::CurrentDensity(doc.m_setup) != perArea || Disp::ElectrodeArea(doc.m_setup) != area;
+    if (unitChanged) doc.m_bZoomed = 0;
+    CopyShownSettingsToData(doc);
+    doc.WriteConfigFile(0);
+    CopyTitlesToData(doc);
 
     bool derive = true;
-    if (SpecialModeShown(*this)) {
-        derive = specialView != m_nGraphWordB || dataSelect2 != m_iDataSelect2 ||
-                 dataSelect != Disp::DataChoice(m_setup) ||
-                 segFrom != Disp::FirstShownSegment(m_setup) ||
-                 segTo != Disp::LastShownSegment(m_setup) || phase != m_setup.Phase ||
-                 unitChanged || m_iPeakView != m_nGraphWordB;
+    if (SpecialModeShown(doc)) {
+        derive = specialView != doc.m_nGraphWordB || dataSelect2 != doc.m_iDataSelect2 ||
+                 dataSelect != Disp::DataChoice(doc.m_setup) ||
+                 segFrom != Disp::FirstShownSegment(doc.m_setup) ||
+                 segTo != Disp::LastShownSegment(doc.m_setup) || phase != doc.m_setup.Phase ||
+                 unitChanged || doc.m_iPeakView != doc.m_nGraphWordB;
     }
-    DeriveAndShow(*this, derive);
+    DeriveAndShow(doc, derive);
 }
 
-void CEcDoc::ApplyGraphSettings() {
-    if (m_nDisplayMode == 3) m_nDisplayMode = 0;
-    CopyShownSettingsToData(*this);
-    WriteConfigFile(0);
-    CopyTitlesToData(*this);
-    DeriveAndShow(*this, !SpecialModeShown(*this));
+void ApplyGraphSettings(CEcDoc& doc) {
+    if (doc.m_nDisplayMode == 3) doc.m_nDisplayMode = 0;
+    CopyShownSettingsToData(doc);
+    doc.WriteConfigFile(0);
+    CopyTitlesToData(doc);
+    DeriveAndShow(doc, !SpecialModeShown(doc));
 }
 
-void CEcDoc::ApplyZplotRule() {
-    if (Disp::ShownEnd(m_data) - Disp::FirstShownPoint(m_data) < 1) {
-        ShowError(AppTexts::kErrNoData);
+void ApplyZplotRule(CEcDoc& doc) {
+    if (Disp::ShownEnd(doc.m_data) - Disp::FirstShownPoint(doc.m_data) < 1) {
+        doc.ShowError(AppTexts::kErrNoData);
         return;
     }
-    m_b3DPlot = m_data.TechniqueId == TechniqueId::Impedance && m_nGraphWordB == 4 ? 1 : 0;
-    if (m_b3DPlot && !m_bVtkSourceMade) {
+    doc.m_b3DPlot =
+        doc.m_data.TechniqueId == TechniqueId::Impedance && doc.m_nGraphWordB == 4 ? 1 : 0;
+    if (doc.m_b3DPlot && !doc.m_bVtkSourceMade) {
         // An unknown plot type builds nothing: the view's pipeline then stays off.
-        m_bVtkSourceMade = MakeZplotSource(*this);
-    } else if (!m_b3DPlot && m_bVtkSourceMade) {
-        ReleaseZplotSource();
-        m_bVtkSourceMade = 0;
+        doc.m_bVtkSourceMade = doc.MakeZplotSource(doc);
+    } else if (!doc.m_b3DPlot && doc.m_bVtkSourceMade) {
+        doc.ReleaseZplotSource();
+        doc.m_bVtkSourceMade = 0;
     }
 }
