@@ -11,6 +11,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "macro/Macro.h"
+#include "macro/MacroCommands.h"
 #include "platform/Clock.h"
 #include "testing/ProgramParts.h"
 
@@ -52,7 +53,7 @@ void BM_RunMacro(benchmark::State& state) {
     CEcDoc& doc = Doc();
     for (auto _ : state) {
         g_strMacroText = text;
-        doc.RunMacro();
+        RunMacro(doc);
     }
     // The body runs ten times.
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(LineCount(text) - 2) * 10);
@@ -61,7 +62,7 @@ void BM_RunMacro(benchmark::State& state) {
     long executed = 0;
     SetPumpHook([&] { ++executed; });
     g_strMacroText = text;
-    doc.RunMacro();
+    RunMacro(doc);
     SetPumpHook({});
     const double lines = StatedLines(int(state.range(0)));
     Stated(state, "lines", double(LineCount(text)), lines);

@@ -8,9 +8,9 @@ class CEcDoc;
 
 // The instrument port (the link).
 struct PortHooks {
-    int (*open)(CEcDoc&) = nullptr;                      // CEcDoc::OpenComPort
-    int (*detect)(CEcDoc&) = nullptr;                    // CEcDoc::DetectInstrumentPort
-    int (*redetect)(CEcDoc&, int a, int b) = nullptr;    // CEcDoc::RedetectInstrument
+    int (*open)(CEcDoc&) = nullptr;                    // OpenComPort (link/EcDocLink.h)
+    int (*detect)(CEcDoc&) = nullptr;                  // DetectInstrumentPort (link/EcDocLink.h)
+    int (*redetect)(CEcDoc&, int a, int b) = nullptr;  // RedetectInstrument (link/EcDocLink.h)
     // At start-up, on the opened link: stops an instrument found streaming a run nobody reads.
     int (*settle)(CEcDoc&) = nullptr;
 };
@@ -18,7 +18,7 @@ PortHooks& ThePortHooks();
 
 // Runs (run).
 struct RunHooks {
-    void (*stop)(CEcDoc&) = nullptr;  // CEcDoc::OnControlStoprun
+    void (*stop)(CEcDoc&) = nullptr;  // OnControlStoprun (run/RunCommands.h)
 };
 RunHooks& TheRunHooks();
 

@@ -154,7 +154,6 @@ public:
     void PumpWaitingMessages();
 
     // ---- View and Channel commands ------------------------------------------------------------
-    void OnViewEquations();
     void OnViewClock();
     void OnViewProbeStatus();
     void OnViewToolbar();
@@ -167,16 +166,6 @@ public:
     void SelectChannelByIndex(int index);
 
     // ---- seams: members other subsystems own (temporary bodies in app/Seams.cpp) ----------
-    // link
-    int OpenComPort();
-    int DetectInstrumentPort();
-    int RedetectInstrument(int a, int b);
-    void OpenSecondComPort();
-    void WriteWord(int value);
-    void SendDeviceCommand(int n);
-    void ScanComPorts(std::vector<int>& candidates);
-    // run
-    void RunExperiment(DrawContext& dc);
     // results
     void ApplySmoothing();
     void ClampScanRate();
@@ -206,37 +195,6 @@ public:
     // Mode 0 shows the listing, 1 writes m_strTextPath; 1 when it was shown or written.
     int ListData(int mode);
     void OnViewDatalisting();
-    // plot interaction: Graphics commands (plot/interact)
-    void OnGraphicsPresentdataplot();
-    void AddFileToOverlayList();   // m_strWorkPath unless already listed
-    void AddFileToParallelList();
-    void OnGraphicsOverlayplots();
-    void OnGraphicsAdddatatooverlay();
-    void OnGraphicsParallelplots();
-    void OnGraphicsAdddatatoparallel();
-    void OnGraphicsReplotoverlay() { ReplotSeries(0); }
-    void OnGraphicsReplotparallel() { ReplotSeries(1); }
-    void OnGraphicsManageoverlay() { ManageSeries(0); }
-    void OnGraphicsManageparallel() { ManageSeries(1); }
-    std::vector<std::string>* GetSeriesList(int which);  // 0 overlay, 1 parallel, else null
-    void AddFileToSeriesList(int which);
-    int OpenFirstSeriesFile();
-    void ReplotSeries(int which);
-    void ManageSeries(int which);
-    // Clears the markers, derives and shows `mode`, or error 37 with mode 0.
-    void ShowSeries(int mode);
-    // graph options, colours, fonts, peak definition (plot/interact)
-    void OnGraphicsGraphoptions();
-    void OnGraphicsColorandlegend();
-    void OnGraphicsFont();
-    // Applies a plot kind the caller stepped in m_nGraphWordB or the setup's ChannelDisplay.
-    void ApplyGraphSettings();
-    // The 3-D plot follows the displayed kind: error 37 when no point is shown; else
-    // m_b3DPlot and the 3-D sources made or released as it turns on or off.
-    void ApplyZplotRule();
-    // After the Color, Font and Axis Options dialogs: write the configuration file,
-    // derive again when no special mode holds the plot, redraw or report error 37.
-    void RefreshPlotSettings();
     // impsim (impsim/CircuitCommands.cpp)
     void OnCircuitExit();
     void StoreImpedanceSimResult();
@@ -254,51 +212,11 @@ public:
     // curve command for the probe techniques.
     void OnSimCvsimulate();
     void OnSimCvfitting();
-    // macro (macro/MacroRunner.cpp, macro/MacroInterpreter.cpp)
-    int RunMacroFile(const std::string& path);
-    void RunMacro();
-    void SplitMacroLine();
-    int ExecuteMacroLine();
-    void OnControlMacrocommand();
-    void OnUpdateControlMacrocommand(CommandState& s);
-    // The impedance band code of a sensitivity (the macro's band keywords): k + 2 for the
-    // decade 10^-(k+1) A/V the value snaps to.
-    int MacroSensitivityCode(float value) const;
     // variants
     void ReloadChannelFiles();
     void ReloadChannelFile(int c);
     void RetrieveMultiChannel();
 
-    // ---- run procedure, Setup and Control menus, batches (run/) -------------------------
-    void DoSetupTechnique() { OnSetupTechnique(); }
-    void OnSetupTechnique();
-    void OnSetupParameters();
-    void OnSetupSystem();
-    void OnSetupHardwaretest();
-    void OnControlRunexperiment();
-    void OnControlPauseresume();
-    void OnControlStoprun();
-    void OnControlReversescan();
-    void OnControlZerocurrent();
-    void OnControlZerotime();
-    void OnControlRunstatus();
-    void OnControlRepetitiveruns();
-    void OnControlMultiplexer();
-    void OnControlOpencircuitpotential();
-    void OnControlIrcompensation();
-    void OnControlFiltersetting();
-    void OnControlCell();
-    void OnControlStepfunctions();
-    void OnControlPreconditioning();
-    void OnControlRotatingdiskelectrode();
-    void OnControlOther();
-    void OnControlStrippingmode();
-    void OnControlSecmprobe();
-    void SleepMs(int ms);
-    void SaveChannelData(int channel);
-    void PollPiezoPositions();
-    float ReadReplyLong();
-    float ConvertPiezoReading(int raw, int second);
 
     // ---- Analysis commands (dataproc/) --------------------------------------------------------
 
@@ -394,14 +312,8 @@ public:
     static void ClearRegistrars();
     // Each folder's commands (the registrars the start list names).
     void AddSimCommands();       // cvsim/CvSimCommands.cpp
-    void AddZplotCommands();     // plot/3d/ZplotCommands.cpp
-    void AddPlotCommands();      // plot/PlotCommands.cpp
     void AddFileCommands();      // datafile/FileCommands.cpp
-    void AddRunCommands();       // run/EcDocRunCommands.cpp
-    void AddControlCommands();   // control/EcDocControlCommands.cpp
     void AddDataProcCommands();  // dataproc/DataProcCommands.cpp
-    void AddInteractCommands();  // plot/interact/InteractCommands.cpp
-    void AddMacroCommands();     // macro/MacroRunner.cpp
     void AddAnalysisCommands();  // dataproc/AnalysisCommands.cpp
     void AddCircuitCommands();   // impsim/CircuitCommands.cpp
 

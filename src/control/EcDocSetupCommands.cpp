@@ -6,73 +6,77 @@
 #include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "app/RunGates.h"
+#include "control/ControlCommands.h"
 #include "control/System2.h"
 #include "control/Test23F.h"
+#include "link/EcDocLink.h"
 #include "platform/Ui.h"
 #include "run/DocRunTexts.h"
+#include "run/RunCommands.h"
 #include "techniques/M2360.h"
 #include "techniques/Param23F.h"
 #include "techniques/TechniqueName.h"
 #include "catalogue/TechniqueId.h"
 
-void CEcDoc::OnSetupTechnique() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    if (g_bOverrideWarning && !m_bDataSaved) {
+void OnSetupTechnique(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (g_bOverrideWarning && !doc.m_bDataSaved) {
         MessageBeep(MB_OK);
         if (ShowMessage(DocRunText::kTechniqueOverride, DocRunText::kCaptionWarning,
                         MB_OKCANCEL | MB_ICONWARNING) == IDCANCEL)
             return;
     }
     CM2360 dlg;
-    dlg.m_nTechnique = m_setup.TechniqueId;
-    dlg.m_bPolarographic = m_setup.Polarographic;
-    dlg.m_bStripping = m_setup.StrippingMode;
+    dlg.m_nTechnique = doc.m_setup.TechniqueId;
+    dlg.m_bPolarographic = doc.m_setup.Polarographic;
+    dlg.m_bStripping = doc.m_setup.StrippingMode;
     if (dlg.DoModal() == IDCANCEL) return;
-    const int previous = m_setup.TechniqueId;
-    m_setup.TechniqueId = dlg.m_nTechnique;
-    g_nCurrentTechnique = m_setup.TechniqueId;
+    const int previous = doc.m_setup.TechniqueId;
+    doc.m_setup.TechniqueId = dlg.m_nTechnique;
+    g_nCurrentTechnique = doc.m_setup.TechniqueId;
     const bool changed =
-        dlg.m_nTechnique != previous || dlg.m_bPolarographic != m_setup.Polarographic;
+        dlg.m_nTechnique != previous || dlg.m_bPolarographic != doc.m_setup.Polarographic;
     if (!changed && !CM2360::GetAlwaysShowParams()) return;
-    m_setup.Polarographic = dlg.m_bPolarographic;
-    m_setup.StrippingMode = 0;
+    doc.m_setup.Polarographic = dlg.m_bPolarographic;
+    doc.m_setup.StrippingMode = 0;
     CTechniqueName names;
-    names.m_nTechnique = m_setup.TechniqueId;
-    names.m_bPolarographic = m_setup.Polarographic;
-    names.m_bStripping = m_setup.StrippingMode;
+    names.m_nTechnique = doc.m_setup.TechniqueId;
+    names.m_bPolarographic = doc.m_setup.Polarographic;
+    names.m_bStripping = doc.m_setup.StrippingMode;
     names.LoadNames();
-    m_strTechShortName = names.m_strShortName;
-    m_strTechLongName = names.m_strLongName;
-    if (changed) SetDefaultParameters();
+    doc.m_strTechShortName = names.m_strShortName;
+    doc.m_strTechLongName = names.m_strLongName;
+    if (changed) doc.SetDefaultParameters();
     if (FrameLink* frame = CurrentDocHost().Frame())
-        frame->SetStatusPaneText(1, m_strTechShortName + (g_bFourElectrodeMode
-                                                              ? DocRunText::kFourElectrode
+        frame->SetStatusPaneText(
+            1, doc.m_strTechShortName + (g_bFourElectrodeMode ? DocRunText::kFourElectrode
                                                               : DocRunText::kThreeElectrode));
-    if (m_bTitlePending) {
-        SetTitle(m_strDataName);
-        m_bTitlePending = 0;
+    if (doc.m_bTitlePending) {
+        doc.SetTitle(doc.m_strDataName);
+        doc.m_bTitlePending = 0;
     }
-    m_b3DPlot = m_setup.TechniqueId == TechniqueId::Impedance && m_nGraphWordB == 4 ? 1 : 0;
-    OnSetupParameters();
+    doc.m_b3DPlot =
+        doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_nGraphWordB == 4 ? 1 : 0;
+    OnSetupParameters(doc);
 }
 
-void CEcDoc::OnSetupParameters() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    ClampScanRate();
+void OnSetupParameters(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    doc.ClampScanRate();
     CParam23F rec;
-    LoadParamRecord(*this, rec);
+    LoadParamRecord(doc, rec);
     const int result = rec.EditTechniqueParams();
     // A cancelled dialog changes nothing.
     if (result != 1) return;
-    StoreParamRecord(rec, *this);
-    if (m_bRunning || g_bCircuitEditMode || g_bBusy || !CM2360::GetRunNow()) return;
+    StoreParamRecord(rec, doc);
+    if (doc.m_bRunning || g_bCircuitEditMode || g_bBusy || !CM2360::GetRunNow()) return;
     if (AfxMessageBox(DocRunText::kRunNow, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) ==
         IDYES)
-        OnControlRunexperiment();
+        OnControlRunexperiment(doc);
 }
 
-void CEcDoc::OnSetupSystem() {
-    if (g_bBusy || m_bRunning || g_bCircuitEditMode) return;
+void OnSetupSystem(CEcDoc& doc) {
+    if (g_bBusy || doc.m_bRunning || g_bCircuitEditMode) return;
     CSystem2 dlg;
     dlg.m_nPortIndex = g_nComPort - 1;
     dlg.m_iBaud = g_iBaud;
@@ -88,7 +92,7 @@ void CEcDoc::OnSetupSystem() {
     dlg.m_bSaveTextToo = g_bSaveTextToo;
     dlg.m_bCheckComIdle = g_bCheckComIdle;
     dlg.m_bAutoDetect = CurrentDocHost().IsAutoscanOnStartup();
-    dlg.m_nModel = m_setup.InstrumentModel;
+    dlg.m_nModel = doc.m_setup.InstrumentModel;
     const int port = g_nComPort, baud = g_iBaud, length = g_nDataLengthSetting;
     const int polarity = g_bCathodicPositive, potAxis = g_bPotentialAxisLeft,
               currAxis = g_bCurrentAxisUp;
@@ -115,25 +119,25 @@ void CEcDoc::OnSetupSystem() {
         g_bLinkOK = 0;
         // The user chose this line now: a new window's deferred opening does not apply.
         g_bSkipNextPortOpen = 0;
-        if (OpenComPort())
+        if (OpenComPort(doc))
             ShowMessage(DocRunText::kPortChanged, DocRunText::kCaptionInform, MB_OK);
     }
     if (g_bCathodicPositive != polarity || g_bPotentialAxisLeft != potAxis ||
         g_bCurrentAxisUp != currAxis) {
-        m_nMarkState1 = 0;
-        m_bAutoRange = 1;
-        UpdateAllViews();
+        doc.m_nMarkState1 = 0;
+        doc.m_bAutoRange = 1;
+        doc.UpdateAllViews();
     }
-    WriteConfigFile(0);
+    doc.WriteConfigFile(0);
 }
 
-void CEcDoc::OnSetupHardwaretest() {
-    if (m_bRunning || InstrumentBusy() || g_bCircuitEditMode) return;
+void OnSetupHardwaretest(CEcDoc& doc) {
+    if (doc.m_bRunning || InstrumentBusy() || g_bCircuitEditMode) return;
     CTest23F test;
-    test.m_iModel = m_setup.InstrumentModel;
+    test.m_iModel = doc.m_setup.InstrumentModel;
     test.m_iLineFreq = g_nLineFrequency;
     test.m_hArrow = CursorKind::Arrow;
     test.m_hWait = CursorKind::Wait;
-    RedetectInstrument(1, 1);
+    RedetectInstrument(doc, 1, 1);
     test.RunSelfTest();
 }

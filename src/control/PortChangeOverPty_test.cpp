@@ -7,6 +7,7 @@
 #include "app/AppIds.h"
 #include "app/ChildFrame.h"
 #include "app/Globals.h"
+#include "control/ControlCommands.h"
 #include "platform/HeadlessDialogHost.h"
 #include "testing/run/DocOnInstrument.h"
 
@@ -39,7 +40,7 @@ protected:
             h.SelectRadio(kComRadio1, n - 1);
             h.Press(IDOK);
         });
-        doc->OnSetupSystem();
+        OnSetupSystem(*doc);
     }
     void RunCv() {
         inst->Log().Clear();

@@ -6,6 +6,7 @@
 #include "AnalogFrontEnd.h"
 #include "Instrument.h"
 #include "PtyTransport.h"
+#include "control/ControlCommands.h"
 #include "testing/DocTestFixture.h"
 #include "app/Globals.h"
 #include "control/Selftest.h"
@@ -56,7 +57,7 @@ TEST_F(SelfTestOverPty, SetupHardwareTestShowsTheBriefReport)
         shown = h.dialog().GetDlgItemText(CSelftest::kIdReport);
         h.Press(IDOK);
     });
-    doc.OnSetupHardwaretest();
+    OnSetupHardwaretest(doc);
     EXPECT_EQ(shown, "Digital circuitry test results:\r\n    ROM version: 7.86\r\n    ROM revision date: 8-Nov-2024\r\n\r\n"
                      "Potential offset test OK.\r\n\r\nChannel 1 offset test OK.\r\n\r\nSensitivity test OK.\r\n\r\n"
                      "Gain stages test OK.\r\n\r\nPotential gain stages test OK.\r\n\r\nAnalog circuitry test OK.\r\n");
@@ -90,7 +91,7 @@ TEST_F(SelfTestOverPty, RepliesCutShortOrLateEndInAMessage)
         ResetCalibrationGlobals();
         inst->ClearFaults();
         ASSERT_EQ(inst->ApplyFault(fault), 1);
-        doc.OnSetupHardwaretest();
+        OnSetupHardwaretest(doc);
         ASSERT_FALSE(ui->boxes.empty());
         EXPECT_EQ(ui->boxes.back().text, "Link failed.");
     }

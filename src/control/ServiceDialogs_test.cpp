@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/TechniqueId.h"
+#include "control/ControlCommands.h"
 #include "testing/DocTestFixture.h"
 #include "app/Globals.h"
 #include "control/ActionPrompts.h"
@@ -343,7 +344,7 @@ TEST_F(ServiceDialogs, SetComPortSwitchesThePortAtOnce) {
         h.SelectRadio(1222, 2);  // Com 3
         h.Press(1598);
     });
-    doc.OnSetupSystem();
+    OnSetupSystem(doc);
     EXPECT_EQ(g_nComPort, 3);
     EXPECT_EQ(g_bLinkOK, 1);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Serial port change successful."});
@@ -368,7 +369,7 @@ TEST_F(ServiceDialogs, SetComPortOnAPortThatFailsStaysAndCancelRestores) {
         h.Press(IDCANCEL);
     });
     ui->QueueAnswer(IDOK);
-    doc.OnSetupSystem();
+    OnSetupSystem(doc);
     EXPECT_TRUE(open);
     EXPECT_EQ(storedPort, 11);
     EXPECT_EQ(g_nComPort, 1);
@@ -381,7 +382,7 @@ TEST_F(ServiceDialogs, OnlyTheDataLengthChangedAsksForARestart) {
         h.Select(1248, 3);
         h.Press(IDOK);
     });
-    doc.OnSetupSystem();
+    OnSetupSystem(doc);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{
                                "System data length has been changed, Please quit and restart the program."});
     EXPECT_EQ(g_bLinkOK, 1);  // the link was not reopened

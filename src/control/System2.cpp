@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "control/ControlTexts.h"
 #include "control/Test23F.h"
+#include "link/EcDocLink.h"
 #include "link/LinkGlobals.h"
 #include "platform/Ui.h"
 
@@ -93,7 +94,7 @@ void CSystem2::Rescan() {
     if (auto* app = dynamic_cast<CEcApp*>(&CurrentDocHost()))
         app->ReconnectInstrument(1, 0);
     else if (CEcDoc* doc = ActiveDocument())
-        doc->RedetectInstrument(1, 0);
+        RedetectInstrument(*doc, 1, 0);
     m_bDetected = m_port.Handshake();
 }
 
@@ -117,7 +118,7 @@ void CSystem2::OnSetComPort() {
         g_iBaud = m_iBaud;
         CEcDoc* doc = ActiveDocument();
         // The document reports a port that does not open; the dialog stays for another try.
-        if (!doc || !doc->OpenComPort()) return;
+        if (!doc || !OpenComPort(*doc)) return;
     }
     EndDialog(IDOK);
 }

@@ -13,6 +13,7 @@
 #include "platform/Ui.h"
 #include "plot/ViewPaint.h"
 #include "catalogue/TechniqueId.h"
+#include "plot/interact/InteractCommands.h"
 
 void DocCvSimSettings::OnUpdateSimCvfitting(CommandState& s, const DocDataSet& set,
                                             const DocRunState& run) {
@@ -54,7 +55,7 @@ void CEcDoc::OnSimCvfitting() {
     // an analysis plot gives way to the document's own data, which it fits.
     if (m_nDisplayMode != 0 || IsAnalysisPlot(*this) || m_bPeakParamPlot || m_bSemilogPlot ||
         m_bSpecialPlot)
-        OnGraphicsPresentdataplot();
+        OnGraphicsPresentdataplot(*this);
     CCvFitEngine& fit = *m_cvFit;
     fit.SetFitting(0, m_cvFitResults.fitting);
     set.m_fitResult = 0;

@@ -16,6 +16,7 @@
 #include "app/NoteMarks.h"
 #include "app/AppIds.h"
 #include "app/EcApp.h"
+#include "plot/interact/InteractCommands.h"
 #include "testing/DocTestFixture.h"
 #include "datafile/Crc32c.h"
 #include "datafile/DataFileFormat.h"
@@ -1018,7 +1019,7 @@ TEST_F(FileCommandsTest, ASaveWhileAnUnstoredResultIsShownSaysWhatItWrote) {
                 h.Press(IDOK);
             });
             ASSERT_TRUE(d.Commands().Invoke(c.command));
-            if (c.deriveAgain) d.ApplyGraphSettings();
+            if (c.deriveAgain) ApplyGraphSettings(d);
             const std::string path = Home() + "/shown" + ext;
             ui->boxes.clear();
             ui->QueueFileSave(FileAnswer{true, {path}, 1});

@@ -7,6 +7,7 @@
 
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
+#include "plot/interact/InteractCommands.h"
 #include "testing/DocTestFixture.h"
 #include "app/Globals.h"
 #include "dataproc/DataProcFrame.h"
@@ -547,7 +548,7 @@ TEST_F(DataProcCommandsTest, DensityTurnedOffBeforeSmoothingShowsAmperes) {
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SMOOTH));
     EXPECT_EQ(d.m_data.CurrentDensity, 1);
     d.m_setup.CurrentDensity = 0;  // as Graph Options leaves it
-    d.ApplyGraphSettings();
+    ApplyGraphSettings(d);
     Answer("Smoothing", [](HeadlessDialogHost& h) { h.SetCheck(172, 1); });
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SMOOTH));
     EXPECT_EQ(d.m_data.CurrentDensity, 0);

@@ -21,6 +21,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
+#include "plot/interact/InteractCommands.h"
 #include "testing/DocTestFixture.h"
 #include "testing/FileBytes.h"
 
@@ -391,7 +392,7 @@ TEST_F(ShownUnitsTest, AResultKeptOutOfTheStoredDataIsTitledAsWhatThePlotShows) 
                 EXPECT_EQ(SignalCaption(Listing(d)), measured);
 
                 // Derived again (Graph Options' OK): the measured values and their title.
-                d.ApplyGraphSettings();
+                ApplyGraphSettings(d);
                 const std::vector<std::string> again = Paint(d);
                 EXPECT_TRUE(Titled(again, measured)) << measured;
                 EXPECT_FALSE(Titled(again, result)) << result;
@@ -451,7 +452,7 @@ TEST_F(ShownUnitsTest, ASpectrumIsTitledByItsScalesWhileItIsShown) {
             EXPECT_TRUE(std::find(painted.begin(), painted.end(), "Segment 1:") == painted.end())
                 << paint;
         }
-        d.ApplyGraphSettings();  // derived again
+        ApplyGraphSettings(d);  // derived again
         const std::vector<std::string> painted = Paint(d);
         EXPECT_EQ(Titled(painted, "Frequency/Hz"), keep == 1);
         EXPECT_EQ(Titled(painted, "Potential/V"), keep == 0);

@@ -21,6 +21,7 @@
 #include "gui/QtChildWindow.h"
 #include "gui/ViewWidget.h"
 #include "gui/testing/ImpedanceScanSetup.h"
+#include "plot/interact/InteractCommands.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(ImpedanceRunOnQt, ARunStartsFromTheThreeDPlot) {
         if (HasFatalFailure()) return;
     }
     doc->m_nGraphWordB = 4;
-    doc->ApplyZplotRule();
+    ApplyZplotRule(*doc);
     doc->UpdateAllViews();
     Settle();
     ASSERT_EQ(doc->m_b3DPlot, 1);

@@ -6,6 +6,7 @@
 #include "DcStreams.h"
 #include "RandlesCell.h"
 #include "app/AppIds.h"
+#include "control/ControlCommands.h"
 #include "control/IrCompDialog.h"
 #include "gui/DialogHost.h"
 #include "gui/testing/InstrumentWindowBed.h"
@@ -194,7 +195,7 @@ TEST_F(ServiceDialogsOnQt, RunOptionDialogsOpenAndStore) {
         h.SetCheck(454, 1);
         h.Press(IDOK);
     });
-    doc->OnControlRotatingdiskelectrode();
+    OnControlRotatingdiskelectrode(*doc);
     EXPECT_TRUE(Sent(84));
     for (const std::string& text : ui->Texts()) ADD_FAILURE() << "box: " << text;
 }

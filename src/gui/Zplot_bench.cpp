@@ -19,6 +19,7 @@
 #include "platform/SerialPort.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/3d/vtk/VTKpipeline.h"
+#include "plot/interact/InteractCommands.h"
 #include "testing/ProgramParts.h"
 
 namespace {
@@ -32,7 +33,7 @@ std::unique_ptr<CEcDoc> RandlesDoc() {
     FillRandlesScan(*doc);
     doc->m_strHeader = "Randles cell";
     doc->m_nGraphWordB = 4;
-    doc->ApplyZplotRule();
+    ApplyZplotRule(*doc);
     return doc;
 }
 

@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "link/AutoScanProgress.h"
 #include "link/ComPort.h"
+#include "link/EcDocLink.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
 #include "link/StrayStream.h"
@@ -48,7 +49,7 @@ struct LinkBusy {
 };
 }  // namespace
 
-int CEcDoc::OpenComPort()
+int OpenComPort(CEcDoc& doc)
 {
     if (g_bSkipNextPortOpen) {
         g_bSkipNextPortOpen = 0;
@@ -65,7 +66,7 @@ int CEcDoc::OpenComPort()
             // A device that is not a terminal: past the open, refused as a port.
             g_bFirstPortFailure = 0;
             CloseLinkPort();
-            ShowError(3);
+            doc.ShowError(3);
             return 0;
         }
         const std::string device = ComDevicePath(g_nComPort);
@@ -74,7 +75,7 @@ int CEcDoc::OpenComPort()
             // why the instrument does not answer (the start-up's several opens say it once).
             g_bFirstPortFailure = 0;
             CloseLinkPort();
-            if (m_bShowErrors && (CurrentDocHost().IsStartupComplete() || InUseSaid() != device)) {
+            if (doc.m_bShowErrors && (CurrentDocHost().IsStartupComplete() || InUseSaid() != device)) {
                 InUseSaid() = device;
                 MessageBeep(0);
                 ShowMessage(LinkText::NamedPort(LinkText::kComPortInUse, g_nComPort, device),
@@ -85,7 +86,7 @@ int CEcDoc::OpenComPort()
         CloseLinkPort();
         // The document's port error, quiet like the others until start-up is complete, with
         // the port it could not open named.
-        if (m_bShowErrors && CurrentDocHost().IsStartupComplete()) {
+        if (doc.m_bShowErrors && CurrentDocHost().IsStartupComplete()) {
             MessageBeep(0);
             ShowMessage(LinkText::NamedPort(LinkText::kCannotOpenComPort, g_nComPort, device),
                         LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
@@ -93,7 +94,7 @@ int CEcDoc::OpenComPort()
         if (g_bFirstPortFailure) {
             // Not for an opening with the boxes off (the idle check): its status pane reads
             // "No COM", and a box would hold the program while nobody asked for anything.
-            if (!CurrentDocHost().IsAutoscanOnStartup() && m_bShowErrors) {
+            if (!CurrentDocHost().IsAutoscanOnStartup() && doc.m_bShowErrors) {
                 MessageBeep(0);
                 ShowMessage(LinkText::NamedPort(LinkText::kCannotOpenComPortAtStart, g_nComPort, device),
                             LinkText::kCaptionError, MB_OK | MB_ICONWARNING);
@@ -105,91 +106,91 @@ int CEcDoc::OpenComPort()
     g_hComPort = g_nComPort;
     NoteLineOpened(ComDevicePath(g_nComPort));
     InUseSaid().clear();
-    if (port->OpenError() == kPortSmallInputBuffer) ShowError(21);
+    if (port->OpenError() == kPortSmallInputBuffer) doc.ShowError(21);
     port->Purge();
     g_bFirstPortFailure = 0;
-    if (port->OpenError() == kPortSettingsRefused) ShowError(22);
+    if (port->OpenError() == kPortSettingsRefused) doc.ShowError(22);
     Sleep(60);
     g_bLinkOK = 1;
     return 1;
 }
 
-void CEcDoc::OpenSecondComPort()
+void OpenSecondComPort(CEcDoc& doc)
 {
     // Nothing in the program calls it; a previous second port is closed first.
     SerialPort* port = ReplaceSecondLinkPort();
     g_bSecondPortOpen = 0;
     if (!port || !port->Open(g_nSecondComPort, 19200)) {
-        ShowError(port && port->OpenError() == kPortNotATerminal ? 3 : 1);
+        doc.ShowError(port && port->OpenError() == kPortNotATerminal ? 3 : 1);
         return;
     }
-    if (port->OpenError() == kPortSmallInputBuffer) ShowError(21);
+    if (port->OpenError() == kPortSmallInputBuffer) doc.ShowError(21);
     port->Purge();
-    if (port->OpenError() == kPortSettingsRefused) ShowError(22);
+    if (port->OpenError() == kPortSettingsRefused) doc.ShowError(22);
     Sleep(60);
     g_bSecondPortOpen = 1;
 }
 
-void CEcDoc::WriteWord(int value)
+void WriteWord(CEcDoc& doc, int value)
 {
-    CComPort& p = DocPort(*this);
+    CComPort& p = DocPort(doc);
     p.WriteByte(value & 0xFF);
     p.WriteByte((value >> 8) & 0xFF);
 }
 
-void CEcDoc::SendDeviceCommand(int n)
+void SendDeviceCommand(CEcDoc& doc, int n)
 {
-    CComPort& p = DocPort(*this);
-    p.m_nModel = m_setup.InstrumentModel;
-    m_bLinkStatus = p.Handshake();
-    if (!m_bLinkStatus) return;
+    CComPort& p = DocPort(doc);
+    p.m_nModel = doc.m_setup.InstrumentModel;
+    doc.m_bLinkStatus = p.Handshake();
+    if (!doc.m_bLinkStatus) return;
     p.m_bWriteFailed = 0;
-    WriteWord(n);
+    WriteWord(doc, n);
     int reply = -1;  // -1: no reply expected
     switch (n) {
     case 108:
-        WriteWord(1);
-        WriteWord(m_bMuxRelay);
+        WriteWord(doc, 1);
+        WriteWord(doc, doc.m_bMuxRelay);
         reply = 1;
         break;
     case 109:
-        WriteWord(1);
-        WriteWord(m_nMuxChannelWord);
+        WriteWord(doc, 1);
+        WriteWord(doc, doc.m_nMuxChannelWord);
         reply = 1;
         break;
     case 114:
-        WriteWord(2);
-        WriteWord(m_nDigitalLineCommand);
-        WriteWord(m_nDigitalLineValue);
+        WriteWord(doc, 2);
+        WriteWord(doc, doc.m_nDigitalLineCommand);
+        WriteWord(doc, doc.m_nDigitalLineValue);
         reply = 0;
         break;
     case 145:
-        WriteWord(1);
-        WriteWord(g_nDeviceOptionByte);
+        WriteWord(doc, 1);
+        WriteWord(doc, g_nDeviceOptionByte);
         break;
     default: break;
     }
     if (p.m_bWriteFailed) {
-        m_bLinkStatus = 0;
+        doc.m_bLinkStatus = 0;
         g_bLinkOK = 0;
-        if (n == 108 || n == 109) m_nMuxReply = 0;
+        if (n == 108 || n == 109) doc.m_nMuxReply = 0;
         return;
     }
     if (reply < 0) return;
     int b = p.ReadByte();  // within CComPort::kBlockingReadLimitMs
     if (b == 0xFFFF) {
-        m_bLinkStatus = 0;
-        if (reply) m_nMuxReply = 0;
+        doc.m_bLinkStatus = 0;
+        if (reply) doc.m_nMuxReply = 0;
         return;
     }
-    if (reply) m_nMuxReply = b;
+    if (reply) doc.m_nMuxReply = b;
 }
 
-void CEcDoc::ScanComPorts(std::vector<int>& candidates)
+void ScanComPorts(CEcDoc& doc, std::vector<int>& candidates)
 {
     candidates.clear();
     CComPort port;
-    port.m_nModel = m_setup.InstrumentModel;
+    port.m_nModel = doc.m_setup.InstrumentModel;
     port.m_bShowErrors = 0;
     CAutoScanProgress progress;
     progress.Show();
@@ -215,12 +216,12 @@ void CEcDoc::ScanComPorts(std::vector<int>& candidates)
         ShowNoticeBox(StrayRunStoppedText(), LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
 }
 
-int CEcDoc::DetectInstrumentPort()
+int DetectInstrumentPort(CEcDoc& doc)
 {
     LinkBusy busy;
     const int configured = g_nComPort;
     std::vector<int> found;
-    ScanComPorts(found);
+    ScanComPorts(doc, found);
     // The chosen instrument is busy with another program: the runs must not go to another
     // one without a word; its opening below says that it is in use.
     const std::vector<int>& inUse = InUseAtScan();
@@ -232,7 +233,7 @@ int CEcDoc::DetectInstrumentPort()
         for (int c : found)
             if (c == configured) chosen = c;
         g_nComPort = chosen;
-        WriteConfigFile(1);
+        doc.WriteConfigFile(1);
         g_bPortScanDone = 1;
         if (found.size() > 1 && chosen != configured) {
             char text[160];
@@ -242,21 +243,21 @@ int CEcDoc::DetectInstrumentPort()
     }
     // The scan leaves the last port it tried open; open the chosen one afresh.
     g_bLinkOK = 0;
-    m_bLinkStatus = OpenComPort();
-    return m_bLinkStatus;
+    doc.m_bLinkStatus = OpenComPort(doc);
+    return doc.m_bLinkStatus;
 }
 
-int CEcDoc::RedetectInstrument(int force, int showErrors)
+int RedetectInstrument(CEcDoc& doc, int force, int showErrors)
 {
     if ((g_bPortScanDone && !force) || g_bLinkOK) return 0;
     if (!CurrentDocHost().IsAutoscanOnStartup()) return 0;
-    int savedShow = m_bShowErrors;
-    m_bShowErrors = showErrors;
+    int savedShow = doc.m_bShowErrors;
+    doc.m_bShowErrors = showErrors;
     // Written before the scan: a hang inside it leaves the start-up scan off next time.
     Profile::WriteProfileInt(LinkText::kProfileSection, LinkText::kKeyAutoscanDisabled, 1);
-    DetectInstrumentPort();
+    DetectInstrumentPort(doc);
     Profile::WriteProfileInt(LinkText::kProfileSection, LinkText::kKeyAutoscanDisabled, 0);
     Sleep(500);
-    m_bShowErrors = savedShow;
+    doc.m_bShowErrors = savedShow;
     return 1;
 }

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "link/EcDocLink.h"
 #include "testing/DocTestFixture.h"
 #include "link/LinkTexts.h"
 #include "testing/link/LinkTestBed.h"
@@ -49,13 +50,13 @@ TEST_F(DocLink, DeviceCommandsByteExactAndReplies)
     doc.m_nDigitalLineCommand = 3;
     doc.m_nDigitalLineValue = 4;
     g_nDeviceOptionByte = 1;
-    doc.SendDeviceCommand(108);
+    SendDeviceCommand(doc, 108);
     EXPECT_EQ(doc.m_nMuxReply, 1);
-    doc.SendDeviceCommand(109);
+    SendDeviceCommand(doc, 109);
     doc.m_nMuxReply = 77;
-    doc.SendDeviceCommand(114);
+    SendDeviceCommand(doc, 114);
     EXPECT_EQ(doc.m_nMuxReply, 77);  // 114's reply is read and dropped
-    doc.SendDeviceCommand(145);
+    SendDeviceCommand(doc, 145);
     EXPECT_EQ(doc.m_bLinkStatus, 1);
     auto f = bank->At(1).Log().Frames();
     ASSERT_EQ(f.size(), 4u);
@@ -69,7 +70,7 @@ TEST_F(DocLink, DeviceCommandsByteExactAndReplies)
     EXPECT_EQ(m_clock.TickCount() - t0, 0u);
 
     bank->At(1).ApplyFault("no-mux");
-    doc.SendDeviceCommand(108);
+    SendDeviceCommand(doc, 108);
     EXPECT_EQ(doc.m_nMuxReply, 0);
     EXPECT_EQ(doc.m_bLinkStatus, 1);
 
@@ -77,7 +78,7 @@ TEST_F(DocLink, DeviceCommandsByteExactAndReplies)
     bank->At(1).ApplyFault("truncate=0");
     doc.m_nMuxReply = 5;
     t0 = GetTickCount();
-    doc.SendDeviceCommand(109);
+    SendDeviceCommand(doc, 109);
     EXPECT_EQ(GetTickCount() - t0, 1000u);
     EXPECT_EQ(doc.m_bLinkStatus, 0);
     EXPECT_EQ(doc.m_nMuxReply, 0);
@@ -85,7 +86,7 @@ TEST_F(DocLink, DeviceCommandsByteExactAndReplies)
     bank->At(1).ClearFaults();
     bank->At(1).ApplyFault("silence");
     bank->At(1).Log().Clear();
-    doc.SendDeviceCommand(108);
+    SendDeviceCommand(doc, 108);
     EXPECT_EQ(doc.m_bLinkStatus, 0);
     EXPECT_EQ(g_bLinkOK, 0);
     EXPECT_TRUE(bank->At(1).Log().Frames().empty());
@@ -97,21 +98,21 @@ TEST_F(DocLink, OpenRoutines)
     bank->Place(3);
     CEcDoc& doc = NewDoc();
     EXPECT_EQ(bank->opens[1], 1);
-    EXPECT_EQ(doc.OpenComPort(), 0);  // already open: not reopened
+    EXPECT_EQ(OpenComPort(doc), 0);  // already open: not reopened
     EXPECT_EQ(bank->opens[1], 1);
 
     g_bSkipNextPortOpen = 1;
     g_bLinkOK = 0;
-    EXPECT_EQ(doc.OpenComPort(), 0);
+    EXPECT_EQ(OpenComPort(doc), 0);
     EXPECT_EQ(bank->opens[1], 1);
     EXPECT_EQ(g_bSkipNextPortOpen, 0);
-    EXPECT_EQ(doc.OpenComPort(), 1);
+    EXPECT_EQ(OpenComPort(doc), 1);
     EXPECT_EQ(bank->opens[1], 2);
 
     g_iBaud = 1;
     g_nComPort = 3;
     g_bLinkOK = 0;
-    EXPECT_EQ(doc.OpenComPort(), 1);
+    EXPECT_EQ(OpenComPort(doc), 1);
     EXPECT_EQ(bank->bauds[3], 250000);
     EXPECT_EQ(g_hComPort, 3);
     EXPECT_TRUE(ui->boxes.empty());
@@ -120,14 +121,14 @@ TEST_F(DocLink, OpenRoutines)
     g_bSkipNextPortOpen = 1;
     g_nComPort = 1;
     g_bLinkOK = 0;
-    EXPECT_EQ(doc.OpenComPort(), 1);
+    EXPECT_EQ(OpenComPort(doc), 1);
     EXPECT_EQ(g_hComPort, 1);
     EXPECT_EQ(g_bSkipNextPortOpen, 0);
 
     // An absent device: document error 1.
     g_nComPort = 7;
     g_bLinkOK = 0;
-    EXPECT_EQ(doc.OpenComPort(), 0);
+    EXPECT_EQ(OpenComPort(doc), 0);
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_EQ(Texts()[0], Error1(7));
     EXPECT_EQ(g_bLinkOK, 0);
@@ -156,7 +157,7 @@ TEST_F(DocLink, DetectionKeepsAChosenPortThatIsInUse)
     g_nComPort = 1;
     g_bLinkOK = 0;
     ui->boxes.clear();
-    doc.DetectInstrumentPort();
+    DetectInstrumentPort(doc);
     EXPECT_EQ(g_nComPort, 1);
     EXPECT_EQ(g_bPortScanDone, 0);
     EXPECT_EQ(g_bLinkOK, 0);
@@ -165,7 +166,7 @@ TEST_F(DocLink, DetectionKeepsAChosenPortThatIsInUse)
     // Free again: the next detection finds it.
     bank->inUse.clear();
     ui->boxes.clear();
-    doc.DetectInstrumentPort();
+    DetectInstrumentPort(doc);
     EXPECT_EQ(g_nComPort, 1);
     EXPECT_EQ(g_bLinkOK, 1);
     EXPECT_TRUE(Texts().empty());
@@ -196,7 +197,7 @@ TEST_F(DocLink, Detection)
         ui->boxes.clear();
         g_bLinkOK = 0;
         doc.m_bShowErrors = 0;
-        doc.DetectInstrumentPort();
+        DetectInstrumentPort(doc);
         EXPECT_EQ(g_nComPort, c.chosen);
         EXPECT_EQ(g_bPortScanDone, c.found ? 1 : 0);
         int messages = 0;
@@ -212,7 +213,7 @@ TEST_F(DocLink, Detection)
         EXPECT_EQ(doc.m_bLinkStatus, 1);
         // The next command goes to the chosen port, not to the last one scanned.
         for (auto& [n, inst] : bank->insts) inst->Log().Clear();
-        doc.SendDeviceCommand(145);
+        SendDeviceCommand(doc, 145);
         for (int n : c.present)
             EXPECT_EQ(bank->At(n).Log().Frames().size(), n == c.chosen ? 1u : 0u) << "COM " << n;
     }
@@ -234,7 +235,7 @@ TEST_F(DocLink, RedetectOnlyWhenNeededAndWithTheScanMarkedOff)
     CEcDoc& doc = NewDoc();
     ASSERT_EQ(g_bLinkOK, 1);
     host.autoscan = 1;
-    EXPECT_EQ(doc.RedetectInstrument(0, 0), 0);  // working link: nothing
+    EXPECT_EQ(RedetectInstrument(doc, 0, 0), 0);  // working link: nothing
     EXPECT_EQ(bank->opens[4], 1);
 
     int seenDisabled = -1;
@@ -242,12 +243,12 @@ TEST_F(DocLink, RedetectOnlyWhenNeededAndWithTheScanMarkedOff)
         seenDisabled = Profile::GetProfileInt(LinkText::kProfileSection, LinkText::kKeyAutoscanDisabled, -1);
     };
     g_bLinkOK = 0;
-    EXPECT_EQ(doc.RedetectInstrument(1, 0), 1);
+    EXPECT_EQ(RedetectInstrument(doc, 1, 0), 1);
     EXPECT_EQ(seenDisabled, 1);
     EXPECT_EQ(Profile::GetProfileInt(LinkText::kProfileSection, LinkText::kKeyAutoscanDisabled, -1), 0);
     EXPECT_EQ(g_bLinkOK, 1);
     EXPECT_EQ(doc.m_bShowErrors, 1);
     g_bLinkOK = 0;
     host.autoscan = 0;
-    EXPECT_EQ(doc.RedetectInstrument(1, 0), 0);
+    EXPECT_EQ(RedetectInstrument(doc, 1, 0), 0);
 }

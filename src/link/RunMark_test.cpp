@@ -3,6 +3,7 @@
 // went between readings; a run that ended by any road of its own leaves nothing to name. The
 // instrument is served in process on virtual time, so runs that send a reading every few
 // seconds cost no waiting.
+#include "link/EcDocLink.h"
 #include "link/RunMark.h"
 
 #include <sys/stat.h>
@@ -196,7 +197,7 @@ protected:
         CloseLinkPort();
         g_bLinkOK = 0;
         ForgetTakenBackLines();
-        ASSERT_EQ(doc->OpenComPort(), 1);
+        ASSERT_EQ(OpenComPort(*doc), 1);
         pace.fill(doc->m_setup);
         ui->boxes.clear();
         inst->Log().Clear();

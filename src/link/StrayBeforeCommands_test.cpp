@@ -11,6 +11,7 @@
 #include "app/AppIds.h"
 #include "app/Globals.h"
 #include "link/ComPort.h"
+#include "link/EcDocLink.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
 #include "link/RunMark.h"
@@ -56,7 +57,7 @@ protected:
         SetSerialPortFactory([line] { return std::make_unique<OneLine>(line); });
         g_bLinkOK = 0;
         g_nComPort = 1;
-        ASSERT_EQ(doc->OpenComPort(), 1);
+        ASSERT_EQ(OpenComPort(*doc), 1);
         SetCvFromOxidised(doc->m_setup, -0.5f, 2, 1);
         bool cut = false;
         SetPumpHook([&] {
@@ -90,7 +91,7 @@ protected:
             NewDoc();
         } else {
             g_bLinkOK = 0;
-            ASSERT_EQ(doc->OpenComPort(), 1);
+            ASSERT_EQ(OpenComPort(*doc), 1);
         }
     }
     // The command; the box of its result (the potential, the test's report) is awaited when

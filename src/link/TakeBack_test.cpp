@@ -16,6 +16,7 @@
 #include "app/AppIds.h"
 #include "app/Globals.h"
 #include "link/ComPort.h"
+#include "link/EcDocLink.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
 #include "link/RunMark.h"
@@ -144,7 +145,7 @@ protected:
             // A start that could not open the line (another program held it then): the
             // document opens it later, and the run is the first to use it.
             g_bPortScanDone = 1;
-            ASSERT_EQ(doc->OpenComPort(), 1);
+            ASSERT_EQ(OpenComPort(*doc), 1);
             return;
         }
         host.autoscan = road == Road::StartUpWithScan;
@@ -261,7 +262,7 @@ TEST_F(DeadRun, AFreshInstrumentWithALateEchoIsNoStoppedRun) {
 TEST_F(DeadRun, StopBytesTakenIntoACommandAreSentAgain) {
     LeaveRunning(kPaces[0]);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(doc->OpenComPort(), 1);
+    ASSERT_EQ(OpenComPort(*doc), 1);
     CComPort cut;
     int answered = 0;  // though the run goes on
     for (int k = 0; k < 10 && !answered; ++k) answered = cut.Handshake();
@@ -290,7 +291,7 @@ TEST_F(DeadRun, ATakenBackLineIsLeftAloneAndTheCellKeptOnWhenAsked) {
         ForgetTakenBackLines();
         CloseLinkPort();
         g_bLinkOK = 0;
-        ASSERT_EQ(doc->OpenComPort(), 1);
+        ASSERT_EQ(OpenComPort(*doc), 1);
         {
             auto lock = inst->Lock();
             inst->State().cellOn = true;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "run/RunCommands.h"
 #include "testing/link/LinkTestBed.h"
 #include "testing/macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
@@ -125,7 +126,7 @@ TEST_F(KeywordInstrumentTest, AStopWhileAPromptCountsLeavesTheMacroGoingExitEnds
     for (const Case& c : cases) {
         // Control/Stop Run while the prompt counts, then the prompt's own End.
         ui->QueueDialog(c.prompt, [this](HeadlessDialogHost& h) {
-            doc->OnControlStoprun();
+            OnControlStoprun(*doc);
             EXPECT_EQ(g_bMacroStopRequest, 1);
             h.Press(IDCANCEL);
         });

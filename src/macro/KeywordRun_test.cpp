@@ -22,6 +22,8 @@
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "app/Globals.h"
+#include "macro/MacroCommands.h"
+#include "run/RunCommands.h"
 #include "testing/macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "app/ToolBarQEL.h"
@@ -152,7 +154,7 @@ TEST_F(KeywordRunTest, InternalDummyCellGivesOhmsLineAndTheCellItsPeaksOverAPseu
 TEST_F(KeywordRunTest, StopRunEndsTheMacroWithItsFlagsDown) {
     int pumps = 0;
     SetPumpHook([&] {
-        if (doc->m_bRunning && ++pumps == 50) doc->OnControlStoprun();
+        if (doc->m_bRunning && ++pumps == 50) OnControlStoprun(*doc);
     });
     Run("tech: cv\nei: 0.1\neh: 0.1\nel: -0.1\nqt: 0\nrun\ndisp: not reached");
     SetPumpHook({});
@@ -219,7 +221,7 @@ TEST_F(KeywordRunTest, ALineLostInALoopEndsTheMacroAndNoFileHoldsAnotherPasssDat
         ui->boxes.clear();
         Log();
         g_strMacroText = macro;
-        doc->RunMacro();
+        RunMacro(*doc);
         SetPumpHook({});
         EXPECT_EQ(g_bMacroRunning, 0);
         EXPECT_EQ(doc->m_bRunFailed, 0);
@@ -432,7 +434,7 @@ TEST_F(RetrievedRunKept, AStartedMacroKeepsTheRetrievedRunBeforeItsFirstRun) {
         ASSERT_EQ(next.m_data.PointCount, points);
         ui->boxes.clear();
         const int runsBefore = RunCommands();
-        ASSERT_EQ(next.RunMacroFile(macro), 1);
+        ASSERT_EQ(RunMacroFile(next, macro), 1);
         EXPECT_EQ(RunCommands(), runsBefore + 1);  // the macro ran
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{Format(
                                    start ? MacroTexts::kRetrievedKeptBefore : MacroTexts::kRetrievedKept,
@@ -513,7 +515,7 @@ TEST_F(RetrievedRunKept, SomethingElseAtTheCopysNameIsNeitherFollowedNorTakenFor
             SCOPED_TRACE(start);
             CEcDoc& doc2 = Start(d, start);
             ASSERT_EQ(doc2.m_data.PointCount, d.points);
-            ASSERT_EQ(doc2.RunMacroFile(d.macro), 1);
+            ASSERT_EQ(RunMacroFile(doc2, d.macro), 1);
             EXPECT_EQ(ui->Texts(), std::vector<std::string>{Format(
                                        start ? MacroTexts::kRetrievedKeptBefore : MacroTexts::kRetrievedKept,
                                        copy.c_str())});

@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "control/Prompts.h"
+#include "link/EcDocLink.h"
 #include "link/InstCmd.h"
 #include "macro/MacroActions.h"
 #include "macro/MacroRows.h"
@@ -110,7 +111,7 @@ int MacroWait(CEcDoc& doc, const MacroLine& line, int) {
 
 // The document's sender; a silent instrument or no multiplexer ends the macro.
 int SendMultiplexer(CEcDoc& doc, int command) {
-    doc.SendDeviceCommand(command);
+    SendDeviceCommand(doc, command);
     if (!doc.m_bLinkStatus) {
         doc.ShowError(MacroIds::kErrLinkFailed);
         return 0;
@@ -149,7 +150,7 @@ int MacroMuxRelay(CEcDoc& doc, const MacroLine&, int on) {
 int MacroLine114(CEcDoc& doc, const MacroLine& line, int sub) {
     doc.m_nDigitalLineCommand = sub;
     if (sub >= kFirstValueLine) doc.m_nDigitalLineValue = MacroInt(line.value, 0);
-    doc.SendDeviceCommand(kLineCommand);
+    SendDeviceCommand(doc, kLineCommand);
     if (doc.m_bLinkStatus) return 1;
     doc.ShowError(MacroIds::kErrLinkFailed);
     return 0;

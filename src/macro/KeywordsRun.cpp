@@ -5,6 +5,7 @@
 #include "app/DocHost.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
+#include "link/EcDocLink.h"
 #include "macro/MacroActions.h"
 #include "macro/MacroRows.h"
 #include "macro/MacroTexts.h"
@@ -12,6 +13,7 @@
 #include "platform/ProcessExit.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "run/RunCommands.h"
 #include "run/RunEnd.h"
 #include "run/RunNotes.h"
 #include "catalogue/TechniqueId.h"
@@ -31,7 +33,7 @@ void ShowTechniqueStatus(CEcDoc& doc) {
         Sleep(1);
         doc.m_bShowErrors = 0;
         g_bLinkOK = 0;
-        doc.OpenComPort();
+        OpenComPort(doc);
         doc.m_bShowErrors = 1;
         text += g_bLinkOK ? AppTexts::kComOk : AppTexts::kNoCom;
     }
@@ -151,7 +153,7 @@ int MacroRun(CEcDoc& doc, const MacroLine&, int) {
     CheckRunParameters(doc);
     if (RunFailedOrStopped(doc)) return 0;
     ForgetRunEnd(doc);
-    doc.OnControlRunexperiment();
+    OnControlRunexperiment(doc);
     WaitForRunEnd(doc);
     // A failed run ends the macro here, before its next line: the data in memory are still
     // the last pass's, and a "save" after it would file them under this pass's name. The run

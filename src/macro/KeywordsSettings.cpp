@@ -6,6 +6,7 @@
 
 #include "app/DisplayFields.h"
 #include "app/Globals.h"
+#include "macro/MacroCommands.h"
 #include "macro/MacroRows.h"
 #include "platform/TextFormat.h"
 #include "techniques/Param23F.h"
@@ -45,7 +46,7 @@ int MacroImpAutoSens(CEcDoc& doc, const MacroLine&, int) {
 
 // "impsensA" (band 0), "impsens0" .. "impsens10" (bands 1..11): 0 automatic, else the code.
 int MacroImpSens(CEcDoc& doc, const MacroLine& line, int band) {
-    doc.m_nImpSensitivity[band] = line.value == 0 ? 0 : doc.MacroSensitivityCode(line.value);
+    doc.m_nImpSensitivity[band] = line.value == 0 ? 0 : MacroSensitivityCode(doc, line.value);
     return 1;
 }
 
@@ -346,10 +347,10 @@ std::span<const MacroKeyword> SettingKeywords() {
     return kRows;
 }
 
-int CEcDoc::MacroSensitivityCode(float value) const {
+int MacroSensitivityCode(const CEcDoc& doc, float value) {
     CParam23F rec;
-    rec.InstrumentModel = m_setup.InstrumentModel;
-    rec.TechniqueId = m_setup.TechniqueId;
+    rec.InstrumentModel = doc.m_setup.InstrumentModel;
+    rec.TechniqueId = doc.m_setup.TechniqueId;
     rec.Sensitivity = value;
     rec.SnapSensitivity();
     return rec.SensitivityIndex + 2;

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "app/AppIds.h"
+#include "macro/MacroCommands.h"
 #include "testing/macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 #include "platform/HeadlessDialogHost.h"
@@ -190,7 +191,7 @@ TEST_F(MacroDialogTest, AHugeFileIsRefusedBeforeItIsRead) {
         std::filesystem::resize_file(path, uintmax_t(1) << 30);
         g_strMacroText = "before\n";
         const long long before = BytesReadBy();
-        EXPECT_EQ(doc->RunMacroFile(path), 0);
+        EXPECT_EQ(RunMacroFile(*doc, path), 0);
         EXPECT_LT(BytesReadBy() - before, kFarLessThanAGigabyte);
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u);
@@ -232,7 +233,7 @@ TEST_F(MacroDialogTest, StartUpFileRunsAfterTheChecksOfRunMacro) {
     g_strMacroText = "before\n";
     // A failing line: its box, nothing changes, nothing runs.
     WriteFile(Home() + "/bad.txt", "disp: a\nfor: 0\n");
-    EXPECT_EQ(doc->RunMacroFile(Home() + "/bad.txt"), 0);
+    EXPECT_EQ(RunMacroFile(*doc, Home() + "/bad.txt"), 0);
     EXPECT_EQ(
         Boxes(),
         (Lines{"Error in line 2: for: 0\nParameter range between 1.000000 and 99999.000000."}));
@@ -252,7 +253,7 @@ TEST_F(MacroDialogTest, StartUpFileRunsAfterTheChecksOfRunMacro) {
     for (const auto& c : unpaired) {
         SCOPED_TRACE(c.text);
         WriteFile(Home() + "/open.txt", c.text);
-        EXPECT_EQ(doc->RunMacroFile(Home() + "/open.txt"), 0);
+        EXPECT_EQ(RunMacroFile(*doc, Home() + "/open.txt"), 0);
         EXPECT_EQ(Boxes(), (Lines{c.box}));
         EXPECT_EQ(g_strMacroText, "before\n");
         EXPECT_TRUE(Log().empty());
@@ -260,7 +261,7 @@ TEST_F(MacroDialogTest, StartUpFileRunsAfterTheChecksOfRunMacro) {
 
     WriteFile(Home() + "/loops.MCR", std::string("\x14\0\0\0folder: runs\ndisp: a", 24));
     std::filesystem::create_directory(Home() + "/runs");
-    EXPECT_EQ(doc->RunMacroFile(Home() + "/loops.MCR"), 1);
+    EXPECT_EQ(RunMacroFile(*doc, Home() + "/loops.MCR"), 1);
     EXPECT_EQ(Log(), (Lines{"a"}));
     EXPECT_EQ(g_strMacroText, "folder: runs\ndisp: a\n");
     EXPECT_EQ(g_strDataFolder, Home() + "/runs");
@@ -269,7 +270,7 @@ TEST_F(MacroDialogTest, StartUpFileRunsAfterTheChecksOfRunMacro) {
     // macro text stays as it was.
     WriteFile(Home() + "/cut.txt", std::string("disp: b\n\0", 9));
     for (const char* name : {"/missing.mcr", "/cut.txt"}) {
-        EXPECT_EQ(doc->RunMacroFile(Home() + name), 0);
+        EXPECT_EQ(RunMacroFile(*doc, Home() + name), 0);
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find(Home() + name), std::string::npos) << boxes[0];

@@ -24,6 +24,7 @@
 #include "datafile/RecordReader.h"
 #include "macro/Macro.h"
 #include "macro/MacroActions.h"
+#include "macro/MacroCommands.h"
 #include "macro/MacroTexts.h"
 #include "run/DocRunTexts.h"
 #include "run/RunEnd.h"
@@ -52,33 +53,33 @@ std::string EditorText(const std::string& macroText) {
 }
 }  // namespace
 
-void CEcDoc::AddMacroCommands() {
-    if (CommandEntry* e = m_commands.Find(AppIds::ID_CONTROL_MACROCOMMAND)) {
-        e->handler = [this] { OnControlMacrocommand(); };
-        e->update = [this](CommandState& s) { OnUpdateControlMacrocommand(s); };
+void AddMacroCommands(CEcDoc& doc) {
+    if (CommandEntry* e = doc.Commands().Find(AppIds::ID_CONTROL_MACROCOMMAND)) {
+        e->handler = [&doc] { OnControlMacrocommand(doc); };
+        e->update = [&doc](CommandState& s) { OnUpdateControlMacrocommand(doc, s); };
     }
 }
 
 // A second macro would work on the running macro's state: the command waits for its end.
-void CEcDoc::OnUpdateControlMacrocommand(CommandState& s) {
-    s.Enable(!m_bRunning && !g_bMacroRunning);
+void OnUpdateControlMacrocommand(CEcDoc& doc, CommandState& s) {
+    s.Enable(!doc.m_bRunning && !g_bMacroRunning);
 }
 
-void CEcDoc::OnControlMacrocommand() {
-    if (m_bRunning || g_bCircuitEditMode || g_bMacroRunning) return;
+void OnControlMacrocommand(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bCircuitEditMode || g_bMacroRunning) return;
     CMacro dlg;
     g_bStopRun = 0;
-    m_bRunFailed = 0;
-    m_bRunStopped = 0;
-    m_macro.testFlag = 0;
+    doc.m_bRunFailed = 0;
+    doc.m_bRunStopped = 0;
+    doc.m_macro.testFlag = 0;
     dlg.m_strText = EditorText(g_strMacroText);
     dlg.SetFolder(g_strDataFolder);
     if (dlg.DoModal() != IDOK) return;
     g_strMacroText = dlg.m_strText + "\n";
-    m_macro.baseFolder = g_strDataFolder;
-    m_macro.baseFolderSet = dlg.m_bRun != 0;
+    doc.m_macro.baseFolder = g_strDataFolder;
+    doc.m_macro.baseFolderSet = dlg.m_bRun != 0;
     g_strDataFolder = dlg.m_strFolder;
-    if (dlg.m_bRun) RunMacro();
+    if (dlg.m_bRun) RunMacro(doc);
 }
 
 namespace {
@@ -168,12 +169,12 @@ bool KeepRetrievedRun(CEcDoc& doc) {
 }
 }  // namespace
 
-int CEcDoc::RunMacroFile(const std::string& path) {
+int RunMacroFile(CEcDoc& doc, const std::string& path) {
     if (g_bMacroRunning || g_bTerminateRequest) return 0;
     g_bStopRun = 0;
-    m_bRunFailed = 0;
-    m_bRunStopped = 0;
-    m_macro.testFlag = 0;
+    doc.m_bRunFailed = 0;
+    doc.m_bRunStopped = 0;
+    doc.m_macro.testFlag = 0;
     CMacro macro;
     macro.SetFolder(g_strDataFolder);
     // A file not read whole runs nothing, and the macro text stays as it was.
@@ -183,12 +184,12 @@ int CEcDoc::RunMacroFile(const std::string& path) {
     if (!macro.CheckAllLines(macro.m_strText) || !macro.CheckLoops(macro.m_strText) ||
         !macro.CheckSubroutines(macro.m_strText))
         return 0;
-    if (!KeepRetrievedRun(*this)) return 0;
+    if (!KeepRetrievedRun(doc)) return 0;
     g_strMacroText = macro.m_strText + "\n";
-    m_macro.baseFolder = g_strDataFolder;
-    m_macro.baseFolderSet = true;
+    doc.m_macro.baseFolder = g_strDataFolder;
+    doc.m_macro.baseFolderSet = true;
     g_strDataFolder = macro.m_strFolder;
-    RunMacro();
+    RunMacro(doc);
     return 1;
 }
 
@@ -220,9 +221,9 @@ void SayWhyRunEndedMacro(const CEcDoc& doc) {
 }
 }  // namespace
 
-void CEcDoc::RunMacro() {
+void RunMacro(CEcDoc& doc) {
     if (g_bMacroRunning || g_bTerminateRequest) return;
-    MacroState& m = m_macro;
+    MacroState& m = doc.m_macro;
     g_bMacroRunning = 1;
     g_bMacroStopRequest = 0;
     m.overwrite = 0;
@@ -231,7 +232,7 @@ void CEcDoc::RunMacro() {
         m.loopPos[slot] = 0;
     }
     m.callFlag = m.returnFlag = 0;
-    ForgetRunEnd(*this);  // an earlier run's end is not this macro's
+    ForgetRunEnd(doc);  // an earlier run's end is not this macro's
     m.text = g_strMacroText;
     m.mainPos = 0;
     m.subsIndexed = false;
@@ -244,11 +245,12 @@ void CEcDoc::RunMacro() {
     auto step = [&](size_t& pos) {
         const size_t lf = m.text.find('\n', pos);
         const size_t end = lf == std::string::npos ? m.text.size() : lf;
-        m_strMacroLine.assign(m.text, pos, end - pos);
+        doc.m_strMacroLine.assign(m.text, pos, end - pos);
         pos = lf == std::string::npos ? end : lf + 1;
         PumpMessages();
-        if (MacroStopRequested(*this) || !ExecuteMacroLine() || MacroStopRequested(*this)) {
-            cutShort |= MacroStopRequested(*this) || !EqualsNoCase(m.keyword, MacroTexts::kEndKeyword);
+        if (MacroStopRequested(doc) || !ExecuteMacroLine(doc) || MacroStopRequested(doc)) {
+            cutShort |=
+                MacroStopRequested(doc) || !EqualsNoCase(m.keyword, MacroTexts::kEndKeyword);
             return 0;
         }
         return 1;
@@ -263,7 +265,7 @@ void CEcDoc::RunMacro() {
         if (m.text.find('\n', m.mainPos) == std::string::npos) {
             // The last line, with no line feed after it: a loop may still send us back.
             step(m.mainPos);
-            if (!MacroStopRequested(*this) && AnyLoopRepeats(m)) continue;
+            if (!MacroStopRequested(doc) && AnyLoopRepeats(m)) continue;
             break;
         }
         if (!step(m.mainPos)) break;
@@ -305,16 +307,16 @@ void CEcDoc::RunMacro() {
         if (ended) break;
     }
 
-    SayWhyRunEndedMacro(*this);
+    SayWhyRunEndedMacro(doc);
     // Nobody watched an unattended macro: its log says how it ended, also when all went well.
     if (IsUnattendedStart())
-        LogMacroEnd(cutShort || m_bRunFailed
-                        ? Format(MacroTexts::kMacroCutShort, m_strMacroLine.c_str())
+        LogMacroEnd(cutShort || doc.m_bRunFailed
+                        ? Format(MacroTexts::kMacroCutShort, doc.m_strMacroLine.c_str())
                         : std::string(MacroTexts::kMacroCompleted),
                     MacroTexts::kCaptionMacroEnd);
     g_bStopRun = 0;
-    m_bRunFailed = 0;
-    m_bRunStopped = 0;
+    doc.m_bRunFailed = 0;
+    doc.m_bRunStopped = 0;
     m.baseFolderSet = false;
     g_bMacroStopRequest = 0;
     g_bMacroRunning = 0;

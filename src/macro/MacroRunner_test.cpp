@@ -1,4 +1,5 @@
 #include "app/AppIds.h"
+#include "macro/MacroCommands.h"
 #include "testing/macro/MacroTestFixture.h"
 #include "macro/MacroTexts.h"
 
@@ -129,7 +130,7 @@ TEST_F(MacroRunnerTest, TheMacroCommandIsDisabledWhileAMacroRuns) {
         enabled = s.enabled;
         // A second start between the lines does nothing.
         g_strMacroText = "disp: second\n";
-        doc->RunMacro();
+        RunMacro(*doc);
     });
     Run("disp: first\n");
     EXPECT_EQ(enabled, 0);

@@ -179,7 +179,7 @@ public:
     std::string FormatFixed(float value, int precision);
     std::string FormatExponent(float value, int precision);
 
-    // A run procedure used in place of CEcDoc::RunExperiment (tests drive the run branch).
+    // A run procedure used in place of the run folder's RunExperiment (tests drive the run branch).
     std::function<void(DrawContext&)> m_fnRunProcedure;
     // The record the paint draws in place of the document's data set (multi-file printing).
     DataRecord* m_pPrintRecord = nullptr;

@@ -20,6 +20,7 @@
 #include "catalogue/DisplayFormNames.h"
 #include "datafile/DataFileFormat.h"
 #include "plot/CurveBatch.h"
+#include "plot/PlotCommands.h"
 #include "plot/SeriesCurve.h"
 #include "plot/SeriesRecordCache.h"
 #include "plot/ViewPaint.h"
@@ -107,21 +108,21 @@ SeriesRecordCache& CEcView::SeriesRecords() {
 }
 
 // The further files the overlay and parallel plots step through, saved with the data.
-std::vector<std::string>* CEcDoc::GetSeriesList(int which) {
-    if (which == 0) return &m_overlayFiles;
-    if (which == 1) return &m_parallelFiles;
+std::vector<std::string>* GetSeriesList(CEcDoc& doc, int which) {
+    if (which == 0) return &doc.m_overlayFiles;
+    if (which == 1) return &doc.m_parallelFiles;
     return nullptr;
 }
 
-void CEcDoc::AddFileToSeriesList(int which) {
-    std::vector<std::string>* list = GetSeriesList(which);
-    if (!list || std::find(list->begin(), list->end(), m_strWorkPath) != list->end()) return;
-    list->push_back(m_strWorkPath);
-    m_bDataSaved = 0;
+void AddFileToSeriesList(CEcDoc& doc, int which) {
+    std::vector<std::string>* list = GetSeriesList(doc, which);
+    if (!list || std::find(list->begin(), list->end(), doc.m_strWorkPath) != list->end()) return;
+    list->push_back(doc.m_strWorkPath);
+    doc.m_bDataSaved = 0;
 }
 
-void CEcDoc::AddFileToOverlayList() { AddFileToSeriesList(0); }
-void CEcDoc::AddFileToParallelList() { AddFileToSeriesList(1); }
+void AddFileToOverlayList(CEcDoc& doc) { AddFileToSeriesList(doc, 0); }
+void AddFileToParallelList(CEcDoc& doc) { AddFileToSeriesList(doc, 1); }
 
 // ---- overlay -----------------------------------------------------------------------------------
 

@@ -3,15 +3,16 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "plot/EquationHelp.h"
+#include "plot/PlotCommands.h"
 
-void CEcDoc::OnViewEquations() {
-    if (m_bRunning || g_bSimulationMode || g_bCircuitEditMode) return;
+void OnViewEquations(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bSimulationMode || g_bCircuitEditMode) return;
     CEquationHelp help;
-    help.m_nTechnique = m_setup.TechniqueId;
+    help.m_nTechnique = doc.m_setup.TechniqueId;
     help.Show();
 }
 
-void CEcDoc::AddPlotCommands() {
-    if (CommandEntry* e = m_commands.Find(AppIds::ID_VIEW_EQUATIONS))
-        e->handler = [this] { OnViewEquations(); };
+void AddPlotCommands(CEcDoc& doc) {
+    if (CommandEntry* e = doc.Commands().Find(AppIds::ID_VIEW_EQUATIONS))
+        e->handler = [&doc] { OnViewEquations(doc); };
 }

@@ -23,6 +23,7 @@
 #include "run/BatchRuns.h"
 #include "run/DocRunTexts.h"
 #include "run/RepetitiveRunDialogs.h"
+#include "run/RunCommands.h"
 #include "run/RunProcedure.h"
 
 namespace {
@@ -86,7 +87,7 @@ BatchRunResult RunOfBatch(CEcDoc& doc) {
     BatchRunResult result;
     doc.m_bRunFailed = 0;
     doc.m_bRunStopped = 0;
-    doc.OnControlRunexperiment();
+    OnControlRunexperiment(doc);
     if (!doc.m_bRunning) return result;
     auto disarm = [&doc] {
         doc.m_bRunning = 0;
@@ -200,33 +201,33 @@ void EndOfBatchRuns(CEcDoc& doc, bool saved) {
     ShowBatchRun(doc, saved);
 }
 
-void CEcDoc::OnControlRepetitiveruns() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+void OnControlRepetitiveruns(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bCircuitEditMode) return;
     CMrun dlg;
-    dlg.m_nRepCount = m_nRepCount;
-    dlg.m_nRepInterval = m_nRepInterval;
-    dlg.m_nRunPrompt = m_nRunPrompt;
-    dlg.m_bRepAveraging = m_bRepAveraging;
-    dlg.m_bRepReport = m_bRepReport;
+    dlg.m_nRepCount = doc.m_nRepCount;
+    dlg.m_nRepInterval = doc.m_nRepInterval;
+    dlg.m_nRunPrompt = doc.m_nRunPrompt;
+    dlg.m_bRepAveraging = doc.m_bRepAveraging;
+    dlg.m_bRepReport = doc.m_bRepReport;
     dlg.m_nPeakShape = g_nRepPeakShape;
     dlg.m_nDataType = g_nRepDataType;
-    dlg.m_strBaseName = m_strBaseName;
+    dlg.m_strBaseName = doc.m_strBaseName;
     dlg.m_strFolder = g_strDataFolder;
     if (dlg.DoModal() == IDCANCEL) return;
-    m_nRepCount = dlg.m_nRepCount;
-    m_nRepInterval = dlg.m_nRepInterval;
-    m_nRunPrompt = dlg.m_nRunPrompt;
-    m_bRepAveraging = dlg.m_bRepAveraging;
-    m_bRepReport = dlg.m_bRepReport;
+    doc.m_nRepCount = dlg.m_nRepCount;
+    doc.m_nRepInterval = dlg.m_nRepInterval;
+    doc.m_nRunPrompt = dlg.m_nRunPrompt;
+    doc.m_bRepAveraging = dlg.m_bRepAveraging;
+    doc.m_bRepReport = dlg.m_bRepReport;
     g_nRepPeakShape = dlg.m_nPeakShape;
     g_nRepDataType = dlg.m_nDataType;
-    m_strBaseName = dlg.m_strBaseName;
+    doc.m_strBaseName = dlg.m_strBaseName;
     g_strDataFolder = dlg.m_strFolder;
     if (!dlg.m_bStart) return;
 
-    m_strBaseName = BatchPaths::CutExtension(m_strBaseName);
-    const std::string base = m_strBaseName;
-    const int count = std::max(m_nRepCount, 1);
+    doc.m_strBaseName = BatchPaths::CutExtension(doc.m_strBaseName);
+    const std::string base = doc.m_strBaseName;
+    const int count = std::max(doc.m_nRepCount, 1);
     std::vector<int> numbers;
     for (int i = 0; i <= count; ++i) numbers.push_back(i);
     int saving = 1;
@@ -234,9 +235,9 @@ void CEcDoc::OnControlRepetitiveruns() {
 
     // The running sum of the averaged runs has a buffer of its own: the document's arrays
     // keep what they hold whichever way the batch ends.
-    const int n = m_nCapacity;
+    const int n = doc.m_nCapacity;
     std::unique_ptr<float[]> sum;
-    if (m_bRepAveraging && saving) {
+    if (doc.m_bRepAveraging && saving) {
         sum.reset(new (std::nothrow) float[size_t(n > 0 ? n : 1)]);
         if (!sum) {
             ShowMessage(AppTexts::kNotEnoughMemory, DocRunText::kCaptionError, MB_OK | MB_ICONWARNING);
@@ -244,8 +245,8 @@ void CEcDoc::OnControlRepetitiveruns() {
         }
         std::fill(sum.get(), sum.get() + n, 0.0f);
     }
-    m_bBatchRun = 1;
-    m_bBatchStopRequest = 0;
+    doc.m_bBatchRun = 1;
+    doc.m_bBatchStopRequest = 0;
     int saved = 0;
     bool lastSaved = false;  // the last completed run is in its file
     // What the document holds when the batch ends: nothing of the batch, its last completed
@@ -253,9 +254,9 @@ void CEcDoc::OnControlRepetitiveruns() {
     RunEnd held = RunEnd::NoData;
     int heldAutoSaved = 0;
     for (int i = 0; i < count; ++i) {
-        if (m_nRunPrompt == 2) {
+        if (doc.m_nRunPrompt == 2) {
             CMrunPrm3 prompt;
-            prompt.m_nModel = m_setup.InstrumentModel;
+            prompt.m_nModel = doc.m_setup.InstrumentModel;
             prompt.m_strBaseName = base;
             prompt.m_nNextRun = i + 1;
             prompt.m_nTotal = count;
@@ -265,7 +266,7 @@ void CEcDoc::OnControlRepetitiveruns() {
                 break;
             }
         }
-        const BatchRunResult run = RunOfBatch(*this);
+        const BatchRunResult run = RunOfBatch(doc);
         if (run.end != RunEnd::NoData) {
             held = run.end;
             heldAutoSaved = run.autoSaved;
@@ -273,44 +274,45 @@ void CEcDoc::OnControlRepetitiveruns() {
         if (run.end != RunEnd::Completed) break;
         lastSaved = false;
         if (saving) {
-            if (sum && AcqY()) RunProcedure::AddRunToSum(sum.get(), AcqY(), n);
-            lastSaved = SaveBatchRun(*this, base + std::to_string(i + 1)) != 0;
+            if (sum && doc.AcqY()) RunProcedure::AddRunToSum(sum.get(), doc.AcqY(), n);
+            lastSaved = SaveBatchRun(doc, base + std::to_string(i + 1)) != 0;
             ++saved;
         }
-        if (m_bBatchStopRequest) break;
+        if (doc.m_bBatchStopRequest) break;
         const bool last = i == count - 1;
-        if (!last) ShowBatchRunBetween(*this, lastSaved);
-        if (m_nRunPrompt == 0 && m_nRepInterval > 0 && !last) {
+        if (!last) ShowBatchRunBetween(doc, lastSaved);
+        if (doc.m_nRunPrompt == 0 && doc.m_nRepInterval > 0 && !last) {
             CMrunPrm1 prompt;
             prompt.m_strBaseName = base;
             prompt.m_nNextRun = i + 2;
-            prompt.m_nInterval = prompt.m_nRemaining = m_nRepInterval;
+            prompt.m_nInterval = prompt.m_nRemaining = doc.m_nRepInterval;
             prompt.m_nTotal = count;
-            if (WaitBetweenRuns(*this, prompt) == IDCANCEL) break;
+            if (WaitBetweenRuns(doc, prompt) == IDCANCEL) break;
         }
-        if (m_nRunPrompt == 1 && !last) {
+        if (doc.m_nRunPrompt == 1 && !last) {
             CMrunPrm2 prompt;
             prompt.m_strBaseName = base;
             prompt.m_nNextRun = i + 2;
             prompt.m_nTotal = count;
-            if (WaitBetweenRuns(*this, prompt) == IDCANCEL) break;
+            if (WaitBetweenRuns(doc, prompt) == IDCANCEL) break;
         }
         // Stop while the run was being saved or shown.
-        if (m_bBatchStopRequest) break;
-        if (last && sum && AcqY()) {
-            float* const average = NewStoredValues().y;
+        if (doc.m_bBatchStopRequest) break;
+        if (last && sum && doc.AcqY()) {
+            float* const average = doc.NewStoredValues().y;
             for (int k = 0; k < n; ++k) average[k] = sum[size_t(k)] / float(count);
-            lastSaved = SaveBatchRun(*this, base + "0") != 0;
+            lastSaved = SaveBatchRun(doc, base + "0") != 0;
         }
     }
     // The window shows what the document holds, as Save As would write it, however the
     // batch ended.
-    if (held != RunEnd::NoData) EndOfBatchRuns(*this, held == RunEnd::Stopped ? heldAutoSaved != 0 : lastSaved);
+    if (held != RunEnd::NoData)
+        EndOfBatchRuns(doc, held == RunEnd::Stopped ? heldAutoSaved != 0 : lastSaved);
     // A report of no run would only replace an earlier batch's report with an empty file.
-    if (saving && m_bRepReport && saved > 0) WriteBatchReport(*this, base, saved);
-    m_nDisplayMode = 0;
-    m_bBatchRun = 0;
-    m_bBatchStopRequest = 0;
-    UpdateAllViews();
+    if (saving && doc.m_bRepReport && saved > 0) WriteBatchReport(doc, base, saved);
+    doc.m_nDisplayMode = 0;
+    doc.m_bBatchRun = 0;
+    doc.m_bBatchStopRequest = 0;
+    doc.UpdateAllViews();
     MessageBeep(MB_OK);
 }

@@ -5,11 +5,13 @@
 
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
+#include "control/ControlCommands.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "platform/HeadlessDialogHost.h"
 #include "run/BatchPaths.h"
 #include "run/BatchReport.h"
+#include "run/RunCommands.h"
 #include "testing/run/DocRunFixture.h"
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
@@ -50,7 +52,7 @@ protected:
 TEST_F(BatchTest, ThreeRunsAveragedAndReported) {
     doc->SetTitle("Untitled");
     QueueRepetitive(3, true, true, base);
-    doc->OnControlRepetitiveruns();
+    OnControlRepetitiveruns(*doc);
     EXPECT_EQ(runs, 3);
     for (int k = 0; k <= 3; ++k)
         EXPECT_TRUE(std::filesystem::exists(base + std::to_string(k) + ".bin")) << k;
@@ -84,7 +86,7 @@ TEST_F(BatchTest, ThreeRunsAveragedAndReported) {
     QueueRepetitive(3, true, true, base);
     ui->QueueAnswer(IDNO);
     ui->boxes.clear();
-    doc->OnControlRepetitiveruns();
+    OnControlRepetitiveruns(*doc);
     EXPECT_EQ(ui->Texts(),
               (std::vector<std::string>{"4 files will be overridden. Do you still want to continue?"}));
     EXPECT_EQ(runs, 3);
@@ -94,13 +96,13 @@ TEST_F(BatchTest, StoppedSecondRunIsShownUnsaved) {
     for (int i = 0; i < 10; ++i) doc->m_pDataX[size_t(i)] = float(i) + 0.5f;
     onRun = [&](CEcRun& e) {
         if (runs == 2) {
-            doc->OnControlStoprun();
+            OnControlStoprun(*doc);
             e.Stopped = 1;
         }
     };
     QueueRepetitive(3, true, true, base);
     ui->beeps.clear();
-    doc->OnControlRepetitiveruns();
+    OnControlRepetitiveruns(*doc);
     EXPECT_EQ(runs, 2);
     // The window draws run 2 (the averaging sum never touched the arrays it draws).
     ASSERT_EQ(doc->m_data.PointCount, 100);
@@ -116,7 +118,7 @@ TEST_F(BatchTest, StoppedSecondRunIsShownUnsaved) {
 TEST_F(BatchTest, PromptsBetweenRuns) {
     // One run with an interval: no countdown.
     QueueRepetitive(1, false, false, base, 0, 10);
-    doc->OnControlRepetitiveruns();
+    OnControlRepetitiveruns(*doc);
     EXPECT_EQ(runs, 1);
     // Manual: prompts before runs 2..n only; "&End Run" at the second prompt ends the batch.
     std::vector<int> next;
@@ -129,7 +131,7 @@ TEST_F(BatchTest, PromptsBetweenRuns) {
         h.Press(IDCANCEL);
     });
     QueueRepetitive(4, false, false, Home() + "/man", 1);
-    doc->OnControlRepetitiveruns();
+    OnControlRepetitiveruns(*doc);
     EXPECT_EQ(next, (std::vector<int>{2, 3}));
     EXPECT_EQ(runs, 3);
     // Countdown: Pause stops the count, Resume continues from the remaining time.
@@ -146,14 +148,14 @@ TEST_F(BatchTest, PromptsBetweenRuns) {
         h.FireTimer(2);
     });
     QueueRepetitive(2, false, false, Home() + "/cd", 0, 10);
-    doc->OnControlRepetitiveruns();
+    OnControlRepetitiveruns(*doc);
     EXPECT_EQ(remainingAfterPause, 8);
     EXPECT_EQ(runs, 5);
     // An empty base name with Yes: runs without saving.
     ui->QueueAnswer(IDYES);
     QueueRepetitive(2, true, true, "");
     ui->boxes.clear();
-    doc->OnControlRepetitiveruns();
+    OnControlRepetitiveruns(*doc);
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{DocRunText::kNoBaseName}));
     EXPECT_EQ(runs, 7);
     EXPECT_FALSE(std::filesystem::exists("Rep.txt"));
@@ -218,7 +220,7 @@ TEST_F(BatchTest, StopFromEveryPlaceAtEveryMomentEndsTheBatch) {
                 if (c.moment == InCountdown && k == c.at) stop(&h);
             });
         QueueRepetitive(c.count, false, false, name, 0, 5);
-        doc->OnControlRepetitiveruns();
+        OnControlRepetitiveruns(*doc);
         EXPECT_EQ(runs, c.at) << what;
         // The runs saved are those that completed before the stop.
         const int completed = c.moment == InRun ? c.at - 1 : c.at;
@@ -252,7 +254,7 @@ TEST_F(BatchTest, StopFromEveryPlaceAtEveryMomentEndsTheBatch) {
 TEST_F(BatchTest, TheCountdownRunsDownOnTheClockWithoutAnyPress) {
     QueueRepetitive(3, false, false, base, 0, 30);
     const uint32_t before = GetTickCount();
-    doc->OnControlRepetitiveruns();
+    OnControlRepetitiveruns(*doc);
     EXPECT_EQ(runs, 3);
     EXPECT_GE(GetTickCount() - before, 60000u);
     EXPECT_TRUE(ui->modeless.empty());  // each box closed
@@ -348,7 +350,7 @@ TEST_F(BatchTest, MultiplexerWithoutALink) {
         h.SelectRadio(204, 0);
         h.Press(1310);
     });
-    doc->OnControlMultiplexer();
+    OnControlMultiplexer(*doc);
     g_bMuxChannel[2] = g_bMuxChannel[6] = 0;
     // The dialog's reference step reports the link first, then the series.
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Link Failed.", "Link failed."}));
@@ -367,7 +369,7 @@ TEST_F(BatchTest, PiezoReadings) {
                  {34768, 1, 2, 8.5f}};
     for (const Case& c : cases) {
         Disp::ProbeMode(doc->m_setup) = c.mode;
-        EXPECT_FLOAT_EQ(doc->ConvertPiezoReading(c.raw, c.second), c.value);
+        EXPECT_FLOAT_EQ(ConvertPiezoReading(*doc, c.raw, c.second), c.value);
     }
 }
 

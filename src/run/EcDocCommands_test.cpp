@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "control/Cell.h"
+#include "control/ControlCommands.h"
 #include "control/Filter23.h"
 #include "control/IrCompDialog.h"
 #include "control/PreCond.h"
@@ -10,6 +11,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "link/LinkGlobals.h"
 #include "platform/HeadlessDialogHost.h"
+#include "run/RunCommands.h"
 #include "testing/run/DocRunFixture.h"
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
@@ -27,7 +29,7 @@ TEST_F(DocCommandsTest, RunExperimentChecks) {
     doc->m_bDataSaved = 0;
     doc->m_overlayFiles = {"a.bin"};
     ui->QueueAnswer(IDCANCEL);
-    doc->OnControlRunexperiment();
+    OnControlRunexperiment(*doc);
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Present data will be overridden!"}));
     EXPECT_TRUE(doc->m_overlayFiles.empty());
     EXPECT_EQ(doc->m_bRunning, 0);
@@ -39,7 +41,7 @@ TEST_F(DocCommandsTest, RunExperimentChecks) {
     int during = 0;
     onRun = [&](CEcRun&) {
         g_bReverseAllowed = 1;
-        doc->OnControlRunexperiment();
+        OnControlRunexperiment(*doc);
         during = g_bSkipWait * 10 + g_bReverseAllowed;
     };
     RunCommand();
@@ -61,28 +63,28 @@ TEST_F(DocCommandsTest, RunControlRequests) {
     for (int id : {32794, 32795, 32796, 32981, 32984}) doc->Commands().Invoke(id);
     EXPECT_EQ(g_bPauseRun + g_bStopRun + g_bReverseScan + g_bZeroCurrent + g_bZeroTime, 0);
     doc->m_bRunning = 1;
-    doc->OnControlReversescan();
+    OnControlReversescan(*doc);
     EXPECT_EQ(g_bReverseScan, 0);  // not allowed at this point of the sweep
     g_bReverseAllowed = 1;
-    doc->OnControlReversescan();
+    OnControlReversescan(*doc);
     EXPECT_EQ(g_bReverseScan, 1);
-    doc->OnControlPauseresume();
-    doc->OnControlPauseresume();
-    doc->OnControlPauseresume();
+    OnControlPauseresume(*doc);
+    OnControlPauseresume(*doc);
+    OnControlPauseresume(*doc);
     EXPECT_EQ(g_bPauseRun, 1);
     EXPECT_EQ(frame.refreshes, 3);
-    doc->OnControlZerocurrent();
-    doc->OnControlZerotime();
+    OnControlZerocurrent(*doc);
+    OnControlZerotime(*doc);
     EXPECT_EQ(g_bZeroCurrent + g_bZeroTime, 2);
     // Stop during a CV fit stops only the fit.
     doc->m_cvFit = std::make_unique<CCvFitEngine>();
     doc->m_cvFit->m_bFitting = 1;
-    doc->OnControlStoprun();
+    OnControlStoprun(*doc);
     EXPECT_EQ(doc->m_cvFit->m_bStopRequest, 1);
     EXPECT_EQ(g_bStopRun, 0);
     EXPECT_EQ(doc->m_bRunStopped, 0);
     doc->m_cvFit->m_bFitting = 0;
-    doc->OnControlStoprun();
+    OnControlStoprun(*doc);
     EXPECT_EQ(g_bStopRun, 1);
     EXPECT_EQ(doc->m_bRunStopped, 1);
     doc->m_bRunning = 0;
@@ -106,7 +108,7 @@ TEST_F(DocCommandsTest, SetupParameters) {
     ui->QueueDialog("Cyclic Voltammetry Parameters", [](HeadlessDialogHost& h) {
         h.Press(IDCANCEL);
     });
-    doc->OnSetupParameters();
+    OnSetupParameters(*doc);
     EXPECT_FLOAT_EQ(doc->m_setup.InitE, 0.2f);
     EXPECT_TRUE(ui->boxes.empty());
     // Accepted with the run prompt: Yes arms the run like the command.
@@ -114,7 +116,7 @@ TEST_F(DocCommandsTest, SetupParameters) {
         h.Press(IDOK);
     });
     ui->QueueAnswer(IDYES);
-    doc->OnSetupParameters();
+    OnSetupParameters(*doc);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, DocRunText::kRunNow);
     EXPECT_EQ(ui->boxes[0].type, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
@@ -131,7 +133,7 @@ TEST_F(DocCommandsTest, SystemSetup) {
         h.Select(1248, 2);
         h.Press(IDOK);
     });
-    doc->OnSetupSystem();
+    OnSetupSystem(*doc);
     EXPECT_EQ(g_nDataLengthSetting, 2);
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{DocRunText::kDataLengthChanged}));
     EXPECT_EQ(ui->boxes[0].caption, "Inform");
@@ -139,7 +141,7 @@ TEST_F(DocCommandsTest, SystemSetup) {
     // Set Com Port with the same port: reopened and reported.
     ui->boxes.clear();
     ui->QueueDialog("System Setup", [](HeadlessDialogHost& h) { h.Press(1598); });
-    doc->OnSetupSystem();
+    OnSetupSystem(*doc);
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{DocRunText::kPortChanged}));
     // An axis convention: views redrawn, no box.
     ui->boxes.clear();
@@ -148,7 +150,7 @@ TEST_F(DocCommandsTest, SystemSetup) {
         h.Press(IDOK);
     });
     const int passes = surface.PassCount();
-    doc->OnSetupSystem();
+    OnSetupSystem(*doc);
     EXPECT_EQ(g_bPotentialAxisLeft, 0);
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_EQ(doc->m_bAutoRange, 1);
@@ -171,7 +173,7 @@ TEST_F(DocCommandsTest, ControlCommandsDoNothingWhileRunningOrEditingACircuit) {
 }
 
 TEST_F(DocCommandsTest, OpenCircuitPotentialWithoutLinkShowsTheError) {
-    doc->OnControlOpencircuitpotential();
+    OnControlOpencircuitpotential(*doc);
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Link failed."}));
     EXPECT_FALSE(ui->beeps.empty());
     EXPECT_TRUE(ui->dialogs.empty());
@@ -184,7 +186,7 @@ TEST_F(DocCommandsTest, OpenCircuitPotentialWithoutLinkShowsTheError) {
 TEST_F(DocCommandsTest, IrCompensation) {
     // Without a link: "Link Failed." and no iR setting changes.
     doc->m_fIrCompManualR = 123.0f;
-    doc->OnControlIrcompensation();
+    OnControlIrcompensation(*doc);
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Link Failed."}));
     EXPECT_FLOAT_EQ(doc->m_fIrCompManualR, 123.0f);
     AttachAnsweringPort();
@@ -224,7 +226,7 @@ TEST_F(DocCommandsTest, IrCompensation) {
         doc->m_nIrCompState = 7;
         doc->m_fIrCompManualR = c.r;
         ui->QueueDialog("iR Compensation", [](HeadlessDialogHost& h) { h.Press(IDOK); });
-        doc->OnControlIrcompensation();
+        OnControlIrcompensation(*doc);
         EXPECT_FLOAT_EQ(doc->m_fIrCompManualR, c.kept) << c.r;
         EXPECT_EQ(doc->m_nIrCompState, c.state) << c.r;
         ASSERT_EQ(ui->boxes.size(), c.boxes);
@@ -248,7 +250,7 @@ TEST_F(DocCommandsTest, IrCompensationCancelStillStoresTheNewRange) {
         ciAllowed = h.dialog().Ctl(205).enabled ? 1 : 0;
         h.Press(IDCANCEL);
     });
-    doc->OnControlIrcompensation();
+    OnControlIrcompensation(*doc);
     EXPECT_EQ(ciAllowed, 0);
     EXPECT_EQ(doc->m_bIrCompTestHeld, 0);
     EXPECT_EQ(doc->m_bIrCompNextRun, 0);
@@ -270,7 +272,7 @@ TEST_F(DocCommandsTest, FilterStepPrecondStripAndOther) {
         h.Select(318, 3);
         h.Press(IDOK);
     });
-    doc->OnControlFiltersetting();
+    OnControlFiltersetting(*doc);
     EXPECT_FLOAT_EQ(seenRate, 0.3f);
     EXPECT_EQ(s.Filter2, 3);
     s.TechniqueId = 0;
@@ -283,7 +285,7 @@ TEST_F(DocCommandsTest, FilterStepPrecondStripAndOther) {
         limit = static_cast<CStep&>(h.dialog()).m_windowLimit;
         h.Press(IDOK);
     });
-    doc->OnControlStepfunctions();
+    OnControlStepfunctions(*doc);
     EXPECT_EQ(shown, "2");
     EXPECT_FLOAT_EQ(limit, 13.0f);
     EXPECT_FLOAT_EQ(doc->m_fStepFnSegments, 2.0f);
@@ -294,7 +296,7 @@ TEST_F(DocCommandsTest, FilterStepPrecondStripAndOther) {
         h.SetCheck(450, 0);
         h.Press(IDOK);
     });
-    doc->OnControlPreconditioning();
+    OnControlPreconditioning(*doc);
     EXPECT_EQ(s.PrecondOn, 0);
     EXPECT_EQ(s.Precond2On, 0);
     // Stripping Mode for technique 16 forces both flags; the change empties the data.
@@ -302,7 +304,7 @@ TEST_F(DocCommandsTest, FilterStepPrecondStripAndOther) {
     s.StrippingMode = 0;
     s.PointCount = 50;
     ui->QueueDialog("Stripping Control", [](HeadlessDialogHost& h) { h.Press(IDOK); });
-    doc->OnControlStrippingmode();
+    OnControlStrippingmode(*doc);
     EXPECT_EQ(s.StrippingMode, 1);
     EXPECT_EQ(s.DepositionEOn, 1);
     EXPECT_EQ(s.PointCount, 0);
@@ -314,7 +316,7 @@ TEST_F(DocCommandsTest, FilterStepPrecondStripAndOther) {
     doc->m_strDataName = "x";
     doc->m_strTechShortName = "?";
     ui->QueueDialog("Stripping Control", [](HeadlessDialogHost& h) { h.Press(IDOK); });
-    doc->OnControlStrippingmode();
+    OnControlStrippingmode(*doc);
     EXPECT_EQ(s.PointCount, 50);
     EXPECT_EQ(doc->m_strDataName, "x");
     EXPECT_EQ(doc->m_strTechShortName, "CV");
@@ -325,7 +327,7 @@ TEST_F(DocCommandsTest, FilterStepPrecondStripAndOther) {
         h.Press(IDOK);
     });
     g_bFanOnDuringRun = 1;
-    doc->OnControlOther();
+    OnControlOther(*doc);
     EXPECT_EQ(g_bFanOnDuringRun, 0);
     EXPECT_FALSE(std::filesystem::exists(doc->m_strCfgPath));
     doc->Commands().Invoke(32929);
@@ -338,7 +340,7 @@ TEST_F(DocCommandsTest, CellSendsStirAndPurgeAndWritesTheConfiguration) {
     g_bPurgeBetweenRuns = 0;
     std::filesystem::remove(doc->m_strCfgPath);
     ui->QueueDialog("Cell Control", [](HeadlessDialogHost& h) { h.Press(IDOK); });
-    doc->OnControlCell();
+    OnControlCell(*doc);
     EXPECT_EQ(g_bStirBetweenRuns, 1);
     EXPECT_EQ(g_bPurgeBetweenRuns, 1);
     EXPECT_TRUE(Sent(33));
@@ -354,7 +356,7 @@ TEST_F(DocCommandsTest, RunStatus) {
         h.Press(IDCANCEL);
     });
     g_bCheckConnection = 1;
-    doc->OnControlRunstatus();
+    OnControlRunstatus(*doc);
     EXPECT_EQ(g_bCheckConnection, 1);
     EXPECT_TRUE(words.empty());
     // OK: exactly one purge and one stir command.
@@ -362,7 +364,7 @@ TEST_F(DocCommandsTest, RunStatus) {
         h.SetCheck(322, 1);
         h.Press(IDOK);
     });
-    doc->OnControlRunstatus();
+    OnControlRunstatus(*doc);
     EXPECT_EQ(g_bPurgeBetweenRuns, 1);
     int purge = 0, stir = 0;
     for (int w : words) purge += (w == 31 || w == 32), stir += (w == 33 || w == 34);
@@ -370,7 +372,7 @@ TEST_F(DocCommandsTest, RunStatus) {
     EXPECT_EQ(stir, 1);
     // "&Run" stores and arms the run.
     ui->QueueDialog("Run Status", [](HeadlessDialogHost& h) { h.Press(361); });
-    doc->OnControlRunstatus();
+    OnControlRunstatus(*doc);
     EXPECT_EQ(doc->m_bRunning, 1);
     PumpMessages();
     EXPECT_EQ(runs, 1);
@@ -381,7 +383,7 @@ TEST_F(DocCommandsTest, SetupTechnique) {
     g_bOverrideWarning = 1;
     doc->m_bDataSaved = 0;
     ui->QueueAnswer(IDCANCEL);
-    doc->OnSetupTechnique();
+    OnSetupTechnique(*doc);
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{DocRunText::kTechniqueOverride}));
     EXPECT_TRUE(ui->dialogs.empty());
     g_bOverrideWarning = 0;
@@ -389,7 +391,7 @@ TEST_F(DocCommandsTest, SetupTechnique) {
     TechniqueSettings().alwaysShowParams = 0;
     doc->m_bTitlePending = 1;
     ui->QueueDialog("Electrochemical Techniques", [](HeadlessDialogHost& h) { h.Press(IDOK); });
-    doc->OnSetupTechnique();
+    OnSetupTechnique(*doc);
     EXPECT_EQ(ui->dialogs, (std::vector<std::string>{"Electrochemical Techniques"}));
     EXPECT_EQ(doc->m_bTitlePending, 1);
     // On: the parameter dialog with the present values, stripping off, the status pane set.
@@ -399,7 +401,7 @@ TEST_F(DocCommandsTest, SetupTechnique) {
     ui->QueueDialog("Electrochemical Techniques", [](HeadlessDialogHost& h) { h.Press(IDOK); });
     ui->QueueDialog("Cyclic Voltammetry Parameters",
                     [](HeadlessDialogHost& h) { h.Press(IDCANCEL); });
-    doc->OnSetupTechnique();
+    OnSetupTechnique(*doc);
     EXPECT_EQ(ui->dialogs.size(), 3u);
     EXPECT_EQ(doc->m_setup.StrippingMode, 0);
     EXPECT_FLOAT_EQ(doc->m_setup.InitE, 0.123f);

@@ -11,31 +11,33 @@
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "run/DocRunTexts.h"
+#include "run/RunCommands.h"
 #include "run/RunHooks.h"
 #include "run/RunProcedure.h"
 #include "run/RunSta26C.h"
 
-void CEcDoc::AddRunCommands() {
+void AddRunCommands(CEcDoc& doc) {
     using namespace AppIds;
-    auto on = [this](int id, auto handler) {
-        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { (this->*handler)(); };
+    auto on = [&doc](int id, void (*handler)(CEcDoc&)) {
+        if (CommandEntry* e = doc.Commands().Find(id))
+            e->handler = [&doc, handler] { handler(doc); };
     };
-    on(ID_CONTROL_RUNEXPERIMENT, &CEcDoc::OnControlRunexperiment);
-    on(ID_CONTROL_PAUSERESUME, &CEcDoc::OnControlPauseresume);
-    on(ID_CONTROL_STOPRUN, &CEcDoc::OnControlStoprun);
-    on(ID_CONTROL_REVERSESCAN, &CEcDoc::OnControlReversescan);
-    on(ID_CONTROL_ZEROCURRENT, &CEcDoc::OnControlZerocurrent);
-    on(ID_CONTROL_ZEROTIME, &CEcDoc::OnControlZerotime);
-    on(ID_CONTROL_RUNSTATUS, &CEcDoc::OnControlRunstatus);
-    on(ID_CONTROL_REPETITIVERUNS, &CEcDoc::OnControlRepetitiveruns);
+    on(ID_CONTROL_RUNEXPERIMENT, OnControlRunexperiment);
+    on(ID_CONTROL_PAUSERESUME, OnControlPauseresume);
+    on(ID_CONTROL_STOPRUN, OnControlStoprun);
+    on(ID_CONTROL_REVERSESCAN, OnControlReversescan);
+    on(ID_CONTROL_ZEROCURRENT, OnControlZerocurrent);
+    on(ID_CONTROL_ZEROTIME, OnControlZerotime);
+    on(ID_CONTROL_RUNSTATUS, OnControlRunstatus);
+    on(ID_CONTROL_REPETITIVERUNS, OnControlRepetitiveruns);
 }
 
 // Arms the run: the render pass that the view update queues starts it (the view's run
 // branch), so the command returns at once.
-void CEcDoc::OnControlRunexperiment() {
-    m_overlayFiles.clear();
-    m_parallelFiles.clear();
-    if (m_bRunning) {
+void OnControlRunexperiment(CEcDoc& doc) {
+    doc.m_overlayFiles.clear();
+    doc.m_parallelFiles.clear();
+    if (doc.m_bRunning) {
         g_bSkipWait = 1;
         g_bReverseAllowed = 0;
         return;
@@ -47,125 +49,126 @@ void CEcDoc::OnControlRunexperiment() {
         ShowMessage(DocRunText::kInstrumentBusy, DocRunText::kCaptionWarning, MB_OK | MB_ICONWARNING);
         return;
     }
-    PumpWaitingMessages();
-    if (g_bOverrideWarning && !m_bDataSaved) {
+    doc.PumpWaitingMessages();
+    if (g_bOverrideWarning && !doc.m_bDataSaved) {
         MessageBeep(MB_OK);
         if (ShowMessage(DocRunText::kDataOverridden, DocRunText::kCaptionWarning,
                         MB_OKCANCEL | MB_ICONWARNING) == IDCANCEL)
             return;
     }
-    m_bRunning = 1;
+    doc.m_bRunning = 1;
     g_bBusy = 1;
-    m_bRunStarted = 0;
+    doc.m_bRunStarted = 0;
     if (FrameLink* frame = CurrentDocHost().Frame()) {
         frame->RestoreIfMinimized();
         frame->RefreshCommandUI();
     }
-    UpdateAllViews();
+    doc.UpdateAllViews();
 }
 
-void CEcDoc::OnControlPauseresume() {
-    if (!m_bRunning || g_bCircuitEditMode) return;
+void OnControlPauseresume(CEcDoc& doc) {
+    if (!doc.m_bRunning || g_bCircuitEditMode) return;
     g_bPauseRun = !g_bPauseRun;
     if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
 }
 
-void CEcDoc::OnControlStoprun() {
-    if (const auto& stopFit = StopFitHook(); stopFit && stopFit(*this)) return;
+void OnControlStoprun(CEcDoc& doc) {
+    if (const auto& stopFit = StopFitHook(); stopFit && stopFit(doc)) return;
     // A running macro ends at its next line or inside its wait, between runs as well.
     if (g_bMacroRunning) g_bMacroStopRequest = 1;
     if (g_bCircuitEditMode) return;
     // A batch ends too, though its next run may not be armed yet.
-    if (m_bBatchRun) m_bBatchStopRequest = 1;
-    if (!m_bRunning && !m_bBatchRun && InstrumentBusy()) {
+    if (doc.m_bBatchRun) doc.m_bBatchStopRequest = 1;
+    if (!doc.m_bRunning && !doc.m_bBatchRun && InstrumentBusy()) {
         // Pressed in another window: the run on the instrument is the one to stop.
         const std::vector<CEcDoc*> docs = LiveDocuments();
         for (CEcDoc* other : docs)
-            if (other != this && (other->m_bRunning || other->m_bBatchRun)) other->OnControlStoprun();
+            if (other != &doc && (other->m_bRunning || other->m_bBatchRun))
+                OnControlStoprun(*other);
         return;
     }
-    if (!m_bRunning) return;
+    if (!doc.m_bRunning) return;
     g_bStopRun = 1;
-    m_bRunStopped = 1;
+    doc.m_bRunStopped = 1;
 }
 
-void CEcDoc::OnControlReversescan() {
-    if (!m_bRunning || g_bCircuitEditMode || !g_bReverseAllowed) return;
+void OnControlReversescan(CEcDoc& doc) {
+    if (!doc.m_bRunning || g_bCircuitEditMode || !g_bReverseAllowed) return;
     g_bReverseScan = 1;
 }
 
-void CEcDoc::OnControlZerocurrent() {
-    if (!m_bRunning || g_bCircuitEditMode) return;
+void OnControlZerocurrent(CEcDoc& doc) {
+    if (!doc.m_bRunning || g_bCircuitEditMode) return;
     g_bZeroCurrent = 1;
 }
 
-void CEcDoc::OnControlZerotime() {
-    if (!m_bRunning || g_bCircuitEditMode) return;
+void OnControlZerotime(CEcDoc& doc) {
+    if (!doc.m_bRunning || g_bCircuitEditMode) return;
     g_bZeroTime = 1;
 }
 
-void CEcDoc::SleepMs(int ms) {
+void SleepMs(int ms) {
     Sleep(uint32_t(ms < 0 ? 0 : ms));
 }
 
-void CEcDoc::OnControlRunstatus() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+void OnControlRunstatus(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bCircuitEditMode) return;
     CRunSta26C dlg;
-    dlg.m_currentBiasMode = m_nCurrentBias;
-    dlg.m_biasCurrent = m_fBiasCurrent;
-    dlg.m_e2 = m_fE2;
-    dlg.m_e2On = m_bE2On;
+    dlg.m_currentBiasMode = doc.m_nCurrentBias;
+    dlg.m_biasCurrent = doc.m_fBiasCurrent;
+    dlg.m_e2 = doc.m_fE2;
+    dlg.m_e2On = doc.m_bE2On;
     dlg.m_triggerAfterQuiet = g_nTriggerPoint;
-    ClampScanRate();
-    DropStaleIrTest(*this);
+    doc.ClampScanRate();
+    DropStaleIrTest(doc);
     dlg.m_checkConnection = g_bCheckConnection;
-    dlg.m_useOcpAsInitE = m_bUseOcpAsInitE;
+    dlg.m_useOcpAsInitE = doc.m_bUseOcpAsInitE;
     dlg.m_smoothAfterRun = g_bSmoothAfterRun;
-    dlg.m_nextRun = m_bIrCompNextRun;
-    dlg.m_testDone = m_bIrCompTestHeld;
-    dlg.m_autoComp = m_bIrCompAuto;
+    dlg.m_nextRun = doc.m_bIrCompNextRun;
+    dlg.m_testDone = doc.m_bIrCompTestHeld;
+    dlg.m_autoComp = doc.m_bIrCompAuto;
     dlg.m_purgeBetweenRuns = g_bPurgeBetweenRuns;
     dlg.m_stirBetweenRuns = g_bStirBetweenRuns;
-    dlg.m_technique = m_setup.TechniqueId;
-    dlg.m_knockCount = m_nDropsBeforeRun;
-    dlg.m_abortMode = m_nAbortMode;
-    dlg.m_abortCurrentHigh = m_fAbortCurrentAbove;
-    dlg.m_abortCurrentLow = m_fAbortCurrentBelow;
-    dlg.m_abortCharge = m_fAbortCharge;
-    dlg.m_abortChangeRate = m_fAbortChange10s;
-    dlg.m_quietAbortMode = m_nQuietAbortMode;
-    dlg.m_quietAbortCurrent = m_fQuietAbortLevel;
+    dlg.m_technique = doc.m_setup.TechniqueId;
+    dlg.m_knockCount = doc.m_nDropsBeforeRun;
+    dlg.m_abortMode = doc.m_nAbortMode;
+    dlg.m_abortCurrentHigh = doc.m_fAbortCurrentAbove;
+    dlg.m_abortCurrentLow = doc.m_fAbortCurrentBelow;
+    dlg.m_abortCharge = doc.m_fAbortCharge;
+    dlg.m_abortChangeRate = doc.m_fAbortChange10s;
+    dlg.m_quietAbortMode = doc.m_nQuietAbortMode;
+    dlg.m_quietAbortCurrent = doc.m_fQuietAbortLevel;
     dlg.m_quietDisplay = g_nQuietCurrentDisplay;
     dlg.m_externalTrigger = g_bExternalTrigger;
     if (dlg.DoModal() == IDCANCEL) return;
     g_bCheckConnection = dlg.m_checkConnection;
-    m_bUseOcpAsInitE = dlg.m_useOcpAsInitE;
+    doc.m_bUseOcpAsInitE = dlg.m_useOcpAsInitE;
     g_bSmoothAfterRun = dlg.m_smoothAfterRun;
-    m_bIrCompNextRun = dlg.m_nextRun;
+    doc.m_bIrCompNextRun = dlg.m_nextRun;
     g_bPurgeBetweenRuns = dlg.m_purgeBetweenRuns;
     g_bStirBetweenRuns = dlg.m_stirBetweenRuns;
-    m_nDropsBeforeRun = dlg.m_knockCount;
-    m_nAbortMode = dlg.m_abortMode;
-    m_fAbortCurrentAbove = dlg.m_abortCurrentHigh;
-    m_fAbortCurrentBelow = dlg.m_abortCurrentLow;
-    m_fAbortCharge = dlg.m_abortCharge;
-    m_fAbortChange10s = dlg.m_abortChangeRate;
-    m_nQuietAbortMode = dlg.m_quietAbortMode;
-    m_fQuietAbortLevel = dlg.m_quietAbortCurrent;
+    doc.m_nDropsBeforeRun = dlg.m_knockCount;
+    doc.m_nAbortMode = dlg.m_abortMode;
+    doc.m_fAbortCurrentAbove = dlg.m_abortCurrentHigh;
+    doc.m_fAbortCurrentBelow = dlg.m_abortCurrentLow;
+    doc.m_fAbortCharge = dlg.m_abortCharge;
+    doc.m_fAbortChange10s = dlg.m_abortChangeRate;
+    doc.m_nQuietAbortMode = dlg.m_quietAbortMode;
+    doc.m_fQuietAbortLevel = dlg.m_quietAbortCurrent;
     g_nQuietCurrentDisplay = dlg.m_quietDisplay;
     g_bExternalTrigger = dlg.m_externalTrigger;
     g_nTriggerPoint = dlg.m_triggerAfterQuiet;
-    m_nCurrentBias = dlg.m_currentBiasMode;
-    m_fBiasCurrent = dlg.m_biasCurrent;
-    m_bE2On = dlg.m_e2On;
-    m_fE2 = dlg.m_e2;
+    doc.m_nCurrentBias = dlg.m_currentBiasMode;
+    doc.m_fBiasCurrent = dlg.m_biasCurrent;
+    doc.m_bE2On = dlg.m_e2On;
+    doc.m_fE2 = dlg.m_e2;
     if (dlg.m_runRequested) {
-        OnControlRunexperiment();
+        OnControlRunexperiment(doc);
         return;
     }
     CInstCmd cmd;
-    cmd.m_nModel = m_setup.InstrumentModel;
-    cmd.m_fRotatorRpm = m_setup.RdeRate;
+    cmd.m_nModel = doc.m_setup.InstrumentModel;
+    cmd.m_fRotatorRpm = doc.m_setup.RdeRate;
     cmd.m_bStirLevel = g_nStirLineLevel;
     if (g_bPurgeBetweenRuns)
         cmd.PurgeOn();

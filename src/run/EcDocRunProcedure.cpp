@@ -24,6 +24,7 @@
 #include "app/Globals.h"
 #include "datafile/FileCommands.h"
 #include "link/ComPort.h"
+#include "link/EcDocLink.h"
 #include "link/InstCmd.h"
 #include "link/LinkGlobals.h"
 #include "link/StrayStream.h"
@@ -34,6 +35,7 @@
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
 #include "run/ReadingForm.h"
+#include "run/RunCommands.h"
 #include "run/RunEnd.h"
 #include "run/RunHooks.h"
 #include "run/RunNotes.h"
@@ -395,58 +397,58 @@ void DropStaleIrTest(CEcDoc& doc) {
     }
 }
 
-void CEcDoc::RunExperiment(DrawContext& dc) {
+void RunExperiment(CEcDoc& doc, DrawContext& dc) {
     using namespace RunProcedure;
-    EcParamBlock& s = m_setup;
+    EcParamBlock& s = doc.m_setup;
     // 1.-3.
-    m_bZoomed = 0;
-    RedetectInstrument(0, 0);
+    doc.m_bZoomed = 0;
+    RedetectInstrument(doc, 0, 0);
     // An instrument still streaming a run its program never stopped would answer the option
     // query and every set-up command with its points: stopped before the first exchange.
     StopStrayRunOnLink(s.InstrumentModel);
     CInstCmd cmd;
     cmd.m_nModel = s.InstrumentModel;
-    m_nAccessoryCode = 0;
+    doc.m_nAccessoryCode = 0;
     // What the checks before the run made of the values set is this run's word too (and no
     // later run's, should this one not start).
     std::vector<std::string> checkedNotes;
-    if (auto pending = PendingNotes().extract(this)) checkedNotes = std::move(pending.mapped());
+    if (auto pending = PendingNotes().extract(&doc)) checkedNotes = std::move(pending.mapped());
     // 4.
     ClearRunRequests();
-    SetRunEndText(*this, {});
+    SetRunEndText(doc, {});
     Disp::ScanReversed(s) = 0;
-    m_bRunning = 1;
+    doc.m_bRunning = 1;
     g_bBusy = 1;
-    auto fail = [this] {
+    auto fail = [&doc] {
         ClearRunRequests();
-        m_bRunning = 0;
+        doc.m_bRunning = 0;
         g_bBusy = 0;
-        m_bRunFailed = 1;
-        m_nDisplayMode = 0;
+        doc.m_bRunFailed = 1;
+        doc.m_nDisplayMode = 0;
     };
     // 5. Per-run increments of the macro language.
-    s.InitE += m_fIncrInitE;
-    s.ProbeE += m_fIncrInitE;
-    s.FinalE += m_fIncrFinalE;
-    s.HighE += m_fIncrHighE;
-    s.LowE += m_fIncrLowE;
-    s.InitE2 += m_fIncrE2;
-    s.ProbeE += m_fIncrProbeE;
-    s.SubtE += m_fIncrSubtE;
-    s.StepE2 += m_fIncrE2;
-    s.StepE3 += m_fIncrE3;
-    s.StepE4 += m_fIncrE4;
-    s.StepE5 += m_fIncrE5;
-    s.StepE6 += m_fIncrE6;
-    s.StepE7 += m_fIncrE7;
-    s.StepE8 += m_fIncrE8;
+    s.InitE += doc.m_fIncrInitE;
+    s.ProbeE += doc.m_fIncrInitE;
+    s.FinalE += doc.m_fIncrFinalE;
+    s.HighE += doc.m_fIncrHighE;
+    s.LowE += doc.m_fIncrLowE;
+    s.InitE2 += doc.m_fIncrE2;
+    s.ProbeE += doc.m_fIncrProbeE;
+    s.SubtE += doc.m_fIncrSubtE;
+    s.StepE2 += doc.m_fIncrE2;
+    s.StepE3 += doc.m_fIncrE3;
+    s.StepE4 += doc.m_fIncrE4;
+    s.StepE5 += doc.m_fIncrE5;
+    s.StepE6 += doc.m_fIncrE6;
+    s.StepE7 += doc.m_fIncrE7;
+    s.StepE8 += doc.m_fIncrE8;
     // 6. Potentials given against the open circuit.
-    if (m_bUseOcpAsInitE || m_bInitEOcpOffset || m_bFinalEOcpOffset || m_bHighEAtOcp ||
-        m_bLowEAtOcp || m_bFinalEAtOcp) {
+    if (doc.m_bUseOcpAsInitE || doc.m_bInitEOcpOffset || doc.m_bFinalEOcpOffset ||
+        doc.m_bHighEAtOcp || doc.m_bLowEAtOcp || doc.m_bFinalEAtOcp) {
         CurrentUi().SetCursor(CursorKind::Wait);
         float ocp = 0.0f;
         if (!s.InitEAtCenter) {
-            auto probe = std::make_unique<CEcRun>(m_nCapacity);
+            auto probe = std::make_unique<CEcRun>(doc.m_nCapacity);
             probe->ArrowCursor = CursorKind::Arrow;
             probe->WaitCursor = CursorKind::Wait;
             probe->LineFrequency = g_nLineFrequency;
@@ -458,46 +460,46 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
                 probe.reset();
                 CurrentUi().SetCursor(CursorKind::Arrow);
                 fail();
-                ShowError(12);
+                doc.ShowError(12);
                 return;
             }
         }
-        if (m_bUseOcpAsInitE || m_bInitEOcpOffset || m_bFinalEOcpOffset) {
+        if (doc.m_bUseOcpAsInitE || doc.m_bInitEOcpOffset || doc.m_bFinalEOcpOffset) {
             s.InitE = ocp;
-            if (m_bFinalEOcpOffset) s.FinalE = s.InitE + m_fFinalEOcpOffset;
-            if (m_bInitEOcpOffset) s.InitE += m_fInitEOcpOffset;
+            if (doc.m_bFinalEOcpOffset) s.FinalE = s.InitE + doc.m_fFinalEOcpOffset;
+            if (doc.m_bInitEOcpOffset) s.InitE += doc.m_fInitEOcpOffset;
             s.InitE = RoundToMillivolt(s.InitE);
         }
-        if (m_bHighEAtOcp) s.HighE = RoundToMillivolt(ocp);
-        if (m_bLowEAtOcp) s.LowE = RoundToMillivolt(ocp);
-        if (m_bFinalEAtOcp) s.FinalE = RoundToMillivolt(ocp);
+        if (doc.m_bHighEAtOcp) s.HighE = RoundToMillivolt(ocp);
+        if (doc.m_bLowEAtOcp) s.LowE = RoundToMillivolt(ocp);
+        if (doc.m_bFinalEAtOcp) s.FinalE = RoundToMillivolt(ocp);
         CurrentUi().SetCursor(CursorKind::Arrow);
     }
     // 7.-8.
-    ClampScanRate();
-    m_nAccessoryCode = ApplyOptionQuery(*this, cmd.QueryOptions());
-    ApplyBoosterRule(*this);
+    doc.ClampScanRate();
+    doc.m_nAccessoryCode = ApplyOptionQuery(doc, cmd.QueryOptions());
+    ApplyBoosterRule(doc);
     // 9.
-    auto engine = std::make_unique<CEcRun>(m_nCapacity);
-    FillEngine(*this, *engine);
+    auto engine = std::make_unique<CEcRun>(doc.m_nCapacity);
+    FillEngine(doc, *engine);
     for (const std::string& note : checkedNotes) engine->Note(note);
-    if (RunEngineHooks().fillProbeEngine) RunEngineHooks().fillProbeEngine(*this, *engine);
+    if (RunEngineHooks().fillProbeEngine) RunEngineHooks().fillProbeEngine(doc, *engine);
     // 10.-11. Filter choice and a held iR compensation.
-    const int range = ChosenRange(*this);
-    if (m_bIrCompAuto && m_nIrCompFilter != range) {
-        m_bIrCompTestHeld = m_bIrCompNextRun = m_nIrCompWord = m_nIrCompState = 0;
+    const int range = ChosenRange(doc);
+    if (doc.m_bIrCompAuto && doc.m_nIrCompFilter != range) {
+        doc.m_bIrCompTestHeld = doc.m_bIrCompNextRun = doc.m_nIrCompWord = doc.m_nIrCompState = 0;
         s.RunValueSetup = Disp::PositiveFeedbackR(s) = Disp::UncompensatedR(s) = 0.0f;
     } else {
-        engine->IrCompRange = m_nIrCompState;
-        if (m_bIrCompTestHeld) {
+        engine->IrCompRange = doc.m_nIrCompState;
+        if (doc.m_bIrCompTestHeld) {
             engine->PositiveFeedbackR = s.RunValueSetup;
-            Disp::UncompensatedR(s) = m_fIrCompTestR - s.RunValueSetup;
+            Disp::UncompensatedR(s) = doc.m_fIrCompTestR - s.RunValueSetup;
         } else {
-            engine->PositiveFeedbackR = m_fIrCompManualR;
+            engine->PositiveFeedbackR = doc.m_fIrCompManualR;
             Disp::UncompensatedR(s) = 0.0f;
         }
     }
-    if (!m_bIrCompNextRun) {
+    if (!doc.m_bIrCompNextRun) {
         engine->IrCompMode = 0;
         engine->IrCompRange = 0;
         engine->PositiveFeedbackR = 0.0f;
@@ -507,62 +509,63 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     const bool impedance = id == TechniqueId::Impedance || id == TechniqueId::ImpedanceTime ||
                            id == TechniqueId::ImpedancePotential;
     if (impedance) {
-        if (m_bZeroCorrValid && s.Amplitude != m_fZeroCorrAmplitude) m_bZeroCorrValid = 0;
-        engine->ZeroCorrValid = m_bZeroCorrValid;
-        engine->ZeroCorrValue = m_fZeroCorrValue;
-        for (int i = 2; i <= 10; ++i) engine->ImpRangeTable[i] = m_nImpSensitivity[i];
+        if (doc.m_bZeroCorrValid && s.Amplitude != doc.m_fZeroCorrAmplitude)
+            doc.m_bZeroCorrValid = 0;
+        engine->ZeroCorrValid = doc.m_bZeroCorrValid;
+        engine->ZeroCorrValue = doc.m_fZeroCorrValue;
+        for (int i = 2; i <= 10; ++i) engine->ImpRangeTable[i] = doc.m_nImpSensitivity[i];
     }
     // Once the run passes its checks the window draws the new run: it stops naming the data
     // shown before, and names them again when the run leaves them as they were. A batch names
     // its runs itself.
-    const std::string shownTitle = GetTitle();
-    const int shownTitlePending = m_bTitlePending;
+    const std::string shownTitle = doc.GetTitle();
+    const int shownTitlePending = doc.m_bTitlePending;
     bool titleChanged = false;
-    auto showTitle = [this](const std::string& title) {
-        SetTitle(title);
+    auto showTitle = [&doc](const std::string& title) {
+        doc.SetTitle(title);
         if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
     };
-    if (!m_bBatchRun) {
+    if (!doc.m_bBatchRun) {
         engine->OnMeasurementStart = [&] {
             titleChanged = true;
-            m_bTitlePending = 0;
+            doc.m_bTitlePending = 0;
             showTitle(DocRunText::kRunUnsaved);
         };
     }
     auto keepShownTitle = [&] {
         if (!titleChanged) return;
-        m_bTitlePending = shownTitlePending;
+        doc.m_bTitlePending = shownTitlePending;
         showTitle(shownTitle);
     };
     // 13.-15.
-    m_bRunFailed = 0;
+    doc.m_bRunFailed = 0;
     const int ok = CallEngineRun(*engine, dc);
     const char* earlyEnd = EarlyEndOf(*engine, g_bStopRun != 0);
     ClearRunRequests();
-    m_bRunning = 0;
+    doc.m_bRunning = 0;
     g_bBusy = 0;
     if (!ok) {
-        m_bRunFailed = 1;
-        m_nDisplayMode = 0;
+        doc.m_bRunFailed = 1;
+        doc.m_nDisplayMode = 0;
         keepShownTitle();
         return;
     }
     // A line lost during the run keeps the points acquired, as after a stop, so a batch or a
     // macro ends instead of running on a dead line.
-    if (engine->LinkLost) m_bRunStopped = 1;
+    if (engine->LinkLost) doc.m_bRunStopped = 1;
     // Cut short before its first point, a run has nothing to keep: it fails as a run that
     // never started, and the data shown and their file stay as they were.
     if (earlyEnd && engine->PointCount < 1 && engine->SecondPartPointCount < 1 &&
         id != TechniqueId::ProbeImage) {
-        m_bRunFailed = 1;
-        m_nDisplayMode = 0;
+        doc.m_bRunFailed = 1;
+        doc.m_nDisplayMode = 0;
         keepShownTitle();
-        SetRunEndText(*this, WithCellWarning(Format(DocRunText::kEarlyNoPoint, earlyEnd)));
-        ShowDataStatus(*this, RunEndText(*this));
+        SetRunEndText(doc, WithCellWarning(Format(DocRunText::kEarlyNoPoint, earlyEnd)));
+        ShowDataStatus(doc, RunEndText(doc));
         return;
     }
     // 16.-17. The data are as old as the end of the measurement, not as the messages after it.
-    StampNewDataSet();
+    doc.StampNewDataSet();
     if (engine->EndedAtTaken) {
         const LocalDateTime& t = engine->EndedAt;
         s.DateTime1 = t.year, s.DateTime2 = t.month, s.DateTime3 = t.day;
@@ -570,38 +573,40 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     }
     s.FourElectrode = g_bFourElectrodeMode;
     s.SourceExperiment = 1;
-    s.SourceIntDummy = m_bIntDummyCell ? 1 : 0;
+    s.SourceIntDummy = doc.m_bIntDummyCell ? 1 : 0;
     Disp::SimulatedData(s) = 0;
     Disp::FittedData(s) = 0;
     Disp::MeasuredDisplaySwitch(s) = 1;
     ClearProcessingHistory(s);
     // 18.-23.
-    if (m_bClearNote) m_strNote.clear();
-    DropRunMarks(m_strNote);
-    TakeRunResults(*engine, *this);
+    if (doc.m_bClearNote) doc.m_strNote.clear();
+    DropRunMarks(doc.m_strNote);
+    TakeRunResults(*engine, doc);
     // A run cut short, or one whose readings saturated, says so where its data go: the note
     // travels in the data file, the plot, the listings and the data information; the status
     // bar and the title tell an early end at once.
     const bool overflowed = engine->Overflow || engine->Overflow2;
-    if (overflowed) NoteMarks::Append(m_strNote, NoteMarks::kOverflow);
+    if (overflowed) NoteMarks::Append(doc.m_strNote, NoteMarks::kOverflow);
     if (earlyEnd) {
-        NoteMarks::Append(m_strNote, Format(DocRunText::kEarlyMarkFormat, earlyEnd, s.PointCount));
-        SetRunEndText(*this, WithCellWarning(Format(DocRunText::kEarlyStatus, earlyEnd, s.PointCount)));
+        NoteMarks::Append(doc.m_strNote,
+                          Format(DocRunText::kEarlyMarkFormat, earlyEnd, s.PointCount));
+        SetRunEndText(doc,
+                      WithCellWarning(Format(DocRunText::kEarlyStatus, earlyEnd, s.PointCount)));
     } else if (!PendingRestFrames().empty()) {
-        SetRunEndText(*this, RunText::kCellMayBeOn);
+        SetRunEndText(doc, RunText::kCellMayBeOn);
     }
     // Readings whose replies broke their form are kept as read: the note names them, and the
     // status bar says so at once.
     std::string badStatus;
     if (const BadReadings bad = BadReadingsOf(*engine); bad.count) {
         const std::string points = BadPointList(bad);
-        NoteMarks::Append(m_strNote,
+        NoteMarks::Append(doc.m_strNote,
                           Format(NoteMarks::kBadFormat, bad.count, NamedPointList(bad).c_str()));
         badStatus = bad.count == 1
                         ? Format(DocRunText::kBadReadingStatus, points.c_str())
                         : Format(DocRunText::kBadReadingsStatus, bad.count, points.c_str());
     }
-    MarkRunOverflow(overflowed);
+    doc.MarkRunOverflow(overflowed);
     // What the run made of the values it was given is said again with its data; an unattended
     // start keeps it in its log, the only place anyone reads later.
     std::string notes;
@@ -612,27 +617,27 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     // The engine's images go with the engine: a finished probe image stays in the document.
     if (id == TechniqueId::ProbeImage && engine->ProbeBuffersOk()) {
         const size_t cells = size_t(CEcRun::kProbeImageSide) * CEcRun::kProbeImageSide;
-        m_probe.image.assign(engine->ProbeImage, engine->ProbeImage + cells);
-        m_probe.image2.assign(engine->ProbeImage2, engine->ProbeImage2 + cells);
-        m_probe.scanKind = 0;
+        doc.m_probe.image.assign(engine->ProbeImage, engine->ProbeImage + cells);
+        doc.m_probe.image2.assign(engine->ProbeImage2, engine->ProbeImage2 + cells);
+        doc.m_probe.scanKind = 0;
     }
     if (impedance) {
-        m_bZeroCorrValid = 1;
-        m_fZeroCorrFrequency = engine->Frequency;
-        m_fZeroCorrValue = engine->ZeroCorrValue;
-        m_fZeroCorrAmplitude = s.Amplitude;
+        doc.m_bZeroCorrValid = 1;
+        doc.m_fZeroCorrFrequency = engine->Frequency;
+        doc.m_fZeroCorrValue = engine->ZeroCorrValue;
+        doc.m_fZeroCorrAmplitude = s.Amplitude;
     }
     if (g_nTextPointInterval == 7561) s.ProcPointRemoving = 1;
-    m_strSerialNumber = m_strDataSerialNumber = g_strInstrumentSerial;
+    doc.m_strSerialNumber = doc.m_strDataSerialNumber = g_strInstrumentSerial;
     // 24. Display defaults.
     if (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Tafel) {
-        m_nGraphWordA = 1;
+        doc.m_nGraphWordA = 1;
         Disp::FirstShownSegment(s) = 1;
         Disp::LastShownSegment(s) = int32_t(Disp::Segments(s));
     } else if (!impedance) {
-        m_nGraphWordB = m_nGraphWordD = 0;
+        doc.m_nGraphWordB = doc.m_nGraphWordD = 0;
         Disp::DisplayForm(s) = Disp::ProbeImageQuantity(s) = Disp::ProbeImpedanceQuantity(s) = 0;
-        m_nGraphWordA = 0;
+        doc.m_nGraphWordA = 0;
     }
     Disp::XLongDivisions(s) = Disp::XShortTicks(s) = 0;
     Disp::YLongDivisions(s) = Disp::YShortTicks(s) = 0;
@@ -640,146 +645,151 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     Disp::ShownEnd(s) = s.PointCount;
     // The run's parameters are the data's from here: the smoothing after the run works with
     // them, and a batch, which saves each run before it shows the last, files them.
-    DocTakeRunParams(*this, *this);
+    DocTakeRunParams(doc, doc);
     // 25. The whole buffers, bounded by the smaller capacity.
-    const StoredValues out = NewStoredValues();
+    const CEcDoc::StoredValues out = doc.NewStoredValues();
     if (engine->MainX && engine->MainY && out.x && out.y) {
         CopyRunBuffers(engine->MainX, engine->MainY, std::min(engine->Capacity(), out.capacity),
                        out.x, out.y);
     }
     // 26.-28.
     if (g_bSmoothAfterRun && id != TechniqueId::Be && id != TechniqueId::Impedance) {
-        const int former = m_bSmoothingRun;
-        m_bSmoothingRun = 1;
-        ApplySmoothing();
-        m_bSmoothingRun = former;
+        const int former = doc.m_bSmoothingRun;
+        doc.m_bSmoothingRun = 1;
+        doc.ApplySmoothing();
+        doc.m_bSmoothingRun = former;
     }
-    if (!m_bIrCompAlways) m_bIrCompNextRun = 0;
+    if (!doc.m_bIrCompAlways) doc.m_bIrCompNextRun = 0;
     // New data end whatever analysis plot, manual results or mouse mode showed the old ones:
     // their titles, axis rules and missing result panel would otherwise stay on the run.
-    ClearResultMarkers();
-    m_bAutoRange = m_bZoomMode = m_bZoomed = 0;
+    doc.ClearResultMarkers();
+    doc.m_bAutoRange = doc.m_bZoomMode = doc.m_bZoomed = 0;
     Disp::SpectrumDisplay(s) = 0;
     // 29.
-    if (!m_bBatchRun) {
-        CopySetupToData();
-        m_strDataName = DocRunText::kRunUnsaved;
-        m_bTitlePending = 1;  // the window stops naming the file shown before
+    if (!doc.m_bBatchRun) {
+        doc.CopySetupToData();
+        doc.m_strDataName = DocRunText::kRunUnsaved;
+        doc.m_bTitlePending = 1;  // the window stops naming the file shown before
         if (earlyEnd) {
-            SetTitle(Format(DocRunText::kEarlyTitleFormat, m_strDataName.c_str()));
-            m_bTitlePending = 0;
+            doc.SetTitle(Format(DocRunText::kEarlyTitleFormat, doc.m_strDataName.c_str()));
+            doc.m_bTitlePending = 0;
         }
-        m_bDataSaved = 0;
-        m_nDisplayMode = 0;
-        PrepareDisplayData();
+        doc.m_bDataSaved = 0;
+        doc.m_nDisplayMode = 0;
+        doc.PrepareDisplayData();
         // The axis ranges a file keeps are the new data's from now on, not the ranges the
         // data shown before left until the next paint: the automatic save below and a
         // macro's save come before it. Frozen axes keep theirs.
-        AutoRangeAxes(Disp::FirstShownPoint(m_data), Disp::ShownEnd(m_data), *this, *this);
+        doc.AutoRangeAxes(Disp::FirstShownPoint(doc.m_data), Disp::ShownEnd(doc.m_data), doc, doc);
         MessageBeep(MB_OK);
     }
     // 30.-32.
     const int dt[6] = {s.DateTime1, s.DateTime2, s.DateTime3,
                        s.DateTime4, s.DateTime5, s.DateTime6};
-    m_strSavePath = AutoSaveName(GetProgramFolder(), dt, m_strTechShortName);
+    doc.m_strSavePath = AutoSaveName(GetProgramFolder(), dt, doc.m_strTechShortName);
     if (g_bAutoSave) {
-        m_nSaveMode = 1;
-        const int saved = SaveDataAs();
+        doc.m_nSaveMode = 1;
+        const int saved = doc.SaveDataAs();
         // The saved run is that file from now on: the plot, the window and the text copy
         // name it. A batch names its runs itself.
-        if (saved && !m_bBatchRun) {
-            const std::string& path = m_strSavePath;
-            m_strDataName = DataFileDoc::FileTitleOf(path);
+        if (saved && !doc.m_bBatchRun) {
+            const std::string& path = doc.m_strSavePath;
+            doc.m_strDataName = DataFileDoc::FileTitleOf(path);
             const std::string name = DataFileDoc::FileNameOf(path);
-            SetTitle(earlyEnd ? Format(DocRunText::kEarlyTitleFormat, name.c_str()) : name);
-            SetPathName(path);
-            m_bTitlePending = 0;
+            doc.SetTitle(earlyEnd ? Format(DocRunText::kEarlyTitleFormat, name.c_str()) : name);
+            doc.SetPathName(path);
+            doc.m_bTitlePending = 0;
         }
         // "Save Text File As Well": the listing of the new data set beside the data file.
         if (saved && g_bSaveTextToo) {
-            const std::string& bin = m_strSavePath;
-            m_strTextPath = bin.substr(0, bin.size() - std::filesystem::path(bin).extension().string().size()) + ".txt";
-            ListData(1);
+            const std::string& bin = doc.m_strSavePath;
+            doc.m_strTextPath =
+                bin.substr(0, bin.size() - std::filesystem::path(bin).extension().string().size()) +
+                ".txt";
+            doc.ListData(1);
         }
     }
     // The status bar says it at once, about these data: the next data shown take it away.
-    std::string status = RunEndText(*this);
+    std::string status = RunEndText(doc);
     for (const std::string* part : {&badStatus, &notes})
         if (!part->empty()) status += (status.empty() ? "" : " ") + *part;
-    if (!status.empty()) ShowDataStatus(*this, status);
+    if (!status.empty()) ShowDataStatus(doc, status);
 }
 
 // ---- document routines of the eight-channel instrument and the positioner ----------------
 
 float g_fPiezoFactor = 16000.0f;
 
-void CEcDoc::SaveChannelData(int channel) {
+void SaveChannelData(CEcDoc& doc, int channel) {
     if (channel < 0 || channel > 7) return;
-    const ChannelEntry& c = m_channels[channel];
-    const size_t cap = size_t(std::max(m_nCapacity, 0));
+    const CEcDoc::ChannelEntry& c = doc.m_channels[channel];
+    const size_t cap = size_t(std::max(doc.m_nCapacity, 0));
     auto copy = [cap](const std::vector<float>& from, float* to) {
         if (!to) return;
         const size_t n = std::min(from.size(), cap);
         std::copy(from.begin(), from.begin() + long(n), to);
     };
-    const StoredValues out = NewStoredValues();
+    const CEcDoc::StoredValues out = doc.NewStoredValues();
     copy(c.x, out.x);
     copy(c.y, out.y);
-    copy(c.aux, m_pAuxX.get());  // the third acquisition array
-    LoadChannelParams(channel);
-    m_setup.PointCount = c.PointCount;
-    Disp::SecondPartPointCount(m_setup) = c.SecondPartPointCount;
+    copy(c.aux, doc.m_pAuxX.get());  // the third acquisition array
+    doc.LoadChannelParams(channel);
+    doc.m_setup.PointCount = c.PointCount;
+    Disp::SecondPartPointCount(doc.m_setup) = c.SecondPartPointCount;
     // The channel's file holds the channel's parameters.
-    DocTakeRunParams(*this, *this);
-    m_strSavePath = Format(DocRunText::kChannelSaveFormat, GetProgramFolder().c_str(),
-                           c.DateTime[0], c.DateTime[1], c.DateTime[2], c.DateTime[3],
-                           c.DateTime[4], c.DateTime[5], channel + 1, m_strTechShortName.c_str());
+    DocTakeRunParams(doc, doc);
+    doc.m_strSavePath =
+        Format(DocRunText::kChannelSaveFormat, GetProgramFolder().c_str(), c.DateTime[0],
+               c.DateTime[1], c.DateTime[2], c.DateTime[3], c.DateTime[4], c.DateTime[5],
+               channel + 1, doc.m_strTechShortName.c_str());
     if (g_bAutoSave) {
         const int shown = g_nChannel;
         g_nChannel = channel + 1;
-        m_nSaveMode = 1;
-        SaveDataAs();
+        doc.m_nSaveMode = 1;
+        doc.SaveDataAs();
         g_nChannel = shown;
     }
 }
 
-float CEcDoc::ReadReplyLong() {
+float ReadReplyLong(CEcDoc& doc) {
     CComPort port;  // the one open line
-    for (int& b : m_nReplyBytes) {
+    for (int& b : doc.m_nReplyBytes) {
         const int v = port.ReadByte();
         b = v >= 0 && v <= 255 ? v : 0;
     }
-    return float(double(m_nReplyBytes[3]) * 16777216.0 + double(m_nReplyBytes[2]) * 65536.0 +
-                 double(m_nReplyBytes[1]) * 256.0 + double(m_nReplyBytes[0]));
+    return float(double(doc.m_nReplyBytes[3]) * 16777216.0 +
+                 double(doc.m_nReplyBytes[2]) * 65536.0 + double(doc.m_nReplyBytes[1]) * 256.0 +
+                 double(doc.m_nReplyBytes[0]));
 }
 
-float CEcDoc::ConvertPiezoReading(int raw, int second) {
+float ConvertPiezoReading(const CEcDoc& doc, int raw, int second) {
     const int s = second > 32767 ? second - 65536 : second;
     double v = ((raw - 32768) / 2 + double(g_fPiezoFactor) * s) / 1000.0;
-    if (Disp::ProbeMode(m_setup) == 2) v /= 2;
+    if (Disp::ProbeMode(doc.m_setup) == 2) v /= 2;
     return float(v);
 }
 
-void CEcDoc::PollPiezoPositions() {
+void PollPiezoPositions(CEcDoc& doc) {
     bool moved = false;
     for (int ch = 1; ch <= 3; ++ch) {
         SleepMs(5);
-        m_nPiezoChannel = ch;
-        SendDeviceCommand(134);
-        if (!m_bLinkStatus) {
-            ShowError(1);
+        doc.m_nPiezoChannel = ch;
+        SendDeviceCommand(doc, 134);
+        if (!doc.m_bLinkStatus) {
+            doc.ShowError(1);
             return;
         }
         SleepMs(20);
-        ReadReplyLong();
-        const int raw = m_nReplyBytes[1] * 256 + m_nReplyBytes[0];
-        const int second = m_nReplyBytes[3] * 256 + m_nReplyBytes[2];
-        const float before = ConvertPiezoReading(m_nPiezoRaw[ch - 1], m_nPiezoSecond[ch - 1]);
-        const float now = ConvertPiezoReading(raw, second);
-        m_nPiezoRaw[ch - 1] = raw;
-        m_nPiezoSecond[ch - 1] = second;
-        m_fPiezoPosition[ch - 1] = now;
+        ReadReplyLong(doc);
+        const int raw = doc.m_nReplyBytes[1] * 256 + doc.m_nReplyBytes[0];
+        const int second = doc.m_nReplyBytes[3] * 256 + doc.m_nReplyBytes[2];
+        const float before =
+            ConvertPiezoReading(doc, doc.m_nPiezoRaw[ch - 1], doc.m_nPiezoSecond[ch - 1]);
+        const float now = ConvertPiezoReading(doc, raw, second);
+        doc.m_nPiezoRaw[ch - 1] = raw;
+        doc.m_nPiezoSecond[ch - 1] = second;
+        doc.m_fPiezoPosition[ch - 1] = now;
         if (std::fabs(now - before) > 0.1f) moved = true;
     }
-    if (moved) SendDeviceCommand(137);
+    if (moved) SendDeviceCommand(doc, 137);
 }

@@ -5,6 +5,7 @@
 #include "app/DisplayFields.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
+#include "run/RunCommands.h"
 #include "testing/run/DocRunFixture.h"
 #include "run/DocRunTexts.h"
 #include "run/EcRun.h"
@@ -129,7 +130,7 @@ TEST_F(RunProcedureTest, BatchRunLeavesDataCopyNameAndBeepToTheBatch) {
     doc->m_bBatchRun = 1;
     const std::string name = doc->m_strDataName;
     // As the batch starts its runs: the menu's Run is greyed in its window meanwhile.
-    doc->OnControlRunexperiment();
+    OnControlRunexperiment(*doc);
     PumpMessages();
     EXPECT_EQ(doc->m_strDataName, name);
     EXPECT_TRUE(ui->beeps.empty());

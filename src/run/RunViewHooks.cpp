@@ -2,7 +2,8 @@
 
 #include "app/EcDoc.h"
 #include "plot/ViewHooks.h"
+#include "run/RunCommands.h"
 
 void RegisterRunViewHooks() {
-    TheViewHooks().runExperiment = [](CEcDoc& doc, DrawContext& dc) { doc.RunExperiment(dc); };
+    TheViewHooks().runExperiment = [](CEcDoc& doc, DrawContext& dc) { RunExperiment(doc, dc); };
 }

@@ -5,6 +5,7 @@
 
 #include "app/DocHooks.h"
 #include "app/EcDoc.h"
+#include "control/ControlCommands.h"
 #include "control/ControlHooks.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitStop.h"
@@ -12,9 +13,15 @@
 #include "cvsim/CvSimViewHooks.h"
 #include "impedance/ImpRunLoops.h"
 #include "impsim/ImpCircuit.h"
+#include "link/EcDocLink.h"
 #include "link/StrayStream.h"
 #include "macro/Macro.h"
+#include "macro/MacroCommands.h"
+#include "plot/3d/ZplotCommands.h"
+#include "plot/PlotCommands.h"
 #include "plot/PrintRecords.h"
+#include "plot/interact/InteractCommands.h"
+#include "run/RunCommands.h"
 #include "run/RunViewHooks.h"
 #include "techniques/TechniqueDialogSettings.h"
 #include "techniques/TechniqueName.h"
@@ -34,15 +41,15 @@ void RegisterProgramParts() {
     CEcDoc::ClearRegistrars();
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.m_circuit = std::make_unique<CImpCircuit>(); });  // impsim
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.m_cvFit = std::make_unique<CCvFitEngine>(); });   // cvsim
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddPlotCommands(); });      // plot
+    CEcDoc::AddRegistrar(AddPlotCommands);                             // plot
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddSimCommands(); });       // cvsim
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddZplotCommands(); });     // plot/3d
+    CEcDoc::AddRegistrar(AddZplotCommands);                            // plot/3d
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddFileCommands(); });      // datafile
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddRunCommands(); });       // run
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddControlCommands(); });   // control
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddInteractCommands(); });  // plot/interact
+    CEcDoc::AddRegistrar(AddRunCommands);                              // run
+    CEcDoc::AddRegistrar(AddControlCommands);                          // control
+    CEcDoc::AddRegistrar(AddInteractCommands);                         // plot/interact
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddDataProcCommands(); });  // dataproc
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddMacroCommands(); });     // macro
+    CEcDoc::AddRegistrar(AddMacroCommands);                            // macro
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddAnalysisCommands(); });  // dataproc
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddCircuitCommands(); });   // impsim
 
@@ -66,25 +73,25 @@ void RegisterProgramParts() {
 
     // What app calls in the folders above it.
     PortHooks& port = ThePortHooks();  // link
-    port.open = [](CEcDoc& d) { return d.OpenComPort(); };
-    port.detect = [](CEcDoc& d) { return d.DetectInstrumentPort(); };
-    port.redetect = [](CEcDoc& d, int a, int b) { return d.RedetectInstrument(a, b); };
+    port.open = [](CEcDoc& d) { return OpenComPort(d); };
+    port.detect = [](CEcDoc& d) { return DetectInstrumentPort(d); };
+    port.redetect = [](CEcDoc& d, int a, int b) { return RedetectInstrument(d, a, b); };
     port.settle = [](CEcDoc& d) { return StopStrayRunOnLink(d.m_setup.InstrumentModel); };
 
-    TheRunHooks().stop = [](CEcDoc& d) { d.OnControlStoprun(); };  // run
+    TheRunHooks().stop = [](CEcDoc& d) { OnControlStoprun(d); };  // run
 
     DocDataHooks& data = TheDocDataHooks();
     data.openDocument = [](CEcDoc& d, const std::string& path) { return d.OnOpenDocument(path); };  // datafile
     data.retrieve = [](CEcDoc& d) { d.OnFileRetrieve(); };                                          // datafile
     data.loadZeroCorrectionTable = [](CEcDoc& d) { d.LoadZeroCorrectionTable(); };                  // datafile
     data.prepareDisplayData = [](CEcDoc& d) { d.PrepareDisplayData(); };                            // results
-    data.presentDataPlot = [](CEcDoc& d) { d.OnGraphicsPresentdataplot(); };                        // plot/interact
+    data.presentDataPlot = [](CEcDoc& d) { OnGraphicsPresentdataplot(d); };                         // plot/interact
     data.editMechanism = [](CEcDoc& d) { d.Call(&DocCvSimSettings::OnSimMechanism); };              // cvsim
-    data.applyZplotRule = [](CEcDoc& d) { d.ApplyZplotRule(); };                                    // plot/interact
+    data.applyZplotRule = [](CEcDoc& d) { ApplyZplotRule(d); };                                     // plot/interact
 
     MacroHooks& macro = TheMacroHooks();  // macro
-    macro.runFile = [](CEcDoc& d, const std::string& path) { return d.RunMacroFile(path); };
-    macro.executeLine = [](CEcDoc& d) { return d.ExecuteMacroLine(); };
+    macro.runFile = [](CEcDoc& d, const std::string& path) { return RunMacroFile(d, path); };
+    macro.executeLine = [](CEcDoc& d) { return ExecuteMacroLine(d); };
     macro.loadSettings = [] { CMacro::LoadRunOnOkSetting(); };
     macro.saveSettings = [] { CMacro::SaveRunOnOkSetting(); };
 

@@ -7,7 +7,9 @@
 #include "app/AppIds.h"
 #include "app/EcApp.h"
 #include "app/RunGates.h"
+#include "control/ControlCommands.h"
 #include "run/DocRunTexts.h"
+#include "run/RunCommands.h"
 #include "testing/DocTestFixture.h"
 
 namespace {
@@ -145,15 +147,15 @@ TEST_F(RunGatesTest, EveryOfferedCommandOfAnotherWindowLeavesTheRunAlone) {
 TEST_F(RunGatesTest, RunExperimentCalledInAnotherWindowSaysTheInstrumentIsBusy) {
     // A macro's run line reaches the command without the menu's state.
     RunOn();
-    other->OnControlRunexperiment();
+    OnControlRunexperiment(*other);
     EXPECT_EQ(other->m_bRunning, 0);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, DocRunText::kInstrumentBusy);
     ui = std::make_unique<ScriptedUi>();
-    for (auto call : {&CEcDoc::OnSetupHardwaretest, &CEcDoc::OnControlCell,
-                      &CEcDoc::OnControlOpencircuitpotential, &CEcDoc::OnControlMultiplexer,
-                      &CEcDoc::OnFileUpdateinstrumentprogram, &CEcDoc::OnControlIrcompensation})
-        (other->*call)();
+    for (auto call :
+         {OnSetupHardwaretest, OnControlCell, OnControlOpencircuitpotential, OnControlMultiplexer,
+          +[](CEcDoc& d) { d.OnFileUpdateinstrumentprogram(); }, OnControlIrcompensation})
+        call(*other);
     EXPECT_EQ(sent, 0u);
     EXPECT_TRUE(ui->dialogs.empty());
 }

@@ -1,6 +1,8 @@
 #include "app/AppIds.h"
 #include "app/ClockDlg.h"
 #include "app/DisplayFields.h"
+#include "plot/PlotCommands.h"
+#include "run/RunCommands.h"
 #include "testing/DocTestFixture.h"
 #include "datafile/DataInfo.h"
 #include "platform/HeadlessDialogHost.h"
@@ -122,7 +124,7 @@ TEST_F(ViewChannelTest, ThirdArrayReachesTheDisplayOnBothRoads) {
         if (road == 0) {
             doc->OnChannelCh(4);
         } else {
-            doc->SaveChannelData(3);
+            SaveChannelData(*doc, 3);
             doc->CopySetupToData();
             doc->PrepareDisplayData();
         }
@@ -147,7 +149,7 @@ TEST_F(ViewChannelTest, ViewCommandsDoNothingDuringARunOrInTheCircuitEditor) {
         doc->m_bRunning = busy == 0;
         g_bCircuitEditMode = busy == 1;
         doc->Call(&CEcDoc::OnViewDatainformation);
-        doc->OnViewEquations();
+        OnViewEquations(*doc);
         doc->OnViewClock();
         doc->OnViewToolbar();
         doc->OnViewStatusBar();
@@ -164,7 +166,7 @@ TEST_F(ViewChannelTest, ViewCommandsDoNothingDuringARunOrInTheCircuitEditor) {
     doc->OnViewToolbar();
     EXPECT_EQ(doc->m_bToolbarShown, 0);
     doc->m_setup.TechniqueId = 14;
-    doc->OnViewEquations();
+    OnViewEquations(*doc);
     ASSERT_EQ(ui->helpCalls.size(), 1u);
     EXPECT_EQ(ui->helpCalls[0].second, CEquationHelp::TopicOf(14));
 }

@@ -1,10 +1,11 @@
 // The Graphics menu's 3-D plot test command.
 #include "app/AppIds.h"
 #include "app/EcDoc.h"
+#include "plot/3d/ZplotCommands.h"
 
-void CEcDoc::AddZplotCommands() {
-    if (CommandEntry* e = m_commands.Find(AppIds::ID_GRAPHICS_TESTVTK)) {
-        e->update = [this](CommandState& s) { OnUpdateGraphicsTestvtk(s); };
-        e->handler = [this] { OnGraphicsTestvtk(); };
+void AddZplotCommands(CEcDoc& doc) {
+    if (CommandEntry* e = doc.Commands().Find(AppIds::ID_GRAPHICS_TESTVTK)) {
+        e->update = [&doc](CommandState& s) { doc.OnUpdateGraphicsTestvtk(s); };
+        e->handler = [&doc] { doc.OnGraphicsTestvtk(); };
     }
 }

@@ -8,6 +8,7 @@
 #include <complex>
 
 #include "app/DisplayFields.h"
+#include "plot/interact/InteractCommands.h"
 #include "testing/DocTestFixture.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 #include "plot/3d/Plot3DTexts.h"
@@ -108,7 +109,7 @@ TEST_F(ZplotDocTest, MisuseShowsItsMessageAndChangesNothing) {
     EXPECT_FALSE(doc.m_zplotSource.made);
     doc.m_iVtkZplotType = 2;
     doc.m_nGraphWordB = 4;
-    doc.ApplyZplotRule();
+    ApplyZplotRule(doc);
     EXPECT_EQ(doc.m_b3DPlot, 1);
     EXPECT_EQ(doc.m_bVtkSourceMade, 0);
     EXPECT_FALSE(doc.m_zplotSource.made);
@@ -131,7 +132,7 @@ TEST_F(ZplotDocTest, TheRuleBuildsOnceAndReleasesWhenThePlotGoes) {
     auto apply = [&](int technique, int kind) {
         doc.m_data.TechniqueId = technique;
         doc.m_nGraphWordB = kind;
-        doc.ApplyZplotRule();
+        ApplyZplotRule(doc);
     };
     apply(14, 4);
     EXPECT_EQ(doc.m_b3DPlot, 1);
@@ -168,7 +169,7 @@ TEST_F(ZplotDocTest, TheRuleBuildsOnceAndReleasesWhenThePlotGoes) {
 TEST_F(ZplotDocTest, SimMechanismOnImpedanceDataReleasesTheSources) {
     CEcDoc& doc = ImpedanceDoc();
     doc.m_nGraphWordB = 4;
-    doc.ApplyZplotRule();
+    ApplyZplotRule(doc);
     ASSERT_EQ(doc.m_bVtkSourceMade, 1);
     doc.Call(&DocCvSimSettings::OnSimMechanism);
     EXPECT_EQ(doc.m_b3DPlot, 0);

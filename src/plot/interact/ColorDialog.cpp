@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "platform/Ui.h"
 #include "catalogue/TechniqueId.h"
+#include "plot/interact/InteractCommands.h"
 
 using namespace Interact;
 
@@ -127,18 +128,18 @@ void CColor::OnCommand(int id) {
 
 // ---- Graphics/Color and Legend ----
 
-void CEcDoc::OnGraphicsColorandlegend() {
-    if (m_bRunning || g_bSimulationMode) return;
+void OnGraphicsColorandlegend(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bSimulationMode) return;
     // A probe image shown as a surface keeps its own grid style and colour bar.
-    const bool probe =
-        m_data.TechniqueId == TechniqueId::ProbeImage && (m_nGraphWordB == 8 || m_nGraphWordB == 9);
+    const bool probe = doc.m_data.TechniqueId == TechniqueId::ProbeImage &&
+                       (doc.m_nGraphWordB == 8 || doc.m_nGraphWordB == 9);
     CColor dlg;
-    dlg.m_nGridStyle = probe ? m_nSecmGridStyle : g_nGridStyle;
-    dlg.m_nColorBar = probe ? m_nSecmColorBar : g_nColorBar;
+    dlg.m_nGridStyle = probe ? doc.m_nSecmGridStyle : g_nGridStyle;
+    dlg.m_nColorBar = probe ? doc.m_nSecmColorBar : g_nColorBar;
     for (int k = 0; k < 10; ++k) {
         dlg.m_nLegend[k] = g_nCurveLegend[k];
         dlg.m_nSize[k] = g_nCurveSize[k];
-        dlg.m_nInterval[k] = m_nCurveInterval[k];
+        dlg.m_nInterval[k] = doc.m_nCurveInterval[k];
         dlg.m_crCurve[k] = g_crCurve[k];
     }
     dlg.m_nAxisThickness = g_nAxisThickness;
@@ -148,8 +149,8 @@ void CEcDoc::OnGraphicsColorandlegend() {
     std::copy(std::begin(g_crCustom), std::end(g_crCustom), dlg.m_crCustom);
     if (dlg.DoModal() != IDOK) return;
     if (probe) {
-        m_nSecmGridStyle = dlg.m_nGridStyle;
-        m_nSecmColorBar = dlg.m_nColorBar;
+        doc.m_nSecmGridStyle = dlg.m_nGridStyle;
+        doc.m_nSecmColorBar = dlg.m_nColorBar;
     } else {
         g_nGridStyle = dlg.m_nGridStyle;
     }
@@ -157,7 +158,7 @@ void CEcDoc::OnGraphicsColorandlegend() {
     for (int k = 0; k < 10; ++k) {
         g_nCurveLegend[k] = dlg.m_nLegend[k];
         g_nCurveSize[k] = dlg.m_nSize[k];
-        m_nCurveInterval[k] = dlg.m_nInterval[k];
+        doc.m_nCurveInterval[k] = dlg.m_nInterval[k];
         g_crCurve[k] = dlg.m_crCurve[k];
     }
     g_nAxisThickness = dlg.m_nAxisThickness;
@@ -165,5 +166,5 @@ void CEcDoc::OnGraphicsColorandlegend() {
     g_crGrid = dlg.m_crGrid;
     g_crAxis = dlg.m_crAxis;
     std::copy(std::begin(dlg.m_crCustom), std::end(dlg.m_crCustom), g_crCustom);
-    RefreshPlotSettings();
+    RefreshPlotSettings(doc);
 }

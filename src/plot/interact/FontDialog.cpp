@@ -5,6 +5,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "platform/Ui.h"
+#include "plot/interact/InteractCommands.h"
 
 using namespace Interact;
 
@@ -71,8 +72,8 @@ COLORREF* const kRowColors[6] = {&g_crAxisLabel, &g_crAxisTitle, &g_crHeader,
                                  &g_crParameter, &g_crResults,   &g_crNumerical};
 }  // namespace
 
-void CEcDoc::OnGraphicsFont() {
-    if (m_bRunning || g_bSimulationMode) return;
+void OnGraphicsFont(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bSimulationMode) return;
     CFontDlg dlg;
     for (int k = 0; k < 6; ++k) {
         dlg.m_rows[k].font = *kRowFonts[k];
@@ -89,5 +90,5 @@ void CEcDoc::OnGraphicsFont() {
     }
     g_nYTitleRotation = dlg.m_nRotation;
     std::copy(std::begin(dlg.m_crCustom), std::end(dlg.m_crCustom), g_crCustom);
-    RefreshPlotSettings();
+    RefreshPlotSettings(doc);
 }

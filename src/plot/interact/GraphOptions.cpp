@@ -15,6 +15,7 @@
 #include "results/Derive.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
+#include "plot/interact/InteractCommands.h"
 
 namespace {
 
@@ -326,90 +327,92 @@ void DeriveAndShow(CEcDoc& doc, bool derive) {
     }
     doc.m_nMarkState1 = doc.m_nMarkState2 = 0;
     doc.m_bAutoRange = 1;
-    doc.ApplyZplotRule();
+    ApplyZplotRule(doc);
     doc.UpdateAllViews();
 }
 
 }  // namespace
 
-void CEcDoc::OnGraphicsGraphoptions() {
-    if (m_bRunning || g_bSimulationMode) return;
+void OnGraphicsGraphoptions(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bSimulationMode) return;
     // Data a technique chosen anew left shown are drawn and listed by their own parameters.
-    const bool held = DataParamsWhole() && !HasNoData();
-    EcParamBlock heldParams = DataParams();
+    const bool held = doc.DataParamsWhole() && !doc.HasNoData();
+    EcParamBlock heldParams = doc.DataParams();
     int heldForm = Disp::DisplayForm(heldParams);
-    const EditedData edited = held ? EditedData{heldParams, heldForm} : EditedData{m_setup, m_nGraphWordB};
+    const EditedData edited =
+        held ? EditedData{heldParams, heldForm} : EditedData{doc.m_setup, doc.m_nGraphWordB};
     const EcParamBlock& s = edited.params;
-    const int specialView = edited.displayForm, dataSelect2 = m_iDataSelect2;
+    const int specialView = edited.displayForm, dataSelect2 = doc.m_iDataSelect2;
     const int dataSelect = Disp::DataChoice(s);
     const int segFrom = Disp::FirstShownSegment(s), segTo = Disp::LastShownSegment(s);
     const float phase = s.Phase, area = Disp::ElectrodeArea(s);
     const int perArea = Disp::CurrentDensity(s);
 
-    GraphOptionSettings r = SettingsOf(*this, edited);
+    GraphOptionSettings r = SettingsOf(doc, edited);
     const int xFreeze = r.m_bXFreeze, yFreeze = r.m_bYFreeze;
     if (!r.Edit()) return;
 
     if (r.m_bXFreeze != xFreeze || r.m_bYFreeze != yFreeze) {
-        m_bZoomed = 0;
+        doc.m_bZoomed = 0;
         // The derivation copies the setup's division counts into the data set: end both.
-        for (EcParamBlock* b : {&m_setup, &m_data, &heldParams}) {
+        for (EcParamBlock* b : {&doc.m_setup, &doc.m_data, &heldParams}) {
             Disp::XLongDivisions(*b) = Disp::XShortTicks(*b) = 0;
             Disp::YLongDivisions(*b) = Disp::YShortTicks(*b) = 0;
         }
     }
-    if (m_nDisplayMode == 3) m_nDisplayMode = 0;
-    TransferSettings(*this, edited, r, false);
+    if (doc.m_nDisplayMode == 3) doc.m_nDisplayMode = 0;
+    TransferSettings(doc, edited, r, false);
     // A zoomed range was taken in the values' old unit: Current Density or the area changed
     // leaves it nothing to frame.
     const bool unitChanged =
         Disp::CurrentDensity(s) != perArea || Disp::ElectrodeArea(s) != area;
-    if (unitChanged) m_bZoomed = 0;
+    if (unitChanged) doc.m_bZoomed = 0;
     if (held) {
         // Each paint and listing derives the held data from their parameters afresh; the
         // cursor and zoom read the display arrays.
-        DocTakeHeldDisplay(*this, heldParams);
-        Derive::DisplayHeldData(*this);
-        WriteConfigFile(0);
-        CopyTitlesToData(*this);
-        m_bAutoRange = 1;
-        UpdateAllViews();
+        DocTakeHeldDisplay(doc, heldParams);
+        Derive::DisplayHeldData(doc);
+        doc.WriteConfigFile(0);
+        CopyTitlesToData(doc);
+        doc.m_bAutoRange = 1;
+        doc.UpdateAllViews();
         return;
     }
-    CopyShownSettingsToData(*this);
-    WriteConfigFile(0);
-    CopyTitlesToData(*this);
+    CopyShownSettingsToData(doc);
+    doc.WriteConfigFile(0);
+    CopyTitlesToData(doc);
 
     bool derive = true;
-    if (SpecialModeShown(*this)) {
-        derive = specialView != m_nGraphWordB || dataSelect2 != m_iDataSelect2 ||
-                 dataSelect != Disp::DataChoice(m_setup) ||
-                 segFrom != Disp::FirstShownSegment(m_setup) ||
-                 segTo != Disp::LastShownSegment(m_setup) || phase != m_setup.Phase ||
-                 unitChanged || m_iPeakView != m_nGraphWordB;
+    if (SpecialModeShown(doc)) {
+        derive = specialView != doc.m_nGraphWordB || dataSelect2 != doc.m_iDataSelect2 ||
+                 dataSelect != Disp::DataChoice(doc.m_setup) ||
+                 segFrom != Disp::FirstShownSegment(doc.m_setup) ||
+                 segTo != Disp::LastShownSegment(doc.m_setup) || phase != doc.m_setup.Phase ||
+                 unitChanged || doc.m_iPeakView != doc.m_nGraphWordB;
     }
-    DeriveAndShow(*this, derive);
+    DeriveAndShow(doc, derive);
 }
 
-void CEcDoc::ApplyGraphSettings() {
-    if (m_nDisplayMode == 3) m_nDisplayMode = 0;
-    CopyShownSettingsToData(*this);
-    WriteConfigFile(0);
-    CopyTitlesToData(*this);
-    DeriveAndShow(*this, !SpecialModeShown(*this));
+void ApplyGraphSettings(CEcDoc& doc) {
+    if (doc.m_nDisplayMode == 3) doc.m_nDisplayMode = 0;
+    CopyShownSettingsToData(doc);
+    doc.WriteConfigFile(0);
+    CopyTitlesToData(doc);
+    DeriveAndShow(doc, !SpecialModeShown(doc));
 }
 
-void CEcDoc::ApplyZplotRule() {
-    if (Disp::ShownEnd(m_data) - Disp::FirstShownPoint(m_data) < 1) {
-        ShowError(AppTexts::kErrNoData);
+void ApplyZplotRule(CEcDoc& doc) {
+    if (Disp::ShownEnd(doc.m_data) - Disp::FirstShownPoint(doc.m_data) < 1) {
+        doc.ShowError(AppTexts::kErrNoData);
         return;
     }
-    m_b3DPlot = m_data.TechniqueId == TechniqueId::Impedance && m_nGraphWordB == 4 ? 1 : 0;
-    if (m_b3DPlot && !m_bVtkSourceMade) {
+    doc.m_b3DPlot =
+        doc.m_data.TechniqueId == TechniqueId::Impedance && doc.m_nGraphWordB == 4 ? 1 : 0;
+    if (doc.m_b3DPlot && !doc.m_bVtkSourceMade) {
         // An unknown plot type builds nothing: the view's pipeline then stays off.
-        m_bVtkSourceMade = MakeZplotSource(*this);
-    } else if (!m_b3DPlot && m_bVtkSourceMade) {
-        ReleaseZplotSource();
-        m_bVtkSourceMade = 0;
+        doc.m_bVtkSourceMade = doc.MakeZplotSource(doc);
+    } else if (!doc.m_b3DPlot && doc.m_bVtkSourceMade) {
+        doc.ReleaseZplotSource();
+        doc.m_bVtkSourceMade = 0;
     }
 }

@@ -10,6 +10,7 @@
 #include "app/DisplayFields.h"
 #include "plot/interact/GraphOptionDialogs.h"
 #include "plot/interact/GraphOptions.h"
+#include "plot/interact/InteractCommands.h"
 #include "plot/interact/InteractTable.h"
 #include "testing/plot/interact/InteractTestFixture.h"
 #include "testing/plot/StyleScenes.h"
@@ -241,7 +242,7 @@ TEST_F(GraphOptionsTest, TheThreeDPlotSourcesFollowTheKind) {
     int changes = 0, made = d.m_bVtkSourceMade;
     auto step = [&](int kind) {
         d.m_nGraphWordB = kind;
-        d.ApplyGraphSettings();
+        ApplyGraphSettings(d);
         if (d.m_bVtkSourceMade != made) ++changes, made = d.m_bVtkSourceMade;
     };
     step(4);

@@ -3,27 +3,33 @@
 #include "app/EcDoc.h"
 #include "datafile/FileCommands.h"
 #include "plot/interact/ContextMenu.h"
+#include "plot/interact/InteractCommands.h"
 
-void CEcDoc::AddInteractCommands() {
+void AddInteractCommands(CEcDoc& doc) {
     using namespace AppIds;
-    DataFileDoc::CommitSteps().applyStoredPlot = [](CEcDoc& doc) { doc.ApplyZplotRule(); };
-    auto on = [this](int id, auto handler) {
-        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { Call(handler); };
+    DataFileDoc::CommitSteps().applyStoredPlot = ApplyZplotRule;
+    auto on = [&doc](int id, auto handler) {
+        if (CommandEntry* e = doc.Commands().Find(id))
+            e->handler = [&doc, handler] { doc.Call(handler); };
     };
-    on(ID_GRAPHICS_PRESENTDATAPLOT, &CEcDoc::OnGraphicsPresentdataplot);
+    auto onDoc = [&doc](int id, void (*handler)(CEcDoc&)) {
+        if (CommandEntry* e = doc.Commands().Find(id))
+            e->handler = [&doc, handler] { handler(doc); };
+    };
+    onDoc(ID_GRAPHICS_PRESENTDATAPLOT, OnGraphicsPresentdataplot);
     on(ID_GRAPHICS_PEAKDEFINITION, &CEcDoc::OnGraphicsPeakdefinition);
-    on(ID_GRAPHICS_GRAPHOPTIONS, &CEcDoc::OnGraphicsGraphoptions);
-    on(ID_GRAPHICS_COLORANDLEGEND, &CEcDoc::OnGraphicsColorandlegend);
-    on(ID_GRAPHICS_FONT, &CEcDoc::OnGraphicsFont);
+    onDoc(ID_GRAPHICS_GRAPHOPTIONS, OnGraphicsGraphoptions);
+    onDoc(ID_GRAPHICS_COLORANDLEGEND, OnGraphicsColorandlegend);
+    onDoc(ID_GRAPHICS_FONT, OnGraphicsFont);
     // Series, modes, clipboard and the derived plots.
-    on(ID_GRAPHICS_OVERLAYPLOTS, &CEcDoc::OnGraphicsOverlayplots);
-    on(ID_GRAPHICS_ADDDATATOOVERLAY, &CEcDoc::OnGraphicsAdddatatooverlay);
-    on(ID_GRAPHICS_PARALLELPLOTS, &CEcDoc::OnGraphicsParallelplots);
-    on(ID_GRAPHICS_ADDDATATOPARALLEL, &CEcDoc::OnGraphicsAdddatatoparallel);
-    on(ID_GRAPHICS_REPLOTOVERLAY, &CEcDoc::OnGraphicsReplotoverlay);
-    on(ID_GRAPHICS_REPLOTPARALLEL, &CEcDoc::OnGraphicsReplotparallel);
-    on(ID_GRAPHICS_MANAGEOVERLAY, &CEcDoc::OnGraphicsManageoverlay);
-    on(ID_GRAPHICS_MANAGEPARALLEL, &CEcDoc::OnGraphicsManageparallel);
+    onDoc(ID_GRAPHICS_OVERLAYPLOTS, OnGraphicsOverlayplots);
+    onDoc(ID_GRAPHICS_ADDDATATOOVERLAY, OnGraphicsAdddatatooverlay);
+    onDoc(ID_GRAPHICS_PARALLELPLOTS, OnGraphicsParallelplots);
+    onDoc(ID_GRAPHICS_ADDDATATOPARALLEL, OnGraphicsAdddatatoparallel);
+    onDoc(ID_GRAPHICS_REPLOTOVERLAY, [](CEcDoc& d) { ReplotSeries(d, 0); });
+    onDoc(ID_GRAPHICS_REPLOTPARALLEL, [](CEcDoc& d) { ReplotSeries(d, 1); });
+    onDoc(ID_GRAPHICS_MANAGEOVERLAY, [](CEcDoc& d) { ManageSeries(d, 0); });
+    onDoc(ID_GRAPHICS_MANAGEPARALLEL, [](CEcDoc& d) { ManageSeries(d, 1); });
     on(ID_GRAPHICS_ZOOMIN, &CEcDoc::OnGraphicsZoomin);
     on(ID_GRAPHICS_MANUALRESULTS, &CEcDoc::OnGraphicsManualresults);
     on(ID_GRAPHICS_COPYTOCLIPBOARD, &CEcDoc::OnGraphicsCopytoclipboard);
@@ -31,5 +37,5 @@ void CEcDoc::AddInteractCommands() {
     on(ID_GRAPHICS_PEAKPARAMETERPLOT, &CEcDoc::OnGraphicsPeakparameterplot);
     on(ID_GRAPHICS_SEMILOGPLOT, &CEcDoc::OnGraphicsSemilogplot);
     on(ID_GRAPHICS_SPECIALPLOTS, &CEcDoc::OnGraphicsSpecialplots);
-    ContextMenu::AddViewCommands(*this, m_commands);
+    ContextMenu::AddViewCommands(doc, doc.Commands());
 }

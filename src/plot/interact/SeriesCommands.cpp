@@ -10,9 +10,11 @@
 #include "app/Globals.h"
 #include "datafile/FileCommands.h"
 #include "platform/Ui.h"
+#include "plot/PlotCommands.h"
 #include "plot/interact/FileListDialog.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/SeriesRecordCache.h"
+#include "plot/interact/InteractCommands.h"
 #include "results/Derive.h"
 
 using namespace Graphics;
@@ -37,7 +39,7 @@ void SeriesListChanged(CEcDoc& doc, int which) {
 // the disk, once; not the overlay's own file, which it draws as the data set. Listed here,
 // when the plot is chosen, and not by its paints, which leave the document as they find it.
 void ListSeriesFiles(CEcDoc& doc, int which) {
-    std::vector<std::string>* list = doc.GetSeriesList(which);
+    std::vector<std::string>* list = GetSeriesList(doc, which);
     const size_t before = list->size();
     doc.m_strSeriesRest = doc.m_strSeriesList;
     for (int f = 0; f < doc.m_nSeriesFiles && !doc.m_strSeriesRest.empty(); ++f) {
@@ -46,9 +48,9 @@ void ListSeriesFiles(CEcDoc& doc, int which) {
         if (!std::filesystem::is_regular_file(doc.m_strWorkPath, ec)) continue;
         if (which == 0 && IsDocumentFile(doc, doc.m_strWorkPath)) continue;
         if (which == 0)
-            doc.AddFileToOverlayList();
+            AddFileToOverlayList(doc);
         else
-            doc.AddFileToParallelList();
+            AddFileToParallelList(doc);
     }
     doc.m_strSeriesRest = doc.m_strSeriesList;
     if (list->size() != before) SeriesListChanged(doc, which);
@@ -56,33 +58,33 @@ void ListSeriesFiles(CEcDoc& doc, int which) {
 
 }  // namespace
 
-void CEcDoc::ShowSeries(int mode) {
-    ClearResultMarkers();
+void ShowSeries(CEcDoc& doc, int mode) {
+    doc.ClearResultMarkers();
     // Data a technique chosen anew left behind are drawn as their own file would be: shown
     // alone, they are shown as they are, not derived again from the next run's empty setup.
-    if (mode == 0 && DataParamsWhole() && !HasNoData()) {
+    if (mode == 0 && doc.DataParamsWhole() && !doc.HasNoData()) {
         // Their display, derived by their own parameters: a processed result shown before
         // the change gives way to the stored values, as Present Data always does.
-        Derive::DisplayHeldData(*this);
-        m_nDisplayMode = 0;
-        UpdateAllViews();
+        Derive::DisplayHeldData(doc);
+        doc.m_nDisplayMode = 0;
+        doc.UpdateAllViews();
         return;
     }
-    PrepareDisplayData();
-    if (Disp::ShownEnd(m_data) > Disp::FirstShownPoint(m_data)) {
+    doc.PrepareDisplayData();
+    if (Disp::ShownEnd(doc.m_data) > Disp::FirstShownPoint(doc.m_data)) {
         // The data set alone is shown as its derivation chose: a form of two quantities (Bode)
         // in its two panels.
-        if (mode != 0) m_nDisplayMode = mode;
-        if (mode == 1 || mode == 2) ListSeriesFiles(*this, mode - 1);
-        UpdateAllViews();
+        if (mode != 0) doc.m_nDisplayMode = mode;
+        if (mode == 1 || mode == 2) ListSeriesFiles(doc, mode - 1);
+        doc.UpdateAllViews();
     } else {
-        ShowError(kErrNoData);
+        doc.ShowError(kErrNoData);
     }
 }
 
-void CEcDoc::OnGraphicsPresentdataplot() {
-    if (GraphicsBlocked()) return;
-    ShowSeries(0);
+void OnGraphicsPresentdataplot(CEcDoc& doc) {
+    if (doc.GraphicsBlocked()) return;
+    ShowSeries(doc, 0);
 }
 
 namespace {
@@ -95,8 +97,8 @@ void SetBinChoice(CEcDoc& doc, const char* title) {
 // Overlay Plots and Parallel Plots after their first steps: a document without data takes
 // the first selected file as its data set.
 void StartSeries(CEcDoc& doc, int mode) {
-    if (doc.HasNoData() && !doc.OpenFirstSeriesFile()) return;
-    doc.ShowSeries(mode);
+    if (doc.HasNoData() && !OpenFirstSeriesFile(doc)) return;
+    ShowSeries(doc, mode);
 }
 
 // Add Data to Overlay / Parallel: the new selection appended to the pending list.
@@ -110,60 +112,60 @@ void AddToSeries(CEcDoc& doc, const char* title, int mode) {
     doc.m_strSeriesRest = doc.m_strSeriesList;
     const std::string& r = doc.m_strSeriesRest;
     doc.m_nSeriesFiles = 1 + int(std::count(r.begin(), r.end() - 1, '|'));
-    doc.ShowSeries(mode);
+    ShowSeries(doc, mode);
 }
 
 }  // namespace
 
-void CEcDoc::OnGraphicsOverlayplots() {
-    if (GraphicsBlocked()) return;
-    SetBinChoice(*this, kTitleOverlay);
-    if (!SelectMultipleFiles()) return;
-    m_overlayFiles.clear();
-    m_parallelFiles.clear();
-    StartSeries(*this, 1);
+void OnGraphicsOverlayplots(CEcDoc& doc) {
+    if (doc.GraphicsBlocked()) return;
+    SetBinChoice(doc, kTitleOverlay);
+    if (!doc.SelectMultipleFiles()) return;
+    doc.m_overlayFiles.clear();
+    doc.m_parallelFiles.clear();
+    StartSeries(doc, 1);
 }
 
-void CEcDoc::OnGraphicsParallelplots() {
-    if (GraphicsBlocked()) return;
-    if (m_nDisplayMode == 2 || !m_parallelFiles.empty()) {
+void OnGraphicsParallelplots(CEcDoc& doc) {
+    if (doc.GraphicsBlocked()) return;
+    if (doc.m_nDisplayMode == 2 || !doc.m_parallelFiles.empty()) {
         if (AfxMessageBox(kOverwriteParallel, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) !=
             IDYES)
             return;
     }
-    SetBinChoice(*this, kTitleParallel);
-    if (!SelectMultipleFiles()) return;
-    m_parallelFiles.clear();
-    StartSeries(*this, 2);
+    SetBinChoice(doc, kTitleParallel);
+    if (!doc.SelectMultipleFiles()) return;
+    doc.m_parallelFiles.clear();
+    StartSeries(doc, 2);
 }
 
-void CEcDoc::OnGraphicsAdddatatooverlay() {
-    if (GraphicsBlocked()) return;
-    AddToSeries(*this, kTitleAddOverlay, 1);
+void OnGraphicsAdddatatooverlay(CEcDoc& doc) {
+    if (doc.GraphicsBlocked()) return;
+    AddToSeries(doc, kTitleAddOverlay, 1);
 }
 
-void CEcDoc::OnGraphicsAdddatatoparallel() {
-    if (GraphicsBlocked()) return;
-    AddToSeries(*this, kTitleAddParallel, 2);
+void OnGraphicsAdddatatoparallel(CEcDoc& doc) {
+    if (doc.GraphicsBlocked()) return;
+    AddToSeries(doc, kTitleAddParallel, 2);
 }
 
-int CEcDoc::OpenFirstSeriesFile() {
-    if (m_nSeriesFiles <= 1) {
+int OpenFirstSeriesFile(CEcDoc& doc) {
+    if (doc.m_nSeriesFiles <= 1) {
         AfxMessageBox(kNeedTwoFiles, MB_OK | MB_ICONERROR);
         return 0;
     }
-    ParseSelectedFiles();
-    m_strSeriesList = m_strSeriesRest;
-    --m_nSeriesFiles;
-    if (!OnOpenDocument(m_strWorkPath)) return 0;
-    SetTitle(DataFileDoc::FileNameOf(m_strWorkPath));
+    doc.ParseSelectedFiles();
+    doc.m_strSeriesList = doc.m_strSeriesRest;
+    --doc.m_nSeriesFiles;
+    if (!doc.OnOpenDocument(doc.m_strWorkPath)) return 0;
+    doc.SetTitle(DataFileDoc::FileNameOf(doc.m_strWorkPath));
     return 1;
 }
 
-void CEcDoc::ReplotSeries(int which) {
+void ReplotSeries(CEcDoc& doc, int which) {
     // The enable rule leaves Replot on during a run while the list holds files.
-    if (GraphicsBlocked()) return;
-    std::vector<std::string>* list = GetSeriesList(which);
+    if (doc.GraphicsBlocked()) return;
+    std::vector<std::string>* list = GetSeriesList(doc, which);
     if (!list) return;
     std::vector<std::string> missing;
     for (size_t i = list->size(); i-- > 0;) {
@@ -172,7 +174,7 @@ void CEcDoc::ReplotSeries(int which) {
         missing.insert(missing.begin(), (*list)[i]);
         list->erase(list->begin() + long(i));
     }
-    if (!missing.empty()) SeriesListChanged(*this, which);
+    if (!missing.empty()) SeriesListChanged(doc, which);
     if (!missing.empty()) {
         std::string text = std::string(kFilesNotFound) + "\n\n";
         for (const std::string& m : missing) text += m + "\n";
@@ -180,23 +182,23 @@ void CEcDoc::ReplotSeries(int which) {
         text += kPressCtrlC;
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
     }
-    m_nSeriesFiles = int(list->size());
-    m_strSeriesList.clear();
+    doc.m_nSeriesFiles = int(list->size());
+    doc.m_strSeriesList.clear();
     for (const std::string& f : *list) {
-        if (!m_strSeriesList.empty()) m_strSeriesList += "|";
-        m_strSeriesList += f;
+        if (!doc.m_strSeriesList.empty()) doc.m_strSeriesList += "|";
+        doc.m_strSeriesList += f;
     }
-    m_strSeriesRest = m_strSeriesList;
+    doc.m_strSeriesRest = doc.m_strSeriesList;
     // With every file gone the data set is shown alone.
-    ShowSeries(list->empty() ? 0 : which + 1);
+    ShowSeries(doc, list->empty() ? 0 : which + 1);
 }
 
-void CEcDoc::ManageSeries(int which) {
-    if (GraphicsBlocked()) return;
-    std::vector<std::string>* list = GetSeriesList(which);
+void ManageSeries(CEcDoc& doc, int which) {
+    if (doc.GraphicsBlocked()) return;
+    std::vector<std::string>* list = GetSeriesList(doc, which);
     if (!list) return;
     CFileList dlg;
-    dlg.m_files.push_back(GetPathName());
+    dlg.m_files.push_back(doc.GetPathName());
     dlg.m_files.insert(dlg.m_files.end(), list->begin(), list->end());
     dlg.m_nMode = which;
     if (dlg.DoModal() != IDOK) return;
@@ -204,6 +206,6 @@ void CEcDoc::ManageSeries(int which) {
                                     dlg.m_files.end());
     const bool changed = edited != *list;
     *list = std::move(edited);
-    if (changed) SeriesListChanged(*this, which);
-    if (!list->empty()) ReplotSeries(which);
+    if (changed) SeriesListChanged(doc, which);
+    if (!list->empty()) ReplotSeries(doc, which);
 }

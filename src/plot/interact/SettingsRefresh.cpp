@@ -2,23 +2,24 @@
 #include "app/AppTexts.h"
 #include "app/DisplayFields.h"
 #include "app/EcDoc.h"
+#include "plot/interact/InteractCommands.h"
 
-void CEcDoc::RefreshPlotSettings() {
-    WriteConfigFile(0);
-    const bool special = m_bZoomMode || m_nManualResultsMode || m_bXYPlot || m_bPeakParamPlot ||
-                         m_bSemilogPlot || m_bSpecialPlot;
+void RefreshPlotSettings(CEcDoc& doc) {
+    doc.WriteConfigFile(0);
+    const bool special = doc.m_bZoomMode || doc.m_nManualResultsMode || doc.m_bXYPlot ||
+                         doc.m_bPeakParamPlot || doc.m_bSemilogPlot || doc.m_bSpecialPlot;
     if (!special) {
-        if (m_setup.PointCount < 1) return;  // nothing recorded: nothing to redraw
-        m_nManualResultsMode = 0;
-        m_bManualResults = 0;
-        Disp::DisplayForm(m_setup) = m_nGraphWordB;
-        PrepareDisplayData();
+        if (doc.m_setup.PointCount < 1) return;  // nothing recorded: nothing to redraw
+        doc.m_nManualResultsMode = 0;
+        doc.m_bManualResults = 0;
+        Disp::DisplayForm(doc.m_setup) = doc.m_nGraphWordB;
+        doc.PrepareDisplayData();
     }
-    if (Disp::ShownEnd(m_data) - Disp::FirstShownPoint(m_data) < 1) {
-        ShowError(AppTexts::kErrNoData);
+    if (Disp::ShownEnd(doc.m_data) - Disp::FirstShownPoint(doc.m_data) < 1) {
+        doc.ShowError(AppTexts::kErrNoData);
         return;
     }
-    m_nMarkState1 = m_nMarkState2 = 0;
-    m_bAutoRange = 1;
-    UpdateAllViews();
+    doc.m_nMarkState1 = doc.m_nMarkState2 = 0;
+    doc.m_bAutoRange = 1;
+    doc.UpdateAllViews();
 }

@@ -4,6 +4,7 @@
 #include "plot/EcView.h"
 #include "plot/interact/GraphOptions.h"
 #include "catalogue/TechniqueId.h"
+#include "plot/interact/InteractCommands.h"
 
 void CEcView::StepPlotKind(bool forwards) {
     CEcDoc& doc = *m_pDoc;
@@ -32,5 +33,5 @@ void CEcView::StepPlotKind(bool forwards) {
     }
     doc.m_bZoomMode = 0;
     doc.m_bZoomed = 0;
-    doc.ApplyGraphSettings();
+    ApplyGraphSettings(doc);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "macro/MacroCommands.h"
 #include "testing/DocTestFixture.h"
 #include "app/Globals.h"
 #include "macro/Macro.h"
@@ -25,7 +26,7 @@ inline std::vector<std::string> TakeLogLines(const std::string& path) {
 // failure flags down.
 inline void RunMacroText(CEcDoc& doc, const std::string& text) {
     g_strMacroText = text;
-    doc.RunMacro();
+    RunMacro(doc);
     EXPECT_EQ(g_bMacroRunning, 0);
     EXPECT_EQ(doc.m_bRunStopped, 0);
     EXPECT_EQ(doc.m_bRunFailed, 0);

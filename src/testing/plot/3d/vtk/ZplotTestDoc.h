@@ -6,6 +6,7 @@
 #include <complex>
 
 #include "app/DisplayFields.h"
+#include "plot/interact/InteractCommands.h"
 #include "testing/DocTestFixture.h"
 #include "plot/3d/ImpPlot3DScenes.h"
 
@@ -32,7 +33,7 @@ protected:
         doc.m_strHeader = "Randles cell: Rs 10 \u03a9, Rct 100 \u03a9, Cdl 20 \u00b5F";
         doc.m_nGraphWordB = 4;
         doc.m_iVtkZplotType = type;
-        doc.ApplyZplotRule();
+        ApplyZplotRule(doc);
         return doc;
     }
     CEcDoc& RandlesDoc(int type = 0) {
