@@ -176,7 +176,6 @@ public:
     // run
     void RunExperiment(DrawContext& dc);
     // results
-    void ApplySmoothing();
     void ClampScanRate();
     // datafile (datafile/FileCommands.cpp, FileSelection.cpp, RunLogRetrieve.cpp,
     // TextImport.cpp)
@@ -308,12 +307,6 @@ public:
     void OnDataprocInterpolation();
     void OnDataprocBaselinefittingsubtraction();
     int FindPeakBoundaries();  // 1 when the search completed, 0 when it gave up
-
-    // ---- result derivation (results/) ------------------------------------------------------
-    float FindApproachDistance(float current);
-    // Roots of a/x + b exp(-c/x) = d: up to 4 in roots[], f(root) - d in residuals[].
-    int SolveApproachEquation(double a, double b, double c, double d, double roots[4],
-                              double residuals[4]);
 
     // Tests: forget that a document was made in this process (port scan, data length).
     static void ResetProcessStateForTests();

@@ -13,6 +13,7 @@
 #include "dataproc/DataProcTable.h"
 #include "plot/ViewTexts.h"
 #include "results/ProcessedQuantity.h"
+#include "results/Smoothing.h"
 #include "platform/Ui.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
@@ -67,7 +68,7 @@ void CEcDoc::OnDataprocSmooth() {
         CurrentUi().SetCursor(CursorKind::Arrow);
         return;
     }
-    ApplySmoothing();
+    ApplySmoothing(*this);
     Finish(*this, m_bSmoothOverride, kTitleSmooth,
            [](EcParamBlock& b) { Disp::SmoothingHistory(b) = 1; });
 }

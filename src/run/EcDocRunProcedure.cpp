@@ -38,6 +38,7 @@
 #include "run/RunHooks.h"
 #include "run/RunNotes.h"
 #include "results/PerArea.h"
+#include "results/Smoothing.h"
 #include "run/RunProcedure.h"
 #include "run/RunTexts.h"
 #include "catalogue/DisplayFormNames.h"
@@ -651,7 +652,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     if (g_bSmoothAfterRun && id != TechniqueId::Be && id != TechniqueId::Impedance) {
         const int former = m_bSmoothingRun;
         m_bSmoothingRun = 1;
-        ApplySmoothing();
+        ApplySmoothing(*this);
         m_bSmoothingRun = former;
     }
     if (!m_bIrCompAlways) m_bIrCompNextRun = 0;
