@@ -340,8 +340,6 @@ public:
     int m_bAltDialogs = 0, m_nStepFunction = 0;
     int m_bSimulationOn = 0, m_bIntDummyCell = 0;
     int m_nPacMode = 0;
-    // Sim/CV Simulation (fit 0) and Sim/CV Fitting (fit 1) for the probe curves.
-    void OnSimPacCurve(int fit);
     int m_bProbeStatus = 0, m_bToolbarShown = 1, m_bStatusBarShown = 1;
     int m_nFileWord1 = 2, m_nFileWord2 = 0;
     int m_nSimFitMode = 0;
