@@ -261,10 +261,6 @@ public:
     // The impedance band code of a sensitivity (the macro's band keywords): k + 2 for the
     // decade 10^-(k+1) A/V the value snaps to.
     int MacroSensitivityCode(float value) const;
-    // variants
-    void ReloadChannelFiles();
-    void ReloadChannelFile(int c);
-    void RetrieveMultiChannel();
 
     // ---- run procedure, Setup and Control menus, batches (run/) -------------------------
     void DoSetupTechnique() { OnSetupTechnique(); }

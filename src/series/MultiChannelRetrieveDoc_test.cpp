@@ -59,7 +59,7 @@ TEST_F(MultiChannelRetrieve, ARetrievedRunIsCommittedAndSurvivesSaveAndOpen) {
     d.m_bDataSaved = 1;  // saved data are replaced without a question
     Write(TwoChannelLog());
     ui->boxes.clear();
-    d.RetrieveMultiChannel();
+    RetrieveMultiChannel(d);
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_EQ(d.m_setup.TechniqueId, 0);
     EXPECT_EQ(g_nCurrentTechnique, 0);
@@ -130,7 +130,7 @@ TEST_F(MultiChannelRetrieve, FailuresChangeNothing) {
         const int technique = g_nCurrentTechnique;
         ui->boxes.clear();
         if (c.answer) ui->QueueAnswer(c.answer);
-        d.RetrieveMultiChannel();
+        RetrieveMultiChannel(d);
         EXPECT_EQ(ui->Texts(), c.texts);
         EXPECT_EQ(std::memcmp(&setup, &d.m_setup, sizeof setup), 0);
         EXPECT_EQ(std::memcmp(&data, &d.m_data, sizeof data), 0);
@@ -149,7 +149,7 @@ TEST_F(MultiChannelRetrieve, TheQuestionComesOnlyForMoreThanThreeUnsavedPoints) 
         Write(TwoChannelLog());
         ui->boxes.clear();
         if (held > 3) ui->QueueAnswer(IDOK);
-        d.RetrieveMultiChannel();
+        RetrieveMultiChannel(d);
         EXPECT_EQ(ui->boxes.size(), held > 3 ? 1u : 0u);
         EXPECT_EQ(d.m_setup.PointCount, 10);
     }
@@ -159,10 +159,10 @@ TEST_F(MultiChannelRetrieve, ARunOrSimulationLeavesTheLogUnread) {
     Write(TwoChannelLog());
     CEcDoc& d = Holding();
     d.m_bRunning = 1;
-    d.RetrieveMultiChannel();
+    RetrieveMultiChannel(d);
     d.m_bRunning = 0;
     g_bSimulationMode = 1;
-    d.RetrieveMultiChannel();
+    RetrieveMultiChannel(d);
     g_bSimulationMode = 0;
     EXPECT_EQ(d.m_setup.TechniqueId, 4);
     EXPECT_EQ(d.m_strDataName, "Mine");
@@ -176,7 +176,7 @@ TEST_F(MultiChannelRetrieve, TheFirstStepCountOfTheStepTechniquesIsHalfTheRun) {
     LogWriter log(5, {1}, 0);
     for (int i = 0; i < 7; ++i) log.Record({float(i), float(i)});
     Write(log);
-    d.RetrieveMultiChannel();
+    RetrieveMultiChannel(d);
     EXPECT_EQ(d.m_setup.PointCount, 7);
     EXPECT_EQ(Disp::PointsPerStep(d.m_setup), 3);
 }
