@@ -234,19 +234,6 @@ public:
     // After the Color, Font and Axis Options dialogs: write the configuration file,
     // derive again when no special mode holds the plot, redraw or report error 37.
     void RefreshPlotSettings();
-    // impsim (impsim/CircuitCommands.cpp)
-    void OnCircuitExit();
-    void StoreImpedanceSimResult();
-    void SetCircuitMode(int mode);
-    void ChooseCircuitFile(int open);
-    void OnCircuitReadImpFile();
-    void OnCircuitSaveImpFile();
-    void OnCircuitParam();
-    void OnCircuitSimulate();
-    void OnImpFitting();
-    void OnImpFittingStop();
-    void OnUpdateImpFitting(CommandState& s);
-    void OnUpdateCircuitExit(CommandState& s);
     // cvsim: Sim/CV Simulation and Sim/CV Fitting, which hand the document to the probe's
     // curve command for the probe techniques.
     void OnSimCvsimulate();
@@ -388,7 +375,6 @@ public:
     void AddInteractCommands();  // plot/interact/InteractCommands.cpp
     void AddMacroCommands();     // macro/MacroRunner.cpp
     void AddAnalysisCommands();  // dataproc/AnalysisCommands.cpp
-    void AddCircuitCommands();   // impsim/CircuitCommands.cpp
 
 private:
     void BuildCommandTable();

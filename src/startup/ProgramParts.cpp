@@ -12,6 +12,7 @@
 #include "cvsim/CvSimViewHooks.h"
 #include "impedance/ImpRunLoops.h"
 #include "impsim/ImpCircuit.h"
+#include "impsim/CircuitCommands.h"
 #include "link/StrayStream.h"
 #include "macro/Macro.h"
 #include "plot/PrintRecords.h"
@@ -44,7 +45,7 @@ void RegisterProgramParts() {
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddDataProcCommands(); });  // dataproc
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddMacroCommands(); });     // macro
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddAnalysisCommands(); });  // dataproc
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddCircuitCommands(); });   // impsim
+    CEcDoc::AddRegistrar(AddCircuitCommands);                          // impsim
 
     // Run loops and services the run engine reaches above it.
     RegisterImpedanceRunLoops();   // impedance
