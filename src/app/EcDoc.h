@@ -234,10 +234,6 @@ public:
     // After the Color, Font and Axis Options dialogs: write the configuration file,
     // derive again when no special mode holds the plot, redraw or report error 37.
     void RefreshPlotSettings();
-    // cvsim: Sim/CV Simulation and Sim/CV Fitting, which hand the document to the probe's
-    // curve command for the probe techniques.
-    void OnSimCvsimulate();
-    void OnSimCvfitting();
     // macro (macro/MacroRunner.cpp, macro/MacroInterpreter.cpp)
     int RunMacroFile(const std::string& path);
     void RunMacro();
@@ -365,7 +361,6 @@ public:
     static void AddRegistrar(DocRegistrar registrar);
     static void ClearRegistrars();
     // Each folder's commands (the registrars the start list names).
-    void AddSimCommands();       // cvsim/CvSimCommands.cpp
     void AddZplotCommands();     // plot/3d/ZplotCommands.cpp
     void AddPlotCommands();      // plot/PlotCommands.cpp
     void AddFileCommands();      // datafile/FileCommands.cpp

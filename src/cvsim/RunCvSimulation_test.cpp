@@ -24,6 +24,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
 #include "run/RunFlags.h"
+#include "cvsim/CvSimCommands.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ protected:
     }
     // Sim/CV Simulate, then the passes the event loop runs.
     void Simulate(CEcDoc& doc) {
-        doc.OnSimCvsimulate();
+        OnSimCvsimulate(doc);
         DrainPostedCalls();
     }
     std::vector<std::string> StatusTexts() const {
@@ -95,7 +96,7 @@ TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     Disp::SmoothingHistory(doc.m_setup) = 1;
     doc.m_data.SourceExperiment = 1;
 
-    doc.OnSimCvsimulate();
+    OnSimCvsimulate(doc);
     // The handler only asks: nothing is drawn until the event loop runs the pass.
     EXPECT_EQ(doc.m_bSimulating, 1);
     EXPECT_EQ(doc.m_bSimStarted, 0);
@@ -281,7 +282,7 @@ TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) 
     EXPECT_FALSE(surface.Recording().Texts().empty());
 
     ui->boxes.clear();
-    doc.OnSimCvfitting();
+    OnSimCvfitting(doc);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text,
               "This window holds an unsaved simulation, not measured data.\n"

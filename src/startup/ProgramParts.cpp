@@ -10,6 +10,7 @@
 #include "cvsim/CvFitStop.h"
 #include "cvsim/CvFitSteps.h"
 #include "cvsim/CvSimViewHooks.h"
+#include "cvsim/CvSimCommands.h"
 #include "impedance/ImpRunLoops.h"
 #include "impsim/ImpCircuit.h"
 #include "impsim/CircuitCommands.h"
@@ -36,7 +37,7 @@ void RegisterProgramParts() {
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.m_circuit = std::make_unique<CImpCircuit>(); });  // impsim
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.m_cvFit = std::make_unique<CCvFitEngine>(); });   // cvsim
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddPlotCommands(); });      // plot
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddSimCommands(); });       // cvsim
+    CEcDoc::AddRegistrar(AddSimCommands);                              // cvsim
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddZplotCommands(); });     // plot/3d
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddFileCommands(); });      // datafile
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddRunCommands(); });       // run

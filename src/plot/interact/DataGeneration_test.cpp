@@ -15,6 +15,7 @@
 #include "app/DocProcSettings.h"
 #include "platform/HeadlessDialogHost.h"
 #include "testing/plot/interact/ViewInputFixture.h"
+#include "cvsim/CvSimCommands.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(DataGenerationTest, EveryWriterOfNewValuesMovesTheGeneration) {
              d.m_nSimSystem = 0, d.m_bSimEquilibrium = 0;
              d.m_bDataSaved = 1;
              Show(d);  // the simulation runs in the window's passes
-             d.OnSimCvsimulate();
+             OnSimCvsimulate(d);
              DrainPostedCalls();
          }},
         {"the data set emptied to its defaults", true, [](CEcDoc& d) { d.SetDefaultParameters(); }},
