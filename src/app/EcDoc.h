@@ -278,15 +278,6 @@ public:
 
     // ---- Analysis commands (dataproc/) --------------------------------------------------------
 
-    // ---- DataProc commands (dataproc/) --------------------------------------------------------
-    void OnDataprocSmooth();
-    void OnDataprocDerivatives();
-    void OnDataprocIntegration();
-    void OnDataprocSemiintegandsemideriv();
-    void OnDataprocInterpolation();
-    void OnDataprocBaselinefittingsubtraction();
-    int FindPeakBoundaries();  // 1 when the search completed, 0 when it gave up
-
     // Tests: forget that a document was made in this process (port scan, data length).
     static void ResetProcessStateForTests();
     static int DocumentsCreated();
@@ -366,10 +357,8 @@ public:
     void AddFileCommands();      // datafile/FileCommands.cpp
     void AddRunCommands();       // run/EcDocRunCommands.cpp
     void AddControlCommands();   // control/EcDocControlCommands.cpp
-    void AddDataProcCommands();  // dataproc/DataProcCommands.cpp
     void AddInteractCommands();  // plot/interact/InteractCommands.cpp
     void AddMacroCommands();     // macro/MacroRunner.cpp
-    void AddAnalysisCommands();  // dataproc/AnalysisCommands.cpp
 
 private:
     void BuildCommandTable();

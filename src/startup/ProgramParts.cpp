@@ -10,6 +10,8 @@
 #include "cvsim/CvFitStop.h"
 #include "cvsim/CvFitSteps.h"
 #include "cvsim/CvSimViewHooks.h"
+#include "datafile/RunLogRetrieve.h"
+#include "dataproc/DataProcCommands.h"
 #include "cvsim/CvSimCommands.h"
 #include "impedance/ImpRunLoops.h"
 #include "impsim/ImpCircuit.h"
@@ -43,9 +45,9 @@ void RegisterProgramParts() {
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddRunCommands(); });       // run
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddControlCommands(); });   // control
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddInteractCommands(); });  // plot/interact
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddDataProcCommands(); });  // dataproc
+    CEcDoc::AddRegistrar(AddDataProcCommands);                         // dataproc
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddMacroCommands(); });     // macro
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddAnalysisCommands(); });  // dataproc
+    CEcDoc::AddRegistrar(AddAnalysisCommands);                         // dataproc
     CEcDoc::AddRegistrar(AddCircuitCommands);                          // impsim
 
     // Run loops and services the run engine reaches above it.
