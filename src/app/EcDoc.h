@@ -79,7 +79,6 @@ public:
 
     // ---- framework side ------------------------------------------------------------------
     int OnNewDocument();                       // 0 while the circuit editor is open
-    int OnOpenDocument(const std::string& path);  // data files (datafile)
     // Asks before discarding unsaved data; returns 1 when the document may close.
     int OnCloseDocument();
 
@@ -177,32 +176,6 @@ public:
     void RunExperiment(DrawContext& dc);
     // results
     void ClampScanRate();
-    // datafile (datafile/FileCommands.cpp, FileSelection.cpp, RunLogRetrieve.cpp,
-    // TextImport.cpp)
-    // Writes the data set: m_nSaveMode 0 asks for a name, 1 and 2 write m_strSavePath.
-    // 1 when a file was written.
-    int SaveDataAs();
-    void OnFileRetrieve();
-    int LoadBinaryData(const std::string& path);  // 1 when the file is now the data set
-    int ImportTextFile(const std::string& path);  // ".txt"/".csv" as the data set
-    // File/Print Multiple Files: the pages are drawn by the document's view.
-    void OnFilePrintmultiplefiles();
-    void OnFileOpenData();
-    void OnFileSaveAs();
-    void OnFileListdatafile();
-    void OnFileConverttotext();
-    void OnFileTextfileformat();
-    void OnFileDelete();
-    void OnFileUpdateinstrumentprogram();
-    void OnFileImporttextfile();
-    void OnUpdateFileSendMail(CommandState& s);
-    // The text writer over a record (Save As ".txt"/".csv", Convert to Text); it takes the
-    // record's arrays.
-    void WriteTextFile(class CDataFile& record, const std::string& textPath);
-    // export
-    // Mode 0 shows the listing, 1 writes m_strTextPath; 1 when it was shown or written.
-    int ListData(int mode);
-    void OnViewDatalisting();
     // plot interaction: Graphics commands (plot/interact)
     void OnGraphicsPresentdataplot();
     void AddFileToOverlayList();   // m_strWorkPath unless already listed
@@ -354,7 +327,6 @@ public:
     // Each folder's commands (the registrars the start list names).
     void AddZplotCommands();     // plot/3d/ZplotCommands.cpp
     void AddPlotCommands();      // plot/PlotCommands.cpp
-    void AddFileCommands();      // datafile/FileCommands.cpp
     void AddRunCommands();       // run/EcDocRunCommands.cpp
     void AddControlCommands();   // control/EcDocControlCommands.cpp
     void AddInteractCommands();  // plot/interact/InteractCommands.cpp

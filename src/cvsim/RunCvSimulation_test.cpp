@@ -25,6 +25,7 @@
 #include "platform/ViewSurface.h"
 #include "run/RunFlags.h"
 #include "cvsim/CvSimCommands.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 
@@ -583,10 +584,10 @@ TEST_F(RunCvSimulationTest, SimulatedDataSetSurvivesSaveAndOpen) {
     const std::string path = Home() + "/sim.bin";
     doc.m_nSaveMode = 1;
     doc.m_strSavePath = path;
-    ASSERT_EQ(doc.SaveDataAs(), 1);
+    ASSERT_EQ(SaveDataAs(doc), 1);
 
     CEcDoc& back = NewDoc();
-    ASSERT_EQ(back.OnOpenDocument(path), 1);
+    ASSERT_EQ(OnOpenDocument(back, path), 1);
     EXPECT_EQ(back.m_data.PointCount, 1000);
     EXPECT_EQ(Disp::SimulatedData(back.m_data), 1);
     for (size_t i = 0; i < 1000; ++i) {

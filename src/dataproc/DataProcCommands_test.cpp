@@ -51,7 +51,7 @@ protected:
     std::string Save(CEcDoc& d, const std::string& name) {
         d.m_nSaveMode = 1;
         d.m_strSavePath = Home() + "/" + name;
-        EXPECT_EQ(d.SaveDataAs(), 1) << name;
+        EXPECT_EQ(SaveDataAs(d), 1) << name;
         return d.m_strSavePath;
     }
     void ChooseFiles(std::vector<std::string> paths, int check = 0) {

@@ -685,7 +685,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
     m_strSavePath = AutoSaveName(GetProgramFolder(), dt, m_strTechShortName);
     if (g_bAutoSave) {
         m_nSaveMode = 1;
-        const int saved = SaveDataAs();
+        const int saved = SaveDataAs(*this);
         // The saved run is that file from now on: the plot, the window and the text copy
         // name it. A batch names its runs itself.
         if (saved && !m_bBatchRun) {
@@ -700,7 +700,7 @@ void CEcDoc::RunExperiment(DrawContext& dc) {
         if (saved && g_bSaveTextToo) {
             const std::string& bin = m_strSavePath;
             m_strTextPath = bin.substr(0, bin.size() - std::filesystem::path(bin).extension().string().size()) + ".txt";
-            ListData(1);
+            ListData(*this, 1);
         }
     }
     // The status bar says it at once, about these data: the next data shown take it away.
@@ -739,7 +739,7 @@ void CEcDoc::SaveChannelData(int channel) {
         const int shown = g_nChannel;
         g_nChannel = channel + 1;
         m_nSaveMode = 1;
-        SaveDataAs();
+        SaveDataAs(*this);
         g_nChannel = shown;
     }
 }

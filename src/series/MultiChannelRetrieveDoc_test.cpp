@@ -14,6 +14,7 @@
 #include "testing/AppDocFixture.h"
 #include "series/MultiChannelRetrieve.h"
 #include "series/testing/MultiChannelLogWriter.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 
@@ -83,9 +84,9 @@ TEST_F(MultiChannelRetrieve, ARetrievedRunIsCommittedAndSurvivesSaveAndOpen) {
     const std::string path = Home() + "/retrieved.bin";
     d.m_nSaveMode = 1;
     d.m_strSavePath = path;
-    ASSERT_EQ(d.SaveDataAs(), 1);
+    ASSERT_EQ(SaveDataAs(d), 1);
     CEcDoc& back = NewDoc();
-    ASSERT_EQ(back.OnOpenDocument(path), 1);
+    ASSERT_EQ(OnOpenDocument(back, path), 1);
     EXPECT_EQ(back.m_setup.TechniqueId, 0);
     EXPECT_EQ(back.m_setup.PointCount, 10);
     EXPECT_EQ(back.m_setup.InitE, 0.25f);

@@ -10,6 +10,7 @@
 #include "cvsim/CvFitStop.h"
 #include "cvsim/CvFitSteps.h"
 #include "cvsim/CvSimViewHooks.h"
+#include "datafile/FileCommands.h"
 #include "datafile/RunLogRetrieve.h"
 #include "dataproc/DataProcCommands.h"
 #include "cvsim/CvSimCommands.h"
@@ -41,7 +42,7 @@ void RegisterProgramParts() {
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddPlotCommands(); });      // plot
     CEcDoc::AddRegistrar(AddSimCommands);                              // cvsim
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddZplotCommands(); });     // plot/3d
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddFileCommands(); });      // datafile
+    CEcDoc::AddRegistrar(AddFileCommands);                             // datafile
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddRunCommands(); });       // run
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddControlCommands(); });   // control
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddInteractCommands(); });  // plot/interact
@@ -78,8 +79,8 @@ void RegisterProgramParts() {
     TheRunHooks().stop = [](CEcDoc& d) { d.OnControlStoprun(); };  // run
 
     DocDataHooks& data = TheDocDataHooks();
-    data.openDocument = [](CEcDoc& d, const std::string& path) { return d.OnOpenDocument(path); };  // datafile
-    data.retrieve = [](CEcDoc& d) { d.OnFileRetrieve(); };                                          // datafile
+    data.openDocument = [](CEcDoc& d, const std::string& path) { return OnOpenDocument(d, path); };  // datafile
+    data.retrieve = [](CEcDoc& d) { OnFileRetrieve(d); };                                           // datafile
     data.loadZeroCorrectionTable = [](CEcDoc& d) { d.LoadZeroCorrectionTable(); };                  // datafile
     data.prepareDisplayData = [](CEcDoc& d) { d.PrepareDisplayData(); };                            // results
     data.presentDataPlot = [](CEcDoc& d) { d.OnGraphicsPresentdataplot(); };                        // plot/interact

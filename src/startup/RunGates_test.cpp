@@ -9,6 +9,7 @@
 #include "app/RunGates.h"
 #include "run/DocRunTexts.h"
 #include "testing/DocTestFixture.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 using namespace AppIds;
@@ -152,8 +153,9 @@ TEST_F(RunGatesTest, RunExperimentCalledInAnotherWindowSaysTheInstrumentIsBusy) 
     ui = std::make_unique<ScriptedUi>();
     for (auto call : {&CEcDoc::OnSetupHardwaretest, &CEcDoc::OnControlCell,
                       &CEcDoc::OnControlOpencircuitpotential, &CEcDoc::OnControlMultiplexer,
-                      &CEcDoc::OnFileUpdateinstrumentprogram, &CEcDoc::OnControlIrcompensation})
+                      &CEcDoc::OnControlIrcompensation})
         (other->*call)();
+    OnFileUpdateinstrumentprogram(*other);
     EXPECT_EQ(sent, 0u);
     EXPECT_TRUE(ui->dialogs.empty());
 }

@@ -156,7 +156,7 @@ int CEcDoc::OpenFirstSeriesFile() {
     ParseSelectedFiles();
     m_strSeriesList = m_strSeriesRest;
     --m_nSeriesFiles;
-    if (!OnOpenDocument(m_strWorkPath)) return 0;
+    if (!OnOpenDocument(*this, m_strWorkPath)) return 0;
     SetTitle(DataFileDoc::FileNameOf(m_strWorkPath));
     return 1;
 }
