@@ -50,6 +50,7 @@
 #include "plot/SeriesRecordCache.h"
 #include "plot/ViewPaint.h"
 #include "testing/ProgramParts.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ struct Window {
         CEcDoc::ResetProcessStateForTests();
         g_nDataLengthSetting = 7;
         doc = std::make_unique<CEcDoc>();
-        if (!doc->Initialize() || !doc->OnOpenDocument(path)) return false;
+        if (!doc->Initialize() || !OnOpenDocument(*doc, path)) return false;
         view = std::make_unique<CEcView>(*doc);
         return true;
     }
@@ -306,7 +307,7 @@ void BM_OpenLargeFileAndPaint(benchmark::State& state) {
         w.doc = std::make_unique<CEcDoc>();
         if (!w.doc->Initialize()) return state.SkipWithError("the document was refused");
         state.ResumeTiming();
-        if (!w.doc->OnOpenDocument(files.large) || w.doc->m_data.PointCount != kOverlayPoints)
+        if (!OnOpenDocument(*w.doc, files.large) || w.doc->m_data.PointCount != kOverlayPoints)
             return state.SkipWithError("the file did not open");
         w.view = std::make_unique<CEcView>(*w.doc);
         const long drawn = w.Paint() + w.Paint(kResizedHeight);

@@ -48,6 +48,7 @@
 #include "platform/ScriptedUi.h"
 #include "platform/SerialPort.h"
 #include "testing/ProgramParts.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ void BM_StartAndOpenShortFile(benchmark::State& state) {
     for (auto _ : state) {
         auto doc = FirstDocument(setting);
         if (!doc) return state.SkipWithError("the document was refused");
-        if (!doc->OnOpenDocument(path) || doc->m_data.PointCount != 1000)
+        if (!OnOpenDocument(*doc, path) || doc->m_data.PointCount != 1000)
             return state.SkipWithError("the file did not open");
         benchmark::DoNotOptimize(doc->m_pDataY.get());
     }
@@ -227,7 +228,7 @@ void BM_OpenLargeFile(benchmark::State& state) {
         memory.Start();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (!doc->OnOpenDocument(path)) return state.SkipWithError("the file did not open");
+        if (!OnOpenDocument(*doc, path)) return state.SkipWithError("the file did not open");
         const auto opened = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(
             sum = SumOf(doc->m_pDataX.get(), doc->m_pDataY.get(), values));

@@ -79,7 +79,6 @@ public:
 
     // ---- framework side ------------------------------------------------------------------
     int OnNewDocument();                       // 0 while the circuit editor is open
-    int OnOpenDocument(const std::string& path);  // data files (datafile)
     // Asks before discarding unsaved data; returns 1 when the document may close.
     int OnCloseDocument();
 
@@ -167,73 +166,10 @@ public:
 
     // ---- seams: members other subsystems own (temporary bodies in app/Seams.cpp) ----------
     // results
-    void ApplySmoothing();
     void ClampScanRate();
-    // datafile (datafile/FileCommands.cpp, FileSelection.cpp, RunLogRetrieve.cpp,
-    // TextImport.cpp)
-    // Writes the data set: m_nSaveMode 0 asks for a name, 1 and 2 write m_strSavePath.
-    // 1 when a file was written.
-    int SaveDataAs();
-    void OnFileRetrieve();
-    int LoadBinaryData(const std::string& path);  // 1 when the file is now the data set
-    int ImportTextFile(const std::string& path);  // ".txt"/".csv" as the data set
-    // File/Print Multiple Files: the pages are drawn by the document's view.
-    void OnFilePrintmultiplefiles();
-    void OnFileOpenData();
-    void OnFileSaveAs();
-    void OnFileListdatafile();
-    void OnFileConverttotext();
-    void OnFileTextfileformat();
-    void OnFileDelete();
-    void OnFileUpdateinstrumentprogram();
-    void OnFileImporttextfile();
-    void OnUpdateFileSendMail(CommandState& s);
-    // The text writer over a record (Save As ".txt"/".csv", Convert to Text); it takes the
-    // record's arrays.
-    void WriteTextFile(class CDataFile& record, const std::string& textPath);
-    // export
-    // Mode 0 shows the listing, 1 writes m_strTextPath; 1 when it was shown or written.
-    int ListData(int mode);
-    void OnViewDatalisting();
-    // impsim (impsim/CircuitCommands.cpp)
-    void OnCircuitExit();
-    void StoreImpedanceSimResult();
-    void SetCircuitMode(int mode);
-    void ChooseCircuitFile(int open);
-    void OnCircuitReadImpFile();
-    void OnCircuitSaveImpFile();
-    void OnCircuitParam();
-    void OnCircuitSimulate();
-    void OnImpFitting();
-    void OnImpFittingStop();
-    void OnUpdateImpFitting(CommandState& s);
-    void OnUpdateCircuitExit(CommandState& s);
-    // cvsim: Sim/CV Simulation and Sim/CV Fitting, which hand the document to the probe's
-    // curve command for the probe techniques.
-    void OnSimCvsimulate();
-    void OnSimCvfitting();
-    // variants
-    void ReloadChannelFiles();
-    void ReloadChannelFile(int c);
-    void RetrieveMultiChannel();
 
 
     // ---- Analysis commands (dataproc/) --------------------------------------------------------
-
-    // ---- DataProc commands (dataproc/) --------------------------------------------------------
-    void OnDataprocSmooth();
-    void OnDataprocDerivatives();
-    void OnDataprocIntegration();
-    void OnDataprocSemiintegandsemideriv();
-    void OnDataprocInterpolation();
-    void OnDataprocBaselinefittingsubtraction();
-    int FindPeakBoundaries();  // 1 when the search completed, 0 when it gave up
-
-    // ---- result derivation (results/) ------------------------------------------------------
-    float FindApproachDistance(float current);
-    // Roots of a/x + b exp(-c/x) = d: up to 4 in roots[], f(root) - d in residuals[].
-    int SolveApproachEquation(double a, double b, double c, double d, double roots[4],
-                              double residuals[4]);
 
     // Tests: forget that a document was made in this process (port scan, data length).
     static void ResetProcessStateForTests();
@@ -267,8 +203,6 @@ public:
     int m_bAltDialogs = 0, m_nStepFunction = 0;
     int m_bSimulationOn = 0, m_bIntDummyCell = 0;
     int m_nPacMode = 0;
-    // Sim/CV Simulation (fit 0) and Sim/CV Fitting (fit 1) for the probe curves.
-    void OnSimPacCurve(int fit);
     int m_bProbeStatus = 0, m_bToolbarShown = 1, m_bStatusBarShown = 1;
     int m_nFileWord1 = 2, m_nFileWord2 = 0;
     int m_nSimFitMode = 0;
@@ -311,11 +245,6 @@ public:
     static void AddRegistrar(DocRegistrar registrar);
     static void ClearRegistrars();
     // Each folder's commands (the registrars the start list names).
-    void AddSimCommands();       // cvsim/CvSimCommands.cpp
-    void AddFileCommands();      // datafile/FileCommands.cpp
-    void AddDataProcCommands();  // dataproc/DataProcCommands.cpp
-    void AddAnalysisCommands();  // dataproc/AnalysisCommands.cpp
-    void AddCircuitCommands();   // impsim/CircuitCommands.cpp
 
 private:
     void BuildCommandTable();

@@ -5,6 +5,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitSteps.h"
 #include "cvsim/CvFitTexts.h"
+#include "cvsim/CvSimCommands.h"
 #include "cvsim/PacCurveHook.h"
 #include "cvsim/SimParamDialogs.h"
 #include "datafile/FileCommands.h"
@@ -22,15 +23,15 @@ void DocCvSimSettings::OnUpdateSimCvfitting(CommandState& s, const DocDataSet& s
              g_nCvFitDepth < 1);
 }
 
-void CEcDoc::OnSimCvfitting() {
-    DocDataSet& set = *this;
+void OnSimCvfitting(CEcDoc& doc) {
+    DocDataSet& set = doc;
     if (set.m_setup.TechniqueId == TechniqueId::ProbeApproach ||
         set.m_setup.TechniqueId == TechniqueId::ProbeScan) {
-        if (PacCurveCommand()) PacCurveCommand()(*this, 1);
+        if (PacCurveCommand()) PacCurveCommand()(doc, 1);
         return;
     }
     if (set.m_setup.PointCount == 0) {
-        ShowError(37);
+        doc.ShowError(37);
         return;
     }
     // A simulation that took the place of the measured data would only be fitted to itself.
@@ -53,22 +54,22 @@ void CEcDoc::OnSimCvfitting() {
     }
     // The fit runs in the paint of the data set shown alone: an overlay, parallel panels or
     // an analysis plot gives way to the document's own data, which it fits.
-    if (m_nDisplayMode != 0 || IsAnalysisPlot(*this) || m_bPeakParamPlot || m_bSemilogPlot ||
-        m_bSpecialPlot)
-        OnGraphicsPresentdataplot(*this);
-    CCvFitEngine& fit = *m_cvFit;
-    fit.SetFitting(0, m_cvFitResults.fitting);
+    if (doc.m_nDisplayMode != 0 || IsAnalysisPlot(doc) || doc.m_bPeakParamPlot ||
+        doc.m_bSemilogPlot || doc.m_bSpecialPlot)
+        OnGraphicsPresentdataplot(doc);
+    CCvFitEngine& fit = *doc.m_cvFit;
+    fit.SetFitting(0, doc.m_cvFitResults.fitting);
     set.m_fitResult = 0;
     fit.m_bStopRequest = 0;
     fit.m_bFitRequest = 1;
     // The view's next paint runs the fit (CV data only).
-    UpdateAllViews();
+    doc.UpdateAllViews();
     PumpMessages();
     const bool started = !fit.m_bFitRequest;
     // Later paints must not fit again.
     fit.m_bStopRequest = 1;
     fit.m_bFitRequest = 0;
-    fit.SetFitting(0, m_cvFitResults.fitting);
+    fit.SetFitting(0, doc.m_cvFitResults.fitting);
     // No paint took the request (a window hidden, or showing another plot): nothing happened.
     if (!started)
         ShowMessage(CvFitText::kNotStarted, CvFitText::kCaptionError, MB_OK | MB_ICONINFORMATION);

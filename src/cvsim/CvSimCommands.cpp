@@ -1,15 +1,21 @@
 // The Simulation menu's CV commands.
 #include "app/AppIds.h"
 #include "app/EcDoc.h"
+#include "cvsim/CvSimCommands.h"
 
-void CEcDoc::AddSimCommands() {
+void AddSimCommands(CEcDoc& doc) {
     using namespace AppIds;
-    if (CommandEntry* e = m_commands.Find(ID_SIM_CVFITTING))
-        e->update = [this](CommandState& s) { OnUpdateSimCvfitting(s, *this, *this); };
-    auto on = [this](int id, auto handler) {
-        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { Call(handler); };
+    if (CommandEntry* e = doc.Commands().Find(ID_SIM_CVFITTING))
+        e->update = [&doc](CommandState& s) { doc.OnUpdateSimCvfitting(s, doc, doc); };
+    auto on = [&doc](int id, auto handler) {
+        if (CommandEntry* e = doc.Commands().Find(id))
+            e->handler = [&doc, handler] { doc.Call(handler); };
+    };
+    auto onDoc = [&doc](int id, void (*handler)(CEcDoc&)) {
+        if (CommandEntry* e = doc.Commands().Find(id))
+            e->handler = [&doc, handler] { handler(doc); };
     };
     on(ID_SIM_MECHANISM, &CEcDoc::OnSimMechanism);
-    on(ID_SIM_CVSIMULATE, &CEcDoc::OnSimCvsimulate);
-    on(ID_SIM_CVFITTING, &CEcDoc::OnSimCvfitting);
+    onDoc(ID_SIM_CVSIMULATE, OnSimCvsimulate);
+    onDoc(ID_SIM_CVFITTING, OnSimCvfitting);
 }

@@ -13,6 +13,7 @@
 #include "platform/Commands.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
+#include "cvsim/CvSimCommands.h"
 
 namespace {
 
@@ -284,7 +285,7 @@ TEST_F(RunCvFittingTest, FitCommandStatesAndRequest) {
 
     // Without a paint to run it the request is withdrawn after the pump, and the user is told
     // that nothing happened.
-    doc.OnSimCvfitting();
+    OnSimCvfitting(doc);
     EXPECT_EQ(fit->m_bStopRequest, 1);
     EXPECT_EQ(fit->m_bFitRequest, 0);
     EXPECT_EQ(fit->calls, 0);
@@ -292,12 +293,12 @@ TEST_F(RunCvFittingTest, FitCommandStatesAndRequest) {
     ui->boxes.clear();
     // A linear sweep has no plot the fit draws over: it is refused with a word.
     doc.m_setup.TechniqueId = 1;
-    doc.OnSimCvfitting();
+    OnSimCvfitting(doc);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{CvFitText::kNotCv});
     EXPECT_EQ(fit->m_bFitRequest, 0);
     ui->boxes.clear();
     doc.m_setup.TechniqueId = 0;
     doc.m_setup.PointCount = 0;
-    doc.OnSimCvfitting();
+    OnSimCvfitting(doc);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
 }

@@ -24,6 +24,8 @@
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
 #include "run/RunFlags.h"
+#include "cvsim/CvSimCommands.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 
@@ -68,7 +70,7 @@ protected:
     }
     // Sim/CV Simulate, then the passes the event loop runs.
     void Simulate(CEcDoc& doc) {
-        doc.OnSimCvsimulate();
+        OnSimCvsimulate(doc);
         DrainPostedCalls();
     }
     std::vector<std::string> StatusTexts() const {
@@ -95,7 +97,7 @@ TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     Disp::SmoothingHistory(doc.m_setup) = 1;
     doc.m_data.SourceExperiment = 1;
 
-    doc.OnSimCvsimulate();
+    OnSimCvsimulate(doc);
     // The handler only asks: nothing is drawn until the event loop runs the pass.
     EXPECT_EQ(doc.m_bSimulating, 1);
     EXPECT_EQ(doc.m_bSimStarted, 0);
@@ -281,7 +283,7 @@ TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) 
     EXPECT_FALSE(surface.Recording().Texts().empty());
 
     ui->boxes.clear();
-    doc.OnSimCvfitting();
+    OnSimCvfitting(doc);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text,
               "This window holds an unsaved simulation, not measured data.\n"
@@ -582,10 +584,10 @@ TEST_F(RunCvSimulationTest, SimulatedDataSetSurvivesSaveAndOpen) {
     const std::string path = Home() + "/sim.bin";
     doc.m_nSaveMode = 1;
     doc.m_strSavePath = path;
-    ASSERT_EQ(doc.SaveDataAs(), 1);
+    ASSERT_EQ(SaveDataAs(doc), 1);
 
     CEcDoc& back = NewDoc();
-    ASSERT_EQ(back.OnOpenDocument(path), 1);
+    ASSERT_EQ(OnOpenDocument(back, path), 1);
     EXPECT_EQ(back.m_data.PointCount, 1000);
     EXPECT_EQ(Disp::SimulatedData(back.m_data), 1);
     for (size_t i = 0; i < 1000; ++i) {

@@ -7,6 +7,7 @@
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
+#include "cvsim/CvSimCommands.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/PacCurveHook.h"
 #include "cvsim/SimDialogExchange.h"
@@ -47,27 +48,28 @@ bool HasMechanismText(const std::string& text) {
 
 }  // namespace
 
-void CEcDoc::OnSimCvsimulate() {
-    DocDataSet& set = *this;
-    if (m_bRunning || g_bCircuitEditMode) return;
+void OnSimCvsimulate(CEcDoc& doc) {
+    DocDataSet& set = doc;
+    if (doc.m_bRunning || g_bCircuitEditMode) return;
     if (set.m_setup.TechniqueId == TechniqueId::ProbeApproach ||
         set.m_setup.TechniqueId == TechniqueId::ProbeScan) {
-        if (PacCurveCommand()) PacCurveCommand()(*this, 0);
+        if (PacCurveCommand()) PacCurveCommand()(doc, 0);
         return;
     }
     if (set.m_setup.TechniqueId == TechniqueId::Impedance) return;
     // What Sim > Mechanism shows: a new document holds no mechanism text, and the dialog then
     // shows the preset its list selects.
-    std::string mechanism = m_strMechanism;
-    if (!HasMechanismText(mechanism) && m_nCvSimMode > 0 && m_nCvSimMode < CvSimText::kPresetCount)
-        mechanism = CvSimText::kPresets[m_nCvSimMode].text;
+    std::string mechanism = doc.m_strMechanism;
+    if (!HasMechanismText(mechanism) && doc.m_nCvSimMode > 0 &&
+        doc.m_nCvSimMode < CvSimText::kPresetCount)
+        mechanism = CvSimText::kPresets[doc.m_nCvSimMode].text;
     if (!HasMechanismText(mechanism)) {
         MessageBeep(MB_OK);
         ShowMessage(CvSimText::kNoMechanism, CvSimText::kCaptionWarning, MB_OK | MB_ICONWARNING);
         return;
     }
     // The simulation replaces the data set as a run does: the same question first.
-    if (g_bOverrideWarning && !m_bDataSaved) {
+    if (g_bOverrideWarning && !doc.m_bDataSaved) {
         MessageBeep(MB_OK);
         if (ShowMessage(CvSimText::kDataOverridden, CvSimText::kCaptionWarning,
                         MB_OKCANCEL | MB_ICONWARNING) == IDCANCEL)
@@ -76,7 +78,7 @@ void CEcDoc::OnSimCvsimulate() {
     set.m_fitError = 1e38f;
     set.m_fitResult = 0;
     CSimDlg dlg;
-    FillSimDialog(*this, set, dlg);
+    FillSimDialog(doc, set, dlg);
     dlg.m_mechanismWork = mechanism;
     int ready = dlg.ParseMechanism() && dlg.CheckKinetics();
     if (ready) {
@@ -85,19 +87,19 @@ void CEcDoc::OnSimCvsimulate() {
         CurrentUi().SetCursor(CursorKind::Arrow);
     }
     if (!ready) {
-        std::copy(std::begin(m_fSimTableD), std::end(m_fSimTableD), m_eqConc);
+        std::copy(std::begin(doc.m_fSimTableD), std::end(doc.m_fSimTableD), doc.m_eqConc);
         return;
     }
-    std::copy(std::begin(dlg.m_eqConc), std::end(dlg.m_eqConc), m_eqConc);
+    std::copy(std::begin(dlg.m_eqConc), std::end(dlg.m_eqConc), doc.m_eqConc);
     // The checks may have completed or corrected the values, and the parse may have put
     // back the defaults of a reaction whose line changed kind.
-    std::copy(std::begin(dlg.m_kfKo), std::end(dlg.m_kfKo), m_fSimTableA);
-    std::copy(std::begin(dlg.m_kbEo), std::end(dlg.m_kbEo), m_fSimTableB);
-    std::copy(std::begin(dlg.m_alpha), std::end(dlg.m_alpha), m_fSimTableC);
-    TakeSimMechanism(dlg, *this);
-    m_strMechanism = mechanism;  // the dialog and a saved file name what was simulated
-    m_bSimulating = 1;
-    m_bSimStarted = 0;
+    std::copy(std::begin(dlg.m_kfKo), std::end(dlg.m_kfKo), doc.m_fSimTableA);
+    std::copy(std::begin(dlg.m_kbEo), std::end(dlg.m_kbEo), doc.m_fSimTableB);
+    std::copy(std::begin(dlg.m_alpha), std::end(dlg.m_alpha), doc.m_fSimTableC);
+    TakeSimMechanism(dlg, doc);
+    doc.m_strMechanism = mechanism;  // the dialog and a saved file name what was simulated
+    doc.m_bSimulating = 1;
+    doc.m_bSimStarted = 0;
     PumpMessages();
-    UpdateAllViews();
+    doc.UpdateAllViews();
 }

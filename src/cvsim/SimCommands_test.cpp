@@ -14,6 +14,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
+#include "cvsim/CvSimCommands.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST_F(SimCommandsTest, ValuesKeepTheirMeaningWhenTheMechanismChanges) {
     // (OK with a mechanism whose equilibrium failed keeps the old tables).
     CEcDoc& doc = ceDocument();
     doc.m_strMechanism = "A + e = B\r\n";
-    doc.OnSimCvsimulate();
+    OnSimCvsimulate(doc);
     EXPECT_EQ(doc.m_bSimulating, 1);
     EXPECT_EQ(doc.m_fSimTableA[1], 0.0f);
     EXPECT_EQ(doc.m_fSimTableB[1], 0.0f);
@@ -241,7 +242,7 @@ TEST_F(SimCommandsTest, ATypedMechanismSimulates) {
     CommandState state;
     doc.OnUpdateSimCvSimulate(state);
     EXPECT_TRUE(state.enabled);
-    doc.OnSimCvsimulate();
+    OnSimCvsimulate(doc);
     EXPECT_EQ(doc.m_bSimulating, 1);
     EXPECT_EQ(doc.m_nSimMechCount1, 3);
     EXPECT_EQ(doc.m_nSimMechCount2, 2);
@@ -277,7 +278,7 @@ TEST_F(SimCommandsTest, SimulateTakesWhatTheMechanismDialogShowsOrSaysWhereToEnt
         doc.m_nCvSimMode = c.mode;
         doc.m_strMechanism = c.text;
         ui->boxes.clear();
-        doc.OnSimCvsimulate();
+        OnSimCvsimulate(doc);
         if (c.species == 0) {
             EXPECT_EQ(doc.m_bSimulating, 0);
             EXPECT_EQ(ui->Texts(), std::vector<std::string>{CvSimText::kNoMechanism});
@@ -320,7 +321,7 @@ TEST_F(SimCommandsTest, SimulateOverUnsavedDataAsksFirst) {
         doc.m_fitResult = 1;
         ui->boxes.clear();
         if (c.answer) ui->QueueAnswer(c.answer);
-        doc.OnSimCvsimulate();
+        OnSimCvsimulate(doc);
         EXPECT_EQ(doc.m_bSimulating, c.simulates ? 1 : 0);
         if (c.answer) {
             EXPECT_EQ(ui->Texts(), std::vector<std::string>{CvSimText::kDataOverridden});

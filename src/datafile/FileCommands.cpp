@@ -38,6 +38,8 @@
 #include "results/SpectrumUnit.h"
 #include "techniques/Param26DRecord.h"
 #include "catalogue/TechniqueId.h"
+#include "datafile/TextImport.h"
+#include "datafile/RunLogRetrieve.h"
 
 namespace DataFileDoc {
 
@@ -411,17 +413,17 @@ void SayNotWritten(CEcDoc& doc, const std::string& path, int error) {
 }
 }  // namespace
 
-int CEcDoc::SaveDataAs() {
+int SaveDataAs(CEcDoc& doc) {
     // The data file takes the arrays from the document; only a text file needs a copy.
     CDataFile rec;
-    BuildRecord(*this, rec, false);
-    if (m_nSaveMode == 1 || m_nSaveMode == 2) {
-        if (!NameTakesAFile(m_strSavePath)) return 0;
-        if (!WriteRecord(rec, DocArrays(*this), m_strSavePath)) {
-            SayNotWritten(*this, m_strSavePath, rec.m_file.Error());
+    BuildRecord(doc, rec, false);
+    if (doc.m_nSaveMode == 1 || doc.m_nSaveMode == 2) {
+        if (!NameTakesAFile(doc.m_strSavePath)) return 0;
+        if (!WriteRecord(rec, DocArrays(doc), doc.m_strSavePath)) {
+            SayNotWritten(doc, doc.m_strSavePath, rec.m_file.Error());
             return 0;
         }
-        m_bDataSaved = 1;
+        doc.m_bDataSaved = 1;
         return 1;
     }
     FileChoice choice;
@@ -443,40 +445,40 @@ int CEcDoc::SaveDataAs() {
     if (!NameTakesAFile(path)) return 0;
     // A text file that could not be written has been reported: the data stay unsaved.
     if (ext == ".csv" || ext == ".txt") {
-        BuildRecord(*this, rec);
+        BuildRecord(doc, rec);
         // The data saved as text open again as these data: each value is written with the
         // figures that read back as the same number (a listing of fewer moves a peak's
         // bounds and top by a point), whatever Convert to Text is set to show.
         const int separator = g_nTextSeparator, figures = g_nTextSigFigures;
         if (ext == ".csv") g_nTextSeparator = 0;
         g_nTextSigFigures = std::max(figures, kSavedTextFigures);
-        const int written = WriteListing(*this, rec, path);
+        const int written = WriteListing(doc, rec, path);
         g_nTextSeparator = separator;
         g_nTextSigFigures = figures;
         if (!written) return 0;
     } else {
-        if (!WriteRecord(rec, DocArrays(*this), path)) {
-            SayNotWritten(*this, path, rec.m_file.Error());
+        if (!WriteRecord(rec, DocArrays(doc), path)) {
+            SayNotWritten(doc, path, rec.m_file.Error());
             return 0;
         }
         if (g_bSaveTextToo) {
-            m_strDataName = FileTitleOf(path);  // the copy names the file it accompanies
-            m_strTextPath = WithoutExtension(path) + ".txt";
-            ListData(1);
+            doc.m_strDataName = FileTitleOf(path);  // the copy names the file it accompanies
+            doc.m_strTextPath = WithoutExtension(path) + ".txt";
+            ListData(doc, 1);
         }
     }
     // The file keeps the stored data: a curve processed without "Override Present Data" is not
     // in it, and the user, who sees that curve, is told.
-    if (ShowsUnstoredResult(*this))
+    if (ShowsUnstoredResult(doc))
         ShowMessage(Format(DataFileTexts::kStoredNotShown, path.c_str()),
                     DataFileTexts::kCaptionWarning, MB_OK | MB_ICONINFORMATION);
-    m_bDataSaved = 1;
-    m_strDataName = FileTitleOf(path);
+    doc.m_bDataSaved = 1;
+    doc.m_strDataName = FileTitleOf(path);
     // An analysis plot puts the name it replaced back after each paint: that is this name now.
-    m_strDataNameSaved = m_strDataName;
-    SetTitle(NoteMarks::Title(FileNameOf(path), m_strNote));
-    SetPathName(path);
-    m_bTitleShown = 0;
+    doc.m_strDataNameSaved = doc.m_strDataName;
+    doc.SetTitle(NoteMarks::Title(FileNameOf(path), doc.m_strNote));
+    doc.SetPathName(path);
+    doc.m_bTitleShown = 0;
     g_strDataFilePath = path;
     if (!FolderOf(path).empty()) g_strDataFolder = FolderOf(path);
     // A file named in the dialog is one the user will look for again, as an opened one is.
@@ -484,17 +486,17 @@ int CEcDoc::SaveDataAs() {
     return 1;
 }
 
-void CEcDoc::OnFileSaveAs() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+void OnFileSaveAs(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bCircuitEditMode) return;
     // A run whose line dropped before its first point leaves an empty data set: no file of
     // no points, as a macro's save refuses it.
-    if (HasNoData()) {
-        ShowError(DataFileErrors::kNoData);
+    if (doc.HasNoData()) {
+        doc.ShowError(DataFileErrors::kNoData);
         return;
     }
-    m_nSaveMode = 0;
+    doc.m_nSaveMode = 0;
     // The plot's "File: " line names the file now.
-    if (SaveDataAs()) UpdateAllViews();
+    if (SaveDataAs(doc)) doc.UpdateAllViews();
 }
 
 // ---- listing --------------------------------------------------------------------------------
@@ -636,51 +638,51 @@ void DivideListedByArea(std::vector<float>& y, const EcParamBlock& d, bool fitte
 }
 }  // namespace
 
-int CEcDoc::ListData(int mode) {
+int ListData(CEcDoc& doc, int mode) {
     CDataFile rec;
     // The data set as shown, with the parameters the data were made with: a derivation or a
     // result kept out of the stored data may have changed the data set's (an interpolation's
     // sample interval), and the next run's never enter.
-    rec.m_data = FileParamBlock(m_data, DataParams());
+    rec.m_data = FileParamBlock(doc.m_data, doc.DataParams());
     // The values listed are the stored ones: their DataProc history is the setup set's (the
     // data set's names a result the plot may show without storing it).
-    CopyProcessingHistory(m_setup, rec.m_data);
+    CopyProcessingHistory(doc.m_setup, rec.m_data);
     // Data a technique chosen anew left behind are listed as their file would be.
-    if (DataParamsWhole()) rec.m_data = DataParams();
+    if (doc.DataParamsWhole()) rec.m_data = doc.DataParams();
     // So is a spectrum shown without the override: the arrays keep the measured points, which
     // the setup set still counts (its spectrum flag lasts until the spectrum's one paint).
-    else if (SpectrumShownUnstored(*this)) {
+    else if (SpectrumShownUnstored(doc)) {
         EcParamBlock& d = rec.m_data;
-        d.PointCount = m_setup.PointCount;
-        Disp::FirstShownPoint(d) = Disp::FirstShownPoint(m_setup);
-        Disp::ShownEnd(d) = Disp::ShownEnd(m_setup);
-        Disp::FourierXScale(d) = Disp::FourierXScale(m_setup);
-        Disp::FourierYScale(d) = Disp::FourierYScale(m_setup);
-        Disp::FourierExpression(d) = Disp::FourierExpression(m_setup);
+        d.PointCount = doc.m_setup.PointCount;
+        Disp::FirstShownPoint(d) = Disp::FirstShownPoint(doc.m_setup);
+        Disp::ShownEnd(d) = Disp::ShownEnd(doc.m_setup);
+        Disp::FourierXScale(d) = Disp::FourierXScale(doc.m_setup);
+        Disp::FourierYScale(d) = Disp::FourierYScale(doc.m_setup);
+        Disp::FourierExpression(d) = Disp::FourierExpression(doc.m_setup);
         Disp::SpectrumDisplay(d) = 0;
     }
-    rec.m_strTechShortName = m_strDataTechShortName;
-    rec.m_strTechLongName = m_strDataTechLongName;
-    rec.m_strHeader = m_strDataHeader;
-    rec.m_strNote = m_strDataNote;
-    rec.m_bHasCvFit = m_data.TechniqueId == TechniqueId::Cv && Disp::FittedData(m_data);
-    rec.m_fitError = m_fitError;
-    rec.m_nFitSteps = uint32_t(std::clamp(m_nSimMechCount2, 0, 14));
-    std::copy(std::begin(m_fitKfKo), std::end(m_fitKfKo), rec.m_fitKfKo);
-    std::copy(std::begin(m_fitKbEo), std::end(m_fitKbEo), rec.m_fitKbEo);
-    std::copy(std::begin(m_fitAlpha), std::end(m_fitAlpha), rec.m_fitAlpha);
-    rec.m_fitAlpha[13] = m_fitCapacitance;
-    std::memcpy(rec.m_stepTexts, m_nSimMatrix, sizeof rec.m_stepTexts);
-    rec.m_strMechanism = m_strMechanism;
-    rec.m_iImpFit_Be = m_iImpFit_Be;
-    rec.m_iImpFit_End = m_iImpFit_End;
+    rec.m_strTechShortName = doc.m_strDataTechShortName;
+    rec.m_strTechLongName = doc.m_strDataTechLongName;
+    rec.m_strHeader = doc.m_strDataHeader;
+    rec.m_strNote = doc.m_strDataNote;
+    rec.m_bHasCvFit = doc.m_data.TechniqueId == TechniqueId::Cv && Disp::FittedData(doc.m_data);
+    rec.m_fitError = doc.m_fitError;
+    rec.m_nFitSteps = uint32_t(std::clamp(doc.m_nSimMechCount2, 0, 14));
+    std::copy(std::begin(doc.m_fitKfKo), std::end(doc.m_fitKfKo), rec.m_fitKfKo);
+    std::copy(std::begin(doc.m_fitKbEo), std::end(doc.m_fitKbEo), rec.m_fitKbEo);
+    std::copy(std::begin(doc.m_fitAlpha), std::end(doc.m_fitAlpha), rec.m_fitAlpha);
+    rec.m_fitAlpha[13] = doc.m_fitCapacitance;
+    std::memcpy(rec.m_stepTexts, doc.m_nSimMatrix, sizeof rec.m_stepTexts);
+    rec.m_strMechanism = doc.m_strMechanism;
+    rec.m_iImpFit_Be = doc.m_iImpFit_Be;
+    rec.m_iImpFit_End = doc.m_iImpFit_End;
     const size_t n =
-        size_t(std::max(0L, std::min<long>(StoredValuesPerArray(rec.m_data), m_nCapacity)));
+        size_t(std::max(0L, std::min<long>(StoredValuesPerArray(rec.m_data), doc.m_nCapacity)));
     // The listing's columns are made from the values the data file stores, as Convert to
     // Text makes them: the display arrays hold the shown form (log |i|, times, Bode or
     // Nyquist values, a selected range) and would land under the wrong captions.
-    const float* x = AcqX();
-    const float* y = AcqY();
+    const float* x = doc.AcqX();
+    const float* y = doc.AcqY();
     try {
         if (x) rec.m_rawX.assign(x, x + n);
         if (y) rec.m_rawY.assign(y, y + n);
@@ -696,34 +698,34 @@ int CEcDoc::ListData(int mode) {
     Disp::DisplayForm(listed) = 0;
     const bool perArea = DisplayPerArea(listed);
     if (perArea) DivideListedByArea(rec.m_rawY, listed, rec.m_bHasCvFit != 0);
-    CListData list(*this);
-    if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return 0;
+    CListData list(doc);
+    if (!FillListRecord(list, rec, doc.m_setup.InstrumentModel)) return 0;
     list.m_bPerArea = perArea;
-    list.m_bOverflow = DataOverflowed();
+    list.m_bOverflow = doc.DataOverflowed();
     // A probe image lives only in the open document (data files have no place for it).
-    if (m_data.TechniqueId == TechniqueId::ProbeImage && !m_probe.image.empty()) {
-        list.m_pImageA = m_probe.image;
-        list.m_pImageB = m_probe.image2;
-        list.m_iProbeMode = m_data.ControlMode;
-        list.m_iLongMove = m_data.LongMove;
+    if (doc.m_data.TechniqueId == TechniqueId::ProbeImage && !doc.m_probe.image.empty()) {
+        list.m_pImageA = doc.m_probe.image;
+        list.m_pImageB = doc.m_probe.image2;
+        list.m_iProbeMode = doc.m_data.ControlMode;
+        list.m_iLongMove = doc.m_data.LongMove;
         const auto count = [&](float distance) {
-            const float v = std::fabs(distance) / m_data.IncrDist + 0.001f;
+            const float v = std::fabs(distance) / doc.m_data.IncrDist + 0.001f;
             return std::isfinite(v) && v >= 0 && v <= 512 ? int(v) : 0;
         };
-        list.m_nLines = count(m_data.YDistance);
-        list.m_nLinePoints = count(m_data.XDistance);
+        list.m_nLines = count(doc.m_data.YDistance);
+        list.m_nLinePoints = count(doc.m_data.XDistance);
     }
     // The listing holds its own copy now.
     std::vector<float>().swap(rec.m_rawX);
     std::vector<float>().swap(rec.m_rawY);
-    list.m_strDataFile = m_strDataName;
+    list.m_strDataFile = doc.m_strDataName;
     if (mode == 0) {
         list.m_bScreen = 1;
         list.DoModal();
         return 1;
     }
     list.m_bScreen = 0;
-    list.m_strTextFile = m_strTextPath;
+    list.m_strTextFile = doc.m_strTextPath;
     return list.WriteTextFile();
 }
 
@@ -746,18 +748,18 @@ int DataFileDoc::WriteListing(CEcDoc& doc, CDataFile& rec, const std::string& te
     return written;
 }
 
-void CEcDoc::WriteTextFile(CDataFile& rec, const std::string& textPath) {
-    WriteListing(*this, rec, textPath);
+void WriteTextFile(CEcDoc& doc, CDataFile& rec, const std::string& textPath) {
+    WriteListing(doc, rec, textPath);
 }
 
 // ---- opening --------------------------------------------------------------------------------
 
-int CEcDoc::OnOpenDocument(const std::string& path) {
+int OnOpenDocument(CEcDoc& doc, const std::string& path) {
     if (g_bCircuitEditMode || g_bBusy || g_bSimulationMode) return 0;
     TracePoint("open", path);
     const std::string ext = ExtensionOf(path);
-    if (ext == ".txt" || ext == ".csv") return ImportTextFile(path);
-    return LoadBinaryData(path);
+    if (ext == ".txt" || ext == ".csv") return ImportTextFile(doc, path);
+    return LoadBinaryData(doc, path);
 }
 
 std::string DataFileDoc::OpenFailureText(const std::string& path) {
@@ -769,11 +771,11 @@ std::string DataFileDoc::OpenFailureText(const std::string& path) {
     return DataFileTexts::kCannotOpenFile + path + "\n" + std::strerror(file.Error());
 }
 
-int CEcDoc::LoadBinaryData(const std::string& path) {
+int LoadBinaryData(CEcDoc& doc, const std::string& path) {
     // A missing file or a folder is not a damaged data file: say what the system says.
     const std::string failure = DataFileDoc::OpenFailureText(path);
     if (!failure.empty()) {
-        if (m_bShowErrors) {
+        if (doc.m_bShowErrors) {
             MessageBeep(0);
             ShowMessage(failure, DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
         }
@@ -782,23 +784,23 @@ int CEcDoc::LoadBinaryData(const std::string& path) {
     CDataFile rec;
     rec.m_bLoading = 1;
     rec.m_nSignature = g_nFileSignature;
-    rec.m_nCapacity = m_nCapacity;
-    rec.m_bShowErrors = m_bShowErrors;
-    FileArrays arrays(m_nCapacity);
+    rec.m_nCapacity = doc.m_nCapacity;
+    rec.m_bShowErrors = doc.m_bShowErrors;
+    FileArrays arrays(doc.m_nCapacity);
     if (arrays.ok()) rec.m_pInto = &arrays;
     rec.m_file.Open(path, DataFileHandle::kRead);
     if (!rec.SerializeBin()) return 0;
-    if (rec.m_pInto) arrays.MoveInto(*this, rec.m_nPlacedX, rec.m_nPlacedY);
-    CommitRecord(*this, rec, path);
+    if (rec.m_pInto) arrays.MoveInto(doc, rec.m_nPlacedX, rec.m_nPlacedY);
+    CommitRecord(doc, rec, path);
     return 1;
 }
 
-void CEcDoc::OnFileOpenData() {
+void OnFileOpenData() {
     AfxGetApp()->OnFileOpen();
 }
 
-void CEcDoc::OnFileImporttextfile() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+void OnFileImporttextfile(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bCircuitEditMode) return;
     FileChoice choice;
     choice.title = "Import Text File";
     choice.filters = DataFileTexts::kTextFilters;
@@ -820,8 +822,8 @@ int DataFileDoc::ReadRecord(const std::string& path, CDataFile& rec, int showErr
     return rec.SerializeBin();
 }
 
-void CEcDoc::OnFileListdatafile() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+void OnFileListdatafile(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bCircuitEditMode) return;
     FileChoice choice;
     choice.title = "List Data File";
     choice.filters = DataFileTexts::kOpenFilters;
@@ -831,28 +833,28 @@ void CEcDoc::OnFileListdatafile() {
     if (!answer.ok || answer.paths.empty()) return;
     const std::string& path = answer.paths[0];
     if (ExtensionOf(path) != ".bin") {
-        ShowError(DataFileErrors::kNotBinary);
+        doc.ShowError(DataFileErrors::kNotBinary);
         return;
     }
     CDataFile rec;
-    if (!ReadRecord(path, rec, m_bShowErrors)) return;
-    m_strDataFile = FileNameOf(path);
-    CListData list(*this);
-    if (!FillListRecord(list, rec, m_setup.InstrumentModel)) return;
-    list.m_strDataFile = m_strDataFile;
+    if (!ReadRecord(path, rec, doc.m_bShowErrors)) return;
+    doc.m_strDataFile = FileNameOf(path);
+    CListData list(doc);
+    if (!FillListRecord(list, rec, doc.m_setup.InstrumentModel)) return;
+    list.m_strDataFile = doc.m_strDataFile;
     list.m_bScreen = 1;
     list.DoModal();
 }
 
-void CEcDoc::OnFileConverttotext() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    m_strFileFilter = DataFileTexts::kOpenFilters;
-    m_strFileDialogTitle = "Convert to Text";
-    if (!SelectMultipleFiles()) return;
+void OnFileConverttotext(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    doc.m_strFileFilter = DataFileTexts::kOpenFilters;
+    doc.m_strFileDialogTitle = "Convert to Text";
+    if (!doc.SelectMultipleFiles()) return;
     std::vector<std::string> paths;
-    for (int i = 0; i < m_nSeriesFiles && !m_strSeriesRest.empty(); ++i) {
-        ParseSelectedFiles();
-        paths.push_back(m_strWorkPath);
+    for (int i = 0; i < doc.m_nSeriesFiles && !doc.m_strSeriesRest.empty(); ++i) {
+        doc.ParseSelectedFiles();
+        paths.push_back(doc.m_strWorkPath);
     }
     int existing = 0;
     for (const std::string& p : paths)
@@ -865,7 +867,7 @@ void CEcDoc::OnFileConverttotext() {
     CConvertProgress progress;
     for (const std::string& p : paths) {
         CDataFile rec;
-        if (!ReadRecord(p, rec, m_bShowErrors)) continue;
+        if (!ReadRecord(p, rec, doc.m_bShowErrors)) continue;
         const std::string text = WithoutExtension(p) + ".txt";
         bool begun = false;
         auto keepGoing = [&](size_t done) {
@@ -874,7 +876,7 @@ void CEcDoc::OnFileConverttotext() {
             begun = true;
             return progress.KeepGoing(done);
         };
-        WriteListing(*this, rec, text, keepGoing);
+        WriteListing(doc, rec, text, keepGoing);
         if (progress.Stopped()) {
             progress.Close();
             AfxMessageBox(Format(DataFileTexts::kConvertStopped, text.c_str()), MB_OK | MB_ICONINFORMATION);
@@ -883,8 +885,8 @@ void CEcDoc::OnFileConverttotext() {
     }
 }
 
-void CEcDoc::OnFileTextfileformat() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+void OnFileTextfileformat(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bCircuitEditMode) return;
     CTextForm dlg;
     dlg.m_bMemo = g_bTextMemo, dlg.m_bNumData = g_bTextNumericData;
     dlg.m_bParams = g_bTextParameters, dlg.m_bResults = g_bTextResults;
@@ -896,7 +898,7 @@ void CEcDoc::OnFileTextfileformat() {
     dlg.m_bBattery = g_bTextBatteryCP, dlg.m_bChargeReset = g_bTextChargeResetPerSegment;
     dlg.m_nCompare = g_nTextCompareLimit, dlg.m_iSegFrom = g_nTextSegmentFrom;
     dlg.m_iSegTo = g_nTextSegmentTo, dlg.m_bCvSelected = g_bTextCvSelectedSegments;
-    dlg.m_bMottSchottky = g_bTextMottSchottky, dlg.m_fSegments = Disp::Segments(m_setup);
+    dlg.m_bMottSchottky = g_bTextMottSchottky, dlg.m_fSegments = Disp::Segments(doc.m_setup);
     if (dlg.DoModal() == IDCANCEL) return;
     g_bTextMemo = dlg.m_bMemo, g_bTextNumericData = dlg.m_bNumData;
     g_bTextParameters = dlg.m_bParams, g_bTextResults = dlg.m_bResults;
@@ -909,23 +911,23 @@ void CEcDoc::OnFileTextfileformat() {
     g_nTextCompareLimit = dlg.m_nCompare, g_nTextSegmentFrom = dlg.m_iSegFrom;
     g_nTextSegmentTo = dlg.m_iSegTo, g_bTextCvSelectedSegments = dlg.m_bCvSelected;
     g_bTextMottSchottky = dlg.m_bMottSchottky;
-    if (m_setup.TechniqueId != TechniqueId::ImpedancePotential) g_bTextMottSchottky = 0;
+    if (doc.m_setup.TechniqueId != TechniqueId::ImpedancePotential) g_bTextMottSchottky = 0;
     if (g_bTextBatteryCP && g_nTextPointInterval > 1) {
         g_nTextPointInterval = 1;
-        ShowError(DataFileErrors::kBatteryInterval);
+        doc.ShowError(DataFileErrors::kBatteryInterval);
     }
-    WriteConfigFile(0);
+    doc.WriteConfigFile(0);
 }
 
-void CEcDoc::OnFileDelete() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    m_strFileFilter = DataFileTexts::kOpenFilters;
-    m_strFileDialogTitle = "Delete";
-    if (!SelectMultipleFiles()) return;
+void OnFileDelete(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    doc.m_strFileFilter = DataFileTexts::kOpenFilters;
+    doc.m_strFileDialogTitle = "Delete";
+    if (!doc.SelectMultipleFiles()) return;
     std::vector<std::string> paths;
-    for (int i = 0; i < m_nSeriesFiles && !m_strSeriesRest.empty(); ++i) {
-        ParseSelectedFiles();
-        if (ExtensionOf(m_strWorkPath) == ".bin") paths.push_back(m_strWorkPath);
+    for (int i = 0; i < doc.m_nSeriesFiles && !doc.m_strSeriesRest.empty(); ++i) {
+        doc.ParseSelectedFiles();
+        if (ExtensionOf(doc.m_strWorkPath) == ".bin") paths.push_back(doc.m_strWorkPath);
     }
     if (paths.empty()) return;
     const std::string q = Format(DataFileTexts::kDeleteQuestion, int(paths.size()));
@@ -934,7 +936,7 @@ void CEcDoc::OnFileDelete() {
     for (const std::string& p : paths) {
         // The data file an open document shows stays; one no window holds goes, even the
         // last one saved or opened.
-        bool open = GetPathName() == p;
+        bool open = doc.GetPathName() == p;
         for (int i = 0; i < AfxGetApp()->GetDocumentCount(); ++i) {
             CEcDoc* d = AfxGetApp()->GetDocument(i);
             if (d && d->GetPathName() == p) open = true;
@@ -951,39 +953,39 @@ void CEcDoc::OnFileDelete() {
     if (!failed.empty()) AfxMessageBox(std::string(DataFileTexts::kDeleteFailed) + failed);
 }
 
-void CEcDoc::OnFileUpdateinstrumentprogram() {
-    if (m_bRunning || InstrumentBusy() || g_bCircuitEditMode) return;
+void OnFileUpdateinstrumentprogram(CEcDoc& doc) {
+    if (doc.m_bRunning || InstrumentBusy() || g_bCircuitEditMode) return;
     CDownld dlg;
     dlg.m_strPath = g_strFirmwarePath;
     dlg.m_hArrowCursor = CursorKind::Arrow;
     dlg.m_hWaitCursor = CursorKind::Wait;
-    dlg.m_nModel = m_setup.InstrumentModel;
+    dlg.m_nModel = doc.m_setup.InstrumentModel;
     dlg.DoModal();
     g_strFirmwarePath = dlg.m_strPath;
 }
 
-void CEcDoc::OnUpdateFileSendMail(CommandState& s) {
+void OnUpdateFileSendMail(CommandState& s) {
     s.Enable(false);  // no mail service
 }
 
-void CEcDoc::AddFileCommands() {
+void AddFileCommands(CEcDoc& doc) {
     using namespace AppIds;
-    auto on = [this](int id, std::function<void()> h) {
-        if (CommandEntry* e = m_commands.Find(id)) e->handler = std::move(h);
+    auto on = [&doc](int id, std::function<void()> h) {
+        if (CommandEntry* e = doc.Commands().Find(id)) e->handler = std::move(h);
     };
-    on(ID_VIEW_DATALISTING, [this] { OnViewDatalisting(); });
-    on(ID_VIEW_DATAINFORMATION, [this] { Call(&CEcDoc::OnViewDatainformation); });
-    on(ID_FILE_RETRIEVE, [this] { OnFileRetrieve(); });
-    on(ID_FILE_OPEN_DATA, [this] { OnFileOpenData(); });
-    on(ID_FILE_SAVE, [this] { OnFileSaveAs(); });
-    on(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
-    on(ID_FILE_LISTDATAFILE, [this] { OnFileListdatafile(); });
-    on(ID_FILE_CONVERTTOTEXT, [this] { OnFileConverttotext(); });
-    on(ID_FILE_TEXTFILEFORMAT, [this] { OnFileTextfileformat(); });
-    on(ID_FILE_DELETE, [this] { OnFileDelete(); });
-    on(ID_FILE_PRINTMULTIPLEFILES, [this] { OnFilePrintmultiplefiles(); });
-    on(ID_FILE_UPDATEINSTRUMENTPROGRAM, [this] { OnFileUpdateinstrumentprogram(); });
-    on(ID_FILE_IMPORTTEXTFILE, [this] { OnFileImporttextfile(); });
-    if (CommandEntry* e = m_commands.Find(ID_FILE_SEND_MAIL))
-        e->update = [this](CommandState& s) { OnUpdateFileSendMail(s); };
+    on(ID_VIEW_DATALISTING, [&doc] { OnViewDatalisting(doc); });
+    on(ID_VIEW_DATAINFORMATION, [&doc] { doc.Call(&CEcDoc::OnViewDatainformation); });
+    on(ID_FILE_RETRIEVE, [&doc] { OnFileRetrieve(doc); });
+    on(ID_FILE_OPEN_DATA, [] { OnFileOpenData(); });
+    on(ID_FILE_SAVE, [&doc] { OnFileSaveAs(doc); });
+    on(ID_FILE_SAVE_AS, [&doc] { OnFileSaveAs(doc); });
+    on(ID_FILE_LISTDATAFILE, [&doc] { OnFileListdatafile(doc); });
+    on(ID_FILE_CONVERTTOTEXT, [&doc] { OnFileConverttotext(doc); });
+    on(ID_FILE_TEXTFILEFORMAT, [&doc] { OnFileTextfileformat(doc); });
+    on(ID_FILE_DELETE, [&doc] { OnFileDelete(doc); });
+    on(ID_FILE_PRINTMULTIPLEFILES, [&doc] { OnFilePrintmultiplefiles(doc); });
+    on(ID_FILE_UPDATEINSTRUMENTPROGRAM, [&doc] { OnFileUpdateinstrumentprogram(doc); });
+    on(ID_FILE_IMPORTTEXTFILE, [&doc] { OnFileImporttextfile(doc); });
+    if (CommandEntry* e = doc.Commands().Find(ID_FILE_SEND_MAIL))
+        e->update = [&doc](CommandState& s) { OnUpdateFileSendMail(s); };
 }

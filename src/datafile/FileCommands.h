@@ -96,3 +96,33 @@ using PrintRecordPagesFn = int (*)(CEcDoc& doc, const std::string& title,
                                    const std::vector<std::string>& names);
 PrintRecordPagesFn& RecordPagePrinter();
 }  // namespace DataFileDoc
+
+class CommandState;
+
+// The File menu and View/Data Listing in the document's command table (a registrar).
+void AddFileCommands(CEcDoc& doc);
+// Writes the data set: m_nSaveMode 0 asks for a name, 1 and 2 write m_strSavePath.
+// 1 when a file was written.
+int SaveDataAs(CEcDoc& doc);
+// Mode 0 shows the listing, 1 writes m_strTextPath; 1 when it was shown or written.
+int ListData(CEcDoc& doc, int mode);
+// The text writer over a record (Save As ".txt"/".csv", Convert to Text); it takes the
+// record's arrays.
+void WriteTextFile(CEcDoc& doc, CDataFile& record, const std::string& textPath);
+// A data file made the data set: ".txt" and ".csv" imported, any other read as a data file.
+// 0 while the circuit editor, a simulation or other work holds the program.
+int OnOpenDocument(CEcDoc& doc, const std::string& path);
+int LoadBinaryData(CEcDoc& doc, const std::string& path);  // 1 when the file is now the data set
+void OnFileOpenData();
+void OnFileSaveAs(CEcDoc& doc);
+void OnFileListdatafile(CEcDoc& doc);
+void OnFileConverttotext(CEcDoc& doc);
+void OnFileTextfileformat(CEcDoc& doc);
+void OnFileDelete(CEcDoc& doc);
+void OnFileUpdateinstrumentprogram(CEcDoc& doc);
+void OnFileImporttextfile(CEcDoc& doc);
+void OnUpdateFileSendMail(CommandState& s);
+// View/Data Listing (ViewDataListing.cpp).
+void OnViewDatalisting(CEcDoc& doc);
+// File/Print Multiple Files: the pages are drawn by the document's view (PrintMultipleFiles.cpp).
+void OnFilePrintmultiplefiles(CEcDoc& doc);

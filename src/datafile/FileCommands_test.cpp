@@ -129,7 +129,7 @@ protected:
     int Save(CEcDoc& d, const std::string& path) {
         d.m_nSaveMode = 1;
         d.m_strSavePath = path;
-        return d.SaveDataAs();
+        return SaveDataAs(d);
     }
 };
 
@@ -215,7 +215,7 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
         g_strGraphCaption5 = "other";
 
         CEcDoc& b = Doc();
-        ASSERT_EQ(b.OnOpenDocument(path), 1);
+        ASSERT_EQ(OnOpenDocument(b, path), 1);
         for (const ParamField* f : SetupParamFields()) {
             if (!f->inData || f->copy == ParamCopy::None) continue;
             EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&b.m_setup) + f->offset,
@@ -401,7 +401,7 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
         SCOPED_TRACE(c.what);
         WriteFileAtomically(path, c.bytes.data(), c.bytes.size());
         ui->boxes.clear();
-        EXPECT_EQ(d.OnOpenDocument(path), 0);
+        EXPECT_EQ(OnOpenDocument(d, path), 0);
         ASSERT_EQ(ui->boxes.size(), 1u);
         EXPECT_EQ(ui->boxes[0].text, c.text);
         EXPECT_EQ(ui->boxes[0].caption, "Error");
@@ -426,7 +426,8 @@ TEST_F(FileCommandsTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
             SCOPED_TRACE(f.path);
             ui->boxes.clear();
             int opened = -1;
-            const bool byItself = files.AnswersByItself([&] { opened = d.OnOpenDocument(f.path); });
+            const bool byItself =
+                files.AnswersByItself([&] { opened = OnOpenDocument(d, f.path); });
             EXPECT_TRUE(byItself);
             EXPECT_EQ(opened, 0);
             const std::string text =
@@ -447,11 +448,11 @@ TEST_F(FileCommandsTest, OpeningIsRefusedQuietlyDuringARun) {
     CEcDoc& d = Doc();
     for (int* flag : {&g_bBusy, &g_bSimulationMode}) {
         *flag = 1;
-        EXPECT_EQ(d.OnOpenDocument(path), 0);
+        EXPECT_EQ(OnOpenDocument(d, path), 0);
         *flag = 0;
     }
     EXPECT_TRUE(ui->boxes.empty());
-    EXPECT_EQ(d.OnOpenDocument(path), 1);
+    EXPECT_EQ(OnOpenDocument(d, path), 1);
 }
 
 // The marks a run leaves in its note come back with the file: the window title of a run cut
@@ -480,7 +481,7 @@ TEST_F(FileCommandsTest, ARunsMarksComeBackWithItsFile) {
         const std::string bin = Home() + "/run.bin";
         ASSERT_EQ(Save(a, bin), 1);
         CEcDoc& b = Doc();
-        ASSERT_EQ(b.OnOpenDocument(bin), 1);
+        ASSERT_EQ(OnOpenDocument(b, bin), 1);
         EXPECT_EQ(b.GetTitle(), c.title);
         EXPECT_EQ(b.DataOverflowed(), c.overflowed);
         CDataFile rec;
@@ -500,7 +501,7 @@ TEST_F(FileCommandsTest, EmptyDataShowNoDataAfterLoading) {
     const std::string path = Home() + "/empty.bin";
     ASSERT_EQ(Save(src, path), 1);
     CEcDoc& d = Doc();
-    EXPECT_EQ(d.OnOpenDocument(path), 1);
+    EXPECT_EQ(OnOpenDocument(d, path), 1);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
 }
 
@@ -517,7 +518,7 @@ TEST_F(FileCommandsTest, OpeningClearsWhatTheFileDoesNotFill) {
         const DocDataSet::StoredValues stored = d.NewStoredValues();
         for (float* a : {stored.x, stored.y, d.m_pDataX.get(), d.m_pDataY.get()})
             std::fill(a, a + cap, 9.0f);
-        ASSERT_EQ(d.OnOpenDocument(path), 1) << n;
+        ASSERT_EQ(OnOpenDocument(d, path), 1) << n;
         EXPECT_EQ(std::memcmp(d.AcqX(), src.AcqX(), size_t(n) * 4), 0) << n;
         EXPECT_EQ(std::memcmp(d.AcqY(), src.AcqY(), size_t(n) * 4), 0) << n;
         for (const float* a : std::initializer_list<const float*>{
@@ -537,7 +538,7 @@ TEST_F(FileCommandsTest, OpenedArraysAreWrittenEachOnItsOwn) {
     const std::vector<float> x(src.AcqX(), src.AcqX() + n);
     const std::vector<float> y(src.AcqY(), src.AcqY() + n);
     CEcDoc& d = Doc();
-    ASSERT_EQ(d.OnOpenDocument(path), 1);
+    ASSERT_EQ(OnOpenDocument(d, path), 1);
     // The derivation left the display arrays on the acquisition arrays' pages.
     if (access("/proc/self/pagemap", R_OK) == 0) {
         EXPECT_TRUE(SameUnwrittenViews(d.m_pDataX.get(), d.AcqX(), n * 4));
@@ -561,7 +562,7 @@ TEST_F(FileCommandsTest, OpenedArraysAreWrittenEachOnItsOwn) {
     EXPECT_EQ(d.m_pDataX[1000], 7.0f);
     EXPECT_EQ(d.m_pDataY[1], 8.0f);
     CEcDoc& e = Doc();
-    ASSERT_EQ(e.OnOpenDocument(path), 1);
+    ASSERT_EQ(OnOpenDocument(e, path), 1);
     EXPECT_EQ(std::memcmp(e.AcqX(), x.data(), n * 4), 0);
     EXPECT_EQ(std::memcmp(e.m_pDataY.get(), y.data(), n * 4), 0);
     EXPECT_EQ(e.m_pDataX[n + 10], 0.0f);
@@ -591,7 +592,7 @@ TEST_F(FileCommandsTest, SensitivitySnapsOnLoad) {
         const std::string path = Home() + "/s.bin";
         ASSERT_EQ(Save(src, path), 1);
         CEcDoc& d = Doc();
-        ASSERT_EQ(d.OnOpenDocument(path), 1);
+        ASSERT_EQ(OnOpenDocument(d, path), 1);
         EXPECT_EQ(d.m_setup.SensitivityIndex, c.wantIndex) << c.id;
         EXPECT_FLOAT_EQ(d.m_setup.Sensitivity, c.wantValue) << c.id;
     }
@@ -603,7 +604,7 @@ TEST_F(FileCommandsTest, SaveAsDialog) {
     d.m_bDataSaved = 0;
     ui->QueueFileSave(FileAnswer{});
     d.m_nSaveMode = 0;
-    EXPECT_EQ(d.SaveDataAs(), 0);
+    EXPECT_EQ(SaveDataAs(d), 0);
     EXPECT_EQ(d.m_bDataSaved, 0);
     // No extension: ".bin"; with "Save Text File As Well" the listing follows, naming the
     // file it accompanies; File/Save As redraws so the plot names it too.
@@ -629,7 +630,7 @@ TEST_F(FileCommandsTest, SaveAsDialog) {
     g_nTextSeparator = 2;
     d.m_bDataSaved = 0;
     ui->QueueFileSave(FileAnswer{true, {Home() + "/X.CSV"}, 3});
-    EXPECT_EQ(d.SaveDataAs(), 1);
+    EXPECT_EQ(SaveDataAs(d), 1);
     // Comma-separated whatever the stored separator; every point, to the last at 0.461 V.
     const std::string csv = Text(Home() + "/X.CSV");
     EXPECT_NE(csv.find("\r\nPotential/V, Current/A\r\n"), std::string::npos);
@@ -680,7 +681,7 @@ TEST_F(FileCommandsTest, EveryWriterHoldsTheParametersItsDataWereMadeWith) {
     auto saveAs = [this](const char* ext) {
         return Writer([this, ext](CEcDoc& d, const std::string& path) {
             ui->QueueFileSave(FileAnswer{true, {path + ext}, 1});
-            return d.SaveDataAs() == 1;
+            return SaveDataAs(d) == 1;
         });
     };
     const struct {
@@ -700,7 +701,7 @@ TEST_F(FileCommandsTest, EveryWriterHoldsTheParametersItsDataWereMadeWith) {
         {"Convert to Text", ".txt",
          [](CEcDoc& d, const std::string& p) {
              d.m_strTextPath = p + ".txt";
-             return d.ListData(1) == 1;
+             return ListData(d, 1) == 1;
          }},
         // The saved file listed on its own, as qel-export lists it.
         {"saved file converted", ".txt",
@@ -708,7 +709,7 @@ TEST_F(FileCommandsTest, EveryWriterHoldsTheParametersItsDataWereMadeWith) {
              if (Save(d, p + ".bin") != 1) return false;
              CDataFile rec;
              if (DataFileDoc::ReadRecord(p + ".bin", rec, 0) != 1) return false;
-             d.WriteTextFile(rec, p + ".txt");
+             WriteTextFile(d, rec, p + ".txt");
              return true;
          }},
     };
@@ -738,7 +739,7 @@ TEST_F(FileCommandsTest, EveryWriterHoldsTheParametersItsDataWereMadeWith) {
     auto open = [&](const std::string& path) {
         Opened o;
         CEcDoc& b = Doc();
-        if (b.OnOpenDocument(path) != 1) return o;
+        if (OnOpenDocument(b, path) != 1) return o;
         o.scanRate = b.m_setup.ScanRate, o.quietTime = b.m_setup.QuietTime;
         o.lowE = b.m_setup.LowE, o.technique = b.m_setup.TechniqueId;
         o.derivative = derivative(b);
@@ -862,7 +863,7 @@ TEST_F(FileCommandsTest, TextSavedWithSaveAsOpensAgain) {
 
         ui->boxes.clear();
         CEcDoc& b = Doc();
-        ASSERT_EQ(b.OnOpenDocument(path), 1) << (ui->boxes.empty() ? "" : ui->boxes.back().text);
+        ASSERT_EQ(OnOpenDocument(b, path), 1) << (ui->boxes.empty() ? "" : ui->boxes.back().text);
         EXPECT_TRUE(ui->boxes.empty());
         EXPECT_EQ(b.m_setup.TechniqueId, 0);
         EXPECT_EQ(b.m_setup.PointCount, rows);
@@ -916,7 +917,7 @@ TEST_F(FileCommandsTest, FailedSaveKeepsThePreviousFile) {
             d.m_nSaveMode = mode;
             d.m_strSavePath = missing;
             if (mode == 0) ui->QueueFileSave(FileAnswer{true, {missing}, 1});
-            EXPECT_EQ(d.SaveDataAs(), 0);
+            EXPECT_EQ(SaveDataAs(d), 0);
             EXPECT_EQ(d.m_bDataSaved, 0);
             EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Can not open file for write.\n" + missing + ": " +
                                                             std::strerror(ENOENT) +
@@ -946,13 +947,13 @@ TEST_F(FileCommandsTest, AReadOnlyFileIsNotReplacedAndAWritableOneKeepsItsMode) 
             if (road == 0) {
                 ui->QueueFileSave(FileAnswer{true, {path}, 1});
                 d.m_nSaveMode = 0;
-                EXPECT_EQ(d.SaveDataAs(), 0);
+                EXPECT_EQ(SaveDataAs(d), 0);
             } else if (road == 1) {
                 EXPECT_EQ(Save(d, path), 0);
             } else {
                 ui->QueueFileOpen(FileAnswer{true, {data}, 1});
                 ui->QueueAnswer(IDOK);  // "already exist and will be replaced"
-                d.OnFileConverttotext();
+                OnFileConverttotext(d);
             }
             ASSERT_FALSE(ui->boxes.empty());
             EXPECT_EQ(ui->boxes.back().text,
@@ -1060,7 +1061,7 @@ TEST_F(FileCommandsTest, ASavedSpectrumOpensWithoutAWordAboutSegments) {
     for (int again = 0; again < 2; ++again) {
         ui->boxes.clear();
         CEcDoc& b = Doc();
-        ASSERT_EQ(b.OnOpenDocument(path), 1);
+        ASSERT_EQ(OnOpenDocument(b, path), 1);
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{});
         EXPECT_EQ(Disp::SpectrumDisplay(b.m_data), 1);
         EXPECT_EQ(b.m_data.PointCount, points);
@@ -1075,7 +1076,7 @@ TEST_F(FileCommandsTest, ASavedSpectrumOpensWithoutAWordAboutSegments) {
     ASSERT_EQ(Save(e, Home() + "/past.bin"), 1);
     ui->boxes.clear();
     CEcDoc& f = Doc();
-    ASSERT_EQ(f.OnOpenDocument(Home() + "/past.bin"), 1);
+    ASSERT_EQ(OnOpenDocument(f, Home() + "/past.bin"), 1);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_NE(ui->boxes[0].text.find("far more points than its sweep parameters"), std::string::npos);
 }
@@ -1108,7 +1109,7 @@ TEST_F(FileCommandsTest, SaveAsOntoALinkPipeOrFolderNamesTheFileAndWhy) {
                     } else {
                         ui->QueueFileSave(FileAnswer{true, {f.path}, 1});
                         d.m_nSaveMode = 0;
-                        saved = d.SaveDataAs();
+                        saved = SaveDataAs(d);
                     }
                 });
                 EXPECT_TRUE(byItself);
@@ -1162,29 +1163,29 @@ TEST_F(FileCommandsTest, FileCommandsAndTheirRules) {
     CEcDoc& d = DocWith(0);
     // List Data File of a text name: error 6.
     ui->QueueFileOpen(FileAnswer{true, {Home() + "/a.txt"}, 1});
-    d.OnFileListdatafile();
+    OnFileListdatafile(d);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Not a binary file."});
     // Text File Format: "Mott-Shottky" off unless IMPE; battery interval held to 1.
     ui->boxes.clear();
     g_bTextMottSchottky = 1;
     d.m_setup.TechniqueId = 28;
     ui->QueueDialogResult("Text File Format", IDOK);
-    d.OnFileTextfileformat();
+    OnFileTextfileformat(d);
     EXPECT_EQ(g_bTextMottSchottky, 1);
     d.m_setup.TechniqueId = 14;
     ui->QueueDialogResult("Text File Format", IDOK);
-    d.OnFileTextfileformat();
+    OnFileTextfileformat(d);
     EXPECT_EQ(g_bTextMottSchottky, 0);
     g_bTextBatteryCP = 1;
     g_nTextPointInterval = 5;
     ui->QueueDialogResult("Text File Format", IDOK);
-    d.OnFileTextfileformat();
+    OnFileTextfileformat(d);
     EXPECT_EQ(g_nTextPointInterval, 1);
     EXPECT_EQ(ui->Texts().size(), 1u);
     // Cancel stores nothing.
     g_nTextPointInterval = 5;
     ui->QueueDialogResult("Text File Format", IDCANCEL);
-    d.OnFileTextfileformat();
+    OnFileTextfileformat(d);
     EXPECT_EQ(g_nTextPointInterval, 5);
     // Send stays disabled.
     CommandState s;
@@ -1202,7 +1203,7 @@ TEST_F(FileCommandsTest, ConvertAndDelete) {
     const EcParamBlock before = d.m_setup;
     ui->QueueFileOpen(FileAnswer{true, {p1, p2}, 1});
     ui->QueueAnswer(IDOK);
-    d.OnFileConverttotext();
+    OnFileConverttotext(d);
     EXPECT_EQ(ui->Texts(),
               std::vector<std::string>{"1 text file(s) already exist and will be replaced. Continue?"});
     // Both converted; the text names its own path and the converted technique.
@@ -1216,7 +1217,7 @@ TEST_F(FileCommandsTest, ConvertAndDelete) {
     // delete; the box lists each with why. The file saved last goes when no window holds it.
     ui->boxes.clear();
     CEcDoc& open = Doc();
-    ASSERT_EQ(open.OnOpenDocument(p1), 1);
+    ASSERT_EQ(OnOpenDocument(open, p1), 1);
     const std::string p3 = Home() + "/three.bin", folder = Home() + "/folder.bin";
     ASSERT_EQ(Save(a, p3), 1);
     g_strDataFilePath = p3;  // as a macro's save leaves it, with no window on it
@@ -1224,7 +1225,7 @@ TEST_F(FileCommandsTest, ConvertAndDelete) {
     ui->boxes.clear();
     ui->QueueFileOpen(FileAnswer{true, {p1, p2, p3, folder}, 1});
     ui->QueueAnswer(IDYES);
-    open.OnFileDelete();
+    OnFileDelete(open);
     EXPECT_TRUE(fs::exists(p1));
     EXPECT_FALSE(fs::exists(p2));
     EXPECT_FALSE(fs::exists(p3));
@@ -1256,7 +1257,7 @@ TEST_F(FileCommandsTest, ALongConversionShowsProgressAndStops) {
             if (stop && ++pumps == 2 && !ui->modeless.empty()) ui->modeless.back()->OnCancel();
         });
         ui->QueueFileOpen(FileAnswer{true, {big, small}, 1});
-        d.OnFileConverttotext();
+        OnFileConverttotext(d);
         SetPumpHook({});
         const std::vector<std::string> shown = {"modeless:Convert to Text",
                                                 "closemodeless:Convert to Text"};
@@ -1291,7 +1292,7 @@ TEST_F(FileCommandsTest, ALongConversionShowsProgressAndStops) {
 // shows both of its segments.
 TEST_F(FileCommandsTest, TheDocumentedExampleOpensAndShowsEveryPoint) {
     CEcDoc& d = Doc();
-    ASSERT_EQ(d.OnOpenDocument(QEL_SOURCE_DIR "/testdata/datafile/cv-1000.bin"), 1);
+    ASSERT_EQ(OnOpenDocument(d, QEL_SOURCE_DIR "/testdata/datafile/cv-1000.bin"), 1);
     EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text;
     EXPECT_EQ(Disp::FirstShownPoint(d.m_setup), 0);
     EXPECT_EQ(Disp::ShownEnd(d.m_setup), 1000);
@@ -1327,12 +1328,12 @@ TEST_F(FileCommandsTest, ConvertToTextListsThePointsTheWindowDrawsWhateverTheSeg
         fs::remove(txt);
 
         CEcDoc& shown = Doc();
-        ASSERT_EQ(shown.OnOpenDocument(bin), 1) << segments;
+        ASSERT_EQ(OnOpenDocument(shown, bin), 1) << segments;
         EXPECT_EQ(Disp::ShownEnd(shown.m_setup) - Disp::FirstShownPoint(shown.m_setup), 600) << segments;
 
         ui->boxes.clear();
         ui->QueueFileOpen(FileAnswer{true, {bin}, 1});
-        shown.OnFileConverttotext();
+        OnFileConverttotext(shown);
         EXPECT_EQ(DataRows(Text(txt)), 600) << segments;
         EXPECT_GE(g_nTextSegmentTo, 1) << segments;  // a To the Text File Format dialog takes
     }
@@ -1427,9 +1428,9 @@ TEST_F(FileCommandsTest, TheListingAndTheWindowShowEveryPointAndSayWhenTheSegmen
         fs::remove(txt);
 
         CEcDoc& shown = Doc();
-        const int opened = shown.OnOpenDocument(bin);
+        const int opened = OnOpenDocument(shown, bin);
         ui->QueueFileOpen(FileAnswer{true, {bin}, 1});
-        shown.OnFileConverttotext();
+        OnFileConverttotext(shown);
         ASSERT_EQ(opened, 1);
         if (c.warned) {
             EXPECT_EQ(ui->Texts(),
@@ -1478,11 +1479,11 @@ TEST_F(FileCommandsTest, AListingIsTheConversionOfItsSavedFile) {
         const std::string bin = Home() + "/set.bin";
         ASSERT_EQ(Save(d, bin), 1);
         d.m_strTextPath = Home() + "/listed.txt";
-        ASSERT_EQ(d.ListData(1), 1);
+        ASSERT_EQ(ListData(d, 1), 1);
         CDataFile rec;
         ASSERT_EQ(DataFileDoc::ReadRecord(bin, rec, 0), 1);
         const std::string converted = Home() + "/converted.txt";
-        d.WriteTextFile(rec, converted);
+        WriteTextFile(d, rec, converted);
         const std::string listed = Text(d.m_strTextPath);
         EXPECT_EQ(body(listed), body(Text(converted)));
         if (c.id == TechniqueId::Tafel) {
@@ -1671,7 +1672,7 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
         host.Press(IDOK);
     });
     // The listing dialog copies the display arrays; keep the blocks for the checks above.
-    d.ListData(0);
+    ListData(d, 0);
     EXPECT_TRUE(checked);
 }
 
@@ -1684,12 +1685,12 @@ TEST_F(FileCommandsTest, AnImpedanceFileStoredAsTheThreeDPlotMakesItsSources) {
     ASSERT_EQ(Save(a, path), 1);
 
     CEcDoc& b = Doc();
-    ASSERT_EQ(b.OnOpenDocument(path), 1);
+    ASSERT_EQ(OnOpenDocument(b, path), 1);
     EXPECT_EQ(b.m_b3DPlot, 1);
     EXPECT_EQ(b.m_bVtkSourceMade, 1);
     a.m_nGraphWordB = 0;
     ASSERT_EQ(Save(a, path), 1);
-    ASSERT_EQ(b.OnOpenDocument(path), 1);
+    ASSERT_EQ(OnOpenDocument(b, path), 1);
     EXPECT_EQ(b.m_b3DPlot, 0);
     EXPECT_EQ(b.m_bVtkSourceMade, 0);
 }
@@ -1720,7 +1721,7 @@ TEST_F(FileCommandsTest, AProbeImageIsListedFromTheDocumentAndNeverSaved) {
     g_bTextExcel3D = g_bTextNanoscopeHeader = 0;
     g_bTextNumericData = 1;
     d.m_strTextPath = Home() + "/probe.txt";
-    ASSERT_EQ(d.ListData(1), 1);
+    ASSERT_EQ(ListData(d, 1), 1);
     const std::string text = bytes(d.m_strTextPath);
     std::vector<std::string> rows;
     for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)

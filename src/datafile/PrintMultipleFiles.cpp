@@ -38,23 +38,23 @@ private:
 };
 }  // namespace
 
-void CEcDoc::OnFilePrintmultiplefiles() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    const SelectionKept kept(*this);
-    m_strFileFilter = DataFileTexts::kOpenFilters;
-    m_strFileDialogTitle = "Print Multiple Files";
-    if (!SelectMultipleFiles()) return;
+void OnFilePrintmultiplefiles(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    const SelectionKept kept(doc);
+    doc.m_strFileFilter = DataFileTexts::kOpenFilters;
+    doc.m_strFileDialogTitle = "Print Multiple Files";
+    if (!doc.SelectMultipleFiles()) return;
     // Every file is read first: one that fails is reported and left out, not a blank page.
     std::vector<std::unique_ptr<DataRecord>> records;
     std::vector<std::string> names;
-    const int files = m_nSeriesFiles;
-    for (int i = 0; i < files && !m_strSeriesRest.empty(); ++i) {
-        ParseSelectedFiles();
+    const int files = doc.m_nSeriesFiles;
+    for (int i = 0; i < files && !doc.m_strSeriesRest.empty(); ++i) {
+        doc.ParseSelectedFiles();
         auto record = std::make_unique<DataRecord>();
-        if (!ReadRecord(m_strWorkPath, record->m_file, m_bShowErrors)) continue;
-        PrepareRecordDisplayData(*record);
+        if (!ReadRecord(doc.m_strWorkPath, record->m_file, doc.m_bShowErrors)) continue;
+        doc.PrepareRecordDisplayData(*record);
         records.push_back(std::move(record));
-        names.push_back(FileTitleOf(m_strWorkPath));
+        names.push_back(FileTitleOf(doc.m_strWorkPath));
     }
     if (records.empty()) return;
 
@@ -63,7 +63,7 @@ void CEcDoc::OnFilePrintmultiplefiles() {
     if (!print) return;
     std::vector<DataRecord*> pages;
     for (const auto& record : records) pages.push_back(record.get());
-    const int printed = print(*this, m_strFileDialogTitle, pages, names);
+    const int printed = print(doc, doc.m_strFileDialogTitle, pages, names);
     if (printed < 0) {
         MessageBeep(0);
         std::string text = DataFileTexts::kPrintFailed;

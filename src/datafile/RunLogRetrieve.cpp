@@ -288,10 +288,10 @@ void NothingRetrieved(const CEcDoc& doc) {
 }
 }  // namespace
 
-void CEcDoc::OnFileRetrieve() {
-    if (m_bRunning || InstrumentBusy() || g_bSimulationMode || g_bCircuitEditMode) return;
+void OnFileRetrieve(CEcDoc& doc) {
+    if (doc.m_bRunning || InstrumentBusy() || g_bSimulationMode || g_bCircuitEditMode) return;
     RunLogContents log;
-    const long capacity = m_nCapacity;
+    const long capacity = doc.m_nCapacity;
     const auto wanted = [capacity](const RunLogHeader& h) {
         return RunLogValuesWanted(h, capacity, DataFileGate);
     };
@@ -299,56 +299,56 @@ void CEcDoc::OnFileRetrieve() {
     // The run writes its log through no link and into nothing but a plain file, so whatever
     // else stands at the name holds no run of this program: named, as the run names it.
     if (const int notPlain = NotPlainAt(path)) {
-        if (!m_bShowErrors) return;
+        if (!doc.m_bShowErrors) return;
         MessageBeep(0);
         ShowMessage(Format(DataFileTexts::kRunLogNotPlain, path.c_str(), OwnFileError(notPlain).c_str()),
                     DataFileTexts::kCaptionWarning, MB_OK | MB_ICONWARNING);
         return;
     }
     if (!ReadRunLog(path, &log, wanted)) {
-        NothingRetrieved(*this);
+        NothingRetrieved(doc);
         return;
     }
     if (log.header.Int(1) != RunLogHeader::kVersion) return;
     if (!DataFileGate(log.header.Int(8))) {
-        ShowError(DataFileErrors::kInvalidTechnique);
+        doc.ShowError(DataFileErrors::kInvalidTechnique);
         return;
     }
     RetrievedRun run;
-    const RetrieveStatus status = ParseRunLog(log, m_setup, m_nCapacity, DataFileGate, run);
+    const RetrieveStatus status = ParseRunLog(log, doc.m_setup, doc.m_nCapacity, DataFileGate, run);
     if (status == RetrieveStatus::NotThisVersion) return;
     if (status == RetrieveStatus::Gated) {
-        ShowError(DataFileErrors::kInvalidTechnique);
+        doc.ShowError(DataFileErrors::kInvalidTechnique);
         return;
     }
     if (status == RetrieveStatus::NoPoints) {
-        NothingRetrieved(*this);
+        NothingRetrieved(doc);
         return;
     }
     // Nothing has changed yet: the question comes only when there is something to load.
-    if (m_data.PointCount > 3 && !m_bDataSaved) {
+    if (doc.m_data.PointCount > 3 && !doc.m_bDataSaved) {
         MessageBeep(0);
         if (ShowMessage(DataFileTexts::kOverride, DataFileTexts::kCaptionWarning,
                         MB_OKCANCEL | MB_ICONWARNING) != IDOK)
             return;
     }
-    if (run.overCapacity && m_bShowErrors) {
+    if (run.overCapacity && doc.m_bShowErrors) {
         MessageBeep(0);
         ShowMessage(DataFileTexts::kTooManyPoints, DataFileTexts::kCaptionError,
                     MB_OK | MB_ICONWARNING);
     }
-    m_setup = run.set;
-    g_nCurrentTechnique = m_setup.TechniqueId;
-    m_strTechShortName = run.shortName;
-    m_strTechLongName = run.longName;
-    const StoredValues out = NewStoredValues();
+    doc.m_setup = run.set;
+    g_nCurrentTechnique = doc.m_setup.TechniqueId;
+    doc.m_strTechShortName = run.shortName;
+    doc.m_strTechLongName = run.longName;
+    const DocDataSet::StoredValues out = doc.NewStoredValues();
     if (out.x) std::copy(run.x.begin(), run.x.end(), out.x);
     if (out.y) std::copy(run.y.begin(), run.y.end(), out.y);
-    ClearResultMarkers();
-    CopySetupToData();
-    PrepareDisplayData();
-    m_bDataSaved = 0;
-    m_bZeroCorrValid = 0;
-    m_strDataName = DataFileTexts::kRetrievedName;
-    UpdateAllViews();
+    doc.ClearResultMarkers();
+    doc.CopySetupToData();
+    doc.PrepareDisplayData();
+    doc.m_bDataSaved = 0;
+    doc.m_bZeroCorrValid = 0;
+    doc.m_strDataName = DataFileTexts::kRetrievedName;
+    doc.UpdateAllViews();
 }

@@ -38,3 +38,8 @@ uint64_t RunLogValuesWanted(const RunLogHeader& h, long capacity, TechniqueGate 
 // the technique's defaults are applied to.
 RetrieveStatus ParseRunLog(const RunLogContents& log, const EcParamBlock& base, long capacity,
                            TechniqueGate gate, RetrievedRun& out);
+
+class CEcDoc;
+
+// File/Retrieve: the run log made the document's data set.
+void OnFileRetrieve(CEcDoc& doc);

@@ -125,7 +125,7 @@ class RetrieveTest : public DocFixture {};
 TEST_F(RetrieveTest, CommandOnTheDocument) {
     CEcDoc& d = NewDoc();
     ui->boxes.clear();
-    d.OnFileRetrieve();
+    OnFileRetrieve(d);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No experimental data retrieved."});
     // No run yet is news, not a failure.
     ASSERT_EQ(ui->boxes.size(), 1u);
@@ -139,19 +139,19 @@ TEST_F(RetrieveTest, CommandOnTheDocument) {
     ui->boxes.clear();
     ui->QueueAnswer(IDCANCEL);
     const EcParamBlock before = d.m_setup;
-    d.OnFileRetrieve();
+    OnFileRetrieve(d);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Present data will be overridden!"});
     EXPECT_EQ(std::memcmp(&before, &d.m_setup, sizeof before), 0);
     // A gated id: error 30, unchanged.
     write(Log(2, Records(8, 2)));
     ui->boxes.clear();
-    d.OnFileRetrieve();
+    OnFileRetrieve(d);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Invalid technique for this model."});
     // Accepted.
     d.m_bDataSaved = 1;
     write(Log(0, Records(8, 2)));
     ui->boxes.clear();
-    d.OnFileRetrieve();
+    OnFileRetrieve(d);
     EXPECT_EQ(d.m_setup.PointCount, 8);
     EXPECT_EQ(d.AcqX()[3], 3.0f);
     EXPECT_EQ(d.m_bDataSaved, 0);
@@ -159,7 +159,7 @@ TEST_F(RetrieveTest, CommandOnTheDocument) {
     // A header alone: error 29, the data stay.
     write(Log(0, {}));
     ui->boxes.clear();
-    d.OnFileRetrieve();
+    OnFileRetrieve(d);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No experimental data retrieved."});
     EXPECT_EQ(d.m_setup.PointCount, 8);
 }
@@ -173,7 +173,7 @@ TEST_F(RetrieveTest, SpecialFilesInPlaceOfTheRunLogAnswerAtOnce) {
     const std::string path = RunLogPath();
     const std::vector<uint8_t> good = Log(0, Records(8, 2));
     WriteFileAtomically(path, good.data(), good.size());
-    d.OnFileRetrieve();
+    OnFileRetrieve(d);
     ASSERT_EQ(d.m_setup.PointCount, 8);
     const std::string elsewhere = path + ".elsewhere";
     WriteFileAtomically(elsewhere, Log(0, Records(5, 2)).data(), Log(0, Records(5, 2)).size());
@@ -188,7 +188,7 @@ TEST_F(RetrieveTest, SpecialFilesInPlaceOfTheRunLogAnswerAtOnce) {
         std::filesystem::remove_all(path);
         std::filesystem::create_symlink(target, path);
         ui->boxes.clear();
-        const bool byItself = files.AnswersByItself([&] { d.OnFileRetrieve(); });
+        const bool byItself = files.AnswersByItself([&] { OnFileRetrieve(d); });
         EXPECT_TRUE(byItself);
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{linked});
         EXPECT_EQ(d.m_setup.PointCount, 8);
@@ -196,7 +196,7 @@ TEST_F(RetrieveTest, SpecialFilesInPlaceOfTheRunLogAnswerAtOnce) {
     std::filesystem::remove_all(path);
     std::filesystem::create_directory(path);
     ui->boxes.clear();
-    d.OnFileRetrieve();
+    OnFileRetrieve(d);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"The run log " + path +
                                                     " cannot be read (a folder stands at its "
                                                     "name). No experimental data retrieved."});
@@ -211,9 +211,9 @@ TEST_F(RetrieveTest, TheMacroLogSaysWhatRetrieveFound) {
     const std::string path = RunLogPath(), macroLog = CEcApp::GetMacroLogPath();
     std::filesystem::remove(macroLog);
     SetMessageSink(CEcApp::LogMacroMessage);
-    d.OnFileRetrieve();
+    OnFileRetrieve(d);
     std::filesystem::create_symlink(path + ".elsewhere", path);
-    d.OnFileRetrieve();
+    OnFileRetrieve(d);
     SetMessageSink({});
     std::filesystem::remove(path);
     std::ifstream in(macroLog);
@@ -249,7 +249,7 @@ TEST_F(RetrieveTest, AGigabyteRunLogIsReadOnlyAsFarAsTheDocumentHolds) {
         std::filesystem::resize_file(path, 1ull << 30);
         ui->boxes.clear();
         const long long before = BytesReadBy();
-        d.OnFileRetrieve();
+        OnFileRetrieve(d);
         EXPECT_LT(BytesReadBy() - before, kFarLessThanAGigabyte);
         EXPECT_EQ(ui->Texts(), c.texts);
         EXPECT_EQ(d.m_setup.PointCount, c.points);

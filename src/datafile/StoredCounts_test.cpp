@@ -43,7 +43,7 @@ protected:
         const std::string path = Home() + "/" + name;
         d.m_nSaveMode = 1;
         d.m_strSavePath = path;
-        EXPECT_EQ(d.SaveDataAs(), 1);
+        EXPECT_EQ(SaveDataAs(d), 1);
         return path;
     }
     std::string Text(const std::string& path) {
@@ -76,7 +76,7 @@ TEST_F(StoredCountsTest, SegmentCountsBeyondTheArraysAreRefusedAndOthersListWhat
     ui->QueueFileOpen(FileAnswer{true, {refused, many, two}, 1});
     // A walk over the stored counts would go on and on; the minute only guards a hang.
     const auto start = std::chrono::steady_clock::now();
-    d.OnFileConverttotext();
+    OnFileConverttotext(d);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 
     // The refusal names the file and the field at fault.

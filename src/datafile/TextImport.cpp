@@ -1245,10 +1245,10 @@ DataFileStatus ReadTextFile(const std::string& path, const TextImportOptions& op
     }
 }
 
-int CEcDoc::ImportTextFile(const std::string& path) {
+int ImportTextFile(CEcDoc& doc, const std::string& path) {
     TextImportOptions opt;
-    opt.setupTechnique = m_setup.TechniqueId;
-    opt.capacity = m_nCapacity;
+    opt.setupTechnique = doc.m_setup.TechniqueId;
+    opt.capacity = doc.m_nCapacity;
     // A missing file or a folder is no damaged text: say what the system says.
     std::string failure = DataFileDoc::OpenFailureText(path);
     CDataFile rec;
@@ -1262,16 +1262,16 @@ int CEcDoc::ImportTextFile(const std::string& path) {
             note = why;
     }
     if (!failure.empty()) {
-        if (m_bShowErrors) {
+        if (doc.m_bShowErrors) {
             MessageBeep(0);
             ShowMessage(failure, DataFileTexts::kCaptionError, MB_OK | MB_ICONWARNING);
         }
         return 0;
     }
-    DataFileDoc::CommitRecord(*this, rec, path);
+    DataFileDoc::CommitRecord(doc, rec, path);
     // What the file holds that the data set does not take back is said, not dropped unseen.
-    if (!note.empty() && m_bShowErrors)
+    if (!note.empty() && doc.m_bShowErrors)
         ShowMessage(path + "\n" + note, DataFileTexts::kCaptionWarning, MB_OK | MB_ICONWARNING);
     // Rows that leave nothing to show have been reported: no empty window stays behind.
-    return Disp::ShownEnd(m_setup) > Disp::FirstShownPoint(m_setup) ? 1 : 0;
+    return Disp::ShownEnd(doc.m_setup) > Disp::FirstShownPoint(doc.m_setup) ? 1 : 0;
 }

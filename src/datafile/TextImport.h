@@ -21,3 +21,8 @@ DataFileStatus ParseTextFile(const std::string& bytes, const TextImportOptions& 
 // folder is refused (NotProper) before a byte is read; the file's date is taken as opened.
 DataFileStatus ReadTextFile(const std::string& path, const TextImportOptions& options,
                             CDataFile& out, std::string* why = nullptr);
+
+class CEcDoc;
+
+// A ".txt"/".csv" file made the document's data set; 1 when it is.
+int ImportTextFile(CEcDoc& doc, const std::string& path);

@@ -25,6 +25,7 @@
 #include "catalogue/TechniqueSets.h"
 #include "testing/DocTestFixture.h"
 #include "testing/FileBytes.h"
+#include "datafile/FileCommands.h"
 
 namespace fs = std::filesystem;
 
@@ -295,7 +296,7 @@ protected:
     std::unique_ptr<CEcApp> app;
     std::string Listing(CEcDoc& d, const std::string& name) {
         d.m_strTextPath = Home() + "/" + name;
-        EXPECT_EQ(d.ListData(1), 1);
+        EXPECT_EQ(ListData(d, 1), 1);
         return Text(d.m_strTextPath);
     }
     // The document File/Open (or Import) makes of `path`; null when none was made.

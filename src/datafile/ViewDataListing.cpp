@@ -1,8 +1,9 @@
 // View/Data Listing: the document's data set in the Data List window.
 #include "app/EcDoc.h"
 #include "app/Globals.h"
+#include "datafile/FileCommands.h"
 
-void CEcDoc::OnViewDatalisting() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    ListData(0);
+void OnViewDatalisting(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    ListData(doc, 0);
 }

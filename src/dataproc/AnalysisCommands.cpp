@@ -1,11 +1,13 @@
 // The Analysis menu: command registration.
 #include "app/AppIds.h"
 #include "app/EcDoc.h"
+#include "dataproc/DataProcCommands.h"
 
-void CEcDoc::AddAnalysisCommands() {
+void AddAnalysisCommands(CEcDoc& doc) {
     using namespace AppIds;
-    auto on = [this](int id, auto handler) {
-        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { Call(handler); };
+    auto on = [&doc](int id, auto handler) {
+        if (CommandEntry* e = doc.Commands().Find(id))
+            e->handler = [&doc, handler] { doc.Call(handler); };
     };
     on(ID_ANALYSIS_CALIBRATIONCURVE, &CEcDoc::OnAnalysisCalibrationcurve);
     on(ID_ANALYSIS_STANDARDADDITION, &CEcDoc::OnAnalysisStandardaddition);

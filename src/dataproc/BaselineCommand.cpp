@@ -13,6 +13,7 @@
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
 #include "plot/interact/MouseHint.h"
+#include "dataproc/BaselineCommand.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;
@@ -33,13 +34,13 @@ void Refuse(const char* text) {
 }
 }  // namespace
 
-int CEcDoc::FindPeakBoundaries() {
+int FindPeakBoundaries(CEcDoc& doc) {
     constexpr int h = 16;
-    const int N = int(std::min<long>(std::max(m_setup.PointCount, 0), Capacity()));
+    const int N = int(std::min<long>(std::max(doc.m_setup.PointCount, 0), doc.Capacity()));
     if (N < 40) return 0;  // the tail window would reach before the first point
-    const float* X = AcqX();
-    const float* Y = AcqY();
-    const float SI = DataParams().SampleInterval;
+    const float* X = doc.AcqX();
+    const float* Y = doc.AcqY();
+    const float SI = doc.DataParams().SampleInterval;
     if (X[0] == X[N - 1]) return 0;
     const bool rising = X[0] < X[N - 1];
     int top = -1;
@@ -93,40 +94,40 @@ int CEcDoc::FindPeakBoundaries() {
     for (size_t k = 0; k < 10 && k < pairs.size(); ++k) result[k] = pairs[k];
     bool changed = false;
     for (int k = 0; k < 10; ++k) changed |= std::fabs(result[k] - g_previousAutoWindows[k]) > 1e-6f;
-    if (changed) std::copy(result, result + 10, m_fBaselineWindow);
+    if (changed) std::copy(result, result + 10, doc.m_fBaselineWindow);
     std::copy(result, result + 10, g_previousAutoWindows);
     return 1;
 }
 
-void CEcDoc::OnDataprocBaselinefittingsubtraction() {
-    if (Blocked(*this)) return;
-    FindPeakBoundaries();
+void OnDataprocBaselinefittingsubtraction(CEcDoc& doc) {
+    if (Blocked(doc)) return;
+    FindPeakBoundaries(doc);
     CBaseCorr dlg;
-    std::copy(m_fBaselineWindow, m_fBaselineWindow + 10, dlg.m_windows);
-    dlg.m_order = m_nBaselineOrder;
-    dlg.m_action = m_nBaselineAction;
-    dlg.m_algorithm = m_nBaselineAlgorithm;
+    std::copy(doc.m_fBaselineWindow, doc.m_fBaselineWindow + 10, dlg.m_windows);
+    dlg.m_order = doc.m_nBaselineOrder;
+    dlg.m_action = doc.m_nBaselineAction;
+    dlg.m_algorithm = doc.m_nBaselineAlgorithm;
     if (dlg.DoModal() != IDOK) return;
-    std::copy(dlg.m_windows, dlg.m_windows + 10, m_fBaselineWindow);
-    m_nBaselineOrder = dlg.m_order;
-    m_nBaselineAction = dlg.m_action;
-    m_nBaselineAlgorithm = dlg.m_algorithm;
-    ClearResultMarkers();
-    PrepareFirstSegmentDisplay(*this);
-    const int first = Disp::FirstShownPoint(m_data),
-              end = std::min(Disp::ShownEnd(m_data), Capacity());
+    std::copy(dlg.m_windows, dlg.m_windows + 10, doc.m_fBaselineWindow);
+    doc.m_nBaselineOrder = dlg.m_order;
+    doc.m_nBaselineAction = dlg.m_action;
+    doc.m_nBaselineAlgorithm = dlg.m_algorithm;
+    doc.ClearResultMarkers();
+    PrepareFirstSegmentDisplay(doc);
+    const int first = Disp::FirstShownPoint(doc.m_data),
+              end = std::min(Disp::ShownEnd(doc.m_data), doc.Capacity());
     if (end - first < 1 || first < 0) {
-        ShowError(37);
+        doc.ShowError(37);
         return;
     }
-    const float* ax = AcqX();
-    const float* ay = AcqY();
+    const float* ax = doc.AcqX();
+    const float* ay = doc.AcqY();
     float lo[5], hi[5];
-    const float si = std::fabs(DataParams().SampleInterval);
+    const float si = std::fabs(doc.DataParams().SampleInterval);
     const float v = std::min(ax[first], ax[end - 1]) - si, w = std::max(ax[first], ax[end - 1]) + si;
     for (int k = 0; k < 5; ++k) {
-        lo[k] = std::min(m_fBaselineWindow[2 * k], m_fBaselineWindow[2 * k + 1]);
-        hi[k] = std::max(m_fBaselineWindow[2 * k], m_fBaselineWindow[2 * k + 1]);
+        lo[k] = std::min(doc.m_fBaselineWindow[2 * k], doc.m_fBaselineWindow[2 * k + 1]);
+        hi[k] = std::max(doc.m_fBaselineWindow[2 * k], doc.m_fBaselineWindow[2 * k + 1]);
         if ((lo[k] != 0 || hi[k] != 0) && !(v < lo[k] && hi[k] < w)) {
             Refuse(kBeyondLimit);
             return;
@@ -147,7 +148,7 @@ void CEcDoc::OnDataprocBaselinefittingsubtraction() {
         proc.m_pIm[kept] = ay[i];
         ++kept;
     }
-    const int order = m_nBaselineOrder;
+    const int order = doc.m_nBaselineOrder;
     // Kept points that share one abscissa carry no polynomial: refused like too few points.
     const bool oneAbscissa =
         kept > 0 && std::all_of(proc.m_pRe, proc.m_pRe + kept, [&](float x) { return x == proc.m_pRe[0]; });
@@ -158,23 +159,23 @@ void CEcDoc::OnDataprocBaselinefittingsubtraction() {
     proc.m_nPoints = n;
     proc.m_nFitPoints = kept;
     proc.m_iOrder = order;
-    if (m_nBaselineAlgorithm == 0) proc.FitBaselineOrthogonal(kept, order);
-    else if (m_nBaselineAlgorithm == 1) proc.FitBaselineSampled();
+    if (doc.m_nBaselineAlgorithm == 0) proc.FitBaselineOrthogonal(kept, order);
+    else if (doc.m_nBaselineAlgorithm == 1) proc.FitBaselineSampled();
     const float* b = proc.m_pExtra;
-    float* dx = m_pDataX.get();
-    float* dy = m_pDataY.get();
+    float* dx = doc.m_pDataX.get();
+    float* dy = doc.m_pDataY.get();
     // The baseline is fitted to the stored values; what is shown goes through the display
     // derivation, so that it keeps the units and form of the plot (current density).
-    const auto derive = [this] { PrepareFirstSegmentDisplay(*this); };
-    const auto baselineStored = [&](const StoredValues& stored) {
+    const auto derive = [&doc] { PrepareFirstSegmentDisplay(doc); };
+    const auto baselineStored = [&](const DocDataSet::StoredValues& stored) {
         std::copy(b, b + n, stored.y + first);
     };
-    if (dlg.m_viewBaseline || (!dlg.m_viewDifference && m_nBaselineAction == 0)) {
-        DeriveUnstored(*this, baselineStored, derive);
+    if (dlg.m_viewBaseline || (!dlg.m_viewDifference && doc.m_nBaselineAction == 0)) {
+        DeriveUnstored(doc, baselineStored, derive);
         const std::vector<float> shownX(dx + first, dx + end), shownB(dy + first, dy + end);
         derive();
         // The baseline follows the data; past the arrays it is written with a stride.
-        const int room = Capacity() - end;
+        const int room = doc.Capacity() - end;
         int stride = 1;
         if (n > room)
             for (stride = 2; stride < n && (n + stride - 1) / stride + 1 > room;) ++stride;
@@ -190,26 +191,26 @@ void CEcDoc::OnDataprocBaselinefittingsubtraction() {
                 ++written;
             }
         }
-        Disp::FirstShownPoint(m_data) = first;
-        Disp::ShownEnd(m_data) = end + written;
+        Disp::FirstShownPoint(doc.m_data) = first;
+        Disp::ShownEnd(doc.m_data) = end + written;
     } else if (dlg.m_viewDifference) {
         DeriveUnstored(
-            *this,
-            [&](const StoredValues& stored) {
+            doc,
+            [&](const DocDataSet::StoredValues& stored) {
                 for (int i = first; i < end; ++i) stored.y[i] -= b[i - first];
             },
             derive);
-        ShowDataStatus(*this, CorrectedPointsText(kBaseCorr, *this, first, end, false));
-    } else if (m_nBaselineAction == 1 || m_nBaselineAction == 2) {
-        float* const stored = NewStoredValues().y;
+        ShowDataStatus(doc, CorrectedPointsText(kBaseCorr, doc, first, end, false));
+    } else if (doc.m_nBaselineAction == 1 || doc.m_nBaselineAction == 2) {
+        float* const stored = doc.NewStoredValues().y;
         for (int i = first; i < end; ++i)
-            stored[i] = m_nBaselineAction == 1 ? stored[i] - b[i - first] : b[i - first];
+            stored[i] = doc.m_nBaselineAction == 1 ? stored[i] - b[i - first] : b[i - first];
         derive();
         // The stored data changed: ask before they are lost.
-        m_setup.ProcBaseline = m_data.ProcBaseline = 1;
-        MarkUnsaved(*this, kTitleBaseline);
+        doc.m_setup.ProcBaseline = doc.m_data.ProcBaseline = 1;
+        MarkUnsaved(doc, kTitleBaseline);
         // A sweep shows and corrects one segment: say which points the stored data changed in.
-        ShowDataStatus(*this, CorrectedPointsText(kBaseCorr, *this, first, end, true));
+        ShowDataStatus(doc, CorrectedPointsText(kBaseCorr, doc, first, end, true));
     }
-    UpdateAllViews();
+    doc.UpdateAllViews();
 }

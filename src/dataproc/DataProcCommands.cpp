@@ -16,17 +16,25 @@
 #include "app/DisplayFields.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
+#include "dataproc/SmoothingCommands.h"
+#include "dataproc/BaselineCommand.h"
+#include "dataproc/DataProcCommands.h"
 
-void CEcDoc::AddDataProcCommands() {
+void AddDataProcCommands(CEcDoc& doc) {
     using namespace AppIds;
-    auto on = [this](int id, auto handler) {
-        if (CommandEntry* e = m_commands.Find(id)) e->handler = [this, handler] { Call(handler); };
+    auto on = [&doc](int id, auto handler) {
+        if (CommandEntry* e = doc.Commands().Find(id))
+            e->handler = [&doc, handler] { doc.Call(handler); };
     };
-    on(ID_DATAPROC_SMOOTH, &CEcDoc::OnDataprocSmooth);
-    on(ID_DATAPROC_DERIVATIVES, &CEcDoc::OnDataprocDerivatives);
-    on(ID_DATAPROC_INTEGRATION, &CEcDoc::OnDataprocIntegration);
-    on(ID_DATAPROC_SEMIINTEG, &CEcDoc::OnDataprocSemiintegandsemideriv);
-    on(ID_DATAPROC_INTERPOLATION, &CEcDoc::OnDataprocInterpolation);
+    auto onDoc = [&doc](int id, void (*handler)(CEcDoc&)) {
+        if (CommandEntry* e = doc.Commands().Find(id))
+            e->handler = [&doc, handler] { handler(doc); };
+    };
+    onDoc(ID_DATAPROC_SMOOTH, OnDataprocSmooth);
+    onDoc(ID_DATAPROC_DERIVATIVES, OnDataprocDerivatives);
+    onDoc(ID_DATAPROC_INTEGRATION, OnDataprocIntegration);
+    onDoc(ID_DATAPROC_SEMIINTEG, OnDataprocSemiintegandsemideriv);
+    onDoc(ID_DATAPROC_INTERPOLATION, OnDataprocInterpolation);
     on(ID_DATAPROC_LINEARBASELINE, &CEcDoc::OnDataprocLinearbaselinecorrection);
     on(ID_DATAPROC_POINTREMOVING, &CEcDoc::OnDataprocDatapointremoving);
     on(ID_DATAPROC_POINTMODIFYING, &CEcDoc::OnDataprocDatapointmodifying);
@@ -34,7 +42,7 @@ void CEcDoc::AddDataProcCommands() {
     on(ID_DATAPROC_SIGNALAVERAGING, &CEcDoc::OnDataprocSignalaveraging);
     on(ID_DATAPROC_MATHOPERATION, &CEcDoc::OnDataprocMathematicaloperation);
     on(ID_DATAPROC_FOURIERSPECTRUM, &CEcDoc::OnDataprocFourierspectrum);
-    on(ID_DATAPROC_BASELINEFITTING, &CEcDoc::OnDataprocBaselinefittingsubtraction);
+    onDoc(ID_DATAPROC_BASELINEFITTING, OnDataprocBaselinefittingsubtraction);
 }
 
 namespace DataProcFrame {

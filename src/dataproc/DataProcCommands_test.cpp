@@ -16,6 +16,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
 #include "platform/HeadlessDialogHost.h"
+#include "dataproc/BaselineCommand.h"
 
 using namespace AppIds;
 
@@ -51,7 +52,7 @@ protected:
     std::string Save(CEcDoc& d, const std::string& name) {
         d.m_nSaveMode = 1;
         d.m_strSavePath = Home() + "/" + name;
-        EXPECT_EQ(d.SaveDataAs(), 1) << name;
+        EXPECT_EQ(SaveDataAs(d), 1) << name;
         return d.m_strSavePath;
     }
     void ChooseFiles(std::vector<std::string> paths, int check = 0) {
@@ -413,17 +414,17 @@ TEST_F(DataProcCommandsTest, ModifyingShowsTheChosenPartInItsForm) {
 TEST_F(DataProcCommandsTest, AutomaticFeetNeedAnOpenSweepOfFortyPoints) {
     CEcDoc& d = ChronoDoc(30, false, 6);
     std::fill(d.m_fBaselineWindow, d.m_fBaselineWindow + 10, 0.5f);
-    EXPECT_EQ(d.FindPeakBoundaries(), 0);
+    EXPECT_EQ(FindPeakBoundaries(d), 0);
     CEcDoc& closed = ChronoDoc(400, false, 6);
     closed.NewStoredValues().x[399] = closed.AcqX()[0];
-    EXPECT_EQ(closed.FindPeakBoundaries(), 0);
+    EXPECT_EQ(FindPeakBoundaries(closed), 0);
     // A peak on a flat line: one window from foot to foot around it.
     CEcDoc& g = ChronoDoc(400, false, 6);
     for (int i = 0; i < 400; ++i) {
         const double u = (g.AcqX()[i] - 2.0) / 0.2;
         g.NewStoredValues().y[i] = std::fabs(u) < 2.5 ? float(std::exp(-u * u)) : 0.0f;
     }
-    EXPECT_EQ(g.FindPeakBoundaries(), 1);
+    EXPECT_EQ(FindPeakBoundaries(g), 1);
     EXPECT_LT(g.m_fBaselineWindow[0], 2.0f);
     EXPECT_GT(g.m_fBaselineWindow[1], 2.0f);
     EXPECT_EQ(d.m_fBaselineWindow[0], 0.5f);  // the short record's windows untouched

@@ -6,6 +6,7 @@
 #include "dataproc/AnalysisMemory.h"
 #include "dataproc/ReportScripts.h"
 #include "testing/run/DocOnInstrument.h"
+#include "datafile/FileCommands.h"
 
 using namespace AppIds;
 
@@ -33,7 +34,7 @@ protected:
         ASSERT_EQ(doc->m_setup.PointCount, 500);
         doc->m_nSaveMode = 1;
         doc->m_strSavePath = path;
-        ASSERT_EQ(doc->SaveDataAs(), 1);
+        ASSERT_EQ(SaveDataAs(*doc), 1);
     }
     RealTicksFixedDate realClock;
 };

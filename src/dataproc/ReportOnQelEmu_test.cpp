@@ -20,6 +20,7 @@
 #include "platform/TextFormat.h"
 #include "testing/run/DocRunFixture.h"
 #include "run/RunDispatch.h"
+#include "datafile/FileCommands.h"
 
 using namespace AppIds;
 
@@ -126,7 +127,7 @@ protected:
         ASSERT_EQ(doc->m_setup.PointCount, 600);
         doc->m_nSaveMode = 1;
         doc->m_strSavePath = path;
-        ASSERT_EQ(doc->SaveDataAs(), 1);
+        ASSERT_EQ(SaveDataAs(*doc), 1);
         CloseLinkPort();
         g_bLinkOK = 0;
     }

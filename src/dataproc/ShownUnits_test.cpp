@@ -24,6 +24,7 @@
 #include "plot/interact/InteractCommands.h"
 #include "testing/DocTestFixture.h"
 #include "testing/FileBytes.h"
+#include "datafile/FileCommands.h"
 
 using namespace AppIds;
 
@@ -212,7 +213,7 @@ protected:
     }
     std::vector<std::string> Listing(CEcDoc& d) {
         d.m_strTextPath = Home() + "/listing.txt";
-        EXPECT_EQ(d.ListData(1), 1);
+        EXPECT_EQ(ListData(d, 1), 1);
         return Lines(FileText(d.m_strTextPath));
     }
 };
@@ -714,7 +715,7 @@ TEST_F(ShownUnitsTest, AChainOfStepsIsTitledByWhatItMadeAlsoAfterSavingAndOpenin
                 ui->QueueFileSave(FileAnswer{true, {path}, 1});
                 ASSERT_TRUE(d.Commands().Invoke(ID_FILE_SAVE_AS)) << ext;
                 CEcDoc& e = NewDoc();
-                ASSERT_EQ(e.OnOpenDocument(path), 1) << ext;
+                ASSERT_EQ(OnOpenDocument(e, path), 1) << ext;
                 e.m_setup.CurrentDensity = e.m_data.CurrentDensity = density;
                 Disp::ElectrodeArea(e.m_setup) = Disp::ElectrodeArea(e.m_data) = kArea;
                 e.PrepareDisplayData();

@@ -13,9 +13,11 @@
 #include "dataproc/DataProcTable.h"
 #include "plot/ViewTexts.h"
 #include "results/ProcessedQuantity.h"
+#include "results/Smoothing.h"
 #include "platform/Ui.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
+#include "dataproc/SmoothingCommands.h"
 
 using namespace DataProcFrame;
 using namespace DataProcText;
@@ -48,56 +50,56 @@ ProcessingChain Stepped(const CEcDoc& doc, int halves) {
 
 }  // namespace
 
-void CEcDoc::OnDataprocSmooth() {
-    if (Blocked(*this)) return;
+void OnDataprocSmooth(CEcDoc& doc) {
+    if (Blocked(doc)) return;
     CSmooth dlg;
-    dlg.m_method = m_nSmoothMethod;
-    dlg.m_pointsIndex = std::clamp((m_nSmoothPoints - 5) / 2, 0, 22);
-    dlg.m_cutoff = m_fSmoothCutoff;
+    dlg.m_method = doc.m_nSmoothMethod;
+    dlg.m_pointsIndex = std::clamp((doc.m_nSmoothPoints - 5) / 2, 0, 22);
+    dlg.m_cutoff = doc.m_fSmoothCutoff;
     dlg.m_smoothAfterRun = g_bSmoothAfterRun;
-    dlg.m_override = m_bSmoothOverride;
+    dlg.m_override = doc.m_bSmoothOverride;
     if (dlg.DoModal() != IDOK) return;
-    m_nSmoothMethod = dlg.m_method;
-    m_nSmoothPoints = 5 + 2 * dlg.m_pointsIndex;
-    m_fSmoothCutoff = dlg.m_cutoff;
+    doc.m_nSmoothMethod = dlg.m_method;
+    doc.m_nSmoothPoints = 5 + 2 * dlg.m_pointsIndex;
+    doc.m_fSmoothCutoff = dlg.m_cutoff;
     g_bSmoothAfterRun = dlg.m_smoothAfterRun;
-    m_bSmoothOverride = dlg.m_override;
-    if (HoldsDataOfAnotherRun()) {
+    doc.m_bSmoothOverride = dlg.m_override;
+    if (doc.HoldsDataOfAnotherRun()) {
         AfxMessageBox(kSmoothHeldData, MB_OK | MB_ICONINFORMATION);
         return;
     }
     WaitCursor();
-    if (m_setup.PointCount < 1) {
+    if (doc.m_setup.PointCount < 1) {
         CurrentUi().SetCursor(CursorKind::Arrow);
         return;
     }
-    ApplySmoothing();
-    Finish(*this, m_bSmoothOverride, kTitleSmooth,
+    ApplySmoothing(doc);
+    Finish(doc, doc.m_bSmoothOverride, kTitleSmooth,
            [](EcParamBlock& b) { Disp::SmoothingHistory(b) = 1; });
 }
 
-void CEcDoc::OnDataprocDerivatives() {
-    if (Blocked(*this)) return;
+void OnDataprocDerivatives(CEcDoc& doc) {
+    if (Blocked(doc)) return;
     CDeriv dlg;
-    dlg.m_orderIndex = std::clamp(m_nDerivOrder - 1, 0, 4);
-    dlg.m_pointsIndex = std::clamp((m_nDerivPoints - 5) / 2, 0, 22);
-    dlg.m_override = m_bDerivOverride;
+    dlg.m_orderIndex = std::clamp(doc.m_nDerivOrder - 1, 0, 4);
+    dlg.m_pointsIndex = std::clamp((doc.m_nDerivPoints - 5) / 2, 0, 22);
+    dlg.m_override = doc.m_bDerivOverride;
     if (dlg.DoModal() != IDOK) return;
-    m_nDerivOrder = dlg.m_orderIndex + 1;
-    m_nDerivPoints = 5 + 2 * dlg.m_pointsIndex;
-    m_bDerivOverride = dlg.m_override;
-    const int order = m_nDerivOrder;
+    doc.m_nDerivOrder = dlg.m_orderIndex + 1;
+    doc.m_nDerivPoints = 5 + 2 * dlg.m_pointsIndex;
+    doc.m_bDerivOverride = dlg.m_override;
+    const int order = doc.m_nDerivOrder;
     if (!ProcessBlocks(
-            *this, false, m_bDerivOverride,
+            doc, false, doc.m_bDerivOverride,
             [&](CDataProc& p) {
                 p.m_iDerivOrder = order;
-                p.m_nDerivPoints = m_nDerivPoints;
-                p.m_fInterval = CommandStep(*this);
+                p.m_nDerivPoints = doc.m_nDerivPoints;
+                p.m_fInterval = CommandStep(doc);
             },
             [](CDataProc& p, int a, int e) { p.Derivative(a, e); }))
         return;
-    const ProcessingChain chain = Stepped(*this, std::clamp(order, 1, 5) * HalfOrder::kDerivative);
-    Finish(*this, m_bDerivOverride, kTitleDerivative, [order, chain](EcParamBlock& b) {
+    const ProcessingChain chain = Stepped(doc, std::clamp(order, 1, 5) * HalfOrder::kDerivative);
+    Finish(doc, doc.m_bDerivOverride, kTitleDerivative, [order, chain](EcParamBlock& b) {
         int32_t* flags[5] = {&b.ProcDerivative1, &b.ProcDerivative2, &b.ProcDerivative3,
                              &b.ProcDerivative4, &b.ProcDerivative5};
         *flags[std::clamp(order, 1, 5) - 1] = 1;
@@ -105,74 +107,74 @@ void CEcDoc::OnDataprocDerivatives() {
     });
 }
 
-void CEcDoc::OnDataprocIntegration() {
-    if (Blocked(*this)) return;
+void OnDataprocIntegration(CEcDoc& doc) {
+    if (Blocked(doc)) return;
     CInteg dlg;
-    dlg.m_override = m_bIntegOverride;
+    dlg.m_override = doc.m_bIntegOverride;
     if (dlg.DoModal() != IDOK) return;
-    m_bIntegOverride = dlg.m_override;
+    doc.m_bIntegOverride = dlg.m_override;
     if (!ProcessBlocks(
-            *this, false, m_bIntegOverride,
-            [&](CDataProc& p) { p.m_fInterval = CommandStep(*this); },
+            doc, false, doc.m_bIntegOverride,
+            [&](CDataProc& p) { p.m_fInterval = CommandStep(doc); },
             [](CDataProc& p, int a, int e) { p.Integrate(a, e); }))
         return;
-    const ProcessingChain chain = Stepped(*this, HalfOrder::kIntegral);
-    Finish(*this, m_bIntegOverride, kTitleIntegration, [chain](EcParamBlock& b) {
+    const ProcessingChain chain = Stepped(doc, HalfOrder::kIntegral);
+    Finish(doc, doc.m_bIntegOverride, kTitleIntegration, [chain](EcParamBlock& b) {
         b.ProcIntegration = 1;
         RecordChain(b, chain);
     });
 }
 
-void CEcDoc::OnDataprocSemiintegandsemideriv() {
-    if (Blocked(*this)) return;
+void OnDataprocSemiintegandsemideriv(CEcDoc& doc) {
+    if (Blocked(doc)) return;
     CConvo dlg;
-    dlg.m_mode = m_nSemiMode;
-    dlg.m_override = m_bSemiOverride;
+    dlg.m_mode = doc.m_nSemiMode;
+    dlg.m_override = doc.m_bSemiOverride;
     if (dlg.DoModal() != IDOK) return;
-    m_nSemiMode = dlg.m_mode;
-    m_bSemiOverride = dlg.m_override;
-    const int mode = m_nSemiMode;
-    const float step = CommandStep(*this);
+    doc.m_nSemiMode = dlg.m_mode;
+    doc.m_bSemiOverride = dlg.m_override;
+    const int mode = doc.m_nSemiMode;
+    const float step = CommandStep(doc);
     if (mode == 0 && (step == 0 || !std::isfinite(step))) {
         AfxMessageBox(kNoSemiStep, MB_OK | MB_ICONWARNING, kCaptionError);
         return;
     }
     if (!ProcessBlocks(
-            *this, true, m_bSemiOverride,
+            doc, true, doc.m_bSemiOverride,
             [&](CDataProc& p) {
                 p.m_iSemiMode = mode;
-                p.m_fInterval = CommandStep(*this);
-                p.m_fScanRate = DataParams().ScanRate;
+                p.m_fInterval = CommandStep(doc);
+                p.m_fScanRate = doc.DataParams().ScanRate;
             },
             [](CDataProc& p, int a, int e) { p.SemiIntegDeriv(a, e); }))
         return;
     const ProcessingChain chain =
-        Stepped(*this, mode == 0 ? HalfOrder::kSemiDerivative : HalfOrder::kSemiIntegral);
-    Finish(*this, m_bSemiOverride, kTitleConvolution, [mode, chain](EcParamBlock& b) {
+        Stepped(doc, mode == 0 ? HalfOrder::kSemiDerivative : HalfOrder::kSemiIntegral);
+    Finish(doc, doc.m_bSemiOverride, kTitleConvolution, [mode, chain](EcParamBlock& b) {
         (mode == 0 ? b.ProcSemiDerivative : b.ProcSemiIntegral) = 1;
         RecordChain(b, chain);
     });
 }
 
-void CEcDoc::OnDataprocInterpolation() {
-    if (Blocked(*this)) return;
+void OnDataprocInterpolation(CEcDoc& doc) {
+    if (Blocked(doc)) return;
     CInsert dlg;
-    dlg.m_factor = m_nInterpFactor;
-    dlg.m_override = m_bInterpOverride;
+    dlg.m_factor = doc.m_nInterpFactor;
+    dlg.m_override = doc.m_bInterpOverride;
     if (dlg.DoModal() != IDOK) return;
-    m_nInterpFactor = dlg.m_factor;
-    m_bInterpOverride = dlg.m_override;
-    const int f = std::clamp(m_nInterpFactor, 1, 64);
-    const long N = std::max(m_setup.PointCount, 0);
-    const int id = DataParams().TechniqueId;
+    doc.m_nInterpFactor = dlg.m_factor;
+    doc.m_bInterpOverride = dlg.m_override;
+    const int f = std::clamp(doc.m_nInterpFactor, 1, 64);
+    const long N = std::max(doc.m_setup.PointCount, 0);
+    const int id = doc.DataParams().TechniqueId;
     const int blocks = (id == TechniqueId::Ca || id == TechniqueId::Cc ||
                         id == TechniqueId::ImpedanceTime || id == TechniqueId::ImpedancePotential)
                            ? 2
                        : TechniqueSets::kThreeSections.Has(id) ? 3
                                                                : 1;
     // Checked before anything changes, so a refusal leaves the point count as it was.
-    if (long(blocks) * N * f > Capacity() || N < 2) {
-        ShowError(5);
+    if (long(blocks) * N * f > doc.Capacity() || N < 2) {
+        doc.ShowError(5);
         return;
     }
     long pow2 = 2;
@@ -181,11 +183,11 @@ void CEcDoc::OnDataprocInterpolation() {
     if (!Ready(proc)) return;
     WaitCursor();
     const long M = N * f;
-    m_data.PointCount = int(M);
-    const float* acqX = AcqX();
-    const float* acqY = AcqY();
-    float* dataX = m_pDataX.get();
-    float* dataY = m_pDataY.get();
+    doc.m_data.PointCount = int(M);
+    const float* acqX = doc.AcqX();
+    const float* acqY = doc.AcqY();
+    float* dataX = doc.m_pDataX.get();
+    float* dataY = doc.m_pDataY.get();
     for (int b = 0; b < blocks; ++b) {
         std::memcpy(proc.m_pY, acqY + b * N, size_t(N) * sizeof(float));
         proc.FftInterpolate(0, int(N), f);
@@ -193,8 +195,8 @@ void CEcDoc::OnDataprocInterpolation() {
     }
     const float dX = acqX[1] - acqX[0];
     // The sweep the data were measured with, never the next run's.
-    const EcParamBlock& measured = DataParams();
-    m_data.SampleInterval = measured.SampleInterval / float(f);
+    const EcParamBlock& measured = doc.DataParams();
+    doc.m_data.SampleInterval = measured.SampleInterval / float(f);
     if (TechniqueSets::kSegmentProcessing.Has(id)) {
         // The potential axis of a sweep, generated again and reflected at the vertices.
         const float high = measured.HighE, low = measured.LowE, step = std::fabs(dX / float(f));
@@ -210,24 +212,24 @@ void CEcDoc::OnDataprocInterpolation() {
         for (long q = 0; q < M; ++q) dataX[q] = acqX[q / f] + float(q % f) * dX / float(f);
         for (int b = 1; b < blocks; ++b) std::memcpy(dataX + b * M, dataX, size_t(M) * sizeof(float));
     }
-    Disp::FirstShownPoint(m_data) = 0;
-    Disp::ShownEnd(m_data) = int(id == TechniqueId::Swv ? 3 * M : M);
-    ClearResultMarkers();
-    if (m_bInterpOverride) {
-        CopyDataToSetup();
-        m_setup.ProcInterpolation = m_data.ProcInterpolation = 1;
-        MarkUnsaved(*this, kTitleInterpolation);
-        PrepareDisplayData();
+    Disp::FirstShownPoint(doc.m_data) = 0;
+    Disp::ShownEnd(doc.m_data) = int(id == TechniqueId::Swv ? 3 * M : M);
+    doc.ClearResultMarkers();
+    if (doc.m_bInterpOverride) {
+        doc.CopyDataToSetup();
+        doc.m_setup.ProcInterpolation = doc.m_data.ProcInterpolation = 1;
+        MarkUnsaved(doc, kTitleInterpolation);
+        doc.PrepareDisplayData();
     } else {
-        const long shown = std::min<long>(long(blocks) * M, Capacity());
-        DeriveUnstored(*this, [this, M, shown](const StoredValues& stored) {
-            m_setup.PointCount = int(M);
-            m_setup.SampleInterval = m_data.SampleInterval;
-            Disp::FirstShownPoint(m_setup) = Disp::FirstShownPoint(m_data);
-            Disp::ShownEnd(m_setup) = Disp::ShownEnd(m_data);
-            std::copy(m_pDataX.get(), m_pDataX.get() + shown, stored.x);
-            std::copy(m_pDataY.get(), m_pDataY.get() + shown, stored.y);
+        const long shown = std::min<long>(long(blocks) * M, doc.Capacity());
+        DeriveUnstored(doc, [&doc, M, shown](const DocDataSet::StoredValues& stored) {
+            doc.m_setup.PointCount = int(M);
+            doc.m_setup.SampleInterval = doc.m_data.SampleInterval;
+            Disp::FirstShownPoint(doc.m_setup) = Disp::FirstShownPoint(doc.m_data);
+            Disp::ShownEnd(doc.m_setup) = Disp::ShownEnd(doc.m_data);
+            std::copy(doc.m_pDataX.get(), doc.m_pDataX.get() + shown, stored.x);
+            std::copy(doc.m_pDataY.get(), doc.m_pDataY.get() + shown, stored.y);
         });
     }
-    ShowResult(*this);
+    ShowResult(doc);
 }

@@ -13,6 +13,7 @@
 #include "gui/testing/GuiTestBed.h"
 #include "gui/MFCMenuBarQEL.h"
 #include "platform/HeadlessDialogHost.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(DataProcOnQt, EachCommandFromTheMenuChangesTheDataSet) {
     const std::string copy = home + "/copy.bin";
     doc->m_nSaveMode = 1;
     doc->m_strSavePath = copy;
-    ASSERT_EQ(doc->SaveDataAs(), 1);
+    ASSERT_EQ(SaveDataAs(*doc), 1);
     FileAnswer file;
     file.ok = true;
     file.paths = {copy};

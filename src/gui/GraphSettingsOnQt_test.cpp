@@ -24,6 +24,7 @@
 #include "plot/interact/AxisOptionsDialog.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/PeakDefinition.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 
@@ -63,11 +64,11 @@ protected:
         const std::string path = home + "/" + scene + ".bin";
         fixture->m_nSaveMode = 1;
         fixture->m_strSavePath = path;
-        EXPECT_EQ(fixture->SaveDataAs(), 1);
+        EXPECT_EQ(SaveDataAs(*fixture), 1);
         fixture.reset();
         CEcDoc* doc = win->ActiveDocument();
         EXPECT_NE(doc, nullptr);
-        EXPECT_EQ(doc->OnOpenDocument(path), 1);
+        EXPECT_EQ(OnOpenDocument(*doc, path), 1);
         Settle();
         return *doc;
     }

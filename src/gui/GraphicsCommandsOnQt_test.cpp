@@ -15,6 +15,7 @@
 #include "plot/interact/InsertTextDialog.h"
 #include "plot/interact/IpVDialog.h"
 #include "plot/interact/XyPlotDialog.h"
+#include "datafile/FileCommands.h"
 
 using namespace AppIds;
 using namespace Graphics;
@@ -29,7 +30,7 @@ protected:
         for (int i = 0; i < d->Capacity(); ++i) d->NewStoredValues().y[size_t(i)] *= scale;
         d->m_nSaveMode = 1;
         d->m_strSavePath = home + "/" + name;
-        EXPECT_EQ(d->SaveDataAs(), 1);
+        EXPECT_EQ(SaveDataAs(*d), 1);
         return d->m_strSavePath;
     }
     void Choose(const std::vector<std::string>& paths) {
@@ -64,7 +65,7 @@ TEST_F(GraphicsOnQt, SeriesModesClipboardAndEquationsFromTheMenu) {
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
     const std::string a = CvFile("a.bin", 1), b = CvFile("b.bin", 0.6f), c = CvFile("c.bin", 0.3f);
-    ASSERT_EQ(doc->OnOpenDocument(a), 1);
+    ASSERT_EQ(OnOpenDocument(*doc, a), 1);
     Settle();
 
     Choose({b, c});
@@ -138,7 +139,7 @@ TEST_F(GraphicsOnQt, XyAndPeakParameterPlotsFromTheMenu) {
     Settle();
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->OnOpenDocument(CvFile("a.bin", 1)), 1);
+    ASSERT_EQ(OnOpenDocument(*doc, CvFile("a.bin", 1)), 1);
     Settle();
 
     ui->QueueDialog(kCaptionXyPlot, [](HeadlessDialogHost& h) {
@@ -165,7 +166,7 @@ TEST_F(GraphicsOnQt, XyAndPeakParameterPlotsFromTheMenu) {
         d->CopySetupToData();  // measured at this rate, as a run leaves it
         d->m_nSaveMode = 1;
         d->m_strSavePath = home + "/v" + std::to_string(int(v * 100)) + ".bin";
-        ASSERT_EQ(d->SaveDataAs(), 1);
+        ASSERT_EQ(SaveDataAs(*d), 1);
         files.push_back(d->m_strSavePath);
     }
     ui->QueueDialog(kCaptionIpV, [&](HeadlessDialogHost& h) {

@@ -23,6 +23,7 @@
 #include "gui/QtUi.h"
 #include "gui/testing/GuiTestBed.h"
 #include "techniques/SweepPlan.h"
+#include "datafile/FileCommands.h"
 
 #ifdef QEL_X11_INPUT
 #include <xcb/xcb.h>
@@ -146,7 +147,7 @@ protected:
         d.CopySetupToData();
         d.m_nSaveMode = 1;
         d.m_strSavePath = path;
-        ASSERT_EQ(d.SaveDataAs(), 1);
+        ASSERT_EQ(SaveDataAs(d), 1);
     }
 
     // The progress window, once it is on the display, or null.

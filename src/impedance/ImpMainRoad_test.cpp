@@ -29,6 +29,7 @@
 #include "run/RunDispatch.h"
 #include "testing/run/EmulatedCellRig.h"
 #include "testing/run/DocOnInstrument.h"
+#include "datafile/TextImport.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
         ++k;
     }
     EXPECT_EQ(k, n);
-    ASSERT_EQ(doc->ImportTextFile(text.string()), 1);
+    ASSERT_EQ(ImportTextFile(*doc, text.string()), 1);
     EXPECT_EQ(doc->m_setup.TechniqueId, 14);
     EXPECT_EQ(doc->m_setup.PointCount, n);
     EXPECT_NEAR(doc->AcqX()[0], 1e5, 50);

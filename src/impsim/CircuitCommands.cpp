@@ -18,6 +18,7 @@
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "catalogue/TechniqueId.h"
+#include "impsim/CircuitCommands.h"
 
 using namespace impsim;
 using namespace impsim::editor;
@@ -86,17 +87,18 @@ constexpr int kRearrangeCommands[3][2] = {
 // clang-format on
 }  // namespace
 
-void CEcDoc::AddCircuitCommands() {
+void AddCircuitCommands(CEcDoc& doc) {
     using namespace AppIds;
-    CImpCircuit& c = *m_circuit;
-    auto on = [this](int id, std::function<void()> handler, std::function<void(CommandState&)> rule) {
-        if (CommandEntry* e = m_commands.Find(id)) {
+    CImpCircuit& c = *doc.m_circuit;
+    auto on = [&doc](int id, std::function<void()> handler,
+                     std::function<void(CommandState&)> rule) {
+        if (CommandEntry* e = doc.Commands().Find(id)) {
             e->handler = std::move(handler);
             e->update = std::move(rule);
         }
     };
-    auto shown = [this] {
-        return m_setup.TechniqueId == TechniqueId::Impedance && m_nSimToolbarMode;
+    auto shown = [&doc] {
+        return doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_nSimToolbarMode;
     };
     auto undoable = [&c] {
         const int level = c.m_nHistoryLevel;
@@ -121,109 +123,109 @@ void CEcDoc::AddCircuitCommands() {
     };
     for (const CircuitCommand& cmd : kCommands) {
         on(cmd.id,
-           [this, cmd, &c, undoable] {
+           [&doc, cmd, &c, undoable] {
                if (cmd.direction >= 0) c.m_nMoveDirection = cmd.direction;
                if (cmd.mode == kModeUndo && !undoable()) return;
                if (cmd.mode == kModeRedo && c.m_nHistoryLevel <= 0) return;
                if (cmd.mode == kModeClear && c.m_nElementCount <= 2 && c.m_nWireCount <= 0) return;
                if (cmd.mode == kModeCut && !c.m_nSelectedWire && !c.m_nSelectedElement) return;
-               SetCircuitMode(cmd.mode);
+               SetCircuitMode(doc, cmd.mode);
            },
            ruleOf(cmd.rule));
     }
     for (int k = 1; k <= 10; ++k) {
         on(kModelCommands[k],
-           [this, k] {
+           [&doc, k] {
                if (FitBusy()) return;
                // The model number changes when the paint loads the model, so the undo level
                // pushed before it keeps the circuit's own number.
-               SetCircuitMode(kModeModel + k);
+               SetCircuitMode(doc, kModeModel + k);
            },
            {});
     }
-    on(ID_CIRCUIT_MODELCIRCUIT, [this] { m_commands.Find(ID_CIRCUIT_MODEL1)->handler(); }, {});
+    on(ID_CIRCUIT_MODELCIRCUIT, [&doc] { doc.Commands().Find(ID_CIRCUIT_MODEL1)->handler(); }, {});
     on(ID_CIRCUIT_MODESWITCH,
-       [this, &c] {
+       [&doc, &c] {
            c.m_nMoveDirection = 0;
            c.m_nRearrangement = (c.m_nRearrangement + 1) % 3;
-           SetCircuitMode(kModeRearrange);
+           SetCircuitMode(doc, kModeRearrange);
        },
        ruleOf(kIdleComplete));
     for (const auto& entry : kRearrangeCommands) {
         const int variant = entry[1];
         on(entry[0],
-           [this, variant, &c] {
+           [&doc, variant, &c] {
                c.m_nMoveDirection = 0;
                c.m_nRearrangement = variant;
-               SetCircuitMode(kModeRearrange);
+               SetCircuitMode(doc, kModeRearrange);
            },
            [shown, variant, &c](CommandState& s) {
                s.Enable(shown());
                s.SetCheck(c.m_nRearrangement == variant ? 1 : 0);
            });
     }
-    on(ID_CIRCUIT_READIMP, [this] { OnCircuitReadImpFile(); }, ruleOf(kIdle));
-    on(ID_CIRCUIT_SAVEIMP, [this] { OnCircuitSaveImpFile(); }, ruleOf(kIdleComplete));
-    on(ID_CIRCUIT_PARAM, [this] { OnCircuitParam(); }, ruleOf(kUndo));
-    on(ID_CIRCUIT_SIMULATE, [this] { OnCircuitSimulate(); }, ruleOf(kIdleComplete));
-    on(ID_CIRCUIT_FITTING, [this] { OnImpFitting(); },
-       [this](CommandState& s) { OnUpdateImpFitting(s); });
-    on(ID_CIRCUIT_FITTINGSTOP, [this] { OnImpFittingStop(); },
+    on(ID_CIRCUIT_READIMP, [&doc] { OnCircuitReadImpFile(doc); }, ruleOf(kIdle));
+    on(ID_CIRCUIT_SAVEIMP, [&doc] { OnCircuitSaveImpFile(doc); }, ruleOf(kIdleComplete));
+    on(ID_CIRCUIT_PARAM, [&doc] { OnCircuitParam(doc); }, ruleOf(kUndo));
+    on(ID_CIRCUIT_SIMULATE, [&doc] { OnCircuitSimulate(doc); }, ruleOf(kIdleComplete));
+    on(ID_CIRCUIT_FITTING, [&doc] { OnImpFitting(doc); },
+       [&doc](CommandState& s) { OnUpdateImpFitting(doc, s); });
+    on(ID_CIRCUIT_FITTINGSTOP, [&doc] { OnImpFittingStop(doc); },
        [shown](CommandState& s) { s.Enable(shown() && FitBusy()); });
-    on(ID_CIRCUIT_EXIT, [this] { OnCircuitExit(); },
-       [this](CommandState& s) { OnUpdateCircuitExit(s); });
+    on(ID_CIRCUIT_EXIT, [&doc] { OnCircuitExit(doc); },
+       [&doc](CommandState& s) { OnUpdateCircuitExit(doc, s); });
 }
 
-void CEcDoc::SetCircuitMode(int m) {
-    CImpCircuit& c = *m_circuit;
+void SetCircuitMode(CEcDoc& doc, int m) {
+    CImpCircuit& c = *doc.m_circuit;
     if (FitBusy() && m != kModeStop) return MessageBeep(0);
     const bool needsCircuit = (m >= kModeRight && m <= kModeDown) || m == kModeRearrange ||
                               m == kModeMove || m == kModeSave || m == kModeSimulate ||
                               m == kModeFit || m == kModeStop;
     if (needsCircuit && !c.CircuitTest()) return MessageBeep(0);
     c.m_nPendingMode = m;
-    UpdateAllViews();
+    doc.UpdateAllViews();
 }
 
-void CEcDoc::ChooseCircuitFile(int open) {
-    CImpCircuit& c = *m_circuit;
+void ChooseCircuitFile(CEcDoc& doc, int open) {
+    CImpCircuit& c = *doc.m_circuit;
     c.m_bFileChosen = 0;
     c.m_bFileChosen = c.ChooseImpFile(open);
     if (!c.m_bFileChosen) return;
     std::string file;
     CImpCircuit::FileNameFromPath(file, c.m_strFileName);
-    const std::string title = GetTitle();
-    SetTitle(Format(kWindowTitle, title.substr(0, title.find(' ')).c_str(), file.c_str()));
-    UpdateAllViews();
+    const std::string title = doc.GetTitle();
+    doc.SetTitle(Format(kWindowTitle, title.substr(0, title.find(' ')).c_str(), file.c_str()));
+    doc.UpdateAllViews();
 }
 
-void CEcDoc::OnCircuitReadImpFile() {
+void OnCircuitReadImpFile(CEcDoc& doc) {
     if (FitBusy()) return;
-    m_circuit->m_nPendingMode = kModeRead;
-    ChooseCircuitFile(1);
+    doc.m_circuit->m_nPendingMode = kModeRead;
+    ChooseCircuitFile(doc, 1);
 }
 
-void CEcDoc::OnCircuitSaveImpFile() {
-    if (!m_circuit->CircuitTest()) {
+void OnCircuitSaveImpFile(CEcDoc& doc) {
+    if (!doc.m_circuit->CircuitTest()) {
         MessageBeep(0);
         ShowMessage(kInvalidCircuit, kCaptionInvalid, MB_OK);
         return;
     }
-    m_circuit->m_nPendingMode = kModeSave;
-    ChooseCircuitFile(0);
+    doc.m_circuit->m_nPendingMode = kModeSave;
+    ChooseCircuitFile(doc, 0);
 }
 
-void CEcDoc::OnCircuitParam() {
-    CImpCircuit& c = *m_circuit;
+void OnCircuitParam(CEcDoc& doc) {
+    CImpCircuit& c = *doc.m_circuit;
     CSIPar dlg;
     if (c.m_bSettingsChosen) {
         dlg.m_fHighFreq = c.m_fHighFreq;
         dlg.m_fLowFreq = c.m_fLowFreq;
         dlg.m_nPointsPerDecade = c.m_nPointsPerDecade;
     } else {
-        dlg.m_fHighFreq = m_data.HighFreq;
-        dlg.m_fLowFreq = m_data.LowFreq;
-        dlg.m_nPointsPerDecade = int(m_data.FreqWord);
+        dlg.m_fHighFreq = doc.m_data.HighFreq;
+        dlg.m_fLowFreq = doc.m_data.LowFreq;
+        dlg.m_nPointsPerDecade = int(doc.m_data.FreqWord);
     }
     if (dlg.DoModal() != IDOK) return;
     if (dlg.m_fHighFreq < dlg.m_fLowFreq) std::swap(dlg.m_fHighFreq, dlg.m_fLowFreq);
@@ -233,28 +235,28 @@ void CEcDoc::OnCircuitParam() {
     c.m_bSettingsChosen = 1;
 }
 
-void CEcDoc::OnCircuitSimulate() {
-    CImpCircuit& c = *m_circuit;
+void OnCircuitSimulate(CEcDoc& doc) {
+    CImpCircuit& c = *doc.m_circuit;
     if (!c.CircuitTest()) {
         MessageBeep(0);
         ShowMessage(kInvalidCircuit, kCaptionInvalid, MB_OK);
         return;
     }
     if (!c.m_bSettingsChosen) {
-        c.m_fHighFreq = m_data.HighFreq;
-        c.m_fLowFreq = m_data.LowFreq;
-        c.m_nPointsPerDecade = int(m_data.FreqWord);
+        c.m_fHighFreq = doc.m_data.HighFreq;
+        c.m_fLowFreq = doc.m_data.LowFreq;
+        c.m_nPointsPerDecade = int(doc.m_data.FreqWord);
         c.m_nFirstPoint = 0;
-        c.m_nEndPoint = m_setup.PointCount;
+        c.m_nEndPoint = doc.m_setup.PointCount;
     }
-    SetCircuitMode(kModeSimulate);
+    SetCircuitMode(doc, kModeSimulate);
 }
 
-void CEcDoc::OnImpFitting() {
-    CImpCircuit& c = *m_circuit;
+void OnImpFitting(CEcDoc& doc) {
+    CImpCircuit& c = *doc.m_circuit;
     if (FitBusy()) return;
-    const int n = m_setup.PointCount;
-    if (n <= 0) return ShowError(AppTexts::kErrNoData);
+    const int n = doc.m_setup.PointCount;
+    if (n <= 0) return doc.ShowError(AppTexts::kErrNoData);
     if (!c.CircuitTest()) {
         MessageBeep(0);
         ShowMessage(kInvalidCircuit, kCaptionInvalid, MB_OK);
@@ -262,122 +264,125 @@ void CEcDoc::OnImpFitting() {
     }
     // A spectrum the editor simulated is its own circuit's curve: fitting it would only give
     // the circuit's values back as if they were measured.
-    if (Disp::SimulatedData(m_setup) && !Disp::FittedData(m_setup)) {
+    if (Disp::SimulatedData(doc.m_setup) && !Disp::FittedData(doc.m_setup)) {
         c.Beep();
         ShowMessage(kSimulatedData, kCaptionErrorBox, MB_OK | MB_ICONWARNING);
         return;
     }
     // The curve arrays hold the measured half and the fitted half: nothing beyond that is
     // copied, and a spectrum the fit cannot take is refused before anything changes.
-    if (n < 2 || n > kMaxFitPoints || !AcqX() || !AcqY() || 4 * size_t(n) > size_t(g_nDataLength)) {
+    if (n < 2 || n > kMaxFitPoints || !doc.AcqX() || !doc.AcqY() ||
+        4 * size_t(n) > size_t(g_nDataLength)) {
         c.Beep();
         ShowMessage(kNoData, kCaptionErrorBox, MB_OK | MB_ICONWARNING);
         return;
     }
     for (int i = 0; i < n; ++i) {
-        c.m_f[i] = AcqX()[size_t(i)];
-        c.m_zRe[i] = AcqY()[size_t(i)];
-        c.m_zIm[i] = AcqY()[size_t(n + i)];
+        c.m_f[i] = doc.AcqX()[size_t(i)];
+        c.m_zRe[i] = doc.AcqY()[size_t(i)];
+        c.m_zIm[i] = doc.AcqY()[size_t(n + i)];
     }
     c.m_nMeasuredCount = n;
     if (!c.m_bSettingsChosen) {
-        c.m_fLowFreq = m_data.LowFreq;
-        c.m_fHighFreq = m_data.HighFreq;
+        c.m_fLowFreq = doc.m_data.LowFreq;
+        c.m_fHighFreq = doc.m_data.HighFreq;
         c.m_nFirstPoint = 0;
         c.m_nEndPoint = n;
         c.m_nWindowCount = n;
     } else {
         bool corrected = false;
-        if (m_data.LowFreq > c.m_fLowFreq) c.m_fLowFreq = m_data.LowFreq, corrected = true;
-        if (m_data.HighFreq < c.m_fHighFreq) c.m_fHighFreq = m_data.HighFreq, corrected = true;
+        if (doc.m_data.LowFreq > c.m_fLowFreq) c.m_fLowFreq = doc.m_data.LowFreq, corrected = true;
+        if (doc.m_data.HighFreq < c.m_fHighFreq)
+            c.m_fHighFreq = doc.m_data.HighFreq, corrected = true;
         if (corrected) ShowMessage(kOutOfRange, kCaptionErrorBox, MB_OK | MB_ICONERROR);
         c.SetFitWindow();
     }
-    Disp::FittedData(m_data) = 1;
-    Disp::FittedData(m_setup) = 1;
+    Disp::FittedData(doc.m_data) = 1;
+    Disp::FittedData(doc.m_setup) = 1;
     c.m_nPointCount = n;
-    SetCircuitMode(kModeFit);
+    SetCircuitMode(doc, kModeFit);
 }
 
-void CEcDoc::OnImpFittingStop() {
+void OnImpFittingStop(CEcDoc& doc) {
     if (!FitBusy()) return;
     g_bImpFitStop = 1;
-    SetCircuitMode(kModeStop);
+    SetCircuitMode(doc, kModeStop);
 }
 
-void CEcDoc::OnUpdateImpFitting(CommandState& s) {
-    const int technique = m_setup.TechniqueId;
-    const bool shown = technique == TechniqueId::Impedance && m_nSimToolbarMode;
-    const bool ok = shown && !FitBusy() && m_circuit->CircuitTest() && m_setup.PointCount >= 1;
+void OnUpdateImpFitting(CEcDoc& doc, CommandState& s) {
+    const int technique = doc.m_setup.TechniqueId;
+    const bool shown = technique == TechniqueId::Impedance && doc.m_nSimToolbarMode;
+    const bool ok =
+        shown && !FitBusy() && doc.m_circuit->CircuitTest() && doc.m_setup.PointCount >= 1;
     s.Enable(ok);
     if (ok) return;
     if (technique != TechniqueId::Impedance) g_nCurrentTechnique = technique;
-    if (!m_nSimToolbarMode) g_bSimulationMode = 0;
-    if (technique != TechniqueId::Impedance || !m_nSimToolbarMode)
+    if (!doc.m_nSimToolbarMode) g_bSimulationMode = 0;
+    if (technique != TechniqueId::Impedance || !doc.m_nSimToolbarMode)
         SendToFrame(AppIds::ID_FRAME_SIMULATION_EXIT);
     // The first paint of a fit only armed it: this repaint runs it.
     if (g_bImpFitRunning) {
         g_nCurrentTechnique = technique;
-        UpdateAllViews();
+        doc.UpdateAllViews();
     }
 }
 
-void CEcDoc::OnUpdateCircuitExit(CommandState& s) {
-    const bool shown = m_setup.TechniqueId == TechniqueId::Impedance && m_nSimToolbarMode;
+void OnUpdateCircuitExit(CEcDoc& doc, CommandState& s) {
+    const bool shown = doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_nSimToolbarMode;
     s.Enable(shown);
-    if (!shown) g_nCurrentTechnique = m_setup.TechniqueId;
+    if (!shown) g_nCurrentTechnique = doc.m_setup.TechniqueId;
 }
 
-void CEcDoc::OnCircuitExit() {
-    if (m_setup.TechniqueId != TechniqueId::Impedance) return;
-    m_nSimToolbarMode = 0;
+void OnCircuitExit(CEcDoc& doc) {
+    if (doc.m_setup.TechniqueId != TechniqueId::Impedance) return;
+    doc.m_nSimToolbarMode = 0;
     g_bSimulationMode = 0;
     SendToFrame(AppIds::ID_FRAME_SIMULATION_EXIT);
-    ShowChosenViewAgain(*this);
+    ShowChosenViewAgain(doc);
 }
 
-void CEcDoc::StoreImpedanceSimResult() {
-    CImpCircuit& c = *m_circuit;
+void StoreImpedanceSimResult(CEcDoc& doc) {
+    CImpCircuit& c = *doc.m_circuit;
     const int type = c.m_nResultCurve;
     // Merely showing the editor changes nothing: a measured spectrum keeps its date.
     if (type != 1 && type != 2) return;
-    EcParamBlock& s = m_setup;
+    EcParamBlock& s = doc.m_setup;
     Disp::SimulatedData(s) = 1;
-    m_nCircuitElementCount = c.m_nElementCount;
-    m_nCircuitWireCount = c.m_nWireCount;
+    doc.m_nCircuitElementCount = c.m_nElementCount;
+    doc.m_nCircuitWireCount = c.m_nWireCount;
     uint8_t bytes[kElementBytes];
     for (int i = 1; i <= 20; ++i) {
         EncodeElement(c.m_elements[i], bytes);
-        std::memcpy(m_circuitElements[i].words, bytes, kElementBytes);
+        std::memcpy(doc.m_circuitElements[i].words, bytes, kElementBytes);
     }
     for (int i = 0; i <= 40; ++i) {
         EncodeWire(c.m_wires[i], bytes);
-        std::memcpy(&m_circuitWires[i], bytes, kWireBytes);
+        std::memcpy(&doc.m_circuitWires[i], bytes, kWireBytes);
     }
     const int n = std::clamp(c.m_nPointCount, 0, kFitSize);
     c.m_nResultCurve = 0;
-    if (!AcqX() || !AcqY() || 4 * size_t(n) > size_t(g_nDataLength)) return;
+    if (!doc.AcqX() || !doc.AcqY() || 4 * size_t(n) > size_t(g_nDataLength)) return;
     float* X = nullptr;
     float* Y = nullptr;
     s.PointCount = n;
-    m_data.PointCount = n;
+    doc.m_data.PointCount = n;
     if (type == 1) {
         const LocalDateTime now = GetLocalDateTime();
-        for (EcParamBlock* b : {&m_setup, &m_data}) {
+        for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
             b->DateTime1 = now.year, b->DateTime2 = now.month, b->DateTime3 = now.day;
             b->DateTime4 = now.hour, b->DateTime5 = now.minute, b->DateTime6 = now.second;
-            b->DataModel = m_setup.InstrumentModel;
+            b->DataModel = doc.m_setup.InstrumentModel;
             b->ModelLetter = g_nModelLetter;
         }
-        m_nRomVersion = g_nRomVersion;
-        m_nProgVersion = g_nProgramVersion;
+        doc.m_nRomVersion = g_nRomVersion;
+        doc.m_nProgVersion = g_nProgramVersion;
         Disp::FittedData(s) = 0;
         // The window now holds a simulation, not the measurement it was opened with.
-        m_strDataName = kSimUnsaved;
-        SetTitle(kSimUnsaved);
-        m_bDataSaved = 0;
-        SetModifiedFlag(1);
-        const StoredValues out = NewStoredValues();
+        doc.m_strDataName = kSimUnsaved;
+        doc.SetTitle(kSimUnsaved);
+        doc.m_bDataSaved = 0;
+        doc.SetModifiedFlag(1);
+        const DocDataSet::StoredValues out = doc.NewStoredValues();
         X = out.x, Y = out.y;
         for (int i = 0; i < n; ++i) {
             X[i] = c.m_f[i];
@@ -385,14 +390,14 @@ void CEcDoc::StoreImpedanceSimResult() {
             Y[n + i] = c.m_zIm[i];
             X[2 * n + i] = Y[2 * n + i] = Y[3 * n + i] = 0;
         }
-        for (EcParamBlock* b : {&m_setup, &m_data}) {
+        for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
             b->HighFreq = c.m_fHighFreq;
             b->LowFreq = c.m_fLowFreq;
             b->FreqWord = float(c.m_nPointsPerDecade);
         }
     } else {
         Disp::FittedData(s) = 1;
-        const StoredValues out = ValuesBesideData();
+        const DocDataSet::StoredValues out = doc.ValuesBesideData();
         X = out.x, Y = out.y;
         for (int i = 0; i < n; ++i) {
             X[2 * n + i] = c.m_f[kFitSize + i];
@@ -400,8 +405,8 @@ void CEcDoc::StoreImpedanceSimResult() {
             Y[3 * n + i] = c.m_zIm[kFitSize + i];
         }
     }
-    PrepareDisplayData();
+    doc.PrepareDisplayData();
     // A simulation closes the editor before its spectrum is handed over here: a 3-D plot shown
     // again at that close is built once more, from the spectrum.
-    ShowChosenViewAgain(*this);
+    ShowChosenViewAgain(doc);
 }

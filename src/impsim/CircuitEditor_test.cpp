@@ -9,6 +9,7 @@
 #include "testing/impsim/EditorTesting.h"
 #include "impsim/EditorTexts.h"
 #include "platform/TextFormat.h"
+#include "impsim/CircuitCommands.h"
 
 using namespace AppIds;
 using namespace impsim::editor;
@@ -218,11 +219,11 @@ TEST_F(CircuitEditorTest, FittingRefusesSpectraTheCurveArraysCannotHold) {
     OpenEditor();
     Command(ID_CIRCUIT_MODEL2);
     doc->m_setup.PointCount = 0;
-    doc->OnImpFitting();
+    OnImpFitting(*doc);
     EXPECT_EQ(ui->Texts().back(), "No data available.");
     doc->m_setup.PointCount = 2600;
     const float marker = c->m_f[2600];
-    doc->OnImpFitting();
+    OnImpFitting(*doc);
     EXPECT_EQ(ui->boxes.back().text, kNoData);
     EXPECT_EQ(ui->boxes.back().caption, "Error");
     EXPECT_EQ(c->m_f[2600], marker);
@@ -241,7 +242,7 @@ TEST_F(CircuitEditorTest, FitLimitsOutsideTheDataAreCorrected) {
     Command(ID_CIRCUIT_MODEL2);
     c->m_bSettingsChosen = 1;
     c->m_fLowFreq = 0.001f, c->m_fHighFreq = 1e6f;
-    doc->OnImpFitting();
+    OnImpFitting(*doc);
     EXPECT_EQ(ui->boxes.back().text, kOutOfRange);
     EXPECT_EQ(ui->boxes.back().type & MB_ICONERROR, MB_ICONERROR);
     EXPECT_FLOAT_EQ(c->m_fLowFreq, doc->m_data.LowFreq);

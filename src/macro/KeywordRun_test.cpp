@@ -35,6 +35,8 @@
 #include "platform/ProcessExit.h"
 #include "testing/run/DocRunFixture.h"
 #include "testing/run/EmulatedCellRig.h"
+#include "datafile/FileCommands.h"
+#include "datafile/RunLogRetrieve.h"
 
 namespace {
 
@@ -238,7 +240,7 @@ TEST_F(KeywordRunTest, ALineLostInALoopEndsTheMacroAndNoFileHoldsAnotherPasssDat
         EXPECT_FALSE(std::filesystem::exists(runs + "/c_3.bin"));
         EXPECT_FALSE(std::filesystem::exists(runs + "/c_4.bin"));
         CEcDoc& back = NewDoc();
-        ASSERT_EQ(back.OnOpenDocument(runs + "/c_2.bin"), 1);
+        ASSERT_EQ(OnOpenDocument(back, runs + "/c_2.bin"), 1);
         EXPECT_GT(back.m_setup.PointCount, 10);
     }
 }
@@ -372,7 +374,7 @@ struct DeadRunInLog {
 
 // A new document retrieves as the program's does.
 struct RetrieveScope {
-    RetrieveScope() { TheDocDataHooks().retrieve = [](CEcDoc& d) { d.OnFileRetrieve(); }; }
+    RetrieveScope() { TheDocDataHooks().retrieve = [](CEcDoc& d) { OnFileRetrieve(d); }; }
     ~RetrieveScope() {
         TheDocDataHooks().retrieve = nullptr;
         g_bSaveRetrieve = 0;

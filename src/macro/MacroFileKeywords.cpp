@@ -156,7 +156,7 @@ int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
         doc.m_nSaveMode = 2;
         // The plot and the window name the file only when it was written, and as Save As
         // names it: by its name, not its folder.
-        if (doc.SaveDataAs() != 1) return RefuseSave(Format(kSaveFailed, name.c_str()));
+        if (SaveDataAs(doc) != 1) return RefuseSave(Format(kSaveFailed, name.c_str()));
         doc.m_strDataName = DataFileDoc::FileTitleOf(name);
         doc.SetTitle(DataFileDoc::FileNameOf(name));
         doc.SetPathName(name);
@@ -165,7 +165,7 @@ int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
         doc.UpdateAllViews();  // the plot's "File:" line names it now, as after File/Save As
     } else {
         doc.m_strTextPath = name;
-        if (doc.ListData(1) != 1) return RefuseSave(Format(kSaveFailed, name.c_str()));
+        if (ListData(doc, 1) != 1) return RefuseSave(Format(kSaveFailed, name.c_str()));
     }
     SayMarkedReadings(doc, name);
     return 1;

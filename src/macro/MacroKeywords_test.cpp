@@ -8,6 +8,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
 #include "plot/EcView.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 using Lines = std::vector<std::string>;
@@ -17,7 +18,8 @@ protected:
     // A document holding the CV fixture's points.
     void LoadData() {
         ASSERT_EQ(
-            doc->OnOpenDocument(std::string(QEL_SOURCE_DIR) + "/testdata/datafile/cv-1000.bin"), 1);
+            OnOpenDocument(*doc, std::string(QEL_SOURCE_DIR) + "/testdata/datafile/cv-1000.bin"),
+            1);
         ASSERT_GT(doc->m_setup.PointCount, 0);
         g_strDataFolder = Home();  // opening the fixture made its folder the data folder
         Boxes();
@@ -41,7 +43,7 @@ TEST_F(MacroKeywordsTest, SaveComposesFolderNameLoopSuffixAndOffsets) {
     for (const char* n : {"cv_B1_11.bin", "cv_B1_12.bin", "cv_B1_13.bin"})
         EXPECT_TRUE(std::filesystem::exists(Home() + "/runs/" + n)) << n;
     CEcDoc& back = NewDoc();
-    ASSERT_EQ(back.OnOpenDocument(name), 1);
+    ASSERT_EQ(OnOpenDocument(back, name), 1);
     EXPECT_EQ(back.m_setup.PointCount, doc->m_setup.PointCount);
 
     // The same macro again: the first pass meets the file of the first run, which it keeps;

@@ -152,7 +152,7 @@ bool KeepRetrievedRun(CEcDoc& doc) {
     NoteMarks::Append(doc.m_strNote, kRetrievedMark);
     doc.m_strSavePath = name;
     doc.m_nSaveMode = 2;
-    const int saved = doc.SaveDataAs();
+    const int saved = SaveDataAs(doc);
     doc.m_strNote = note;
     if (saved != 1) {
         ShowMessage(Format(kRetrievedNotKept, name.c_str(), AfxGetApp()->GetRunStateFilePath().c_str()),

@@ -21,6 +21,7 @@
 #include "plot/EcView.h"
 #include "testing/DocTestFixture.h"
 #include "testing/plot/MapRecordReader.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST_F(CvTimeDisplay, APrintedFileIsTitledAsWhatItDraws) {
         CEcDoc& own = CvDoc(form, 0);
         own.m_nSaveMode = 1;
         own.m_strSavePath = Home() + "/cv.bin";
-        ASSERT_EQ(own.SaveDataAs(), 1);
+        ASSERT_EQ(SaveDataAs(own), 1);
         SetRecordReader(nullptr);  // the file as saved
         for (int time : {0, 1}) {
             g_bCvTimeDisplay = time;

@@ -46,7 +46,7 @@ protected:
         const std::string path = Home() + "/" + scene + ".bin";
         doc->m_nSaveMode = 1;
         doc->m_strSavePath = path;
-        EXPECT_EQ(doc->SaveDataAs(), 1) << scene;
+        EXPECT_EQ(SaveDataAs(*doc), 1) << scene;
         return path;
     }
     // The pages Print Multiple Files makes of `paths` from the window of `doc`.
@@ -68,7 +68,7 @@ TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
     std::vector<std::string> alone;
     for (const std::string& file : files) {
         CEcDoc& own = NewDoc();
-        ASSERT_EQ(own.OnOpenDocument(file), 1) << file;
+        ASSERT_EQ(OnOpenDocument(own, file), 1) << file;
         const std::vector<std::string> page = PrintFrom(own, {file});
         ASSERT_EQ(page.size(), 1u) << file;
         alone.push_back(page[0]);
@@ -121,7 +121,7 @@ TEST_F(PrintRecordsTest, EachPageIsWhatFilePrintMakesOfTheFileAlone) {
         SCOPED_TRACE(scene);
         const std::string file = SaveScene(scene);
         CEcDoc& own = NewDoc();
-        ASSERT_EQ(own.OnOpenDocument(file), 1);
+        ASSERT_EQ(OnOpenDocument(own, file), 1);
         g_nLastTechnique = own.m_setup.TechniqueId;
         {
             CEcView view(own);
@@ -140,7 +140,7 @@ TEST_F(PrintRecordsTest, EachPageIsWhatFilePrintMakesOfTheFileAlone) {
 TEST_F(PrintRecordsTest, AParallelPanelOfAFileHasTheAxesOfTheWindowsOwnPanel) {
     const std::string file = SaveScene("imp-nyquist");
     CEcDoc& doc = NewDoc();
-    ASSERT_EQ(doc.OnOpenDocument(file), 1);
+    ASSERT_EQ(OnOpenDocument(doc, file), 1);
     doc.m_strSeriesList = doc.m_strSeriesRest = file;
     doc.m_nSeriesFiles = 1;
     doc.m_nDisplayMode = 2;
@@ -181,7 +181,7 @@ TEST_F(PrintRecordsTest, PrintingOtherFilesLeavesTheWindowAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CEcDoc& doc = NewDoc();
-        ASSERT_EQ(doc.OnOpenDocument(own), 1);
+        ASSERT_EQ(OnOpenDocument(doc, own), 1);
         g_nLastTechnique = doc.m_setup.TechniqueId;
         if (c.command) {
             ui->QueueFileOpen(FileAnswer{true, shown, 1});
@@ -262,10 +262,10 @@ TEST_F(PrintRecordsTest, EachPageShowsItsFilesTextsAndTheWindowKeepsItsOwn) {
         files.push_back(Home() + "/" + scene + ".bin");
         doc->m_nSaveMode = 1;
         doc->m_strSavePath = files.back();
-        ASSERT_EQ(doc->SaveDataAs(), 1) << scene;
+        ASSERT_EQ(SaveDataAs(*doc), 1) << scene;
     }
     CEcDoc& window = NewDoc();
-    ASSERT_EQ(window.OnOpenDocument(files[0]), 1);
+    ASSERT_EQ(OnOpenDocument(window, files[0]), 1);
     TagTexts(window, "window");
     g_nLastTechnique = window.m_setup.TechniqueId;
     const std::string before = TextsOfDoc(window);
@@ -370,11 +370,11 @@ TEST_F(PrintRecordsTest, DataShownBeforeATechniqueChangeAreSavedAndPrintedAsThey
         const std::string file = SaveScene(from.scene);
         // What the file gives when it is opened in a window of its own.
         CEcDoc& alone = NewDoc();
-        ASSERT_EQ(alone.OnOpenDocument(file), 1);
+        ASSERT_EQ(OnOpenDocument(alone, file), 1);
         ASSERT_EQ(alone.m_setup.TechniqueId, from.technique);
         const std::string listed = Home() + "/alone.txt";
         alone.m_strTextPath = listed;
-        ASSERT_EQ(alone.ListData(1), 1);
+        ASSERT_EQ(ListData(alone, 1), 1);
         const std::string savedText = Home() + "/alone-saved.txt";
         ui->QueueFileSave(FileAnswer{true, {savedText}, 1});
         ASSERT_TRUE(alone.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
@@ -383,7 +383,7 @@ TEST_F(PrintRecordsTest, DataShownBeforeATechniqueChangeAreSavedAndPrintedAsThey
         // The file as a window of its own saves it again.
         alone.m_nSaveMode = 1;
         alone.m_strSavePath = Home() + "/alone.bin";
-        ASSERT_EQ(alone.SaveDataAs(), 1);
+        ASSERT_EQ(SaveDataAs(alone), 1);
         CDataFile stored;
         ASSERT_EQ(DataFileDoc::ReadRecord(alone.m_strSavePath, stored, 0), 1);
         for (const int to : tos) {
@@ -392,7 +392,7 @@ TEST_F(PrintRecordsTest, DataShownBeforeATechniqueChangeAreSavedAndPrintedAsThey
                 SCOPED_TRACE(std::string(from.scene) + " to technique " + std::to_string(to) +
                              (back ? " and back" : ""));
                 CEcDoc& d = NewDoc();
-                ASSERT_EQ(d.OnOpenDocument(file), 1);
+                ASSERT_EQ(OnOpenDocument(d, file), 1);
                 g_nLastTechnique = d.m_setup.TechniqueId;
                 choose(d, to);
                 if (back) choose(d, from.technique);
@@ -435,7 +435,7 @@ TEST_F(PrintRecordsTest, DataShownBeforeATechniqueChangeAreSavedAndPrintedAsThey
                 EXPECT_TRUE(ListingBody(FileText(base + ".txt")) == ListingBody(FileText(savedText)));
                 // View/Data Listing, written as Convert to Text writes it.
                 d.m_strTextPath = base + "-listing.txt";
-                ASSERT_EQ(d.ListData(1), 1);
+                ASSERT_EQ(ListData(d, 1), 1);
                 EXPECT_TRUE(ListingBody(FileText(base + "-listing.txt")) == ListingBody(FileText(listed)));
                 // The next run's technique stays the one chosen.
                 EXPECT_EQ(d.m_setup.TechniqueId, back ? from.technique : to);
@@ -465,7 +465,7 @@ TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
     for (const bool invert : {false, true}) {
         SCOPED_TRACE(invert ? "X inverted" : "X as it is");
         CEcDoc& alone = NewDoc();
-        ASSERT_EQ(alone.OnOpenDocument(file), 1);
+        ASSERT_EQ(OnOpenDocument(alone, file), 1);
         PlotStateOf(alone).m_bXAxisReverse = invert;
         g_nLastTechnique = alone.m_setup.TechniqueId;
         CEcView aloneView(alone);
@@ -474,7 +474,7 @@ TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
         ASSERT_FALSE(CurvePoints(shown).empty());
 
         CEcDoc& d = NewDoc();
-        ASSERT_EQ(d.OnOpenDocument(file), 1);
+        ASSERT_EQ(OnOpenDocument(d, file), 1);
         ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
             h.Select(CM2360::IDC_LIST, row);
             h.Press(IDOK);

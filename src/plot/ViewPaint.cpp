@@ -28,6 +28,7 @@
 #include "results/PerArea.h"
 #include "app/ActivityFlags.h"
 #include "catalogue/TechniqueId.h"
+#include "impsim/CircuitCommands.h"
 
 DrawnData DrawnDataOf(const CEcDoc& doc, const DataRecord* record) {
     DrawnData d;
@@ -371,7 +372,7 @@ void CEcView::OnDraw(DrawContext& dc) {
         doc.m_circuit->m_rcWindow = RECT{0, 0, g_nViewWidth, g_nViewHeight};
         doc.m_circuit->m_bPrinting = m_bPrinting;
         doc.m_circuit->Draw(dc);
-        doc.StoreImpedanceSimResult();
+        StoreImpedanceSimResult(doc);
         return;
     }
     // 7.

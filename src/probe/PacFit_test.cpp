@@ -9,6 +9,7 @@
 #include "results/testing/DeriveFixture.h"
 #include "probe/PacFit.h"
 #include "probe/ProbeRunLoops.h"
+#include "cvsim/CvSimCommands.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(PacFitCommand, SimulateWritesTheScaledCurveAndCancelKeepsTheValues)
     doc.m_fPacCurrentInf = 2e-9f;
     doc.m_iPacSubstrate = 1;
     ui->QueueDialogResult(kCaption, IDCANCEL);
-    doc.OnSimCvsimulate();
+    OnSimCvsimulate(doc);
     EXPECT_FLOAT_EQ(doc.m_fPacTipRadius, 12.5f);
     EXPECT_EQ(doc.m_setup.PointCount, 0);
 
@@ -91,7 +92,7 @@ TEST_F(PacFitCommand, SimulateWritesTheScaledCurveAndCancelKeepsTheValues)
         h.SetCheck(438, 0);
         h.Press(IDOK);
     });
-    doc.OnSimCvsimulate();
+    OnSimCvsimulate(doc);
     ASSERT_EQ(doc.m_setup.PointCount, 1000);
     EXPECT_EQ(doc.m_bPacDimensionless, 0);
     EXPECT_NEAR(ax()[0], 0.01 * 12.5, 1e-6);
@@ -124,7 +125,7 @@ TEST_F(PacFitCommand, FitRecoversTheTipOfItsCurve)
                 h.SetText(1047, std::to_string(rg));
                 h.Press(IDOK);
             });
-            doc.OnSimCvfitting();
+            OnSimCvfitting(doc);
             EXPECT_FLOAT_EQ(doc.m_fPacTipRg, float(rg));
             EXPECT_NEAR(doc.m_fPacOffset, contact, 0.05) << rg << " " << substrate;
             EXPECT_NEAR(doc.m_fPacCurrentInf / iInf, 1.0, 0.005) << rg << " " << substrate;

@@ -23,10 +23,8 @@ void RegisterProbeRunLoops()
         if (r.TechniqueId == TechniqueId::SurfacePatterning) CopyPatternToEngine(doc, r);
     };
     RegisterProbeDialogs();
-    PacCurveCommand() = [](CEcDoc& doc, int fit) { doc.OnSimPacCurve(fit); };
+    PacCurveCommand() = [](CEcDoc& doc, int fit) { RunPacCurveCommand(doc, fit); };
 }
-
-void CEcDoc::OnSimPacCurve(int fit) { RunPacCurveCommand(*this, fit); }
 
 void CopyPatternToEngine(const CEcDoc& doc, CEcRun& r)
 {

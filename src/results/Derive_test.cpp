@@ -6,6 +6,7 @@
 #include "results/testing/DeriveFixture.h"
 #include "app/DisplayFields.h"
 #include "catalogue/DisplayFormNames.h"
+#include "results/Smoothing.h"
 
 namespace {
 
@@ -719,17 +720,17 @@ TEST_F(SmoothingTest, RangesPerSegmentAndStep) {
     Sync();
     for (int i = 0; i < 400; ++i) ay()[i] = i < 200 ? 0.0f : 1.0f;
     doc.m_bSmoothOverride = 0;
-    doc.ApplySmoothing();
+    ApplySmoothing(doc);
     EXPECT_FLOAT_EQ(dy()[199], 0.0f);
     EXPECT_FLOAT_EQ(dy()[200], 1.0f);
     EXPECT_EQ(Disp::SmoothingHistory(doc.m_setup), 0);
     // One range over the step blurs it.
     Disp::PointsPerStep(doc.m_setup) = 400, Disp::Segments(doc.m_setup) = 1;
-    doc.ApplySmoothing();
+    ApplySmoothing(doc);
     EXPECT_GT(dy()[199], 0.0f);
     EXPECT_FLOAT_EQ(ay()[199], 0.0f);  // acquisition kept without Override Present Data
     doc.m_bSmoothOverride = 1;
-    doc.ApplySmoothing();
+    ApplySmoothing(doc);
     EXPECT_GT(ay()[199], 0.0f);
     EXPECT_EQ(Disp::SmoothingHistory(doc.m_setup), 1);
 }
@@ -743,7 +744,7 @@ TEST_F(SmoothingTest, CvSegmentsAndSecondChannel) {
     // A jump at every segment end and inside the second channel's segments.
     for (int i = 0; i < 300; ++i) ay()[i] = float((i % 150) / 50 % 2);
     for (int i = 0; i < 300; ++i) ay()[i] += (i % 150) == 100 ? 0 : 0;
-    doc.ApplySmoothing();
+    ApplySmoothing(doc);
     EXPECT_FLOAT_EQ(dy()[49], 0.0f);
     EXPECT_FLOAT_EQ(dy()[50], 1.0f);
     EXPECT_FLOAT_EQ(dy()[199], 0.0f);
@@ -769,17 +770,17 @@ TEST_F(SmoothingTest, ClampScanRate) {
 
 TEST_F(SmoothingTest, ApproachRoutines) {
     // Insulating formula at v = 1 (the current far from the substrate).
-    const float l = doc.FindApproachDistance(1.0f);
+    const float l = FindApproachDistance(1.0f);
     const double fi = 1 / (0.292 + 1.5151 / l + 0.6553 * std::exp(-2.4035 / l));
     EXPECT_NEAR(fi, 1.0, 2e-3);
-    const float half = doc.FindApproachDistance(0.5f);
+    const float half = FindApproachDistance(0.5f);
     EXPECT_NEAR(1 / (0.292 + 1.5151 / half + 0.6553 * std::exp(-2.4035 / half)), 0.5, 1e-4);
-    const float two = doc.FindApproachDistance(-2.0f);
+    const float two = FindApproachDistance(-2.0f);
     EXPECT_NEAR(0.68 + 0.78377 / two + 0.3315 * std::exp(-1.0672 / two), 2.0, 1e-3);
     double roots[4], res[4];
-    EXPECT_EQ(doc.SolveApproachEquation(2, 0, 1, 4, roots, res), 2);
+    EXPECT_EQ(SolveApproachEquation(2, 0, 1, 4, roots, res), 2);
     EXPECT_DOUBLE_EQ(roots[0], 0.5);
-    EXPECT_EQ(doc.SolveApproachEquation(1, 1, 1, 2, roots, res), 4);
+    EXPECT_EQ(SolveApproachEquation(1, 1, 1, 2, roots, res), 4);
     EXPECT_NEAR(1 / roots[0] + std::exp(-1 / roots[0]), 2, 1e-9);
 }
 

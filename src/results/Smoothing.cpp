@@ -8,6 +8,7 @@
 #include "kernels/DataProc.h"
 #include "results/ApproachCurves.h"
 #include "results/Derive.h"
+#include "results/Smoothing.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -109,11 +110,11 @@ Ranges SmoothingRanges(CEcDoc& doc, long n) {
 
 }  // namespace
 
-void CEcDoc::ApplySmoothing() {
-    const long stored = AcqY() && m_pDataY ? std::max(m_nCapacity, 0) : 0;
+void ApplySmoothing(CEcDoc& doc) {
+    const long stored = doc.AcqY() && doc.m_pDataY ? std::max(doc.m_nCapacity, 0) : 0;
     if (stored == 0) return;
-    const long n = std::clamp<long>(m_setup.PointCount, 0, stored);
-    Ranges ranges = SmoothingRanges(*this, n);
+    const long n = std::clamp<long>(doc.m_setup.PointCount, 0, stored);
+    Ranges ranges = SmoothingRanges(doc, n);
     long used = 0;
     for (auto& [a, b] : ranges) {
         a = std::clamp(a, 0L, stored);
@@ -124,23 +125,24 @@ void CEcDoc::ApplySmoothing() {
     // acquisition data unchanged.
     CDataProc proc(std::max(used, 1L));
     if (proc.Length() < used) return;
-    proc.m_iTechnique = m_setup.TechniqueId;
-    proc.m_iSmoothMode = m_nSmoothMethod;
-    proc.m_nSmoothPoints = m_nSmoothPoints;
-    proc.m_fInterval = m_setup.SampleInterval;
-    proc.m_fCutoff = m_fSmoothCutoff;
-    proc.m_fScanRate = m_setup.ScanRate;
-    std::memcpy(proc.m_pY, AcqY(), size_t(used) * sizeof(float));
+    proc.m_iTechnique = doc.m_setup.TechniqueId;
+    proc.m_iSmoothMode = doc.m_nSmoothMethod;
+    proc.m_nSmoothPoints = doc.m_nSmoothPoints;
+    proc.m_fInterval = doc.m_setup.SampleInterval;
+    proc.m_fCutoff = doc.m_fSmoothCutoff;
+    proc.m_fScanRate = doc.m_setup.ScanRate;
+    std::memcpy(proc.m_pY, doc.AcqY(), size_t(used) * sizeof(float));
     for (const auto& [a, b] : ranges) proc.Smooth(int(a), int(b));
-    std::memcpy(m_pDataY.get(), proc.m_pY, size_t(used) * sizeof(float));
-    std::memcpy(m_pDataY.get() + used, AcqY() + used, size_t(stored - used) * sizeof(float));
-    if (m_bSmoothOverride) {
-        std::memcpy(NewStoredValues().y, proc.m_pY, size_t(used) * sizeof(float));
-        Disp::SmoothingHistory(m_setup) = 1;
+    std::memcpy(doc.m_pDataY.get(), proc.m_pY, size_t(used) * sizeof(float));
+    std::memcpy(doc.m_pDataY.get() + used, doc.AcqY() + used,
+                size_t(stored - used) * sizeof(float));
+    if (doc.m_bSmoothOverride) {
+        std::memcpy(doc.NewStoredValues().y, proc.m_pY, size_t(used) * sizeof(float));
+        Disp::SmoothingHistory(doc.m_setup) = 1;
     }
 }
 
-float CEcDoc::FindApproachDistance(float current) {
+float FindApproachDistance(float current) {
     const double v = std::fabs(current);
     double l = 8.0, step = 4.0;
     while (step > 0.0001) {
@@ -158,8 +160,8 @@ float CEcDoc::FindApproachDistance(float current) {
     return float(l);
 }
 
-int CEcDoc::SolveApproachEquation(double a, double b, double c, double d, double roots[4],
-                                  double residuals[4]) {
+int SolveApproachEquation(double a, double b, double c, double d, double roots[4],
+                          double residuals[4]) {
     for (int k = 0; k < 4; ++k) roots[k] = residuals[k] = std::nan("");
     auto f = [&](double x) { return a / x + b * std::exp(-c / x) - d; };
     auto one = [&](double x, int code) {

@@ -47,6 +47,7 @@
 #include "testing/run/DocOnInstrument.h"
 #include "catalogue/TechniqueId.h"
 #include "testing/FileBytes.h"
+#include "datafile/TextImport.h"
 
 using namespace AppIds;
 
@@ -245,7 +246,7 @@ TEST_F(DocRunEndToEnd, TextCopyOfTheAutomaticSave) {
     for (size_t p = 0; p < listed.size(); ++p)
         EXPECT_NEAR(listed[p], shown[p], doc->m_data.SampleInterval + 1e-6) << p;
 
-    ASSERT_EQ(doc->ImportTextFile(text), 1);
+    ASSERT_EQ(ImportTextFile(*doc, text), 1);
     EXPECT_EQ(doc->m_setup.TechniqueId, 0);
     EXPECT_EQ(doc->m_setup.PointCount, 1500);
     EXPECT_FLOAT_EQ(doc->m_setup.HighE, 0.5f);
@@ -632,7 +633,8 @@ TEST_F(DocRunEndToEnd, TheResultsLeaveOutTheReadingTheRunMarked) {
                    {"CSV saved", csv, true, 1e-6, true}};
     for (const Reopen& r : reopens) {
         SCOPED_TRACE(r.what);
-        ASSERT_EQ(r.text ? doc->ImportTextFile(r.path) : doc->OnOpenDocument(r.path), 1) << r.path;
+        ASSERT_EQ(r.text ? ImportTextFile(*doc, r.path) : OnOpenDocument(*doc, r.path), 1)
+            << r.path;
         EXPECT_EQ(NoteMarks::BadPoints(doc->m_strDataNote), marked) << doc->m_strDataNote;
         const Results again = shown();
         same(again, garbled, r.relative, r.areas);
@@ -695,7 +697,7 @@ TEST_F(DocRunEndToEnd, SaturatedRunIsMarkedOnThePlotAndInTheListing) {
         const std::string bin = doc->GetPathName();
         EXPECT_EQ(doc->m_strNote.find("[Overflow!") != std::string::npos, c.overflows) << doc->m_strNote;
         doc->m_bRunOverflowed = 0;  // what the document knew of the run goes with it
-        ASSERT_EQ(doc->OnOpenDocument(bin), 1) << bin;
+        ASSERT_EQ(OnOpenDocument(*doc, bin), 1) << bin;
         EXPECT_EQ(doc->DataOverflowed(), c.overflows) << c.index;
         const std::vector<std::string> reopened = drawn();
         EXPECT_EQ(std::count(reopened.begin(), reopened.end(), "Overflow!"), c.overflows ? 1 : 0)
@@ -703,7 +705,7 @@ TEST_F(DocRunEndToEnd, SaturatedRunIsMarkedOnThePlotAndInTheListing) {
         CDataFile rec;
         ASSERT_EQ(DataFileDoc::ReadRecord(bin, rec, 0), 1);
         const std::string converted = Home() + "/converted.txt";
-        doc->WriteTextFile(rec, converted);
+        WriteTextFile(*doc, rec, converted);
         EXPECT_EQ(listed(converted), c.overflows) << c.index;
     }
     g_bShowParam = 0;
@@ -1220,13 +1222,13 @@ TEST_F(DocRunEndToEnd, SavedSweepsShowAndListEveryPointTheyStored) {
         const std::string bin = Home() + "/sweep.bin", txt = Home() + "/sweep.txt";
         doc->m_nSaveMode = 1;
         doc->m_strSavePath = bin;
-        ASSERT_EQ(doc->SaveDataAs(), 1);
+        ASSERT_EQ(SaveDataAs(*doc), 1);
         std::filesystem::remove(txt);
         ui->boxes.clear();
-        ASSERT_EQ(doc->OnOpenDocument(bin), 1);
+        ASSERT_EQ(OnOpenDocument(*doc, bin), 1);
         EXPECT_EQ(Disp::ShownEnd(doc->m_setup) - Disp::FirstShownPoint(doc->m_setup), n);
         ui->QueueFileOpen(FileAnswer{true, {bin}, 1});
-        doc->OnFileConverttotext();
+        OnFileConverttotext(*doc);
         EXPECT_EQ(rows(FileText(txt)), n);
         EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text;
     }
@@ -1295,17 +1297,17 @@ TEST_F(DocRunEndToEnd, ListingsOfASweepGiveTheResultsOfItsDataFile) {
         const std::string base = Home() + "/sweep" + std::to_string(++n);
         doc->m_nSaveMode = 1;
         doc->m_strSavePath = base + ".bin";
-        ASSERT_EQ(doc->SaveDataAs(), 1);
+        ASSERT_EQ(SaveDataAs(*doc), 1);
         for (const char* ext : {".csv", ".txt"}) {
             ui->QueueFileSave(FileAnswer{true, {base + ext}});
             ASSERT_TRUE(doc->Commands().Invoke(ID_FILE_SAVE_AS));
         }
-        ASSERT_EQ(doc->OnOpenDocument(base + ".bin"), 1);
+        ASSERT_EQ(OnOpenDocument(*doc, base + ".bin"), 1);
         const std::vector<std::string> binary = shown();
         ASSERT_FALSE(binary.empty());
         for (const char* ext : {".csv", ".txt"}) {
             SCOPED_TRACE(ext);
-            ASSERT_EQ(doc->ImportTextFile(base + ext), 1);
+            ASSERT_EQ(ImportTextFile(*doc, base + ext), 1);
             EXPECT_EQ(shown(), binary);
         }
     }

@@ -175,11 +175,11 @@ int BatchRun(CEcDoc& doc) {
 int SaveBatchRun(CEcDoc& doc, const std::string& name) {
     doc.m_strSavePath = name + ".bin";
     doc.m_nSaveMode = 1;
-    const int saved = doc.SaveDataAs();
+    const int saved = SaveDataAs(doc);
     if (g_bSaveTextToo) {
         doc.CopySetupToData();
         doc.m_strSavePath = doc.m_strDataName = doc.m_strTextPath = name + ".txt";
-        doc.ListData(1);
+        ListData(doc, 1);
         doc.m_strSavePath = name + ".bin";  // the run is the data file; the text is its copy
     }
     return saved;

@@ -40,6 +40,7 @@
 #include "run/RunHooks.h"
 #include "run/RunNotes.h"
 #include "results/PerArea.h"
+#include "results/Smoothing.h"
 #include "run/RunProcedure.h"
 #include "run/RunTexts.h"
 #include "catalogue/DisplayFormNames.h"
@@ -656,7 +657,7 @@ void RunExperiment(CEcDoc& doc, DrawContext& dc) {
     if (g_bSmoothAfterRun && id != TechniqueId::Be && id != TechniqueId::Impedance) {
         const int former = doc.m_bSmoothingRun;
         doc.m_bSmoothingRun = 1;
-        doc.ApplySmoothing();
+        ApplySmoothing(doc);
         doc.m_bSmoothingRun = former;
     }
     if (!doc.m_bIrCompAlways) doc.m_bIrCompNextRun = 0;
@@ -689,7 +690,7 @@ void RunExperiment(CEcDoc& doc, DrawContext& dc) {
     doc.m_strSavePath = AutoSaveName(GetProgramFolder(), dt, doc.m_strTechShortName);
     if (g_bAutoSave) {
         doc.m_nSaveMode = 1;
-        const int saved = doc.SaveDataAs();
+        const int saved = SaveDataAs(doc);
         // The saved run is that file from now on: the plot, the window and the text copy
         // name it. A batch names its runs itself.
         if (saved && !doc.m_bBatchRun) {
@@ -706,7 +707,7 @@ void RunExperiment(CEcDoc& doc, DrawContext& dc) {
             doc.m_strTextPath =
                 bin.substr(0, bin.size() - std::filesystem::path(bin).extension().string().size()) +
                 ".txt";
-            doc.ListData(1);
+            ListData(doc, 1);
         }
     }
     // The status bar says it at once, about these data: the next data shown take it away.
@@ -746,7 +747,7 @@ void SaveChannelData(CEcDoc& doc, int channel) {
         const int shown = g_nChannel;
         g_nChannel = channel + 1;
         doc.m_nSaveMode = 1;
-        doc.SaveDataAs();
+        SaveDataAs(doc);
         g_nChannel = shown;
     }
 }

@@ -202,26 +202,28 @@ void CommitChannel(CEcDoc& doc, int c, chlog::Channel& log) {
 }
 }  // namespace
 
-void CEcDoc::ReloadChannelFile(int c) {
+void ReloadChannelFile(CEcDoc& doc, int c) {
     if (c < 0 || c > 7) return;
     const std::string path = Locations::ProgramStem() + "_" + std::to_string(c + 1) + ".tmp";
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes, kChannelLogLimit)) return;
     chlog::Channel log;
     // A damaged log changes nothing; the gate is asked before anything is stored.
-    if (chlog::ParseChannelLog(bytes.data(), bytes.size(), m_nCapacity, log) != chlog::Status::Ok) return;
+    if (chlog::ParseChannelLog(bytes.data(), bytes.size(), doc.m_nCapacity, log) !=
+        chlog::Status::Ok)
+        return;
     if (!DataFileGate(log.technique)) {
-        ShowError(kInvalidTechniqueError);
+        doc.ShowError(kInvalidTechniqueError);
         return;
     }
-    CommitChannel(*this, c, log);
+    CommitChannel(doc, c, log);
 }
 
-void CEcDoc::ReloadChannelFiles() {
+void ReloadChannelFiles(CEcDoc& doc) {
     for (int c = 0; c < 8; ++c) {
         std::error_code ec;
         if (std::filesystem::exists(Locations::ProgramStem() + "_" + std::to_string(c + 1) + ".tmp", ec))
-            ReloadChannelFile(c);
+            ReloadChannelFile(doc, c);
     }
-    OnChannelCh(1);
+    doc.OnChannelCh(1);
 }

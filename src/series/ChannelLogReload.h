@@ -39,3 +39,11 @@ bool HoldSet(const float param[kParams]);
 Status ParseChannelLog(const uint8_t* data, size_t size, long capacity, Channel& out);
 
 }  // namespace chlog
+
+class CEcDoc;
+
+// Reads channel c's (0..7) run log into the document's channel store; a missing or damaged
+// log, or a technique the gate refuses, changes nothing.
+void ReloadChannelFile(CEcDoc& doc, int c);
+// Every channel log present, then channel 1 shown.
+void ReloadChannelFiles(CEcDoc& doc);

@@ -48,7 +48,7 @@ TEST_F(ChannelReload, OnlyTheLogsThereAreReadAndChannelOneIsShown) {
     auto refused = ChannelLog(43, 300, 4);
     Write(4, refused);
     g_nChannel = 3;
-    doc.ReloadChannelFiles();
+    ReloadChannelFiles(doc);
     EXPECT_EQ(g_nChannel, 1);
     EXPECT_EQ(doc.m_channels[0].TechniqueId, 4);  // no "_1.tmp": kept
     const CEcDoc::ChannelEntry& two = doc.m_channels[1];
@@ -80,7 +80,7 @@ TEST_F(ChannelReload, ADamagedLogChangesNothing) {
     const int32_t L = 199;
     std::memcpy(bad.data(), &L, 4);
     Write(2, bad);
-    doc.ReloadChannelFiles();
+    ReloadChannelFiles(doc);
     EXPECT_EQ(doc.m_channels[1].TechniqueId, 2);
     EXPECT_EQ(doc.m_channels[1].PointCount, 0);
     EXPECT_TRUE(ui->boxes.empty());
@@ -95,7 +95,7 @@ TEST_F(ChannelReload, EachParameterRowFillsItsField) {
         std::memcpy(log.data() + 140 + 4 * r, &v, 4);
     }
     Write(1, log);
-    doc.ReloadChannelFiles();
+    ReloadChannelFiles(doc);
     using E = CEcDoc::ChannelEntry;
     const E& e = doc.m_channels[0];
     const struct {

@@ -344,11 +344,12 @@ constexpr int kSquareWaveGenerator = 35;
 constexpr const char* kRetrievalTitle = "Retrieval Unsaved";
 }  // namespace
 
-void CEcDoc::RetrieveMultiChannel() {
-    if (m_bRunning || g_bSimulationMode || m_setup.TechniqueId == kSquareWaveGenerator) return;
+void RetrieveMultiChannel(CEcDoc& doc) {
+    if (doc.m_bRunning || g_bSimulationMode || doc.m_setup.TechniqueId == kSquareWaveGenerator)
+        return;
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(AfxGetApp()->GetRunStateFilePath(), bytes, kMultiChannelLogLimit)) {
-        ShowError(DataFileErrors::kNoRetrieved);
+        doc.ShowError(DataFileErrors::kNoRetrieved);
         return;
     }
     int32_t version = 0;
@@ -357,23 +358,23 @@ void CEcDoc::RetrieveMultiChannel() {
     // Everything is read into a temporary: a short header, a refusal or Cancel changes nothing.
     mclog::Header h;
     if (!mclog::ParseHeader(bytes.data(), bytes.size(), h)) {
-        ShowError(DataFileErrors::kNoRetrieved);
+        doc.ShowError(DataFileErrors::kNoRetrieved);
         return;
     }
     if (!DataFileGate(h.technique)) {
-        ShowError(DataFileErrors::kInvalidTechnique);
+        doc.ShowError(DataFileErrors::kInvalidTechnique);
         return;
     }
     mclog::Points points;
-    mclog::ReadPoints(bytes.data(), bytes.size(), h, m_nCapacity, points);
+    mclog::ReadPoints(bytes.data(), bytes.size(), h, doc.m_nCapacity, points);
     bytes.clear();
     bytes.shrink_to_fit();
     const bool squareWave = h.technique == kSquareWaveGenerator;
     if (points.n < 1 && !squareWave) {
-        ShowError(DataFileErrors::kNoRetrieved);
+        doc.ShowError(DataFileErrors::kNoRetrieved);
         return;
     }
-    if (m_data.PointCount > 3 && !m_bDataSaved) {
+    if (doc.m_data.PointCount > 3 && !doc.m_bDataSaved) {
         MessageBeep(0);
         if (ShowMessage(DataFileTexts::kOverride, DataFileTexts::kCaptionWarning,
                         MB_OKCANCEL | MB_ICONWARNING) != IDOK)
@@ -383,34 +384,34 @@ void CEcDoc::RetrieveMultiChannel() {
     // The names follow the flags the document holds before the log's are read.
     CTechniqueName names;
     names.m_nTechnique = h.technique;
-    names.m_bPolarographic = m_setup.Polarographic;
-    names.m_bStripping = m_setup.StrippingMode;
+    names.m_bPolarographic = doc.m_setup.Polarographic;
+    names.m_bStripping = doc.m_setup.StrippingMode;
     names.LoadNames();
-    m_setup.TechniqueId = h.technique;
+    doc.m_setup.TechniqueId = h.technique;
     g_nCurrentTechnique = h.technique;
-    m_strTechShortName = names.m_strShortName;
-    m_strTechLongName = names.m_strLongName;
-    SetDefaultParameters();
-    m_strDataName = kRetrievalTitle;
-    mclog::ApplyHeader(h, m_setup);
+    doc.m_strTechShortName = names.m_strShortName;
+    doc.m_strTechLongName = names.m_strLongName;
+    doc.SetDefaultParameters();
+    doc.m_strDataName = kRetrievalTitle;
+    mclog::ApplyHeader(h, doc.m_setup);
     if (squareWave) return;
 
     const int n = points.n;
     if (h.technique == TechniqueId::Ca || h.technique == TechniqueId::Cc)
-        Disp::PointsPerStep(m_setup) = n / 2;
-    const StoredValues out = NewStoredValues();
+        Disp::PointsPerStep(doc.m_setup) = n / 2;
+    const DocDataSet::StoredValues out = doc.NewStoredValues();
     const size_t cap = size_t(std::max(out.capacity, 0));
     if (out.x) std::copy(points.x.begin(), points.x.begin() + long(std::min(cap, points.x.size())), out.x);
     if (out.y && !points.y[0].empty())
         std::copy(points.y[0].begin(), points.y[0].begin() + long(std::min(cap, points.y[0].size())), out.y);
     for (int c = 1; c < 8; ++c)
-        if (!points.y[c].empty()) m_channels[c].y = std::move(points.y[c]);
-    m_setup.SetWholeCurve(n);
-    ClearResultMarkers();
-    CopySetupToData();
-    PrepareDisplayData();
-    m_bDataSaved = 0;
-    m_bZeroCorrValid = 0;
-    m_strDataName = DataFileTexts::kRetrievedName;
-    UpdateAllViews();
+        if (!points.y[c].empty()) doc.m_channels[c].y = std::move(points.y[c]);
+    doc.m_setup.SetWholeCurve(n);
+    doc.ClearResultMarkers();
+    doc.CopySetupToData();
+    doc.PrepareDisplayData();
+    doc.m_bDataSaved = 0;
+    doc.m_bZeroCorrValid = 0;
+    doc.m_strDataName = DataFileTexts::kRetrievedName;
+    doc.UpdateAllViews();
 }

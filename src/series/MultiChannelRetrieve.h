@@ -53,3 +53,8 @@ void ReadPoints(const uint8_t* data, size_t size, const Header& h, long capacity
 void ApplyHeader(const Header& h, EcParamBlock& s);
 
 }  // namespace mclog
+
+class CEcDoc;
+
+// The multi-channel run log made the document's data set, as the run left it.
+void RetrieveMultiChannel(CEcDoc& doc);

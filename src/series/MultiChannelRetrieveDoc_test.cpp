@@ -14,6 +14,7 @@
 #include "testing/AppDocFixture.h"
 #include "series/MultiChannelRetrieve.h"
 #include "series/testing/MultiChannelLogWriter.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_F(MultiChannelRetrieve, ARetrievedRunIsCommittedAndSurvivesSaveAndOpen) {
     d.m_bDataSaved = 1;  // saved data are replaced without a question
     Write(TwoChannelLog());
     ui->boxes.clear();
-    d.RetrieveMultiChannel();
+    RetrieveMultiChannel(d);
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_EQ(d.m_setup.TechniqueId, 0);
     EXPECT_EQ(g_nCurrentTechnique, 0);
@@ -83,9 +84,9 @@ TEST_F(MultiChannelRetrieve, ARetrievedRunIsCommittedAndSurvivesSaveAndOpen) {
     const std::string path = Home() + "/retrieved.bin";
     d.m_nSaveMode = 1;
     d.m_strSavePath = path;
-    ASSERT_EQ(d.SaveDataAs(), 1);
+    ASSERT_EQ(SaveDataAs(d), 1);
     CEcDoc& back = NewDoc();
-    ASSERT_EQ(back.OnOpenDocument(path), 1);
+    ASSERT_EQ(OnOpenDocument(back, path), 1);
     EXPECT_EQ(back.m_setup.TechniqueId, 0);
     EXPECT_EQ(back.m_setup.PointCount, 10);
     EXPECT_EQ(back.m_setup.InitE, 0.25f);
@@ -130,7 +131,7 @@ TEST_F(MultiChannelRetrieve, FailuresChangeNothing) {
         const int technique = g_nCurrentTechnique;
         ui->boxes.clear();
         if (c.answer) ui->QueueAnswer(c.answer);
-        d.RetrieveMultiChannel();
+        RetrieveMultiChannel(d);
         EXPECT_EQ(ui->Texts(), c.texts);
         EXPECT_EQ(std::memcmp(&setup, &d.m_setup, sizeof setup), 0);
         EXPECT_EQ(std::memcmp(&data, &d.m_data, sizeof data), 0);
@@ -149,7 +150,7 @@ TEST_F(MultiChannelRetrieve, TheQuestionComesOnlyForMoreThanThreeUnsavedPoints) 
         Write(TwoChannelLog());
         ui->boxes.clear();
         if (held > 3) ui->QueueAnswer(IDOK);
-        d.RetrieveMultiChannel();
+        RetrieveMultiChannel(d);
         EXPECT_EQ(ui->boxes.size(), held > 3 ? 1u : 0u);
         EXPECT_EQ(d.m_setup.PointCount, 10);
     }
@@ -159,10 +160,10 @@ TEST_F(MultiChannelRetrieve, ARunOrSimulationLeavesTheLogUnread) {
     Write(TwoChannelLog());
     CEcDoc& d = Holding();
     d.m_bRunning = 1;
-    d.RetrieveMultiChannel();
+    RetrieveMultiChannel(d);
     d.m_bRunning = 0;
     g_bSimulationMode = 1;
-    d.RetrieveMultiChannel();
+    RetrieveMultiChannel(d);
     g_bSimulationMode = 0;
     EXPECT_EQ(d.m_setup.TechniqueId, 4);
     EXPECT_EQ(d.m_strDataName, "Mine");
@@ -176,7 +177,7 @@ TEST_F(MultiChannelRetrieve, TheFirstStepCountOfTheStepTechniquesIsHalfTheRun) {
     LogWriter log(5, {1}, 0);
     for (int i = 0; i < 7; ++i) log.Record({float(i), float(i)});
     Write(log);
-    d.RetrieveMultiChannel();
+    RetrieveMultiChannel(d);
     EXPECT_EQ(d.m_setup.PointCount, 7);
     EXPECT_EQ(Disp::PointsPerStep(d.m_setup), 3);
 }

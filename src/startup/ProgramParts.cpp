@@ -11,9 +11,14 @@
 #include "cvsim/CvFitStop.h"
 #include "cvsim/CvFitSteps.h"
 #include "cvsim/CvSimViewHooks.h"
+#include "datafile/FileCommands.h"
+#include "datafile/RunLogRetrieve.h"
+#include "dataproc/DataProcCommands.h"
+#include "cvsim/CvSimCommands.h"
 #include "impedance/ImpRunLoops.h"
 #include "impsim/ImpCircuit.h"
 #include "link/EcDocLink.h"
+#include "impsim/CircuitCommands.h"
 #include "link/StrayStream.h"
 #include "macro/Macro.h"
 #include "macro/MacroCommands.h"
@@ -41,17 +46,17 @@ void RegisterProgramParts() {
     CEcDoc::ClearRegistrars();
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.m_circuit = std::make_unique<CImpCircuit>(); });  // impsim
     CEcDoc::AddRegistrar([](CEcDoc& d) { d.m_cvFit = std::make_unique<CCvFitEngine>(); });   // cvsim
-    CEcDoc::AddRegistrar(AddPlotCommands);                             // plot
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddSimCommands(); });       // cvsim
-    CEcDoc::AddRegistrar(AddZplotCommands);                            // plot/3d
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddFileCommands(); });      // datafile
-    CEcDoc::AddRegistrar(AddRunCommands);                              // run
-    CEcDoc::AddRegistrar(AddControlCommands);                          // control
-    CEcDoc::AddRegistrar(AddInteractCommands);                         // plot/interact
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddDataProcCommands(); });  // dataproc
-    CEcDoc::AddRegistrar(AddMacroCommands);                            // macro
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddAnalysisCommands(); });  // dataproc
-    CEcDoc::AddRegistrar([](CEcDoc& d) { d.AddCircuitCommands(); });   // impsim
+    CEcDoc::AddRegistrar(AddPlotCommands);      // plot
+    CEcDoc::AddRegistrar(AddSimCommands);       // cvsim
+    CEcDoc::AddRegistrar(AddZplotCommands);     // plot/3d
+    CEcDoc::AddRegistrar(AddFileCommands);      // datafile
+    CEcDoc::AddRegistrar(AddRunCommands);       // run
+    CEcDoc::AddRegistrar(AddControlCommands);   // control
+    CEcDoc::AddRegistrar(AddInteractCommands);  // plot/interact
+    CEcDoc::AddRegistrar(AddDataProcCommands);  // dataproc
+    CEcDoc::AddRegistrar(AddMacroCommands);     // macro
+    CEcDoc::AddRegistrar(AddAnalysisCommands);  // dataproc
+    CEcDoc::AddRegistrar(AddCircuitCommands);   // impsim
 
     // Run loops and services the run engine reaches above it.
     RegisterImpedanceRunLoops();   // impedance
@@ -81,8 +86,8 @@ void RegisterProgramParts() {
     TheRunHooks().stop = [](CEcDoc& d) { OnControlStoprun(d); };  // run
 
     DocDataHooks& data = TheDocDataHooks();
-    data.openDocument = [](CEcDoc& d, const std::string& path) { return d.OnOpenDocument(path); };  // datafile
-    data.retrieve = [](CEcDoc& d) { d.OnFileRetrieve(); };                                          // datafile
+    data.openDocument = [](CEcDoc& d, const std::string& path) { return OnOpenDocument(d, path); };  // datafile
+    data.retrieve = [](CEcDoc& d) { OnFileRetrieve(d); };                                           // datafile
     data.loadZeroCorrectionTable = [](CEcDoc& d) { d.LoadZeroCorrectionTable(); };                  // datafile
     data.prepareDisplayData = [](CEcDoc& d) { d.PrepareDisplayData(); };                            // results
     data.presentDataPlot = [](CEcDoc& d) { OnGraphicsPresentdataplot(d); };                         // plot/interact

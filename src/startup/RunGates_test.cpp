@@ -11,6 +11,7 @@
 #include "run/DocRunTexts.h"
 #include "run/RunCommands.h"
 #include "testing/DocTestFixture.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 using namespace AppIds;
@@ -152,9 +153,8 @@ TEST_F(RunGatesTest, RunExperimentCalledInAnotherWindowSaysTheInstrumentIsBusy) 
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, DocRunText::kInstrumentBusy);
     ui = std::make_unique<ScriptedUi>();
-    for (auto call :
-         {OnSetupHardwaretest, OnControlCell, OnControlOpencircuitpotential, OnControlMultiplexer,
-          +[](CEcDoc& d) { d.OnFileUpdateinstrumentprogram(); }, OnControlIrcompensation})
+    for (auto call : {OnSetupHardwaretest, OnControlCell, OnControlOpencircuitpotential,
+                      OnControlMultiplexer, OnFileUpdateinstrumentprogram, OnControlIrcompensation})
         call(*other);
     EXPECT_EQ(sent, 0u);
     EXPECT_TRUE(ui->dialogs.empty());

@@ -29,6 +29,7 @@
 #include "plot/EcView.h"
 #include "testing/plot/ViewScenes.h"
 #include "plot/interact/InteractTable.h"
+#include "datafile/FileCommands.h"
 
 class RandlesWindowBed : public MainWindowBed {
 protected:
@@ -79,7 +80,7 @@ protected:
         fixture->PrepareDisplayData();
         fixture->m_nSaveMode = 1;
         fixture->m_strSavePath = RandlesPath();
-        ASSERT_EQ(fixture->SaveDataAs(), 1);
+        ASSERT_EQ(SaveDataAs(*fixture), 1);
     }
     std::string RandlesPath() const { return home + "/randles.bin"; }
     void OpenRandles() {
@@ -91,7 +92,7 @@ protected:
         child = win->ActiveChild();
         ASSERT_TRUE(child);
         doc = &child->Document();
-        ASSERT_EQ(doc->OnOpenDocument(path), 1);
+        ASSERT_EQ(OnOpenDocument(*doc, path), 1);
         Settle();
         view = static_cast<CEcView*>(child->viewObject.get());
         widget = &child->View();

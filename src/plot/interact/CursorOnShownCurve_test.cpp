@@ -22,6 +22,7 @@
 #include "testing/plot/MapRecordReader.h"
 #include "testing/plot/ViewScenes.h"
 #include "testing/plot/interact/ViewInputFixture.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 
@@ -70,13 +71,13 @@ protected:
             std::unique_ptr<CEcDoc> fixture = ViewSceneDocument(scene);
             fixture->m_nSaveMode = 1;
             fixture->m_strSavePath = path;
-            EXPECT_EQ(fixture->SaveDataAs(), 1);
+            EXPECT_EQ(SaveDataAs(*fixture), 1);
             saved[scene] = AsFile(*fixture);
             saved[scene].m_data.HighE *= 0.9f;
         }
         reader.files["/data/further.bin"] = saved[scene];
         CEcDoc& d = NewDoc();
-        EXPECT_EQ(d.OnOpenDocument(path), 1);
+        EXPECT_EQ(OnOpenDocument(d, path), 1);
         d.m_setup.CurrentDensity = perArea ? 1 : 0;
         Disp::ElectrodeArea(d.m_setup) = area;
         if (segment >= 0) Disp::DisplayForm(d.m_setup) = segment;

@@ -15,6 +15,8 @@
 #include "app/DocProcSettings.h"
 #include "platform/HeadlessDialogHost.h"
 #include "testing/plot/interact/ViewInputFixture.h"
+#include "cvsim/CvSimCommands.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ TEST_F(DataGenerationTest, EveryWriterOfNewValuesMovesTheGeneration) {
         for (int i = 0; i < 101; ++i) saved.NewStoredValues().y[size_t(i)] *= 2;
         saved.m_nSaveMode = 1;
         saved.m_strSavePath = file;
-        ASSERT_EQ(saved.SaveDataAs(), 1);
+        ASSERT_EQ(SaveDataAs(saved), 1);
     }
     struct Writer {
         const char* what;
@@ -51,7 +53,7 @@ TEST_F(DataGenerationTest, EveryWriterOfNewValuesMovesTheGeneration) {
         std::function<void(CEcDoc&)> write;
         bool keepsFile = false;  // the values go beside the same data
     } writers[] = {
-        {"a file loaded", true, [&](CEcDoc& d) { ASSERT_EQ(d.OnOpenDocument(file), 1); }},
+        {"a file loaded", true, [&](CEcDoc& d) { ASSERT_EQ(OnOpenDocument(d, file), 1); }},
         {"smoothing into the stored values", true,
          [&](CEcDoc& d) {
              ui->QueueDialog("Smoothing", [](HeadlessDialogHost& h) {
@@ -75,7 +77,7 @@ TEST_F(DataGenerationTest, EveryWriterOfNewValuesMovesTheGeneration) {
              d.m_nSimSystem = 0, d.m_bSimEquilibrium = 0;
              d.m_bDataSaved = 1;
              Show(d);  // the simulation runs in the window's passes
-             d.OnSimCvsimulate();
+             OnSimCvsimulate(d);
              DrainPostedCalls();
          }},
         {"the data set emptied to its defaults", true, [](CEcDoc& d) { d.SetDefaultParameters(); }},

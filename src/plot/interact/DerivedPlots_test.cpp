@@ -15,6 +15,7 @@
 #include "testing/plot/interact/InteractTestFixture.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
+#include "datafile/FileCommands.h"
 
 using namespace AppIds;
 using namespace Graphics;
@@ -62,7 +63,7 @@ protected:
         d.CopySetupToData();  // measured at this rate, as a run leaves it
         d.m_nSaveMode = 1;
         d.m_strSavePath = Home() + "/" + name;
-        EXPECT_EQ(d.SaveDataAs(), 1);
+        EXPECT_EQ(SaveDataAs(d), 1);
         return d.m_strSavePath;
     }
     // Runs Peak Parameter Plot with `type`, the window and the files chosen.
@@ -404,7 +405,7 @@ TEST_F(DerivedPlotsTest, SaveAsFromAnAnalysisPlotNamesTheNewFileAndKeepsTheDataT
         for (const std::string& t : drawnNames()) named |= t == "File: renamed";
         EXPECT_TRUE(named);
         CEcDoc& r = NewDoc();
-        ASSERT_EQ(r.OnOpenDocument(path), 1);
+        ASSERT_EQ(OnOpenDocument(r, path), 1);
         EXPECT_EQ(r.m_strGraphCaption1, own[0]);
         EXPECT_EQ(r.m_strGraphCaption2, own[1]);
         EXPECT_EQ(r.m_strGraphCaption3, own[2]);

@@ -15,6 +15,7 @@
 #include "plot/EcView.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "testing/plot/interact/InteractTestFixture.h"
+#include "datafile/FileCommands.h"
 
 using namespace AppIds;
 using namespace Graphics;
@@ -270,7 +271,7 @@ TEST_F(OverlayTest, AWindowWhoseFileListChangedIsTitledUnsaved) {
             const std::string saved = Home() + "/with-files.bin";
             d.m_nSaveMode = 1;
             d.m_strSavePath = saved;
-            ASSERT_EQ(d.SaveDataAs(), 1);
+            ASSERT_EQ(SaveDataAs(d), 1);
             EXPECT_EQ(d.m_bDataSaved, 1);
             const std::string savedTitle = d.GetTitle();
             ASSERT_TRUE(Invoke(d, c.command == ID_GRAPHICS_OVERLAYPLOTS

@@ -6,6 +6,7 @@
 #include "plot/interact/InteractTable.h"
 #include "testing/plot/interact/InteractTestFixture.h"
 #include "plot/interact/PeakDefinition.h"
+#include "datafile/FileCommands.h"
 
 using namespace Interact;
 
@@ -176,10 +177,10 @@ TEST_F(PeakDefinitionTest, TheDefinitionTravelsWithTheDataFile) {
     const std::string path = Home() + "/peaks.bin";
     a.m_nSaveMode = 1;
     a.m_strSavePath = path;
-    ASSERT_EQ(a.SaveDataAs(), 1);
+    ASSERT_EQ(SaveDataAs(a), 1);
 
     CEcDoc& b = NewDoc();
-    ASSERT_EQ(b.OnOpenDocument(path), 1);
+    ASSERT_EQ(OnOpenDocument(b, path), 1);
     EXPECT_EQ(b.m_setup.PeakShape, 2);
     EXPECT_FLOAT_EQ(Disp::PeakSearchRange(b.m_setup), 0.3f);
     EXPECT_FLOAT_EQ(Disp::PeakMaxHalfWidth(b.m_setup), 42.0f);

@@ -8,6 +8,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "testing/run/DocOnInstrument.h"
+#include "datafile/FileCommands.h"
 
 using namespace AppIds;
 using namespace Graphics;
@@ -38,7 +39,7 @@ TEST_F(PeakParameterOnInstrument, PeakCurrentsGiveTheCellsDiffusionCoefficient) 
         ASSERT_EQ(doc->m_bRunFailed, 0);
         doc->m_nSaveMode = 1;
         doc->m_strSavePath = Home() + "/cv" + std::to_string(int(v * 1000)) + ".bin";
-        ASSERT_EQ(doc->SaveDataAs(), 1);
+        ASSERT_EQ(SaveDataAs(*doc), 1);
         files.push_back(doc->m_strSavePath);
     }
     ui->QueueDialog(kCaptionIpV, [&](HeadlessDialogHost& h) {

@@ -23,6 +23,7 @@
 #include "catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
 #include "testing/plot/ViewScenes.h"
+#include "datafile/FileCommands.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(PerAreaCurvesTest, OverlaidFilesByTheirOwnAreaUnderCurrentDensityAndApply
                 std::unique_ptr<CEcDoc> saved = Scene(t.scene, 0, a.file, t.form, t.choice);
                 saved->m_nSaveMode = 1;
                 saved->m_strSavePath = file;
-                ASSERT_EQ(saved->SaveDataAs(), 1) << t.name;
+                ASSERT_EQ(SaveDataAs(*saved), 1) << t.name;
             }
             for (int density : {0, 1}) {
                 for (int apply : {0, 1}) {

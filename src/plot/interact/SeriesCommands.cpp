@@ -157,7 +157,7 @@ int OpenFirstSeriesFile(CEcDoc& doc) {
     doc.ParseSelectedFiles();
     doc.m_strSeriesList = doc.m_strSeriesRest;
     --doc.m_nSeriesFiles;
-    if (!doc.OnOpenDocument(doc.m_strWorkPath)) return 0;
+    if (!OnOpenDocument(doc, doc.m_strWorkPath)) return 0;
     doc.SetTitle(DataFileDoc::FileNameOf(doc.m_strWorkPath));
     return 1;
 }

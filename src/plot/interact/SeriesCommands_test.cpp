@@ -11,6 +11,7 @@
 #include "plot/interact/FileListDialog.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "testing/plot/interact/InteractTestFixture.h"
+#include "datafile/FileCommands.h"
 
 using namespace AppIds;
 using namespace Graphics;
@@ -70,10 +71,10 @@ TEST_F(SeriesTest, OverlaySavedWithTheDataAndReplottedWithoutAMissingFile) {
     const std::string saved = Home() + "/with-overlay.bin";
     d.m_nSaveMode = 1;
     d.m_strSavePath = saved;
-    ASSERT_EQ(d.SaveDataAs(), 1);
+    ASSERT_EQ(SaveDataAs(d), 1);
     fs::remove(files[1]);
     CEcDoc& again = NewDoc();
-    ASSERT_EQ(again.OnOpenDocument(saved), 1);
+    ASSERT_EQ(OnOpenDocument(again, saved), 1);
     EXPECT_EQ(again.m_overlayFiles, files);
     Watch(again);
     ASSERT_TRUE(Invoke(again, ID_GRAPHICS_REPLOTOVERLAY));

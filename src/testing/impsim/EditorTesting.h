@@ -12,6 +12,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
+#include "impsim/CircuitCommands.h"
 
 // Routes the editor's Exit to the document, as the main window's command routing does.
 class RoutingFrameLink : public HeadlessFrameLink {
@@ -39,7 +40,7 @@ protected:
             c->m_rcWindow = RECT{0, 0, surface->Width(), surface->Height()};
             c->m_bPrinting = 0;
             c->Draw(dc);
-            doc->StoreImpedanceSimResult();
+            StoreImpedanceSimResult(*doc);
         });
         doc->AddView(surface.get());
         doc->m_setup.TechniqueId = doc->m_data.TechniqueId = 14;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 #include "app/AppIds.h"
 #include "catalogue/DisplayFormNames.h"
@@ -22,7 +23,9 @@
 #include "datafile/RecordReader.h"
 #include "dataproc/testing/AnalysisFixtures.h"
 #include "dataproc/AnalysisTable.h"
+#include "dataproc/BaselineCommand.h"
 #include "dataproc/DataProcTable.h"
+#include "dataproc/SmoothingCommands.h"
 #include "plot/EcView.h"
 #include "plot/interact/GraphicsTexts.h"
 #include "platform/HeadlessDialogHost.h"
@@ -466,7 +469,10 @@ void RunDataProcCommand(CEcDoc& doc, const char* caption, Command command) {
     g_nDataLength = doc.m_nCapacity;
     ScriptedUi ui;
     ui.QueueDialog(caption, [](HeadlessDialogHost& h) { h.Press(IDOK); });
-    doc.Call(command);
+    if constexpr (std::is_member_function_pointer_v<Command>)
+        doc.Call(command);
+    else
+        command(doc);
     g_nDataLength = length;
 }
 
@@ -507,7 +513,7 @@ std::unique_ptr<CEcDoc> DataProcSceneDocument(const std::string& name, SceneRead
         auto doc = CvDocument("cv-noisy");
         AddNoise(*doc, 4e-7);
         doc->m_nSmoothMethod = 0, doc->m_nSmoothPoints = 25, doc->m_bSmoothOverride = 1;
-        RunDataProcCommand(*doc, kSmoothing, &CEcDoc::OnDataprocSmooth);
+        RunDataProcCommand(*doc, kSmoothing, OnDataprocSmooth);
         OverUnprocessed(*doc, *raw, "cv-noisy.bin", 2, reader);
         doc->m_strHeader = "Smoothed, 25 points, over the raw cycle";
         return doc;
@@ -517,7 +523,7 @@ std::unique_ptr<CEcDoc> DataProcSceneDocument(const std::string& name, SceneRead
         auto coarse = CvDocument("cv-coarse", 1.0, false, 25);
         auto doc = CvDocument("cv-coarse", 1.0, false, 25);
         doc->m_nInterpFactor = 4, doc->m_bInterpOverride = 1;
-        RunDataProcCommand(*doc, kInterpolation, &CEcDoc::OnDataprocInterpolation);
+        RunDataProcCommand(*doc, kInterpolation, OnDataprocInterpolation);
         OverUnprocessed(*doc, *coarse, "cv-coarse.bin", 3, reader);
         doc->m_strHeader = "Interpolated x4 through the measured points";
         return doc;
@@ -538,7 +544,7 @@ std::unique_ptr<CEcDoc> DataProcSceneDocument(const std::string& name, SceneRead
         });
         doc->PrepareDisplayData();
         doc->m_nBaselineOrder = 3, doc->m_nBaselineAction = 0, doc->m_nBaselineAlgorithm = 0;
-        RunDataProcCommand(*doc, kBaseCorr, &CEcDoc::OnDataprocBaselinefittingsubtraction);
+        RunDataProcCommand(*doc, kBaseCorr, OnDataprocBaselinefittingsubtraction);
         doc->m_strHeader = "Baseline under a stripping peak";
         return doc;
     }

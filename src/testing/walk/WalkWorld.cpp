@@ -123,13 +123,13 @@ void World::Begin() {
             const std::string base = g_corpusFolder.path + "/" + e.scene + std::to_string(k++);
             scene->m_nSaveMode = 1;
             scene->m_strSavePath = base + ".bin";
-            if (scene->SaveDataAs() != 1) continue;
+            if (SaveDataAs(*scene) != 1) continue;
             const int technique = scene->m_data.TechniqueId;
             scene.reset();
             g_corpus.push_back({base + ".bin", technique, e.area});
             if (!*e.text) continue;
             CEcDoc& d = NewDoc();
-            if (d.OnOpenDocument(base + ".bin") != 1) continue;
+            if (OnOpenDocument(d, base + ".bin") != 1) continue;
             ui->QueueFileSave(FileAnswer{true, {base + e.text}, 1});
             d.Commands().Invoke(ID_FILE_SAVE_AS);
             if (fs::exists(base + e.text)) g_corpus.push_back({base + e.text, technique, e.area});
@@ -238,7 +238,8 @@ void World::Open(const Step& s) {
     if (g_corpus.empty()) return;
     const CorpusFile& f = g_corpus[size_t(s.a) % g_corpus.size()];
     NewDocument();
-    if (Doc().OnOpenDocument(f.path) != 1) Fail("open", "the corpus file " + f.path + " did not open");
+    if (OnOpenDocument(Doc(), f.path) != 1)
+        Fail("open", "the corpus file " + f.path + " did not open");
     Trace("opened " + f.path + ": segments " + std::to_string(Disp::Segments(Doc().m_setup)) + "/" +
           std::to_string(Disp::Segments(Doc().m_data)) + ", sample interval " +
           std::to_string(Doc().m_setup.SampleInterval2) + "/" + std::to_string(Doc().m_data.SampleInterval2));
@@ -506,7 +507,7 @@ void World::CheckReopened(const std::string& path, int format, const std::string
     // Reopened in a fresh document: the same data, technique and run parameters.
     CEcDoc& back = NewDoc();
     const size_t boxes = ui->boxes.size();
-    if (back.OnOpenDocument(path) != 1)
+    if (OnOpenDocument(back, path) != 1)
         Fail("Save As then reopen", path + " does not open again" +
                                         (ui->boxes.size() > boxes ? ": " + ui->boxes.back().text : ""));
     const std::string where = how + " " + std::string(kExt[format]) + ": ";

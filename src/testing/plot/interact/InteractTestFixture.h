@@ -11,6 +11,7 @@
 #include "platform/ViewSurface.h"
 #include "datafile/DataFileFormat.h"
 #include "testing/plot/ViewScenes.h"
+#include "datafile/FileCommands.h"
 
 // The lines a recorded paint drew in colour `c`: how much of a curve of that colour it drew.
 inline size_t LinesIn(const RecordingDrawContext& rec, COLORREF c) {
@@ -37,10 +38,10 @@ protected:
             const std::string path = Home() + "/" + scene + ".bin";
             fixture->m_nSaveMode = 1;
             fixture->m_strSavePath = path;
-            EXPECT_EQ(fixture->SaveDataAs(), 1);
+            EXPECT_EQ(SaveDataAs(*fixture), 1);
             fixture.reset();
             CEcDoc& d = NewDoc();
-            EXPECT_EQ(d.OnOpenDocument(path), 1);
+            EXPECT_EQ(OnOpenDocument(d, path), 1);
             return Watch(d);
         }
         CEcDoc& d = NewDoc();
