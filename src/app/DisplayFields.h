@@ -3,7 +3,8 @@
 
 // The parameter block's numbered words under readable names (the block keeps the stored
 // format's names). Code names a field here, so it reads like its rules; Member::<name> points
-// at the field, for the tables that list fields by member pointer.
+// at the field, for the tables that list fields by member pointer. A field whose stored name
+// already reads well (TechniqueId, ScanRate, ...) has no name here: it is spelt p.<name>.
 namespace Disp {
 
 #define QEL_DISPLAY_FIELD(Alias, Field)                                       \
@@ -13,11 +14,7 @@ namespace Disp {
     inline constexpr auto Alias = &EcParamBlock::Field;                       \
     }
 
-QEL_DISPLAY_FIELD(TechniqueId, TechniqueId)
-QEL_DISPLAY_FIELD(PointCount, PointCount)            // N
 QEL_DISPLAY_FIELD(SecondPartPointCount, PointCount2)
-QEL_DISPLAY_FIELD(SecondSetPointCount, SecondSetPointCount)
-QEL_DISPLAY_FIELD(ThirdSetPointCount, ThirdSetPointCount)
 QEL_DISPLAY_FIELD(PointsPerStep, RunCountWord)
 QEL_DISPLAY_FIELD(FirstShownPoint, DisplayFirstPoint)
 QEL_DISPLAY_FIELD(ShownEnd, DisplayLastPoint)
@@ -31,7 +28,6 @@ QEL_DISPLAY_FIELD(ProbeImpedanceQuantity, PlotWord2)
 QEL_DISPLAY_FIELD(DataChoice, ChannelDisplay)
 QEL_DISPLAY_FIELD(FirstShownSegment, PeakWord1)
 QEL_DISPLAY_FIELD(LastShownSegment, PeakWord2)
-QEL_DISPLAY_FIELD(PeakShape, PeakShape)
 QEL_DISPLAY_FIELD(PeakChoice2, PeakWord3)
 QEL_DISPLAY_FIELD(PeakSearchRange, PeakWidth)
 QEL_DISPLAY_FIELD(PeakMaxHalfWidth, PeakParam2)
@@ -39,7 +35,6 @@ QEL_DISPLAY_FIELD(PeakThreshold, PeakParam3)
 QEL_DISPLAY_FIELD(Intensity, PlotScale1)             // Intensity (Sun)
 QEL_DISPLAY_FIELD(ElectrodeArea, PlotScale2)         // cm^2
 QEL_DISPLAY_FIELD(DepositionCharge, RunValue3)
-QEL_DISPLAY_FIELD(CurrentDensity, CurrentDensity)
 QEL_DISPLAY_FIELD(SecondChannel, SecondChannelData)  // a second working-electrode current
 QEL_DISPLAY_FIELD(AuxSignalRecording, AuxInputOn)
 QEL_DISPLAY_FIELD(QcmFlag, QcmOn)
@@ -56,17 +51,8 @@ QEL_DISPLAY_FIELD(XMin, AuxAxisMinX)
 QEL_DISPLAY_FIELD(XMax, AuxAxisMaxX)
 QEL_DISPLAY_FIELD(YMin, AuxAxisMinY)
 QEL_DISPLAY_FIELD(YMax, AuxAxisMaxY)
-QEL_DISPLAY_FIELD(InitE, InitE)
-QEL_DISPLAY_FIELD(HighE, HighE)
-QEL_DISPLAY_FIELD(LowE, LowE)
-QEL_DISPLAY_FIELD(InitPN, InitPN)
-QEL_DISPLAY_FIELD(ScanRate, ScanRate)
-QEL_DISPLAY_FIELD(SampleInterval, SampleInterval)
 QEL_DISPLAY_FIELD(Segments, SweepSegments)           // sweep segments; Number of Steps
 QEL_DISPLAY_FIELD(NumberOfSteps, SweepSegments)
-QEL_DISPLAY_FIELD(Frequency, Frequency)
-QEL_DISPLAY_FIELD(Phase, Phase)
-QEL_DISPLAY_FIELD(Amplitude, Amplitude)
 QEL_DISPLAY_FIELD(InitialCurrent, Current)
 QEL_DISPLAY_FIELD(FinalCurrent, AnodicCurrent)
 QEL_DISPLAY_FIELD(RunDuration, RunTime)                // "Run Time"; per technique
