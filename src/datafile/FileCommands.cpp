@@ -90,6 +90,18 @@ DataArrays DocArrays(const CEcDoc& doc) {
     return a;
 }
 
+// The CV fit's constants and mechanism, as a file and a listing carry them.
+static void CopyCvFitConstants(const CEcDoc& doc, CDataFile& rec) {
+    rec.m_fitError = doc.m_fitError;
+    rec.m_nFitSteps = uint32_t(std::clamp(doc.m_nSimMechCount2, 0, 14));
+    std::copy(std::begin(doc.m_fitKfKo), std::end(doc.m_fitKfKo), rec.m_fitKfKo);
+    std::copy(std::begin(doc.m_fitKbEo), std::end(doc.m_fitKbEo), rec.m_fitKbEo);
+    std::copy(std::begin(doc.m_fitAlpha), std::end(doc.m_fitAlpha), rec.m_fitAlpha);
+    rec.m_fitAlpha[13] = doc.m_fitCapacitance;
+    std::memcpy(rec.m_stepTexts, doc.m_nSimMatrix, sizeof rec.m_stepTexts);
+    rec.m_strMechanism = doc.m_strMechanism;
+}
+
 void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
     // The parameters the data were made with, never those set since for the next run.
     rec.m_data = FileParams(doc);
@@ -151,15 +163,8 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
     }
 
     rec.m_bHasCvFit = rec.m_data.TechniqueId == TechniqueId::Cv && Disp::FittedData(rec.m_data);
-    rec.m_fitError = doc.m_fitError;
+    CopyCvFitConstants(doc, rec);
     rec.m_cvFitError = doc.m_cvFitError;
-    rec.m_nFitSteps = uint32_t(std::clamp(doc.m_nSimMechCount2, 0, 14));
-    std::copy(std::begin(doc.m_fitKfKo), std::end(doc.m_fitKfKo), rec.m_fitKfKo);
-    std::copy(std::begin(doc.m_fitKbEo), std::end(doc.m_fitKbEo), rec.m_fitKbEo);
-    std::copy(std::begin(doc.m_fitAlpha), std::end(doc.m_fitAlpha), rec.m_fitAlpha);
-    rec.m_fitAlpha[13] = doc.m_fitCapacitance;
-    std::memcpy(rec.m_stepTexts, doc.m_nSimMatrix, sizeof rec.m_stepTexts);
-    rec.m_strMechanism = doc.m_strMechanism;
 
     rec.m_nGraphWordA = doc.m_nGraphWordA;
     // Data a technique chosen anew left shown keep their own display form.
@@ -632,7 +637,7 @@ namespace {
 // fit's curve, per cm^2 of electrode, as the display shows them.
 void DivideListedByArea(std::vector<float>& y, const EcParamBlock& d, bool fitted) {
     const AreaShown area = ShownPerArea(d);
-    const size_t n = size_t(std::max(0, Disp::PointCount(d)));
+    const size_t n = size_t(std::max(0, d.PointCount));
     const size_t end = std::min(y.size(), Disp::SecondChannel(d) || fitted ? 2 * n : n);
     for (size_t i = 0; i < end; ++i) y[i] = area.Shown(y[i]);
 }
@@ -666,14 +671,7 @@ int ListData(CEcDoc& doc, int mode) {
     rec.m_strHeader = doc.m_strDataHeader;
     rec.m_strNote = doc.m_strDataNote;
     rec.m_bHasCvFit = doc.m_data.TechniqueId == TechniqueId::Cv && Disp::FittedData(doc.m_data);
-    rec.m_fitError = doc.m_fitError;
-    rec.m_nFitSteps = uint32_t(std::clamp(doc.m_nSimMechCount2, 0, 14));
-    std::copy(std::begin(doc.m_fitKfKo), std::end(doc.m_fitKfKo), rec.m_fitKfKo);
-    std::copy(std::begin(doc.m_fitKbEo), std::end(doc.m_fitKbEo), rec.m_fitKbEo);
-    std::copy(std::begin(doc.m_fitAlpha), std::end(doc.m_fitAlpha), rec.m_fitAlpha);
-    rec.m_fitAlpha[13] = doc.m_fitCapacitance;
-    std::memcpy(rec.m_stepTexts, doc.m_nSimMatrix, sizeof rec.m_stepTexts);
-    rec.m_strMechanism = doc.m_strMechanism;
+    CopyCvFitConstants(doc, rec);
     rec.m_iImpFit_Be = doc.m_iImpFit_Be;
     rec.m_iImpFit_End = doc.m_iImpFit_End;
     const size_t n =

@@ -166,12 +166,12 @@ void FitBoth(AxisLimits& out, const EcParamBlock& limits, const float* xs, const
 void FitBoth(AxisLimits& out, const DocDataSet& set, const EcParamBlock& limits, long first,
              long end) {
     FitBoth(out, limits, set.m_pDataX.get(), set.m_pDataY.get(), Points(set, first, end),
-            Disp::TechniqueId(set.m_setup), Disp::DisplayForm(set.m_data));
+            set.m_setup.TechniqueId, Disp::DisplayForm(set.m_data));
 }
 
 void SquarePlot(const EcParamBlock& d, AxisLimits& l) {
     const int form = Disp::DisplayForm(d);
-    if (Disp::TechniqueId(d) != TechniqueId::Impedance ||
+    if (d.TechniqueId != TechniqueId::Impedance ||
         (form != ImpForm::Nyquist && form != ImpForm::Admittance))
         return;
     const float hi = std::max(l.xMax, l.yMax);
@@ -201,7 +201,7 @@ AxisLimits AutoRangedAxes(const DocPlotState& plot, int first, int end, const Do
     AxisLimits l;
     FitBoth(l, set, s, first, end);
     if (!Disp::XFreeze(s) && !Disp::YFreeze(s) && !plot.m_bPeakParamPlot) SquarePlot(set.m_data, l);
-    const int id = Disp::TechniqueId(set.m_data);
+    const int id = set.m_data.TechniqueId;
     if ((id == TechniqueId::ProbeApproach || id == TechniqueId::ProbeScan) &&
         (Disp::SimulatedData(s) || Disp::FittedData(s)))
         l.xMin = 0, l.yMin = 0;
@@ -233,7 +233,7 @@ AxisLimits HeldPointsLimits(const EcParamBlock& block, const EcParamBlock& data,
                             const float* y, long stored, long first, long end) {
     if (!x || !y) stored = 0;
     AxisLimits l;
-    FitBoth(l, block, x, y, Points(stored, first, end), Disp::TechniqueId(data),
+    FitBoth(l, block, x, y, Points(stored, first, end), data.TechniqueId,
             Disp::DisplayForm(data));
     if (!Disp::XFreeze(block) && !Disp::YFreeze(block)) SquarePlot(data, l);
     return l;

@@ -48,7 +48,7 @@ namespace Derive {
 
 // N of the target: the point count of the set that rules, within the stored points.
 inline long PointsOf(const DeriveTarget& t) {
-    const long n = Disp::PointCount(*t.setup);
+    const long n = t.setup->PointCount;
     return std::clamp(n, 0L, t.stored);
 }
 // Indexes i in [0, n) for which offset + i is a stored point.

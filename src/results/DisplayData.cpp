@@ -53,11 +53,11 @@ void PlotModeTwoQuantities(const DeriveTarget& t) {
 }
 
 void DeriveTechnique(DeriveTarget& t) {
-    if (TechniqueSets::kStoredSegmentCount.Has(Disp::TechniqueId(*t.setup))) {
+    if (TechniqueSets::kStoredSegmentCount.Has(t.setup->TechniqueId)) {
         DeriveSweep(t);
         return;
     }
-    switch (Disp::TechniqueId(*t.setup)) {
+    switch (t.setup->TechniqueId) {
     case TechniqueId::Tafel: DeriveTafel(t); return;
     case TechniqueId::Ca: DeriveChronoamperometry(t); return;
     case TechniqueId::Cc: DeriveChronocoulometry(t); return;
@@ -77,11 +77,11 @@ void DeriveSweep(DeriveTarget& t) {
     EcParamBlock& d = *t.data;
     const bool second = Disp::SecondChannel(d) != 0;
     // A CV's fitted current, stored after the measured one, is shown in the same units.
-    const bool fitted = !second && Disp::TechniqueId(d) == TechniqueId::Cv &&
+    const bool fitted = !second && d.TechniqueId == TechniqueId::Cv &&
                         (Disp::FittedData(*t.setup) || Disp::FittedData(d));
     if (t.record) {
         if (Disp::ScanReversed(d)) return;  // shown as loaded, every point
-        const int id = Disp::TechniqueId(d);
+        const int id = d.TechniqueId;
         OverlayConversion(t, 0, n);
         // A negative id (a damaged file) converts its second channel as a sweep does.
         if ((second && (id < 0 || TechniqueSets::kStoredSegmentCount.Has(id))) || fitted)
@@ -231,9 +231,9 @@ void CopyPoints(const DeriveTarget& t, long from, long to) {
 
 // (Sample Interval / Scan Rate) * (k + 1) over [from, to), k counted from `from`.
 void TimeAxis(const DeriveTarget& t, long from, long to) {
-    const float rate = Disp::ScanRate(*t.setup);
+    const float rate = t.setup->ScanRate;
     if (!(rate > 0.0f)) return;  // no time axis from a zero or negative scan rate
-    const float step = Disp::SampleInterval(*t.setup) / rate;
+    const float step = t.setup->SampleInterval / rate;
     from = std::clamp(from, 0L, t.stored);
     to = std::clamp(to, from, t.stored);
     for (long i = from; i < to; ++i) t.x[i] = step * float(i - from + 1);
@@ -255,7 +255,7 @@ void DeriveDisplay(DeriveTarget& t) {
         Derive::SetShown(t, 0, Derive::SpectrumShownEnd(n));
         return;
     }
-    const int id = Disp::TechniqueId(s);
+    const int id = s.TechniqueId;
     const bool sweepTime = (id == TechniqueId::Cv || id == TechniqueId::Lsv) && g_bCvTimeDisplay;
     if (sweepTime) TimeAxis(t, 0, n);
     if (id != TechniqueId::Qcm &&

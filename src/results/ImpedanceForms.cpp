@@ -186,7 +186,7 @@ void DeriveFixedFrequencyImpedance(DeriveTarget& t) {
     const long n = PointsOf(t);
     const EcParamBlock& s = *t.setup;
     EcParamBlock& d = *t.data;
-    const int id = Disp::TechniqueId(s);
+    const int id = s.TechniqueId;
     const int form = Disp::DisplayForm(d);
     // Zero substitutes under the logarithms: impedance - time (and every record) 0.001 and
     // 1e-6; impedance - potential on the document 1e-20.
@@ -197,7 +197,7 @@ void DeriveFixedFrequencyImpedance(DeriveTarget& t) {
     // its own area).
     const AreaShown area = AreaOf(t);
     const bool perZ = area.op == AreaShown::Op::Multiply;
-    const float w = Disp::Frequency(s) * kTwoPi;
+    const float w = s.Frequency * kTwoPi;
     const long measured = Within(t, n, n);
     auto second = [&](long i, float yv) {
         t.x[n + i] = t.x[i];

@@ -35,7 +35,7 @@ bool ChannelChoice(const DeriveTarget& t, long n) {
 
 void Charge(const DeriveTarget& t, long n) {
     float q = 0.0f;
-    const float si = Disp::SampleInterval(*t.setup);
+    const float si = t.setup->SampleInterval;
     for (long i = 0; i < n; ++i) {
         q += t.srcY[i] * si;
         t.y[i] = q;
@@ -50,7 +50,7 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
     const EcParamBlock& s = *t.setup;
     const int form = Disp::DisplayForm(d);
     const float f = Disp::QcmMassFactor(Disp::QcmF0(s));
-    switch (Disp::TechniqueId(s)) {
+    switch (s.TechniqueId) {
     case TechniqueId::Swv: {  // square wave: difference, forward at N, reverse at 2N
         if (t.record) OverlayConversion(t, 0, 3 * n);
         if (!t.record && ChannelChoice(t, n)) {
@@ -110,14 +110,14 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
     case TechniqueId::MultiCurrentStep: case TechniqueId::CpChargeDischarge:
         if (form == PotentialForm::DEDt || form == PotentialForm::DtDE)
             PotentialDerivative(t, n, form);
-        if (Disp::TechniqueId(s) == TechniqueId::MultiCurrentStep &&
+        if (s.TechniqueId == TechniqueId::MultiCurrentStep &&
             form == CurrentStepForm::Voltage &&
             (!t.record || Disp::AuxSignalRecording(d)))
             SetShown(t, n, 2 * n);
-        if (Disp::TechniqueId(s) == TechniqueId::MultiCurrentStep &&
+        if (s.TechniqueId == TechniqueId::MultiCurrentStep &&
             form == CurrentStepForm::PotentialAndVoltage)
             PlotModeTwoQuantities(t);
-        if (Disp::TechniqueId(s) == TechniqueId::CpChargeDischarge && form == CpForm::CurrentTime)
+        if (s.TechniqueId == TechniqueId::CpChargeDischarge && form == CpForm::CurrentTime)
             SetShown(t, n, n + Disp::SecondPartPointCount(s));
         return true;
     case TechniqueId::Dpa: case TechniqueId::Tpa:
@@ -125,7 +125,7 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
             Density(t, First(d), End(d));
             return true;
         }
-        if (Disp::TechniqueId(s) == TechniqueId::Dpa) {
+        if (s.TechniqueId == TechniqueId::Dpa) {
             const long m = Within(t, n, n);
             if (form == DpaForm::Difference)
                 for (long i = 0; i < m; ++i) t.y[i] = t.srcY[i] - t.srcY[n + i];
@@ -219,8 +219,8 @@ bool DeriveOtherTechnique(DeriveTarget& t) {
     case TechniqueId::SweepStep: case TechniqueId::Noise: case TechniqueId::FtAcv:
         // A.C. voltammetry, probe scans, sweep-step packing, noise spectra and FT A.C.
         // voltammetry: shown as recorded (first signal, density applied).
-        if (Disp::TechniqueId(s) != TechniqueId::Noise &&
-            Disp::TechniqueId(s) != TechniqueId::FtAcv)
+        if (s.TechniqueId != TechniqueId::Noise &&
+            s.TechniqueId != TechniqueId::FtAcv)
             Density(t, 0, n);
         return true;
     default:

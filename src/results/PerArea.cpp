@@ -9,16 +9,16 @@
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
-bool PerAreaAsked(const EcParamBlock& d) { return Disp::CurrentDensity(d) != 0; }
+bool PerAreaAsked(const EcParamBlock& d) { return d.CurrentDensity != 0; }
 
 EcParamBlock NotPerArea(const EcParamBlock& d) {
     EcParamBlock copy = d;
-    Disp::CurrentDensity(copy) = 0;
+    copy.CurrentDensity = 0;
     return copy;
 }
 
 void CopyPerAreaSetting(const EcParamBlock& from, EcParamBlock& to) {
-    Disp::CurrentDensity(to) = Disp::CurrentDensity(from);
+    to.CurrentDensity = from.CurrentDensity;
     Disp::ElectrodeArea(to) = Disp::ElectrodeArea(from);
 }
 
@@ -28,7 +28,7 @@ bool AreaDivides(float area) { return area > 0.0f && std::isfinite(area); }
 bool PerAreaTechnique(int id) { return TechniqueSets::kCurrentDensity.Has(id); }
 
 bool PerAreaForm(const EcParamBlock& d) {
-    const int id = Disp::TechniqueId(d);
+    const int id = d.TechniqueId;
     if (!PerAreaTechnique(id)) return false;
     return !((id == TechniqueId::Ca || id == TechniqueId::Cc) &&
              Disp::DisplayForm(d) == StepTimeForm::AgainstRootTime);
@@ -46,7 +46,7 @@ struct AreaRule {
 
 AreaRule RuleOf(const EcParamBlock& c) {
     using Op = AreaShown::Op;
-    const int id = Disp::TechniqueId(c);
+    const int id = c.TechniqueId;
     const int form = Disp::DisplayForm(c);
     if (PerAreaTechnique(id)) {
         const char* unit = id == TechniqueId::Cc                                 ? "C"
@@ -114,11 +114,11 @@ std::string ShownUnit(const std::string& stored, const AreaShown& shown) {
 }
 
 bool DisplayPerArea(const EcParamBlock& d) {
-    return PerAreaTechnique(Disp::TechniqueId(d)) && ShownPerArea(d).PerArea();
+    return PerAreaTechnique(d.TechniqueId) && ShownPerArea(d).PerArea();
 }
 
 bool RecordPerArea(const EcParamBlock& own, const EcParamBlock& docSetup, int plotMode) {
-    if (!PerAreaTechnique(Disp::TechniqueId(own))) return false;
+    if (!PerAreaTechnique(own.TechniqueId)) return false;
     return ShownPerArea(own, plotMode == 1 ? OverlayOn(docSetup) : CurvePlace{}).PerArea();
 }
 

@@ -33,7 +33,7 @@ void Apply(EcParamBlock& b, Step s) {
 EcParamBlock Cv(bool perArea) {
     EcParamBlock b;
     b.TechniqueId = TechniqueId::Cv;
-    Disp::CurrentDensity(b) = perArea;
+    b.CurrentDensity = perArea;
     Disp::ElectrodeArea(b) = 0.5f;
     return b;
 }

@@ -88,7 +88,7 @@ void PrepareRecordInto(const DocDataSet& set, const RecordInputs& in, const Reco
     *record.plotMode = in.plotMode;
     // The document's setup set as the derivation may read it: the inputs' fields, nothing else.
     EcParamBlock docSetup{};
-    Disp::CurrentDensity(docSetup) = in.perAreaAsked ? 1 : 0;
+    docSetup.CurrentDensity = in.perAreaAsked ? 1 : 0;
     Disp::DataChoice(docSetup) = in.dataChoice;
     DeriveTarget t = RecordTarget(set, record);
     t.analysis = analysis;

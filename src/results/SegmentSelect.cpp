@@ -77,8 +77,8 @@ ZeroWindowInputs ZeroWindowInputsOf(const DeriveTarget& t, int firstSegment, int
     return {t.identity,
             t.dataSet ? t.dataSet->DataGeneration() : 0,
             PointsOf(t),
-            Disp::LowE(s),
-            Disp::HighE(s),
+            s.LowE,
+            s.HighE,
             Disp::DataChoice(*t.docSetup),
             firstSegment,
             lastSegment};
@@ -143,7 +143,7 @@ bool ZeroCurrentWindow(DeriveTarget& t, const ZeroWindowInputs& in) {
     }
     if (!t.record) SetRange(t, *t.setup, 0, m);
     SetRange(t, *t.data, 0, m);
-    Disp::PointCount(*t.data) = int32_t(m);
+    t.data->PointCount = int32_t(m);
     return true;
 }
 
@@ -151,12 +151,12 @@ bool ZeroCurrentWindow(DeriveTarget& t, const ZeroWindowInputs& in) {
 
 ShownStretch SegmentBounds(const EcParamBlock& s, const EcParamBlock& d, long n, int firstSegment,
                            int lastSegment) {
-    const float si = std::fabs(Disp::SampleInterval(s));
+    const float si = std::fabs(s.SampleInterval);
     const int a = firstSegment < 1 ? 1 : firstSegment;
     const int b = lastSegment < a ? a : lastSegment;
     // The segments end where the listing ends them; one the values give no end for reaches
     // past every point.
-    const SweepPlan plan = PlanSweep(Disp::InitE(s), Disp::HighE(s), Disp::LowE(s), Disp::InitPN(s), si);
+    const SweepPlan plan = PlanSweep(s.InitE, s.HighE, s.LowE, s.InitPN, si);
     auto segmentEnd = [&](long g) {
         long e = 0;
         return SweepSegmentEnd(plan, g, e) ? e : n;
@@ -172,7 +172,7 @@ ShownStretch SegmentBounds(const EcParamBlock& s, const EcParamBlock& d, long n,
 ShownStretch SegmentStretch(const EcParamBlock& s, const EcParamBlock& d, long n, int plotMode,
                             bool record, int firstSegment, int lastSegment) {
     auto [first, end] = SegmentBounds(s, d, n, firstSegment, lastSegment);
-    const int id = Disp::TechniqueId(s);
+    const int id = s.TechniqueId;
     const bool second = Disp::SecondChannel(s) != 0, aux = Disp::AuxSignalRecording(s) != 0;
     const bool qcm = Disp::QcmFlag(s) != 0;
     const int choice = Disp::DataChoice(d);
@@ -197,7 +197,7 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
     const EcParamBlock& s = *t.setup;
     EcParamBlock& d = *t.data;
     const long n = PointsOf(t);
-    const int id = Disp::TechniqueId(s);
+    const int id = s.TechniqueId;
     const bool second = Disp::SecondChannel(s) != 0, aux = Disp::AuxSignalRecording(s) != 0;
     const bool qcm = Disp::QcmFlag(s) != 0;
     const int choice = Disp::DataChoice(d);
@@ -256,7 +256,7 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
         const long upper = Within(t, n, n);  // second-signal points that are stored
         auto charge = [&] {
             float q = 0.0f;
-            const float si0 = Disp::SampleInterval(s), rate = Disp::ScanRate(s);
+            const float si0 = s.SampleInterval, rate = s.ScanRate;
             for (long k = 0; k < n; ++k) {
                 q += t.srcY[k] * si0 / rate;
                 t.y[k] = q;

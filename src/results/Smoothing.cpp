@@ -27,7 +27,7 @@ Ranges SmoothingRanges(CEcDoc& doc, long n) {
     auto shown = [&] {
         return std::make_pair(long(Disp::FirstShownPoint(s)), long(Disp::ShownEnd(s)));
     };
-    const int id = Disp::TechniqueId(s);
+    const int id = s.TechniqueId;
     if (TechniqueSets::kStoredSegmentCount.Has(id)) {
         if (Disp::ScanReversed(s)) {
             const long end = Disp::ShownEnd(d);

@@ -14,13 +14,13 @@ bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
     if (Disp::DataChoice(d) != 0 || Disp::SpectrumDisplay(d)) return false;
     const int form = Disp::DisplayForm(d);
     // Current, charge or potential against potential or time.
-    if (TechniqueSets::kStoredFirstForm.Has(Disp::TechniqueId(d))) return form == kFirstForm;
-    switch (Disp::TechniqueId(d)) {
+    if (TechniqueSets::kStoredFirstForm.Has(d.TechniqueId)) return form == kFirstForm;
+    switch (d.TechniqueId) {
     case TechniqueId::Tafel:
         return form == TafelForm::CurrentAgainstE;
     default:
         // The Data Point Modifying forms, whose write-back is their exact inverse.
-        if (TechniqueSets::kImpedanceMeasurement.Has(Disp::TechniqueId(d)))
+        if (TechniqueSets::kImpedanceMeasurement.Has(d.TechniqueId))
             return modifyForms &&
                    (form == PointModifyForm::RealPart || form == PointModifyForm::ImaginaryPart);
         return form == kFirstForm && !Disp::SecondChannel(d);
@@ -30,7 +30,7 @@ bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
 float StoredYFactor(const EcParamBlock& d, bool modifyForms) {
     if (ShowsStoredY(d, modifyForms)) return 1.0f;
     const AreaShown area = ShownPerArea(d);
-    if (area.op != AreaShown::Op::Divide || !PerAreaTechnique(Disp::TechniqueId(d))) return 0.0f;
+    if (area.op != AreaShown::Op::Divide || !PerAreaTechnique(d.TechniqueId)) return 0.0f;
     // The same form without the division: the stored values over the area.
     const EcParamBlock undivided = NotPerArea(d);
     return ShowsStoredY(undivided, modifyForms) ? area.area : 0.0f;

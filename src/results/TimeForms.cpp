@@ -189,7 +189,7 @@ void PotentialDerivative(const DeriveTarget& t, long n, int form) {
     CDataProc proc(std::max(n, 1L));
     proc.m_iDerivOrder = 1;
     proc.m_nDerivPoints = 27;
-    proc.m_fInterval = Disp::SampleInterval(*t.setup);
+    proc.m_fInterval = t.setup->SampleInterval;
     if (proc.Length() < n) return;
     std::copy(t.srcY, t.srcY + n, proc.m_pY);
     proc.Derivative(0, int(n));

@@ -346,7 +346,7 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
     const int dataSelect = Disp::DataChoice(s);
     const int segFrom = Disp::FirstShownSegment(s), segTo = Disp::LastShownSegment(s);
     const float phase = s.Phase, area = Disp::ElectrodeArea(s);
-    const int perArea = Disp::CurrentDensity(s);
+    const int perArea = s.CurrentDensity;
 
     GraphOptionSettings r = SettingsOf(doc, edited);
     const int xFreeze = r.m_bXFreeze, yFreeze = r.m_bYFreeze;
@@ -365,7 +365,7 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
     // A zoomed range was taken in the values' old unit: Current Density or the area changed
     // leaves it nothing to frame.
     const bool unitChanged =
-        Disp::CurrentDensity(s) != perArea || Disp::ElectrodeArea(s) != area;
+        s.CurrentDensity != perArea || Disp::ElectrodeArea(s) != area;
     if (unitChanged) doc.m_bZoomed = 0;
     if (held) {
         // Each paint and listing derives the held data from their parameters afresh; the
