@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/AppIds.h"
+#include "app/CommandBinding.h"
 #include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -36,25 +37,21 @@ bool Blocked(const CEcDoc& doc) {
 
 void AddControlCommands(CEcDoc& doc) {
     using namespace AppIds;
-    auto on = [&doc](int id, void (*handler)(CEcDoc&)) {
-        if (CommandEntry* e = doc.Commands().Find(id))
-            e->handler = [&doc, handler] { handler(doc); };
-    };
-    on(ID_SETUP_TECHNIQUE, OnSetupTechnique);
-    on(ID_SETUP_PARAMETERS, OnSetupParameters);
-    on(ID_SETUP_SYSTEM, OnSetupSystem);
-    on(ID_SETUP_HARDWARETEST, OnSetupHardwaretest);
-    on(ID_CONTROL_MULTIPLEXER, OnControlMultiplexer);
-    on(ID_CONTROL_OPENCIRCUITPOTENTIAL, OnControlOpencircuitpotential);
-    on(ID_CONTROL_IRCOMPENSATION, OnControlIrcompensation);
-    on(ID_CONTROL_FILTERSETTING, OnControlFiltersetting);
-    on(ID_CONTROL_CELL, OnControlCell);
-    on(ID_CONTROL_STEPFUNCTIONS, OnControlStepfunctions);
-    on(ID_CONTROL_PRECONDITIONING, OnControlPreconditioning);
-    on(ID_CONTROL_ROTATINGDISKELECTRODE, OnControlRotatingdiskelectrode);
-    on(ID_CONTROL_OTHER, OnControlOther);
-    on(ID_CONTROL_STRIPPINGMODE, OnControlStrippingmode);
-    on(ID_CONTROL_SECMPROBE, OnControlSecmprobe);
+    Bind(doc, ID_SETUP_TECHNIQUE, OnSetupTechnique);
+    Bind(doc, ID_SETUP_PARAMETERS, OnSetupParameters);
+    Bind(doc, ID_SETUP_SYSTEM, OnSetupSystem);
+    Bind(doc, ID_SETUP_HARDWARETEST, OnSetupHardwaretest);
+    Bind(doc, ID_CONTROL_MULTIPLEXER, OnControlMultiplexer);
+    Bind(doc, ID_CONTROL_OPENCIRCUITPOTENTIAL, OnControlOpencircuitpotential);
+    Bind(doc, ID_CONTROL_IRCOMPENSATION, OnControlIrcompensation);
+    Bind(doc, ID_CONTROL_FILTERSETTING, OnControlFiltersetting);
+    Bind(doc, ID_CONTROL_CELL, OnControlCell);
+    Bind(doc, ID_CONTROL_STEPFUNCTIONS, OnControlStepfunctions);
+    Bind(doc, ID_CONTROL_PRECONDITIONING, OnControlPreconditioning);
+    Bind(doc, ID_CONTROL_ROTATINGDISKELECTRODE, OnControlRotatingdiskelectrode);
+    Bind(doc, ID_CONTROL_OTHER, OnControlOther);
+    Bind(doc, ID_CONTROL_STRIPPINGMODE, OnControlStrippingmode);
+    Bind(doc, ID_CONTROL_SECMPROBE, OnControlSecmprobe);
 }
 
 void OnControlOpencircuitpotential(CEcDoc& doc) {

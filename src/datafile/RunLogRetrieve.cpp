@@ -344,6 +344,10 @@ void OnFileRetrieve(CEcDoc& doc) {
     const DocDataSet::StoredValues out = doc.NewStoredValues();
     if (out.x) std::copy(run.x.begin(), run.x.end(), out.x);
     if (out.y) std::copy(run.y.begin(), run.y.end(), out.y);
+    ShowRetrievedData(doc);
+}
+
+void ShowRetrievedData(CEcDoc& doc) {
     doc.ClearResultMarkers();
     doc.CopySetupToData();
     doc.PrepareDisplayData();

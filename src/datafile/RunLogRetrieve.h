@@ -43,3 +43,5 @@ class CEcDoc;
 
 // File/Retrieve: the run log made the document's data set.
 void OnFileRetrieve(CEcDoc& doc);
+// The setup set and stored values of a retrieved run shown as the window's unsaved data.
+void ShowRetrievedData(CEcDoc& doc);

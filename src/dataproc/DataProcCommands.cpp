@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppIds.h"
+#include "app/CommandBinding.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "kernels/DataProc.h"
@@ -22,27 +23,19 @@
 
 void AddDataProcCommands(CEcDoc& doc) {
     using namespace AppIds;
-    auto on = [&doc](int id, auto handler) {
-        if (CommandEntry* e = doc.Commands().Find(id))
-            e->handler = [&doc, handler] { doc.Call(handler); };
-    };
-    auto onDoc = [&doc](int id, void (*handler)(CEcDoc&)) {
-        if (CommandEntry* e = doc.Commands().Find(id))
-            e->handler = [&doc, handler] { handler(doc); };
-    };
-    onDoc(ID_DATAPROC_SMOOTH, OnDataprocSmooth);
-    onDoc(ID_DATAPROC_DERIVATIVES, OnDataprocDerivatives);
-    onDoc(ID_DATAPROC_INTEGRATION, OnDataprocIntegration);
-    onDoc(ID_DATAPROC_SEMIINTEG, OnDataprocSemiintegandsemideriv);
-    onDoc(ID_DATAPROC_INTERPOLATION, OnDataprocInterpolation);
-    on(ID_DATAPROC_LINEARBASELINE, &CEcDoc::OnDataprocLinearbaselinecorrection);
-    on(ID_DATAPROC_POINTREMOVING, &CEcDoc::OnDataprocDatapointremoving);
-    on(ID_DATAPROC_POINTMODIFYING, &CEcDoc::OnDataprocDatapointmodifying);
-    on(ID_DATAPROC_BACKGROUNDSUBTRACTION, &CEcDoc::OnDataprocBackgroundsubtraction);
-    on(ID_DATAPROC_SIGNALAVERAGING, &CEcDoc::OnDataprocSignalaveraging);
-    on(ID_DATAPROC_MATHOPERATION, &CEcDoc::OnDataprocMathematicaloperation);
-    on(ID_DATAPROC_FOURIERSPECTRUM, &CEcDoc::OnDataprocFourierspectrum);
-    onDoc(ID_DATAPROC_BASELINEFITTING, OnDataprocBaselinefittingsubtraction);
+    Bind(doc, ID_DATAPROC_SMOOTH, OnDataprocSmooth);
+    Bind(doc, ID_DATAPROC_DERIVATIVES, OnDataprocDerivatives);
+    Bind(doc, ID_DATAPROC_INTEGRATION, OnDataprocIntegration);
+    Bind(doc, ID_DATAPROC_SEMIINTEG, OnDataprocSemiintegandsemideriv);
+    Bind(doc, ID_DATAPROC_INTERPOLATION, OnDataprocInterpolation);
+    Bind(doc, ID_DATAPROC_LINEARBASELINE, &CEcDoc::OnDataprocLinearbaselinecorrection);
+    Bind(doc, ID_DATAPROC_POINTREMOVING, &CEcDoc::OnDataprocDatapointremoving);
+    Bind(doc, ID_DATAPROC_POINTMODIFYING, &CEcDoc::OnDataprocDatapointmodifying);
+    Bind(doc, ID_DATAPROC_BACKGROUNDSUBTRACTION, &CEcDoc::OnDataprocBackgroundsubtraction);
+    Bind(doc, ID_DATAPROC_SIGNALAVERAGING, &CEcDoc::OnDataprocSignalaveraging);
+    Bind(doc, ID_DATAPROC_MATHOPERATION, &CEcDoc::OnDataprocMathematicaloperation);
+    Bind(doc, ID_DATAPROC_FOURIERSPECTRUM, &CEcDoc::OnDataprocFourierspectrum);
+    Bind(doc, ID_DATAPROC_BASELINEFITTING, OnDataprocBaselinefittingsubtraction);
 }
 
 namespace DataProcFrame {

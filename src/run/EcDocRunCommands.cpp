@@ -1,5 +1,6 @@
 // Control/Run Experiment, the run-control commands and Run Status.
 #include "app/AppIds.h"
+#include "app/CommandBinding.h"
 #include "app/DocHost.h"
 #include "app/EcApp.h"
 #include "app/EcDoc.h"
@@ -18,18 +19,14 @@
 
 void AddRunCommands(CEcDoc& doc) {
     using namespace AppIds;
-    auto on = [&doc](int id, void (*handler)(CEcDoc&)) {
-        if (CommandEntry* e = doc.Commands().Find(id))
-            e->handler = [&doc, handler] { handler(doc); };
-    };
-    on(ID_CONTROL_RUNEXPERIMENT, OnControlRunexperiment);
-    on(ID_CONTROL_PAUSERESUME, OnControlPauseresume);
-    on(ID_CONTROL_STOPRUN, OnControlStoprun);
-    on(ID_CONTROL_REVERSESCAN, OnControlReversescan);
-    on(ID_CONTROL_ZEROCURRENT, OnControlZerocurrent);
-    on(ID_CONTROL_ZEROTIME, OnControlZerotime);
-    on(ID_CONTROL_RUNSTATUS, OnControlRunstatus);
-    on(ID_CONTROL_REPETITIVERUNS, OnControlRepetitiveruns);
+    Bind(doc, ID_CONTROL_RUNEXPERIMENT, OnControlRunexperiment);
+    Bind(doc, ID_CONTROL_PAUSERESUME, OnControlPauseresume);
+    Bind(doc, ID_CONTROL_STOPRUN, OnControlStoprun);
+    Bind(doc, ID_CONTROL_REVERSESCAN, OnControlReversescan);
+    Bind(doc, ID_CONTROL_ZEROCURRENT, OnControlZerocurrent);
+    Bind(doc, ID_CONTROL_ZEROTIME, OnControlZerotime);
+    Bind(doc, ID_CONTROL_RUNSTATUS, OnControlRunstatus);
+    Bind(doc, ID_CONTROL_REPETITIVERUNS, OnControlRepetitiveruns);
 }
 
 // Arms the run: the render pass that the view update queues starts it (the view's run

@@ -10,6 +10,7 @@
 #include "app/EcDoc.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
+#include "datafile/RunLogRetrieve.h"
 #include "datafile/DataFileFormat.h"
 #include "datafile/DataFileTable.h"
 #include "platform/BinaryFile.h"
@@ -407,11 +408,5 @@ void RetrieveMultiChannel(CEcDoc& doc) {
     for (int c = 1; c < 8; ++c)
         if (!points.y[c].empty()) doc.m_channels[c].y = std::move(points.y[c]);
     doc.m_setup.SetWholeCurve(n);
-    doc.ClearResultMarkers();
-    doc.CopySetupToData();
-    doc.PrepareDisplayData();
-    doc.m_bDataSaved = 0;
-    doc.m_bZeroCorrValid = 0;
-    doc.m_strDataName = DataFileTexts::kRetrievedName;
-    doc.UpdateAllViews();
+    ShowRetrievedData(doc);
 }
