@@ -174,10 +174,11 @@ void World::DisplayForm(const Step& s) {
         h.Press(IDOK);
         ok = h.Ended() && h.Result() == IDOK;
     };
+    const DrawnBy drawnBy = DrawnByNow();
     Doc().Commands().Invoke(ID_GRAPHICS_GRAPHOPTIONS);
     static_cast<WalkUi&>(*ui).Forget();
     if (!ok) return;
-    ShownDerivedAgain();
+    ShownDerivedAgain(drawnBy);
     const EcParamBlock& shown = DataBlock(Doc());
     m.segFrom = Disp::FirstShownSegment(shown), m.segTo = Disp::LastShownSegment(shown);
 }

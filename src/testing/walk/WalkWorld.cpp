@@ -450,10 +450,11 @@ void World::GraphOptions(const Step& s) {
         h.Press(IDOK);
         ok = h.Ended() && h.Result() == IDOK;
     };
+    const DrawnBy drawnBy = DrawnByNow();
     Doc().Commands().Invoke(ID_GRAPHICS_GRAPHOPTIONS);
     static_cast<WalkUi&>(*ui).any = {};
     if (!ok) return;
-    ShownDerivedAgain();
+    ShownDerivedAgain(drawnBy);
     // The segments the dialog took (it keeps the range inside the data's).
     const EcParamBlock& shown = DataBlock(Doc());
     m.segFrom = Disp::FirstShownSegment(shown), m.segTo = Disp::LastShownSegment(shown);
@@ -462,15 +463,22 @@ void World::GraphOptions(const Step& s) {
 }
 
 
-void World::ShownDerivedAgain() {
+World::DrawnBy World::DrawnByNow() const {
+    const EcParamBlock& p = doc->m_setup;
+    return {Disp::FirstShownSegment(p), Disp::LastShownSegment(p), Disp::DataChoice(p),
+            p.CurrentDensity, Disp::ElectrodeArea(p)};
+}
+
+void World::ShownDerivedAgain(const DrawnBy& before) {
     // Graph Options' OK derives the plain plot again from the stored values: a processed
     // result shown without Override is gone (a special view may keep it; data a changed
     // technique left behind have no setup points to derive from; zoom and the other special
     // modes keep what they show unless a setting they draw by changed).
     const CEcDoc& d = Doc();
     if (d.m_setup.PointCount < 1 || d.m_nGraphWordB != 0 || d.m_nDisplayMode != 0) return;
-    if (d.m_bZoomMode || d.m_bZoomed || d.m_nManualResultsMode || d.m_bXYPlot ||
-        d.m_bPeakParamPlot || d.m_bSemilogPlot || d.m_bSpecialPlot)
+    if ((d.m_bZoomMode || d.m_bZoomed || d.m_nManualResultsMode || d.m_bXYPlot ||
+         d.m_bPeakParamPlot || d.m_bSemilogPlot || d.m_bSpecialPlot) &&
+        DrawnByNow() == before)
         return;
     m.unstoredShown = false;
     m.shownOrder = m.storedOrder;

@@ -117,7 +117,15 @@ private:
     // The stored values as the document now holds them (after processing with Override, a fit).
     void TakeStored();
     // Graph Options' OK: the plot derived again from the stored values.
-    void ShownDerivedAgain();
+    // What Graph Options' OK shows: `drawnBy` holds the settings a special mode draws by
+    // (segments, data choice, Current Density, area) before the dialog.
+    struct DrawnBy {
+        int segFrom, segTo, choice, perArea;
+        float area;
+        bool operator==(const DrawnBy&) const = default;
+    };
+    DrawnBy DrawnByNow() const;
+    void ShownDerivedAgain(const DrawnBy& before);
     // Invariants.
     void CheckAfter(const Step& s, const struct DocDigest& before);
     void CheckStored();

@@ -210,6 +210,10 @@ TEST(Walk, Regressions) {
          {{Op::Open, 12, 0, 0}, {Op::SaveAs, 1, 0, 0}, {Op::Series, 0, 9, 0}, {Op::SaveAs, 1, 0, 0}}},
         {"a CV fit of a run stopped early, nearly flat, is not taken for one drawn in another unit",
          {{Op::Open, 0, 0, 0}, {Op::RunCv, 0, 0, 3}, {Op::RunCv, 0, 0, 1}, {Op::CvFit, 0, 0, 0}}},
+        {"Graph Options' segments changed in zoom mode derive the display again: a smoothed curve "
+         "shown without Override gives way, and a fit made then is shown over the stored data",
+         {{Op::Open, 0, 0, 0}, {Op::Zoom, 1, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::GraphOptions, 0, 0, 2},
+          {Op::CvFit, 0, 0, 0}}},
         {"Current Density turned on while zoomed shows and lists the values per area",
          {{Op::Open, 0, 0, 0}, {Op::Zoom, 1, 0, 0}, {Op::GraphOptions, 4, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
