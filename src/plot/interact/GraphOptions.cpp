@@ -336,7 +336,7 @@ void DeriveAndShow(CEcDoc& doc, bool derive) {
 void OnGraphicsGraphoptions(CEcDoc& doc) {
     if (doc.m_bRunning || g_bSimulationMode) return;
     // Data a technique chosen anew left shown are drawn and listed by their own parameters.
-    const bool held = doc.DataParamsWhole() && !doc.HasNoData();
+    const bool held = doc.HoldsDataOfAnotherRun();
     EcParamBlock heldParams = doc.DataParams();
     int heldForm = Disp::DisplayForm(heldParams);
     const EditedData edited =

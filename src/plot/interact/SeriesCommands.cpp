@@ -62,7 +62,7 @@ void ShowSeries(CEcDoc& doc, int mode) {
     doc.ClearResultMarkers();
     // Data a technique chosen anew left behind are drawn as their own file would be: shown
     // alone, they are shown as they are, not derived again from the next run's empty setup.
-    if (mode == 0 && doc.DataParamsWhole() && !doc.HasNoData()) {
+    if (mode == 0 && doc.HoldsDataOfAnotherRun()) {
         // Their display, derived by their own parameters: a processed result shown before
         // the change gives way to the stored values, as Present Data always does.
         Derive::DisplayHeldData(doc);
