@@ -411,3 +411,38 @@ TEST_F(GraphOptionsTest, StyleScenesPutTheSettingsBack) {
     EXPECT_EQ(g_lfHeader, DefaultFontRecord(2));
     EXPECT_EQ(g_bXGrid, 1);
 }
+
+// Graph Options over data a technique change left shown sets how they are shown in their own
+// parameters, over the electrode areas a lab uses; the next run's setup set keeps its own, and
+// the display the cursor reads is per area as the page draws it.
+TEST_F(GraphOptionsTest, DataLeftByATechniqueChangeTakeCurrentDensityAndArea) {
+    for (int tech : {0, 1, 4}) {
+        for (const char* area : {"0.0001", "0.0707", "1000"}) {
+            SCOPED_TRACE(testing::Message() << "technique " << tech << ", area " << area);
+            CEcDoc& d = DocWith(tech);
+            d.m_setup.TechniqueId = 26;  // the next run's: open circuit potential
+            d.SetDefaultParameters();
+            ASSERT_TRUE(d.HoldsDataOfAnotherRun());
+            ASSERT_EQ(d.DataParams().TechniqueId, tech);
+            const int setupDensity = d.m_setup.CurrentDensity;
+            const float setupArea = Disp::ElectrodeArea(d.m_setup);
+            Next(kCaptionGraphOptions, [&](HeadlessDialogHost& h) {
+                h.SetCheck(530, 1);
+                h.SetText(520, area);
+                h.Press(IDOK);
+            });
+            Run(d);
+            const float a = std::stof(area);
+            EXPECT_EQ(d.DataParams().CurrentDensity, 1);
+            EXPECT_FLOAT_EQ(Disp::ElectrodeArea(d.DataParams()), a);
+            EXPECT_EQ(d.m_setup.CurrentDensity, setupDensity);
+            EXPECT_FLOAT_EQ(Disp::ElectrodeArea(d.m_setup), setupArea);
+            if (tech == 4) continue;  // a Cottrell form shows the stored currents
+            ASSERT_GT(Disp::ShownEnd(d.m_data), Disp::FirstShownPoint(d.m_data));
+            for (int i = Disp::FirstShownPoint(d.m_data); i < Disp::ShownEnd(d.m_data); i += 29)
+                EXPECT_NEAR(d.m_pDataY[size_t(i)], d.AcqY()[size_t(i)] / a,
+                            1e-5 * std::fabs(d.AcqY()[size_t(i)] / a) + 1e-15)
+                    << i;
+        }
+    }
+}
