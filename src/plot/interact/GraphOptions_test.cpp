@@ -8,6 +8,7 @@
 #include "app/AppIds.h"
 #include "app/ConfigFile.h"
 #include "app/DisplayFields.h"
+#include "catalogue/TechniqueId.h"
 #include "plot/interact/GraphOptionDialogs.h"
 #include "plot/interact/GraphOptions.h"
 #include "plot/interact/InteractCommands.h"
@@ -416,11 +417,11 @@ TEST_F(GraphOptionsTest, StyleScenesPutTheSettingsBack) {
 // parameters, over the electrode areas a lab uses; the next run's setup set keeps its own, and
 // the display the cursor reads is per area as the page draws it.
 TEST_F(GraphOptionsTest, DataLeftByATechniqueChangeTakeCurrentDensityAndArea) {
-    for (int tech : {0, 1, 4}) {
+    for (int tech : {TechniqueId::Cv, TechniqueId::Lsv, TechniqueId::Ca}) {
         for (const char* area : {"0.0001", "0.0707", "1000"}) {
             SCOPED_TRACE(testing::Message() << "technique " << tech << ", area " << area);
             CEcDoc& d = DocWith(tech);
-            d.m_setup.TechniqueId = 26;  // the next run's: open circuit potential
+            d.m_setup.TechniqueId = TechniqueId::Ocpt;  // the next run's
             d.SetDefaultParameters();
             ASSERT_TRUE(d.HoldsDataOfAnotherRun());
             ASSERT_EQ(d.DataParams().TechniqueId, tech);
@@ -437,7 +438,7 @@ TEST_F(GraphOptionsTest, DataLeftByATechniqueChangeTakeCurrentDensityAndArea) {
             EXPECT_FLOAT_EQ(Disp::ElectrodeArea(d.DataParams()), a);
             EXPECT_EQ(d.m_setup.CurrentDensity, setupDensity);
             EXPECT_FLOAT_EQ(Disp::ElectrodeArea(d.m_setup), setupArea);
-            if (tech == 4) continue;  // a Cottrell form shows the stored currents
+            if (tech == TechniqueId::Ca) continue;  // a Cottrell form shows the stored currents
             ASSERT_GT(Disp::ShownEnd(d.m_data), Disp::FirstShownPoint(d.m_data));
             for (int i = Disp::FirstShownPoint(d.m_data); i < Disp::ShownEnd(d.m_data); i += 29)
                 EXPECT_NEAR(d.m_pDataY[size_t(i)], d.AcqY()[size_t(i)] / a,
