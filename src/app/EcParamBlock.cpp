@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "app/DataFieldsToSetup.h"
 #include "app/Globals.h"
 #include "catalogue/TechniqueId.h"
 
@@ -286,10 +287,14 @@ void CopySetupBlockToData(const EcParamBlock& setup, EcParamBlock& data, int irC
     data.IrCompMethod = irCompMethod;
 }
 
-void CopyDataBlockToSetup(const EcParamBlock& data, EcParamBlock& setup, int& irCompAuto,
-                          int& irCompMethod) {
+void CopyDataFieldsToSetup(const EcParamBlock& data, EcParamBlock& setup) {
     for (const ParamField& f : ParamFieldTable())
         if (f.inSetup && f.inData && f.copy != ParamCopy::None) CopyField(data, setup, f);
+}
+
+void CopyDataBlockToSetup(const EcParamBlock& data, EcParamBlock& setup, int& irCompAuto,
+                          int& irCompMethod) {
+    CopyDataFieldsToSetup(data, setup);
     irCompAuto = data.IrCompAuto;
     irCompMethod = data.IrCompMethod;
     g_bRotateRun = data.RdeRunOn;

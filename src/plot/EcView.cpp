@@ -283,7 +283,7 @@ int CEcView::DataToLogicalX(float x) const {
     if (!(span != 0) || !std::isfinite(span) || !std::isfinite(x)) return m_nPlotLeft;
     const double d = double(m_nPlotRight - m_nPlotLeft) * (double(x) - m_fXMin) / span;
     const int off = int(std::clamp(d, -1e9, 1e9));
-    return IsXAxisReversed(*m_pDoc) ? m_nPlotRight - off : m_nPlotLeft + off;
+    return IsXAxisReversed(ShownDoc()) ? m_nPlotRight - off : m_nPlotLeft + off;
 }
 
 int CEcView::DataToLogicalY(float y) const {
@@ -291,7 +291,7 @@ int CEcView::DataToLogicalY(float y) const {
     if (!(span != 0) || !std::isfinite(span) || !std::isfinite(y)) return m_nPlotBottom;
     const double d = double(m_nPlotTop - m_nPlotBottom) * (double(y) - m_fYMin) / span;
     const int off = int(std::clamp(d, -1e9, 1e9));
-    return IsYAxisReversed(*m_pDoc) ? m_nPlotTop - off : m_nPlotBottom + off;
+    return IsYAxisReversed(ShownDoc()) ? m_nPlotTop - off : m_nPlotBottom + off;
 }
 
 // The three-axis impedance plot's data, copied from the document at each draw.

@@ -48,8 +48,8 @@ public:
 
     CEcDoc* GetDocument() const { return m_pDoc; }
     // The document as the paint, the print and the texts on the plot read it: they never
-    // change it.
-    const CEcDoc& ShownDoc() const { return *m_pDoc; }
+    // change it. While held data are drawn, the document made for their page.
+    const CEcDoc& ShownDoc() const { return *(m_pPageDoc ? m_pPageDoc : m_pDoc); }
     // The view of `doc` that painted last (null before any paint): its axes are those the
     // window shows, for the commands that offer them (Graph Options, Axis Options).
     static const CEcView* LastPaintedViewOf(const CEcDoc& doc);
@@ -185,6 +185,12 @@ public:
     DataRecord* m_pPrintRecord = nullptr;
     // The file that record's page names (empty: the batch's file, else the work file).
     std::string m_printRecordName;
+    // Draws `record`, data a technique chosen anew left in this view's document, as their
+    // own file's page from `page`, a document made for that page, naming `name`; the axis
+    // directions it drew with stay for the mouse. `fit` and `runCvFit` as for DrawPage.
+    void DrawHeldPage(DrawContext& dc, const CEcDoc& page, DataRecord& record,
+                      const std::string& name, CvFitViewState* fit,
+                      const std::function<void()>& runCvFit);
     // The axis directions the last paint of held data (a technique chosen anew left them)
     // drew with: the mouse, the cursor and the zoom map through the axes as they were drawn.
     struct HeldAxes {
@@ -304,6 +310,8 @@ private:
     // What a drawn page ends for the document: a spectrum shown once goes, an analysis plot's
     // data name comes back.
     static void AfterPage(CEcDoc& doc);
+    // Data to draw: points in one of the sets (or every channel shown).
+    static bool HasPoints(const EcParamBlock& d);
     void SetupDrawer(CGraphDraw& g, const CEcDoc& doc);
     int PointStep(const CEcDoc& doc, int intervalIndex) const;
     int PresentPlot(Paint& p);
@@ -332,6 +340,7 @@ private:
     int ClientHeight(const DrawContext& dc) const;
 
     CEcDoc* m_pDoc;
+    const CEcDoc* m_pPageDoc = nullptr;  // held data's page document while it is drawn
     ViewSurface* m_pSurface = nullptr;
     long m_nPaintStamp = 0;  // the order of this view's last paint among all views
 };

@@ -1,127 +1,110 @@
 #include "plot/PrintRecords.h"
 
-#include <algorithm>
 #include <functional>
-#include <utility>
+#include <string>
 #include <vector>
 
+#include "app/DataFieldsToSetup.h"
 #include "app/DocAnalysis.h"
+#include "app/DocCvSimSettings.h"
 #include "app/DocDataSet.h"
 #include "app/DocFileNames.h"
 #include "app/DocPlotState.h"
+#include "app/DocProbeState.h"
+#include "app/DocProcSettings.h"
 #include "app/DocRunSettings.h"
+#include "app/EcDoc.h"
 #include "app/EcParamBlock.h"
-#include "app/Globals.h"
 #include "datafile/DataRecord.h"
 #include "datafile/FileCommands.h"
 #include "platform/Ui.h"
 #include "plot/EcView.h"
+#include "plot/ViewHooks.h"
 
 namespace {
 
-// While a record prints, the document looks as it would with the record opened in it alone:
-// the record's parameters, the plain plot of its data, none of the window's own plot modes,
-// zoom, derived plots or results. Everything is put back when the page is done, so the window
-// shows what it showed. The page takes the record's texts from the record itself.
-class RecordPageScope {
-public:
-    // `windowAxes`: the window's own axis directions stay (held data drawn in their window).
-    RecordPageScope(CEcDoc& doc, DataRecord& record, bool windowAxes = false) {
-        DocDataSet& set = DataSetOf(doc);
-        DocPlotState& plot = PlotStateOf(doc);
-        const CDataFile& file = record.m_file;
+// Fills `page`, a document made for a record's page, so that it looks as `window`'s document
+// would with the record opened in it alone: the window's settings (curve intervals, texts
+// shown, analysis, processing and simulation settings, file names), the record's parameters
+// in the setup set, and the plain plot of its data, as a newly opened file shows it: none of
+// the window's plot modes, zoom, derived plots or results. The page takes the record's texts
+// from the record itself. `windowAxes`: the window's own axis directions stay (held data drawn
+// in their window).
+void FillRecordPage(CEcDoc& page, const CEcDoc& window, const DataRecord& record,
+                    bool windowAxes) {
+    DocDataSet& set = DataSetOf(page);
+    set.m_setup = DataSetOf(window).m_setup;
+    set.m_data = DataSetOf(window).m_data;
+    CopyDataFieldsToSetup(record.Params(), set.m_setup);
+    RunSettingsOf(page) = RunSettingsOf(window);
+    ProbeStateOf(page) = ProbeStateOf(window);
+    ProcSettingsOf(page) = ProcSettingsOf(window);
+    CvSimSettingsOf(page) = CvSimSettingsOf(window);
+    FileNamesOf(page) = FileNamesOf(window);
+    AnalysisOf(page) = AnalysisOf(window);
+    AnalysisOf(page).m_bCorrosionResults = 0;
 
-        Hold(set.m_setup);
-        int irAuto = RunSettingsOf(doc).m_bIrCompAuto, irMethod = RunSettingsOf(doc).m_nIrCompMethod;
-        CopyDataBlockToSetup(record.Params(), set.m_setup, irAuto, irMethod);
-
-        // The plain plot of the data set, as a newly opened file shows it.
-        for (int* flag : {&plot.m_nDisplayMode, &plot.m_bZoomMode, &plot.m_bZoomed,
-                          &plot.m_bManualResults, &plot.m_nManualResultsMode, &plot.m_bXYPlot,
-                          &plot.m_bCalibrationShown, &plot.m_bStdAdditionShown,
-                          &plot.m_bTimeDependenceShown, &plot.m_bPeakParamPlot,
-                          &plot.m_bSemilogPlot, &plot.m_bSpecialPlot, &plot.m_bSpecialAnalysis,
-                          &plot.m_b3DPlot, &plot.m_bPointModifying, &plot.m_bSpectrumOneShot,
-                          &plot.m_bSpectrumOverride, &plot.m_bCvFitResult,
-                          &AnalysisOf(doc).m_bCorrosionResults}) {
-            Hold(*flag);
-            *flag = 0;
-        }
-        if (!windowAxes)
-            for (int* flag : {&plot.m_bXAxisReverse, &plot.m_bYAxisReverse, &plot.m_bAuxAxisReverse}) {
-                Hold(*flag);
-                *flag = 0;
-            }
-        for (auto [word, value] : {std::pair{&plot.m_nGraphWordA, file.m_nGraphWordA},
-                                   std::pair{&plot.m_nGraphWordB, file.m_nGraphWordB},
-                                   std::pair{&plot.m_nGraphWordC, file.m_nGraphWordC},
-                                   std::pair{&plot.m_nGraphWordD, file.m_nGraphWordD},
-                                   std::pair{&plot.m_nGraphWordE, file.m_nGraphWordE}}) {
-            Hold(*word);
-            *word = value;
-        }
-        Hold(plot.m_fCvFitError);
-        plot.m_fCvFitError = 1e38f;
-        Hold(plot.m_bAutoRange);
-        plot.m_bAutoRange = 1;
-        // The paint that sees another technique than the last one re-lays out the windows
-        // instead of drawing: the page's technique is the one last seen.
-        for (int* g : {&g_nLastTechnique, &g_nLastEditorFlag, &g_nCurrentTechnique, &g_bSimulationMode})
-            Hold(*g);
-        g_nLastTechnique = set.m_setup.TechniqueId;
-        g_nLastEditorFlag = PlotStateOf(doc).m_nSimToolbarMode;
+    DocPlotState& plot = PlotStateOf(page);
+    plot = PlotStateOf(window);
+    const DocPlotState plain;
+    for (int DocPlotState::*flag :
+         {&DocPlotState::m_nDisplayMode, &DocPlotState::m_bZoomMode, &DocPlotState::m_bZoomed,
+          &DocPlotState::m_bManualResults, &DocPlotState::m_nManualResultsMode,
+          &DocPlotState::m_bXYPlot, &DocPlotState::m_bCalibrationShown,
+          &DocPlotState::m_bStdAdditionShown, &DocPlotState::m_bTimeDependenceShown,
+          &DocPlotState::m_bPeakParamPlot, &DocPlotState::m_bSemilogPlot,
+          &DocPlotState::m_bSpecialPlot, &DocPlotState::m_bSpecialAnalysis,
+          &DocPlotState::m_b3DPlot, &DocPlotState::m_bPointModifying,
+          &DocPlotState::m_bSpectrumOneShot, &DocPlotState::m_bSpectrumOverride,
+          &DocPlotState::m_bCvFitResult})
+        plot.*flag = plain.*flag;
+    plot.m_fCvFitError = plain.m_fCvFitError;
+    if (!windowAxes) {
+        plot.m_bXAxisReverse = plain.m_bXAxisReverse;
+        plot.m_bYAxisReverse = plain.m_bYAxisReverse;
+        plot.m_bAuxAxisReverse = plain.m_bAuxAxisReverse;
     }
-    ~RecordPageScope() {
-        for (auto it = m_restore.rbegin(); it != m_restore.rend(); ++it) (*it)();
-    }
-    RecordPageScope(const RecordPageScope&) = delete;
-    RecordPageScope& operator=(const RecordPageScope&) = delete;
-
-private:
-    template <class T>
-    void Hold(T& value) {
-        m_restore.push_back([&value, saved = value] { value = saved; });
-    }
-    std::vector<std::function<void()>> m_restore;
-};
+    const CDataFile& file = record.m_file;
+    plot.m_nGraphWordA = file.m_nGraphWordA;
+    plot.m_nGraphWordB = file.m_nGraphWordB;
+    plot.m_nGraphWordC = file.m_nGraphWordC;
+    plot.m_nGraphWordD = file.m_nGraphWordD;
+    plot.m_nGraphWordE = file.m_nGraphWordE;
+    plot.m_bAutoRange = 1;  // the axes fit the record's points
+}
 
 }  // namespace
 
 int PrintRecordPages(CEcDoc& doc, const std::string& title,
                      const std::vector<DataRecord*>& records, const std::vector<std::string>& names) {
-    PlotStateOf(doc).m_bPrintingPermitted = 1;
-    const int printed = CurrentUi().PrintPages(
-        title, true, false, int(records.size()), [&](int page, DrawContext& dc) {
-            RecordPageScope scope(doc, *records[size_t(page)]);
+    return CurrentUi().PrintPages(
+        title, true, false, int(records.size()), [&](int index, DrawContext& dc) {
+            DataRecord& record = *records[size_t(index)];
+            CEcDoc page;
+            FillRecordPage(page, doc, record, false);
+            PlotStateOf(page).m_bBatchPrint = 1;
+            PlotStateOf(page).m_batchFileName = names[size_t(index)];
             // A view of the page's own, as a window newly opened on the file would have.
-            CEcView view(doc);
-            PlotStateOf(doc).m_bBatchPrint = 1;
-            PlotStateOf(doc).m_batchFileName = names[size_t(page)];
-            view.m_pPrintRecord = records[size_t(page)];
+            CEcView view(page);
+            view.m_pPrintRecord = &record;
             view.PrintOnto(dc);
-            view.m_pPrintRecord = nullptr;
-            PlotStateOf(doc).m_bBatchPrint = 0;
-            return PlotStateOf(doc).m_bPrintingPermitted !=
-                   0;  // a refused portrait page ends the job
+            // A refused portrait page ends the job.
+            return PlotStateOf(page).m_bPrintingPermitted != 0;
         });
-    PlotStateOf(doc).m_batchFileName.clear();
-    return printed;
 }
 
-bool DrawHeldData(CEcDoc& doc, CEcView& view, DrawContext& dc) {
-    if (!DataSetOf(doc).DataParamsWhole() || view.m_pPrintRecord) return false;
+bool DrawHeldData(CEcDoc& doc, CEcView& view, DrawContext& dc,
+                  const std::function<void()>& runCvFit) {
+    if (!DataSetOf(doc).DataParamsWhole()) return false;
     DataRecord record;
     DataFileDoc::BuildRecord(doc, record.m_file);
     DataSetOf(doc).PrepareRecordDisplayData(record);
     // Graph Options' inversion of the axes is the window's and applies to what it holds.
-    RecordPageScope scope(doc, record, true);
+    CEcDoc page;
+    FillRecordPage(page, doc, record, true);
     // The page names the data's own file.
-    view.m_pPrintRecord = &record;
-    view.m_printRecordName = FileNamesOf(doc).m_strDataName;
-    view.OnDraw(dc);
-    view.m_heldAxes = {true, view.IsXAxisReversed(doc), view.IsYAxisReversed(doc)};
-    view.m_pPrintRecord = nullptr;
-    view.m_printRecordName.clear();
+    view.DrawHeldPage(dc, page, record, FileNamesOf(doc).m_strDataName, CvFitStateOf(doc),
+                      runCvFit);
     return true;
 }
 

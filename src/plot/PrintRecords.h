@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@ int PrintRecordPages(CEcDoc& doc, const std::string& title,
 
 // The data a technique chosen anew left in the document (the setup set made over for the
 // next run), drawn onto `dc` by `view` as what they are: as their own file would be drawn, with
-// their technique, parameters and texts. False when the document holds no such data.
-bool DrawHeldData(CEcDoc& doc, CEcView& view, DrawContext& dc);
+// their technique, parameters and texts. `runCvFit` starts a fit armed in the window, as the
+// window's own page would. False when the document holds no such data.
+bool DrawHeldData(CEcDoc& doc, CEcView& view, DrawContext& dc,
+                  const std::function<void()>& runCvFit);
 
 // Sets the plot's steps in the folders below (the pages of Print Multiple Files).
 void RegisterPlotSteps();

@@ -506,3 +506,61 @@ TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
         EXPECT_TRUE(CurvePoints(again) == CurvePoints(shown));
     }
 }
+
+// A page of other data than the window's (a further file printed, data a technique chosen anew
+// left shown) is drawn from a document of its own: the settings of the process that the
+// window's paint, its toolbars and the next run read stay as they were, also the one a file's
+// parameters would set (Rotate during Run).
+TEST_F(PrintRecordsTest, PagesOfOtherDataLeaveTheProcessSettingsAsTheyWere) {
+    const std::string own = SaveScene("cv");
+    // The further files were measured rotating.
+    std::vector<std::string> files;
+    for (const char* scene : {"ca-3-steps", "imp-nyquist"}) {
+        std::unique_ptr<CEcDoc> doc = ViewSceneDocument(scene);
+        EcParamBlock measured = doc->DataParams();
+        measured.RdeRunOn = 1;
+        doc->TakeDataParams(measured);
+        files.push_back(Home() + "/" + scene + "-rotating.bin");
+        doc->m_nSaveMode = 1;
+        doc->m_strSavePath = files.back();
+        ASSERT_EQ(SaveDataAs(*doc), 1) << scene;
+    }
+    auto settings = [] {
+        return std::vector<int>{g_nLastTechnique, g_nLastEditorFlag, g_nCurrentTechnique,
+                                g_bSimulationMode, g_bRotateRun};
+    };
+
+    // Print Multiple Files.
+    CEcDoc& window = NewDoc();
+    ASSERT_EQ(OnOpenDocument(window, own), 1);
+    ASSERT_EQ(g_bRotateRun, 0);
+    g_nLastTechnique = g_nCurrentTechnique = window.m_setup.TechniqueId;
+    g_nLastEditorFlag = g_bSimulationMode = 0;
+    const std::vector<int> printing = settings();
+    ASSERT_EQ(PrintFrom(window, files).size(), files.size());
+    EXPECT_EQ(settings(), printing);
+
+    // Held data: a rotating CA the window showed before CV was chosen for the next run.
+    CEcDoc& held = NewDoc();
+    ASSERT_EQ(OnOpenDocument(held, files[0]), 1);
+    ASSERT_EQ(g_bRotateRun, 1) << "the file holds the rotation";
+    g_bRotateRun = 0;
+    int row = 0;
+    while (TechniqueCatalogue::OfferedAt(row) != TechniqueId::Cv) ++row;
+    ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
+        h.Select(CM2360::IDC_LIST, row);
+        h.Press(IDOK);
+    });
+    ui->QueueDialogResult(std::string(TechniqueCatalogue::Row(TechniqueId::Cv).longName) +
+                              " Parameters",
+                          IDCANCEL);
+    ASSERT_TRUE(held.Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));
+    ASSERT_TRUE(held.DataParamsWhole());
+    g_nLastTechnique = g_nCurrentTechnique = held.m_setup.TechniqueId;  // laid out for it
+    const std::vector<int> drawing = settings();
+    CEcView view(held);
+    RecordingDrawContext page(1000, 700);
+    view.OnDraw(page);
+    EXPECT_FALSE(CurvePoints(page).empty());
+    EXPECT_EQ(settings(), drawing);
+}

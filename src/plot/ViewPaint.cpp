@@ -332,10 +332,11 @@ void CEcView::OnDraw(DrawContext& dc) {
         if (FrameLink* frame = CurrentDocHost().Frame())
             frame->SendCommand(AppIds::ID_FRAME_SIMULATION_TOOLBAR);
     }
-    // 3. Settings change: re-lay out every view first.
+    // 3. Settings change: re-lay out every view first. A record's page is drawn from a
+    // document made for it, whose settings are the record's and change no window.
     const int technique = doc.m_setup.TechniqueId;
     const int editor = doc.m_nSimToolbarMode;
-    if (technique != g_nLastTechnique || editor != g_nLastEditorFlag) {
+    if (!m_pPrintRecord && (technique != g_nLastTechnique || editor != g_nLastEditorFlag)) {
         g_nLastTechnique = technique;
         g_nLastEditorFlag = editor;
         // A view that has laid itself out for these settings already draws: the change it
@@ -353,8 +354,10 @@ void CEcView::OnDraw(DrawContext& dc) {
     m_nLaidOutTechnique = technique;
     m_nLaidOutEditor = editor;
     // 4.
-    g_nCurrentTechnique = technique;
-    g_bSimulationMode = editor;
+    if (!m_pPrintRecord) {
+        g_nCurrentTechnique = technique;
+        g_bSimulationMode = editor;
+    }
     g_nViewWidth = ClientWidth(dc);
     g_nViewHeight = ClientHeight(dc);
     doc.m_bPrintingPermitted = 1;
@@ -439,21 +442,39 @@ void CEcView::OnDraw(DrawContext& dc) {
         DrawProbeSurface(dc);
         return;
     }
-    // Data a technique chosen anew left behind are drawn as what they are, on the screen and
-    // on paper, not as the next run's technique would read them.
-    if (DrawHeldData(doc, *this, dc)) return;
-    // 11. No data.
-    const EcParamBlock& d = *DrawnDataOf(doc, m_pPrintRecord).set;
-    if (d.PointCount <= 0 && d.SecondSetPointCount <= 0 && d.ThirdSetPointCount <= 0 &&
-        !g_bAllChannels)
-        return;
-    // 12. The page reads the document; a fit armed by Sim/CV Fitting starts inside it, once
-    // its axes are drawn.
+    // The page reads the document; a fit armed by Sim/CV Fitting starts inside it, once its
+    // axes are drawn.
     const std::function<void()> runCvFit = [&doc, &dc] {
         doc.UpdateAllViews();
         if (TheViewHooks().runCvFitting) TheViewHooks().runCvFitting(doc, dc);
     };
+    // Data a technique chosen anew left behind are drawn as what they are, on the screen and
+    // on paper, not as the next run's technique would read them.
+    if (DrawHeldData(doc, *this, dc, runCvFit)) return;
+    // 11. No data.
+    if (!HasPoints(*DrawnDataOf(doc, m_pPrintRecord).set)) return;
+    // 12.
     if (DrawPage(dc, doc, CvFitStateOf(doc), runCvFit)) AfterPage(doc);
+}
+
+bool CEcView::HasPoints(const EcParamBlock& d) {
+    return d.PointCount > 0 || d.SecondSetPointCount > 0 || d.ThirdSetPointCount > 0 ||
+           g_bAllChannels;
+}
+
+void CEcView::DrawHeldPage(DrawContext& dc, const CEcDoc& page, DataRecord& record,
+                           const std::string& name, CvFitViewState* fit,
+                           const std::function<void()>& runCvFit) {
+    // The page's texts and axes read the page document and the record for this paint only;
+    // the mouse goes on working over the window's own.
+    m_pPageDoc = &page;
+    m_pPrintRecord = &record;
+    m_printRecordName = name;
+    if (HasPoints(record.Params())) DrawPage(dc, page, fit, runCvFit);
+    m_heldAxes = {true, IsXAxisReversed(page), IsYAxisReversed(page)};
+    m_pPageDoc = nullptr;
+    m_pPrintRecord = nullptr;
+    m_printRecordName.clear();
 }
 
 void CEcView::AfterPage(CEcDoc& doc) {
