@@ -210,7 +210,7 @@ struct DocDataSet {
     // A run whose readings passed the converter's overflow level, known by the date and time
     // stamp of its data set: its plot and listing say so while that data set is shown.
     int m_bRunOverflowed = 0;
-    int m_overflowStamp[6] = {};
+    DataSetTime m_overflowStamp{};
     void MarkRunOverflow(bool overflowed);
     bool DataOverflowed() const;
 
