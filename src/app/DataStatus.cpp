@@ -1,6 +1,5 @@
 #include "app/DataStatus.h"
 
-#include "app/DisplayFields.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/FrameLink.h"
@@ -8,24 +7,18 @@
 
 namespace {
 
-// What tells one data set of a document from the next: runs, simulations, loads and
-// processing bump the generation; a fit leaves the data and adds its results.
+// What tells one data set of a document from the next, as the parts holding them stamp it:
+// the data set's generation and the results beside its values (a run, a load, processing, a
+// simulation, a fit), and what the plot shows of a CV fit.
 struct DataStamp {
     const CEcDoc* doc = nullptr;
-    int generation = 0, sourceFit = 0, sourceSimulation = 0, fitResult = 0, cvFitResult = 0;
-    float fitError = 0, cvFitError = 0;
+    DocDataSet::Stamp set;
+    DocPlotState::FitShown fit;
     bool operator==(const DataStamp&) const = default;
 };
 
 DataStamp StampOf(const CEcDoc& doc) {
-    return {&doc,
-            doc.DataGeneration(),
-            Disp::FittedData(doc.m_data),
-            Disp::SimulatedData(doc.m_data),
-            doc.m_fitResult,
-            doc.m_bCvFitResult,
-            doc.m_fitError,
-            doc.m_fCvFitError};
+    return {&doc, DataSetOf(doc).CurrentStamp(), PlotStateOf(doc).CurrentFitShown()};
 }
 
 bool g_shown = false;

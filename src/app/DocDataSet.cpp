@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/DisplayFields.h"
+
+DocDataSet::Stamp DocDataSet::CurrentStamp() const {
+    return {m_nDataGeneration, m_fitResult, Disp::FittedData(m_data), Disp::SimulatedData(m_data),
+            m_fitError, m_cvFitError};
+}
+
 void DocDataSet::WithStandInValues(const std::function<void(const StoredValues&)>& write,
                                    const std::function<void()>& use) {
     const long n = std::max(m_nCapacity, 0);

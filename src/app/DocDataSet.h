@@ -125,6 +125,16 @@ struct DocDataSet {
     float m_fitError = 1e38f, m_cvFitError = 0;
     float m_fitKfKo[14] = {}, m_fitKbEo[14] = {}, m_fitAlpha[14] = {};
     float m_fitCapacitance = 0;
+    // Which data the set holds and what a fit or a simulation left beside them: whatever must
+    // know when either changes (the status text of a data set) compares it whole. A result the
+    // set gains is added here, beside its fields; a fit's constants come with its error.
+    struct Stamp {
+        int generation = 0;
+        int fitResult = 0, sourceFit = 0, sourceSimulation = 0;
+        float fitError = 0, cvFitError = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp CurrentStamp() const;
     // Impedance fit range and 3-D plot choice of the data set.
     int m_iImpFit_Be = 0, m_iImpFit_End = 0, m_iVtkZplotType = 0, m_bVtkProjectionsOnly = 0;
 
@@ -200,7 +210,7 @@ struct DocDataSet {
     // A run whose readings passed the converter's overflow level, known by the date and time
     // stamp of its data set: its plot and listing say so while that data set is shown.
     int m_bRunOverflowed = 0;
-    int m_overflowStamp[6] = {};
+    DataSetTime m_overflowStamp{};
     void MarkRunOverflow(bool overflowed);
     bool DataOverflowed() const;
 

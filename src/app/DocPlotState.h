@@ -61,6 +61,7 @@ struct DocPlotState {
         int kind = 0;  // below 3 electron transfer (Ko, Eo, alpha), else chemical (Kf, Kb)
         float rate = 0, second = 0, alpha = 0;
         int rateFixed = 0, secondFixed = 0, alphaFixed = 0;
+        bool operator==(const CvFitReaction&) const = default;
     };
     struct CvFitResults {
         int reactionCount = 0;
@@ -69,6 +70,7 @@ struct DocPlotState {
         int capacitanceFixed = 0;
         int capacitanceOff = 1;
         int fitting = 0;  // a CV fit is running
+        bool operator==(const CvFitResults&) const = default;
     };
     CvFitResults m_cvFitResults;
     uint32_t m_crFitNormal = 0x00000000, m_crFitFixed = 0x000000FF;  // fit text colours
@@ -83,6 +85,15 @@ struct DocPlotState {
     int m_bPointModifying = 0;
     int m_bCvFitResult = 0;
     float m_fCvFitError = 1e38f;
+    // What the plot shows of a CV fit: whatever must know when it changes (the status text of
+    // a data set) compares it whole. A fit field the plot gains is added here.
+    struct FitShown {
+        int cvFitResult = 0;
+        float cvFitError = 0;
+        CvFitResults results;
+        bool operator==(const FitShown&) const = default;
+    };
+    FitShown CurrentFitShown() const { return {m_bCvFitResult, m_fCvFitError, m_cvFitResults}; }
 
     // Print Multiple Files: set while a record prints; the name shown on its page.
     int m_bBatchPrint = 0;

@@ -533,16 +533,12 @@ void CEcDoc::BuildCommandTable() {
 }
 
 void DocDataSet::MarkRunOverflow(bool overflowed) {
-    const EcParamBlock& s = m_setup;
     m_bRunOverflowed = overflowed ? 1 : 0;
-    const int stamp[6] = {s.DateTime1, s.DateTime2, s.DateTime3, s.DateTime4, s.DateTime5, s.DateTime6};
-    std::copy(std::begin(stamp), std::end(stamp), m_overflowStamp);
+    m_overflowStamp = DataSetTimeOf(m_setup);
 }
 
 bool DocDataSet::DataOverflowed() const {
-    const EcParamBlock& d = m_data;
-    const int stamp[6] = {d.DateTime1, d.DateTime2, d.DateTime3, d.DateTime4, d.DateTime5, d.DateTime6};
-    if (m_bRunOverflowed && std::equal(std::begin(stamp), std::end(stamp), m_overflowStamp)) return true;
+    if (m_bRunOverflowed && DataSetTimeOf(m_data) == m_overflowStamp) return true;
     return NoteMarks::Has(m_strDataNote, NoteMarks::kOverflowLead);  // a run's data read back
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,6 +45,13 @@ inline constexpr int32_t EcParamBlock::*kProcessingHistory[kProcessingStepCount]
 // A data set that a run or a simulation makes has no processing behind it.
 inline void ClearProcessingHistory(EcParamBlock& b) {
     for (int32_t EcParamBlock::*step : kProcessingHistory) b.*step = 0;
+}
+
+// When the data set was made (year, month, day, hour, minute, second): what tells one run's
+// data from another's wherever they are kept, read or named.
+using DataSetTime = std::array<int32_t, 6>;
+inline DataSetTime DataSetTimeOf(const EcParamBlock& b) {
+    return {b.DateTime1, b.DateTime2, b.DateTime3, b.DateTime4, b.DateTime5, b.DateTime6};
 }
 
 enum class ParamType : uint8_t { Int, Float };

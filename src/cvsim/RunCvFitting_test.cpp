@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/AppIds.h"
+#include "app/DataStatus.h"
 #include "app/DisplayFields.h"
+#include "app/ToolBarQEL.h"
 #include "testing/DocTestFixture.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/CvFitEngine.h"
@@ -96,7 +98,12 @@ protected:
 TEST_F(RunCvFittingTest, ASuccessfulFitLandsItsValuesAndCurve) {
     CEcDoc& doc = MeasuredCv();
     doc.m_fSimTableC[2] = 0.5f;
+    ShowDataStatus(doc, "Run ended early.");
     Run(doc);
+    // The word was about the data without the fit.
+    ClearStaleDataStatus(doc);
+    EXPECT_EQ(frame.statusPanes.at(0), BarTexts::kIdlePrompt);
+    ForgetDataStatus();
     ASSERT_EQ(fit->calls, 1);
     EXPECT_EQ(fit->sawDataChanged, 1);
     EXPECT_EQ(fit->sawFitting, 1);

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "app/AppIds.h"
+#include "app/DataStatus.h"
 #include "app/DisplayFields.h"
+#include "app/ToolBarQEL.h"
 #include "app/WordFields.h"
 #include "catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
@@ -96,6 +98,7 @@ TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     CEcDoc& doc = ReversibleE();
     Disp::SmoothingHistory(doc.m_setup) = 1;
     doc.m_data.SourceExperiment = 1;
+    ShowDataStatus(doc, "Run ended early.");
 
     OnSimCvsimulate(doc);
     // The handler only asks: nothing is drawn until the event loop runs the pass.
@@ -133,6 +136,10 @@ TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     const double ip = 0.4463 * F * 1.0 * 1e-6 * std::sqrt(F * 0.1 * 1e-5 / RT);
     EXPECT_NEAR(LargestCurrent(doc), ip, 0.01 * ip);
     EXPECT_EQ(StatusTexts().size(), 1000u);
+    // The word on the status bar was about the data the simulation replaced.
+    ClearStaleDataStatus(doc);
+    EXPECT_EQ(frame.statusPanes.at(0), BarTexts::kIdlePrompt);
+    ForgetDataStatus();
 }
 
 // The fresh mechanism's ko = 0 lets no electron cross: the values stay as they are, and the

@@ -21,9 +21,8 @@ void DocDataSet::OnViewDatainformation(const DocRunState& run, const DocFileName
     info.SourceSimulation = Disp::SimulatedData(p);
     info.SourceFit = Disp::FittedData(p);
     for (int i = 0; i < kProcessingStepCount; ++i) info.m_nProc[i] = p.*kProcessingHistory[i];
-    const int date[6] = {p.DateTime1, p.DateTime2, p.DateTime3,
-                         p.DateTime4, p.DateTime5, p.DateTime6};
-    std::copy(std::begin(date), std::end(date), info.DateTime);
+    const DataSetTime date = DataSetTimeOf(p);
+    std::copy(date.begin(), date.end(), info.DateTime);
     info.DataModel = p.DataModel;
     info.ModelLetter = p.ModelLetter;
     info.m_nRomVersion = m_nRomVersion;

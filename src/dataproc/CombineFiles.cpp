@@ -104,13 +104,13 @@ void CTimeDep::OnCombine() {
         }
         lastTechnique = p.TechniqueId;
         const int n = int(std::min<size_t>({size_t(std::max(p.PointCount, 0)), file.StoredY()}));
-        const int date[6] = {p.DateTime1, p.DateTime2, p.DateTime3, p.DateTime4, p.DateTime5, p.DateTime6};
+        const DataSetTime date = DataSetTimeOf(p);
         const int64_t stamp = FileStamp(date[0], date[1], date[2], date[3], date[4], date[5]);
         record = std::move(file);  // the output keeps the last file's other parameters
         if (n == 0) continue;      // an empty file has no time and no mean
         if (times.empty()) {
             referenceStamp = stamp;
-            std::copy(date, date + 6, referenceDate);
+            std::copy(date.begin(), date.end(), referenceDate);
         }
         const float t = float(stamp - referenceStamp);
         const float* y = record.m_rawY.data();

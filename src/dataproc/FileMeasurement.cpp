@@ -60,7 +60,8 @@ bool MeasureFilePeaks(const std::string& path, int peakShape, int dataType, File
     if (!MeasuredTechnique(p.TechniqueId)) return false;
     const int n = int(std::min<size_t>({size_t(std::max(p.PointCount, 0)), file.StoredX(), file.StoredY()}));
     out = FilePeaks{};
-    out.stamp = FileStamp(p.DateTime1, p.DateTime2, p.DateTime3, p.DateTime4, p.DateTime5, p.DateTime6);
+    const DataSetTime t = DataSetTimeOf(p);
+    out.stamp = FileStamp(t[0], t[1], t[2], t[3], t[4], t[5]);
     out.overflowed = NoteMarks::Has(file.m_strNote, NoteMarks::kOverflowLead);
     out.badReadings = NoteMarks::Has(file.m_strNote, NoteMarks::kBadLead);
     out.ownShape = p.PeakShape;

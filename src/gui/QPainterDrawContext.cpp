@@ -28,7 +28,7 @@ QPainterDrawContext::~QPainterDrawContext() { End(); }
 void QPainterDrawContext::SetDevice(QPaintDevice* device) {
     End();
     m_device = device;
-    m_fontValid = false;
+    m_fontMadeFrom.reset();
 }
 
 void QPainterDrawContext::End() {
@@ -78,18 +78,19 @@ QString QPainterDrawContext::MapFace(const std::string& face) {
     return QString::fromStdString(face);
 }
 
-QFont QPainterDrawContext::MakeFont() const {
-    QFont f(MapFace(m_font.faceName));
+QFont QPainterDrawContext::MakeFont(const FontInputs& in) {
+    const LogFont& font = in.font;
+    QFont f(MapFace(font.faceName));
     f.setStyleStrategy(QFont::PreferAntialias);
     f.setHintingPreference(QFont::PreferNoHinting);
-    f.setWeight(QFont::Weight(std::clamp(m_font.weight == 0 ? 400 : m_font.weight, 1, 1000)));
-    f.setItalic(m_font.italic);
-    f.setUnderline(m_font.underline);
-    f.setStrikeOut(m_font.strikeOut);
-    double px = std::abs(double(m_font.height)) * m_map.ScaleY();
-    if (m_font.height == 0) px = kDefaultCharHeight;
+    f.setWeight(QFont::Weight(std::clamp(font.weight == 0 ? 400 : font.weight, 1, 1000)));
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    f.setStrikeOut(font.strikeOut);
+    double px = std::abs(double(font.height)) * in.scaleY;
+    if (font.height == 0) px = kDefaultCharHeight;
     px = std::clamp(px, 1.0, 4000.0);
-    if (m_font.height > 0) {
+    if (font.height > 0) {
         // A cell height: scale the character height so ascent + descent fit the cell.
         QFont probe = f;
         probe.setPixelSize(100);
@@ -98,10 +99,10 @@ QFont QPainterDrawContext::MakeFont() const {
         if (cell > 0) px = px * 100.0 / cell;
     }
     f.setPixelSize(std::max(1, int(std::lround(px))));
-    if (m_font.width != 0) {
+    if (font.width != 0) {
         QFontMetricsF fm(f);
         const double natural = fm.averageCharWidth();
-        const double wanted = std::abs(double(m_font.width)) * m_map.ScaleX();
+        const double wanted = std::abs(double(font.width)) * in.scaleX;
         if (natural > 0 && wanted > 0)
             f.setStretch(std::clamp(int(std::lround(wanted / natural * 100.0)), 1, 4000));
     }
@@ -124,13 +125,10 @@ void QPainterDrawContext::Apply() {
 }
 
 const QFont& QPainterDrawContext::CurrentFont() {
-    const double sx = m_map.ScaleX(), sy = m_map.ScaleY();
-    if (!m_fontValid || !(m_fontKey == m_font) || sx != m_fontScaleX || sy != m_fontScaleY) {
-        m_qfont = MakeFont();
-        m_fontKey = m_font;
-        m_fontScaleX = sx;
-        m_fontScaleY = sy;
-        m_fontValid = true;
+    const FontInputs in{m_font, m_map.ScaleX(), m_map.ScaleY()};
+    if (m_fontMadeFrom != in) {
+        m_qfont = MakeFont(in);
+        m_fontMadeFrom = in;
     }
     return m_qfont;
 }

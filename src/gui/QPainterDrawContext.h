@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QPainter>
 #include <memory>
+#include <optional>
 
 #include "platform/DrawContext.h"
 
@@ -37,8 +38,6 @@ public:
     SIZE GetTextExtent(const std::string& text) override;
     int GetDeviceCaps(int index) const override;
 
-    // The Qt font a LOGFONT gives under the present mapping (device pixel size).
-    QFont MakeFont() const;
     static QString MapFace(const std::string& face);
 
 protected:
@@ -56,10 +55,17 @@ private:
     bool m_printer;
     std::unique_ptr<QPainter> m_painter;
     bool m_dirty = true;
-    // The Qt font of the current LOGFONT and scale, rebuilt only when either changes.
+    // What the Qt font is made from: the LOGFONT and the mapping's device units per logical
+    // unit. The font is made from this value alone, so the one kept cannot miss a change.
+    struct FontInputs {
+        LogFont font;
+        double scaleX = 0, scaleY = 0;
+        bool operator==(const FontInputs&) const = default;
+    };
+    // The Qt font the inputs give (device pixel size).
+    static QFont MakeFont(const FontInputs& in);
+    // The Qt font of the current LOGFONT and scale, made again only when its inputs change.
     const QFont& CurrentFont();
     QFont m_qfont;
-    bool m_fontValid = false;
-    LogFont m_fontKey;
-    double m_fontScaleX = 0, m_fontScaleY = 0;
+    std::optional<FontInputs> m_fontMadeFrom;
 };

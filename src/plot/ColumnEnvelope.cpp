@@ -130,7 +130,7 @@ bool ColumnEnvelope::SameSymbol(const DrawContext& dc, int x, int y, const int* 
     const Mapping& m = dc.GetMapping();
     bool same = m_on && m_haveSymbol && dc.GetROP2() == R2_COPYPEN &&
                 dc.CurrentPen() == m_symbolPen && dc.CurrentBrush() == m_symbolBrush &&
-                SameMapping(m, m_symbolMap);
+                m == m_symbolMap;
     for (int i = 0; same && i < offsets; ++i) {
         const POINT a = m.ToDevice({x + offX[i], y + offY[i]});
         const POINT b = m.ToDevice({m_symbol.x + offX[i], m_symbol.y + offY[i]});

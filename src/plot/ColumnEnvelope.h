@@ -59,17 +59,10 @@ private:
     // they come, so sparse drawings keep every primitive.
     static constexpr int kKept = 32;
     bool Drawable(const DrawContext& dc) const;
-    static bool SameMapping(const Mapping& a, const Mapping& b) {
-        return a.mode == b.mode && a.windowOrg.x == b.windowOrg.x &&
-               a.windowOrg.y == b.windowOrg.y && a.viewportOrg.x == b.viewportOrg.x &&
-               a.viewportOrg.y == b.viewportOrg.y && a.windowExt.cx == b.windowExt.cx &&
-               a.windowExt.cy == b.windowExt.cy && a.viewportExt.cx == b.viewportExt.cx &&
-               a.viewportExt.cy == b.viewportExt.cy;
-    }
     // Same column, and nothing that changes what a held point would paint has changed.
     bool InColumn(const DrawContext& dc, int x) const {
         return m_on && m_haveColumn && x >= m_lo && x <= m_hi && dc.CurrentPen() == m_pen &&
-               dc.GetROP2() == R2_COPYPEN && SameMapping(dc.GetMapping(), m_map);
+               dc.GetROP2() == R2_COPYPEN && dc.GetMapping() == m_map;
     }
     void StartOrDraw(DrawContext& dc, int x, int y);
     void StartColumn(const DrawContext& dc, POINT p);

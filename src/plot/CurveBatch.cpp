@@ -237,19 +237,15 @@ bool CurveBatch::Prepare() {
     const CGraphDraw::PageScale& s = m_g.Scale();
     if (!s.ok) return false;
     const Mapping& map = m_dc.GetMapping();
-    const bool same = m_ready && s.xMin == m_scale.xMin && s.xMax == m_scale.xMax &&
-                      s.yMin == m_scale.yMin && s.yMax == m_scale.yMax &&
-                      s.left == m_scale.left && s.right == m_scale.right &&
-                      s.bottom == m_scale.bottom && s.top == m_scale.top &&
-                      m_g.m_bReverseX == m_revX && m_g.m_bReverseY == m_revY &&
-                      ColumnEnvelope::SameMapping(map, m_map);
+    const bool same = m_ready && s.in == m_scale.in && m_g.m_bReverseX == m_revX &&
+                      m_g.m_bReverseY == m_revY && map == m_map;
     if (same) return true;
     m_scale = s;
     m_map = map;
     m_map.SignedScales(m_sx, m_sy);
     m_revX = m_g.m_bReverseX;
     m_revY = m_g.m_bReverseY;
-    m_xLow = s.xLow, m_xHigh = s.xHigh, m_yLow = s.yMin, m_yHigh = s.yMax;
+    m_xLow = s.xLow, m_xHigh = s.xHigh, m_yLow = s.in.yMin, m_yHigh = s.in.yMax;
     return SetUpAxis(m_xAxis, true, m_xLow, m_xHigh) &&
            SetUpAxis(m_yAxis, false, m_yLow, m_yHigh);
 }
@@ -356,7 +352,7 @@ void CurveBatch::Slow(float x, float y) {
         m_ready = Prepare();
         m_offKnown = m_ready;
     }
-    if (fresh && m_ready && ColumnEnvelope::SameMapping(e.m_map, m_map)) Open(x, y);
+    if (fresh && m_ready && e.m_map == m_map) Open(x, y);
 }
 
 void CurveBatch::Open(float x, float y) {

@@ -209,10 +209,19 @@ private:
     void MakeAxisFonts();
     LogFont AxisShare(LogFont lf) const;
 
-    // The mapping of values onto the page, kept while the ranges and the frame stay.
-    struct PageScale {
+    // What the mapping of values onto the page is worked out from: the value ranges and the
+    // frame. A field the mapping reads is added here.
+    struct PageInputs {
         float xMin = NAN, xMax = NAN, yMin = NAN, yMax = NAN;
         int left = 0, right = 0, bottom = 0, top = 0;
+        bool operator==(const PageInputs&) const = default;
+    };
+    PageInputs CurrentPageInputs() const {
+        return {m_fXMin, m_fXMax, m_fYMin, m_fYMax, m_iLeft, m_iRight, m_iBottom, m_iTop};
+    }
+    // The mapping of values onto the page, kept while its inputs stay.
+    struct PageScale {
+        PageInputs in;
         float xLow = 0, xHigh = 0;
         double xSpan = 0, ySpan = 0, xInv = 0, yInv = 0;
         bool ok = false;

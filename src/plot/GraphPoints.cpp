@@ -37,11 +37,9 @@ int ScaledOffset(double num, double d, double span, double inv) {
 
 const CGraphDraw::PageScale& CGraphDraw::Scale() {
     PageScale& s = m_scale;
-    if (s.xMin == m_fXMin && s.xMax == m_fXMax && s.yMin == m_fYMin && s.yMax == m_fYMax &&
-        s.left == m_iLeft && s.right == m_iRight && s.bottom == m_iBottom && s.top == m_iTop)
-        return s;
-    s.xMin = m_fXMin, s.xMax = m_fXMax, s.yMin = m_fYMin, s.yMax = m_fYMax;
-    s.left = m_iLeft, s.right = m_iRight, s.bottom = m_iBottom, s.top = m_iTop;
+    const PageInputs in = CurrentPageInputs();
+    if (s.in == in) return s;
+    s.in = in;
     const float tol = std::fabs(m_fXMax - m_fXMin) * 1e-6f;
     s.xLow = m_fXMin - tol;
     s.xHigh = m_fXMax + tol;

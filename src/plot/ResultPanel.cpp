@@ -49,11 +49,10 @@ void PanelPass::CopyToWork(long a, long b) {
     if (marked) BridgeMarkedPoints(proc.m_pY, a, b, *marked, N);
 }
 
-// The peak-search inputs of the work object from the data set's Peak Definition, polarity,
-// interval and sensitivity, and the system's current polarity (the Graphics plots that search
-// data files use it too).
-void SetPeakSearchInputs(CDataProc& proc, const EcParamBlock& d) {
-    PeakSearchInputs& in = proc.m_search;
+// The peak-search inputs from the data set's Peak Definition, polarity and interval, and the
+// system's current polarity.
+PeakSearchInputs PeakSearchInputsOf(const EcParamBlock& d) {
+    PeakSearchInputs in;
     in.polarity = g_bCathodicPositive;
     in.technique = d.TechniqueId;
     in.shape = d.PeakShape;
@@ -63,6 +62,13 @@ void SetPeakSearchInputs(CDataProc& proc, const EcParamBlock& d) {
     in.minHeight = Disp::PeakThreshold(d);
     in.direction = d.InitPN;
     in.interval = d.SampleInterval;
+    return in;
+}
+
+// The work object's search inputs and sensitivity from the data set (the Graphics plots that
+// search data files use it too).
+void SetPeakSearchInputs(CDataProc& proc, const EcParamBlock& d) {
+    proc.m_search = PeakSearchInputsOf(d);
     proc.m_fPeakRef = d.Sensitivity;
 }
 

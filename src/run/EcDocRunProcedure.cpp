@@ -685,9 +685,8 @@ void RunExperiment(CEcDoc& doc, DrawContext& dc) {
         MessageBeep(MB_OK);
     }
     // 30.-32.
-    const int dt[6] = {s.DateTime1, s.DateTime2, s.DateTime3,
-                       s.DateTime4, s.DateTime5, s.DateTime6};
-    doc.m_strSavePath = AutoSaveName(GetProgramFolder(), dt, doc.m_strTechShortName);
+    doc.m_strSavePath =
+        AutoSaveName(GetProgramFolder(), DataSetTimeOf(s).data(), doc.m_strTechShortName);
     if (g_bAutoSave) {
         doc.m_nSaveMode = 1;
         const int saved = SaveDataAs(doc);

@@ -14,7 +14,9 @@
 #include "platform/Ui.h"
 #include "plot/interact/FontRow.h"
 #include "plot/interact/InteractTable.h"
+#include "plot/interact/SweepRange.h"
 #include "catalogue/TechniqueId.h"
+#include "kernels/DataProc.h"
 
 using namespace Interact;
 
@@ -156,7 +158,9 @@ void DocPlotState::OnGraphicsPeakdefinition(DocDataSet& set, const DocRunState& 
     def.m_fPeakWidthMax = Disp::PeakMaxHalfWidth(set.m_setup);
     def.m_fPeakThreshold = Disp::PeakThreshold(set.m_setup);
     def.m_fIncrE = set.m_setup.IncrE;
-    const PeakDefinition before = def;
+    // What the views' searches read of either set, before the edit.
+    const PeakSearchInputs setupBefore = PeakSearchInputsOf(set.m_setup);
+    const PeakSearchInputs dataBefore = PeakSearchInputsOf(set.m_data);
     if (!def.Edit()) return;
 
     set.m_setup.PeakShape = set.m_data.PeakShape = def.m_iPeakShape;
@@ -171,10 +175,7 @@ void DocPlotState::OnGraphicsPeakdefinition(DocDataSet& set, const DocRunState& 
     Disp::PeakThreshold(set.m_setup) = Disp::PeakThreshold(set.m_data) = def.m_fPeakThreshold;
 
     // The views search again with the new definition; report options alone need no redraw.
-    const bool changed = def.m_iPeakShape != before.m_iPeakShape ||
-                         def.m_iPeakPolarity != before.m_iPeakPolarity ||
-                         def.m_fPeakRange != before.m_fPeakRange ||
-                         def.m_fPeakWidthMax != before.m_fPeakWidthMax ||
-                         def.m_fPeakThreshold != before.m_fPeakThreshold;
+    const bool changed = PeakSearchInputsOf(set.m_setup) != setupBefore ||
+                         PeakSearchInputsOf(set.m_data) != dataBefore;
     if (!m_nManualResultsMode && changed) views.UpdateAllViews();
 }

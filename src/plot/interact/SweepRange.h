@@ -4,6 +4,7 @@
 #include "app/EcParamBlock.h"
 
 class CDataProc;
+struct PeakSearchInputs;
 
 // The part of a data set that the peak parameter and semilog plots search: the selected
 // sweep segment of a CV (the first shown segment), else every point.
@@ -23,4 +24,5 @@ bool SearchSweep(CDataProc& proc, const EcParamBlock& p, const float* x, const f
                  int shape, SweepRange& r, const std::vector<long>& marked);
 
 // The peak search settings of a data set (with the result panel's mapping).
+PeakSearchInputs PeakSearchInputsOf(const EcParamBlock& d);
 void SetPeakSearchInputs(CDataProc& proc, const EcParamBlock& d);
