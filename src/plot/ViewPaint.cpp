@@ -38,7 +38,8 @@ DrawnData DrawnDataOf(const CEcDoc& doc, const DataRecord* record) {
         d.y = record->m_y.data();
         d.stored = long(std::min(record->m_x.size(), record->m_y.size()));
         const bool overlay = record->m_nPlotMode == 1;
-        d.area = ShownQuantityOf(record->Params(), overlay ? OverlayOn(doc.m_setup) : CurvePlace{}).area;
+        const CurvePlace place = overlay ? OverlayOn(doc.m_setup) : CurvePlace{};
+        d.area = ShownQuantityOf(record->Params(), place).area;
     } else {
         d.set = &doc.m_data;
         d.x = doc.m_pDataX.get();

@@ -121,7 +121,8 @@ ShownQuantity ShownQuantityOf(const EcParamBlock& curve, const CurvePlace& place
     q.area = ShownPerArea(curve, place);
     // The signal is titled a density where the area divides (a current, charge or power; a
     // capacitance's technique measures no current the title could name).
-    q.signal = SignalQuantity(curve.TechniqueId, ChainOf(curve), q.area.op == AreaShown::Op::Divide);
+    const bool divided = q.area.op == AreaShown::Op::Divide;
+    q.signal = SignalQuantity(curve.TechniqueId, ChainOf(curve), divided);
     return q;
 }
 

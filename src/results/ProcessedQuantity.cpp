@@ -209,8 +209,8 @@ QuantityName QuantityOf(const std::string& name, const std::string& base, const 
         return q;
     }
     const std::string inner = CalculusTitle(name, base, step, chain.halves, perArea);
-    const std::string innerUnit =
-        perArea ? UnitPerArea(UnitText(base, chain.halves, step)) : UnitText(base, chain.halves, step);
+    const std::string stepUnit = UnitText(base, chain.halves, step);
+    const std::string innerUnit = perArea ? UnitPerArea(stepUnit) : stepUnit;
     q.title = inner.empty() ? kUnnamed : inner;
     q.unit = innerUnit;
     if (chain.op == MathOp::None) return q;

@@ -389,8 +389,8 @@ std::string PerAreaFormat(const char* format, ReadoutKind readout, const AreaSho
         const std::string plain = std::string(u.before) + u.unit + u.after;
         const std::string unit = area.SignalUnit(u.unit);
         const size_t at = f.find(plain);
-        if (at != std::string::npos)
-            f.replace(at, plain.size(), u.before + (u.bracketed ? "(" + unit + ")" : unit) + u.after);
+        if (at == std::string::npos) return;
+        f.replace(at, plain.size(), u.before + (u.bracketed ? "(" + unit + ")" : unit) + u.after);
     };
     for (const AreaUnit& u : kAreaUnits) swap(u);
     // A sweep's charge is summed from the stored current; a chronocoulometry charge is divided.
