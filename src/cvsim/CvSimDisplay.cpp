@@ -206,7 +206,7 @@ void CCvSimEngine::DrawStatus(DrawContext& dc, const CvPoint& point) {
     const char* form =
         m_in.m_system == 1 ? CvSimLiveText::kStatusSurface : CvSimLiveText::kStatusDiffusive;
     const std::string text = Format(form, long(point.segment + 1), double(point.E),
-                                    double(m_shown.Shown(point.value)), m_shown.PerArea() ? "/cm^2" : "");
+                                    double(m_shown.Shown(point.value)), m_shown.Unit("A").c_str());
     // Each line is written over the last one.
     const int mode = dc.SetBkMode(OPAQUE);
     const COLORREF back = dc.SetBkColor(m_crBackground);

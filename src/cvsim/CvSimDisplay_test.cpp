@@ -181,7 +181,7 @@ TEST_F(CvSimDisplayTest, PerAreaDocumentsSeeTheCurrentPerSquareCentimetre) {
         e.m_bShowProfile = 0;
         EcParamBlock shownAs;
         shownAs.TechniqueId = 0, shownAs.CurrentDensity = 1, Disp::ElectrodeArea(shownAs) = area;
-        e.m_shown = ShownPerArea(shownAs);
+        e.m_shown = ShownQuantityOf(shownAs).area;
         RecordingDrawContext page{640, 480};
         ASSERT_EQ(e.Run(page), 1);
         const std::vector<std::string> status = StatusTexts(page);

@@ -13,8 +13,8 @@ inline constexpr const char* kWherePotentialsAreSet =
     "\n\nThe simulation takes its potentials from Sim > Mechanism, Exp Param (the same values "
     "as Setup > Parameters).";
 inline constexpr const char* kNoMemory       = "Not enough memory for data.";
-inline constexpr const char* kStatusSurface  = "Seg = %ld, E = %+.3fV  i = %+.3eA%s ";
-inline constexpr const char* kStatusDiffusive = "Seg = %ld  E = %+.3fV  i = %+.3eA%s ";
+inline constexpr const char* kStatusSurface  = "Seg = %ld, E = %+.3fV  i = %+.3e%s ";
+inline constexpr const char* kStatusDiffusive = "Seg = %ld  E = %+.3fV  i = %+.3e%s ";
 inline constexpr const char* kSimUnsaved     = "Sim Unsaved";
 inline constexpr const char* kCaptionInform  = "Inform";
 inline constexpr const char* kNoTransferRate =

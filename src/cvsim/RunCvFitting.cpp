@@ -53,7 +53,7 @@ bool LoadMeasuredData(DocCvSimSettings& sim, const DocDataSet& set, CCvFitEngine
     }
     fit.m_inCapacitance = sim.m_fSimCapacitance;
     // The fit takes the current as shown; its capacitances are the whole electrode's.
-    fit.m_shownPerAmpere = ShownScale(d, DisplayPerArea(d));
+    fit.m_shownPerAmpere = ShownQuantityOf(d).area.SignalFactor();
     fit.m_nSystem = sim.m_nSimSystem;
     fit.LoadPoints(n);
     const float* X = set.m_pDataX.get();
@@ -145,7 +145,7 @@ void StoreFitResult(DocCvSimSettings& simSettings, DocDataSet& set, DocPlotState
     float* DX = set.m_pDataX.get();
     float* DY = set.m_pDataY.get();
     // The curve is fitted to the shown current; it is stored as the measured one is.
-    const float scale = ShownScale(set.m_data, DisplayPerArea(set.m_data));
+    const float scale = ShownQuantityOf(set.m_data).area.SignalFactor();
     for (long i = 0; i < n; ++i) {
         const float sim = size_t(i) < fit.m_simulated.size() ? fit.m_simulated[size_t(i)] : 0.0f;
         DX[n + i] = AX[n + i] = AX[i];
@@ -213,7 +213,7 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotSta
     Disp::FittedData(set.m_setup) = Disp::FittedData(set.m_data);
     Disp::FittedData(set.m_data) = 0;
     // The shown second curve is kept in stored units while the fit draws its own.
-    const float scale = ShownScale(set.m_data, DisplayPerArea(set.m_data));
+    const float scale = ShownQuantityOf(set.m_data).area.SignalFactor();
     float* const storedY = set.ValuesBesideData().y;
     for (long i = n; i < 2 * n; ++i) {
         storedY[size_t(i)] = set.m_pDataY[size_t(i)] / scale;

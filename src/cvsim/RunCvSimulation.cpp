@@ -53,7 +53,7 @@ void FillEngineInputs(const DocCvSimSettings& sim, const DocDataSet& set, const 
     // The result is shown as the setup set shows currents once it is stored (no spectrum then).
     EcParamBlock shownAs = s;
     Disp::SpectrumDisplay(shownAs) = 0;
-    engine.m_shown = ShownPerArea(shownAs);
+    engine.m_shown = ShownQuantityOf(shownAs).area;
     in.m_capacitance = sim.m_fSimCapacitance;
     in.m_resistance = sim.m_fSimResistance;
     for (size_t k = 0; k < 14; ++k) {

@@ -636,7 +636,7 @@ namespace {
 // The currents of the first signal, and of the second when it is a second electrode's or a CV
 // fit's curve, per cm^2 of electrode, as the display shows them.
 void DivideListedByArea(std::vector<float>& y, const EcParamBlock& d, bool fitted) {
-    const AreaShown area = ShownPerArea(d);
+    const AreaShown area = ShownQuantityOf(d).area;
     const size_t n = size_t(std::max(0, d.PointCount));
     const size_t end = std::min(y.size(), Disp::SecondChannel(d) || fitted ? 2 * n : n);
     for (size_t i = 0; i < end; ++i) y[i] = area.Shown(y[i]);
@@ -694,7 +694,7 @@ int ListData(CEcDoc& doc, int mode) {
     // logarithm drawn from a stored current).
     EcParamBlock listed = rec.m_data;
     Disp::DisplayForm(listed) = 0;
-    const bool perArea = DisplayPerArea(listed);
+    const bool perArea = ShownQuantityOf(listed).area.SignalPerArea();
     if (perArea) DivideListedByArea(rec.m_rawY, listed, rec.m_bHasCvFit != 0);
     CListData list(doc);
     if (!FillListRecord(list, rec, doc.m_setup.InstrumentModel)) return 0;

@@ -174,7 +174,7 @@ std::string ColumnCaption(const CListData& r, const Column& c) {
     const size_t slash = stored.find('/');
     if (slash == std::string::npos) return stored;
     const std::string name = stored.substr(0, slash), base = stored.substr(slash + 1);
-    const ShownQuantity q = QuantityOf(name, base, signal ? StepUnit(r.m_iTechnique) : "",
+    const QuantityName q = QuantityOf(name, base, signal ? StepUnit(r.m_iTechnique) : "",
                                        signal ? StepsOf(r) : ProcessingChain{}, perArea);
     if (q.title == name && q.unit == base) return stored;
     return Caption(q.title, q.unit);

@@ -148,7 +148,7 @@ void CListData::WriteHeader() {
     }
     // The chain of steps the flags cannot hold, named, and as the file's word for a reader.
     if (ProcessingChain chain; DecodeChain(m_nQuantityChain, m_bProc, m_bProc[ExportTexts::kProcYMath] != 0, chain)) {
-        const ShownQuantity q = SignalQuantity(m_iTechnique, chain, false);
+        const QuantityName q = SignalQuantity(m_iTechnique, chain, false);
         m_szLine = ExportTexts::kQuantityLine + q.title + (q.unit.empty() ? "" : "/" + q.unit) +
                    ExportTexts::kChainMark + std::to_string(m_nQuantityChain) + ")";
         EmitLine();

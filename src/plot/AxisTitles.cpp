@@ -438,7 +438,7 @@ void CGraphDraw::SetAxisTitles() {
     // Potentials against the reference electrode carry its name in the unit.
     const std::string volt =
         m_bEVsRef && !m_strRefElectrode.empty() ? "V vs " + m_strRefElectrode : "V";
-    const std::string ohmD = density ? "ohm cm^2" : "ohm";
+    const std::string ohmD = density ? UnitTimesArea("ohm") : "ohm";
     auto unit = [&](const char* u) -> std::string {
         if (u == kVolt) return volt;
         if (u == kOhmArea) return ohmD;
@@ -456,7 +456,7 @@ void CGraphDraw::SetAxisTitles() {
     // further file's.
     if ((tech == Cv || tech == Lsv) && g_bCvTimeDisplay && !m_bLivePlot && !m_bAsLoaded)
         x("Time", "sec");
-    if (density) y("Current Density", "(A/cm^2)");
+    if (density) y("Current Density", "(" + UnitPerArea("A") + ")");
     else y("Current", "A");
 
     auto apply = [&](const auto& rows) {
@@ -483,15 +483,16 @@ void CGraphDraw::SetAxisTitles() {
     // A processed current or charge is titled, and its unit given, as the listing gives it
     // (results/PerArea): one rule for both, the area kept in the unit.
     const std::string shownUnit = m_strYUnit;
-    const char* base = shownUnit == "A" || shownUnit == "(A/cm^2)"   ? "A"
-                       : shownUnit == "C" || shownUnit == "(C/cm^2)" ? "C"
-                                                                       : nullptr;
+    auto shows = [&](const std::string& u) {
+        return shownUnit == u || shownUnit == "(" + UnitPerArea(u) + ")";
+    };
+    const char* base = shows("A") ? "A" : shows("C") ? "C" : nullptr;
     const char* step = TechniqueCatalogue::Row(tech).listStepUnit;
     const int flags[9] = {0, m_bDerivative, m_b2ndDerivative, m_b3rdDerivative, m_b4thDerivative,
                           m_b5thDerivative, m_bIntegral, m_bSemiIntegral, m_bSemiDerivative};
     const ProcessingChain steps = ChainOf(m_nQuantityChain, flags, m_bYMath != 0);
     if (base && step && *step) {
-        const ShownQuantity q =
+        const QuantityName q =
             QuantityOf(*base == 'A' ? "Current" : "Charge", base, step, steps, m_bPerArea);
         if (q.processed) y(q.title.c_str(), m_bPerArea ? "(" + q.unit + ")" : q.unit);
     } else {

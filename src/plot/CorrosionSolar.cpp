@@ -43,7 +43,7 @@ void LinearPolarisation(PanelPass& p) {
     p.dc.SetViewportOrg(0, v.m_nPageHeight);
     p.dc.SetViewportExt(v.m_nPageWidth, -v.m_nPageHeight);
     // The unit of the drawn curve: a printed further file's own, not the open document's.
-    PolarisationNotes(v, p.col, p.x, p.y, n, p.perArea);
+    PolarisationNotes(v, p.col, p.x, p.y, n, p.area.SignalPerArea());
 }
 
 void SolarCell(PanelPass& p, int choice) {
@@ -90,9 +90,9 @@ void SolarCell(PanelPass& p, int choice) {
     // current of "Power - E" is the measured one and is brought to the same unit. An area
     // that cannot divide leaves every value as measured, in A and W.
     const AreaShown& area = p.area;
-    const bool perArea = p.perArea && area.op == AreaShown::Op::Divide;
-    const std::string amp = ShownUnit("A", perArea ? area : AreaShown{});
-    const std::string watt = ShownUnit("W", perArea ? area : AreaShown{});
+    const bool perArea = area.SignalPerArea();
+    const std::string amp = area.SignalUnit("A");
+    const std::string watt = area.SignalUnit("W");
     const float iscShown = power && perArea ? area.Shown(isc) : isc;
     TextColumn& col = p.col;
     if (iscFound) {

@@ -313,8 +313,8 @@ int CEcView::FillImpPlot3D() {
     const int F = plot.m_iRowFreq, R = plot.m_iRowZre, I = plot.m_iRowZim;
     // The impedances as the 2-D plots of the data set show them: per area under Current
     // Density (results/PerArea), the axes titled so.
-    const AreaShown area = ShownPerArea(dataSet.m_data);
-    plot.SetImpedanceUnit(ShownUnit(ImpPlot3DTexts::kUnitOhm, area));
+    const AreaShown area = ShownQuantityOf(dataSet.m_data).area;
+    plot.SetImpedanceUnit(area.Unit(ImpPlot3DTexts::kUnitOhm));
     int state = 0;
     for (long i = 0; i < n; ++i) {
         plot.m_data[0][F][i] = X[i];

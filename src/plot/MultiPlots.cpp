@@ -307,7 +307,8 @@ void CEcView::ParallelPlot(Paint& p) {
         g.m_bPenUp = 1;
         const bool spectrum = Disp::SpectrumDisplay(rp) != 0;
         g.m_bFourier = Disp::SpectrumDisplay(rp);
-        SetDrawerUnits(g, rp, RecordPerArea(rp, s, rec->plotMode));
+        const CurvePlace place = rec->plotMode == 1 ? OverlayOn(s) : CurvePlace{};
+        SetDrawerUnits(g, rp, ShownQuantityOf(rp, place).area.SignalPerArea());
         g.m_iFtXAxis = Disp::FourierXScale(rp), g.m_iFtYAxis = Disp::FourierYScale(rp);
         g.m_iFtPart = Disp::FourierExpression(rp);
         g.m_crCurve = g_crCurve[0];

@@ -286,7 +286,7 @@ int CEcView::PresentPlot(Paint& p) {
             // area they move by the log of the area's factor; over the plain current they are
             // no line.
             const int form = Disp::DisplayForm(d);
-            const AreaShown area = ShownPerArea(d);
+            const AreaShown area = ShownQuantityOf(d).area;
             const float logShift = area.PerArea() ? std::log10(area.Factor()) : 0.0f;
             if (inRange && (form == TafelForm::LogCurrentAgainstE ||
                             form == TafelForm::EAgainstLogCurrent)) {

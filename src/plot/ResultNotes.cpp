@@ -14,6 +14,7 @@
 #include "plot/ViewTexts.h"
 #include "plot/ViewTextColumn.h"
 #include "platform/TextFormat.h"
+#include "results/PerArea.h"
 
 // ---- mapping ------------------------------------------------------------------------------
 
@@ -127,12 +128,16 @@ void PolarisationNotes(CEcView& view, TextColumn& col, const float* x, const flo
     r = r > 0 ? 1 / r : 1e20f;
     view.m_fSlope = r;
     const std::string num = view.FormatAuto(r);
-    col.Note(Format(density ? ViewTexts::kPolarRDensity : ViewTexts::kPolarR, num.c_str()));
+    if (density)
+        col.Note(Format(ViewTexts::kPolarRArea, num.c_str(), UnitTimesArea("ohm").c_str()));
+    else col.Note(Format(ViewTexts::kPolarR, num.c_str()));
     view.m_fCorrelation = std::fabs(view.m_fCorrelation);
     col.Note(Format(ViewTexts::kCorrelation, double(view.m_fCorrelation)), 1.5f);
 }
 
-bool PolarisationPerArea(const CEcDoc& doc) { return ShownPerArea(DataSetOf(doc).m_setup).PerArea(); }
+bool PolarisationPerArea(const CEcDoc& doc) {
+    return ShownQuantityOf(DataSetOf(doc).m_setup).area.PerArea();
+}
 
 // ---- result notes ---------------------------------------------------------------------------
 

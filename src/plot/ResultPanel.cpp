@@ -164,9 +164,9 @@ void PeakTexts(PanelPass& p, int shape) {
     if (shape < 0 || shape > 2) return;
     // Peaks found in currents divided by the electrode area are per cm^2 as well; a sweep's
     // peaks carry the units of what its curve holds, as the listing gives them.
-    const bool perArea = p.perArea;
     const bool sweep = id == TechniqueId::Cv || id == TechniqueId::Lsv;
-    const PeakUnits sweepUnits = SweepPeakUnitsOf(ChainOf(d), perArea);
+    const PeakUnits sweepUnits = SweepPeakUnitsOf(ChainOf(d), p.area.SignalPerArea());
+    const std::string heightUnit = sweep ? sweepUnits.height : p.area.SignalUnit("A");
     for (int k = 0; k < q.m_nPeaks && k < CDataProc::kMaxPeaks; ++k) {
         if (shape == 2) {
             v.m_fPeakPos = q.m_fPeakX[k];
@@ -177,8 +177,7 @@ void PeakTexts(PanelPass& p, int shape) {
                 p.col.Note(Format(ViewTexts::kWavePotential, double(v.m_fPeakPos)));
             if (g_bReportPeakCurrent) {
                 const std::string num = v.FormatExponent(v.m_fPeakCurrent, 3);
-                if (sweep) p.col.Note(Format(ViewTexts::kWaveHeight, num.c_str(), sweepUnits.height.c_str()));
-                else p.col.Note(Format(perArea ? ViewTexts::kWaveCurrentDensity : ViewTexts::kWaveCurrent, num.c_str()));
+                p.col.Note(Format(ViewTexts::kWaveHeight, num.c_str(), heightUnit.c_str()));
             }
             if (g_bReportPeakPotential || g_bReportPeakCurrent) v.m_fLineIndex += 0.5f;
             continue;
@@ -202,8 +201,7 @@ void PeakTexts(PanelPass& p, int shape) {
         }
         if (g_bReportPeakCurrent) {
             const std::string num = v.FormatExponent(v.m_fPeakCurrent, 3);
-            const char* fmt = perArea ? ViewTexts::kPeakCurrentDensity : ViewTexts::kPeakCurrent;
-            if (sweep) fmt = ViewTexts::kPeakHeight;
+            const char* fmt = ViewTexts::kPeakHeight;
             if (id == TechniqueId::Psa) fmt = ViewTexts::kPeakCurrentPsa;
             if (id == TechniqueId::Acv) {
                 const int form = Disp::DisplayForm(d);
@@ -212,7 +210,7 @@ void PeakTexts(PanelPass& p, int shape) {
                       : form == AcvForm::Resistance  ? ViewTexts::kDeltaR
                                                      : ViewTexts::kPeakCurrent;
             }
-            p.col.Note(Format(fmt, num.c_str(), sweepUnits.height.c_str()));
+            p.col.Note(Format(fmt, num.c_str(), heightUnit.c_str()));
         }
         if (g_bReportPeakArea) {
             float value = v.m_fPeakArea;
@@ -234,7 +232,7 @@ void PeakTexts(PanelPass& p, int shape) {
             }
             if (!write) continue;  // this peak ends without an area line and without a gap
             const std::string num = v.FormatExponent(value, 3);
-            const std::string areaUnit = sweep ? sweepUnits.area : PerAreaUnit(unit, perArea);
+            const std::string areaUnit = sweep ? sweepUnits.area : p.area.SignalUnit(unit);
             p.col.Note(Format(shape == 0 ? ViewTexts::kPeakArea : ViewTexts::kPeakAreaDiffusive,
                               num.c_str(), areaUnit.c_str()));
         }
@@ -359,7 +357,6 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
                 acqY,   acqStored, proc, TextColumn(*this, dc)};
     p.N = N;
     p.printing = record != nullptr || PlotStateOf(doc).m_bBatchPrint;
-    p.perArea = data.perArea;
     p.area = data.area;
     // The readings the run marked are left out of every result worked out here.
     const std::string& note = record ? record->m_file.m_strNote : dataSet.m_strDataNote;

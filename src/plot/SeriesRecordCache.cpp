@@ -181,7 +181,7 @@ const SeriesRecord* SeriesRecordCache::Next(const CEcDoc& doc, const std::string
 
 const SeriesRecord* SeriesRecordCache::Taken(const Entry& e) {
     const SeriesRecord& r = e.record;
-    m_thisPaint.push_back({e.key.path, ShownPerArea(r.params, r.place)});
+    m_thisPaint.push_back({e.key.path, ShownQuantityOf(r.params, r.place).area});
     m_thisSerials.push_back(e.serial);
     return &r;
 }

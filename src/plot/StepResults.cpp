@@ -96,8 +96,9 @@ void StepTexts(PanelPass& p) {
     CEcView& v = p.view;
     // The document's Cottrell or Anson line is fitted to the stored values; a printed record's
     // to its shown ones. Either way the line is given in the units of the drawn curve.
-    const float scale = p.printing ? 1.0f : ShownScale(p.d, p.perArea);
-    const StepLineUnits units = StepLineUnitsOf(p.d.TechniqueId, ChainOf(p.d), p.perArea);
+    const float scale = p.printing ? 1.0f : p.area.SignalFactor();
+    const StepLineUnits units =
+        StepLineUnitsOf(p.d.TechniqueId, ChainOf(p.d), p.area.SignalPerArea());
     for (int s = 0; s < p.steps && s < 2; ++s) {
         const std::string slope = v.FormatExponent(p.stepSlope[s] * scale, 3) + " " + units.slope;
         const std::string intercept = v.FormatExponent(p.stepIntercept[s] * scale, 3) + " " + units.intercept;

@@ -38,24 +38,25 @@ DrawnData DrawnDataOf(const CEcDoc& doc, const DataRecord* record) {
         d.y = record->m_y.data();
         d.stored = long(std::min(record->m_x.size(), record->m_y.size()));
         const bool overlay = record->m_nPlotMode == 1;
-        d.area = ShownPerArea(record->Params(), overlay ? OverlayOn(doc.m_setup) : CurvePlace{});
+        const CurvePlace place = overlay ? OverlayOn(doc.m_setup) : CurvePlace{};
+        d.area = ShownQuantityOf(record->Params(), place).area;
     } else {
         d.set = &doc.m_data;
         d.x = doc.m_pDataX.get();
         d.y = doc.m_pDataY.get();
         d.stored = d.x && d.y ? std::max(doc.m_nCapacity, 0) : 0;
-        d.area = ShownPerArea(doc.m_data);
+        d.area = ShownQuantityOf(doc.m_data).area;
     }
-    d.perArea = PerAreaTechnique(d.set->TechniqueId) && d.area.PerArea();
     return d;
 }
 
 void SetDrawerUnits(CGraphDraw& g, const EcParamBlock& d, bool perArea) {
     // The titles say what the values are: currents and charges as the caller found them drawn,
     // impedances and capacitances as the data set shows them.
-    g.m_bCurrentDensity = PerAreaTechnique(d.TechniqueId) ? perArea : ShownPerArea(d).PerArea();
+    const AreaShown area = ShownQuantityOf(d).area;
+    g.m_bCurrentDensity = area.signal ? perArea : area.PerArea();
     g.m_bPerArea = perArea;
-    g.m_bAreaIgnored = ShownPerArea(d).areaIgnored;
+    g.m_bAreaIgnored = area.areaIgnored;
     g.m_bDerivative = d.ProcDerivative1;
     g.m_b2ndDerivative = d.ProcDerivative2;
     g.m_b3rdDerivative = d.ProcDerivative3;
@@ -169,7 +170,7 @@ void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
     g.m_bTimeDependence = IsAnalysisPlot(doc) ? 1 : 0;
     if (Disp::SimulatedData(s) || Disp::FittedData(s)) g.m_bDimensionless = doc.m_bSimDimensionless;
     g.m_bEVsRef = g_bEvsReference;
-    SetDrawerUnits(g, d, drawn.perArea);
+    SetDrawerUnits(g, d, drawn.area.SignalPerArea());
     g.m_bAuxCurrent = Disp::SecondChannel(d);
     g.m_bAuxVoltage = Disp::AuxSignalRecording(d);
     g.m_bQcm = Disp::QcmFlag(d);

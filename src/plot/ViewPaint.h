@@ -19,8 +19,7 @@ struct DrawnData {
     const float* x = nullptr;
     const float* y = nullptr;
     long stored = 0;  // points each array holds
-    bool perArea = false;  // the shown currents or charges are per cm^2 of electrode
-    AreaShown area;        // how its values stand to its electrode area (results/PerArea)
+    AreaShown area;  // how its values stand to its electrode area (results/PerArea)
 };
 
 // The texts a page shows beside its data: a printed file's own, or the document's.

@@ -77,7 +77,6 @@ struct PanelPass {
     int steps = 0;  // CA / CC: steps fitted
     float stepSlope[2] = {}, stepIntercept[2] = {}, stepCorrelation[2] = {};
     bool printing = false;  // a record of File/Print Multiple Files is drawn
-    bool perArea = false;   // the drawn currents or charges are per cm^2 (as the curve)
     AreaShown area = {};    // how the drawn values stand to the electrode area
     float flatBand = 0;     // Mott-Schottky: where the line crosses zero
     bool flatBandShown = false;

@@ -69,7 +69,7 @@ inline constexpr const char* kHistoryYMath = "Y Math; ";
 
 // Result notes of the analysis plots.
 inline constexpr const char* kZeroCurrentE = "E (V, i=0) = %.3f ";
-inline constexpr const char* kPolarRDensity = "R = %s ohm cm^2";
+inline constexpr const char* kPolarRArea = "R = %s %s";  // in ohm cm^2
 inline constexpr const char* kPolarR = "Polar. R = %s ohm";
 inline constexpr const char* kSlope = "Slp = %s";
 inline constexpr const char* kIntercept = "Int = %s";
@@ -99,8 +99,7 @@ inline constexpr const char* kHalfPotential = "Eh = %.3fV";
 inline constexpr const char* kHalfWidthTime = "Hpw = %.3fs";
 inline constexpr const char* kHalfWidth = "Hpw = %.3fV";
 inline constexpr const char* kPeakCurrent = "ip = %sA";
-inline constexpr const char* kPeakCurrentDensity = "ip = %sA/cm^2";
-// A sweep's peak height in the unit of what its curve holds (a density, a derivative...).
+// A peak's height in the unit of what its curve holds (a density, a sweep's derivative...).
 inline constexpr const char* kPeakHeight = "ip = %s%s";
 inline constexpr const char* kWaveHeight = "iw = %s%s";
 inline constexpr const char* kPeakCurrentPsa = "ip = %ss/V";
@@ -110,8 +109,6 @@ inline constexpr const char* kDeltaR = "Delta R=%s Ohm  ";
 inline constexpr const char* kPeakArea = "Ap = %s%s";
 inline constexpr const char* kPeakAreaDiffusive = "Ah = %s%s";
 inline constexpr const char* kWavePotential = "Ew = %.3fV";
-inline constexpr const char* kWaveCurrent = "iw = %sA";
-inline constexpr const char* kWaveCurrentDensity = "iw = %sA/cm^2";
 
 // Result panel: corrosion, polarisation and solar-cell blocks.
 inline constexpr const char* kCorrosionLines[9] = {

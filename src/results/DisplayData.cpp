@@ -32,10 +32,10 @@ void CopyStoredY(const DeriveTarget& t, long from, long to) {
 
 AreaShown AreaOf(const DeriveTarget& t) {
     const bool overlay = t.record && t.plotMode && *t.plotMode == 1 && t.docSetup;
-    if (!overlay) return ShownPerArea(*t.data, CurvePlace{});
+    if (!overlay) return ShownQuantityOf(*t.data, CurvePlace{}).area;
     CurvePlace place = OverlayOn(*t.docSetup);
     if (t.applyToOverlay >= 0) place.applyToOverlay = t.applyToOverlay != 0;
-    return ShownPerArea(*t.data, place);
+    return ShownQuantityOf(*t.data, place).area;
 }
 
 void ShowPerArea(const DeriveTarget& t, long from, long to, const AreaShown& area) {

@@ -11,32 +11,43 @@
 
 bool PerAreaAsked(const EcParamBlock& d) { return d.CurrentDensity != 0; }
 
-EcParamBlock NotPerArea(const EcParamBlock& d) {
-    EcParamBlock copy = d;
-    copy.CurrentDensity = 0;
-    return copy;
-}
-
 void CopyPerAreaSetting(const EcParamBlock& from, EcParamBlock& to) {
     to.CurrentDensity = from.CurrentDensity;
     Disp::ElectrodeArea(to) = Disp::ElectrodeArea(from);
 }
 
+CurvePlace OverlayOn(const EcParamBlock& docSetup) { return {&docSetup, g_bApplyToOverlay != 0}; }
+
+std::string AreaShown::Unit(const std::string& stored) const {
+    switch (op) {
+    case Op::Divide: return UnitPerArea(stored);
+    case Op::Multiply: return UnitTimesArea(stored);
+    case Op::None: break;
+    }
+    return stored;
+}
+
+std::string AreaShown::SignalUnit(const std::string& stored) const {
+    return SignalPerArea() ? Unit(stored) : stored;
+}
+
+namespace {
+
 // A negative area would flip the currents' sign; an area from a damaged header is no area.
 bool AreaDivides(float area) { return area > 0.0f && std::isfinite(area); }
 
+// The techniques whose currents or charges current density divides by the area.
 bool PerAreaTechnique(int id) { return TechniqueSets::kCurrentDensity.Has(id); }
 
+// True when a display form of the technique divides its currents or charges by the area
+// when current density is on: the sweeps, the Tafel plot, and the step techniques except
+// their Cottrell and Anson forms (those show the stored values).
 bool PerAreaForm(const EcParamBlock& d) {
     const int id = d.TechniqueId;
     if (!PerAreaTechnique(id)) return false;
     return !((id == TechniqueId::Ca || id == TechniqueId::Cc) &&
              Disp::DisplayForm(d) == StepTimeForm::AgainstRootTime);
 }
-
-CurvePlace OverlayOn(const EcParamBlock& docSetup) { return {&docSetup, g_bApplyToOverlay != 0}; }
-
-namespace {
 
 // What the area does to a curve's display form, and the unit of the stored quantity it acts on.
 struct AreaRule {
@@ -80,12 +91,11 @@ AreaRule RuleOf(const EcParamBlock& c) {
     }
 }
 
-}  // namespace
-
 AreaShown ShownPerArea(const EcParamBlock& curve, const CurvePlace& place) {
     const AreaRule rule = RuleOf(curve);
     AreaShown shown;
     shown.unit = rule.unit;
+    shown.signal = PerAreaTechnique(curve.TechniqueId);
     const bool asked = place.docSetup && place.applyToOverlay ? PerAreaAsked(*place.docSetup)
                                                               : PerAreaAsked(curve);
     const float area = Disp::ElectrodeArea(curve);
@@ -100,44 +110,20 @@ AreaShown ShownPerArea(const EcParamBlock& curve, const CurvePlace& place) {
     }
     shown.op = rule.op;
     shown.area = area;
-    shown.unit = ShownUnit(rule.unit, shown);
+    shown.unit = shown.Unit(rule.unit);
     return shown;
 }
 
-std::string ShownUnit(const std::string& stored, const AreaShown& shown) {
-    switch (shown.op) {
-    case AreaShown::Op::Divide: return PerAreaUnit(stored, true);
-    case AreaShown::Op::Multiply: return stored.empty() ? stored : stored + " cm^2";
-    case AreaShown::Op::None: break;
-    }
-    return stored;
-}
+}  // namespace
 
-bool DisplayPerArea(const EcParamBlock& d) {
-    return PerAreaTechnique(d.TechniqueId) && ShownPerArea(d).PerArea();
-}
-
-bool RecordPerArea(const EcParamBlock& own, const EcParamBlock& docSetup, int plotMode) {
-    if (!PerAreaTechnique(own.TechniqueId)) return false;
-    return ShownPerArea(own, plotMode == 1 ? OverlayOn(docSetup) : CurvePlace{}).PerArea();
-}
-
-float ShownScale(const EcParamBlock& areaSource, bool perArea) {
-    const float area = Disp::ElectrodeArea(areaSource);
-    return perArea && AreaDivides(area) ? 1.0f / area : 1.0f;
-}
-
-std::string PerAreaUnit(const std::string& unit, bool perArea) {
-    if (!perArea || unit.empty()) return unit;
-    // The unit's own division, not the half of an exponent ("s^1/2").
-    size_t slash = unit.find('/');
-    while (slash != std::string::npos && slash >= 2 && unit[slash - 2] == '^')
-        slash = unit.find('/', slash + 1);
-    if (slash == std::string::npos) return unit + "/cm^2";
-    // cm^2 joins the denominator, which is bracketed when it holds more than one factor.
-    std::string den = unit.substr(slash + 1);
-    if (den.size() > 1 && den.front() == '(' && den.back() == ')') den = den.substr(1, den.size() - 2);
-    return unit.substr(0, slash) + "/(cm^2 " + den + ")";
+ShownQuantity ShownQuantityOf(const EcParamBlock& curve, const CurvePlace& place) {
+    ShownQuantity q;
+    q.area = ShownPerArea(curve, place);
+    // The signal is titled a density where the area divides (a current, charge or power; a
+    // capacitance's technique measures no current the title could name).
+    const bool divided = q.area.op == AreaShown::Op::Divide;
+    q.signal = SignalQuantity(curve.TechniqueId, ChainOf(curve), divided);
+    return q;
 }
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
-// Whether the shown currents (and charges) of a data set are per square centimetre of
-// electrode, by how much they differ from the stored ones, and the units that say so. The
-// derivation, the plot's titles and results, the listing and the fitted curve all ask here,
-// so a value and its unit cannot part.
+// A curve's shown quantity: whether its values are per square centimetre of electrode (or
+// times it), by how much they differ from the stored ones, and the title and units that say
+// so. The derivation, the plot's titles, read-outs and results, the listing and the fitted
+// curve all ask ShownQuantityOf, so a value and its unit cannot part.
 #include <string>
 
 #include "app/EcParamBlock.h"
@@ -28,12 +28,17 @@ struct AreaShown {
     std::string unit;   // the shown unit of the quantity the area acts on ("A/cm^2", "A",
                         // "C/cm^2", "W/cm^2", "ohm cm^2", "F/cm^2"); empty where the curve
                         // shows none (a potential, a resistance of the crystal)
+    // The area acts on the technique's measured signal (its current or charge, or the power
+    // drawn from it), not on an impedance or a capacitance worked out from it.
+    bool signal = false;
 
     // Current Density asked for values per area, but the curve's own area (0, negative, not a
     // number) cannot give them: they are shown as stored, and the titles say why.
     bool areaIgnored = false;
 
     bool PerArea() const { return op != Op::None; }
+    // The measured signal (current, charge, power) is shown divided by the area.
+    bool SignalPerArea() const { return signal && op == Op::Divide; }
     // The shown value of a stored one, and back.
     float Shown(float stored) const {
         return op == Op::Divide ? stored / area : op == Op::Multiply ? stored * area : stored;
@@ -43,54 +48,40 @@ struct AreaShown {
     }
     // shown = stored * Factor() (up to rounding).
     float Factor() const { return op == Op::Divide ? 1.0f / area : op == Op::Multiply ? area : 1.0f; }
+    // The same for the measured signal alone: 1 where the signal is shown as stored.
+    float SignalFactor() const { return SignalPerArea() ? Factor() : 1.0f; }
+    // The unit a shown value takes from the unit of its stored value: "A" gives "A/cm^2" when
+    // it is divided, "ohm" gives "ohm cm^2" when it is multiplied.
+    std::string Unit(const std::string& stored) const;
+    // The same for a value of the measured signal (a current, charge or power, a peak's height
+    // or area): per cm^2 when the signal is, else as stored.
+    std::string SignalUnit(const std::string& stored) const;
 };
 
-// The one answer to "is this value per area, by how much, in which unit": for a curve (its own
-// data set: technique, display form, Current Density, electrode area, spectrum flag; and where
-// it is drawn). Everything that derives, draws, reads out, lists or labels a value asks here.
-// An area of 0 or below, NaN or infinity never scales: the values are shown as stored, in their own
-// unit. A spectrum is shown as it stands, in the unit of what was transformed.
-AreaShown ShownPerArea(const EcParamBlock& curve, const CurvePlace& place = {});
+// A curve's shown quantity: how its values stand to its own electrode area, and the title and
+// unit of its measured signal as the Data Processing steps and the area left it ("Current
+// Density", "A/cm^2"; "2nd Derivative", "A/(cm^2 s^2)").
+struct ShownQuantity {
+    AreaShown area;
+    QuantityName signal;
+};
 
-// The unit a shown value takes under `shown` from the unit of its stored value: "A" gives
-// "A/cm^2" when it is divided, "ohm" gives "ohm cm^2" when it is multiplied.
-std::string ShownUnit(const std::string& stored, const AreaShown& shown);
+// The one answer to "is this value per area, by how much, in which unit, under which title":
+// for a curve (its own data set: technique, display form, Current Density, electrode area,
+// spectrum flag, processing chain; and where it is drawn). Everything that derives, draws,
+// reads out, lists, fits or labels a value asks here. An area of 0 or below, NaN or infinity
+// never scales: the values are shown as stored, in their own unit. A spectrum is shown as it
+// stands, in the unit of what was transformed.
+ShownQuantity ShownQuantityOf(const EcParamBlock& curve, const CurvePlace& place = {});
 
 // Whether the data set asks for per-area values: the Current Density box of Graph Options,
-// whatever its area and form. For the key of a kept derivation; what is shown asks ShownPerArea.
+// whatever its area and form. A kept derivation of a further file keys on it (the overlay
+// follows the document's box), so a change of the box derives the file again; what is shown
+// asks ShownQuantityOf.
 bool PerAreaAsked(const EcParamBlock& d);
-// The same data set with current density off: the values as stored.
-EcParamBlock NotPerArea(const EcParamBlock& d);
-// Carries the Current Density setting and the electrode area from one set to another.
+// Carries the Current Density setting and the electrode area from one set to another: the
+// derivation copying the setup set's display settings into the data set.
 void CopyPerAreaSetting(const EcParamBlock& from, EcParamBlock& to);
-// Whether an electrode area can divide: above zero and finite.
-bool AreaDivides(float area);
-
-// The techniques whose currents or charges current density divides by the area.
-bool PerAreaTechnique(int id);
-
-// True when a display form of the technique divides its currents or charges by the area
-// when current density is on: the sweeps, the Tafel plot, and the step techniques except
-// their Cottrell and Anson forms (those show the stored values).
-bool PerAreaForm(const EcParamBlock& d);
-
-// True when the currents (or charges) of the document's data set are shown divided by its
-// electrode area: ShownPerArea of the data set, for the techniques PerAreaTechnique names.
-bool DisplayPerArea(const EcParamBlock& d);
-
-// The same for a further data file (`own`, its values as stored) drawn in plot mode
-// `plotMode` over a document whose setup set is `docSetup` (mode 1, an overlay: see
-// CurvePlace).
-bool RecordPerArea(const EcParamBlock& own, const EcParamBlock& docSetup, int plotMode);
-
-// The factor from a stored current or charge to its shown value: 1 / area when the values are
-// shown per area, else 1.
-float ShownScale(const EcParamBlock& areaSource, bool perArea);
-
-// The unit of a value that is per cm^2 when `perArea`: "A" gives "A/cm^2", "A/s" gives
-// "A/(cm^2 s)", "A s^1/2" gives "A s^1/2/cm^2"; the unit itself when `perArea` is false or
-// the unit is empty.
-std::string PerAreaUnit(const std::string& unit, bool perArea);
 
 // Copies the DataProc history flags and the chain of one set to another, all but the Fourier
 // spectrum's flag (a spectrum is shown by a rule of its own). The setup set's flags tell what

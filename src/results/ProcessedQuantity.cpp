@@ -194,13 +194,13 @@ std::string CalculusTitle(const std::string& name, const std::string& base, cons
 
 }  // namespace
 
-ShownQuantity QuantityOf(const std::string& name, const std::string& base, const std::string& step,
+QuantityName QuantityOf(const std::string& name, const std::string& base, const std::string& step,
                          const ProcessingChain& chain, bool perArea) {
-    ShownQuantity q;
+    QuantityName q;
     perArea = perArea && (base == "A" || base == "C") && !chain.UnitChanged();
     if (step.empty() || !chain.Processed()) {
         q.title = perArea && DensityName(name) ? name + " Density" : name;
-        q.unit = PerAreaUnit(base, perArea);
+        q.unit = perArea ? UnitPerArea(base) : base;
         return q;
     }
     q.processed = true;
@@ -209,7 +209,8 @@ ShownQuantity QuantityOf(const std::string& name, const std::string& base, const
         return q;
     }
     const std::string inner = CalculusTitle(name, base, step, chain.halves, perArea);
-    const std::string innerUnit = PerAreaUnit(UnitText(base, chain.halves, step), perArea);
+    const std::string stepUnit = UnitText(base, chain.halves, step);
+    const std::string innerUnit = perArea ? UnitPerArea(stepUnit) : stepUnit;
     q.title = inner.empty() ? kUnnamed : inner;
     q.unit = innerUnit;
     if (chain.op == MathOp::None) return q;
@@ -251,29 +252,44 @@ Signal SignalOf(int technique) {
 
 }  // namespace
 
+std::string UnitPerArea(const std::string& unit) {
+    if (unit.empty()) return unit;
+    // The unit's own division, not the half of an exponent ("s^1/2").
+    size_t slash = unit.find('/');
+    while (slash != std::string::npos && slash >= 2 && unit[slash - 2] == '^')
+        slash = unit.find('/', slash + 1);
+    if (slash == std::string::npos) return unit + "/cm^2";
+    // cm^2 joins the denominator, which is bracketed when it holds more than one factor.
+    std::string den = unit.substr(slash + 1);
+    if (den.size() > 1 && den.front() == '(' && den.back() == ')') den = den.substr(1, den.size() - 2);
+    return unit.substr(0, slash) + "/(cm^2 " + den + ")";
+}
+
+std::string UnitTimesArea(const std::string& unit) { return unit.empty() ? unit : unit + " cm^2"; }
+
 bool SameQuantity(const EcParamBlock& a, const EcParamBlock& b) {
-    const AreaShown sa = ShownPerArea(a), sb = ShownPerArea(b);
+    const AreaShown sa = ShownQuantityOf(a).area, sb = ShownQuantityOf(b).area;
     return ChainOf(a) == ChainOf(b) && sa.op == sb.op && (!sa.PerArea() || sa.area == sb.area);
 }
 
-ShownQuantity SignalQuantity(int technique, const ProcessingChain& chain, bool perArea) {
+QuantityName SignalQuantity(int technique, const ProcessingChain& chain, bool perArea) {
     const Signal s = SignalOf(technique);
     return QuantityOf(s.name, s.base, s.step, chain, perArea);
 }
 
 std::string QuantityWords(const EcParamBlock& d) {
-    const AreaShown area = ShownPerArea(d);
-    const ShownQuantity q =
-        SignalQuantity(d.TechniqueId, ChainOf(d), area.op == AreaShown::Op::Divide);
+    const ShownQuantity shown = ShownQuantityOf(d);
+    const AreaShown& area = shown.area;
+    const QuantityName& q = shown.signal;
     std::string words = q.title + (q.unit.empty() ? "" : " (" + q.unit + ")");
     if (area.PerArea()) words += ", per area of " + Format("%g", double(area.area)) + " cm^2";
     return words;
 }
 
 PeakUnits SweepPeakUnitsOf(const ProcessingChain& chain, bool perArea) {
-    const ShownQuantity height = QuantityOf("Current", "A", "s", chain, perArea);
+    const QuantityName height = QuantityOf("Current", "A", "s", chain, perArea);
     // The peak area is the height times time: one more whole power of seconds.
-    const ShownQuantity area =
+    const QuantityName area =
         QuantityOf("Current", "A", "s", AfterCalculus(chain, HalfOrder::kIntegral), perArea);
     return {height.unit, area.unit};
 }

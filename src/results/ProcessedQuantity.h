@@ -61,15 +61,25 @@ bool DecodeChain(int32_t word, const int flags[9], bool yMath, ProcessingChain& 
 // order of the chain ("2nd Derivative", "Charge", "Semi Integral"); one no name fits is titled
 // "Unnamed Quantity" before its unit; a Mathematical Operation is named in the title. A value
 // per area takes "Density" after a current's or charge's title and cm^2 in its unit.
-struct ShownQuantity {
+// The quantity of a data set as it is shown, area included, is ShownQuantityOf's
+// (results/PerArea).
+struct QuantityName {
     std::string title, unit;
     bool processed = false;  // the title or unit was changed by a processing step
 };
-ShownQuantity QuantityOf(const std::string& name, const std::string& base, const std::string& step,
+QuantityName QuantityOf(const std::string& name, const std::string& base, const std::string& step,
                          const ProcessingChain& chain, bool perArea);
 
 // The quantity of a technique's measured signal (its current, a charge, a potential).
-ShownQuantity SignalQuantity(int technique, const ProcessingChain& chain, bool perArea);
+QuantityName SignalQuantity(int technique, const ProcessingChain& chain, bool perArea);
+
+// The unit of a value per cm^2 of electrode: "A" gives "A/cm^2", "A/s" gives "A/(cm^2 s)",
+// "A s^1/2" gives "A s^1/2/cm^2"; an empty unit stays empty. Every per-area unit is composed
+// here or by UnitTimesArea.
+std::string UnitPerArea(const std::string& unit);
+// The unit of a value times cm^2 of electrode (an impedance, a polarisation resistance): "ohm"
+// gives "ohm cm^2".
+std::string UnitTimesArea(const std::string& unit);
 
 // Two data sets hold values of one quantity (for averaging or subtracting them).
 bool SameQuantity(const EcParamBlock& a, const EcParamBlock& b);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/DisplayFields.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "results/PerArea.h"
 
@@ -71,8 +72,9 @@ TEST(ProcessedQuantity, ChainsOfStepsAreNamedByTheirNetOrder) {
         for (const bool perArea : {false, true}) {
             EcParamBlock b = Cv(perArea);
             for (Step s : c.steps) Apply(b, s);
-            const AreaShown area = ShownPerArea(b);
-            const ShownQuantity q = SignalQuantity(b.TechniqueId, ChainOf(b), area.PerArea());
+            const ShownQuantity shown = ShownQuantityOf(b);
+            const AreaShown& area = shown.area;
+            const QuantityName& q = shown.signal;
             EXPECT_EQ(q.title, perArea ? c.titleArea : c.title) << c.title << " area " << perArea;
             EXPECT_EQ(q.unit, perArea ? c.unitArea : c.unit) << c.title << " area " << perArea;
             // A squared value has no share of the area: it is shown as stored.
@@ -164,11 +166,59 @@ TEST(ProcessedQuantity, AnAreaThatCannotDivideIsIgnoredWithAWord) {
     for (const float area : {0.0f, -0.5f, NAN, INFINITY, 0.5f}) {
         EcParamBlock b = Cv(true);
         Disp::ElectrodeArea(b) = area;
-        const AreaShown shown = ShownPerArea(b);
+        const AreaShown shown = ShownQuantityOf(b).area;
         const bool usable = area == 0.5f;
         EXPECT_EQ(shown.PerArea(), usable) << area;
         EXPECT_EQ(shown.areaIgnored, !usable) << area;
         EXPECT_EQ(shown.Shown(-1e-6f), usable ? -2e-6f : -1e-6f) << area;
-        EXPECT_EQ(ShownScale(b, true), usable ? 2.0f : 1.0f);
+        EXPECT_EQ(shown.SignalFactor(), usable ? 2.0f : 1.0f);
     }
+}
+
+// Per area with an area of 0.5 cm^2, every kind of shown quantity takes its unit and factor
+// from the one entry: the signal (current, charge, power) divided, an impedance multiplied, a
+// capacitance divided without being the signal, a form that shows the stored values as they are.
+TEST(ProcessedQuantity, EachShownQuantityTakesItsAreaUnitFromTheOneEntry) {
+    struct Case {
+        const char* name;
+        int technique, form;
+        const char* unit;  // of the quantity the area acts on
+        bool perArea, signalPerArea;
+        float factor, signalFactor;
+        const char* signalTitle;  // null: not a current or charge the title could name
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"CV current", TechniqueId::Cv, 0, "A/cm^2", true, true, 2.0f, 2.0f, "Current Density"},
+        {"CC charge", TechniqueId::Cc, StepTimeForm::AgainstTime, "C/cm^2", true, true, 2.0f, 2.0f, "Charge Density"},
+        {"CC Anson form", TechniqueId::Cc, StepTimeForm::AgainstRootTime, "C", false, false, 1.0f, 1.0f, "Charge"},
+        {"LSV power", TechniqueId::Lsv, LsvForm::Power, "W/cm^2", true, true, 2.0f, 2.0f, "Current Density"},
+        {"impedance Nyquist", TechniqueId::Impedance, ImpForm::Nyquist, "ohm cm^2", true, false, 0.5f, 1.0f, nullptr},
+        {"impedance-time Cs", TechniqueId::ImpedanceTime, FixedFreqForm::Cs, "F/cm^2", true, false, 2.0f, 1.0f, nullptr},
+        {"open circuit potential", TechniqueId::Ocpt, 0, "", false, false, 1.0f, 1.0f, "Potential"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EcParamBlock b = Cv(true);
+        b.TechniqueId = c.technique;
+        Disp::DisplayForm(b) = c.form;
+        const ShownQuantity q = ShownQuantityOf(b);
+        EXPECT_EQ(q.area.unit, c.unit) << c.name;
+        EXPECT_EQ(q.area.PerArea(), c.perArea) << c.name;
+        EXPECT_EQ(q.area.SignalPerArea(), c.signalPerArea) << c.name;
+        EXPECT_EQ(q.area.Factor(), c.factor) << c.name;
+        EXPECT_EQ(q.area.SignalFactor(), c.signalFactor) << c.name;
+        if (c.signalTitle) {
+            EXPECT_EQ(q.signal.title, c.signalTitle) << c.name;
+        }
+        // A peak's or a line's unit follows the signal alone.
+        EXPECT_EQ(q.area.SignalUnit("A"), c.signalPerArea ? "A/cm^2" : "A") << c.name;
+        // Current Density off: every quantity as stored.
+        b.CurrentDensity = 0;
+        EXPECT_FALSE(ShownQuantityOf(b).area.PerArea()) << c.name;
+    }
+    EXPECT_EQ(UnitPerArea("A s^1/2"), "A s^1/2/cm^2");
+    EXPECT_EQ(UnitPerArea("A/(s V)"), "A/(cm^2 s V)");
+    EXPECT_EQ(UnitTimesArea("ohm"), "ohm cm^2");
+    EXPECT_EQ(UnitPerArea(""), "");
 }

@@ -134,7 +134,7 @@ bool ZeroCurrentWindow(DeriveTarget& t, const ZeroWindowInputs& in) {
     }
     // The window converts as the document shows; a record's currents were already brought
     // to its shown units (OverlayConversion).
-    const AreaShown area = t.record ? AreaShown{} : ShownPerArea(*t.docSetup);
+    const AreaShown area = t.record ? AreaShown{} : ShownQuantityOf(*t.docSetup).area;
     long m = 0;
     for (long k = i1; k <= i2 && k < n; ++k, ++m) {
         const float xv = X[k], yv = Y[k];

@@ -9,8 +9,9 @@
 
 namespace Derive {
 
-bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
-    if (ShownPerArea(d).PerArea()) return false;
+namespace {
+// The form part: the form shows the stored values, per area or not.
+bool StoredForm(const EcParamBlock& d, bool modifyForms) {
     if (Disp::DataChoice(d) != 0 || Disp::SpectrumDisplay(d)) return false;
     const int form = Disp::DisplayForm(d);
     // Current, charge or potential against potential or time.
@@ -26,14 +27,18 @@ bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
         return form == kFirstForm && !Disp::SecondChannel(d);
     }
 }
+}  // namespace
+
+bool ShowsStoredY(const EcParamBlock& d, bool modifyForms) {
+    return !ShownQuantityOf(d).area.PerArea() && StoredForm(d, modifyForms);
+}
 
 float StoredYFactor(const EcParamBlock& d, bool modifyForms) {
     if (ShowsStoredY(d, modifyForms)) return 1.0f;
-    const AreaShown area = ShownPerArea(d);
-    if (area.op != AreaShown::Op::Divide || !PerAreaTechnique(d.TechniqueId)) return 0.0f;
+    const AreaShown area = ShownQuantityOf(d).area;
+    if (!area.SignalPerArea()) return 0.0f;
     // The same form without the division: the stored values over the area.
-    const EcParamBlock undivided = NotPerArea(d);
-    return ShowsStoredY(undivided, modifyForms) ? area.area : 0.0f;
+    return StoredForm(d, modifyForms) ? area.area : 0.0f;
 }
 
 }  // namespace Derive

@@ -112,7 +112,7 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
     if (s.TechniqueId == TechniqueId::Impedance) {
         EcParamBlock nyquist = s;
         Disp::DisplayForm(nyquist) = ImpForm::Nyquist;
-        const AreaShown area = ShownPerArea(nyquist);
+        const AreaShown area = ShownQuantityOf(nyquist).area;
         e.LiveImpedanceFactor = area.Factor();
         e.Plot.m_bCurrentDensity = area.PerArea() ? 1 : 0;
     }

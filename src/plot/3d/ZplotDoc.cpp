@@ -17,7 +17,7 @@ int DocPlotState::vtk_makeSource_Zplot(const DocDataSet& dataSet) {
     const float* y = dataSet.AcqY();
     // The impedances as the 2-D plots of the data set show them: per area under Current
     // Density (results/PerArea).
-    const AreaShown area = ShownPerArea(dataSet.m_data);
+    const AreaShown area = ShownQuantityOf(dataSet.m_data).area;
     std::vector<float> shown;
     if (area.PerArea() && y) {
         shown.resize(size_t(2 * n));

@@ -276,9 +276,10 @@ TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
                         Disp::ElectrodeArea(further.m_data) = a.file;
                         // Impedance forms other than Nyquist, Bode and log Z show Z as measured.
                         const bool areaForm = v.segment < 3;
-                        const bool docPerArea = perArea && AreaDivides(a.doc) && areaForm;
+                        auto divides = [](float x) { return x > 0 && std::isfinite(x); };
+                        const bool docPerArea = perArea && divides(a.doc) && areaForm;
                         const bool filePerArea =
-                            (v.apply ? perArea : fileDensity != 0) && AreaDivides(a.file);
+                            (v.apply ? perArea : fileDensity != 0) && divides(a.file);
                         const bool targetPerArea =
                             v.target == Target::Further ? filePerArea : docPerArea;
                         const float area = v.target == Target::Further ? a.file : a.doc;

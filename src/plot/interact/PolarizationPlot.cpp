@@ -83,7 +83,7 @@ void DocAnalysis::OnGraphicsSpecialplots(DocDataSet& set, DocPlotState& plot, Do
         return;
     }
     // Per cm^2 as the setup set shows its currents (the notes ask the same).
-    const AreaShown area = ShownPerArea(set.m_setup);
+    const AreaShown area = ShownQuantityOf(set.m_setup).area;
     const long count = last - first + 1;
     for (long i = 0; i < count; ++i) {
         set.m_pDataX[size_t(i)] = X[first + i];

@@ -361,30 +361,36 @@ int ModeWord(ReadoutKind readout, const EcParamBlock& d) {
 }
 
 // The units of a read-out whose currents (charges of chronocoulometry, powers of the LSV
-// power form) the derivation divided by the electrode area.
+// power form) the derivation divided by the electrode area: the text around the value and
+// the unit, which the curve's area makes per cm^2 (bracketed inside a logarithm's quotient).
 struct AreaUnit {
-    const char* plain;
-    const char* perArea;
+    const char* before;
+    const char* unit;
+    const char* after;
+    bool bracketed = false;
 };
 // clang-format off
 constexpr AreaUnit kAreaUnits[] = {
-    {"i=%sA ",      "i=%sA/cm^2 "},
-    {"i=%.3eA ",    "i=%.3eA/cm^2 "},
-    {"P=%.4eW ",    "P=%.4eW/cm^2 "},
-    {"log(i/A)",    "log(i/(A/cm^2))"},
+    {"i=%s",      "A", " "},
+    {"i=%.3e",    "A", " "},
+    {"P=%.4e",    "W", " "},
+    {"log(i/",    "A", ")", true},
 };
 constexpr AreaUnit kChargeAreaUnits[] = {
-    {"Q=%sC ",      "Q=%sC/cm^2 "},
+    {"Q=%s",      "C", " "},
 };
 // The frequency of the point the cursor lock snapped to, in a form whose axes give none.
 constexpr const char* kSnappedFrequency = "Freq=%.3eHz  ";
 // clang-format on
 
-std::string PerAreaFormat(const char* format, ReadoutKind readout) {
+std::string PerAreaFormat(const char* format, ReadoutKind readout, const AreaShown& area) {
     std::string f = format;
-    auto swap = [&f](const AreaUnit& u) {
-        const size_t at = f.find(u.plain);
-        if (at != std::string::npos) f.replace(at, std::string(u.plain).size(), u.perArea);
+    auto swap = [&](const AreaUnit& u) {
+        const std::string plain = std::string(u.before) + u.unit + u.after;
+        const std::string unit = area.SignalUnit(u.unit);
+        const size_t at = f.find(plain);
+        if (at == std::string::npos) return;
+        f.replace(at, plain.size(), u.before + (u.bracketed ? "(" + unit + ")" : unit) + u.after);
     };
     for (const AreaUnit& u : kAreaUnits) swap(u);
     // A sweep's charge is summed from the stored current; a chronocoulometry charge is divided.
@@ -398,19 +404,19 @@ std::string PerAreaFormat(const char* format, ReadoutKind readout) {
 // (results/PerArea).
 std::string ShownFormat(const char* format, ReadoutKind readout, const EcParamBlock& d,
                         const AreaShown& area) {
-    const bool perArea = area.op == AreaShown::Op::Divide && PerAreaTechnique(d.TechniqueId);
-    std::string f = perArea ? PerAreaFormat(format, readout) : format;
+    const bool perArea = area.SignalPerArea();
+    std::string f = perArea ? PerAreaFormat(format, readout, area) : format;
     if (area.op == AreaShown::Op::Multiply) {
-        const std::string ohm = ShownUnit("ohm", area);
+        const std::string ohm = area.Unit("ohm");
         for (size_t at = f.find("Ohm"); at != std::string::npos; at = f.find("Ohm", at + ohm.size()))
             f.replace(at, 3, ohm);
     }
     const char* step = TechniqueCatalogue::Row(d.TechniqueId).listStepUnit;
     const bool cc = readout == ReadoutKind::Chronocoulometry;
-    const ShownQuantity q = QuantityOf(cc ? "Charge" : "Current", cc ? "C" : "A", step ? step : "",
+    const QuantityName q = QuantityOf(cc ? "Charge" : "Current", cc ? "C" : "A", step ? step : "",
                                        ChainOf(d), perArea);
     if (!q.processed) return f;
-    const std::string unit = perArea ? (cc ? "C/cm^2" : "A/cm^2") : (cc ? "C" : "A");
+    const std::string unit = area.SignalUnit(cc ? "C" : "A");
     for (const char* value : {"=%s", "=%.3e"}) {
         const std::string plain = std::string(cc ? "Q" : "i") + value + unit + " ";
         const size_t at = f.find(plain);
@@ -435,7 +441,7 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
     // The unit is the picked curve's: a further file shows its values by its own area, and
     // as its own processing left them.
     const EcParamBlock& curve = p.curve ? *p.curve : d;
-    const AreaShown area = ShownPerArea(curve, p.place);
+    const AreaShown area = ShownQuantityOf(curve, p.place).area;
     const bool channels = readout == ReadoutKind::Cv || readout == ReadoutKind::Lsv;
     const int kind = channels ? Disp::DataChoice(d) : Disp::DisplayForm(d);
     const int mode = ModeWord(readout, d);

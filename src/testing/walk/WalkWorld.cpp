@@ -416,7 +416,7 @@ void World::PresentData() {
     // The present data are the stored data again, bit for bit, where the plot shows them as
     // they are stored.
     const CEcDoc& d = Doc();
-    if (!m.hasData || !PlainShown(d) || DisplayPerArea(d.m_data)) return;
+    if (!m.hasData || !PlainShown(d) || ShownQuantityOf(d.m_data).area.SignalPerArea()) return;
     const long first = Disp::FirstShownPoint(d.m_data), end = Disp::ShownEnd(d.m_data);
     for (long i = std::max(0L, first); i < end && i < long(m.storedY.size()); ++i)
         if (std::memcmp(&d.m_pDataY[size_t(i)], &m.storedY[size_t(i)], 4) != 0 ||

@@ -472,7 +472,7 @@ void CVTKpipelineZplot::SyncWithDoc() {
     }
     m_mapTitle->SetInput(ZplotTitleText(doc).c_str());
     // The impedances in the unit the source was built in: per area under Current Density.
-    const std::string ohm = ShownUnit("ohm", ShownPerArea(set.m_data));
+    const std::string ohm = ShownQuantityOf(set.m_data).area.Unit("ohm");
     switch (set.m_iVtkZplotType) {
         case kZplotNyquist:
             m_cubeAxes->SetXTitle("Z'");
