@@ -14,6 +14,7 @@
 #include "app/DocViews.h"
 #include "app/FrameLink.h"
 #include "app/Globals.h"
+#include "datafile/DataRecord.h"
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/3d/ImpPlot3DTexts.h"
 #include "results/PerArea.h"
@@ -294,16 +295,20 @@ int CEcView::DataToLogicalY(float y) const {
     return IsYAxisReversed(ShownDoc()) ? m_nPlotTop - off : m_nPlotBottom + off;
 }
 
-// The three-axis impedance plot's data, copied from the document at each draw.
+// The three-axis impedance plot's data, copied at each draw from the stored values of what
+// the page shows: the document's, or a further file's on its printed page.
 int CEcView::FillImpPlot3D() {
-    const CEcDoc& doc = *m_pDoc;
-    const DocDataSet& dataSet = DataSetOf(doc);
+    const DocDataSet& dataSet = DataSetOf(*m_pDoc);
     CImpPlot3D& plot = *m_impPlot3D;
-    const long N = dataSet.m_data.PointCount;
+    const EcParamBlock& params = m_pPrintRecord ? m_pPrintRecord->Params() : dataSet.m_data;
+    const float* X = m_pPrintRecord ? m_pPrintRecord->m_file.m_rawX.data() : dataSet.AcqX();
+    const float* Y = m_pPrintRecord ? m_pPrintRecord->m_file.m_rawY.data() : dataSet.AcqY();
+    const long capacity = m_pPrintRecord ? m_pPrintRecord->Stored() : dataSet.m_nCapacity;
+    const std::string& source =
+        m_pPrintRecord ? m_pPrintRecord->m_file.m_file.GetFilePath() : dataSet.GetPathName();
+    const long N = params.PointCount;
     plot.m_nCurves = 0;
-    if (N <= 0 || 2 * N > dataSet.m_nCapacity || !dataSet.AcqX() || !dataSet.AcqY()) return 0;
-    const float* X = dataSet.AcqX();
-    const float* Y = dataSet.AcqY();
+    if (N <= 0 || 2 * N > capacity || !X || !Y) return 0;
     if (X[0] == X[N / 4]) return 0;  // no frequency sweep
     // The plot holds 2600 points a set; a longer data set shows its first 2600.
     const long n = std::min<long>(N, CImpPlot3D::kMaxPoints);
@@ -313,7 +318,7 @@ int CEcView::FillImpPlot3D() {
     const int F = plot.m_iRowFreq, R = plot.m_iRowZre, I = plot.m_iRowZim;
     // The impedances as the 2-D plots of the data set show them: per area under Current
     // Density (results/PerArea), the axes titled so.
-    const AreaShown area = ShownQuantityOf(dataSet.m_data).area;
+    const AreaShown area = ShownQuantityOf(params).area;
     plot.SetImpedanceUnit(area.Unit(ImpPlot3DTexts::kUnitOhm));
     int state = 0;
     for (long i = 0; i < n; ++i) {
@@ -322,7 +327,7 @@ int CEcView::FillImpPlot3D() {
         if (usable(Y[i], Y[N + i])) state = 1;
     }
     // The second set only when the data set stores four blocks.
-    if (state > 0 && 4 * N <= dataSet.m_nCapacity) {
+    if (state > 0 && 4 * N <= capacity) {
         for (long i = 0; i < n; ++i) {
             plot.m_data[1][F][i] = X[i];
             plot.m_data[1][R][i] = area.Shown(Y[2 * N + i]);
@@ -332,8 +337,8 @@ int CEcView::FillImpPlot3D() {
     }
     plot.m_nPoints = int(n);
     // The shown range starts again only with other data.
-    if (plot.m_strFile != dataSet.GetPathName() || plot.m_iLast == 0) {
-        plot.m_strFile = dataSet.GetPathName();
+    if (plot.m_strFile != source || plot.m_iLast == 0) {
+        plot.m_strFile = source;
         plot.m_iFirst = 0, plot.m_iLast = int(n);
     }
     plot.m_nCurves = state;

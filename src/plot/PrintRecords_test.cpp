@@ -19,6 +19,7 @@
 #include "platform/PrintFailure.h"
 #include "platform/RecordingDrawContext.h"
 #include "testing/DocTestFixture.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueCatalogue.h"
 #include "catalogue/TechniqueId.h"
 #include "datafile/DataFile.h"
@@ -130,6 +131,39 @@ TEST_F(PrintRecordsTest, EachPageIsWhatFilePrintMakesOfTheFileAlone) {
         ASSERT_TRUE(ui->printedPage);
         const std::string printed = DumpPrimitives(*ui->printedPage);
         const std::vector<std::string> pages = PrintFrom(NewDoc(), {file});
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0], printed);
+    }
+}
+
+// An impedance file shown as the three-axis plot prints its own spectrum from any window, as
+// File/Print draws it in a window opened on the file (not the window's own stored values).
+TEST_F(PrintRecordsTest, AThreeAxisImpedancePagePrintsTheFilesOwnSpectrum) {
+    std::unique_ptr<CEcDoc> scene = ViewSceneDocument("imp-nyquist");
+    ASSERT_TRUE(scene);
+    Disp::DisplayForm(scene->m_setup) = ImpForm::Interactive3DGraphics;
+    Disp::DisplayForm(scene->m_data) = ImpForm::Interactive3DGraphics;
+    const std::string file = Home() + "/imp-3d.bin";
+    scene->m_nSaveMode = 1;
+    scene->m_strSavePath = file;
+    ASSERT_EQ(SaveDataAs(*scene), 1);
+
+    CEcDoc& own = NewDoc();
+    ASSERT_EQ(OnOpenDocument(own, file), 1);
+    g_nLastTechnique = own.m_setup.TechniqueId;
+    {
+        CEcView view(own);
+        ASSERT_EQ(view.PrintPlot(true), 1);
+    }
+    ASSERT_TRUE(ui->printedPage);
+    const std::string printed = DumpPrimitives(*ui->printedPage);
+    for (const char* window : {"new window", "window of a CV"}) {
+        SCOPED_TRACE(window);
+        CEcDoc& other = NewDoc();
+        if (std::string(window) != "new window") {
+            ASSERT_EQ(OnOpenDocument(other, SaveScene("cv")), 1);
+        }
+        const std::vector<std::string> pages = PrintFrom(other, {file});
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_EQ(pages[0], printed);
     }
