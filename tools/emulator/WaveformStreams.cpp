@@ -141,16 +141,6 @@ private:
     bool m_paused = false, m_triggerHeld = false;
 };
 
-int WidthOf(int mode)
-{
-    switch (mode % 10) {
-    case 3: return 3;
-    case 4: return 4;
-    case 5: return 5;
-    default: return 2;
-    }
-}
-
 // The conversions summed per sample by a run block's averaging words.
 double Conversions(const RunBlock& b)
 {
@@ -163,7 +153,7 @@ double Conversions(const RunBlock& b)
 class PulseStream : public WaveformStream {
 public:
     PulseStream(std::shared_ptr<EmulatedCell> cell, const PulseBlock& b)
-        : WaveformStream(std::move(cell), b.mode >= 20 ? 2 : 1, WidthOf(b.mode), b.mode % 10 >= 3 ? b.conversions : 1,
+        : WaveformStream(std::move(cell), b.mode >= 20 ? 2 : 1, ReadingWidth(b.mode), b.mode % 10 >= 3 ? b.conversions : 1,
                          b.trigger),
           m_b(b)
     {
@@ -199,7 +189,7 @@ private:
 class StaircaseStream : public WaveformStream {
 public:
     StaircaseStream(std::shared_ptr<EmulatedCell> cell, const RunBlock& b)
-        : WaveformStream(std::move(cell), b.transferMode >= 20 ? 2 : 1, WidthOf(b.transferMode),
+        : WaveformStream(std::move(cell), b.transferMode >= 20 ? 2 : 1, ReadingWidth(b.transferMode),
                          b.transferMode % 10 >= 3 ? Conversions(b) : 1, b.trigger),
           m_b(b)
     {
@@ -242,7 +232,7 @@ private:
 class SquareWaveStream : public WaveformStream {
 public:
     SquareWaveStream(std::shared_ptr<EmulatedCell> cell, const RunBlock& b, const std::vector<uint16_t>& words)
-        : WaveformStream(std::move(cell), b.transferMode >= 20 ? 2 : 1, WidthOf(b.transferMode),
+        : WaveformStream(std::move(cell), b.transferMode >= 20 ? 2 : 1, ReadingWidth(b.transferMode),
                          b.transferMode % 10 >= 3 ? Conversions(b) : 1, b.trigger),
           m_points(long(b.runWordA))
     {
@@ -278,7 +268,7 @@ private:
 class DnpvStream : public WaveformStream {
 public:
     DnpvStream(std::shared_ptr<EmulatedCell> cell, const DnpvBlock& b)
-        : WaveformStream(std::move(cell), 1, WidthOf(b.mode), b.conversions, b.trigger), m_b(b)
+        : WaveformStream(std::move(cell), 1, ReadingWidth(b.mode), b.conversions, b.trigger), m_b(b)
     {
     }
     const char* Name() const override { return "differential-normal-pulse"; }
