@@ -291,14 +291,6 @@ private:
     DnpvBlock m_b;
 };
 
-// The cell brought to the present at what the outputs hold, as a run command begins.
-void BringToNow(Instrument& i, EmulatedCell& cell)
-{
-    const double now = double(i.Now()) / 1e6;
-    if (cell.frontEnd && cell.frontEnd->Decode().cellOn) cell.Model().AdvanceTo(now, cell.CellPotential(), 0.01);
-    else cell.Model().IdleTo(std::max(now, cell.Model().Time()));
-}
-
 }  // namespace
 
 PulseBlock PulseBlock::Decode(const std::vector<uint16_t>& w)
@@ -332,23 +324,13 @@ DnpvBlock DnpvBlock::Decode(const std::vector<uint16_t>& w)
 
 void AttachWaveformStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
 {
-    // Each command starts its stream on the cell brought to the present.
-    auto startWith = [&inst, weak](int command, auto make) {
-        inst.RegisterHandler(command, [weak, command, make](Instrument& i, const Instrument::Frame& f) {
-            i.State().lastWords[command] = f.words;
-            auto self = weak.lock();
-            if (!self) return;
-            BringToNow(i, *self);
-            i.StartActivity(make(self, f.words));
-        });
-    };
-    startWith(19, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+    StartOnCommand(inst, weak, 19, [](Instrument&, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<PulseStream>(c, PulseBlock::Decode(w));
     });
-    startWith(20, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+    StartOnCommand(inst, weak, 20, [](Instrument&, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<StaircaseStream>(c, RunBlock::Decode(w));
     });
-    startWith(22, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+    StartOnCommand(inst, weak, 22, [](Instrument&, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<SquareWaveStream>(c, RunBlock::Decode(w), w);
     });
     // The amplitude code of the sine table: what the last table frame (command 23, word 3)
@@ -359,7 +341,7 @@ void AttachWaveformStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
         const int code = it != last.end() && it->second.size() > 2 ? it->second[2] : 0;
         i.Reply({uint8_t(code & 0xFF), uint8_t(code >> 8)});
     });
-    startWith(72, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+    StartOnCommand(inst, weak, 72, [](Instrument&, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<DnpvStream>(c, DnpvBlock::Decode(w));
     });
 }
