@@ -171,14 +171,12 @@ struct TimedReadings {
 // The planner's input from the run's entries; the caller sets its point budget and grid.
 plans::ItInput ItInputOf(const CEcRun& r)
 {
-    plans::ItInput in;
-    in.interval = r.SampleInterval;
-    in.runTime = r.RunTime;
-    in.byteTime = r.TransferTimeLimit;
-    in.minFastInterval = r.TransferTimeLimit2;
-    in.conversionTime = r.ConversionTime;
-    in.lineFrequency = r.LineFrequency;
-    return in;
+    return {.interval = r.SampleInterval,
+            .runTime = r.RunTime,
+            .byteTime = r.TransferTimeLimit,
+            .minFastInterval = r.TransferTimeLimit2,
+            .conversionTime = r.ConversionTime,
+            .lineFrequency = r.LineFrequency};
 }
 
 // The plan into the run block: the reading step, count, timer and sampling mode.

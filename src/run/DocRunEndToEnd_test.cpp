@@ -121,26 +121,12 @@ protected:
         s.QuietTime = 0;
     }
 
-    // A CV from 0.1 V down to -0.1 V and back at 0.1 V/s (4-byte sums of the conversions of
-    // 10 ms), a point a millivolt, no quiet time.
-    static void NarrowCv(EcParamBlock& s) {
-        s.TechniqueId = 0;
-        s.InitE = s.HighE = 0.1f;
-        s.LowE = -0.1f;
-        s.InitPN = 0;
-        s.ScanRate = 0.1f;
-        Disp::Segments(s) = 2;
-        s.SampleInterval = 0.001f;
-        s.QuietTime = 0;
-    }
-    // A CV from `edge` down to -edge and back at 0.1 V/s, a point a millivolt, the segments
-    // and the interval in the dialog's fields too.
+    // A CV from `edge` down to -edge and back at 0.1 V/s (at 0.1 V, 4-byte sums of the
+    // conversions of 10 ms), a point a millivolt, the segments and the interval in the dialog's
+    // fields too.
     static void SymmetricCv(EcParamBlock& s, float edge) {
-        s.TechniqueId = 0;
-        s.InitE = s.HighE = edge;
-        s.LowE = -edge;
-        s.InitPN = 0;
-        s.ScanRate = 0.1f;
+        s.TechniqueId = 0, s.InitPN = 0, s.ScanRate = 0.1f;
+        s.InitE = s.HighE = edge, s.LowE = -edge;
         Disp::Segments(s) = s.SweepSegments2 = 2;
         s.SampleInterval = s.SampleInterval2 = 0.001f;
     }
@@ -476,7 +462,8 @@ TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
 // data are shown; the next run, clean, drops the mark.
 TEST_F(DocRunEndToEnd, AReadingOutOfItsFormIsMarkedInTheNoteAndOnTheStatusBar) {
     AttachInProcess();
-    NarrowCv(doc->m_setup);
+    SymmetricCv(doc->m_setup, 0.1f);
+    doc->m_setup.QuietTime = 0;
     for (const bool garbled : {true, false}) {
         SCOPED_TRACE(garbled);
         bool armed = !garbled;
@@ -518,7 +505,8 @@ TEST_F(DocRunEndToEnd, TheResultsLeaveOutTheReadingTheRunMarked) {
     AttachInProcess();
     g_bAutoSave = 1;
     g_bSaveTextToo = 1;
-    NarrowCv(doc->m_setup);
+    SymmetricCv(doc->m_setup, 0.1f);
+    doc->m_setup.QuietTime = 0;
     ResetViewGlobalsForTests();
     SetDefaultColors();
     SetDefaultFonts();
