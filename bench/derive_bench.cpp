@@ -90,24 +90,25 @@ void BM_PlainCopy(benchmark::State& state) {
     Written(state, kPoints, kPoints, 837989594.4);
 }
 
+// A sweep from 0 V between -1 and 1 V, positive first, in `segments` segments over the points,
+// all of them shown.
+void SweepSegments(EcParamBlock& s, int segments) {
+    s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
+    s.SampleInterval = float(segments) / float(kPoints);
+    Disp::LastShownSegment(s) = segments;
+}
+
 void BM_DeriveCvThreeSegments(benchmark::State& state) {
     Derive(
         state, 0, kPoints, 0,
         [](EcParamBlock& s) {
-            s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
-            s.SampleInterval = 3.0f / float(kPoints), Disp::Segments(s) = 3;
-            Disp::LastShownSegment(s) = 3;
+            SweepSegments(s, 3);
+            Disp::Segments(s) = 3;
         },
         837989594.4);
 }
 void BM_DeriveTafelLogI(benchmark::State& state) {
-    Derive(
-        state, 3, kPoints, 0,
-        [](EcParamBlock& s) {
-            s.InitE = 0, s.HighE = 1, s.LowE = -1, s.InitPN = 1;
-            s.SampleInterval = 1.0f / float(kPoints), Disp::LastShownSegment(s) = 1;
-        },
-        943703415);
+    Derive(state, 3, kPoints, 0, [](EcParamBlock& s) { SweepSegments(s, 1); }, 943703415);
 }
 void BM_DeriveCottrell(benchmark::State& state) {
     Derive(
@@ -136,65 +137,50 @@ void BM_AutoRangeAxes(benchmark::State& state) {
     Stated(state, "y_max", Disp::YMax(d.m_setup), 9.999999975e-07, kFloatSum);
 }
 
-// log10 |I| of every point, the potential copied beside it.
-void BM_PlainLog10(benchmark::State& state) {
+// A plain loop beside a derivation, on the acquisition of technique `id`: point(i, X, Y, x, y)
+// for each of n points, from the acquisition arrays X, Y into the display arrays x, y.
+template <class Point>
+void Plain(benchmark::State& state, int id, long n, long filled, double stated, Point point) {
     CEcDoc& d = Doc();
-    Fill(d, 3, kPoints);
+    Fill(d, id, kPoints);
     const float* X = d.AcqX();
     const float* Y = d.AcqY();
     float* x = d.m_pDataX.get();
     float* y = d.m_pDataY.get();
     for (auto _ : state) {
-        for (long i = 0; i < kPoints; ++i) {
-            x[i] = X[i];
-            y[i] = std::log10(std::fabs(Y[i]));
-        }
+        for (long i = 0; i < n; ++i) point(i, X, Y, x, y);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kPoints);
-    Written(state, kPoints, kPoints, 943703401);
+    state.SetItemsProcessed(state.iterations() * n);
+    Written(state, n, filled, stated);
+}
+
+// log10 |I| of every point, the potential copied beside it.
+void BM_PlainLog10(benchmark::State& state) {
+    Plain(state, 3, kPoints, kPoints, 943703401, [](long i, const float* X, const float* Y, float* x, float* y) {
+        x[i] = X[i];
+        y[i] = std::log10(std::fabs(Y[i]));
+    });
 }
 
 // 1/sqrt(t) of every point, the current copied beside it.
 void BM_PlainInverseSqrt(benchmark::State& state) {
-    CEcDoc& d = Doc();
-    Fill(d, 4, kPoints);
-    const float* X = d.AcqX();
-    const float* Y = d.AcqY();
-    float* x = d.m_pDataX.get();
-    float* y = d.m_pDataY.get();
-    for (auto _ : state) {
-        for (long i = 0; i < kPoints; ++i) {
-            x[i] = 1.0f / std::sqrt(X[i]);
-            y[i] = Y[i];
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kPoints);
-    Written(state, kPoints, kPoints, 3349835.216);
+    Plain(state, 4, kPoints, kPoints, 3349835.216, [](long i, const float* X, const float* Y, float* x, float* y) {
+        x[i] = 1.0f / std::sqrt(X[i]);
+        y[i] = Y[i];
+    });
 }
 
 // Per frequency: log10 f, log10 |Z| and the phase atan2, into the two halves.
 void BM_PlainBodeFunctions(benchmark::State& state) {
-    CEcDoc& d = Doc();
-    Fill(d, 14, kPoints);
-    const long n = kPoints / 2;
-    const float* X = d.AcqX();
-    const float* Y = d.AcqY();
-    float* x = d.m_pDataX.get();
-    float* y = d.m_pDataY.get();
-    for (auto _ : state) {
-        for (long i = 0; i < n; ++i) {
-            const float a = Y[i], b = Y[n + i];
-            const float logF = std::log10(X[i]);
-            x[i] = x[n + i] = logF;
-            y[i] = std::log10(std::sqrt(a * a + b * b));
-            y[n + i] = -std::atan2(b, a) * 57.29578f;
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    Written(state, n, 2 * n, 832191244.5);
+    constexpr long n = kPoints / 2;
+    Plain(state, 14, n, 2 * n, 832191244.5, [](long i, const float* X, const float* Y, float* x, float* y) {
+        const float a = Y[i], b = Y[n + i];
+        const float logF = std::log10(X[i]);
+        x[i] = x[n + i] = logF;
+        y[i] = std::log10(std::sqrt(a * a + b * b));
+        y[n + i] = -std::atan2(b, a) * 57.29578f;
+    });
 }
 
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);

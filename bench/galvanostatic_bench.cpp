@@ -31,9 +31,10 @@ emu::CellParams Couple()
     return p;
 }
 
-// A square wave of the applied potential about E°': the cell's step as the potential-controlled
-// streams take it.
-void BM_CellStepsUnderASetPotential(benchmark::State& state)
+// kSteps steps of 0.1 ms on a fresh cell, the setting changing sign every thousand:
+// step(cell, t, negative) takes the one to t and gives what the cell answers; their sum.
+template <class Step>
+void CellSteps(benchmark::State& state, double stated, Step step)
 {
     double result = 0;
     for (auto _ : state) {
@@ -41,32 +42,31 @@ void BM_CellStepsUnderASetPotential(benchmark::State& state)
         double t = 0, sum = 0;
         for (int k = 0; k < kSteps; ++k) {
             t += 1e-4;
-            sum += cell.AdvanceTo(t, (k / 1000) % 2 ? 0.05 : -0.05, 1e-4);
+            sum += step(cell, t, (k / 1000) % 2 == 0);
         }
         benchmark::DoNotOptimize(result = sum);
     }
     state.SetItemsProcessed(state.iterations() * kSteps);
     Stated(state, "steps", kSteps, 100000);
-    Stated(state, "result", result, -0.03991668292, kFloatSum);
+    Stated(state, "result", result, stated, kFloatSum);
+}
+
+// A square wave of the applied potential about E°': the cell's step as the potential-controlled
+// streams take it.
+void BM_CellStepsUnderASetPotential(benchmark::State& state)
+{
+    CellSteps(state, -0.03991668292, [](emu::Cell& cell, double t, bool negative) {
+        return cell.AdvanceTo(t, negative ? -0.05 : 0.05, 1e-4);
+    });
 }
 BENCHMARK(BM_CellStepsUnderASetPotential)->Unit(benchmark::kMillisecond);
 
 // The same number of steps with the current switching sign as often.
 void BM_CellStepsUnderASetCurrent(benchmark::State& state)
 {
-    double result = 0;
-    for (auto _ : state) {
-        emu::Cell cell{Couple()};
-        double t = 0, sum = 0;
-        for (int k = 0; k < kSteps; ++k) {
-            t += 1e-4;
-            sum += cell.AdvanceCurrentTo(t, (k / 1000) % 2 ? 5e-6 : -5e-6, 1e-4);
-        }
-        benchmark::DoNotOptimize(result = sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kSteps);
-    Stated(state, "steps", kSteps, 100000);
-    Stated(state, "result", result, 20.60198082, kFloatSum);
+    CellSteps(state, 20.60198082, [](emu::Cell& cell, double t, bool negative) {
+        return cell.AdvanceCurrentTo(t, negative ? -5e-6 : 5e-6, 1e-4);
+    });
 }
 BENCHMARK(BM_CellStepsUnderASetCurrent)->Unit(benchmark::kMillisecond);
 

@@ -40,45 +40,45 @@ void Convert(CEcRun& r, const Sums& s) {
     }
 }
 
-void BM_HostSideOfOnePoint(benchmark::State& state) {
+// Each iteration the sums converted into the run's records, then |Z| as `z(r)` finds it;
+// the records' length and the last |Z| against the stated one.
+template <class Z>
+void ConvertThenZ(benchmark::State& state, double stated, Z z) {
     CEcRun r(4 * kN);
     r.ActiveSensitivity = 1e-3f;
     const Sums s;
-    double z = 0;
+    double found = 0;
     for (auto _ : state) {
         Convert(r, s);
-        float amplitude = 0;
-        benchmark::DoNotOptimize(imp::TransformRecords(r, kN, kBin, &amplitude, nullptr));
-        benchmark::DoNotOptimize(z = ImpedanceOf(r).m_fZMod);
+        benchmark::DoNotOptimize(found = z(r));
     }
     Stated(state, "record_points", kN, 2048);
-    Stated(state, "z_mod", z, 6.249999523, kFloatSum);
+    Stated(state, "z_mod", found, stated, kFloatSum);
     state.counters["points/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_HostSideOfOnePoint(benchmark::State& state) {
+    ConvertThenZ(state, 6.249999523, [](CEcRun& r) {
+        float amplitude = 0;
+        benchmark::DoNotOptimize(imp::TransformRecords(r, kN, kBin, &amplitude, nullptr));
+        return double(ImpedanceOf(r).m_fZMod);
+    });
     state.counters["wire s/record"] = kWireSeconds;
 }
 BENCHMARK(BM_HostSideOfOnePoint)->Unit(benchmark::kMicrosecond);
 
 // Baseline: the same conversion and one bin of each record by a direct sum.
 void BM_ConvertAndOneBinBySum(benchmark::State& state) {
-    CEcRun r(4 * kN);
-    r.ActiveSensitivity = 1e-3f;
-    const Sums s;
-    double z = 0;
-    for (auto _ : state) {
-        Convert(r, s);
+    ConvertThenZ(state, 6.249999743, [](CEcRun& r) {
         std::complex<double> v = 0, i = 0;
         for (int j = 0; j < kN; ++j) {
             const std::complex<double> w = std::polar(1.0, -2 * M_PI * kBin * j / kN);
             i += double(r.SecondX[j]) * w;
             v += double(r.SecondY[j]) * w;
         }
-        benchmark::DoNotOptimize(z = std::abs(v) / std::abs(i));
-    }
-    Stated(state, "record_points", kN, 2048);
-    Stated(state, "z_mod", z, 6.249999743, kFloatSum);
-    state.counters["points/s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        return std::abs(v) / std::abs(i);
+    });
 }
 BENCHMARK(BM_ConvertAndOneBinBySum)->Unit(benchmark::kMicrosecond);
 

@@ -63,32 +63,36 @@ void SetUp(CGraphDraw& g, DrawContext& dc) {
     g.PrepareSymbol(dc);
 }
 
-void BM_PlotPointCounting(benchmark::State& state) {
+// plot(g, dc, d) each iteration from a lifted pen, on a context that counts the draw calls; the
+// points and the draw calls of one plot.
+template <class Plot>
+void CountDrawCalls(benchmark::State& state, double statedCalls, Plot plot) {
     const Data& d = TheData();
     CountingDrawContext dc;
     CGraphDraw g;
     SetUp(g, dc);
     for (auto _ : state) {
         g.m_bPenUp = 1;
-        for (int i = 0; i < kPoints; ++i) g.PlotPoint(dc, d.x[i], d.y[i]);
+        plot(g, dc, d);
     }
     benchmark::DoNotOptimize(dc.calls);
     g.ReleaseTools(dc);
     state.SetItemsProcessed(state.iterations() * kPoints);
     Stated(state, "points", kPoints, 4194304);
-    Stated(state, "draw_calls", double(dc.calls) / double(state.iterations()), 4194303);
+    Stated(state, "draw_calls", double(dc.calls) / double(state.iterations()), statedCalls);
+}
+
+void BM_PlotPointCounting(benchmark::State& state) {
+    CountDrawCalls(state, 4194303, [](CGraphDraw& g, CountingDrawContext& dc, const Data& d) {
+        for (int i = 0; i < kPoints; ++i) g.PlotPoint(dc, d.x[i], d.y[i]);
+    });
 }
 BENCHMARK(BM_PlotPointCounting)->Unit(benchmark::kMillisecond);
 
 // The same points through a batch over the arrays (what the view's paint and the live plot's
 // redraws use).
 void BM_PlotRangeCounting(benchmark::State& state) {
-    const Data& d = TheData();
-    CountingDrawContext dc;
-    CGraphDraw g;
-    SetUp(g, dc);
-    for (auto _ : state) {
-        g.m_bPenUp = 1;
+    CountDrawCalls(state, 44922, [](CGraphDraw& g, CountingDrawContext& dc, const Data& d) {
         CurveScope curve(g, dc);
         CurveBatch points(g, dc);
         points.PlotRange(0, kPoints, 1, [&](long i, float& x, float& y) {
@@ -96,12 +100,7 @@ void BM_PlotRangeCounting(benchmark::State& state) {
             y = d.y[size_t(i)];
             return CurveBatch::Act::Plot;
         });
-    }
-    benchmark::DoNotOptimize(dc.calls);
-    g.ReleaseTools(dc);
-    state.SetItemsProcessed(state.iterations() * kPoints);
-    Stated(state, "points", kPoints, 4194304);
-    Stated(state, "draw_calls", double(dc.calls) / double(state.iterations()), 44922);
+    });
 }
 BENCHMARK(BM_PlotRangeCounting)->Unit(benchmark::kMillisecond);
 

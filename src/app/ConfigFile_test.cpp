@@ -15,6 +15,7 @@
 #include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
+#include "app/testing/ConfigDocStore.h"
 #include "platform/BinaryFile.h"
 #include "platform/HostileFiles.h"
 #include "platform/Locations.h"
@@ -31,49 +32,6 @@ const char kMacroText[] =
     "'for...next' loop\r\n\r\n# Run a CV with internal dummy cell (resistor).\r\ndummyon      "
     "# Control > Cell > Test with Internal Dummy Cell\r\ntech: cv\r\nei: 0.1\r\neh: "
     "0.1\r\nel: -0.1\r\nqt: 0        # Quiet Time\r\nrun\r\ndummyoff\r\n";
-
-// Storage for the document members the file keeps, with a new document's values.
-struct DocStore {
-    int showProfile = 1, equilibrium = 0, dimensionless = 0;
-    int cvSimMode = 1, simSystem = 0, mechCount1 = 2, mechCount2 = 1;
-    float temperature = 25, resistance = 0, capacitance = 1;
-    float a[14] = {}, b[14] = {}, c[14] = {}, d[10] = {}, e[10] = {};
-    int16_t codes[10] = {};
-    int16_t matrix[112] = {};
-    std::string mechanism;
-    EcParamBlock setup{};
-
-    DocStore() {
-        for (float& v : c) v = 0.5f;
-        for (float& v : e) v = 1e-5f;
-        d[1] = 0.001f;
-        Disp::Intensity(setup) = Disp::ElectrodeArea(setup) = 1;
-        Disp::QcmF0(setup) = 8e6f;
-    }
-    ConfigDocFields Fields() {
-        ConfigDocFields f;
-        f.m_bSimShowProfile = &showProfile;
-        f.m_bSimEquilibrium = &equilibrium;
-        f.m_bSimDimensionless = &dimensionless;
-        f.m_nCvSimMode = &cvSimMode;
-        f.m_nSimSystem = &simSystem;
-        f.m_nSimMechCount1 = &mechCount1;
-        f.m_nSimMechCount2 = &mechCount2;
-        f.m_fSimTemperature = &temperature;
-        f.m_fSimResistance = &resistance;
-        f.m_fSimCapacitance = &capacitance;
-        f.m_fSimTableA = a;
-        f.m_fSimTableB = b;
-        f.m_fSimTableC = c;
-        f.m_fSimTableD = d;
-        f.m_fSimTableE = e;
-        f.m_nSimCodes = codes;
-        f.m_nSimMatrix = matrix;
-        f.m_strMechanism = &mechanism;
-        f.m_setup = &setup;
-        return f;
-    }
-};
 
 int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
     int32_t v;
@@ -137,7 +95,7 @@ protected:
     }
 
     std::filesystem::path m_dir;
-    DocStore m_doc;
+    ConfigDocStore m_doc;
 };
 
 TEST_F(ConfigFileTest, NewFileHasTheFixedLayout) {
@@ -217,7 +175,7 @@ TEST_F(ConfigFileTest, EveryFieldSurvivesAWriteAndRead) {
     b.insert(b.end(), tail.begin() + kCfgFixedBytes, tail.end());
 
     ResetGlobalsForTests();
-    DocStore fresh;
+    ConfigDocStore fresh;
     ASSERT_EQ(ReadConfigBytes(b, fresh.Fields()), 1);
     EXPECT_EQ(ConfigBytes(fresh.Fields()), b);
     EXPECT_EQ(g_lfHeader.faceName, "Ωmega Sans");
@@ -315,7 +273,7 @@ TEST_F(ConfigFileTest, Layout41IsReadWithItsOwnRulesAndRewrittenAs42) {
     ResetGlobalsForTests();
     g_lfAxisLabel.faceName = "Arial";     // file: "Arial Narrow", 12 bytes
     g_lfHeader.faceName = "Courier New";  // file: "Arial", 5 bytes
-    DocStore doc;
+    ConfigDocStore doc;
     doc.codes[9] = 99;
     doc.matrix[111] = 98;
     ASSERT_EQ(ReadConfigFile(path, doc.Fields()), 1);
@@ -344,7 +302,7 @@ TEST_F(ConfigFileTest, FontEffectsAndTextSwitchTravelInTheExtensionBlock) {
     const std::vector<uint8_t> full = ConfigBytes(m_doc.Fields());
 
     ResetGlobalsForTests();
-    DocStore doc;
+    ConfigDocStore doc;
     ASSERT_EQ(ReadConfigBytes(full, doc.Fields()), 1);
     EXPECT_TRUE(g_lfHeader.italic);
     EXPECT_TRUE(g_lfHeader.underline);
@@ -363,7 +321,7 @@ TEST_F(ConfigFileTest, FontEffectsAndTextSwitchTravelInTheExtensionBlock) {
         g_lfHeader.underline = true;
         g_lfResults.pitchAndFamily = 0x11;
         g_bInsertTextDisplay = 0;
-        DocStore again;
+        ConfigDocStore again;
         // Cut inside the block is a damaged file; without the block, one of the earlier layout.
         ASSERT_EQ(ReadConfigBytes({withPath.begin(), withPath.end() - long(cut)}, again.Fields()),
                   cut == 68 ? 1 : kCfgDamaged);
@@ -397,7 +355,7 @@ TEST_F(ConfigFileTest, ShortAndDamagedFilesKeepWhatTheyCannotSupply) {
     auto read = [&](std::vector<uint8_t> b) {
         ResetGlobalsForTests();
         g_strDataFolder = "earlier";
-        DocStore doc;
+        ConfigDocStore doc;
         return ReadConfigBytes(std::move(b), doc.Fields());
     };
 
@@ -456,7 +414,7 @@ TEST_F(ConfigFileTest, ANulInsideAStoredTextIsNamedAndTheFileKept) {
         std::string* text;
         const char* name;
     };
-    DocStore store;
+    ConfigDocStore store;
     const Case cases[] = {{&g_strDataFolder, "data folder"},
                           {&g_strMacroText, "macro"},
                           {&store.mechanism, "mechanism"},
@@ -482,7 +440,7 @@ TEST_F(ConfigFileTest, ANulInsideAStoredTextIsNamedAndTheFileKept) {
                 std::fclose(f);
             }
             ResetGlobalsForTests();
-            DocStore read;
+            ConfigDocStore read;
             TakeConfigRepairNotice();
             ASSERT_EQ(LoadOrCreateConfigFile(read.Fields()), path);
             const std::string* got = c.text == &store.mechanism ? &read.mechanism : c.text;
@@ -495,7 +453,7 @@ TEST_F(ConfigFileTest, ANulInsideAStoredTextIsNamedAndTheFileKept) {
             std::vector<uint8_t> kept;
             ASSERT_EQ(ReadWholeFile(path + ".bad", kept), 1);
             EXPECT_EQ(kept, bytes);
-            DocStore again;
+            ConfigDocStore again;
             EXPECT_EQ(ReadConfigFile(path, again.Fields()), 1);
         }
 }
@@ -569,7 +527,7 @@ TEST_F(ConfigFileTest, OutOfRangeValuesBecomeDefaultsAndAreNamed) {
         else PutI32(b, c.offset, c.i);
         ASSERT_EQ(WriteFileAtomically(path, b.data(), b.size()), 1);
         ResetGlobalsForTests();
-        DocStore doc;
+        ConfigDocStore doc;
         std::vector<std::string> repaired;
         ASSERT_EQ(LoadConfigFile(path, doc.Fields(), repaired), 1);
         EXPECT_EQ(repaired, std::vector<std::string>{c.name});
@@ -588,13 +546,13 @@ TEST_F(ConfigFileTest, ValuesNoDialogAllowsAreStoredAsDefaults) {
     const std::vector<uint8_t> base = ConfigBytes(m_doc.Fields());
     const std::string path = (m_dir / "opened.cfg").string();
     for (const float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
-        DocStore doc;
+        ConfigDocStore doc;
         Disp::ElectrodeArea(doc.setup) = bad;
         Disp::QcmF0(doc.setup) = bad;
         ASSERT_EQ(WriteConfigFile(path, doc.Fields()), 1);
         EXPECT_TRUE(std::isnan(bad) ? std::isnan(Disp::ElectrodeArea(doc.setup)) : Disp::ElectrodeArea(doc.setup) == bad);
         ResetGlobalsForTests();
-        DocStore again;
+        ConfigDocStore again;
         Disp::ElectrodeArea(again.setup) = Disp::QcmF0(again.setup) = 5;
         std::vector<std::string> repaired;
         ASSERT_EQ(LoadConfigFile(path, again.Fields(), repaired), 1);
@@ -616,13 +574,13 @@ TEST_F(ConfigFileTest, RandomBodiesBehindAValidHeaderLoadRepaired) {
         for (size_t k = 0; k < length; ++k) b.push_back(uint8_t(random()));
         ASSERT_EQ(WriteFileAtomically(path, b.data(), b.size()), 1);
         ResetGlobalsForTests();
-        DocStore doc;
+        ConfigDocStore doc;
         std::vector<std::string> repaired;
         ASSERT_NE(LoadConfigFile(path, doc.Fields(), repaired), 0) << n;
         repairedFiles += !repaired.empty();
         EXPECT_TRUE(RepairConfigValues(doc.Fields()).empty()) << n;
         ASSERT_EQ(WriteConfigFile(path, doc.Fields()), 1);
-        DocStore again;
+        ConfigDocStore again;
         ASSERT_EQ(LoadConfigFile(path, again.Fields(), repaired), 1);
         EXPECT_TRUE(repaired.empty()) << n;
     }

@@ -15,6 +15,8 @@
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimParamDialogs.h"
+#include "cvsim/testing/FitFixture.h"
+#include "cvsim/testing/MeasuredCv.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
@@ -25,7 +27,7 @@ namespace Id = SimParamId;
 namespace {
 
 // What one fit left: its values, its curve and the capacitance texts it showed.
-struct FitOutcome {
+struct FitReadings {
     double ko = 0, eo = 0, alpha = 0, capacitance = 0, fileCapacitance = 0;
     double offered = 0, offeredAgain = 0;  // the fit dialog's capacitance, first and next fit
     std::vector<float> curve;               // the fitted curve as stored, A
@@ -61,73 +63,31 @@ protected:
     // ko 0.01 cm/s, Eo 0, alpha 0.5, 1 mM, D 1e-5 cm2/s, 0.1 V/s from 0.2 V to -0.2 V and back
     // in 2 mV steps. The mechanism's start values are far from these.
     CEcDoc& Measured(float area, bool density) {
-        CvKernelInputs in;
-        in.m_system = 0;
-        in.m_nSpecies = 2;
-        in.m_nReactions = 1;
-        in.m_speciesLetter[1] = 'A';
-        in.m_speciesLetter[2] = 'B';
-        const char* line = "A+e=B";
-        for (int c = 0; line[c]; ++c) in.m_reactionText[1][size_t(c)] = uint16_t(line[c]);
-        in.m_initE = in.m_highE = 0.2f;
-        in.m_lowE = -0.2f;
-        in.m_scanRate = 0.1f;
-        in.m_sweepSegments = 2;
+        CvKernelInputs in = OneElectronCouple(0.2f, -0.2f, 0.01, 0, 1);
         in.m_sampleInterval = 0.002f;
         in.m_area = area;
-        in.m_capacitance = 1;
-        in.m_kfKo[1] = 0.01;
-        in.m_kbEo[1] = 0;
-        in.m_alpha[1] = 0.5;
-        in.m_conc[1] = 0.001;
-        in.m_diffCoef[1] = in.m_diffCoef[2] = 1e-5;
         CvKernel kernel;
         CvKernelHooks hooks;
         EXPECT_EQ(kernel.RunWaveform(in, hooks), 1);
-        const int n = kernel.m_nPoints;
 
         CEcDoc& doc = NewDoc();
-        EcParamBlock& s = doc.m_setup;
-        s.TechniqueId = 0;
-        s.InitE = s.HighE = 0.2f;
-        s.LowE = -0.2f;
-        s.ScanRate = 0.1f;
-        Disp::Segments(s) = 2;
-        s.SampleInterval = 0.002f;
-        s.PointCount = n;
-        Disp::ElectrodeArea(s) = area;
-        s.CurrentDensity = density;
-        for (int i = 0; i < n; ++i) {
-            doc.NewStoredValues().x[size_t(i)] = kernel.m_potential[size_t(i)];
-            doc.NewStoredValues().y[size_t(i)] = kernel.m_current[size_t(i)];
-        }
+        StoreMeasuredCv(doc, in, kernel);
+        Disp::ElectrodeArea(doc.m_setup) = area;
+        doc.m_setup.CurrentDensity = density;
         doc.CopySetupToData();
         doc.m_bAutoRange = 1;
         doc.PrepareDisplayData();
-        doc.m_strMechanism = "A + e = B\r\n";
-        doc.m_nSimSystem = 0;
-        doc.m_nSimMechCount1 = 2;
-        doc.m_nSimMechCount2 = 1;
-        doc.m_nSimCodes[1] = 'A';
-        doc.m_nSimCodes[2] = 'B';
-        for (int c = 0; line[c]; ++c) doc.m_nSimMatrix[c] = int16_t(line[c]);
-        doc.m_fSimTableA[1] = 1;
-        doc.m_fSimTableB[1] = 0.1f;
-        doc.m_fSimTableC[1] = 0.4f;
-        doc.m_fSimTableD[1] = 0.001f;
-        doc.m_fSimTableE[1] = doc.m_fSimTableE[2] = 1e-5f;
-        doc.m_fSimCapacitance = 5;
-        doc.m_bSimDimensionless = 0;
+        SetOneElectronMechanism(doc, 0.1f, 0.4f);
         return doc;
     }
 
     // Sim/CV Fitting with the mechanism kept; the fit dialog's capacitance is read, and set and
     // fixed when `fixed` is not empty. A second fit of the same data is then opened and
     // cancelled, to read the capacitance its dialog starts from.
-    FitOutcome Fit(float area, bool density, const std::string& fixed) {
+    FitReadings Fit(float area, bool density, const std::string& fixed) {
         ResetCvFitMemory();
         CEcDoc& doc = Measured(area, density);
-        FitOutcome out;
+        FitReadings out;
         auto open = [&](double& offered, bool go) {
             ui->QueueDialogResult(CvSimText::kCaptionSimulation, IDCANCEL);
             ui->QueueDialog(CvSimText::kCaptionCvFit, [&, go](HeadlessDialogHost& h) {
@@ -186,8 +146,8 @@ TEST_F(CvFitCurrentDensityTest, TheFitGivesTheWholeElectrodesValuesWhicheverWayI
     const Case cases[] = {{0.25f, "", 0}, {0.05f, "", 0.02}, {0.25f, "1.5", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("area ") + std::to_string(c.area) + ", fixed '" + c.fixed + "'");
-        const FitOutcome off = Fit(c.area, false, c.fixed);
-        const FitOutcome on = Fit(c.area, true, c.fixed);
+        const FitReadings off = Fit(c.area, false, c.fixed);
+        const FitReadings on = Fit(c.area, true, c.fixed);
         auto same = [&](double a, double b, double magnitude, const char* what) {
             EXPECT_NEAR(b, a, c.tolerance * magnitude) << what;
         };
@@ -206,7 +166,7 @@ TEST_F(CvFitCurrentDensityTest, TheFitGivesTheWholeElectrodesValuesWhicheverWayI
             same(off.curve[i], on.curve[i], peak, "stored curve");
 
         // What each fit says is its own capacitance, in uF of the whole electrode.
-        for (const FitOutcome* f : {&off, &on}) {
+        for (const FitReadings* f : {&off, &on}) {
             EXPECT_EQ(f->fileCapacitance, f->capacitance);
             EXPECT_NEAR(f->offeredAgain, f->capacitance, 0.01 * f->capacitance);
             EXPECT_NEAR(ValueOf(f->report), f->capacitance, 0.001 + 1e-3 * f->capacitance);

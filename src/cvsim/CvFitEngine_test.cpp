@@ -17,6 +17,8 @@
 #include "cvsim/CvKernel.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimParamDialogs.h"
+#include "cvsim/testing/FitFixture.h"
+#include "cvsim/testing/MeasuredCv.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
@@ -37,62 +39,18 @@ protected:
     // alpha 0.5, 1 mM, D 1e-5 cm2/s, 1 cm2, 5 uF, 0.1 V/s from 0.5 V down to -0.4 V and back
     // in 1 mV steps.
     CEcDoc& SimulatedMeasurement() {
-        CvKernelInputs in;
-        in.m_system = 0;
-        in.m_nSpecies = 2;
-        in.m_nReactions = 1;
-        in.m_speciesLetter[1] = 'A';
-        in.m_speciesLetter[2] = 'B';
-        const char* line = "A+e=B";
-        for (int c = 0; line[c]; ++c) in.m_reactionText[1][size_t(c)] = uint16_t(line[c]);
-        in.m_initE = in.m_highE = 0.5f;
-        in.m_lowE = -0.4f;
-        in.m_polarity = 0;
-        in.m_scanRate = 0.1f;
-        in.m_sweepSegments = 2;
-        in.m_sampleInterval = 0.001f;
-        in.m_capacitance = 5;
-        in.m_kfKo[1] = 0.01;
-        in.m_kbEo[1] = 0.05;
-        in.m_alpha[1] = 0.5;
-        in.m_conc[1] = 0.001;
-        in.m_diffCoef[1] = in.m_diffCoef[2] = 1e-5;
+        CvKernelInputs in = OneElectronCouple(0.5f, -0.4f, 0.01, 0.05, 5);
         CvKernel kernel;
         CvKernelHooks hooks;
         EXPECT_EQ(kernel.RunWaveform(in, hooks), 1);
-        const int n = kernel.m_nPoints;
 
         CEcDoc& doc = NewDoc();
-        EcParamBlock& s = doc.m_setup;
-        s.TechniqueId = 0;
-        s.InitE = s.HighE = 0.5f;
-        s.LowE = -0.4f;
-        s.InitPN = 0;
-        s.ScanRate = 0.1f;
-        Disp::Segments(s) = 2;
-        s.SampleInterval = kernel.m_stepE;
-        s.PointCount = n;
-        for (int i = 0; i < n; ++i) {
-            doc.NewStoredValues().x[size_t(i)] = kernel.m_potential[size_t(i)];
-            doc.NewStoredValues().y[size_t(i)] = kernel.m_current[size_t(i)];
-        }
+        StoreMeasuredCv(doc, in, kernel);
+        doc.m_setup.InitPN = 0;
         doc.CopySetupToData();
-        Disp::YMin(doc.m_data) = Disp::YMin(s) = -3e-4f;
-        Disp::YMax(doc.m_data) = Disp::YMax(s) = 3e-4f;
-        doc.m_strMechanism = "A + e = B\r\n";
-        doc.m_nSimSystem = 0;
-        doc.m_nSimMechCount1 = 2;
-        doc.m_nSimMechCount2 = 1;
-        doc.m_nSimCodes[1] = 'A';
-        doc.m_nSimCodes[2] = 'B';
-        for (int c = 0; line[c]; ++c) doc.m_nSimMatrix[c] = int16_t(line[c]);
-        doc.m_fSimTableA[1] = 1;
-        doc.m_fSimTableB[1] = 0;
-        doc.m_fSimTableC[1] = 0.5f;
-        doc.m_fSimTableD[1] = 0.001f;
-        doc.m_fSimTableE[1] = doc.m_fSimTableE[2] = 1e-5f;
-        doc.m_fSimCapacitance = 5;
-        doc.m_bSimDimensionless = 0;
+        Disp::YMin(doc.m_data) = Disp::YMin(doc.m_setup) = -3e-4f;
+        Disp::YMax(doc.m_data) = Disp::YMax(doc.m_setup) = 3e-4f;
+        SetOneElectronMechanism(doc, 0, 0.5f);
         // The plot's mapping as the view stores it: 0.5 V at the left edge.
         CCvFitEngine& fit = *doc.m_cvFit;
         fit.m_fXMax = 0.5f;

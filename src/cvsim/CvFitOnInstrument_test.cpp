@@ -7,6 +7,7 @@
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimParamDialogs.h"
+#include "cvsim/testing/MeasuredCv.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "testing/run/DocOnInstrument.h"
@@ -23,25 +24,6 @@ protected:
         if (IsSkipped()) return;
         Connect();
         ResetCvFitMemory();
-    }
-    // "A + e = B" with the cell's D, and start values far from the cell's.
-    void TypeMechanism(double diffusion) {
-        CEcDoc& d = *doc;
-        const char* line = "A+e=B";
-        d.m_strMechanism = "A + e = B\r\n";
-        d.m_nSimSystem = 0;
-        d.m_nSimMechCount1 = 2;
-        d.m_nSimMechCount2 = 1;
-        d.m_nSimCodes[1] = 'A';
-        d.m_nSimCodes[2] = 'B';
-        for (int c = 0; line[c]; ++c) d.m_nSimMatrix[c] = int16_t(line[c]);
-        d.m_fSimTableA[1] = 1;
-        d.m_fSimTableB[1] = 0.1f;
-        d.m_fSimTableC[1] = 0.4f;
-        d.m_fSimTableD[1] = 0.001f;
-        d.m_fSimTableE[1] = d.m_fSimTableE[2] = float(diffusion);
-        d.m_fSimCapacitance = 5;
-        d.m_bSimDimensionless = 0;
     }
 };
 
@@ -68,7 +50,8 @@ TEST_F(CvFitOnInstrument, TheFitReturnsTheCellsValues) {
     struct Case { int skip; double error; };
     for (const Case c : {Case{0, 5e-4}, Case{1, 7e-4}}) {
         SCOPED_TRACE(c.skip);
-        TypeMechanism(p.diffusion);
+        // The cell's D, and start values far from the cell's.
+        SetOneElectronMechanism(*doc, 0.1f, 0.4f, float(p.diffusion));
         CCvFitEngine& fit = *doc->m_cvFit;
         fit.m_fXMax = 0.2f;
         fit.m_fXMin = -0.2f;

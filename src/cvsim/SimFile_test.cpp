@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,41 @@ void Fill(CSimDlg& d) {
     d.m_mechanism = "A + e = B\r\n";
     for (int k = 0; k < 14; ++k) d.m_kfKo[k] = 1.5f * k, d.m_kbEo[k] = -0.01f * k, d.m_alpha[k] = 0.3f;
     for (int p = 0; p < 10; ++p) d.m_conc[p] = 1e-4f * p, d.m_diffCoef[p] = 1e-6f * (p + 1);
+}
+
+// A file saved from a dialog holding Fill's values, with the couple A + e = B's letters and
+// reaction line when `couple`.
+void SaveFilled(const std::string& path, bool couple) {
+    ScriptedUi ui;
+    CSimDlg d;
+    Fill(d);
+    if (couple) {
+        d.m_speciesLetter[1] = 'A', d.m_speciesLetter[2] = 'B';
+        const char line[] = "A+e=B";
+        for (int c = 0; c < 5; ++c) d.m_reactionText[c] = line[c];
+    }
+    ASSERT_EQ(d.WriteSimFile(path, "A + e = B\r\n"), 1);
+}
+
+// The mechanism a fresh dialog reads from `path`; "(refused)" when it refuses the file.
+std::string ReadMechanism(const std::string& path) {
+    ScriptedUi ui;
+    CSimDlg d;
+    return d.ReadSimFile(path) == 1 ? d.m_mechanism : "(refused)";
+}
+
+// Read pressed on `path` in a fresh dialog: the file is refused as not a simulation file, and
+// kept(d, untouched) checks what the dialog still holds against a fresh one.
+void ExpectReadRefused(const std::string& path, const std::string& what,
+                       const std::function<void(const CSimDlg& d, const CSimDlg& untouched)>& kept) {
+    ScriptedUi ui;
+    CSimDlg d, untouched;
+    HeadlessDialogHost host(d);
+    host.Init();
+    ui.QueueFileOpen(Answer(path));
+    host.Press(CvSimId::kRead);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Not a simulation file."}) << what;
+    kept(d, untouched);
 }
 
 }  // namespace
@@ -111,12 +147,7 @@ TEST(SimFile, SavedFileHasTheLayoutAndReadsBackBitForBit) {
 
 TEST(SimFile, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
     const std::string good = Scratch("good.sim");
-    {
-        ScriptedUi ui;
-        CSimDlg d;
-        Fill(d);
-        ASSERT_EQ(d.WriteSimFile(good, "A + e = B\r\n"), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveFilled(good, false));
     const std::vector<uint8_t> base = Bytes(good);
     struct Case { const char* what; std::vector<uint8_t> bytes; const char* name; };
     std::vector<Case> cases;
@@ -139,16 +170,11 @@ TEST(SimFile, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
     for (const Case& c : cases) {
         const std::string path = Scratch(c.name);
         Put(path, c.bytes);
-        ScriptedUi ui;
-        CSimDlg d, untouched;
-        HeadlessDialogHost host(d);
-        host.Init();
-        ui.QueueFileOpen(Answer(path));
-        host.Press(CvSimId::kRead);
-        EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Not a simulation file."}) << c.what;
-        EXPECT_EQ(std::memcmp(d.m_kfKo, untouched.m_kfKo, sizeof d.m_kfKo), 0) << c.what;
-        EXPECT_EQ(d.m_temperature, untouched.m_temperature) << c.what;
-        EXPECT_EQ(d.m_system, 0) << c.what;
+        ExpectReadRefused(path, c.what, [&](const CSimDlg& d, const CSimDlg& untouched) {
+            EXPECT_EQ(std::memcmp(d.m_kfKo, untouched.m_kfKo, sizeof d.m_kfKo), 0) << c.what;
+            EXPECT_EQ(d.m_temperature, untouched.m_temperature) << c.what;
+            EXPECT_EQ(d.m_system, 0) << c.what;
+        });
         unlink(path.c_str());
     }
     {  // a file that cannot be opened
@@ -161,10 +187,7 @@ TEST(SimFile, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
         longer.push_back(0x55);
         const std::string path = Scratch("trailing.sim");
         Put(path, longer);
-        ScriptedUi ui;
-        CSimDlg d;
-        EXPECT_EQ(d.ReadSimFile(path), 1);
-        EXPECT_EQ(d.m_mechanism, "A + e = B\r\n");
+        EXPECT_EQ(ReadMechanism(path), "A + e = B\r\n");
         unlink(path.c_str());
     }
     unlink(good.c_str());
@@ -199,10 +222,7 @@ TEST(SimFile, SaveNamesAndTextEncoding) {
     const std::vector<uint8_t> b = Bytes(path);
     ASSERT_GT(b.size(), 438u);
     EXPECT_EQ(std::string(b.begin() + 438, b.end()), "A + e = B \xE9 ?\r\n");
-    ScriptedUi ui;
-    CSimDlg d;
-    ASSERT_EQ(d.ReadSimFile(path), 1);
-    EXPECT_EQ(d.m_mechanism, "A + e = B \xC3\xA9 ?\r\n");
+    EXPECT_EQ(ReadMechanism(path), "A + e = B \xC3\xA9 ?\r\n");
     unlink(path.c_str());
     unlink(existing.c_str());
 }
@@ -211,15 +231,7 @@ TEST(SimFile, SaveNamesAndTextEncoding) {
 // and the dialog keeps what it had.
 TEST(SimFile, ValuesOutsideTheDialogsAreRefused) {
     const std::string good = Scratch("ranges.sim");
-    {
-        ScriptedUi ui;
-        CSimDlg d;
-        Fill(d);
-        d.m_speciesLetter[1] = 'A', d.m_speciesLetter[2] = 'B';
-        const char line[] = "A+e=B";
-        for (int c = 0; c < 5; ++c) d.m_reactionText[c] = line[c];
-        ASSERT_EQ(d.WriteSimFile(good, "A + e = B\r\n"), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveFilled(good, true));
     const std::vector<uint8_t> base = Bytes(good);
     {
         ScriptedUi ui;
@@ -279,17 +291,13 @@ TEST(SimFile, ValuesOutsideTheDialogsAreRefused) {
                 std::memcpy(&b[f.offset], &x, 4);
             }
             Put(path, b);
-            ScriptedUi ui;
-            CSimDlg d, untouched;
-            HeadlessDialogHost host(d);
-            host.Init();
-            ui.QueueFileOpen(Answer(path));
-            host.Press(CvSimId::kRead);
-            EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Not a simulation file."}) << f.what << " " << v;
-            EXPECT_EQ(std::memcmp(d.m_alpha, untouched.m_alpha, sizeof d.m_alpha), 0) << f.what;
-            EXPECT_EQ(d.m_scanRate, untouched.m_scanRate) << f.what;
-            EXPECT_EQ(d.m_sweepSegments, untouched.m_sweepSegments) << f.what;
-            EXPECT_EQ(d.m_sensIndex, untouched.m_sensIndex) << f.what;
+            ExpectReadRefused(path, std::string(f.what) + " " + std::to_string(v),
+                              [&](const CSimDlg& d, const CSimDlg& untouched) {
+                EXPECT_EQ(std::memcmp(d.m_alpha, untouched.m_alpha, sizeof d.m_alpha), 0) << f.what;
+                EXPECT_EQ(d.m_scanRate, untouched.m_scanRate) << f.what;
+                EXPECT_EQ(d.m_sweepSegments, untouched.m_sweepSegments) << f.what;
+                EXPECT_EQ(d.m_sensIndex, untouched.m_sensIndex) << f.what;
+            });
         }
     unlink(path.c_str());
     unlink(good.c_str());

@@ -29,30 +29,15 @@
 #include "run/RunDispatch.h"
 #include "testing/run/EmulatedCellRig.h"
 #include "testing/run/DocOnInstrument.h"
+#include "testing/run/MainRoad.h"
 #include "datafile/TextImport.h"
 
 namespace {
 
-class ImpMainRoad : public DocOnInstrument {
-protected:
-    ImpMainRoad() : DocOnInstrument(false) {}  // each test links the instrument its own way
-    void TearDown() override {
-        g_bSaveTextToo = 0;
-        DocOnInstrument::TearDown();
-    }
-};
+using ImpMainRoad = MainRoad;
 
 TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
-    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-    SetClock(&realClock);
-    emu::Config config;
-    config.speedFactor = 20;
-    MakeInstrument(config);
-    cell->UseRandles(emu::RandlesParams());  // 100 ohm, 1 kohm, 1 uF
-    ASSERT_TRUE(LinkOverPty());
-    g_bLinkOK = 1;
-    g_bAutoSave = 1;
-    g_bSaveTextToo = 1;
+    ASSERT_NO_FATAL_FAILURE(LinkSavingRuns(true));
 
     doc->m_setup.TechniqueId = 14;
     doc->m_setup.ImpMode = 1;
@@ -100,8 +85,7 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
     // "Save Text File As Well": the listing beside the data file holds every point to the
     // printed precision (4 significant figures, the phase to 0.1 degree), not the derived
     // display form.
-    std::filesystem::path text(doc->m_strSavePath);
-    text.replace_extension(".txt");
+    const std::filesystem::path text = SavedTextPath();
     ASSERT_TRUE(std::filesystem::exists(text)) << text;
     int k = 0;
     for (const std::string& line :
@@ -130,16 +114,7 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
 // box); the points come 2 s apart, and the document the header draws from, the saved file and
 // its text copy all say 2, not the 1 typed.
 TEST_F(ImpMainRoad, TimeRunRecordsTheIntervalItSampledAt) {
-    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-    SetClock(&realClock);
-    emu::Config config;
-    config.speedFactor = 20;
-    MakeInstrument(config);
-    cell->UseRandles(emu::RandlesParams());
-    ASSERT_TRUE(LinkOverPty());
-    g_bLinkOK = 1;
-    g_bAutoSave = 1;
-    g_bSaveTextToo = 1;
+    ASSERT_NO_FATAL_FAILURE(LinkSavingRuns(true));
 
     doc->m_setup.TechniqueId = 17;
     ui->QueueDialog("Impedance - Time Parameters",
@@ -163,10 +138,7 @@ TEST_F(ImpMainRoad, TimeRunRecordsTheIntervalItSampledAt) {
     CDataFile rec;
     ASSERT_EQ(CurrentRecordReader().ReadRecord(doc->m_strSavePath, rec), 1);
     EXPECT_FLOAT_EQ(rec.m_data.SampleInterval, 2);
-    std::filesystem::path text(doc->m_strSavePath);
-    text.replace_extension(".txt");
-    std::ifstream in(text);
-    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string listing = SavedListing();
     EXPECT_NE(listing.find("Sample Interval (s) = 2\r\n"), std::string::npos) << listing.substr(0, 600);
 }
 

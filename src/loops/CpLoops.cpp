@@ -79,6 +79,27 @@ bool Refused(CEcRun& r, bool booster)
     return false;
 }
 
+int Segments(const CEcRun& r) { return loops::SaturateInt(double(r.SweepSegments) + 0.001, 0, 1 << 30); }
+
+// The sample interval and the first n step times' point counts at it (rounded as PointsOf
+// does): with time priority the interval doubles (while under twice the fastest averaged
+// interval) until the whole run fits a `share`th of the buffers, then until each count fits
+// a 16-bit word.
+float PlanInterval(const CEcRun& r, int share, int32_t* counts, int n, double round)
+{
+    float t = r.SampleInterval;
+    if (r.SwitchByTime == 1) {
+        const double total = (double(r.StepTime[0]) + r.StepTime[1] + r.StepTime[2] + r.StepTime[3]) * Segments(r);
+        for (int k = 0; k < 64 && t < 2 * r.TransferTimeLimit2 && total / t > r.BlockSize / share; ++k) t *= 2;
+    }
+    for (int k = 0; k < 64; ++k) {
+        for (int j = 0; j < n; ++j) counts[j] = galv::PointsOf(r.StepTime[j], t, round);
+        if (*std::max_element(counts, counts + n) <= 65535) break;
+        t *= 2;
+    }
+    return t;
+}
+
 }  // namespace
 
 float SelectGalvanostatRange(CEcRun& r, float current)
@@ -105,22 +126,13 @@ void RunCp(CEcRun& r, DrawContext& dc)
     const bool booster = r.AccessoryCode == 3;
     if (Refused(r, booster)) return;
 
-    // 1, 2. The interval; with time priority it doubles until the run fits half the budget.
-    float t = r.SampleInterval;
-    const float w416 = r.TransferTimeLimit, w418 = r.TransferTimeLimit2;
-    const int segments = loops::SaturateInt(double(r.SweepSegments) + 0.001, 0, 1 << 30);
-    if (r.SwitchByTime == 1) {
-        const double total = (double(r.StepTime[0]) + r.StepTime[1] + r.StepTime[2] + r.StepTime[3]) * segments;
-        for (int k = 0; k < 64 && t < 2 * w418 && total / t > r.BlockSize / 2; ++k) t *= 2;
-    }
-    // 3, 4. Switching priority and the point counts, each within a 16-bit word.
-    cmdwords::Word<270>(r) = r.SwitchByTime;
+    // 1 .. 4. The interval (with time priority the run within half the budget), the
+    // switching priority and the point counts.
     int32_t counts[4] = {};
-    for (int k = 0; k < 64; ++k) {
-        for (int j = 0; j < 4; ++j) counts[j] = galv::PointsOf(r.StepTime[j], t);
-        if (*std::max_element(counts, counts + 4) <= 65535) break;
-        t *= 2;
-    }
+    const float t = PlanInterval(r, 2, counts, 4, 0.001);
+    cmdwords::Word<270>(r) = r.SwitchByTime;
+    const float w416 = r.TransferTimeLimit, w418 = r.TransferTimeLimit2;
+    const int segments = Segments(r);
     for (int32_t& c : counts) c = std::min(c, 65535);
     int32_t& cathodicPoints = cmdwords::Word<267>(r);
     int32_t& anodicPoints = cmdwords::Word<268>(r);
@@ -212,10 +224,7 @@ void RunCp(CEcRun& r, DrawContext& dc)
     for (;;) {
         int status = 0;
         float code = 0;
-        if (!galv::ReadStatusAndCodes(r, dc, r.TransferMode == 1, width, &status, &code, 1)) break;
-        if (r.TransferMode == 1 || r.TransferMode == 2) averagingFactor = 1;
-        else r.IdleStep(dc);
-        if (r.Stopped) break;
+        if (!galv::ReadPoint(r, dc, width, &status, &code, &averagingFactor)) break;
         if ((polarity == 0 && status == 1) || (polarity == 1 && status == 0)) {
             polarity = 1 - polarity;
             ++segment;
@@ -333,22 +342,13 @@ void RunCpTwoChannel(CEcRun& r, DrawContext& dc)
     // The document's flag and the engine's both mean the current-control signal.
     const bool currentSignal = r.SecondChannelData != 0 || r.AuxCurrentControl != 0;
 
-    // 1 .. 4. The interval: with time priority within a quarter of the budget; each segment's
-    // points within a 16-bit word.
-    float t = r.SampleInterval;
-    const float w416 = r.TransferTimeLimit, w418 = r.TransferTimeLimit2;
-    const int segments = loops::SaturateInt(double(r.SweepSegments) + 0.001, 0, 1 << 30);
-    if (r.SwitchByTime == 1) {
-        const double total = (double(r.StepTime[0]) + r.StepTime[1] + r.StepTime[2] + r.StepTime[3]) * segments;
-        for (int k = 0; k < 64 && t < 2 * w418 && total / t > r.BlockSize / 4; ++k) t *= 2;
-    }
-    cmdwords::Word<270>(r) = r.SwitchByTime;
+    // 1 .. 4. The interval (with time priority the run within a quarter of the budget), the
+    // switching priority and each segment's points.
     int32_t counts[2] = {};
-    for (int k = 0; k < 64; ++k) {
-        for (int j = 0; j < 2; ++j) counts[j] = galv::PointsOf(r.StepTime[j], t, 0.0001);
-        if (std::max(counts[0], counts[1]) <= 65535) break;
-        t *= 2;
-    }
+    float t = PlanInterval(r, 4, counts, 2, 0.0001);
+    cmdwords::Word<270>(r) = r.SwitchByTime;
+    const float w416 = r.TransferTimeLimit, w418 = r.TransferTimeLimit2;
+    const int segments = Segments(r);
     const TwoChannelSampling sampling = ChooseTwoChannelSampling(t, w416, w418, r.ConversionTime, currentSignal);
     if (!sampling.ok) {
         // No mode would be set and the instrument's points would not carry both channels.
@@ -448,23 +448,13 @@ void RunCpTwoChannel(CEcRun& r, DrawContext& dc)
             r.Plot.m_iDspData = 0;
             r.Plot.m_bAuxVoltage = 0;
             r.Plot.m_bAuxCurrent = 0;
-            r.Plot.SetAxisTitles();
-            r.Plot.ClearPage(dc);
-            r.Plot.DrawXAxis(dc);
-            r.Plot.DrawYAxis(dc);
-            r.Plot.m_bPenUp = 1;
-            for (int j = 0; j < store.Count(); ++j) r.PlotFolded(dc, store.X(j), store.Y(0, j));
+            loops::RedrawStoredCurve(r, dc, store, 0);
             r.SetupViewportDual(dc);
             secondPanel.Load(r);
             r.Plot.m_iDspData = kSecondChannelDisplay;
             r.Plot.m_bAuxVoltage = 1;
             r.Plot.m_bAuxCurrent = currentSignal ? 1 : 0;
-            r.Plot.SetAxisTitles();
-            r.Plot.ClearPage(dc);
-            r.Plot.DrawXAxis(dc);
-            r.Plot.DrawYAxis(dc);
-            r.Plot.m_bPenUp = 1;
-            for (int j = 0; j < store.Count(); ++j) r.PlotFolded(dc, store.X(j), store.Y(1, j));
+            loops::RedrawStoredCurve(r, dc, store, 1);
         }
         const float values[2] = {e, v2};
         const int n = store.Add(time, values);

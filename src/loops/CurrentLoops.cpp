@@ -381,10 +381,7 @@ void RunPsa(CEcRun& r, DrawContext& dc)
     for (long p = 1;; ++p) {
         int status = 0;
         float code = 0;
-        if (!galv::ReadStatusAndCodes(r, dc, r.TransferMode == 1, width, &status, &code, 1)) break;
-        if (r.TransferMode == 1 || r.TransferMode == 2) averagingFactor = 1;
-        else r.IdleStep(dc);
-        if (r.Stopped) break;
+        if (!galv::ReadPoint(r, dc, width, &status, &code, &averagingFactor)) break;
         const float time = float(double(p) * t0);
         const float e = galv::PotentialOf(r.ChannelVolts(code / averagingFactor), gain.k);
         r.LogValue(time);

@@ -63,6 +63,14 @@ bool ReadStatusAndCodes(CEcRun& r, DrawContext& dc, bool extraByte, int width, i
     return true;
 }
 
+bool ReadPoint(CEcRun& r, DrawContext& dc, int width, int* status, float* code, float* averagingFactor)
+{
+    if (!ReadStatusAndCodes(r, dc, r.TransferMode == 1, width, status, code, 1)) return false;
+    if (r.TransferMode == 1 || r.TransferMode == 2) *averagingFactor = 1;
+    else r.IdleStep(dc);
+    return !r.Stopped;
+}
+
 void GrowTimeAxis(CEcRun& r, DrawContext& dc, float t, const loops::StoredPoints& s)
 {
     if (!(t > r.Plot.m_fXMax) || !std::isfinite(t)) return;

@@ -27,6 +27,9 @@ bool StartChronopotentiometry(CEcRun& r, DrawContext& dc, float interval);
 // A point's status byte, the mode's extra byte when it has one, then `n` codes of `width`
 // bytes. False when the link failed, the run was stopped or the instrument sent its end (99).
 bool ReadStatusAndCodes(CEcRun& r, DrawContext& dc, bool extraByte, int width, int* status, float* codes, int n);
+// One point of the run's transfer mode: its status and one code. Modes 1 and 2 send means
+// (the averaging factor becomes 1); the others idle a step. False at the end, as above.
+bool ReadPoint(CEcRun& r, DrawContext& dc, int width, int* status, float* code, float* averagingFactor);
 
 // Doubles the panel's time axis until t fits, then draws the panel again with every stored
 // point of `s`.

@@ -278,22 +278,12 @@ int Panels(const CEcRun& r) { return std::clamp(int(r.PanelCount), 1, 3); }
 
 void SelectStacked(CEcRun& r, DrawContext& dc, int k)
 {
-    if (k == 1) r.SelectPanel1(dc);
-    else if (k == 2) r.SelectPanel2(dc);
-    else r.SelectPanel3(dc);
+    r.SelectStackedPanel(dc, CEcRun::PanelColumn::Full, k);
 }
 
 void SelectSide(CEcRun& r, DrawContext& dc, int panel, bool right)
 {
-    if (right) {
-        if (panel == 1) r.SelectRightPanel1(dc);
-        else if (panel == 2) r.SelectRightPanel2(dc);
-        else r.SelectRightPanel3(dc);
-    } else {
-        if (panel == 1) r.SelectLeftPanel1(dc);
-        else if (panel == 2) r.SelectLeftPanel2(dc);
-        else r.SelectLeftPanel3(dc);
-    }
+    r.SelectStackedPanel(dc, right ? CEcRun::PanelColumn::Right : CEcRun::PanelColumn::Left, panel);
 }
 
 void SetSidePanelRanges(CEcRun& r, float s2)

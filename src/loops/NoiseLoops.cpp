@@ -66,6 +66,17 @@ void SetNoiseSampling(CEcRun& r, float seconds)
     r.ConversionsPerSample = float(r.AveragingShift) * 65536 + float(r.AveragingCount);
 }
 
+// The conversions of one reading from `seconds` of it, then the run command (30) with its
+// points timed by the sample interval and no charge yet; false when the run ends there.
+bool StartNoiseRun(CEcRun& r, DrawContext& dc, float seconds)
+{
+    SetNoiseSampling(r, seconds);
+    if (!loops::StartRunCommand(r, dc, 30)) return false;
+    loops::ExpectTimedPoints(r, r.SampleInterval);
+    r.ChargeOffset = 0;
+    return true;
+}
+
 float StartAxis(const CEcRun& r) { return r.RunTime < 500 * r.SampleInterval ? r.RunTime : 500 * r.SampleInterval; }
 
 // One knock, the cell disconnected for the open-circuit reading, the trigger and the quiet
@@ -81,6 +92,26 @@ bool StartOpenCircuit(CEcRun& r, DrawContext& dc)
     r.SetRange8Temp(0, 0, 0);
     return true;
 }
+
+// The points' clock: a point every ts seconds, the run over half a period past its run time.
+struct PointClock {
+    double ts = 0, runTime = 0;
+    double t = 0;  // the time of the current point
+
+    double End() const { return runTime + ts / 2; }
+    // On to the next point; false where the run ends: stopped from the host side, or past
+    // its end (the stop pair then sent).
+    bool Next(CEcRun& r, DrawContext& dc)
+    {
+        t += ts;
+        if (r.PollStopPause(dc)) return false;
+        if (t > End()) {
+            r.SendStopPair();
+            return false;
+        }
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -134,25 +165,14 @@ void RunEcn(CEcRun& r, DrawContext& dc)
         ApplyGain(r, r.EcnGain);
     }
 
-    SetNoiseSampling(r, r.SampleInterval - 8 * r.TransferTimeLimit - 0.0003f);
-    if (!loops::StartRunCommand(r, dc, 30)) return;
+    if (!StartNoiseRun(r, dc, r.SampleInterval - 8 * r.TransferTimeLimit - 0.0003f)) return;
 
     loops::StoredPoints store(r.MainX, r.MainY, loops::UsableLength(r), 1, loops::Compaction::PairMeans);
-    loops::ExpectTimedPoints(r, r.SampleInterval);
-    const double ts = r.SampleInterval;
-    const double runTime = r.RunTime;
-    double t = 0;
+    PointClock clock{r.SampleInterval, r.RunTime};
     double charge = 0;  // the current's, kept in the engine for the charge abort
-    r.ChargeOffset = 0;
     r.PointCount = 0;
     r.StartTick = int32_t(GetTickCount());
-    for (;;) {
-        t += ts;
-        if (r.PollStopPause(dc)) break;
-        if (t > runTime + ts / 2) {
-            r.SendStopPair();
-            break;
-        }
+    while (clock.Next(r, dc)) {
         const float c = r.ReadUInt40Wait(dc);
         if (loops::ReadFailed(r)) break;
         const float v = -loops::ConvertCode(c, r.ConversionsPerSample, r.AdcFullScale, r.AdcOffset, r.AdcGain);
@@ -161,14 +181,14 @@ void RunEcn(CEcRun& r, DrawContext& dc)
         float value = 0;
         if (mode == 0) {
             value = -v * r.ActiveSensitivity;
-            charge += double(value) * ts;
+            charge += double(value) * clock.ts;
             r.ChargeOffset = float(charge);
         } else {
             value = v / g;
         }
-        r.LogValue(float(t));
+        r.LogValue(float(clock.t));
         r.LogValue(value);
-        const int k = store.Add(float(t), value);
+        const int k = store.Add(float(clock.t), value);
         if (k < 0) continue;
         if (mode == 0 && r.CurrentPolarity == 0) store.YSeries(0)[k] = -store.Y(0, k);
         const float y = store.Y(0, k);
@@ -183,7 +203,7 @@ void RunEcn(CEcRun& r, DrawContext& dc)
         if (store.CompactIfFull()) r.SampleInterval *= 2;
         r.PointCount = store.Count();
         // The axis doubles, up to the end of the run.
-        const float grown = plans::GrowTimeAxis(r.Plot.m_fXMax, float(t), float(runTime + ts / 2), float(runTime + ts / 2));
+        const float grown = plans::GrowTimeAxis(r.Plot.m_fXMax, float(clock.t), float(clock.End()), float(clock.End()));
         if (grown != r.Plot.m_fXMax) {
             r.Plot.SetAxisTitles();
             r.Plot.ClearPage(dc);
@@ -263,25 +283,14 @@ void RunEcnBoth(CEcRun& r, DrawContext& dc)
     const float g = GainOf(r.EcnGain);
     ApplyGain(r, r.EcnGain);
 
-    SetNoiseSampling(r, r.SampleInterval / 2 - 5 * r.TransferTimeLimit);
-    if (!loops::StartRunCommand(r, dc, 30)) return;
+    if (!StartNoiseRun(r, dc, r.SampleInterval / 2 - 5 * r.TransferTimeLimit)) return;
 
     loops::StoredPoints store(r.MainX, r.MainY, loops::UsableLength(r), 2, loops::Compaction::PairMeans);
-    loops::ExpectTimedPoints(r, r.SampleInterval);
-    const double ts = r.SampleInterval;
-    const double runTime = r.RunTime;
-    double t = 0;
+    PointClock clock{r.SampleInterval, r.RunTime};
     double charge = 0;  // the current's, kept in the engine for the charge abort
-    r.ChargeOffset = 0;
     float xMax = x0;
     r.StartTick = int32_t(GetTickCount());
-    for (;;) {
-        t += ts;
-        if (r.PollStopPause(dc)) break;
-        if (t > runTime + ts / 2) {
-            r.SendStopPair();
-            break;
-        }
+    while (clock.Next(r, dc)) {
         const float c1 = r.ReadUInt40Wait(dc);
         if (loops::ReadFailed(r)) break;
         const float c2 = r.ReadUInt40Wait(dc);
@@ -294,13 +303,13 @@ void RunEcnBoth(CEcRun& r, DrawContext& dc)
             loops::MarkOverflow(r, dc, 5100, r.StatusLineY2, RunLoopText::kEcnPotentialOverflow, r.Overflow2);
         const float i = -u * r.ActiveSensitivity;
         const float p = w / g;
-        charge += double(i) * ts;
+        charge += double(i) * clock.ts;
         r.ChargeOffset = float(charge);
-        r.LogValue(float(t));
+        r.LogValue(float(clock.t));
         r.LogValue(i);
         r.LogValue(p);
         const float values[2] = {i, p};
-        const int k = store.Add(float(t), values);
+        const int k = store.Add(float(clock.t), values);
         if (k < 0) continue;
         float* currents = store.YSeries(0);
         if (r.CurrentPolarity == 0) currents[k] = -currents[k];
@@ -320,7 +329,7 @@ void RunEcnBoth(CEcRun& r, DrawContext& dc)
         if (r.CheckAbortConditions(y)) break;
         if (store.CompactIfFull()) r.SampleInterval *= 2;
         r.PointCount = store.Count();
-        const float grown = plans::GrowTimeAxis(xMax, float(t), float(runTime + ts / 2), float(runTime + ts / 2));
+        const float grown = plans::GrowTimeAxis(xMax, float(clock.t), float(clock.End()), float(clock.End()));
         if (grown != xMax) {
             xMax = grown;
             panels(xMax, &store);

@@ -16,16 +16,9 @@
 
 namespace {
 
-using curve_dots::CurveSinceLastFullClear;
-using curve_dots::Dot;
-using curve_dots::kCurve;
-using curve_dots::ResizeComparison;
-using curve_dots::RunWithResize;
+using namespace curve_dots;
 
-struct Case {
-    const char* name;
-    int technique;
-    std::function<void(CEcRun&)> set;
+struct Case : ResizeCase {
     RunLoop loop = RunLoop();  // taken directly when the run would pick another
     std::function<void(CEcRun&, DrawContext&)> direct = nullptr;
 };
@@ -85,9 +78,7 @@ TEST_P(PulseRepaint, PointsAfterAResizeMatchAFreshRedrawAtTheNewSize) {
     Attach();
     auto r = Engine(c.technique);
     if (c.direct) SetRunLoop(c.loop, c.direct);
-    c.set(*r);
-    r->PlotColours[0] = kCurve;
-    ResizeComparison got = RunWithResize(*r, dc);
+    ResizeComparison got = RunCaseWithResize(*r, c, dc);
     if (HasFailure()) return;
     std::vector<Dot>& live = got.live;
     std::vector<Dot>& fresh = got.fresh;
@@ -100,13 +91,7 @@ TEST_P(PulseRepaint, PointsAfterAResizeMatchAFreshRedrawAtTheNewSize) {
     std::sort(live.begin(), live.end(), order);
     std::sort(fresh.begin(), fresh.end(), order);
     for (size_t k = 0; k < live.size(); ++k)
-        ASSERT_TRUE(live[k] == fresh[k])
-            << "dot " << k << " of " << live.size() << ": live (" << live[k].device.x << ", "
-            << live[k].device.y << "), redraw (" << fresh[k].device.x << ", " << fresh[k].device.y
-            << ")";
+        ASSERT_TRUE(SameDot(live, fresh, k));
 }
 
-INSTANTIATE_TEST_SUITE_P(PulseLayouts, PulseRepaint, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                             return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(PulseLayouts, PulseRepaint, ::testing::ValuesIn(kCases), CaseName());

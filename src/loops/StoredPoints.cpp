@@ -68,14 +68,14 @@ bool StoredPoints::CompactIfFull()
     return true;
 }
 
-void RedrawStoredCurve(CEcRun& r, DrawContext& dc, const StoredPoints& s)
+void RedrawStoredCurve(CEcRun& r, DrawContext& dc, const StoredPoints& s, int series)
 {
     r.Plot.SetAxisTitles();
     r.Plot.ClearPage(dc);
     r.Plot.DrawXAxis(dc);
     r.Plot.DrawYAxis(dc);
     r.Plot.m_bPenUp = 1;
-    for (int j = 0; j < s.Count(); ++j) r.PlotFolded(dc, s.X(j), s.Y(0, j));
+    for (int j = 0; j < s.Count(); ++j) r.PlotFolded(dc, s.X(j), s.Y(series, j));
 }
 
 }  // namespace loops

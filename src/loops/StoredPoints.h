@@ -69,7 +69,7 @@ private:
 };
 
 // The panel selected now again: cleared, its axes drawn with their titles, every stored point
-// of the first series plotted (after the time axis grew).
-void RedrawStoredCurve(CEcRun& r, DrawContext& dc, const StoredPoints& s);
+// of a series (the first by default) plotted (after the time axis grew).
+void RedrawStoredCurve(CEcRun& r, DrawContext& dc, const StoredPoints& s, int series = 0);
 
 }  // namespace loops

@@ -144,6 +144,15 @@ struct TimedReadings {
         charge += double(i) * ts;
         r.ChargeOffset = float(charge);
     }
+    // Zero Time pressed: the page cleared and the clock restarted; the caller frames it anew.
+    void ZeroTime(DrawContext& dc)
+    {
+        g_bZeroTime = 0;
+        r.SelectFullPage(dc);
+        r.Plot.SetAxisTitles();
+        r.Plot.ClearPage(dc);
+        Restart();
+    }
     // Zero Current pressed: the present output taken off the channel. False when the
     // instrument did not acknowledge it.
     bool ZeroCurrent(DrawContext& dc)
@@ -158,6 +167,29 @@ struct TimedReadings {
         return true;
     }
 };
+
+// The planner's input from the run's entries; the caller sets its point budget and grid.
+plans::ItInput ItInputOf(const CEcRun& r)
+{
+    return {.interval = r.SampleInterval,
+            .runTime = r.RunTime,
+            .byteTime = r.TransferTimeLimit,
+            .minFastInterval = r.TransferTimeLimit2,
+            .conversionTime = r.ConversionTime,
+            .lineFrequency = r.LineFrequency};
+}
+
+// The plan into the run block: the reading step, count, timer and sampling mode.
+void ApplyItPlan(CEcRun& r, const plans::ItPlan& plan)
+{
+    r.SampleInterval = plan.interval;
+    r.RunWordA = int32_t(std::min<uint32_t>(plan.readings, 0x7FFFFFFF));
+    r.SetSampleTimer(plan.interval);
+    r.TransferMode = plan.mode;
+    r.AveragingCount = plan.countLow;
+    if (plan.mode != 23) r.AveragingShift = plan.countHigh;  // mode 23 counts in one word
+    r.ConversionsPerSample = plan.divisor;
+}
 
 }  // namespace
 
@@ -193,24 +225,12 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
     }
 
     // Grid (none for the sine record: the interval as entered, from 1 us), budget, sampling.
-    plans::ItInput in;
-    in.interval = r.SampleInterval;
-    in.runTime = r.RunTime;
-    in.byteTime = r.TransferTimeLimit;
-    in.minFastInterval = r.TransferTimeLimit2;
-    in.conversionTime = r.ConversionTime;
+    plans::ItInput in = ItInputOf(r);
     in.maxPoints = form.sine ? std::min<int32_t>(r.BlockSize, loops::UsableLength(r)) : r.BlockSize;
-    in.lineFrequency = r.LineFrequency;
     in.grid = !form.sine;
     const plans::ItPlan plan = plans::PlanIt(in);
     const float originalInterval = plan.interval;
-    r.SampleInterval = plan.interval;
-    r.RunWordA = int32_t(std::min<uint32_t>(plan.readings, 0x7FFFFFFF));
-    r.SetSampleTimer(plan.interval);
-    r.TransferMode = plan.mode;
-    r.AveragingCount = plan.countLow;
-    r.AveragingShift = plan.countHigh;
-    r.ConversionsPerSample = plan.divisor;
+    ApplyItPlan(r, plan);
 
     // Live plot.
     auto frame = [&] {
@@ -309,11 +329,7 @@ void RunTimeBase(CEcRun& r, DrawContext& dc, const TimeBaseForm& form)
         }
         if (g_bLivePlotRepaint) r.InitLivePlot(dc);
         if (g_bZeroTime) {
-            g_bZeroTime = 0;
-            r.SelectFullPage(dc);
-            r.Plot.SetAxisTitles();
-            r.Plot.ClearPage(dc);
-            clk.Restart();
+            clk.ZeroTime(dc);
             frame();
             continue;
         }
@@ -388,23 +404,11 @@ void RunItTwoChannel(CEcRun& r, DrawContext& dc)
     r.RunTailWords[6] = aux ? 2 : 1;  // 297
 
     // 2 .. 5. Grid, budget (half the fast limit and half the buffers) and sampling.
-    plans::ItInput in;
-    in.interval = r.SampleInterval;
-    in.runTime = r.RunTime;
-    in.byteTime = r.TransferTimeLimit;
-    in.minFastInterval = r.TransferTimeLimit2;
-    in.conversionTime = r.ConversionTime;
+    plans::ItInput in = ItInputOf(r);
     in.maxPoints = std::min<int32_t>(r.BlockSize, loops::UsableLength(r));
-    in.lineFrequency = r.LineFrequency;
     const plans::ItPlan plan = plans::PlanItTwoChannel(in);
     const float originalInterval = plan.interval;
-    r.SampleInterval = plan.interval;
-    r.RunWordA = int32_t(std::min<uint32_t>(plan.readings, 0x7FFFFFFF));
-    r.SetSampleTimer(plan.interval);
-    r.TransferMode = plan.mode;
-    r.AveragingCount = plan.countLow;
-    if (plan.mode != 23) r.AveragingShift = plan.countHigh;  // mode 23 counts in one word
-    r.ConversionsPerSample = plan.divisor;
+    ApplyItPlan(r, plan);
     r.SecondChannelData = aux ? 0 : 1;
 
     // 6. Live plot: the channels side by side.
@@ -510,11 +514,7 @@ void RunItTwoChannel(CEcRun& r, DrawContext& dc)
         }
         if (g_bLivePlotRepaint) r.InitLivePlot(dc);
         if (g_bZeroTime) {
-            g_bZeroTime = 0;
-            r.SelectFullPage(dc);
-            r.Plot.SetAxisTitles();
-            r.Plot.ClearPage(dc);
-            clk.Restart();
+            clk.ZeroTime(dc);
             xMax = frame();
             if (mode >= 24) {
                 // Two readings in flight began before the restart.

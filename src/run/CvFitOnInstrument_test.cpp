@@ -71,14 +71,18 @@ protected:
         PumpMessages();
         ASSERT_EQ(doc->m_bRunFailed, 0);
     }
-    // Sim/CV Fitting with the mechanism "E", the fit's own window and a tolerance of 0.003;
-    // the closing prompt is clicked away once the search has ended.
-    void FitE() {
+    // Sim/CV Fitting with the mechanism "E" from the simulator's list, the fit's own start
+    // values and window (what the dialog offered goes to `offeredLow` and `offeredHigh` when
+    // given) and a tolerance of 0.003; the closing prompt is clicked away once the search has
+    // ended.
+    void FitE(double* offeredLow = nullptr, double* offeredHigh = nullptr) {
         ui->QueueDialog(CvSimText::kCaptionSimulation, [](HeadlessDialogHost& h) {
             h.Select(CvSimId::kMechanismSelect, 1);
             h.Press(IDOK);
         });
-        ui->QueueDialog(CvSimText::kCaptionCvFit, [&](HeadlessDialogHost& h) {
+        ui->QueueDialog(CvSimText::kCaptionCvFit, [=](HeadlessDialogHost& h) {
+            if (offeredLow) *offeredLow = std::stod(h.dialog().GetDlgItemText(SimParamId::kFitLow));
+            if (offeredHigh) *offeredHigh = std::stod(h.dialog().GetDlgItemText(SimParamId::kFitHigh));
             h.Select(SimParamId::kSkipList, 1);
             h.SetText(SimParamId::kTolerance, "0.003");
             h.Press(IDOK);
@@ -95,43 +99,15 @@ protected:
 };
 
 TEST_F(CvFitOnInstrument, TheFitFindsTheCellsCoupleAndThePaintShowsIt) {
-    // 0.4 V down to -0.4 V and back at 0.1 V/s in 1 mV steps.
-    ui->QueueDialog("Cyclic Voltammetry Parameters",
-                    TypeThenOk({{134, "0.4"}, {149, "0.4"}, {150, "-0.4"}, {128, "2"}, {137, "0.1"}, {138, "0.001"}, {139, "0"}}));
-    doc->Commands().Invoke(ID_SETUP_PARAMETERS);
-    doc->m_setup.Sensitivity = 1e-4f;
-    doc->m_setup.SensitivityIndex = 3;
-    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
-    PumpMessages();
-    ASSERT_EQ(doc->m_bRunFailed, 0);
+    ASSERT_NO_FATAL_FAILURE(RecordCv());
     const long n = doc->m_setup.PointCount;
     ASSERT_EQ(n, 1600);
     const Paint before = NextPaint();
     EXPECT_FALSE(before.error);
     EXPECT_EQ(before.markers, 0);
 
-    // The mechanism "E" from the simulator's list; the fit's own start values and window.
-    ui->QueueDialog(CvSimText::kCaptionSimulation, [](HeadlessDialogHost& h) {
-        h.Select(CvSimId::kMechanismSelect, 1);
-        h.Press(IDOK);
-    });
     double offeredLow = 0, offeredHigh = 0;
-    ui->QueueDialog(CvSimText::kCaptionCvFit, [&](HeadlessDialogHost& h) {
-        offeredLow = std::stod(h.dialog().GetDlgItemText(SimParamId::kFitLow));
-        offeredHigh = std::stod(h.dialog().GetDlgItemText(SimParamId::kFitHigh));
-        h.Select(SimParamId::kSkipList, 1);
-        h.SetText(SimParamId::kTolerance, "0.003");
-        h.Press(IDOK);
-    });
-    int polls = 0;
-    SetPumpHook([&] {
-        // The click that ends the closing prompt, once the search has ended.
-        if (++polls > 2 && doc->m_cvFit->m_bFitting && doc->m_cvFit->m_bestError < 0.02)
-            doc->m_cvFit->m_bClickRequest = 1;
-    });
-    doc->Commands().Invoke(ID_SIM_CVFITTING);
-    PumpMessages();
-    SetPumpHook({});
+    FitE(&offeredLow, &offeredHigh);
     EXPECT_EQ(doc->m_fitResult, 1);
     EXPECT_EQ(g_nCvFitDepth, 0);
     // The window the dialog offered holds both peaks of a couple at 0 V.

@@ -121,6 +121,40 @@ protected:
         s.QuietTime = 0;
     }
 
+    // A CV from `edge` down to -edge and back at 0.1 V/s (at 0.1 V, 4-byte sums of the
+    // conversions of 10 ms), a point a millivolt, the segments and the interval in the dialog's
+    // fields too.
+    static void SymmetricCv(EcParamBlock& s, float edge) {
+        s.TechniqueId = 0, s.InitPN = 0, s.ScanRate = 0.1f;
+        s.InitE = s.HighE = edge, s.LowE = -edge;
+        Disp::Segments(s) = s.SweepSegments2 = 2;
+        s.SampleInterval = s.SampleInterval2 = 0.001f;
+    }
+    // Once the run's stream (command 13) runs, the top byte of its tenth reading from then is
+    // inverted; `armed` turns true when the fault is set.
+    void GarbleTenthReading(bool& armed) {
+        SetPumpHook([this, &armed] {
+            if (armed || !doc->m_bRunning) return;
+            size_t bytes = 0, readings = 0;
+            bool running = false;
+            for (const emu::LogEntry& e : inst->Log().Entries()) {
+                if (e.kind == emu::LogEntry::Kind::Frame && e.command == 13) running = true;
+                if (e.kind != emu::LogEntry::Kind::Reply) continue;
+                bytes += e.bytes.size();
+                readings += running;
+            }
+            if (readings < 5) return;
+            armed = inst->ApplyFault("garble-reply=" + std::to_string(bytes + 4 * 9 + 4)) == 1;
+        });
+    }
+    // Control/Run Experiment to the run's end; then no pump hook and no faults are left.
+    void RunFromMenu() {
+        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+        PumpMessages();
+        SetPumpHook({});
+        inst->ClearFaults();
+    }
+
     // The main road: parameters, the command, the pump; then everything the run leaves.
     void MainRoad() {
         g_bAutoSave = 1;
@@ -428,36 +462,13 @@ TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
 // data are shown; the next run, clean, drops the mark.
 TEST_F(DocRunEndToEnd, AReadingOutOfItsFormIsMarkedInTheNoteAndOnTheStatusBar) {
     AttachInProcess();
-    EcParamBlock& s = doc->m_setup;
-    s.TechniqueId = 0;
-    s.InitE = s.HighE = 0.1f;
-    s.LowE = -0.1f;
-    s.InitPN = 0;
-    s.ScanRate = 0.1f;  // 4-byte sums of the conversions of 10 ms
-    Disp::Segments(s) = 2;
-    s.SampleInterval = 0.001f;
-    s.QuietTime = 0;
+    SymmetricCv(doc->m_setup, 0.1f);
+    doc->m_setup.QuietTime = 0;
     for (const bool garbled : {true, false}) {
         SCOPED_TRACE(garbled);
-        // Once the stream runs, the top byte of the tenth reading from then is inverted.
         bool armed = !garbled;
-        SetPumpHook([&] {
-            if (armed || !doc->m_bRunning) return;
-            size_t bytes = 0, readings = 0;
-            bool running = false;
-            for (const emu::LogEntry& e : inst->Log().Entries()) {
-                if (e.kind == emu::LogEntry::Kind::Frame && e.command == 13) running = true;
-                if (e.kind != emu::LogEntry::Kind::Reply) continue;
-                bytes += e.bytes.size();
-                readings += running;
-            }
-            if (readings < 5) return;
-            armed = inst->ApplyFault("garble-reply=" + std::to_string(bytes + 4 * 9 + 4)) == 1;
-        });
-        doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
-        PumpMessages();
-        SetPumpHook({});
-        inst->ClearFaults();
+        GarbleTenthReading(armed);
+        RunFromMenu();
         ASSERT_TRUE(armed);
         ASSERT_EQ(doc->m_bRunFailed, 0);
         const int n = doc->m_data.PointCount;
@@ -494,15 +505,8 @@ TEST_F(DocRunEndToEnd, TheResultsLeaveOutTheReadingTheRunMarked) {
     AttachInProcess();
     g_bAutoSave = 1;
     g_bSaveTextToo = 1;
-    EcParamBlock& s = doc->m_setup;
-    s.TechniqueId = 0;
-    s.InitE = s.HighE = 0.1f;
-    s.LowE = -0.1f;
-    s.InitPN = 0;
-    s.ScanRate = 0.1f;
-    Disp::Segments(s) = 2;
-    s.SampleInterval = 0.001f;
-    s.QuietTime = 0;
+    SymmetricCv(doc->m_setup, 0.1f);
+    doc->m_setup.QuietTime = 0;
     ResetViewGlobalsForTests();
     SetDefaultColors();
     SetDefaultFonts();
@@ -550,24 +554,9 @@ TEST_F(DocRunEndToEnd, TheResultsLeaveOutTheReadingTheRunMarked) {
     // A run with the top byte of its tenth reading from the stream's start inverted.
     m_clock.SetNow({2024, 3, 15, 9, 31, 5});
     bool armed = false;
-    SetPumpHook([&] {
-        if (armed || !doc->m_bRunning) return;
-        size_t bytes = 0, readings = 0;
-        bool running = false;
-        for (const emu::LogEntry& e : inst->Log().Entries()) {
-            if (e.kind == emu::LogEntry::Kind::Frame && e.command == 13) running = true;
-            if (e.kind != emu::LogEntry::Kind::Reply) continue;
-            bytes += e.bytes.size();
-            readings += running;
-        }
-        if (readings < 5) return;
-        armed = inst->ApplyFault("garble-reply=" + std::to_string(bytes + 4 * 9 + 4)) == 1;
-    });
+    GarbleTenthReading(armed);
     inst->Log().Clear();
-    doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
-    PumpMessages();
-    SetPumpHook({});
-    inst->ClearFaults();
+    RunFromMenu();
     ASSERT_TRUE(armed);
     ASSERT_EQ(doc->m_bRunFailed, 0);
     const std::vector<long> marked = NoteMarks::BadPoints(doc->m_strNote);
@@ -815,14 +804,8 @@ TEST_F(RepetitiveEndToEnd, StoppedSecondRunIsWhatTheWindowShows) {
 // with "Semi-derivative" one symmetric peak a segment, both at the half-wave potential.
 TEST_F(RepetitiveEndToEnd, CvReportPeaksPerSegmentAndTheSemiDerivative) {
     EcParamBlock& s = doc->m_setup;
-    s.TechniqueId = 0;
-    s.InitE = s.HighE = 0.3f;
-    s.LowE = -0.3f;
+    SymmetricCv(s, 0.3f);
     s.FinalE = 0;
-    s.InitPN = 0;
-    s.ScanRate = 0.1f;
-    Disp::Segments(s) = s.SweepSegments2 = 2;
-    s.SampleInterval = s.SampleInterval2 = 0.001f;
     g_bCathodicPositive = 1;
     struct Case {
         int shape, dataType;
@@ -913,13 +896,7 @@ protected:
     void SetUp() override {
         DocRunEndToEnd::SetUp();
         EcParamBlock& s = doc->m_setup;
-        s.TechniqueId = 0;
-        s.InitE = s.HighE = 0.3f;
-        s.LowE = -0.3f;
-        s.InitPN = 0;
-        s.ScanRate = 0.1f;
-        Disp::Segments(s) = s.SweepSegments2 = 2;
-        s.SampleInterval = s.SampleInterval2 = 0.001f;
+        SymmetricCv(s, 0.3f);
         s.QuietTime = 0;
         s.Sensitivity = 1e-5f;
         s.SensitivityIndex = 4;

@@ -481,15 +481,10 @@ public:
     // ---- Live plot ----
     void SetupViewport(DrawContext& dc);
     void SetupViewportDual(DrawContext& dc);
-    void SelectPanel1(DrawContext& dc);
-    void SelectPanel2(DrawContext& dc);
-    void SelectPanel3(DrawContext& dc);
-    void SelectLeftPanel1(DrawContext& dc);
-    void SelectLeftPanel2(DrawContext& dc);
-    void SelectLeftPanel3(DrawContext& dc);
-    void SelectRightPanel1(DrawContext& dc);
-    void SelectRightPanel2(DrawContext& dc);
-    void SelectRightPanel3(DrawContext& dc);
+    // The columns of the stacked panels: the full width, or the left or right half.
+    enum class PanelColumn { Full, Left, Right };
+    // Stacked panel k (1..3) of a column; see the geometry table of the live plot.
+    void SelectStackedPanel(DrawContext& dc, PanelColumn column, int k);
     void SetPlotViewport(DrawContext& dc, int x, int y, int width, int height, int panel);
     void SelectFullPage(DrawContext& dc);
     int PolarityConvention() const;
@@ -531,6 +526,8 @@ public:
             return act;
         }, stored);
     }
+    // The curve (MainX[i], MainY[offset + i]), i from first to end - 1, from a lifted pen.
+    void PlotMainCurve(DrawContext& dc, int offset, int first, int end);
     // The same for the points (xs[i], ys[i]).
     void PlotFoldedArrays(CurveBatch& batch, int first, int end, const float* xs,
                           const float* ys) {

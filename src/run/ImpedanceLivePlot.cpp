@@ -190,6 +190,15 @@ void CEcRun::PlotImpedanceProgress(DrawContext& dc)
     const int n = std::min(PointCount, DataLength), half = DataLength / 2;
     const bool data = MainX && MainY;
     const float k = LiveImpedanceFactor;
+    // Panel 1 or 2 in a display: titles and axes, its ranges kept, its pen lifted.
+    auto framePanel = [&](int panel, int display) {
+        Plot.m_iDspData = display;
+        TitlesAndAxes(Plot, dc);
+        KeepRanges(Plot, panel == 1 ? PanelRanges : PanelRanges + 4);
+        if (panel == 1) SelectImpedancePen1(dc);
+        else SelectImpedancePen2(dc);
+        Plot.m_bPenUp = 1;
+    };
     if (ImpedancePlotFlag) {
         // Bode.
         const float x0 = LowFreq > 0 ? std::log10(LowFreq) : 0.0f, x1 = HighFreq > 0 ? std::log10(HighFreq) : 1.0f;
@@ -200,11 +209,7 @@ void CEcRun::PlotImpedanceProgress(DrawContext& dc)
             Plot.m_fYMin = std::trunc(10 * z[4]) / 10 - 0.1f;
             Plot.m_fYMax = std::trunc(10 * z[5]) / 10 + 0.1f;
         }
-        Plot.m_iDspData = 2;
-        TitlesAndAxes(Plot, dc);
-        KeepRanges(Plot, PanelRanges);
-        SelectImpedancePen1(dc);
-        Plot.m_bPenUp = 1;
+        framePanel(1, 2);
         if (data)
             for (int p = 0; p < n; ++p)
                 if (MainX[p] > 0) PlotFolded(dc, std::log10(MainX[p]), LogMagnitude(k * MainY[p], k * MainY[half + p]));
@@ -216,11 +221,7 @@ void CEcRun::PlotImpedanceProgress(DrawContext& dc)
         if (!(PanelRanges[7] < 45) && std::isfinite(z[7])) yMax = std::trunc(z[7] / 5) * 5 + 5;
         Plot.m_fYMin = yMin;
         Plot.m_fYMax = yMax;
-        Plot.m_iDspData = 3;
-        TitlesAndAxes(Plot, dc);
-        KeepRanges(Plot, PanelRanges + 4);
-        SelectImpedancePen2(dc);
-        Plot.m_bPenUp = 1;
+        framePanel(2, 3);
         if (data)
             for (int p = 0; p < n; ++p)
                 if (MainX[p] > 0) PlotFolded(dc, std::log10(MainX[p]), -ImpedancePhase(MainY[p], MainY[half + p]));
@@ -233,11 +234,7 @@ void CEcRun::PlotImpedanceProgress(DrawContext& dc)
         Plot.m_fXMin = Plot.m_fYMin = low;
         Plot.m_fXMax = Plot.m_fYMax = high;
     }
-    Plot.m_iDspData = 0;
-    TitlesAndAxes(Plot, dc);
-    KeepRanges(Plot, PanelRanges);
-    SelectImpedancePen1(dc);
-    Plot.m_bPenUp = 1;
+    framePanel(1, 0);
     if (data)
         for (int p = 0; p < n; ++p)
             if (std::isfinite(MainY[p]) && std::isfinite(MainY[half + p])) Plot.PlotPoint(dc, k * MainY[p], -k * MainY[half + p]);

@@ -47,33 +47,23 @@ int CEcRun::PolarityConventionB() const {
     return CurrentAxis == 1 ? YAxisReversed : (YAxisReversed ? 0 : 1);
 }
 
+// One of the two side-by-side panels: its left edge at x, its X and Y ranges the four panel
+// ranges from `ranges` on (X low, X high, Y low, Y high).
+static void SelectHalfPanel(CEcRun& r, DrawContext& dc, int x, const float* ranges) {
+    const int w = Trunc(r.ClientWidth / 2.0 * 0.9), h = Trunc(0.9 * r.ClientHeight);
+    r.SetPlotViewport(dc, x, r.ClientHeight - Trunc(0.05 * r.ClientHeight), w, h, -1);
+    r.Plot.m_fXMin = ranges[0];
+    r.Plot.m_fXMax = ranges[1];
+    r.Plot.m_fYMin = ranges[2];
+    r.Plot.m_fYMax = ranges[3];
+}
+
 void CEcRun::SetupViewport(DrawContext& dc) {
-    const int w = Trunc(ClientWidth / 2.0 * 0.9), h = Trunc(0.9 * ClientHeight);
-    dc.SetViewportOrg(Trunc(0.05 * ClientWidth), ClientHeight - Trunc(0.05 * ClientHeight));
-    dc.SetViewportExt(w, -h);
-    Plot.m_iViewportX = w;
-    Plot.m_iViewportY = h;
-    Plot.m_bReverseX = PolarityConvention();
-    Plot.m_bReverseY = PolarityConventionB();
-    Plot.m_fXMin = PanelRanges[0];
-    Plot.m_fXMax = PanelRanges[1];
-    Plot.m_fYMin = PanelRanges[2];
-    Plot.m_fYMax = PanelRanges[3];
+    SelectHalfPanel(*this, dc, Trunc(0.05 * ClientWidth), PanelRanges);
 }
 
 void CEcRun::SetupViewportDual(DrawContext& dc) {
-    const int w = Trunc(ClientWidth / 2.0 * 0.9), h = Trunc(0.9 * ClientHeight);
-    dc.SetViewportOrg(Trunc(ClientWidth / 2.0 + Trunc(0.05 * ClientWidth)),
-                      ClientHeight - Trunc(0.05 * ClientHeight));
-    dc.SetViewportExt(w, -h);
-    Plot.m_iViewportX = w;
-    Plot.m_iViewportY = h;
-    Plot.m_bReverseX = PolarityConvention();
-    Plot.m_bReverseY = PolarityConventionB();
-    Plot.m_fXMin = PanelRanges[4];
-    Plot.m_fXMax = PanelRanges[5];
-    Plot.m_fYMin = PanelRanges[6];
-    Plot.m_fYMax = PanelRanges[7];
+    SelectHalfPanel(*this, dc, Trunc(ClientWidth / 2.0 + Trunc(0.05 * ClientWidth)), PanelRanges + 4);
 }
 
 void CEcRun::SetPlotViewport(DrawContext& dc, int x, int y, int width, int height, int panel) {
@@ -89,25 +79,18 @@ void CEcRun::SetPlotViewport(DrawContext& dc, int x, int y, int width, int heigh
     }
 }
 
-namespace {
-
-enum Column { Full, Left, Right };
-
-}  // namespace
-
-// Stacked panel k (1..3) of a column; see the geometry table of the live plot.
-static void SelectStackedPanel(CEcRun& r, DrawContext& dc, int k, int column) {
-    const int W = r.ClientWidth, H = r.ClientHeight;
+void CEcRun::SelectStackedPanel(DrawContext& dc, PanelColumn column, int k) {
+    const int W = ClientWidth, H = ClientHeight;
     int x0 = 0, w = W;
-    if (column == Left) {
+    if (column == PanelColumn::Left) {
         x0 = Trunc(0.025 * W);
         w = Trunc(W / 2.0 * 0.9);
-    } else if (column == Right) {
+    } else if (column == PanelColumn::Right) {
         x0 = Trunc(W / 2.0 + 0.025 * W);
         w = Trunc(W / 2.0 * 0.9);
     }
-    const int panel = (column == Right ? 3 : 0) + (k - 1);
-    const int n = r.PanelCount;
+    const int panel = (column == PanelColumn::Right ? 3 : 0) + (k - 1);
+    const int n = PanelCount;
     int y0 = 0, h = 0;
     if (k == 1) {
         if (n <= 1) return;  // a single panel stays the full page
@@ -117,35 +100,7 @@ static void SelectStackedPanel(CEcRun& r, DrawContext& dc, int k, int column) {
     } else {
         Band(H, 3, 3, &y0, &h);
     }
-    r.SetPlotViewport(dc, x0, y0, w, h, panel);
-}
-
-void CEcRun::SelectPanel1(DrawContext& dc) {
-    SelectStackedPanel(*this, dc, 1, Full);
-}
-void CEcRun::SelectPanel2(DrawContext& dc) {
-    SelectStackedPanel(*this, dc, 2, Full);
-}
-void CEcRun::SelectPanel3(DrawContext& dc) {
-    SelectStackedPanel(*this, dc, 3, Full);
-}
-void CEcRun::SelectLeftPanel1(DrawContext& dc) {
-    SelectStackedPanel(*this, dc, 1, Left);
-}
-void CEcRun::SelectLeftPanel2(DrawContext& dc) {
-    SelectStackedPanel(*this, dc, 2, Left);
-}
-void CEcRun::SelectLeftPanel3(DrawContext& dc) {
-    SelectStackedPanel(*this, dc, 3, Left);
-}
-void CEcRun::SelectRightPanel1(DrawContext& dc) {
-    SelectStackedPanel(*this, dc, 1, Right);
-}
-void CEcRun::SelectRightPanel2(DrawContext& dc) {
-    SelectStackedPanel(*this, dc, 2, Right);
-}
-void CEcRun::SelectRightPanel3(DrawContext& dc) {
-    SelectStackedPanel(*this, dc, 3, Right);
+    SetPlotViewport(dc, x0, y0, w, h, panel);
 }
 
 void CEcRun::PlotFolded(DrawContext& dc, float x, float y) {
@@ -165,26 +120,35 @@ CurveBatch::Act CEcRun::FoldOrLift(float& y) const {
     return CurveBatch::Act::Plot;
 }
 
+// The pen and symbol of an impedance curve in its style and colour.
+static void SelectImpedancePen(CGraphDraw& plot, DrawContext& dc, int style, COLORREF colour) {
+    plot.m_iCurveStyle = style;
+    plot.m_iCurveWidth = 5;
+    plot.m_crCurve = colour;
+    plot.ResetCurvePen(dc);
+    plot.PrepareSymbol(dc);
+}
+
 void CEcRun::SelectImpedancePen1(DrawContext& dc) {
-    Plot.m_iCurveStyle = 2;
-    Plot.m_iCurveWidth = 5;
-    Plot.m_crCurve = PlotColours[0];
-    Plot.ResetCurvePen(dc);
-    Plot.PrepareSymbol(dc);
+    SelectImpedancePen(Plot, dc, 2, PlotColours[0]);
 }
 
 void CEcRun::SelectImpedancePen2(DrawContext& dc) {
-    Plot.m_iCurveStyle = 3;
-    Plot.m_iCurveWidth = 5;
-    Plot.m_crCurve = PlotColours[1];
-    Plot.ResetCurvePen(dc);
-    Plot.PrepareSymbol(dc);
+    SelectImpedancePen(Plot, dc, 3, PlotColours[1]);
 }
 
 namespace {
 
 void TitlesAndAxes(CGraphDraw& plot, DrawContext& dc) {
     plot.SetAxisTitles();
+    plot.DrawXAxis(dc);
+    plot.DrawYAxis(dc);
+}
+
+// The same on a panel cleared first (the second of two panels, drawn over the first's page).
+void TitlesAndAxesOnClearedPage(CGraphDraw& plot, DrawContext& dc) {
+    plot.SetAxisTitles();
+    plot.ClearPage(dc);
     plot.DrawXAxis(dc);
     plot.DrawYAxis(dc);
 }
@@ -237,17 +201,18 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
     };
     auto first = [&](int i) { return Y[i]; };
     auto second = [&](int i) { return Y[half + i]; };
-    auto twoHalves = [&](auto left, auto right) {
+    // The left of two side-by-side panels in display 0; the right one is the caller's.
+    auto leftHalf = [&](auto values) {
         r.SetupViewport(dc);
         p.m_iDspData = 0;
         TitlesAndAxes(p, dc);
-        plot(left, n, X);
+        plot(values, n, X);
+    };
+    auto twoHalves = [&](auto left, auto right) {
+        leftHalf(left);
         r.SetupViewportDual(dc);
         p.m_iDspData = 1;
-        p.SetAxisTitles();
-        p.ClearPage(dc);
-        p.DrawXAxis(dc);
-        p.DrawYAxis(dc);
+        TitlesAndAxesOnClearedPage(p, dc);
         plot(right, n, X);
     };
     if (id == TechniqueId::AmperometricIt || id == TechniqueId::Dpa || id == TechniqueId::Tpa ||
@@ -266,7 +231,7 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
         if (!r.SecondChannelData && id != TechniqueId::Ddpa) {
             const int count = panels < 1 ? 1 : panels > 3 ? 3 : panels;
             for (int k = 1; k <= count; ++k) {
-                SelectStackedPanel(r, dc, k, Full);
+                r.SelectStackedPanel(dc, CEcRun::PanelColumn::Full, k);
                 TitlesAndAxes(p, dc);
                 if (id == TechniqueId::Dpa)
                     plot([&](int i) { return Y[i] - Y[half + i]; }, n, X);
@@ -281,11 +246,11 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
         }
         if (panels == 2 || panels == 3) {
             for (int k = 1; k <= panels; ++k) {
-                SelectStackedPanel(r, dc, k, Left);
+                r.SelectStackedPanel(dc, CEcRun::PanelColumn::Left, k);
                 p.m_iPanel = 0;
                 TitlesAndAxes(p, dc);
                 plot(firstSignal, n, X);
-                SelectStackedPanel(r, dc, k, Right);
+                r.SelectStackedPanel(dc, CEcRun::PanelColumn::Right, k);
                 p.m_iPanel = 1;
                 TitlesAndAxes(p, dc);
                 plot(secondSignal, n, X);
@@ -307,10 +272,7 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
         TitlesAndAxes(p, dc);
         plot(second, n, X);
         if (r.CpEndReason) {
-            r.SetupViewport(dc);
-            p.m_iDspData = 0;
-            TitlesAndAxes(p, dc);
-            plot(first, n, X);
+            leftHalf(first);
             r.SetupViewportDual(dc);
             p.m_iDspData = 22;
             TitlesAndAxes(p, dc);
@@ -360,11 +322,8 @@ bool DrawGatedLayout(CEcRun& r, DrawContext& dc) {
             if (r.RedrawFlag)
                 for (int i = 0; i < n; ++i) r.RedrawPscImpedancePlot(dc, X[i], Y[i], Y[half + i]);
         } else if (r.ControlMode == 4) {
-            r.SetupViewport(dc);
-            p.m_iDspData = 0;
             p.m_iTechniqueMode = 4;
-            TitlesAndAxes(p, dc);
-            plot(first, n, X);
+            leftHalf(first);
             r.SetupViewportDual(dc);
             p.m_iDspData = 1;
             p.m_iImageQuantity = r.ProbeImageState;
@@ -429,18 +388,23 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
             plotAll([&](int i) { return BeRelativeCurrent(*this, MainY[half + i]); });
         return;
     }
+    // Two impedance panels: the main one in display `main`, its ranges kept, then the second
+    // in display `second`.
+    auto impedancePanels = [&](int main, int second) {
+        SetupViewport(dc);
+        Plot.m_iDspData = main;
+        TitlesAndAxes(Plot, dc);
+        PanelRanges[0] = Plot.m_fXMin;
+        PanelRanges[1] = Plot.m_fXMax;
+        PanelRanges[2] = Plot.m_fYMin;
+        PanelRanges[3] = Plot.m_fYMax;
+        SetupViewportDual(dc);
+        Plot.m_iDspData = second;
+        TitlesAndAxes(Plot, dc);
+    };
     if (id == TechniqueId::Impedance) {
         if (ImpedancePlotFlag == 1) {
-            SetupViewport(dc);
-            Plot.m_iDspData = 2;
-            TitlesAndAxes(Plot, dc);
-            PanelRanges[0] = Plot.m_fXMin;
-            PanelRanges[1] = Plot.m_fXMax;
-            PanelRanges[2] = Plot.m_fYMin;
-            PanelRanges[3] = Plot.m_fYMax;
-            SetupViewportDual(dc);
-            Plot.m_iDspData = 3;
-            TitlesAndAxes(Plot, dc);
+            impedancePanels(2, 3);
         } else {
             Plot.m_iDspData = 0;
             TitlesAndAxes(Plot, dc);
@@ -450,16 +414,7 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
         return;
     }
     if (id == TechniqueId::ImpedanceTime || id == TechniqueId::ImpedancePotential) {
-        SetupViewport(dc);
-        Plot.m_iDspData = 0;
-        TitlesAndAxes(Plot, dc);
-        PanelRanges[0] = Plot.m_fXMin;
-        PanelRanges[1] = Plot.m_fXMax;
-        PanelRanges[2] = Plot.m_fYMin;
-        PanelRanges[3] = Plot.m_fYMax;
-        SetupViewportDual(dc);
-        Plot.m_iDspData = 1;
-        TitlesAndAxes(Plot, dc);
+        impedancePanels(0, 1);
         for (int i = 0; i < n; ++i) RedrawImptPlot(dc, MainX[i], MainY[i], MainY[half + i]);
         return;
     }
@@ -482,11 +437,18 @@ void CEcRun::InitLivePlot(DrawContext& dc) {
     plotAll([&](int i) { return MainY[i]; });
     SetupViewportDual(dc);
     Plot.m_iAuxSignal = AuxInputOn ? 1 : 0;
-    Plot.SetAxisTitles();
-    Plot.ClearPage(dc);
-    Plot.DrawXAxis(dc);
-    Plot.DrawYAxis(dc);
+    TitlesAndAxesOnClearedPage(Plot, dc);
     plotAll([&](int i) { return MainY[half + i]; });
+}
+
+void CEcRun::PlotMainCurve(DrawContext& dc, int offset, int first, int end) {
+    Plot.m_bPenUp = 1;
+    CurveScope curve(Plot, dc);
+    CurveBatch points(Plot, dc);
+    PlotFoldedRange(points, first, end, [&](int i, float& x, float& y) {
+        x = MainX[i];
+        y = MainY[offset + i];
+    });
 }
 
 void CEcRun::RedrawLivePlot(DrawContext& dc, int first, int end) {
@@ -500,27 +462,12 @@ void CEcRun::RedrawLivePlot(DrawContext& dc, int first, int end) {
     if (end > DataLength) end = DataLength;
     const int half = DataLength / 2;
     auto panel = [&](int offset) {
-        Plot.SetAxisTitles();
-        Plot.ClearPage(dc);
-        Plot.DrawXAxis(dc);
-        Plot.DrawYAxis(dc);
-        Plot.m_bPenUp = 1;
-        CurveScope curve(Plot, dc);
-        CurveBatch points(Plot, dc);
-        PlotFoldedRange(points, first, end, [&](int i, float& x, float& y) {
-            x = MainX[i];
-            y = MainY[offset + i];
-        });
+        TitlesAndAxesOnClearedPage(Plot, dc);
+        PlotMainCurve(dc, offset, first, end);
     };
     if (AuxInputOn == 0) {
         TitlesAndAxes(Plot, dc);
-        Plot.m_bPenUp = 1;
-        CurveScope curve(Plot, dc);
-        CurveBatch points(Plot, dc);
-        PlotFoldedRange(points, first, end, [&](int i, float& x, float& y) {
-            x = MainX[i];
-            y = MainY[i];
-        });
+        PlotMainCurve(dc, 0, first, end);
         return;
     }
     // The right panel holds the auxiliary signal: its title says so, as the live drawing's does.

@@ -209,13 +209,7 @@ void CEcRun::RescaleSsfPanel(DrawContext& dc, float y, int first, int end, int p
     const int offset = panel == 1 ? 0 : DataLength / 2;
     first = std::max(first, 0);
     end = std::min(end, DataLength - offset);
-    Plot.m_bPenUp = 1;
-    CurveScope curve(Plot, dc);
-    CurveBatch points(Plot, dc);
-    PlotFoldedRange(points, first, end, [&](int i, float& x, float& y) {
-        x = MainX[i];
-        y = MainY[offset + i];
-    });
+    PlotMainCurve(dc, offset, first, end);
 }
 
 void CEcRun::RescaleLogPanel(DrawContext& dc, float y) {

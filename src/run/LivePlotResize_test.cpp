@@ -13,16 +13,9 @@
 
 namespace {
 
-using curve_dots::CurveSinceLastFullClear;
-using curve_dots::Dot;
-using curve_dots::kCurve;
-using curve_dots::ResizeComparison;
-using curve_dots::RunWithResize;
+using namespace curve_dots;
 
-struct Case {
-    const char* name;
-    int technique;
-    std::function<void(CEcRun&)> set;
+struct Case : ResizeCase {
     // An instrument that streams these readings in place of the emulated cell's.
     std::function<emu::StreamScript()> readings = nullptr;
 };
@@ -123,21 +116,13 @@ TEST_P(LivePlotResize, PointsAfterAResizeMatchAFreshRedrawAtTheNewSize) {
         Attach();
     }
     auto r = Engine(c.technique);
-    c.set(*r);
-    r->PlotColours[0] = kCurve;
-    ResizeComparison got = RunWithResize(*r, dc);
+    ResizeComparison got = RunCaseWithResize(*r, c, dc);
     if (HasFailure()) return;
     std::vector<Dot>& live = got.live;
     std::vector<Dot>& fresh = got.fresh;
     // From the last point back: the points drawn live after the resize first.
     for (size_t k = live.size(); k-- > 0;)
-        ASSERT_TRUE(live[k] == fresh[k])
-            << "dot " << k << " of " << live.size() << ": live (" << live[k].device.x << ", "
-            << live[k].device.y << "), redraw (" << fresh[k].device.x << ", " << fresh[k].device.y
-            << ")";
+        ASSERT_TRUE(SameDot(live, fresh, k));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLiveLayout, LivePlotResize, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                             return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryLiveLayout, LivePlotResize, ::testing::ValuesIn(kCases), CaseName());

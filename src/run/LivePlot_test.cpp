@@ -65,27 +65,29 @@ TEST_F(LivePlotTest, HalfWidthPanelsOfAThousandByEightHundredClient) {
 }
 
 TEST_F(LivePlotTest, StackedPanelSelectors) {
+    using Column = CEcRun::PanelColumn;
     struct Case {
         int panelCount;
-        void (CEcRun::*select)(DrawContext&);
+        Column column;
+        int k;
         bool changes;
         int x0, y0, w, h;
     } cases[] = {
-        {1, &CEcRun::SelectPanel1, false, 0, 0, 0, 0},  // a single panel stays the full page
-        {0, &CEcRun::SelectLeftPanel1, false, 0, 0, 0, 0},
-        {2, &CEcRun::SelectPanel1, true, 0, 784, 1000, 384},
-        {2, &CEcRun::SelectPanel2, true, 0, 384, 1000, 384},
-        {3, &CEcRun::SelectLeftPanel2, true, 25, 518, 450, 256},
-        {3, &CEcRun::SelectRightPanel3, true, 525, 251, 450, 256},
-        {1, &CEcRun::SelectPanel3, true, 0, 251, 1000, 256},  // always the three-band geometry
-        {4, &CEcRun::SelectPanel1, true, 0, 0, 1000, 0},      // zero height above three panels
-        {1, &CEcRun::SelectRightPanel2, true, 525, 0, 450, 0},
+        {1, Column::Full, 1, false, 0, 0, 0, 0},  // a single panel stays the full page
+        {0, Column::Left, 1, false, 0, 0, 0, 0},
+        {2, Column::Full, 1, true, 0, 784, 1000, 384},
+        {2, Column::Full, 2, true, 0, 384, 1000, 384},
+        {3, Column::Left, 2, true, 25, 518, 450, 256},
+        {3, Column::Right, 3, true, 525, 251, 450, 256},
+        {1, Column::Full, 3, true, 0, 251, 1000, 256},  // always the three-band geometry
+        {4, Column::Full, 1, true, 0, 0, 1000, 0},      // zero height above three panels
+        {1, Column::Right, 2, true, 525, 0, 450, 0},
     };
     for (const Case& c : cases) {
         r->PanelCount = c.panelCount;
         dc.SetViewportOrg(-1, -1);
         dc.SetViewportExt(7, 7);
-        (r.get()->*c.select)(dc);
+        r->SelectStackedPanel(dc, c.column, c.k);
         const Mapping& m = dc.GetMapping();
         if (!c.changes) {
             EXPECT_EQ(m.viewportOrg.x, -1) << c.panelCount;
@@ -105,7 +107,7 @@ TEST_F(LivePlotTest, StackedPanelSelectors) {
     r->PanelYLow[4] = -0.25f;
     r->PanelYHigh[4] = 0.75f;
     r->PanelCount = 2;
-    r->SelectRightPanel2(dc);
+    r->SelectStackedPanel(dc, Column::Right, 2);
     EXPECT_EQ(r->Plot.m_fXMin, -3);
     EXPECT_EQ(r->Plot.m_fXMax, 3);
     EXPECT_EQ(r->Plot.m_fYMin, -0.25f);

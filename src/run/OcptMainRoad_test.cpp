@@ -15,28 +15,14 @@
 #include "datafile/RecordReader.h"
 #include "testing/run/DocOnInstrument.h"
 #include "testing/run/DocRunFixture.h"
+#include "testing/run/MainRoad.h"
 
 namespace {
 
-class OcptMainRoad : public DocOnInstrument {
-protected:
-    OcptMainRoad() : DocOnInstrument(false) {}
-    void TearDown() override {
-        g_bSaveTextToo = 0;
-        DocOnInstrument::TearDown();
-    }
-};
+using OcptMainRoad = MainRoad;
 
 TEST_F(OcptMainRoad, ARunTimeShorterThanTenIntervalsIsRecordedAsRun) {
-    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
-    SetClock(&realClock);
-    emu::Config config;
-    config.speedFactor = 20;
-    MakeInstrument(config);
-    ASSERT_TRUE(LinkOverPty());
-    g_bLinkOK = 1;
-    g_bAutoSave = 1;
-    g_bSaveTextToo = 1;
+    ASSERT_NO_FATAL_FAILURE(LinkSavingRuns(false));
 
     doc->m_setup.TechniqueId = 26;
     ui->QueueDialog("Open Circuit Potential - Time Parameters",
@@ -59,10 +45,7 @@ TEST_F(OcptMainRoad, ARunTimeShorterThanTenIntervalsIsRecordedAsRun) {
     CDataFile rec;
     ASSERT_EQ(CurrentRecordReader().ReadRecord(doc->m_strSavePath, rec), 1);
     EXPECT_NEAR(rec.m_data.SampleInterval, ran, 1e-6);
-    std::filesystem::path text(doc->m_strSavePath);
-    text.replace_extension(".txt");
-    std::ifstream in(text);
-    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string listing = SavedListing();
     EXPECT_NE(listing.find("Sample Interval (s) = 1e-4\r\n"), std::string::npos) << listing.substr(0, 600);
 }
 

@@ -31,14 +31,6 @@ double VoltsOfWideStep(const Instrument& inst, uint32_t code, bool withGain)
     return double(int32_t(code)) / 65536 * (10.0 / 32768) * (withGain ? 1.02564 * inst.DacGain() : 1.0);
 }
 
-// The cell brought to the present at what the outputs hold, as a run command begins.
-void BringToNow(Instrument& i, EmulatedCell& cell)
-{
-    const double now = double(i.Now()) / 1e6;
-    if (cell.frontEnd && cell.frontEnd->Decode().cellOn) cell.Model().AdvanceTo(now, cell.CellPotential(), 0.01);
-    else cell.Model().IdleTo(std::max(now, cell.Model().Time()));
-}
-
 // Volts of a sine-table code: the output range command 74 chose (2 to 5: the attenuated
 // ranges of the A.C. amplitudes, each with its true scale).
 double SineResolution(Instrument& inst)
@@ -489,22 +481,13 @@ std::shared_ptr<TransducerState> AttachAcTransducerStreams(Instrument& inst, std
             st->speedTable = std::move(t);
         }));
     });
-    auto startWith = [&inst, weak](int command, auto make) {
-        inst.RegisterHandler(command, [weak, command, make](Instrument& i, const Instrument::Frame& f) {
-            i.State().lastWords[command] = f.words;
-            auto self = weak.lock();
-            if (!self) return;
-            BringToNow(i, *self);
-            i.StartActivity(make(i, self, f.words));
-        });
-    };
-    startWith(51, [st](Instrument&, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+    StartOnCommand(inst, weak, 51, [st](Instrument&, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<HmvStream>(c, st, RunBlock::Decode(w));
     });
-    startWith(24, [](Instrument& i, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+    StartOnCommand(inst, weak, 24, [](Instrument& i, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<AcvStream>(c, RunBlock::Decode(w), i.SineTable(0));
     });
-    startWith(21, [](Instrument& i, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+    StartOnCommand(inst, weak, 21, [](Instrument& i, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<FtacvStream>(c, RunBlock::Decode(w), i.SineTable(0));
     });
     // Command 99 with transfer mode 2 (its twelfth word) is the sampling scheme; the probe

@@ -108,25 +108,9 @@ double Cell::Step(double dt, double applied)
 
 double Cell::Implicit(double dt, double applied)
 {
-    const size_t n = m_x.size();
-    if (dt != m_vdt) SolveAuxiliary(dt);
-    // Profile with a zero surface concentration and the bulk at the far end.
-    {
-        std::vector<double>& cp = m_work;
-        std::vector<double>& dp = m_dp;
-        dp[0] = 0;
-        for (size_t i = 1; i + 1 < n; ++i) {
-            double m = m_b[i] - m_a[i] * cp[i - 1];
-            dp[i] = (m_c[i] - m_a[i] * dp[i - 1]) / m;
-        }
-        m_u[n - 1] = m_bulk;
-        for (size_t i = n - 1; i-- > 1;) m_u[i] = dp[i] - cp[i] * m_u[i + 1];
-        m_u[0] = 0;
-    }
-    const double k = m_p.electrons * kFaraday * m_p.area * m_p.diffusion / m_h[0];
     // Faradaic current linear in the surface concentration: i = alpha + beta * c0.
-    const double alpha = k * m_u[1];
-    const double beta = k * (m_v[1] - 1);
+    double alpha = 0, beta = 0;
+    SurfaceResponse(dt, &alpha, &beta);
     const double cap = m_p.capacitance * m_p.area;
     // The double layer charges through Rs as e^(-t/RC): the step's interface is where that
     // puts it, whatever the step's length (a ramp's tick can be many RC long), while the charge
@@ -135,26 +119,8 @@ double Cell::Implicit(double dt, double applied)
     const double x = m_p.resistance > 0 && cap > 0 ? dt / (m_p.resistance * cap) : 0;
     const double capStep = x > 1e-12 ? cap * x / std::expm1(std::min(x, 700.0)) : cap;
     const double previous = m_interface;
-    // The surface concentration of O at the interfacial potential e, and its slope: Nernst for
-    // a reversible couple; with k° the flux equals the Butler-Volmer rate,
-    // alpha + beta c0 = nFAk° (c0 e^(-a x) - (T - c0) e^((1-a) x)), x = f (e - E°).
-    const double rate = m_p.electrons * kFaraday * m_p.area * m_p.rateConstant;
-    const double a = m_p.transfer;
-    auto surface = [&](double e, double* slope) {
-        if (!(rate > 0)) {
-            const double s = m_total / (1 + std::exp(-m_f * (e - m_p.formalPotential)));
-            *slope = m_f * s * (1 - (m_total > 0 ? s / m_total : 0));
-            return s;
-        }
-        // Far past 5 V of overpotential the surface is long saturated; the bound keeps the
-        // exponentials finite.
-        const double x = std::clamp(m_f * (e - m_p.formalPotential), -200.0, 200.0);
-        const double kf = rate * std::exp(-a * x), kb = rate * std::exp((1 - a) * x);
-        const double num = alpha + kb * m_total, den = kf + kb - beta;
-        const double dkf = -a * m_f * kf, dkb = (1 - a) * m_f * kb;
-        *slope = (dkb * m_total * den - num * (dkf + dkb)) / (den * den);
-        return num / den;
-    };
+    // The surface concentration of O at the interfacial potential e, and its slope.
+    auto surface = [&](double e, double* slope) { return SurfaceAt(e, alpha, beta, slope); };
     auto residual = [&](double e) {
         double slope = 0;
         double i = alpha + beta * surface(e, &slope) - capStep * (e - previous) / dt;
@@ -177,11 +143,17 @@ double Cell::Implicit(double dt, double applied)
         if (hi - lo < 1e-13) break;
         e = next;
     }
+    EndStep(dt, e, alpha, beta);
+    return m_current;
+}
+
+void Cell::EndStep(double dt, double e, double alpha, double beta)
+{
     double unused = 0;
-    const double c0 = surface(e, &unused);
-    for (size_t i = 0; i < n; ++i) m_c[i] = m_u[i] + c0 * m_v[i];
+    const double c0 = SurfaceAt(e, alpha, beta, &unused);
+    for (size_t i = 0; i < m_x.size(); ++i) m_c[i] = m_u[i] + c0 * m_v[i];
     const double faradaic = alpha + beta * c0;
-    m_current = faradaic - cap * (e - previous) / dt;
+    m_current = faradaic - m_p.capacitance * m_p.area * (e - m_interface) / dt;
     m_interface = e;
     m_charge += faradaic * dt;
     m_passed += m_current * dt;
@@ -191,7 +163,6 @@ double Cell::Implicit(double dt, double applied)
         m_bulk = std::clamp(m_bulk, 0.0, m_total);
     }
     m_time += dt;
-    return m_current;
 }
 
 void Cell::SurfaceResponse(double dt, double* alpha, double* beta)
@@ -225,6 +196,8 @@ double Cell::SurfaceAt(double e, double alpha, double beta, double* slope) const
         return s;
     }
     const double a = m_p.transfer;
+    // Far past 5 V of overpotential the surface is long saturated; the bound keeps the
+    // exponentials finite.
     const double x = std::clamp(m_f * (e - m_p.formalPotential), -200.0, 200.0);
     const double kf = rate * std::exp(-a * x), kb = rate * std::exp((1 - a) * x);
     const double num = alpha + kb * m_total, den = kf + kb - beta;
@@ -235,7 +208,6 @@ double Cell::SurfaceAt(double e, double alpha, double beta, double* slope) const
 
 double Cell::ImplicitCurrent(double dt, double current, double compliance)
 {
-    const size_t n = m_x.size();
     double alpha = 0, beta = 0;
     SurfaceResponse(dt, &alpha, &beta);
     const double cap = m_p.capacitance * m_p.area;
@@ -266,19 +238,7 @@ double Cell::ImplicitCurrent(double dt, double current, double compliance)
             e = next;
         }
     }
-    double unused = 0;
-    const double c0 = SurfaceAt(e, alpha, beta, &unused);
-    for (size_t i = 0; i < n; ++i) m_c[i] = m_u[i] + c0 * m_v[i];
-    const double faradaic = alpha + beta * c0;
-    m_current = faradaic - cap * (e - previous) / dt;
-    m_interface = e;
-    m_charge += faradaic * dt;
-    m_passed += m_current * dt;
-    if (m_p.layer > 0 && m_p.volume > 0) {
-        m_bulk -= faradaic * dt / (m_p.electrons * kFaraday * m_p.volume);
-        m_bulk = std::clamp(m_bulk, 0.0, m_total);
-    }
-    m_time += dt;
+    EndStep(dt, e, alpha, beta);
     return CellVoltage();
 }
 

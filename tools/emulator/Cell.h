@@ -100,6 +100,9 @@ private:
     double ImplicitCurrent(double dt, double current, double compliance);
     // The surface's response of one implicit step: faradaic current = alpha + beta c0.
     void SurfaceResponse(double dt, double* alpha, double* beta);
+    // Ends a step of dt at interface potential e: the profile, the current (faradaic less
+    // what charged the double layer), the charges and the stirred bulk move on.
+    void EndStep(double dt, double e, double alpha, double beta);
     double SurfaceAt(double e, double alpha, double beta, double* slope) const;
     double m_setCurrent = 0;   // A of the last current-controlled step
     bool m_currentControl = false;

@@ -748,6 +748,13 @@ int EmulatedCell::AutoRange(double amps) const
     return 2;
 }
 
+void BringToNow(Instrument& inst, EmulatedCell& cell)
+{
+    const double now = double(inst.Now()) / 1e6;
+    if (cell.frontEnd && cell.frontEnd->Decode().cellOn) cell.Model().AdvanceTo(now, cell.CellPotential(), 0.01);
+    else cell.Model().IdleTo(std::max(now, cell.Model().Time()));
+}
+
 void EmulatedCell::Record(double time, double applied, double current)
 {
     if (m_samples.size() >= sampleCap) {

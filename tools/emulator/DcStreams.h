@@ -110,4 +110,21 @@ private:
     std::vector<CellSample> m_samples;
 };
 
+// The cell brought to the present at what the outputs hold, as a run command begins.
+void BringToNow(Instrument& inst, EmulatedCell& cell);
+
+// Makes `command` keep its words and start the activity `make(inst, cell, words)` returns, on
+// the cell brought to the present.
+template <class Make>
+void StartOnCommand(Instrument& inst, std::weak_ptr<EmulatedCell> weak, int command, Make make)
+{
+    inst.RegisterHandler(command, [weak, command, make](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[command] = f.words;
+        auto self = weak.lock();
+        if (!self) return;
+        BringToNow(i, *self);
+        i.StartActivity(make(i, self, f.words));
+    });
+}
+
 }  // namespace emu

@@ -102,6 +102,16 @@ double TimerPeriodSeconds(int reload, int mode, uint32_t divider)
     return ticks * 1e-8;
 }
 
+int ReadingWidth(int transferMode)
+{
+    switch (transferMode % 10) {
+    case 3: return 3;
+    case 4: return 4;
+    case 5: return 5;
+    default: return 2;
+    }
+}
+
 double RunBlock::SampleSeconds() const
 {
     return (TimerPeriodSeconds(timerReload, timerMode, timerDivider) + 3.5e-6) * std::max(averagingCount, 1);

@@ -51,6 +51,10 @@ struct RunBlock {
 // modes 1 and 3, times the divider (0 read as 1) in modes 2 and 3.
 double TimerPeriodSeconds(int reload, int mode, uint32_t divider);
 
+// Bytes of one reading in a transfer mode: its last digit 3, 4 or 5 sends that many, the
+// others 2.
+int ReadingWidth(int transferMode);
+
 // A swept output index that passes the end of its window [low, high] the sweep is heading
 // for is reflected back inside and the sweep turns. Only that end turns it: a sweep that
 // starts beyond the other end (Init E outside the window) runs through the window to the far

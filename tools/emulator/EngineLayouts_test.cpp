@@ -7,37 +7,17 @@
 #include "AnalogFrontEnd.h"
 #include "Instrument.h"
 #include "RunActivity.h"
+#include "testing/ByteBench.h"
 
 using emu::LogEntry;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-struct Bench {
-    emu::Instrument inst;
-    uint64_t now = 1000;
-    Bytes Send(const Bytes& b, uint64_t advanceUs = 0)
-    {
-        now += advanceUs;
-        inst.Receive(b.data(), b.size(), now);
-        return Take(0);
-    }
-    Bytes Take(uint64_t advanceUs)
-    {
-        now += advanceUs;
-        inst.Advance(now);
-        return inst.TakeDue(now);
-    }
-    void Frame(int cmd, const std::vector<int>& words)
-    {
-        Send({0x55, 0x23});
-        Bytes f = {uint8_t(cmd & 0xFF), uint8_t(cmd >> 8), uint8_t(words.size()), uint8_t(words.size() >> 8)};
-        for (int w : words) {
-            f.push_back(uint8_t(w & 0xFF));
-            f.push_back(uint8_t((w >> 8) & 0xFF));
-        }
-        Send(f);
-    }
+// Frames after the handshake with model 0x23.
+struct Bench : emu::ByteBench {
+    using ByteBench::ByteBench;
+    void Frame(int cmd, const std::vector<int>& words) { ByteBench::Frame(0x23, cmd, words); }
 };
 
 }  // namespace
@@ -111,7 +91,7 @@ TEST(EngineLayouts, FrontEndDecodesAndMeasuresTheCell)
 {
     emu::Config c;
     c.cal = emu::Config::Cal::Ideal;
-    Bench b{emu::Instrument(c)};
+    Bench b(c);
     auto fe = emu::AnalogFrontEnd::Attach(b.inst);
     fe->openCircuitVolts = 0.2;
     fe->resistanceOhm = 1000;

@@ -21,13 +21,36 @@ void Put(std::vector<uint8_t>& out, uint64_t v, int width)
 // outputs' nominal scale).
 double HoldVolts(int code) { return (code - 32768) * 10.0 * 1.02564 / 32767.0; }
 
-// The gain the potential reading passes through: one decade per stage of command 8.
-double PotentialGain(const AnalogFrontEnd* fe)
+// After the last segment a stream sends the end marker 99 once, then ends.
+std::optional<std::vector<uint8_t>> EndMarkerOnce(bool& sent)
 {
-    if (!fe) return 1;
-    int stages = 0;
-    for (int k = 0; k < 3; ++k) stages += fe->Raw().range8[k] != 0;
-    return std::pow(10.0, stages);
+    if (sent) return std::nullopt;
+    sent = true;
+    return std::vector<uint8_t>{99};
+}
+
+// The potential limits in output codes, 32 bits over words 32-33 (low) and 34-35 (high).
+double LowLimit(const std::vector<uint16_t>& w) { return double(uint32_t(W(w, 32)) | uint32_t(W(w, 33)) << 16); }
+double HighLimit(const std::vector<uint16_t>& w) { return double(uint32_t(W(w, 34)) | uint32_t(W(w, 35)) << 16); }
+
+// One decade of gain per stage switched in.
+double DecadeGain(const int (&stages)[3])
+{
+    int on = 0;
+    for (int k = 0; k < 3; ++k) on += stages[k] != 0;
+    return std::pow(10.0, on);
+}
+
+// The gain the potential reading passes through: the stages of command 8.
+double PotentialGain(const AnalogFrontEnd* fe) { return fe ? DecadeGain(fe->Raw().range8) : 1; }
+
+// The gain the two-channel and current-ramp reads pass through: the stages of command 123.
+double SecondChannelGain(const AnalogFrontEnd* fe) { return fe ? DecadeGain(fe->Raw().range123) : 1; }
+
+// Conversions summed into a reading in sampling modes 3 and above (one below).
+double ConversionsOf(const RunBlock& b, int mode)
+{
+    return mode >= 3 ? std::max(1.0, double(b.averagingCount) + 65536.0 * b.averagingShift) : 1;
 }
 
 class CpStream : public RunActivity {
@@ -43,7 +66,7 @@ public:
         m_currentSignal = b.transferMode >= 16;
         m_mode = m_two ? b.transferMode - (m_currentSignal ? 15 : 10) : b.transferMode;
         m_width = m_mode == 4 ? 4 : m_mode == 3 ? 3 : 2;
-        m_n = m_mode >= 3 ? std::max(1.0, double(b.averagingCount) + 65536.0 * b.averagingShift) : 1;
+        m_n = ConversionsOf(b, m_mode);
         const double resolution = m_cell->Resolution();
         m_amps[0] = (int(W(w, 5)) - 32768) * resolution * GalvanostatScale(W(w, 29));  // cathodic
         m_amps[1] = (int(W(w, 6)) - 32768) * resolution * GalvanostatScale(W(w, 30));  // anodic, sent negated
@@ -58,16 +81,10 @@ public:
         m_polarity = W(w, 25) ? 1 : 0;
         m_holdScale[1] = GalvanostatScale(W(w, 30));
         m_holdScale[0] = GalvanostatScale(W(w, 29));
-        m_low = double(uint32_t(W(w, 32)) | uint32_t(W(w, 33)) << 16);
-        m_high = double(uint32_t(W(w, 34)) | uint32_t(W(w, 35)) << 16);
-        m_gain = PotentialGain(m_cell->frontEnd.get());
+        m_low = LowLimit(w);
+        m_high = HighLimit(w);
         // The two-channel record reads the potential through the gain of command 123.
-        if (m_two) {
-            int stages = 0;
-            if (m_cell->frontEnd)
-                for (int k = 0; k < 3; ++k) stages += m_cell->frontEnd->Raw().range123[k] != 0;
-            m_gain = std::pow(10.0, stages);
-        }
+        m_gain = m_two ? SecondChannelGain(m_cell->frontEnd.get()) : PotentialGain(m_cell->frontEnd.get());
     }
     const char* Name() const override { return "chronopotentiometry"; }
 
@@ -76,13 +93,8 @@ protected:
 
     std::optional<std::vector<uint8_t>> Sample(Instrument&, int) override
     {
-        if (m_ended) return std::nullopt;
+        if (m_ended || m_segment >= m_segments) return EndMarkerOnce(m_ended);
         std::vector<uint8_t> bytes;
-        if (m_segment >= m_segments) {
-            m_ended = true;
-            bytes.push_back(99);
-            return bytes;
-        }
         Cell& cell = m_cell->Model();
         m_time += m_period;
         const double step = std::min(m_period, 0.002);
@@ -158,8 +170,8 @@ public:
         m_blocks = std::max<int>(W(w, 22), 1);
         m_segments = std::max<int>(W(w, 24), 1);
         m_polarity = W(w, 25) ? 1 : 0;
-        m_low = double(uint32_t(W(w, 32)) | uint32_t(W(w, 33)) << 16);
-        m_high = double(uint32_t(W(w, 34)) | uint32_t(W(w, 35)) << 16);
+        m_low = LowLimit(w);
+        m_high = HighLimit(w);
         m_gain = PotentialGain(m_cell->frontEnd.get());
         m_block = std::max(TimerPeriodSeconds(Block().timerReload, Block().timerMode, Block().timerDivider), 1e-3);
     }
@@ -170,13 +182,8 @@ protected:
 
     std::optional<std::vector<uint8_t>> Sample(Instrument&, int) override
     {
-        if (m_ended) return std::nullopt;
+        if (m_ended || m_segment >= m_segments) return EndMarkerOnce(m_ended);
         std::vector<uint8_t> bytes;
-        if (m_segment >= m_segments) {
-            m_ended = true;
-            bytes.push_back(99);
-            return bytes;
-        }
         bytes.push_back(uint8_t(m_polarity));
         Cell& cell = m_cell->Model();
         bool switched = false;
@@ -298,14 +305,11 @@ public:
         m_period = std::max(TimerPeriodSeconds(b.timerReload, b.timerMode, b.timerDivider), 1e-6);
         m_mode = b.transferMode;
         m_width = m_mode == 4 ? 4 : m_mode == 3 ? 3 : 2;
-        m_n = m_mode >= 3 ? std::max(1.0, double(b.averagingCount) + 65536.0 * b.averagingShift) : 1;
+        m_n = ConversionsOf(b, m_mode);
         const double perCode = m_cell->Resolution() * GalvanostatScale(W(w, 7));
         m_start = -(int(W(w, 0)) - 32768) * perCode;
         m_increment = -double(int32_t(b.stepA)) / 65536.0 * perCode;
-        int stages = 0;
-        if (m_cell->frontEnd)
-            for (int k = 0; k < 3; ++k) stages += m_cell->frontEnd->Raw().range123[k] != 0;
-        m_gain = std::pow(10.0, stages);
+        m_gain = SecondChannelGain(m_cell->frontEnd.get());
     }
     const char* Name() const override { return "current-ramp"; }
 
@@ -348,7 +352,7 @@ public:
         m_period = std::max(TimerPeriodSeconds(b.timerReload, b.timerMode, b.timerDivider), 1e-7);
         const int mode = b.transferMode;
         m_width = mode == 5 ? 5 : mode == 4 ? 4 : mode == 3 ? 3 : 2;
-        m_n = mode >= 3 ? std::max(1.0, double(b.averagingCount) + 65536.0 * b.averagingShift) : 1;
+        m_n = ConversionsOf(b, mode);
         m_total = int64_t(b.runWordA);
         const double resolution = m_cell->Resolution();
         for (int i = 0; i < 12; ++i) {
@@ -418,49 +422,33 @@ double GalvanostatScale(int index)
     return std::pow(10.0, -std::clamp(index, 2, 12));
 }
 
+namespace {
+
+// Each galvanostatic run starts the same way: the frame's words are kept, the cell idles up to
+// the instrument's clock and the run's stream takes over from there.
+template <class Stream>
+void RegisterStream(Instrument& inst, int command, std::weak_ptr<EmulatedCell> weak)
+{
+    inst.RegisterHandler(command, [weak, command](Instrument& i, const Instrument::Frame& f) {
+        i.State().lastWords[command] = f.words;
+        auto self = weak.lock();
+        if (!self) return;
+        const double now = double(i.Now()) / 1e6;
+        self->Model().IdleTo(std::max(now, self->Model().Time()));
+        i.StartActivity(std::make_unique<Stream>(self, f.words, self->Model().Time()));
+    });
+}
+
+}  // namespace
+
 void AttachGalvanostaticStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
 {
-    inst.RegisterHandler(28, [weak](Instrument& i, const Instrument::Frame& f) {
-        i.State().lastWords[28] = f.words;
-        auto self = weak.lock();
-        if (!self) return;
-        const double now = double(i.Now()) / 1e6;
-        self->Model().IdleTo(std::max(now, self->Model().Time()));
-        i.StartActivity(std::make_unique<CpStream>(self, f.words, self->Model().Time()));
-    });
-    inst.RegisterHandler(18, [weak](Instrument& i, const Instrument::Frame& f) {
-        i.State().lastWords[18] = f.words;
-        auto self = weak.lock();
-        if (!self) return;
-        const double now = double(i.Now()) / 1e6;
-        self->Model().IdleTo(std::max(now, self->Model().Time()));
-        i.StartActivity(std::make_unique<GittStream>(self, f.words, self->Model().Time()));
-    });
-    inst.RegisterHandler(15, [weak](Instrument& i, const Instrument::Frame& f) {
-        i.State().lastWords[15] = f.words;
-        auto self = weak.lock();
-        if (!self) return;
-        // The outputs hold the first step; the cell is switched in for the run.
-        const double now = double(i.Now()) / 1e6;
-        self->Model().IdleTo(std::max(now, self->Model().Time()));
-        i.StartActivity(std::make_unique<PittStream>(self, f.words, self->Model().Time()));
-    });
-    inst.RegisterHandler(88, [weak](Instrument& i, const Instrument::Frame& f) {
-        i.State().lastWords[88] = f.words;
-        auto self = weak.lock();
-        if (!self) return;
-        const double now = double(i.Now()) / 1e6;
-        self->Model().IdleTo(std::max(now, self->Model().Time()));
-        i.StartActivity(std::make_unique<IstepStream>(self, f.words, self->Model().Time()));
-    });
-    inst.RegisterHandler(68, [weak](Instrument& i, const Instrument::Frame& f) {
-        i.State().lastWords[68] = f.words;
-        auto self = weak.lock();
-        if (!self) return;
-        const double now = double(i.Now()) / 1e6;
-        self->Model().IdleTo(std::max(now, self->Model().Time()));
-        i.StartActivity(std::make_unique<CpcrStream>(self, f.words, self->Model().Time()));
-    });
+    RegisterStream<CpStream>(inst, 28, weak);
+    RegisterStream<GittStream>(inst, 18, weak);
+    // The outputs hold the first step; the cell is switched in for the run.
+    RegisterStream<PittStream>(inst, 15, weak);
+    RegisterStream<IstepStream>(inst, 88, weak);
+    RegisterStream<CpcrStream>(inst, 68, weak);
 }
 
 }  // namespace emu

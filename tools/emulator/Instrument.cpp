@@ -708,14 +708,7 @@ void Instrument::ProgramByte(uint8_t b)
                 if (rec.type == 0) m_dataBytes += int(rec.data.size());
                 if (rec.type == 1) {
                     m_hexLine.clear();
-                    LogEntry e;
-                    e.kind = LogEntry::Kind::Upload;
-                    e.records = m_records;
-                    e.dataBytes = m_dataBytes;
-                    e.checksumErrors = m_checksumErrors;
-                    e.endRecord = true;
-                    Add(std::move(e));
-                    m_state = ParseState::Idle;
+                    EndUpload(true);
                     return;
                 }
             } else {
@@ -728,14 +721,16 @@ void Instrument::ProgramByte(uint8_t b)
     if (m_hexLine.size() < 1024) m_hexLine.push_back(char(b));
 }
 
-void Instrument::EndProgramMode()
+void Instrument::EndProgramMode() { EndUpload(false); }
+
+void Instrument::EndUpload(bool endRecord)
 {
     LogEntry e;
     e.kind = LogEntry::Kind::Upload;
     e.records = m_records;
     e.dataBytes = m_dataBytes;
     e.checksumErrors = m_checksumErrors;
-    e.endRecord = false;
+    e.endRecord = endRecord;
     Add(std::move(e));
     m_state = ParseState::Idle;
 }

@@ -234,6 +234,8 @@ private:
     void ExchangeByte(uint8_t b);
     void ProgramByte(uint8_t b);
     void EndProgramMode();
+    // Logs the upload's counts (`endRecord`: it ended on an end record) and leaves program mode.
+    void EndUpload(bool endRecord);
 
     mutable std::recursive_mutex m_mu;
     Config m_config;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CommandForms.h"
+#include "testing/ByteBench.h"
 
 using emu::Instrument;
 using emu::LogEntry;
@@ -12,40 +13,12 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-struct Bench {
-    Instrument inst;
-    uint64_t now = 1000;
-    explicit Bench(emu::Config c = emu::Config()) : inst(std::move(c)) {}
-    Bytes Send(const Bytes& b, uint64_t advanceUs = 0)
-    {
-        now += advanceUs;
-        inst.Receive(b.data(), b.size(), now);
-        return Take(0);
-    }
-    Bytes Take(uint64_t advanceUs)
-    {
-        now += advanceUs;
-        inst.Advance(now);
-        return inst.TakeDue(now);
-    }
+struct Bench : emu::ByteBench {
+    using ByteBench::ByteBench;
     // Handshake, command word, then for counted commands the count and the words.
     Bytes Frame(int cmd, const std::vector<int>& words, bool counted = true)
     {
-        Bytes out = Send({0x55, 0x23});
-        EXPECT_EQ(out, (Bytes{0x55, 0xAA}));
-        Bytes f = {uint8_t(cmd & 0xFF), uint8_t(cmd >> 8)};
-        if (counted) {
-            f.push_back(uint8_t(words.size()));
-            f.push_back(0);
-            for (int w : words) {
-                f.push_back(uint8_t(w & 0xFF));
-                f.push_back(uint8_t((w >> 8) & 0xFF));
-            }
-        }
-        Bytes r = Send(f);
-        Bytes more = Take(100000);
-        r.insert(r.end(), more.begin(), more.end());
-        return r;
+        return Exchange(0x23, FrameBytes(cmd, words, counted), 100000);
     }
     std::vector<LogEntry> Of(LogEntry::Kind k)
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CycleStream.h"
 #include "EngineLayouts.h"
 #include "PulsedDetectionStream.h"
 
@@ -38,71 +39,47 @@ struct CycleStep {
 // until the host stops them. Channel 2 is a second electrode of the same couple in the same
 // solution (its own diffusion layer) at the same potentials; its converter reads its current
 // with the opposite sign, as in the other two-channel streams.
-class PulseCycleStream : public Activity {
+class PulseCycleStream : public CycleStream {
 public:
     PulseCycleStream(std::shared_ptr<EmulatedCell> cell, std::vector<CycleStep> steps, int channels, double step)
-        : m_cell(std::move(cell)), m_steps(std::move(steps)), m_channels(channels), m_step(step)
+        : CycleStream(cell->maxReadings), m_cell(std::move(cell)), m_steps(std::move(steps)), m_channels(channels), m_step(step)
     {
         m_offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().secondVolts : 0;
         if (m_channels == 2) m_second = std::make_unique<Cell>(m_cell->Model());
     }
     const char* Name() const override { return "pulse-cycles"; }
-    void Start(Instrument& inst, uint64_t nowUs) override
-    {
-        m_clock = double(nowUs) / 1e6;
-        m_nextUs = uint64_t(std::llround((m_clock + Period()) * 1e6));
-        Tick(inst, nowUs);
-    }
-    void Control(Instrument&, int byte, uint64_t) override
-    {
-        if (byte == 27) Finish();
-    }
-    // A cycle is worked out when it has ended, so a stop byte before then leaves nothing in
-    // flight.
-    void Tick(Instrument& inst, uint64_t nowUs) override
-    {
-        const double period = Period();
-        while (!Done() && nowUs >= m_nextUs) {
-            if (m_sent >= m_cell->maxReadings || !(period > 0)) {
-                Finish();
-                break;
-            }
-            ++m_sent;
-            Cell* cells[2] = {&m_cell->Model(), m_second.get()};
-            std::vector<uint8_t> bytes;
-            double at = m_clock;
-            for (const CycleStep& s : m_steps) {
-                if (!(s.seconds > 0)) continue;
-                double volts = (s.code - 32768) * m_cell->Resolution() + m_offset;
-                if (s.moves) volts += m_step * double(m_sent);
-                const double from = at + s.seconds * 2 / 3, end = at + s.seconds;
-                const double maxStep = std::max(s.seconds / 30, 1e-5);
-                for (int c = 0; c < m_channels; ++c) {
-                    Cell& cell = *cells[c];
-                    cell.AdvanceTo(from, volts, maxStep);
-                    const double q0 = cell.PassedCharge(), t0 = cell.Time();
-                    cell.AdvanceTo(end, volts, maxStep);
-                    const double i = cell.Time() > t0 ? (cell.PassedCharge() - q0) / (cell.Time() - t0) : cell.Current();
-                    if (c == 0) m_cell->Record(end, volts, i);
-                    if (!s.sampled) continue;
-                    const uint64_t sum = m_cell->Encode(c, (c == 0 ? i : -i) / m_cell->RangeScale(), s.n);
-                    for (int k = 0; k < 5; ++k) bytes.push_back(uint8_t(sum >> (8 * k)));
-                }
-                at = end;
-            }
-            m_clock = at;
-            inst.ReplyAt(std::move(bytes), m_nextUs);
-            m_nextUs = uint64_t(std::llround((m_clock + period) * 1e6));
-        }
-    }
-    uint64_t NextWakeUs() const override { return Done() ? UINT64_MAX : m_nextUs; }
 
 private:
-    double Period() const
+    double Period() const override
     {
         double period = 0;
         for (const CycleStep& s : m_steps) period += s.seconds > 0 ? s.seconds : 0;
         return period;
+    }
+    std::vector<uint8_t> RunCycle(double& clock) override
+    {
+        Cell* cells[2] = {&m_cell->Model(), m_second.get()};
+        std::vector<uint8_t> bytes;
+        for (const CycleStep& s : m_steps) {
+            if (!(s.seconds > 0)) continue;
+            double volts = (s.code - 32768) * m_cell->Resolution() + m_offset;
+            if (s.moves) volts += m_step * double(CyclesSent());
+            const double from = clock + s.seconds * 2 / 3, end = clock + s.seconds;
+            const double maxStep = std::max(s.seconds / 30, 1e-5);
+            for (int c = 0; c < m_channels; ++c) {
+                Cell& cell = *cells[c];
+                cell.AdvanceTo(from, volts, maxStep);
+                const double q0 = cell.PassedCharge(), t0 = cell.Time();
+                cell.AdvanceTo(end, volts, maxStep);
+                const double i = cell.Time() > t0 ? (cell.PassedCharge() - q0) / (cell.Time() - t0) : cell.Current();
+                if (c == 0) m_cell->Record(end, volts, i);
+                if (!s.sampled) continue;
+                const uint64_t sum = m_cell->Encode(c, (c == 0 ? i : -i) / m_cell->RangeScale(), s.n);
+                for (int k = 0; k < 5; ++k) bytes.push_back(uint8_t(sum >> (8 * k)));
+            }
+            clock = end;
+        }
+        return bytes;
     }
 
     std::shared_ptr<EmulatedCell> m_cell;
@@ -110,9 +87,7 @@ private:
     int m_channels = 1;
     double m_step = 0;  // volts per cycle of the staircase step
     std::unique_ptr<Cell> m_second;
-    double m_offset = 0, m_clock = 0;
-    uint64_t m_nextUs = 0;
-    long m_sent = 0;
+    double m_offset = 0;
 };
 
 // A held step: its whole timer, or nothing when its "on" word is 0.

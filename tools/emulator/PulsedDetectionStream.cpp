@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CycleStream.h"
 #include "EngineLayouts.h"
 
 namespace emu {
@@ -17,42 +18,18 @@ constexpr double kTick = 1.5259e-05;
 // detection window (the last edge ticks of step 1, both scans, the first edge ticks of step 4)
 // is integrated on the cell; per cycle the highest and lowest conversion of the window (2
 // bytes each) and the sum of its W conversions (4 bytes) go out at the cycle's end.
-class PulsedDetectionStream : public Activity {
+class PulsedDetectionStream : public CycleStream {
 public:
     PulsedDetectionStream(std::shared_ptr<EmulatedCell> cell, PulsedDetectionProgramme p)
-        : m_cell(std::move(cell)), m_p(p)
+        : CycleStream(cell->maxReadings), m_cell(std::move(cell)), m_p(p)
     {
         m_offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().secondVolts : 0;
     }
     const char* Name() const override { return "pulsed-detection"; }
-    void Start(Instrument& inst, uint64_t nowUs) override
-    {
-        m_clock = double(nowUs) / 1e6;
-        m_nextUs = uint64_t(std::llround((m_clock + Period()) * 1e6));
-        Tick(inst, nowUs);
-    }
-    void Control(Instrument&, int byte, uint64_t) override
-    {
-        if (byte == 27) Finish();
-    }
-    void Tick(Instrument& inst, uint64_t nowUs) override
-    {
-        const double period = Period();
-        while (!Done() && nowUs >= m_nextUs) {
-            if (m_sent >= m_cell->maxReadings || !(period > 0)) {
-                Finish();
-                break;
-            }
-            ++m_sent;
-            inst.ReplyAt(Cycle(), m_nextUs);
-            m_nextUs = uint64_t(std::llround((m_clock + period) * 1e6));
-        }
-    }
-    uint64_t NextWakeUs() const override { return Done() ? UINT64_MAX : m_nextUs; }
 
 private:
     double Volts(int code) const { return (code - 32768) * m_cell->Resolution() + m_offset; }
-    double Period() const
+    double Period() const override
     {
         double p = 0;
         for (double s : m_p.seconds) p += s > 0 ? s : 0;
@@ -78,7 +55,7 @@ private:
         }
         m_cell->Record(end, volts, cell.Current());
     }
-    std::vector<uint8_t> Cycle()
+    std::vector<uint8_t> RunCycle(double& clock) override
     {
         const double* s = m_p.seconds;
         double e[6];
@@ -87,7 +64,7 @@ private:
         m_charge = 0;
         m_hi = -1e300;
         m_lo = 1e300;
-        double at = m_clock;
+        double at = clock;
         Piece(at += s[0], e[0], e[0], false);
         Piece(at += edge, e[0], e[0], true);
         Piece(at += m_p.forwardTicks * kTick, e[0], e[1], true);
@@ -96,7 +73,7 @@ private:
         Piece(at += s[3], e[3], e[3], false);
         Piece(at += s[4], e[4], e[4], false);
         Piece(at += s[5], e[5], e[5], false);
-        m_clock = at;
+        clock = at;
         const double window = (2 * m_p.edgeTicks + m_p.forwardTicks + m_p.reverseTicks) * kTick;
         const double n = std::max(1, m_p.window);
         const double scale = m_cell->RangeScale();
@@ -115,9 +92,7 @@ private:
 
     std::shared_ptr<EmulatedCell> m_cell;
     PulsedDetectionProgramme m_p;
-    double m_offset = 0, m_clock = 0, m_charge = 0, m_hi = 0, m_lo = 0;
-    uint64_t m_nextUs = 0;
-    long m_sent = 0;
+    double m_offset = 0, m_charge = 0, m_hi = 0, m_lo = 0;
 };
 
 double EntrySeconds(const std::vector<uint16_t>& w, int j)

@@ -16,16 +16,6 @@ void Put(std::vector<uint8_t>& out, uint64_t v, int width)
     for (int k = 0; k < width; ++k) out.push_back(uint8_t(v >> (8 * k)));
 }
 
-int WidthOf(int mode)
-{
-    switch (mode % 10) {
-    case 3: return 3;
-    case 4: return 4;
-    case 5: return 5;
-    default: return 2;
-    }
-}
-
 double ConversionsOf(const RunBlock& b)
 {
     const int m = b.transferMode % 10;
@@ -39,7 +29,7 @@ public:
     ItStream(std::shared_ptr<EmulatedCell> cell, const RunBlock& b) : m_cell(std::move(cell)), m_block(b)
     {
         m_period = std::max(TimerPeriodSeconds(b.timerReload, b.timerMode, b.timerDivider), 1e-7);
-        m_width = WidthOf(b.transferMode);
+        m_width = ReadingWidth(b.transferMode);
         m_n = ConversionsOf(b);
         m_counted = b.transferMode % 10 <= 1;
         m_total = long(b.runWordA);
@@ -246,23 +236,10 @@ struct SegmentTable {
 };
 constexpr size_t kBlockAfterTable = 114 + 1;  // the table, then the block's own count word
 
-// The multi-potential steps (82): every enabled step held at its code (plus the second
-// output) for its points, one sample per timer period in the block's sampling mode, for the
-// block's cycles (word 29, 291); the stream ends by itself after the block's total. Mode 14
-// sends each sample as two 4-byte sums, the current and then the auxiliary input.
-class StepSequence : public Activity {
+// A stream that sends each reading when its time has come, from the run command's time on;
+// 27 ends it.
+class ReadingStream : public Activity {
 public:
-    StepSequence(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& words)
-        : m_cell(std::move(cell)), m_table(SegmentTable::Decode(words)), m_block(RunBlock::Decode(words, kBlockAfterTable))
-    {
-        m_period = std::max(TimerPeriodSeconds(m_block.timerReload, m_block.timerMode, m_block.timerDivider), 1e-7);
-        m_width = WidthOf(m_block.transferMode);
-        m_n = ConversionsOf(m_block);
-        m_total = long(m_block.runWordA);
-        m_offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().secondVolts : 0;
-        Advance();
-    }
-    const char* Name() const override { return "potential-steps"; }
     void Start(Instrument& inst, uint64_t nowUs) override
     {
         m_clock = double(nowUs) / 1e6;
@@ -275,32 +252,68 @@ public:
     }
     void Tick(Instrument& inst, uint64_t nowUs) override
     {
-        while (!Done() && nowUs >= m_nextUs) {
-            if (m_sent >= m_total || m_step < 0 || m_sent >= m_cell->maxReadings) {
-                Finish();
-                break;
-            }
-            const double applied = (m_table.code[m_step] - 32768) * m_cell->Resolution() + m_offset;
-            Cell& cell = m_cell->Model();
-            const double t = m_clock + m_period;
-            const double before = cell.PassedCharge(), from = cell.Time();
-            cell.AdvanceTo(t, applied, std::min(m_period, 0.001));
-            const double current = t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
-            m_cell->Record(t, applied, current);
-            std::vector<uint8_t> bytes;
-            Put(bytes, m_cell->Encode(0, current / m_cell->RangeScale(), m_n), m_width);
-            // Mode 14 pairs each current with the auxiliary input, wired to the cell potential.
-            if (m_block.transferMode == 14) Put(bytes, m_cell->Encode(1, -applied, m_n), m_width);
-            ++m_sent;
-            if (--m_left <= 0) Advance();
-            m_clock = t;
-            m_nextUs = uint64_t(std::llround(m_clock * 1e6));
-            inst.ReplyAt(std::move(bytes), m_nextUs);
-        }
+        while (!Done() && nowUs >= m_nextUs) NextReading(inst);
     }
     uint64_t NextWakeUs() const override { return Done() ? UINT64_MAX : m_nextUs; }
 
+protected:
+    // Runs the cell on to the next reading and sends it (SendAt), or finishes the stream.
+    virtual void NextReading(Instrument& inst) = 0;
+    // Sends a reading's bytes at `seconds`, where the next reading begins.
+    void SendAt(Instrument& inst, std::vector<uint8_t> bytes, double seconds)
+    {
+        m_clock = seconds;
+        m_nextUs = uint64_t(std::llround(m_clock * 1e6));
+        inst.ReplyAt(std::move(bytes), m_nextUs);
+    }
+    double Clock() const { return m_clock; }
+
 private:
+    double m_clock = 0;
+    uint64_t m_nextUs = 0;
+};
+
+// The multi-potential steps (82): every enabled step held at its code (plus the second
+// output) for its points, one sample per timer period in the block's sampling mode, for the
+// block's cycles (word 29, 291); the stream ends by itself after the block's total. Mode 14
+// sends each sample as two 4-byte sums, the current and then the auxiliary input.
+class StepSequence : public ReadingStream {
+public:
+    StepSequence(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& words)
+        : m_cell(std::move(cell)), m_table(SegmentTable::Decode(words)), m_block(RunBlock::Decode(words, kBlockAfterTable))
+    {
+        m_period = std::max(TimerPeriodSeconds(m_block.timerReload, m_block.timerMode, m_block.timerDivider), 1e-7);
+        m_width = ReadingWidth(m_block.transferMode);
+        m_n = ConversionsOf(m_block);
+        m_total = long(m_block.runWordA);
+        m_offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().secondVolts : 0;
+        Advance();
+    }
+    const char* Name() const override { return "potential-steps"; }
+
+private:
+    void NextReading(Instrument& inst) override
+    {
+        if (m_sent >= m_total || m_step < 0 || m_sent >= m_cell->maxReadings) {
+            Finish();
+            return;
+        }
+        const double applied = (m_table.code[m_step] - 32768) * m_cell->Resolution() + m_offset;
+        Cell& cell = m_cell->Model();
+        const double t = Clock() + m_period;
+        const double before = cell.PassedCharge(), from = cell.Time();
+        cell.AdvanceTo(t, applied, std::min(m_period, 0.001));
+        const double current = t > from ? (cell.PassedCharge() - before) / (t - from) : cell.Current();
+        m_cell->Record(t, applied, current);
+        std::vector<uint8_t> bytes;
+        Put(bytes, m_cell->Encode(0, current / m_cell->RangeScale(), m_n), m_width);
+        // Mode 14 pairs each current with the auxiliary input, wired to the cell potential.
+        if (m_block.transferMode == 14) Put(bytes, m_cell->Encode(1, -applied, m_n), m_width);
+        ++m_sent;
+        if (--m_left <= 0) Advance();
+        SendAt(inst, std::move(bytes), t);
+    }
+
     // On to the next enabled step with points, wrapping into the next cycle.
     void Advance()
     {
@@ -317,8 +330,7 @@ private:
     std::shared_ptr<EmulatedCell> m_cell;
     SegmentTable m_table;
     RunBlock m_block;
-    double m_period = 0.001, m_n = 1, m_clock = 0, m_offset = 0;
-    uint64_t m_nextUs = 0;
+    double m_period = 0.001, m_n = 1, m_offset = 0;
     int m_width = 2, m_step = -1;
     long m_left = 0, m_total = 0, m_sent = 0;
 };
@@ -380,7 +392,7 @@ public:
             } else {
                 const double i = Unit(1);
                 std::vector<uint8_t> bytes;
-                Put(bytes, m_cell->Encode(0, Volts(i), Conversions(mode)), WidthOf(mode));
+                Put(bytes, m_cell->Encode(0, Volts(i), Conversions(mode)), ReadingWidth(mode));
                 if (mode == 14) Put(bytes, m_cell->Encode(1, -m_meanE, Conversions(mode)), 4);
                 inst.Reply(bytes);
                 --m_left;
@@ -481,7 +493,7 @@ private:
 // Differential pulse amperometry (69): a cleaning step (when word 34 is set), then two
 // pulses, repeated until the host stops it. Each pulse's conversions are taken in its last
 // third (the pulse timers count thirds) and their sum is sent, 5 bytes, at the pulse's end.
-class PulseAmperometry : public Activity {
+class PulseAmperometry : public ReadingStream {
 public:
     PulseAmperometry(std::shared_ptr<EmulatedCell> cell, const std::vector<uint16_t>& w) : m_cell(std::move(cell))
     {
@@ -498,57 +510,42 @@ public:
         m_offset = m_cell->frontEnd ? m_cell->frontEnd->Decode().secondVolts : 0;
     }
     const char* Name() const override { return "pulse-amperometry"; }
-    void Start(Instrument& inst, uint64_t nowUs) override
-    {
-        m_clock = double(nowUs) / 1e6;
-        m_nextUs = nowUs;
-        Tick(inst, nowUs);
-    }
-    void Control(Instrument&, int byte, uint64_t) override
-    {
-        if (byte == 27) Finish();
-    }
-    void Tick(Instrument& inst, uint64_t nowUs) override
-    {
-        while (!Done() && nowUs >= m_nextUs) {
-            if (m_sent >= m_cell->maxReadings) {
-                Finish();
-                break;
-            }
-            Cell& cell = m_cell->Model();
-            auto hold = [&](int j, double until) {
-                const double applied = (m_code[j] - 32768) * m_cell->Resolution() + m_offset;
-                cell.AdvanceTo(until, applied, 0.001);
-                m_cell->Record(until, applied, cell.Current());
-            };
-            if (m_time[0] > 0) hold(0, m_clock + m_time[0]);
-            double at = m_clock + m_time[0];
-            std::vector<uint8_t> bytes;
-            for (int p = 1; p <= 2; ++p) {
-                const double width = m_time[p];
-                hold(p, at + width * 2 / 3);
-                const double q0 = cell.PassedCharge(), t0 = cell.Time();
-                hold(p, at + width);
-                const double current = cell.Time() > t0 ? (cell.PassedCharge() - q0) / (cell.Time() - t0) : cell.Current();
-                Put(bytes, m_cell->Encode(0, current / m_cell->RangeScale(), m_n[p - 1]), 5);
-                at += width;
-            }
-            ++m_sent;
-            m_clock = at;
-            m_nextUs = uint64_t(std::llround(m_clock * 1e6));
-            inst.ReplyAt(std::move(bytes), m_nextUs);
-            if (!(m_time[0] + m_time[1] + m_time[2] > 0)) Finish();
-        }
-    }
-    uint64_t NextWakeUs() const override { return Done() ? UINT64_MAX : m_nextUs; }
 
 private:
+    void NextReading(Instrument& inst) override
+    {
+        if (m_sent >= m_cell->maxReadings) {
+            Finish();
+            return;
+        }
+        Cell& cell = m_cell->Model();
+        auto hold = [&](int j, double until) {
+            const double applied = (m_code[j] - 32768) * m_cell->Resolution() + m_offset;
+            cell.AdvanceTo(until, applied, 0.001);
+            m_cell->Record(until, applied, cell.Current());
+        };
+        if (m_time[0] > 0) hold(0, Clock() + m_time[0]);
+        double at = Clock() + m_time[0];
+        std::vector<uint8_t> bytes;
+        for (int p = 1; p <= 2; ++p) {
+            const double width = m_time[p];
+            hold(p, at + width * 2 / 3);
+            const double q0 = cell.PassedCharge(), t0 = cell.Time();
+            hold(p, at + width);
+            const double current = cell.Time() > t0 ? (cell.PassedCharge() - q0) / (cell.Time() - t0) : cell.Current();
+            Put(bytes, m_cell->Encode(0, current / m_cell->RangeScale(), m_n[p - 1]), 5);
+            at += width;
+        }
+        ++m_sent;
+        SendAt(inst, std::move(bytes), at);
+        if (!(m_time[0] + m_time[1] + m_time[2] > 0)) Finish();
+    }
+
     std::shared_ptr<EmulatedCell> m_cell;
     int m_code[3] = {32768, 32768, 32768};
     double m_time[3] = {0, 0, 0};
     double m_n[2] = {1, 1};
-    double m_offset = 0, m_clock = 0;
-    uint64_t m_nextUs = 0;
+    double m_offset = 0;
     long m_sent = 0;
 };
 

@@ -141,16 +141,6 @@ private:
     bool m_paused = false, m_triggerHeld = false;
 };
 
-int WidthOf(int mode)
-{
-    switch (mode % 10) {
-    case 3: return 3;
-    case 4: return 4;
-    case 5: return 5;
-    default: return 2;
-    }
-}
-
 // The conversions summed per sample by a run block's averaging words.
 double Conversions(const RunBlock& b)
 {
@@ -163,7 +153,7 @@ double Conversions(const RunBlock& b)
 class PulseStream : public WaveformStream {
 public:
     PulseStream(std::shared_ptr<EmulatedCell> cell, const PulseBlock& b)
-        : WaveformStream(std::move(cell), b.mode >= 20 ? 2 : 1, WidthOf(b.mode), b.mode % 10 >= 3 ? b.conversions : 1,
+        : WaveformStream(std::move(cell), b.mode >= 20 ? 2 : 1, ReadingWidth(b.mode), b.mode % 10 >= 3 ? b.conversions : 1,
                          b.trigger),
           m_b(b)
     {
@@ -199,7 +189,7 @@ private:
 class StaircaseStream : public WaveformStream {
 public:
     StaircaseStream(std::shared_ptr<EmulatedCell> cell, const RunBlock& b)
-        : WaveformStream(std::move(cell), b.transferMode >= 20 ? 2 : 1, WidthOf(b.transferMode),
+        : WaveformStream(std::move(cell), b.transferMode >= 20 ? 2 : 1, ReadingWidth(b.transferMode),
                          b.transferMode % 10 >= 3 ? Conversions(b) : 1, b.trigger),
           m_b(b)
     {
@@ -242,7 +232,7 @@ private:
 class SquareWaveStream : public WaveformStream {
 public:
     SquareWaveStream(std::shared_ptr<EmulatedCell> cell, const RunBlock& b, const std::vector<uint16_t>& words)
-        : WaveformStream(std::move(cell), b.transferMode >= 20 ? 2 : 1, WidthOf(b.transferMode),
+        : WaveformStream(std::move(cell), b.transferMode >= 20 ? 2 : 1, ReadingWidth(b.transferMode),
                          b.transferMode % 10 >= 3 ? Conversions(b) : 1, b.trigger),
           m_points(long(b.runWordA))
     {
@@ -278,7 +268,7 @@ private:
 class DnpvStream : public WaveformStream {
 public:
     DnpvStream(std::shared_ptr<EmulatedCell> cell, const DnpvBlock& b)
-        : WaveformStream(std::move(cell), 1, WidthOf(b.mode), b.conversions, b.trigger), m_b(b)
+        : WaveformStream(std::move(cell), 1, ReadingWidth(b.mode), b.conversions, b.trigger), m_b(b)
     {
     }
     const char* Name() const override { return "differential-normal-pulse"; }
@@ -300,14 +290,6 @@ protected:
 private:
     DnpvBlock m_b;
 };
-
-// The cell brought to the present at what the outputs hold, as a run command begins.
-void BringToNow(Instrument& i, EmulatedCell& cell)
-{
-    const double now = double(i.Now()) / 1e6;
-    if (cell.frontEnd && cell.frontEnd->Decode().cellOn) cell.Model().AdvanceTo(now, cell.CellPotential(), 0.01);
-    else cell.Model().IdleTo(std::max(now, cell.Model().Time()));
-}
 
 }  // namespace
 
@@ -342,23 +324,13 @@ DnpvBlock DnpvBlock::Decode(const std::vector<uint16_t>& w)
 
 void AttachWaveformStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
 {
-    // Each command starts its stream on the cell brought to the present.
-    auto startWith = [&inst, weak](int command, auto make) {
-        inst.RegisterHandler(command, [weak, command, make](Instrument& i, const Instrument::Frame& f) {
-            i.State().lastWords[command] = f.words;
-            auto self = weak.lock();
-            if (!self) return;
-            BringToNow(i, *self);
-            i.StartActivity(make(self, f.words));
-        });
-    };
-    startWith(19, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+    StartOnCommand(inst, weak, 19, [](Instrument&, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<PulseStream>(c, PulseBlock::Decode(w));
     });
-    startWith(20, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+    StartOnCommand(inst, weak, 20, [](Instrument&, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<StaircaseStream>(c, RunBlock::Decode(w));
     });
-    startWith(22, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+    StartOnCommand(inst, weak, 22, [](Instrument&, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<SquareWaveStream>(c, RunBlock::Decode(w), w);
     });
     // The amplitude code of the sine table: what the last table frame (command 23, word 3)
@@ -369,7 +341,7 @@ void AttachWaveformStreams(Instrument& inst, std::weak_ptr<EmulatedCell> weak)
         const int code = it != last.end() && it->second.size() > 2 ? it->second[2] : 0;
         i.Reply({uint8_t(code & 0xFF), uint8_t(code >> 8)});
     });
-    startWith(72, [](std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
+    StartOnCommand(inst, weak, 72, [](Instrument&, std::shared_ptr<EmulatedCell> c, const std::vector<uint16_t>& w) -> std::unique_ptr<Activity> {
         return std::make_unique<DnpvStream>(c, DnpvBlock::Decode(w));
     });
 }

@@ -3,12 +3,16 @@
 // draws after a resize with a fresh full redraw at that size.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "app/ActivityFlags.h"
 #include "app/Globals.h"
 #include "platform/Clock.h"
 #include "platform/RecordingDrawContext.h"
+
+class CEcRun;
 
 namespace curve_dots {
 
@@ -49,6 +53,29 @@ inline std::vector<Dot> CurveSinceLastFullClear(const RecordingDrawContext& dc, 
     return out;
 }
 
+// Dot k the same in the live and the fresh curve; a failure names both.
+inline ::testing::AssertionResult SameDot(const std::vector<Dot>& live, const std::vector<Dot>& fresh, size_t k) {
+    if (live[k] == fresh[k]) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "dot " << k << " of " << live.size() << ": live (" << live[k].device.x << ", "
+           << live[k].device.y << "), redraw (" << fresh[k].device.x << ", " << fresh[k].device.y << ")";
+}
+
+// A case of a resize check: its name, and the technique and the settings the run takes.
+struct ResizeCase {
+    const char* name;
+    int technique;
+    std::function<void(CEcRun&)> set;
+};
+
+// The test name of a parameter with a `name`.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& i) const {
+        return i.param.name;
+    }
+};
+
 // What a resize check took: the dots drawn live since the last full clear and those of a
 // fresh redraw, both at the new size.
 struct ResizeComparison {
@@ -88,6 +115,14 @@ ResizeComparison RunWithResize(Engine& r, RecordingDrawContext& dc) {
     EXPECT_GT(out.fresh.size(), size_t(kResizeAt) / 2);
     EXPECT_EQ(out.live.size(), out.fresh.size());
     return out;
+}
+
+// The case's settings on `r`, the curve in kCurve, then RunWithResize.
+template <class Engine>
+ResizeComparison RunCaseWithResize(Engine& r, const ResizeCase& c, RecordingDrawContext& dc) {
+    c.set(r);
+    r.PlotColours[0] = kCurve;
+    return RunWithResize(r, dc);
 }
 
 }  // namespace curve_dots
