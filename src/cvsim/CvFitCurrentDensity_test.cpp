@@ -87,7 +87,7 @@ protected:
         const int n = kernel.m_nPoints;
 
         CEcDoc& doc = NewDoc();
-        EcParamBlock& s = doc.m_setup;
+        EcParamBlock& s = doc.NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = 0;
         s.InitE = s.HighE = 0.2f;
         s.LowE = -0.2f;

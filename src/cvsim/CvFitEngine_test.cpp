@@ -63,7 +63,7 @@ protected:
         const int n = kernel.m_nPoints;
 
         CEcDoc& doc = NewDoc();
-        EcParamBlock& s = doc.m_setup;
+        EcParamBlock& s = doc.NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = 0;
         s.InitE = s.HighE = 0.5f;
         s.LowE = -0.4f;
@@ -719,8 +719,8 @@ TEST_F(CvFitOnTheView, TheFitsReportLeavesTheYTitleWhole) {
     for (int density : {0, 1}) {
         SCOPED_TRACE(density ? "current density" : "current");
         CEcDoc& doc = Shown();
-        doc.m_setup.CurrentDensity = density;
-        Disp::ElectrodeArea(doc.m_setup) = 0.0314f;
+        doc.NextRunParams(SetupWriter::TestBed).CurrentDensity = density;
+        Disp::ElectrodeArea(doc.NextRunParams(SetupWriter::TestBed)) = 0.0314f;
         doc.PrepareDisplayData();
         CCvFitEngine& fit = *doc.m_cvFit;
         int polls = 0;

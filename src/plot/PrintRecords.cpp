@@ -31,9 +31,10 @@ public:
         DocPlotState& plot = PlotStateOf(doc);
         const CDataFile& file = record.m_file;
 
-        Hold(set.m_setup);
+        Hold(set.NextRunParams(SetupWriter::DataDescribed));
         int irAuto = RunSettingsOf(doc).m_bIrCompAuto, irMethod = RunSettingsOf(doc).m_nIrCompMethod;
-        CopyDataBlockToSetup(record.Params(), set.m_setup, irAuto, irMethod);
+        CopyDataBlockToSetup(record.Params(), set.NextRunParams(SetupWriter::DataDescribed), irAuto,
+                             irMethod);
 
         // The plain plot of the data set, as a newly opened file shows it.
         for (int* flag : {&plot.m_nDisplayMode, &plot.m_bZoomMode, &plot.m_bZoomed,

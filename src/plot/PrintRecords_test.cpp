@@ -85,7 +85,7 @@ TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
         {"overlay plot", [](CEcDoc& d) { d.m_nDisplayMode = 1; }},
         {"Fourier spectrum",
          [](CEcDoc& d) {
-             Disp::SpectrumDisplay(d.m_setup) = 1;
+             Disp::SpectrumDisplay(d.NextRunParams(SetupWriter::TestBed)) = 1;
              d.m_bSpectrumOverride = 1;
          }},
         {"zoomed semilog plot",
@@ -99,7 +99,7 @@ TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
         // A window of other data (a Tafel data set) in the state of the case.
         CEcDoc& window = NewDoc();
         std::unique_ptr<CEcDoc> own = ViewSceneDocument("tafel");
-        window.m_setup = own->m_setup;
+        window.NextRunParams(SetupWriter::TestBed) = own->m_setup;
         window.m_data = own->m_data;
         g_nLastTechnique = window.m_setup.TechniqueId;
         c.state(window);
@@ -227,7 +227,7 @@ void TagTexts(CEcDoc& d, const std::string& tag) {
     d.m_strGraphCaption2 = d.m_strDataGraphCaption2 = tag + " xu";
     d.m_strGraphCaption3 = d.m_strDataGraphCaption3 = tag + " Y";
     d.m_strGraphCaption4 = d.m_strDataGraphCaption4 = tag + " yu";
-    for (EcParamBlock* b : {&d.m_setup, &d.m_data})
+    for (EcParamBlock* b : {&d.NextRunParams(SetupWriter::TestBed), &d.m_data})
         Disp::CustomXTitle(*b) = Disp::CustomYTitle(*b) = 1;
     d.m_nAnnotationCount = 3;
     for (int i = 0; i < 3; ++i) {

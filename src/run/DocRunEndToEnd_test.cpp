@@ -58,8 +58,8 @@ protected:
     DocRunEndToEnd() : DocOnInstrument(false) {}  // each test links the instrument its own way
     void SetUp() override {
         DocOnInstrument::SetUp();
-        doc->m_setup.Sensitivity = 1e-4f;
-        doc->m_setup.SensitivityIndex = 3;
+        doc->NextRunParams(SetupWriter::TestBed).Sensitivity = 1e-4f;
+        doc->NextRunParams(SetupWriter::TestBed).SensitivityIndex = 3;
     }
     void TearDown() override {
         ClearRunLoops();
@@ -428,7 +428,7 @@ TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
 // data are shown; the next run, clean, drops the mark.
 TEST_F(DocRunEndToEnd, AReadingOutOfItsFormIsMarkedInTheNoteAndOnTheStatusBar) {
     AttachInProcess();
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     s.TechniqueId = 0;
     s.InitE = s.HighE = 0.1f;
     s.LowE = -0.1f;
@@ -494,7 +494,7 @@ TEST_F(DocRunEndToEnd, TheResultsLeaveOutTheReadingTheRunMarked) {
     AttachInProcess();
     g_bAutoSave = 1;
     g_bSaveTextToo = 1;
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     s.TechniqueId = 0;
     s.InitE = s.HighE = 0.1f;
     s.LowE = -0.1f;
@@ -652,7 +652,7 @@ TEST_F(DocRunEndToEnd, SaturatedRunIsMarkedOnThePlotAndInTheListing) {
     g_bAutoSave = 1;
     g_bSaveTextToo = 1;
     m_clock.SetNow({2024, 3, 15, 9, 30, 5});
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     Chronoamperometry(s, 1, 0.5f);
     ResetViewGlobalsForTests();
     SetDefaultColors();
@@ -718,7 +718,7 @@ class RepetitiveEndToEnd : public DocRunEndToEnd {
 protected:
     void SetUp() override {
         DocRunEndToEnd::SetUp();
-        Chronoamperometry(doc->m_setup, 2, 0.25f);
+        Chronoamperometry(doc->NextRunParams(SetupWriter::TestBed), 2, 0.25f);
         base = Home() + "/rep";
         m_clock.SetNow({2024, 3, 15, 9, 30, 5});
         AttachInProcess();
@@ -814,7 +814,7 @@ TEST_F(RepetitiveEndToEnd, StoppedSecondRunIsWhatTheWindowShows) {
 // of the first segment, then the anodic peak of the second, 57 mV apart, on the raw curve;
 // with "Semi-derivative" one symmetric peak a segment, both at the half-wave potential.
 TEST_F(RepetitiveEndToEnd, CvReportPeaksPerSegmentAndTheSemiDerivative) {
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     s.TechniqueId = 0;
     s.InitE = s.HighE = 0.3f;
     s.LowE = -0.3f;
@@ -912,7 +912,7 @@ class MultiplexerEndToEnd : public DocRunEndToEnd {
 protected:
     void SetUp() override {
         DocRunEndToEnd::SetUp();
-        EcParamBlock& s = doc->m_setup;
+        EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = 0;
         s.InitE = s.HighE = 0.3f;
         s.LowE = -0.3f;
@@ -1003,7 +1003,7 @@ TEST_F(DocRunEndToEnd, AccessoryFromTheOptionByte) {
         emu::Config config;
         config.optionByte = c.optionByte;
         AttachInProcess(config);
-        doc->m_setup.SensitivityIndex = c.sens;
+        doc->NextRunParams(SetupWriter::TestBed).SensitivityIndex = c.sens;
         doc->m_nAccessoryCode = -1;
         doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
         PumpMessages();
@@ -1066,7 +1066,7 @@ TEST_F(DocRunEndToEnd, ControlCommandsOnTheInstrument) {
 // CV default of 2) runs once from Init E to Final E and no further.
 TEST_F(DocRunEndToEnd, LinearSweepRunsOnceFromInitEToFinalE) {
     AttachInProcess();
-    doc->m_setup.TechniqueId = 1;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 1;
     ui->QueueDialog("Linear Sweep Voltammetry Parameters",
                     TypeThenOk({{134, "0"}, {135, "0.5"}, {137, "0.1"}, {138, "0.001"}, {139, "2"}}));
     doc->Commands().Invoke(ID_SETUP_PARAMETERS);
@@ -1104,8 +1104,8 @@ TEST_F(DocRunEndToEnd, NoLoopForTheTechniqueSaysSoAndKeepsTheData) {
     AttachInProcess();
     doc->m_data.PointCount = 3;
     doc->NewStoredValues().x[1] = 0.25f;
-    doc->m_setup.TechniqueId = 14;
-    doc->m_setup.ImpMode = 3;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
+    doc->NextRunParams(SetupWriter::TestBed).ImpMode = 3;
     ui->boxes.clear();
     doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
     PumpMessages();
@@ -1123,7 +1123,7 @@ TEST_F(DocRunEndToEnd, NoLoopForTheTechniqueSaysSoAndKeepsTheData) {
 TEST_F(DocRunEndToEnd, ChronocoulometryStepsFromInitEToFinalEOverAPseudoTerminal) {
     if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
     AttachOverPty();
-    doc->m_setup.TechniqueId = 5;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 5;
     ui->QueueDialog("Chronocoulometry Parameters", [](HeadlessDialogHost& h) {
         h.SetText(134, "0.3");
         h.SetText(135, "-0.3");
@@ -1209,9 +1209,9 @@ TEST_F(DocRunEndToEnd, SavedSweepsShowAndListEveryPointTheyStored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        doc->m_setup.TechniqueId = c.id;
+        doc->NextRunParams(SetupWriter::TestBed).TechniqueId = c.id;
         doc->SetDefaultParameters();
-        EcParamBlock& s = doc->m_setup;
+        EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
         s.ScanRate = 0.1f, s.SampleInterval = s.SampleInterval2 = 0.001f, s.QuietTime = 0;
         c.set(s);
         doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
@@ -1271,7 +1271,7 @@ TEST_F(DocRunEndToEnd, ListingsOfASweepGiveTheResultsOfItsDataFile) {
     int n = 0;
     for (const Sweep& w : sweeps) {
         SCOPED_TRACE(w.what);
-        EcParamBlock& s = doc->m_setup;
+        EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = w.technique;
         CTechniqueName names;
         names.m_nTechnique = w.technique;

@@ -38,7 +38,7 @@ TEST_F(OcptMainRoad, ARunTimeShorterThanTenIntervalsIsRecordedAsRun) {
     g_bAutoSave = 1;
     g_bSaveTextToo = 1;
 
-    doc->m_setup.TechniqueId = 26;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 26;
     ui->QueueDialog("Open Circuit Potential - Time Parameters",
                     TypeThenOk({{158, "0.001"}, {138, "0.1"}, {149, "1"}, {150, "-1"}}));
     doc->Commands().Invoke(AppIds::ID_SETUP_PARAMETERS);
