@@ -34,12 +34,12 @@ CEcDoc& Doc() {
 }
 
 void Fill(CEcDoc& d, int id, long n) {
-    d.m_setup = EcParamBlock{};
-    d.m_setup.TechniqueId = id;
-    d.m_setup.PointCount = int(n);
-    Disp::ElectrodeArea(d.m_setup) = 1;
-    Disp::QcmF0(d.m_setup) = 8e6f;
-    Disp::FirstShownSegment(d.m_setup) = 1;
+    d.NextRunParams(SetupWriter::TestBed) = EcParamBlock{};
+    d.NextRunParams(SetupWriter::TestBed).TechniqueId = id;
+    d.NextRunParams(SetupWriter::TestBed).PointCount = int(n);
+    Disp::ElectrodeArea(d.NextRunParams(SetupWriter::TestBed)) = 1;
+    Disp::QcmF0(d.NextRunParams(SetupWriter::TestBed)) = 8e6f;
+    Disp::FirstShownSegment(d.NextRunParams(SetupWriter::TestBed)) = 1;
     const DocDataSet::StoredValues stored = d.NewStoredValues();
     float* x = stored.x;
     float* y = stored.y;
@@ -63,8 +63,8 @@ void Derive(benchmark::State& state, int id, long n, int form, void (*setup)(EcP
             double stated) {
     CEcDoc& d = Doc();
     Fill(d, id, n);
-    Disp::DisplayForm(d.m_setup) = form;
-    if (setup) setup(d.m_setup);
+    Disp::DisplayForm(d.NextRunParams(SetupWriter::TestBed)) = form;
+    if (setup) setup(d.NextRunParams(SetupWriter::TestBed));
     d.m_data = d.m_setup;
     for (auto _ : state) {
         d.PrepareDisplayData();

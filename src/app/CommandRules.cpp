@@ -72,7 +72,7 @@ int CEcDoc::CanZeroTime() const {
 void CEcDoc::ResetRotatorSettingsByModel() {
     if (KeepsRotatorSettings(m_setup.InstrumentModel)) return;
     g_bRotateDeposition = g_bRotateQuiet = g_bRotateRun = g_bRotateBetweenRuns = 0;
-    m_setup.RdeRate = 0;
+    NextRunParams(SetupWriter::SetupDialog).RdeRate = 0;
 }
 
 void CEcDoc::PumpWaitingMessages() {
@@ -155,8 +155,8 @@ void CEcDoc::OnUpdateControlIrCompensation(CommandState& s) {
         // No iR compensation for these: a pending one is cancelled.
         s.Enable(false);
         m_bIrCompTestHeld = m_bIrCompNextRun = m_nIrCompWord = m_nIrCompState = 0;
-        Disp::PositiveFeedbackR(m_setup) = 0.0f;
-        Disp::UncompensatedR(m_setup) = 0.0f;
+        Disp::PositiveFeedbackR(NextRunParams(SetupWriter::SetupDialog)) = 0.0f;
+        Disp::UncompensatedR(NextRunParams(SetupWriter::SetupDialog)) = 0.0f;
         return;
     }
     s.Enable(true);

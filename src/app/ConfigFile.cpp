@@ -275,7 +275,7 @@ ConfigDocFields ConfigFieldsOf(CEcDoc& doc) {
     f.m_nSimCodes = doc.m_nSimCodes;
     f.m_nSimMatrix = doc.m_nSimMatrix;
     f.m_strMechanism = &doc.m_strMechanism;
-    f.m_setup = &doc.m_setup;
+    f.m_setup = &doc.NextRunParams(SetupWriter::Defaults);
     return f;
 }
 

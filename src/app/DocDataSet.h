@@ -43,7 +43,26 @@ struct DocRunState;
 // capacity, what travels with the data file (annotations, CV fit results, the overflow mark)
 // and the file the window stands for. The document is made of it; code that works on the data
 // set alone includes this part and reaches it with DataSetOf.
+// Who writes the setup set (what the next run uses), each named for what it is. The folders
+// and files each may be called from are listed in scripts/check-layering.
+enum class SetupWriter {
+    SetupDialog,    // the technique's parameter dialogs, the Control menu's and their rules
+    MacroLine,      // a macro's parameter, setting and switch lines
+    GraphOptions,   // Graph Options, Axis Options and the plot's display commands
+    Run,            // a run, from what it asks the instrument to the parameters it ended with
+    DataDescribed,  // a file opened or printed, a simulation, a fit, a processing step or a
+                    // retrieval making the setup set describe the data held
+    Derivation,     // a derivation of the data set keeping the range and form it shows
+    Defaults,       // a new document's defaults, a technique's and the configuration file's
+    ChannelStore,   // another channel of a run shown from the channel store
+    TestBed,        // a test, a benchmark or a review scene building the document it works on
+};
+
 struct DocDataSet {
+    DocDataSet() = default;
+    // m_setup refers to this set's own block: a copy would read another's.
+    DocDataSet(const DocDataSet&) = delete;
+    DocDataSet& operator=(const DocDataSet&) = delete;
     // Result derivation (results/) and the data set's commands (datafile/). View/Data
     // Information shows the data set under its data name (not during a run).
     void OnViewDatainformation(const DocRunState& run, const DocFileNames& names);
@@ -81,8 +100,12 @@ struct DocDataSet {
     // Capacity of each of the six data arrays, in points.
     int Capacity() const { return m_nCapacity; }
 
-    EcParamBlock m_setup{};  // what the next run uses
-    EcParamBlock m_data{};   // what describes the data held
+    // The setup set: what the next run uses. Everyone reads it here; it is written only
+    // through NextRunParams, by a writer named for who it is (scripts/check-layering keeps the
+    // folders each writer may be called from).
+    const EcParamBlock& m_setup = m_setupParams;
+    EcParamBlock& NextRunParams(SetupWriter) { return m_setupParams; }
+    EcParamBlock m_data{};  // what describes the data held
 
     // The parameters the stored values were made with: the run's, the simulation's, the
     // retrieved run's or the file's. Every file written from the document holds them (with
@@ -215,6 +238,7 @@ struct DocDataSet {
     bool DataOverflowed() const;
 
 private:
+    EcParamBlock m_setupParams{};
     EcParamBlock m_dataParams{};
     bool m_bDataParamsWhole = false;
     DocArray m_pAcqX, m_pAcqY;

@@ -53,7 +53,7 @@ void DocSetDefaultParameters(DocDataSet& set, DocRunSettings& run, DocPlotState&
     if (held && !set.DataParamsWhole())
         set.TakeDataParams(FileParamBlock(set.m_setup, set.DataParams()), true);
     const bool keep = set.DataParamsWhole();
-    ResetSetupDefaults(set.m_setup);
+    ResetSetupDefaults(set.NextRunParams(SetupWriter::Defaults));
 
     run.m_bUseOcpAsInitE = run.m_bOcpRelative = run.m_bInitEOcpOffset = 0;
     run.m_bFinalEOcpOffset = run.m_bHighEAtOcp = run.m_bLowEAtOcp = 0;
@@ -69,7 +69,7 @@ void DocSetDefaultParameters(DocDataSet& set, DocRunSettings& run, DocPlotState&
     for (int& s : run.m_nImpSensitivity) s = 0;
 
     TechniqueDocWords words;
-    ApplyTechniqueDefaults(set.m_setup, words);
+    ApplyTechniqueDefaults(set.NextRunParams(SetupWriter::Defaults), words);
     plot.m_nGraphWordA |= words.m_nGraphWordA;
     plot.m_nGraphWordB |= words.m_nGraphWordB;
     plot.m_nGraphWordD |= words.m_nGraphWordD;
@@ -114,7 +114,8 @@ void DocTakeHeldDisplay(DocDataSet& set, const EcParamBlock& shown) {
 void DocCopyDataToSetup(DocDataSet& set, DocRunSettings& run, bool arrays) {
     for (const TextPair& t : kTextPairs) set.*t.setup = set.*t.data;
     g_strGraphCaption5 = set.m_strDataGraphCaption5;
-    CopyDataBlockToSetup(set.m_data, set.m_setup, run.m_bIrCompAuto, run.m_nIrCompMethod);
+    CopyDataBlockToSetup(set.m_data, set.NextRunParams(SetupWriter::DataDescribed),
+                         run.m_bIrCompAuto, run.m_nIrCompMethod);
     set.TakeDataParams(set.m_data);
     if (!arrays) return;
     const size_t n = ArrayPoints(set);

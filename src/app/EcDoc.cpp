@@ -93,6 +93,7 @@ CEcDoc::~CEcDoc() {
 }
 
 int CEcDoc::Initialize() {
+    EcParamBlock& setup = NextRunParams(SetupWriter::Defaults);
     if (m_bInitialized) return 1;
     const bool first = s_nDocumentsCreated == 0;
 
@@ -109,7 +110,7 @@ int CEcDoc::Initialize() {
     m_strFitLabel = "old";
 
     // 3. Model and CV simulation settings.
-    m_setup.InstrumentModel = kInstrumentModel;
+    setup.InstrumentModel = kInstrumentModel;
     m_bSimShowProfile = 1;
     m_bSimEquilibrium = 0;
     m_bSimDimensionless = 0;
@@ -148,38 +149,38 @@ int CEcDoc::Initialize() {
 
     // 6. Mode flags of the setup set.
     for (const ParamField& f : ParamFieldTable())
-        if (f.group == 1 && f.inSetup) SetParamValue(m_setup, f, 0);
-    m_setup.ImpFtMode = 1;
-    m_setup.Electrode1On = 1;
-    Disp::NewDocDisplaySwitch(m_setup) = 1;
-    Disp::MeasuredDisplaySwitch(m_setup) = 1;
-    m_setup.SpareFlag10 = 1;
+        if (f.group == 1 && f.inSetup) SetParamValue(setup, f, 0);
+    setup.ImpFtMode = 1;
+    setup.Electrode1On = 1;
+    Disp::NewDocDisplaySwitch(setup) = 1;
+    Disp::MeasuredDisplaySwitch(setup) = 1;
+    setup.SpareFlag10 = 1;
     m_bShowErrors = 1;
     m_nSimToolbarMode = 0;
     m_bZeroCorrValid = 0;
     Disp::XFreeze(m_data) = Disp::YFreeze(m_data) = Disp::ZFreeze(m_data) = 0;
 
     // 7. Technique 0 and its names.
-    m_setup.TechniqueId = m_data.TechniqueId = 0;
+    setup.TechniqueId = m_data.TechniqueId = 0;
     {
         std::string shortName, longName;
         if (auto names = TheTechniqueHooks().names)
-            names(0, m_setup.Polarographic, m_setup.StrippingMode, shortName, longName);
+            names(0, setup.Polarographic, setup.StrippingMode, shortName, longName);
         m_strTechShortName = shortName;
         m_strTechLongName = longName;
     }
 
     // 8. Header words and values of both sets.
-    m_setup.DataModel = m_data.DataModel = m_setup.InstrumentModel;
+    setup.DataModel = m_data.DataModel = setup.InstrumentModel;
     g_nModelLetter = kModelLetter;
-    m_setup.ModelLetter = m_data.ModelLetter = kModelLetter;
-    m_setup.FileVersion = m_data.FileVersion = kFileVersion;
-    Disp::XLongDivisions(m_setup) = Disp::XShortTicks(m_setup) = 0;
-    Disp::YLongDivisions(m_setup) = Disp::YShortTicks(m_setup) = 0;
+    setup.ModelLetter = m_data.ModelLetter = kModelLetter;
+    setup.FileVersion = m_data.FileVersion = kFileVersion;
+    Disp::XLongDivisions(setup) = Disp::XShortTicks(setup) = 0;
+    Disp::YLongDivisions(setup) = Disp::YShortTicks(setup) = 0;
     m_nMuxChannelWord = m_nMuxChannelWord2 = 0;
-    m_setup.RdeRate = m_data.RdeRate = 0;
+    setup.RdeRate = m_data.RdeRate = 0;
     m_data.RdeRunOn = 0;
-    for (EcParamBlock* b : {&m_setup, &m_data}) {
+    for (EcParamBlock* b : {&setup, &m_data}) {
         for (const char* name :
              {"PrecondE1", "PrecondE2", "PrecondE3", "PrecondT1", "PrecondT2", "PrecondT3"})
             SetField(*b, name, 0);
@@ -196,8 +197,8 @@ int CEcDoc::Initialize() {
         b->AuxAxisMinY2 = -1e-6f;
         b->AuxAxisMaxY2 = 1e-6f;
     }
-    Disp::QcmF0(m_setup) = 8e6f;
-    m_setup.G3Word2 = 0;
+    Disp::QcmF0(setup) = 8e6f;
+    setup.G3Word2 = 0;
 
     // 9. Technique defaults.
     SetDefaultParameters();
@@ -228,7 +229,7 @@ int CEcDoc::Initialize() {
     m_strTextPath.clear();
     m_strTextPath2.clear();
     m_strTextPath3.clear();
-    m_setup.PointsPerDecade10M = 12;
+    setup.PointsPerDecade10M = 12;
     m_nAnnotationCount = 0;
     for (Annotation& a : m_annotations) a = Annotation{};
 
@@ -544,7 +545,7 @@ bool DocDataSet::DataOverflowed() const {
 
 void DocDataSet::StampNewDataSet() {
     CEcDoc& doc = DocOf(*this);
-    EcParamBlock& s = m_setup;
+    EcParamBlock& s = NextRunParams(SetupWriter::DataDescribed);
     m_bRunOverflowed = 0;  // the new data set has its own readings
     const LocalDateTime now = GetLocalDateTime();
     s.DateTime1 = now.year;

@@ -89,7 +89,7 @@ static void RunIdleMacro(CEcDoc& doc) {
             break;
         }
     }
-    doc.m_setup.TechniqueId = TechniqueId::Swv;
+    doc.NextRunParams(SetupWriter::MacroLine).TechniqueId = TechniqueId::Swv;
     doc.m_nBaselineFitMode = 1;
     for (;;) {
         ++g_nIdleMacroRuns;

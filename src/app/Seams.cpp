@@ -15,6 +15,7 @@
 // ---- results: result derivation ----------------------------------------------------------
 void CEcDoc::ClampScanRate() {
     if (m_setup.TechniqueId != TechniqueId::Cv && m_setup.TechniqueId != TechniqueId::Lsv) return;
-    if (m_setup.ScanRate < 1e-6f) m_setup.ScanRate = 1e-6f;
-    if (m_setup.ScanRate > 10000.0f) m_setup.ScanRate = 10000.0f;
+    float& rate = NextRunParams(SetupWriter::SetupDialog).ScanRate;
+    if (rate < 1e-6f) rate = 1e-6f;
+    if (rate > 10000.0f) rate = 10000.0f;
 }

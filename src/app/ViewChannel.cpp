@@ -98,7 +98,7 @@ double ChannelSensitivity(int index) {
 void CEcDoc::LoadChannelParams(int index) {
     if (index < 0 || index > 7) return;
     const ChannelEntry& c = m_channels[index];
-    EcParamBlock& s = m_setup;
+    EcParamBlock& s = NextRunParams(SetupWriter::ChannelStore);
     s.TechniqueId = c.TechniqueId;
     s.PointCount = c.PointCount;
     Disp::SecondPartPointCount(s) = c.SecondPartPointCount;
@@ -168,7 +168,7 @@ void CEcDoc::LoadChannelParams(int index) {
     m_bZoomMode = 0;
     m_bZoomed = 0;
     const float sens = float(ChannelSensitivity(c.SensitivityIndex));
-    m_setup.Sensitivity = sens;
+    NextRunParams(SetupWriter::ChannelStore).Sensitivity = sens;
     m_data.Sensitivity = sens;
 }
 

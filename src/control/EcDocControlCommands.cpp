@@ -76,7 +76,7 @@ void OnControlIrcompensation(CEcDoc& doc) {
     CIRComp2 dlg;
     CInstCmd cmd;
     CAutoFilter filter;
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::SetupDialog);
     doc.ClampScanRate();
     cmd.m_nModel = s.InstrumentModel;
     doc.m_nAccessoryCode = 0;
@@ -218,9 +218,10 @@ void OnControlFiltersetting(CEcDoc& doc) {
         dlg.m_pulseWidth = w;
     }
     if (dlg.DoModal() == IDCANCEL) return;
-    doc.m_setup.Filter1 = dlg.m_potentialFilter;
-    doc.m_setup.Filter2 = dlg.m_converterFilter;
-    doc.m_setup.Filter3 = dlg.m_signalFilter;
+    EcParamBlock& setup = doc.NextRunParams(SetupWriter::SetupDialog);
+    setup.Filter1 = dlg.m_potentialFilter;
+    setup.Filter2 = dlg.m_converterFilter;
+    setup.Filter3 = dlg.m_signalFilter;
 }
 
 void OnControlCell(CEcDoc& doc) {
@@ -311,7 +312,7 @@ void OnControlStepfunctions(CEcDoc& doc) {
 
 void OnControlPreconditioning(CEcDoc& doc) {
     if (Blocked(doc)) return;
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::SetupDialog);
     CPreCond dlg;
     dlg.m_precondEnabled = s.PrecondOn;
     dlg.m_precondE[0] = s.PrecondE1;
@@ -347,7 +348,7 @@ void OnControlRotatingdiskelectrode(CEcDoc& doc) {
     dlg.m_rotateDuringRun = g_bRotateRun;
     dlg.m_rotateBetweenRuns = g_bRotateBetweenRuns;
     if (dlg.DoModal() == IDCANCEL) return;
-    doc.m_setup.RdeRate = dlg.m_rotationSpeed;
+    doc.NextRunParams(SetupWriter::SetupDialog).RdeRate = dlg.m_rotationSpeed;
     g_bRotateDeposition = dlg.m_rotateDuringDeposition;
     g_bRotateQuiet = dlg.m_rotateDuringQuiet;
     g_bRotateRun = dlg.m_rotateDuringRun;
@@ -377,7 +378,7 @@ void OnControlOther(CEcDoc& doc) {
 
 void OnControlStrippingmode(CEcDoc& doc) {
     if (Blocked(doc)) return;
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::SetupDialog);
     const int before = s.StrippingMode;
     CStrip dlg;
     dlg.m_strippingMode = s.StrippingMode;

@@ -32,13 +32,13 @@ void OnSetupTechnique(CEcDoc& doc) {
     dlg.m_bStripping = doc.m_setup.StrippingMode;
     if (dlg.DoModal() == IDCANCEL) return;
     const int previous = doc.m_setup.TechniqueId;
-    doc.m_setup.TechniqueId = dlg.m_nTechnique;
+    doc.NextRunParams(SetupWriter::SetupDialog).TechniqueId = dlg.m_nTechnique;
     g_nCurrentTechnique = doc.m_setup.TechniqueId;
     const bool changed =
         dlg.m_nTechnique != previous || dlg.m_bPolarographic != doc.m_setup.Polarographic;
     if (!changed && !CM2360::GetAlwaysShowParams()) return;
-    doc.m_setup.Polarographic = dlg.m_bPolarographic;
-    doc.m_setup.StrippingMode = 0;
+    doc.NextRunParams(SetupWriter::SetupDialog).Polarographic = dlg.m_bPolarographic;
+    doc.NextRunParams(SetupWriter::SetupDialog).StrippingMode = 0;
     CTechniqueName names;
     names.m_nTechnique = doc.m_setup.TechniqueId;
     names.m_bPolarographic = doc.m_setup.Polarographic;

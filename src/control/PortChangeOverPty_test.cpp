@@ -26,7 +26,8 @@ protected:
         ASSERT_EQ(otherPty->Start(), 1);
         setenv("QEL_COM2", otherPty->SlavePath().c_str(), 1);
         g_nComPort = 1;
-        SetCvFromOxidised(doc->m_setup, 0.15f, 1, 1.0f);  // 100 points in 0.1 s
+        SetCvFromOxidised(doc->NextRunParams(SetupWriter::TestBed), 0.15f, 1,
+                          1.0f);  // 100 points in 0.1 s
     }
     void TearDown() override {
         CloseLinkPort();

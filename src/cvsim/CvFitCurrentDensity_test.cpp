@@ -72,8 +72,8 @@ protected:
 
         CEcDoc& doc = NewDoc();
         StoreMeasuredCv(doc, in, kernel);
-        Disp::ElectrodeArea(doc.m_setup) = area;
-        doc.m_setup.CurrentDensity = density;
+        Disp::ElectrodeArea(doc.NextRunParams(SetupWriter::TestBed)) = area;
+        doc.NextRunParams(SetupWriter::TestBed).CurrentDensity = density;
         doc.CopySetupToData();
         doc.m_bAutoRange = 1;
         doc.PrepareDisplayData();

@@ -46,10 +46,10 @@ protected:
 
         CEcDoc& doc = NewDoc();
         StoreMeasuredCv(doc, in, kernel);
-        doc.m_setup.InitPN = 0;
+        doc.NextRunParams(SetupWriter::TestBed).InitPN = 0;
         doc.CopySetupToData();
-        Disp::YMin(doc.m_data) = Disp::YMin(doc.m_setup) = -3e-4f;
-        Disp::YMax(doc.m_data) = Disp::YMax(doc.m_setup) = 3e-4f;
+        Disp::YMin(doc.m_data) = Disp::YMin(doc.NextRunParams(SetupWriter::TestBed)) = -3e-4f;
+        Disp::YMax(doc.m_data) = Disp::YMax(doc.NextRunParams(SetupWriter::TestBed)) = 3e-4f;
         SetOneElectronMechanism(doc, 0, 0.5f);
         // The plot's mapping as the view stores it: 0.5 V at the left edge.
         CCvFitEngine& fit = *doc.m_cvFit;
@@ -677,8 +677,8 @@ TEST_F(CvFitOnTheView, TheFitsReportLeavesTheYTitleWhole) {
     for (int density : {0, 1}) {
         SCOPED_TRACE(density ? "current density" : "current");
         CEcDoc& doc = Shown();
-        doc.m_setup.CurrentDensity = density;
-        Disp::ElectrodeArea(doc.m_setup) = 0.0314f;
+        doc.NextRunParams(SetupWriter::TestBed).CurrentDensity = density;
+        Disp::ElectrodeArea(doc.NextRunParams(SetupWriter::TestBed)) = 0.0314f;
         doc.PrepareDisplayData();
         CCvFitEngine& fit = *doc.m_cvFit;
         int polls = 0;

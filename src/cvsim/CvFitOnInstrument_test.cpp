@@ -40,8 +40,9 @@ TEST_F(CvFitOnInstrument, TheFitReturnsTheCellsValues) {
     p.rateConstant = 0.01;
     p.transfer = 0.5;
     cell->SelectModel(7, p, double(inst->Now()) / 1e6);
-    SetCvFromOxidised(doc->m_setup, -0.2f, 2, 0.1f);
-    doc->m_setup.InitE = doc->m_setup.HighE = 0.2f;
+    SetCvFromOxidised(doc->NextRunParams(SetupWriter::TestBed), -0.2f, 2, 0.1f);
+    doc->NextRunParams(SetupWriter::TestBed).InitE =
+        doc->NextRunParams(SetupWriter::TestBed).HighE = 0.2f;
     doc->Commands().Invoke(AppIds::ID_CONTROL_RUNEXPERIMENT);
     PumpMessages();
     ASSERT_EQ(doc->m_bRunFailed, 0);

@@ -123,7 +123,8 @@ float Significant(double v) { return std::fabs(v) < 1e-5 ? 0.0f : float(v); }
 void StoreFitResult(DocCvSimSettings& simSettings, DocDataSet& set, DocPlotState& plot,
                     const CCvFitEngine& fit, long n) {
     plot.m_nDisplayMode = 0;
-    Disp::FittedData(set.m_setup) = Disp::FittedData(set.m_data) = 1;
+    Disp::FittedData(set.m_data) = 1;
+    Disp::FittedData(set.NextRunParams(SetupWriter::DataDescribed)) = 1;
     set.m_fitError = set.m_cvFitError = float(fit.m_bestError);
     const int R = std::clamp(fit.m_nReactions, 0, 13);
     std::copy_n(fit.m_reactionText, 8 * R, simSettings.m_nSimMatrix);
@@ -210,7 +211,7 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotSta
         return;
     }
     LoadMechanism(*this, fit);
-    Disp::FittedData(set.m_setup) = Disp::FittedData(set.m_data);
+    Disp::FittedData(set.NextRunParams(SetupWriter::DataDescribed)) = Disp::FittedData(set.m_data);
     Disp::FittedData(set.m_data) = 0;
     // The shown second curve is kept in stored units while the fit draws its own.
     const float scale = ShownQuantityOf(set.m_data).area.SignalFactor();

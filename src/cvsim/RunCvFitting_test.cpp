@@ -50,7 +50,7 @@ protected:
         CEcDoc& doc = NewDoc();
         fit = new FitDouble;
         doc.m_cvFit.reset(fit);
-        EcParamBlock& s = doc.m_setup;
+        EcParamBlock& s = doc.NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = 0;
         s.InitE = s.HighE = 0.1f;
         s.LowE = -0.1f;
@@ -240,12 +240,18 @@ TEST_F(RunCvFittingTest, RefusalsEndBeforeTheFit) {
     const Case cases[] = {
         {"flat current", [](CEcDoc& d) { std::fill_n(d.m_pDataY.get(), 200, 2e-6f); }, {}, 8},
         {"no mechanism", [](CEcDoc& d) { d.m_nSimMatrix[0] = 0; }, {}, 8},
-        {"system 3", [](CEcDoc& d) { d.m_nSimSystem = 3; },
-         {"Plot will not work if the potential window is zero."}, 1},
-        {"more than the engine holds", [](CEcDoc& d) { d.m_setup.PointCount = 130001; },
-         {"Too many data points for CV fitting."}, 0},
-        {"no room for the fitted curve", [](CEcDoc& d) { d.m_setup.PointCount = d.Capacity() / 2 + 1; },
-         {"Too many data points for CV fitting."}, 0},
+        {"system 3",
+         [](CEcDoc& d) { d.m_nSimSystem = 3; },
+         {"Plot will not work if the potential window is zero."},
+         1},
+        {"more than the engine holds",
+         [](CEcDoc& d) { d.NextRunParams(SetupWriter::TestBed).PointCount = 130001; },
+         {"Too many data points for CV fitting."},
+         0},
+        {"no room for the fitted curve",
+         [](CEcDoc& d) { d.NextRunParams(SetupWriter::TestBed).PointCount = d.Capacity() / 2 + 1; },
+         {"Too many data points for CV fitting."},
+         0},
         {"a fit already running", [](CEcDoc&) { g_nCvFitDepth = 1; }, {}, 8},
     };
     for (const Case& c : cases) {
@@ -279,7 +285,7 @@ TEST_F(RunCvFittingTest, FitCommandStatesAndRequest) {
     const Case cases[] = {{0, 0, 0, true}, {1, 0, 0, true}, {1, 0, 1, false},
                           {0, 1, 0, false}, {14, 0, 0, false}, {3, 0, 0, false}};
     for (const Case& c : cases) {
-        doc.m_setup.TechniqueId = c.technique;
+        doc.NextRunParams(SetupWriter::TestBed).TechniqueId = c.technique;
         doc.m_bRunning = c.running;
         g_nCvFitDepth = c.depth;
         CommandState s;
@@ -288,7 +294,7 @@ TEST_F(RunCvFittingTest, FitCommandStatesAndRequest) {
     }
     g_nCvFitDepth = 0;
     doc.m_bRunning = 0;
-    doc.m_setup.TechniqueId = 0;
+    doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
 
     // Without a paint to run it the request is withdrawn after the pump, and the user is told
     // that nothing happened.
@@ -299,13 +305,13 @@ TEST_F(RunCvFittingTest, FitCommandStatesAndRequest) {
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{CvFitText::kNotStarted});
     ui->boxes.clear();
     // A linear sweep has no plot the fit draws over: it is refused with a word.
-    doc.m_setup.TechniqueId = 1;
+    doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 1;
     OnSimCvfitting(doc);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{CvFitText::kNotCv});
     EXPECT_EQ(fit->m_bFitRequest, 0);
     ui->boxes.clear();
-    doc.m_setup.TechniqueId = 0;
-    doc.m_setup.PointCount = 0;
+    doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
+    doc.NextRunParams(SetupWriter::TestBed).PointCount = 0;
     OnSimCvfitting(doc);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
 }

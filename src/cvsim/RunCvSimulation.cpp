@@ -118,7 +118,7 @@ void DocCvSimSettings::RunCvSimulation(DrawContext& dc, DocDataSet& set, DocPlot
                                        DocFileNames& names, DocViews& views) {
     CCvSimEngine engine;
     ClearRunControlRequests();
-    Disp::ScanReversed(set.m_setup) = 0;
+    Disp::ScanReversed(set.NextRunParams(SetupWriter::DataDescribed)) = 0;
     run.m_bRunning = 1;
     g_bBusy = 1;
     FillEngineInputs(*this, set, plot, engine);
@@ -128,7 +128,7 @@ void DocCvSimSettings::RunCvSimulation(DrawContext& dc, DocDataSet& set, DocPlot
     run.m_bSimulating = 0;
     run.m_bRunning = 0;
     g_bBusy = 0;
-    Disp::ScanReversed(set.m_setup) = engine.m_bReversed;
+    Disp::ScanReversed(set.NextRunParams(SetupWriter::DataDescribed)) = engine.m_bReversed;
     // The view shows the live page until a pass draws the data set (the new one, or the one
     // kept after a refusal).
     views.UpdateAllViews();
@@ -149,7 +149,7 @@ void DocCvSimSettings::LandSimulationResult(const CvKernel& engine, DocDataSet& 
                                             DocPlotState& plot, DocRunState& run,
                                             const DocRunSettings& runSettings,
                                             DocFileNames& names) {
-    EcParamBlock& s = set.m_setup;
+    EcParamBlock& s = set.NextRunParams(SetupWriter::DataDescribed);
     set.StampNewDataSet();
     s.SampleInterval = engine.m_stepE;
     Disp::Segments(s) = engine.m_segments;

@@ -46,7 +46,7 @@ protected:
     // on, shown in a view.
     CEcDoc& ReversibleE() {
         CEcDoc& doc = NewDoc();
-        EcParamBlock& s = doc.m_setup;
+        EcParamBlock& s = doc.NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = 0;
         s.InitE = s.HighE = 0.3f;
         s.LowE = -0.2f;
@@ -96,7 +96,7 @@ double LargestCurrent(const CEcDoc& doc) {
 
 TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     CEcDoc& doc = ReversibleE();
-    Disp::SmoothingHistory(doc.m_setup) = 1;
+    Disp::SmoothingHistory(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     doc.m_data.SourceExperiment = 1;
     ShowDataStatus(doc, "Run ended early.");
 
@@ -159,8 +159,8 @@ TEST_F(RunCvSimulationTest, ASimulationAfterAnIrRunCarriesNoCompensation) {
         SCOPED_TRACE(c.name);
         CEcDoc& doc = ReversibleE();
         doc.m_bIrCompAuto = c.autoComp, doc.m_nIrCompMethod = c.method;
-        Disp::PositiveFeedbackR(doc.m_setup) = c.compR;
-        Disp::UncompensatedR(doc.m_setup) = c.leftR;
+        Disp::PositiveFeedbackR(doc.NextRunParams(SetupWriter::TestBed)) = c.compR;
+        Disp::UncompensatedR(doc.NextRunParams(SetupWriter::TestBed)) = c.leftR;
         Simulate(doc);
         ASSERT_EQ(Disp::SimulatedData(doc.m_data), 1);
         for (const EcParamBlock* b : std::initializer_list<const EcParamBlock*>{&doc.m_data, &doc.DataParams()}) {
@@ -218,8 +218,8 @@ TEST_F(RunCvSimulationTest, TheChargingCurrentAloneIsDrawnInsideTheFrame) {
                 CEcDoc& doc = ReversibleE();
                 doc.m_fSimTableA[1] = ko;
                 doc.m_fSimCapacitance = 20;  // uF: 2 uA at 0.1 V/s on 1 cm^2
-                doc.m_setup.CurrentDensity = density;
-                Disp::ElectrodeArea(doc.m_setup) = area;
+                doc.NextRunParams(SetupWriter::TestBed).CurrentDensity = density;
+                Disp::ElectrodeArea(doc.NextRunParams(SetupWriter::TestBed)) = area;
                 Simulate(doc);
                 ASSERT_EQ(doc.m_strDataName, "Sim Unsaved");
                 float lo = INFINITY, hi = -INFINITY;
@@ -254,8 +254,8 @@ TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) 
     const std::string path = Home() + "/measured.bin";
     doc.SetTitle("measured.bin");
     doc.SetPathName(path);
-    doc.m_data.SourceExperiment = doc.m_setup.SourceExperiment = 1;
-    doc.m_setup.PointCount = doc.m_data.PointCount = 100;
+    doc.m_data.SourceExperiment = doc.NextRunParams(SetupWriter::TestBed).SourceExperiment = 1;
+    doc.NextRunParams(SetupWriter::TestBed).PointCount = doc.m_data.PointCount = 100;
     for (size_t i = 0; i < 200; ++i)
         doc.m_pDataX[i] = doc.NewStoredValues().x[i] = 0.3f - 0.001f * float(i % 100);
     doc.m_fitResult = 1;
@@ -264,7 +264,7 @@ TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) 
     doc.m_nSimMechCount2 = 1;
     const std::string line = "A+e=B";
     std::copy(line.begin(), line.end(), doc.m_nSimMatrix);
-    Disp::FittedData(doc.m_data) = Disp::FittedData(doc.m_setup) = 1;
+    Disp::FittedData(doc.m_data) = Disp::FittedData(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     doc.Call(&DocCvSimSettings::PublishCvFitResults);
     doc.UpdateAllViews();
     DrainPostedCalls();
@@ -329,7 +329,7 @@ TEST_F(RunCvSimulationTest, FitReportStaysWithThePresentDataPlot) {
 
 TEST_F(RunCvSimulationTest, ElectrodeAreaScalesTheCurrent) {
     CEcDoc& doc = ReversibleE();
-    Disp::ElectrodeArea(doc.m_setup) = 0.0314f;  // a 2 mm disc
+    Disp::ElectrodeArea(doc.NextRunParams(SetupWriter::TestBed)) = 0.0314f;  // a 2 mm disc
     Simulate(doc);
     const double F = 96485.3, RT = 8.31451 * 298.15;
     const double ip = 0.4463 * F * 0.0314 * 1e-6 * std::sqrt(F * 0.1 * 1e-5 / RT);
@@ -522,12 +522,12 @@ TEST_F(RunCvSimulationTest, RefusedRunsKeepTheDataSet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CEcDoc& doc = ReversibleE();
-        doc.m_setup.TechniqueId = c.technique;
-        doc.m_setup.HighE = c.highE;
-        doc.m_setup.LowE = c.lowE;
-        doc.m_setup.FinalE = c.finalE;
+        doc.NextRunParams(SetupWriter::TestBed).TechniqueId = c.technique;
+        doc.NextRunParams(SetupWriter::TestBed).HighE = c.highE;
+        doc.NextRunParams(SetupWriter::TestBed).LowE = c.lowE;
+        doc.NextRunParams(SetupWriter::TestBed).FinalE = c.finalE;
         doc.m_nSimSystem = c.system;
-        doc.m_setup.PointCount = doc.m_data.PointCount = 7;
+        doc.NextRunParams(SetupWriter::TestBed).PointCount = doc.m_data.PointCount = 7;
         doc.NewStoredValues().y[3] = 0.25f;
         doc.m_nDisplayMode = 3;
         CvKernel::FailAllocationForTests(c.noMemory);

@@ -26,12 +26,12 @@ protected:
     }
     CEcDoc& CvDoc() {
         CEcDoc& doc = NewDoc();
-        doc.m_setup.TechniqueId = 0;
+        doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
         doc.m_strMechanism = "A + e = B\r\n";
         doc.m_nCvSimMode = 0;
         doc.m_delayLoop = 1500.7f;
-        Disp::ElectrodeArea(doc.m_setup) = 0.5f;
-        doc.m_setup.QuietTime = 2;
+        Disp::ElectrodeArea(doc.NextRunParams(SetupWriter::TestBed)) = 0.5f;
+        doc.NextRunParams(SetupWriter::TestBed).QuietTime = 2;
         return doc;
     }
     // The pass that follows the frame's answer to 60002 for CV data.
@@ -59,7 +59,7 @@ TEST_F(SimCommandsTest, MechanismOnImpedanceDataSwitchesToTheCircuitEditor) {
     const Case cases[] = {{14, 1, 1}, {14, 0, 1}, {0, 1, 0}};
     for (const Case& c : cases) {
         CEcDoc& doc = NewDoc();
-        doc.m_setup.TechniqueId = c.technique;
+        doc.NextRunParams(SetupWriter::TestBed).TechniqueId = c.technique;
         doc.m_b3DPlot = 1;
         doc.m_bVtkSourceMade = c.made;
         doc.m_zplotSource.made = true;
@@ -146,7 +146,7 @@ TEST_F(SimCommandsTest, NoDialogWhileRunningOrForImpedanceData) {
     for (int running : {1, 0}) {
         CEcDoc& doc = CvDoc();
         doc.m_bRunning = running;
-        doc.m_setup.TechniqueId = running ? 0 : 14;
+        doc.NextRunParams(SetupWriter::TestBed).TechniqueId = running ? 0 : 14;
         doc.EditCvSimulation(dc, doc, doc);
         EXPECT_TRUE(ui->dialogs.empty());
     }
@@ -274,7 +274,7 @@ TEST_F(SimCommandsTest, SimulateTakesWhatTheMechanismDialogShowsOrSaysWhereToEnt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         CEcDoc& doc = NewDoc();
-        doc.m_setup.TechniqueId = 0;
+        doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
         doc.m_nCvSimMode = c.mode;
         doc.m_strMechanism = c.text;
         ui->boxes.clear();

@@ -57,7 +57,7 @@ void FillSimDialog(const DocCvSimSettings& sim, const DocDataSet& set, CSimDlg& 
 }
 
 void TakeSimDialogValues(const CSimDlg& dlg, DocCvSimSettings& sim, DocDataSet& set) {
-    EcParamBlock& s = set.m_setup;
+    EcParamBlock& s = set.NextRunParams(SetupWriter::SetupDialog);
     sim.m_bSimShowProfile = dlg.m_bShowProfile;
     sim.m_bSimEquilibrium = dlg.m_bInitEquilibrium;
     sim.m_bSimDimensionless = dlg.m_bDimensionless;

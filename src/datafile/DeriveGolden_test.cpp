@@ -38,8 +38,8 @@ protected:
     void Build(const Case& c) {
         Allocate(256);
         doc.m_nDisplayMode = 0;
-        doc.m_setup = EcParamBlock{};
-        EcParamBlock& s = doc.m_setup;
+        doc.NextRunParams(SetupWriter::TestBed) = EcParamBlock{};
+        EcParamBlock& s = doc.NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = c.id;
         Disp::DisplayForm(s) = c.form;
         Disp::DataChoice(s) = c.choice;

@@ -69,9 +69,9 @@ struct Variant {
 };
 
 void Fill(CEcDoc& doc, int n) {
-    doc.m_setup.PointCount = n;
-    Disp::FirstShownPoint(doc.m_setup) = 0;
-    Disp::ShownEnd(doc.m_setup) = n;
+    doc.NextRunParams(SetupWriter::TestBed).PointCount = n;
+    Disp::FirstShownPoint(doc.NextRunParams(SetupWriter::TestBed)) = 0;
+    Disp::ShownEnd(doc.NextRunParams(SetupWriter::TestBed)) = n;
     const long k = StoredValuesPerArray(doc.m_setup);
     for (long i = 0; i < k; ++i) {
         doc.NewStoredValues().x[size_t(i)] = 0.5f - 0.001f * float(i);
@@ -110,16 +110,16 @@ protected:
     }
     CEcDoc& DocWith(int id, int n = 40) {
         CEcDoc& d = Doc();
-        d.m_setup.TechniqueId = id;
+        d.NextRunParams(SetupWriter::TestBed).TechniqueId = id;
         d.SetDefaultParameters();
-        d.m_setup.HighE = 0.01f;  // a sweep window that holds points
-        d.m_setup.LowE = -0.01f;
-        d.m_setup.FinalE = 0.01f;
+        d.NextRunParams(SetupWriter::TestBed).HighE = 0.01f;  // a sweep window that holds points
+        d.NextRunParams(SetupWriter::TestBed).LowE = -0.01f;
+        d.NextRunParams(SetupWriter::TestBed).FinalE = 0.01f;
         d.m_strTechShortName = "T" + std::to_string(id);
         d.m_strTechLongName = "Technique " + std::to_string(id);
         Fill(d, n);
         // Segments enough for the points, as a run of these values would have swept.
-        EcParamBlock& s = d.m_setup;
+        EcParamBlock& s = d.NextRunParams(SetupWriter::TestBed);
         const SweepPlan plan = PlanSweep(s.InitE, s.HighE, s.LowE, s.InitPN, s.SampleInterval);
         for (long end = 0; SweepSegmentEnd(plan, LastPlannedSegment(Disp::Segments(s)), end) && end < n;)
             Disp::Segments(s) = std::floor(Disp::Segments(s)) + 1;
@@ -136,10 +136,11 @@ protected:
 TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
     const Variant variants[] = {
         {"CV", 0, [](CEcDoc&) {}},
-        {"CV aux input", 0, [](CEcDoc& d) { Disp::AuxSignalRecording(d.m_setup) = 1; }},
+        {"CV aux input", 0,
+         [](CEcDoc& d) { Disp::AuxSignalRecording(d.NextRunParams(SetupWriter::TestBed)) = 1; }},
         {"CV fit", 0,
          [](CEcDoc& d) {
-             Disp::FittedData(d.m_setup) = 1;
+             Disp::FittedData(d.NextRunParams(SetupWriter::TestBed)) = 1;
              d.m_fitError = 0.125f;
              d.m_cvFitError = 0.25f;
              d.m_fitKfKo[0] = 3.5f;
@@ -149,9 +150,11 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
              d.m_nSimMatrix[9] = 65;
              d.m_strMechanism = "A + e = B";
          }},
-        {"stripping LSV", 1, [](CEcDoc& d) { d.m_setup.StrippingMode = 1; }},
+        {"stripping LSV", 1,
+         [](CEcDoc& d) { d.NextRunParams(SetupWriter::TestBed).StrippingMode = 1; }},
         {"Tafel", 3, [](CEcDoc&) {}},
-        {"CA 3 steps", 4, [](CEcDoc& d) { Disp::Segments(d.m_setup) = 3; }},
+        {"CA 3 steps", 4,
+         [](CEcDoc& d) { Disp::Segments(d.NextRunParams(SetupWriter::TestBed)) = 3; }},
         {"CC", 5, [](CEcDoc&) {}},
         {"BE", 12, [](CEcDoc&) {}},
         {"IMP with circuit", 14,
@@ -174,7 +177,8 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
         {"IMPT", 17, [](CEcDoc&) {}},
         {"OCPT", 26, [](CEcDoc&) {}},
         {"IMPE", 28, [](CEcDoc&) {}},
-        {"Fourier spectrum CV", 0, [](CEcDoc& d) { Disp::SpectrumDisplay(d.m_setup) = 1; }},
+        {"Fourier spectrum CV", 0,
+         [](CEcDoc& d) { Disp::SpectrumDisplay(d.NextRunParams(SetupWriter::TestBed)) = 1; }},
         {"lists and texts", 0,
          [](CEcDoc& d) {
              d.m_overlayFiles = {"/d/a.bin", "/d/b.bin", "/e/c.bin"};
@@ -306,7 +310,8 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheDocumentAlone) {
     const std::vector<uint8_t> g = FileBytes(good);
 
     CEcDoc& tooBig = DocWith(14, 40);
-    tooBig.m_setup.PointCount = tooBig.Capacity() / 4 + 1;  // 4N values: beyond the capacity
+    tooBig.NextRunParams(SetupWriter::TestBed).PointCount =
+        tooBig.Capacity() / 4 + 1;  // 4N values: beyond the capacity
     CDataFile big;
     DataFileDoc::BuildRecord(tooBig, big);
     big.m_rawX.assign(size_t(4 * big.m_data.PointCount), 1.0f);
@@ -586,8 +591,8 @@ TEST_F(FileCommandsTest, SensitivitySnapsOnLoad) {
     const Case cases[] = {{0, 4, 5e-6f, 4, 1e-5f}, {5, 14, 1e-8f, 14, 1e-8f}};
     for (const Case& c : cases) {
         CEcDoc& src = DocWith(c.id);
-        src.m_setup.SensitivityIndex = c.index;
-        src.m_setup.Sensitivity = c.value;
+        src.NextRunParams(SetupWriter::TestBed).SensitivityIndex = c.index;
+        src.NextRunParams(SetupWriter::TestBed).Sensitivity = c.value;
         src.CopySetupToData();
         const std::string path = Home() + "/s.bin";
         ASSERT_EQ(Save(src, path), 1);
@@ -672,7 +677,7 @@ TEST_F(FileCommandsTest, EveryWriterHoldsTheParametersItsDataWereMadeWith) {
         {"macro parameter lines", [](CEcDoc& d) { RunMacroText(d, "v: 0.05\nqt: 7\nel: -0.2\n"); }},
         {"Setup > Technique",
          [](CEcDoc& d) {
-             d.m_setup.TechniqueId = TechniqueId::Ca;
+             d.NextRunParams(SetupWriter::TestBed).TechniqueId = TechniqueId::Ca;
              d.SetDefaultParameters();
          }},
     };
@@ -716,8 +721,8 @@ TEST_F(FileCommandsTest, EveryWriterHoldsTheParametersItsDataWereMadeWith) {
     // A CV measured at 0.5 V/s with a 2 s quiet time, as a run leaves it.
     auto measured = [this] {
         CEcDoc& d = DocWith(TechniqueId::Cv, 40);
-        d.m_setup.ScanRate = 0.5f;
-        d.m_setup.QuietTime = 2;
+        d.NextRunParams(SetupWriter::TestBed).ScanRate = 0.5f;
+        d.NextRunParams(SetupWriter::TestBed).QuietTime = 2;
         // A smooth current: a derivative of every point is a number.
         for (long i = 0; i < StoredValuesPerArray(d.m_setup); ++i)
             d.NewStoredValues().y[size_t(i)] = 1e-6f * std::sin(0.2f * float(i));
@@ -839,7 +844,7 @@ TEST_F(FileCommandsTest, TextSavedWithSaveAsOpensAgain) {
     a.m_strHeader = "Fe(CN)6 3-/4- on Pt";
     a.m_strNote = "1 mM / 0.1 M KCl";
     // Two segments of 20 points, both shown.
-    EcParamBlock& s = a.m_setup;
+    EcParamBlock& s = a.NextRunParams(SetupWriter::TestBed);
     s.InitE = -0.01f, s.InitPN = 1, s.SampleInterval = 0.001f, Disp::Segments(s) = 2;
     Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 2;
     a.CopySetupToData();
@@ -1069,9 +1074,9 @@ TEST_F(FileCommandsTest, ASavedSpectrumOpensWithoutAWordAboutSegments) {
     }
     // A sweep that holds far more points than its values plan is still said.
     CEcDoc& e = DocWith(0, 40);
-    Disp::Segments(e.m_setup) = 1;
-    e.m_setup.PointCount = 4000;
-    Disp::ShownEnd(e.m_setup) = 4000;
+    Disp::Segments(e.NextRunParams(SetupWriter::TestBed)) = 1;
+    e.NextRunParams(SetupWriter::TestBed).PointCount = 4000;
+    Disp::ShownEnd(e.NextRunParams(SetupWriter::TestBed)) = 4000;
     e.CopySetupToData();
     ASSERT_EQ(Save(e, Home() + "/past.bin"), 1);
     ui->boxes.clear();
@@ -1168,11 +1173,11 @@ TEST_F(FileCommandsTest, FileCommandsAndTheirRules) {
     // Text File Format: "Mott-Shottky" off unless IMPE; battery interval held to 1.
     ui->boxes.clear();
     g_bTextMottSchottky = 1;
-    d.m_setup.TechniqueId = 28;
+    d.NextRunParams(SetupWriter::TestBed).TechniqueId = 28;
     ui->QueueDialogResult("Text File Format", IDOK);
     OnFileTextfileformat(d);
     EXPECT_EQ(g_bTextMottSchottky, 1);
-    d.m_setup.TechniqueId = 14;
+    d.NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
     ui->QueueDialogResult("Text File Format", IDOK);
     OnFileTextfileformat(d);
     EXPECT_EQ(g_bTextMottSchottky, 0);
@@ -1313,7 +1318,7 @@ TEST_F(FileCommandsTest, ConvertToTextListsThePointsTheWindowDrawsWhateverTheSeg
         SCOPED_TRACE(highE);
         // Up from -0.3 V to 0.3 V and down again at 2 mV a point: two segments of 300.
         CEcDoc& a = DocWith(TechniqueId::Cv, 600);
-        EcParamBlock& s = a.m_setup;
+        EcParamBlock& s = a.NextRunParams(SetupWriter::TestBed);
         s.InitE = -0.3f, s.HighE = highE, s.LowE = -0.3f, s.InitPN = 1;
         s.SampleInterval = 0.002f, Disp::Segments(s) = segments;
         Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 2;
@@ -1411,7 +1416,7 @@ TEST_F(FileCommandsTest, TheListingAndTheWindowShowEveryPointAndSayWhenTheSegmen
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CEcDoc& a = DocWith(TechniqueId::Cv, 1000);
-        EcParamBlock& s = a.m_setup;
+        EcParamBlock& s = a.NextRunParams(SetupWriter::TestBed);
         s.InitE = s.LowE = -0.2f, s.HighE = 0.8f, s.InitPN = 1;
         s.SampleInterval = 0.002f, Disp::Segments(s) = 2;
         c.edit(s);
@@ -1473,7 +1478,7 @@ TEST_F(FileCommandsTest, AListingIsTheConversionOfItsSavedFile) {
         SCOPED_TRACE(c.name);
         g_bCvTimeDisplay = c.time ? 1 : 0;
         CEcDoc& d = DocWith(c.id, 40);
-        Disp::DisplayForm(d.m_setup) = c.form;
+        Disp::DisplayForm(d.NextRunParams(SetupWriter::TestBed)) = c.form;
         d.CopySetupToData();
         d.PrepareDisplayData();
         const std::string bin = Home() + "/set.bin";
@@ -1608,7 +1613,7 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
     d.CopyDataToSetup();  // the data set's values are the data's own, as a file opened gives them
     // The listed values are the stored ones: their history is the setup set's (the data
     // set's may name a result the plot shows without storing it).
-    EcParamBlock& h = d.m_setup;
+    EcParamBlock& h = d.NextRunParams(SetupWriter::TestBed);
     const int32_t* procFlags[18] = {&Disp::SmoothingHistory(h), &h.ProcDerivative1, &h.ProcDerivative2,
         &h.ProcDerivative3, &h.ProcDerivative4, &h.ProcDerivative5, &h.ProcIntegration,
         &h.ProcSemiIntegral, &h.ProcSemiDerivative, &h.ProcInterpolation, &h.ProcBaseline,
@@ -1618,7 +1623,7 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
     Disp::SpectrumDisplay(h) = 0;  // a spectrum stores three blocks; this one keeps the data
     h.ProcIntegration = 0;      // integrated data lose the charge column on screen
     p.ProcDerivative2 = 0, p.ProcSemiIntegral = 1;  // shown, not stored
-    d.m_setup.InstrumentModel = 2205;
+    d.NextRunParams(SetupWriter::TestBed).InstrumentModel = 2205;
     d.m_iImpFit_Be = 3, d.m_iImpFit_End = 9;
     d.m_strDataHeader = "head", d.m_strDataNote = "note", d.m_strDataName = "name";
     d.m_strDataTechLongName = "Long";

@@ -38,7 +38,7 @@ TEST_F(RecordTest, OverlayDensityConversion) {
         DataRecord r = Record(4, 2, {1, 2}, {2, 2});
         Disp::ElectrodeArea(r.Params()) = 0.5f;
         r.Params().CurrentDensity = c.recordDensity;
-        doc.m_setup.CurrentDensity = c.docDensity;
+        doc.NextRunParams(SetupWriter::TestBed).CurrentDensity = c.docDensity;
         doc.m_nDisplayMode = c.plotMode;
         g_bApplyToOverlay = c.apply;
         doc.PrepareRecordDisplayData(r);
@@ -93,7 +93,7 @@ TEST_F(RecordTest, RecordSideDifferences) {
 TEST_F(RecordTest, TenOverlayRecordsLeaveTheDocumentAlone) {
     Allocate(64);
     Technique(1, 20);
-    doc.m_setup.CurrentDensity = 1;
+    doc.NextRunParams(SetupWriter::TestBed).CurrentDensity = 1;
     Sync();
     const DocDataSet::StoredValues stored = doc.NewStoredValues();
     for (float* p : {stored.x, stored.y, doc.m_pDataX.get(), doc.m_pDataY.get(), doc.m_pAuxX.get(),

@@ -337,7 +337,7 @@ void OnFileRetrieve(CEcDoc& doc) {
         ShowMessage(DataFileTexts::kTooManyPoints, DataFileTexts::kCaptionError,
                     MB_OK | MB_ICONWARNING);
     }
-    doc.m_setup = run.set;
+    doc.NextRunParams(SetupWriter::DataDescribed) = run.set;
     g_nCurrentTechnique = doc.m_setup.TechniqueId;
     doc.m_strTechShortName = run.shortName;
     doc.m_strTechLongName = run.longName;

@@ -20,9 +20,9 @@ namespace {
 class StoredCountsTest : public DocFixture {
 protected:
     static void Fill(CEcDoc& doc, int n) {
-        doc.m_setup.PointCount = n;
-        Disp::FirstShownPoint(doc.m_setup) = 0;
-        Disp::ShownEnd(doc.m_setup) = n;
+        doc.NextRunParams(SetupWriter::TestBed).PointCount = n;
+        Disp::FirstShownPoint(doc.NextRunParams(SetupWriter::TestBed)) = 0;
+        Disp::ShownEnd(doc.NextRunParams(SetupWriter::TestBed)) = n;
         for (int i = 0; i < n; ++i) {
             doc.NewStoredValues().x[size_t(i)] = 0.5f - 0.001f * float(i);
             doc.NewStoredValues().y[size_t(i)] = 1e-6f * std::sin(float(i));
@@ -31,14 +31,14 @@ protected:
     // A CV of `n` points over a window of 20 points a segment, saved as `name`.
     std::string SavedCv(const std::string& name, float segments, int n = 40) {
         CEcDoc& d = NewDoc();
-        d.m_setup.TechniqueId = 0;
+        d.NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
         d.SetDefaultParameters();
-        d.m_setup.HighE = 0.01f;
-        d.m_setup.LowE = -0.01f;
-        d.m_setup.InitE = 0.0f;
-        d.m_setup.SampleInterval = 0.001f;
+        d.NextRunParams(SetupWriter::TestBed).HighE = 0.01f;
+        d.NextRunParams(SetupWriter::TestBed).LowE = -0.01f;
+        d.NextRunParams(SetupWriter::TestBed).InitE = 0.0f;
+        d.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f;
         Fill(d, n);
-        Disp::Segments(d.m_setup) = segments;
+        Disp::Segments(d.NextRunParams(SetupWriter::TestBed)) = segments;
         d.CopySetupToData();  // the data's parameters, as a run leaves them
         const std::string path = Home() + "/" + name;
         d.m_nSaveMode = 1;

@@ -54,9 +54,9 @@ float Gauss(float e, float e0, float width) {
 // A data set as the run of technique `id` over `steps` segments or steps leaves it: the
 // values follow closed forms (peaks on a sweep, the Cottrell and Anson laws, a Randles cell).
 void MakeRun(CEcDoc& d, int id, int steps) {
-    d.m_setup.TechniqueId = id;
+    d.NextRunParams(SetupWriter::TestBed).TechniqueId = id;
     d.SetDefaultParameters();
-    EcParamBlock& s = d.m_setup;
+    EcParamBlock& s = d.NextRunParams(SetupWriter::TestBed);
     s.SourceExperiment = 1;
     s.DateTime1 = 2024, s.DateTime2 = 3, s.DateTime3 = 14;
     s.DateTime4 = 9, s.DateTime5 = 26, s.DateTime6 = 53;
@@ -425,7 +425,7 @@ TEST_F(TextRoundTripTest, TheGoldenListingsOpenWithTheResultsTheyList) {
 TEST_F(TextRoundTripTest, ACvFitIsNotReadFromTextAndOpeningSaysSo) {
     CEcDoc& a = NewDoc();
     MakeRun(a, TechniqueId::Cv, 3);
-    Disp::FittedData(a.m_setup) = Disp::FittedData(a.m_data) = 1;
+    Disp::FittedData(a.NextRunParams(SetupWriter::TestBed)) = Disp::FittedData(a.m_data) = 1;
     a.m_nSimMechCount2 = 1;
     a.m_fitKfKo[0] = 0.025f;
     const long n = a.m_data.PointCount;

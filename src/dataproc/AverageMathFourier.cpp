@@ -210,7 +210,8 @@ void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& p
     if (m_bFourierOverride) {
         set.CopyDataToSetup();
         MarkUnsaved(doc, kTitleFourier);
-        Disp::SpectrumDisplay(set.m_setup) = 1;  // the spectrum is shown as it stands
+        Disp::SpectrumDisplay(set.NextRunParams(SetupWriter::DataDescribed)) =
+            1;  // the spectrum is shown as it stands
         set.PrepareDisplayData();
     }
     if (Disp::ShownEnd(set.m_data) <= Disp::FirstShownPoint(set.m_data)) {
@@ -219,6 +220,7 @@ void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& p
     }
     plot.m_bSpectrumOneShot = 1;
     plot.m_bSpectrumOverride = m_bFourierOverride;
-    Disp::SpectrumDisplay(set.m_setup) = Disp::SpectrumDisplay(set.m_data) = 1;
+    Disp::SpectrumDisplay(set.NextRunParams(SetupWriter::DataDescribed)) =
+        Disp::SpectrumDisplay(set.m_data) = 1;
     ShowResult(doc);
 }

@@ -30,12 +30,14 @@ namespace DataProcFrame {
 void PrepareFirstSegmentDisplay(DocDataSet& set) {
     const int id = set.DataParams().TechniqueId;
     if (id == TechniqueId::Swv && Disp::DisplayForm(set.m_setup) >= 4)
-        Disp::DisplayForm(set.m_setup) = 2;
+        Disp::DisplayForm(set.NextRunParams(SetupWriter::DataDescribed)) = 2;
     const bool sweep = TechniqueSets::kSegmentProcessing.Has(id);
     const int last = Disp::LastShownSegment(set.m_setup);
-    if (sweep) Disp::LastShownSegment(set.m_setup) = Disp::FirstShownSegment(set.m_setup);
+    if (sweep)
+        Disp::LastShownSegment(set.NextRunParams(SetupWriter::DataDescribed)) =
+            Disp::FirstShownSegment(set.m_setup);
     set.PrepareDisplayData();
-    if (sweep) Disp::LastShownSegment(set.m_setup) = last;
+    if (sweep) Disp::LastShownSegment(set.NextRunParams(SetupWriter::DataDescribed)) = last;
 }
 }  // namespace DataProcFrame
 

@@ -207,7 +207,7 @@ void OnDataprocBaselinefittingsubtraction(CEcDoc& doc) {
             stored[i] = doc.m_nBaselineAction == 1 ? stored[i] - b[i - first] : b[i - first];
         derive();
         // The stored data changed: ask before they are lost.
-        doc.m_setup.ProcBaseline = doc.m_data.ProcBaseline = 1;
+        doc.NextRunParams(SetupWriter::DataDescribed).ProcBaseline = doc.m_data.ProcBaseline = 1;
         MarkUnsaved(doc, kTitleBaseline);
         // A sweep shows and corrects one segment: say which points the stored data changed in.
         ShowDataStatus(doc, CorrectedPointsText(kBaseCorr, doc, first, end, true));

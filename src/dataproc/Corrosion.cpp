@@ -359,7 +359,8 @@ void DocAnalysis::OnAnalysisSpecialanalysis(DocDataSet& set, DocPlotState& plot,
 
     m_nCorrSegment = dlg.m_iSegment;
     m_fCorrDensity = dlg.m_fDensity, m_fCorrFormulaWeight = dlg.m_fFormulaWeight;
-    m_fCorrElectrons = dlg.m_fElectrons, Disp::ElectrodeArea(set.m_setup) = dlg.m_fArea;
+    m_fCorrElectrons = dlg.m_fElectrons,
+    Disp::ElectrodeArea(set.NextRunParams(SetupWriter::SetupDialog)) = dlg.m_fArea;
     m_bCorrFixAnodic = dlg.m_bFixAnodic, m_bCorrFixCathodic = dlg.m_bFixCathodic;
     m_fCorrEeq = dlg.m_fEeq;
     m_fCorrAnodicHigh = dlg.m_fAnodicHigh, m_fCorrCathodicHigh = dlg.m_fCathodicHigh;

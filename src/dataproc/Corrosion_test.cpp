@@ -29,13 +29,13 @@ protected:
         CEcDoc& d = NewDoc();
         const int n = int(std::lround(span / step)) + 1;
         const double start = falling ? 0.3 : -0.3, dir = falling ? -1 : 1;
-        d.m_setup.TechniqueId = 3;
-        d.m_setup.PointCount = n;
-        d.m_setup.SampleInterval = float(step);
-        d.m_setup.InitE = float(start);
-        d.m_setup.FinalE = float(start + dir * span);
-        Disp::Segments(d.m_setup) = 1;
-        Disp::ElectrodeArea(d.m_setup) = 1;
+        d.NextRunParams(SetupWriter::TestBed).TechniqueId = 3;
+        d.NextRunParams(SetupWriter::TestBed).PointCount = n;
+        d.NextRunParams(SetupWriter::TestBed).SampleInterval = float(step);
+        d.NextRunParams(SetupWriter::TestBed).InitE = float(start);
+        d.NextRunParams(SetupWriter::TestBed).FinalE = float(start + dir * span);
+        Disp::Segments(d.NextRunParams(SetupWriter::TestBed)) = 1;
+        Disp::ElectrodeArea(d.NextRunParams(SetupWriter::TestBed)) = 1;
         for (int k = 0; k < n; ++k) {
             const double e = start + dir * k * step + offset;
             d.NewStoredValues().x[k] = float(e);

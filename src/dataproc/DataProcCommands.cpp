@@ -149,7 +149,7 @@ void DeriveUnstored(DocDataSet& set,
         else
             set.PrepareDisplayData();
     });
-    set.m_setup = keptSetup;
+    set.NextRunParams(SetupWriter::DataDescribed) = keptSetup;
 }
 
 void DeriveUnstored(DocDataSet& set, const Range& x, const Range& y) {
@@ -172,7 +172,7 @@ void Finish(const Parts& doc, bool override, const char* title,
     if (override) {
         MarkUnsaved(doc, title);
         if (setHistory) {
-            setHistory(doc.set.m_setup);
+            setHistory(doc.set.NextRunParams(SetupWriter::DataDescribed));
             setHistory(doc.set.m_data);
         }
         doc.set.PrepareDisplayData();

@@ -27,10 +27,10 @@ protected:
     // A chronoamperometry record: y = t^2 (and 3 t on the second signal) at 10 ms steps.
     CEcDoc& ChronoDoc(int n, bool second, int technique = 4) {
         CEcDoc& d = NewDoc();
-        d.m_setup.TechniqueId = technique;
-        d.m_setup.PointCount = n;
-        d.m_setup.SampleInterval = 0.01f;
-        Disp::SecondChannel(d.m_setup) = second;
+        d.NextRunParams(SetupWriter::TestBed).TechniqueId = technique;
+        d.NextRunParams(SetupWriter::TestBed).PointCount = n;
+        d.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.01f;
+        Disp::SecondChannel(d.NextRunParams(SetupWriter::TestBed)) = second;
         for (int i = 0; i < n; ++i) {
             const float t = 0.01f * float(i);
             d.NewStoredValues().x[i] = t, d.NewStoredValues().y[i] = t * t;
@@ -95,17 +95,17 @@ TEST_F(DataProcCommandsTest, DerivativeOverTimeAndItsHistoryFlag) {
     // The CV step is a time step: the sample interval over the scan rate the data were
     // measured with, whatever is set for the next run.
     CEcDoc& cv = NewDoc();
-    cv.m_setup.TechniqueId = 0;
-    cv.m_setup.ScanRate = 0.1f;
-    cv.m_setup.SampleInterval = 0.001f;
+    cv.NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
+    cv.NextRunParams(SetupWriter::TestBed).ScanRate = 0.1f;
+    cv.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f;
     cv.CopySetupToData();
-    cv.m_setup.ScanRate = 0.01f;
+    cv.NextRunParams(SetupWriter::TestBed).ScanRate = 0.01f;
     EXPECT_FLOAT_EQ(DataProcFrame::CommandStep(cv), 0.01f);
 }
 
 TEST_F(DataProcCommandsTest, SemiDerivativeWithoutAnIntervalIsRefused) {
     CEcDoc& d = ChronoDoc(100, false);
-    d.m_setup.SampleInterval = 0;
+    d.NextRunParams(SetupWriter::TestBed).SampleInterval = 0;
     d.CopySetupToData();  // data measured so
     const std::string title = d.GetTitle();
     Answer("Semi-derivative and Semi-integral");  // the semi-derivative, override on
@@ -119,7 +119,7 @@ TEST_F(DataProcCommandsTest, SemiDerivativeWithoutAnIntervalIsRefused) {
 
 TEST_F(DataProcCommandsTest, InterpolationRefusedBeforeAnythingChanges) {
     CEcDoc& d = ChronoDoc(1000, false);
-    d.m_setup.PointCount = d.Capacity() / 3;
+    d.NextRunParams(SetupWriter::TestBed).PointCount = d.Capacity() / 3;
     d.m_data.PointCount = 17;
     Answer("Interpolation", [](HeadlessDialogHost& h) { h.Select(1004, 2); });  // x8
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_INTERPOLATION));
@@ -131,12 +131,14 @@ TEST_F(DataProcCommandsTest, InterpolationRefusedBeforeAnythingChanges) {
 TEST_F(DataProcCommandsTest, InterpolatedSweepTurnsAtTheVertices) {
     CEcDoc& d = NewDoc();
     const int n = 1000;
-    d.m_setup.TechniqueId = 0;
-    d.m_setup.PointCount = n;
-    d.m_setup.HighE = 0.5f, d.m_setup.LowE = -0.5f, d.m_setup.InitE = 0;
-    d.m_setup.InitPN = 1;
-    Disp::Segments(d.m_setup) = 3;
-    d.m_setup.SampleInterval = 0.004f;
+    d.NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
+    d.NextRunParams(SetupWriter::TestBed).PointCount = n;
+    d.NextRunParams(SetupWriter::TestBed).HighE = 0.5f,
+    d.NextRunParams(SetupWriter::TestBed).LowE = -0.5f,
+    d.NextRunParams(SetupWriter::TestBed).InitE = 0;
+    d.NextRunParams(SetupWriter::TestBed).InitPN = 1;
+    Disp::Segments(d.NextRunParams(SetupWriter::TestBed)) = 3;
+    d.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.004f;
     float x = 0, dir = 1;
     for (int i = 0; i < n; ++i) {
         d.NewStoredValues().x[i] = x;
@@ -208,7 +210,8 @@ TEST_F(DataProcCommandsTest, SpectrumIsShownUpToHalfTheSamplingFrequency) {
     }
     // A CV spectrum keeps its frequencies under the time display, and derives to the same half.
     CEcDoc& cv = ChronoDoc(256, false, 0);
-    cv.m_setup.ScanRate = 0.1f, cv.m_setup.SampleInterval = 0.001f;  // dt = 10 ms
+    cv.NextRunParams(SetupWriter::TestBed).ScanRate = 0.1f,
+    cv.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f;  // dt = 10 ms
     cv.CopySetupToData();  // measured so
     g_bCvTimeDisplay = 1;
     Answer("Fourier Spectrum");
@@ -237,9 +240,9 @@ TEST_F(DataProcCommandsTest, RemovingChecksAndCuts) {
 TEST_F(DataProcCommandsTest, ImpedanceFitCurveMovesWithTheRecord) {
     CEcDoc& d = NewDoc();
     const int n = 400;
-    d.m_setup.TechniqueId = 14;
-    d.m_setup.PointCount = n;
-    Disp::FittedData(d.m_setup) = 1;
+    d.NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
+    d.NextRunParams(SetupWriter::TestBed).PointCount = n;
+    Disp::FittedData(d.NextRunParams(SetupWriter::TestBed)) = 1;
     for (int i = 0; i < 4 * n; ++i)
         d.NewStoredValues().y[i] = float(i), d.NewStoredValues().x[i] = float(i);
     d.CopySetupToData();
@@ -290,7 +293,7 @@ TEST_F(DataProcCommandsTest, ProcessingAfterACvFitLeavesTheFitWithTheDataItDescr
     const int n = 200;
     auto fitted = [&] {
         CEcDoc& d = NewDoc();
-        EcParamBlock& s = d.m_setup;
+        EcParamBlock& s = d.NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = 0;
         s.InitE = s.HighE = 0.1f, s.LowE = -0.1f, s.InitPN = 0;
         s.ScanRate = 0.1f, s.SampleInterval = 0.002f, Disp::Segments(s) = 2;
@@ -388,8 +391,8 @@ TEST_F(DataProcCommandsTest, BackgroundRefusalsAndNothingDuringARun) {
 TEST_F(DataProcCommandsTest, ModifyingShowsTheChosenPartInItsForm) {
     CEcDoc& d = NewDoc();
     const int n = 50;
-    d.m_setup.TechniqueId = 14;
-    d.m_setup.PointCount = n;
+    d.NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
+    d.NextRunParams(SetupWriter::TestBed).PointCount = n;
     for (int i = 0; i < n; ++i) {
         d.NewStoredValues().x[i] = float(std::pow(10.0, i / 10.0));
         d.NewStoredValues().y[i] = i == 0 ? 0.0f : 100.0f;
@@ -511,8 +514,8 @@ TEST_F(DataProcCommandsTest, UnstoredResultsKeepTheUnitOfThePlot) {
             CEcDoc& d = ChronoDoc(256, false);
             for (int i = 0; i < 256; ++i)
                 d.NewStoredValues().y[i] = 1e-6f * (1 + std::sin(0.05f * float(i)));
-            Disp::ElectrodeArea(d.m_setup) = kArea;
-            d.m_setup.CurrentDensity = 1;
+            Disp::ElectrodeArea(d.NextRunParams(SetupWriter::TestBed)) = kArea;
+            d.NextRunParams(SetupWriter::TestBed).CurrentDensity = 1;
             d.PrepareDisplayData();
             const float stored = d.AcqY()[100];
             Answer(c.dialog, [&c, override](HeadlessDialogHost& h) {
@@ -542,13 +545,13 @@ TEST_F(DataProcCommandsTest, UnstoredResultsKeepTheUnitOfThePlot) {
 // The title follows Current Density when it is turned off before a smoothing that overrides.
 TEST_F(DataProcCommandsTest, DensityTurnedOffBeforeSmoothingShowsAmperes) {
     CEcDoc& d = ChronoDoc(200, false);
-    Disp::ElectrodeArea(d.m_setup) = 0.5f;
-    d.m_setup.CurrentDensity = 1;
+    Disp::ElectrodeArea(d.NextRunParams(SetupWriter::TestBed)) = 0.5f;
+    d.NextRunParams(SetupWriter::TestBed).CurrentDensity = 1;
     d.PrepareDisplayData();
     Answer("Smoothing", [](HeadlessDialogHost& h) { h.SetCheck(172, 0); });
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SMOOTH));
     EXPECT_EQ(d.m_data.CurrentDensity, 1);
-    d.m_setup.CurrentDensity = 0;  // as Graph Options leaves it
+    d.NextRunParams(SetupWriter::TestBed).CurrentDensity = 0;  // as Graph Options leaves it
     ApplyGraphSettings(d);
     Answer("Smoothing", [](HeadlessDialogHost& h) { h.SetCheck(172, 1); });
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SMOOTH));

@@ -20,7 +20,7 @@ protected:
         DocOnInstrument::SetUp();
         if (IsSkipped()) return;
         Connect();
-        EcParamBlock& s = doc->m_setup;
+        EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
         s.Sensitivity = 1e-4f;
         s.SensitivityIndex = 3;
         s.InitE = s.HighE = 0.25f;  // no reaction before the run: the cell holds only O
@@ -44,7 +44,7 @@ protected:
 // A one-second step to the diffusion limit: the charge passed between 0.1 s and 1 s is the
 // Cottrell charge 2 n F A C* sqrt(D t / pi) taken at both ends.
 TEST_F(DataProcOnInstrument, IntegratedStepCurrentGivesTheCottrellCharge) {
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     s.TechniqueId = 4;
     s.PulseWidth = 1;
     s.SampleInterval = s.SampleInterval2 = 0.001f;
@@ -67,7 +67,7 @@ TEST_F(DataProcOnInstrument, IntegratedStepCurrentGivesTheCottrellCharge) {
 // A 0.1 V/s sweep through the couple to Low E: the semi-integral of the current levels off at
 // n F A C* sqrt(D) once the surface concentration of O is zero.
 TEST_F(DataProcOnInstrument, SemiIntegralOfASweepLevelsOffAtTheDiffusionLimit) {
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     s.TechniqueId = 0;
     s.ScanRate = 0.1f;
     s.SampleInterval = s.SampleInterval2 = 0.001f;

@@ -67,9 +67,10 @@ void DocProcSettings::OnDataprocDatapointremoving(DocDataSet& set, DocPlotState&
         const DocDataSet::StoredValues stored = set.NewStoredValues();
         if (F > 0) n = CutSignals(stored.x, stored.y, n, signals, xSignals, F, 0);
         if (B > 0) n = CutSignals(stored.x, stored.y, n, signals, xSignals, 0, B);
-        set.m_setup.PointCount = set.m_data.PointCount = int(n);
-        Disp::ShownEnd(set.m_setup) = RangeEndFor(id, display, n);
-        set.m_setup.ProcPointRemoving = set.m_data.ProcPointRemoving = 1;
+        EcParamBlock& setup = set.NextRunParams(SetupWriter::DataDescribed);
+        setup.PointCount = set.m_data.PointCount = int(n);
+        Disp::ShownEnd(setup) = RangeEndFor(id, display, n);
+        setup.ProcPointRemoving = set.m_data.ProcPointRemoving = 1;
         MarkUnsaved(doc, kTitleRemoving);
         plot.ClearResultMarkers();
         set.PrepareDisplayData();

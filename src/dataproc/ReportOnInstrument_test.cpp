@@ -21,7 +21,7 @@ protected:
         if (IsSkipped()) return;
         Connect();
         ReportSettings() = {};
-        SetCvFromOxidised(doc->m_setup, -0.25f, 1, 0.1f);
+        SetCvFromOxidised(doc->NextRunParams(SetupWriter::TestBed), -0.25f, 1, 0.1f);
     }
     // One sweep at bulk concentration `mM` of O, saved under `path`.
     void RecordAt(double mM, int key, const std::string& path) {

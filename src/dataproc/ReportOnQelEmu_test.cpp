@@ -94,7 +94,7 @@ protected:
         SetClock(&realClock);
         SetSerialPortFactory([] { return std::make_unique<TermiosSerialPort>(); });
         ReportSettings() = {};
-        EcParamBlock& s = doc->m_setup;
+        EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = 1;  // LSV from 0.35 V, where the cell holds only O, down to -0.25 V
         s.Sensitivity = 1e-4f;
         s.SensitivityIndex = 3;

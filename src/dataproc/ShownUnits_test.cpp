@@ -142,7 +142,7 @@ protected:
 
     CEcDoc& Document(Tech tech, bool density) {
         CEcDoc& d = NewDoc();
-        EcParamBlock& s = d.m_setup;
+        EcParamBlock& s = d.NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = tech;
         const int n = 200;
         s.PointCount = n;
@@ -602,7 +602,7 @@ TEST_F(ShownUnitsTest, PanelAndListingNameTheSameSegments) {
                 SCOPED_TRACE(std::to_string(segments) + " segments, " + end.name + ", peaks " +
                              std::to_string(int(peaks)));
                 CEcDoc& d = Document(kCv, false);
-                EcParamBlock& s = d.m_setup;
+                EcParamBlock& s = d.NextRunParams(SetupWriter::TestBed);
                 // 0.2 V down to -0.2 V and back at 2 mV a point.
                 s.InitE = s.HighE = 0.2f, s.LowE = -0.2f, s.InitPN = 0;
                 Disp::Segments(s) = segments, s.PointCount = n;
@@ -653,7 +653,7 @@ TEST_F(ShownUnitsTest, TheFittedCurveFollowsCurrentDensityTurnedAfterTheFit) {
         ASSERT_EQ(Disp::FittedData(d.m_data), 1);
         const long n = d.m_data.PointCount;
         for (bool density : {!fittedWithDensity, fittedWithDensity, !fittedWithDensity}) {
-            d.m_setup.CurrentDensity = density;
+            d.NextRunParams(SetupWriter::TestBed).CurrentDensity = density;
             d.PrepareDisplayData();
             const float scale = density ? 1 / kArea : 1;
             for (long i = 0; i < n; i += 7) {
@@ -716,8 +716,10 @@ TEST_F(ShownUnitsTest, AChainOfStepsIsTitledByWhatItMadeAlsoAfterSavingAndOpenin
                 ASSERT_TRUE(d.Commands().Invoke(ID_FILE_SAVE_AS)) << ext;
                 CEcDoc& e = NewDoc();
                 ASSERT_EQ(OnOpenDocument(e, path), 1) << ext;
-                e.m_setup.CurrentDensity = e.m_data.CurrentDensity = density;
-                Disp::ElectrodeArea(e.m_setup) = Disp::ElectrodeArea(e.m_data) = kArea;
+                e.NextRunParams(SetupWriter::TestBed).CurrentDensity = e.m_data.CurrentDensity =
+                    density;
+                Disp::ElectrodeArea(e.NextRunParams(SetupWriter::TestBed)) =
+                    Disp::ElectrodeArea(e.m_data) = kArea;
                 e.PrepareDisplayData();
                 EXPECT_EQ(SignalCaption(Listing(e)), expected) << ext;
                 EXPECT_TRUE(Titled(Paint(e), expected)) << ext;
@@ -740,7 +742,7 @@ TEST_F(ShownUnitsTest, AProcessedCvIsListedWithEverySegmentsResults) {
                 SCOPED_TRACE(testing::Message() << (c ? c->name : "as measured") << ", override "
                                                 << override << ", " << segments << " segments");
                 CEcDoc& d = Document(kCv, false);
-                EcParamBlock& s = d.m_setup;
+                EcParamBlock& s = d.NextRunParams(SetupWriter::TestBed);
                 // 0.2 V down to -0.2 V and back at 2 mV a point: a peak each way.
                 const int kSegment = 200, n = segments * kSegment;
                 s.InitE = s.HighE = 0.2f, s.LowE = -0.2f, s.InitPN = 0;

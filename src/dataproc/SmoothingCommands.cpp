@@ -217,16 +217,18 @@ void OnDataprocInterpolation(CEcDoc& doc) {
     doc.ClearResultMarkers();
     if (doc.m_bInterpOverride) {
         doc.CopyDataToSetup();
-        doc.m_setup.ProcInterpolation = doc.m_data.ProcInterpolation = 1;
+        doc.NextRunParams(SetupWriter::DataDescribed).ProcInterpolation =
+            doc.m_data.ProcInterpolation = 1;
         MarkUnsaved(doc, kTitleInterpolation);
         doc.PrepareDisplayData();
     } else {
         const long shown = std::min<long>(long(blocks) * M, doc.Capacity());
         DeriveUnstored(doc, [&doc, M, shown](const DocDataSet::StoredValues& stored) {
-            doc.m_setup.PointCount = int(M);
-            doc.m_setup.SampleInterval = doc.m_data.SampleInterval;
-            Disp::FirstShownPoint(doc.m_setup) = Disp::FirstShownPoint(doc.m_data);
-            Disp::ShownEnd(doc.m_setup) = Disp::ShownEnd(doc.m_data);
+            EcParamBlock& setup = doc.NextRunParams(SetupWriter::DataDescribed);
+            setup.PointCount = int(M);
+            setup.SampleInterval = doc.m_data.SampleInterval;
+            Disp::FirstShownPoint(setup) = Disp::FirstShownPoint(doc.m_data);
+            Disp::ShownEnd(setup) = Disp::ShownEnd(doc.m_data);
             std::copy(doc.m_pDataX.get(), doc.m_pDataX.get() + shown, stored.x);
             std::copy(doc.m_pDataY.get(), doc.m_pDataY.get() + shown, stored.y);
         });

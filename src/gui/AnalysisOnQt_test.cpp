@@ -139,11 +139,12 @@ TEST_F(AnalysisOnQt, SpecialAnalysisOnATafelSweep) {
     CEcDoc& doc = Open();
     // i = 1 uA (10^(E/0.06) - 10^(-E/0.08)) from -0.3 to 0.3 V.
     const int n = 601;
-    doc.m_setup.TechniqueId = 3;
-    doc.m_setup.PointCount = n;
-    doc.m_setup.SampleInterval = 0.001f;
-    doc.m_setup.InitE = -0.3f, doc.m_setup.FinalE = 0.3f;
-    Disp::Segments(doc.m_setup) = 1;
+    doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 3;
+    doc.NextRunParams(SetupWriter::TestBed).PointCount = n;
+    doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f;
+    doc.NextRunParams(SetupWriter::TestBed).InitE = -0.3f,
+    doc.NextRunParams(SetupWriter::TestBed).FinalE = 0.3f;
+    Disp::Segments(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     for (int k = 0; k < n; ++k) {
         const double e = -0.3 + 0.001 * k;
         doc.NewStoredValues().x[k] = float(e);

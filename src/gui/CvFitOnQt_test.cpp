@@ -69,7 +69,7 @@ protected:
         CvKernelHooks hooks;
         ASSERT_EQ(kernel.RunWaveform(in, hooks), 1);
         const int n = kernel.m_nPoints;
-        EcParamBlock& s = doc->m_setup;
+        EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = 0;
         s.InitE = s.HighE = 0.5f;
         s.LowE = -0.4f;

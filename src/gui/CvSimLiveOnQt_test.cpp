@@ -43,7 +43,7 @@ protected:
     CEcDoc& ReversibleE() {
         CEcDoc* doc = win->ActiveDocument();
         EXPECT_NE(doc, nullptr);
-        EcParamBlock& s = doc->m_setup;
+        EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
         EXPECT_EQ(s.TechniqueId, 0);
         s.InitE = s.HighE = 0.3f;
         s.LowE = -0.2f;

@@ -94,7 +94,7 @@ TEST_F(CvSimParamDialogsOnQt, FitParametersFromTheFitMenu) {
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
     // A measured CV of "A + e = B": two peaks, 0.3 V to -0.3 V and back.
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     s.TechniqueId = 0;
     s.InitE = s.HighE = 0.3f;
     s.LowE = -0.3f;

@@ -28,7 +28,7 @@ protected:
     }
     // A CV of 1000 points over three segments between 0.5 and -0.5 V with two peaks.
     void FillCv(CEcDoc& d) {
-        EcParamBlock& s = d.m_setup;
+        EcParamBlock& s = d.NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = 0;
         s.PointCount = 1000;
         s.InitE = 0, s.HighE = 0.5f, s.LowE = -0.5f, s.InitPN = 1;

@@ -66,7 +66,7 @@ TEST_F(DataStatusOnQt, ARunsWordGoesWhenAnotherDocumentIsInFront) {
     Settle();
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
-    SetShortCv(doc->m_setup, 0.1f);
+    SetShortCv(doc->NextRunParams(SetupWriter::TestBed), 0.1f);
     ASSERT_EQ(inst->ApplyFault("stall-after=0"), 1);
     ui->QueueAnswer(IDOK);  // "Link failed."
     RunFromTheMenu(*doc);

@@ -244,7 +244,7 @@ TEST_F(DecimalCommaLocale, SettingsComeBackAsUnderC) {
     auto set = [this] {
         CEcDoc& d = Active();
         d.m_fSimTemperature = 21.85f, d.m_fSimResistance = 12.5f, d.m_fSimCapacitance = 2.5e-6f;
-        Disp::ElectrodeArea(d.m_setup) = 0.0314f;
+        Disp::ElectrodeArea(d.NextRunParams(SetupWriter::TestBed)) = 0.0314f;
         d.m_fSimTableA[0] = 1.5e-30f, d.m_fSimTableB[13] = -2.5e20f, d.m_fSimTableC[1] = 0.45f;
         g_fImpCheckRef1 = 1000.5f, g_fImpCheckRef2 = 0.001f;
         g_nTextSigFigures = 6;

@@ -97,7 +97,7 @@ TEST_F(EndOnRequestOnQt, ACommandInABoxFinishesBeforeTheWindowCloses) {
          [&] {
              CEcDoc& doc = *win->ActiveDocument();
              doc.m_data.PointCount = 3;
-             doc.m_setup = doc.m_data;
+             doc.NextRunParams(SetupWriter::TestBed) = doc.m_data;
              ui->QueueFileSave(FileAnswer{true, {home + "/missing/x.bin"}, 1});
              win->Dispatch(AppIds::ID_FILE_SAVE_AS);
          },

@@ -47,7 +47,8 @@ protected:
             doc.NewStoredValues().x[size_t(i)] = doc.m_pDataX[size_t(i)];
             doc.NewStoredValues().y[size_t(i)] = doc.m_pDataY[size_t(i)];
         }
-        doc.m_setup = d;  // the menu offers the listing once the document holds data
+        doc.NextRunParams(SetupWriter::TestBed) =
+            d;  // the menu offers the listing once the document holds data
         Settle();
     }
 };

@@ -162,7 +162,7 @@ TEST_F(GraphicsOnQt, XyAndPeakParameterPlotsFromTheMenu) {
         std::unique_ptr<CEcDoc> d = ViewSceneDocument("cv");
         for (int i = 0; i < d->Capacity(); ++i)
             d->NewStoredValues().y[size_t(i)] *= -std::sqrt(v / 0.1f);
-        d->m_setup.ScanRate = v;
+        d->NextRunParams(SetupWriter::TestBed).ScanRate = v;
         d->CopySetupToData();  // measured at this rate, as a run leaves it
         d->m_nSaveMode = 1;
         d->m_strSavePath = home + "/v" + std::to_string(int(v * 100)) + ".bin";

@@ -59,7 +59,7 @@ TEST_F(HardwareTestOnQt, FirstRunOnAnUncalibratedInstrumentCalibratesIt)
     Settle();
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     ASSERT_EQ(s.TechniqueId, 0);
     SetShortCv(s, 0.3f);
 

@@ -25,7 +25,7 @@ class PlotInteractOnQt : public MainWindowBed {
 protected:
     // A CV of one sweep from 0 to 0.6 V with a Gaussian peak of 2 uA at 0.3 V.
     void FillCv(CEcDoc& d) {
-        EcParamBlock& s = d.m_setup;
+        EcParamBlock& s = d.NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = 0;
         s.PointCount = 601;
         s.InitE = 0, s.HighE = 0.6f, s.LowE = 0, s.InitPN = 0;
@@ -252,7 +252,7 @@ TEST_F(PlotInteractOnQt, ContextMenuInTheAxisBand) {
 
 TEST_F(PlotInteractOnQt, KeysAndWheelOnTheThreeAxisPlotAndDuringAFit) {
     Open();
-    doc->m_setup.TechniqueId = 14, Disp::DisplayForm(doc->m_data) = 14;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14, Disp::DisplayForm(doc->m_data) = 14;
     CImpPlot3D& plot = *view->m_impPlot3D;
     Key(Qt::Key_8, Qt::KeypadModifier);
     EXPECT_EQ(plot.m_nKey, 72);
@@ -265,7 +265,7 @@ TEST_F(PlotInteractOnQt, KeysAndWheelOnTheThreeAxisPlotAndDuringAFit) {
                       QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
     EXPECT_EQ(plot.m_nWheelDelta, 120);
-    doc->m_setup.TechniqueId = 0, Disp::DisplayForm(doc->m_data) = 0;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 0, Disp::DisplayForm(doc->m_data) = 0;
     doc->m_cvFit->m_bFitting = 1;
     Key(Qt::Key_Escape);
     EXPECT_EQ(doc->m_cvFit->m_bStopRequest, 1);

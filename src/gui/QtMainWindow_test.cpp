@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, SimulationModeSwapsTheToolbarsAndReshapesTheWindow) {
     Start();
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
-    doc->m_setup.TechniqueId = 14;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
     g_nCurrentTechnique = 14;
     win->Dispatch(ID_SIM_MECHANISM);
     Settle();
@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, IdlePassesFollowTheVisibleToolbar) {
     EXPECT_LE(passes, 6);  // at most ten a second
     // The idle status hook belongs to Present Data Plot on the main toolbar: with the
     // Simulation toolbar shown it does not run.
-    win->ActiveDocument()->m_setup.TechniqueId = 14;
+    win->ActiveDocument()->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
     g_nCurrentTechnique = 14;
     win->Dispatch(ID_SIM_MECHANISM);
     win->StatusPane()->setText("untouched");

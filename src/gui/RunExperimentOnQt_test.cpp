@@ -74,7 +74,7 @@ TEST_F(RunExperimentOnQt, CyclicVoltammogramLandsInTheDocumentOnDiskAndOnTheView
     ASSERT_EQ(win->Children().size(), 1u);
     ASSERT_EQ(doc->m_setup.TechniqueId, 0);
     // 0.3 -> -0.3 -> 0.3 V at 1 V/s, 1 mV a point: 1200 points in 1.2 s.
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     SetShortCv(s, 0.3f);
     g_bAutoSave = 1;
 
@@ -127,7 +127,7 @@ TEST_F(RunExperimentOnQt, AMenuHeldOpenMidRunLosesNoPoint) {
     Start();
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
-    SetShortCv(doc->m_setup, 0.3f);  // 1200 points at 1 kHz
+    SetShortCv(doc->NextRunParams(SetupWriter::TestBed), 0.3f);  // 1200 points at 1 kHz
     VirtualClockOnQt virtualTime;
     VirtualClock& clock = virtualTime.clock;
     int pumps = 0;
@@ -162,7 +162,7 @@ TEST_F(RunExperimentOnQt, DisconnectedElectrodeIsReportedBeforeTheRun) {
     Start();
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     s.InitE = s.HighE = 0.3f;
     s.LowE = -0.3f;
     s.ScanRate = 1.0f;
@@ -204,7 +204,7 @@ TEST_F(RunExperimentOnQt, LinearSweepGoesOnceToFinalE) {
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
     SelectTechnique(*doc, 1);
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     s.InitE = -0.25f;
     s.FinalE = 0.25f;
     s.ScanRate = 0.5f;
@@ -248,7 +248,7 @@ TEST_F(RunExperimentOnQt, BulkElectrolysisKeepsOneCurveWhenTheWindowGrows) {
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
     SelectTechnique(*doc, 12);
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     s.InitE = -0.3f;
     s.SampleInterval = s.SampleInterval2 = 0.1f;
     Disp::RunDuration(s) = 12;
@@ -289,7 +289,7 @@ TEST_F(RunExperimentOnQt, FileOpenedBeforeTwoRunsOpensAgainAfterThem) {
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
     // Short sweeps: 0.1 -> -0.1 -> 0.1 V at 1 V/s.
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     s.TechniqueId = 0;
     SetShortCv(s, 0.1f);
     g_bAutoSave = 0;
@@ -343,7 +343,7 @@ TEST_F(RunExperimentOnQt, RunInAWindowShowingAFileIsNamedAsARunFromItsStart) {
     Start();
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
-    SetShortCv(doc->m_setup, 0.1f);
+    SetShortCv(doc->NextRunParams(SetupWriter::TestBed), 0.1f);
     g_bAutoSave = 0;
     ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_CONTROL_RUNEXPERIMENT));
     ASSERT_TRUE(PumpUntilRunEnds(*doc, 60000));
@@ -420,7 +420,7 @@ TEST_F(RunExperimentOnQt, ExitAfterAnAutoSavedRunAndAStandardAdditionPlotAsksNot
     Start();
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
-    SetShortCv(doc->m_setup, 0.1f);
+    SetShortCv(doc->NextRunParams(SetupWriter::TestBed), 0.1f);
     g_bAutoSave = g_bOverrideWarning = 0;
     ui->QueueDialog("System Setup", [](HeadlessDialogHost& h) {
         h.SetCheck(450, 1);   // Present Data Override Warning

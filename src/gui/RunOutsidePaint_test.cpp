@@ -35,7 +35,7 @@ TEST_F(RunOutsidePaint, CvFromTheControlMenuRunsInTheRenderPassAndDrawsOffScreen
     ASSERT_EQ(win->Children().size(), 1u);
     ViewWidget& view = win->Children()[0]->View();
 
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     ASSERT_EQ(s.TechniqueId, 0);
     SetShortCv(s, 0.3f);
 

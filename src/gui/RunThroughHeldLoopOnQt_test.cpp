@@ -119,7 +119,7 @@ TEST_F(RunThroughHeldLoopOnQt, AFastCvKeepsEveryPoint) {
     Start();
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
-    SetShortCv(doc->m_setup, 0.3f);
+    SetShortCv(doc->NextRunParams(SetupWriter::TestBed), 0.3f);
     RunHeldEverywhere(*doc, [&] { ExpectWholeShortCv(*doc, 0.3f); });
 }
 

@@ -41,7 +41,7 @@ protected:
     }
     // A run of a few seconds of the technique.
     static void SetUpRun(CEcDoc& doc, int technique) {
-        EcParamBlock& s = doc.m_setup;
+        EcParamBlock& s = doc.NextRunParams(SetupWriter::TestBed);
         if (technique == TechniqueId::Impedance) {
             SetImpedanceScan(doc, 100000, 10, 0);
             return;

@@ -72,7 +72,7 @@ TEST_F(ServiceDialogsOnQt, IrCompensationTestMeasuresTheCell) {
         f.m_fSampleInterval = doc->m_setup.SampleInterval, f.m_fSampleInterval2 = doc->m_setup.SampleInterval2;
         f.Choose();
         if (f.m_nRange == 3) {
-            doc->m_setup.SensitivityIndex = sens;
+            doc->NextRunParams(SetupWriter::TestBed).SensitivityIndex = sens;
             break;
         }
     }

@@ -129,7 +129,7 @@ protected:
     // A CV of `n` points saved at `path`, with segments enough for them.
     void SaveLongCv(const std::string& path, int n) {
         CEcDoc& d = *win->ActiveDocument();
-        EcParamBlock& s = d.m_setup;
+        EcParamBlock& s = d.NextRunParams(SetupWriter::TestBed);
         SelectTechnique(d, 0);
         s.HighE = 0.01f, s.LowE = -0.01f, s.InitE = 0.01f, s.FinalE = 0.01f, s.InitPN = 0;
         s.SampleInterval = 0.001f, Disp::Segments(s) = 2;

@@ -39,8 +39,8 @@ using ImpMainRoad = MainRoad;
 TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
     ASSERT_NO_FATAL_FAILURE(LinkSavingRuns(true));
 
-    doc->m_setup.TechniqueId = 14;
-    doc->m_setup.ImpMode = 1;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
+    doc->NextRunParams(SetupWriter::TestBed).ImpMode = 1;
     ui->QueueDialog("A.C. Impedance Parameters", ImpedanceScanAnswer("100", "4"));
     doc->Commands().Invoke(AppIds::ID_SETUP_PARAMETERS);
     for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
@@ -116,7 +116,7 @@ TEST_F(ImpMainRoad, ScanLandsInTheDocumentAndItsFile) {
 TEST_F(ImpMainRoad, TimeRunRecordsTheIntervalItSampledAt) {
     ASSERT_NO_FATAL_FAILURE(LinkSavingRuns(true));
 
-    doc->m_setup.TechniqueId = 17;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 17;
     ui->QueueDialog("Impedance - Time Parameters",
                     TypeThenOk({{134, "0"}, {154, "0.005"}, {157, "2000"}, {156, "1"}, {158, "8"}, {465, "1"}, {139, "0"}}));
     doc->Commands().Invoke(AppIds::ID_SETUP_PARAMETERS);

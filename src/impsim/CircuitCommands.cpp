@@ -298,7 +298,7 @@ void OnImpFitting(CEcDoc& doc) {
         c.SetFitWindow();
     }
     Disp::FittedData(doc.m_data) = 1;
-    Disp::FittedData(doc.m_setup) = 1;
+    Disp::FittedData(doc.NextRunParams(SetupWriter::DataDescribed)) = 1;
     c.m_nPointCount = n;
     SetCircuitMode(doc, kModeFit);
 }
@@ -346,7 +346,7 @@ void StoreImpedanceSimResult(CEcDoc& doc) {
     const int type = c.m_nResultCurve;
     // Merely showing the editor changes nothing: a measured spectrum keeps its date.
     if (type != 1 && type != 2) return;
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::DataDescribed);
     Disp::SimulatedData(s) = 1;
     doc.m_nCircuitElementCount = c.m_nElementCount;
     doc.m_nCircuitWireCount = c.m_nWireCount;
@@ -368,7 +368,7 @@ void StoreImpedanceSimResult(CEcDoc& doc) {
     doc.m_data.PointCount = n;
     if (type == 1) {
         const LocalDateTime now = GetLocalDateTime();
-        for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
+        for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::DataDescribed), &doc.m_data}) {
             b->DateTime1 = now.year, b->DateTime2 = now.month, b->DateTime3 = now.day;
             b->DateTime4 = now.hour, b->DateTime5 = now.minute, b->DateTime6 = now.second;
             b->DataModel = doc.m_setup.InstrumentModel;
@@ -390,7 +390,7 @@ void StoreImpedanceSimResult(CEcDoc& doc) {
             Y[n + i] = c.m_zIm[i];
             X[2 * n + i] = Y[2 * n + i] = Y[3 * n + i] = 0;
         }
-        for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
+        for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::DataDescribed), &doc.m_data}) {
             b->HighFreq = c.m_fHighFreq;
             b->LowFreq = c.m_fLowFreq;
             b->FreqWord = float(c.m_nPointsPerDecade);

@@ -218,10 +218,10 @@ TEST_F(CircuitEditorTest, EscDeliveredDuringTheFitStopsItAndKeepsTheWindowsWork)
 TEST_F(CircuitEditorTest, FittingRefusesSpectraTheCurveArraysCannotHold) {
     OpenEditor();
     Command(ID_CIRCUIT_MODEL2);
-    doc->m_setup.PointCount = 0;
+    doc->NextRunParams(SetupWriter::TestBed).PointCount = 0;
     OnImpFitting(*doc);
     EXPECT_EQ(ui->Texts().back(), "No data available.");
-    doc->m_setup.PointCount = 2600;
+    doc->NextRunParams(SetupWriter::TestBed).PointCount = 2600;
     const float marker = c->m_f[2600];
     OnImpFitting(*doc);
     EXPECT_EQ(ui->boxes.back().text, kNoData);
@@ -256,7 +256,7 @@ TEST_F(CircuitEditorTest, IncompleteCircuitsOnlyBeepOrSayInvalid) {
     Wire(400, 5000, 3000, 5000);  // the right terminal has no wire
     const size_t beeps = ui->beeps.size();
     for (int id : {ID_CIRCUIT_SAVEIMP, ID_CIRCUIT_SIMULATE, ID_CIRCUIT_FITTING}) {
-        doc->m_setup.PointCount = 10;
+        doc->NextRunParams(SetupWriter::TestBed).PointCount = 10;
         CommandEntry* e = doc->Commands().Find(id);
         e->handler();
         EXPECT_EQ(ui->boxes.back().text, kInvalidCircuit);
@@ -453,12 +453,12 @@ TEST_F(CircuitEditorTest, LeavingTheEditorKeepsTheMeasurementAndItsDate) {
 TEST_F(CircuitEditorTest, FittingRuleLeavesSimulationModeForAnotherTechnique) {
     OpenEditor();
     EXPECT_FALSE(Enabled(ID_CIRCUIT_FITTINGSTOP));
-    doc->m_setup.TechniqueId = 0;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
     EXPECT_FALSE(Enabled(ID_CIRCUIT_FITTING));
     EXPECT_EQ(g_nCurrentTechnique, 0);
     EXPECT_EQ(routing.commands.back(), ID_FRAME_SIMULATION_EXIT);
     // Models and Read are ignored while a fit runs; other commands only beep.
-    doc->m_setup.TechniqueId = 14;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
     g_bImpFitRunning = 1;
     doc->Commands().Find(ID_CIRCUIT_MODEL3)->handler();
     doc->Commands().Find(ID_CIRCUIT_READIMP)->handler();

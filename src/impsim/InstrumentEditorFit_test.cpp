@@ -35,8 +35,8 @@ TEST_F(InstrumentEditorFit, RandlesCellWithDiffusionFitsToItsValues) {
     ASSERT_TRUE(LinkOverPty());
     g_bLinkOK = 1;
 
-    doc->m_setup.TechniqueId = 14;
-    doc->m_setup.ImpMode = 1;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
+    doc->NextRunParams(SetupWriter::TestBed).ImpMode = 1;
     ui->QueueDialog("A.C. Impedance Parameters", ImpedanceScanAnswer("1", "6"));
     doc->Commands().Invoke(AppIds::ID_SETUP_PARAMETERS);
     doc->Commands().Invoke(AppIds::ID_CONTROL_RUNEXPERIMENT);

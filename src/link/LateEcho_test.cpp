@@ -74,7 +74,7 @@ protected:
         Connect();
         if (HasFatalFailure()) return o;
         ui->boxes.clear();
-        t.fill(doc->m_setup);
+        t.fill(doc->NextRunParams(SetupWriter::TestBed));
         const std::string fault = "delay-echo=" + std::to_string(delayMs);
         bool applied = false;
         auto apply = [&] {

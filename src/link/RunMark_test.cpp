@@ -198,7 +198,7 @@ protected:
         g_bLinkOK = 0;
         ForgetTakenBackLines();
         ASSERT_EQ(OpenComPort(*doc), 1);
-        pace.fill(doc->m_setup);
+        pace.fill(doc->NextRunParams(SetupWriter::TestBed));
         ui->boxes.clear();
         inst->Log().Clear();
         bool acted = false, markedThen = false;

@@ -58,7 +58,7 @@ protected:
         g_bLinkOK = 0;
         g_nComPort = 1;
         ASSERT_EQ(OpenComPort(*doc), 1);
-        SetCvFromOxidised(doc->m_setup, -0.5f, 2, 1);
+        SetCvFromOxidised(doc->NextRunParams(SetupWriter::TestBed), -0.5f, 2, 1);
         bool cut = false;
         SetPumpHook([&] {
             if (!cut && doc->m_bRunning && cell->Samples().size() >= 200) {
@@ -105,7 +105,8 @@ protected:
             });
         if (c.id == ID_SETUP_HARDWARETEST && answers)
             ui->QueueDialog("Hardware Test Results", [](HeadlessDialogHost& h) { h.Press(IDOK); });
-        if (c.id == ID_CONTROL_RUNEXPERIMENT) SetCvFromOxidised(doc->m_setup, -0.05f, 2, 1.0f);
+        if (c.id == ID_CONTROL_RUNEXPERIMENT)
+            SetCvFromOxidised(doc->NextRunParams(SetupWriter::TestBed), -0.05f, 2, 1.0f);
         doc->Commands().Invoke(c.id);
         PumpMessages();
     }

@@ -94,7 +94,7 @@ protected:
     // one once its points flow): the instrument goes on running it for nobody, cell on. Then
     // the state of a new program, its line not yet open.
     void LeaveRunning(const Pace& pace) {
-        EcParamBlock& s = doc->m_setup;
+        EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
         SetCvFromOxidised(s, -0.5f, 4, pace.scanRate);
         s.SampleInterval = s.SampleInterval2 = pace.interval;
         inst->Log().Clear();
@@ -174,7 +174,7 @@ protected:
 
     // A run of 600 points on the taken-back instrument: every point, its own identity.
     void RunOwnCv() {
-        SetCvFromOxidised(doc->m_setup, -0.05f, 2, 1.0f);
+        SetCvFromOxidised(doc->NextRunParams(SetupWriter::TestBed), -0.05f, 2, 1.0f);
         doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
         PumpMessages();
         EXPECT_EQ(doc->m_bRunFailed, 0);

@@ -26,8 +26,8 @@ TEST_F(ZeroControls, OnlyAmperometricRecordsOfTwoMillisecondsOrMore)
     // clang-format on
     CEcDoc& doc = NewDoc();
     for (const Case& c : cases) {
-        doc.m_setup.TechniqueId = c.technique;
-        doc.m_setup.SampleInterval = c.interval;
+        doc.NextRunParams(SetupWriter::TestBed).TechniqueId = c.technique;
+        doc.NextRunParams(SetupWriter::TestBed).SampleInterval = c.interval;
         EXPECT_EQ(doc.CanZeroCurrent(), c.enabled) << c.technique << " " << c.interval;
         EXPECT_EQ(doc.CanZeroTime(), c.enabled) << c.technique << " " << c.interval;
     }

@@ -108,7 +108,7 @@ protected:
                   &g_bRotateRun, &g_bRotateBetweenRuns, &g_bSpectrometerOn, &g_bReturnToOrigin})
                 *g = 0;
             doc = &NewDoc();
-            doc->m_setup.TechniqueId = c.technique;
+            doc->NextRunParams(SetupWriter::TestBed).TechniqueId = c.technique;
             Run(c.before);
             std::vector<double> before;
             for (const Probe& p : probes) before.push_back(p.read(*doc));
@@ -186,8 +186,8 @@ TEST_F(KeywordTablesTest, ParameterKeywordsOnTheOtherChannel) {
 }
 
 TEST_F(KeywordTablesTest, TheLastPointsTimeOfThePreviousRun) {
-    doc->m_setup.PointCount = 10;
-    Disp::ShownEnd(doc->m_setup) = 10;
+    doc->NextRunParams(SetupWriter::TestBed).PointCount = 10;
+    Disp::ShownEnd(doc->NextRunParams(SetupWriter::TestBed)) = 10;
     doc->NewStoredValues().x[9] = 12.5f;
     Run("tcprevt\ntaprevt");
     EXPECT_EQ(doc->m_setup.StepTime1, 12.5f);

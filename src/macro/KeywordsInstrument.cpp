@@ -172,7 +172,7 @@ int MacroRdeOne(CEcDoc& doc, const MacroLine&, int on) {
 
 // "indcell" (1) and "onecell" (0): the cells run apart, or through the relay as one.
 int MacroCellMode(CEcDoc& doc, const MacroLine&, int independent) {
-    doc.m_setup.IndividualCells = independent;
+    doc.NextRunParams(SetupWriter::MacroLine).IndividualCells = independent;
     doc.m_bMuxRelay = !independent;
     return 1;
 }

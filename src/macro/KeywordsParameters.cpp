@@ -16,33 +16,34 @@ namespace {
 constexpr float kMaxScanRate = 10000, kMaxRpm = 10000;
 
 int MacroEi(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.InitE = line.value;
-    doc.m_setup.ProbeE = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).InitE = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).ProbeE = line.value;
     CurrentChannel(doc).InitE = line.value;
     // Init E typed in a macro replaces an Init E taken from the open circuit.
     doc.m_bUseOcpAsInitE = 0;
     doc.m_bInitEOcpOffset = 0;
     doc.m_bOcpRelative = 0;
-    if (doc.m_setup.TechniqueId != TechniqueId::Lsv) doc.m_setup.InitEAtCenter = 0;
+    if (doc.m_setup.TechniqueId != TechniqueId::Lsv)
+        doc.NextRunParams(SetupWriter::MacroLine).InitEAtCenter = 0;
     return 1;
 }
 
 int MacroEh(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.HighE = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).HighE = line.value;
     CurrentChannel(doc).HighE = line.value;
     doc.m_bHighEAtOcp = 0;
     return 1;
 }
 
 int MacroEl(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.LowE = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).LowE = line.value;
     CurrentChannel(doc).LowE = line.value;
     doc.m_bLowEAtOcp = 0;
     return 1;
 }
 
 int MacroEf(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.FinalE = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).FinalE = line.value;
     CurrentChannel(doc).FinalE = line.value;
     doc.m_bFinalEAtOcp = 0;
     doc.m_bFinalEOcpOffset = 0;
@@ -50,13 +51,13 @@ int MacroEf(CEcDoc& doc, const MacroLine& line, int) {
 }
 
 int MacroE2(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.StepE2 = line.value;
-    doc.m_setup.SubtE = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).StepE2 = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).SubtE = line.value;
     return 1;
 }
 
 int MacroVincr(CEcDoc& doc, const MacroLine& line, int) {
-    float& rate = doc.m_setup.ScanRate;
+    float& rate = doc.NextRunParams(SetupWriter::MacroLine).ScanRate;
     rate += line.value;
     if (rate > kMaxScanRate) rate = kMaxScanRate;
     // A negative rate is undone: the scan rate returns to where it was.
@@ -72,22 +73,22 @@ int MacroPn(CEcDoc& doc, const MacroLine& line, int) {
         pn = 0.0f;
     else
         return 1;
-    doc.m_setup.InitPN = pn;
+    doc.NextRunParams(SetupWriter::MacroLine).InitPN = pn;
     CurrentChannel(doc).InitPN = pn;
     return 1;
 }
 
 int MacroCl(CEcDoc& doc, const MacroLine& line, int) {
     if (doc.m_setup.TechniqueId == TechniqueId::Lsv) return 1;
-    doc.m_setup.SweepSegments2 = line.value;
-    Disp::Segments(doc.m_setup) = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).SweepSegments2 = line.value;
+    Disp::Segments(doc.NextRunParams(SetupWriter::MacroLine)) = line.value;
     CurrentChannel(doc).SweepSegments = line.value;
     return 1;
 }
 
 int MacroSi(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.SampleInterval = line.value;
-    doc.m_setup.SampleInterval2 = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).SampleInterval = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).SampleInterval2 = line.value;
     CurrentChannel(doc).SampleInterval = line.value;
     return 1;
 }
@@ -98,10 +99,10 @@ int MacroSens(CEcDoc& doc, const MacroLine& line, int) {
     rec.InstrumentModel = doc.m_setup.InstrumentModel;
     rec.Sensitivity = line.value;
     rec.SnapSensitivity();
-    doc.m_setup.Sensitivity = rec.Sensitivity;
-    doc.m_setup.SensitivityIndex = rec.SensitivityIndex;
+    doc.NextRunParams(SetupWriter::MacroLine).Sensitivity = rec.Sensitivity;
+    doc.NextRunParams(SetupWriter::MacroLine).SensitivityIndex = rec.SensitivityIndex;
     CurrentChannel(doc).SensitivityIndex = rec.SensitivityIndex;
-    doc.m_setup.AutoSensitivity = 0;
+    doc.NextRunParams(SetupWriter::MacroLine).AutoSensitivity = 0;
     // The band entry of impedance - time and - potential holds the sensitivity list's code.
     const int tech = doc.m_setup.TechniqueId;
     if (tech == TechniqueId::ImpedanceTime || tech == TechniqueId::ImpedancePotential)
@@ -121,8 +122,8 @@ int MacroCcsens(CEcDoc& doc, const MacroLine& line, int) {
                                       {9.991e-10f, 1e-9f, 15}};
     for (const Step& s : kSteps) {
         if (line.value > s.above) {
-            doc.m_setup.Sensitivity = s.value;
-            doc.m_setup.SensitivityIndex = s.index;
+            doc.NextRunParams(SetupWriter::MacroLine).Sensitivity = s.value;
+            doc.NextRunParams(SetupWriter::MacroLine).SensitivityIndex = s.index;
             return 1;
         }
     }
@@ -130,9 +131,9 @@ int MacroCcsens(CEcDoc& doc, const MacroLine& line, int) {
 }
 
 int MacroSens2(CEcDoc& doc, const MacroLine&, int) {
-    doc.m_setup.Sensitivity2 = 1e-6f;
-    doc.m_setup.SensitivityIndex2 = 5;
-    doc.m_setup.AutoSensitivity = 0;
+    doc.NextRunParams(SetupWriter::MacroLine).Sensitivity2 = 1e-6f;
+    doc.NextRunParams(SetupWriter::MacroLine).SensitivityIndex2 = 5;
+    doc.NextRunParams(SetupWriter::MacroLine).AutoSensitivity = 0;
     return 1;
 }
 
@@ -141,45 +142,46 @@ int MacroSens2(CEcDoc& doc, const MacroLine&, int) {
 int MacroPrevTime(CEcDoc& doc, const MacroLine&, int anodic) {
     const int index = Disp::ShownEnd(doc.m_setup) - 1;
     if (doc.m_setup.PointCount < 1 || index < 0 || index >= doc.Capacity() || !doc.AcqX()) return 1;
-    (anodic ? doc.m_setup.StepTime2 : doc.m_setup.StepTime1) = doc.AcqX()[size_t(index)];
+    EcParamBlock& next = doc.NextRunParams(SetupWriter::MacroLine);
+    (anodic ? next.StepTime2 : next.StepTime1) = doc.AcqX()[size_t(index)];
     return 1;
 }
 
 int MacroHeht(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.StepTime3 = line.value;
-    doc.m_setup.HighEHoldTime = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).StepTime3 = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).HighEHoldTime = line.value;
     CurrentChannel(doc).StepTime[2] = line.value;
     CurrentChannel(doc).HighEHoldTime = line.value;
     return 1;
 }
 
 int MacroLeht(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.StepTime4 = line.value;
-    doc.m_setup.LowEHoldTime = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).StepTime4 = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).LowEHoldTime = line.value;
     CurrentChannel(doc).StepTime[3] = line.value;
     CurrentChannel(doc).LowEHoldTime = line.value;
     return 1;
 }
 
 void CapRpm(CEcDoc& doc) {
-    if (doc.m_setup.RdeRate > kMaxRpm) doc.m_setup.RdeRate = kMaxRpm;
+    if (doc.m_setup.RdeRate > kMaxRpm) doc.NextRunParams(SetupWriter::MacroLine).RdeRate = kMaxRpm;
 }
 
 int MacroRpmIncr(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.RdeRate += line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).RdeRate += line.value;
     CapRpm(doc);
     return 1;
 }
 
 int MacroRpmSqrt(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.RdeRate = line.value * line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).RdeRate = line.value * line.value;
     CapRpm(doc);
     return 1;
 }
 
 int MacroRpmSqrtIncr(CEcDoc& doc, const MacroLine& line, int) {
     const float root = std::sqrt(std::fmax(doc.m_setup.RdeRate, 0.0f)) + line.value;
-    doc.m_setup.RdeRate = root * root;
+    doc.NextRunParams(SetupWriter::MacroLine).RdeRate = root * root;
     CapRpm(doc);
     return 1;
 }

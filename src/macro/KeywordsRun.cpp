@@ -44,7 +44,7 @@ int MacroTech(CEcDoc& doc, const MacroLine& line, int) {
     CTechniqueName name;
     name.m_strShortName = line.argument;
     name.ParseShortName();
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::MacroLine);
     s.TechniqueId = name.m_nTechnique;
     CurrentChannel(doc).TechniqueId = name.m_nTechnique;
     CM2360 gate;
@@ -75,7 +75,7 @@ void CheckRunParameters(CEcDoc& doc) {
     CParam23F rec;
     LoadParamRecord(doc, rec);
     rec.CheckParams();
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::MacroLine);
     const bool fromOpenCircuit = doc.m_bInitEOcpOffset || doc.m_bFinalEOcpOffset || s.InitEAtCenter;
     if (!fromOpenCircuit) {
         s.InitE = rec.InitE;
@@ -206,7 +206,7 @@ int MacroChannel(CEcDoc& doc, const MacroLine&, int channel) {
     const EcParamBlock setup = doc.m_setup;
     const std::string shortName = doc.m_strTechShortName, longName = doc.m_strTechLongName;
     doc.OnChannelCh(channel);
-    doc.m_setup = setup;
+    doc.NextRunParams(SetupWriter::MacroLine) = setup;
     doc.m_strTechShortName = shortName;
     doc.m_strTechLongName = longName;
     return 1;

@@ -27,7 +27,7 @@ void CapFrequencies(EcParamBlock& s, float highest) {
 
 // "impft" (param 0), "impsf" (1), "impgs" (2).
 int MacroImpMode(CEcDoc& doc, const MacroLine&, int mode) {
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::MacroLine);
     s.ImpFtMode = mode == 0;
     s.ImpMode = mode;
     if (mode == 0) CapFrequencies(s, 100000);
@@ -51,7 +51,7 @@ int MacroImpSens(CEcDoc& doc, const MacroLine& line, int band) {
 }
 
 int MacroAutoSens(CEcDoc& doc, const MacroLine&, int) {
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::MacroLine);
     if (TechniqueSets::kLinearSweeps.Has(s.TechniqueId)) {
         if (s.ScanRate <= 0.01f) s.AutoSensitivity = 1;
         return 1;
@@ -74,7 +74,7 @@ int MacroAutoSens(CEcDoc& doc, const MacroLine&, int) {
 }
 
 int MacroAuxOn(CEcDoc& doc, const MacroLine&, int) {
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::MacroLine);
     switch (s.TechniqueId) {
         case TechniqueId::Cv:
         case TechniqueId::Lsv:
@@ -99,18 +99,19 @@ int MacroAuxOn(CEcDoc& doc, const MacroLine&, int) {
 
 int MacroAutoFilter(CEcDoc& doc, const MacroLine&, int) {
     doc.m_bAutoFilter = 1;
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::MacroLine);
     s.Filter1 = s.Filter2 = s.Filter3 = s.Filter4 = s.Filter5 = 0;
     return 1;
 }
 
 int MacroPeakShape(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.PeakShape = TruncateMacroValue(double(line.value) - 1);
+    doc.NextRunParams(SetupWriter::MacroLine).PeakShape =
+        TruncateMacroValue(double(line.value) - 1);
     return 1;
 }
 
 int MacroPeakWidth(CEcDoc& doc, const MacroLine& line, int) {
-    Disp::PeakSearchRange(doc.m_setup) = line.value;
+    Disp::PeakSearchRange(doc.NextRunParams(SetupWriter::MacroLine)) = line.value;
     Disp::PeakSearchRange(doc.m_data) = line.value;
     return 1;
 }
@@ -129,9 +130,9 @@ int MacroFinalOffset(CEcDoc& doc, const MacroLine& line, int) {
 }
 
 int MacroFullCycle(CEcDoc& doc, const MacroLine&, int on) {
-    doc.m_setup.FullCycle = on;
-    doc.m_setup.FinalEOn = on;
-    if (on) doc.m_setup.FinalE = doc.m_setup.InitE;
+    doc.NextRunParams(SetupWriter::MacroLine).FullCycle = on;
+    doc.NextRunParams(SetupWriter::MacroLine).FinalEOn = on;
+    if (on) doc.NextRunParams(SetupWriter::MacroLine).FinalE = doc.m_setup.InitE;
     return 1;
 }
 
@@ -146,28 +147,32 @@ void RaiseToStep(float& value, std::initializer_list<float> steps) {
 }
 
 int MacroSinePoints(CEcDoc& doc, const MacroLine& line, int) {
-    Disp::DataPointsPerSine(doc.m_setup) = line.value;
-    RaiseToStep(Disp::DataPointsPerSine(doc.m_setup), {4, 8, 16, 32, 64, 128, 256});
+    Disp::DataPointsPerSine(doc.NextRunParams(SetupWriter::MacroLine)) = line.value;
+    RaiseToStep(Disp::DataPointsPerSine(doc.NextRunParams(SetupWriter::MacroLine)),
+                {4, 8, 16, 32, 64, 128, 256});
     return 1;
 }
 
 int MacroTotalPoints(CEcDoc& doc, const MacroLine& line, int) {
-    Disp::TotalDataPoints(doc.m_setup) = line.value;
-    RaiseToStep(Disp::TotalDataPoints(doc.m_setup), {8192, 16384, 32768, 65536});
+    Disp::TotalDataPoints(doc.NextRunParams(SetupWriter::MacroLine)) = line.value;
+    RaiseToStep(Disp::TotalDataPoints(doc.NextRunParams(SetupWriter::MacroLine)),
+                {8192, 16384, 32768, 65536});
     return 1;
 }
 
 int MacroScanDirection(CEcDoc& doc, const MacroLine& line, int) {
     static constexpr const char* kWords[] = {"x", "y", "z"};
     for (int k = 0; k < 3; ++k)
-        if (EqualsNoCase(line.argument, kWords[k])) doc.m_setup.ScanDirection = k;
+        if (EqualsNoCase(line.argument, kWords[k]))
+            doc.NextRunParams(SetupWriter::MacroLine).ScanDirection = k;
     return 1;
 }
 
 int MacroSecmMode(CEcDoc& doc, const MacroLine& line, int) {
     static constexpr const char* kWords[] = {"i", "E", "ci", "imp"};
     for (int k = 0; k < 4; ++k)
-        if (EqualsNoCase(line.argument, kWords[k])) doc.m_setup.ControlMode = k;
+        if (EqualsNoCase(line.argument, kWords[k]))
+            doc.NextRunParams(SetupWriter::MacroLine).ControlMode = k;
     return 1;
 }
 
@@ -175,22 +180,22 @@ int MacroSecmMode(CEcDoc& doc, const MacroLine& line, int) {
 // has no automatic choice.
 int MacroMotor(CEcDoc& doc, const MacroLine&, int motor) {
     if (doc.m_setup.TechniqueId == TechniqueId::ProbeApproach) {
-        if (motor > 0) Disp::ProbeMode(doc.m_setup) = motor - 1;
+        if (motor > 0) Disp::ProbeMode(doc.NextRunParams(SetupWriter::MacroLine)) = motor - 1;
         return 1;
     }
-    Disp::ProbeMode(doc.m_setup) = motor;
+    Disp::ProbeMode(doc.NextRunParams(SetupWriter::MacroLine)) = motor;
     return 1;
 }
 
 int MacroInterrogationDelay(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.Delay = line.value;
-    Disp::ProbeMode(doc.m_setup) = 0;
+    doc.NextRunParams(SetupWriter::MacroLine).Delay = line.value;
+    Disp::ProbeMode(doc.NextRunParams(SetupWriter::MacroLine)) = 0;
     return 1;
 }
 
 int MacroInterrogationOcp(CEcDoc& doc, const MacroLine& line, int) {
-    Disp::TotalDataPoints(doc.m_setup) = line.value;
-    Disp::ProbeMode(doc.m_setup) = 2;
+    Disp::TotalDataPoints(doc.NextRunParams(SetupWriter::MacroLine)) = line.value;
+    Disp::ProbeMode(doc.NextRunParams(SetupWriter::MacroLine)) = 2;
     return 1;
 }
 

@@ -10,26 +10,26 @@ namespace {
 
 // "e2on"/"i2on" and their "off" forms: the second electrode, and with "i2" its current.
 int MacroE2On(CEcDoc& doc, const MacroLine&, int withCurrent) {
-    if (withCurrent) doc.m_setup.SecondCurrentOn = 1;
-    doc.m_setup.SecondElectrodeOn = 1;
-    doc.m_setup.Electrode2On = 1;
+    if (withCurrent) doc.NextRunParams(SetupWriter::MacroLine).SecondCurrentOn = 1;
+    doc.NextRunParams(SetupWriter::MacroLine).SecondElectrodeOn = 1;
+    doc.NextRunParams(SetupWriter::MacroLine).Electrode2On = 1;
     return 1;
 }
 
 int MacroE2Off(CEcDoc& doc, const MacroLine&, int withCurrent) {
-    if (withCurrent) doc.m_setup.SecondCurrentOn = 0;
-    doc.m_setup.SecondElectrodeOn = 0;
-    doc.m_setup.Electrode2On = 0;
-    doc.m_setup.Electrode2Scan = 0;
-    doc.m_setup.Electrode2DiffScan = 0;
+    if (withCurrent) doc.NextRunParams(SetupWriter::MacroLine).SecondCurrentOn = 0;
+    doc.NextRunParams(SetupWriter::MacroLine).SecondElectrodeOn = 0;
+    doc.NextRunParams(SetupWriter::MacroLine).Electrode2On = 0;
+    doc.NextRunParams(SetupWriter::MacroLine).Electrode2Scan = 0;
+    doc.NextRunParams(SetupWriter::MacroLine).Electrode2DiffScan = 0;
     return 1;
 }
 
 // "e3off" .. "e8off": the electrode off, and no longer scanning.
 template <int32_t B::*On, int32_t B::*Scan>
 int ElectrodeOff(CEcDoc& doc, const MacroLine&, int) {
-    doc.m_setup.*On = 0;
-    doc.m_setup.*Scan = 0;
+    doc.NextRunParams(SetupWriter::MacroLine).*On = 0;
+    doc.NextRunParams(SetupWriter::MacroLine).*Scan = 0;
     return 1;
 }
 
@@ -42,7 +42,7 @@ int MacroIrComp(CEcDoc& doc, const MacroLine&, int on) {
 
 int MacroFourElectrodes(CEcDoc& doc, const MacroLine&, int on) {
     g_bFourElectrodeMode = on;
-    doc.m_setup.FourElectrode = on;
+    doc.NextRunParams(SetupWriter::MacroLine).FourElectrode = on;
     return 1;
 }
 

@@ -57,45 +57,45 @@ int MacroInt(float value, int plusOneThousandth);
 // f: the line value into a float of the setup set.
 template <float B::*F>
 int SetF(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.*F = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).*F = line.value;
     return 1;
 }
 // f with the channel copy.
 template <float B::*F, float Ch::*C>
 int SetFCh(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.*F = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).*F = line.value;
     CurrentChannel(doc).*C = line.value;
     return 1;
 }
 // f with the channel copy into entry I of a channel table.
 template <float B::*F, float (Ch::*C)[6], int I>
 int SetFChAt(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.*F = line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).*F = line.value;
     (CurrentChannel(doc).*C)[I] = line.value;
     return 1;
 }
 // The line value added to a float of the setup set.
 template <float B::*F>
 int AddF(CEcDoc& doc, const MacroLine& line, int) {
-    doc.m_setup.*F += line.value;
+    doc.NextRunParams(SetupWriter::MacroLine).*F += line.value;
     return 1;
 }
 // t or t+ (by param) into an int of the setup set.
 template <int32_t B::*F>
 int SetT(CEcDoc& doc, const MacroLine& line, int plus) {
-    doc.m_setup.*F = MacroInt(line.value, plus);
+    doc.NextRunParams(SetupWriter::MacroLine).*F = MacroInt(line.value, plus);
     return 1;
 }
 // A switch: param into an int of the setup set.
 template <int32_t B::*F>
 int SetFlag(CEcDoc& doc, const MacroLine&, int value) {
-    doc.m_setup.*F = value;
+    doc.NextRunParams(SetupWriter::MacroLine).*F = value;
     return 1;
 }
 // A switch of the setup set with the channel copy.
 template <int32_t B::*F, int Ch::*C>
 int SetFlagCh(CEcDoc& doc, const MacroLine&, int value) {
-    doc.m_setup.*F = value;
+    doc.NextRunParams(SetupWriter::MacroLine).*F = value;
     CurrentChannel(doc).*C = value;
     return 1;
 }

@@ -493,7 +493,8 @@ TEST_F(TechniqueCatalogueMacroTest, TheTechKeywordTakesExactlyTheOfferedRows) {
         const TechniqueRow& row = TechniqueCatalogue::Row(id);
         for (const char* name : {row.macroName, row.macroAlias}) {
             if (!name) continue;
-            doc->m_setup.TechniqueId = TechniqueId::Ca == id ? TechniqueId::Cv : TechniqueId::Ca;
+            doc->NextRunParams(SetupWriter::TestBed).TechniqueId =
+                TechniqueId::Ca == id ? TechniqueId::Cv : TechniqueId::Ca;
             Run(std::string("tech: ") + name);
             EXPECT_EQ(doc->m_setup.TechniqueId, row.listPosition >= 0 ? id : 0) << name;
             Boxes();

@@ -44,7 +44,7 @@ public:
 
 // A data set of `n` points per quantity, `parts` quantities one after the other.
 void FillData(CEcDoc& doc, int tech, long n, int parts = 1) {
-    for (EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
+    for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::TestBed), &doc.m_data}) {
         b->TechniqueId = tech;
         b->PointCount = int32_t(n);
         Disp::FirstShownPoint(*b) = 0;
@@ -123,12 +123,12 @@ TEST_F(ViewTest, BranchesThatEndThePaintDrawNothing) {
     // A settings change re-lays out every view and draws nothing.
     OffscreenViewSurface surface;
     view->Attach(surface);
-    doc->m_setup.TechniqueId = 4;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 4;
     EXPECT_TRUE(Paint()->Primitives().empty());
     EXPECT_EQ(g_nLastTechnique, 4);
     EXPECT_TRUE(surface.PassPending());
     DrainPostedCalls();
-    doc->m_setup.TechniqueId = 0;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
     g_nLastTechnique = 0;
 
     // New data: one pass updates the views, the next draws.
@@ -419,7 +419,7 @@ TEST_F(ViewTest, DrawerSettingsComeFromTheDocument) {
 
 TEST_F(ViewTest, ChronoamperometryStepsStartNewLinesInOneColour) {
     FillData(*doc, 4, 100, 3);
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
         b->PointCount = 300;
         Disp::ShownEnd(*b) = 300;
         Disp::Segments(*b) = 3;
@@ -482,7 +482,7 @@ TEST_F(ViewTest, ZoomKeepsTheViewRangesAndTheAutoRange) {
     const AxisLimits unzoomed = view->m_autoAxes;
     doc->m_bZoomed = 1;
     view->m_fXMin = 0.2f, view->m_fXMax = 0.4f;
-    Disp::XMin(doc->m_setup) = -5;
+    Disp::XMin(doc->NextRunParams(SetupWriter::TestBed)) = -5;
     Paint();
     EXPECT_NEAR(view->m_fXMin, 0.2f, 1e-6);
     EXPECT_NEAR(view->m_fXMax, 0.4f, 1e-6);
@@ -496,7 +496,7 @@ TEST_F(ViewTest, ZoomKeepsTheViewRangesAndTheAutoRange) {
     EXPECT_FLOAT_EQ(view->m_fXMax, unzoomed.xMax);
     EXPECT_TRUE(OfferedAxisLimits(*doc) == unzoomed);
     // A frozen axis offers its own limits.
-    Disp::XFreeze(doc->m_setup) = 1;
+    Disp::XFreeze(doc->NextRunParams(SetupWriter::TestBed)) = 1;
     EXPECT_EQ(OfferedAxisLimits(*doc).xMin, -5);
     EXPECT_EQ(OfferedAxisLimits(*doc).yMax, unzoomed.yMax);
 }
@@ -523,7 +523,8 @@ TEST_F(ViewTest, AxisDialogsOfferTheRangeTheDataSetWasDrawnOver) {
 
 TEST_F(ViewTest, SpectrumIsDrawnAsBarsAndLastsOnePaint) {
     FillData(*doc, 4, 20);
-    Disp::SpectrumDisplay(doc->m_setup) = Disp::SpectrumDisplay(doc->m_data) = 1;  // as the command
+    Disp::SpectrumDisplay(doc->NextRunParams(SetupWriter::TestBed)) =
+        Disp::SpectrumDisplay(doc->m_data) = 1;  // as the command
     doc->m_bSpectrumOneShot = 1;
     auto rec = Paint();
     // Each point a vertical bar.
@@ -707,10 +708,12 @@ TEST_F(ViewTest, AxisReversalRules) {
     doc->m_data.TechniqueId = 0;
     g_bPotentialAxisLeft = 1, g_bCurrentAxisUp = 0, g_bCvTimeDisplay = 0;
     doc->m_bXAxisReverse = doc->m_bYAxisReverse = 0;
-    Disp::SpectrumDisplay(doc->m_setup) = Disp::SpectrumDisplay(doc->m_data) = 1;
+    Disp::SpectrumDisplay(doc->NextRunParams(SetupWriter::TestBed)) =
+        Disp::SpectrumDisplay(doc->m_data) = 1;
     EXPECT_EQ(view->IsXAxisReversed(*doc), 0);
     EXPECT_EQ(view->IsYAxisReversed(*doc), 0);
-    Disp::SpectrumDisplay(doc->m_setup) = Disp::SpectrumDisplay(doc->m_data) = 0;
+    Disp::SpectrumDisplay(doc->NextRunParams(SetupWriter::TestBed)) =
+        Disp::SpectrumDisplay(doc->m_data) = 0;
     doc->m_bXYPlot = 1;
     EXPECT_EQ(view->IsXAxisReversed(*doc), 0);
 }
@@ -757,7 +760,7 @@ TEST_F(ViewTest, ConstructionDefaultsAndViewCount) {
 
 TEST_F(ViewTest, InsertedTexts) {
     FillData(*doc, 0, 100);
-    Disp::DisplayForm(doc->m_setup) = 0;
+    Disp::DisplayForm(doc->NextRunParams(SetupWriter::TestBed)) = 0;
     doc->m_nAnnotationCount = 3;
     SetAnnotation(doc->m_annotations[0], 0, 90, 0.5f, 0.0f, "peak");
     SetAnnotation(doc->m_annotations[1], 1, 0, 0.5f, 0.0f, "other form");
@@ -786,9 +789,9 @@ TEST_F(ViewTest, InsertedTexts) {
     EXPECT_TRUE(paper.HasText("peak"));
 
     // The other display form shows its own text; a zoom that leaves the anchor hides it.
-    Disp::DisplayForm(doc->m_setup) = 1;
+    Disp::DisplayForm(doc->NextRunParams(SetupWriter::TestBed)) = 1;
     EXPECT_TRUE(Paint()->HasText("other form"));
-    Disp::DisplayForm(doc->m_setup) = 0;
+    Disp::DisplayForm(doc->NextRunParams(SetupWriter::TestBed)) = 0;
     doc->m_bZoomed = 1;
     view->m_fXMin = 0.6f, view->m_fXMax = 0.9f;
     EXPECT_FALSE(Paint()->HasText("peak"));
@@ -844,7 +847,7 @@ TEST_F(MultiPlotTest, OverlayOfTenFilesLeavesTheDocumentAlone) {
         doc->PrepareDisplayData();
         if (doc->m_setup.PointCount > 0) doc->CopySetupToData();
         // An empty setup set: nothing puts the data set back after the paint.
-        if (empty) doc->m_setup.PointCount = 0;
+        if (empty) doc->NextRunParams(SetupWriter::TestBed).PointCount = 0;
         const EcParamBlock setup = doc->m_setup, data = doc->m_data;
         std::vector<float> arrays[6];
         const float* src[6] = {doc->AcqX(),         doc->AcqY(),        doc->m_pDataX.get(),
@@ -941,7 +944,7 @@ TEST_F(MultiPlotTest, ParallelPanels) {
 TEST_F(MultiPlotTest, TwoQuantityPlotDrawsTheSecondHalfBelow) {
     FillData(*doc, 4, 100, 2);
     doc->m_nDisplayMode = 3;
-    Disp::ShownEnd(doc->m_setup) = Disp::ShownEnd(doc->m_data) = 100;
+    Disp::ShownEnd(doc->NextRunParams(SetupWriter::TestBed)) = Disp::ShownEnd(doc->m_data) = 100;
     auto rec = Paint(800, 600);
     // Both panels: the lower one below the upper one on the device.
     EXPECT_GT(view->m_nLowerOriginY, view->m_nUpperOriginY);

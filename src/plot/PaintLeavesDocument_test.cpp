@@ -127,12 +127,12 @@ protected:
     CEcDoc& CvDoc() {
         CEcDoc& d = NewDoc();
         const CDataFile own = Cv(0.1f, 0.5f, 300);
-        for (EcParamBlock* b : {&d.m_setup, &d.m_data}) *b = own.m_data;
+        for (EcParamBlock* b : {&d.NextRunParams(SetupWriter::TestBed), &d.m_data}) *b = own.m_data;
         for (size_t i = 0; i < own.m_rawX.size(); ++i) {
             d.NewStoredValues().x[i] = own.m_rawX[i];
             d.NewStoredValues().y[i] = own.m_rawY[i];
         }
-        d.m_setup.CurrentDensity = 1;
+        d.NextRunParams(SetupWriter::TestBed).CurrentDensity = 1;
         d.m_strDataName = "own data";
         d.m_strHeader = "own header";
         d.m_strSeriesList = "/data/a.bin|b.bin";
@@ -298,7 +298,7 @@ TEST_F(PaintLeavesDocument, ASpectrumShownOnceIsTheNamedException) {
         SCOPED_TRACE(mode);
         CEcDoc& d = CvDoc();
         d.m_nDisplayMode = mode;
-        Disp::SpectrumDisplay(d.m_setup) = 1;
+        Disp::SpectrumDisplay(d.NextRunParams(SetupWriter::TestBed)) = 1;
         d.m_bSpectrumOverride = 0;
         d.m_bSpectrumOneShot = 1;
         std::set<std::string> allowed;

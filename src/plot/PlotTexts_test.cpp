@@ -96,7 +96,7 @@ protected:
     }
     // Both sets of technique `id` with n points, dated 5 June 2010 13:05:09.
     void Technique(int id, long n) {
-        for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
             b->TechniqueId = id;
             b->PointCount = int32_t(n);
             Disp::FirstShownPoint(*b) = 0;
@@ -135,7 +135,7 @@ protected:
     // peak at -0.1 V on the falling segments, an anodic one at 0.0 V on the rising one.
     void ThreeSegmentCv() {
         Technique(0, 3000);
-        for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
             b->InitE = 0.5f, b->HighE = 0.5f, b->LowE = -0.5f, b->InitPN = 0;
             b->SampleInterval = 0.001f, b->ScanRate = 0.1f, Disp::Segments(*b) = 3;
             Disp::FirstShownSegment(*b) = 1, Disp::LastShownSegment(*b) = 3, b->PeakShape = 0;
@@ -297,7 +297,7 @@ TEST_F(PlotTextsTest, SensitivityLineDescribesTheRecordedData) {
     d.ScanRate = 0.02f;
     EXPECT_TRUE(Has(column(), "Auto Sens"));
     // The data set's own flag decides, whatever the setup set says now.
-    doc->m_setup.AutoSensitivity = 1;
+    doc->NextRunParams(SetupWriter::TestBed).AutoSensitivity = 1;
     d.AutoSensitivity = 0, d.Sensitivity = 1e-5f;
     EXPECT_TRUE(Has(column(), "Sensitivity (A/V) = 1e-5"));
     EXPECT_FALSE(Has(column(), "Auto Sens"));
@@ -443,7 +443,8 @@ TEST_F(PlotTextsTest, HeaderLinesCarryTheRunsMarks) {
 TEST_F(PlotTextsTest, ColumnAndFootFollowTheOptions) {
     Technique(0, 200);
     Points(200, [](long i, float& x, float& y) { x = float(i) * 0.001f, y = float(i) * 1e-8f; });
-    Disp::SmoothingHistory(doc->m_setup) = doc->m_setup.ProcDerivative1 = 1;
+    Disp::SmoothingHistory(doc->NextRunParams(SetupWriter::TestBed)) =
+        doc->NextRunParams(SetupWriter::TestBed).ProcDerivative1 = 1;
     doc->m_strDataNote = "sample note";
     g_bPrintParam = g_bPrintResult = 0;
     // Param off: no header and no parameters, on screen and on paper.
@@ -469,7 +470,8 @@ TEST_F(PlotTextsTest, ColumnAndFootFollowTheOptions) {
 
 TEST_F(PlotTextsTest, ProcessedCvPageGolden) {
     ThreeSegmentCv();
-    Disp::SmoothingHistory(doc->m_setup) = doc->m_setup.ProcDerivative1 = 1;
+    Disp::SmoothingHistory(doc->NextRunParams(SetupWriter::TestBed)) =
+        doc->NextRunParams(SetupWriter::TestBed).ProcDerivative1 = 1;
     doc->m_strDataNote = "electrode B, 0.1 M KCl";
     g_bPrintParam = 1;
     g_bPrintResult = 0;
@@ -579,7 +581,7 @@ TEST_F(PlotTextsTest, PolarisationResistanceNotes) {
     EXPECT_TRUE(Has(rec->Texts(), "E (V, i=0) = 0.200 "));
     // Never crossing zero: no zero-current note; density gives the area unit.
     Points(5, [](long i, float& x, float& y) { x = 0.1f * float(i), y = 1e-6f * float(i + 1); });
-    doc->m_setup.CurrentDensity = 1;
+    doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = 1;
     rec = Column();
     view->DrawResultNotes(*rec);
     t = rec->Texts();
@@ -673,7 +675,8 @@ TEST_F(PlotTextsTest, CurrentDensityPeaksArePerSquareCentimetre) {
     };
     const auto plain = peakTexts();
     ASSERT_FALSE(plain.empty());
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) b->CurrentDensity = 1, Disp::ElectrodeArea(*b) = 0.5f;
+    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+        b->CurrentDensity = 1, Disp::ElectrodeArea(*b) = 0.5f;
     doc->PrepareDisplayData();
     const auto density = peakTexts();
     ASSERT_EQ(density.size(), plain.size());
@@ -687,7 +690,8 @@ TEST_F(PlotTextsTest, CurrentDensityPeaksArePerSquareCentimetre) {
         EXPECT_NEAR(b, 2 * a, 0.002 * std::fabs(a)) << density[k];
     }
     // An area that cannot divide leaves the currents, and their unit, as measured.
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) Disp::ElectrodeArea(*b) = 0;
+    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+        Disp::ElectrodeArea(*b) = 0;
     doc->PrepareDisplayData();
     EXPECT_EQ(peakTexts(), plain);
 }
@@ -750,7 +754,7 @@ TEST_F(PlotTextsTest, PanelSearchesOncePerChangeOfWhatItReads) {
          [&] { Disp::FirstShownSegment(doc->m_data) = Disp::LastShownSegment(doc->m_data) = 2; }},
         {"current density",
          [&] {
-             for (EcParamBlock* b : {&doc->m_setup, &doc->m_data})
+             for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
                  b->CurrentDensity = 1, Disp::ElectrodeArea(*b) = 0.5f;
              doc->PrepareDisplayData();
          }},
@@ -841,7 +845,8 @@ TEST_F(PlotTextsTest, TafelCorrosionLinesGolden) {
 TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     // -0.1 .. 0.6 V in 10 mV steps; the current changes sign between 0.50 and 0.51 V.
     Technique(1, 71);
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) Disp::DataChoice(*b) = 2;
+    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+        Disp::DataChoice(*b) = 2;
     Points(71, [](long i, float& x, float& y) {
         x = -0.1f + 0.01f * float(i);
         y = float(-1e-3 + 1e-3 * std::exp((x - 0.505) / 0.001) * 0 + (x > 0.505 ? 2e-3 : 0));
@@ -865,14 +870,15 @@ TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     EXPECT_TRUE(Has(t, "Jsc (A/cm^2) = 1.000e-003"));
     EXPECT_TRUE(HasPrefix(t, "Efficiency = "));
     all += "== solar, density\n" + DumpTexts(*rec);
-    Disp::Intensity(doc->m_setup) = 0;
+    Disp::Intensity(doc->NextRunParams(SetupWriter::TestBed)) = 0;
     rec = Column();
     view->DrawResultPanel(*rec);
     EXPECT_FALSE(HasPrefix(rec->Texts(), "Efficiency"));
-    Disp::Intensity(doc->m_setup) = 1;
+    Disp::Intensity(doc->NextRunParams(SetupWriter::TestBed)) = 1;
 
     // Power - E.
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) Disp::DataChoice(*b) = 3;
+    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+        Disp::DataChoice(*b) = 3;
     doc->m_data.CurrentDensity = 0;
     for (long i = 0; i < 71; ++i) doc->m_pDataY[i] = doc->AcqY()[i] * doc->m_pDataX[i];
     rec = Column();
@@ -880,7 +886,8 @@ TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     all += "== power - E\n" + DumpTexts(*rec);
 
     // No sign change at a positive potential: no Voc, zero maximum power, no fill factor.
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) Disp::DataChoice(*b) = 2;
+    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+        Disp::DataChoice(*b) = 2;
     Points(71, [](long i, float& x, float& y) { x = 0.002f + 0.005f * float(i), y = -1e-3f; });
     rec = Column();
     view->DrawResultPanel(*rec);
@@ -891,14 +898,15 @@ TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     EXPECT_FALSE(HasPrefix(t, "FF"));
 
     // A second working electrode: no solar lines.
-    Disp::SecondChannel(doc->m_setup) = 1;
+    Disp::SecondChannel(doc->NextRunParams(SetupWriter::TestBed)) = 1;
     rec = Column();
     view->DrawResultPanel(*rec);
     EXPECT_FALSE(HasPrefix(rec->Texts(), "Isc"));
-    Disp::SecondChannel(doc->m_setup) = 0;
+    Disp::SecondChannel(doc->NextRunParams(SetupWriter::TestBed)) = 0;
 
     // Linear Pol Res: zero crossing, resistance and correlation, then the window's peaks.
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) Disp::DataChoice(*b) = 1;
+    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+        Disp::DataChoice(*b) = 1;
     Points(31, [](long i, float& x, float& y) { x = -0.015f + 0.001f * float(i), y = x / 500.0f; });
     doc->m_data.PointCount = 31, Disp::ShownEnd(doc->m_data) = 31;
     rec = Column();
@@ -930,7 +938,8 @@ TEST_F(PlotTextsTest, StepChargeAndMottSchottkyBlocks) {
 
     // Mott-Schottky: line, slope, flat-band potential; a flat line has none.
     Technique(28, 11);
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) Disp::DisplayForm(*b) = 17;
+    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+        Disp::DisplayForm(*b) = 17;
     Points(11, [](long i, float& x, float& y) { x = -0.5f + 0.1f * float(i), y = 2e9f * (x + 0.2f); });
     view->m_fXMin = -0.5f, view->m_fXMax = 0.5f, view->m_fYMin = 0, view->m_fYMax = 2e9f;
     rec = Column();
@@ -951,7 +960,7 @@ TEST_F(PlotTextsTest, CottrellAndAnsonLines) {
     std::string all;
     // One CA step of 1000 points: the line through points 200..999 of the Cottrell plot.
     Technique(4, 1000);
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data})
+    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
         Disp::PointsPerStep(*b) = 1000, Disp::Segments(*b) = 1;
     Points(1000, [](long i, float& x, float& y) {
         x = 0.001f * float(i + 1), y = float(1e-5 / std::sqrt(0.001 * double(i + 1)));
@@ -965,7 +974,7 @@ TEST_F(PlotTextsTest, CottrellAndAnsonLines) {
 
     // CC of two 500-point steps: the second fit over 600..999.
     Technique(5, 1000);
-    for (EcParamBlock* b : {&doc->m_setup, &doc->m_data})
+    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
         Disp::PointsPerStep(*b) = 500, Disp::Segments(*b) = 2;
     Points(1000, [](long i, float& x, float& y) {
         x = 0.001f * float(i + 1), y = float(1e-6 * std::sqrt(0.001 * double(i + 1)));
@@ -978,7 +987,8 @@ TEST_F(PlotTextsTest, CottrellAndAnsonLines) {
     all += "== CC two steps\n" + DumpTexts(*rec);
 
     // No step structure: one step over every point, nothing read before the arrays.
-    Disp::PointsPerStep(doc->m_setup) = Disp::PointsPerStep(doc->m_data) = 0;
+    Disp::PointsPerStep(doc->NextRunParams(SetupWriter::TestBed)) =
+        Disp::PointsPerStep(doc->m_data) = 0;
     rec = Column();
     view->DrawResultPanel(*rec);
     EXPECT_FALSE(Has(rec->Texts(), "Reverse:"));

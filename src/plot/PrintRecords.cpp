@@ -33,9 +33,10 @@ namespace {
 void FillRecordPage(CEcDoc& page, const CEcDoc& window, const DataRecord& record,
                     bool windowAxes) {
     DocDataSet& set = DataSetOf(page);
-    set.m_setup = DataSetOf(window).m_setup;
+    EcParamBlock& setup = set.NextRunParams(SetupWriter::DataDescribed);
+    setup = DataSetOf(window).m_setup;
     set.m_data = DataSetOf(window).m_data;
-    CopyDataFieldsToSetup(record.Params(), set.m_setup);
+    CopyDataFieldsToSetup(record.Params(), setup);
     RunSettingsOf(page) = RunSettingsOf(window);
     ProbeStateOf(page) = ProbeStateOf(window);
     ProcSettingsOf(page) = ProcSettingsOf(window);

@@ -86,7 +86,7 @@ TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
         {"overlay plot", [](CEcDoc& d) { d.m_nDisplayMode = 1; }},
         {"Fourier spectrum",
          [](CEcDoc& d) {
-             Disp::SpectrumDisplay(d.m_setup) = 1;
+             Disp::SpectrumDisplay(d.NextRunParams(SetupWriter::TestBed)) = 1;
              d.m_bSpectrumOverride = 1;
          }},
         {"zoomed semilog plot",
@@ -100,7 +100,7 @@ TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
         // A window of other data (a Tafel data set) in the state of the case.
         CEcDoc& window = NewDoc();
         std::unique_ptr<CEcDoc> own = ViewSceneDocument("tafel");
-        window.m_setup = own->m_setup;
+        window.NextRunParams(SetupWriter::TestBed) = own->m_setup;
         window.m_data = own->m_data;
         g_nLastTechnique = window.m_setup.TechniqueId;
         c.state(window);
@@ -141,7 +141,7 @@ TEST_F(PrintRecordsTest, EachPageIsWhatFilePrintMakesOfTheFileAlone) {
 TEST_F(PrintRecordsTest, AThreeAxisImpedancePagePrintsTheFilesOwnSpectrum) {
     std::unique_ptr<CEcDoc> scene = ViewSceneDocument("imp-nyquist");
     ASSERT_TRUE(scene);
-    Disp::DisplayForm(scene->m_setup) = ImpForm::Interactive3DGraphics;
+    Disp::DisplayForm(scene->NextRunParams(SetupWriter::TestBed)) = ImpForm::Interactive3DGraphics;
     Disp::DisplayForm(scene->m_data) = ImpForm::Interactive3DGraphics;
     const std::string file = Home() + "/imp-3d.bin";
     scene->m_nSaveMode = 1;
@@ -261,7 +261,7 @@ void TagTexts(CEcDoc& d, const std::string& tag) {
     d.m_strGraphCaption2 = d.m_strDataGraphCaption2 = tag + " xu";
     d.m_strGraphCaption3 = d.m_strDataGraphCaption3 = tag + " Y";
     d.m_strGraphCaption4 = d.m_strDataGraphCaption4 = tag + " yu";
-    for (EcParamBlock* b : {&d.m_setup, &d.m_data})
+    for (EcParamBlock* b : {&d.NextRunParams(SetupWriter::TestBed), &d.m_data})
         Disp::CustomXTitle(*b) = Disp::CustomYTitle(*b) = 1;
     d.m_nAnnotationCount = 3;
     for (int i = 0; i < 3; ++i) {

@@ -97,7 +97,8 @@ protected:
         SeriesRecordCache::SetUntrustedAge(0ns);
         doc = &NewDoc();
         const CDataFile own = Cv(0.1f, 300);
-        for (EcParamBlock* b : {&doc->m_setup, &doc->m_data}) *b = own.m_data;
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+            *b = own.m_data;
         for (size_t i = 0; i < own.m_rawX.size(); ++i) {
             doc->NewStoredValues().x[i] = doc->m_pDataX[i] = own.m_rawX[i];
             doc->NewStoredValues().y[i] = doc->m_pDataY[i] = own.m_rawY[i];
@@ -184,13 +185,17 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
              Show(1, {"b.bin", "c.bin"});
          }},
         {"Current Density on in the document", 2, true,
-         [&] { doc->m_setup.CurrentDensity = doc->m_data.CurrentDensity = 1; }},
+         [&] {
+             doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = doc->m_data.CurrentDensity =
+                 1;
+         }},
         {"Apply to Overlay: the files per area as the document", 2, true,
          [&] { g_bApplyToOverlay = 1; }},
         // An overlay is shown per its own area: the document's is no input of its derivation.
         {"the document's electrode area", 0, false,
-         [&] { Disp::ElectrodeArea(doc->m_setup) = 2.0f; }},
-        {"the document's Data choice", 2, false, [&] { Disp::DataChoice(doc->m_setup) = 1; }},
+         [&] { Disp::ElectrodeArea(doc->NextRunParams(SetupWriter::TestBed)) = 2.0f; }},
+        {"the document's Data choice", 2, false,
+         [&] { Disp::DataChoice(doc->NextRunParams(SetupWriter::TestBed)) = 1; }},
         {"parallel panels", 2, true, [&] { doc->m_nDisplayMode = 2; }},
         {"c.bin removed from the disk", 0, true, [&] { fs::remove(Path("c.bin")); }},
         {"c.bin back on the disk", 1, true,
@@ -234,7 +239,8 @@ TEST_F(SeriesRecordsTest, RecordsReadAsViewsDrawAsRecordsReadIntoVectors) {
     VectorsReader vectors;
     for (int density : {0, 1}) {
         for (int mode : {1, 2}) {
-            doc->m_setup.CurrentDensity = doc->m_data.CurrentDensity = density;
+            doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = doc->m_data.CurrentDensity =
+                density;
             Show(mode, {"a.bin", "tafel.bin"});
             SetRecordReader(nullptr);
             const long loads = SeriesRecordCache::Loads();
@@ -255,7 +261,7 @@ TEST_F(SeriesRecordsTest, RecordsReadAsViewsDrawAsRecordsReadIntoVectors) {
 // Density, which divides the currents) wrote there.
 TEST_F(SeriesRecordsTest, PaintPutsTheDataSetBack) {
     ASSERT_TRUE(Write(Cv(-0.1f), Path("a.bin")));
-    doc->m_setup.CurrentDensity = doc->m_data.CurrentDensity = 1;
+    doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = doc->m_data.CurrentDensity = 1;
     const long n = doc->m_setup.PointCount;
     ASSERT_GT(n, 0);
     for (int mode : {1, 2}) {
@@ -329,8 +335,8 @@ TEST_F(SeriesRecordsTest, RecordDerivationReadsNoOtherDocumentSetting) {
             for (int form : {0, 1, 2, 3}) {
                 for (int mode : {1, 2}) {
                     auto derive = [&](const EcParamBlock& setup) {
-                        doc->m_setup = setup;
-                        doc->m_setup.CurrentDensity = density;
+                        doc->NextRunParams(SetupWriter::TestBed) = setup;
+                        doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = density;
                         doc->m_nDisplayMode = mode;
                         DataRecord r;
                         r.m_file = Cv(0.05f, 240);
@@ -352,7 +358,7 @@ TEST_F(SeriesRecordsTest, RecordDerivationReadsNoOtherDocumentSetting) {
             }
         }
     }
-    doc->m_setup = plain;
+    doc->NextRunParams(SetupWriter::TestBed) = plain;
 }
 
 // The record's key holds the inputs the derivation is handed: a record derived from inputs
@@ -361,7 +367,7 @@ TEST_F(SeriesRecordsTest, RecordDerivationReadsNoOtherDocumentSetting) {
 TEST_F(SeriesRecordsTest, RecordDerivedFromTheInputsItIsKeptUnder) {
     const EcParamBlock plain = doc->m_setup;
     const auto reset = [&] {
-        doc->m_setup = plain;
+        doc->NextRunParams(SetupWriter::TestBed) = plain;
         doc->m_nDisplayMode = 1;
         g_bApplyToOverlay = 0;
     };
@@ -385,9 +391,13 @@ TEST_F(SeriesRecordsTest, RecordDerivedFromTheInputsItIsKeptUnder) {
         {"an overlay", [] {}},
         {"Apply to Overlay: the document's choice, off", [] { g_bApplyToOverlay = 1; }},
         {"Apply to Overlay with Current Density on",
-         [&] { g_bApplyToOverlay = 1, doc->m_setup.CurrentDensity = 1; }},
-        {"Current Density on alone", [&] { doc->m_setup.CurrentDensity = 1; }},
-        {"the document's Data choice", [&] { Disp::DataChoice(doc->m_setup) = 1; }},
+         [&] {
+             g_bApplyToOverlay = 1, doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = 1;
+         }},
+        {"Current Density on alone",
+         [&] { doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = 1; }},
+        {"the document's Data choice",
+         [&] { Disp::DataChoice(doc->NextRunParams(SetupWriter::TestBed)) = 1; }},
         {"parallel panels", [&] { doc->m_nDisplayMode = 2; }},
     };
     std::vector<RecordInputs> keys;
@@ -403,7 +413,7 @@ TEST_F(SeriesRecordsTest, RecordDerivedFromTheInputsItIsKeptUnder) {
         records.push_back(there);
         // The document in another state: the record follows the inputs, not the document.
         reset();
-        doc->m_setup.CurrentDensity = 1, doc->m_nDisplayMode = 0;
+        doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = 1, doc->m_nDisplayMode = 0;
         EXPECT_EQ(derive(&in), there);
     }
     reset();

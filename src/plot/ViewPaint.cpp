@@ -483,7 +483,7 @@ void CEcView::AfterPage(CEcDoc& doc) {
     // page the next derivation shows the measured values again (until then the data set says
     // that the display holds the spectrum).
     if (Disp::SpectrumDisplay(doc.m_setup) && !doc.m_bSpectrumOverride && doc.m_bSpectrumOneShot)
-        Disp::SpectrumDisplay(doc.m_setup) = 0;
+        Disp::SpectrumDisplay(doc.NextRunParams(SetupWriter::Derivation)) = 0;
     doc.m_bSpectrumOneShot = 0;
     if (IsAnalysisPlot(doc)) doc.m_strDataName = doc.m_strDataNameSaved;
 }

@@ -84,7 +84,8 @@ protected:
         doc = &NewDoc();
         // An A.C. impedance data set shown as the interactive 3-D plot.
         const long n = 40;
-        for (EcParamBlock* b : {&DataSetOf(*doc).m_setup, &DataSetOf(*doc).m_data}) {
+        for (EcParamBlock* b :
+             {&DataSetOf(*doc).NextRunParams(SetupWriter::TestBed), &DataSetOf(*doc).m_data}) {
             b->TechniqueId = 14;
             b->PointCount = int32_t(n);
             Disp::FirstShownPoint(*b) = 0;

@@ -116,7 +116,7 @@ void RunPacCurveCommand(CEcDoc& doc, int fit)
     probe.m_fPacTipRg = dlg.m_fTipRg;
     probe.m_fPacCurrentInf = dlg.m_fCurrentInf;
     probe.m_iPacSubstrate = dlg.m_iSubstrate;
-    EcParamBlock& s = set.m_setup;
+    EcParamBlock& s = set.NextRunParams(SetupWriter::DataDescribed);
     if (!set.AcqX() || !set.AcqY()) return;
     if (fit) {
         const int n = s.PointCount;

@@ -117,8 +117,8 @@ TEST_F(PacFitCommand, FitRecoversTheTipOfItsCurve)
                 ax()[k] = float(z);
                 ay()[k] = float(std::round(iInf * I / 1e-13) * 1e-13);
             }
-            doc.m_setup.PointCount = n;
-            Disp::FittedData(doc.m_setup) = 0;
+            doc.NextRunParams(SetupWriter::TestBed).PointCount = n;
+            Disp::FittedData(doc.NextRunParams(SetupWriter::TestBed)) = 0;
             Sync();
             doc.m_iPacSubstrate = substrate;
             ui->QueueDialog(kCaption, [rg](HeadlessDialogHost& h) {

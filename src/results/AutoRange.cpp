@@ -241,7 +241,8 @@ AxisLimits HeldPointsLimits(const EcParamBlock& block, const EcParamBlock& data,
 
 void DocPlotState::AutoRangeAxes(int first, int end, DocDataSet& set,
                                  const DocAnalysis& analysis) {
-    KeepAxisLimits(set.m_setup, AutoRangedAxes(*this, first, end, set, analysis));
+    KeepAxisLimits(set.NextRunParams(SetupWriter::Derivation),
+                   AutoRangedAxes(*this, first, end, set, analysis));
 }
 
 void DocPlotState::AutoRangeAuxAxes(int first, int end, DocDataSet& set) {

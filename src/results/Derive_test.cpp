@@ -21,9 +21,12 @@ TEST_F(FrameTest, EmptyDataSetShowsNothing) {
 
 TEST_F(FrameTest, SpectrumFlagCopiesAndStops) {
     Technique(1, 10);
-    Disp::SpectrumDisplay(doc.m_setup) = 1;
-    Disp::DataChoice(doc.m_setup) = 4;  // would take logs and write X if a branch ran
-    doc.m_setup.HighE = 0.5f, doc.m_setup.LowE = -0.5f, doc.m_setup.SampleInterval = 0.001f;
+    Disp::SpectrumDisplay(doc.NextRunParams(SetupWriter::TestBed)) = 1;
+    Disp::DataChoice(doc.NextRunParams(SetupWriter::TestBed)) =
+        4;  // would take logs and write X if a branch ran
+    doc.NextRunParams(SetupWriter::TestBed).HighE = 0.5f,
+    doc.NextRunParams(SetupWriter::TestBed).LowE = -0.5f,
+    doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f;
     Sync();
     for (int i = 0; i < 10; ++i) ax()[i] = float(i), ay()[i] = float(i * i) - 3.0f;
     doc.PrepareDisplayData();
@@ -35,9 +38,11 @@ TEST_F(FrameTest, SpectrumFlagCopiesAndStops) {
 
 TEST_F(FrameTest, CvTimeDisplayStartsAtOneSampleTime) {
     Technique(0, 4);
-    doc.m_setup.SampleInterval = 0.001f;
-    doc.m_setup.ScanRate = 0.1f;
-    doc.m_setup.HighE = 1, doc.m_setup.LowE = -1, Disp::LastShownSegment(doc.m_setup) = 9;
+    doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f;
+    doc.NextRunParams(SetupWriter::TestBed).ScanRate = 0.1f;
+    doc.NextRunParams(SetupWriter::TestBed).HighE = 1,
+    doc.NextRunParams(SetupWriter::TestBed).LowE = -1,
+    Disp::LastShownSegment(doc.NextRunParams(SetupWriter::TestBed)) = 9;
     Sync();
     g_bCvTimeDisplay = 1;
     doc.PrepareDisplayData();
@@ -47,8 +52,9 @@ TEST_F(FrameTest, CvTimeDisplayStartsAtOneSampleTime) {
 TEST_F(FrameTest, SecondSignalTimeAxisOnlyForSweeps) {
     // A chronoamperometry data set with an auxiliary voltage keeps its recorded times.
     Technique(4, 3);
-    Disp::AuxSignalRecording(doc.m_setup) = 1;
-    doc.m_setup.SampleInterval = 0.5f, doc.m_setup.ScanRate = 0.1f;
+    Disp::AuxSignalRecording(doc.NextRunParams(SetupWriter::TestBed)) = 1;
+    doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.5f,
+    doc.NextRunParams(SetupWriter::TestBed).ScanRate = 0.1f;
     Sync();
     for (int i = 0; i < 6; ++i) ax()[i] = 100.0f + float(i), ay()[i] = float(i);
     g_bCvTimeDisplay = 1;
@@ -63,15 +69,15 @@ TEST_F(FrameTest, QcmMassFactor) {
 TEST_F(FrameTest, OddIdsTakeThePlainBranchAndId30SkipsTheSecondSignal) {
     for (int id : {47, -1, 7}) {
         Technique(id, 4);
-        Disp::SecondChannel(doc.m_setup) = 1;
-        Disp::DataChoice(doc.m_setup) = 1;
+        Disp::SecondChannel(doc.NextRunParams(SetupWriter::TestBed)) = 1;
+        Disp::DataChoice(doc.NextRunParams(SetupWriter::TestBed)) = 1;
         Sync();
         doc.PrepareDisplayData();
         EXPECT_EQ(First(), 4) << id;
         EXPECT_EQ(End(), 8) << id;
     }
     Technique(30, 4);
-    Disp::QcmFlag(doc.m_setup) = 1;
+    Disp::QcmFlag(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     Sync();
     for (int i = 0; i < 8; ++i) ax()[i] = ay()[i] = 7.0f, dx()[i] = dy()[i] = -1.0f;
     doc.PrepareDisplayData();
@@ -82,9 +88,12 @@ class TafelTest : public DeriveFixture {
 protected:
     void Fill(int form) {
         Technique(3, 5);
-        doc.m_setup.InitE = 0, doc.m_setup.HighE = 1, doc.m_setup.LowE = -1;
-        doc.m_setup.InitPN = 1, doc.m_setup.SampleInterval = 0.001f;
-        Disp::DisplayForm(doc.m_setup) = form;
+        doc.NextRunParams(SetupWriter::TestBed).InitE = 0,
+        doc.NextRunParams(SetupWriter::TestBed).HighE = 1,
+        doc.NextRunParams(SetupWriter::TestBed).LowE = -1;
+        doc.NextRunParams(SetupWriter::TestBed).InitPN = 1,
+        doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f;
+        Disp::DisplayForm(doc.NextRunParams(SetupWriter::TestBed)) = form;
         Sync();
         const float y[5] = {0.0f, 1e-3f, -1e-4f, 2.0f, -5e-7f};
         for (int i = 0; i < 5; ++i) ax()[i] = 0.1f * float(i), ay()[i] = y[i];
@@ -107,8 +116,9 @@ TEST_F(TafelTest, Forms) {
 
 TEST_F(TafelTest, DensityDividesTheFirstSignalOnly) {
     Fill(2);
-    doc.m_setup.CurrentDensity = 1, Disp::ElectrodeArea(doc.m_setup) = 0.5f;
-    Disp::SecondChannel(doc.m_setup) = 1;
+    doc.NextRunParams(SetupWriter::TestBed).CurrentDensity = 1,
+    Disp::ElectrodeArea(doc.NextRunParams(SetupWriter::TestBed)) = 0.5f;
+    Disp::SecondChannel(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     Sync();
     for (int i = 5; i < 10; ++i) ay()[i] = 1.0f;
     doc.PrepareDisplayData();
@@ -122,8 +132,11 @@ protected:
         DeriveFixture::SetUp();
         Allocate(8192);
         Technique(0, 3001);
-        doc.m_setup.InitE = 0, doc.m_setup.HighE = 0.5f, doc.m_setup.LowE = -0.5f;
-        doc.m_setup.SampleInterval = 0.001f, doc.m_setup.InitPN = 1;
+        doc.NextRunParams(SetupWriter::TestBed).InitE = 0,
+        doc.NextRunParams(SetupWriter::TestBed).HighE = 0.5f,
+        doc.NextRunParams(SetupWriter::TestBed).LowE = -0.5f;
+        doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f,
+        doc.NextRunParams(SetupWriter::TestBed).InitPN = 1;
         Sync();
     }
     std::pair<int, int> Range(int a, int b) {
@@ -149,15 +162,16 @@ TEST_F(SegmentTest, RangesOfTheSegmentChoice) {
 }
 
 TEST_F(SegmentTest, ZeroSampleIntervalOrInvertedWindowStaysWithinTheStore) {
-    doc.m_setup.SampleInterval = 0;
+    doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 0;
     Sync();
     const auto r = Range(3, 4);
     EXPECT_GE(r.first, 0);
     EXPECT_LE(r.first, r.second);
     EXPECT_LE(r.second, doc.m_nCapacity);
-    doc.m_setup.SampleInterval = 0.001f;
-    doc.m_setup.HighE = -2;  // below Init E with a positive start
-    Disp::SecondChannel(doc.m_setup) = 1, Disp::AuxSignalRecording(doc.m_setup) = 1;
+    doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f;
+    doc.NextRunParams(SetupWriter::TestBed).HighE = -2;  // below Init E with a positive start
+    Disp::SecondChannel(doc.NextRunParams(SetupWriter::TestBed)) = 1,
+    Disp::AuxSignalRecording(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     doc.m_data = doc.m_setup;
     Disp::DataChoice(doc.m_data) = 1;
     const auto r2 = Range(1, 2);
@@ -168,7 +182,7 @@ TEST_F(SegmentTest, ZeroSampleIntervalOrInvertedWindowStaysWithinTheStore) {
 
 TEST_F(SegmentTest, StepRanges) {
     Technique(4, 250);
-    Disp::PointsPerStep(doc.m_setup) = 100;
+    Disp::PointsPerStep(doc.NextRunParams(SetupWriter::TestBed)) = 100;
     doc.SelectStepSegmentRange(1, 1);
     EXPECT_EQ(Disp::FirstShownPoint(doc.m_setup), 0);
     EXPECT_EQ(Disp::ShownEnd(doc.m_setup), 100);
@@ -179,32 +193,41 @@ TEST_F(SegmentTest, StepRanges) {
 
 TEST_F(SegmentTest, SecondSignalChoices) {
     Technique(0, 100);
-    doc.m_setup.InitE = 0, doc.m_setup.HighE = 0.05f, doc.m_setup.LowE = -0.05f;
-    doc.m_setup.SampleInterval = 0.001f, doc.m_setup.InitPN = 1;
-    Disp::SecondChannel(doc.m_setup) = 1;
-    Disp::DataChoice(doc.m_setup) = 1;
-    Disp::FirstShownSegment(doc.m_setup) = 2, Disp::LastShownSegment(doc.m_setup) = 2;
+    doc.NextRunParams(SetupWriter::TestBed).InitE = 0,
+    doc.NextRunParams(SetupWriter::TestBed).HighE = 0.05f,
+    doc.NextRunParams(SetupWriter::TestBed).LowE = -0.05f;
+    doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f,
+    doc.NextRunParams(SetupWriter::TestBed).InitPN = 1;
+    Disp::SecondChannel(doc.NextRunParams(SetupWriter::TestBed)) = 1;
+    Disp::DataChoice(doc.NextRunParams(SetupWriter::TestBed)) = 1;
+    Disp::FirstShownSegment(doc.NextRunParams(SetupWriter::TestBed)) = 2,
+    Disp::LastShownSegment(doc.NextRunParams(SetupWriter::TestBed)) = 2;
     Sync();
     doc.PrepareDisplayData();
     EXPECT_EQ(First(), 150);
     EXPECT_EQ(End(), 200);
-    Disp::DataChoice(doc.m_setup) = 2;
+    Disp::DataChoice(doc.NextRunParams(SetupWriter::TestBed)) = 2;
     doc.m_nDisplayMode = 1;
     doc.PrepareDisplayData();
     EXPECT_EQ(First(), 0);
     EXPECT_EQ(End(), 200);
     doc.m_nDisplayMode = 0;
-    Disp::SecondChannel(doc.m_setup) = 0, Disp::SecondChannel(doc.m_data) = 0;
-    Disp::AuxSignalRecording(doc.m_setup) = 1, Disp::AuxSignalRecording(doc.m_data) = 1;
+    Disp::SecondChannel(doc.NextRunParams(SetupWriter::TestBed)) = 0,
+    Disp::SecondChannel(doc.m_data) = 0;
+    Disp::AuxSignalRecording(doc.NextRunParams(SetupWriter::TestBed)) = 1,
+    Disp::AuxSignalRecording(doc.m_data) = 1;
     doc.PrepareDisplayData();
     EXPECT_EQ(doc.m_nDisplayMode, 3);
 }
 
 TEST_F(SegmentTest, QcmChoices) {
     Technique(0, 4);
-    Disp::QcmFlag(doc.m_setup) = 1, doc.m_setup.SampleInterval = 0.001f,
-    doc.m_setup.ScanRate = 0.1f;
-    doc.m_setup.HighE = 1, doc.m_setup.LowE = -1, Disp::LastShownSegment(doc.m_setup) = 5;
+    Disp::QcmFlag(doc.NextRunParams(SetupWriter::TestBed)) = 1,
+    doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f,
+    doc.NextRunParams(SetupWriter::TestBed).ScanRate = 0.1f;
+    doc.NextRunParams(SetupWriter::TestBed).HighE = 1,
+    doc.NextRunParams(SetupWriter::TestBed).LowE = -1,
+    Disp::LastShownSegment(doc.NextRunParams(SetupWriter::TestBed)) = 5;
     for (int i = 0; i < 4; ++i) ax()[i] = 0.001f * float(i), ay()[i] = 1e-6f, ay()[4 + i] = -10.0f;
     for (int i = 0; i < 4; ++i) doc.m_pAuxX[size_t(i)] = 50.0f + float(i);
     const float f = Disp::QcmMassFactor(8e6f);
@@ -219,7 +242,7 @@ TEST_F(SegmentTest, QcmChoices) {
     };
     for (const Case& c : cases) {
         doc.m_nDisplayMode = 0;
-        Disp::DataChoice(doc.m_setup) = c.choice;
+        Disp::DataChoice(doc.NextRunParams(SetupWriter::TestBed)) = c.choice;
         Sync();
         doc.PrepareDisplayData();
         EXPECT_FLOAT_EQ(dy()[0], c.y0) << c.choice;
@@ -233,9 +256,12 @@ class LsvTest : public DeriveFixture {
 protected:
     void Sweep(int choice, float e0 = 0.0126f) {
         Technique(1, 201);
-        doc.m_setup.InitE = -0.1f, doc.m_setup.HighE = 0.1f, doc.m_setup.LowE = -0.1f;
-        doc.m_setup.SampleInterval = 0.001f, doc.m_setup.InitPN = 1;
-        Disp::DataChoice(doc.m_setup) = choice;
+        doc.NextRunParams(SetupWriter::TestBed).InitE = -0.1f,
+        doc.NextRunParams(SetupWriter::TestBed).HighE = 0.1f,
+        doc.NextRunParams(SetupWriter::TestBed).LowE = -0.1f;
+        doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f,
+        doc.NextRunParams(SetupWriter::TestBed).InitPN = 1;
+        Disp::DataChoice(doc.NextRunParams(SetupWriter::TestBed)) = choice;
         Sync();
         for (int i = 0; i < 201; ++i) {
             ax()[i] = -0.1f + 0.001f * float(i);
@@ -303,9 +329,9 @@ TEST_F(LsvTest, NoZeroCrossingShowsOneBoxOverManyPaints) {
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "Potential at zero current not found.");
     // Choosing something else and then the window again is a new choice: one more box.
-    Disp::DataChoice(doc.m_setup) = 0;
+    Disp::DataChoice(doc.NextRunParams(SetupWriter::TestBed)) = 0;
     doc.PrepareDisplayData();
-    Disp::DataChoice(doc.m_setup) = 1;
+    Disp::DataChoice(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     doc.PrepareDisplayData();
     EXPECT_EQ(ui->boxes.size(), 2u);
 }
@@ -320,10 +346,11 @@ TEST_F(LsvTest, NoZeroCrossingIsToldAgainForOtherInputsOnly) {
     const Case cases[] = {
         {"nothing", [] {}, 0},
         {"the values", [&] { ay()[3] = 2e-6f; }, 1},
-        {"the last segment", [&] { Disp::LastShownSegment(doc.m_setup) = 2; }, 1},
-        {"the high limit", [&] { doc.m_setup.HighE = 0.2f; }, 1},
-        {"the low limit", [&] { doc.m_setup.LowE = -0.2f; }, 1},
-        {"the point count", [&] { doc.m_setup.PointCount = 150; }, 1},
+        {"the last segment",
+         [&] { Disp::LastShownSegment(doc.NextRunParams(SetupWriter::TestBed)) = 2; }, 1},
+        {"the high limit", [&] { doc.NextRunParams(SetupWriter::TestBed).HighE = 0.2f; }, 1},
+        {"the low limit", [&] { doc.NextRunParams(SetupWriter::TestBed).LowE = -0.2f; }, 1},
+        {"the point count", [&] { doc.NextRunParams(SetupWriter::TestBed).PointCount = 150; }, 1},
     };
     for (const Case& c : cases) {
         Sweep(1);
@@ -356,9 +383,9 @@ protected:
     void Steps(int n, int pps, float steps, int form) {
         Allocate(4096);
         Technique(4, n);
-        Disp::PointsPerStep(doc.m_setup) = pps;
-        Disp::Segments(doc.m_setup) = steps;
-        Disp::DisplayForm(doc.m_setup) = form;
+        Disp::PointsPerStep(doc.NextRunParams(SetupWriter::TestBed)) = pps;
+        Disp::Segments(doc.NextRunParams(SetupWriter::TestBed)) = steps;
+        Disp::DisplayForm(doc.NextRunParams(SetupWriter::TestBed)) = form;
         Sync();
         for (int i = 0; i < 2 * n; ++i) ax()[i] = 0.01f * float(i % n + 1), ay()[i] = 1e-6f;
     }
@@ -366,7 +393,8 @@ protected:
 
 TEST_F(CaTest, CottrellForm) {
     Steps(1000, 500, 2, 1);
-    doc.m_setup.CurrentDensity = 1, Disp::ElectrodeArea(doc.m_setup) = 0.5f;
+    doc.NextRunParams(SetupWriter::TestBed).CurrentDensity = 1,
+    Disp::ElectrodeArea(doc.NextRunParams(SetupWriter::TestBed)) = 0.5f;
     Sync();
     doc.PrepareDisplayData();
     EXPECT_EQ(End(), 1000);
@@ -393,7 +421,7 @@ TEST_F(CaTest, LogFormAndSecondSignal) {
     EXPECT_FLOAT_EQ(dy()[0], -6.0f);
     EXPECT_FLOAT_EQ(dy()[2], -15.0f);
     Steps(10, 10, 1, 2);
-    Disp::AuxSignalRecording(doc.m_setup) = 1;
+    Disp::AuxSignalRecording(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     Sync();
     ay()[12] = 0.25f;
     doc.PrepareDisplayData();
@@ -404,7 +432,7 @@ TEST_F(CaTest, LogFormAndSecondSignal) {
 
 TEST_F(CaTest, AnsonAndBulkAndOpenCircuit) {
     Steps(20, 10, 2, 1);
-    doc.m_setup.TechniqueId = 5;
+    doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 5;
     Sync();
     for (int i = 0; i < 20; ++i) ay()[i] = float(i);
     doc.PrepareDisplayData();
@@ -412,7 +440,7 @@ TEST_F(CaTest, AnsonAndBulkAndOpenCircuit) {
     EXPECT_FLOAT_EQ(dx()[4], std::sqrt(ax()[4]));
 
     Technique(12, 4);
-    Disp::DisplayForm(doc.m_setup) = 2;
+    Disp::DisplayForm(doc.NextRunParams(SetupWriter::TestBed)) = 2;
     Sync();
     ay()[4] = 0, ay()[5] = 1e-3f;
     doc.PrepareDisplayData();
@@ -420,7 +448,8 @@ TEST_F(CaTest, AnsonAndBulkAndOpenCircuit) {
     EXPECT_FLOAT_EQ(dy()[1], -3.0f);
 
     Technique(26, 50);
-    Disp::DisplayForm(doc.m_setup) = 2, doc.m_setup.SampleInterval = 0.1f;
+    Disp::DisplayForm(doc.NextRunParams(SetupWriter::TestBed)) = 2,
+    doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.1f;
     Sync();
     for (int i = 0; i < 50; ++i) ay()[i] = 0.25f;
     doc.PrepareDisplayData();
@@ -428,12 +457,12 @@ TEST_F(CaTest, AnsonAndBulkAndOpenCircuit) {
     EXPECT_FLOAT_EQ(dx()[25], 0.25f);
     // Six points: the derivative leaves the potential; dt/dE is its absolute reciprocal.
     Technique(26, 6);
-    Disp::DisplayForm(doc.m_setup) = 2;
+    Disp::DisplayForm(doc.NextRunParams(SetupWriter::TestBed)) = 2;
     Sync();
     doc.PrepareDisplayData();
     EXPECT_FLOAT_EQ(dy()[3], 4.0f);
     // Forms 3..6 without a crystal: nothing changes.
-    Disp::DisplayForm(doc.m_setup) = 5;
+    Disp::DisplayForm(doc.NextRunParams(SetupWriter::TestBed)) = 5;
     doc.PrepareDisplayData();
     EXPECT_EQ(End(), 6);
     EXPECT_EQ(doc.m_nDisplayMode, 0);
@@ -443,8 +472,8 @@ class ImpedanceTest : public DeriveFixture {
 protected:
     void Spectrum(int id, int form, int n = 3) {
         Technique(id, n);
-        Disp::DisplayForm(doc.m_setup) = form;
-        doc.m_setup.Frequency = 100;
+        Disp::DisplayForm(doc.NextRunParams(SetupWriter::TestBed)) = form;
+        doc.NextRunParams(SetupWriter::TestBed).Frequency = 100;
         Sync();
         for (int i = 0; i < n; ++i) {
             ax()[i] = 100.0f;
@@ -456,8 +485,9 @@ protected:
 
 TEST_F(ImpedanceTest, AcForms) {
     Spectrum(14, 0);
-    doc.m_setup.CurrentDensity = 1, Disp::ElectrodeArea(doc.m_setup) = 0.5f,
-    Disp::FittedData(doc.m_setup) = 1;
+    doc.NextRunParams(SetupWriter::TestBed).CurrentDensity = 1,
+    Disp::ElectrodeArea(doc.NextRunParams(SetupWriter::TestBed)) = 0.5f,
+    Disp::FittedData(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     Sync();
     for (int i = 0; i < 3; ++i) ay()[6 + i] = 10.0f, ay()[9 + i] = -20.0f;
     doc.PrepareDisplayData();
@@ -494,9 +524,9 @@ TEST_F(ImpedanceTest, AFittedCurveLiesOverTheDataInEveryFormAndUnit) {
         for (int form : {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
             SCOPED_TRACE(testing::Message() << "form " << form << ", density " << density);
             Spectrum(14, form, n);
-            doc.m_setup.CurrentDensity = density;
-            Disp::ElectrodeArea(doc.m_setup) = 0.25f;
-            Disp::FittedData(doc.m_setup) = 1;
+            doc.NextRunParams(SetupWriter::TestBed).CurrentDensity = density;
+            Disp::ElectrodeArea(doc.NextRunParams(SetupWriter::TestBed)) = 0.25f;
+            Disp::FittedData(doc.NextRunParams(SetupWriter::TestBed)) = 1;
             Sync();
             float* x = ax();
             float* y = ay();
@@ -547,7 +577,8 @@ TEST_F(ImpedanceTest, FixedFrequencyForms) {
         EXPECT_FLOAT_EQ(dy()[0], y) << id << "/" << form;
     }
     Spectrum(28, 17);
-    doc.m_setup.CurrentDensity = 1, Disp::ElectrodeArea(doc.m_setup) = 0.5f;
+    doc.NextRunParams(SetupWriter::TestBed).CurrentDensity = 1,
+    Disp::ElectrodeArea(doc.NextRunParams(SetupWriter::TestBed)) = 0.5f;
     Sync();
     doc.PrepareDisplayData();
     const double cs = 1 / (2 * M_PI * 100 * 1000) / 0.5;
@@ -580,8 +611,9 @@ TEST_F(AutoRangeTest, FlatAndEmptyRanges) {
     EXPECT_FLOAT_EQ(l[1], 0.01f);
     EXPECT_FLOAT_EQ(l[2], -5.05f);
     EXPECT_FLOAT_EQ(l[3], -4.95f);
-    Disp::XFreeze(doc.m_setup) = 1;  // X frozen at 1..1
-    Disp::XMin(doc.m_setup) = Disp::XMax(doc.m_setup) = 1;
+    Disp::XFreeze(doc.NextRunParams(SetupWriter::TestBed)) = 1;  // X frozen at 1..1
+    Disp::XMin(doc.NextRunParams(SetupWriter::TestBed)) =
+        Disp::XMax(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     doc.AutoRangeAxes(0, 3, doc, doc);
     EXPECT_FLOAT_EQ(Limits()[0], 0.99f);
     EXPECT_FLOAT_EQ(Limits()[1], 1.01f);
@@ -642,7 +674,7 @@ TEST_F(AutoRangeTest, ACurveAlongItsLimitsIsKeptOffTheFrame) {
 
 TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
     Values({1, 2, NAN, 3}, {4, INFINITY, 5, 6});
-    doc.m_setup.TechniqueId = 4;
+    doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 4;
     Disp::DisplayForm(doc.m_data) = 1;
     doc.AutoRangeAxes(0, 4, doc, doc);
     auto l = Limits();
@@ -651,7 +683,7 @@ TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
     EXPECT_EQ(l[2], 4.0f);
     EXPECT_EQ(l[3], 6.0f);
 
-    doc.m_setup.TechniqueId = 14;
+    doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
     doc.m_data.TechniqueId = 14, Disp::DisplayForm(doc.m_data) = 0;
     Values({10, 500}, {0, 300});
     doc.AutoRangeAxes(0, 2, doc, doc);
@@ -669,7 +701,8 @@ TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
     Values({NAN}, {NAN});
     doc.m_bStdAdditionShown = 0;
     doc.m_data.TechniqueId = 0;
-    Disp::XMin(doc.m_setup) = -1, Disp::XMax(doc.m_setup) = 1;
+    Disp::XMin(doc.NextRunParams(SetupWriter::TestBed)) = -1,
+    Disp::XMax(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     doc.AutoRangeAxes(0, 1, doc, doc);
     EXPECT_EQ(Limits()[0], -1.0f);
     doc.AutoRangeAxes(-5, 100000, doc, doc);  // clamped to the stored points
@@ -716,7 +749,8 @@ class SmoothingTest : public DeriveFixture {};
 TEST_F(SmoothingTest, RangesPerSegmentAndStep) {
     // Each range is smoothed on its own: a step between ranges stays sharp.
     Technique(4, 400);
-    Disp::PointsPerStep(doc.m_setup) = 200, Disp::Segments(doc.m_setup) = 2;
+    Disp::PointsPerStep(doc.NextRunParams(SetupWriter::TestBed)) = 200,
+    Disp::Segments(doc.NextRunParams(SetupWriter::TestBed)) = 2;
     Sync();
     for (int i = 0; i < 400; ++i) ay()[i] = i < 200 ? 0.0f : 1.0f;
     doc.m_bSmoothOverride = 0;
@@ -725,7 +759,8 @@ TEST_F(SmoothingTest, RangesPerSegmentAndStep) {
     EXPECT_FLOAT_EQ(dy()[200], 1.0f);
     EXPECT_EQ(Disp::SmoothingHistory(doc.m_setup), 0);
     // One range over the step blurs it.
-    Disp::PointsPerStep(doc.m_setup) = 400, Disp::Segments(doc.m_setup) = 1;
+    Disp::PointsPerStep(doc.NextRunParams(SetupWriter::TestBed)) = 400,
+    Disp::Segments(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     ApplySmoothing(doc);
     EXPECT_GT(dy()[199], 0.0f);
     EXPECT_FLOAT_EQ(ay()[199], 0.0f);  // acquisition kept without Override Present Data
@@ -737,9 +772,13 @@ TEST_F(SmoothingTest, RangesPerSegmentAndStep) {
 
 TEST_F(SmoothingTest, CvSegmentsAndSecondChannel) {
     Technique(0, 150);
-    doc.m_setup.InitE = 0, doc.m_setup.HighE = 0.05f, doc.m_setup.LowE = -0.05f;
-    doc.m_setup.SampleInterval = 0.001f, doc.m_setup.InitPN = 1, Disp::Segments(doc.m_setup) = 3;
-    Disp::SecondChannel(doc.m_setup) = 1;
+    doc.NextRunParams(SetupWriter::TestBed).InitE = 0,
+    doc.NextRunParams(SetupWriter::TestBed).HighE = 0.05f,
+    doc.NextRunParams(SetupWriter::TestBed).LowE = -0.05f;
+    doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f,
+    doc.NextRunParams(SetupWriter::TestBed).InitPN = 1,
+    Disp::Segments(doc.NextRunParams(SetupWriter::TestBed)) = 3;
+    Disp::SecondChannel(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     Sync();
     // A jump at every segment end and inside the second channel's segments.
     for (int i = 0; i < 300; ++i) ay()[i] = float((i % 150) / 50 % 2);
@@ -757,13 +796,13 @@ TEST_F(SmoothingTest, ClampScanRate) {
         float rate, expect;
     } cases[] = {{0, 0, 1e-6f}, {1, 20000, 10000}, {4, 0, 0}, {0, 5, 5}};
     for (const Case& c : cases) {
-        doc.m_setup.TechniqueId = c.id;
-        doc.m_setup.ScanRate = c.rate;
+        doc.NextRunParams(SetupWriter::TestBed).TechniqueId = c.id;
+        doc.NextRunParams(SetupWriter::TestBed).ScanRate = c.rate;
         doc.ClampScanRate();
         EXPECT_FLOAT_EQ(doc.m_setup.ScanRate, c.expect);
     }
-    doc.m_setup.TechniqueId = 0;
-    doc.m_setup.ScanRate = NAN;
+    doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
+    doc.NextRunParams(SetupWriter::TestBed).ScanRate = NAN;
     doc.ClampScanRate();
     EXPECT_TRUE(std::isnan(doc.m_setup.ScanRate));
 }

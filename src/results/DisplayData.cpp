@@ -155,7 +155,7 @@ void BindDerivationParts(DeriveTarget& t, DocDataSet& set) {
 
 DeriveTarget DocumentTarget(DocDataSet& set) {
     DeriveTarget t;
-    t.setup = &set.m_setup;
+    t.setup = &set.NextRunParams(SetupWriter::Derivation);
     t.data = &set.m_data;
     t.docSetup = &set.m_setup;
     t.srcX = set.AcqX();

@@ -324,6 +324,6 @@ void DocDataSet::SelectStepSegmentRange(int firstStep, int lastStep) {
     if (end > n) end = n;
     first = std::max(first, 0L);
     end = std::max(end, first);
-    Disp::FirstShownPoint(m_setup) = int32_t(first);
-    Disp::ShownEnd(m_setup) = int32_t(end);
+    Disp::FirstShownPoint(NextRunParams(SetupWriter::Derivation)) = int32_t(first);
+    Disp::ShownEnd(NextRunParams(SetupWriter::Derivation)) = int32_t(end);
 }

@@ -38,31 +38,36 @@ protected:
         switch (kind) {
         case Kind::Cv:
             Technique(TechniqueId::Cv, kCapacity);
-            doc.m_setup.InitE = -0.2f, doc.m_setup.HighE = 0.8f, doc.m_setup.LowE = -0.2f;
-            doc.m_setup.InitPN = 1, Disp::Segments(doc.m_setup) = 2;
-            doc.m_setup.SampleInterval = 2.0f / float(kCapacity);
-            Disp::LastShownSegment(doc.m_setup) = 2;
+            doc.NextRunParams(SetupWriter::TestBed).InitE = -0.2f,
+            doc.NextRunParams(SetupWriter::TestBed).HighE = 0.8f,
+            doc.NextRunParams(SetupWriter::TestBed).LowE = -0.2f;
+            doc.NextRunParams(SetupWriter::TestBed).InitPN = 1,
+            Disp::Segments(doc.NextRunParams(SetupWriter::TestBed)) = 2;
+            doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 2.0f / float(kCapacity);
+            Disp::LastShownSegment(doc.NextRunParams(SetupWriter::TestBed)) = 2;
             break;
         case Kind::Lsv:
             Technique(TechniqueId::Lsv, kCapacity);
-            doc.m_setup.InitE = -0.2f, doc.m_setup.HighE = 0.8f, doc.m_setup.LowE = -0.2f;
-            doc.m_setup.InitPN = 1;
-            doc.m_setup.SampleInterval = 1.0f / float(kCapacity);
+            doc.NextRunParams(SetupWriter::TestBed).InitE = -0.2f,
+            doc.NextRunParams(SetupWriter::TestBed).HighE = 0.8f,
+            doc.NextRunParams(SetupWriter::TestBed).LowE = -0.2f;
+            doc.NextRunParams(SetupWriter::TestBed).InitPN = 1;
+            doc.NextRunParams(SetupWriter::TestBed).SampleInterval = 1.0f / float(kCapacity);
             break;
         case Kind::Ca:
             n = kCapacity / 2;
             Technique(TechniqueId::Ca, int(n));
-            Disp::PointsPerStep(doc.m_setup) = int(n / 4);
-            Disp::Segments(doc.m_setup) = 4;
+            Disp::PointsPerStep(doc.NextRunParams(SetupWriter::TestBed)) = int(n / 4);
+            Disp::Segments(doc.NextRunParams(SetupWriter::TestBed)) = 4;
             break;
         case Kind::Impedance:
             n = kCapacity / 4;
             Technique(TechniqueId::Impedance, int(n));
-            doc.m_setup.Frequency = 100;
+            doc.NextRunParams(SetupWriter::TestBed).Frequency = 100;
             break;
         }
-        doc.m_setup.CurrentDensity = perArea ? 1 : 0;
-        Disp::ElectrodeArea(doc.m_setup) = perArea ? 0.07f : 1.0f;
+        doc.NextRunParams(SetupWriter::TestBed).CurrentDensity = perArea ? 1 : 0;
+        Disp::ElectrodeArea(doc.NextRunParams(SetupWriter::TestBed)) = perArea ? 0.07f : 1.0f;
         Sync();
         return n;
     }
@@ -164,7 +169,7 @@ TEST_F(OpenedDisplayTest, LsvCurrentComesBackAfterAnotherQuantity) {
     Values(x, y, Kind::Lsv);
     for (bool shared : {false, true}) {
         Settings(Kind::Lsv, false);
-        Disp::DataChoice(doc.m_setup) = 3;  // power
+        Disp::DataChoice(doc.NextRunParams(SetupWriter::TestBed)) = 3;  // power
         Sync();
         Store(x, y, shared);
         doc.PrepareDisplayData();

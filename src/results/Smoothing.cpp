@@ -138,7 +138,7 @@ void ApplySmoothing(CEcDoc& doc) {
                 size_t(stored - used) * sizeof(float));
     if (doc.m_bSmoothOverride) {
         std::memcpy(doc.NewStoredValues().y, proc.m_pY, size_t(used) * sizeof(float));
-        Disp::SmoothingHistory(doc.m_setup) = 1;
+        Disp::SmoothingHistory(doc.NextRunParams(SetupWriter::Derivation)) = 1;
     }
 }
 

@@ -36,10 +36,10 @@ TEST_F(BoosterRuleTest, CurrentsBeyondAQuarterAmpereAreLimitedWithOneWarning)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.technique);
-        doc->m_setup.TechniqueId = c.technique;
+        doc->NextRunParams(SetupWriter::TestBed).TechniqueId = c.technique;
         doc->m_nAccessoryCode = c.accessory;
-        Disp::InitialCurrent(doc->m_setup) = c.current;
-        Disp::FinalCurrent(doc->m_setup) = c.anodic;
+        Disp::InitialCurrent(doc->NextRunParams(SetupWriter::TestBed)) = c.current;
+        Disp::FinalCurrent(doc->NextRunParams(SetupWriter::TestBed)) = c.anodic;
         ui->boxes.clear();
         RunProcedure::ApplyBoosterRule(*doc);
         ASSERT_EQ(ui->boxes.size(), c.warned ? 1u : 0u);
@@ -54,12 +54,13 @@ TEST_F(BoosterRuleTest, CurrentsBeyondAQuarterAmpereAreLimitedWithOneWarning)
 
 TEST_F(BoosterRuleTest, EveryStepOfTheMultiCurrentTableIsLimited)
 {
-    doc->m_setup.TechniqueId = TechniqueId::MultiCurrentStep;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = TechniqueId::MultiCurrentStep;
     doc->m_nAccessoryCode = 0;
-    Disp::InitialCurrent(doc->m_setup) = Disp::FinalCurrent(doc->m_setup) = 0;
-    doc->m_setup.StepE1 = 1e-3f;
-    doc->m_setup.StepE2 = -2.0f;
-    doc->m_setup.StepE12 = 1.0f;
+    Disp::InitialCurrent(doc->NextRunParams(SetupWriter::TestBed)) =
+        Disp::FinalCurrent(doc->NextRunParams(SetupWriter::TestBed)) = 0;
+    doc->NextRunParams(SetupWriter::TestBed).StepE1 = 1e-3f;
+    doc->NextRunParams(SetupWriter::TestBed).StepE2 = -2.0f;
+    doc->NextRunParams(SetupWriter::TestBed).StepE12 = 1.0f;
     ui->boxes.clear();
     RunProcedure::ApplyBoosterRule(*doc);
     EXPECT_EQ(ui->boxes.size(), 1u);
@@ -67,17 +68,17 @@ TEST_F(BoosterRuleTest, EveryStepOfTheMultiCurrentTableIsLimited)
     EXPECT_EQ(doc->m_setup.StepE2, -0.25f);
     EXPECT_EQ(doc->m_setup.StepE12, 0.25f);
     // Another technique's table holds potentials: left alone.
-    doc->m_setup.TechniqueId = TechniqueId::Cp;
-    doc->m_setup.StepE3 = 0.8f;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = TechniqueId::Cp;
+    doc->NextRunParams(SetupWriter::TestBed).StepE3 = 0.8f;
     RunProcedure::ApplyBoosterRule(*doc);
     EXPECT_EQ(doc->m_setup.StepE3, 0.8f);
 }
 
 TEST_F(BoosterRuleTest, TheRunProcedureHandsTheEngineTheLimitedCurrent)
 {
-    doc->m_setup.TechniqueId = TechniqueId::Cp;
-    Disp::InitialCurrent(doc->m_setup) = 0.5f;
-    Disp::FinalCurrent(doc->m_setup) = 0.1f;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = TechniqueId::Cp;
+    Disp::InitialCurrent(doc->NextRunParams(SetupWriter::TestBed)) = 0.5f;
+    Disp::FinalCurrent(doc->NextRunParams(SetupWriter::TestBed)) = 0.1f;
     float seen = 0;
     onRun = [&](CEcRun& e) { seen = e.Current; };
     ui->boxes.clear();

@@ -65,8 +65,8 @@ protected:
         ui->QueueDialog("Cyclic Voltammetry Parameters",
                         TypeThenOk({{134, "0.4"}, {149, "0.4"}, {150, "-0.4"}, {128, "2"}, {137, "0.1"}, {138, "0.001"}, {139, "0"}}));
         doc->Commands().Invoke(ID_SETUP_PARAMETERS);
-        doc->m_setup.Sensitivity = 1e-4f;
-        doc->m_setup.SensitivityIndex = 3;
+        doc->NextRunParams(SetupWriter::TestBed).Sensitivity = 1e-4f;
+        doc->NextRunParams(SetupWriter::TestBed).SensitivityIndex = 3;
         doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
         PumpMessages();
         ASSERT_EQ(doc->m_bRunFailed, 0);

@@ -58,8 +58,8 @@ protected:
     DocRunEndToEnd() : DocOnInstrument(false) {}  // each test links the instrument its own way
     void SetUp() override {
         DocOnInstrument::SetUp();
-        doc->m_setup.Sensitivity = 1e-4f;
-        doc->m_setup.SensitivityIndex = 3;
+        doc->NextRunParams(SetupWriter::TestBed).Sensitivity = 1e-4f;
+        doc->NextRunParams(SetupWriter::TestBed).SensitivityIndex = 3;
     }
     void TearDown() override {
         ClearRunLoops();
@@ -462,8 +462,8 @@ TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
 // data are shown; the next run, clean, drops the mark.
 TEST_F(DocRunEndToEnd, AReadingOutOfItsFormIsMarkedInTheNoteAndOnTheStatusBar) {
     AttachInProcess();
-    SymmetricCv(doc->m_setup, 0.1f);
-    doc->m_setup.QuietTime = 0;
+    SymmetricCv(doc->NextRunParams(SetupWriter::TestBed), 0.1f);
+    doc->NextRunParams(SetupWriter::TestBed).QuietTime = 0;
     for (const bool garbled : {true, false}) {
         SCOPED_TRACE(garbled);
         bool armed = !garbled;
@@ -505,8 +505,8 @@ TEST_F(DocRunEndToEnd, TheResultsLeaveOutTheReadingTheRunMarked) {
     AttachInProcess();
     g_bAutoSave = 1;
     g_bSaveTextToo = 1;
-    SymmetricCv(doc->m_setup, 0.1f);
-    doc->m_setup.QuietTime = 0;
+    SymmetricCv(doc->NextRunParams(SetupWriter::TestBed), 0.1f);
+    doc->NextRunParams(SetupWriter::TestBed).QuietTime = 0;
     ResetViewGlobalsForTests();
     SetDefaultColors();
     SetDefaultFonts();
@@ -641,7 +641,7 @@ TEST_F(DocRunEndToEnd, SaturatedRunIsMarkedOnThePlotAndInTheListing) {
     g_bAutoSave = 1;
     g_bSaveTextToo = 1;
     m_clock.SetNow({2024, 3, 15, 9, 30, 5});
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     Chronoamperometry(s, 1, 0.5f);
     ResetViewGlobalsForTests();
     SetDefaultColors();
@@ -707,7 +707,7 @@ class RepetitiveEndToEnd : public DocRunEndToEnd {
 protected:
     void SetUp() override {
         DocRunEndToEnd::SetUp();
-        Chronoamperometry(doc->m_setup, 2, 0.25f);
+        Chronoamperometry(doc->NextRunParams(SetupWriter::TestBed), 2, 0.25f);
         base = Home() + "/rep";
         m_clock.SetNow({2024, 3, 15, 9, 30, 5});
         AttachInProcess();
@@ -803,7 +803,7 @@ TEST_F(RepetitiveEndToEnd, StoppedSecondRunIsWhatTheWindowShows) {
 // of the first segment, then the anodic peak of the second, 57 mV apart, on the raw curve;
 // with "Semi-derivative" one symmetric peak a segment, both at the half-wave potential.
 TEST_F(RepetitiveEndToEnd, CvReportPeaksPerSegmentAndTheSemiDerivative) {
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     SymmetricCv(s, 0.3f);
     s.FinalE = 0;
     g_bCathodicPositive = 1;
@@ -895,7 +895,7 @@ class MultiplexerEndToEnd : public DocRunEndToEnd {
 protected:
     void SetUp() override {
         DocRunEndToEnd::SetUp();
-        EcParamBlock& s = doc->m_setup;
+        EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
         SymmetricCv(s, 0.3f);
         s.QuietTime = 0;
         s.Sensitivity = 1e-5f;
@@ -980,7 +980,7 @@ TEST_F(DocRunEndToEnd, AccessoryFromTheOptionByte) {
         emu::Config config;
         config.optionByte = c.optionByte;
         AttachInProcess(config);
-        doc->m_setup.SensitivityIndex = c.sens;
+        doc->NextRunParams(SetupWriter::TestBed).SensitivityIndex = c.sens;
         doc->m_nAccessoryCode = -1;
         doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
         PumpMessages();
@@ -1043,7 +1043,7 @@ TEST_F(DocRunEndToEnd, ControlCommandsOnTheInstrument) {
 // CV default of 2) runs once from Init E to Final E and no further.
 TEST_F(DocRunEndToEnd, LinearSweepRunsOnceFromInitEToFinalE) {
     AttachInProcess();
-    doc->m_setup.TechniqueId = 1;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 1;
     ui->QueueDialog("Linear Sweep Voltammetry Parameters",
                     TypeThenOk({{134, "0"}, {135, "0.5"}, {137, "0.1"}, {138, "0.001"}, {139, "2"}}));
     doc->Commands().Invoke(ID_SETUP_PARAMETERS);
@@ -1081,8 +1081,8 @@ TEST_F(DocRunEndToEnd, NoLoopForTheTechniqueSaysSoAndKeepsTheData) {
     AttachInProcess();
     doc->m_data.PointCount = 3;
     doc->NewStoredValues().x[1] = 0.25f;
-    doc->m_setup.TechniqueId = 14;
-    doc->m_setup.ImpMode = 3;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
+    doc->NextRunParams(SetupWriter::TestBed).ImpMode = 3;
     ui->boxes.clear();
     doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
     PumpMessages();
@@ -1100,7 +1100,7 @@ TEST_F(DocRunEndToEnd, NoLoopForTheTechniqueSaysSoAndKeepsTheData) {
 TEST_F(DocRunEndToEnd, ChronocoulometryStepsFromInitEToFinalEOverAPseudoTerminal) {
     if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
     AttachOverPty();
-    doc->m_setup.TechniqueId = 5;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 5;
     ui->QueueDialog("Chronocoulometry Parameters", [](HeadlessDialogHost& h) {
         h.SetText(134, "0.3");
         h.SetText(135, "-0.3");
@@ -1186,9 +1186,9 @@ TEST_F(DocRunEndToEnd, SavedSweepsShowAndListEveryPointTheyStored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        doc->m_setup.TechniqueId = c.id;
+        doc->NextRunParams(SetupWriter::TestBed).TechniqueId = c.id;
         doc->SetDefaultParameters();
-        EcParamBlock& s = doc->m_setup;
+        EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
         s.ScanRate = 0.1f, s.SampleInterval = s.SampleInterval2 = 0.001f, s.QuietTime = 0;
         c.set(s);
         doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
@@ -1248,7 +1248,7 @@ TEST_F(DocRunEndToEnd, ListingsOfASweepGiveTheResultsOfItsDataFile) {
     int n = 0;
     for (const Sweep& w : sweeps) {
         SCOPED_TRACE(w.what);
-        EcParamBlock& s = doc->m_setup;
+        EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = w.technique;
         CTechniqueName names;
         names.m_nTechnique = w.technique;

@@ -55,7 +55,9 @@ protected:
         m_clock.SetNow(t);
         realDate.now = t;
     }
-    void CvParameters() { SetCvFromOxidised(doc->m_setup, -0.5f, 2, 1); }  // 1500 points
+    void CvParameters() {
+        SetCvFromOxidised(doc->NextRunParams(SetupWriter::TestBed), -0.5f, 2, 1);
+    }  // 1500 points
     void Run() {
         doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
         PumpMessages();
@@ -209,7 +211,7 @@ TEST_F(EarlyEnd, RaisedStepIntervalIsTold) {
     ASSERT_TRUE(LinkInProcess());
     g_bLinkOK = 1;
     g_bAutoSave = 0;
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     s.TechniqueId = 4;
     s.InitE = s.HighE = 0.3f, s.LowE = -0.3f, s.InitPN = 0;
     Disp::Segments(s) = s.SweepSegments2 = 1;

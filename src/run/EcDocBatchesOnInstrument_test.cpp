@@ -118,7 +118,7 @@ TEST_F(BatchOnInstrument, StopEndsTheBatchAndTheWindowShowsWhatTheDocumentHolds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const std::string base = Home() + "/b" + std::to_string(k++) + "_";
-        c.setup(doc->m_setup);
+        c.setup(doc->NextRunParams(SetupWriter::TestBed));
         g_bAutoSave = c.autoSave;
         // A run is under way from its arming to its end; its points are the cell's samples
         // since it began.
@@ -146,7 +146,7 @@ TEST_F(BatchOnInstrument, StopEndsTheBatchAndTheWindowShowsWhatTheDocumentHolds)
             // The last run waits long before its first point: Stop lands in its quiet time.
             if (c.at == StopAt::QuietTime && !doc->m_bRunning && run == c.stopRun - 1 &&
                 std::filesystem::exists(base + std::to_string(run) + ".bin"))
-                doc->m_setup.QuietTime = 30;
+                doc->NextRunParams(SetupWriter::TestBed).QuietTime = 30;
             if (press) {
                 stopped = true;
                 doc->Commands().Invoke(ID_CONTROL_STOPRUN);
@@ -156,7 +156,7 @@ TEST_F(BatchOnInstrument, StopEndsTheBatchAndTheWindowShowsWhatTheDocumentHolds)
         ui->boxes.clear();
         doc->Commands().Invoke(ID_CONTROL_REPETITIVERUNS);
         SetPumpHook({});
-        doc->m_setup.QuietTime = 0;
+        doc->NextRunParams(SetupWriter::TestBed).QuietTime = 0;
         ASSERT_TRUE(stopped);
         EXPECT_EQ(run, c.at == StopAt::BetweenRuns ? c.stopRun - 1 : c.stopRun);
         EXPECT_EQ(doc->m_bBatchRun, 0);
@@ -227,7 +227,7 @@ TEST_F(BatchOnInstrument, FirstBatchAfterATechniqueChangeRuns) {
                     [](HeadlessDialogHost& h) { h.Press(IDOK); });
     doc->Commands().Invoke(ID_SETUP_TECHNIQUE);
     ASSERT_EQ(doc->m_setup.TechniqueId, 1);
-    LinearSweep(doc->m_setup);
+    LinearSweep(doc->NextRunParams(SetupWriter::TestBed));
     const std::string base = Home() + "/lsv";
     QueueBatch(base, 2);
     ui->boxes.clear();

@@ -24,9 +24,9 @@ protected:
     void SetUp() override {
         DocRunFixture::SetUp();
         // Chronoamperometry, two steps of 50 points each.
-        doc->m_setup.TechniqueId = 4;
-        Disp::PointsPerStep(doc->m_setup) = 50;
-        Disp::Segments(doc->m_setup) = 2;
+        doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 4;
+        Disp::PointsPerStep(doc->NextRunParams(SetupWriter::TestBed)) = 50;
+        Disp::Segments(doc->NextRunParams(SetupWriter::TestBed)) = 2;
         base = Home() + "/rep";
     }
     void QueueRepetitive(int count, bool averaging, bool report, const std::string& name,
@@ -368,7 +368,7 @@ TEST_F(BatchTest, PiezoReadings) {
                  {32768, 65535, 0, -16.0f},
                  {34768, 1, 2, 8.5f}};
     for (const Case& c : cases) {
-        Disp::ProbeMode(doc->m_setup) = c.mode;
+        Disp::ProbeMode(doc->NextRunParams(SetupWriter::TestBed)) = c.mode;
         EXPECT_FLOAT_EQ(ConvertPiezoReading(*doc, c.raw, c.second), c.value);
     }
 }

@@ -104,7 +104,7 @@ TEST_F(DocCommandsTest, StopDuringTheRunKeepsThePointsAndMarksTheStop) {
 TEST_F(DocCommandsTest, SetupParameters) {
     // Cancel: nothing copied back, no question.
     TechniqueSettings().runNow = 1;
-    doc->m_setup.InitE = 0.2f;
+    doc->NextRunParams(SetupWriter::TestBed).InitE = 0.2f;
     ui->QueueDialog("Cyclic Voltammetry Parameters", [](HeadlessDialogHost& h) {
         h.Press(IDCANCEL);
     });
@@ -220,7 +220,7 @@ TEST_F(DocCommandsTest, IrCompensation) {
     for (const Case& c : cases) {
         if (c.sens < 0) continue;
         ui->boxes.clear();
-        doc->m_setup.SensitivityIndex = c.sens;
+        doc->NextRunParams(SetupWriter::TestBed).SensitivityIndex = c.sens;
         doc->m_bIrCompAuto = 0;
         doc->m_nIrCompMethod = 1;
         doc->m_nIrCompState = 7;
@@ -244,7 +244,7 @@ TEST_F(DocCommandsTest, IrCompensationCancelStillStoresTheNewRange) {
     doc->m_bIrCompAuto = 1;
     doc->m_nIrCompFilter = 99;
     doc->m_bIrCompTestHeld = doc->m_bIrCompNextRun = 1;
-    doc->m_setup.SecondElectrodeOn = 1;
+    doc->NextRunParams(SetupWriter::TestBed).SecondElectrodeOn = 1;
     int ciAllowed = -1;
     ui->QueueDialog("iR Compensation", [&](HeadlessDialogHost& h) {
         ciAllowed = h.dialog().Ctl(205).enabled ? 1 : 0;
@@ -258,7 +258,7 @@ TEST_F(DocCommandsTest, IrCompensationCancelStillStoresTheNewRange) {
 }
 
 TEST_F(DocCommandsTest, FilterStepPrecondStripAndOther) {
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     // Filter Setting for technique 27 works with the last sweep rate above the scan rate.
     s.TechniqueId = 27;
     s.ScanRate = 0.1f;
@@ -396,8 +396,8 @@ TEST_F(DocCommandsTest, SetupTechnique) {
     EXPECT_EQ(doc->m_bTitlePending, 1);
     // On: the parameter dialog with the present values, stripping off, the status pane set.
     TechniqueSettings().alwaysShowParams = 1;
-    doc->m_setup.StrippingMode = 1;
-    doc->m_setup.InitE = 0.123f;
+    doc->NextRunParams(SetupWriter::TestBed).StrippingMode = 1;
+    doc->NextRunParams(SetupWriter::TestBed).InitE = 0.123f;
     ui->QueueDialog("Electrochemical Techniques", [](HeadlessDialogHost& h) { h.Press(IDOK); });
     ui->QueueDialog("Cyclic Voltammetry Parameters",
                     [](HeadlessDialogHost& h) { h.Press(IDCANCEL); });

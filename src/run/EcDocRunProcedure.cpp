@@ -151,7 +151,7 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
 }
 
 void TakeRunResults(const CEcRun& e, CEcDoc& doc) {
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::Run);
     // Every setup field whose row takes it back (T): what the run produced and the
     // parameters it may have changed. DepositionCharge, RunDisplaySwitch, ShowAllPoints and the
     // IntTable words have no engine counterpart and keep their setup values.
@@ -176,7 +176,7 @@ float RoundToMillivolt(float value) {
 }
 
 int ApplyOptionQuery(CEcDoc& doc, int r) {
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::Run);
     const int S = s.SensitivityIndex;
     switch (r) {
     case 0:
@@ -217,7 +217,7 @@ int ApplyOptionQuery(CEcDoc& doc, int r) {
 // currents beyond it are brought back to it (the step table of the multi-current steps too,
 // whose steps would otherwise be sent at no current), with one warning.
 void ApplyBoosterRule(CEcDoc& doc) {
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::Run);
     const int id = s.TechniqueId;
     if (doc.m_nAccessoryCode == 3) return;
     if (id != TechniqueId::Cp && id != TechniqueId::Psa && id != TechniqueId::CpCurrentRamp &&
@@ -393,14 +393,14 @@ void DropStaleIrTest(CEcDoc& doc) {
     if (doc.m_bIrCompAuto && doc.m_nIrCompFilter != ChosenRange(doc)) {
         doc.m_bIrCompTestHeld = doc.m_bIrCompNextRun = doc.m_nIrCompWord = 0;
         doc.m_nIrCompState = 0;
-        EcParamBlock& s = doc.m_setup;
+        EcParamBlock& s = doc.NextRunParams(SetupWriter::Run);
         s.RunValueSetup = Disp::PositiveFeedbackR(s) = Disp::UncompensatedR(s) = 0.0f;
     }
 }
 
 void RunExperiment(CEcDoc& doc, DrawContext& dc) {
     using namespace RunProcedure;
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::Run);
     // 1.-3.
     doc.m_bZoomed = 0;
     RedetectInstrument(doc, 0, 0);
@@ -734,8 +734,8 @@ void SaveChannelData(CEcDoc& doc, int channel) {
     copy(c.y, out.y);
     copy(c.aux, doc.m_pAuxX.get());  // the third acquisition array
     doc.LoadChannelParams(channel);
-    doc.m_setup.PointCount = c.PointCount;
-    Disp::SecondPartPointCount(doc.m_setup) = c.SecondPartPointCount;
+    doc.NextRunParams(SetupWriter::Run).PointCount = c.PointCount;
+    Disp::SecondPartPointCount(doc.NextRunParams(SetupWriter::Run)) = c.SecondPartPointCount;
     // The channel's file holds the channel's parameters.
     DocTakeRunParams(doc, doc);
     doc.m_strSavePath =

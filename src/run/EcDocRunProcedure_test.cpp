@@ -73,7 +73,7 @@ TEST_F(RunProcedureTest, TheRunsFileKeepsItsOwnAxisRanges) {
         SCOPED_TRACE(c.name);
         g_bAutoSave = 1;
         m_clock.SetNow({2024, 3, 15, 9, 31, second++});
-        EcParamBlock& s = doc->m_setup;
+        EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
         Disp::XMin(s) = -5, Disp::XMax(s) = -4, Disp::YMin(s) = 1, Disp::YMax(s) = 2;
         Disp::XFreeze(s) = c.xFrozen, Disp::YFreeze(s) = c.yFrozen;
         RunCommand();
@@ -140,7 +140,7 @@ TEST_F(RunProcedureTest, BatchRunLeavesDataCopyNameAndBeepToTheBatch) {
 }
 
 TEST_F(RunProcedureTest, MacroIncrementsReachTheEngine) {
-    EcParamBlock& s = doc->m_setup;
+    EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
     s.InitE = 0.1f, s.ProbeE = 0.2f, s.InitE2 = 0.3f, s.StepE2 = 0.4f;
     RunCommand();
     EXPECT_FLOAT_EQ(captured->InitE, 0.1f);
@@ -157,14 +157,14 @@ TEST_F(RunProcedureTest, MacroIncrementsReachTheEngine) {
 
 TEST_F(RunProcedureTest, OpenCircuitOptions) {
     // At the centre no measurement is made: Init E is 0.
-    doc->m_setup.InitE = 0.3f;
-    doc->m_setup.InitEAtCenter = 1;
+    doc->NextRunParams(SetupWriter::TestBed).InitE = 0.3f;
+    doc->NextRunParams(SetupWriter::TestBed).InitEAtCenter = 1;
     doc->m_bUseOcpAsInitE = 1;
     RunCommand();
     EXPECT_FLOAT_EQ(captured->InitE, 0.0f);
     // Without a link the measurement fails: a failed run, the potentials untouched.
-    doc->m_setup.InitEAtCenter = 0;
-    doc->m_setup.InitE = 0.3f;
+    doc->NextRunParams(SetupWriter::TestBed).InitEAtCenter = 0;
+    doc->NextRunParams(SetupWriter::TestBed).InitE = 0.3f;
     RunCommand();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(doc->m_bRunFailed, 1);
@@ -196,8 +196,8 @@ TEST_F(RunProcedureTest, AccessoryTable) {
         {0, 5, 7, 0, 5, 0, 0},    {0, 5, 11, 0, 5, 0, 0},   {0, 5, 13, 0, 5, 0, 0},
     };
     for (const Case& c : cases) {
-        doc->m_setup.TechniqueId = c.technique;
-        doc->m_setup.SensitivityIndex = c.sens;
+        doc->NextRunParams(SetupWriter::TestBed).TechniqueId = c.technique;
+        doc->NextRunParams(SetupWriter::TestBed).SensitivityIndex = c.sens;
         ui->beeps.clear();
         ui->boxes.clear();
         EXPECT_EQ(RunProcedure::ApplyOptionQuery(*doc, c.query), c.code) << c.query;
@@ -205,8 +205,8 @@ TEST_F(RunProcedureTest, AccessoryTable) {
         EXPECT_EQ(ui->beeps.size(), c.beeps) << c.technique << " " << c.query;
         EXPECT_EQ(ui->boxes.size(), c.boxes);
     }
-    doc->m_setup.TechniqueId = 5;
-    doc->m_setup.SensitivityIndex = 13;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 5;
+    doc->NextRunParams(SetupWriter::TestBed).SensitivityIndex = 13;
     ui->boxes.clear();
     RunProcedure::ApplyOptionQuery(*doc, 5);
     EXPECT_FLOAT_EQ(doc->m_setup.Sensitivity, 1e-5f);
@@ -216,8 +216,8 @@ TEST_F(RunProcedureTest, AccessoryTable) {
 
 TEST_F(RunProcedureTest, AfterTheRun) {
     // Impedance: the zero correction is dropped when Amplitude changed, valid after the run.
-    doc->m_setup.TechniqueId = 14;
-    doc->m_setup.Amplitude = 0.01f;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
+    doc->NextRunParams(SetupWriter::TestBed).Amplitude = 0.01f;
     doc->m_bZeroCorrValid = 1;
     doc->m_fZeroCorrAmplitude = 0.005f;
     int validSeen = -1;
@@ -228,7 +228,7 @@ TEST_F(RunProcedureTest, AfterTheRun) {
     EXPECT_FLOAT_EQ(doc->m_fZeroCorrAmplitude, 0.01f);
     onRun = {};
     // The service value of the point interval marks point removal; the note is cleared.
-    doc->m_setup.TechniqueId = 4;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 4;
     g_nTextPointInterval = 7561;
     doc->m_strNote = "note";
     doc->m_nGraphWordB = 3;
@@ -261,7 +261,7 @@ TEST_F(RunProcedureTest, EngineInputsAndResultsTravelByName) {
     // same name and the results come back.
     int k = 1;
     for (const ParamField& f : ParamFieldTable())
-        if (f.inSetup) SetParamValue(doc->m_setup, f, k++);
+        if (f.inSetup) SetParamValue(doc->NextRunParams(SetupWriter::TestBed), f, k++);
     CEcRun e(CEcRun::kMinDataLength);
     RunProcedure::FillEngine(*doc, e);
     const EcParamBlock& s = doc->m_setup;
@@ -311,7 +311,7 @@ TEST_F(RunProcedureTest, TheLiveImpedancePlotShowsZInTheUnitOfTheDataSetsPlots) 
         for (int bode : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "technique " << c.technique << ", density "
                                             << c.density << ", area " << c.area << ", bode " << bode);
-            EcParamBlock& s = doc->m_setup;
+            EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
             s.TechniqueId = c.technique;
             s.CurrentDensity = c.density;
             Disp::ElectrodeArea(s) = c.area;

@@ -71,7 +71,7 @@ template <typename A, typename B>
 
 TEST_F(FieldRoundTrip, EveryCarriedValueComesBackUnderItsRowsNames) {
     CEcDoc& doc = NewDoc();
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::TestBed);
     struct : CParam23F, Dummy {} recW, rec2;
     struct EngineSide : CEcRun, Dummy {
         EngineSide() : CEcRun(CEcRun::kMinDataLength) {}

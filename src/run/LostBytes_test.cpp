@@ -64,9 +64,9 @@ protected:
     LostBytes() : LinkOnInstrument(false) {}
     void SetUp() override {
         LinkOnInstrument::SetUp();
-        doc->m_setup.Sensitivity = 1e-4f;
-        doc->m_setup.SensitivityIndex = 3;
-        doc->m_setup.QuietTime = 0;
+        doc->NextRunParams(SetupWriter::TestBed).Sensitivity = 1e-4f;
+        doc->NextRunParams(SetupWriter::TestBed).SensitivityIndex = 3;
+        doc->NextRunParams(SetupWriter::TestBed).QuietTime = 0;
         g_bAutoSave = 0;
     }
 
@@ -82,7 +82,7 @@ protected:
         ui->boxes.clear();
         frame.statusPanes.clear();
         doc->m_strNote.clear();
-        f.fill(doc->m_setup);
+        f.fill(doc->NextRunParams(SetupWriter::TestBed));
         bool applied = fault.empty();
         SetPumpHook([&] {
             if (!applied && doc->m_bRunning && inst->Now() >= atUs) {

@@ -24,7 +24,7 @@ using OcptMainRoad = MainRoad;
 TEST_F(OcptMainRoad, ARunTimeShorterThanTenIntervalsIsRecordedAsRun) {
     ASSERT_NO_FATAL_FAILURE(LinkSavingRuns(false));
 
-    doc->m_setup.TechniqueId = 26;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 26;
     ui->QueueDialog("Open Circuit Potential - Time Parameters",
                     TypeThenOk({{158, "0.001"}, {138, "0.1"}, {149, "1"}, {150, "-1"}}));
     doc->Commands().Invoke(AppIds::ID_SETUP_PARAMETERS);

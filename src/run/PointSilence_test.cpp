@@ -201,9 +201,9 @@ protected:
         RunProcedure::SetEngineRun({});
         ResetCalibrationGlobals();
         ClearRunLoops();
-        doc->m_setup.Sensitivity = 1e-4f;
-        doc->m_setup.SensitivityIndex = 3;
-        doc->m_setup.QuietTime = 0;
+        doc->NextRunParams(SetupWriter::TestBed).Sensitivity = 1e-4f;
+        doc->NextRunParams(SetupWriter::TestBed).SensitivityIndex = 3;
+        doc->NextRunParams(SetupWriter::TestBed).QuietTime = 0;
         g_bAutoSave = 0;
         g_bSaveRetrieve = 1;
     }
@@ -248,7 +248,7 @@ protected:
     };
     // The technique's parameters, the fault, Control/Run Experiment and the pump.
     Outcome RunStalled(const Technique& t) {
-        EcParamBlock& s = doc->m_setup;
+        EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = t.id;
         t.fill(s);
         EXPECT_EQ(inst->ApplyFault("stall-after=" + std::to_string(t.stallAfter)), 1);
@@ -342,8 +342,8 @@ TEST_F(StalledRun, CvOverAPseudoTerminal) {
 class UnrestedCell : public StalledRun {
 protected:
     void RunWithFaultFromTheMiddle(const std::vector<std::string>& faults) {
-        Cv(doc->m_setup);
-        doc->m_setup.TechniqueId = 0;
+        Cv(doc->NextRunParams(SetupWriter::TestBed));
+        doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
         bool applied = false;
         SetPumpHook([&] {
             if (!applied && cell->Samples().size() >= 300) {

@@ -27,7 +27,7 @@ protected:
     // A slow CV (10 ms a point, 3000 points) whose program drops the line after 20 points
     // without a stop byte: the instrument goes on streaming to nobody.
     void LeaveStreaming() {
-        SetCvFromOxidised(doc->m_setup, -0.5f, 4, 0.1f);
+        SetCvFromOxidised(doc->NextRunParams(SetupWriter::TestBed), -0.5f, 4, 0.1f);
         inst->Log().Clear();
         bool dropped = false;
         SetPumpHook([&] {
@@ -87,7 +87,7 @@ protected:
 
 TEST_F(LeftStreaming, TheRunsLinkSetUpStopsItAndGetsEveryPoint) {
     LeaveStreaming();
-    SetCvFromOxidised(doc->m_setup, -0.05f, 2, 1.0f);  // 600 points
+    SetCvFromOxidised(doc->NextRunParams(SetupWriter::TestBed), -0.05f, 2, 1.0f);  // 600 points
     doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
     PumpMessages();
     EXPECT_EQ(doc->m_bRunFailed, 0);

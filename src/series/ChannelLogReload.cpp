@@ -198,7 +198,7 @@ void CommitChannel(CEcDoc& doc, int c, chlog::Channel& log) {
     if (log.hasId) doc.m_strSerialNumber = log.instrumentId;
     doc.m_nRomVersion = log.romVersion;
     doc.m_nProgVersion = log.programVersion;
-    doc.m_setup.SourceExperiment = 1;
+    doc.NextRunParams(SetupWriter::DataDescribed).SourceExperiment = 1;
 }
 }  // namespace
 

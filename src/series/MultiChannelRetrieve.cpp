@@ -388,18 +388,18 @@ void RetrieveMultiChannel(CEcDoc& doc) {
     names.m_bPolarographic = doc.m_setup.Polarographic;
     names.m_bStripping = doc.m_setup.StrippingMode;
     names.LoadNames();
-    doc.m_setup.TechniqueId = h.technique;
+    doc.NextRunParams(SetupWriter::DataDescribed).TechniqueId = h.technique;
     g_nCurrentTechnique = h.technique;
     doc.m_strTechShortName = names.m_strShortName;
     doc.m_strTechLongName = names.m_strLongName;
     doc.SetDefaultParameters();
     doc.m_strDataName = kRetrievalTitle;
-    mclog::ApplyHeader(h, doc.m_setup);
+    mclog::ApplyHeader(h, doc.NextRunParams(SetupWriter::DataDescribed));
     if (squareWave) return;
 
     const int n = points.n;
     if (h.technique == TechniqueId::Ca || h.technique == TechniqueId::Cc)
-        Disp::PointsPerStep(doc.m_setup) = n / 2;
+        Disp::PointsPerStep(doc.NextRunParams(SetupWriter::DataDescribed)) = n / 2;
     const DocDataSet::StoredValues out = doc.NewStoredValues();
     const size_t cap = size_t(std::max(out.capacity, 0));
     if (out.x) std::copy(points.x.begin(), points.x.begin() + long(std::min(cap, points.x.size())), out.x);
@@ -407,6 +407,6 @@ void RetrieveMultiChannel(CEcDoc& doc) {
         std::copy(points.y[0].begin(), points.y[0].begin() + long(std::min(cap, points.y[0].size())), out.y);
     for (int c = 1; c < 8; ++c)
         if (!points.y[c].empty()) doc.m_channels[c].y = std::move(points.y[c]);
-    doc.m_setup.SetWholeCurve(n);
+    doc.NextRunParams(SetupWriter::DataDescribed).SetWholeCurve(n);
     ShowRetrievedData(doc);
 }

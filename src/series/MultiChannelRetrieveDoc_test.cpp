@@ -43,11 +43,11 @@ protected:
     // A document holding unsaved data of its own.
     CEcDoc& Holding() {
         CEcDoc& d = NewDoc();
-        d.m_setup.TechniqueId = 4;
+        d.NextRunParams(SetupWriter::TestBed).TechniqueId = 4;
         d.SetDefaultParameters();
         for (int i = 0; i < 6; ++i)
             d.NewStoredValues().x[size_t(i)] = d.NewStoredValues().y[size_t(i)] = 7.0f;
-        d.m_setup.PointCount = 6;
+        d.NextRunParams(SetupWriter::TestBed).PointCount = 6;
         d.CopySetupToData();
         d.m_strDataName = "Mine";
         d.m_bDataSaved = 0;

@@ -23,7 +23,7 @@ protected:
         return s;
     }
     void GiveData(int points = 100) {
-        doc->m_setup.PointCount = points;
+        doc->NextRunParams(SetupWriter::TestBed).PointCount = points;
         doc->m_data.PointCount = points;
     }
     CEcDoc* doc = nullptr;
@@ -38,8 +38,8 @@ TEST_F(CommandRulesTest, NewDocumentWithoutDataDisablesTheDataCommands) {
                    ID_GRAPHICS_PRESENTDATAPLOT})
         EXPECT_TRUE(Query(id).enabled) << id;
     // Any of the three counts is data.
-    doc->m_setup.PointCount = 0;
-    doc->m_setup.ThirdSetPointCount = 1;
+    doc->NextRunParams(SetupWriter::TestBed).PointCount = 0;
+    doc->NextRunParams(SetupWriter::TestBed).ThirdSetPointCount = 1;
     EXPECT_TRUE(Query(ID_FILE_SAVE_AS).enabled);
 }
 
@@ -51,17 +51,17 @@ TEST_F(CommandRulesTest, PauseAndReverseFollowTheScanRateOfACv) {
     } cases[] = {{1.0f, 0, false}, {0.5f, 0, true}, {0.500002f, 0, false}, {1.0f, 1, true}};
     doc->m_bRunning = 1;
     for (const Case& c : cases) {
-        doc->m_setup.ScanRate = c.scanRate;
+        doc->NextRunParams(SetupWriter::TestBed).ScanRate = c.scanRate;
         doc->m_bSimulating = c.simulating;
         EXPECT_EQ(Query(ID_CONTROL_PAUSERESUME).enabled, c.enabled) << c.scanRate;
         EXPECT_EQ(Query(ID_CONTROL_REVERSESCAN).enabled, c.enabled) << c.scanRate;
     }
     // Enabled: the check mark shows the pause; a disabled rule leaves the mark alone.
-    doc->m_setup.ScanRate = 0.1f;
+    doc->NextRunParams(SetupWriter::TestBed).ScanRate = 0.1f;
     doc->m_bSimulating = 0;
     g_bPauseRun = 1;
     EXPECT_EQ(Query(ID_CONTROL_PAUSERESUME).checked, 1);
-    doc->m_setup.ScanRate = 2.0f;
+    doc->NextRunParams(SetupWriter::TestBed).ScanRate = 2.0f;
     EXPECT_EQ(Query(ID_CONTROL_PAUSERESUME, 1).checked, 1);
     // No run: disabled and unchecked.
     doc->m_bRunning = 0;
@@ -69,12 +69,12 @@ TEST_F(CommandRulesTest, PauseAndReverseFollowTheScanRateOfACv) {
     EXPECT_FALSE(idle.enabled);
     EXPECT_EQ(idle.checked, 0);
     // Sequential channels of a CV cannot reverse; Tafel always can.
-    doc->m_setup.ScanRate = 0.1f;
-    doc->m_setup.ChannelSequence = 1;
+    doc->NextRunParams(SetupWriter::TestBed).ScanRate = 0.1f;
+    doc->NextRunParams(SetupWriter::TestBed).ChannelSequence = 1;
     EXPECT_EQ(doc->CanReverseScan(), 0);
-    doc->m_setup.TechniqueId = 3;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 3;
     EXPECT_EQ(doc->CanReverseScan(), 1);
-    doc->m_setup.TechniqueId = 1;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 1;
     EXPECT_EQ(doc->CanReverseScan(), 0);
 }
 
@@ -89,11 +89,11 @@ TEST_F(CommandRulesTest, ZeroCurrentAndTimeOnlyForItWithAnIntervalOfTwoMilliseco
                  {4, 0.01f, 0.01f, false, false},
                  {0, 0.01f, 0.01f, false, true}};
     doc->m_bRunning = 1;
-    doc->m_setup.ScanRate = 0.1f;
+    doc->NextRunParams(SetupWriter::TestBed).ScanRate = 0.1f;
     for (const Case& c : cases) {
-        doc->m_setup.TechniqueId = c.technique;
-        doc->m_setup.SampleInterval = c.interval;
-        doc->m_setup.SampleInterval2 = c.interval2;
+        doc->NextRunParams(SetupWriter::TestBed).TechniqueId = c.technique;
+        doc->NextRunParams(SetupWriter::TestBed).SampleInterval = c.interval;
+        doc->NextRunParams(SetupWriter::TestBed).SampleInterval2 = c.interval2;
         EXPECT_EQ(Query(ID_CONTROL_ZEROCURRENT).enabled, c.zero)
             << c.technique << " " << c.interval;
         EXPECT_EQ(Query(ID_CONTROL_ZEROTIME).enabled, c.zero);
@@ -103,14 +103,14 @@ TEST_F(CommandRulesTest, ZeroCurrentAndTimeOnlyForItWithAnIntervalOfTwoMilliseco
 }
 
 TEST_F(CommandRulesTest, TafelWithAutomaticSensitivityCancelsThePendingIrCompensation) {
-    doc->m_setup.TechniqueId = 3;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 3;
     doc->m_bIrCompTestHeld = doc->m_bIrCompNextRun = doc->m_nIrCompWord = doc->m_nIrCompState = 1;
-    Disp::PositiveFeedbackR(doc->m_setup) = 5.0f;
-    Disp::UncompensatedR(doc->m_setup) = 6.0f;
+    Disp::PositiveFeedbackR(doc->NextRunParams(SetupWriter::TestBed)) = 5.0f;
+    Disp::UncompensatedR(doc->NextRunParams(SetupWriter::TestBed)) = 6.0f;
     EXPECT_TRUE(Query(ID_CONTROL_IRCOMPENSATION).enabled);
     EXPECT_EQ(doc->m_bIrCompNextRun, 1);
 
-    doc->m_setup.AutoSensitivity = 1;
+    doc->NextRunParams(SetupWriter::TestBed).AutoSensitivity = 1;
     EXPECT_FALSE(Query(ID_CONTROL_IRCOMPENSATION).enabled);
     for (int v :
          {doc->m_bIrCompTestHeld, doc->m_bIrCompNextRun, doc->m_nIrCompWord, doc->m_nIrCompState})
@@ -118,9 +118,9 @@ TEST_F(CommandRulesTest, TafelWithAutomaticSensitivityCancelsThePendingIrCompens
     EXPECT_EQ(Disp::PositiveFeedbackR(doc->m_setup), 0.0f);
     EXPECT_EQ(Disp::UncompensatedR(doc->m_setup), 0.0f);
 
-    doc->m_setup.TechniqueId = 0;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
     EXPECT_TRUE(Query(ID_CONTROL_IRCOMPENSATION).enabled);
-    doc->m_setup.SensitivityIndex = 24;
+    doc->NextRunParams(SetupWriter::TestBed).SensitivityIndex = 24;
     EXPECT_FALSE(Query(ID_CONTROL_IRCOMPENSATION).enabled);
 }
 
@@ -165,7 +165,7 @@ TEST_F(CommandRulesTest, ReplotOverlayFollowsTheListEvenDuringARun) {
     EXPECT_TRUE(Query(ID_GRAPHICS_MANAGEOVERLAY).enabled);
     EXPECT_FALSE(Query(ID_GRAPHICS_OVERLAYPLOTS).enabled);
     EXPECT_FALSE(Query(ID_GRAPHICS_REPLOTPARALLEL).enabled);
-    doc->m_setup.PointCount = 0;
+    doc->NextRunParams(SetupWriter::TestBed).PointCount = 0;
     EXPECT_FALSE(Query(ID_GRAPHICS_REPLOTOVERLAY).enabled);
     GiveData();
     g_bAllChannels = 1;
@@ -215,20 +215,20 @@ TEST_F(CommandRulesTest, TechniqueTables) {
         {ID_CONTROL_ROTATINGDISKELECTRODE, 0, false},
     };
     for (const Case& c : cases) {
-        doc->m_setup.TechniqueId = c.technique;
+        doc->NextRunParams(SetupWriter::TestBed).TechniqueId = c.technique;
         EXPECT_EQ(Query(c.id).enabled, c.enabled) << c.id << " technique " << c.technique;
     }
     // Conditions beside the technique.
-    doc->m_setup.TechniqueId = 0;
-    doc->m_setup.ScanRate = 0.01f;
-    doc->m_setup.AutoSensitivity = 1;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
+    doc->NextRunParams(SetupWriter::TestBed).ScanRate = 0.01f;
+    doc->NextRunParams(SetupWriter::TestBed).AutoSensitivity = 1;
     EXPECT_FALSE(Query(ID_CONTROL_FILTERSETTING).enabled);
-    doc->m_setup.Polarographic = 1;
+    doc->NextRunParams(SetupWriter::TestBed).Polarographic = 1;
     EXPECT_FALSE(Query(ID_CONTROL_STRIPPINGMODE).enabled);
-    Disp::SpectrumDisplay(doc->m_setup) = 1;
+    Disp::SpectrumDisplay(doc->NextRunParams(SetupWriter::TestBed)) = 1;
     EXPECT_FALSE(Query(ID_DATAPROC_SMOOTH).enabled);
     EXPECT_TRUE(Query(ID_DATAPROC_MATHOPERATION).enabled);  // not blocked by a spectrum
-    Disp::SpectrumDisplay(doc->m_setup) = 0;
+    Disp::SpectrumDisplay(doc->NextRunParams(SetupWriter::TestBed)) = 0;
     doc->m_nDisplayMode = 1;
     EXPECT_FALSE(Query(ID_DATAPROC_SMOOTH).enabled);
     EXPECT_TRUE(Query(ID_GRAPHICS_ADDDATATOOVERLAY).enabled);
@@ -246,8 +246,8 @@ TEST_F(CommandRulesTest, TechniqueTables) {
     g_nCvFitDepth = 1;
     EXPECT_FALSE(Query(ID_SIM_MECHANISM).enabled);
     // The one model that always offers baseline fitting.
-    doc->m_setup.TechniqueId = 18;
-    doc->m_setup.InstrumentModel = 2990;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 18;
+    doc->NextRunParams(SetupWriter::TestBed).InstrumentModel = 2990;
     EXPECT_TRUE(Query(ID_DATAPROC_BASELINEFITTING).enabled);
 }
 
@@ -294,7 +294,7 @@ TEST_F(CommandRulesTest, ChannelChecksAndProbeStatus) {
 }
 
 TEST_F(CommandRulesTest, ReverseScanRuleReassertsTheCircuitEditorOfAnImpedanceDocument) {
-    doc->m_setup.TechniqueId = 14;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
     Query(ID_CONTROL_REVERSESCAN);
     EXPECT_TRUE(frame.commands.empty());
     doc->m_nSimToolbarMode = 1;
@@ -308,7 +308,7 @@ TEST_F(CommandRulesTest, ReverseScanRuleReassertsTheCircuitEditorOfAnImpedanceDo
 
 TEST_F(CommandRulesTest, RotatorSettingsAreClearedForThisModel) {
     g_bRotateDeposition = g_bRotateQuiet = g_bRotateRun = g_bRotateBetweenRuns = 1;
-    doc->m_setup.RdeRate = 500.0f;
+    doc->NextRunParams(SetupWriter::TestBed).RdeRate = 500.0f;
     doc->ResetRotatorSettingsByModel();
     EXPECT_EQ(g_bRotateDeposition + g_bRotateQuiet + g_bRotateRun + g_bRotateBetweenRuns, 0);
     EXPECT_EQ(doc->m_setup.RdeRate, 0.0f);

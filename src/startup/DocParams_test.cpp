@@ -13,7 +13,7 @@ using DocParamsTest = DocFixture;
 TEST_F(DocParamsTest, NewDocumentHoldsDefaultsAndWritesTheConfigurationFile) {
     g_strMacroText.assign(579, 'm');  // the start-up macro text has 579 characters
     CEcDoc& doc = NewDoc();
-    for (const EcParamBlock* b : {&doc.m_setup, &doc.m_data}) {
+    for (const EcParamBlock* b : {&doc.NextRunParams(SetupWriter::TestBed), &doc.m_data}) {
         EXPECT_EQ(b->TechniqueId, 0);
         EXPECT_FLOAT_EQ(Disp::Segments(*b), 2);
         EXPECT_FLOAT_EQ(b->ScanRate, 0.1f);
@@ -48,9 +48,9 @@ TEST_F(DocParamsTest, DefaultsResetTheDocumentSettingsThatGoWithThem) {
     doc.m_nImpSensitivity[5] = 4;
     doc.m_nGraphWordC = 1;
     doc.m_fSimFitValue1 = 1;
-    doc.m_setup.PeakWordSetup = 5;
-    doc.m_setup.SpecialAnalysisWord = 3;
-    doc.m_setup.TechniqueId = 12;
+    doc.NextRunParams(SetupWriter::TestBed).PeakWordSetup = 5;
+    doc.NextRunParams(SetupWriter::TestBed).SpecialAnalysisWord = 3;
+    doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 12;
     doc.m_data.IrCompMethod = 2;
     doc.m_strDataName = "x.bin";
     doc.SetDefaultParameters();
@@ -77,7 +77,7 @@ TEST_F(DocParamsTest, CopiesMoveTextsFlagsAndArraysWithinTheDocumentsCapacity) {
     doc.m_strHeader = "header";
     doc.m_strSerialNumber = "SN 7";
     g_strGraphCaption5 = "fifth";
-    doc.m_setup.HighEHoldTime = 3;
+    doc.NextRunParams(SetupWriter::TestBed).HighEHoldTime = 3;
     doc.m_bIrCompAuto = 0;
     g_bRotateRun = 1;
     doc.NewStoredValues().x[0] = 1.5f;

@@ -38,7 +38,7 @@ TEST_F(IdleStatusTest, StatusPaneShowsTechniqueAndElectrodeMode) {
     g_bFourElectrodeMode = 1;
     Idle();
     EXPECT_EQ(Pane(), "CV       4-Electrode");
-    doc->m_setup.TechniqueId = 14;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
     Idle();
     EXPECT_EQ(g_nCurrentTechnique, 14);
 }
@@ -154,9 +154,9 @@ TEST_F(IdleStatusTest, MainWindowTitleFromTheModelLetter) {
 
 TEST_F(IdleStatusTest, RefreshPendingRedrawsOnce) {
     // Ten points of data, so Present Data Plot has something to derive and show.
-    doc->m_data.TechniqueId = doc->m_setup.TechniqueId = 26;
-    doc->m_data.PointCount = doc->m_setup.PointCount = 10;
-    Disp::ShownEnd(doc->m_data) = Disp::ShownEnd(doc->m_setup) = 10;
+    doc->m_data.TechniqueId = doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 26;
+    doc->m_data.PointCount = doc->NextRunParams(SetupWriter::TestBed).PointCount = 10;
+    Disp::ShownEnd(doc->m_data) = Disp::ShownEnd(doc->NextRunParams(SetupWriter::TestBed)) = 10;
     g_bRefreshOnIdle = 1;
     doc->m_nDisplayMode = 2;
     Idle();
@@ -167,14 +167,14 @@ TEST_F(IdleStatusTest, RefreshPendingRedrawsOnce) {
 
 TEST_F(IdleStatusTest, OwnStateNeedsDataAndNoRun) {
     EXPECT_FALSE(Idle().enabled);
-    doc->m_setup.SecondSetPointCount = 1;
+    doc->NextRunParams(SetupWriter::TestBed).SecondSetPointCount = 1;
     EXPECT_TRUE(Idle().enabled);
     doc->m_bRunning = 1;
     EXPECT_FALSE(Idle().enabled);
 }
 
 TEST_F(IdleStatusTest, IdleMacroOfModel2990IsBounded) {
-    doc->m_setup.InstrumentModel = 2990;
+    doc->NextRunParams(SetupWriter::TestBed).InstrumentModel = 2990;
     // A length past the file's end: nothing runs.
     {
         std::ofstream f(Home() + "/qel2990.mcr", std::ios::binary);

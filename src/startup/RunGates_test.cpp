@@ -58,8 +58,8 @@ protected:
         other = app->NewDocument();
         ASSERT_TRUE(running && other);
         for (CEcDoc* d : {running, other}) {
-            d->m_setup.PointCount = d->m_data.PointCount = 200;
-            d->m_setup.TechniqueId = d->m_data.TechniqueId = 0;  // a CV
+            d->NextRunParams(SetupWriter::TestBed).PointCount = d->m_data.PointCount = 200;
+            d->NextRunParams(SetupWriter::TestBed).TechniqueId = d->m_data.TechniqueId = 0;  // a CV
         }
     }
     void TearDown() override {

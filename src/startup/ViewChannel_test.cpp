@@ -112,7 +112,7 @@ TEST_F(ViewChannelTest, ThirdArrayReachesTheDisplayOnBothRoads) {
         SCOPED_TRACE(road == 0 ? "Channel command" : "channel save");
         std::fill(doc->m_pAuxX.get(), doc->m_pAuxX.get() + 8, 0.0f);
         std::fill(doc->m_pAuxY.get(), doc->m_pAuxY.get() + 8, 0.0f);
-        Disp::QcmFlag(doc->m_setup) = 1;
+        Disp::QcmFlag(doc->NextRunParams(SetupWriter::TestBed)) = 1;
         CEcDoc::ChannelEntry& c = Channel(4);
         c.TechniqueId = 4;
         c.PointCount = 3;
@@ -138,7 +138,7 @@ TEST_F(ViewChannelTest, SensitivityTableAndParameterIndexBounds) {
         double sensitivity;
     } cases[] = {{0, 2.5}, {1, 0.1}, {3, 0.001}, {6, 1e-6}, {8, 1e-8}, {9, 0.001}, {-1, 0.001}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(ChannelSensitivity(c.index), c.sensitivity);
-    doc->m_setup.TechniqueId = 3;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 3;
     doc->LoadChannelParams(8);
     doc->LoadChannelParams(-1);
     EXPECT_EQ(doc->m_setup.TechniqueId, 3);
@@ -165,7 +165,7 @@ TEST_F(ViewChannelTest, ViewCommandsDoNothingDuringARunOrInTheCircuitEditor) {
     g_bCircuitEditMode = 0;
     doc->OnViewToolbar();
     EXPECT_EQ(doc->m_bToolbarShown, 0);
-    doc->m_setup.TechniqueId = 14;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
     OnViewEquations(*doc);
     ASSERT_EQ(ui->helpCalls.size(), 1u);
     EXPECT_EQ(ui->helpCalls[0].second, CEquationHelp::TopicOf(14));
@@ -173,8 +173,8 @@ TEST_F(ViewChannelTest, ViewCommandsDoNothingDuringARunOrInTheCircuitEditor) {
 
 TEST_F(ViewChannelTest, DataInformationShowsTheDataSetDescriptors) {
     doc->m_strDataName = "sample";
-    doc->m_setup.ProcYMath = 1;
-    doc->m_setup.DateTime1 = 2026;
+    doc->NextRunParams(SetupWriter::TestBed).ProcYMath = 1;
+    doc->NextRunParams(SetupWriter::TestBed).DateTime1 = 2026;
     std::string shownName;
     int yMath = 0, year = 0;
     ui->QueueDialog("Data Information", [&](HeadlessDialogHost& h) {

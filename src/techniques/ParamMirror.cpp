@@ -87,7 +87,8 @@ struct MirrorEnd {
 
 #define QEL_F23_END_BLOCK__(name)
 #define QEL_F23_END_BLOCK_R(name) \
-    MirrorEnd{"setup." #name, [](CEcDoc& d) -> void* { return &d.m_setup.name; }},
+    MirrorEnd{"setup." #name,     \
+              [](CEcDoc& d) -> void* { return &d.NextRunParams(SetupWriter::SetupDialog).name; }},
 #define QEL_F23_END_BLOCK_L QEL_F23_END_BLOCK_R
 #define QEL_F23_END_D(from) MirrorEnd{"doc." #from, [](CEcDoc& d) -> void* { return &d.from; }},
 #define QEL_F23_END_G(from) MirrorEnd{"global." #from, [](CEcDoc&) -> void* { return &from; }},

@@ -13,7 +13,7 @@ namespace {
 class SetupRoundTrip : public AppDocFixture {
 protected:
     static void NonDefaults(CEcDoc& doc) {
-        EcParamBlock& s = doc.m_setup;
+        EcParamBlock& s = doc.NextRunParams(SetupWriter::TestBed);
         s.TechniqueId = 0;
         s.InitE = 0.1f;
         s.HighE = 0.6f;
@@ -65,8 +65,9 @@ TEST_F(SetupRoundTrip, OkChangesOnlyTheEditedField) {
 TEST_F(SetupRoundTrip, CancelLeavesTheSetupSetUnchanged) {
     CEcDoc& doc = NewDoc();
     NonDefaults(doc);
-    doc.m_setup.ScanRate = 1;  // the auto-sensitivity rule would clear it on the record
-    doc.m_setup.AutoSensitivity = 1;
+    doc.NextRunParams(SetupWriter::TestBed).ScanRate =
+        1;  // the auto-sensitivity rule would clear it on the record
+    doc.NextRunParams(SetupWriter::TestBed).AutoSensitivity = 1;
     EcParamBlock before;
     std::memcpy(&before, &doc.m_setup, sizeof before);
     CParam23F rec;

@@ -12,7 +12,7 @@
 // copied to the data.
 inline void StoreMeasuredCv(CEcDoc& doc, const CvKernelInputs& in, const CvKernel& k) {
     const int n = k.m_nPoints;
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::TestBed);
     s.TechniqueId = 0;
     s.InitE = s.HighE = in.m_highE;
     s.LowE = in.m_lowE;

@@ -76,7 +76,7 @@ inline void ExpectWholeShortCv(CEcDoc& doc, float e) {
 
 // The technique as Setup/Technique leaves it, without its dialog.
 inline void SelectTechnique(CEcDoc& doc, int id) {
-    doc.m_setup.TechniqueId = id;
+    doc.NextRunParams(SetupWriter::TestBed).TechniqueId = id;
     g_nCurrentTechnique = id;
     CTechniqueName names;
     names.m_nTechnique = id;

@@ -25,7 +25,8 @@
 void ForgetCvFit(DocDataSet& set, DocPlotState& plot) {
     // Other techniques' fitted curves (an impedance circuit's) are edited with their data.
     if (set.m_setup.TechniqueId != TechniqueId::Cv) return;
-    Disp::FittedData(set.m_setup) = Disp::FittedData(set.m_data) = 0;
+    Disp::FittedData(set.m_data) = 0;
+    Disp::FittedData(set.NextRunParams(SetupWriter::DataDescribed)) = 0;
     set.m_fitResult = 0;
     set.m_fitError = 1e38f, set.m_cvFitError = 0;
     plot.m_bCvFitResult = 0;
@@ -81,7 +82,7 @@ void CEcView::CorrectBaselineByMouse(int sloped) {
     float* stored = set.NewStoredValues().y + first;
     for (size_t k = 0; k < fit.m_y.size(); ++k) stored[k] = fit.m_y[k] * factor;
     FileNamesOf(doc).m_strDataName = Interact::kBaselineDataName;
-    set.m_setup.ProcBaseline = d.ProcBaseline = 1;
+    set.NextRunParams(SetupWriter::DataDescribed).ProcBaseline = d.ProcBaseline = 1;
     // The stored values changed: closing or a new run must ask before they are lost.
     set.SetTitle(FileNamesOf(doc).m_strDataName);
     RunStateOf(doc).m_bDataSaved = 0;

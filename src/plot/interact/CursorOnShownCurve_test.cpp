@@ -78,9 +78,9 @@ protected:
         reader.files["/data/further.bin"] = saved[scene];
         CEcDoc& d = NewDoc();
         EXPECT_EQ(OnOpenDocument(d, path), 1);
-        d.m_setup.CurrentDensity = perArea ? 1 : 0;
-        Disp::ElectrodeArea(d.m_setup) = area;
-        if (segment >= 0) Disp::DisplayForm(d.m_setup) = segment;
+        d.NextRunParams(SetupWriter::TestBed).CurrentDensity = perArea ? 1 : 0;
+        Disp::ElectrodeArea(d.NextRunParams(SetupWriter::TestBed)) = area;
+        if (segment >= 0) Disp::DisplayForm(d.NextRunParams(SetupWriter::TestBed)) = segment;
         d.m_bXAxisReverse = d.m_bYAxisReverse = inverted ? 1 : 0;
         d.m_strSeriesList = d.m_strSeriesRest = "/data/further.bin";
         d.m_nSeriesFiles = 1;

@@ -65,7 +65,7 @@ TEST_F(DataGenerationTest, EveryWriterOfNewValuesMovesTheGeneration) {
         {"a CV simulation", true,
          [&](CEcDoc& d) {
              // A reversible A + e = B from +0.3 V to -0.2 V and back at 0.1 V/s.
-             EcParamBlock& s = d.m_setup;
+             EcParamBlock& s = d.NextRunParams(SetupWriter::TestBed);
              s.TechniqueId = 0;
              s.InitE = s.HighE = 0.3f, s.LowE = -0.2f, s.InitPN = 0;
              s.ScanRate = 0.1f, Disp::Segments(s) = 2, s.SampleInterval = 0.001f;

@@ -29,9 +29,9 @@ protected:
     // A linear sweep of `n` points from `e0` by `step` volts, current i(E), in the document.
     CEcDoc& Sweep(CEcDoc& d, int technique, float e0, float step, int n,
                   const std::function<double(double)>& i, int shape) {
-        d.m_setup.TechniqueId = technique;
+        d.NextRunParams(SetupWriter::TestBed).TechniqueId = technique;
         d.SetDefaultParameters();
-        EcParamBlock& s = d.m_setup;
+        EcParamBlock& s = d.NextRunParams(SetupWriter::TestBed);
         s.PointCount = n;
         s.InitE = s.LowE = e0;
         s.FinalE = s.HighE = e0 + step * float(n - 1);
@@ -58,8 +58,8 @@ protected:
         auto wave = [h](double e) { return h / (1 + std::exp(-(e - 0.2) * kF / (kR * kT))); };
         Sweep(d, 1, -0.2f, 0.002f, 401, shape == 2 ? std::function<double(double)>(wave)
                                                              : peak, shape);
-        d.m_setup.ScanRate = scanRate;
-        d.m_setup.RdeRate = rpm;
+        d.NextRunParams(SetupWriter::TestBed).ScanRate = scanRate;
+        d.NextRunParams(SetupWriter::TestBed).RdeRate = rpm;
         d.CopySetupToData();  // measured at this rate, as a run leaves it
         d.m_nSaveMode = 1;
         d.m_strSavePath = Home() + "/" + name;
@@ -258,7 +258,7 @@ TEST_F(DerivedPlotsTest, SemilogOfAReversibleWaveHasTheNernstSlope) {
     for (const Case& c : {Case{"0.2", "0.2", 2, kErrZeroWindow}, Case{"0.5", "0.7", 2, kErrNoWave},
                           Case{"0.1", "0.3", 0, kErrNoWave}}) {
         ui->boxes.clear();
-        d.m_setup.PeakShape = c.shape;
+        d.NextRunParams(SetupWriter::TestBed).PeakShape = c.shape;
         Next(kCaptionSemilog, [&](HeadlessDialogHost& h) {
             h.SetText(kIdWindowFrom, c.from);
             h.SetText(kIdWindowTo, c.to);
@@ -290,8 +290,8 @@ TEST_F(DerivedPlotsTest, PolarizationWindowAroundTheZeroCurrentPotential) {
 
     // Current density: the currents over the area; an area of 0 leaves them as they are.
     for (float area : {0.5f, 0.0f}) {
-        d.m_setup.CurrentDensity = 1;
-        Disp::ElectrodeArea(d.m_setup) = area;
+        d.NextRunParams(SetupWriter::TestBed).CurrentDensity = 1;
+        Disp::ElectrodeArea(d.NextRunParams(SetupWriter::TestBed)) = area;
         Next(kCaptionPolarR, [](HeadlessDialogHost& h) { h.Press(IDOK); });
         d.Commands().Invoke(ID_GRAPHICS_SPECIALPLOTS);
         const float e = d.m_pDataX[0];
@@ -316,7 +316,7 @@ TEST_F(DerivedPlotsTest, PolarizationWindowAroundTheZeroCurrentPotential) {
     const float xs[4] = {-0.0136f, -0.0126f, -0.0116f, -0.0106f};
     const float ys[4] = {2e-7f, 0, -1e-7f, -2e-7f};
     Sweep(few, 1, -0.0136f, 0.001f, 4, [&](double e) { return ys[int(std::lround((e - xs[0]) / 0.001))]; }, 1);
-    few.m_setup.PointCount = 2;
+    few.NextRunParams(SetupWriter::TestBed).PointCount = 2;
     Next(kCaptionPolarR, [](HeadlessDialogHost& h) {
         EXPECT_EQ(h.dialog().Ctl(kIdWindowFrom).text, "-0.013");
         h.SetText(kIdWindowTo, "0.001");

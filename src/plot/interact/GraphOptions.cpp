@@ -318,7 +318,7 @@ void DeriveAndShow(CEcDoc& doc, bool derive) {
         if (doc.m_setup.PointCount < 1) return;  // stored and saved; nothing to show
         doc.m_nManualResultsMode = 0;
         doc.m_bManualResults = 0;
-        Disp::DisplayForm(doc.m_setup) = doc.m_nGraphWordB;
+        Disp::DisplayForm(doc.NextRunParams(SetupWriter::GraphOptions)) = doc.m_nGraphWordB;
         doc.PrepareDisplayData();
     }
     if (Disp::ShownEnd(doc.m_data) - Disp::FirstShownPoint(doc.m_data) < 1) {
@@ -340,7 +340,8 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
     EcParamBlock heldParams = doc.DataParams();
     int heldForm = Disp::DisplayForm(heldParams);
     const EditedData edited =
-        held ? EditedData{heldParams, heldForm} : EditedData{doc.m_setup, doc.m_nGraphWordB};
+        held ? EditedData{heldParams, heldForm}
+             : EditedData{doc.NextRunParams(SetupWriter::GraphOptions), doc.m_nGraphWordB};
     const EcParamBlock& s = edited.params;
     const int specialView = edited.displayForm, dataSelect2 = doc.m_iDataSelect2;
     const int dataSelect = Disp::DataChoice(s);
@@ -355,7 +356,8 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
     if (r.m_bXFreeze != xFreeze || r.m_bYFreeze != yFreeze) {
         doc.m_bZoomed = 0;
         // The derivation copies the setup's division counts into the data set: end both.
-        for (EcParamBlock* b : {&doc.m_setup, &doc.m_data, &heldParams}) {
+        for (EcParamBlock* b :
+             {&doc.NextRunParams(SetupWriter::GraphOptions), &doc.m_data, &heldParams}) {
             Disp::XLongDivisions(*b) = Disp::XShortTicks(*b) = 0;
             Disp::YLongDivisions(*b) = Disp::YShortTicks(*b) = 0;
         }

@@ -31,7 +31,7 @@ protected:
     }
     // Two sweeps at 0.1 V/s from 0.25 V down to -0.25 V and back, one point a millivolt.
     void RecordCv() {
-        SetCvFromOxidised(doc->m_setup, -0.25f, 2, 0.1f);
+        SetCvFromOxidised(doc->NextRunParams(SetupWriter::TestBed), -0.25f, 2, 0.1f);
         doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
         PumpMessages();
         ASSERT_EQ(doc->m_bRunFailed, 0);
@@ -84,7 +84,7 @@ TEST_F(GraphOptionsOnInstrument, FrozenRangesDensityAndSegmentReachTheNextPaint)
     EXPECT_TRUE(ui->boxes.empty());
 
     // The document keeps what was chosen, in both parameter sets where the paint reads them.
-    for (const EcParamBlock* b : {&doc->m_setup, &doc->m_data}) {
+    for (const EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
         EXPECT_EQ(b->CurrentDensity, 1);
         EXPECT_FLOAT_EQ(Disp::ElectrodeArea(*b), area);
         EXPECT_EQ(Disp::FirstShownSegment(*b), 2);

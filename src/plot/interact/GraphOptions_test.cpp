@@ -53,10 +53,10 @@ TEST_F(GraphOptionsTest, EachTechniqueGetsItsDialogAndItsField) {
     // clang-format on
     for (const Case& c : cases) {
         CEcDoc& d = DocWith(c.technique);
-        Disp::SecondChannel(d.m_setup) = c.auxCurrent;
-        Disp::AuxSignalRecording(d.m_setup) = c.auxVoltage;
+        Disp::SecondChannel(d.NextRunParams(SetupWriter::TestBed)) = c.auxCurrent;
+        Disp::AuxSignalRecording(d.NextRunParams(SetupWriter::TestBed)) = c.auxVoltage;
         d.m_nGraphWordB = 0;
-        Disp::DataChoice(d.m_setup) = 0;
+        Disp::DataChoice(d.NextRunParams(SetupWriter::TestBed)) = 0;
         bool ran = false;
         Next(kCaptionGraphOptions, [&](HeadlessDialogHost& h) {
             ran = true;
@@ -81,7 +81,7 @@ TEST_F(GraphOptionsTest, EachTechniqueGetsItsDialogAndItsField) {
 
 TEST_F(GraphOptionsTest, SecondCurrentOfChronoamperometryClearsTheKind) {
     CEcDoc& d = DocWith(4);
-    Disp::SecondChannel(d.m_setup) = 1;
+    Disp::SecondChannel(d.NextRunParams(SetupWriter::TestBed)) = 1;
     d.m_nGraphWordB = 2;
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         h.Select(kIdDataList, 2);
@@ -95,7 +95,7 @@ TEST_F(GraphOptionsTest, SecondCurrentOfChronoamperometryClearsTheKind) {
 TEST_F(GraphOptionsTest, RulesAfterOk) {
     // Segments cut to the sweep count and put in order; LSV alone always shows 1 to 1.
     CEcDoc& cv = DocWith(0);
-    Disp::Segments(cv.m_setup) = 3;
+    Disp::Segments(cv.NextRunParams(SetupWriter::TestBed)) = 3;
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         h.SetText(273, "5");
         h.SetText(274, "2");
@@ -116,7 +116,8 @@ TEST_F(GraphOptionsTest, RulesAfterOk) {
     EXPECT_FLOAT_EQ(Disp::ElectrodeArea(cv.m_setup), 1.0f);
 
     CEcDoc& lsv = DocWith(1);
-    Disp::ElectrodeArea(lsv.m_setup) = std::nanf("");  // a damaged file's area is not taken back as it is
+    Disp::ElectrodeArea(lsv.NextRunParams(SetupWriter::TestBed)) =
+        std::nanf("");  // a damaged file's area is not taken back as it is
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         EXPECT_EQ(h.dialog().Ctl(273).text, "1");
         h.Press(IDOK);
@@ -153,7 +154,7 @@ TEST_F(GraphOptionsTest, RulesAfterOk) {
 
 TEST_F(GraphOptionsTest, SunIntensityZeroShowsOneAndCancelKeepsIt) {
     CEcDoc& d = DocWith(1);
-    Disp::Intensity(d.m_setup) = 0;
+    Disp::Intensity(d.NextRunParams(SetupWriter::TestBed)) = 0;
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         EXPECT_EQ(h.dialog().Ctl(1392).text, "1");
         h.Press(IDCANCEL);
@@ -166,7 +167,8 @@ TEST_F(GraphOptionsTest, FreezeChangeEndsTheZoomAndTheTwoPanelModeEnds) {
     CEcDoc& d = DocWith(0);
     d.m_bZoomed = 1;
     d.m_nDisplayMode = 3;
-    Disp::XLongDivisions(d.m_setup) = Disp::YLongDivisions(d.m_data) = 5;
+    Disp::XLongDivisions(d.NextRunParams(SetupWriter::TestBed)) = Disp::YLongDivisions(d.m_data) =
+        5;
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         h.SetCheck(253, 1);
         h.Press(IDOK);
@@ -198,7 +200,8 @@ TEST_F(GraphOptionsTest, SpecialPlotKeepsItsDisplayWhenOnlyTextsChange) {
     CEcDoc& d = DocWith(0);
     d.m_bSemilogPlot = 1;
     d.m_strDataGraphCaption1 = "semilog title";
-    Disp::DisplayForm(d.m_setup) = 7;  // what the special plot left; a derivation would reset it
+    Disp::DisplayForm(d.NextRunParams(SetupWriter::TestBed)) =
+        7;  // what the special plot left; a derivation would reset it
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         h.SetText(269, "new header");
         h.SetText(260, "user title");
@@ -421,7 +424,8 @@ TEST_F(GraphOptionsTest, DataLeftByATechniqueChangeTakeCurrentDensityAndArea) {
         for (const char* area : {"0.0001", "0.0707", "1000"}) {
             SCOPED_TRACE(testing::Message() << "technique " << tech << ", area " << area);
             CEcDoc& d = DocWith(tech);
-            d.m_setup.TechniqueId = TechniqueId::Ocpt;  // the next run's
+            d.NextRunParams(SetupWriter::TestBed).TechniqueId =
+                TechniqueId::Ocpt;  // the next run's
             d.SetDefaultParameters();
             ASSERT_TRUE(d.HoldsDataOfAnotherRun());
             ASSERT_EQ(d.DataParams().TechniqueId, tech);

@@ -134,7 +134,7 @@ TEST_F(ManualResultsTest, TafelTakesTwoGesturesAndEvaluatesAtTheSecond) {
     CEcDoc& d = SweepDoc(3, 401, [](int i) { return 0.001f * float(i); },
                          [](int i) { return 3e-6f * 0.001f * float(i) - 1e-6f; });
     DocDataSet& set = DataSetOf(d);
-    Disp::DisplayForm(set.m_setup) = Disp::DisplayForm(set.m_data) = 2;
+    Disp::DisplayForm(set.NextRunParams(SetupWriter::TestBed)) = Disp::DisplayForm(set.m_data) = 2;
     set.PrepareDisplayData();
     ShowEveryPoint(d, 401);
     Show(d);
@@ -322,8 +322,8 @@ TEST_F(ManualResultsTest, BaselineOverrideReachesTheDataFromAPlotOfTheDataOrOfIt
         DocFileNames& names = FileNamesOf(d);
         ProcSettingsOf(d).m_bBaselineOverride = 1;
         const float scale = c.area > 0 ? 1 / c.area : 1.0f;
-        set.m_setup.CurrentDensity = c.area > 0;
-        Disp::ElectrodeArea(set.m_setup) = c.area > 0 ? c.area : 1.0f;
+        set.NextRunParams(SetupWriter::TestBed).CurrentDensity = c.area > 0;
+        Disp::ElectrodeArea(set.NextRunParams(SetupWriter::TestBed)) = c.area > 0 ? c.area : 1.0f;
         set.CopySetupToData();
         set.PrepareDisplayData();
         ASSERT_FLOAT_EQ(set.m_pDataY[50], current(50) * scale);
@@ -406,11 +406,14 @@ TEST_F(ManualResultsTest, BaselineOfAThreeSegmentCvSaysWhichPointsItCorrected) {
             SCOPED_TRACE(std::to_string(firstShown) + (override ? " override" : " shown only"));
             CEcDoc& d = SweepDoc(0, n, potential, current);
             DocDataSet& set = DataSetOf(d);
-            set.m_setup.InitE = set.m_setup.HighE = 0.5f, set.m_setup.LowE = -0.5f;
-            set.m_setup.InitPN = 0, set.m_setup.SampleInterval = 0.001f;
-            Disp::Segments(set.m_setup) = 3;
-            Disp::FirstShownSegment(set.m_setup) = firstShown;
-            Disp::LastShownSegment(set.m_setup) = 3;
+            set.NextRunParams(SetupWriter::TestBed).InitE =
+                set.NextRunParams(SetupWriter::TestBed).HighE = 0.5f,
+            set.NextRunParams(SetupWriter::TestBed).LowE = -0.5f;
+            set.NextRunParams(SetupWriter::TestBed).InitPN = 0,
+            set.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f;
+            Disp::Segments(set.NextRunParams(SetupWriter::TestBed)) = 3;
+            Disp::FirstShownSegment(set.NextRunParams(SetupWriter::TestBed)) = firstShown;
+            Disp::LastShownSegment(set.NextRunParams(SetupWriter::TestBed)) = 3;
             set.CopySetupToData();
             set.PrepareDisplayData();
             ProcSettingsOf(d).m_bBaselineOverride = override;

@@ -62,15 +62,17 @@ void DocPlotState::OnGraphicsManualresults(DocDataSet& set, DocRunState& run, Do
     if (TechniqueSets::kSweepModes.Has(id)) {
         // One segment is measured: the first of the chosen range.
         const int last = Disp::LastShownSegment(set.m_setup);
-        Disp::LastShownSegment(set.m_setup) = Disp::FirstShownSegment(set.m_setup);
+        Disp::LastShownSegment(set.NextRunParams(SetupWriter::GraphOptions)) =
+            Disp::FirstShownSegment(set.m_setup);
         set.PrepareDisplayData();
-        Disp::LastShownSegment(set.m_setup) = last;
+        Disp::LastShownSegment(set.NextRunParams(SetupWriter::GraphOptions)) = last;
     } else {
-        if (id == TechniqueId::Ca || id == TechniqueId::Cc) Disp::DisplayForm(set.m_setup) = 1;
+        if (id == TechniqueId::Ca || id == TechniqueId::Cc)
+            Disp::DisplayForm(set.NextRunParams(SetupWriter::GraphOptions)) = 1;
         if (id == TechniqueId::Cp || id == TechniqueId::Psa || id == TechniqueId::CpCurrentRamp ||
             id == TechniqueId::Ocpt || id == TechniqueId::MultiCurrentStep ||
             id == TechniqueId::CpChargeDischarge || id == TechniqueId::Gitt)
-            Disp::DisplayForm(set.m_setup) = 2;
+            Disp::DisplayForm(set.NextRunParams(SetupWriter::GraphOptions)) = 2;
         set.PrepareDisplayData();
     }
     if (Disp::ShownEnd(set.m_data) <= Disp::FirstShownPoint(set.m_data)) {

@@ -42,11 +42,11 @@ TEST_F(ModeTest, ZoomInTogglesAndBringsTheFullRangeBack) {
 
 TEST_F(ModeTest, ManualResultsPreparesOneSegmentAndKeepsTheChosenRange) {
     CEcDoc& d = DocWith(0);
-    Disp::FirstShownSegment(d.m_setup) = 1;
-    Disp::LastShownSegment(d.m_setup) = 1;
+    Disp::FirstShownSegment(d.NextRunParams(SetupWriter::TestBed)) = 1;
+    Disp::LastShownSegment(d.NextRunParams(SetupWriter::TestBed)) = 1;
     d.PrepareDisplayData();
     const int oneFirst = Disp::FirstShownPoint(d.m_data), oneEnd = Disp::ShownEnd(d.m_data);
-    Disp::LastShownSegment(d.m_setup) = 3;
+    Disp::LastShownSegment(d.NextRunParams(SetupWriter::TestBed)) = 3;
     d.PrepareDisplayData();
     ASSERT_GT(Disp::ShownEnd(d.m_data) - Disp::FirstShownPoint(d.m_data), oneEnd - oneFirst);
     d.m_bZoomMode = d.m_bZoomed = 1;
@@ -71,7 +71,7 @@ TEST_F(ModeTest, ManualResultsPreparesOneSegmentAndKeepsTheChosenRange) {
     EXPECT_EQ(frame.statusPanes[0], "");
 
     CEcDoc& ca = DocWith(4);
-    Disp::DisplayForm(ca.m_setup) = 0;
+    Disp::DisplayForm(ca.NextRunParams(SetupWriter::TestBed)) = 0;
     Run(ca, ID_GRAPHICS_MANUALRESULTS);
     EXPECT_EQ(Disp::DisplayForm(ca.m_setup), 1);
 }
@@ -102,7 +102,7 @@ TEST_F(ModeTest, EquationsOpenTheTechniquesTopic) {
                                          {26, 98375}};
     CEcDoc& d = NewDoc();
     for (auto [tech, topic] : cases) {
-        d.m_setup.TechniqueId = tech;
+        d.NextRunParams(SetupWriter::TestBed).TechniqueId = tech;
         Run(d, ID_VIEW_EQUATIONS);
         ASSERT_FALSE(ui->helpCalls.empty());
         EXPECT_EQ(ui->helpCalls.back().second, topic) << tech;

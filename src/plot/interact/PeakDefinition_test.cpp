@@ -31,11 +31,11 @@ TEST(PeakThresholds, ListValuesAndTexts) {
 
 TEST_F(PeakDefinitionTest, ShapeAndRangeGoIntoBothSetsAndRedraw) {
     CEcDoc& fresh = NewDoc();
-    fresh.m_setup.TechniqueId = 0;
+    fresh.NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
     fresh.SetDefaultParameters();
     EXPECT_EQ(fresh.m_setup.PeakShape, 1);  // a new CV document: diffusive
     CEcDoc& d = DocWith(0);
-    d.m_setup.PeakShape = 1;
+    d.NextRunParams(SetupWriter::TestBed).PeakShape = 1;
     Next(kCaptionPeak, [](HeadlessDialogHost& h) {
         EXPECT_EQ(h.dialog().ResourceId(), kDlgPeakGE);
         EXPECT_EQ(h.dialog().Ctl(kIdDiffusive).check, 1);
@@ -49,7 +49,7 @@ TEST_F(PeakDefinitionTest, ShapeAndRangeGoIntoBothSetsAndRedraw) {
     Run(d);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Enter a number between 0.01 and 2."});
     ui->boxes.clear();
-    for (const EcParamBlock* b : {&d.m_setup, &d.m_data}) {
+    for (const EcParamBlock* b : {&d.NextRunParams(SetupWriter::TestBed), &d.m_data}) {
         EXPECT_EQ(b->PeakShape, 2);
         EXPECT_FLOAT_EQ(Disp::PeakSearchRange(*b), 2.0f);
     }
@@ -162,9 +162,9 @@ TEST(PeakDefinitionRecord, DialogByTechnique) {
 
 TEST_F(PeakDefinitionTest, TheDefinitionTravelsWithTheDataFile) {
     CEcDoc& a = DocWith(0);
-    Disp::PeakChoice2(a.m_setup) = 0;  // polarity: reduction
-    Disp::PeakMaxHalfWidth(a.m_setup) = 42;
-    Disp::PeakThreshold(a.m_setup) = 2e-8f;
+    Disp::PeakChoice2(a.NextRunParams(SetupWriter::TestBed)) = 0;  // polarity: reduction
+    Disp::PeakMaxHalfWidth(a.NextRunParams(SetupWriter::TestBed)) = 42;
+    Disp::PeakThreshold(a.NextRunParams(SetupWriter::TestBed)) = 2e-8f;
     Disp::PeakChoice2(a.m_data) = 0;
     Disp::PeakMaxHalfWidth(a.m_data) = 42;
     Disp::PeakThreshold(a.m_data) = 2e-8f;

@@ -33,7 +33,7 @@ TEST_F(PeakParameterOnInstrument, PeakCurrentsGiveTheCellsDiffusionCoefficient) 
     std::vector<std::string> files;
     for (float v : {0.05f, 0.1f, 0.2f, 0.4f}) {
         FreshCell();
-        SetCvFromOxidised(doc->m_setup, -0.15f, 1, v);
+        SetCvFromOxidised(doc->NextRunParams(SetupWriter::TestBed), -0.15f, 1, v);
         doc->Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
         PumpMessages();
         ASSERT_EQ(doc->m_bRunFailed, 0);

@@ -51,7 +51,7 @@ protected:
     static std::unique_ptr<CEcDoc> Scene(const char* scene, int density, float area, int form,
                                          int choice) {
         std::unique_ptr<CEcDoc> d = ViewSceneDocument(scene);
-        EcParamBlock& s = DataSetOf(*d).m_setup;
+        EcParamBlock& s = DataSetOf(*d).NextRunParams(SetupWriter::TestBed);
         s.CurrentDensity = density, Disp::ElectrodeArea(s) = area;
         if (form >= 0) Disp::DisplayForm(s) = form;
         if (choice >= 0) Disp::DataChoice(s) = choice;

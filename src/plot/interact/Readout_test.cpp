@@ -277,7 +277,8 @@ TEST_F(ReadoutTest, MovingOverAFourierSpectrumReadsXAndY) {
     Move({5750, 5750});
     EXPECT_EQ(TextsSince(mark), std::vector<std::string>{"X=1.500e+2  Y=2.000e-3  "});
     // The measured data again (a new derivation without the spectrum): the technique's text.
-    Disp::SpectrumDisplay(set.m_setup) = Disp::SpectrumDisplay(set.m_data) = 0;
+    Disp::SpectrumDisplay(set.NextRunParams(SetupWriter::TestBed)) =
+        Disp::SpectrumDisplay(set.m_data) = 0;
     Disp::DisplayForm(set.m_data) = 0;
     mark = Mark();
     Move({5750, 5760});

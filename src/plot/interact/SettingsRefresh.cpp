@@ -12,7 +12,7 @@ void RefreshPlotSettings(CEcDoc& doc) {
         if (doc.m_setup.PointCount < 1) return;  // nothing recorded: nothing to redraw
         doc.m_nManualResultsMode = 0;
         doc.m_bManualResults = 0;
-        Disp::DisplayForm(doc.m_setup) = doc.m_nGraphWordB;
+        Disp::DisplayForm(doc.NextRunParams(SetupWriter::GraphOptions)) = doc.m_nGraphWordB;
         doc.PrepareDisplayData();
     }
     if (Disp::ShownEnd(doc.m_data) - Disp::FirstShownPoint(doc.m_data) < 1) {

@@ -20,7 +20,7 @@ void Move(bool toDialog, Field& dialogField, Member& member) {
 }
 
 void Exchange(CEcDoc& doc, COptionX& d, int axis, bool toDialog) {
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::GraphOptions);
     const bool x = axis == 1;
     Move(toDialog, d.m_bFreeze, x ? Disp::XFreeze(s) : Disp::YFreeze(s));
     Move(toDialog, d.m_bGrid, x ? g_bXGrid : g_bYGrid);
@@ -64,7 +64,7 @@ void CEcView::OpenAxisOptions(int axis) {
     if (dlg.DoModal() != IDOK) return;
     if (dlg.m_bFreeze != freeze) doc.m_bZoomed = 0;
     Exchange(doc, dlg, axis, false);
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::GraphOptions);
     EcParamBlock& d = doc.m_data;
     Disp::CustomXTitle(d) = Disp::CustomXTitle(s), Disp::CustomYTitle(d) = Disp::CustomYTitle(s);
     Disp::XMin(d) = Disp::XMin(s), Disp::XMax(d) = Disp::XMax(s);

@@ -269,7 +269,8 @@ void CEcView::ModifyPointRelease(DrawContext& dc, int y) {
             ShowMessage(Interact::kDerivedNotOverridden, Interact::kCaptionWarning,
                         MB_OK | MB_ICONWARNING);
         } else {
-            set.m_setup.ProcPointModifying = set.m_data.ProcPointModifying = 1;
+            set.NextRunParams(SetupWriter::DataDescribed).ProcPointModifying =
+                set.m_data.ProcPointModifying = 1;
             float v = Y[i];
             if (set.m_data.TechniqueId == TechniqueId::Impedance) {
                 v = float(std::exp(2.302585 * double(v)));  // the display holds a logarithm

@@ -353,11 +353,11 @@ TEST_F(ViewMouseTest, InsertedTextsAreFoundEditedDeletedAndBoundedToFifty) {
     ASSERT_EQ(set.m_nAnnotationCount, 2);
     EXPECT_NEAR(Word(set.m_annotations[1].words[2]), cv->LogicalToDataX(5300), 1e-6);
     // Another plot kind does not see them.
-    Disp::DisplayForm(set.m_setup) = 7;
+    Disp::DisplayForm(set.NextRunParams(SetupWriter::TestBed)) = 7;
     answer = "";
     DoubleClick({5000, 5000});
     EXPECT_EQ(seen.back().text, "");
-    Disp::DisplayForm(set.m_setup) = set.m_annotations[0].words[0];
+    Disp::DisplayForm(set.NextRunParams(SetupWriter::TestBed)) = set.m_annotations[0].words[0];
     // An emptied text is deleted and the later ones move down.
     DoubleClick({5000, 5000});
     ASSERT_EQ(set.m_nAnnotationCount, 1);
@@ -391,7 +391,8 @@ TEST_F(ViewMouseTest, HandOffsToTheFitAndTheThreeAxisPlot) {
     EXPECT_EQ(engines.m_cvFit->m_bStopRequest, 1);
     engines.m_cvFit->m_bFitting = 0;
 
-    DataSetOf(d).m_setup.TechniqueId = 14, Disp::DisplayForm(DataSetOf(d).m_data) = 14;
+    DataSetOf(d).NextRunParams(SetupWriter::TestBed).TechniqueId = 14,
+    Disp::DisplayForm(DataSetOf(d).m_data) = 14;
     CImpPlot3D& plot = *cv->m_impPlot3D;
     EXPECT_EQ(cv->OnMouseWheel(0, 120, Dev(5000, 5000)), 1);
     EXPECT_EQ(plot.m_bWheelRequest, 1);

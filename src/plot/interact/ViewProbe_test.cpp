@@ -14,12 +14,12 @@ protected:
     // A probe image document (20 x 20 points of a hill) shown with display kind `kind`.
     CEcDoc& ProbeDoc(int kind, int technique = TechniqueId::ProbeImage) {
         CEcDoc& d = NewDoc();
-        d.m_setup.TechniqueId = technique;
+        d.NextRunParams(SetupWriter::TestBed).TechniqueId = technique;
         d.SetDefaultParameters();
-        d.m_setup.IncrDist = 1.0f;
-        d.m_setup.XDistance = 20.0f;
-        d.m_setup.YDistance = 20.0f;
-        d.m_setup.ControlMode = 0;
+        d.NextRunParams(SetupWriter::TestBed).IncrDist = 1.0f;
+        d.NextRunParams(SetupWriter::TestBed).XDistance = 20.0f;
+        d.NextRunParams(SetupWriter::TestBed).YDistance = 20.0f;
+        d.NextRunParams(SetupWriter::TestBed).ControlMode = 0;
         d.m_nGraphWordB = kind;
         d.m_bAutoRange = 1;
         d.SetPathName(Home() + "/image-" + std::to_string(++m_files) + ".bin");

@@ -8,7 +8,7 @@
 
 void CEcView::StepPlotKind(bool forwards) {
     CEcDoc& doc = *m_pDoc;
-    EcParamBlock& s = doc.m_setup;
+    EcParamBlock& s = doc.NextRunParams(SetupWriter::GraphOptions);
     GraphOptionSettings g;
     g.m_iTechnique = s.TechniqueId;
     g.m_bAuxCurrent = Disp::SecondChannel(s);

@@ -32,14 +32,14 @@ protected:
     // A data set of technique `id` with n points: the setup set and the data set agree, as
     // after a run.
     void Technique(int id, int n) {
-        doc.m_setup = EcParamBlock{};
+        doc.NextRunParams(SetupWriter::TestBed) = EcParamBlock{};
         doc.m_nDisplayMode = 0;
-        doc.m_setup.TechniqueId = id;
-        doc.m_setup.PointCount = n;
-        Disp::ElectrodeArea(doc.m_setup) = 1.0f;
-        Disp::QcmF0(doc.m_setup) = 8e6f;
-        Disp::FirstShownSegment(doc.m_setup) = 1;
-        Disp::LastShownSegment(doc.m_setup) = 1;
+        doc.NextRunParams(SetupWriter::TestBed).TechniqueId = id;
+        doc.NextRunParams(SetupWriter::TestBed).PointCount = n;
+        Disp::ElectrodeArea(doc.NextRunParams(SetupWriter::TestBed)) = 1.0f;
+        Disp::QcmF0(doc.NextRunParams(SetupWriter::TestBed)) = 8e6f;
+        Disp::FirstShownSegment(doc.NextRunParams(SetupWriter::TestBed)) = 1;
+        Disp::LastShownSegment(doc.NextRunParams(SetupWriter::TestBed)) = 1;
         Sync();
     }
     void Sync() { doc.m_data = doc.m_setup; }

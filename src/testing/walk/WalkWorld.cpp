@@ -112,11 +112,14 @@ void World::Begin() {
         for (const Entry& e : entries) {
             std::unique_ptr<CEcDoc> scene = ViewSceneDocument(e.scene);
             if (!scene) continue;
-            Disp::ElectrodeArea(scene->m_setup) = Disp::ElectrodeArea(scene->m_data) = e.area;
-            if (e.perArea) scene->m_setup.CurrentDensity = scene->m_data.CurrentDensity = 1;
+            Disp::ElectrodeArea(scene->NextRunParams(SetupWriter::TestBed)) =
+                Disp::ElectrodeArea(scene->m_data) = e.area;
+            if (e.perArea)
+                scene->NextRunParams(SetupWriter::TestBed).CurrentDensity =
+                    scene->m_data.CurrentDensity = 1;
             // The twins a run fills beside the segments and the sample interval, which the
             // parameter dialogs show (a scene sets only the first of each).
-            for (EcParamBlock* b : {&scene->m_setup, &scene->m_data}) {
+            for (EcParamBlock* b : {&scene->NextRunParams(SetupWriter::TestBed), &scene->m_data}) {
                 if (b->SweepSegments2 == 0) b->SweepSegments2 = int32_t(Disp::Segments(*b));
                 if (b->SampleInterval2 == 0) b->SampleInterval2 = b->SampleInterval;
             }
@@ -277,7 +280,7 @@ void World::TakeModelFromData() {
 
 int World::SetUpRun(const Step& s, bool cv) {
     NewDocument();
-    EcParamBlock& p = Doc().m_setup;
+    EcParamBlock& p = Doc().NextRunParams(SetupWriter::TestBed);
     int planned = 0;
     if (cv) {
         const float rates[] = {0.5f, 0.2f, 1.0f};

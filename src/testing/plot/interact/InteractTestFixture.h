@@ -45,11 +45,11 @@ protected:
             return Watch(d);
         }
         CEcDoc& d = NewDoc();
-        d.m_setup.TechniqueId = id;
+        d.NextRunParams(SetupWriter::TestBed).TechniqueId = id;
         d.SetDefaultParameters();
-        d.m_setup.PointCount = n;
-        Disp::FirstShownPoint(d.m_setup) = 0;
-        Disp::ShownEnd(d.m_setup) = n;
+        d.NextRunParams(SetupWriter::TestBed).PointCount = n;
+        Disp::FirstShownPoint(d.NextRunParams(SetupWriter::TestBed)) = 0;
+        Disp::ShownEnd(d.NextRunParams(SetupWriter::TestBed)) = n;
         const long k = StoredValuesPerArray(d.m_setup);
         for (long i = 0; i < k; ++i) {
             d.NewStoredValues().x[size_t(i)] = 0.5f - 0.01f * float(i % n);

@@ -33,12 +33,12 @@ protected:
     CEcDoc& SweepDoc(int id, int n, const std::function<float(int)>& x,
                      const std::function<float(int)>& y) {
         CEcDoc& d = NewDoc();
-        d.m_setup.TechniqueId = id;
+        d.NextRunParams(SetupWriter::TestBed).TechniqueId = id;
         d.SetDefaultParameters();
-        d.m_setup.PointCount = n;
-        Disp::Segments(d.m_setup) = 1;
-        Disp::FirstShownPoint(d.m_setup) = 0;
-        Disp::ShownEnd(d.m_setup) = n;
+        d.NextRunParams(SetupWriter::TestBed).PointCount = n;
+        Disp::Segments(d.NextRunParams(SetupWriter::TestBed)) = 1;
+        Disp::FirstShownPoint(d.NextRunParams(SetupWriter::TestBed)) = 0;
+        Disp::ShownEnd(d.NextRunParams(SetupWriter::TestBed)) = n;
         for (int i = 0; i < n; ++i)
             d.NewStoredValues().x[size_t(i)] = x(i), d.NewStoredValues().y[size_t(i)] = y(i);
         d.CopySetupToData();
