@@ -559,10 +559,12 @@ void World::CheckReopened(const std::string& path, int format, const std::string
     if (!Known(Fault::SaveAsWritesSetupParameters) && m.paramsKnown) {
         RunParams want = m.dataParams, got = ParamsOf(back.m_data);
         // A listing holds the parameters its technique's listing lists (a Tafel's no
-        // sensitivity, an OCPT's no quiet time): those it does not list come back as defaults.
+        // sensitivity, an OCPT's no quiet time, an impedance-potential run's no window): those
+        // it does not list come back as defaults or as its reader derives them.
         static const std::pair<const char*, const char*> kListed[] = {
             {"Sensitivity", "Sensitivity"}, {"QuietTime", "Quiet Time"},
-            {"SampleInterval", "Interval"}, {"ScanRate", "Scan Rate"}, {"PulseWidth", "Pulse Width"}};
+            {"SampleInterval", "Interval"}, {"ScanRate", "Scan Rate"}, {"PulseWidth", "Pulse Width"},
+            {"HighE", "High E"},          {"LowE", "Low E"}};
         const std::string text = format ? FileText(path) : std::string();
         for (const auto& [name, caption] : kListed)
             if (format && text.find(caption) == std::string::npos)

@@ -208,6 +208,9 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::Series, 0, 0, 0}, {Op::CvFit, 0, 0, 0}}},
         {"a CSV of an OCPT or of an overlay's first file keeps the parameters its listing lists",
          {{Op::Open, 12, 0, 0}, {Op::SaveAs, 1, 0, 0}, {Op::Series, 0, 9, 0}, {Op::SaveAs, 1, 0, 0}}},
+        {"a CSV of an impedance-potential run lists Init E and Final E, not the window its reader "
+         "takes from them",
+         {{Op::Open, 16, 0, 0}, {Op::SaveAs, 1, 0, 0}}},
         {"a CV fit of a run stopped early, nearly flat, is not taken for one drawn in another unit",
          {{Op::Open, 0, 0, 0}, {Op::RunCv, 0, 0, 3}, {Op::RunCv, 0, 0, 1}, {Op::CvFit, 0, 0, 0}}},
         {"Graph Options' segments changed in zoom mode derive the display again: a smoothed curve "
