@@ -40,11 +40,13 @@ protected:
         SetDefaultColors();
         SetDefaultFonts();
     }
-    // A scene's document saved as a data file.
-    std::string SaveScene(const std::string& scene) {
+    // A scene's document saved as a data file, in another form where `form` sets one.
+    std::string SaveScene(const std::string& scene,
+                          const std::function<void(CEcDoc&)>& form = {}) {
         std::unique_ptr<CEcDoc> doc = ViewSceneDocument(scene);
         EXPECT_TRUE(doc);
-        const std::string path = Home() + "/" + scene + ".bin";
+        if (form) form(*doc);
+        const std::string path = Home() + "/" + scene + (form ? "-form" : "") + ".bin";
         doc->m_nSaveMode = 1;
         doc->m_strSavePath = path;
         EXPECT_EQ(SaveDataAs(*doc), 1) << scene;
@@ -115,12 +117,23 @@ TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
     }
 }
 
-// A page of Print Multiple Files is the page File/Print makes in a window opened on the file:
-// the same axes (an impedance plane square, a Cottrell time axis from 0), texts and curve.
+// A page of Print Multiple Files is the page File/Print makes in a window opened on the file,
+// from a new window or one showing other data: the same axes (an impedance plane square, a
+// Cottrell time axis from 0), texts and curve; an impedance file shown as the three-axis plot
+// its own spectrum, not the printing window's stored values.
 TEST_F(PrintRecordsTest, EachPageIsWhatFilePrintMakesOfTheFileAlone) {
-    for (const char* scene : {"imp-nyquist", "ca-cottrell", "cv"}) {
-        SCOPED_TRACE(scene);
-        const std::string file = SaveScene(scene);
+    const auto threeAxis = [](CEcDoc& d) {
+        Disp::DisplayForm(d.NextRunParams(SetupWriter::TestBed)) = ImpForm::Interactive3DGraphics;
+        Disp::DisplayForm(d.m_data) = ImpForm::Interactive3DGraphics;
+    };
+    const std::string cvWindowFile = SaveScene("cv");
+    struct Case {
+        const char* scene;
+        std::function<void(CEcDoc&)> form;
+    } cases[] = {{"imp-nyquist", {}}, {"ca-cottrell", {}}, {"cv", {}}, {"imp-nyquist", threeAxis}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + (c.form ? " as the three-axis plot" : ""));
+        const std::string file = SaveScene(c.scene, c.form);
         CEcDoc& own = NewDoc();
         ASSERT_EQ(OnOpenDocument(own, file), 1);
         g_nLastTechnique = own.m_setup.TechniqueId;
@@ -130,42 +143,15 @@ TEST_F(PrintRecordsTest, EachPageIsWhatFilePrintMakesOfTheFileAlone) {
         }
         ASSERT_TRUE(ui->printedPage);
         const std::string printed = DumpPrimitives(*ui->printedPage);
-        const std::vector<std::string> pages = PrintFrom(NewDoc(), {file});
-        ASSERT_EQ(pages.size(), 1u);
-        EXPECT_EQ(pages[0], printed);
-    }
-}
-
-// An impedance file shown as the three-axis plot prints its own spectrum from any window, as
-// File/Print draws it in a window opened on the file (not the window's own stored values).
-TEST_F(PrintRecordsTest, AThreeAxisImpedancePagePrintsTheFilesOwnSpectrum) {
-    std::unique_ptr<CEcDoc> scene = ViewSceneDocument("imp-nyquist");
-    ASSERT_TRUE(scene);
-    Disp::DisplayForm(scene->NextRunParams(SetupWriter::TestBed)) = ImpForm::Interactive3DGraphics;
-    Disp::DisplayForm(scene->m_data) = ImpForm::Interactive3DGraphics;
-    const std::string file = Home() + "/imp-3d.bin";
-    scene->m_nSaveMode = 1;
-    scene->m_strSavePath = file;
-    ASSERT_EQ(SaveDataAs(*scene), 1);
-
-    CEcDoc& own = NewDoc();
-    ASSERT_EQ(OnOpenDocument(own, file), 1);
-    g_nLastTechnique = own.m_setup.TechniqueId;
-    {
-        CEcView view(own);
-        ASSERT_EQ(view.PrintPlot(true), 1);
-    }
-    ASSERT_TRUE(ui->printedPage);
-    const std::string printed = DumpPrimitives(*ui->printedPage);
-    for (const char* window : {"new window", "window of a CV"}) {
-        SCOPED_TRACE(window);
-        CEcDoc& other = NewDoc();
-        if (std::string(window) != "new window") {
-            ASSERT_EQ(OnOpenDocument(other, SaveScene("cv")), 1);
+        for (const bool fromCvWindow : {false, true}) {
+            CEcDoc& window = NewDoc();
+            if (fromCvWindow) {
+                ASSERT_EQ(OnOpenDocument(window, cvWindowFile), 1);
+            }
+            const std::vector<std::string> pages = PrintFrom(window, {file});
+            ASSERT_EQ(pages.size(), 1u);
+            EXPECT_EQ(pages[0], printed) << (fromCvWindow ? "from a CV's window" : "from a new window");
         }
-        const std::vector<std::string> pages = PrintFrom(other, {file});
-        ASSERT_EQ(pages.size(), 1u);
-        EXPECT_EQ(pages[0], printed);
     }
 }
 
