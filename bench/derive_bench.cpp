@@ -65,7 +65,7 @@ void Derive(benchmark::State& state, int id, long n, int form, void (*setup)(EcP
     Fill(d, id, n);
     Disp::DisplayForm(d.NextRunParams(SetupWriter::TestBed)) = form;
     if (setup) setup(d.NextRunParams(SetupWriter::TestBed));
-    d.m_data = d.m_setup;
+    d.DataSetParams(DataSetWriter::TestBed) = d.m_setup;
     for (auto _ : state) {
         d.PrepareDisplayData();
         benchmark::DoNotOptimize(d.m_pDataY[size_t(n / 2)]);

@@ -53,7 +53,8 @@ struct Bed {
             doc.m_pDataX[i] = stored.x[i] = x;
             doc.m_pDataY[i] = stored.y[i] = 1e-6f * std::sin(8 * x);
         }
-        for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::TestBed), &doc.m_data}) {
+        for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::TestBed),
+                                &doc.DataSetParams(DataSetWriter::TestBed)}) {
             b->TechniqueId = 0;
             b->PointCount = int(kPoints);
             Disp::FirstShownPoint(*b) = 0;

@@ -58,9 +58,25 @@ enum class SetupWriter {
     TestBed,        // a test, a benchmark or a review scene building the document it works on
 };
 
+// Who writes the data set (what the display arrays hold), each named for what it is. The
+// folders and files each may be called from are listed in scripts/check-layering.
+enum class DataSetWriter {
+    SetupTaken,    // the setup set taken as the data's: a run's end, a simulation, a retrieval
+    FileOpened,    // a file opened, and the zero-correction file read
+    Simulation,    // a simulation's or a fit's result
+    Processing,    // a processing step (also by mouse) or an analysis plot made from the data
+    Derivation,    // the derivation of the display from the data and the setup set
+    GraphOptions,  // Graph Options, Axis Options, Peak Definition and the display commands
+    MacroLine,     // a macro's setting and switch lines
+    ChannelStore,  // another channel of a run shown from the channel store
+    RecordPage,    // a record's page taking its window's data set, for printing
+    Defaults,      // a new document's defaults, a technique chosen anew
+    TestBed,       // a test, a benchmark or a review scene building the document it works on
+};
+
 struct DocDataSet {
     DocDataSet() = default;
-    // m_setup refers to this set's own block: a copy would read another's.
+    // m_setup and m_data refer to this set's own blocks: a copy would read another's.
     DocDataSet(const DocDataSet&) = delete;
     DocDataSet& operator=(const DocDataSet&) = delete;
     // Result derivation (results/) and the data set's commands (datafile/). View/Data
@@ -105,7 +121,11 @@ struct DocDataSet {
     // folders each writer may be called from).
     const EcParamBlock& m_setup = m_setupParams;
     EcParamBlock& NextRunParams(SetupWriter) { return m_setupParams; }
-    EcParamBlock m_data{};  // what describes the data held
+    // The data set: what describes the data held. Everyone reads it here; it is written only
+    // through DataSetParams, by a writer named for who it is (scripts/check-layering keeps the
+    // folders each writer may be called from).
+    const EcParamBlock& m_data = m_dataSetParams;
+    EcParamBlock& DataSetParams(DataSetWriter) { return m_dataSetParams; }
 
     // The parameters the stored values were made with: the run's, the simulation's, the
     // retrieved run's or the file's. Every file written from the document holds them (with
@@ -239,6 +259,7 @@ struct DocDataSet {
 
 private:
     EcParamBlock m_setupParams{};
+    EcParamBlock m_dataSetParams{};
     EcParamBlock m_dataParams{};
     bool m_bDataParamsWhole = false;
     DocArray m_pAcqX, m_pAcqY;

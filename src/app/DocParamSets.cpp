@@ -76,7 +76,9 @@ void DocSetDefaultParameters(DocDataSet& set, DocRunSettings& run, DocPlotState&
     run.m_bStabCapOn |= words.m_bStabCapOn;
 
     // The data set goes on describing the display arrays of data kept.
-    if (!keep) RefreshDataFromSetup(set.m_setup, set.m_data, run.m_nIrCompMethod);
+    if (!keep)
+        RefreshDataFromSetup(set.m_setup, set.DataSetParams(DataSetWriter::Defaults),
+                             run.m_nIrCompMethod);
     // The window no longer stands for the file its data came from (data kept are now shown
     // apart from the setup set): opening it again reads it into a window of its own.
     set.NewDataWritten();
@@ -90,7 +92,8 @@ void DocSetDefaultParameters(DocDataSet& set, DocRunSettings& run, DocPlotState&
 void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, long points) {
     for (const TextPair& t : kTextPairs) set.*t.data = set.*t.setup;
     set.m_strDataGraphCaption5 = g_strGraphCaption5;
-    CopySetupBlockToData(set.m_setup, set.m_data, run.m_bIrCompAuto, run.m_nIrCompMethod);
+    CopySetupBlockToData(set.m_setup, set.DataSetParams(DataSetWriter::SetupTaken),
+                         run.m_bIrCompAuto, run.m_nIrCompMethod);
     set.TakeDataParams(set.m_data);
     const size_t n = ArrayPoints(set, points);
     CopyArray(set.AcqX(), set.m_pDataX.get(), n);

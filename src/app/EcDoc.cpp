@@ -158,10 +158,12 @@ int CEcDoc::Initialize() {
     m_bShowErrors = 1;
     m_nSimToolbarMode = 0;
     m_bZeroCorrValid = 0;
-    Disp::XFreeze(m_data) = Disp::YFreeze(m_data) = Disp::ZFreeze(m_data) = 0;
+    Disp::XFreeze(DataSetParams(DataSetWriter::Defaults)) =
+        Disp::YFreeze(DataSetParams(DataSetWriter::Defaults)) =
+            Disp::ZFreeze(DataSetParams(DataSetWriter::Defaults)) = 0;
 
     // 7. Technique 0 and its names.
-    setup.TechniqueId = m_data.TechniqueId = 0;
+    setup.TechniqueId = DataSetParams(DataSetWriter::Defaults).TechniqueId = 0;
     {
         std::string shortName, longName;
         if (auto names = TheTechniqueHooks().names)
@@ -171,16 +173,16 @@ int CEcDoc::Initialize() {
     }
 
     // 8. Header words and values of both sets.
-    setup.DataModel = m_data.DataModel = setup.InstrumentModel;
+    setup.DataModel = DataSetParams(DataSetWriter::Defaults).DataModel = setup.InstrumentModel;
     g_nModelLetter = kModelLetter;
-    setup.ModelLetter = m_data.ModelLetter = kModelLetter;
-    setup.FileVersion = m_data.FileVersion = kFileVersion;
+    setup.ModelLetter = DataSetParams(DataSetWriter::Defaults).ModelLetter = kModelLetter;
+    setup.FileVersion = DataSetParams(DataSetWriter::Defaults).FileVersion = kFileVersion;
     Disp::XLongDivisions(setup) = Disp::XShortTicks(setup) = 0;
     Disp::YLongDivisions(setup) = Disp::YShortTicks(setup) = 0;
     m_nMuxChannelWord = m_nMuxChannelWord2 = 0;
-    setup.RdeRate = m_data.RdeRate = 0;
-    m_data.RdeRunOn = 0;
-    for (EcParamBlock* b : {&setup, &m_data}) {
+    setup.RdeRate = DataSetParams(DataSetWriter::Defaults).RdeRate = 0;
+    DataSetParams(DataSetWriter::Defaults).RdeRunOn = 0;
+    for (EcParamBlock* b : {&setup, &DataSetParams(DataSetWriter::Defaults)}) {
         for (const char* name :
              {"PrecondE1", "PrecondE2", "PrecondE3", "PrecondT1", "PrecondT2", "PrecondT3"})
             SetField(*b, name, 0);

@@ -169,7 +169,7 @@ void CEcDoc::LoadChannelParams(int index) {
     m_bZoomed = 0;
     const float sens = float(ChannelSensitivity(c.SensitivityIndex));
     NextRunParams(SetupWriter::ChannelStore).Sensitivity = sens;
-    m_data.Sensitivity = sens;
+    DataSetParams(DataSetWriter::ChannelStore).Sensitivity = sens;
 }
 
 void CEcDoc::OnChannel(int) {

@@ -48,8 +48,10 @@ protected:
         StoreMeasuredCv(doc, in, kernel);
         doc.NextRunParams(SetupWriter::TestBed).InitPN = 0;
         doc.CopySetupToData();
-        Disp::YMin(doc.m_data) = Disp::YMin(doc.NextRunParams(SetupWriter::TestBed)) = -3e-4f;
-        Disp::YMax(doc.m_data) = Disp::YMax(doc.NextRunParams(SetupWriter::TestBed)) = 3e-4f;
+        Disp::YMin(doc.DataSetParams(DataSetWriter::TestBed)) =
+            Disp::YMin(doc.NextRunParams(SetupWriter::TestBed)) = -3e-4f;
+        Disp::YMax(doc.DataSetParams(DataSetWriter::TestBed)) =
+            Disp::YMax(doc.NextRunParams(SetupWriter::TestBed)) = 3e-4f;
         SetOneElectronMechanism(doc, 0, 0.5f);
         // The plot's mapping as the view stores it: 0.5 V at the left edge.
         CCvFitEngine& fit = *doc.m_cvFit;

@@ -123,7 +123,7 @@ float Significant(double v) { return std::fabs(v) < 1e-5 ? 0.0f : float(v); }
 void StoreFitResult(DocCvSimSettings& simSettings, DocDataSet& set, DocPlotState& plot,
                     const CCvFitEngine& fit, long n) {
     plot.m_nDisplayMode = 0;
-    Disp::FittedData(set.m_data) = 1;
+    Disp::FittedData(set.DataSetParams(DataSetWriter::Simulation)) = 1;
     Disp::FittedData(set.NextRunParams(SetupWriter::DataDescribed)) = 1;
     set.m_fitError = set.m_cvFitError = float(fit.m_bestError);
     const int R = std::clamp(fit.m_nReactions, 0, 13);
@@ -212,7 +212,7 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotSta
     }
     LoadMechanism(*this, fit);
     Disp::FittedData(set.NextRunParams(SetupWriter::DataDescribed)) = Disp::FittedData(set.m_data);
-    Disp::FittedData(set.m_data) = 0;
+    Disp::FittedData(set.DataSetParams(DataSetWriter::Simulation)) = 0;
     // The shown second curve is kept in stored units while the fit draws its own.
     const float scale = ShownQuantityOf(set.m_data).area.SignalFactor();
     float* const storedY = set.ValuesBesideData().y;
@@ -230,7 +230,8 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotSta
     if (set.m_fitResult) {
         StoreFitResult(*this, set, plot, fit, n);
     } else {
-        Disp::FittedData(set.m_data) = Disp::FittedData(set.m_setup);
+        Disp::FittedData(set.DataSetParams(DataSetWriter::Simulation)) =
+            Disp::FittedData(set.m_setup);
         for (long i = n; i < 2 * n; ++i) set.m_pDataY[size_t(i)] = set.AcqY()[size_t(i)] * scale;
     }
     PublishCvFitResults(plot, set, engines);

@@ -97,7 +97,7 @@ double LargestCurrent(const CEcDoc& doc) {
 TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     CEcDoc& doc = ReversibleE();
     Disp::SmoothingHistory(doc.NextRunParams(SetupWriter::TestBed)) = 1;
-    doc.m_data.SourceExperiment = 1;
+    doc.DataSetParams(DataSetWriter::TestBed).SourceExperiment = 1;
     ShowDataStatus(doc, "Run ended early.");
 
     OnSimCvsimulate(doc);
@@ -254,8 +254,10 @@ TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) 
     const std::string path = Home() + "/measured.bin";
     doc.SetTitle("measured.bin");
     doc.SetPathName(path);
-    doc.m_data.SourceExperiment = doc.NextRunParams(SetupWriter::TestBed).SourceExperiment = 1;
-    doc.NextRunParams(SetupWriter::TestBed).PointCount = doc.m_data.PointCount = 100;
+    doc.DataSetParams(DataSetWriter::TestBed).SourceExperiment =
+        doc.NextRunParams(SetupWriter::TestBed).SourceExperiment = 1;
+    doc.NextRunParams(SetupWriter::TestBed).PointCount =
+        doc.DataSetParams(DataSetWriter::TestBed).PointCount = 100;
     for (size_t i = 0; i < 200; ++i)
         doc.m_pDataX[i] = doc.NewStoredValues().x[i] = 0.3f - 0.001f * float(i % 100);
     doc.m_fitResult = 1;
@@ -264,7 +266,8 @@ TEST_F(RunCvSimulationTest, ASimulationOnAMeasuredWindowSaysSoAndForgetsTheFit) 
     doc.m_nSimMechCount2 = 1;
     const std::string line = "A+e=B";
     std::copy(line.begin(), line.end(), doc.m_nSimMatrix);
-    Disp::FittedData(doc.m_data) = Disp::FittedData(doc.NextRunParams(SetupWriter::TestBed)) = 1;
+    Disp::FittedData(doc.DataSetParams(DataSetWriter::TestBed)) =
+        Disp::FittedData(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     doc.Call(&DocCvSimSettings::PublishCvFitResults);
     doc.UpdateAllViews();
     DrainPostedCalls();
@@ -527,7 +530,8 @@ TEST_F(RunCvSimulationTest, RefusedRunsKeepTheDataSet) {
         doc.NextRunParams(SetupWriter::TestBed).LowE = c.lowE;
         doc.NextRunParams(SetupWriter::TestBed).FinalE = c.finalE;
         doc.m_nSimSystem = c.system;
-        doc.NextRunParams(SetupWriter::TestBed).PointCount = doc.m_data.PointCount = 7;
+        doc.NextRunParams(SetupWriter::TestBed).PointCount =
+            doc.DataSetParams(DataSetWriter::TestBed).PointCount = 7;
         doc.NewStoredValues().y[3] = 0.25f;
         doc.m_nDisplayMode = 3;
         CvKernel::FailAllocationForTests(c.noMemory);

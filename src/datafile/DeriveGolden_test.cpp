@@ -134,7 +134,7 @@ protected:
         default: break;
         }
         s.PointCount = n;
-        doc.m_data = s;
+        doc.DataSetParams(DataSetWriter::TestBed) = s;
     }
 
     std::string Dump(const char* name, int first, int end, int mode, const float* x,

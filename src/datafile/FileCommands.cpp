@@ -265,9 +265,10 @@ void FileArrays::MoveInto(CEcDoc& doc, size_t nx, size_t ny) {
 
 void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
     for (const ParamField* f : DataParamFields())
-        std::memcpy(reinterpret_cast<char*>(&doc.m_data) + f->offset,
-                    reinterpret_cast<const char*>(&rec.m_data) + f->offset, 4);
-    doc.m_data.FileVersion = DataFileLayout::kVersion;
+        std::memcpy(
+            reinterpret_cast<char*>(&doc.DataSetParams(DataSetWriter::FileOpened)) + f->offset,
+            reinterpret_cast<const char*>(&rec.m_data) + f->offset, 4);
+    doc.DataSetParams(DataSetWriter::FileOpened).FileVersion = DataFileLayout::kVersion;
     // A file read into arrays of its own has them in the document already (LoadBinaryData).
     if (!rec.m_pInto) {
         FillArray(doc.m_pDataX, rec.m_rawX, doc.m_nCapacity);
@@ -345,8 +346,8 @@ void CommitRecord(CEcDoc& doc, CDataFile& rec, const std::string& path) {
     snap.m_iSensitivity = doc.m_data.SensitivityIndex;
     snap.m_fSensitivity = doc.m_data.Sensitivity;
     snap.SnapSensitivity();
-    doc.m_data.SensitivityIndex = snap.m_iSensitivity;
-    doc.m_data.Sensitivity = snap.m_fSensitivity;
+    doc.DataSetParams(DataSetWriter::FileOpened).SensitivityIndex = snap.m_iSensitivity;
+    doc.DataSetParams(DataSetWriter::FileOpened).Sensitivity = snap.m_fSensitivity;
 
     // The four arrays were all filled from the record above, so the setup arrays already
     // equal the data arrays: copying them again would write every page of the capacity

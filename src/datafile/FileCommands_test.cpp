@@ -1544,7 +1544,7 @@ TEST_F(FileCommandsTest, CompactXyFiles) {
 TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
     CEcDoc& d = DocWith(0, 30);
     d.CopySetupToData();
-    EcParamBlock& p = d.m_data;
+    EcParamBlock& p = d.DataSetParams(DataSetWriter::TestBed);
     struct FloatCase {
         float* source;
         float CListData::* member;
@@ -1704,10 +1704,14 @@ TEST_F(FileCommandsTest, AProbeImageIsListedFromTheDocumentAndNeverSaved) {
     CEcDoc& d = DocWith(0, 0);
     d.CopySetupToData();
     const std::string plain = Home() + "/plain.bin", imaged = Home() + "/imaged.bin";
-    d.m_data.TechniqueId = TechniqueId::ProbeImage;
-    d.m_data.PointCount = 0;
-    d.m_data.ControlMode = 0, d.m_data.LongMove = 0, Disp::SecondChannel(d.m_data) = 0;
-    d.m_data.XDistance = 1, d.m_data.YDistance = -1, d.m_data.IncrDist = 0.5f;
+    d.DataSetParams(DataSetWriter::TestBed).TechniqueId = TechniqueId::ProbeImage;
+    d.DataSetParams(DataSetWriter::TestBed).PointCount = 0;
+    d.DataSetParams(DataSetWriter::TestBed).ControlMode = 0,
+    d.DataSetParams(DataSetWriter::TestBed).LongMove = 0,
+    Disp::SecondChannel(d.DataSetParams(DataSetWriter::TestBed)) = 0;
+    d.DataSetParams(DataSetWriter::TestBed).XDistance = 1,
+    d.DataSetParams(DataSetWriter::TestBed).YDistance = -1,
+    d.DataSetParams(DataSetWriter::TestBed).IncrDist = 0.5f;
     d.CopyDataToSetup();  // the image's parameters are the data's own
     ASSERT_EQ(Save(d, plain), 1);
     // A 2 x 2 image of currents, cells iy * 512 + ix.

@@ -133,7 +133,7 @@ TEST_F(RetrieveTest, CommandOnTheDocument) {
     const std::string path = RunLogPath();
     auto write = [&](const std::vector<uint8_t>& b) { WriteFileAtomically(path, b.data(), b.size()); };
     // Five unsaved points and Cancel: nothing changes.
-    d.m_data.PointCount = 5;
+    d.DataSetParams(DataSetWriter::TestBed).PointCount = 5;
     d.m_bDataSaved = 0;
     write(Log(0, Records(8, 2)));
     ui->boxes.clear();

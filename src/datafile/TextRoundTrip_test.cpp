@@ -425,7 +425,8 @@ TEST_F(TextRoundTripTest, TheGoldenListingsOpenWithTheResultsTheyList) {
 TEST_F(TextRoundTripTest, ACvFitIsNotReadFromTextAndOpeningSaysSo) {
     CEcDoc& a = NewDoc();
     MakeRun(a, TechniqueId::Cv, 3);
-    Disp::FittedData(a.NextRunParams(SetupWriter::TestBed)) = Disp::FittedData(a.m_data) = 1;
+    Disp::FittedData(a.NextRunParams(SetupWriter::TestBed)) =
+        Disp::FittedData(a.DataSetParams(DataSetWriter::TestBed)) = 1;
     a.m_nSimMechCount2 = 1;
     a.m_fitKfKo[0] = 0.025f;
     const long n = a.m_data.PointCount;

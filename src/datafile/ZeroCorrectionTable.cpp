@@ -16,7 +16,7 @@ void DocDataSet::LoadZeroCorrectionTable() {
         int stored = 0;
         if (FillZeroTables(file.m_data.TechniqueId, file.m_data.PointCount, file.m_rawY,
                            m_pZeroTable3.get(), m_pZeroTable4.get(), stored))
-            m_data.PointCount = stored;
+            DataSetParams(DataSetWriter::FileOpened).PointCount = stored;
     }
     m_bZeroFileLoaded = 1;
     m_bZeroFileFound = 1;

@@ -35,7 +35,7 @@ void FinishAnalysisPlot(const AnalysisPlotParts& doc, const CLineDialog& dlg, in
     set.m_strHeader = dlg.m_strHeader;
     set.m_strGraphCaption1 = dlg.m_strXTitle, set.m_strGraphCaption2 = dlg.m_strXUnit;
     set.m_strGraphCaption3 = dlg.m_strYTitle, set.m_strGraphCaption4 = dlg.m_strYUnit;
-    set.m_data.SetWholeCurve(dlg.m_nPoints);
+    set.DataSetParams(DataSetWriter::Processing).SetWholeCurve(dlg.m_nPoints);
     doc.plot.ClearResultMarkers();
     doc.plot.m_bXYPlot = 1;
     modeFlag = 1;

@@ -196,12 +196,12 @@ void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& p
     std::memcpy(proc.m_pY, set.AcqY(), size_t(N) * sizeof(float));
     proc.FourierSpectrum(0, int(N));
     const long M = std::min<long>(proc.m_nPoints, set.Capacity());
-    set.m_data.PointCount = int(M);
-    Disp::FirstShownPoint(set.m_data) = 0;
-    Disp::ShownEnd(set.m_data) = int(Derive::SpectrumShownEnd(M));
-    Disp::FourierXScale(set.m_data) = m_nFourierXScale;
-    Disp::FourierYScale(set.m_data) = m_nFourierYScale;
-    Disp::FourierExpression(set.m_data) = m_nFourierExpression;
+    set.DataSetParams(DataSetWriter::Processing).PointCount = int(M);
+    Disp::FirstShownPoint(set.DataSetParams(DataSetWriter::Processing)) = 0;
+    Disp::ShownEnd(set.DataSetParams(DataSetWriter::Processing)) = int(Derive::SpectrumShownEnd(M));
+    Disp::FourierXScale(set.DataSetParams(DataSetWriter::Processing)) = m_nFourierXScale;
+    Disp::FourierYScale(set.DataSetParams(DataSetWriter::Processing)) = m_nFourierYScale;
+    Disp::FourierExpression(set.DataSetParams(DataSetWriter::Processing)) = m_nFourierExpression;
     std::memcpy(set.m_pDataX.get(), proc.m_pX, size_t(M) * sizeof(float));
     long written = M;
     if (m_nFourierExpression == 0 && M <= 0x8000) written = std::min<long>(3 * M, set.Capacity());
@@ -221,6 +221,6 @@ void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& p
     plot.m_bSpectrumOneShot = 1;
     plot.m_bSpectrumOverride = m_bFourierOverride;
     Disp::SpectrumDisplay(set.NextRunParams(SetupWriter::DataDescribed)) =
-        Disp::SpectrumDisplay(set.m_data) = 1;
+        Disp::SpectrumDisplay(set.DataSetParams(DataSetWriter::Processing)) = 1;
     ShowResult(doc);
 }

@@ -191,8 +191,8 @@ void OnDataprocBaselinefittingsubtraction(CEcDoc& doc) {
                 ++written;
             }
         }
-        Disp::FirstShownPoint(doc.m_data) = first;
-        Disp::ShownEnd(doc.m_data) = end + written;
+        Disp::FirstShownPoint(doc.DataSetParams(DataSetWriter::Processing)) = first;
+        Disp::ShownEnd(doc.DataSetParams(DataSetWriter::Processing)) = end + written;
     } else if (dlg.m_viewDifference) {
         DeriveUnstored(
             doc,
@@ -207,7 +207,8 @@ void OnDataprocBaselinefittingsubtraction(CEcDoc& doc) {
             stored[i] = doc.m_nBaselineAction == 1 ? stored[i] - b[i - first] : b[i - first];
         derive();
         // The stored data changed: ask before they are lost.
-        doc.NextRunParams(SetupWriter::DataDescribed).ProcBaseline = doc.m_data.ProcBaseline = 1;
+        doc.NextRunParams(SetupWriter::DataDescribed).ProcBaseline =
+            doc.DataSetParams(DataSetWriter::Processing).ProcBaseline = 1;
         MarkUnsaved(doc, kTitleBaseline);
         // A sweep shows and corrects one segment: say which points the stored data changed in.
         ShowDataStatus(doc, CorrectedPointsText(kBaseCorr, doc, first, end, true));

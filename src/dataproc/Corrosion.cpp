@@ -375,9 +375,9 @@ void DocAnalysis::OnAnalysisSpecialanalysis(DocDataSet& set, DocPlotState& plot,
     m_fLinearPolarizationR = dlg.m_fPolarR, m_fCorrosionCurrent = dlg.m_fCorrCurrent;
     m_fCorrRateMilYear = dlg.m_fRateMil, m_fCorrRateAngsMin = dlg.m_fRateAngstrom;
     m_fCorrRateGramHour = dlg.m_fRateGram;
-    Disp::FirstShownPoint(set.m_data) = dlg.m_iSegStart;
-    Disp::ShownEnd(set.m_data) = dlg.m_iSegEnd;
-    set.m_data.PointCount = dlg.m_iSegEnd - dlg.m_iSegStart;
+    Disp::FirstShownPoint(set.DataSetParams(DataSetWriter::Processing)) = dlg.m_iSegStart;
+    Disp::ShownEnd(set.DataSetParams(DataSetWriter::Processing)) = dlg.m_iSegEnd;
+    set.DataSetParams(DataSetWriter::Processing).PointCount = dlg.m_iSegEnd - dlg.m_iSegStart;
     plot.ClearResultMarkers();
     m_bCorrosionResults = 1;
     views.UpdateAllViews();

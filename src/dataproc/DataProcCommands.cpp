@@ -173,14 +173,14 @@ void Finish(const Parts& doc, bool override, const char* title,
         MarkUnsaved(doc, title);
         if (setHistory) {
             setHistory(doc.set.NextRunParams(SetupWriter::DataDescribed));
-            setHistory(doc.set.m_data);
+            setHistory(doc.set.DataSetParams(DataSetWriter::Processing));
         }
         doc.set.PrepareDisplayData();
     } else {
         DeriveUnstored(doc.set, x, y);
         // The display holds the result: the data set says so, and the plot's titles, units
         // and results follow it until the stored values are shown again.
-        if (setHistory) setHistory(doc.set.m_data);
+        if (setHistory) setHistory(doc.set.DataSetParams(DataSetWriter::Processing));
     }
     ShowResult(doc);
 }

@@ -120,7 +120,7 @@ TEST_F(DataProcCommandsTest, SemiDerivativeWithoutAnIntervalIsRefused) {
 TEST_F(DataProcCommandsTest, InterpolationRefusedBeforeAnythingChanges) {
     CEcDoc& d = ChronoDoc(1000, false);
     d.NextRunParams(SetupWriter::TestBed).PointCount = d.Capacity() / 3;
-    d.m_data.PointCount = 17;
+    d.DataSetParams(DataSetWriter::TestBed).PointCount = 17;
     Answer("Interpolation", [](HeadlessDialogHost& h) { h.Select(1004, 2); });  // x8
     ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_INTERPOLATION));
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Too many data points for interpolation."});

@@ -48,7 +48,7 @@ void DocProcSettings::OnDataprocDatapointremoving(DocDataSet& set, DocPlotState&
     dlg.m_override = m_bRemoveOverride;
     if (dlg.DoModal() != IDOK) return;
     const long N = std::max(set.m_setup.PointCount, 0);
-    set.m_data.PointCount = int(N);
+    set.DataSetParams(DataSetWriter::Processing).PointCount = int(N);
     m_bRemoveOverride = dlg.m_override;
     const long F = dlg.m_beginning, B = dlg.m_ending;
     if (F == 0 && B == 0) return;
@@ -68,9 +68,10 @@ void DocProcSettings::OnDataprocDatapointremoving(DocDataSet& set, DocPlotState&
         if (F > 0) n = CutSignals(stored.x, stored.y, n, signals, xSignals, F, 0);
         if (B > 0) n = CutSignals(stored.x, stored.y, n, signals, xSignals, 0, B);
         EcParamBlock& setup = set.NextRunParams(SetupWriter::DataDescribed);
-        setup.PointCount = set.m_data.PointCount = int(n);
+        setup.PointCount = set.DataSetParams(DataSetWriter::Processing).PointCount = int(n);
         Disp::ShownEnd(setup) = RangeEndFor(id, display, n);
-        setup.ProcPointRemoving = set.m_data.ProcPointRemoving = 1;
+        setup.ProcPointRemoving = set.DataSetParams(DataSetWriter::Processing).ProcPointRemoving =
+            1;
         MarkUnsaved(doc, kTitleRemoving);
         plot.ClearResultMarkers();
         set.PrepareDisplayData();
@@ -80,8 +81,8 @@ void DocProcSettings::OnDataprocDatapointremoving(DocDataSet& set, DocPlotState&
     long n = N;
     if (F > 0) n = CutSignals(set.m_pDataX.get(), set.m_pDataY.get(), n, signals, xSignals, F, 0);
     if (B > 0) n = CutSignals(set.m_pDataX.get(), set.m_pDataY.get(), n, signals, xSignals, 0, B);
-    set.m_data.PointCount = int(n);
-    Disp::ShownEnd(set.m_data) = RangeEndFor(id, display, n);
+    set.DataSetParams(DataSetWriter::Processing).PointCount = int(n);
+    Disp::ShownEnd(set.DataSetParams(DataSetWriter::Processing)) = RangeEndFor(id, display, n);
     plot.ClearResultMarkers();
     views.UpdateAllViews();
 }
@@ -103,11 +104,13 @@ void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState
         choice = int(Disp::Segments(set.DataParams()));
     m_nModifyChoice = choice;
     const long N = std::clamp<long>(set.m_setup.PointCount, 0, set.Capacity());
-    set.m_data.TechniqueId = id;
-    Disp::DisplayForm(set.m_data) = 0;
-    Disp::DataChoice(set.m_data) = 0;
-    set.m_data.CurrentDensity = 0;  // the stored values are shown, in their own unit
-    Disp::FirstShownSegment(set.m_data) = Disp::LastShownSegment(set.m_data) = choice;
+    set.DataSetParams(DataSetWriter::Processing).TechniqueId = id;
+    Disp::DisplayForm(set.DataSetParams(DataSetWriter::Processing)) = 0;
+    Disp::DataChoice(set.DataSetParams(DataSetWriter::Processing)) = 0;
+    // The stored values are shown, in their own unit.
+    set.DataSetParams(DataSetWriter::Processing).CurrentDensity = 0;
+    Disp::FirstShownSegment(set.DataSetParams(DataSetWriter::Processing)) =
+        Disp::LastShownSegment(set.DataSetParams(DataSetWriter::Processing)) = choice;
     long first = 0, end = N;
     const long copy = std::min<long>(N * StoredSignals(id), set.Capacity());
     std::memcpy(set.m_pDataX.get(), set.AcqX(), size_t(copy) * sizeof(float));
@@ -117,7 +120,7 @@ void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState
     switch (id) {
     case TechniqueId::Be:
         if (choice == 1) first = N, end = 2 * N;
-        Disp::DisplayForm(set.m_data) = choice;
+        Disp::DisplayForm(set.DataSetParams(DataSetWriter::Processing)) = choice;
         break;
     case TechniqueId::Impedance: {
         // Logarithms of the real or the negated imaginary part against log frequency.
@@ -128,25 +131,26 @@ void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState
             set.m_pDataY[base + i] = v > 0 ? std::log10(v) : -3.0f;
         }
         first = base, end = base + N;
-        Disp::DisplayForm(set.m_data) = choice == 1 ? 51 : 50;
+        Disp::DisplayForm(set.DataSetParams(DataSetWriter::Processing)) = choice == 1 ? 51 : 50;
         break;
     }
     case TechniqueId::ImpedanceTime: case TechniqueId::ImpedancePotential:
         if (choice == 1) first = N, end = 2 * N;
-        Disp::DisplayForm(set.m_data) = choice == 1 ? 51 : 50;
+        Disp::DisplayForm(set.DataSetParams(DataSetWriter::Processing)) = choice == 1 ? 51 : 50;
         break;
     default:
         if (TechniqueSets::kSweepModes.Has(id)) {
             set.SelectSegmentRange(choice, choice);
             first = Disp::FirstShownPoint(set.m_setup), end = Disp::ShownEnd(set.m_setup);
-            Disp::DisplayForm(set.m_data) = id == TechniqueId::Tafel ? 1 : 0;
+            Disp::DisplayForm(set.DataSetParams(DataSetWriter::Processing)) =
+                id == TechniqueId::Tafel ? 1 : 0;
         } else if (TechniqueSets::kThreeSections.Has(id)) {
             if (choice == 1 || choice == 2) first = choice * N, end = (choice + 1) * N;
         }
         break;
     }
-    Disp::FirstShownPoint(set.m_data) = int(first);
-    Disp::ShownEnd(set.m_data) = int(end);
+    Disp::FirstShownPoint(set.DataSetParams(DataSetWriter::Processing)) = int(first);
+    Disp::ShownEnd(set.DataSetParams(DataSetWriter::Processing)) = int(end);
     plot.m_nMarkState1 = 0;  // mouse baseline
     plot.m_bZoomMode = 0;
     plot.m_nManualResultsMode = 0;

@@ -716,10 +716,10 @@ TEST_F(ShownUnitsTest, AChainOfStepsIsTitledByWhatItMadeAlsoAfterSavingAndOpenin
                 ASSERT_TRUE(d.Commands().Invoke(ID_FILE_SAVE_AS)) << ext;
                 CEcDoc& e = NewDoc();
                 ASSERT_EQ(OnOpenDocument(e, path), 1) << ext;
-                e.NextRunParams(SetupWriter::TestBed).CurrentDensity = e.m_data.CurrentDensity =
-                    density;
+                e.NextRunParams(SetupWriter::TestBed).CurrentDensity =
+                    e.DataSetParams(DataSetWriter::TestBed).CurrentDensity = density;
                 Disp::ElectrodeArea(e.NextRunParams(SetupWriter::TestBed)) =
-                    Disp::ElectrodeArea(e.m_data) = kArea;
+                    Disp::ElectrodeArea(e.DataSetParams(DataSetWriter::TestBed)) = kArea;
                 e.PrepareDisplayData();
                 EXPECT_EQ(SignalCaption(Listing(e)), expected) << ext;
                 EXPECT_TRUE(Titled(Paint(e), expected)) << ext;

@@ -183,7 +183,7 @@ void OnDataprocInterpolation(CEcDoc& doc) {
     if (!Ready(proc)) return;
     WaitCursor();
     const long M = N * f;
-    doc.m_data.PointCount = int(M);
+    doc.DataSetParams(DataSetWriter::Processing).PointCount = int(M);
     const float* acqX = doc.AcqX();
     const float* acqY = doc.AcqY();
     float* dataX = doc.m_pDataX.get();
@@ -196,7 +196,8 @@ void OnDataprocInterpolation(CEcDoc& doc) {
     const float dX = acqX[1] - acqX[0];
     // The sweep the data were measured with, never the next run's.
     const EcParamBlock& measured = doc.DataParams();
-    doc.m_data.SampleInterval = measured.SampleInterval / float(f);
+    doc.DataSetParams(DataSetWriter::Processing).SampleInterval =
+        measured.SampleInterval / float(f);
     if (TechniqueSets::kSegmentProcessing.Has(id)) {
         // The potential axis of a sweep, generated again and reflected at the vertices.
         const float high = measured.HighE, low = measured.LowE, step = std::fabs(dX / float(f));
@@ -212,13 +213,14 @@ void OnDataprocInterpolation(CEcDoc& doc) {
         for (long q = 0; q < M; ++q) dataX[q] = acqX[q / f] + float(q % f) * dX / float(f);
         for (int b = 1; b < blocks; ++b) std::memcpy(dataX + b * M, dataX, size_t(M) * sizeof(float));
     }
-    Disp::FirstShownPoint(doc.m_data) = 0;
-    Disp::ShownEnd(doc.m_data) = int(id == TechniqueId::Swv ? 3 * M : M);
+    Disp::FirstShownPoint(doc.DataSetParams(DataSetWriter::Processing)) = 0;
+    Disp::ShownEnd(doc.DataSetParams(DataSetWriter::Processing)) =
+        int(id == TechniqueId::Swv ? 3 * M : M);
     doc.ClearResultMarkers();
     if (doc.m_bInterpOverride) {
         doc.CopyDataToSetup();
         doc.NextRunParams(SetupWriter::DataDescribed).ProcInterpolation =
-            doc.m_data.ProcInterpolation = 1;
+            doc.DataSetParams(DataSetWriter::Processing).ProcInterpolation = 1;
         MarkUnsaved(doc, kTitleInterpolation);
         doc.PrepareDisplayData();
     } else {

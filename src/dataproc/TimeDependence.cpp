@@ -272,7 +272,7 @@ void DocAnalysis::OnAnalysisTimedependence(DocDataSet& set, DocPlotState& plotSt
                                                       : "Concentration";
     if (!dlg.m_strYUnit.empty()) set.m_strGraphCaption4 = dlg.m_strYUnit;
     else if (current) set.m_strGraphCaption4 = "A";
-    set.m_data.SetWholeCurve(n);
+    set.DataSetParams(DataSetWriter::Processing).SetWholeCurve(n);
     plotState.m_bXYPlotFit = 0;
     plotState.ClearResultMarkers();
     m_strDataNameSaved = names.m_strDataName;  // the paint puts it back after the plot

@@ -72,7 +72,8 @@ protected:
             doc->NewStoredValues().y[size_t(i)] = s.re[size_t(i)];
             doc->NewStoredValues().y[size_t(n + i)] = s.im[size_t(i)];
         }
-        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
+                                &doc->DataSetParams(DataSetWriter::TestBed)}) {
             b->TechniqueId = 14;
             b->PointCount = n;
             b->HighFreq = s.f.front();

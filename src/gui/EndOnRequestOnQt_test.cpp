@@ -96,7 +96,7 @@ TEST_F(EndOnRequestOnQt, ACommandInABoxFinishesBeforeTheWindowCloses) {
         {"Save As into a missing folder",
          [&] {
              CEcDoc& doc = *win->ActiveDocument();
-             doc.m_data.PointCount = 3;
+             doc.DataSetParams(DataSetWriter::TestBed).PointCount = 3;
              doc.NextRunParams(SetupWriter::TestBed) = doc.m_data;
              ui->QueueFileSave(FileAnswer{true, {home + "/missing/x.bin"}, 1});
              win->Dispatch(AppIds::ID_FILE_SAVE_AS);

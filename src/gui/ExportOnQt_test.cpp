@@ -38,7 +38,7 @@ protected:
     // A CV of two segments in the document's data set.
     void CvDocument(CEcDoc& doc) {
         const int n = 200;
-        EcParamBlock& d = doc.m_data;
+        EcParamBlock& d = doc.DataSetParams(DataSetWriter::TestBed);
         d.TechniqueId = 0, d.PointCount = n, Disp::Segments(d) = 2, d.InitPN = 1;
         d.InitE = 0, d.HighE = 0.5f, d.LowE = -0.5f, d.SampleInterval = 0.005f, d.ScanRate = 0.1f;
         for (int i = 0; i < n; ++i) {

@@ -92,8 +92,8 @@ TEST_F(ImpedanceRunOnQt, ScanFromTheControlMenuMatchesTheCircuit) {
     ASSERT_TRUE(win->grab().save(QString::fromStdString(EvidencePath("imp-run-main-window.png"))));
     // The Nyquist choice: one form on the present page (the Bode form had asked for two
     // quantities, and derivation does not take that back).
-    Disp::DisplayForm(doc->NextRunParams(SetupWriter::TestBed)) = Disp::DisplayForm(doc->m_data) =
-        0;
+    Disp::DisplayForm(doc->NextRunParams(SetupWriter::TestBed)) =
+        Disp::DisplayForm(doc->DataSetParams(DataSetWriter::TestBed)) = 0;
     doc->m_nDisplayMode = 0;
     doc->PrepareDisplayData();
     doc->UpdateAllViews();

@@ -44,7 +44,8 @@ protected:
         if (Disp::ShownEnd(d.m_data) <= Disp::FirstShownPoint(d.m_data)) {
             std::copy(d.AcqX(), d.AcqX() + 601, d.m_pDataX.get());
             std::copy(d.AcqY(), d.AcqY() + 601, d.m_pDataY.get());
-            Disp::FirstShownPoint(d.m_data) = 0, Disp::ShownEnd(d.m_data) = 601;
+            Disp::FirstShownPoint(d.DataSetParams(DataSetWriter::TestBed)) = 0,
+            Disp::ShownEnd(d.DataSetParams(DataSetWriter::TestBed)) = 601;
         }
     }
     void Open() {
@@ -163,7 +164,7 @@ TEST_F(PlotInteractOnQt, MouseWorkOnACvPlot) {
     Settle();
 
     // A manual Gaussian measurement across the peak.
-    doc->m_data.PeakShape = 0;
+    doc->DataSetParams(DataSetWriter::TestBed).PeakShape = 0;
     doc->m_nManualResultsMode = 1;
     // The baseline just above zero, inside the plot whichever way the current axis runs.
     const QPoint a = At(0.15f, 0.05e-6f), b = At(0.45f, 0.05e-6f);
@@ -252,7 +253,8 @@ TEST_F(PlotInteractOnQt, ContextMenuInTheAxisBand) {
 
 TEST_F(PlotInteractOnQt, KeysAndWheelOnTheThreeAxisPlotAndDuringAFit) {
     Open();
-    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14, Disp::DisplayForm(doc->m_data) = 14;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14,
+    Disp::DisplayForm(doc->DataSetParams(DataSetWriter::TestBed)) = 14;
     CImpPlot3D& plot = *view->m_impPlot3D;
     Key(Qt::Key_8, Qt::KeypadModifier);
     EXPECT_EQ(plot.m_nKey, 72);
@@ -265,7 +267,8 @@ TEST_F(PlotInteractOnQt, KeysAndWheelOnTheThreeAxisPlotAndDuringAFit) {
                       QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
     EXPECT_EQ(plot.m_nWheelDelta, 120);
-    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 0, Disp::DisplayForm(doc->m_data) = 0;
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 0,
+    Disp::DisplayForm(doc->DataSetParams(DataSetWriter::TestBed)) = 0;
     doc->m_cvFit->m_bFitting = 1;
     Key(Qt::Key_Escape);
     EXPECT_EQ(doc->m_cvFit->m_bStopRequest, 1);

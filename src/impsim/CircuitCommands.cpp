@@ -297,7 +297,7 @@ void OnImpFitting(CEcDoc& doc) {
         if (corrected) ShowMessage(kOutOfRange, kCaptionErrorBox, MB_OK | MB_ICONERROR);
         c.SetFitWindow();
     }
-    Disp::FittedData(doc.m_data) = 1;
+    Disp::FittedData(doc.DataSetParams(DataSetWriter::Simulation)) = 1;
     Disp::FittedData(doc.NextRunParams(SetupWriter::DataDescribed)) = 1;
     c.m_nPointCount = n;
     SetCircuitMode(doc, kModeFit);
@@ -365,10 +365,11 @@ void StoreImpedanceSimResult(CEcDoc& doc) {
     float* X = nullptr;
     float* Y = nullptr;
     s.PointCount = n;
-    doc.m_data.PointCount = n;
+    doc.DataSetParams(DataSetWriter::Simulation).PointCount = n;
     if (type == 1) {
         const LocalDateTime now = GetLocalDateTime();
-        for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::DataDescribed), &doc.m_data}) {
+        for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::DataDescribed),
+                                &doc.DataSetParams(DataSetWriter::Simulation)}) {
             b->DateTime1 = now.year, b->DateTime2 = now.month, b->DateTime3 = now.day;
             b->DateTime4 = now.hour, b->DateTime5 = now.minute, b->DateTime6 = now.second;
             b->DataModel = doc.m_setup.InstrumentModel;
@@ -390,7 +391,8 @@ void StoreImpedanceSimResult(CEcDoc& doc) {
             Y[n + i] = c.m_zIm[i];
             X[2 * n + i] = Y[2 * n + i] = Y[3 * n + i] = 0;
         }
-        for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::DataDescribed), &doc.m_data}) {
+        for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::DataDescribed),
+                                &doc.DataSetParams(DataSetWriter::Simulation)}) {
             b->HighFreq = c.m_fHighFreq;
             b->LowFreq = c.m_fLowFreq;
             b->FreqWord = float(c.m_nPointsPerDecade);

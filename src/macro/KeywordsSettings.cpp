@@ -112,7 +112,7 @@ int MacroPeakShape(CEcDoc& doc, const MacroLine& line, int) {
 
 int MacroPeakWidth(CEcDoc& doc, const MacroLine& line, int) {
     Disp::PeakSearchRange(doc.NextRunParams(SetupWriter::MacroLine)) = line.value;
-    Disp::PeakSearchRange(doc.m_data) = line.value;
+    Disp::PeakSearchRange(doc.DataSetParams(DataSetWriter::MacroLine)) = line.value;
     return 1;
 }
 

@@ -147,7 +147,8 @@ bool KeepRetrievedRun(CEcDoc& doc) {
     // The run log keeps a run's settings and points, not what the run's end adds: the file
     // says the data are an experiment's, and that they came back from the log with their end
     // unknown. The mark stays out of the document's note, which the macro's runs carry on.
-    doc.NextRunParams(SetupWriter::MacroLine).SourceExperiment = doc.m_data.SourceExperiment = 1;
+    doc.NextRunParams(SetupWriter::MacroLine).SourceExperiment =
+        doc.DataSetParams(DataSetWriter::MacroLine).SourceExperiment = 1;
     const std::string note = doc.m_strNote;
     NoteMarks::Append(doc.m_strNote, kRetrievedMark);
     doc.m_strSavePath = name;

@@ -417,7 +417,7 @@ TEST_F(TechniqueCatalogueViewTest, TheReadoutFollowsTheRow) {
         for (const Expect& x : table)
             if (x.kind == kind) e = &x;
         ASSERT_NE(e, nullptr) << id;
-        EcParamBlock& d = doc.m_data;
+        EcParamBlock& d = doc.DataSetParams(DataSetWriter::TestBed);
         d.TechniqueId = id;
         Disp::AuxSignalRecording(d) = Disp::SecondChannel(d) = 0;
         d.CurrentDensity = 0;

@@ -133,7 +133,9 @@ protected:
         reader.files["/data/a.bin"] = Cv(-0.1f, form);
         CEcDoc& d = NewDoc();
         const CDataFile own = Cv(0.1f, form);
-        for (EcParamBlock* b : {&d.NextRunParams(SetupWriter::TestBed), &d.m_data}) *b = own.m_data;
+        for (EcParamBlock* b :
+             {&d.NextRunParams(SetupWriter::TestBed), &d.DataSetParams(DataSetWriter::TestBed)})
+            *b = own.m_data;
         const DocDataSet::StoredValues stored = d.NewStoredValues();
         for (size_t i = 0; i < own.m_rawX.size(); ++i) {
             stored.x[i] = own.m_rawX[i];

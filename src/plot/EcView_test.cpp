@@ -44,7 +44,8 @@ public:
 
 // A data set of `n` points per quantity, `parts` quantities one after the other.
 void FillData(CEcDoc& doc, int tech, long n, int parts = 1) {
-    for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::TestBed), &doc.m_data}) {
+    for (EcParamBlock* b :
+         {&doc.NextRunParams(SetupWriter::TestBed), &doc.DataSetParams(DataSetWriter::TestBed)}) {
         b->TechniqueId = tech;
         b->PointCount = int32_t(n);
         Disp::FirstShownPoint(*b) = 0;
@@ -140,7 +141,7 @@ TEST_F(ViewTest, BranchesThatEndThePaintDrawNothing) {
     // A client area below 10 and a data set without points draw nothing.
     view->Detach();
     EXPECT_TRUE(Paint(9, 600)->Primitives().empty());
-    doc->m_data.PointCount = 0;
+    doc->DataSetParams(DataSetWriter::TestBed).PointCount = 0;
     EXPECT_TRUE(Paint()->Primitives().empty());
     EXPECT_EQ(g_nViewWidth, 800);
     EXPECT_EQ(doc->m_bTitleShown, 0);
@@ -391,9 +392,9 @@ TEST_F(ViewTest, PointLoopsEndOnTheLastPoint) {
 TEST_F(ViewTest, DrawerSettingsComeFromTheDocument) {
     FillData(*doc, 4, 300);
     doc->m_bXAxisReverse = 1;
-    Disp::CustomXTitle(doc->m_data) = 1;
-    doc->m_data.CurrentDensity = 1;
-    Disp::YLongDivisions(doc->m_data) = 7;
+    Disp::CustomXTitle(doc->DataSetParams(DataSetWriter::TestBed)) = 1;
+    doc->DataSetParams(DataSetWriter::TestBed).CurrentDensity = 1;
+    Disp::YLongDivisions(doc->DataSetParams(DataSetWriter::TestBed)) = 7;
     g_bXGrid = 0;
     g_nCurveLegend[0] = 0;
     g_nCurveSize[0] = 3;
@@ -419,7 +420,8 @@ TEST_F(ViewTest, DrawerSettingsComeFromTheDocument) {
 
 TEST_F(ViewTest, ChronoamperometryStepsStartNewLinesInOneColour) {
     FillData(*doc, 4, 100, 3);
-    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
+    for (EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)}) {
         b->PointCount = 300;
         Disp::ShownEnd(*b) = 300;
         Disp::Segments(*b) = 3;
@@ -434,9 +436,9 @@ TEST_F(ViewTest, ChronoamperometryStepsStartNewLinesInOneColour) {
 
 TEST_F(ViewTest, LinearSweepReachingThePointCountStartsASecondCurve) {
     FillData(*doc, 1, 100, 2);
-    Disp::ShownEnd(doc->m_data) = 200;
-    Disp::SecondChannel(doc->m_data) = 1;
-    Disp::DataChoice(doc->m_data) = 2;
+    Disp::ShownEnd(doc->DataSetParams(DataSetWriter::TestBed)) = 200;
+    Disp::SecondChannel(doc->DataSetParams(DataSetWriter::TestBed)) = 1;
+    Disp::DataChoice(doc->DataSetParams(DataSetWriter::TestBed)) = 2;
     auto rec = Paint();
     EXPECT_EQ(LinesIn(*rec, g_crCurve[0]), 99u + 1u);  // curve and its legend line
     EXPECT_EQ(LinesIn(*rec, g_crCurve[1]), 99u + 1u);
@@ -446,7 +448,7 @@ TEST_F(ViewTest, LinearSweepReachingThePointCountStartsASecondCurve) {
 
 TEST_F(ViewTest, CvBothSignalsShareOneFrame) {
     FillData(*doc, 0, 100, 2);
-    Disp::DataChoice(doc->m_data) = 2;
+    Disp::DataChoice(doc->DataSetParams(DataSetWriter::TestBed)) = 2;
     const float setupYMax = Disp::YMax(doc->m_setup);
     Paint();
     // The union of both signals' ranges: the second signal is twice as large.
@@ -458,7 +460,7 @@ TEST_F(ViewTest, CvBothSignalsShareOneFrame) {
 
     // Data choice 1: one curve in style 1 with two legend entries (no texts without a second
     // channel).
-    Disp::DataChoice(doc->m_data) = 1;
+    Disp::DataChoice(doc->DataSetParams(DataSetWriter::TestBed)) = 1;
     auto rec = Paint();
     EXPECT_EQ(LinesIn(*rec, g_crCurve[0]), 1u);   // legend entry 0
     EXPECT_EQ(LinesIn(*rec, g_crCurve[1]), 100u);  // curve and legend entry 1
@@ -468,8 +470,8 @@ TEST_F(ViewTest, ImpedanceLegendNamesBothParts) {
     // The two forms that draw Z" and then Z' against the frequency: log Z" & Z' and Warburg.
     for (int form : {5, 8}) {
         FillData(*doc, 14, 50, 2);
-        Disp::DisplayForm(doc->m_data) = form;
-        Disp::ShownEnd(doc->m_data) = 100;
+        Disp::DisplayForm(doc->DataSetParams(DataSetWriter::TestBed)) = form;
+        Disp::ShownEnd(doc->DataSetParams(DataSetWriter::TestBed)) = 100;
         auto rec = Paint();
         EXPECT_TRUE(rec->HasText("Z\"")) << form;
         EXPECT_TRUE(rec->HasText("Z'")) << form;
@@ -524,7 +526,7 @@ TEST_F(ViewTest, AxisDialogsOfferTheRangeTheDataSetWasDrawnOver) {
 TEST_F(ViewTest, SpectrumIsDrawnAsBarsAndLastsOnePaint) {
     FillData(*doc, 4, 20);
     Disp::SpectrumDisplay(doc->NextRunParams(SetupWriter::TestBed)) =
-        Disp::SpectrumDisplay(doc->m_data) = 1;  // as the command
+        Disp::SpectrumDisplay(doc->DataSetParams(DataSetWriter::TestBed)) = 1;  // as the command
     doc->m_bSpectrumOneShot = 1;
     auto rec = Paint();
     // Each point a vertical bar.
@@ -585,7 +587,7 @@ TEST_F(ViewTest, CvFitCurveUsesTheFitPenAndTheLimitsAreLabelled) {
 
 TEST_F(ViewTest, FailedThreeAxisFillEndsThePaintAfterTheClearedPage) {
     FillData(*doc, 14, 50, 2);
-    Disp::DisplayForm(doc->m_data) = 14;
+    Disp::DisplayForm(doc->DataSetParams(DataSetWriter::TestBed)) = 14;
     for (int i = 0; i < 100; ++i) doc->NewStoredValues().y[i] = 0;
     auto rec = Paint();
     EXPECT_FALSE(rec->Primitives().empty());  // the cleared page
@@ -605,9 +607,9 @@ TEST_F(ViewTest, ThreeAxisPlotShowsImpedancesInTheUnitOfTheTwoDimensionalPlots) 
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "density " << c.density << ", area " << c.area);
         FillData(*doc, 14, 50, 2);
-        Disp::DisplayForm(doc->m_data) = 14;
-        doc->m_data.CurrentDensity = c.density;
-        Disp::ElectrodeArea(doc->m_data) = c.area;
+        Disp::DisplayForm(doc->DataSetParams(DataSetWriter::TestBed)) = 14;
+        doc->DataSetParams(DataSetWriter::TestBed).CurrentDensity = c.density;
+        Disp::ElectrodeArea(doc->DataSetParams(DataSetWriter::TestBed)) = c.area;
         auto rec = Paint();
         const CImpPlot3D& plot = *view->m_impPlot3D;
         ASSERT_EQ(plot.m_bHasData, 1);
@@ -694,7 +696,7 @@ TEST_F(ViewTest, AxisReversalRules) {
         {26, 0, 0, 0, 0, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
-        doc->m_data.TechniqueId = c.tech;
+        doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = c.tech;
         g_bPotentialAxisLeft = c.potentialLeft;
         g_bCurrentAxisUp = c.currentUp;
         doc->m_bXAxisReverse = c.xInvert;
@@ -705,15 +707,15 @@ TEST_F(ViewTest, AxisReversalRules) {
         EXPECT_EQ(view->IsYAxisReversed(*doc), c.y) << c.tech;
     }
     // Spectrum or analysis plots: the user's choice only.
-    doc->m_data.TechniqueId = 0;
+    doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = 0;
     g_bPotentialAxisLeft = 1, g_bCurrentAxisUp = 0, g_bCvTimeDisplay = 0;
     doc->m_bXAxisReverse = doc->m_bYAxisReverse = 0;
     Disp::SpectrumDisplay(doc->NextRunParams(SetupWriter::TestBed)) =
-        Disp::SpectrumDisplay(doc->m_data) = 1;
+        Disp::SpectrumDisplay(doc->DataSetParams(DataSetWriter::TestBed)) = 1;
     EXPECT_EQ(view->IsXAxisReversed(*doc), 0);
     EXPECT_EQ(view->IsYAxisReversed(*doc), 0);
     Disp::SpectrumDisplay(doc->NextRunParams(SetupWriter::TestBed)) =
-        Disp::SpectrumDisplay(doc->m_data) = 0;
+        Disp::SpectrumDisplay(doc->DataSetParams(DataSetWriter::TestBed)) = 0;
     doc->m_bXYPlot = 1;
     EXPECT_EQ(view->IsXAxisReversed(*doc), 0);
 }
@@ -725,10 +727,10 @@ TEST_F(ViewTest, TafelFileInAPanelKeepsItsOwnPotentialDirection) {
         for (int xInvert : {0, 1}) {
             g_bPotentialAxisLeft = potentialLeft;
             doc->m_bXAxisReverse = xInvert;
-            doc->m_data.TechniqueId = TechniqueId::Tafel;
+            doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = TechniqueId::Tafel;
             doc->m_nGraphWordA = 1;  // every Tafel run and default
             const int alone = XAxisReversedFor(*doc, doc->m_data);
-            doc->m_data.TechniqueId = TechniqueId::Ca;
+            doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = TechniqueId::Ca;
             doc->m_nGraphWordA = 0;
             EcParamBlock panel = doc->m_data;
             panel.TechniqueId = TechniqueId::Tafel;
@@ -944,7 +946,8 @@ TEST_F(MultiPlotTest, ParallelPanels) {
 TEST_F(MultiPlotTest, TwoQuantityPlotDrawsTheSecondHalfBelow) {
     FillData(*doc, 4, 100, 2);
     doc->m_nDisplayMode = 3;
-    Disp::ShownEnd(doc->NextRunParams(SetupWriter::TestBed)) = Disp::ShownEnd(doc->m_data) = 100;
+    Disp::ShownEnd(doc->NextRunParams(SetupWriter::TestBed)) =
+        Disp::ShownEnd(doc->DataSetParams(DataSetWriter::TestBed)) = 100;
     auto rec = Paint(800, 600);
     // Both panels: the lower one below the upper one on the device.
     EXPECT_GT(view->m_nLowerOriginY, view->m_nUpperOriginY);

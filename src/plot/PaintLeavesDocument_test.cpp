@@ -127,7 +127,9 @@ protected:
     CEcDoc& CvDoc() {
         CEcDoc& d = NewDoc();
         const CDataFile own = Cv(0.1f, 0.5f, 300);
-        for (EcParamBlock* b : {&d.NextRunParams(SetupWriter::TestBed), &d.m_data}) *b = own.m_data;
+        for (EcParamBlock* b :
+             {&d.NextRunParams(SetupWriter::TestBed), &d.DataSetParams(DataSetWriter::TestBed)})
+            *b = own.m_data;
         for (size_t i = 0; i < own.m_rawX.size(); ++i) {
             d.NewStoredValues().x[i] = own.m_rawX[i];
             d.NewStoredValues().y[i] = own.m_rawY[i];
@@ -250,8 +252,9 @@ TEST_F(PaintLeavesDocument, EveryPlotKind) {
              // An X-Y plot's points in the data arrays, as the plot's command leaves them.
              CEcDoc& d = CvDoc();
              for (int i = 0; i < 40; ++i) d.m_pDataX[i] = float(i), d.m_pDataY[i] = float(i * i);
-             d.m_data.PointCount = 40;
-             Disp::FirstShownPoint(d.m_data) = 0, Disp::ShownEnd(d.m_data) = 25;
+             d.DataSetParams(DataSetWriter::TestBed).PointCount = 40;
+             Disp::FirstShownPoint(d.DataSetParams(DataSetWriter::TestBed)) = 0,
+             Disp::ShownEnd(d.DataSetParams(DataSetWriter::TestBed)) = 25;
              d.m_bXYPlot = 1;
              d.m_strDataNameSaved = d.m_strDataName;
              d.m_nDisplayMode = 1;
@@ -262,7 +265,7 @@ TEST_F(PaintLeavesDocument, EveryPlotKind) {
          [&]() -> CEcDoc& {
              CEcDoc& d = CvDoc();
              for (int i = 0; i < 40; ++i) d.m_pDataX[i] = float(i), d.m_pDataY[i] = float(i * i);
-             d.m_data.PointCount = 40;
+             d.DataSetParams(DataSetWriter::TestBed).PointCount = 40;
              d.m_bXYPlot = 1;
              d.m_strDataNameSaved = d.m_strDataName;
              d.m_nDisplayMode = 2;

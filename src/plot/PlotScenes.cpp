@@ -106,7 +106,8 @@ std::unique_ptr<CEcDoc> SceneDocument(int id, long n, const char* tech, const ch
     auto cleared = [] { return DocArray(new float[4096]()); };
     doc->TakeStoredArrays(cleared(), cleared());
     for (auto* a : {&doc->m_pDataX, &doc->m_pDataY, &doc->m_pAuxX, &doc->m_pAuxY}) *a = cleared();
-    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
+    for (EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)}) {
         b->TechniqueId = id;
         b->SetWholeCurve(int32_t(n));
         b->DateTime1 = 2010, b->DateTime2 = 6, b->DateTime3 = 5;
@@ -135,7 +136,8 @@ void Fill(CEcDoc& doc, long n, const std::function<void(long, float&, float&)>& 
 // Three segments of a CV between 0.5 V and -0.5 V with one peak on each.
 std::unique_ptr<CEcDoc> CvDocument() {
     auto doc = SceneDocument(0, 3000, "CV", "cv-ferrocyanide");
-    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
+    for (EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)}) {
         b->InitE = 0.5f, b->HighE = 0.5f, b->LowE = -0.5f, b->InitPN = 0;
         b->SampleInterval = 0.001f, b->ScanRate = 0.1f, Disp::Segments(*b) = 3;
         Disp::FirstShownSegment(*b) = 1, Disp::LastShownSegment(*b) = 3, b->PeakShape = 0;
@@ -164,7 +166,8 @@ std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
     }
     if (name == "lsv-solar") {
         auto doc = SceneDocument(1, 141, "LSV", "solar-cell");
-        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
+                                &doc->DataSetParams(DataSetWriter::TestBed)}) {
             b->InitE = -0.1f, b->FinalE = 0.6f, b->HighE = 0.6f, b->LowE = -0.1f, b->InitPN = 1;
             b->ScanRate = 0.01f, b->SampleInterval = 0.005f;
             Disp::DataChoice(*b) = 2, b->CurrentDensity = 1;
@@ -179,7 +182,8 @@ std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
     }
     if (name == "tafel-corrosion") {
         auto doc = SceneDocument(3, 301, "TAFEL", "steel-nacl");
-        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
+                                &doc->DataSetParams(DataSetWriter::TestBed)}) {
             b->InitE = -0.75f, b->FinalE = -0.45f, b->ScanRate = 0.001f, b->SampleInterval = 0.001f;
         }
         // log|i| of a corroding electrode around -0.6 V.
@@ -205,7 +209,8 @@ std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
     }
     if (name == "ca-cottrell-fit") {
         auto doc = SceneDocument(4, 1000, "CA", "ca-double-step");
-        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
+                                &doc->DataSetParams(DataSetWriter::TestBed)}) {
             b->InitE = 0.3f, b->HighE = 0.3f, b->LowE = -0.2f, b->InitPN = 0;
             b->PulseWidth = 0.5f, b->SampleInterval = 0.001f, Disp::Segments(*b) = 2;
             Disp::PointsPerStep(*b) = 500, Disp::DisplayForm(*b) = 1;
@@ -222,7 +227,8 @@ std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
     }
     if (name == "impe-ufb") {
         auto doc = SceneDocument(28, 41, "IMPE", "n-tio2");
-        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
+                                &doc->DataSetParams(DataSetWriter::TestBed)}) {
             b->InitE = -0.6f, b->FinalE = 0.2f, b->IncrE = 0.02f, b->Frequency = 1000;
             b->Amplitude = 0.005f, Disp::DisplayForm(*b) = 17;
         }

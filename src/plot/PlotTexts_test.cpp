@@ -96,7 +96,8 @@ protected:
     }
     // Both sets of technique `id` with n points, dated 5 June 2010 13:05:09.
     void Technique(int id, long n) {
-        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
+                                &doc->DataSetParams(DataSetWriter::TestBed)}) {
             b->TechniqueId = id;
             b->PointCount = int32_t(n);
             Disp::FirstShownPoint(*b) = 0;
@@ -135,7 +136,8 @@ protected:
     // peak at -0.1 V on the falling segments, an anodic one at 0.0 V on the rising one.
     void ThreeSegmentCv() {
         Technique(0, 3000);
-        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
+                                &doc->DataSetParams(DataSetWriter::TestBed)}) {
             b->InitE = 0.5f, b->HighE = 0.5f, b->LowE = -0.5f, b->InitPN = 0;
             b->SampleInterval = 0.001f, b->ScanRate = 0.1f, Disp::Segments(*b) = 3;
             Disp::FirstShownSegment(*b) = 1, Disp::LastShownSegment(*b) = 3, b->PeakShape = 0;
@@ -217,7 +219,7 @@ TEST(CvFitTextTest, TrimExponentShortensExponents) {
 
 TEST_F(PlotTextsTest, PrintersWriteTheirLineOrNothing) {
     Technique(0, 100);
-    EcParamBlock& d = doc->m_data;
+    EcParamBlock& d = doc->DataSetParams(DataSetWriter::TestBed);
     struct Row {
         const char* printer;
         double arg;
@@ -286,7 +288,7 @@ TEST_F(PlotTextsTest, PrintersWriteTheirLineOrNothing) {
 
 TEST_F(PlotTextsTest, SensitivityLineDescribesTheRecordedData) {
     Technique(0, 100);
-    EcParamBlock& d = doc->m_data;
+    EcParamBlock& d = doc->DataSetParams(DataSetWriter::TestBed);
     auto column = [&] {
         auto rec = Column();
         view->DrawParameterLines(*rec);
@@ -314,9 +316,9 @@ TEST_F(PlotTextsTest, CompensationLinesFollowModeAndThresholds) {
                         {4, 0.1f, 0.02f, false},   {1, 0.01f, 0.001f, true}};
     for (const Row& r : rows) {
         Technique(r.id, 100);
-        doc->m_data.IrCompMethod = 2;
-        doc->m_data.ScanRate = r.rate;
-        doc->m_data.SampleInterval = r.interval;
+        doc->DataSetParams(DataSetWriter::TestBed).IrCompMethod = 2;
+        doc->DataSetParams(DataSetWriter::TestBed).ScanRate = r.rate;
+        doc->DataSetParams(DataSetWriter::TestBed).SampleInterval = r.interval;
         auto rec = Column();
         view->DrawParameterLines(*rec);
         EXPECT_EQ(Has(rec->Texts(), ViewTexts::kCurrentInterrupt), r.interrupt)
@@ -324,9 +326,9 @@ TEST_F(PlotTextsTest, CompensationLinesFollowModeAndThresholds) {
     }
     Technique(26, 100);
     doc->m_bIrCompTestHeld = 1;
-    Disp::UncompensatedR(doc->m_data) = 12;
+    Disp::UncompensatedR(doc->DataSetParams(DataSetWriter::TestBed)) = 12;
     for (float comp : {0.0009f, 0.001f}) {
-        Disp::PositiveFeedbackR(doc->m_data) = comp;
+        Disp::PositiveFeedbackR(doc->DataSetParams(DataSetWriter::TestBed)) = comp;
         auto rec = Column();
         view->DrawParameterLines(*rec);
         const bool shown = comp >= 0.001f;
@@ -342,7 +344,7 @@ TEST_F(PlotTextsTest, CompensationLinesFollowModeAndThresholds) {
 
 TEST_F(PlotTextsTest, ImpedanceOrderPrintsTheBandsTheScanReaches) {
     Technique(14, 100);
-    EcParamBlock& d = doc->m_data;
+    EcParamBlock& d = doc->DataSetParams(DataSetWriter::TestBed);
     d.HighFreq = 100000, d.LowFreq = 0.05f, d.MeasTime = 3, d.ImpMode = 1;
     d.Cycles1 = 10, d.Cycles2 = 5, d.Cycles3 = 2, d.Cycles4 = 1, d.Cycles5 = 1;
     auto rec = Column();
@@ -375,7 +377,7 @@ TEST_F(PlotTextsTest, HeaderLinesNameDateTechniqueAndFile) {
     EXPECT_EQ(rec->Primitives()[1].logical[0].y, 9400);
 
     // A month outside 1..12 has no abbreviation and reads nothing beyond the table.
-    doc->m_data.DateTime2 = 13;
+    doc->DataSetParams(DataSetWriter::TestBed).DateTime2 = 13;
     rec = Column();
     view->DrawHeaderLines(*rec);
     EXPECT_EQ(rec->Texts()[0], "5, 2010   13:05:09");
@@ -484,7 +486,7 @@ TEST_F(PlotTextsTest, ParameterColumnsGolden) {
     std::string all;
     for (int id : {0, 1, 3, 4, 5, 12, 14, 17, 26, 28, 2, 19, 29}) {
         Technique(id, 100);
-        EcParamBlock& d = doc->m_data;
+        EcParamBlock& d = doc->DataSetParams(DataSetWriter::TestBed);
         d.InitE = -0.2f, d.FinalE = 0.6f, d.HighE = 0.8f, d.LowE = -0.4f, d.InitPN = 1;
         d.ScanRate = 0.05f, d.SampleInterval = 0.002f, d.QuietTime = 2, Disp::Segments(d) = 2;
         d.Sensitivity = 1e-6f, d.SensitivityIndex = 5, d.PulseWidth = 0.25f, d.IncrE = 0.004f;
@@ -515,7 +517,7 @@ TEST_F(PlotTextsTest, ResultNotesOfTheLine) {
     EXPECT_EQ(view->m_fLineIndex, 3.5f);
 
     // A vertical line: nothing divides by zero.
-    doc->m_data.PointCount = 5;
+    doc->DataSetParams(DataSetWriter::TestBed).PointCount = 5;
     Points(5, [](long i, float& x, float& y) { x = 1, y = float(i); });
     rec = Column();
     view->DrawResultNotes(*rec);
@@ -525,7 +527,7 @@ TEST_F(PlotTextsTest, ResultNotesOfTheLine) {
     // plot of Ep against the log of the scan rate.
     const long big = 150000;
     ASSERT_LE(big, doc->m_nCapacity);
-    doc->m_data.PointCount = int32_t(big);
+    doc->DataSetParams(DataSetWriter::TestBed).PointCount = int32_t(big);
     Points(big, [](long i, float& x, float& y) { x = float(i + 1), y = 2.0f * float(i + 1) + 3; });
     doc->m_bXYPlot = 0;
     doc->m_bPeakParamPlot = doc->m_bPeakParamLinearFit = 1;
@@ -652,7 +654,8 @@ TEST_F(PlotTextsTest, CvPanelListsEachSegmentGolden) {
     CompareGolden("cv-segments-1-3.txt", DumpTexts(*rec));
 
     // A last segment below the first: one segment.
-    Disp::FirstShownSegment(doc->m_data) = 2, Disp::LastShownSegment(doc->m_data) = 1;
+    Disp::FirstShownSegment(doc->DataSetParams(DataSetWriter::TestBed)) = 2,
+    Disp::LastShownSegment(doc->DataSetParams(DataSetWriter::TestBed)) = 1;
     rec = Column();
     view->m_bResultOption = 1;
     view->DrawResultPanel(*rec);
@@ -675,7 +678,8 @@ TEST_F(PlotTextsTest, CurrentDensityPeaksArePerSquareCentimetre) {
     };
     const auto plain = peakTexts();
     ASSERT_FALSE(plain.empty());
-    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+    for (EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)})
         b->CurrentDensity = 1, Disp::ElectrodeArea(*b) = 0.5f;
     doc->PrepareDisplayData();
     const auto density = peakTexts();
@@ -690,7 +694,8 @@ TEST_F(PlotTextsTest, CurrentDensityPeaksArePerSquareCentimetre) {
         EXPECT_NEAR(b, 2 * a, 0.002 * std::fabs(a)) << density[k];
     }
     // An area that cannot divide leaves the currents, and their unit, as measured.
-    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+    for (EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)})
         Disp::ElectrodeArea(*b) = 0;
     doc->PrepareDisplayData();
     EXPECT_EQ(peakTexts(), plain);
@@ -751,14 +756,18 @@ TEST_F(PlotTextsTest, PanelSearchesOncePerChangeOfWhatItReads) {
              ASSERT_TRUE(doc->Commands().Invoke(AppIds::ID_DATAPROC_MATHOPERATION));
          }},
         {"segments 2 to 2",
-         [&] { Disp::FirstShownSegment(doc->m_data) = Disp::LastShownSegment(doc->m_data) = 2; }},
+         [&] {
+             Disp::FirstShownSegment(doc->DataSetParams(DataSetWriter::TestBed)) =
+                 Disp::LastShownSegment(doc->DataSetParams(DataSetWriter::TestBed)) = 2;
+         }},
         {"current density",
          [&] {
-             for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+             for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
+                                     &doc->DataSetParams(DataSetWriter::TestBed)})
                  b->CurrentDensity = 1, Disp::ElectrodeArea(*b) = 0.5f;
              doc->PrepareDisplayData();
          }},
-        {"diffusive peaks", [&] { doc->m_data.PeakShape = 1; }},
+        {"diffusive peaks", [&] { doc->DataSetParams(DataSetWriter::TestBed).PeakShape = 1; }},
         // Shown values changed where no counter moves (a result shown without replacing the
         // stored values is written so).
         {"shown values edited in place",
@@ -790,15 +799,17 @@ TEST_F(PlotTextsTest, PanelGatesAndRoom) {
         return rec;
     };
     EXPECT_TRUE(Has(panel()->Texts(), "Segment 1:"));
-    doc->m_data.ProcDerivative2 = 1;
+    doc->DataSetParams(DataSetWriter::TestBed).ProcDerivative2 = 1;
     EXPECT_TRUE(panel()->Primitives().empty());
-    doc->m_data.ProcDerivative2 = 0;
-    Disp::ScanReversed(doc->m_data) = 1;  // scan reversed
+    doc->DataSetParams(DataSetWriter::TestBed).ProcDerivative2 = 0;
+    Disp::ScanReversed(doc->DataSetParams(DataSetWriter::TestBed)) = 1;  // scan reversed
     EXPECT_TRUE(panel()->Primitives().empty());
-    Disp::ScanReversed(doc->m_data) = 0;
-    Disp::QcmFlag(doc->m_data) = 1, Disp::DataChoice(doc->m_data) = 1;
+    Disp::ScanReversed(doc->DataSetParams(DataSetWriter::TestBed)) = 0;
+    Disp::QcmFlag(doc->DataSetParams(DataSetWriter::TestBed)) = 1,
+    Disp::DataChoice(doc->DataSetParams(DataSetWriter::TestBed)) = 1;
     EXPECT_TRUE(panel()->Primitives().empty());
-    Disp::QcmFlag(doc->m_data) = 0, Disp::DataChoice(doc->m_data) = 0;
+    Disp::QcmFlag(doc->DataSetParams(DataSetWriter::TestBed)) = 0,
+    Disp::DataChoice(doc->DataSetParams(DataSetWriter::TestBed)) = 0;
 
     // All report options off: headers only, no half-line gaps.
     g_bReportPeakPotential = g_bReportHalfPeakPotential = g_bReportPeakCurrent = g_bReportPeakArea = 0;
@@ -820,7 +831,7 @@ TEST_F(PlotTextsTest, PanelGatesAndRoom) {
     EXPECT_GE(lines, 6u);
 
     // Fewer than 5 points: nothing.
-    doc->m_data.PointCount = 4;
+    doc->DataSetParams(DataSetWriter::TestBed).PointCount = 4;
     EXPECT_TRUE(panel()->Primitives().empty());
 }
 
@@ -845,7 +856,8 @@ TEST_F(PlotTextsTest, TafelCorrosionLinesGolden) {
 TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     // -0.1 .. 0.6 V in 10 mV steps; the current changes sign between 0.50 and 0.51 V.
     Technique(1, 71);
-    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+    for (EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)})
         Disp::DataChoice(*b) = 2;
     Points(71, [](long i, float& x, float& y) {
         x = -0.1f + 0.01f * float(i);
@@ -863,7 +875,7 @@ TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     std::string all = "== solar, no density\n" + DumpTexts(*rec);
 
     // Density on: Jsc and the efficiency; an intensity of 0 gives no efficiency.
-    doc->m_data.CurrentDensity = 1;
+    doc->DataSetParams(DataSetWriter::TestBed).CurrentDensity = 1;
     rec = Column();
     view->DrawResultPanel(*rec);
     t = rec->Texts();
@@ -877,16 +889,18 @@ TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     Disp::Intensity(doc->NextRunParams(SetupWriter::TestBed)) = 1;
 
     // Power - E.
-    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+    for (EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)})
         Disp::DataChoice(*b) = 3;
-    doc->m_data.CurrentDensity = 0;
+    doc->DataSetParams(DataSetWriter::TestBed).CurrentDensity = 0;
     for (long i = 0; i < 71; ++i) doc->m_pDataY[i] = doc->AcqY()[i] * doc->m_pDataX[i];
     rec = Column();
     view->DrawResultPanel(*rec);
     all += "== power - E\n" + DumpTexts(*rec);
 
     // No sign change at a positive potential: no Voc, zero maximum power, no fill factor.
-    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+    for (EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)})
         Disp::DataChoice(*b) = 2;
     Points(71, [](long i, float& x, float& y) { x = 0.002f + 0.005f * float(i), y = -1e-3f; });
     rec = Column();
@@ -905,10 +919,12 @@ TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     Disp::SecondChannel(doc->NextRunParams(SetupWriter::TestBed)) = 0;
 
     // Linear Pol Res: zero crossing, resistance and correlation, then the window's peaks.
-    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+    for (EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)})
         Disp::DataChoice(*b) = 1;
     Points(31, [](long i, float& x, float& y) { x = -0.015f + 0.001f * float(i), y = x / 500.0f; });
-    doc->m_data.PointCount = 31, Disp::ShownEnd(doc->m_data) = 31;
+    doc->DataSetParams(DataSetWriter::TestBed).PointCount = 31,
+    Disp::ShownEnd(doc->DataSetParams(DataSetWriter::TestBed)) = 31;
     rec = Column();
     view->DrawResultPanel(*rec);
     t = rec->Texts();
@@ -930,7 +946,8 @@ TEST_F(PlotTextsTest, StepChargeAndMottSchottkyBlocks) {
     EXPECT_TRUE(Has(rec->Texts(), "Total Q = 9.0000e-2C"));
     EXPECT_TRUE(Has(rec->Texts(), "End i = 1.0000e-4A"));
     all += "== bulk electrolysis\n" + DumpTexts(*rec);
-    doc->m_data.PreelectrolysisTime = 10, doc->m_data.ElectrolysisResult = 2.5e-6f;
+    doc->DataSetParams(DataSetWriter::TestBed).PreelectrolysisTime = 10,
+    doc->DataSetParams(DataSetWriter::TestBed).ElectrolysisResult = 2.5e-6f;
     rec = Column();
     view->DrawResultPanel(*rec);
     EXPECT_TRUE(Has(rec->Texts(), "Residue i = 2.5000e-6A"));
@@ -938,7 +955,8 @@ TEST_F(PlotTextsTest, StepChargeAndMottSchottkyBlocks) {
 
     // Mott-Schottky: line, slope, flat-band potential; a flat line has none.
     Technique(28, 11);
-    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+    for (EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)})
         Disp::DisplayForm(*b) = 17;
     Points(11, [](long i, float& x, float& y) { x = -0.5f + 0.1f * float(i), y = 2e9f * (x + 0.2f); });
     view->m_fXMin = -0.5f, view->m_fXMax = 0.5f, view->m_fYMin = 0, view->m_fYMax = 2e9f;
@@ -960,7 +978,8 @@ TEST_F(PlotTextsTest, CottrellAndAnsonLines) {
     std::string all;
     // One CA step of 1000 points: the line through points 200..999 of the Cottrell plot.
     Technique(4, 1000);
-    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+    for (EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)})
         Disp::PointsPerStep(*b) = 1000, Disp::Segments(*b) = 1;
     Points(1000, [](long i, float& x, float& y) {
         x = 0.001f * float(i + 1), y = float(1e-5 / std::sqrt(0.001 * double(i + 1)));
@@ -974,7 +993,8 @@ TEST_F(PlotTextsTest, CottrellAndAnsonLines) {
 
     // CC of two 500-point steps: the second fit over 600..999.
     Technique(5, 1000);
-    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+    for (EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)})
         Disp::PointsPerStep(*b) = 500, Disp::Segments(*b) = 2;
     Points(1000, [](long i, float& x, float& y) {
         x = 0.001f * float(i + 1), y = float(1e-6 * std::sqrt(0.001 * double(i + 1)));
@@ -988,7 +1008,7 @@ TEST_F(PlotTextsTest, CottrellAndAnsonLines) {
 
     // No step structure: one step over every point, nothing read before the arrays.
     Disp::PointsPerStep(doc->NextRunParams(SetupWriter::TestBed)) =
-        Disp::PointsPerStep(doc->m_data) = 0;
+        Disp::PointsPerStep(doc->DataSetParams(DataSetWriter::TestBed)) = 0;
     rec = Column();
     view->DrawResultPanel(*rec);
     EXPECT_FALSE(Has(rec->Texts(), "Reverse:"));
@@ -997,7 +1017,7 @@ TEST_F(PlotTextsTest, CottrellAndAnsonLines) {
 
 TEST_F(PlotTextsTest, CvFitConstantsGolden) {
     ThreeSegmentCv();
-    Disp::LastShownSegment(doc->m_data) = 1;
+    Disp::LastShownSegment(doc->DataSetParams(DataSetWriter::TestBed)) = 1;
     doc->m_bCvFitResult = 1, doc->m_fCvFitError = 0.01f;
     CEcDoc::CvFitResults& r = doc->m_cvFitResults;
     r.reactionCount = 2;

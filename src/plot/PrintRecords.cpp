@@ -35,7 +35,7 @@ void FillRecordPage(CEcDoc& page, const CEcDoc& window, const DataRecord& record
     DocDataSet& set = DataSetOf(page);
     EcParamBlock& setup = set.NextRunParams(SetupWriter::DataDescribed);
     setup = DataSetOf(window).m_setup;
-    set.m_data = DataSetOf(window).m_data;
+    set.DataSetParams(DataSetWriter::RecordPage) = DataSetOf(window).m_data;
     CopyDataFieldsToSetup(record.Params(), setup);
     RunSettingsOf(page) = RunSettingsOf(window);
     ProbeStateOf(page) = ProbeStateOf(window);

@@ -103,7 +103,7 @@ TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
         CEcDoc& window = NewDoc();
         std::unique_ptr<CEcDoc> own = ViewSceneDocument("tafel");
         window.NextRunParams(SetupWriter::TestBed) = own->m_setup;
-        window.m_data = own->m_data;
+        window.DataSetParams(DataSetWriter::TestBed) = own->m_data;
         g_nLastTechnique = window.m_setup.TechniqueId;
         c.state(window);
         const int mode = window.m_nDisplayMode, spectrum = Disp::SpectrumDisplay(window.m_setup);
@@ -124,7 +124,7 @@ TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
 TEST_F(PrintRecordsTest, EachPageIsWhatFilePrintMakesOfTheFileAlone) {
     const auto threeAxis = [](CEcDoc& d) {
         Disp::DisplayForm(d.NextRunParams(SetupWriter::TestBed)) = ImpForm::Interactive3DGraphics;
-        Disp::DisplayForm(d.m_data) = ImpForm::Interactive3DGraphics;
+        Disp::DisplayForm(d.DataSetParams(DataSetWriter::TestBed)) = ImpForm::Interactive3DGraphics;
     };
     const std::string cvWindowFile = SaveScene("cv");
     struct Case {
@@ -247,7 +247,7 @@ void TagTexts(CEcDoc& d, const std::string& tag) {
     d.m_strGraphCaption2 = d.m_strDataGraphCaption2 = tag + " xu";
     d.m_strGraphCaption3 = d.m_strDataGraphCaption3 = tag + " Y";
     d.m_strGraphCaption4 = d.m_strDataGraphCaption4 = tag + " yu";
-    for (EcParamBlock* b : {&d.NextRunParams(SetupWriter::TestBed), &d.m_data})
+    for (EcParamBlock* b : {&d.NextRunParams(SetupWriter::TestBed), &d.DataSetParams(DataSetWriter::TestBed)})
         Disp::CustomXTitle(*b) = Disp::CustomYTitle(*b) = 1;
     d.m_nAnnotationCount = 3;
     for (int i = 0; i < 3; ++i) {

@@ -97,7 +97,8 @@ protected:
         SeriesRecordCache::SetUntrustedAge(0ns);
         doc = &NewDoc();
         const CDataFile own = Cv(0.1f, 300);
-        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data})
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
+                                &doc->DataSetParams(DataSetWriter::TestBed)})
             *b = own.m_data;
         for (size_t i = 0; i < own.m_rawX.size(); ++i) {
             doc->NewStoredValues().x[i] = doc->m_pDataX[i] = own.m_rawX[i];
@@ -186,8 +187,8 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
          }},
         {"Current Density on in the document", 2, true,
          [&] {
-             doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = doc->m_data.CurrentDensity =
-                 1;
+             doc->NextRunParams(SetupWriter::TestBed).CurrentDensity =
+                 doc->DataSetParams(DataSetWriter::TestBed).CurrentDensity = 1;
          }},
         {"Apply to Overlay: the files per area as the document", 2, true,
          [&] { g_bApplyToOverlay = 1; }},
@@ -239,8 +240,8 @@ TEST_F(SeriesRecordsTest, RecordsReadAsViewsDrawAsRecordsReadIntoVectors) {
     VectorsReader vectors;
     for (int density : {0, 1}) {
         for (int mode : {1, 2}) {
-            doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = doc->m_data.CurrentDensity =
-                density;
+            doc->NextRunParams(SetupWriter::TestBed).CurrentDensity =
+                doc->DataSetParams(DataSetWriter::TestBed).CurrentDensity = density;
             Show(mode, {"a.bin", "tafel.bin"});
             SetRecordReader(nullptr);
             const long loads = SeriesRecordCache::Loads();
@@ -261,7 +262,8 @@ TEST_F(SeriesRecordsTest, RecordsReadAsViewsDrawAsRecordsReadIntoVectors) {
 // Density, which divides the currents) wrote there.
 TEST_F(SeriesRecordsTest, PaintPutsTheDataSetBack) {
     ASSERT_TRUE(Write(Cv(-0.1f), Path("a.bin")));
-    doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = doc->m_data.CurrentDensity = 1;
+    doc->NextRunParams(SetupWriter::TestBed).CurrentDensity =
+        doc->DataSetParams(DataSetWriter::TestBed).CurrentDensity = 1;
     const long n = doc->m_setup.PointCount;
     ASSERT_GT(n, 0);
     for (int mode : {1, 2}) {

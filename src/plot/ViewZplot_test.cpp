@@ -84,8 +84,8 @@ protected:
         doc = &NewDoc();
         // An A.C. impedance data set shown as the interactive 3-D plot.
         const long n = 40;
-        for (EcParamBlock* b :
-             {&DataSetOf(*doc).NextRunParams(SetupWriter::TestBed), &DataSetOf(*doc).m_data}) {
+        for (EcParamBlock* b : {&DataSetOf(*doc).NextRunParams(SetupWriter::TestBed),
+                                &DataSetOf(*doc).DataSetParams(DataSetWriter::TestBed)}) {
             b->TechniqueId = 14;
             b->PointCount = int32_t(n);
             Disp::FirstShownPoint(*b) = 0;

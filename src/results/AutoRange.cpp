@@ -246,7 +246,8 @@ void DocPlotState::AutoRangeAxes(int first, int end, DocDataSet& set,
 }
 
 void DocPlotState::AutoRangeAuxAxes(int first, int end, DocDataSet& set) {
-    KeepAxisLimits(set.m_data, AutoRangedAuxAxes(first, end, set));
+    KeepAxisLimits(set.DataSetParams(DataSetWriter::Derivation),
+                   AutoRangedAuxAxes(first, end, set));
 }
 
 void AutoRangeHeldPoints(EcParamBlock& block, const EcParamBlock& data, const float* x,

@@ -157,7 +157,7 @@ TEST_F(SegmentTest, RangesOfTheSegmentChoice) {
     for (const Case& c : cases) {
         EXPECT_EQ(Range(c.a, c.b), std::make_pair(c.first, c.end)) << c.a << ".." << c.b;
     }
-    Disp::ScanReversed(doc.m_data) = 1;  // the run was reversed
+    Disp::ScanReversed(doc.DataSetParams(DataSetWriter::TestBed)) = 1;  // the run was reversed
     EXPECT_EQ(Range(2, 2), std::make_pair(0, 3001));
 }
 
@@ -172,8 +172,8 @@ TEST_F(SegmentTest, ZeroSampleIntervalOrInvertedWindowStaysWithinTheStore) {
     doc.NextRunParams(SetupWriter::TestBed).HighE = -2;  // below Init E with a positive start
     Disp::SecondChannel(doc.NextRunParams(SetupWriter::TestBed)) = 1,
     Disp::AuxSignalRecording(doc.NextRunParams(SetupWriter::TestBed)) = 1;
-    doc.m_data = doc.m_setup;
-    Disp::DataChoice(doc.m_data) = 1;
+    doc.DataSetParams(DataSetWriter::TestBed) = doc.m_setup;
+    Disp::DataChoice(doc.DataSetParams(DataSetWriter::TestBed)) = 1;
     const auto r2 = Range(1, 2);
     EXPECT_GE(r2.first, 0);
     EXPECT_LE(r2.first, r2.second);
@@ -213,9 +213,9 @@ TEST_F(SegmentTest, SecondSignalChoices) {
     EXPECT_EQ(End(), 200);
     doc.m_nDisplayMode = 0;
     Disp::SecondChannel(doc.NextRunParams(SetupWriter::TestBed)) = 0,
-    Disp::SecondChannel(doc.m_data) = 0;
+    Disp::SecondChannel(doc.DataSetParams(DataSetWriter::TestBed)) = 0;
     Disp::AuxSignalRecording(doc.NextRunParams(SetupWriter::TestBed)) = 1,
-    Disp::AuxSignalRecording(doc.m_data) = 1;
+    Disp::AuxSignalRecording(doc.DataSetParams(DataSetWriter::TestBed)) = 1;
     doc.PrepareDisplayData();
     EXPECT_EQ(doc.m_nDisplayMode, 3);
 }
@@ -675,7 +675,7 @@ TEST_F(AutoRangeTest, ACurveAlongItsLimitsIsKeptOffTheFrame) {
 TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
     Values({1, 2, NAN, 3}, {4, INFINITY, 5, 6});
     doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 4;
-    Disp::DisplayForm(doc.m_data) = 1;
+    Disp::DisplayForm(doc.DataSetParams(DataSetWriter::TestBed)) = 1;
     doc.AutoRangeAxes(0, 4, doc, doc);
     auto l = Limits();
     EXPECT_EQ(l[0], 0.0f);
@@ -684,7 +684,8 @@ TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
     EXPECT_EQ(l[3], 6.0f);
 
     doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
-    doc.m_data.TechniqueId = 14, Disp::DisplayForm(doc.m_data) = 0;
+    doc.DataSetParams(DataSetWriter::TestBed).TechniqueId = 14,
+    Disp::DisplayForm(doc.DataSetParams(DataSetWriter::TestBed)) = 0;
     Values({10, 500}, {0, 300});
     doc.AutoRangeAxes(0, 2, doc, doc);
     l = Limits();
@@ -700,7 +701,7 @@ TEST_F(AutoRangeTest, TechniqueRulesAndNonFiniteValues) {
 
     Values({NAN}, {NAN});
     doc.m_bStdAdditionShown = 0;
-    doc.m_data.TechniqueId = 0;
+    doc.DataSetParams(DataSetWriter::TestBed).TechniqueId = 0;
     Disp::XMin(doc.NextRunParams(SetupWriter::TestBed)) = -1,
     Disp::XMax(doc.NextRunParams(SetupWriter::TestBed)) = 1;
     doc.AutoRangeAxes(0, 1, doc, doc);

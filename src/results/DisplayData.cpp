@@ -156,7 +156,7 @@ void BindDerivationParts(DeriveTarget& t, DocDataSet& set) {
 DeriveTarget DocumentTarget(DocDataSet& set) {
     DeriveTarget t;
     t.setup = &set.NextRunParams(SetupWriter::Derivation);
-    t.data = &set.m_data;
+    t.data = &set.DataSetParams(DataSetWriter::Derivation);
     t.docSetup = &set.m_setup;
     t.srcX = set.AcqX();
     t.srcY = set.AcqY();
@@ -297,5 +297,6 @@ void Derive::DisplayInto(const DocDataSet& set, EcParamBlock& setup, EcParamBloc
 
 void Derive::DisplayHeldData(DocDataSet& set) {
     EcParamBlock held = set.DataParams();
-    DisplayInto(set, held, set.m_data, set.m_pDataX.get(), set.m_pDataY.get(), set.m_nCapacity);
+    DisplayInto(set, held, set.DataSetParams(DataSetWriter::Derivation), set.m_pDataX.get(),
+                set.m_pDataY.get(), set.m_nCapacity);
 }

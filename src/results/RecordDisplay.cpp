@@ -32,8 +32,8 @@ DeriveTarget RecordTarget(const DocDataSet& set, const RecordArrays& record) {
 // The document's own data set derived in place (the result panel uses the record rules on it).
 DeriveTarget DataSetTarget(DocDataSet& set) {
     DeriveTarget t;
-    t.setup = &set.m_data;
-    t.data = &set.m_data;
+    t.setup = &set.DataSetParams(DataSetWriter::Derivation);
+    t.data = &set.DataSetParams(DataSetWriter::Derivation);
     t.docSetup = &set.m_setup;
     t.srcX = t.x = set.m_pDataX.get();
     t.srcY = t.y = set.m_pDataY.get();

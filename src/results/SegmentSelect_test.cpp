@@ -175,7 +175,7 @@ TEST_F(OpenedDisplayTest, LsvCurrentComesBackAfterAnotherQuantity) {
         doc.PrepareDisplayData();
         ASSERT_LT(First(), End());
         EXPECT_FALSE(SameBits(dy() + First(), y.data() + First(), End() - First())) << shared;
-        Disp::DataChoice(doc.m_data) = 0;
+        Disp::DataChoice(doc.DataSetParams(DataSetWriter::TestBed)) = 0;
         doc.SelectSegmentRange(1, 1);
         const long first = Disp::FirstShownPoint(doc.m_setup), end = Disp::ShownEnd(doc.m_setup);
         ASSERT_LT(first, end) << shared;

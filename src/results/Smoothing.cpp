@@ -22,7 +22,7 @@ bool PastTheRun(const CEcDoc& doc, long n) { return Disp::FirstShownPoint(doc.m_
 Ranges SmoothingRanges(CEcDoc& doc, long n) {
     Ranges r;
     const EcParamBlock& s = doc.m_setup;
-    EcParamBlock& d = doc.m_data;
+    EcParamBlock& d = doc.DataSetParams(DataSetWriter::Derivation);
     const bool secondSignal = Disp::SecondChannel(d) || Disp::AuxSignalRecording(d);
     auto shown = [&] {
         return std::make_pair(long(Disp::FirstShownPoint(s)), long(Disp::ShownEnd(s)));

@@ -1079,7 +1079,7 @@ TEST_F(DocRunEndToEnd, LinearSweepRunsOnceFromInitEToFinalE) {
 // leaves the data set in memory as it was.
 TEST_F(DocRunEndToEnd, NoLoopForTheTechniqueSaysSoAndKeepsTheData) {
     AttachInProcess();
-    doc->m_data.PointCount = 3;
+    doc->DataSetParams(DataSetWriter::TestBed).PointCount = 3;
     doc->NewStoredValues().x[1] = 0.25f;
     doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
     doc->NextRunParams(SetupWriter::TestBed).ImpMode = 3;

@@ -146,7 +146,7 @@ TEST_F(MultiChannelRetrieve, TheQuestionComesOnlyForMoreThanThreeUnsavedPoints) 
     for (int held : {3, 4}) {
         SCOPED_TRACE(held);
         CEcDoc& d = Holding();
-        d.m_data.PointCount = held;
+        d.DataSetParams(DataSetWriter::TestBed).PointCount = held;
         Write(TwoChannelLog());
         ui->boxes.clear();
         if (held > 3) ui->QueueAnswer(IDOK);

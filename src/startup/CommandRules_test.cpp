@@ -24,7 +24,7 @@ protected:
     }
     void GiveData(int points = 100) {
         doc->NextRunParams(SetupWriter::TestBed).PointCount = points;
-        doc->m_data.PointCount = points;
+        doc->DataSetParams(DataSetWriter::TestBed).PointCount = points;
     }
     CEcDoc* doc = nullptr;
 };
@@ -233,7 +233,7 @@ TEST_F(CommandRulesTest, TechniqueTables) {
     EXPECT_FALSE(Query(ID_DATAPROC_SMOOTH).enabled);
     EXPECT_TRUE(Query(ID_GRAPHICS_ADDDATATOOVERLAY).enabled);
     doc->m_nDisplayMode = 0;
-    doc->m_data.PointCount = 15;
+    doc->DataSetParams(DataSetWriter::TestBed).PointCount = 15;
     EXPECT_FALSE(Query(ID_DATAPROC_FOURIERSPECTRUM).enabled);
     // "User Input" simulates what the user typed; with nothing typed there is nothing to run.
     doc->m_nCvSimMode = 0;

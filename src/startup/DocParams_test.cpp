@@ -13,7 +13,8 @@ using DocParamsTest = DocFixture;
 TEST_F(DocParamsTest, NewDocumentHoldsDefaultsAndWritesTheConfigurationFile) {
     g_strMacroText.assign(579, 'm');  // the start-up macro text has 579 characters
     CEcDoc& doc = NewDoc();
-    for (const EcParamBlock* b : {&doc.NextRunParams(SetupWriter::TestBed), &doc.m_data}) {
+    for (const EcParamBlock* b :
+         {&doc.NextRunParams(SetupWriter::TestBed), &doc.DataSetParams(DataSetWriter::TestBed)}) {
         EXPECT_EQ(b->TechniqueId, 0);
         EXPECT_FLOAT_EQ(Disp::Segments(*b), 2);
         EXPECT_FLOAT_EQ(b->ScanRate, 0.1f);
@@ -51,7 +52,7 @@ TEST_F(DocParamsTest, DefaultsResetTheDocumentSettingsThatGoWithThem) {
     doc.NextRunParams(SetupWriter::TestBed).PeakWordSetup = 5;
     doc.NextRunParams(SetupWriter::TestBed).SpecialAnalysisWord = 3;
     doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 12;
-    doc.m_data.IrCompMethod = 2;
+    doc.DataSetParams(DataSetWriter::TestBed).IrCompMethod = 2;
     doc.m_strDataName = "x.bin";
     doc.SetDefaultParameters();
     EXPECT_EQ(doc.m_bUseOcpAsInitE, 0);
@@ -97,10 +98,10 @@ TEST_F(DocParamsTest, CopiesMoveTextsFlagsAndArraysWithinTheDocumentsCapacity) {
     // And back, as after a data file was loaded.
     doc.m_strDataNote = "loaded";
     doc.m_strDataGraphCaption5 = "from file";
-    doc.m_data.IrCompAuto = 1;
-    doc.m_data.IrCompMethod = 2;
-    doc.m_data.RdeRunOn = 0;
-    Disp::SecondPartPointCount(doc.m_data) = 40;
+    doc.DataSetParams(DataSetWriter::TestBed).IrCompAuto = 1;
+    doc.DataSetParams(DataSetWriter::TestBed).IrCompMethod = 2;
+    doc.DataSetParams(DataSetWriter::TestBed).RdeRunOn = 0;
+    Disp::SecondPartPointCount(doc.DataSetParams(DataSetWriter::TestBed)) = 40;
     doc.m_pDataX[1] = 7;
     doc.CopyDataToSetup();
     EXPECT_EQ(doc.m_strNote, "loaded");

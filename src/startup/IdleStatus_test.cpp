@@ -154,9 +154,12 @@ TEST_F(IdleStatusTest, MainWindowTitleFromTheModelLetter) {
 
 TEST_F(IdleStatusTest, RefreshPendingRedrawsOnce) {
     // Ten points of data, so Present Data Plot has something to derive and show.
-    doc->m_data.TechniqueId = doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 26;
-    doc->m_data.PointCount = doc->NextRunParams(SetupWriter::TestBed).PointCount = 10;
-    Disp::ShownEnd(doc->m_data) = Disp::ShownEnd(doc->NextRunParams(SetupWriter::TestBed)) = 10;
+    doc->DataSetParams(DataSetWriter::TestBed).TechniqueId =
+        doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 26;
+    doc->DataSetParams(DataSetWriter::TestBed).PointCount =
+        doc->NextRunParams(SetupWriter::TestBed).PointCount = 10;
+    Disp::ShownEnd(doc->DataSetParams(DataSetWriter::TestBed)) =
+        Disp::ShownEnd(doc->NextRunParams(SetupWriter::TestBed)) = 10;
     g_bRefreshOnIdle = 1;
     doc->m_nDisplayMode = 2;
     Idle();

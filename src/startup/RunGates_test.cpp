@@ -58,8 +58,10 @@ protected:
         other = app->NewDocument();
         ASSERT_TRUE(running && other);
         for (CEcDoc* d : {running, other}) {
-            d->NextRunParams(SetupWriter::TestBed).PointCount = d->m_data.PointCount = 200;
-            d->NextRunParams(SetupWriter::TestBed).TechniqueId = d->m_data.TechniqueId = 0;  // a CV
+            d->NextRunParams(SetupWriter::TestBed).PointCount =
+                d->DataSetParams(DataSetWriter::TestBed).PointCount = 200;
+            d->NextRunParams(SetupWriter::TestBed).TechniqueId =
+                d->DataSetParams(DataSetWriter::TestBed).TechniqueId = 0;  // a CV
         }
     }
     void TearDown() override {

@@ -12,8 +12,8 @@
 // highHz down to lowHz at six points a decade, 5 mV at 0 V, no quiet time; segment 0 shows
 // Nyquist, 1 Bode.
 inline void SetImpedanceScan(CEcDoc& doc, float highHz, float lowHz, int segment) {
-    for (EcParamBlock* b :
-         {&DataSetOf(doc).NextRunParams(SetupWriter::TestBed), &DataSetOf(doc).m_data}) {
+    for (EcParamBlock* b : {&DataSetOf(doc).NextRunParams(SetupWriter::TestBed),
+                            &DataSetOf(doc).DataSetParams(DataSetWriter::TestBed)}) {
         b->TechniqueId = 14;
         b->ImpMode = 1;  // single frequency
         b->HighFreq = highHz;

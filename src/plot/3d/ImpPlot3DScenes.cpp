@@ -20,7 +20,8 @@ std::pair<double, std::complex<double>> RandlesCellPoint(int i, int n) {
 
 void FillRandlesScan(CEcDoc& doc, int n) {
     DocDataSet& set = DataSetOf(doc);
-    for (EcParamBlock* b : {&set.NextRunParams(SetupWriter::TestBed), &set.m_data}) {
+    for (EcParamBlock* b :
+         {&set.NextRunParams(SetupWriter::TestBed), &set.DataSetParams(DataSetWriter::TestBed)}) {
         b->TechniqueId = 14;
         b->SetWholeCurve(n);
     }

@@ -72,9 +72,9 @@ TEST_F(ZplotDocTest, SourcesAreInTheUnitOfTheTwoDimensionalPlots) {
             SCOPED_TRACE(testing::Message() << "density " << c.density << ", area " << c.area
                                             << ", type " << type);
             CEcDoc& doc = ImpedanceDoc();
-            Disp::DisplayForm(doc.m_data) = 4;
-            doc.m_data.CurrentDensity = c.density;
-            Disp::ElectrodeArea(doc.m_data) = c.area;
+            Disp::DisplayForm(doc.DataSetParams(DataSetWriter::TestBed)) = 4;
+            doc.DataSetParams(DataSetWriter::TestBed).CurrentDensity = c.density;
+            Disp::ElectrodeArea(doc.DataSetParams(DataSetWriter::TestBed)) = c.area;
             doc.m_iVtkZplotType = type;
             ASSERT_EQ(doc.vtk_makeSource_Zplot(doc), 1);
             const ZplotSource& s = doc.m_zplotSource;
@@ -118,11 +118,12 @@ TEST_F(ZplotDocTest, MisuseShowsItsMessageAndChangesNothing) {
 
 TEST_F(ZplotDocTest, ACountBeyondTheArraysReadsOnlyWhatIsThere) {
     CEcDoc& doc = ImpedanceDoc();
-    doc.m_data.PointCount = doc.m_nCapacity;  // Z'' would start past the arrays' end
+    doc.DataSetParams(DataSetWriter::TestBed).PointCount =
+        doc.m_nCapacity;  // Z'' would start past the arrays' end
     ASSERT_EQ(doc.vtk_makeSource_Zplot(doc), 1);
     EXPECT_LE(long(Points(doc)), doc.m_nCapacity / 2);
     doc.ReleaseZplotSource();
-    doc.m_data.PointCount = -5;
+    doc.DataSetParams(DataSetWriter::TestBed).PointCount = -5;
     ASSERT_EQ(doc.vtk_makeSource_Zplot(doc), 1);
     EXPECT_TRUE(doc.m_zplotSource.Empty());
 }
@@ -130,7 +131,7 @@ TEST_F(ZplotDocTest, ACountBeyondTheArraysReadsOnlyWhatIsThere) {
 TEST_F(ZplotDocTest, TheRuleBuildsOnceAndReleasesWhenThePlotGoes) {
     CEcDoc& doc = ImpedanceDoc();
     auto apply = [&](int technique, int kind) {
-        doc.m_data.TechniqueId = technique;
+        doc.DataSetParams(DataSetWriter::TestBed).TechniqueId = technique;
         doc.m_nGraphWordB = kind;
         ApplyZplotRule(doc);
     };
@@ -139,7 +140,7 @@ TEST_F(ZplotDocTest, TheRuleBuildsOnceAndReleasesWhenThePlotGoes) {
     EXPECT_EQ(doc.m_bVtkSourceMade, 1);
     EXPECT_EQ(Points(doc), 61u);
     // Applied again with other data: the sources stay as built, no second build.
-    doc.m_data.PointCount = 10;
+    doc.DataSetParams(DataSetWriter::TestBed).PointCount = 10;
     apply(14, 4);
     EXPECT_EQ(Points(doc), 61u);
     EXPECT_TRUE(ui->boxes.empty());
@@ -158,7 +159,7 @@ TEST_F(ZplotDocTest, TheRuleBuildsOnceAndReleasesWhenThePlotGoes) {
 
     // Nothing displayed: "No data available." and nothing changes.
     apply(14, 4);
-    Disp::ShownEnd(doc.m_data) = Disp::FirstShownPoint(doc.m_data);
+    Disp::ShownEnd(doc.DataSetParams(DataSetWriter::TestBed)) = Disp::FirstShownPoint(doc.m_data);
     apply(14, 0);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
     EXPECT_EQ(doc.m_b3DPlot, 1);

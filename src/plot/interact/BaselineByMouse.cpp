@@ -25,7 +25,7 @@
 void ForgetCvFit(DocDataSet& set, DocPlotState& plot) {
     // Other techniques' fitted curves (an impedance circuit's) are edited with their data.
     if (set.m_setup.TechniqueId != TechniqueId::Cv) return;
-    Disp::FittedData(set.m_data) = 0;
+    Disp::FittedData(set.DataSetParams(DataSetWriter::Processing)) = 0;
     Disp::FittedData(set.NextRunParams(SetupWriter::DataDescribed)) = 0;
     set.m_fitResult = 0;
     set.m_fitError = 1e38f, set.m_cvFitError = 0;
@@ -38,7 +38,7 @@ void CEcView::CorrectBaselineByMouse(int sloped) {
     CEcDoc& doc = *m_pDoc;
     DocDataSet& set = DataSetOf(doc);
     ShowMouseHint("");  // the line is drawn
-    EcParamBlock& d = set.m_data;
+    EcParamBlock& d = set.DataSetParams(DataSetWriter::Processing);
     const long first = std::max(0, Disp::FirstShownPoint(d));
     const long end = std::min<long>(Disp::ShownEnd(d), set.m_nCapacity);
     if (end <= first) return;

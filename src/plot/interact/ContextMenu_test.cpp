@@ -84,7 +84,7 @@ TEST_F(ContextMenuTest, TheMenuFitsTheState) {
     EXPECT_TRUE(MenuAt({1000, 9800}).empty());
     d.m_nDisplayMode = 0;
     // No points: the before-run menu.
-    d.m_data.PointCount = 0;
+    d.DataSetParams(DataSetWriter::TestBed).PointCount = 0;
     EXPECT_EQ(MenuAt({1000, 9800}).back(), "Run Experiment");
 }
 

@@ -283,7 +283,7 @@ GraphOptionSettings SettingsOf(CEcDoc& doc, EditedData e) {
 // What the next paint shows without a full parameter copy.
 void CopyShownSettingsToData(CEcDoc& doc) {
     const EcParamBlock& s = doc.m_setup;
-    EcParamBlock& d = doc.m_data;
+    EcParamBlock& d = doc.DataSetParams(DataSetWriter::GraphOptions);
     Disp::CustomXTitle(d) = Disp::CustomXTitle(s);
     Disp::CustomYTitle(d) = Disp::CustomYTitle(s);
     Disp::XFreeze(d) = Disp::XFreeze(s);
@@ -356,8 +356,8 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
     if (r.m_bXFreeze != xFreeze || r.m_bYFreeze != yFreeze) {
         doc.m_bZoomed = 0;
         // The derivation copies the setup's division counts into the data set: end both.
-        for (EcParamBlock* b :
-             {&doc.NextRunParams(SetupWriter::GraphOptions), &doc.m_data, &heldParams}) {
+        for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::GraphOptions),
+                                &doc.DataSetParams(DataSetWriter::GraphOptions), &heldParams}) {
             Disp::XLongDivisions(*b) = Disp::XShortTicks(*b) = 0;
             Disp::YLongDivisions(*b) = Disp::YShortTicks(*b) = 0;
         }

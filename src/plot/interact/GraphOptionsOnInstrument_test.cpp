@@ -84,7 +84,8 @@ TEST_F(GraphOptionsOnInstrument, FrozenRangesDensityAndSegmentReachTheNextPaint)
     EXPECT_TRUE(ui->boxes.empty());
 
     // The document keeps what was chosen, in both parameter sets where the paint reads them.
-    for (const EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
+    for (const EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)}) {
         EXPECT_EQ(b->CurrentDensity, 1);
         EXPECT_FLOAT_EQ(Disp::ElectrodeArea(*b), area);
         EXPECT_EQ(Disp::FirstShownSegment(*b), 2);

@@ -167,8 +167,8 @@ TEST_F(GraphOptionsTest, FreezeChangeEndsTheZoomAndTheTwoPanelModeEnds) {
     CEcDoc& d = DocWith(0);
     d.m_bZoomed = 1;
     d.m_nDisplayMode = 3;
-    Disp::XLongDivisions(d.NextRunParams(SetupWriter::TestBed)) = Disp::YLongDivisions(d.m_data) =
-        5;
+    Disp::XLongDivisions(d.NextRunParams(SetupWriter::TestBed)) =
+        Disp::YLongDivisions(d.DataSetParams(DataSetWriter::TestBed)) = 5;
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         h.SetCheck(253, 1);
         h.Press(IDOK);
@@ -219,7 +219,7 @@ TEST_F(GraphOptionsTest, SpecialPlotKeepsItsDisplayWhenOnlyTextsChange) {
     // The same with an empty shown range: error 37 instead of the redraw.
     CEcDoc& e = DocWith(0);
     e.m_bSemilogPlot = 1;
-    Disp::ShownEnd(e.m_data) = Disp::FirstShownPoint(e.m_data);
+    Disp::ShownEnd(e.DataSetParams(DataSetWriter::TestBed)) = Disp::FirstShownPoint(e.m_data);
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) { h.Press(IDOK); });
     Run(e);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});

@@ -49,8 +49,8 @@ TEST_F(ManualResultsTest, GaussianPeakOnASlopedBaseline) {
             const float x = 0.001f * float(i);
             return base(x) + h * std::exp(-(x - x0) * (x - x0) / (2 * s * s));
         });
-    DataSetOf(d).m_data.PeakShape = 0;
-    DataSetOf(d).m_data.ScanRate = 0.1f;
+    DataSetOf(d).DataSetParams(DataSetWriter::TestBed).PeakShape = 0;
+    DataSetOf(d).DataSetParams(DataSetWriter::TestBed).ScanRate = 0.1f;
     Show(d);
     PlotStateOf(d).m_nManualResultsMode = 1;
     UnitPage(0, 0.75f, 0, 7.5e-6f);
@@ -80,7 +80,9 @@ TEST_F(ManualResultsTest, LineFitOnExactlyLinearPoints) {
     CEcDoc& d = SweepDoc(4, 300, [](int i) { return 0.0025f * float(i); },
                          [](int i) { return 1e-6f + 2e-6f * 0.0025f * float(i); });
     DocDataSet& set = DataSetOf(d);
-    Disp::PointsPerStep(set.m_data) = 300, set.m_data.InitPN = 0, Disp::Segments(set.m_data) = 1;
+    Disp::PointsPerStep(set.DataSetParams(DataSetWriter::TestBed)) = 300,
+    set.DataSetParams(DataSetWriter::TestBed).InitPN = 0,
+    Disp::Segments(set.DataSetParams(DataSetWriter::TestBed)) = 1;
     Show(d);
     PlotStateOf(d).m_nManualResultsMode = 1;
     UnitPage(0, 0.75f, 0, 3e-6f);
@@ -115,9 +117,10 @@ TEST_F(ManualResultsTest, TooFewPointsAndWrongSelectionsAreReported) {
         SCOPED_TRACE(c.message);
         CEcDoc& d = SweepDoc(c.technique, 751, [](int i) { return 0.001f * float(i); },
                              [](int) { return 1e-7f; });
-        DataSetOf(d).m_data.PeakShape = c.shape;
-        Disp::PointsPerStep(DataSetOf(d).m_data) = 751, DataSetOf(d).m_data.InitPN = 0,
-        Disp::Segments(DataSetOf(d).m_data) = 1;
+        DataSetOf(d).DataSetParams(DataSetWriter::TestBed).PeakShape = c.shape;
+        Disp::PointsPerStep(DataSetOf(d).DataSetParams(DataSetWriter::TestBed)) = 751,
+        DataSetOf(d).DataSetParams(DataSetWriter::TestBed).InitPN = 0,
+        Disp::Segments(DataSetOf(d).DataSetParams(DataSetWriter::TestBed)) = 1;
         Show(d);
         PlotStateOf(d).m_nManualResultsMode = 1;
         UnitPage(0, 0.75f, -7.5e-7f, 7.5e-7f);
@@ -134,7 +137,8 @@ TEST_F(ManualResultsTest, TafelTakesTwoGesturesAndEvaluatesAtTheSecond) {
     CEcDoc& d = SweepDoc(3, 401, [](int i) { return 0.001f * float(i); },
                          [](int i) { return 3e-6f * 0.001f * float(i) - 1e-6f; });
     DocDataSet& set = DataSetOf(d);
-    Disp::DisplayForm(set.NextRunParams(SetupWriter::TestBed)) = Disp::DisplayForm(set.m_data) = 2;
+    Disp::DisplayForm(set.NextRunParams(SetupWriter::TestBed)) =
+        Disp::DisplayForm(set.DataSetParams(DataSetWriter::TestBed)) = 2;
     set.PrepareDisplayData();
     ShowEveryPoint(d, 401);
     Show(d);
@@ -152,7 +156,8 @@ TEST_F(ManualResultsTest, TafelTakesTwoGesturesAndEvaluatesAtTheSecond) {
 TEST_F(ManualResultsTest, ResultsStopAboveTheBottomOfThePlot) {
     CEcDoc& d = SweepDoc(4, 300, [](int i) { return 0.0025f * float(i); },
                          [](int i) { return 1e-6f + 1e-8f * float(i); });
-    Disp::PointsPerStep(DataSetOf(d).m_data) = 300, DataSetOf(d).m_data.InitPN = 0;
+    Disp::PointsPerStep(DataSetOf(d).DataSetParams(DataSetWriter::TestBed)) = 300,
+    DataSetOf(d).DataSetParams(DataSetWriter::TestBed).InitPN = 0;
     Show(d);
     PlotStateOf(d).m_nManualResultsMode = 1;
     UnitPage(0, 0.75f, 0, 5e-6f);
@@ -304,7 +309,9 @@ TEST_F(ManualResultsTest, BaselineOverrideReachesTheDataFromAPlotOfTheDataOrOfIt
         std::function<void(CEcDoc&)> change;
         bool stored;
     };
-    const auto deriv = [](CEcDoc& d) { d.m_data.ProcDerivative1 = 1; };  // as DataProc leaves it
+    const auto deriv = [](CEcDoc& d) {
+        d.DataSetParams(DataSetWriter::TestBed).ProcDerivative1 = 1;
+    };  // as DataProc leaves it
     const Case cases[] = {
         {"amperes", 0, {}, true},
         {"a microelectrode's density", 0.002f, {}, true},
@@ -478,7 +485,7 @@ TEST_F(ManualResultsTest, LockedCursorTellsWhyNothingIsMeasured) {
             const float x = 0.001f * float(i) - 0.4f;
             return h * std::exp(-x * x / 0.0018f);
         });
-    DataSetOf(d).m_data.PeakShape = 0;
+    DataSetOf(d).DataSetParams(DataSetWriter::TestBed).PeakShape = 0;
     Show(d);
     g_bCursorLock = 1;
     PlotStateOf(d).m_nManualResultsMode = 1;
@@ -501,7 +508,9 @@ TEST_F(ManualResultsTest, LockedCursorTellsWhyNothingIsMeasured) {
 TEST_F(ManualResultsTest, CursorLockFromGraphOptionsThenManualResultsFromTheMenu) {
     CEcDoc& d = SweepDoc(4, 300, [](int i) { return 0.0025f * float(i); },
                          [](int i) { return 1e-6f + 2e-6f * 0.0025f * float(i); });
-    Disp::PointsPerStep(d.m_data) = 300, d.m_data.InitPN = 0, Disp::Segments(d.m_data) = 1;
+    Disp::PointsPerStep(d.DataSetParams(DataSetWriter::TestBed)) = 300,
+    d.DataSetParams(DataSetWriter::TestBed).InitPN = 0,
+    Disp::Segments(d.DataSetParams(DataSetWriter::TestBed)) = 1;
     Show(d);
     ui->QueueDialog(Interact::kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         h.SelectRadio(Interact::kIdLock, 0);  // "Lock"

@@ -34,7 +34,7 @@ TEST_F(ModeTest, ZoomInTogglesAndBringsTheFullRangeBack) {
     EXPECT_TRUE(Redrawn());
 
     // No point shown: error 37, the mode inverted all the same.
-    Disp::ShownEnd(d.m_data) = Disp::FirstShownPoint(d.m_data);
+    Disp::ShownEnd(d.DataSetParams(DataSetWriter::TestBed)) = Disp::FirstShownPoint(d.m_data);
     Run(d, ID_GRAPHICS_ZOOMIN);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
     EXPECT_EQ(d.m_bZoomMode, 1);

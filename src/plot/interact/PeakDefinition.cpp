@@ -164,16 +164,20 @@ void DocPlotState::OnGraphicsPeakdefinition(DocDataSet& set, const DocRunState& 
     if (!def.Edit()) return;
 
     EcParamBlock& setup = set.NextRunParams(SetupWriter::GraphOptions);
-    setup.PeakShape = set.m_data.PeakShape = def.m_iPeakShape;
+    setup.PeakShape = set.DataSetParams(DataSetWriter::GraphOptions).PeakShape = def.m_iPeakShape;
     setup.PeakWordSetup = def.m_iPeakThresholdIndex;
     Disp::PeakChoice2(setup) = def.m_iPeakPolarity;
     g_bReportPeakArea = def.g_bRepArea;
     g_bReportPeakPotential = def.g_bRepPeakE;
     g_bReportHalfPeakPotential = def.g_bRepHalfE;
     g_bReportPeakCurrent = def.g_bRepPeakI;
-    Disp::PeakSearchRange(setup) = Disp::PeakSearchRange(set.m_data) = def.m_fPeakRange;
-    Disp::PeakMaxHalfWidth(setup) = Disp::PeakMaxHalfWidth(set.m_data) = def.m_fPeakWidthMax;
-    Disp::PeakThreshold(setup) = Disp::PeakThreshold(set.m_data) = def.m_fPeakThreshold;
+    Disp::PeakSearchRange(setup) =
+        Disp::PeakSearchRange(set.DataSetParams(DataSetWriter::GraphOptions)) = def.m_fPeakRange;
+    Disp::PeakMaxHalfWidth(setup) =
+        Disp::PeakMaxHalfWidth(set.DataSetParams(DataSetWriter::GraphOptions)) =
+            def.m_fPeakWidthMax;
+    Disp::PeakThreshold(setup) =
+        Disp::PeakThreshold(set.DataSetParams(DataSetWriter::GraphOptions)) = def.m_fPeakThreshold;
 
     // The views search again with the new definition; report options alone need no redraw.
     const bool changed = PeakSearchInputsOf(set.m_setup) != setupBefore ||

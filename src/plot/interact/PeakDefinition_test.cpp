@@ -49,7 +49,8 @@ TEST_F(PeakDefinitionTest, ShapeAndRangeGoIntoBothSetsAndRedraw) {
     Run(d);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Enter a number between 0.01 and 2."});
     ui->boxes.clear();
-    for (const EcParamBlock* b : {&d.NextRunParams(SetupWriter::TestBed), &d.m_data}) {
+    for (const EcParamBlock* b :
+         {&d.NextRunParams(SetupWriter::TestBed), &d.DataSetParams(DataSetWriter::TestBed)}) {
         EXPECT_EQ(b->PeakShape, 2);
         EXPECT_FLOAT_EQ(Disp::PeakSearchRange(*b), 2.0f);
     }
@@ -165,9 +166,9 @@ TEST_F(PeakDefinitionTest, TheDefinitionTravelsWithTheDataFile) {
     Disp::PeakChoice2(a.NextRunParams(SetupWriter::TestBed)) = 0;  // polarity: reduction
     Disp::PeakMaxHalfWidth(a.NextRunParams(SetupWriter::TestBed)) = 42;
     Disp::PeakThreshold(a.NextRunParams(SetupWriter::TestBed)) = 2e-8f;
-    Disp::PeakChoice2(a.m_data) = 0;
-    Disp::PeakMaxHalfWidth(a.m_data) = 42;
-    Disp::PeakThreshold(a.m_data) = 2e-8f;
+    Disp::PeakChoice2(a.DataSetParams(DataSetWriter::TestBed)) = 0;
+    Disp::PeakMaxHalfWidth(a.DataSetParams(DataSetWriter::TestBed)) = 42;
+    Disp::PeakThreshold(a.DataSetParams(DataSetWriter::TestBed)) = 2e-8f;
     Next(kCaptionPeak, [](HeadlessDialogHost& h) {
         h.SelectRadio(kIdGaussian, 2);
         h.SetText(kIdPeakRange, "0.3");

@@ -186,7 +186,7 @@ void DocAnalysis::OnGraphicsPeakparameterplot(DocDataSet& set, DocPlotState& plo
     const AxisTexts& t = kPeakAxes[std::clamp(type, 0, 4)];
     set.m_strGraphCaption1 = t.xTitle, set.m_strGraphCaption2 = t.xUnit;
     set.m_strGraphCaption3 = t.yTitle, set.m_strGraphCaption4 = t.yUnit;
-    set.m_data.SetWholeCurve(n);
+    set.DataSetParams(DataSetWriter::Processing).SetWholeCurve(n);
     plot.ClearResultMarkers();
     plot.m_bPeakParamPlot = 1;
     plot.m_iPeakParamPlotShown = type;

@@ -89,8 +89,9 @@ void DocAnalysis::OnGraphicsSpecialplots(DocDataSet& set, DocPlotState& plot, Do
         set.m_pDataX[size_t(i)] = X[first + i];
         set.m_pDataY[size_t(i)] = area.Shown(Y[first + i]);
     }
-    Disp::FirstShownPoint(set.m_data) = 0;
-    Disp::ShownEnd(set.m_data) = set.m_data.PointCount = int(count);
+    Disp::FirstShownPoint(set.DataSetParams(DataSetWriter::Processing)) = 0;
+    Disp::ShownEnd(set.DataSetParams(DataSetWriter::Processing)) =
+        set.DataSetParams(DataSetWriter::Processing).PointCount = int(count);
     plot.ClearResultMarkers();
     plot.m_bSpecialPlot = 1;
     views.UpdateAllViews();

@@ -17,7 +17,8 @@ class ReadoutTest : public ViewInputFixture {};
 
 TEST_F(ReadoutTest, MovingOverTheCvPlotWritesTheReadoutAtTheLowerLeft) {
     CEcDoc& d = DocWith(0);
-    Disp::AuxSignalRecording(DataSetOf(d).m_data) = Disp::QcmFlag(DataSetOf(d).m_data) = 0;
+    Disp::AuxSignalRecording(DataSetOf(d).DataSetParams(DataSetWriter::TestBed)) =
+        Disp::QcmFlag(DataSetOf(d).DataSetParams(DataSetWriter::TestBed)) = 0;
     Show(d);
     // The middle of the plot is 0.25 V, 1.5 uA whichever way the axes run.
     UnitPage(0, 0.5f, 0, 3e-6f);
@@ -46,8 +47,9 @@ TEST_F(ReadoutTest, MovingOverTheCvPlotWritesTheReadoutAtTheLowerLeft) {
 TEST_F(ReadoutTest, AShorterReadoutLeavesNoTailOfTheLastOne) {
     CEcDoc& d = DocWith(0);
     DocDataSet& set = DataSetOf(d);
-    Disp::AuxSignalRecording(set.m_data) = Disp::QcmFlag(set.m_data) = 0;
-    Disp::ElectrodeArea(set.m_data) = 0.07f;
+    Disp::AuxSignalRecording(set.DataSetParams(DataSetWriter::TestBed)) =
+        Disp::QcmFlag(set.DataSetParams(DataSetWriter::TestBed)) = 0;
+    Disp::ElectrodeArea(set.DataSetParams(DataSetWriter::TestBed)) = 0.07f;
     Show(d);
     UnitPage();  // the paint's frame: the locked cursor's points lie within it
     for (const int lock : {0, 1}) {
@@ -61,7 +63,7 @@ TEST_F(ReadoutTest, AShorterReadoutLeavesNoTailOfTheLastOne) {
         for (int warm = 0; warm < 2; ++warm) Move({5750, 5750 + warm});  // the lock's first moves
         int at = 5760;
         for (const Step& step : steps) {
-            set.m_data.CurrentDensity = step.density;
+            set.DataSetParams(DataSetWriter::TestBed).CurrentDensity = step.density;
             const size_t mark = Mark();
             Move({5750, at += 10});
             bool filled = false, written = false;
@@ -77,7 +79,7 @@ TEST_F(ReadoutTest, AShorterReadoutLeavesNoTailOfTheLastOne) {
         }
     }
     g_bCursorLock = 0;
-    set.m_data.CurrentDensity = 0;
+    set.DataSetParams(DataSetWriter::TestBed).CurrentDensity = 0;
 }
 
 TEST_F(ReadoutTest, CursorShapesAndAxisBands) {
@@ -163,24 +165,28 @@ TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
         {13, 0, 0, 0.25f, 1.5e-6f, "E=0.2500V  i=1.500e-6A  "},
     };
     for (const Case& c : cases) {
-        set.m_data.TechniqueId = c.technique;
-        Disp::DisplayForm(set.m_data) = c.kind;
-        Disp::DataChoice(set.m_data) = c.kind;
-        Disp::AuxSignalRecording(set.m_data) = Disp::QcmFlag(set.m_data) =
-            Disp::SecondChannel(set.m_data) = 0;
+        set.DataSetParams(DataSetWriter::TestBed).TechniqueId = c.technique;
+        Disp::DisplayForm(set.DataSetParams(DataSetWriter::TestBed)) = c.kind;
+        Disp::DataChoice(set.DataSetParams(DataSetWriter::TestBed)) = c.kind;
+        Disp::AuxSignalRecording(set.DataSetParams(DataSetWriter::TestBed)) =
+            Disp::QcmFlag(set.DataSetParams(DataSetWriter::TestBed)) =
+                Disp::SecondChannel(set.DataSetParams(DataSetWriter::TestBed)) = 0;
         ReadoutPoint p;
         p.x = c.x, p.y = c.y, p.panel = c.panel;
         EXPECT_EQ(ReadoutText(*cv, d, p), c.text) << c.technique << "/" << c.kind;
     }
     // Channels of a CV: the QCM signal replaces the voltage; with the cursor lock a Nyquist
     // plot names the snapped point's frequency.
-    set.m_data.TechniqueId = 0, Disp::DataChoice(set.m_data) = 2;
-    Disp::AuxSignalRecording(set.m_data) = Disp::QcmFlag(set.m_data) = 1;
+    set.DataSetParams(DataSetWriter::TestBed).TechniqueId = 0,
+    Disp::DataChoice(set.DataSetParams(DataSetWriter::TestBed)) = 2;
+    Disp::AuxSignalRecording(set.DataSetParams(DataSetWriter::TestBed)) =
+        Disp::QcmFlag(set.DataSetParams(DataSetWriter::TestBed)) = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 12.5f, 0, 0, false}), "E=0.2500V  dF=12.50Hz  ");
-    Disp::QcmFlag(set.m_data) = 0;
+    Disp::QcmFlag(set.DataSetParams(DataSetWriter::TestBed)) = 0;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 0.5f, 0, 0, false}), "E=0.2500V  V=0.5000V  ");
-    set.m_data.TechniqueId = 14, Disp::DisplayForm(set.m_data) = 0,
-    Disp::AuxSignalRecording(set.m_data) = 0;
+    set.DataSetParams(DataSetWriter::TestBed).TechniqueId = 14,
+    Disp::DisplayForm(set.DataSetParams(DataSetWriter::TestBed)) = 0,
+    Disp::AuxSignalRecording(set.DataSetParams(DataSetWriter::TestBed)) = 0;
     g_bCursorLock = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 1000.0f, 0, true}),
               "Freq=1.000e+003Hz  Z\"=-9.900e+1 Ohm  Z'=1.500e+2 Ohm  ");
@@ -214,17 +220,19 @@ TEST_F(ReadoutTest, CurrentDensityUnitsWhereTheValuesAreDivided) {
         {12, 0, 0.07f, 0, "t=0.25s  Q=1.500e-6C  "},    // bulk electrolysis is never divided
     };
     for (const Case& c : cases) {
-        set.m_data.TechniqueId = c.technique;
-        Disp::DisplayForm(set.m_data) = c.kind;
-        Disp::DataChoice(set.m_data) = c.kind;
-        Disp::AuxSignalRecording(set.m_data) = Disp::SecondChannel(set.m_data) = 0;
-        Disp::QcmFlag(set.m_data) = c.qcm;
-        set.m_data.CurrentDensity = 1;
-        Disp::ElectrodeArea(set.m_data) = c.area;
+        set.DataSetParams(DataSetWriter::TestBed).TechniqueId = c.technique;
+        Disp::DisplayForm(set.DataSetParams(DataSetWriter::TestBed)) = c.kind;
+        Disp::DataChoice(set.DataSetParams(DataSetWriter::TestBed)) = c.kind;
+        Disp::AuxSignalRecording(set.DataSetParams(DataSetWriter::TestBed)) =
+            Disp::SecondChannel(set.DataSetParams(DataSetWriter::TestBed)) = 0;
+        Disp::QcmFlag(set.DataSetParams(DataSetWriter::TestBed)) = c.qcm;
+        set.DataSetParams(DataSetWriter::TestBed).CurrentDensity = 1;
+        Disp::ElectrodeArea(set.DataSetParams(DataSetWriter::TestBed)) = c.area;
         const float y = c.technique == TechniqueId::Tafel ? 0.0f : 1.5e-6f;
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, y, 0, 0, false}), c.text) << c.technique << "/" << c.kind;
     }
-    set.m_data.CurrentDensity = 0, Disp::QcmFlag(set.m_data) = 0;
+    set.DataSetParams(DataSetWriter::TestBed).CurrentDensity = 0,
+    Disp::QcmFlag(set.DataSetParams(DataSetWriter::TestBed)) = 0;
 }
 
 // Processed data are read in the unit the plot's title and the listing give them.
@@ -245,7 +253,7 @@ TEST_F(ReadoutTest, ProcessedDataAreReadInTheirOwnUnit) {
          "E=0.2500V  i=1.500e-6A/cm^2  "},
     };
     for (const Case& c : cases) {
-        EcParamBlock& b = set.m_data;
+        EcParamBlock& b = set.DataSetParams(DataSetWriter::TestBed);
         b.TechniqueId = c.technique;
         Disp::DisplayForm(b) = Disp::DataChoice(b) = 0;
         Disp::AuxSignalRecording(b) = Disp::SecondChannel(b) = Disp::QcmFlag(b) = 0;
@@ -255,7 +263,7 @@ TEST_F(ReadoutTest, ProcessedDataAreReadInTheirOwnUnit) {
         c.set(b);
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 1.5e-6f, 0, 0, false}), c.text) << c.text;
     }
-    EcParamBlock& b = set.m_data;
+    EcParamBlock& b = set.DataSetParams(DataSetWriter::TestBed);
     b.CurrentDensity = Disp::SmoothingHistory(b) = b.ProcDerivative1 = b.ProcIntegration =
         b.ProcSemiIntegral = 0;
 }
@@ -278,8 +286,8 @@ TEST_F(ReadoutTest, MovingOverAFourierSpectrumReadsXAndY) {
     EXPECT_EQ(TextsSince(mark), std::vector<std::string>{"X=1.500e+2  Y=2.000e-3  "});
     // The measured data again (a new derivation without the spectrum): the technique's text.
     Disp::SpectrumDisplay(set.NextRunParams(SetupWriter::TestBed)) =
-        Disp::SpectrumDisplay(set.m_data) = 0;
-    Disp::DisplayForm(set.m_data) = 0;
+        Disp::SpectrumDisplay(set.DataSetParams(DataSetWriter::TestBed)) = 0;
+    Disp::DisplayForm(set.DataSetParams(DataSetWriter::TestBed)) = 0;
     mark = Mark();
     Move({5750, 5760});
     ASSERT_EQ(TextsSince(mark).size(), 1u);
@@ -343,7 +351,7 @@ TEST_F(ReadoutTest, GatedTechniquesReadTheirOwnQuantities) {
         {2, 0, None, 0, 0, "E=0.2500V  i=2.000e+0A  "},
     };
     for (const Case& c : cases) {
-        EcParamBlock& b = DataSetOf(d).m_data;
+        EcParamBlock& b = DataSetOf(d).DataSetParams(DataSetWriter::TestBed);
         b.TechniqueId = c.technique;
         Disp::DisplayForm(b) = c.kind;
         Disp::DataChoice(b) = 0;
@@ -361,7 +369,7 @@ TEST_F(ReadoutTest, GatedTechniquesReadTheirOwnQuantities) {
     }
     // The surface interrogation's runs: each a sweep or steps.
     plot.m_nDisplayMode = 0;
-    EcParamBlock& b = DataSetOf(d).m_data;
+    EcParamBlock& b = DataSetOf(d).DataSetParams(DataSetWriter::TestBed);
     b.TechniqueId = 39, Disp::AuxSignalRecording(b) = Disp::QcmFlag(b) = Disp::SecondChannel(b) = 0;
     Disp::DisplayForm(b) = 0, b.ScanDirection = 0;
     EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 2.0f, 0, 0, false}), "E=0.250V  i=2.000e+0A  ");
@@ -376,7 +384,7 @@ TEST_F(ReadoutTest, ImpedanceReadoutsGiveTheAxisUnitsAndTheFrequency) {
     CEcDoc& d = DocWith(0);
     DocDataSet& set = DataSetOf(d);
     Show(d);
-    EcParamBlock& b = set.m_data;
+    EcParamBlock& b = set.DataSetParams(DataSetWriter::TestBed);
     b.TechniqueId = TechniqueId::Impedance;
     Disp::AuxSignalRecording(b) = Disp::QcmFlag(b) = Disp::SecondChannel(b) = 0;
     Disp::ElectrodeArea(b) = 0.07f;

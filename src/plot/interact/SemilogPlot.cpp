@@ -84,7 +84,7 @@ void DocAnalysis::OnGraphicsSemilogplot(DocDataSet& set, DocPlotState& plotState
     }
     set.m_strGraphCaption1 = kSemilogXTitle, set.m_strGraphCaption2 = "";
     set.m_strGraphCaption3 = kSemilogYTitle, set.m_strGraphCaption4 = "V";
-    set.m_data.SetWholeCurve(m);
+    set.DataSetParams(DataSetWriter::Processing).SetWholeCurve(m);
     plotState.ClearResultMarkers();
     plotState.m_bSemilogPlot = 1;
     views.UpdateAllViews();

@@ -89,7 +89,7 @@ TEST_F(StyleDialogsTest, MonochromeThenCancelChangesNothing) {
 
 TEST_F(StyleDialogsTest, ProbeSurfaceKeepsItsOwnGridStyleAndColourBar) {
     CEcDoc& d = DocWith(0);
-    d.m_data.TechniqueId = 23;
+    d.DataSetParams(DataSetWriter::TestBed).TechniqueId = 23;
     d.m_nGraphWordB = 8;
     d.m_nSecmGridStyle = 4;
     d.m_nSecmColorBar = 2;

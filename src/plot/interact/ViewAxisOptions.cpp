@@ -65,7 +65,7 @@ void CEcView::OpenAxisOptions(int axis) {
     if (dlg.m_bFreeze != freeze) doc.m_bZoomed = 0;
     Exchange(doc, dlg, axis, false);
     EcParamBlock& s = doc.NextRunParams(SetupWriter::GraphOptions);
-    EcParamBlock& d = doc.m_data;
+    EcParamBlock& d = doc.DataSetParams(DataSetWriter::GraphOptions);
     Disp::CustomXTitle(d) = Disp::CustomXTitle(s), Disp::CustomYTitle(d) = Disp::CustomYTitle(s);
     Disp::XMin(d) = Disp::XMin(s), Disp::XMax(d) = Disp::XMax(s);
     Disp::YMin(d) = Disp::YMin(s), Disp::YMax(d) = Disp::YMax(s);

@@ -61,8 +61,10 @@ bool PlotIdle(const CEcDoc& doc) {
 
 void ZeroAxisDivisions(CEcDoc& doc) {
     DocDataSet& set = DataSetOf(doc);
-    Disp::XLongDivisions(set.m_data) = Disp::XShortTicks(set.m_data) = 0;
-    Disp::YLongDivisions(set.m_data) = Disp::YShortTicks(set.m_data) = 0;
+    Disp::XLongDivisions(set.DataSetParams(DataSetWriter::GraphOptions)) =
+        Disp::XShortTicks(set.DataSetParams(DataSetWriter::GraphOptions)) = 0;
+    Disp::YLongDivisions(set.DataSetParams(DataSetWriter::GraphOptions)) =
+        Disp::YShortTicks(set.DataSetParams(DataSetWriter::GraphOptions)) = 0;
 }
 
 // Which end of the axis stays for a drag from press zone p to release zone q: 1 the right
@@ -270,7 +272,7 @@ void CEcView::ModifyPointRelease(DrawContext& dc, int y) {
                         MB_OK | MB_ICONWARNING);
         } else {
             set.NextRunParams(SetupWriter::DataDescribed).ProcPointModifying =
-                set.m_data.ProcPointModifying = 1;
+                set.DataSetParams(DataSetWriter::Processing).ProcPointModifying = 1;
             float v = Y[i];
             if (set.m_data.TechniqueId == TechniqueId::Impedance) {
                 v = float(std::exp(2.302585 * double(v)));  // the display holds a logarithm

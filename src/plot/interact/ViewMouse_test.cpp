@@ -214,7 +214,8 @@ TEST_F(ViewMouseTest, PointModifyOverrideWritesOnlyWhatThePlotShowsItself) {
     EXPECT_EQ(RunStateOf(d).m_bDataSaved, 0);
     EXPECT_EQ(set.GetTitle(), Interact::kModifyDataName);
     // Current density on: the display is i / area, which must not reach the measured currents.
-    set.m_data.CurrentDensity = 1, Disp::ElectrodeArea(set.m_data) = 0.5f;
+    set.DataSetParams(DataSetWriter::TestBed).CurrentDensity = 1,
+    Disp::ElectrodeArea(set.DataSetParams(DataSetWriter::TestBed)) = 0.5f;
     const float stored = set.AcqY()[6];
     Drag(At(0.06f, 0), {At(0.06f, 0).x, At(0.06f, 0).y + 750});
     EXPECT_EQ(set.AcqY()[6], stored);
@@ -229,14 +230,16 @@ TEST_F(ViewMouseTest, ImpedanceModifyWritesTenToThePowerNegatedForTheImaginaryPa
     for (int i = 0; i < 10; ++i) dataSet.NewStoredValues().y[10 + i] = -100.0f;
     // What Data Point Modifying shows for set 1: log10(-Z'') against log10(f).
     ProcSettingsOf(d).m_nModifyChoice = 1;
-    Disp::DisplayForm(dataSet.m_data) = 51;
-    Disp::FirstShownPoint(dataSet.m_data) = 10, Disp::ShownEnd(dataSet.m_data) = 20;
+    Disp::DisplayForm(dataSet.DataSetParams(DataSetWriter::TestBed)) = 51;
+    Disp::FirstShownPoint(dataSet.DataSetParams(DataSetWriter::TestBed)) = 10,
+    Disp::ShownEnd(dataSet.DataSetParams(DataSetWriter::TestBed)) = 20;
     for (int i = 0; i < 10; ++i)
         dataSet.m_pDataX[10 + i] = float(i), dataSet.m_pDataY[10 + i] = 2.0f;
     Show(d);
     PlotStateOf(d).m_nDisplayMode = 0;
-    Disp::DisplayForm(dataSet.m_data) = 51;
-    Disp::FirstShownPoint(dataSet.m_data) = 10, Disp::ShownEnd(dataSet.m_data) = 20;
+    Disp::DisplayForm(dataSet.DataSetParams(DataSetWriter::TestBed)) = 51;
+    Disp::FirstShownPoint(dataSet.DataSetParams(DataSetWriter::TestBed)) = 10,
+    Disp::ShownEnd(dataSet.DataSetParams(DataSetWriter::TestBed)) = 20;
     PlotStateOf(d).m_nMarkState2 = 1, ProcSettingsOf(d).m_bModifyOverride = 1;
     UnitPage(0, 10, 0, 7.5f);
     const POINT p = At(4, 2);
@@ -392,7 +395,7 @@ TEST_F(ViewMouseTest, HandOffsToTheFitAndTheThreeAxisPlot) {
     engines.m_cvFit->m_bFitting = 0;
 
     DataSetOf(d).NextRunParams(SetupWriter::TestBed).TechniqueId = 14,
-    Disp::DisplayForm(DataSetOf(d).m_data) = 14;
+    Disp::DisplayForm(DataSetOf(d).DataSetParams(DataSetWriter::TestBed)) = 14;
     CImpPlot3D& plot = *cv->m_impPlot3D;
     EXPECT_EQ(cv->OnMouseWheel(0, 120, Dev(5000, 5000)), 1);
     EXPECT_EQ(plot.m_bWheelRequest, 1);

@@ -56,11 +56,11 @@ void DocAnalysis::OnGraphicsXyplot(DocDataSet& set, DocPlotState& plotState, Doc
     const int mode = dlg.m_bOverlay ? 1 : dlg.m_bParallel ? 2 : 0;
     if (mode) {
         const int kept = set.m_data.PointCount;
-        set.m_data.PointCount = 0;
+        set.DataSetParams(DataSetWriter::Processing).PointCount = 0;
         names.m_strFileFilter = kXyFilesFilter;
         names.m_strFileDialogTitle = mode == 1 ? kTitleOverlay : kTitleParallel;
         if (!names.SelectMultipleFiles()) {
-            set.m_data.PointCount = kept;
+            set.DataSetParams(DataSetWriter::Processing).PointCount = kept;
             return;
         }
     }
@@ -69,7 +69,7 @@ void DocAnalysis::OnGraphicsXyplot(DocDataSet& set, DocPlotState& plotState, Doc
     set.m_strHeader = m_strXYHeader;
     set.m_strGraphCaption1 = m_strXYXTitle, set.m_strGraphCaption2 = m_strXYXUnit;
     set.m_strGraphCaption3 = m_strXYYTitle, set.m_strGraphCaption4 = m_strXYYUnit;
-    set.m_data.SetWholeCurve(n);
+    set.DataSetParams(DataSetWriter::Processing).SetWholeCurve(n);
     plotState.ClearResultMarkers();
     plotState.m_bXYPlot = 1;
     plotState.m_bXYPlotFit = m_bXYFit;

@@ -42,7 +42,7 @@ protected:
         Disp::LastShownSegment(doc.NextRunParams(SetupWriter::TestBed)) = 1;
         Sync();
     }
-    void Sync() { doc.m_data = doc.m_setup; }
+    void Sync() { doc.DataSetParams(DataSetWriter::TestBed) = doc.m_setup; }
 
     // The stored arrays to write a data set into (new values: the generation moves).
     float* ax() { return doc.NewStoredValues().x; }

@@ -43,7 +43,8 @@ protected:
             StoreImpedanceSimResult(*doc);
         });
         doc->AddView(surface.get());
-        doc->NextRunParams(SetupWriter::TestBed).TechniqueId = doc->m_data.TechniqueId = 14;
+        doc->NextRunParams(SetupWriter::TestBed).TechniqueId =
+            doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = 14;
         g_nCurrentTechnique = 14;
     }
     void TearDown() override {
@@ -144,7 +145,8 @@ protected:
             doc->NewStoredValues().y[size_t(i)] = s.re[size_t(i)];
             doc->NewStoredValues().y[size_t(n + i)] = s.im[size_t(i)];
         }
-        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
+                                &doc->DataSetParams(DataSetWriter::TestBed)}) {
             b->PointCount = n;
             b->HighFreq = s.f.front();
             b->LowFreq = s.f.back();

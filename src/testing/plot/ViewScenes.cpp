@@ -90,7 +90,8 @@ std::unique_ptr<CEcDoc> NewDocument(int id, long n, long capacity, const char* n
         for (auto* a : {&x, &y, &doc->m_pAuxX, &doc->m_pAuxY}) alloc(*a);
         doc->TakeStoredArrays(std::move(x), std::move(y));
     }
-    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed), &doc->m_data}) {
+    for (EcParamBlock* b :
+         {&doc->NextRunParams(SetupWriter::TestBed), &doc->DataSetParams(DataSetWriter::TestBed)}) {
         b->TechniqueId = id;
         b->SetWholeCurve(int32_t(n));
         b->DateTime1 = 2011, b->DateTime2 = 3, b->DateTime3 = 14;
@@ -116,7 +117,7 @@ std::unique_ptr<CEcDoc> NewDocument(int id, long n, long capacity, const char* n
 // The scene's data were measured with these parameters, as a run's end leaves them.
 void Both(CEcDoc& doc, const std::function<void(EcParamBlock&)>& set) {
     set(doc.NextRunParams(SetupWriter::TestBed));
-    set(doc.m_data);
+    set(doc.DataSetParams(DataSetWriter::TestBed));
     DataSetOf(doc).TakeDataParams(doc.m_setup);
 }
 

@@ -113,13 +113,14 @@ void World::Begin() {
             std::unique_ptr<CEcDoc> scene = ViewSceneDocument(e.scene);
             if (!scene) continue;
             Disp::ElectrodeArea(scene->NextRunParams(SetupWriter::TestBed)) =
-                Disp::ElectrodeArea(scene->m_data) = e.area;
+                Disp::ElectrodeArea(scene->DataSetParams(DataSetWriter::TestBed)) = e.area;
             if (e.perArea)
                 scene->NextRunParams(SetupWriter::TestBed).CurrentDensity =
-                    scene->m_data.CurrentDensity = 1;
+                    scene->DataSetParams(DataSetWriter::TestBed).CurrentDensity = 1;
             // The twins a run fills beside the segments and the sample interval, which the
             // parameter dialogs show (a scene sets only the first of each).
-            for (EcParamBlock* b : {&scene->NextRunParams(SetupWriter::TestBed), &scene->m_data}) {
+            for (EcParamBlock* b : {&scene->NextRunParams(SetupWriter::TestBed),
+                                    &scene->DataSetParams(DataSetWriter::TestBed)}) {
                 if (b->SweepSegments2 == 0) b->SweepSegments2 = int32_t(Disp::Segments(*b));
                 if (b->SampleInterval2 == 0) b->SampleInterval2 = b->SampleInterval;
             }

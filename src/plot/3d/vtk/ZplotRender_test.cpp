@@ -335,7 +335,8 @@ namespace {
 // whole, the columns where each would be cut blank, and both still there to read.
 TEST_F(ZplotRenderTest, PrintedParameterBlockIsNeverCutAtThePageEdge) {
     CEcDoc& doc = RandlesDoc();
-    for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::TestBed), &doc.m_data}) {
+    for (EcParamBlock* b :
+         {&doc.NextRunParams(SetupWriter::TestBed), &doc.DataSetParams(DataSetWriter::TestBed)}) {
         b->HighFreq = 100000, b->LowFreq = 0.001f, b->Amplitude = 0.005123f, b->InitE = -0.123456f;
         b->QuietTime = 2;
     }

@@ -51,7 +51,8 @@ protected:
     static void ShowEveryPoint(CEcDoc& d, int n) {
         std::copy(d.AcqX(), d.AcqX() + n, d.m_pDataX.get());
         std::copy(d.AcqY(), d.AcqY() + n, d.m_pDataY.get());
-        Disp::FirstShownPoint(d.m_data) = 0, Disp::ShownEnd(d.m_data) = n;
+        Disp::FirstShownPoint(d.DataSetParams(DataSetWriter::TestBed)) = 0,
+        Disp::ShownEnd(d.DataSetParams(DataSetWriter::TestBed)) = n;
     }
     // Shows the document in a view of its own, painted once.
     CEcView& Show(CEcDoc& d, int w = 800, int h = 600) {

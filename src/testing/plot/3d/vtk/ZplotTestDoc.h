@@ -19,7 +19,8 @@ protected:
     template <class Freq, class Imp>
     CEcDoc& ImpedanceDoc(int n, Freq freq, Imp z, int type = 0) {
         CEcDoc& doc = NewDoc();
-        for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::TestBed), &doc.m_data}) {
+        for (EcParamBlock* b : {&doc.NextRunParams(SetupWriter::TestBed),
+                                &doc.DataSetParams(DataSetWriter::TestBed)}) {
             b->TechniqueId = 14;
             b->PointCount = n;
             Disp::FirstShownPoint(*b) = 0;
