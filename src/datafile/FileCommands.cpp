@@ -644,7 +644,7 @@ void DivideListedByArea(std::vector<float>& y, const EcParamBlock& d, bool fitte
 }
 }  // namespace
 
-int ListData(CEcDoc& doc, int mode) {
+int ListData(const CEcDoc& doc, int mode) {
     CDataFile rec;
     // The data set as shown, with the parameters the data were made with: a derivation or a
     // result kept out of the stored data may have changed the data set's (an interpolation's
@@ -728,7 +728,7 @@ int ListData(CEcDoc& doc, int mode) {
     return list.WriteTextFile();
 }
 
-int DataFileDoc::WriteListing(CEcDoc& doc, CDataFile& rec, const std::string& textPath,
+int DataFileDoc::WriteListing(const CEcDoc& doc, CDataFile& rec, const std::string& textPath,
                               const std::function<bool(size_t)>& keepGoing) {
     CurrentUi().SetCursor(CursorKind::Wait);
     CListData list(doc);
@@ -747,7 +747,7 @@ int DataFileDoc::WriteListing(CEcDoc& doc, CDataFile& rec, const std::string& te
     return written;
 }
 
-void WriteTextFile(CEcDoc& doc, CDataFile& rec, const std::string& textPath) {
+void WriteTextFile(const CEcDoc& doc, CDataFile& rec, const std::string& textPath) {
     WriteListing(doc, rec, textPath);
 }
 

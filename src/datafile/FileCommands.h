@@ -53,7 +53,7 @@ int WriteRecord(CDataFile& rec, const DataArrays& arrays, const std::string& pat
 // Writes the listing of a record as a text file (Save As ".txt" and ".csv", Convert to Text):
 // 1, or 0 after the listing's own message.
 // `keepGoing` (see CListData::m_keepGoing) lets a long listing show progress and be stopped.
-int WriteListing(CEcDoc& doc, CDataFile& rec, const std::string& textPath,
+int WriteListing(const CEcDoc& doc, CDataFile& rec, const std::string& textPath,
                  const std::function<bool(size_t)>& keepGoing = {});
 // The window shows a spectrum that the stored data do not hold (Fourier Spectrum without
 // "Override Present Data", until the display is derived again).
@@ -91,7 +91,7 @@ LoadSteps& CommitSteps();
 // Prints records one per page in one job titled `title` (Print Multiple Files); `names` are
 // the file titles the pages name. What the print job returns, negative when it failed. Set
 // by the plot's registrar.
-using PrintRecordPagesFn = int (*)(CEcDoc& doc, const std::string& title,
+using PrintRecordPagesFn = int (*)(const CEcDoc& doc, const std::string& title,
                                    const std::vector<DataRecord*>& records,
                                    const std::vector<std::string>& names);
 PrintRecordPagesFn& RecordPagePrinter();
@@ -105,10 +105,10 @@ void AddFileCommands(CEcDoc& doc);
 // 1 when a file was written.
 int SaveDataAs(CEcDoc& doc);
 // Mode 0 shows the listing, 1 writes m_strTextPath; 1 when it was shown or written.
-int ListData(CEcDoc& doc, int mode);
+int ListData(const CEcDoc& doc, int mode);
 // The text writer over a record (Save As ".txt"/".csv", Convert to Text); it takes the
 // record's arrays.
-void WriteTextFile(CEcDoc& doc, CDataFile& record, const std::string& textPath);
+void WriteTextFile(const CEcDoc& doc, CDataFile& record, const std::string& textPath);
 // A data file made the data set: ".txt" and ".csv" imported, any other read as a data file.
 // 0 while the circuit editor, a simulation or other work holds the program.
 int OnOpenDocument(CEcDoc& doc, const std::string& path);

@@ -24,7 +24,7 @@ public:
 class CListData : public Dialog {
 public:
     CListData();
-    explicit CListData(CEcDoc&) : CListData() {}
+    explicit CListData(const CEcDoc&) : CListData() {}
 
     bool OnInitDialog() override;
     // Writes the text file through a temporary file; 1 on success. A link, folder, pipe or

@@ -76,7 +76,7 @@ void FillRecordPage(CEcDoc& page, const CEcDoc& window, const DataRecord& record
 
 }  // namespace
 
-int PrintRecordPages(CEcDoc& doc, const std::string& title,
+int PrintRecordPages(const CEcDoc& doc, const std::string& title,
                      const std::vector<DataRecord*>& records, const std::vector<std::string>& names) {
     return CurrentUi().PrintPages(
         title, true, false, int(records.size()), [&](int index, DrawContext& dc) {

@@ -11,7 +11,7 @@ class DrawContext;
 // Prints each record on a page of its own, in one print job titled `title`, through a view
 // of its own as the print of the document's window would draw it; `names` are the file
 // titles the pages name. Returns what the print job returns (negative when it failed).
-int PrintRecordPages(CEcDoc& doc, const std::string& title,
+int PrintRecordPages(const CEcDoc& doc, const std::string& title,
                      const std::vector<DataRecord*>& records, const std::vector<std::string>& names);
 
 // The data a technique chosen anew left in the document (the setup set made over for the
