@@ -69,6 +69,7 @@ void CCvFitEngine::PrepareFit() {
     m_nEvaluations = 0;
     m_nTakenBack = 0;
     m_simulationSeconds = m_searchSeconds = 0;
+    m_capacitanceSigma = -1;
     m_simulated.assign(size_t(N), 0.0f);
     // A damaged data set may carry a zero or negative rate or step: the program and the
     // capacitance estimate use the corrected ones.

@@ -72,10 +72,21 @@ public:
     float m_docKfKo[15] = {}, m_docKbEo[15] = {}, m_docAlpha[15] = {};
     float m_docCapacitance = 1;
     int m_bDimensionless = 1;
+    // The cell as the user entered it: the uncompensated resistance (ohm), the electrode area
+    // (cm2) and the concentration of species 1 (mol/L; mol/cm2 on a surface). With a
+    // resistance the simulation passes the whole current through it, which the area and the
+    // concentration size; without one they do not enter (the error compares shapes).
+    double m_resistance = 0, m_area = 1, m_concentration = 0.001;
+    // The simulation takes the ohmic drop (a dimensionless current has no drop to take).
+    bool Ohmic() const { return m_resistance > 0 && !m_bDimensionless; }
 
     // The result after Fit returned 1.
     double m_kfKo[15] = {}, m_kbEo[15] = {}, m_alpha[15] = {};
     double m_capacitance = 1;  // uF
+    // The standard error of the fitted capacitance (uF) from the curvature of the fit's squares
+    // at the result; -1 when the capacitance was not fitted or cannot be told.
+    double m_capacitanceSigma = -1;
+    double CapacitanceSigma();
     double m_bestError = 1.2e20;
     long m_nEvaluations = 0;  // simulations run since the fit was prepared
     // Where a fit's time went, since it was prepared: evaluations the search took back instead

@@ -207,11 +207,15 @@ int CCvFitEngine::CompleteThermodynamics(double* work) {
 }
 
 void CCvFitEngine::KernelRun(CvKernelInputs& in, CvProgram& program) const {
-    // Unit area and no capacitance: the error compares shapes, and the capacitive current is
-    // added to the drawn curve afterwards.
+    // Without a resistance: unit area and no capacitance, for the error compares shapes and the
+    // capacitive current is added to the drawn curve afterwards. With one, the drop depends on
+    // the current's size and the double layer's share of it: the cell as entered.
+    const bool ohmic = Ohmic();
     FillKernelInputs(in, CvKernelSettings{m_nSystem, m_bDimensionless, m_nSpecies, m_nReactions, m_speciesLetter,
                                           m_reactionText, m_initE, m_highE, m_lowE, m_initPN, m_scanRate,
-                                          m_segments, m_sampleInterval, m_temperature, 1, 0});
+                                          m_segments, m_sampleInterval, m_temperature,
+                                          ohmic ? m_area : 1, ohmic ? m_capacitance : 0,
+                                          ohmic ? m_resistance : 0});
     FillKernelRates(in, m_kfKo, m_kbEo, m_alpha);
     for (size_t p = 0; p < 10; ++p) {
         in.m_diffCoef[p] = m_diffCoef[p];
@@ -223,7 +227,9 @@ void CCvFitEngine::KernelRun(CvKernelInputs& in, CvProgram& program) const {
     program.stride = m_stride;
     program.sampleInterval = m_sampleInterval;
     for (size_t p = 0; p < 10; ++p) program.relConc[p] = m_relConc[p];
-    program.totalConc = m_totalConc;
+    // The composition is the fit's own (species 1 at 1 mM brought to equilibrium); its size is
+    // the user's where it matters.
+    program.totalConc = ohmic ? m_totalConc * m_concentration / 0.001 : m_totalConc;
     program.passLimit = 9;
 }
 
@@ -239,7 +245,9 @@ void CCvFitEngine::Simulate() {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!ran) return;
     const size_t n = std::min(m_simulated.size(), m_kernelOut.size());
-    for (size_t i = 0; i < n; i += size_t(m_stride)) m_simulated[i] = float(m_kernelOut[i]);
+    // The whole current of an ohmic run, in amperes, is taken as the measured one is shown.
+    const double scale = Ohmic() ? m_shownPerAmpere : 1;
+    for (size_t i = 0; i < n; i += size_t(m_stride)) m_simulated[i] = float(m_kernelOut[i] * scale);
 }
 
 double CCvFitEngine::ChargingCurrent() const {
@@ -281,6 +289,13 @@ double CCvFitEngine::ComputeFitError() {
     if (!any || std::fabs(hi - lo) < 1e-20) return 1e30;
     if (m_bPolarity)
         for (size_t i = 0; i < N; i += s) m_simulated[i] = -m_simulated[i];
+    // An ohmic run's current holds its double-layer charging: the ideal charging current comes
+    // off it as it comes off the measured one, which leaves the transients behind the
+    // resistance in the comparison.
+    if (Ohmic()) {
+        const double e = ChargingCurrent();
+        for (size_t i = 0; i < N; i += s) m_simulated[i] = float(m_simulated[i] - m_direction[i] * e);
+    }
     NormaliseCurrent(0);
     NormaliseCurrent(1);
     // Both curves are compared as shapes, each on the scale of its own largest magnitude; the

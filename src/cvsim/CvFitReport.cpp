@@ -290,7 +290,18 @@ void CCvFitEngine::DrawFitReport(DrawContext& dc, int compact) {
         } else {
             dc.SetTextColor(kReportColour1);
             dc.TextOut(10000, y, Format(kCapFree, m_capacitance));
+            if (m_capacitanceSigma >= 0) {
+                const bool undetermined = m_capacitanceSigma > kCapUndeterminedShare * m_capacitance;
+                y -= kLineHeight;
+                dc.SetTextColor(undetermined ? kReportColour2 : kReportColour1);
+                dc.TextOut(10000, y, Format(undetermined ? kCapUndetermined : kCapSigma, m_capacitanceSigma));
+            }
         }
+    }
+    if (m_resistance > 0) {
+        y -= kLineHeight;
+        dc.SetTextColor(Ohmic() ? kReportColour1 : kReportColour2);
+        dc.TextOut(10000, y, Format(Ohmic() ? kRuSimulated : kRuLeftOut, m_resistance));
     }
     dc.TextOut(kFullX, kFullY, error);
     m_nLastSecond = -1;  // the rectangle cleared above took the time with it

@@ -248,6 +248,7 @@ double CCvFitEngine::RunSimplex(DrawContext& dc) {
         RecomputeStep();
         EvaluateParameters(m_best, 1);
     }
+    m_capacitanceSigma = CapacitanceSigma();
     RedrawFitScreen(dc, m_iterationCap + 1);
     m_searchSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - searchStart).count();

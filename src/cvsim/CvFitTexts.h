@@ -31,6 +31,12 @@ inline constexpr double kSmallFitValue      = 0.01;  // below: significant figur
 inline constexpr const char* kDecided       = "Decidek";
 inline constexpr const char* kCapFixed      = "Capacitance fix= %.3guF";
 inline constexpr const char* kCapFree       = "Capacitance = %.3fuF";
+inline constexpr const char* kCapSigma      = "  +/- %.2guF";
+// The capacitance's standard error above this share of it: the window does not fix it.
+inline constexpr double kCapUndeterminedShare = 0.25;
+inline constexpr const char* kCapUndetermined = "  +/- %.2guF: not fixed by this window";
+inline constexpr const char* kRuSimulated   = "Ru = %gohm in the simulation";
+inline constexpr const char* kRuLeftOut     = "Ru = %gohm left out: dimensionless current";
 inline constexpr const char* kWindowLabel   = "%sV";
 inline constexpr const char* kSearchSummary = "CV fit: %ld simulations of %ld points at skip %d (%ld more taken "
                                               "back) in %.3f s of search: %.3f ms a simulation, %.3f s "

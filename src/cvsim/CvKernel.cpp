@@ -391,11 +391,25 @@ int CvKernel::RunProgram(const CvKernelInputs& in, const CvProgram& program,
         SetUpSurface();
     }
     m_drop = 0;
-    for (int i = 0; i < program.nPoints; i += program.stride) {
+    m_dropSlope = 0;
+    const bool ohmic = in.m_resistance > 0 && !in.m_bDimensionless;
+    const int s = program.stride, n = program.nPoints;
+    const double stepSeconds = step / double(in.m_scanRate);
+    for (int i = 0; i < n; i += s) {
         if (program.cancel && program.cancel->load(std::memory_order_relaxed)) return 0;
         m_E = m_electrodeE = program.potential[i];
-        ComputePoint(i, program.passLimit);
-        out[size_t(i)] = in.m_system == 0 || in.m_bDimensionless ? m_psi : m_faradaic;
+        if (!ohmic) {
+            ComputePoint(i, program.passLimit);
+            out[size_t(i)] = in.m_system == 0 || in.m_bDimensionless ? m_psi : m_faradaic;
+        } else {
+            // The program's own slope drives the double layer; the first point takes the
+            // slope that follows it.
+            const int from = i >= s ? i - s : i, to = i >= s ? i : std::min(i + s, n - 1);
+            const double slope =
+                to > from ? (double(program.potential[to]) - program.potential[from]) / stepSeconds : 0;
+            WaveformPoint(i, program.passLimit, -in.m_capacitance * 1e-6 * slope);
+            out[size_t(i)] = m_faradaic + m_charging;
+        }
         m_nPoints = i + 1;
     }
     return 1;

@@ -119,8 +119,11 @@ public:
     int RunWaveform(const CvKernelInputs& in, CvKernelHooks& hooks);
     // Program driver: simulates the program points 0, s, 2s, ... and writes psi (diffusive)
     // or the surface current (amperes, psi when dimensionless) at those indexes of `out`
-    // (resized to nPoints; other entries 0). No charging current, no ohmic drop, no sign
-    // convention: the electrode sees the program's potentials.
+    // (resized to nPoints; other entries 0); no sign convention. Without a resistance (or
+    // dimensionless) there is no charging current and the electrode sees the program's
+    // potentials. With one, the electrode sees them through the ohmic drop of the whole current,
+    // the double layer charging at the program's slope, and `out` holds that whole current in
+    // amperes, reduction-positive.
     int RunProgram(const CvKernelInputs& in, const CvProgram& program, std::vector<double>& out);
     // Tests: the work arrays cannot be had (as when memory runs out).
     static void FailAllocationForTests(bool fail);

@@ -90,7 +90,7 @@ bool LoadMeasuredData(DocCvSimSettings& sim, const DocDataSet& set, CCvFitEngine
 }
 
 // The mechanism and its values, loaded before every fit.
-void LoadMechanism(const DocCvSimSettings& sim, CCvFitEngine& fit) {
+void LoadMechanism(const DocCvSimSettings& sim, const DocDataSet& set, CCvFitEngine& fit) {
     fit.m_nSystem = sim.m_nSimSystem;
     fit.m_nReactions = std::clamp(sim.m_nSimMechCount2, 0, 13);
     std::fill(std::begin(fit.m_reactionText), std::end(fit.m_reactionText), int16_t(0));
@@ -115,6 +115,15 @@ void LoadMechanism(const DocCvSimSettings& sim, CCvFitEngine& fit) {
     }
     fit.m_docCapacitance = sim.m_fSimCapacitance;
     fit.m_bDimensionless = sim.m_bSimDimensionless;
+    // The cell the simulation dialog describes, on the electrode the data were measured with.
+    const double ru = sim.m_fSimResistance;
+    fit.m_resistance = std::isfinite(ru) && ru > 0 ? ru : 0;
+    const double area = Disp::ElectrodeArea(set.m_data);
+    fit.m_area = std::isfinite(area) && area > 0 ? area : 1;
+    double total = 0;
+    for (int p = 1; p <= fit.m_nSpecies; ++p)
+        if (std::isfinite(sim.m_fSimTableD[p]) && sim.m_fSimTableD[p] > 0) total += sim.m_fSimTableD[p];
+    fit.m_concentration = total > 0 ? total : 0.001;
 }
 
 float Significant(double v) { return std::fabs(v) < 1e-5 ? 0.0f : float(v); }
@@ -210,7 +219,7 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotSta
         leave();
         return;
     }
-    LoadMechanism(*this, fit);
+    LoadMechanism(*this, set, fit);
     Disp::FittedData(set.NextRunParams(SetupWriter::DataDescribed)) = Disp::FittedData(set.m_data);
     Disp::FittedData(set.DataSetParams(DataSetWriter::Simulation)) = 0;
     // The shown second curve is kept in stored units while the fit draws its own.

@@ -3,6 +3,7 @@
 #include "datafile/TextImport.h"
 
 #include <cctype>
+#include <cerrno>
 #include <algorithm>
 #include <array>
 #include <cfloat>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <new>
 #include <string_view>
 
@@ -180,8 +182,20 @@ bool TokenNumber(std::string_view token, bool decimalCommas, double& v) {
     // range check after it refuses by name).
     if (text.find_first_of("xX") != std::string::npos) return false;
     char* end = nullptr;
+    errno = 0;
     v = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size();
+    if (text.empty() || end != text.c_str() + text.size()) return false;
+    // A number too small for a double ("1e-400") comes back as 0 or a denormal: it is kept as
+    // the smallest one, which no float holds, rather than read as 0 without a word.
+    if (errno == ERANGE && std::fabs(v) <= DBL_MIN)
+        v = std::copysign(std::numeric_limits<double>::denorm_min(), text[0] == '-' ? -1.0 : 1.0);
+    return true;
+}
+
+// A float holds the value: within its range, and either 0 or no smaller than its least normal
+// value (below that a data value would lose its figures or become 0).
+bool FloatHolds(double v) {
+    return InRange(v, -FLT_MAX, FLT_MAX) && (v == 0 || std::fabs(v) >= FLT_MIN);
 }
 
 // Calls token(text, number) for each token of a line split at ", ", ",", TAB, ";" or blanks
@@ -202,7 +216,7 @@ void ForEachToken(const std::string& line, bool decimalCommas, Token token) {
         while (j < line.size() && !separator(line[j])) ++j;
         const std::string_view t(text + i, j - i);
         double v = 0;
-        const bool number = TokenNumber(t, decimalCommas, v) && InRange(v, -FLT_MAX, FLT_MAX);
+        const bool number = TokenNumber(t, decimalCommas, v) && FloatHolds(v);
         if (!token(t, number ? &v : nullptr)) return;
         i = j;
     }
@@ -253,6 +267,27 @@ bool RowWithBadValue(const std::string& line, bool decimalCommas) {
         return all = TokenNumber(t, decimalCommas, v);
     });
     return any && all;
+}
+
+// Printable ASCII and tabs: what the listing's separators and captions are made of. Other bytes
+// among the rows are no part of a listing.
+bool IsPlainText(const std::string& line) {
+    for (char c : line) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 0x20 || u > 0x7E) && c != '\t' && c != '\r') return false;
+    }
+    return true;
+}
+
+// What the columns of three bare columns are read as, by the technique taken for them.
+const char* BareColumnNames(int id) {
+    switch (id) {
+    case TechniqueId::Tafel: return "potential (V), current (A) and log(i/A)";
+    case TechniqueId::Be: return "time (s), charge (C) and current (A)";
+    case TechniqueId::ImpedanceTime: return "time (s), Z' (ohm) and Z'' (ohm)";
+    case TechniqueId::ImpedancePotential: return "potential (V), Z' (ohm) and Z'' (ohm)";
+    default: return "frequency (Hz), Z' (ohm) and Z'' (ohm)";
+    }
 }
 
 bool IsBlank(const std::string& line) {
@@ -541,8 +576,11 @@ constexpr double kSensitivityLo = 1.0011e-13, kSensitivityHi = 1;
 // there is none ("0,5" is no number here: read as 0 it would be silently wrong).
 bool NumberAfter(const char* text, double& out) {
     char* end = nullptr;
+    errno = 0;
     out = std::strtod(text, &end);
     if (end == text) return false;
+    // Too small for a double ("1e-400"): no value the header could have been written with.
+    if (errno == ERANGE && std::fabs(out) <= DBL_MIN) return false;
     while (*end == ' ' || *end == '\t') ++end;
     return *end == 0;
 }
@@ -905,6 +943,9 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                                           ? "Z\"/ohm"
                                           : "Charge/C";
                     if (id == TechniqueId::Tafel && cols == 3) captions[2] = "log(i/A)";
+                    // Which of three columns is which cannot be read off their numbers: the
+                    // reading taken is said.
+                    if (cols == 3) addNote(Format(TextImportTexts::kBareColumnsRead, BareColumnNames(id)));
                     beginRows(id, captions);
                 }
                 if (v.size() == 1 && cols > 1)
@@ -929,6 +970,7 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
             long flatLine = 0, firstFlatLine = 0;  // of the last and the first value gathered
             bool sawRows = false, sawFlat = false, flatRow = false;
             std::string badRow;  // the first row of values with a bad one, before any captions
+            long noTextLines = 0, firstNoTextLine = 0;
             for (; more; more = next(line)) {
                 l = Trim(line);
                 if (l.empty()) continue;
@@ -1004,6 +1046,10 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                     bool anyNumber = false;
                     BadValue(l, decimalCommas, anyNumber);
                     if (anyNumber || LooksLikeRow(l)) return refuseRow(l);
+                    if (!IsPlainText(line)) {
+                        if (noTextLines++ == 0) firstNoTextLine = lineNumber;
+                        continue;
+                    }
                     // The second step starts here: the rows so far are the first step's.
                     if (l == "Step 2:" && firstStepRows < 0) firstStepRows = long(rows.x.size());
                     // An impedance listing's fitted spectrum follows its data: rows of the fit.
@@ -1045,6 +1091,9 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
                 }
                 if (const DataFileStatus s = rows.Add(v); s != DataFileStatus::Ok) return s;
             }
+            if (noTextLines == 1) addNote(Format(TextImportTexts::kNoTextLine, firstNoTextLine));
+            if (noTextLines > 1)
+                addNote(Format(TextImportTexts::kNoTextLines, firstNoTextLine, noTextLines - 1));
             if (captions.empty()) {
                 // Bare columns but for a bad value: that value is what keeps them out.
                 why = badRow.empty() ? std::string(TextImportTexts::kNoCaptions) : badRow;

@@ -258,6 +258,14 @@ TEST(TextImport, RefusalNamesTheLineAndTheReason) {
         {"Potential/V\tCurrent/A\n0,5\t1,000,5e-6\n", "Line 2: \"1,000,5e-6\" is not a number."},
         {"Potential/V\tCurrent/A\n0,5\t1,5e39\n",
          "Line 2: 1,5e39 is beyond the range of a data value."},
+        // Values too small for a double or a float are no 0: refused by name, in rows of both
+        // forms and in the header.
+        {"Potential/V, Current/A\n0.1, 1e-6\n0.2, 1e-400\n",
+         "Line 3: 1e-400 is beyond the range of a data value."},
+        {"0.1 1e-6\n0.2 -1e-400\n", "Line 2: -1e-400 is beyond the range of a data value."},
+        {"Potential/V, Current/A\n0.1, 1e-46\n", "Line 2: 1e-46 is beyond the range of a data value."},
+        {"Init E (V) = 1e-400\nPotential/V, Current/A\n0.1, 1e-6\n",
+         "Line 1: \"Init E (V) = 1e-400\": the value is missing or out of range."},
     };
     for (const Case& c : cases) {
         TextImportOptions o;
@@ -572,4 +580,49 @@ TEST(TextImport, AOneValueRowIsNeverSplitAtItsDecimalComma) {
     EXPECT_EQ(ParseTextFile("Potential/V, Current/A\n0.1\n0.2, 2e-6\n", o, r, &why),
               DataFileStatus::NotProper);
     EXPECT_EQ(why, "Line 2: a single value where the column captions name 2.");
+}
+
+// What the import reads but passes over or reads by assumption is said with the data: lines
+// among the rows that are no rows and no lines a listing writes, and which of three bare columns is which. Text
+// lines of a listing (separators, a further section's captions) and two bare columns are read
+// without a word.
+TEST(TextImport, LinesPassedOverAndColumnsTakenByAssumptionAreSaid) {
+    struct Case {
+        const char* text;
+        int setup;
+        int id, points;
+        const char* why;
+    } cases[] = {
+        {"Potential/V, Current/A\n0.1, 1e-6\n\xff\xfe\x80\x9d\n0.2, 2e-6\n", 0, 0, 2,
+         "Line 3 among the rows is no row of values and no line of a listing: it was passed over."},
+        {"Potential/V, Current/A\n0.1, 1e-6\n\xc3\xa9\xc3\xa9\n0.2, 2e-6\n\x8f\x8f\n0.3, 3e-6\n", 0, 0, 3,
+         "Line 3 and 1 more among the rows are no rows of values and no lines of a listing: they were "
+         "passed over."},
+        {"Potential/V, Current/A\n0.1, 1e-6\nSegment 2:\n0.2, 2e-6\n", 0, 0, 2, ""},
+        {"1e4 110 -5\n1e3 120 -30\n", 0, 14, 2,
+         "No line names the columns: they were read as frequency (Hz), Z' (ohm) and Z'' (ohm). If "
+         "they hold anything else, add a line of captions (for example \"Potential/V, Current/A, "
+         "Charge/C\") before the rows."},
+        {"0.1 1e-6 -6\n0.2 2e-6 -5.7\n", 3, 3, 2,
+         "No line names the columns: they were read as potential (V), current (A) and log(i/A). If "
+         "they hold anything else, add a line of captions (for example \"Potential/V, Current/A, "
+         "Charge/C\") before the rows."},
+        {"1 1e-6 2e-6\n2 1e-6 3e-6\n", 12, 12, 2,
+         "No line names the columns: they were read as time (s), charge (C) and current (A). If "
+         "they hold anything else, add a line of captions (for example \"Potential/V, Current/A, "
+         "Charge/C\") before the rows."},
+        {"0.1 1e-6\n0.2 2e-6\n", 0, 0, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextImportOptions o;
+        o.setupTechnique = c.setup;
+        o.capacity = 1000;
+        CDataFile r;
+        std::string why = "stale";
+        ASSERT_EQ(ParseTextFile(c.text, o, r, &why), DataFileStatus::Ok);
+        EXPECT_EQ(r.m_data.TechniqueId, c.id);
+        EXPECT_EQ(r.m_data.PointCount, c.points);
+        EXPECT_EQ(why, c.why);
+    }
 }

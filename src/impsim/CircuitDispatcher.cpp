@@ -222,6 +222,10 @@ void CImpCircuit::RunMode(DrawContext& dc) {
             dc.SetTextColor(kRed);
             dc.TextOut(kErrorX, kPoorFitY, kPoorFit);
         }
+        if (m_bUnsureFit) {
+            dc.SetTextColor(kRed);
+            dc.TextOut(kErrorX, kUnsureFitY, kUnsureFit);
+        }
     }
     dc.SetTextColor(kBlue);
 }

@@ -40,6 +40,8 @@ inline constexpr const char* kSimUnsaved = "Sim Unsaved";
 inline constexpr const char* kSimulatedData =
     "The data set is a simulated spectrum, not a measurement. Open measured data to fit.";
 inline constexpr const char* kPoorFit = "Poor fit: error far above the data's scatter";
+inline constexpr const char* kUnsureFit =
+    "May not be the best fit: only one start reached this error. Fit again from other values.";
 // clang-format on
 
 // Pending modes of the editor.

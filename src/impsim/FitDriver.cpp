@@ -147,8 +147,14 @@ void CImpCircuit::Fit(DrawContext& dc) {
         ~WiringHeld() { c.m_bWiringHeld = was; }
     } wiringHeld{*this};
     m_bPoorFit = 0;
+    m_bUnsureFit = 0;
     if (m_nModel == 2) {
+        float entry[kMaxFree];
+        m_nFreeTotal = CollectFree(entry);
         FitModel2();
+        // The pairs of points fix the three values exactly, noise and all: the least-squares
+        // minimum lies beside them.
+        PolishFit(entry);
         PushHistory();
         JudgeFit(std::sqrt(m_fError / float(std::max(m_nWindowCount, 1))));
         return;
@@ -190,6 +196,8 @@ void CImpCircuit::Fit(DrawContext& dc) {
         m_nStartTick = GetTickCount();
         m_nFreeTotal = CollectFree(m_simplex[0]);
         std::copy(m_simplex[0], m_simplex[0] + m_nFreeTotal, m_best);
+        float entry[kMaxFree];
+        std::copy(m_simplex[0], m_simplex[0] + m_nFreeTotal, entry);
         if (m_nFreeTotal > 0 && m_nWindowCount >= 1) {
             g_bImpFitRunning = 1;
             g_bImpFitStop = 0;
@@ -318,6 +326,7 @@ void CImpCircuit::Fit(DrawContext& dc) {
                     std::copy(snapshot[chosen][i], snapshot[chosen][i] + 5, m_elements[i].param);
                 RestoreFixed();
             }
+            if (!done) PolishFit(entry);
         }
     }
     PushHistory();
@@ -334,6 +343,10 @@ void CImpCircuit::Fit(DrawContext& dc) {
         if (m_bPoorFit) {
             dc.SetTextColor(kRed);
             dc.TextOut(kErrorX, kPoorFitY, editor::kPoorFit);
+        }
+        if (m_bUnsureFit) {
+            dc.SetTextColor(kRed);
+            dc.TextOut(kErrorX, kUnsureFitY, editor::kUnsureFit);
         }
     } else {
         DrawStatus(dc, kErrorX, kRed, kErrorZeroEnd);

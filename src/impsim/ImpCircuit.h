@@ -124,6 +124,7 @@ public:
     // Evaluations a running fit reuses (made on its first fit, active only while one runs).
     std::unique_ptr<SimulationCache> m_cache;
     int m_bPoorFit = 0;           // the last fit ended far above the data's own scatter
+    int m_bUnsureFit = 0;         // the last fit's minimum was not confirmed from a second start
 
     // ---- Undo history: level 0 the newest
     struct HistoryLevel {
@@ -343,6 +344,15 @@ private:
     // Puts the free parameters at the best of many starts read from the spectrum, away from the
     // settled values (when given); false when the spectrum gives no scale to read.
     bool FreshStart(int restart, const float* settled);
+    // Levenberg-Marquardt descents from the present free values, from `entry` (the values the
+    // fit began with, when given) and from fresh starts; the free values end at the lowest.
+    // Sets the unsure flag when that lowest end was not confirmed.
+    void PolishFit(const float* entry);
+    struct DescentSpace;
+    DescentSpace MakeDescentSpace() const;
+    // One descent from the present free values; `settled` when it ended at a point it could
+    // not go below. Returns the fit error there, where it leaves the free values.
+    float Descend(const DescentSpace& space, bool& settled);
     // The free parameters in the simplex's search coordinates (see ApplyVertex).
     int CollectSearch(float* out) const;
     void DrawStatus(DrawContext& dc, int x, COLORREF color, const char* text);

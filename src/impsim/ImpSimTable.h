@@ -131,5 +131,7 @@ inline constexpr float kPoorFitRatio = 3;
 // rounding of its floats.
 inline constexpr float kPoorFitFloor = 1e-3f;
 inline constexpr int kPoorFitY = 9000;
+// A fit whose lowest end only one of its starts reached says it may not have found the minimum.
+inline constexpr int kUnsureFitY = 8600;
 
 }  // namespace impsim
