@@ -28,6 +28,7 @@
 #include "cvsim/testing/ReferenceCv.h"
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
+#include "plot/EcView.h"
 #include "testing/DocTestFixture.h"
 
 namespace Id = SimParamId;
@@ -296,15 +297,20 @@ protected:
                 EXPECT_EQ(said("Ru = "), "");
             }
             const std::string sigmaLine = said("+/- ");
-            ASSERT_NE(sigmaLine, "");
+            EXPECT_NE(sigmaLine, "");
+            if (sigmaLine.empty()) continue;
             const double sigma = std::strtod(sigmaLine.c_str() + sigmaLine.find("+/-") + 3, nullptr);
             EXPECT_GT(sigma, best.cdlSigma / 2.5) << sigmaLine;
             EXPECT_LT(sigma, best.cdlSigma * 2.5 + 0.01) << sigmaLine;
             EXPECT_NEAR(fit.values.cdl, best.values.cdl, 0.1 * best.values.cdl + 2 * best.cdlSigma);
             const bool loose = best.cdlSigma > 0.4 * best.values.cdl, tight = best.cdlSigma < 0.15 * best.values.cdl;
             const bool toldLoose = sigmaLine.find("not fixed") != std::string::npos;
-            if (loose) EXPECT_TRUE(toldLoose) << sigmaLine;
-            if (tight) EXPECT_FALSE(toldLoose) << sigmaLine;
+            if (loose) {
+                EXPECT_TRUE(toldLoose) << sigmaLine;
+            }
+            if (tight) {
+                EXPECT_FALSE(toldLoose) << sigmaLine;
+            }
         }
         std::printf("[ %zu fits ] worst ratio to the least-squares minimum %.4f\n", cases.size(), worst);
         return worst;

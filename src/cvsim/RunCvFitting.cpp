@@ -13,6 +13,7 @@
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitTexts.h"
+#include "cvsim/SimDialogExchange.h"
 #include "platform/Ui.h"
 #include "results/PerArea.h"
 
@@ -115,10 +116,10 @@ void LoadMechanism(const DocCvSimSettings& sim, const DocDataSet& set, CCvFitEng
     }
     fit.m_docCapacitance = sim.m_fSimCapacitance;
     fit.m_bDimensionless = sim.m_bSimDimensionless;
-    // The cell the simulation dialog describes, on the electrode the data were measured with.
+    // The cell as the simulation dialog describes it.
     const double ru = sim.m_fSimResistance;
     fit.m_resistance = std::isfinite(ru) && ru > 0 ? ru : 0;
-    const double area = Disp::ElectrodeArea(set.m_data);
+    const double area = SimulationArea(set);
     fit.m_area = std::isfinite(area) && area > 0 ? area : 1;
     double total = 0;
     for (int p = 1; p <= fit.m_nSpecies; ++p)

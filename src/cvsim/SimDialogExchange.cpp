@@ -14,6 +14,8 @@ int WholeMicroseconds(float us) {
     return int(std::trunc(std::clamp(double(us), 0.0, 2e9)));
 }
 
+double SimulationArea(const DocDataSet& set) { return Disp::ElectrodeArea(set.m_setup); }
+
 void FillSimDialog(const DocCvSimSettings& sim, const DocDataSet& set, CSimDlg& dlg) {
     const EcParamBlock& s = set.m_setup;
     dlg.m_bShowProfile = sim.m_bSimShowProfile;
@@ -36,7 +38,7 @@ void FillSimDialog(const DocCvSimSettings& sim, const DocDataSet& set, CSimDlg& 
     dlg.m_sensitivity = s.Sensitivity;
     dlg.m_sampleInterval = s.SampleInterval;
     dlg.m_temperature = sim.m_fSimTemperature;
-    dlg.m_area = Disp::ElectrodeArea(s);
+    dlg.m_area = float(SimulationArea(set));
     dlg.m_resistance = sim.m_fSimResistance;
     dlg.m_capacitance = sim.m_fSimCapacitance;
     dlg.m_concRange = sim.m_concRange;

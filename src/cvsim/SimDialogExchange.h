@@ -11,6 +11,8 @@ void FillSimDialog(const DocCvSimSettings& sim, const DocDataSet& set, CSimDlg& 
 // tables (TakeSimMechanism), and not what the dialog only shows (technique, sensitivity,
 // quiet time).
 void TakeSimDialogValues(const CSimDlg& dlg, DocCvSimSettings& sim, DocDataSet& set);
+// The electrode area (cm2) the dialog shows and gives back: the setup set's.
+double SimulationArea(const DocDataSet& set);
 // The parsed species and reaction tables.
 void TakeSimMechanism(const CSimDlg& dlg, DocCvSimSettings& sim);
 // "Time Delay Loop (usec):" as whole microseconds (a damaged value gives no delay).

@@ -16,8 +16,10 @@ namespace {
 constexpr int kIterations = 150;
 constexpr double kDifference = 1e-3;   // step of the difference quotients, working coordinates
 constexpr double kLambdaCeiling = 1e10;
-// Ends within this share of each other are one minimum; the spectrum's float values hold no more.
+// Ends within this share of each other are one minimum, and so are ends within the floats'
+// own rounding of the error per point (a noise-free spectrum's minimum is that rounding).
 constexpr double kSameMinimum = 1e-3;
+constexpr double kRoundingPerPoint = 1e-9;
 
 // Solves a x = b in place (Gaussian elimination with partial pivoting); false when singular.
 bool Solve(std::vector<double>& a, std::vector<double>& b, int n) {
@@ -186,22 +188,22 @@ void CImpCircuit::PolishFit(const float* entry) {
     float bestError = Evaluate();
     bool bestSettled = false;
     int agreeing = 0, ends = 0;
+    const double slack = kRoundingPerPoint * m_nWindowCount;
     auto descendFrom = [&](const float* start) {
         SetFree(start);
         bool settled = false;
         const float error = Descend(space, settled);
         if (!std::isfinite(error)) return;
         ++ends;
-        if (error < bestError * (1 - kSameMinimum)) {
-            agreeing = 1;
-        } else if (error <= bestError * (1 + kSameMinimum)) {
-            ++agreeing;
-        }
+        const double margin = kSameMinimum * bestError + slack;
+        const bool same = std::fabs(double(error) - bestError) <= margin;
+        if (same) ++agreeing;
+        else if (error < bestError) agreeing = 1;
         if (error < bestError) {
+            bestSettled = settled || (same && bestSettled);
             bestError = error;
-            bestSettled = settled;
             CollectFree(best);
-        } else if (error <= bestError * (1 + kSameMinimum)) {
+        } else if (same) {
             bestSettled = bestSettled || settled;
         }
     };
