@@ -28,6 +28,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,7 +79,25 @@ inline bool ReadRun(const std::string& path, CDataFile& r) {
     return ok;
 }
 
-// Unit Gaussian numbers from a fixed seed (xorshift, four uniforms summed).
+// The noise the files are made with: one count from a fixed seed. QEL_BENCH_NOISE (a factor)
+// and QEL_BENCH_SEED (another seed) make other files of the same shape, only to see that the
+// benchmarks' statements of their files fail on them.
+struct FixtureNoise {
+    double scale = 1;
+    uint64_t seed = 0x9E3779B97F4A7C15ULL;
+    static const FixtureNoise& Chosen() {
+        static const FixtureNoise chosen = [] {
+            FixtureNoise n;
+            if (const char* s = std::getenv("QEL_BENCH_NOISE")) n.scale = std::atof(s);
+            if (const char* s = std::getenv("QEL_BENCH_SEED"); s && std::strtoull(s, nullptr, 0))
+                n.seed = std::strtoull(s, nullptr, 0);
+            return n;
+        }();
+        return chosen;
+    }
+};
+
+// Unit Gaussian numbers (xorshift, four uniforms summed) times the chosen factor.
 class Noise {
 public:
     double Next() {
@@ -87,11 +106,12 @@ public:
             m_s ^= m_s << 13, m_s ^= m_s >> 7, m_s ^= m_s << 17;
             sum += double(m_s >> 11) * 0x1.0p-53;
         }
-        return (sum - 2.0) * 1.7320508075688772;
+        return (sum - 2.0) * 1.7320508075688772 * m_scale;
     }
 
 private:
-    uint64_t m_s = 0x9E3779B97F4A7C15ULL;
+    uint64_t m_s = FixtureNoise::Chosen().seed;
+    double m_scale = FixtureNoise::Chosen().scale;
 };
 
 // A current as the converter gives it on a range of full scale `fullScale` amperes.

@@ -53,3 +53,43 @@ inline bool StatedText(benchmark::State& state, const char* name, const std::str
                                    stated.c_str()).c_str());
     return false;
 }
+
+// What a curve's values are, stated apart so that a failure names what changed: the sum of
+// the magnitudes of its potentials (X), of its currents (Y), and the noise: the sum of the
+// magnitudes of the differences of neighbouring currents, which half or twice the noise, or
+// noise from another seed, moves far beyond its tolerance while the currents' sum hardly
+// changes (rounded noise averages out).
+struct CurveValues {
+    double potentials = 0, currents = 0, noise = 0;
+};
+inline CurveValues ValuesOf(const float* x, const float* y, long n) {
+    CurveValues v;
+    v.potentials = SumOfMagnitudes(x, n);
+    v.currents = SumOfMagnitudes(y, n);
+    for (long i = 1; i < n; ++i) {
+        const double d = double(y[i]) - double(y[i - 1]);
+        v.noise += std::isfinite(d) ? std::fabs(d) : 1;
+    }
+    return v;
+}
+
+// The tolerances those sums need. Potentials are made by plain arithmetic and summed in one
+// order: only the summation's rounding, the same on every processor. Currents are whole counts
+// of the converter computed through the maths library, whose last bit may differ elsewhere and
+// move a count now and then: a few counts in the 16M points, far below what a change of the
+// noise moves (some thousands of counts).
+inline constexpr double kArithmeticSum = 1e-12;
+inline constexpr double kCountedSum = 1e-10;
+
+// Fails the run unless the curve's values are those stated; the counters and the message name
+// what differs, prefixed by `what` (the file, the document's arrays).
+inline bool StatedValues(benchmark::State& state, const std::string& what, const CurveValues& got,
+                         const CurveValues& stated) {
+    const std::string potentials = what + " potentials", currents = what + " currents",
+                      noise = what + " noise";
+    // Each is counted, whichever fails first: a learning run shows them all.
+    const bool p = Stated(state, potentials.c_str(), got.potentials, stated.potentials, kArithmeticSum);
+    const bool c = Stated(state, currents.c_str(), got.currents, stated.currents, kCountedSum);
+    const bool n = Stated(state, noise.c_str(), got.noise, stated.noise, kCountedSum);
+    return p && c && n;
+}

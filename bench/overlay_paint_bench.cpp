@@ -27,12 +27,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#ifdef QEL_BENCH_QPAINTER
+#include <QGuiApplication>
+#include <QImage>
+
+#include "gui/QPainterDrawContext.h"
+#endif
 #include "bench/InterleavedMain.h"
 #include "RunShapedFile.h"
 #include "PlainColumns.h"
@@ -40,6 +49,11 @@
 #include "StatedWork.h"
 #include "ScratchHome.h"
 #include "app/AppIds.h"
+#include "catalogue/TechniqueCatalogue.h"
+#include "catalogue/TechniqueId.h"
+#include "platform/HeadlessDialogHost.h"
+#include "platform/ScriptedUi.h"
+#include "techniques/M2360.h"
 #include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -80,19 +94,23 @@ constexpr long kResizeVertices[2] = {74752, 1073354816};
 
 // The 16M-point CV as its window shows it whole: every sweep (segments 1 to the last) rather
 // than the first alone, so that a curve of it covers every point.
-// What the overlaid file holds, as stated: the sums of the magnitudes of its X and of its Y
-// values, apart (any change of the fixture's potentials, segments or peaks changes them).
-constexpr double kOverlayFileSums[2] = {5701799.6771065248, 1.9026996845056434};
+// What the overlaid file holds, as stated: its points, its segments and its values (any change
+// of the fixture's potentials, segments, peaks or noise fails the run, naming what changed).
+constexpr CurveValues kOverlayFile{0, 0, 0};
+constexpr float kOverlaySegments = 1677;
 
 struct FileSums {
-    double x = 0, y = 0;
+    double points = 0, segments = 0;
+    CurveValues values;
     explicit FileSums(const CDataFile& r)
-        : x(SumOfMagnitudes(r.m_rawX.data(), long(r.m_rawX.size()))),
-          y(SumOfMagnitudes(r.m_rawY.data(), long(r.m_rawY.size()))) {}
+        : points(double(std::min(r.m_rawX.size(), r.m_rawY.size()))),
+          segments(Disp::Segments(r.m_data)),
+          values(ValuesOf(r.m_rawX.data(), r.m_rawY.data(), long(points))) {}
     FileSums() = default;
     void Check(benchmark::State& state) const {
-        Stated(state, "file_x_sum", x, kOverlayFileSums[0], kFloatSum);
-        Stated(state, "file_y_sum", y, kOverlayFileSums[1], kFloatSum);
+        Stated(state, "file points", points, double(kOverlayPoints));
+        Stated(state, "file segments", segments, kOverlaySegments);
+        StatedValues(state, "file", values, kOverlayFile);
     }
 };
 
@@ -153,6 +171,19 @@ struct Window {
         view->OnDraw(dc);
         return dc.vertices;
     }
+#ifdef QEL_BENCH_QPAINTER
+    // The same paint drawn for real: QPainter onto an image of the window's size in the format
+    // of an X11 window's backing store.
+    void PaintOnto(QImage& image) {
+        image.fill(Qt::white);
+        QPainterDrawContext dc(&image);
+        g_nLastTechnique = doc->m_setup.TechniqueId;
+        g_nLastEditorFlag = doc->m_nSimToolbarMode;
+        doc->m_bAutoRange = 1;
+        view->OnDraw(dc);
+        dc.End();
+    }
+#endif
     void Close() {
         view.reset();
         doc.reset();
@@ -255,6 +286,143 @@ void BM_PlainDrawOfTheOverlayPoints(benchmark::State& state) {
     if (perPass != kOverlayPoints) state.SkipWithError("another number of points");
 }
 
+// What a paint of the large CV holds in memory beyond the window's document: the high-water
+// mark of the resident pages started afresh before the paints (clear_refs) and read after.
+long ResidentKb(const char* key) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    long kb = -1;
+    char line[256];
+    const size_t len = std::strlen(key);
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, len) == 0) kb = std::atol(line + len);
+    if (f) std::fclose(f);
+    return kb;
+}
+
+// The large CV opened in a window of its own, painted at every paint at another of the 64
+// heights (a resize), as opened (BM_ResizeOpenedLargeCv) and held: the same window after a
+// technique chosen anew for the next run left the data shown (BM_ResizeHeldLargeCv), which
+// draws them as their own file's page. The goal: held data paint within 1.2 times the same
+// data opened, holding no more memory (`paint_peak_MiB`: the growth of the resident pages
+// over the paints).
+void LargeCvPaints(benchmark::State& state, bool held, bool onto_image = false) {
+    Files& files = TheFiles();
+    if (!files.Ok()) return state.SkipWithError("no data files");
+    files.Stated(state);
+    Window w;
+    if (!w.Open(files.large)) return state.SkipWithError("the large CV did not open");
+    if (held) {
+        int row = 0;
+        while (TechniqueCatalogue::OfferedAt(row) != TechniqueId::Ca) ++row;
+        ScriptedUi& ui = files.home.Ui();
+        ui.QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
+            h.Select(CM2360::IDC_LIST, row);
+            h.Press(IDOK);
+        });
+        ui.QueueDialogResult(std::string(TechniqueCatalogue::Row(TechniqueId::Ca).longName) +
+                                 " Parameters",
+                             IDCANCEL);
+        if (!w.doc->Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE) || !w.doc->DataParamsWhole())
+            return state.SkipWithError("the data were not held");
+    }
+    const long first = w.Paint();  // the first paint reads what it shows
+    if (first < kWidth) return state.SkipWithError("the curve was not drawn");
+    if (std::FILE* c = std::fopen("/proc/self/clear_refs", "w")) std::fputs("5", c), std::fclose(c);
+    const long rssBefore = ResidentKb("VmRSS:");
+    long paint = 0, vertices = 0;
+#ifdef QEL_BENCH_QPAINTER
+    // Drawn for real: a window resized gets an image of its new size.
+    if (onto_image) {
+        for (auto _ : state) {
+            QImage image(kWidth, ResizedHeight(++paint), QImage::Format_RGB32);
+            w.PaintOnto(image);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+    }
+#endif
+    if (!onto_image)
+        for (auto _ : state) vertices += w.Paint(ResizedHeight(++paint));
+    state.counters["paint_peak_MiB"] = double(ResidentKb("VmHWM:") - rssBefore) / 1024.0;
+    state.counters["vertices"] = double(vertices) / double(std::max<long>(1, paint));
+}
+void BM_ResizeOpenedLargeCv(benchmark::State& state) {
+    LargeCvPaints(state, false);
+}
+void BM_ResizeHeldLargeCv(benchmark::State& state) {
+    LargeCvPaints(state, true);
+}
+#ifdef QEL_BENCH_QPAINTER
+void BM_ResizeOpenedLargeCvOntoImage(benchmark::State& state) {
+    LargeCvPaints(state, false, true);
+}
+void BM_ResizeHeldLargeCvOntoImage(benchmark::State& state) {
+    LargeCvPaints(state, true, true);
+}
+#endif
+
+#ifdef QEL_BENCH_QPAINTER
+// The repaints drawn for real (QPainter onto a 1366 x 768 image in an X11 window's format),
+// without and with the overlay, beside the overlay's points reduced the plain way and drawn
+// the same way onto the same image: what a user's display costs, not only the drawer's work.
+void ImagePaints(benchmark::State& state, bool overlay) {
+    Files& files = TheFiles();
+    if (!files.Ok()) return state.SkipWithError("no data files");
+    files.Stated(state);
+    Window w;
+    if (!w.Open(files.small)) return state.SkipWithError("the small CV did not open");
+    if (overlay) w.Overlay(files.large);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    w.PaintOnto(image);  // the first paint reads what it shows
+    const long points = SeriesPointsDrawn();
+    for (auto _ : state) {
+        w.PaintOnto(image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    const long paints = std::max<long>(1, long(state.iterations()));
+    Stated(state, "overlay_points", double((SeriesPointsDrawn() - points) / paints),
+           overlay ? double(kOverlayPoints) : 0);
+}
+void BM_RepaintWithoutOverlayOntoImage(benchmark::State& state) {
+    ImagePaints(state, false);
+}
+void BM_RepaintWithLargeOverlayOntoImage(benchmark::State& state) {
+    ImagePaints(state, true);
+}
+
+// The baseline drawn for real: the plain reduction of the overlay's points, each column's four
+// rows drawn by QPainter onto the same image.
+void BM_PlainDrawOfTheOverlayPointsOntoImage(benchmark::State& state) {
+    CDataFile cv;
+    if (!MakeRunShaped(kRunShapes[0], cv)) return state.SkipWithError("no data");
+    FileSums(cv).Check(state);
+    const float* x = cv.m_rawX.data();
+    const float* y = cv.m_rawY.data();
+    const float xs = float(kWidth) / 1.2f, ys = float(kHeight) / 1.2e-6f;
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    long drawn = 0;
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainterDrawContext dc(&image);
+        dc.SelectPen(LogPen{PS_SOLID, 1, RGB(0, 0, 255)});
+        PlainColumn c;
+        ForEachDrawnPoint(kOverlayFirst, kOverlayEnd, kOverlayStep, [&](long i) {
+            ++drawn;
+            const int col = int((x[i] + 0.3f) * xs), row = int((0.6e-6f - y[i]) * ys);
+            if (!c.Take(col, row, i)) {
+                c.Draw(dc);
+                c = {col, row, row, row, row, i, i};
+            }
+        });
+        c.Draw(dc);
+        dc.End();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    const long perPass = drawn / std::max<long>(1, long(state.iterations()));
+    state.counters["overlay_points"] = double(perPass);
+    if (perPass != kOverlayPoints) state.SkipWithError("another number of points");
+}
+#endif
+
 // Graphics/New Overlay Plots: the 16M-point file chosen in the window of the small CV; the
 // window made outside the clock.
 void BM_NewOverlayOfLargeFile(benchmark::State& state) {
@@ -325,6 +493,15 @@ BENCHMARK(BM_RepaintWithLargeOverlay)->Unit(benchmark::kMillisecond)->Repetition
 BENCHMARK(BM_ResizeWithoutOverlay)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ResizeWithLargeOverlay)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PlainDrawOfTheOverlayPoints)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ResizeOpenedLargeCv)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ResizeHeldLargeCv)->Unit(benchmark::kMillisecond)->Repetitions(5);
+#ifdef QEL_BENCH_QPAINTER
+BENCHMARK(BM_ResizeOpenedLargeCvOntoImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ResizeHeldLargeCvOntoImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RepaintWithoutOverlayOntoImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RepaintWithLargeOverlayOntoImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PlainDrawOfTheOverlayPointsOntoImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
+#endif
 BENCHMARK(BM_NewOverlayOfLargeFile)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -338,4 +515,9 @@ BENCHMARK(BM_OpenLargeFileAndPaint)
 
 // Repetitions run interleaved in random order unless asked otherwise, so that each figure and
 // its baseline share the stretches of a loaded machine.
-int main(int argc, char** argv) { return RunInterleavedBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+#ifdef QEL_BENCH_QPAINTER
+    QGuiApplication app(argc, argv);  // fonts for the texts of the paints drawn for real
+#endif
+    return RunInterleavedBenchmarks(argc, argv);
+}

@@ -37,6 +37,7 @@
 #include "PlainRead.h"
 #include "ScratchHome.h"
 #include "StatedWork.h"
+#include "app/DisplayFields.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -111,20 +112,26 @@ void BM_StartAndOpenShortFile(benchmark::State& state) {
 
 // ---- a 16,777,216-value file, whole --------------------------------------------------------
 
-// What each large file holds, as the benchmark states it: its points, what its values sum to
-// (X and Y over every value an array stores) read plainly from its bytes, and what the
-// document's arrays sum to after the open (the same but for the impedance file, whose
-// document keeps its values in its own order).
+// What each large file holds, as the benchmark states it: its points and segments, and its
+// values (CurveValues: potentials, currents, noise) read plainly from its bytes and from the
+// document's arrays after the open (the same but for the impedance file, whose document keeps
+// its values in its own order). Any change of the fixture (its noise, its seed, its
+// potentials, its segments) fails the run and the message names what changed.
 struct LargeWork {
     int points;
-    double fileSum, openSum;
+    float segments;
+    CurveValues file, open;
 };
 // clang-format off
 constexpr LargeWork kLargeWork[] = {
-    {16770000, 5030999.18112639,    5030999.18112639},     // CV, 1,677 segments of 0.1 mV steps
-    {16777216, 5032994.75569533,    5032994.75569533},     // LSV, the one-segment stress case
-    {16777216, 140737503447.77695,  140737503447.77695},   // CA at 1 ms
-    {61,       1141496.9451616332,  580298.7600711584},    // impedance: the run's 61 frequencies
+    // CV, 1,677 segments of 0.1 mV steps
+    {16770000, 1677, {0, 0, 0}, {0, 0, 0}},
+    // LSV, the one-segment stress case
+    {16777216, 0,    {0, 0, 0}, {0, 0, 0}},
+    // CA at 1 ms
+    {16777216, 0,    {0, 0, 0}, {0, 0, 0}},
+    // impedance: the run's 61 frequencies
+    {61,       0,    {0, 0, 0}, {0, 0, 0}},
 };
 // clang-format on
 static_assert(std::size(kLargeWork) == std::size(kRunShapes));
@@ -174,22 +181,28 @@ ScratchHome& LargeHome() {
     return home;
 }
 
-// The values of the arrays summed, as the first paint's axis ranging reads every point.
-double SumOf(const float* x, const float* y, size_t n) {
-    double sum = 0;
-    for (size_t i = 0; i < n; ++i) sum += double(x[i]) + double(y[i]);
-    return sum;
+// The values of the arrays as the benchmark states them; the first paint's axis ranging reads
+// every point as this does.
+CurveValues ValuesOfArrays(const float* x, const float* y, size_t n) {
+    return ValuesOf(x, y, long(n));
 }
-// The same sum of values where a file's bytes hold them, wherever they lie.
-double SumOfBytes(const char* x, const char* y, size_t n) {
-    double sum = 0;
+// The same where a file's bytes hold the values, wherever they lie.
+CurveValues ValuesOfBytes(const char* x, const char* y, size_t n) {
+    CurveValues v;
+    float before = 0;
     for (size_t i = 0; i < n; ++i) {
-        float u = 0, v = 0;
+        float u = 0, w = 0;
         std::memcpy(&u, x + 4 * i, 4);
-        std::memcpy(&v, y + 4 * i, 4);
-        sum += double(u) + double(v);
+        std::memcpy(&w, y + 4 * i, 4);
+        v.potentials += std::isfinite(u) ? std::fabs(double(u)) : 1;
+        v.currents += std::isfinite(w) ? std::fabs(double(w)) : 1;
+        if (i > 0) {
+            const double d = double(w) - double(before);
+            v.noise += std::isfinite(d) ? std::fabs(d) : 1;
+        }
+        before = w;
     }
-    return sum;
+    return v;
 }
 
 // The values each array of a data file holds, from its header; 0 when it cannot be read.
@@ -219,7 +232,8 @@ void BM_OpenLargeFile(benchmark::State& state) {
     // The values the file holds: the arrays beyond them hold what the document had before.
     const size_t values = ValuesInFile(path);
     MemoryUse memory;
-    double openMs = 0, readMs = 0, sum = 0, points = 0;
+    double openMs = 0, readMs = 0, points = 0, segments = 0;
+    CurveValues got;
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = FirstDocument(7);
@@ -230,9 +244,10 @@ void BM_OpenLargeFile(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         if (!OnOpenDocument(*doc, path)) return state.SkipWithError("the file did not open");
         const auto opened = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(
-            sum = SumOf(doc->m_pDataX.get(), doc->m_pDataY.get(), values));
+        got = ValuesOfArrays(doc->m_pDataX.get(), doc->m_pDataY.get(), values);
+        benchmark::DoNotOptimize(got);
         points = doc->m_data.PointCount;
+        segments = Disp::Segments(doc->m_data);
         const auto read = std::chrono::steady_clock::now();
         state.PauseTiming();
         openMs += std::chrono::duration<double, std::milli>(opened - start).count();
@@ -245,7 +260,8 @@ void BM_OpenLargeFile(benchmark::State& state) {
     state.counters["open_ms"] = openMs / n;
     state.counters["first_read_ms"] = readMs / n;
     Stated(state, "points", points, work.points);
-    Stated(state, "sum", sum, work.openSum, 1e-12);
+    Stated(state, "segments", segments, work.segments);
+    StatedValues(state, "opened", got, work.open);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 
@@ -262,7 +278,8 @@ void BM_PlainReadOfTheLargeFile(benchmark::State& state) {
     const size_t size = size_t(std::filesystem::file_size(path));
     MemoryUse memory;
     PlainRead read;
-    double sum = 0, points = 0;
+    double points = 0;
+    CurveValues got;
     for (auto _ : state) {
         state.PauseTiming();
         if (!PlainRead::Warm(path)) return state.SkipWithError("the file could not be read");
@@ -278,14 +295,15 @@ void BM_PlainReadOfTheLargeFile(benchmark::State& state) {
         std::memcpy(&values, bytes + 40, 4);  // and the values an array holds
         points = stored;
         values = std::min<uint32_t>(values, uint32_t(kRunShapedValues));
-        benchmark::DoNotOptimize(sum = SumOfBytes(x, x + 4 * size_t(values), values));
+        got = ValuesOfBytes(x, x + 4 * size_t(values), values);
+        benchmark::DoNotOptimize(got);
         state.PauseTiming();
         memory.Report(state);
         read.Free();
         state.ResumeTiming();
     }
     Stated(state, "points", points, work.points);
-    Stated(state, "sum", sum, work.fileSum, 1e-12);
+    StatedValues(state, "file", got, work.file);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 

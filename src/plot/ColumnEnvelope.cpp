@@ -46,7 +46,10 @@ void ColumnEnvelope::End(DrawContext& dc) {
     m_haveSymbol = false;
 }
 
-// Overdrawn segments paint the same pixels only with a solid pen that copies its colour.
+// Overdrawn segments paint the same pixels only with a solid pen that copies its colour. A
+// dashed or dotted pen cannot be reduced: its pattern starts afresh at every point, so the
+// dashes it draws depend on each point. Nor can an inverting pen: a pixel drawn twice comes
+// back, so every overlap of the curve with itself shows.
 bool ColumnEnvelope::Drawable(const DrawContext& dc) const {
     return dc.CurrentPen().style == PS_SOLID && dc.GetROP2() == R2_COPYPEN;
 }
@@ -136,7 +139,7 @@ bool ColumnEnvelope::SameSymbol(const DrawContext& dc, int x, int y, const int* 
         const POINT b = m.ToDevice({m_symbol.x + offX[i], m_symbol.y + offY[i]});
         same = a.x == b.x && a.y == b.y;
     }
-    if (same && ++m_symbolRepeats >= kKept) return true;
+    if (same && ++m_symbolRepeats >= kSymbolRepeats) return true;
     if (same) return false;
     m_symbolRepeats = 0;
     m_haveSymbol = m_on;

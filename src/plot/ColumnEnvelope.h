@@ -4,8 +4,8 @@
 // Draws a dense curve at the cost of its pixels, not its points. A line joining many points
 // that fall into one device column only ever paints that column between its lowest and
 // highest point, plus the segments entering and leaving it; so per column the first, lowest,
-// highest and last point (in point order) paint exactly what every point would. Sparse
-// columns are drawn as they come. A symbol repeated many times where the previous one was
+// highest and last point (in point order) paint exactly what every point would. Columns of
+// so few points that the reduction would draw no fewer lines are drawn as they come. A symbol repeated many times where the previous one was
 // drawn (same device pixels for every vertex) is skipped. A pen lift, a change of pen or mapping
 // and End() draw what a column still holds.
 class ColumnEnvelope {
@@ -55,9 +55,13 @@ public:
 private:
     // The batch path fills a column's summary straight in.
     friend class CurveBatch;
-    // Columns of up to this many points, and this many repeats of one symbol, are drawn as
-    // they come, so sparse drawings keep every primitive.
-    static constexpr int kKept = 32;
+    // Columns of up to this many points are drawn as they come: their lines are no more than
+    // the reduced column's. Every denser column is reduced, however few points it holds (a
+    // 0.1 mV sweep puts about ten points in each column of a window).
+    static constexpr int kKept = 4;
+    // Repeats of one symbol drawn before the rest are skipped, so sparse drawings keep every
+    // symbol a point asks for.
+    static constexpr int kSymbolRepeats = 32;
     bool Drawable(const DrawContext& dc) const;
     // Same column, and nothing that changes what a held point would paint has changed.
     bool InColumn(const DrawContext& dc, int x) const {

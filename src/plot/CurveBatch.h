@@ -86,7 +86,7 @@ public:
     void Interrupt();
 
 private:
-    static constexpr int kKept = 32;    // as the envelope keeps
+    static constexpr int kKept = ColumnEnvelope::kKept;
     static constexpr long kBlock = 16;  // stored points compared at a time, four by four
 
     // The open column's bounds for a block of stored points: every point of the block lies

@@ -301,8 +301,8 @@ int CEcView::FillImpPlot3D() {
     const DocDataSet& dataSet = DataSetOf(*m_pDoc);
     CImpPlot3D& plot = *m_impPlot3D;
     const EcParamBlock& params = m_pPrintRecord ? m_pPrintRecord->Params() : dataSet.m_data;
-    const float* X = m_pPrintRecord ? m_pPrintRecord->m_file.m_rawX.data() : dataSet.AcqX();
-    const float* Y = m_pPrintRecord ? m_pPrintRecord->m_file.m_rawY.data() : dataSet.AcqY();
+    const float* X = m_pPrintRecord ? m_pPrintRecord->RawX() : dataSet.AcqX();
+    const float* Y = m_pPrintRecord ? m_pPrintRecord->RawY() : dataSet.AcqY();
     const long capacity = m_pPrintRecord ? m_pPrintRecord->Stored() : dataSet.m_nCapacity;
     const std::string& source =
         m_pPrintRecord ? m_pPrintRecord->m_file.m_file.GetFilePath() : dataSet.GetPathName();

@@ -197,6 +197,8 @@ public:
         bool valid = false;
         int x = 0, y = 0;
     } m_heldAxes;
+    // The held data's record as the last paint derived it (PrintRecords.cpp).
+    std::shared_ptr<class HeldRecord> m_heldRecord;
     // The result panel's searches of the last paint, taken again while their data stand.
     std::unique_ptr<PanelSearchCache> m_panelSearches;
     // The overlay and parallel plots' further files as the last paint drew them, taken again

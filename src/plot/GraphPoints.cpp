@@ -184,7 +184,9 @@ void CGraphDraw::DrawPointAt(DrawContext& dc, int x, int y) {
     const int style = m_bFourier ? 0 : m_iCurveStyle;
     const int hx = m_iSymbolHalfX, hy = m_iSymbolHalfY;
     const POINT* v = m_ptSymbol;
-    // The fitted curve's own pen is drawn point by point.
+    // The fitted curve's own pen is drawn point by point. Symbols cannot be reduced to a
+    // column's extremes: each point the user asks to see gets its own (only a symbol painting
+    // exactly the pixels of the one before is left out).
     const bool envelope = m_envelope.On() && PointDrawMode == 0;
     if (style != 0 && envelope) {
         // Every coordinate a symbol's primitives use: the centre, the box and the vertices.

@@ -1,6 +1,9 @@
 #include "plot/PrintRecords.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +18,11 @@
 #include "app/DocRunSettings.h"
 #include "app/EcDoc.h"
 #include "app/EcParamBlock.h"
+#include "datafile/DataFileFormat.h"
 #include "datafile/DataRecord.h"
 #include "datafile/FileCommands.h"
 #include "platform/Ui.h"
+#include "results/RecordArrays.h"
 #include "plot/EcView.h"
 #include "plot/ViewHooks.h"
 
@@ -94,12 +99,81 @@ int PrintRecordPages(const CEcDoc& doc, const std::string& title,
         });
 }
 
+// The held data's record, derived for their page from the document's stored arrays where they
+// lie (the record copies none of them), and kept from paint to paint while nothing it was
+// derived from changes: the stored values (their generation and arrays), their parameters and
+// what the derivation reads of the window. Where the derivation leaves the stored values as
+// they are (a sweep or a step shown whole), the page reads the stored arrays themselves and
+// the record holds no values at all.
+class HeldRecord {
+public:
+    DataRecord& For(CEcDoc& doc) {
+        DocDataSet& set = DataSetOf(doc);
+        const DataArrays stored = DataFileDoc::DocArrays(doc);
+        const Key key{set.DataGeneration(), stored.x, stored.y, std::min(stored.nx, stored.ny),
+                      DataFileDoc::FileParams(doc), RecordInputs::Of(set)};
+        // Texts, names and lists are taken afresh at every paint: they cost nothing.
+        DataFileDoc::BuildRecord(doc, m_record.m_file, false);
+        if (!(m_derived && key == m_key)) DeriveFrom(set, key);
+        m_record.m_file.m_data = m_derivedParams;
+        return m_record;
+    }
+
+private:
+    struct Key {
+        int generation = 0;
+        const float* x = nullptr;
+        const float* y = nullptr;
+        size_t n = 0;
+        EcParamBlock params;
+        RecordInputs inputs;
+        bool operator==(const Key& o) const {
+            return generation == o.generation && x == o.x && y == o.y && n == o.n &&
+                   inputs == o.inputs && std::memcmp(&params, &o.params, sizeof params) == 0;
+        }
+    };
+
+    void DeriveFrom(DocDataSet& set, const Key& key) {
+        m_key = key;
+        DataRecord& r = m_record;
+        r.m_rawView = {key.x, key.y, long(key.n)};
+        r.m_shownView = {};
+        const size_t n = key.x && key.y ? key.n : 0;
+        r.m_x.assign(key.x, key.x + n);
+        r.m_y.assign(key.y, key.y + n);
+        // Derived in place in the record's display arrays, read as its raw arrays too.
+        RecordArrays arrays = r.Arrays();
+        arrays.rawX = arrays.rawY = nullptr;
+        arrays.x = arrays.y = nullptr;
+        arrays.xValues = r.m_x.data();
+        arrays.yValues = r.m_y.data();
+        arrays.values = long(n);
+        Derive::PrepareRecord(set, arrays);
+        const bool asStored = n > 0 && std::memcmp(r.m_x.data(), key.x, n * sizeof(float)) == 0 &&
+                              std::memcmp(r.m_y.data(), key.y, n * sizeof(float)) == 0;
+        if (asStored) {
+            r.m_shownView = r.m_rawView;
+            std::vector<float>().swap(r.m_x);
+            std::vector<float>().swap(r.m_y);
+        }
+        m_derivedParams = r.Params();
+        m_derived = true;
+    }
+
+    bool m_derived = false;
+    Key m_key;
+    EcParamBlock m_derivedParams;
+    DataRecord m_record;
+};
+
 bool DrawHeldData(CEcDoc& doc, CEcView& view, DrawContext& dc,
                   const std::function<void()>& runCvFit) {
-    if (!DataSetOf(doc).DataParamsWhole()) return false;
-    DataRecord record;
-    DataFileDoc::BuildRecord(doc, record.m_file);
-    DataSetOf(doc).PrepareRecordDisplayData(record);
+    if (!DataSetOf(doc).DataParamsWhole()) {
+        view.m_heldRecord.reset();  // nothing held: its values go back to the system
+        return false;
+    }
+    if (!view.m_heldRecord) view.m_heldRecord = std::make_shared<HeldRecord>();
+    DataRecord& record = view.m_heldRecord->For(doc);
     // Graph Options' inversion of the axes is the window's and applies to what it holds.
     CEcDoc page;
     FillRecordPage(page, doc, record, true);

@@ -350,8 +350,8 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     if (!workX || !workY) return;  // no memory for the work arrays
     CDataProc proc(workX.get(), workY.get(), data.stored);
     if (proc.Length() < data.stored) return;
-    const float* acqY = record ? record->m_file.m_rawY.data() : dataSet.AcqY();
-    const long acqStored = record ? long(record->m_file.m_rawY.size())
+    const float* acqY = record ? record->RawY() : dataSet.AcqY();
+    const long acqStored = record ? record->Stored()
                                   : (dataSet.AcqY() ? long(dataSet.m_nCapacity) : 0);
     PanelPass p{*this,  dc,       doc,       d,    data.x, data.y, data.stored,
                 acqY,   acqStored, proc, TextColumn(*this, dc)};

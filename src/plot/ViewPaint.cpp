@@ -34,9 +34,9 @@ DrawnData DrawnDataOf(const CEcDoc& doc, const DataRecord* record) {
     DrawnData d;
     if (record) {
         d.set = &record->Params();
-        d.x = record->m_x.data();
-        d.y = record->m_y.data();
-        d.stored = long(std::min(record->m_x.size(), record->m_y.size()));
+        d.x = record->ShownX();
+        d.y = record->ShownY();
+        d.stored = record->ShownCount();
         const bool overlay = record->m_nPlotMode == 1;
         const CurvePlace place = overlay ? OverlayOn(doc.m_setup) : CurvePlace{};
         d.area = ShownQuantityOf(record->Params(), place).area;
