@@ -68,6 +68,33 @@ void SearchRate(float sr, int p, int zFrom, int zTo, float* rate, float* f)
     *f = float(1e8 / (2.0 * bestZ));
 }
 
+// Modes whose readings come one a millivolt, whatever the interval asked: the instrument steps
+// ten (or five) resolution steps for each (word 21), its segments counted in millivolts.
+bool ReadsPerMillivolt(int32_t mode, int32_t smpl2)
+{
+    return mode == 3 || mode == 14 || mode == 41 || mode == 42 || mode == 54 || (mode == 1 && smpl2 != 0);
+}
+
+// The interval between the samples the instrument sends: points counted and potentials
+// stepped by any other interval would fall out of step with its ramp. A shorter interval than
+// it can take becomes the shortest it takes, a part step a whole one.
+float IntervalTaken(int32_t mode, bool fineRes, float res, float si, CvPlan& o)
+{
+    if (ReadsPerMillivolt(mode, o.smpl2)) {
+        if (si >= 0.001f) return si;
+        if (mode == 1) o.smpl1 = 1;
+        return 0.001f;
+    }
+    if (mode == 1) {
+        // Each sample spans whole steps of the fine (0.1 mV) or coarse (0.2 mV) unit.
+        const float unit = fineRes ? 0.0001f : 0.0002f;
+        o.stepsPerSample = std::max(1, Int64Low(si / unit + 0.001));
+        return float(o.stepsPerSample) * unit;
+    }
+    if (mode == 6) return float(std::max(1, TruncInt(si / res + 0.1))) * res;
+    return si;
+}
+
 }  // namespace
 
 CvPlan PlanCv(const CvPlanInput& in)
@@ -292,6 +319,7 @@ CvPlan PlanCv(const CvPlanInput& in)
             }
         }
     }
+    si = IntervalTaken(mode, fineRes, res, si, o);
     o.mode = mode;
     o.conversionsPerSample = n;
 

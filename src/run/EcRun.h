@@ -295,6 +295,14 @@ public:
     int32_t AwaitingFirstPoint = 0;
     double FirstPointDueMs = 0;
     double PointPeriodMs = 0;
+    // The schedule of a steady stream (PointSilence.h): where it was anchored, and the points
+    // read by the last moment the stream was on time.
+    int32_t ScheduleOn = 0;
+    int32_t ScheduleAnchored = 0;
+    uint32_t ScheduleTick = 0;
+    int32_t ScheduleStartTickSeen = 0;
+    int32_t SchedulePoints = 0;
+    int32_t PointsOnTime = 0;
 
     // The run log header, captured when the run's values are complete (before Run changes
     // anything); OpenRunLog writes it.
@@ -577,6 +585,13 @@ public:
     // A point stream's reading came in pieces: stop the instrument and end the run with the
     // points before it (ReadBroken).
     void ReadingBroken();
+    // The points of the stream armed last come one a sample period from the first, none
+    // exchanged between: a stream that falls behind its time has lost bytes on the line.
+    void KeepPointsOnSchedule();
+    // At the first byte of a value that was waited for: false when the points read fall behind
+    // what the time says was sent, after the run was ended as a broken reading with the points
+    // read while the stream was on time.
+    bool PointsOnSchedule();
     // Conversions summed into one reading of the present sampling mode.
     float ConversionsPerSample = 0;
 

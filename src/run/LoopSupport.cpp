@@ -135,6 +135,7 @@ void ExpectSweepPoints(CEcRun& r, bool buffered, uint32_t points)
 {
     const double periodMs = double(r.SampleInterval) / double(r.ScanRate) * 1000;
     r.ExpectPoints(buffered ? periodMs * points : periodMs, periodMs);
+    if (!buffered) r.KeepPointsOnSchedule();
 }
 
 void ExpectTimedPoints(CEcRun& r, double seconds) { r.ExpectPoints(seconds * 1000, seconds * 1000); }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,89 @@ TEST_F(LostBytes, EveryFamilyUnderEveryFaultKeepsOnlyWholeReadings) {
                     EXPECT_EQ(kept, clean.x.size());
                     EXPECT_TRUE(why.empty()) << why;
                     EXPECT_TRUE(boxes.empty());
+                }
+                // An early end is marked in the data's note; a whole run carries no mark.
+                EXPECT_EQ(doc->m_strNote.find(NoteMarks::kEarlyLead) != std::string::npos, kept > 0 && !why.empty())
+                    << doc->m_strNote;
+                CloseLinkPort();
+            }
+        }
+        CloseLinkPort();
+    }
+}
+
+// A sweep whose readings come faster than a line may hold bytes back (under 40 ms apart): a
+// reading cut short is not told from the next one by its time, but the stream then falls behind
+// the count its time gives, and the run ends with the points read while it was on time, none
+// glued from two readings. From the fastest stream the instrument sends (5.7 V/s in 1 mV steps,
+// a reading every 0.17 ms) to a reading a second, each fault set at the download (before the
+// run command), in the middle and at the last reading. A glue within the last readings of a fast
+// stream (as many as the line may hold back) is not found: those points are left out of the
+// comparison. The suite runs the periods of the issue; QEL_WIDE_TABLES=1 runs them all.
+float g_sweepRate = 1;
+void SweepAtRate(EcParamBlock& s) {
+    // Enough points that a stream cut from the start falls behind before its end.
+    const float span = g_sweepRate >= 0.5f ? 0.3f : g_sweepRate >= 0.01f ? 0.05f : 0.02f;
+    SetCvFromOxidised(s, 0.25f - span, 2, g_sweepRate);
+}
+
+TEST_F(LostBytes, FastStreamsKeepNoReadingGluedFromLostBytes) {
+    const bool wide = std::getenv("QEL_WIDE_TABLES") != nullptr;
+    std::vector<float> rates = {1.0f, 2.0f};
+    if (wide) rates = {5.7f, 2.0f, 1.0f, 0.1f, 0.01f, 0.001f};
+    const Family sweep{"CV", SweepAtRate};
+    for (float rate : rates) {
+        g_sweepRate = rate;
+        const double periodMs = 1.0 / rate;
+        SCOPED_TRACE(testing::Message() << "a reading every " << periodMs << " ms");
+        const Run clean = RunFamily(sweep);
+        ASSERT_GT(clean.x.size(), 30u);
+        for (const std::string& t : ui->Texts()) ADD_FAILURE() << "clean run: " << t;
+        const std::vector<uint64_t> readings = ReadingTimes(inst->Log().Entries());
+        ASSERT_GE(readings.size(), clean.x.size());
+        const size_t n = clean.x.size();
+        // Readings the line may hold back, and so glue unseen at the end.
+        const size_t unseen = periodMs < 40 ? size_t(std::ceil(2 + 20 / periodMs)) + 1 : 0;
+        std::vector<std::string> faults = {"truncate=1"};
+        if (wide) faults = {"truncate=1", "drop-after=0", "stall-after", "garble-reply=1"};
+        for (const std::string& name : faults) {
+            for (At at : {At::First, At::Middle, At::Last}) {
+                if (!wide && at == At::Last) continue;
+                SCOPED_TRACE(name + " at the " + AtName(at));
+                const size_t k = at == At::First ? 0 : at == At::Middle ? (readings.size() - 1) / 2 : n - 1;
+                // At the first reading the fault is set with the run command's download.
+                uint64_t atUs = readings[k] - std::min<uint64_t>(readings[k], uint64_t(periodMs * 500));
+                if (at == At::First)
+                    for (const emu::LogEntry& e : inst->Log().Entries())
+                        if (e.kind == emu::LogEntry::Kind::Frame && e.command == 13) atUs = e.timeUs;
+                std::string description = name == "stall-after" ? name + "=" + std::to_string(k) : name;
+                if (name == "garble-reply=1") {
+                    size_t bytes = 0;
+                    for (const emu::LogEntry& e : inst->Log().Entries())
+                        if (e.kind == emu::LogEntry::Kind::Reply && e.timeUs < readings[k]) bytes += e.bytes.size();
+                    description = "garble-reply=" + std::to_string(bytes + 1);
+                }
+                const Run faulty = RunFamily(sweep, description, name == "garble-reply=1" ? 0 : atUs);
+                const size_t kept = faulty.x.size();
+                const std::string why = EarlyReason();
+                std::printf("%8.2f ms %-15s %-13s kept %4zu of %4zu, %s\n", periodMs, name.c_str(), AtName(at), kept, n,
+                            why.empty() ? "whole" : why.c_str());
+                ASSERT_LE(kept, n);
+                // Every point kept is the clean run's (a garbled byte changes its own reading).
+                size_t same = kept;
+                if (name == "garble-reply=1") same = std::min(kept, k > 0 ? k - 1 : 0);
+                if (at == At::Last && kept == n) same = n > unseen ? n - unseen : 0;
+                int differ = 0;
+                for (size_t i = 0; i < same; ++i)
+                    differ += faulty.x[i] != clean.x[i] ||
+                              std::fabs(faulty.y[i] - clean.y[i]) > 1e-3f * std::fabs(clean.y[i]) + 1e-12f;
+                EXPECT_EQ(differ, 0);
+                if (name == "truncate=1" || name == "stall-after") {
+                    if (at != At::Last) {
+                        EXPECT_LE(kept, k + 1);
+                        EXPECT_FALSE(why.empty());
+                        EXPECT_EQ(LinkFailedBoxes(), 1);
+                    }
                 }
                 // An early end is marked in the data's note; a whole run carries no mark.
                 EXPECT_EQ(doc->m_strNote.find(NoteMarks::kEarlyLead) != std::string::npos, kept > 0 && !why.empty())

@@ -27,4 +27,16 @@ uint32_t LimitMs(double dueMs, double periodMs);
 inline constexpr uint32_t kCompletionFloorMs = 20;
 uint32_t CompletionLimitMs(double periodMs);
 
+// Faster than that, lost bytes show in the count: a stream whose points come one a period has
+// sent about elapsed / period of them, and one that lost bytes glues each of its later points
+// out of more than one reading, so the points read fall behind that count. A stream is behind
+// when it lags more than the line may hold bytes back (the completion floor), two points, and
+// a share of the count for an instrument's clock that runs a little fast. On time, it lags
+// less than half a point and a smaller share.
+inline constexpr double kScheduleSlack = 0.05;
+inline constexpr double kOnTimeSlack = 0.01;
+// elapsedPoints: the sample periods since the stream's first point; read: points read since.
+bool BehindSchedule(double elapsedPoints, double read, double periodMs);
+bool OnTime(double elapsedPoints, double read);
+
 }  // namespace PointSilence

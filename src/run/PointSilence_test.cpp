@@ -108,6 +108,34 @@ TEST(PointSilenceRule, ARestByteFollowsWithinHalfThePeriod) {
 // leftover first bytes would make readings the instrument never sent. The third reading ends the
 // run instead (the stop bytes, the link given up as broken), at half a period after its first
 // byte; outside a point stream the reader waits its second for a rest byte as before.
+// The count against the time, at the periods where a reading's bytes cannot be timed on their
+// own: a sound stream on a line that holds bytes back up to the completion floor is never behind,
+// even from an instrument whose clock runs 2 % fast over 100,000 points; one that glues each point
+// from two readings (replies cut to one byte) is behind before it has made as many points as the
+// line may hold back, twice over, and never on time once a point is glued.
+TEST(PointSilenceRule, AStreamThatLostBytesFallsBehindItsCount) {
+    for (double period : {0.17, 0.5, 1.0, 5.0, 10.0, 39.0}) {
+        SCOPED_TRACE(period);
+        const double held = PointSilence::kCompletionFloorMs / period;  // points a line may hold
+        for (double points : {1.0, 10.0, 1000.0, 100000.0}) {
+            const double fast = points * 1.02;
+            EXPECT_FALSE(PointSilence::BehindSchedule(points + held, points, period)) << points;
+            EXPECT_FALSE(PointSilence::BehindSchedule(fast + held, points, period)) << points;
+            EXPECT_TRUE(PointSilence::OnTime(points + 0.4, points)) << points;
+        }
+        // Glued: each point read spans two readings' time.
+        double found = -1;
+        for (double read = 1; read < 10000 && found < 0; ++read) {
+            EXPECT_FALSE(PointSilence::OnTime(2 * read, read)) << read;
+            if (PointSilence::BehindSchedule(2 * read, read, period)) found = read;
+        }
+        EXPECT_GT(found, 0);
+        EXPECT_LE(found, 2 * (held + 3));
+    }
+    EXPECT_FALSE(PointSilence::BehindSchedule(1e6, 0, 0));
+    EXPECT_FALSE(PointSilence::BehindSchedule(std::numeric_limits<double>::quiet_NaN(), 0, 1));
+}
+
 TEST_F(RunFixture, AReadingInPiecesEndsTheStreamInsteadOfGluingBytes) {
     auto inst = AttachEmulator();
     emu::StreamScript s;

@@ -221,3 +221,51 @@ TEST_F(RunCvTest, SilentFastSetUpEndsTheRunAsALostLink)
     EXPECT_TRUE(LastFrame(13).empty());  // the run command was never sent
     EXPECT_LT(clock.TickCount() - before, 8000u);
 }
+
+// The potential stored with each point is the one the instrument sampled it at, for every
+// step from a tenth of a millivolt to 10 mV, at the rates of each sampling mode from the
+// slowest to the fast buffered ones: a step the instrument cannot take becomes the one it
+// takes, and the run says which by its sample interval. Each point's potential lies within the
+// span its readings swept, its step is the instrument's, and the count is the plan's.
+TEST_F(RunCvTest, StoredPotentialsFollowTheInstrumentsRampAtEveryStep)
+{
+    struct Case {
+        float rate;
+        int autoSens;
+    };
+    // Modes 6, 4, 14, 3, 1 (averaged and not) and 0.
+    const Case kCases[] = {{0.001f, 0}, {0.05f, 0}, {0.05f, 1}, {0.5f, 0}, {5, 0}, {10, 0}, {50, 0}, {400, 0}};
+    const float kSteps[] = {0.0001f, 0.0002f, 0.0005f, 0.001f, 0.002f, 0.01f};
+    for (const Case& c : kCases) {
+        for (float step : kSteps) {
+            SCOPED_TRACE(testing::Message() << c.rate << " V/s, " << step * 1000 << " mV, auto " << c.autoSens);
+            inst->Log().Clear();
+            cell->Samples().clear();
+            auto r = Engine(c.rate);
+            r->HighE = r->InitE = 0.02f;
+            r->LowE = -0.02f;
+            r->SampleInterval = r->SampleInterval2 = step;
+            r->AutoSensitivity = c.autoSens;
+            ASSERT_EQ(r->Run(dc), 1);
+            const double si = r->SampleInterval;
+            EXPECT_GE(si, step - 1e-7);  // never finer than asked
+            const int n = r->PointCount;
+            ASSERT_EQ(n, int(std::lround(0.08 / si))) << si;
+            const std::vector<emu::CellSample>& s = cell->Samples();
+            ASSERT_GE(s.size(), size_t(n));
+            const size_t f = s.size() / size_t(n);  // readings a point
+            ASSERT_GE(f, 1u);
+            for (int k = 0; k + 1 < n; ++k) {
+                const double from = s[size_t(k) * f].applied, to = s[size_t(k + 1) * f].applied;
+                const double lo = std::min(from, to), hi = std::max(from, to);
+                ASSERT_GE(r->MainX[k], lo - 0.0001 - si) << k;
+                ASSERT_LE(r->MainX[k], hi + 0.0001 + si) << k;
+                const bool turning = std::fabs(r->MainX[k]) > 0.02 - 2 * si - 1e-6 ||
+                                     std::fabs(r->MainX[k + 1]) > 0.02 - 2 * si - 1e-6;
+                if (!turning) {
+                    ASSERT_NEAR(std::fabs(r->MainX[k + 1] - r->MainX[k]), hi - lo, 1e-5) << k;
+                }
+            }
+        }
+    }
+}

@@ -275,6 +275,14 @@ std::vector<int> SegmentStarts(const runcheck::SweepProgram& program, int n)
     return at;
 }
 
+// How far a peak found at the readings of a sweep (mV) may lie from the reference's: half a
+// millivolt, or the step between readings when that is wider (the reading nearest the top
+// stands for it).
+double PeakPlacingMv(double readingVolts)
+{
+    return std::max(0.5, std::isfinite(readingVolts) ? readingVolts * 1000 : 0.0);
+}
+
 // A voltammogram beside its reference wherever the sweep starts: every reading, and in each
 // segment the peak of the wave it sweeps through (cathodic going negative, anodic going
 // positive), where the reference has one inside the segment.
@@ -301,7 +309,8 @@ void CompareWithReference(const Curve& run, const Curve& ref, const runcheck::Sw
         const double runPeak = Peak(run, from, to, sign, 0, &runAt);
         char name[64];
         std::snprintf(name, sizeof name, "segment %zu %s peak at", s + 1, sign > 0 ? "cathodic" : "anodic");
-        Figure(name, runAt * 1000, "mV", refAt * 1000 - 0.5, refAt * 1000 + 0.5);
+        const double placing = PeakPlacingMv(program.reading);
+        Figure(name, runAt * 1000, "mV", refAt * 1000 - placing, refAt * 1000 + placing);
         std::snprintf(name, sizeof name, "segment %zu %s peak current", s + 1, sign > 0 ? "cathodic" : "anodic");
         Figure(name, runPeak, "A", std::min(refPeak * 0.995, refPeak * 1.005), std::max(refPeak * 0.995, refPeak * 1.005));
     }
@@ -368,14 +377,16 @@ void CheckCv(const Options& o)
         return;
     }
     const double separation = (ref.epa - ref.epc) * 1000;
-    Figure("peak separation dEp", (run.epa - run.epc) * 1000, "mV", separation - 0.5, separation + 0.5);
+    // Each peak is found at the reading nearest its top: the separation is good to a step.
+    const double placing = PeakPlacingMv(program.reading);
+    Figure("peak separation dEp", (run.epa - run.epc) * 1000, "mV", separation - placing, separation + placing);
     // A reversible couple swept well past E°' both ways has its peaks straddle E°'; a slow one's,
     // one whose sweep turns near E°', or one whose peaks Ru moves by more than a millivolt (the
     // ohmic drop of each peak differs), are where the reference puts them.
     const double turnFromE0 = std::min(std::fabs(r->HighE - p.formalPotential), std::fabs(r->LowE - p.formalPotential));
     const bool closedForm = !(p.rateConstant > 0) && turnFromE0 >= 0.2 && p.resistance * ref.ipc < 0.001;
     const double mid = closedForm ? p.formalPotential * 1000 : (ref.epa + ref.epc) / 2 * 1000;
-    const double midTolerance = closedForm ? 2 : 1;
+    const double midTolerance = std::max(closedForm ? 2.0 : 1.0, placing / 2);
     Figure("mid-peak potential (Epa+Epc)/2", (run.epa + run.epc) / 2 * 1000, "mV", mid - midTolerance, mid + midTolerance);
     Figure("cathodic peak current ipc", run.ipc, "A", ref.ipc * 0.995, ref.ipc * 1.005);
     std::printf("%-34s %14.6g mV\n", "  reference dEp", separation);
