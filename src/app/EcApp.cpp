@@ -231,6 +231,8 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
     // A start with a macro runs unattended: up to the macro's end, a message that only
     // informs goes to the macro log instead of waiting for a click.
     const bool unattended = !fileNamed && cmdInfo.m_bRunMacro;
+    // Before the macro log is opened: a refused start's lines would go to the holder's log.
+    if (!TakeInstanceLock(unattended)) return 0;
     struct SinkScope {
         explicit SinkScope(bool on) {
             if (on) SetMessageSink(LogMacroMessage);
@@ -244,8 +246,9 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
     } sink(unattended);
     // Every start appends to the same log: its first line says whose lines follow.
     if (unattended) LogMacroStart(cmdInfo.m_strMacroFile);
+    // Said once the start's messages have their place (the macro log of an unattended start).
+    if (m_lockTrouble) TellFolderTrouble(m_lockTrouble->folders, m_lockTrouble->unlocked);
 
-    if (!TakeInstanceLock()) return 0;
     SetUpProfile();
     m_bAutoscanDisabled = m_pSection->GetInt(kKeyAutoscanDisabled, 0);
     m_recentFiles.ReadList();
@@ -287,12 +290,12 @@ int CEcApp::InitInstance(const std::vector<std::string>& args) {
     return 1;
 }
 
-int CEcApp::TakeInstanceLock() {
+int CEcApp::TakeInstanceLock(bool unattended) {
     const std::vector<std::string> folders = {Locations::SettingsFolder(), Locations::ProgramFolder()};
     const InstanceLock::Result result =
         m_instanceLock.Take(folders, Locations::ExecutableName() + ".lock");
     if (result != InstanceLock::Result::Held) {
-        TellFolderTrouble(folders, result == InstanceLock::Result::NoLock);
+        m_lockTrouble = {folders, result == InstanceLock::Result::NoLock};
         return 1;
     }
     // Nothing of this start may reach the other program's files: no settings are read or
@@ -300,9 +303,15 @@ int CEcApp::TakeInstanceLock() {
     m_bInstanceRefused = true;
     const std::string process =
         m_instanceLock.HolderPid() > 0 ? Format(AppTexts::kHolderProcess, int(m_instanceLock.HolderPid())) : "";
+    const std::string text =
+        Format(AppTexts::kAlreadyRunning, m_instanceLock.HolderFolder().c_str(), process.c_str());
+    // Nobody is there to click a box of an unattended start: it would wait for ever.
+    if (unattended) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return 0;
+    }
     MessageBeep(MB_ICONWARNING);
-    ShowMessage(Format(AppTexts::kAlreadyRunning, m_instanceLock.HolderFolder().c_str(), process.c_str()),
-                AppTexts::kCaptionError, MB_OK | MB_ICONWARNING);
+    ShowMessage(text, AppTexts::kCaptionError, MB_OK | MB_ICONWARNING);
     return 0;
 }
 

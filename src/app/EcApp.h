@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,8 +121,15 @@ private:
     void SetUpProfile();
     void ChooseHelpFile(bool reportMissing);
     void StartAction(bool fileNamed);
-    // 0 (after saying so) when another program holds these settings.
-    int TakeInstanceLock();
+    // 0 when another program holds the settings: said in a box, or on the standard error of an
+    // unattended start, never in the holder's macro log.
+    int TakeInstanceLock(bool unattended);
+    // A lock taken with trouble to tell once the start's messages have their place.
+    struct LockTrouble {
+        std::vector<std::string> folders;
+        bool unlocked = false;
+    };
+    std::optional<LockTrouble> m_lockTrouble;
     void TellFolderTrouble(const std::vector<std::string>& folders, bool unlocked);
     void BuildCommands();
     CEcDoc* CreateDocument(const std::string* path);

@@ -2,10 +2,12 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "app/ActivityFlags.h"
 #include "gui/ImageSurface.h"
 #include "platform/Clock.h"
+#include "platform/HeldDuty.h"
 
 void PumpProgramEvents() {
     // The program's clock, so that the interval can be counted on virtual time.
@@ -25,4 +27,10 @@ void ProcessEventsButInput() {
     // is woken anew: without this wake the next full pass would not see it, and a Stop clicked
     // during long work that paints before each pump would never arrive.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+}
+
+void StartHeldDutyTimer(QObject* owner) {
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, [] { ServeHeldDuty(); });
+    timer->start(kHeldDutyIntervalMs);
 }

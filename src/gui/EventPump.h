@@ -14,3 +14,9 @@ void PumpProgramEvents();
 // caller goes on working, the user's input staying queued for the next full pass: a window
 // of code that keeps working is drawn without a click reaching a command half way through.
 void ProcessEventsButInput();
+
+class QObject;
+// Serves the held duty (platform/HeldDuty.h) every kHeldDutyIntervalMs, from whatever event
+// loop runs: the program's, a modal box's or an open menu's. The timer belongs to `owner`.
+constexpr int kHeldDutyIntervalMs = 20;
+void StartHeldDutyTimer(QObject* owner);

@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include "app/AppIds.h"
+#include "app/DocRunState.h"
+#include "app/EcDoc.h"
 #include "gui/QtMainWindow.h"
 #include "macro/Macro.h"
 
@@ -16,7 +18,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !g_bMacroRunning) return false;
+        if (event->type() != QEvent::KeyPress || !(g_bMacroRunning || BatchUnderWay())) return false;
         if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != &m_window || QApplication::activeModalWidget())
@@ -26,6 +28,10 @@ protected:
     }
 
 private:
+    bool BatchUnderWay() {
+        CEcDoc* doc = m_window.ActiveDocument();
+        return doc && RunStateOf(*doc).m_bBatchRun;
+    }
     QtMainWindow& m_window;
 };
 

@@ -29,6 +29,7 @@
 #include "app/DocCommands.h"
 #include "app/DocDataSet.h"
 #include "app/Globals.h"
+#include "gui/EventPump.h"
 #include "gui/IdlePass.h"
 #include "gui/ImageSurface.h"
 #include "gui/MFCMenuBarQEL.h"
@@ -132,6 +133,7 @@ int QtMainWindow::CreateMainFrame() {
     InstallAccelerators();
     setAcceptDrops(true);
     m_idle = new IdlePass([this] { RunIdlePass(); }, this);
+    StartHeldDutyTimer(this);
     return 1;
 }
 

@@ -1,8 +1,10 @@
 // A menu held open, or a modal box, in the middle of a run holds the run's loop (the box's own
 // loop runs inside the run's pump) while the instrument goes on: a fast CV streams its points,
-// an impedance scan waits for its next frequency. Once the menu or the box closes, the run takes
-// every point and ends without a word. On the program's clock, 30 s held each time, at points
-// of the run from its first readings to its last.
+// an impedance scan waits for its next frequency. The CV's stop still goes out at its planned
+// end, from the box's or the menu's own loop, so the cell is not swept on while the window is
+// held; once the menu or the box closes, the run takes every point and ends without a word. On
+// the program's clock, 30 s held each time, at points of the run from its first readings to its
+// last.
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -14,6 +16,7 @@
 
 #include "RandlesCell.h"
 #include "app/AppIds.h"
+#include "gui/EventPump.h"
 #include "gui/testing/ImpedanceScanSetup.h"
 #include "gui/testing/InstrumentWindowBed.h"
 #include "platform/Clock.h"
@@ -24,6 +27,9 @@ enum class Hold { Menu, ModalBox };
 const char* HoldName(Hold h) { return h == Hold::Menu ? "a menu" : "a modal box"; }
 
 constexpr uint32_t kHeldMs = 30000;
+// Real time the menu or box stays open once the clock has moved on: the held duty's timer
+// fires in it several times.
+constexpr int kServedMs = 5 * kHeldDutyIntervalMs;
 
 // Where the loop is held: at the run's first pumps, through its middle, and at its last.
 std::vector<int> HoldPoints(int pumps) {
@@ -51,7 +57,7 @@ protected:
             menu.addAction(QStringLiteral("Graph Options..."));
             QTimer::singleShot(0, &menu, [&] {
                 clock.Advance(kHeldMs);
-                menu.close();
+                QTimer::singleShot(kServedMs, &menu, [&] { menu.close(); });
             });
             menu.exec(QPoint(20, 20));
         } else {
@@ -59,7 +65,7 @@ protected:
             box.setWindowTitle(QStringLiteral("Information"));
             QTimer::singleShot(0, &box, [&] {
                 clock.Advance(kHeldMs);
-                box.accept();
+                QTimer::singleShot(kServedMs, &box, [&] { box.accept(); });
             });
             box.exec();
         }
@@ -96,11 +102,12 @@ protected:
         EXPECT_EQ(doc.m_bRunStopped, 0);
     }
     // A plain run, then the loop held by a menu and by a modal box at each of its hold points:
-    // every run ends without a word and passes `check`.
+    // every run ends without a word and passes `check`, the plain one too.
     template <class Check>
     void RunHeldEverywhere(CEcDoc& doc, Check check) {
         const HeldRun plain = RunHeld(doc, Hold::Menu, 0);
         ExpectEndedWithoutAWord(doc);
+        check();
         for (Hold hold : {Hold::Menu, Hold::ModalBox}) {
             for (int at : HoldPoints(plain.pumps)) {
                 SCOPED_TRACE(std::string(HoldName(hold)) + " at pump " + std::to_string(at));
@@ -120,7 +127,15 @@ TEST_F(RunThroughHeldLoopOnQt, AFastCvKeepsEveryPoint) {
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
     SetShortCv(doc->NextRunParams(SetupWriter::TestBed), 0.3f);
-    RunHeldEverywhere(*doc, [&] { ExpectWholeShortCv(*doc, 0.3f); });
+    // 1.2 s planned: at most 2 % and half a second more of readings, where a 30 s hold would
+    // have let the instrument send 30,000.
+    size_t readingsBefore = cell->Samples().size();
+    RunHeldEverywhere(*doc, [&] {
+        ExpectWholeShortCv(*doc, 0.3f);
+        const size_t sent = cell->Samples().size() - readingsBefore;
+        EXPECT_LE(sent, size_t(1200 * 1.02 + 500 + 10));
+        readingsBefore = cell->Samples().size();
+    });
 }
 
 // A.C. impedance, 100 kHz to 10 Hz at six a decade (25 points) on the Randles cell: every

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -95,6 +96,14 @@ bool RealPathOutside(const std::string& file, const std::string& folder) {
     return false;
 }
 
+// Whether the file's own name, with the extension and room for the loop's numbers, or its
+// whole path is longer than a file name or path may be: the save after the run would fail.
+bool NameTooLong(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t own = path.size() - (slash == std::string::npos ? 0 : slash + 1);
+    return own + MacroTexts::kLoopSuffixRoom > NAME_MAX || path.size() + MacroTexts::kLoopSuffixRoom >= PATH_MAX;
+}
+
 // The loop class of a keyword, as LoopKeywordIndex gives it for its line.
 int LoopIndexOf(const std::string& keyword) {
     const MacroKeyword* row = FindMacroKeyword(keyword);
@@ -126,6 +135,8 @@ void CMacro::ReportError(int code, float lo, float hi) {
         message = Format(kCheckErrors[code], m_strTriedFolder.c_str());
     else if (code == kErrOutsideFolder || code == kErrElsewhere)
         message = Format(kCheckErrors[code], m_strFileName.c_str(), m_strTriedFolder.c_str());
+    else if (code == kErrNameTooLong)
+        message = Format(kCheckErrors[code], m_strFileName.c_str(), int(NAME_MAX));
     else if (code >= 1 && code <= 14)
         message = kCheckErrors[code];
     const bool alone =
@@ -181,6 +192,10 @@ int CMacro::CheckFileRule(int kind, int extension) {
     }
     m_strFileName =
         ResolveMacroPath(name, m_strFolder) + (extension >= 0 ? kSaveExtensions[extension] : "");
+    if (extension >= 0 && NameTooLong(m_strFileName)) {
+        ReportError(kErrNameTooLong);
+        return 0;
+    }
     if (extension >= 0 && LeadsOutOfFolder(name)) {
         m_strTriedFolder = m_strFolder.empty() ? ResolveMacroPath({}, m_strFolder) : m_strFolder;
         ReportError(kErrOutsideFolder);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "app/NoteMarks.h"
 #include "datafile/FileCommands.h"
 #include "macro/MacroActions.h"
+#include "macro/MacroKeptCopy.h"
 #include "macro/MacroSplit.h"
 #include "macro/MacroTexts.h"
 #include "platform/DebugLog.h"
@@ -108,6 +110,7 @@ std::string WhyNotWritable(const std::string& path) {
                       folder.string().c_str());
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    if (p.filename().string().size() > NAME_MAX || path.size() >= PATH_MAX) return std::strerror(ENAMETOOLONG);
     if (fs::is_directory(p, ec)) return "a folder has that name";
     if (fs::exists(p, ec) && ::access(p.c_str(), W_OK) != 0) return std::strerror(errno);
     return {};
@@ -132,6 +135,28 @@ int RefuseSave(const std::string& text) {
     ShowMacroError(text);
     return 0;
 }
+
+// The run's data are kept in the data folder, named for when it ran and what it was, when the
+// name the macro gave cannot be written: nobody may be there to save them before the next run
+// replaces them. Returns what to add to the message.
+std::string KeepUnsaved(CEcDoc& doc) {
+    using namespace MacroTexts;
+    const EcParamBlock& d = doc.DataParamsWhole() ? doc.DataParams() : doc.m_setup;
+    const std::string base =
+        Locations::InFolder(Format(kUnsavedFileFormat, d.DateTime1, d.DateTime2, d.DateTime3, d.DateTime4,
+                                   d.DateTime5, d.DateTime6, doc.m_strTechShortName.c_str()));
+    bool keptBefore = false;
+    const std::string name = KeptCopyName(base, keptBefore, [](const std::string&) { return false; });
+    if (name.empty()) return kUnsavedNotKept;
+    const std::string asked = doc.m_strSavePath;
+    const int mode = doc.m_nSaveMode;
+    doc.m_strSavePath = name;
+    doc.m_nSaveMode = 2;
+    const int saved = SaveDataAs(doc);
+    doc.m_strSavePath = asked;
+    doc.m_nSaveMode = mode;
+    return saved == 1 ? Format(kUnsavedKeptAs, name.c_str()) : std::string(kUnsavedNotKept);
+}
 }  // namespace
 
 int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
@@ -151,12 +176,12 @@ int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
     if (!m.overwrite && Locations::FileExists(name))
         return RefuseSave(Format(kSaveExists, name.c_str()));
     const std::string why = WhyNotWritable(name);
-    if (!why.empty()) return RefuseSave(Format(kSaveNotWritable, name.c_str(), why.c_str()));
+    if (!why.empty()) return RefuseSave(Format(kSaveNotWritable, name.c_str(), why.c_str()) + KeepUnsaved(doc));
     if (extension == 0) {
         doc.m_nSaveMode = 2;
         // The plot and the window name the file only when it was written, and as Save As
         // names it: by its name, not its folder.
-        if (SaveDataAs(doc) != 1) return RefuseSave(Format(kSaveFailed, name.c_str()));
+        if (SaveDataAs(doc) != 1) return RefuseSave(Format(kSaveFailed, name.c_str()) + KeepUnsaved(doc));
         doc.m_strDataName = DataFileDoc::FileTitleOf(name);
         doc.SetTitle(DataFileDoc::FileNameOf(name));
         doc.SetPathName(name);
@@ -165,7 +190,7 @@ int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
         doc.UpdateAllViews();  // the plot's "File:" line names it now, as after File/Save As
     } else {
         doc.m_strTextPath = name;
-        if (ListData(doc, 1) != 1) return RefuseSave(Format(kSaveFailed, name.c_str()));
+        if (ListData(doc, 1) != 1) return RefuseSave(Format(kSaveFailed, name.c_str()) + KeepUnsaved(doc));
     }
     SayMarkedReadings(doc, name);
     return 1;

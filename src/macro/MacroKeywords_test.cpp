@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 
 #include "testing/macro/MacroTestFixture.h"
@@ -9,6 +12,8 @@
 #include "platform/ViewSurface.h"
 #include "plot/EcView.h"
 #include "datafile/FileCommands.h"
+#include "datafile/DataFile.h"
+#include "datafile/RecordReader.h"
 
 namespace {
 using Lines = std::vector<std::string>;
@@ -148,16 +153,49 @@ TEST_F(MacroKeywordsTest, ASaveThatCannotBeMadeSaysWhyAndEndsTheMacro) {
         {"tsave: taken\n",
          "Can not open file for write: " + h + "/taken.txt (a folder has that name)."},
     };
+    // A name longer than a file name may be, beyond what the checker saw: a loop's number
+    // added to a name at the limit.
+    const std::string longest(NAME_MAX - 4, 'n');
+    const Case tooLong = {"for: 1\nsave: " + longest + "\nnext\n",
+                          "Can not open file for write: " + h + "/" + longest + "_1.bin (" +
+                              std::strerror(ENAMETOOLONG) + ")."};
     const std::string before = doc->m_strDataName;
-    for (const Case& c : cases) {
+    const int points = doc->m_setup.PointCount;
+    const std::string keptLead = "\nMacro command is terminated.\nThe data were kept as ";
+    for (const Case& c : {cases[0], cases[1], cases[2], tooLong}) {
         SCOPED_TRACE(c.text);
         doc->m_macro.saveFolder.clear();
         Log();
         Run(c.text + "disp: on\n");
-        EXPECT_EQ(Boxes(), (Lines{c.box + "\nMacro command is terminated."}));
+        // The data nobody could save under the name asked for are kept in the data folder.
+        const Lines boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        ASSERT_EQ(boxes[0].substr(0, c.box.size() + keptLead.size()), c.box + keptLead);
+        std::string kept = boxes[0].substr(c.box.size() + keptLead.size());
+        ASSERT_FALSE(kept.empty());
+        kept.pop_back();  // the sentence's full stop
+        EXPECT_EQ(kept.substr(0, h.size() + 9), h + "/unsaved_");
+        CDataFile back;
+        ASSERT_EQ(CurrentRecordReader().ReadRecord(kept, back), 1) << kept;
+        EXPECT_EQ(back.m_data.PointCount, points);
+        std::filesystem::remove(kept);
         EXPECT_EQ(doc->m_strDataName, before);
         for (const std::string& line : Log()) EXPECT_NE(line, "on");
     }
+}
+
+TEST_F(MacroKeywordsTest, TheCheckerRefusesASaveNameTooLongToBeWritten) {
+    CMacro macro;
+    macro.SetFolder(Home());
+    const std::string name(300, 'a');
+    EXPECT_EQ(macro.CheckAllLines("save: " + name + "\n"), 0);
+    EXPECT_EQ(Boxes(), (Lines{"Error in line 1: save: " + name + "\nFile " + Home() + "/" + name +
+                              ".bin cannot be written: its name, with the loop's number added, is "
+                              "longer than the 255 bytes a file name may have."}));
+    // Room is left for the loop's numbers; a name well within the limit passes.
+    EXPECT_EQ(macro.CheckAllLines("tsave: " + std::string(NAME_MAX - 4 - 8, 'b') + "\n"), 0);
+    Boxes();
+    EXPECT_EQ(macro.CheckAllLines("tsave: " + std::string(200, 'b') + "\n"), 1);
 }
 
 TEST_F(MacroKeywordsTest, SaveWritesNothingInTestMode) {

@@ -25,6 +25,7 @@
 #include "macro/Macro.h"
 #include "macro/MacroActions.h"
 #include "macro/MacroCommands.h"
+#include "macro/MacroKeptCopy.h"
 #include "macro/MacroTexts.h"
 #include "run/DocRunTexts.h"
 #include "run/RunEnd.h"
@@ -83,29 +84,6 @@ void OnControlMacrocommand(CEcDoc& doc) {
 }
 
 namespace {
-// The name the kept copy of a retrieved run takes: `base`, or base_2.bin, base_3.bin ... when
-// something other than a copy kept before stands there. A plain file of this user's at the
-// name that reads back as this run is that copy (`keptBefore`); a link (never followed), a
-// pipe, a folder, another user's file or a file that holds something else is not, and the
-// copy goes to the next free name instead. Empty when none is free.
-std::string KeptCopyName(const std::string& base, bool& keptBefore,
-                         const std::function<bool(const std::string&)>& holdsThisRun) {
-    const std::string stem = base.substr(0, base.size() - std::min<size_t>(base.size(), 4));
-    for (int k = 1; k <= 99; ++k) {
-        const std::string name = k == 1 ? base : stem + "_" + std::to_string(k) + ".bin";
-        struct stat st {};
-        if (::lstat(name.c_str(), &st) != 0) {
-            if (errno != ENOENT) continue;
-            keptBefore = false;
-            return name;
-        }
-        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 && holdsThisRun(name)) {
-            keptBefore = true;
-            return name;
-        }
-    }
-    return {};
-}
 
 // A start with "Save retrieve data during run" on takes the last run in the run log back
 // into its window (it may be a run a killed program left unfinished); the macro's first run

@@ -45,7 +45,7 @@ inline constexpr const char* kCannotReadFile = "Can not open file for read.\n%s"
 inline constexpr const char* kCannotWrite = "Can not open file for write.";
 inline constexpr const char* kErrorInLine = "Error in line %i: %s";
 
-// Checker messages by code 1..15 (entry 0 unused).
+// Checker messages by code 1..17 (entry 0 unused).
 // clang-format off
 inline constexpr const char* kCheckErrors[] = {
     "",
@@ -65,13 +65,16 @@ inline constexpr const char* kCheckErrors[] = {
     "The command should not have a parameter.",
     "File %s is outside the folder %s: its name leads out with \"..\".",
     "File %s is outside the folder %s: its path, or a link on it, leads elsewhere.",
+    "File %s cannot be written: its name, with the loop's number added, is longer than the %d bytes a file name may have.",
 };
 // clang-format on
 inline constexpr int kErrRange = 1, kErrInvalidCommand = 3, kErrNoFileName = 4, kErrFileExists = 5,
                      kErrTechnique = 6, kErrNotMacroFile = 7, kErrExtension = 8,
                      kErrPickFromList = 9, kErrFolder = 12, kErrNoParameter = 13,
                      kErrHasParameter = 14, kErrOutsideFolder = 15,
-                     kErrElsewhere = 16;
+                     kErrElsewhere = 16, kErrNameTooLong = 17;
+// Room the checker leaves for a loop's "_n" numbers, which it cannot see.
+inline constexpr int kLoopSuffixRoom = 12;
 
 // Flow checks (no line number) and the runner's guards.
 inline constexpr const char* kLoopsNotPaired = "For...Next loop are not paired.";
@@ -101,6 +104,10 @@ inline constexpr const char* kSaveExists = "File %s already exists.\nMacro comma
 inline constexpr const char* kSaveNotWritable =
     "Can not open file for write: %s (%s).\nMacro command is terminated.";
 inline constexpr const char* kSaveFailed = "%s was not written.\nMacro command is terminated.";
+// A save that could not be made keeps the data where a file can be written.
+inline constexpr const char* kUnsavedFileFormat = "unsaved_%d%.2d%.2d_%.2d%.2d%.2d_%s.bin";
+inline constexpr const char* kUnsavedKeptAs = "\nThe data were kept as %s.";
+inline constexpr const char* kUnsavedNotKept = "\nThe data could not be kept elsewhere either: they stay in the window.";
 
 // A save of a run whose note marks readings out of the instrument's form: nobody watched
 // the status bar that said so during the run.

@@ -279,6 +279,8 @@ public:
     float PanelYLow[6] = {};
     float PanelYHigh[6] = {};
     int32_t StartTick = 0;
+    // The stop at the planned end went out while the loop was held (loops::StopAtPlannedEnd).
+    int32_t HeldStopSent = 0;
     int32_t TickState = 0;
     std::vector<uint8_t> WordBuffer;  // grows to the longest table written at once
 

@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "platform/Clock.h"
+#include "platform/HeldDuty.h"
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/LoopTexts.h"
@@ -12,6 +13,12 @@
 #include "catalogue/TechniqueId.h"
 
 namespace loops {
+
+namespace {
+// The planned end's margin: the instrument's clock may run a little slow against the host's.
+constexpr double kPlannedEndMargin = 0.02;
+constexpr double kPlannedEndSlackMs = 500;
+}  // namespace
 
 bool ReadFailed(const CEcRun& r) { return r.Stopped || r.ReadStatus != CEcRun::ReadOk; }
 
@@ -87,7 +94,24 @@ void BeginSweep(CEcRun& r, DrawContext& dc, bool buffered, uint32_t points)
     r.Reversed = 0;
     r.ChargeOffset = 0;
     ExpectSweepPoints(r, buffered, points);
+    // A buffered sweep's instrument ends the run itself and then transfers: a stop would cut it.
+    if (!buffered) StopAtPlannedEnd(r);
 }
+
+void StopAtPlannedEnd(CEcRun& r)
+{
+    r.HeldStopSent = 0;
+    const double dueMs = double(r.RunDuration) * 1000 * (1 + kPlannedEndMargin) + kPlannedEndSlackMs;
+    if (!(dueMs > 0 && dueMs < 1e10)) return;
+    SetHeldDuty([&r, dueMs] {
+        if (r.HeldStopSent || g_bPauseRun || !r.LinkOK) return;
+        if (double(GetTickCount() - uint32_t(r.StartTick)) < dueMs) return;
+        r.WriteByte(27);
+        r.HeldStopSent = 1;
+    });
+}
+
+PlannedEndStop::~PlannedEndStop() { ClearHeldDuty(); }
 
 void StartSpectrometer(CEcRun& r)
 {
@@ -99,6 +123,7 @@ void StartSpectrometer(CEcRun& r)
 
 SweepExit::~SweepExit()
 {
+    ClearHeldDuty();
     r.SegmentsDone = segments;
     g_bReverseAllowed = 0;
 }

@@ -72,9 +72,23 @@ struct SweepExit {
     ~SweepExit();
 };
 
+// A live run's stop at its planned end (the engine's RunDuration from its StartTick, pauses
+// left out), sent even while a modal box or an open menu holds the loop that reads it: the
+// instrument would otherwise sweep the cell on until the loop came back. The loop then reads
+// what the instrument sent up to then, as it would have. The margin covers the instrument's
+// own clock, and a stop of the loop's own comes first on every run it does not hold.
+void StopAtPlannedEnd(CEcRun& r);
+// The same for a loop without a sweep's exit: cleared when it goes.
+struct PlannedEndStop {
+    explicit PlannedEndStop(CEcRun& r) { StopAtPlannedEnd(r); }
+    ~PlannedEndStop();
+    PlannedEndStop(const PlannedEndStop&) = delete;
+    PlannedEndStop& operator=(const PlannedEndStop&) = delete;
+};
+
 // A sweep after its run command: the trigger awaited, reversal allowed, a buffered sweep's
-// post-run transfer announced, the clock, the reversal and the charge from zero, and the
-// silence rule armed for its `points`.
+// post-run transfer announced, the clock, the reversal and the charge from zero, the silence
+// rule armed for its `points`, and a live sweep's stop at its planned end.
 void BeginSweep(CEcRun& r, DrawContext& dc, bool buffered, uint32_t points);
 // With the spectrometer on, its start word through command 141 before the run command.
 void StartSpectrometer(CEcRun& r);

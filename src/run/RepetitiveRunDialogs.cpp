@@ -61,11 +61,11 @@ void CMrun::OnBrowse() {
 }
 
 CMrunPrm1::CMrunPrm1() : Dialog(170, "Repetitive Run Prompt") {
-    AddText("", 304, &m_strBaseName, 1);
-    AddInt("", 302, &m_nNextRun, 2);
-    AddInt("", 305, &m_nInterval, 3);
-    AddInt("", 306, &m_nRemaining, 4);
-    AddInt("", 303, &m_nTotal, 5);
+    AddText("Base Filename:", 304, &m_strBaseName, 1);
+    AddInt("Next Run:", 302, &m_nNextRun, 2);
+    AddInt("Time Interval (sec):", 305, &m_nInterval, 3);
+    AddInt("Time Remaining (sec):", 306, &m_nRemaining, 4);
+    AddInt("Number of Runs:", 303, &m_nTotal, 5);
     AddButton("&Pause/Resume", 307);
     AddButton("&Next Run", IDOK);
     AddButton("&End Run", IDCANCEL);

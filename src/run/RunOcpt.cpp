@@ -3,6 +3,7 @@
 // samples are averaged in growing groups, so any run time fits.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "app/Globals.h"
@@ -64,6 +65,9 @@ void RunOcpt(CEcRun& r, DrawContext& dc)
     r.WaitForStart(dc);
     r.StartTick = int32_t(GetTickCount());
     loops::ExpectTimedPoints(r, plan.sampleInterval);
+    // A fast transfer's instrument ends the run itself.
+    std::optional<loops::PlannedEndStop> plannedEnd;
+    if (!(r.TransferMode == 0 || r.TransferMode == 1)) plannedEnd.emplace(r);
 
     const int mode = r.TransferMode;
     const bool fast = mode == 0 || mode == 1;

@@ -157,6 +157,24 @@ TEST_F(EcAppTest, ASecondProgramOnTheSameSettingsIsRefusedAndWritesNothing) {
         EXPECT_EQ(second.GetDocumentCount(), 0);
         EXPECT_EQ(second.ExitInstance(), 1);
     }
+    // An unattended start is refused on its standard error: no box waits for a click, and the
+    // holder's macro log gets no line of it.
+    const std::string macroLog = Locations::InFolder("macro.log");
+    const std::string logBefore = FileText(macroLog);
+    m_ui->boxes.clear();
+    {
+        HeadlessFrameLink frame;
+        CEcApp second;
+        second.SetFrameLink(&frame);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(second.InitInstance({"-runmacro:" + m_dir + "/m.txt"}), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("QEL is already running with the settings in " + m_dir), std::string::npos) << said;
+        EXPECT_TRUE(m_ui->Texts().empty());
+        EXPECT_FALSE(frame.created);
+        second.ExitInstance();
+    }
+    EXPECT_EQ(FileText(macroLog), logBefore);
     EXPECT_EQ(FileText(Ini()), ini);
     EXPECT_EQ(FileText(Stem() + ".cfg"), cfg);
     // Once the first has gone, the settings are free again.

@@ -204,6 +204,13 @@ double AnalogFrontEnd::AppliedVolts() const
     return (s.out1Code - 32768) * OutputResolution() + DacVolts(s.out2Code);
 }
 
+double AnalogFrontEnd::CompensatedOhms() const
+{
+    const Words w = Raw();
+    const double rf = std::pow(10.0, w.currentRange);
+    return w.irCode * 10.0 / 65535.0 / 10.0 * rf / (w.irRange ? 1.0 : 10.0);
+}
+
 AnalogFrontEnd::Physical AnalogFrontEnd::Decode() const
 {
     auto lock = m_inst->Lock();

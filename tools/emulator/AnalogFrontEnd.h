@@ -67,6 +67,10 @@ public:
     Physical Decode() const;
     double AppliedVolts() const;
     double OutputResolution() const;  // volts per first-output code (command 74)
+    // The part of the solution resistance the positive feedback makes up for (ohm): the
+    // level output (command 57) feeds back the current through the sensing resistance of the
+    // range in force, as the host reckons it, x10 or x100 by the range flag (command 46).
+    double CompensatedOhms() const;
     // What a run's own control bytes set inside a run, as the frames of commands 120 (range
     // and gain stages in one word) and 11 (the offset potential's code) would.
     void SetGainWord(int word120);

@@ -112,11 +112,12 @@ double Cell::Implicit(double dt, double applied)
     double alpha = 0, beta = 0;
     SurfaceResponse(dt, &alpha, &beta);
     const double cap = m_p.capacitance * m_p.area;
+    const double ru = UncompensatedResistance();
     // The double layer charges through Rs as e^(-t/RC): the step's interface is where that
     // puts it, whatever the step's length (a ramp's tick can be many RC long), while the charge
     // that flowed is the whole change of the layer's charge. For a step short against RC this
     // is the plain implicit step.
-    const double x = m_p.resistance > 0 && cap > 0 ? dt / (m_p.resistance * cap) : 0;
+    const double x = ru > 0 && cap > 0 ? dt / (ru * cap) : 0;
     const double capStep = x > 1e-12 ? cap * x / std::expm1(std::min(x, 700.0)) : cap;
     const double previous = m_interface;
     // The surface concentration of O at the interfacial potential e, and its slope.
@@ -124,7 +125,7 @@ double Cell::Implicit(double dt, double applied)
     auto residual = [&](double e) {
         double slope = 0;
         double i = alpha + beta * surface(e, &slope) - capStep * (e - previous) / dt;
-        return e - applied - m_p.resistance * i;
+        return e - applied - ru * i;
     };
     // The residual rises with the interfacial potential: bisection on a wide bracket, then
     // Newton steps kept inside it.
@@ -137,7 +138,7 @@ double Cell::Implicit(double dt, double applied)
         else lo = e;
         double ds = 0;
         surface(e, &ds);
-        double dr = 1 - m_p.resistance * (beta * ds - capStep / dt);
+        double dr = 1 - ru * (beta * ds - capStep / dt);
         double next = dr > 0 ? e - r / dr : 0.5 * (lo + hi);
         if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
         if (hi - lo < 1e-13) break;

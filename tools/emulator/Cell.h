@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <random>
@@ -77,6 +79,10 @@ public:
     // the interval is the mean current a converter integrating over it reads.
     double PassedCharge() const { return m_passed; }
     const CellParams& Params() const { return m_p; }
+    // The potentiostat's positive feedback makes up for `ohms` of the solution resistance:
+    // only the rest of it drops the applied potential and slows the double layer's charging.
+    void SetCompensation(double ohms) { m_compensated = std::isfinite(ohms) && ohms > 0 ? ohms : 0; }
+    double UncompensatedResistance() const { return std::max(m_p.resistance - m_compensated, 0.0); }
     // The small-signal impedance about a DC potential held long enough for the surface to
     // follow Nernst (ohm, E / I with anodic current positive): Rs in series with the double
     // layer parallel to the couple's Warburg impedance, whose coefficient grows as either
@@ -104,6 +110,7 @@ private:
     // what charged the double layer), the charges and the stirred bulk move on.
     void EndStep(double dt, double e, double alpha, double beta);
     double SurfaceAt(double e, double alpha, double beta, double* slope) const;
+    double m_compensated = 0;  // ohm of Rs made up for by positive feedback
     double m_setCurrent = 0;   // A of the last current-controlled step
     bool m_currentControl = false;
     void RelaxOpen(double dt);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -319,3 +320,38 @@ TEST(Cell, DiffusionCellFromTheCommandLineOrARefusalWithAReason)
         EXPECT_EQ(r.oxidised, emu::CellParams().oxidised) << b.text;  // left alone
     }
 }
+
+namespace {
+
+// The positive feedback makes up for part of Rs: the interface lags the applied potential by
+// the uncompensated share of Rs times the current, exactly as a cell of only that resistance.
+TEST(Cell, CompensationLeavesOnlyTheUncompensatedShareOfRs)
+{
+    struct Case {
+        double rs, compensated, left;
+    };
+    // None, part, nearly all, and more than all (the loop then holds the interface at the
+    // applied potential).
+    for (const Case c : {Case{400, 0, 400}, Case{400, 150, 250}, Case{400, 390, 10}, Case{400, 500, 0}}) {
+        SCOPED_TRACE(testing::Message() << "Rs " << c.rs << " compensated " << c.compensated);
+        emu::CellParams p;
+        p.resistance = c.rs;
+        p.oxidised = 5e-6;
+        emu::Cell compensated(p);
+        compensated.SetCompensation(c.compensated);
+        p.resistance = c.left;
+        emu::Cell plain(p);
+        const double step = 0.001, dt = step / 0.1;
+        double e = 0.3, largest = 0;
+        for (int k = 0; k < 600; ++k, e -= step) {
+            const double i = compensated.Step(dt, e);
+            ASSERT_DOUBLE_EQ(i, plain.Step(dt, e)) << e;
+            // Within the double layer's charging current through what is left (under 0.1 mV).
+            ASSERT_NEAR(compensated.Interface() - e, c.left * i, 1e-4) << e;
+            largest = std::max(largest, std::fabs(i));
+        }
+        EXPECT_GT(largest, 1e-5);  // a peak's current: tens of millivolts across the whole Rs
+    }
+}
+
+}  // namespace

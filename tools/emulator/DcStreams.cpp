@@ -610,6 +610,7 @@ std::shared_ptr<EmulatedCell> EmulatedCell::Attach(Instrument& inst, std::shared
 
 Cell& EmulatedCell::Model()
 {
+    m_cell->SetCompensation(frontEnd ? frontEnd->CompensatedOhms() : 0);
     Replay();
     return *m_cell;
 }

@@ -42,11 +42,7 @@ StepCircuit CircuitOf(const EmulatedCell& cell, const AnalogFrontEnd& fe, const 
         const Cell::Couple couple = model.SmallSignalCouple(cell.CellPotential());
         if (couple.reacts) c.rct = couple.rct, c.sigma = couple.sigma;
     }
-    // The level output feeds back the current through the sensing resistance of the range
-    // in force, as the host reckons it.
-    const AnalogFrontEnd::Words w = fe.Raw();
-    const double rf = std::pow(10.0, w.currentRange);
-    c.rc = w.irCode * 10.0 / 65535.0 / 10.0 * rf / (w.irRange ? 1.0 : 10.0);
+    c.rc = fe.CompensatedOhms();
     (void)inst;
     return c;
 }
