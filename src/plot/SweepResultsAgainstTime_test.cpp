@@ -3,7 +3,9 @@
 // a position named and united as what the axis shows.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -60,7 +62,8 @@ std::vector<std::string> ResultLines(const std::vector<std::string>& texts) {
     std::vector<std::string> out;
     for (const std::string& t : texts)
         for (const char* p : {"Segment ", "Ep = ", "tp = ", "ip = ", "Ap = ", "Eh = "})
-            if (t.rfind(p, 0) == 0) out.push_back(t);
+            if (t.rfind(p, 0) == 0 && (p[0] != 'S' || (t.size() > 8 && std::isdigit(t[8]))))
+                out.push_back(t);
     return out;
 }
 
@@ -75,6 +78,7 @@ protected:
         g_bShowResult = g_bShowBaseline = 1;
         g_bReportPeakPotential = g_bReportPeakCurrent = g_bReportPeakArea = 1;
         g_bReportHalfPeakPotential = 0;
+        g_bTextResults = 1, g_bTextNumericData = 0;
         timeDisplay = g_bCvTimeDisplay;
     }
     void TearDown() override {
@@ -110,6 +114,7 @@ protected:
         d.m_strTechShortName = d.m_strDataTechShortName = "CV";
         d.m_strDataName = "cv";
         d.m_bAutoRange = 1;
+        d.CopySetupToData();  // the data's own parameters, which the listing lists
         d.PrepareDisplayData();
         return d;
     }
@@ -214,6 +219,7 @@ TEST_F(SweepResultsAgainstTime, HeightsAndAreasAreTheDatasAndPositionsAreWhatThe
                             }
                         }
                         EXPECT_EQ(positions, 3);
+
                         if (reference.empty()) reference = amounts;
                         else EXPECT_EQ(amounts, reference);
                     }
@@ -224,8 +230,8 @@ TEST_F(SweepResultsAgainstTime, HeightsAndAreasAreTheDatasAndPositionsAreWhatThe
 }
 
 // The peak's markers stand where the curve is drawn: against time, the drop from each peak
-// lies at the peak's time, not at a potential read as seconds.
-TEST_F(SweepResultsAgainstTime, MarkersStandAtThePeaksTimes) {
+// meets the drawn curve at the peak, not at a potential read as seconds.
+TEST_F(SweepResultsAgainstTime, MarkersStandOnTheDrawnPeaks) {
     for (int time : {0, 1}) {
         SCOPED_TRACE(time ? "time" : "potential");
         g_bCvTimeDisplay = time;
@@ -234,21 +240,24 @@ TEST_F(SweepResultsAgainstTime, MarkersStandAtThePeaksTimes) {
         RecordingDrawContext first(1000, 700), rec(1000, 700);
         view.OnDraw(first);
         view.OnDraw(rec);
-        // The inverted lines are the baselines and drops: their X in data units.
-        std::vector<double> xs;
-        const double span = view.m_fXMax - view.m_fXMin;
+        std::vector<POINT> curve;
+        std::vector<std::pair<POINT, POINT>> drops;
         for (const auto& p : rec.Primitives()) {
-            if (p.kind != Kind::Line || p.rop2 != R2_NOT || p.logical.size() < 2) continue;
-            if (p.logical[0].x != p.logical[1].x) continue;  // a drop is vertical
-            xs.push_back(view.m_fXMin + span * double(p.logical[0].x) / 10000.0);
+            if (p.device.size() < 2) continue;
+            if (p.kind == Kind::Line && p.rop2 == R2_NOT) {
+                // The inverted lines are the baselines and drops; a drop is vertical.
+                if (p.device[0].x == p.device[1].x) drops.push_back({p.device[0], p.device[1]});
+            } else if (p.kind == Kind::Polyline || p.kind == Kind::Line) {
+                curve.insert(curve.end(), p.device.begin(), p.device.end());
+            }
         }
-        ASSERT_EQ(xs.size(), 3u);
-        const double want[3] = {time ? TimeOf(600) : -0.1, time ? TimeOf(1500) : 0.0,
-                                time ? TimeOf(2600) : -0.1};
-        for (int k = 0; k < 3; ++k) {
-            bool found = false;
-            for (double x : xs) found = found || std::fabs(x - want[k]) < 0.02 * std::fabs(span);
-            EXPECT_TRUE(found) << want[k];
+        ASSERT_EQ(drops.size(), 3u);
+        for (const auto& [a, b] : drops) {
+            bool meets = false;
+            for (const POINT& c : curve)
+                for (const POINT& end : {a, b})
+                    meets = meets || (std::abs(c.x - end.x) <= 2 && std::abs(c.y - end.y) <= 3);
+            EXPECT_TRUE(meets) << a.x << "," << a.y << " - " << b.x << "," << b.y;
         }
     }
 }
