@@ -2,6 +2,7 @@
 // runs, on an engine without a run.
 #include <cmath>
 
+#include "catalogue/TechniqueId.h"
 #include "testing/run/RunTestFixture.h"
 
 namespace {
@@ -130,7 +131,9 @@ TEST_F(ImpedanceLivePlotTest, ARescaleRedrawsEarlierPointsInTheAxesUnit)
     struct Case {
         const char* name;
         int technique, bode;
-    } cases[] = {{"Nyquist", 14, 0}, {"Bode", 14, 1}, {"impedance - time", 17, 0}};
+    } cases[] = {{"Nyquist", TechniqueId::Impedance, 0},
+                 {"Bode", TechniqueId::Impedance, 1},
+                 {"impedance - time", TechniqueId::ImpedanceTime, 0}};
     // Three points of one impedance, then one 1000 times as large, which makes its panel grow:
     // what the rescale draws, as logical points.
     auto drawn = [&](const Case& c, float factor, float scale) {
@@ -149,7 +152,7 @@ TEST_F(ImpedanceLivePlotTest, ARescaleRedrawsEarlierPointsInTheAxesUnit)
             r->MainX[k] = pts[k][0];
             r->MainY[k] = re;
             r->MainY[r->DataLength / 2 + k] = im;
-            if (c.technique == 14) r->RedrawImpedancePlot(dc, pts[k][0], re, im);
+            if (c.technique == TechniqueId::Impedance) r->RedrawImpedancePlot(dc, pts[k][0], re, im);
             else r->RedrawImptPlot(dc, pts[k][0], re, im);
             r->PointCount = k + 1;
         }
