@@ -17,6 +17,7 @@
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
 #include "results/Derive.h"
+#include "results/PerArea.h"
 #include "results/ProcessedQuantity.h"
 #include "app/WordFields.h"
 
@@ -206,6 +207,9 @@ void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& p
     long written = M;
     if (m_nFourierExpression == 0 && M <= 0x8000) written = std::min<long>(3 * M, set.Capacity());
     std::memcpy(set.m_pDataY.get(), proc.m_pY, size_t(written) * sizeof(float));
+    // The stored values were transformed, not a step shown without Override: the spectrum is
+    // titled from their history.
+    CopyProcessingHistory(set.m_setup, set.DataSetParams(DataSetWriter::Processing));
     plot.ClearResultMarkers();
     if (m_bFourierOverride) {
         set.CopyDataToSetup();

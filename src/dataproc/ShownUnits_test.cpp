@@ -827,3 +827,43 @@ TEST_F(ShownUnitsTest, ALongYTitleFitsThePage) {
     }
     EXPECT_GE(shrunk, 1);  // the semi-derivative per area did not fit at full size
 }
+
+// A spectrum is taken of the stored values: after a step kept out of them (Override off) it is
+// titled from the stored values' history, as after no step, in the unit of what it transformed.
+// Steps x Current Density off and on x the spectrum's Override off and on.
+TEST_F(ShownUnitsTest, ASpectrumAfterAStepKeptOutOfTheDataIsTitledAsTheStoredValues) {
+    const Command steps[] = {
+        {"none", -1, "", {}},
+        {"derivative", ID_DATAPROC_DERIVATIVES, "Derivative", {}},
+        {"integral", ID_DATAPROC_INTEGRATION, "Integration", {}},
+        {"semi-derivative", ID_DATAPROC_SEMIINTEG, "Semi-derivative and Semi-integral",
+         [](HeadlessDialogHost& h) { h.SelectRadio(201, 0); }},
+    };
+    for (const Command& c : steps) {
+        for (bool density : {false, true}) {
+            for (int keep : {0, 1}) {
+                SCOPED_TRACE(std::string(c.name) + (density ? ", density on" : "") +
+                             (keep ? ", spectrum stored" : ", spectrum shown"));
+                CEcDoc& d = Document(kCv, density);
+                if (c.id >= 0) {
+                    ui->QueueDialog(c.dialog, [&c](HeadlessDialogHost& h) {
+                        if (c.script) c.script(h);
+                        h.SetCheck(172, 0);
+                        h.Press(IDOK);
+                    });
+                    ASSERT_TRUE(d.Commands().Invoke(c.id));
+                }
+                ui->QueueDialog("Fourier Spectrum", [keep](HeadlessDialogHost& h) {
+                    h.SetCheck(172, keep);
+                    h.Press(IDOK);
+                });
+                ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
+                const std::vector<std::string> painted = Paint(d);
+                EXPECT_TRUE(Titled(painted, "FT Coefficient/A"));
+                for (const char* other : {"FT Coefficient/(A/s)", "FT Coefficient/C",
+                                  "FT Coefficient/(A/s^1/2)"})
+                    EXPECT_FALSE(Titled(painted, other)) << other;
+            }
+        }
+    }
+}

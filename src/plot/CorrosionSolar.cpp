@@ -24,8 +24,18 @@ void CorrosionBlock(PanelPass& p) {
                              analysis.m_fLinearPolarizationR, analysis.m_fCorrosionCurrent,
                              analysis.m_fCorrRateMilYear,     analysis.m_fCorrRateAngsMin,
                              analysis.m_fCorrRateGramHour};
-    for (int k = 0; k < 9; ++k)
-        if (values[k] != 0) p.col.Note(Format(ViewTexts::kCorrosionLines[k], double(values[k])));
+    // The intercepts are read on the drawn log axis: of the current per cm^2 where the curve
+    // shows it so (log(i/A) - log(area)), with the unit named.
+    const bool perArea = p.area.SignalPerArea() && p.area.area > 0 && std::isfinite(p.area.area);
+    const float shift = perArea ? -std::log10(p.area.area) : 0.0f;
+    for (int k = 0; k < 9; ++k) {
+        if (values[k] == 0) continue;
+        const bool intercept = k == 2 || k == 3;
+        if (intercept && perArea)
+            p.col.Note(Format(ViewTexts::kCorrosionInterceptsPerArea[k - 2], double(values[k] + shift)));
+        else
+            p.col.Note(Format(ViewTexts::kCorrosionLines[k], double(values[k])));
+    }
 }
 
 namespace {

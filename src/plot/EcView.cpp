@@ -242,9 +242,9 @@ int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
         // potentials, and their direction.
         return g_bCvTimeDisplay && own ? user : conv;
     case TechniqueId::Tafel:
-        // The graph mode word belongs to the document's own data; a further file drawn in a
-        // panel of its own is a Tafel run, whose word every run and default sets to 1.
-        return (own ? PlotStateOf(doc).m_nGraphWordA : 1) == 1 ? user : conv;
+        // Positive Left is the potential axis's: a Tafel plot with its potentials along X
+        // follows it as a sweep does; "E - log i" puts them up the Y axis, where it has no say.
+        return form == TafelForm::EAgainstLogCurrent ? user : conv;
     case TechniqueId::Tpa:
         return d.IncrE != 0 ? conv : user;
     case TechniqueId::SweepStep:

@@ -22,6 +22,7 @@
 #include "platform/ViewSurface.h"
 #include "datafile/DataRecord.h"
 #include "run/RunFlags.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 
 using Kind = RecordingDrawContext::Kind;
@@ -686,8 +687,9 @@ TEST_F(ViewTest, AxisReversalRules) {
         {0, 1, 1, 1, 0, 0, 0, 0, 0},   // X Invert turns it back
         {0, 1, 1, 0, 0, 1, 0, 0, 0},   // CV Time Display: only X Invert counts
         {0, 1, 1, 1, 0, 1, 0, 1, 0},
-        {3, 1, 1, 0, 0, 0, 1, 0, 0},   // Tafel with graph mode word 1: user's choice
-        {3, 1, 1, 0, 0, 0, 0, 1, 0},
+        {3, 1, 1, 0, 0, 0, 1, 1, 0},   // Positive Left reverses a Tafel plot's potentials
+        {3, 1, 1, 1, 0, 0, 0, 0, 0},   // whatever its graph mode word; X Invert turns it back
+        {3, 0, 1, 1, 0, 0, 1, 1, 0},
         {17, 1, 0, 0, 0, 0, 0, 0, 0},  // impedance - time ignores both conventions
         {4, 0, 0, 0, 0, 0, 0, 0, 1},   // Positive Down reverses CA Y
         {5, 0, 0, 0, 0, 0, 0, 0, 0},   // not CC
@@ -706,6 +708,21 @@ TEST_F(ViewTest, AxisReversalRules) {
         EXPECT_EQ(view->IsXAxisReversed(*doc), c.x) << c.tech;
         EXPECT_EQ(view->IsYAxisReversed(*doc), c.y) << c.tech;
     }
+    // A Tafel plot's forms with the potential along X ("Log i - E", "i - E") follow Positive
+    // Left; "E - log i" has its potentials up the Y axis: X is the user's choice alone.
+    for (int form : {TafelForm::LogCurrentAgainstE, TafelForm::EAgainstLogCurrent,
+                     TafelForm::CurrentAgainstE}) {
+        for (int left : {0, 1}) {
+            for (int invert : {0, 1}) {
+                doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = TechniqueId::Tafel;
+                Disp::DisplayForm(doc->DataSetParams(DataSetWriter::TestBed)) = form;
+                g_bPotentialAxisLeft = left, doc->m_bXAxisReverse = invert;
+                const int want = form == TafelForm::EAgainstLogCurrent ? invert : left ^ invert;
+                EXPECT_EQ(view->IsXAxisReversed(*doc), want) << form << left << invert;
+            }
+        }
+    }
+    Disp::DisplayForm(doc->DataSetParams(DataSetWriter::TestBed)) = 0;
     // Spectrum or analysis plots: the user's choice only.
     doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = 0;
     g_bPotentialAxisLeft = 1, g_bCurrentAxisUp = 0, g_bCvTimeDisplay = 0;

@@ -853,6 +853,48 @@ TEST_F(PlotTextsTest, TafelCorrosionLinesGolden) {
     CompareGolden("tafel-corrosion.txt", DumpTexts(*rec));
 }
 
+// The intercepts are read where the fitted lines cross the drawn log axis: of the current per
+// cm^2 where the curve shows it so, named with that unit; the slopes and the corrosion current
+// stay as found.
+TEST_F(PlotTextsTest, TafelInterceptsArePerAreaWhereTheCurveIs) {
+    struct Case {
+        int density;
+        float area;
+        const char* cathodic;
+        const char* anodic;
+    } cases[] = {
+        {0, 0.05f, "Cat Int (log i)=-5.978", "Ano Int (log i)=-6.500"},
+        {1, 0.05f, "Cat Int (log A/cm^2)=-4.677", "Ano Int (log A/cm^2)=-5.199"},
+        {1, 1.0f, "Cat Int (log A/cm^2)=-5.978", "Ano Int (log A/cm^2)=-6.500"},
+        {1, 2000.0f, "Cat Int (log A/cm^2)=-9.279", "Ano Int (log A/cm^2)=-9.801"},
+        {1, 0.0f, "Cat Int (log i)=-5.978", "Ano Int (log i)=-6.500"},  // no area to divide by
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.density) + " " + std::to_string(c.area));
+        Technique(3, 100);
+        Points(100, [](long i, float& x, float& y) {
+            x = -0.3f + 0.006f * float(i);
+            y = float(1e-6 * std::exp(20.0 * x));
+        });
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
+                                &doc->DataSetParams(DataSetWriter::TestBed)})
+            b->CurrentDensity = c.density, Disp::ElectrodeArea(*b) = c.area;
+        doc->PrepareDisplayData();
+        view->m_bResultOption = 1;
+        doc->m_bCorrosionResults = 1;
+        doc->m_fCathodicTafelSlope = -8.123f, doc->m_fCathodicIntercept = -5.978f;
+        doc->m_fAnodicTafelSlope = 6.5f, doc->m_fAnodicIntercept = -6.5f;
+        doc->m_fCorrosionCurrent = 2.5e-7f;
+        auto rec = Column();
+        view->DrawResultPanel(*rec);
+        const auto t = rec->Texts();
+        EXPECT_TRUE(Has(t, c.cathodic));
+        EXPECT_TRUE(Has(t, c.anodic));
+        EXPECT_TRUE(Has(t, "Cat Slp (1/V)=-8.123"));
+        EXPECT_TRUE(Has(t, "Corr i (A)=2.500e-007"));
+    }
+}
+
 TEST_F(PlotTextsTest, LsvSolarAndLinearPolarisation) {
     // -0.1 .. 0.6 V in 10 mV steps; the current changes sign between 0.50 and 0.51 V.
     Technique(1, 71);

@@ -109,6 +109,26 @@ bool ByTime(const EcParamBlock& d) {
            id == TechniqueId::Ipad || (id == TechniqueId::Tpa && d.IncrE == 0);
 }
 
+// The pass's peak positions moved from the sweep's potentials to the drawn times (both run
+// linearly with the point index within a segment), the half-peak widths with them; heights,
+// areas and half-peak potentials stay as found.
+void PeaksOnTimes(PanelPass& p) {
+    if (!p.times || p.end - p.first < 2) return;
+    const long a = p.first, b = p.end - 1;
+    const double e0 = p.x[a], de = double(p.x[b]) - e0;
+    const double t0 = p.times[a], dt = double(p.times[b]) - t0;
+    if (!(std::fabs(de) > 0) || !std::isfinite(dt / de)) return;
+    const double slope = dt / de;
+    auto put = [&](float& e) { e = float(t0 + (double(e) - e0) * slope); };
+    CDataProc& q = p.proc;
+    for (int k = 0; k < std::min(q.m_nPeaks, CDataProc::kMaxPeaks); ++k) {
+        for (float* e : {&q.m_fPeakX[k], &q.m_fBaseStartX[k], &q.m_fBaseEndX[k], &q.m_fMarkTopX[k],
+                         &q.m_fMarkFootX[k], &q.m_fWaveMarkX[k], &q.m_fWaveEndX[k]})
+            put(*e);
+        q.m_fHalfWidth[k] = float(std::fabs(double(q.m_fHalfWidth[k]) * slope));
+    }
+}
+
 bool CvFitShown(const CEcDoc& doc) {
     const DocPlotState& plot = PlotStateOf(doc);
     return ShowsCvFitData(doc) && plot.m_bCvFitResult && plot.m_fCvFitError >= 0 &&
@@ -174,7 +194,8 @@ void PeakTexts(PanelPass& p, int shape) {
             if (v.m_fPeakCurrent == 0) continue;
             if (p.col.Full(2.5f)) return;
             if (g_bReportPeakPotential)
-                p.col.Note(Format(ViewTexts::kWavePotential, double(v.m_fPeakPos)));
+                p.col.Note(Format(p.times ? ViewTexts::kSweepWaveTime : ViewTexts::kWavePotential,
+                                  double(v.m_fPeakPos)));
             if (g_bReportPeakCurrent) {
                 const std::string num = v.FormatExponent(v.m_fPeakCurrent, 3);
                 p.col.Note(Format(ViewTexts::kWaveHeight, num.c_str(), heightUnit.c_str()));
@@ -189,12 +210,15 @@ void PeakTexts(PanelPass& p, int shape) {
         v.m_fPeakArea = q.m_fPeakArea[k];
         if (v.m_fPeakCurrent == 0) continue;
         if (p.col.Full(3.5f)) return;
-        const bool time = ByTime(d);
+        const bool timed = ByTime(d);
+        const bool time = timed || p.times;
         if (g_bReportPeakPotential)
-            p.col.Note(Format(time ? ViewTexts::kPeakTime : ViewTexts::kPeakPotential,
+            p.col.Note(Format(p.times ? ViewTexts::kSweepPeakTime
+                              : timed ? ViewTexts::kPeakTime
+                                      : ViewTexts::kPeakPotential,
                               double(v.m_fPeakPos)));
         if (g_bReportHalfPeakPotential) {
-            if (!time) p.col.Note(Format(ViewTexts::kHalfPotential, double(v.m_fPeakHalfPos)));
+            if (!timed) p.col.Note(Format(ViewTexts::kHalfPotential, double(v.m_fPeakHalfPos)));
             if (shape == 0)
                 p.col.Note(Format(time ? ViewTexts::kHalfWidthTime : ViewTexts::kHalfWidth,
                                   double(v.m_fPeakHalfWidth)));
@@ -395,6 +419,9 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
     // A printed further file is searched as its own choice says.
     const int choice = Disp::DataChoice(record ? d : dataSet.m_setup);
     const bool lsvBlock = id == TechniqueId::Lsv && choice >= 1 && choice <= 3;
+    // A sweep drawn against time keeps the results of its potentials: a search on the times
+    // would take its ranges in seconds for volts and its areas over time for charge.
+    if (data.potentials && !lsvBlock) p.times = p.x, p.x = data.potentials;
     size_t passIndex = 0;
     for (;; ++passIndex) {
         PassSetup(p, record);
@@ -429,6 +456,7 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
             PanelSearchCache::CountSearch();
             if (cached) m_panelSearches->Keep(passIndex, key, proc);
         }
+        if (search) PeaksOnTimes(p);
 
         // Markers.
         p.MarkerMapping();

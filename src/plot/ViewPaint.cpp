@@ -26,6 +26,7 @@
 #include "app/DisplayFields.h"
 #include "app/WordFields.h"
 #include "results/PerArea.h"
+#include "results/SweepTime.h"
 #include "app/ActivityFlags.h"
 #include "catalogue/TechniqueId.h"
 #include "impsim/CircuitCommands.h"
@@ -46,6 +47,10 @@ DrawnData DrawnDataOf(const CEcDoc& doc, const DataRecord* record) {
         d.y = doc.m_pDataY.get();
         d.stored = d.x && d.y ? std::max(doc.m_nCapacity, 0) : 0;
         d.area = ShownQuantityOf(doc.m_data).area;
+        const int id = doc.m_data.TechniqueId;
+        if ((id == TechniqueId::Cv || id == TechniqueId::Lsv) &&
+            doc.m_setup.TechniqueId == id && Derive::SweepShownByTime(doc.m_setup) && doc.AcqX())
+            d.potentials = doc.AcqX();
     }
     return d;
 }

@@ -20,6 +20,9 @@ struct DrawnData {
     const float* y = nullptr;
     long stored = 0;  // points each array holds
     AreaShown area;  // how its values stand to its electrode area (results/PerArea)
+    // The sweep's own potentials where CV Time Display put times in `x` (the document's own
+    // CV or LSV only): its results are worked out on them.
+    const float* potentials = nullptr;
 };
 
 // The texts a page shows beside its data: a printed file's own, or the document's.

@@ -83,6 +83,9 @@ struct PanelPass {
     // The points the run marked as bad readings (NoteMarks::BadPoints): the work copies
     // leave them out.
     const std::vector<long>* marked = nullptr;
+    // A sweep drawn against time is searched on its potentials (`x` then holds them): the
+    // drawn times, where the positions found are put.
+    const float* times = nullptr;
     // The view's plot viewport (markers) and full viewport (texts).
     void MarkerMapping();
     void TextMapping();

@@ -109,12 +109,19 @@ inline constexpr const char* kDeltaR = "Delta R=%s Ohm  ";
 inline constexpr const char* kPeakArea = "Ap = %s%s";
 inline constexpr const char* kPeakAreaDiffusive = "Ah = %s%s";
 inline constexpr const char* kWavePotential = "Ew = %.3fV";
+// A sweep shown against time (CV Time Display): its peak and wave positions as times, kept to
+// four figures as a fast sweep's peaks lie within milliseconds.
+inline constexpr const char* kSweepPeakTime = "tp = %.4gs";
+inline constexpr const char* kSweepWaveTime = "tw = %.4gs";
 
 // Result panel: corrosion, polarisation and solar-cell blocks.
 inline constexpr const char* kCorrosionLines[9] = {
     "Cat Slp (1/V)=%.3f",  "Ano Slp (1/V)=%.3f",  "Cat Int (log i)=%.3f",
     "Ano Int (log i)=%.3f", "Lin Pol R (ohm)=%.0f", "Corr i (A)=%.3e",
     "Rate (mil/year)=%.3e", "Rate (Angs/min)=%.3e", "Rate (gram/hr)=%.3e"};
+// The two intercepts where the curve shows the current per cm^2 of electrode.
+inline constexpr const char* kCorrosionInterceptsPerArea[2] = {"Cat Int (log A/cm^2)=%.3f",
+                                                               "Ano Int (log A/cm^2)=%.3f"};
 inline constexpr const char* kIsc = "Isc (A) = %.3e";
 inline constexpr const char* kJsc = "Jsc (%s) = %.3e";
 inline constexpr const char* kVoc = "Voc (V) = %.3f";

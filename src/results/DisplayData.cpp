@@ -9,6 +9,7 @@
 #include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "platform/FreshMemory.h"
+#include "results/SweepTime.h"
 #include "results/Derive.h"
 #include "results/DocTarget.h"
 #include "results/PerArea.h"
@@ -256,7 +257,7 @@ void DeriveDisplay(DeriveTarget& t) {
         return;
     }
     const int id = s.TechniqueId;
-    const bool sweepTime = (id == TechniqueId::Cv || id == TechniqueId::Lsv) && g_bCvTimeDisplay;
+    const bool sweepTime = Derive::SweepShownByTime(s);
     if (sweepTime) TimeAxis(t, 0, n);
     if (id != TechniqueId::Qcm &&
         (Disp::SecondChannel(d) || Disp::AuxSignalRecording(d) || Disp::QcmFlag(d))) {
@@ -268,6 +269,12 @@ void DeriveDisplay(DeriveTarget& t) {
     Derive::DeriveTechnique(t);
 }
 }  // namespace
+
+bool Derive::SweepShownByTime(const EcParamBlock& setup) {
+    const int id = setup.TechniqueId;
+    return (id == TechniqueId::Cv || id == TechniqueId::Lsv) && g_bCvTimeDisplay &&
+           !Disp::SpectrumDisplay(setup) && setup.ScanRate > 0.0f;
+}
 
 void DocDataSet::PrepareDisplayData() {
     DeriveTarget t = DocumentTarget(*this);

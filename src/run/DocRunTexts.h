@@ -12,8 +12,11 @@ inline constexpr const char* kCaptionInform = "Inform";
 inline constexpr const char* kCaptionError = "Error";
 
 // Setup menu.
+// What a different technique does with data not saved: they stay shown, as they are, until
+// a run or an open replaces them.
 inline constexpr const char* kTechniqueOverride =
-    "Present data will be lost if a different technique is selected!";
+    "The present data are not saved. With a different technique they stay shown and can still "
+    "be saved, listed and printed, but not processed; the next run replaces them.";
 inline constexpr const char* kRunNow =
     "Run the experiment now?\n\nDisable this question using Setup > Technique.";
 inline constexpr const char* kDataLengthChanged =

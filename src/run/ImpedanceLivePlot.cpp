@@ -92,6 +92,9 @@ float Doubled(float xMax, float x)
 
 void CEcRun::RedrawImptPlot(DrawContext& dc, float x, float zReal, float zImag)
 {
+    // Every point, new or drawn again, in the unit the axes are titled in.
+    const float k = LiveImpedanceFactor;
+    zReal *= k, zImag *= k;
     const float logZ = LogMagnitude(zReal, zImag);
     const float phase = -ImpedancePhase(zReal, zImag);
     const int n = std::min(PointCount, DataLength), half = DataLength / 2;
@@ -114,7 +117,8 @@ void CEcRun::RedrawImptPlot(DrawContext& dc, float x, float zReal, float zImag)
                 else SelectImpedancePen2(dc);
                 Plot.m_bPenUp = 1;
                 if (MainX && MainY)
-                    for (int p = 0; p < n; ++p) PlotFolded(dc, MainX[p], value(MainY[p], MainY[half + p]));
+                    for (int p = 0; p < n; ++p)
+                        PlotFolded(dc, MainX[p], value(k * MainY[p], k * MainY[half + p]));
             };
             redraw(0, [](float re, float im) -> float { return LogMagnitude(re, im); });
             redraw(1, [](float re, float im) -> float { return -ImpedancePhase(re, im); });

@@ -2,6 +2,7 @@
 // runs, on an engine without a run.
 #include <cmath>
 
+#include "catalogue/TechniqueId.h"
 #include "testing/run/RunTestFixture.h"
 
 namespace {
@@ -119,4 +120,64 @@ TEST_F(ImpedanceLivePlotTest, BulkElectrolysisSwitchesFromTheThirdPoint)
     g_bRedrawRequest = 1;
     r->PlotProgress(dc);
     EXPECT_EQ(r->ProgressPlotFlag, 0);
+}
+
+// Under Current Density the live impedance plot is titled in ohm cm^2 and draws each new point
+// times the area: a rescale that draws the earlier points again draws them in the same unit,
+// exactly as a run whose impedances were those products would be drawn. Nyquist and Bode of an
+// A.C. impedance run, and impedance - time.
+TEST_F(ImpedanceLivePlotTest, ARescaleRedrawsEarlierPointsInTheAxesUnit)
+{
+    struct Case {
+        const char* name;
+        int technique, bode;
+    } cases[] = {{"Nyquist", TechniqueId::Impedance, 0},
+                 {"Bode", TechniqueId::Impedance, 1},
+                 {"impedance - time", TechniqueId::ImpedanceTime, 0}};
+    // Three points of one impedance, then one 1000 times as large, which makes its panel grow:
+    // what the rescale draws, as logical points.
+    auto drawn = [&](const Case& c, float factor, float scale) {
+        auto r = Engine(c.technique);
+        r->LiveImpedanceFactor = factor;
+        r->ImpedancePlotFlag = c.bode;
+        r->LowFreq = 1, r->HighFreq = 1000;
+        r->PanelRanges[0] = r->PanelRanges[4] = 0;
+        r->PanelRanges[1] = r->PanelRanges[5] = 100;
+        const float pts[4][3] = {{100, 1000, -500}, {50, 1000, -500}, {20, 1000, -500},
+                                 {10, 1e6f, -5e5f}};
+        dc.Clear();
+        for (int k = 0; k < 4; ++k) {
+            if (k == 3) dc.Clear();
+            const float re = scale * pts[k][1], im = scale * pts[k][2];
+            r->MainX[k] = pts[k][0];
+            r->MainY[k] = re;
+            r->MainY[r->DataLength / 2 + k] = im;
+            if (c.technique == TechniqueId::Impedance) r->RedrawImpedancePlot(dc, pts[k][0], re, im);
+            else r->RedrawImptPlot(dc, pts[k][0], re, im);
+            r->PointCount = k + 1;
+        }
+        std::vector<std::vector<POINT>> out;
+        for (const auto& p : dc.Primitives())
+            if (p.kind != RecordingDrawContext::Kind::Text) out.push_back(p.logical);
+        return out;
+    };
+    auto same = [](const std::vector<std::vector<POINT>>& a, const std::vector<std::vector<POINT>>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i].size() != b[i].size()) return false;
+            for (size_t j = 0; j < a[i].size(); ++j)
+                if (std::abs(a[i][j].x - b[i][j].x) > 1 || std::abs(a[i][j].y - b[i][j].y) > 1)
+                    return false;
+        }
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (float area : {0.05f, 20.0f}) {
+            const auto perArea = drawn(c, area, 1);
+            const auto products = drawn(c, 1, area);
+            ASSERT_FALSE(perArea.empty());
+            EXPECT_TRUE(same(perArea, products)) << area;
+        }
+    }
 }

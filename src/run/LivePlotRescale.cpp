@@ -237,7 +237,9 @@ void CEcRun::RescaleLogPanel(DrawContext& dc, float y) {
             PlotFolded(points, MainX[i], std::log10(std::fabs(v)));
         } else {
             float x = id == TechniqueId::Impedance ? std::log10(MainX[i]) : MainX[i];
-            PlotFolded(points, x, LogMagnitude(MainY[i], MainY[half + i]));
+            // The earlier points as the new ones are drawn: per area where the axis says so.
+            const float k = LiveImpedanceFactor;
+            PlotFolded(points, x, LogMagnitude(k * MainY[i], k * MainY[half + i]));
         }
     }
 }
@@ -281,5 +283,6 @@ void CEcRun::RescaleNyquistPanel(DrawContext& dc, float x, float y) {
     Plot.m_bPenUp = 1;
     CurveScope curve(Plot, dc);
     CurveBatch points(Plot, dc);
-    for (int i = 0; i < n; ++i) points.Plot(MainY[i], -MainY[half + i]);
+    const float k = LiveImpedanceFactor;  // per area where the axes say so, as the new points
+    for (int i = 0; i < n; ++i) points.Plot(k * MainY[i], -k * MainY[half + i]);
 }

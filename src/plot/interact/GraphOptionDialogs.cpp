@@ -1,5 +1,7 @@
 #include "plot/interact/GraphOptionDialogs.h"
 
+#include <cmath>
+
 #include "platform/Ui.h"
 #include "plot/interact/FontRow.h"
 #include "plot/interact/InteractTable.h"
@@ -149,6 +151,18 @@ void GraphOptionDialog::BuildRows() {
     AddButton("OK", IDOK);
     AddButton("Cancel", IDCANCEL);
     AddButton(kHelp, kIdHelp);
+}
+
+void GraphOptionDialog::OnOK() {
+    if (!UpdateData(true)) return;
+    // An area of zero or less divides nothing: the value typed is refused, not replaced.
+    if (!(m_fElectrodeArea > 0) || !std::isfinite(m_fElectrodeArea)) {
+        ShowMessage(Interact::kAreaNotPositive, Interact::kCaptionGraphOptions,
+                    MB_OK | MB_ICONWARNING);
+        GotoDlgCtrl(520);
+        return;
+    }
+    EndDialog(IDOK);
 }
 
 bool GraphOptionDialog::OnInitDialog() {

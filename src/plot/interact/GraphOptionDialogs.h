@@ -47,6 +47,7 @@ public:
     PlotKindInputs m_inputs;
 
     bool OnInitDialog() override;
+    void OnOK() override;
     void OnSelChange(int id) override;
     void OnCommand(int id) override;
 

@@ -160,6 +160,9 @@ void GraphOptionSettings::FindLastPlotKind() { lastPlotKind = LastPlotKind(Input
 
 int GraphOptionSettings::Edit() {
     if (m_fSunIntensity == 0) m_fSunIntensity = 1.0f;
+    // An area of zero or less (never set, or a damaged file's) is offered as 1, the area it
+    // stands for; the dialog refuses one typed.
+    if (!(m_fElectrodeArea > 0) || !std::isfinite(m_fElectrodeArea)) m_fElectrodeArea = 1.0f;
     Choice c = ChooseDialog(*this);
     GraphOptionDialog& d = *c.dialog;
     const bool lsvAlone =
@@ -184,8 +187,6 @@ int GraphOptionSettings::Edit() {
         if (m_iSegFrom > m_iSegTo) std::swap(m_iSegFrom, m_iSegTo);
         if (lsvAlone) m_iSegFrom = m_iSegTo = 1;
     }
-    // An area from a damaged file may be NaN or infinite: it would reach every current.
-    if (!(m_fElectrodeArea > 0) || !std::isfinite(m_fElectrodeArea)) m_fElectrodeArea = 1.0f;
     if (m_fXFreezeTo < m_fXFreezeFrom) std::swap(m_fXFreezeTo, m_fXFreezeFrom);
     if (m_fYFreezeTo < m_fYFreezeFrom) std::swap(m_fYFreezeTo, m_fYFreezeFrom);
     return 1;

@@ -103,7 +103,6 @@ TEST_F(GraphOptionsTest, RulesAfterOk) {
         h.SetText(255, "-0.2");
         h.SetText(257, "2e-6");  // Y freeze from
         h.SetText(258, "-1e-6");
-        h.SetText(520, "0");
         h.Press(IDOK);
     });
     Run(cv);
@@ -117,39 +116,46 @@ TEST_F(GraphOptionsTest, RulesAfterOk) {
 
     CEcDoc& lsv = DocWith(1);
     Disp::ElectrodeArea(lsv.NextRunParams(SetupWriter::TestBed)) =
-        std::nanf("");  // a damaged file's area is not taken back as it is
+        std::nanf("");  // a damaged file's area is not taken back as it is: it is offered as 1
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
         EXPECT_EQ(h.dialog().Ctl(273).text, "1");
-        h.Press(IDOK);
-        EXPECT_FALSE(h.Ended());
-        h.SetText(520, "0");
+        EXPECT_EQ(h.dialog().Ctl(520).text, "1");
         h.SetText(273, "3");
         h.SetText(274, "4");
         h.Press(IDOK);
+        EXPECT_TRUE(h.Ended());
     });
     Run(lsv);
     EXPECT_EQ(Disp::FirstShownSegment(lsv.m_setup), 1);
     EXPECT_EQ(Disp::LastShownSegment(lsv.m_setup), 1);
     EXPECT_FLOAT_EQ(Disp::ElectrodeArea(lsv.m_setup), 1.0f);
-    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Enter a number."});
+    EXPECT_TRUE(ui->Texts().empty());
     ui->boxes.clear();
 
-    // Areas typed as a negative number, or as text that is no finite number.
-    CEcDoc& ca = DocWith(4);
-    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
-        for (const char* bad : {"nan", "inf", "x"}) {
-            h.SetText(520, bad);
+    // Areas typed as text that is no finite number, as zero or as a negative number are
+    // refused with a word, with Current Density on or off, and the dialog stays open with
+    // the area's field to mend; a small positive area is taken as typed.
+    for (int density : {0, 1}) {
+        SCOPED_TRACE(density ? "per area" : "as measured");
+        CEcDoc& ca = DocWith(4);
+        ca.NextRunParams(SetupWriter::TestBed).CurrentDensity = density;
+        Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+            for (const char* bad : {"nan", "inf", "x", "0", "-0.05", "-1e30"}) {
+                h.SetText(520, bad);
+                h.Press(IDOK);
+                EXPECT_FALSE(h.Ended()) << bad;
+                EXPECT_EQ(h.dialog().FocusId(), 520) << bad;
+            }
+            h.SetText(520, "1e-9");
             h.Press(IDOK);
-            EXPECT_FALSE(h.Ended()) << bad;
-        }
-        h.SetText(520, "-1");
-        h.Press(IDOK);
-    });
-    Run(ca);
-    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Enter a number.", "Enter a number.",
-                                                     "Enter a number."}));
-    EXPECT_FLOAT_EQ(Disp::ElectrodeArea(ca.m_setup), 1.0f);
-    ui->boxes.clear();
+        });
+        Run(ca);
+        const std::string area = kAreaNotPositive;
+        EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Enter a number.", "Enter a number.",
+                                                         "Enter a number.", area, area, area}));
+        EXPECT_FLOAT_EQ(Disp::ElectrodeArea(ca.m_setup), 1e-9f);
+        ui->boxes.clear();
+    }
 }
 
 TEST_F(GraphOptionsTest, SunIntensityZeroShowsOneAndCancelKeepsIt) {

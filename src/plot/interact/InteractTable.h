@@ -15,6 +15,8 @@ inline constexpr const char* kCaptionColor = "Color Selection";
 inline constexpr const char* kCaptionFont = "Font Selection";
 inline constexpr const char* kCaptionAxisOptions = "Axis Options";
 inline constexpr const char* kCaptionGraphOptions = "Graph Options";
+inline constexpr const char* kAreaNotPositive =
+    "Enter an electrode area above 0 (cm^2): currents are divided by it for Current Density.";
 inline constexpr const char* kCaptionPeak = "Peak Definition";
 
 // Buttons shared by the style dialogs.
