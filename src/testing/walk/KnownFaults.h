@@ -11,6 +11,12 @@ enum class Fault {
     SaveAsWritesSetupParameters,
     ChainedProcessingTitledAsLastStep,
     ZeroSegmentListingRefused,
+    ResultsUnderTimeDisplay,
+    OfferedThenNoData,
+    CloseRefusedSilently,
+    FineStepPotentials,
+    LostBytesReadAsReadings,
+    OfferedDoesNothing,
 };
 
 struct KnownFault {

@@ -20,7 +20,7 @@ namespace {
 
 // How often each command is given, in the order of QEL_WALK_OPS; 0: not yet given.
 constexpr int kWeights[] = {8, 3, 2, 6, 8, 6, 6, 6, 8, 5, 5, 4, 8, 8, 10,
-                            5, 3, 2, 3, 2, 1, 3, 4, 1, 3};
+                            5, 3, 2, 3, 2, 1, 3, 4, 1, 3, 4, 2, 2, 8, 2};
 static_assert(std::size(kWeights) == size_t(Op::Count));
 
 // The weights walked: QEL_WALK_FAVOUR names commands ("CvFit,Series") given ten times as
@@ -78,9 +78,10 @@ std::string Replay(const std::vector<Step>& steps) {
                           << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()
                           << " s" << std::endl;
         }
+        w.CheckCloses();
     } catch (const WalkFailure& f) {
         failure = std::string(f.what()) + "\n  at step " + std::to_string(i + 1) + " " +
-                  Describe(steps[i]);
+                  (i < steps.size() ? Describe(steps[i]) : std::string("File > Close after the last"));
     }
     ++g_sequences;
     g_steps += w.Given();
@@ -102,7 +103,9 @@ std::string Walk(uint64_t seed, int cases, int length) {
         [&] {
             // A sequence starts where a user's does: a file opened or a run made.
             std::vector<Step> steps = {*rc::gen::map(StepGen(), [](Step s) {
-                s.op = s.op == Op::RunCv || s.op == Op::RunCa ? s.op : Op::Open;
+                const bool run = s.op == Op::RunCv || s.op == Op::RunCa || s.op == Op::Sweep ||
+                                 s.op == Op::FaultRun || s.op == Op::RunOther;
+                s.op = run ? s.op : Op::Open;
                 return s;
             })};
             const auto rest =
