@@ -45,7 +45,9 @@ std::vector<int> MenuCommands() {
     for (const DocCommandInfo& c : kDocCommands) {
         const std::string path = c.menuPath;
         if (path.empty() || path.rfind("Circuit/", 0) == 0 || path.rfind("&Channel/", 0) == 0) continue;
-        if (!GivenAsMenuStep(c.id)) ids.push_back(c.id);
+        // The main window's own (Print, Print Preview, Close, Exit, New Window) are not the
+        // document's to act on.
+        if (c.hasHandler && !GivenAsMenuStep(c.id)) ids.push_back(c.id);
     }
     return ids;
 }
@@ -112,7 +114,8 @@ void World::Menu(const Step& s) {
                  !DocDigest::Of(Doc()).Differences(before).empty();
     for (size_t k = events; k < ui->events.size() && !acted; ++k)
         acted = ui->events[k].rfind("beep", 0) != 0 && ui->events[k].rfind("cursor", 0) != 0;
-    if (!acted && !Idempotent(id) && !Known(Fault::OfferedDoesNothing))
+    const bool known = Known(Fault::ReverseScanOfferedIdle) && id == ID_CONTROL_REVERSESCAN;
+    if (!acted && !Idempotent(id) && !known)
         Fail("an offered command acts or says why", "command " + std::to_string(id) + " was offered and did nothing");
     for (size_t k = boxes; k < ui->boxes.size(); ++k)
         if (dataShown && Refusal(ui->boxes[k].text) && !Known(Fault::OfferedThenNoData))

@@ -54,11 +54,15 @@ void World::Sweep(const Step& s) {
             Fail("a run ends or says why", what.str() + " failed and said nothing");
         return;
     }
-    CheckRunIsLogged(start, size_t(segments) * size_t(std::lround(0.5 / step)), what.str());
-    CheckCvPhysics(rate, step, what.str());
+    const size_t planned = size_t(segments) * size_t(std::lround(0.5 / step));
+    CheckRunIsLogged(start, planned, step, what.str());
+    // A step under a millivolt taken in one reading a point is the fault listed.
+    const bool fineStepFault = Known(Fault::FineStepPotentials) && step < 0.00099 &&
+                               cell->Samples().size() - start < 2 * planned;
+    if (!fineStepFault) CheckCvPhysics(rate, step, what.str());
 }
 
-void World::CheckRunIsLogged(size_t start, size_t planned, const std::string& what) {
+void World::CheckRunIsLogged(size_t start, size_t planned, double step, const std::string& what) {
     // The stored data are the cell's readings, point by point, within a converter step.
     const std::vector<emu::CellSample>& all = cell->Samples();
     const size_t sent = all.size() - std::min(all.size(), start);
@@ -68,9 +72,13 @@ void World::CheckRunIsLogged(size_t start, size_t planned, const std::string& wh
             if (i < 3 || i + 3 > sent)
                 std::fprintf(stderr, "reading %zu: %g V %g A; stored %g %g\n", i, all[start + i].applied,
                              all[start + i].current, i < n ? m.storedX[i] : 0.0f, i < n ? m.storedY[i] : 0.0f);
-    // Every point planned, each a reading the instrument sent (it may send one more before
-    // the program's stop reaches it).
-    if (n != planned || sent < n) {
+    // Every point planned, each the mean of the readings the instrument took for it (a step
+    // under a millivolt is taken in several finer readings, as many for each point); it may
+    // send one more before the program's stop reaches it.
+    const size_t group = std::max<size_t>(1, planned ? sent / planned : 1);
+    // A step under a millivolt taken in one reading a point is the fault listed.
+    if (Known(Fault::FineStepPotentials) && step < 0.00099 && group == 1) return;
+    if (n != planned || sent < n * group) {
         std::ostringstream o;
         o << what << ": " << n << " points stored of " << planned << " planned, where the instrument took "
           << sent << " readings";
@@ -78,14 +86,22 @@ void World::CheckRunIsLogged(size_t start, size_t planned, const std::string& wh
     }
     const double full = std::max(1e-12, double(Doc().m_data.Sensitivity));
     for (size_t i = 0; i < n; ++i) {
-        const emu::CellSample& c = all[start + i];
-        // The stored current is cathodic positive, as the cell's.
-        const double dx = std::fabs(double(m.storedX[i]) - c.applied);
-        const double dy = std::fabs(double(m.storedY[i]) - c.current);
-        if (dx > 0.0006 || dy > 0.01 * full + 0.01 * std::fabs(c.current)) {
+        // The point's potential is one its readings were taken at; its current their mean,
+        // cathodic positive as the cell's.
+        double current = 0, low = 1e300, high = -1e300;
+        for (size_t k = 0; k < group; ++k) {
+            const emu::CellSample& c = all[start + i * group + k];
+            current += c.current / double(group);
+            low = std::min(low, c.applied), high = std::max(high, c.applied);
+        }
+        const double applied = std::clamp(double(m.storedX[i]), low, high);
+        const double dx = std::fabs(double(m.storedX[i]) - applied);
+        const double dy = std::fabs(double(m.storedY[i]) - current);
+        if (dx > 0.0006 || dy > 0.01 * full + 0.01 * std::fabs(current)) {
             std::ostringstream o;
             o << what << ": point " << i << " stored as (" << m.storedX[i] << " V, " << m.storedY[i]
-              << " A) where the instrument read (" << c.applied << " V, " << c.current << " A)";
+              << " A) where the instrument read (" << applied << " V, " << current << " A) in "
+              << group << " readings";
             Fail("a run's data are what the instrument sent", o.str());
         }
     }
@@ -95,7 +111,7 @@ void World::CheckCvPhysics(double rate, double step, const std::string& what) {
     // The first two sweeps of a CV from the oxidised side: the reduction peak, then the
     // oxidation peak, where the couple puts them.
     const int segments = m.segments;
-    if (segments < 2 || Known(Fault::FineStepPotentials)) return;
+    if (segments < 2) return;
     const size_t n = m.storedY.size() / size_t(segments);
     if (n < 20) return;
     size_t down = 0, up = n;
@@ -183,7 +199,7 @@ void World::FaultRun(const Step& s) {
     if (cellOn && !told) Fail("the cell ends off or the user is told", what.str() + ": the cell is left on");
     // Said nothing: then the data are the instrument's readings, every one.
     if (!told && !Known(Fault::LostBytesReadAsReadings))
-        CheckRunIsLogged(start, 2 * size_t(std::lround(0.5 / period[1])), what.str());
+        CheckRunIsLogged(start, 2 * size_t(std::lround(0.5 / period[1])), period[1], what.str());
     // The next run starts on a sound instrument.
     CloseLinkPort();
     Connect();

@@ -149,7 +149,7 @@ private:
     void CheckFitShown(const ViewPass& pass, const Walk::Listing& listing);
     void CheckSecondWindow(const ViewPass& first);
     // The run's stored data against its plan and the instrument's readings from `start` on.
-    void CheckRunIsLogged(size_t start, size_t planned, const std::string& what);
+    void CheckRunIsLogged(size_t start, size_t planned, double step, const std::string& what);
     void CheckCvPhysics(double rate, double step, const std::string& what);
     // Reopens `path` in a fresh document: the model's data, technique and run parameters.
     void CheckReopened(const std::string& path, int format, const std::string& how);
