@@ -507,3 +507,32 @@ TEST_F(CursorOnShownCurve, LockedCrosshairStandsOnADrawnPoint) {
         }
     }
 }
+
+TEST_F(CursorOnShownCurve, LockedOnEitherSweepReadsThePointAimedAt) {
+    // A CV crosses each potential once a sweep: aimed at a point of the forward or the return
+    // sweep, the locked cursor reads that sweep's point, not the other's at the same potential.
+    for (bool inverted : {false, true}) {
+        CEcDoc& d = Doc("cv", 0, false, inverted);
+        const long cap = d.m_nCapacity;
+        const std::vector<float> X(d.m_pDataX.get(), d.m_pDataX.get() + cap);
+        const std::vector<float> Y(d.m_pDataY.get(), d.m_pDataY.get() + cap);
+        Show(d);
+        UnitPages();
+        g_bCursorLock = 1;
+        const long first = Disp::FirstShownPoint(d.m_data), end = Disp::ShownEnd(d.m_data);
+        ASSERT_GT(end, first + 40);
+        for (double at : {0.3, 0.7, 0.9}) {
+            const long j = first + long(at * double(end - first));
+            SCOPED_TRACE(testing::Message() << "point " << j << (inverted ? ", inverted" : ""));
+            const POINT p = {cv->DataToLogicalX(X[size_t(j)]), cv->DataToLogicalY(Y[size_t(j)])};
+            const size_t mark = Mark();
+            cv->m_nSkipMoves = 0;
+            for (int k = 0; k < 3; ++k) cv->OnMouseMove(0, Device(0, p.x, p.y));
+            ASSERT_EQ(cv->m_bCrossShown, 1);
+            // Within a pixel of the point aimed at: that point, or a neighbour on its sweep.
+            EXPECT_LE(std::abs(cv->m_ptCross.y - p.y), 2 + std::abs(cv->DataToLogicalY(Y[size_t(j + 1)]) - p.y));
+            EXPECT_NEAR(NumberAfter(ReadoutSince(mark), "i="), Y[size_t(j)],
+                        std::fabs(Y[size_t(j + 1)] - Y[size_t(j)]) + 1e-3 * std::fabs(Y[size_t(j)]));
+        }
+    }
+}

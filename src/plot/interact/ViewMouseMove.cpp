@@ -87,17 +87,22 @@ PickedPoint NearestLinePoint(const CEcView& view, const std::vector<ShownLine>& 
     double bestDistance = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
         const ShownLine& l = lines[k];
-        const long i = NearestShownPoint(l.x, l.first, l.end, x);
-        if (i < 0) continue;
-        const POINT at{view.DataToLogicalX(l.x[i]), view.DataToLogicalY(l.y[i])};
-        if (at.x < view.m_nPlotLeft || at.x > view.m_nPlotRight || at.y < view.m_nPlotBottom ||
-            at.y > view.m_nPlotTop)
-            continue;
-        const double dx = double(at.x) - pointer.x, dy = double(at.y) - pointer.y;
-        const double distance = dx * dx + dy * dy;
-        if (best.line < 0 || distance < bestDistance) {
-            best = {int(k), i, at};
-            bestDistance = distance;
+        // A line crosses x once a sweep (a CV's forward and return sweeps, each cycle): every
+        // crossing is a candidate, and the one nearest the pointer is taken.
+        for (long from = l.first; from < l.end;) {
+            const long i = NearestShownPoint(l.x, from, l.end, x);
+            if (i < 0) break;
+            from = std::max(i, from) + 1;
+            const POINT at{view.DataToLogicalX(l.x[i]), view.DataToLogicalY(l.y[i])};
+            if (at.x < view.m_nPlotLeft || at.x > view.m_nPlotRight || at.y < view.m_nPlotBottom ||
+                at.y > view.m_nPlotTop)
+                continue;
+            const double dx = double(at.x) - pointer.x, dy = double(at.y) - pointer.y;
+            const double distance = dx * dx + dy * dy;
+            if (best.line < 0 || distance < bestDistance) {
+                best = {int(k), i, at};
+                bestDistance = distance;
+            }
         }
     }
     return best;

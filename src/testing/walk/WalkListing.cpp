@@ -12,8 +12,6 @@
 
 namespace Walk {
 
-namespace {
-
 // Half the unit of the last digit of the number written from `p` to `end`.
 double HalfDigit(const char* p, const char* end) {
     int decimals = 0, exponent = 0;
@@ -28,6 +26,8 @@ double HalfDigit(const char* p, const char* end) {
     }
     return 0.5 * std::pow(10.0, exponent - decimals);
 }
+
+namespace {
 
 bool NumberRow(const std::string& line, double& x, double& y, double& hx, double& hy) {
     const char* p = line.c_str();

@@ -18,6 +18,8 @@ struct Listing {
     // from the value it lists.
     std::vector<std::array<double, 2>> halfDigit;
 };
+// Half the unit of the last digit of the number written from `p` to `end`.
+double HalfDigit(const char* p, const char* end);
 // The listing's column captions and its rows of numbers (the first two columns).
 Listing ParseListing(const std::string& text);
 

@@ -47,6 +47,10 @@ void World::ServeFrameCommands() {
             }
             g_bSimulationMode = g_bCircuitEditMode = g_bCircuitEditable = 0;
             g_bRefreshOnIdle = 1;
+        } else if (id > 0 && Offered(id)) {
+            // A command the window sends the main window for the active document (the
+            // circuit editor's Exit, Stop) comes back to it.
+            Doc().Commands().Invoke(id);
         }
     }
 }

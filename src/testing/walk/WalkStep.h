@@ -12,8 +12,8 @@ namespace Walk {
     X(Open)          /* a: corpus file */                                                   \
     X(RunCv)         /* a: scan rate, b: segments, c: Stop after c*40 readings (0 never) */ \
     X(RunCa)         /* a: steps, c: Stop as RunCv */                                       \
-    X(Smooth)        /* a: points, b: override */                                           \
-    X(Derivative)    /* a: order, b: override */                                            \
+    X(Smooth)        /* a: points, b: override, c: method */                                \
+    X(Derivative)    /* a: order 1-5, b: override */                                        \
     X(Integration)   /* b: override */                                                      \
     X(SemiInteg)     /* a: 0 semi-derivative, 1 semi-integral, b: override */               \
     X(PresentData)                                                                          \
@@ -33,7 +33,12 @@ namespace Walk {
     X(CircuitFit)    /* a: model, 0 none; b: way out (Exit, mode switch, stay) */           \
     X(Window)        /* a: new window, close, switch; b: which document */                  \
     X(Repetitive)    /* a: runs, c: Stop as RunCv */                                        \
-    X(Macro)         /* a: parameter lines, b: then a save line */
+    X(Macro)         /* a: parameter lines, b: then a save line */                         \
+    X(TimeDisplay)   /* Graph Options' CV Time Display turned over, the results compared */ \
+    X(Sweep)         /* a: scan rate, b: potential step, c: segments 1-6 */                \
+    X(FaultRun)      /* a: instrument fault, b: its moment, c: sample period */            \
+    X(Menu)          /* a: command of the menus, b: its dialog answered OK or Cancel */     \
+    X(RunOther)      /* a: row of Setup/Technique's list, c: Stop after c*40 readings */
 
 enum class Op {
 #define QEL_WALK_ENUM(name) name,

@@ -85,4 +85,24 @@ inline bool CurrentY(int technique) {
     return technique == TechniqueId::Cv || technique == TechniqueId::Lsv || technique == TechniqueId::Ca;
 }
 
+// One spelling of a unit: the listing writes seconds "sec", the read-out "s".
+inline std::string SameUnit(std::string u) {
+    if (u.rfind("sec", 0) == 0) u.replace(0, 3, "s");
+    return u;
+}
+// The quantity's unit a caption or a read-out names: "Current/(A/cm^2)" and "A/cm^2" alike.
+inline std::string UnitOfCaption(const std::string& caption) {
+    const size_t slash = caption.find('/');
+    if (slash == std::string::npos) return "";
+    std::string u = caption.substr(slash + 1);
+    if (u.size() >= 2 && u.front() == '(' && u.back() == ')') u = u.substr(1, u.size() - 2);
+    return SameUnit(u);
+}
+// The quantity a caption names, without its unit: "2nd Derivative" of "2nd Derivative/(A/V^2)".
+inline std::string QuantityOfCaption(const std::string& caption) {
+    std::string q = caption.substr(0, caption.find('/'));
+    while (!q.empty() && q.back() == ' ') q.pop_back();
+    return q;
+}
+
 }  // namespace Walk

@@ -29,24 +29,10 @@ void UnitPage(CEcView& v) {
 }
 POINT Device(POINT logical) { return {logical.x, 10000 - logical.y}; }
 
-// One spelling of a unit: the listing writes seconds "sec", the read-out "s".
-std::string SameUnit(std::string u) {
-    if (u.rfind("sec", 0) == 0) u.replace(0, 3, "s");
-    return u;
-}
-
-// The quantity's unit a caption or a read-out names: "Current/(A/cm^2)" and "A/cm^2" alike.
-std::string UnitOfCaption(const std::string& caption) {
-    const size_t slash = caption.find('/');
-    if (slash == std::string::npos) return "";
-    std::string u = caption.substr(slash + 1);
-    if (u.size() >= 2 && u.front() == '(' && u.back() == ')') u = u.substr(1, u.size() - 2);
-    return SameUnit(u);
-}
-
 // One "name=number unit" field of a read-out.
 struct Reading {
     double value = NAN;
+    double halfDigit = 0;  // half the unit of its last written digit
     std::string unit;
 };
 std::vector<Reading> Readings(const std::string& text) {
@@ -57,6 +43,7 @@ std::vector<Reading> Readings(const std::string& text) {
         Reading r;
         r.value = std::strtod(p, &end);
         if (end == p) continue;
+        r.halfDigit = HalfDigit(p, end);
         // The unit runs to the two blanks between fields ("A/(cm^2 s)" holds one).
         while (*end && *end != ',' && !(end[0] == ' ' && (end[1] == ' ' || end[1] == 0)))
             r.unit += *end++;
@@ -124,11 +111,11 @@ void World::Cursor(const Step& s) {
     if (readout.empty() || !PlainShown(d) || m.unstoredShown) return;
     const std::string text = ListingText();
     if (text.empty()) return;
-    CheckCursor(locked, ParseListing(text), readout, x, y);
+    CheckCursor(locked, ParseListing(text), readout, x, y, j - first, end - first, first);
 }
 
 void World::CheckCursor(bool locked, const Walk::Listing& listing, const std::string& readout,
-                        double x, double y) {
+                        double x, double y, long row, long shown, long first) {
     const std::vector<Reading> r = Readings(readout);
     if (r.size() < 2 || listing.rows.empty()) return;
     // The read-out names the quantities in the units the axis titles and the listing give.
@@ -137,7 +124,33 @@ void World::CheckCursor(bool locked, const Walk::Listing& listing, const std::st
         Fail("the cursor reads in the axis title's unit",
              "the read-out \"" + readout + "\" over a listing of \"" + listing.xCaption + "\", \"" +
                  listing.yCaption + "\"");
-    // Locked, it reads a listed point; free, the point under it, within a pixel or two.
+    // Locked on the point aimed at, it reads that point's row of the listing (the listing
+    // lists the shown points in order), to the digits either writes.
+    if (locked) {
+        // The listing lists the shown points, or every stored one.
+        if (long(listing.rows.size()) != shown) {
+            if (long(listing.rows.size()) != long(m.storedY.size()))
+                Fail("the locked cursor reads the point aimed at",
+                     "the listing lists " + std::to_string(listing.rows.size()) + " rows for " +
+                         std::to_string(shown) + " shown points and " + std::to_string(m.storedY.size()) +
+                         " stored");
+            row += first;
+        }
+        const auto& want = listing.rows[size_t(row)];
+        const auto& half = listing.halfDigit[size_t(row)];
+        for (int k = 0; k < 2; ++k) {
+            const double tolerance = half[size_t(k)] + r[size_t(k)].halfDigit + 1e-9 * std::fabs(want[size_t(k)]);
+            if (std::fabs(r[size_t(k)].value - want[size_t(k)]) > tolerance) {
+                std::ostringstream o;
+                o << "the locked cursor aimed at point " << row << " of the shown (" << x << ", " << y
+                  << ") reads \"" << readout << "\" where the listing's row reads " << want[0] << ", "
+                  << want[1];
+                Fail("the locked cursor reads the point aimed at", o.str());
+            }
+        }
+        return;
+    }
+    // Free, it reads the point under it, within a pixel or two.
     double xSpan = 0, ySpan = 0, xLo = 1e300, xHi = -1e300, yLo = 1e300, yHi = -1e300;
     for (const auto& row : listing.rows) {
         xLo = std::min(xLo, row[0]), xHi = std::max(xHi, row[0]);
@@ -179,8 +192,7 @@ void World::DisplayForm(const Step& s) {
     static_cast<WalkUi&>(*ui).Forget();
     if (!ok) return;
     ShownDerivedAgain(drawnBy);
-    const EcParamBlock& shown = DataBlock(Doc());
-    m.segFrom = Disp::FirstShownSegment(shown), m.segTo = Disp::LastShownSegment(shown);
+    if (m.technique == TechniqueId::Lsv && Doc().m_nDisplayMode == 0) m.segFrom = m.segTo = 1;
 }
 
 void World::Window(const Step& s) {

@@ -4,17 +4,20 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "catalogue/TechniqueId.h"
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
 #include "app/Globals.h"
+#include "app/NoteMarks.h"
 #include "datafile/DataFileFormat.h"
 #include "datafile/FileCommands.h"
 #include "platform/HeadlessDialogHost.h"
@@ -46,6 +49,21 @@ struct CorpusFolder {
 CorpusFolder g_corpusFolder;
 std::vector<CorpusFile> g_corpus;
 
+
+// The marks a run leaves in its data's note, and how a listing writes each.
+const std::pair<const char*, const char*> kMarks[] = {{NoteMarks::kOverflowLead, "Overflow!"},
+                                                      {NoteMarks::kBadLead, "Bad readings"},
+                                                      {NoteMarks::kEarlyLead, "Run ended early"}};
+
+// The marks a file holds, read from its own bytes.
+std::set<std::string> MarksInFile(const std::string& path) {
+    const std::string bytes = FileText(path);
+    std::set<std::string> out;
+    for (const auto& [lead, readable] : kMarks)
+        if (bytes.find(lead) != std::string::npos || bytes.find(readable) != std::string::npos)
+            out.insert(lead);
+    return out;
+}
 
 // The run parameters a file carries from the run that made its data.
 const char* const kRunFields[] = {"TechniqueId", "InitE",      "HighE",          "LowE",
@@ -100,14 +118,23 @@ void World::Begin() {
             float area;
             const char* text;  // also saved as this text format ("" none)
             bool perArea = false;  // saved with Current Density on
+            const char* marks = "";  // the run's marks in its note: o overflow, b bad, e early
         };
+        const float nan = std::numeric_limits<float>::quiet_NaN();
         const Entry entries[] = {{"cv", 0.05f, ".csv"},        {"cv", 2.0f, ".txt", true},
                                  {"lsv", 0.2f, ".csv"},        {"tafel", 0.1f, ""},
                                  {"ca-3-steps", 2.0f, ".txt"}, {"ca-cottrell", 0.0707f, ""},
                                  {"cc-anson", 0.05f, ""},      {"be-charge", 1.0f, ""},
                                  {"ocpt", 1.0f, ".txt"},       {"imp-nyquist", 0.5f, ""},
                                  {"impt", 1.0f, ""},           {"impe-mott-schottky", 0.2f, ""},
-                                 {"cv", 0.05f, "", true}};
+                                 {"cv", 0.05f, "", true},
+                                 // Marked runs, and areas no per-area value can use.
+                                 {"cv", 0.05f, ".csv", true, "o"},
+                                 {"ca-cottrell", 0.0707f, ".txt", false, "be"},
+                                 {"lsv", 0.2f, "", true, "obe"},
+                                 {"cv", 0, ".txt", true},
+                                 {"lsv", -0.05f, ".csv", true},
+                                 {"ca-3-steps", nan, "", true}};
         int k = 0;
         for (const Entry& e : entries) {
             std::unique_ptr<CEcDoc> scene = ViewSceneDocument(e.scene);
@@ -123,6 +150,15 @@ void World::Begin() {
                                     &scene->DataSetParams(DataSetWriter::TestBed)}) {
                 if (b->SweepSegments2 == 0) b->SweepSegments2 = int32_t(Disp::Segments(*b));
                 if (b->SampleInterval2 == 0) b->SampleInterval2 = b->SampleInterval;
+            }
+            for (const char* c = e.marks; *c; ++c) {
+                char bad[128];
+                std::snprintf(bad, sizeof bad, NoteMarks::kBadFormat, 2, "3, 7");
+                char early[128];
+                std::snprintf(early, sizeof early, NoteMarks::kEarlyFormat, "link lost", 40);
+                const std::string mark = *c == 'o' ? NoteMarks::kOverflow : *c == 'b' ? bad : early;
+                NoteMarks::Append(scene->m_strNote, mark);
+                NoteMarks::Append(scene->m_strDataNote, mark);
             }
             const std::string base = g_corpusFolder.path + "/" + e.scene + std::to_string(k++);
             scene->m_nSaveMode = 1;
@@ -227,6 +263,11 @@ void World::Apply(const Step& s) {
     case Op::Window: Window(s); break;
     case Op::Repetitive: Repetitive(s); break;
     case Op::Macro: Macro(s); break;
+    case Op::TimeDisplay: TimeDisplay(); break;
+    case Op::Sweep: Sweep(s); break;
+    case Op::FaultRun: FaultRun(s); break;
+    case Op::Menu: Menu(s); break;
+    case Op::RunOther: RunOther(s); break;
     case Op::Count: break;
     }
     DrainPostedCalls();
@@ -244,10 +285,11 @@ void World::Open(const Step& s) {
     NewDocument();
     if (OnOpenDocument(Doc(), f.path) != 1)
         Fail("open", "the corpus file " + f.path + " did not open");
+    TakeModelFromData();
+    m.marks = MarksInFile(f.path);
     Trace("opened " + f.path + ": segments " + std::to_string(Disp::Segments(Doc().m_setup)) + "/" +
           std::to_string(Disp::Segments(Doc().m_data)) + ", sample interval " +
           std::to_string(Doc().m_setup.SampleInterval2) + "/" + std::to_string(Doc().m_data.SampleInterval2));
-    TakeModelFromData();
 }
 
 void World::TakeStored() {
@@ -268,15 +310,19 @@ void World::TakeModelFromData() {
     m.dataParams = ParamsOf(d.m_data);
     m.paramsKnown = true;
     m.segFrom = Disp::FirstShownSegment(d.m_data), m.segTo = Disp::LastShownSegment(d.m_data);
+    m.segments = int(Disp::Segments(d.m_data));
     const long n = std::clamp<long>(StoredValuesPerArray(d.m_data), 0, d.m_nCapacity);
     m.storedX.assign(d.AcqX(), d.AcqX() + n);
     m.storedY.assign(d.AcqY(), d.AcqY() + n);
-    m.orderKnown = true;
+    m.orderKnown = m.derivativesOnly = true;
     m.storedOrder = m.shownOrder = 0;
     m.unstoredShown = false;
     m.titleOfOrder.clear();
     m.fitOrder = -99;
     m.fitTracked = false;
+    m.marks.clear();
+    for (const auto& [lead, readable] : kMarks)
+        if (NoteMarks::Has(d.m_strDataNote, lead)) m.marks.insert(lead);
 }
 
 int World::SetUpRun(const Step& s, bool cv) {
@@ -341,8 +387,9 @@ void World::Process(const Step& s) {
     switch (s.op) {
     case Op::Smooth:
         id = ID_DATAPROC_SMOOTH;
+        // Least squares or Fourier transform smoothing.
         script = [s, override](HeadlessDialogHost& h) {
-            h.SelectRadio(201, 0);
+            h.SelectRadio(201, s.c % 2);
             h.Select(1000, s.a % 6);
             h.SetCheck(172, override);
             h.Press(IDOK);
@@ -350,9 +397,9 @@ void World::Process(const Step& s) {
         break;
     case Op::Derivative:
         id = ID_DATAPROC_DERIVATIVES;
-        order = -2 * (1 + s.a % 2);
+        order = -2 * (1 + s.a % 5);
         script = [s, override](HeadlessDialogHost& h) {
-            h.Select(1003, s.a % 2);
+            h.Select(1003, s.a % 5);
             h.SetCheck(172, override);
             h.Press(IDOK);
         };
@@ -403,6 +450,7 @@ void World::Process(const Step& s) {
         TakeStored();
         if (m.unstoredShown) m.orderKnown = m.fitTracked = false;  // which curve it processed is the program's
         m.storedOrder += order;
+        if (s.op != Op::Derivative && s.op != Op::Smooth) m.derivativesOnly = false;
         m.shownOrder = m.storedOrder;
         m.unstoredShown = false;
     } else {
@@ -437,17 +485,18 @@ void World::PresentData() {
 void World::GraphOptions(const Step& s) {
     if (!Offered(ID_GRAPHICS_GRAPHOPTIONS)) return;
     const int density = s.a % 3;  // 0 leave, 1 on, 2 off
-    const float areas[] = {0, 0.05f, 0.5f, 2.0f};
-    const float area = areas[s.b % 4];
+    // 0 leaves the area; a negative one is no area a value can be divided by.
+    const float areas[] = {0, 0.05f, 0.5f, 2.0f, -0.05f};
+    const float area = areas[s.b % 5];
     const int range = s.c % 4;  // 0 leave, 1 all, 2 first, 3 last
-    const int segments = std::max(1, int(Disp::Segments(Doc().m_data)));
-    bool ok = false, densitySet = false, areaSet = false;
+    const int segments = std::max(1, m.segments);
+    bool ok = false, densitySet = false, areaSet = false, rangeSet = false;
+    const int from = range == 3 ? segments : 1, to = range == 2 ? 1 : segments;
     static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
         // What the dialog offers.
         if ((densitySet = density && Usable(h, 530))) h.SetCheck(530, density == 1);
-        if ((areaSet = area > 0 && Usable(h, 520))) h.SetText(520, std::to_string(area));
-        if (range && Usable(h, 273) && Usable(h, 274)) {
-            const int from = range == 3 ? segments : 1, to = range == 2 ? 1 : segments;
+        if ((areaSet = area != 0 && Usable(h, 520))) h.SetText(520, std::to_string(area));
+        if ((rangeSet = range && Usable(h, 273) && Usable(h, 274))) {
             h.SetText(273, std::to_string(from));
             h.SetText(274, std::to_string(to));
         }
@@ -459,9 +508,9 @@ void World::GraphOptions(const Step& s) {
     static_cast<WalkUi&>(*ui).any = {};
     if (!ok) return;
     ShownDerivedAgain(drawnBy);
-    // The segments the dialog took (it keeps the range inside the data's).
-    const EcParamBlock& shown = DataBlock(Doc());
-    m.segFrom = Disp::FirstShownSegment(shown), m.segTo = Disp::LastShownSegment(shown);
+    // The segments typed, within the data's; an LSV shows its one sweep.
+    if (rangeSet) m.segFrom = from, m.segTo = to;
+    if (m.technique == TechniqueId::Lsv && Doc().m_nDisplayMode == 0) m.segFrom = m.segTo = 1;
     if (densitySet) m.currentDensity = density == 1;
     if (areaSet) m.area = area;
 }
@@ -545,6 +594,25 @@ void World::CheckReopened(const std::string& path, int format, const std::string
                                             std::to_string(measured));
         float big = 0;
         for (float v : m.storedY) big = std::max(big, std::fabs(v));
+        // The file's own rows: every measured point, per area exactly when its caption says so.
+        const Walk::Listing file = ParseListing(FileText(path));
+        if (file.rows.size() != measured)
+            Fail("Save As then reopen", where + "the file holds " + std::to_string(file.rows.size()) +
+                                            " rows for " + std::to_string(measured) + " values");
+        const bool filePerArea = file.yCaption.find("cm") != std::string::npos;
+        const double fileScale = filePerArea ? 1.0 / double(m.area) : 1.0;
+        for (size_t i = 0; i < measured; ++i) {
+            const double x = m.storedX[i], y = m.storedY[i] * fileScale;
+            const auto& row = file.rows[i];
+            const auto& half = file.halfDigit[i];
+            if (std::fabs(row[0] - x) > half[0] + 1e-6 * std::fabs(x) ||
+                std::fabs(row[1] - y) > half[1] + 1e-6 * std::fabs(y)) {
+                std::ostringstream o;
+                o << where << "row " << i << " reads " << row[0] << ", " << row[1] << " under \""
+                  << file.yCaption << "\" for the value " << x << ", " << y << " (area " << m.area << ")";
+                Fail("a file writes its values in the unit its caption names", o.str());
+            }
+        }
         for (const float scale : {1.0f, m.area > 0 ? 1 / m.area : 1.0f}) {
             bool same = true;
             for (long i = 0; i < n && same; ++i) {
@@ -556,6 +624,26 @@ void World::CheckReopened(const std::string& path, int format, const std::string
         }
         Fail("Save As then reopen", where + "the values differ beyond the listing's precision");
     values_ok:;
+    }
+    // The run's marks travel with the data, in every format.
+    for (const auto& [lead, readable] : kMarks) {
+        const bool want = m.marks.count(lead) > 0;
+        if (NoteMarks::Has(back.m_strDataNote, lead) != want)
+            Fail("Save As then reopen keeps the marks",
+                 where + "\"" + readable + "\" " + (want ? "lost" : "appeared"));
+        if (format && want && FileText(path).find(readable) == std::string::npos)
+            Fail("Save As then reopen keeps the marks", where + "the file does not say \"" + readable + "\"");
+    }
+    // The segments and those shown.
+    if (m.paramsKnown && (m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) && format == 0) {
+        const EcParamBlock& b = back.m_data;
+        if (int(Disp::Segments(b)) != m.segments || Disp::FirstShownSegment(b) != m.segFrom ||
+            Disp::LastShownSegment(b) != m.segTo)
+            Fail("Save As then reopen keeps the segments",
+                 where + "segments " + std::to_string(Disp::FirstShownSegment(b)) + " to " +
+                     std::to_string(Disp::LastShownSegment(b)) + " of " + std::to_string(Disp::Segments(b)) +
+                     " for " + std::to_string(m.segFrom) + " to " + std::to_string(m.segTo) + " of " +
+                     std::to_string(m.segments));
     }
     if (!Known(Fault::SaveAsWritesSetupParameters) && m.paramsKnown) {
         RunParams want = m.dataParams, got = ParamsOf(back.m_data);
@@ -694,6 +782,59 @@ void World::CheckDrawnIsListed() {
             Fail("what is drawn is what is listed", o.str());
         }
     }
+    // And the other way: every listed row that falls inside the frame has its vertex drawn
+    // within a pixel (a point drawn in another unit leaves its row without one, even when
+    // its own vertex is cut off at the frame's edge).
+    std::map<std::pair<long, long>, std::vector<POINT>> near;
+    const auto cell = [](double px, double py) { return std::pair<long, long>{long(std::floor(px)), long(std::floor(py))}; };
+    for (const POINT& v : pass.curve) near[cell(v.x * 0.09, v.y * 0.065)].push_back(v);
+    // The rows of the shown points: the listing lists those, or every stored point.
+    const long first = Disp::FirstShownPoint(d.m_data), end = Disp::ShownEnd(d.m_data);
+    size_t from = 0, to = listing.rows.size();
+    if (long(to) != end - first) {
+        if (first < 0 || end > long(to) || long(to) != long(m.storedY.size())) return;
+        from = size_t(first), to = size_t(end);
+    }
+    for (size_t k = from; k < to; ++k) {
+        const auto& r = listing.rows[k];
+        const auto& h = listing.halfDigit[k];
+        const double lx = pass.revX ? pass.frame.right - (r[0] - pass.xMin) / ex : pass.frame.left + (r[0] - pass.xMin) / ex;
+        const double ly = pass.revY ? pass.frame.bottom - (r[1] - pass.yMin) / ey : pass.frame.top + (r[1] - pass.yMin) / ey;
+        const double hx = h[0] / ex * 0.09, hy = h[1] / ey * 0.065;  // half a digit, in pixels
+        // Well inside the frame, beyond the rows' own rounding.
+        if ((lx - pass.frame.left) * 0.09 < 2 + hx || (pass.frame.right - lx) * 0.09 < 2 + hx ||
+            (ly - pass.frame.top) * 0.065 < 2 + hy || (pass.frame.bottom - ly) * 0.065 < 2 + hy)
+            continue;
+        const auto [cx, cy] = cell(lx * 0.09, ly * 0.065);
+        const long rx = 2 + long(hx), ry = 2 + long(hy);
+        double best = 1e300;
+        for (long ix = cx - rx; ix <= cx + rx && best > 1; ++ix)
+            for (long iy = cy - ry; iy <= cy + ry && best > 1; ++iy) {
+                const auto it = near.find({ix, iy});
+                if (it == near.end()) continue;
+                for (const POINT& v : it->second) {
+                    const double dx = std::max(0.0, std::fabs(v.x - lx) * 0.09 - hx);
+                    const double dy = std::max(0.0, std::fabs(v.y - ly) * 0.065 - hy);
+                    best = std::min(best, std::hypot(dx, dy));
+                }
+            }
+        if (best > 1 && std::getenv("QEL_WALK_DEBUG")) {
+            for (size_t q = k > 5 ? k - 5 : 0; q < std::min(listing.rows.size(), k + 5); ++q)
+                std::fprintf(stderr, "row %zu %g %g\n", q, listing.rows[q][0], listing.rows[q][1]);
+            for (const POINT& v : pass.curve)
+                if (std::fabs(v.x - lx) * 0.09 < 10)
+                    std::fprintf(stderr, "vertex %g %g (row at %g %g)\n",
+                                 pass.revX ? pass.xMin + (pass.frame.right - v.x) * ex : pass.xMin + (v.x - pass.frame.left) * ex,
+                                 pass.revY ? pass.yMin + (pass.frame.bottom - v.y) * ey : pass.yMin + (v.y - pass.frame.top) * ey, r[0], r[1]);
+        }
+        if (best > 1) {
+            std::ostringstream o;
+            o << "the listed row " << k << " (" << r[0] << ", " << r[1] << ") of " << listing.rows.size()
+              << " has no drawn vertex within a pixel (" << pass.curve.size() << " drawn, nearest " << best
+              << " px; shown " << first << " to " << end << ")";
+            Fail("what is listed is drawn", o.str());
+        }
+    }
 }
 
 void World::CheckTitles() {
@@ -709,13 +850,30 @@ void World::CheckTitles() {
                  "the listing's Y is \"" + listing.yCaption + "\" with Current Density " +
                      (m.currentDensity ? "on" : "off") + " and area " + std::to_string(m.area));
     }
-    // A chain of processing is named by its net order: two orders never share a title.
+    // A chain of processing is named by its net order: two orders never share the quantity's
+    // name, nor its unit (each compared apart: a wrong ordinal over the right unit, or the
+    // right name over a unit of another order).
     if (!m.orderKnown || m.unstoredShown || Known(Fault::ChainedProcessingTitledAsLastStep)) return;
-    for (const auto& [order, title] : m.titleOfOrder)
-        if (order != m.storedOrder && title == listing.yCaption)
+    const std::string name = QuantityOfCaption(listing.yCaption), unit = UnitOfCaption(listing.yCaption);
+    for (const auto& [order, title] : m.titleOfOrder) {
+        if (order == m.storedOrder) continue;
+        const char* same = QuantityOfCaption(title) == name ? "quantity"
+                           : UnitOfCaption(title) == unit   ? "unit"
+                                                            : nullptr;
+        if (same)
             Fail("a chain of processing is titled by what it made",
-                 "net half-order " + std::to_string(m.storedOrder) + " is titled \"" + title +
-                     "\" as half-order " + std::to_string(order) + " was");
+                 "net half-order " + std::to_string(m.storedOrder) + " is titled \"" +
+                     listing.yCaption + "\", the " + same + " of half-order " + std::to_string(order) +
+                     " (\"" + title + "\")");
+    }
+    // Pure derivatives name their order.
+    if (m.storedOrder < 0 && m.storedOrder % 2 == 0 && m.derivativesOnly) {
+        static const char* const kOrdinal[] = {"", "", "2nd", "3rd", "4th", "5th"};
+        const int n = -m.storedOrder / 2;
+        if (n >= 2 && n <= 5 && name.find(kOrdinal[n]) == std::string::npos)
+            Fail("a chain of processing is titled by what it made",
+                 "derivative of order " + std::to_string(n) + " titled \"" + listing.yCaption + "\"");
+    }
     m.titleOfOrder[m.storedOrder] = listing.yCaption;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,10 +45,12 @@ struct Model {
     RunParams dataParams;      // the parameters of the run or file the data came from
     bool paramsKnown = true;   // false once a technique change refreshed them from defaults
     int segFrom = 0, segTo = 0;  // the segments shown, as the open, run or Graph Options set them
+    int segments = 0;            // the segments the data hold
     std::vector<float> storedX, storedY;  // the stored values, bit for bit
     // Half-orders of the processing shown: a derivative -2, an integral +2, a semi-derivative
     // -1, a semi-integral +1; known only while the walker can follow it.
     bool orderKnown = true;
+    bool derivativesOnly = true;  // the stored processing is derivatives alone
     int storedOrder = 0, shownOrder = 0;
     bool unstoredShown = false;  // a result shown that the stored data do not hold
     std::map<int, std::string> titleOfOrder;  // Y titles seen for each net order, this document
@@ -55,6 +58,7 @@ struct Model {
     // fitTracked while the walker can follow the stored data's order from the fit on.
     int fitOrder = -99;
     bool fitTracked = false;
+    std::set<std::string> marks;  // the leads of the run's marks the data carry
 };
 
 // A document the user has open, with what the walker knows of it.
@@ -70,6 +74,8 @@ public:
     void TestBody() override {}
     void Begin();
     void End();
+    // File > Close of the active window, as the end of every sequence gives it.
+    void CheckCloses();
     // Gives the step (a command the program greys is skipped) and checks the invariants.
     void Apply(const Step& step);
     // Steps given (not skipped) so far; used by the long walk's count.
@@ -106,6 +112,11 @@ private:
     void Window(const Step& s);
     void Repetitive(const Step& s);
     void Macro(const Step& s);
+    void TimeDisplay();
+    void Sweep(const Step& s);
+    void FaultRun(const Step& s);
+    void Menu(const Step& s);
+    void RunOther(const Step& s);
     // The main window's part in the commands the document sent it.
     void ServeFrameCommands();
     // The document `k` of those open becomes the active one, shown in the view.
@@ -134,9 +145,12 @@ private:
     void CheckDrawnIsListed();
     void CheckTitles();
     void CheckCursor(bool locked, const Walk::Listing& listing, const std::string& readout,
-                     double x, double y);
+                     double x, double y, long row, long shown, long first);
     void CheckFitShown(const ViewPass& pass, const Walk::Listing& listing);
     void CheckSecondWindow(const ViewPass& first);
+    // The run's stored data against its plan and the instrument's readings from `start` on.
+    void CheckRunIsLogged(size_t start, size_t planned, double step, const std::string& what);
+    void CheckCvPhysics(double rate, double step, const std::string& what);
     // Reopens `path` in a fresh document: the model's data, technique and run parameters.
     void CheckReopened(const std::string& path, int format, const std::string& how);
     // A line of the step's trace (QEL_WALK_TRACE set).

@@ -20,7 +20,7 @@ namespace {
 
 // How often each command is given, in the order of QEL_WALK_OPS; 0: not yet given.
 constexpr int kWeights[] = {8, 3, 2, 6, 8, 6, 6, 6, 8, 5, 5, 4, 8, 8, 10,
-                            5, 3, 2, 3, 2, 1, 3, 4, 1, 3};
+                            5, 3, 2, 3, 2, 1, 3, 4, 1, 3, 4, 2, 2, 8, 2};
 static_assert(std::size(kWeights) == size_t(Op::Count));
 
 // The weights walked: QEL_WALK_FAVOUR names commands ("CvFit,Series") given ten times as
@@ -78,9 +78,10 @@ std::string Replay(const std::vector<Step>& steps) {
                           << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()
                           << " s" << std::endl;
         }
+        w.CheckCloses();
     } catch (const WalkFailure& f) {
         failure = std::string(f.what()) + "\n  at step " + std::to_string(i + 1) + " " +
-                  Describe(steps[i]);
+                  (i < steps.size() ? Describe(steps[i]) : std::string("File > Close after the last"));
     }
     ++g_sequences;
     g_steps += w.Given();
@@ -102,7 +103,9 @@ std::string Walk(uint64_t seed, int cases, int length) {
         [&] {
             // A sequence starts where a user's does: a file opened or a run made.
             std::vector<Step> steps = {*rc::gen::map(StepGen(), [](Step s) {
-                s.op = s.op == Op::RunCv || s.op == Op::RunCa ? s.op : Op::Open;
+                const bool run = s.op == Op::RunCv || s.op == Op::RunCa || s.op == Op::Sweep ||
+                                 s.op == Op::FaultRun || s.op == Op::RunOther;
+                s.op = run ? s.op : Op::Open;
                 return s;
             })};
             const auto rest =
@@ -219,6 +222,21 @@ TEST(Walk, Regressions) {
           {Op::CvFit, 0, 0, 0}}},
         {"Current Density turned on while zoomed shows and lists the values per area",
          {{Op::Open, 0, 0, 0}, {Op::Zoom, 1, 0, 0}, {Op::GraphOptions, 4, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"the locked cursor aimed at a point of a CV's return sweep reads that point, not the "
+         "forward sweep's at the same potential",
+         {{Op::Open, 0, 0, 0}, {Op::Cursor, 0, 6, 0}}},
+        {"an LSV shows its one sweep once Graph Options is confirmed",
+         {{Op::Open, 5, 0, 0}, {Op::GraphOptions, 0, 0, 0}}},
+        {"a CV stores the points it planned, each from the instrument's readings: one a point at "
+         "1 mV, two at 2 mV, five at 0.5 mV and slow rates",
+         {{Op::Sweep, 0, 0, 1}, {Op::Sweep, 0, 3, 0}, {Op::Sweep, 0, 1, 0}}},
+        {"a CV at 0.5 V/s in 0.5 mV steps keeps the potentials the instrument applied (listed "
+         "while fixed elsewhere)",
+         {{Op::Sweep, 2, 1, 1}}},
+        {"Control > Reverse Scan with no run (listed while fixed elsewhere)",
+         {{Op::Open, 0, 0, 0}, {Op::Menu, 9, 0, 0}}},
+        {"a garbled reply byte during a CV (listed while fixed elsewhere)",
+         {{Op::FaultRun, 1, 3, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -248,7 +266,8 @@ TEST(Walk, Replay) {
 }
 
 // scripts/walk: any seed for any time. QEL_WALK_SEED (first seed), QEL_WALK_MINUTES,
-// QEL_WALK_LENGTH (steps a sequence at most), QEL_WALK_CASES (sequences a seed).
+// QEL_WALK_LENGTH (steps a sequence at most), QEL_WALK_CASES (sequences a seed), QEL_WALK_FIRST
+// (stop at the first failing seed).
 TEST(Walk, Long) {
     const char* minutes = std::getenv("QEL_WALK_MINUTES");
     if (!minutes) GTEST_SKIP() << "set QEL_WALK_MINUTES (scripts/walk)";
@@ -261,13 +280,16 @@ TEST(Walk, Long) {
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::duration<double>(std::atof(minutes) * 60);
     int failures = 0;
+    const bool first = std::getenv("QEL_WALK_FIRST") != nullptr;
     do {
+        const long before = g_sequences;
         const std::string failure = Walk(seed, cases, length);
         std::cout << "seed " << seed << (failure.empty() ? ": held" : ": FAILED") << " ("
                   << g_sequences << " sequences, " << g_steps << " steps so far)" << std::endl;
         if (!failure.empty()) {
             ++failures;
-            ADD_FAILURE() << "seed " << seed << "\n" << failure;
+            ADD_FAILURE() << "seed " << seed << " (walked from " << before << " sequences before it)\n" << failure;
+            if (first) break;
         }
         ++seed;
     } while (std::chrono::steady_clock::now() < until);

@@ -1,0 +1,210 @@
+// The walker's runs over the range the instrument takes: CVs at fast and slow scan rates in
+// steps under a millivolt, and CVs during which the instrument breaks its replies. Checked
+// against what the instrument sent (its own record of the cell's readings) and against the
+// physics of its cell, never against the program's own reading of the run.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "app/AppIds.h"
+#include "app/NoteMarks.h"
+#include "testing/walk/KnownFaults.h"
+#include "testing/walk/WalkSupport.h"
+
+using namespace AppIds;
+
+namespace Walk {
+
+namespace {
+
+// The software instrument's cell: a reversible one-electron couple at 0 V, 1 mM, D 1e-5 cm^2/s
+// on 0.0707 cm^2 (emu::CellParams' defaults). Its CV peaks stand 28.5 mV either side of E0 and
+// the peak current is 0.4463 nFAC (nFvD/RT)^1/2.
+constexpr double kE0 = 0, kHalfSeparation = 0.0285;
+double PeakCurrent(double rate) { return 6.01e-5 * std::sqrt(rate); }
+
+constexpr int kTechniqueList = 1120;  // Setup/Technique's list
+
+constexpr float kRates[] = {0.05f, 0.1f, 0.5f, 1.0f, 2.0f};
+constexpr float kSteps[] = {0.001f, 0.0005f, 0.0002f, 0.002f};
+
+}  // namespace
+
+void World::Sweep(const Step& s) {
+    const float rate = kRates[size_t(s.a) % std::size(kRates)];
+    const float step = kSteps[size_t(s.b) % std::size(kSteps)];
+    // At most 10,000 points: fewer segments at the finest steps.
+    const int segments = std::clamp(1 + s.c % 6, 1, std::max(1, int(0.02f / step)));
+    NewDocument();
+    EcParamBlock& p = Doc().NextRunParams(SetupWriter::TestBed);
+    SetCvFromOxidised(p, -0.25f, segments, rate);
+    p.SampleInterval = p.SampleInterval2 = step;
+    const size_t start = cell->Samples().size();
+    const size_t boxes = ui->boxes.size();
+    InvokeStoppingAt(ID_CONTROL_RUNEXPERIMENT, 0);
+    if (Doc().m_bRunning) Fail("run ends", "the run is still running after the event loop ran dry");
+    TakeModelFromData();
+    std::ostringstream what;
+    what << "a CV at " << rate << " V/s in " << step * 1000 << " mV steps, " << segments << " segments";
+    if (Doc().m_bRunFailed || ui->boxes.size() > boxes) {
+        // The program may refuse a rate or a step the instrument cannot take, with a word.
+        if (ui->boxes.size() == boxes)
+            Fail("a run ends or says why", what.str() + " failed and said nothing");
+        return;
+    }
+    const size_t planned = size_t(segments) * size_t(std::lround(0.5 / step));
+    CheckRunIsLogged(start, planned, step, what.str());
+    // A step under a millivolt taken in one reading a point is the fault listed.
+    const bool fineStepFault = Known(Fault::FineStepPotentials) && step < 0.00099 &&
+                               cell->Samples().size() - start < 2 * planned;
+    if (!fineStepFault) CheckCvPhysics(rate, step, what.str());
+}
+
+void World::CheckRunIsLogged(size_t start, size_t planned, double step, const std::string& what) {
+    // The stored data are the cell's readings, point by point, within a converter step.
+    const std::vector<emu::CellSample>& all = cell->Samples();
+    const size_t sent = all.size() - std::min(all.size(), start);
+    const size_t n = std::min(m.storedY.size(), size_t(std::max(0, Doc().m_data.PointCount)));
+    if (std::getenv("QEL_WALK_DEBUG"))
+        for (size_t i = 0; i < sent; ++i)
+            if (i < 3 || i + 3 > sent)
+                std::fprintf(stderr, "reading %zu: %g V %g A; stored %g %g\n", i, all[start + i].applied,
+                             all[start + i].current, i < n ? m.storedX[i] : 0.0f, i < n ? m.storedY[i] : 0.0f);
+    // Every point planned, each the mean of the readings the instrument took for it (a step
+    // under a millivolt is taken in several finer readings, as many for each point); it may
+    // send one more before the program's stop reaches it.
+    const size_t group = std::max<size_t>(1, planned ? sent / planned : 1);
+    // A step under a millivolt taken in one reading a point is the fault listed.
+    if (Known(Fault::FineStepPotentials) && step < 0.00099 && group == 1) return;
+    if (n != planned || sent < n * group) {
+        std::ostringstream o;
+        o << what << ": " << n << " points stored of " << planned << " planned, where the instrument took "
+          << sent << " readings";
+        Fail("a run's data are what the instrument sent", o.str());
+    }
+    const double full = std::max(1e-12, double(Doc().m_data.Sensitivity));
+    for (size_t i = 0; i < n; ++i) {
+        // The point's potential is one its readings were taken at; its current their mean,
+        // cathodic positive as the cell's.
+        double current = 0, low = 1e300, high = -1e300;
+        for (size_t k = 0; k < group; ++k) {
+            const emu::CellSample& c = all[start + i * group + k];
+            current += c.current / double(group);
+            low = std::min(low, c.applied), high = std::max(high, c.applied);
+        }
+        const double applied = std::clamp(double(m.storedX[i]), low, high);
+        const double dx = std::fabs(double(m.storedX[i]) - applied);
+        const double dy = std::fabs(double(m.storedY[i]) - current);
+        if (dx > 0.0006 || dy > 0.01 * full + 0.01 * std::fabs(current)) {
+            std::ostringstream o;
+            o << what << ": point " << i << " stored as (" << m.storedX[i] << " V, " << m.storedY[i]
+              << " A) where the instrument read (" << applied << " V, " << current << " A) in "
+              << group << " readings";
+            Fail("a run's data are what the instrument sent", o.str());
+        }
+    }
+}
+
+void World::CheckCvPhysics(double rate, double step, const std::string& what) {
+    // The first two sweeps of a CV from the oxidised side: the reduction peak, then the
+    // oxidation peak, where the couple puts them.
+    const int segments = m.segments;
+    if (segments < 2) return;
+    const size_t n = m.storedY.size() / size_t(segments);
+    if (n < 20) return;
+    size_t down = 0, up = n;
+    for (size_t i = 0; i < n; ++i)
+        if (std::fabs(m.storedY[i]) > std::fabs(m.storedY[down])) down = i;
+    const double sign = m.storedY[down] > 0 ? 1 : -1;
+    for (size_t i = n; i < 2 * n; ++i)
+        if (-sign * m.storedY[i] > -sign * m.storedY[up]) up = i;
+    const double epc = m.storedX[down], epa = m.storedX[up];
+    const double band = 0.004 + step;
+    const double ip = std::fabs(m.storedY[down]);
+    std::ostringstream o;
+    o << what << ": peaks at " << epc * 1000 << " and " << epa * 1000 << " mV (" << kE0 - kHalfSeparation
+      << " and " << kE0 + kHalfSeparation << " V expected within " << band * 1000 << " mV), ip " << ip
+      << " A for " << PeakCurrent(rate) << " A";
+    if (std::fabs(epc - (kE0 - kHalfSeparation)) > band || std::fabs(epa - (kE0 + kHalfSeparation)) > band ||
+        std::fabs(ip - PeakCurrent(rate)) > 0.06 * PeakCurrent(rate))
+        Fail("a run agrees with the physics of its cell", o.str());
+}
+
+void World::RunOther(const Step& s) {
+    // A run of a technique chosen from Setup/Technique's list with the parameters it offers,
+    // stopped at a random moment or not.
+    NewDocument();
+    auto& walkUi = static_cast<WalkUi&>(*ui);
+    walkUi.any = [&](HeadlessDialogHost& h) {
+        if (Usable(h, kTechniqueList)) {
+            const size_t rows = h.dialog().Ctl(kTechniqueList).items.size();
+            if (rows) h.Select(kTechniqueList, int(size_t(s.a) % rows));
+        }
+        h.Press(IDOK);
+    };
+    walkUi.then.push_back([](HeadlessDialogHost& h) { h.Press(IDOK); });
+    Doc().Commands().Invoke(ID_SETUP_TECHNIQUE);
+    walkUi.Forget();
+    DrainPostedCalls();
+    if (!Offered(ID_CONTROL_RUNEXPERIMENT)) return;
+    const size_t start = cell->Samples().size(), boxes = ui->boxes.size();
+    const size_t stopAt = s.c % 4 ? start + size_t(s.c % 4) * 40 : 0;
+    InvokeStoppingAt(ID_CONTROL_RUNEXPERIMENT, stopAt);
+    const std::string what = "a run of technique " + std::to_string(Doc().m_setup.TechniqueId);
+    if (Doc().m_bRunning) Fail("run ends", what + " is still running after the event loop ran dry");
+    const bool told = ui->boxes.size() > boxes;
+    if (fe->Decode().cellOn && !told) Fail("the cell ends off or the user is told", what + " left the cell on");
+    if (Doc().m_bRunFailed && !told) Fail("a run ends or says why", what + " failed and said nothing");
+    TakeModelFromData();
+}
+
+void World::FaultRun(const Step& s) {
+    // A CV whose replies the instrument breaks, from the parameter download or mid-run.
+    static const char* const kFaults[] = {"truncate=1", "garble-reply=%d", "drop-after=%d", "stall-after=%d"};
+    static const float kPeriods[][2] = {{1.0f, 0.001f}, {1.0f, 0.0005f}, {0.1f, 0.001f}, {0.05f, 0.001f}};
+    const float* period = kPeriods[size_t(s.c) % std::size(kPeriods)];
+    NewDocument();
+    EcParamBlock& p = Doc().NextRunParams(SetupWriter::TestBed);
+    SetCvFromOxidised(p, -0.25f, 2, period[0]);
+    p.SampleInterval = p.SampleInterval2 = period[1];
+    const int kind = s.a % 4;
+    const bool fromDownload = s.b % 3 == 0;
+    const int at = 5 + 37 * (s.b % 7);
+    char fault[64];
+    std::snprintf(fault, sizeof fault, kFaults[kind], fromDownload ? at : at + 200);
+    const size_t start = cell->Samples().size();
+    const size_t boxes = ui->boxes.size();
+    if (fromDownload) inst->ApplyFault(fault);
+    bool applied = fromDownload;
+    SetPumpHook([&] {
+        if (!applied && Doc().m_bRunning && cell->Samples().size() >= start + size_t(at)) {
+            applied = true;
+            inst->ApplyFault(fault);
+        }
+    });
+    Doc().Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
+    PumpMessages();
+    SetPumpHook({});
+    const bool running = Doc().m_bRunning;
+    const bool cellOn = fe->Decode().cellOn;
+    inst->ClearFaults();
+    std::ostringstream what;
+    what << "a CV at " << period[0] << " V/s in " << period[1] * 1000 << " mV steps with " << fault
+         << (fromDownload ? " from the download" : " mid-run");
+    if (running) Fail("run ends", what.str() + ": the run is still running after the event loop ran dry");
+    TakeModelFromData();
+    const bool told = ui->boxes.size() > boxes || !m.marks.empty() || Doc().m_bRunFailed;
+    if (cellOn && !told) Fail("the cell ends off or the user is told", what.str() + ": the cell is left on");
+    // Said nothing: then the data are the instrument's readings, every one.
+    const bool known = (kind == 0 && Known(Fault::LostBytesReadAsReadings)) ||
+                       (kind == 1 && Known(Fault::GarbledReadingStored));
+    if (!told && !known)
+        CheckRunIsLogged(start, 2 * size_t(std::lround(0.5 / period[1])), period[1], what.str());
+    // The next run starts on a sound instrument.
+    CloseLinkPort();
+    Connect();
+}
+
+}  // namespace Walk
