@@ -559,7 +559,10 @@ CEcDoc* CEcApp::OpenDocumentFile(const std::string& path) {
     if (path.empty()) return nullptr;
     const std::string full = FullPath(path);
     for (const auto& d : m_docs) {
-        if (d->GetPathName() == full) {
+        // A window showing its file among further files (overlay or parallel plots) does not
+        // show the file the user asks for: that file gets a window of its own.
+        const bool amongOthers = d->m_nDisplayMode == 1 || d->m_nDisplayMode == 2;
+        if (d->GetPathName() == full && !amongOthers) {
             if (m_pFrame) m_pFrame->ActivateDocumentWindow(*d);
             return d.get();
         }

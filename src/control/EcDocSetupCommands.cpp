@@ -119,7 +119,10 @@ void OnSetupSystem(CEcDoc& doc) {
         g_bLinkOK = 0;
         // The user chose this line now: a new window's deferred opening does not apply.
         g_bSkipNextPortOpen = 0;
-        if (OpenComPort(doc))
+        // With detection on and no instrument found no port was chosen: the line opened again
+        // is the one there was, which is no change that succeeded (the dialog said why).
+        const bool noneFound = dlg.m_bAutoDetect && !dlg.m_bDetected;
+        if (OpenComPort(doc) && !noneFound)
             ShowMessage(DocRunText::kPortChanged, DocRunText::kCaptionInform, MB_OK);
     }
     if (g_bCathodicPositive != polarity || g_bPotentialAxisLeft != potAxis ||

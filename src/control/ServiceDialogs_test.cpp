@@ -417,6 +417,52 @@ TEST_F(ServiceDialogs, DetectionChecksTheFoundPort) {
     unsetenv("QEL_COM11");
 }
 
+// Set Com Port with detection on: an instrument found is a port changed, and said so; none
+// found chose no port, so the line opened again is not called a change that succeeded (the
+// dialog said no instrument answered).
+TEST_F(ServiceDialogs, SetComPortWithDetectionSaysSuccessOnlyWhenAnInstrumentWasFound) {
+    for (const bool found : {true, false}) {
+        SCOPED_TRACE(found ? "found on COM 11" : "none found");
+        CEcDoc& doc = NewDoc();
+        frame.windows.clear();
+        frame.windows.push_back(&doc);
+        host.autoscan = 1;
+        CloseLinkPort();
+        g_bLinkOK = 0;
+        g_nComPort = 1;
+        ui->boxes.clear();
+        setenv("QEL_COM11", "/dev/null", 1);
+        SetSerialPortFactory([i = rig.inst, found] {
+            struct Only11 : emu::EmulatorPort {
+                using EmulatorPort::EmulatorPort;
+                bool answers = true;
+                int Open(int n, int baud) override {
+                    return n == 11 && answers ? EmulatorPort::Open(n, baud) : 0;
+                }
+            };
+            auto p = std::make_unique<Only11>(i);
+            p->answers = found;
+            return p;
+        });
+        ui->QueueDialog("System Setup", [&](HeadlessDialogHost& h) {
+            h.SetCheck(1724, 1);  // detection on
+            h.Press(1598);
+            if (!h.Ended()) h.Press(IDOK);
+        });
+        ui->QueueAnswer(IDOK);  // the box saying no instrument answered
+        OnSetupSystem(doc);
+        const std::vector<std::string> texts = ui->Texts();
+        const bool success = std::count(texts.begin(), texts.end(), "Serial port change successful.") > 0;
+        EXPECT_EQ(success, found);
+        if (found) {
+            EXPECT_EQ(g_nComPort, 11);
+        } else {
+            EXPECT_FALSE(texts.empty()) << "the user is told no instrument answered";
+        }
+        unsetenv("QEL_COM11");
+    }
+}
+
 TEST_F(ServiceDialogs, AdcCalibrationAsksThenCalibratesTheInstrument) {
     CSystem2 dlg;
     HeadlessDialogHost h(dlg);

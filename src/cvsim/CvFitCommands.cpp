@@ -11,6 +11,7 @@
 #include "datafile/FileCommands.h"
 #include "platform/Clock.h"
 #include "platform/Commands.h"
+#include "platform/TextFormat.h"
 #include "platform/Ui.h"
 #include "plot/ViewPaint.h"
 #include "catalogue/TechniqueId.h"
@@ -53,7 +54,14 @@ void OnSimCvfitting(CEcDoc& doc) {
         return;
     }
     // The fit runs in the paint of the data set shown alone: an overlay, parallel panels or
-    // an analysis plot gives way to the document's own data, which it fits.
+    // an analysis plot gives way to the document's own data, which it fits. Over further
+    // files the user is told which data the fit takes, and may keep the plot instead.
+    if (doc.m_nDisplayMode == 1 || doc.m_nDisplayMode == 2) {
+        const std::string own = doc.m_strDataName.empty() ? doc.GetTitle() : doc.m_strDataName;
+        if (ShowMessage(Format(CvFitText::kOwnDataOnly, own.c_str()), CvFitText::kCaptionFit,
+                        MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
+            return;
+    }
     if (doc.m_nDisplayMode != 0 || IsAnalysisPlot(doc) || doc.m_bPeakParamPlot ||
         doc.m_bSemilogPlot || doc.m_bSpecialPlot)
         OnGraphicsPresentdataplot(doc);

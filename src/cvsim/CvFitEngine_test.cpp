@@ -672,6 +672,52 @@ TEST_F(CvFitOnTheView, IntegratedDataAreNotFittedAsACurrent) {
     EXPECT_EQ(doc.m_cvFit->m_nEvaluations, 0);
 }
 
+// Sim/CV Fitting over an overlay or parallel plots fits the window's own data: the user is
+// told so first and may keep the plot (Cancel: nothing fitted, the plot as it was); the data
+// shown alone go straight to the fit.
+TEST_F(CvFitOnTheView, OverFurtherFilesTheFitSaysWhichDataItTakes) {
+    struct Case {
+        int mode;  // the plot the command is given over
+        int answer;
+    };
+    const Case cases[] = {{0, 0}, {1, IDCANCEL}, {1, IDOK}, {2, IDCANCEL}, {2, IDOK}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", answer " << c.answer);
+        CEcDoc& doc = Shown();
+        doc.m_strDataName = "own-cv.bin";
+        doc.m_nDisplayMode = c.mode;
+        CCvFitEngine& fit = *doc.m_cvFit;
+        int polls = 0;
+        SetPumpHook([&] {
+            if (fit.m_bFitting && ++polls == 3) doc.Commands().Invoke(AppIds::ID_CONTROL_STOPRUN);
+        });
+        ui->boxes.clear();
+        const bool asked = c.mode != 0;
+        if (asked) ui->QueueAnswer(c.answer);
+        const bool fits = !asked || c.answer == IDOK;
+        if (fits) {
+            ui->QueueDialogResult(CvSimText::kCaptionSimulation, IDCANCEL);
+            ui->QueueDialog(CvSimText::kCaptionCvFit, [](HeadlessDialogHost& h) { h.Press(IDOK); });
+        }
+        doc.Commands().Invoke(AppIds::ID_SIM_CVFITTING);
+        PumpMessages();
+        SetPumpHook({});
+        size_t said = 0;
+        for (const auto& b : ui->boxes) {
+            if (b.caption != CvFitText::kCaptionFit) continue;
+            ++said;
+            EXPECT_NE(b.text.find("own-cv.bin"), std::string::npos) << b.text;
+            EXPECT_EQ(b.type & 0x0F, MB_OKCANCEL);
+        }
+        EXPECT_EQ(said, asked ? 1u : 0u);
+        EXPECT_EQ(doc.m_fitResult, fits ? 1 : 0);
+        EXPECT_EQ(fit.m_nEvaluations > 0, fits);
+        EXPECT_EQ(doc.m_nDisplayMode, fits ? 0 : c.mode);
+        EXPECT_EQ(fit.m_bFitRequest, 0);
+        view.reset();
+    }
+}
+
 // After a fit the window's paints carry the fit's compact report at the lower left, where the
 // Y title of a long quantity (a current density with its scale) reaches down: the report is
 // written over it without a box, so the title stays whole, per area or not.

@@ -14,6 +14,9 @@ inline constexpr const char* kProcessedData = "This window holds processed data 
                                               "Open the measured CV to fit the mechanism to it.";
 // Said when the fit cannot run where the command was given.
 inline constexpr const char* kNotCv        = "CV Fitting fits a cyclic voltammogram: the data in this window are not one.";
+inline constexpr const char* kCaptionFit   = "CV Fitting";
+inline constexpr const char* kOwnDataOnly  = "CV Fitting fits this window's own data, %s, not the further files drawn with it.\n"
+                                              "The window shows its own data alone for the fit.";
 inline constexpr const char* kNotStarted   = "The CV fit did not start: it runs in the window's plot of the data set\n"
                                               "alone, which was not drawn. Show the window and choose Sim/CV Fitting again.";
 inline constexpr const char* kFitError      = "FitError = %6.4g   ";

@@ -725,6 +725,8 @@ int ListData(const CEcDoc& doc, int mode) {
     }
     list.m_bScreen = 0;
     list.m_strTextFile = doc.m_strTextPath;
+    // Data saved as text are written as Save As writes them: each value reads back the same.
+    if (mode == 2) list.m_nSigFigs = std::max(list.m_nSigFigs, kSavedTextFigures);
     return list.WriteTextFile();
 }
 

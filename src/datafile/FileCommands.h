@@ -104,7 +104,8 @@ void AddFileCommands(CEcDoc& doc);
 // Writes the data set: m_nSaveMode 0 asks for a name, 1 and 2 write m_strSavePath.
 // 1 when a file was written.
 int SaveDataAs(CEcDoc& doc);
-// Mode 0 shows the listing, 1 writes m_strTextPath; 1 when it was shown or written.
+// Mode 0 shows the listing, 1 writes m_strTextPath, 2 writes it as data saved as text (with
+// the figures Save As writes, at least); 1 when it was shown or written.
 int ListData(const CEcDoc& doc, int mode);
 // The text writer over a record (Save As ".txt"/".csv", Convert to Text); it takes the
 // record's arrays.

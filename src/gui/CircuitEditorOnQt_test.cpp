@@ -1,6 +1,8 @@
 // The circuit editor in the real main window: Sim/Mechanism from the menu bar on an A.C.
 // impedance data set, a model from the Simulation toolbar's drop-down, the fit run through
 // the render passes and the idle pass, and the element dialogs through the dialog host.
+#include <cmath>
+
 #include <QAction>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -8,6 +10,7 @@
 
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
+#include "app/Globals.h"
 #include "gui/DialogHost.h"
 #include "gui/testing/GuiTestBed.h"
 #include "gui/IdlePass.h"
@@ -163,6 +166,44 @@ TEST_F(CircuitEditorOnQt, ModelOneFittedFromTheSimulationToolbar) {
 // once kFitPumpIntervalMs have passed on the program's clock while one runs, and Fitting Stop
 // still answers at the next of those. The clock is virtual and every trial moves it on by the
 // same step, so the intervals are counted in trials, whatever the machine's speed.
+// A fitted spectrum shown as a Bode plot on the screen: each panel draws the fit of its
+// quantity in the second curve's colour beside the measured curve, and a fit that leaves the
+// frame is cut at its edge (here the fit strays from the data at both ends).
+TEST_F(CircuitEditorOnQt, ABodeFitOffTheFrameIsCutAtItsEdge) {
+    Start();
+    win->show();
+    Settle();
+    CEcDoc* doc = OpenSpectrum();
+    ASSERT_NE(doc, nullptr);
+    const int n = doc->m_setup.PointCount;
+    float* y = doc->NewStoredValues().y;
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / double(n - 1);
+        const double k = 0.2 + 5.8 * t;  // the fit's magnitude off by 0.2 .. 6 times
+        const double turn = (k - 1) * 0.3;
+        const double re = y[i], im = y[n + i];
+        y[2 * n + i] = float(k * (re * std::cos(turn) - im * std::sin(turn)));
+        y[3 * n + i] = float(k * (re * std::sin(turn) + im * std::cos(turn)));
+    }
+    for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
+                            &doc->DataSetParams(DataSetWriter::TestBed)}) {
+        Disp::FittedData(*b) = 1;
+        Disp::DisplayForm(*b) = 1;  // Bode
+    }
+    doc->PrepareDisplayData();
+    ASSERT_EQ(doc->m_nDisplayMode, 3);
+    doc->UpdateAllViews();
+    Settle();
+    const QImage shot = win->Children()[0]->View().Surface().Image();
+    // The second curve's colour is on the page (the fit), not the first's alone.
+    const QColor fit(GetRValue(g_crCurve[1]), GetGValue(g_crCurve[1]), GetBValue(g_crCurve[1]));
+    long fitPixels = 0;
+    for (int yy = 0; yy < shot.height(); ++yy)
+        for (int xx = 0; xx < shot.width(); ++xx) fitPixels += QColor(shot.pixel(xx, yy)) == fit;
+    EXPECT_GT(fitPixels, 100);
+    SaveWindow("bode-fit-cut-at-frame.png");
+}
+
 TEST_F(CircuitEditorOnQt, AFitProcessesEventsAtIntervalsAndStopAnswers) {
     ASSERT_NE(OpenEditorOnSpectrum(), nullptr);
     ASSERT_TRUE(TriggerDropEntry(ID_CIRCUIT_MODELCIRCUIT, "8 R(Q|(R(Q|R)))"));

@@ -174,6 +174,9 @@ void QtMainWindow::Dispatch(int id) {
         m_frame->CommandHelp(id);  // in help mode a command asks for its help
         return;
     }
+    // The hint of the item or button that gave the command ends with it, as the menu's
+    // closing ends it: a hint shown on should not stand over what the command says.
+    statusBar()->clearMessage();
     CMainFrame::Dispatch(id, Route());
 }
 

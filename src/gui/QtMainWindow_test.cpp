@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QEventLoop>
 #include <QTimer>
@@ -464,6 +465,39 @@ TEST_F(MainWindowTest, WindowsOfOneDocumentAreNumbered) {
 namespace {
 
 // A long status text in the window the program opens on a small screen: every word shown.
+// A menu item's or a button's hint stands while the pointer is on it: the command it gives
+// ends it, and the message pane shows what it showed before (or what the command says), by
+// menu and by toolbar.
+TEST_F(MainWindowTest, ACommandEndsTheHintOfItsItem) {
+    Start();
+    win->show();
+    Settle();
+    struct Case {
+        int id;
+        bool fromToolbar;
+    };
+    const Case cases[] = {{ID_GRAPHICS_PRESENTDATAPLOT, false}, {ID_GRAPHICS_PRESENTDATAPLOT, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << (c.fromToolbar ? " by the toolbar" : " by the menu"));
+        const QString hint = QString::fromStdString(CToolBarQEL::StatusPrompt(c.id));
+        ASSERT_FALSE(hint.isEmpty());
+        QStatusTipEvent tip(hint);
+        QApplication::sendEvent(win.get(), &tip);
+        ASSERT_EQ(win->statusBar()->currentMessage(), hint);
+        if (c.fromToolbar) {
+            QAction* a = win->MainToolBar()->ActionFor(c.id);
+            ASSERT_NE(a, nullptr);
+            a->trigger();
+        } else {
+            win->Dispatch(c.id);
+        }
+        Settle();
+        EXPECT_TRUE(win->statusBar()->currentMessage().isEmpty());
+        EXPECT_EQ(win->StatusText()->text().simplified(), "For Help, press F1");
+        ui->boxes.clear();
+    }
+}
+
 TEST_F(MainWindowTest, LongStatusTextsAreShownWhole) {
     Start();
     win->resize(910, 512);

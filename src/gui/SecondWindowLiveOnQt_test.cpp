@@ -13,6 +13,7 @@
 #include "app/DisplayFields.h"
 #include "catalogue/TechniqueId.h"
 #include "gui/QtChildWindow.h"
+#include "gui/QtMainWindow.h"
 #include "gui/ViewWidget.h"
 #include "gui/testing/ImpedanceScanSetup.h"
 #include "gui/testing/InstrumentWindowBed.h"
@@ -150,6 +151,63 @@ TEST_F(SecondWindowLiveOnQt, ASecondWindowDrawsTheLivePlotOfTheRun) {
             EXPECT_EQ(ViewOf(k).Surface().FollowedSurface(), nullptr);
             EXPECT_GT(Ink(ViewOf(k).Surface().Image()), 100) << "window " << k;
         }
+        for (const std::string& text : ui->Texts()) ADD_FAILURE() << "box: " << text;
+    }
+}
+
+// The windows as tabs (the main window's own layout): the run draws in the window it started
+// from; the user turns to the other window's tab during the run, and back, and each window
+// brought to the front shows the live plot, not a white page.
+TEST_F(SecondWindowLiveOnQt, ATabTurnedToDuringTheRunShowsTheLivePlot) {
+    Start();
+    win->show();
+    QApplication::setActiveWindow(win.get());
+    Settle();
+    for (const int technique : {TechniqueId::Cv, TechniqueId::Ca}) {
+        SCOPED_TRACE(technique);
+        ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_FILE_NEW));
+        Settle();
+        CEcDoc* doc = win->ActiveDocument();
+        ASSERT_NE(doc, nullptr);
+        SetUpRun(*doc, technique);
+        ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_WINDOW_NEW));
+        Settle();
+        std::vector<QtChildWindow*> windows;
+        for (QtChildWindow* w : win->Children())
+            if (&w->Document() == doc) windows.push_back(w);
+        ASSERT_EQ(windows.size(), 2u);
+        ASSERT_EQ(win->Children()[0]->mdiArea()->viewMode(), QMdiArea::TabbedView);
+        ui->boxes.clear();
+        // A second into the run the first window's tab is chosen, a second later the second's:
+        // each time, once the window had a moment to show, its picture is looked at.
+        std::vector<int> inks;
+        QElapsedTimer sinceStart;
+        int turned = 0;
+        SetPumpHook([&] {
+            PumpProgramEvents();
+            if (!doc->m_bRunStarted || turned >= 4) return;
+            if (!sinceStart.isValid()) sinceStart.start();
+            const qint64 at = sinceStart.elapsed();
+            if (turned % 2 == 0 && at >= 1000 * (turned / 2 + 1)) {
+                QtChildWindow* next = windows[turned == 0 ? 0 : 1];
+                next->mdiArea()->setActiveSubWindow(next);
+                ++turned;
+            } else if (turned % 2 == 1 && at >= 1000 * (turned / 2 + 1) + 300 && doc->m_bRunning) {
+                QtChildWindow* shown = windows[turned == 1 ? 0 : 1];
+                inks.push_back(Ink(shown->View().Surface().Image()));
+                if (technique == TechniqueId::Cv && turned == 1)
+                    win->grab().save(QString::fromStdString(EvidencePath("second-window-tab-cv.png")));
+                ++turned;
+            }
+        });
+        win->Dispatch(AppIds::ID_CONTROL_RUNEXPERIMENT);
+        ProcessEventsWhile([&] { return doc->m_bRunning || !doc->m_bAutoRange; }, 120000);
+        InstallQtPump();
+        ASSERT_FALSE(doc->m_bRunning);
+        EXPECT_EQ(doc->m_bRunFailed, 0);
+        Settle();
+        ASSERT_EQ(inks.size(), 2u) << "the run ended before both tabs were looked at";
+        for (size_t k = 0; k < inks.size(); ++k) EXPECT_GT(inks[k], 100) << "look " << k;
         for (const std::string& text : ui->Texts()) ADD_FAILURE() << "box: " << text;
     }
 }

@@ -31,7 +31,8 @@ inline constexpr const char* kAllFixed = "All parameter be fixed .....";
 inline constexpr const char* kPairsSkipped =
     "%ld of %ld point pairs gave no positive, finite R and C and were left out of the fit.";
 inline constexpr const char* kPointsLeftOut =
-    "%d point(s) at 0 Hz or with an undefined value were left out of the fit.";
+    "%d point(s) without a positive frequency (0 Hz or below) or with an undefined value were left "
+    "out of the fit.";
 inline constexpr const char* kRearrangement = "ReArr = %d";
 inline constexpr const char* kStatusError = "Error = %10.4g     ";
 inline constexpr const char* kStatusTime = "Time = %.1f sec    ";

@@ -161,17 +161,19 @@ TEST_F(FitScatter, CpeModelsFromTheUsersStartsReachTheMinimum) {
         }
 }
 
-// A d.c. point (0 Hz) has no impedance a circuit of these elements gives: wherever it lies in
+// A d.c. point (0 Hz) or one below has no impedance a circuit of these elements gives: wherever it lies in
 // the spectrum it is left out and counted, the fit reaches the truth from the others, and the
 // fitted curve still has a value for every measured point (the nearest fitted one).
 TEST_F(FitScatter, PointsAtZeroHertzAreLeftOut) {
     const impsim_test::Spectrum clean = Fixture(8, "clean");
     const std::vector<double> start = Starts(8, clean.truth)[0];
+    // A row of a negative frequency (a typing slip in an imported table) is left out alike.
+    for (const float f : {0.0f, -10.0f})
     for (size_t at : {size_t(0), size_t(20), clean.f.size()}) {
-        SCOPED_TRACE(testing::Message() << "0 Hz point at " << at);
+        SCOPED_TRACE(testing::Message() << f << " Hz point at " << at);
         impsim_test::Spectrum s = clean;
         const float dc = float(clean.truth[0] + clean.truth[1] + clean.truth[4]);
-        s.f.insert(s.f.begin() + long(at), 0.0f);
+        s.f.insert(s.f.begin() + long(at), f);
         s.re.insert(s.re.begin() + long(at), dc);
         s.im.insert(s.im.begin() + long(at), 0.0f);
         auto c = std::make_unique<CImpCircuit>();

@@ -190,7 +190,7 @@ int MacroSave(CEcDoc& doc, const MacroLine& line, int extension) {
         doc.UpdateAllViews();  // the plot's "File:" line names it now, as after File/Save As
     } else {
         doc.m_strTextPath = name;
-        if (ListData(doc, 1) != 1) return RefuseSave(Format(kSaveFailed, name.c_str()) + KeepUnsaved(doc));
+        if (ListData(doc, 2) != 1) return RefuseSave(Format(kSaveFailed, name.c_str()) + KeepUnsaved(doc));
     }
     SayMarkedReadings(doc, name);
     return 1;

@@ -109,6 +109,57 @@ TEST_F(MacroKeywordsTest, SaveNamesAndFolders) {
     g_nTextSeparator = 0;
 }
 
+// A macro's "tsave" and "csvsave" save the data as File/Save As does in text and CSV: the
+// same rows, each value with the figures that read back as it, whatever Convert to Text is
+// set to show (more when it shows more).
+TEST_F(MacroKeywordsTest, TextSavesWriteTheValuesAsSaveAsDoes) {
+    LoadData();
+    auto rows = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::string line;
+        for (char ch : text) {
+            if (ch == '\n') {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                lines.push_back(line);
+                line.clear();
+            } else {
+                line += ch;
+            }
+        }
+        // The data rows: the last ten lines that hold a number.
+        std::vector<std::string> last;
+        for (size_t k = lines.size(); k-- > 0 && last.size() < 10;)
+            if (!lines[k].empty() && (std::isdigit(static_cast<unsigned char>(lines[k][0])) || lines[k][0] == '-'))
+                last.push_back(lines[k]);
+        return last;
+    };
+    const int kept = g_nTextSigFigures;
+    for (const int figures : {3, 4, 10}) {
+        for (const char* ext : {"txt", "csv"}) {
+            SCOPED_TRACE(testing::Message() << figures << " figures, ." << ext);
+            g_nTextSigFigures = figures;
+            const std::string tag = std::to_string(figures) + ext;
+            const std::string keyword = std::string(ext) == "txt" ? "tsave" : "csvsave";
+            Run(keyword + ": macro" + tag + "\n");
+            EXPECT_TRUE(Boxes().empty());
+            const std::string saved = Home() + "/saveas" + tag + "." + ext;
+            ui->QueueFileSave(FileAnswer{true, {saved}, 1});
+            doc->m_nSaveMode = 0;
+            ASSERT_EQ(SaveDataAs(*doc), 1);
+            const std::vector<std::string> macro = rows(FileText(Home() + "/macro" + tag + "." + ext));
+            ASSERT_EQ(macro.size(), 10u);
+            EXPECT_EQ(macro, rows(FileText(saved)));
+            // The current, the row's last value, with at least nine figures: d.dddddddde...
+            const std::string current = macro[0].substr(macro[0].find_last_of(",\t ") + 1);
+            const size_t dot = current.find('.'), e = current.find('e');
+            ASSERT_NE(dot, std::string::npos) << macro[0];
+            ASSERT_NE(e, std::string::npos) << macro[0];
+            EXPECT_EQ(int(e - dot - 1), std::max(figures, 9) - 1) << macro[0];
+        }
+    }
+    g_nTextSigFigures = kept;
+}
+
 // The plot names the file a macro saved at once, as after File/Save As, not at some later
 // repaint.
 TEST_F(MacroKeywordsTest, ThePlotNamesTheSavedFileAtOnce) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <deque>
 #include <functional>
 #include <cstring>
@@ -1033,4 +1034,114 @@ TEST_F(ViewTest, ChannelPlotGridAndOneFrame) {
     for (const char* label : {"CH 1", "CH 2", "CH 4"}) EXPECT_TRUE(frame->HasText(label)) << label;
     EXPECT_FALSE(frame->HasText("CH 3"));
     EXPECT_TRUE(std::equal(dataY.begin(), dataY.end(), doc->m_pDataY.get()));
+}
+
+// A circuit fit over a Bode plot: each panel draws the fit of its quantity in the second
+// curve's style over the measured curve in the first, and a fit that leaves the frame is cut
+// at its edge, not left out from the last point inside.
+TEST_F(MultiPlotTest, ABodeFitIsCutAtTheFrameInItsOwnStyle) {
+    const long n = 24;
+    struct Case {
+        const char* name;
+        double below, above;  // how far the fit's ends lie off the measured values: 1 on them
+        bool reverseX;
+        int fitStyle;         // the second curve's style: 0 a line, else a symbol
+    };
+    const Case cases[] = {
+        {"over the data", 1, 1, false, 0},
+        {"out below at the start", 0.2, 1, false, 0},
+        {"out above at the end", 1, 6, false, 0},
+        {"out at both ends", 0.2, 6, false, 0},
+        {"out at both ends, X reversed", 0.2, 6, true, 0},
+        {"out at both ends, as symbols", 0.2, 6, false, 3},
+    };
+    const int keptStyle = g_nCurveLegend[1];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillData(*doc, TechniqueId::Impedance, n);
+        for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
+                                &doc->DataSetParams(DataSetWriter::TestBed)}) {
+            Disp::DisplayForm(*b) = ImpForm::Bode;
+            Disp::FittedData(*b) = 1;
+        }
+        doc->m_bXAxisReverse = c.reverseX ? 1 : 0;
+        g_nCurveLegend[1] = c.fitStyle;
+        // A Randles cell measured; the fit the same scaled in magnitude and turned in phase,
+        // by factors growing from `below` at the first point to `above` at the last.
+        auto v = doc->NewStoredValues();
+        for (long i = 0; i < n; ++i) {
+            const double f = 1e5 * std::pow(10.0, -6.0 * double(i) / double(n - 1));
+            const std::complex<double> jw(0, 2 * M_PI * f);
+            const std::complex<double> z = 100.0 + 1.0 / (1.0 / 1000.0 + jw * 1e-5);
+            const double t = double(i) / double(n - 1);
+            const double k = c.below + (c.above - c.below) * t;
+            const std::complex<double> fit = z * k * std::polar(1.0, (k - 1) * 0.3);
+            v.x[i] = float(f);
+            v.y[i] = float(z.real()), v.y[n + i] = float(z.imag());
+            v.y[2 * n + i] = float(fit.real()), v.y[3 * n + i] = float(fit.imag());
+        }
+        doc->PrepareDisplayData();
+        ASSERT_EQ(doc->m_nDisplayMode, 3);
+        auto rec = Paint(800, 600);
+        const float* X = doc->m_pDataX.get();
+        const float* Y = doc->m_pDataY.get();
+        // Per panel: the lines and symbols of each curve colour drawn in it, and what the
+        // fit's values say of them against the ranges the panel's axes were drawn with.
+        struct Panel {
+            int originY;
+            float yMin, yMax;
+            long from;  // the fit's values
+        };
+        const Panel panels[] = {{view->m_nUpperOriginY, view->m_fUpperYMin, view->m_fUpperYMax, 2 * n},
+                                {view->m_nLowerOriginY, view->m_fLowerYMin, view->m_fLowerYMax, 3 * n}};
+        const float xLo = std::min(view->m_fXMin, view->m_fXMax);
+        const float xHi = std::max(view->m_fXMin, view->m_fXMax);
+        for (const Panel& pn : panels) {
+            SCOPED_TRACE(pn.from == 2 * n ? "magnitude" : "phase");
+            auto inside = [&](long i) {
+                return X[i] >= xLo && X[i] <= xHi && Y[i] >= pn.yMin && Y[i] <= pn.yMax;
+            };
+            long bothIn = 0, crossing = 0, pointsIn = 0, outside = 0;
+            for (long i = pn.from; i < pn.from + n; ++i) {
+                pointsIn += inside(i);
+                outside += !inside(i);
+                if (i + 1 == pn.from + n) break;
+                bothIn += inside(i) && inside(i + 1);
+                crossing += inside(i) != inside(i + 1);
+            }
+            if (c.below != 1 || c.above != 1) {
+                ASSERT_GT(outside, 0) << "the case is not off the frame";
+            }
+            size_t fitLines = 0, onEdge = 0, dataLines = 0, fitSymbols = 0;
+            for (const auto& pr : rec->Primitives()) {
+                if (pr.mapping.viewportOrg.y != pn.originY) continue;
+                if (pr.kind == Kind::Ellipse && pr.pen.color == g_crCurve[1]) ++fitSymbols;
+                if (pr.kind != Kind::Line && pr.kind != Kind::Polyline) continue;
+                if (pr.pen.color == g_crCurve[0]) ++dataLines;
+                if (pr.kind != Kind::Line) continue;
+                if (pr.pen.color != g_crCurve[1]) continue;
+                ++fitLines;
+                for (const POINT& q : pr.logical) {
+                    EXPECT_GE(q.x, view->m_nPlotLeft - 1);
+                    EXPECT_LE(q.x, view->m_nPlotRight + 1);
+                    EXPECT_GE(q.y, view->m_nPlotBottom - 1);
+                    EXPECT_LE(q.y, view->m_nPlotTop + 1);
+                    onEdge += std::abs(q.y - view->m_nPlotBottom) <= 1 ||
+                              std::abs(q.y - view->m_nPlotTop) <= 1;
+                }
+            }
+            EXPECT_GT(dataLines, 0u) << "the measured curve in the first style";
+            if (c.fitStyle != 0) {
+                EXPECT_EQ(fitLines, 0u);
+                EXPECT_EQ(fitSymbols, size_t(pointsIn));
+                continue;
+            }
+            // Every segment with an end inside is drawn, the one that leaves up to the edge.
+            EXPECT_GE(fitLines, size_t(bothIn + crossing));
+            EXPECT_LE(fitLines, size_t(n - 1));
+            EXPECT_GE(onEdge, size_t(crossing));
+        }
+    }
+    doc->m_bXAxisReverse = 0;
+    g_nCurveLegend[1] = keptStyle;
 }

@@ -19,6 +19,7 @@
 #include "app/Globals.h"
 #include "catalogue/DisplayFormNames.h"
 #include "datafile/DataFileFormat.h"
+#include "plot/ClippedCurve.h"
 #include "plot/CurveBatch.h"
 #include "plot/PlotCommands.h"
 #include "plot/SeriesCurve.h"
@@ -414,13 +415,21 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     m_fUpperYMin = g.m_fYMin, m_fUpperYMax = g.m_fYMax;
     DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, first, end, p.step, false, 0);
     // A circuit fit's Bode curves lie beside the measured ones: its magnitude from 2n on, its
-    // phase from 3n on, each drawn in the panel of its quantity.
+    // phase from 3n on, each drawn in the panel of its quantity in the second curve's style
+    // (as the fit beside the measured Nyquist plot), cut at the frame where it leaves it.
     const long M = s.PointCount;
     const bool fitCurves = tech == TechniqueId::Impedance && form == ImpForm::Bode &&
                            Disp::FittedData(s) != 0 && M > 0 && 4 * M <= p.data.stored;
-    if (fitCurves)
-        DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, 2 * M + first, 2 * M + end,
-                        p.step, false, 0);
+    auto drawFit = [&](long from) {
+        SelectCurve(p, 1, 0);
+        {
+            CurveScope fitCurve(g, dc);
+            DrawClippedCurve(g, dc, p.data.x, p.data.y, from + first, from + std::min(end, M),
+                             p.step);
+        }
+        SelectCurve(p, 0, 0);
+    };
+    if (fitCurves) drawFit(2 * M);
 
     // Lower panel: the second quantity, stored from the setup point count on.
     m_nOriginY = m_nPageHeight - int(H * (1 - fy) / 4);
@@ -451,18 +460,14 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     m_fXMin = g.m_fXMin, m_fXMax = g.m_fXMax;
     m_fLowerYMin = g.m_fYMin, m_fLowerYMax = g.m_fYMax;
     g.m_bPenUp = 1;
-    CurveScope curve(g, dc);
-    CurveBatch points(g, dc);
-    ForEachDrawnPoint(M + first, M + end, p.step, [&](long i) {
-        if (i >= 0 && i < p.data.stored) points.Plot(p.data.x[i], p.data.y[i]);
-    });
-    if (fitCurves) {
-        points.Settle();
-        g.m_bPenUp = 1;
-        ForEachDrawnPoint(3 * M + first, 3 * M + end, p.step, [&](long i) {
+    {
+        CurveScope curve(g, dc);
+        CurveBatch points(g, dc);
+        ForEachDrawnPoint(M + first, M + end, p.step, [&](long i) {
             if (i >= 0 && i < p.data.stored) points.Plot(p.data.x[i], p.data.y[i]);
         });
     }
+    if (fitCurves) drawFit(3 * M);
 
     // The header line needs the full viewport: computed as the present data plot does.
     {

@@ -724,6 +724,61 @@ TEST_F(EcAppTest, FileOpenAfterAnotherTechniqueReadsTheFileAgain) {
     EXPECT_EQ(app.GetActiveDocument(), again);
 }
 
+// A window whose file is shown among further files (overlay or parallel plots) no longer shows
+// that file: File/Open of it reads it into a window of its own; shown alone again (Present
+// Data), the window stands for its file once more and comes forward.
+TEST_F(EcAppTest, FileOpenOfAFileShownAmongOthersGivesItsOwnWindow) {
+    for (const char* name : {"a.bin", "b.bin"}) fs::copy_file(DataFixture(), m_dir + "/" + name);
+    CEcApp& app = Started();
+    const FileAnswer openA{true, {m_dir + "/a.bin"}, 1};
+    const FileAnswer withB{true, {m_dir + "/b.bin"}, 1};
+    struct Case {
+        const char* name;
+        int command;  // what the window of a.bin shows before File/Open of a.bin
+        bool ownWindow;
+    };
+    const Case cases[] = {
+        {"present data", AppIds::ID_GRAPHICS_PRESENTDATAPLOT, false},
+        {"overlay", AppIds::ID_GRAPHICS_OVERLAYPLOTS, true},
+        {"parallel", AppIds::ID_GRAPHICS_PARALLELPLOTS, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (app.GetDocumentCount() > 1) {
+            app.GetDocument(1)->m_bDataSaved = 1;  // closed without the question
+            ASSERT_EQ(app.CloseDocument(app.GetDocument(1)), 1);
+        }
+        m_ui->QueueFileOpen(openA);
+        app.Commands().Invoke(AppIds::ID_FILE_OPEN);
+        ASSERT_EQ(app.GetDocumentCount(), 2);
+        CEcDoc* shown = app.GetDocument(1);
+        if (c.command != AppIds::ID_GRAPHICS_PRESENTDATAPLOT) m_ui->QueueFileOpen(withB);
+        ASSERT_TRUE(shown->Commands().Invoke(c.command));
+        EXPECT_EQ(shown->m_nDisplayMode, c.ownWindow ? (c.command == AppIds::ID_GRAPHICS_OVERLAYPLOTS ? 1 : 2) : 0);
+        m_ui->QueueFileOpen(openA);
+        app.Commands().Invoke(AppIds::ID_FILE_OPEN);
+        ASSERT_EQ(app.GetDocumentCount(), c.ownWindow ? 3 : 2);
+        CEcDoc* active = app.GetActiveDocument();
+        EXPECT_EQ(active != shown, c.ownWindow);
+        EXPECT_EQ(active->GetPathName(), m_dir + "/a.bin");
+        EXPECT_EQ(active->m_nDisplayMode, 0);
+        EXPECT_EQ(active->m_setup.PointCount, 1000);
+        if (!c.ownWindow) continue;
+        // Open again: the window showing the file alone comes forward, no third one.
+        m_ui->QueueFileOpen(openA);
+        app.Commands().Invoke(AppIds::ID_FILE_OPEN);
+        EXPECT_EQ(app.GetDocumentCount(), 3);
+        EXPECT_EQ(app.GetActiveDocument(), active);
+        // The overlaid window shown alone again stands for its file: it is found first.
+        ASSERT_TRUE(shown->Commands().Invoke(AppIds::ID_GRAPHICS_PRESENTDATAPLOT));
+        m_ui->QueueFileOpen(openA);
+        app.Commands().Invoke(AppIds::ID_FILE_OPEN);
+        EXPECT_EQ(app.GetDocumentCount(), 3);
+        EXPECT_EQ(app.GetActiveDocument(), shown);
+    }
+    EXPECT_TRUE(m_ui->boxes.empty());
+}
+
 TEST_F(EcAppTest, AbsolutePathOnTheCommandLineOpensOnlyThatFile) {
     fs::copy_file(DataFixture(), m_dir + "/run.bin");
     CEcApp& app = Started({m_dir + "/run.bin", "-runmacro:m.mcr"});
