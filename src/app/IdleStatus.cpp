@@ -99,7 +99,7 @@ static void RunIdleMacro(CEcDoc& doc) {
         PumpMessages();
         if (doc.m_bRunning) {
             doc.m_bRunning = 0;
-            g_bBusy = 0;
+            Modes().Leave(Mode::Busy);
             break;
         }
         if (doc.m_bRunStopped || doc.m_bRunFailed || g_bProgramClosing) break;
@@ -124,7 +124,7 @@ void CEcDoc::OnUpdateGraphicsPresentdataplot(CommandState& s) {
                                                                     : AppTexts::kThreeElectrode);
     if (g_bCheckComIdle) {
         const uint32_t now = GetTickCount();
-        const bool quiet = !m_bRunning && !g_bBusy && !g_bLinkExchangeActive;
+        const bool quiet = !m_bRunning && !Modes().Is(Mode::Busy) && !g_bLinkExchangeActive;
         if (quiet && (!m_bIdlePortChecked || now - m_nIdlePortTick >= kIdlePortCheckMs)) {
             Sleep(1);
             // A window opened since the last pass leaves a one-shot skip that this open

@@ -47,7 +47,6 @@ void DocProcSettings::OnDataprocSignalaveraging(DocDataSet& set, DocPlotState& p
                                                 DocRunState& run, DocViews& views,
                                                 DocFileNames& names) {
     const Parts doc{set, plot, run, views};
-    if (Blocked(run)) return;
     names.m_strFileFilter = kDataFilter;
     names.m_strFileDialogTitle = kAveragingTitle;
     if (!names.SelectMultipleFiles()) return;
@@ -98,7 +97,6 @@ void DocProcSettings::OnDataprocSignalaveraging(DocDataSet& set, DocPlotState& p
 void DocProcSettings::OnDataprocMathematicaloperation(DocDataSet& set, DocPlotState& plot,
                                                       DocRunState& run, DocViews& views) {
     const Parts doc{set, plot, run, views};
-    if (Blocked(run)) return;
     CMathOp dlg;
     dlg.m_override = m_bMathOverride;
     dlg.m_operation = m_nMathOperation;
@@ -161,7 +159,6 @@ void DocProcSettings::OnDataprocMathematicaloperation(DocDataSet& set, DocPlotSt
 void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& plot,
                                                 DocRunState& run, DocViews& views) {
     const Parts doc{set, plot, run, views};
-    if (Blocked(run)) return;
     CFt dlg;
     dlg.m_technique = set.DataParams().TechniqueId;
     dlg.m_override = m_bFourierOverride;

@@ -27,7 +27,7 @@ namespace {
 void SendToFrame(int id) {
     if (FrameLink* frame = CurrentDocHost().Frame()) frame->SendCommand(id);
 }
-bool FitBusy() { return g_bImpFitRunning != 0 || CImpCircuit::IsFitOnStack(); }
+bool FitBusy() { return Modes().Is(Mode::CircuitFit) != 0 || CImpCircuit::IsFitOnStack(); }
 
 // Sim/Mechanism took the page from the interactive 3-D plot and released its sources. Once the
 // editor is closed the window shows again the view the document is set to, built from the data
@@ -317,11 +317,11 @@ void OnUpdateImpFitting(CEcDoc& doc, CommandState& s) {
     s.Enable(ok);
     if (ok) return;
     if (technique != TechniqueId::Impedance) g_nCurrentTechnique = technique;
-    if (!doc.m_nSimToolbarMode) g_bSimulationMode = 0;
+    if (!doc.m_nSimToolbarMode) Modes().Leave(Mode::Simulation);
     if (technique != TechniqueId::Impedance || !doc.m_nSimToolbarMode)
         SendToFrame(AppIds::ID_FRAME_SIMULATION_EXIT);
     // The first paint of a fit only armed it: this repaint runs it.
-    if (g_bImpFitRunning) {
+    if (Modes().Is(Mode::CircuitFit)) {
         g_nCurrentTechnique = technique;
         doc.UpdateAllViews();
     }
@@ -336,7 +336,7 @@ void OnUpdateCircuitExit(CEcDoc& doc, CommandState& s) {
 void OnCircuitExit(CEcDoc& doc) {
     if (doc.m_setup.TechniqueId != TechniqueId::Impedance) return;
     doc.m_nSimToolbarMode = 0;
-    g_bSimulationMode = 0;
+    Modes().Leave(Mode::Simulation);
     SendToFrame(AppIds::ID_FRAME_SIMULATION_EXIT);
     ShowChosenViewAgain(doc);
 }

@@ -243,7 +243,7 @@ TEST_F(CommandRulesTest, TechniqueTables) {
     }
     doc->m_strMechanism = "A + e = B\r\nB = C\r\n";
     EXPECT_TRUE(Query(ID_SIM_CVSIMULATE).enabled);
-    g_nCvFitDepth = 1;
+    Modes().Enter(Mode::CvFit);
     EXPECT_FALSE(Query(ID_SIM_MECHANISM).enabled);
     // The one model that always offers baseline fitting.
     doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 18;
@@ -263,7 +263,7 @@ TEST_F(CommandRulesTest, RunningDisablesTheSettingCommands) {
     EXPECT_TRUE(Query(ID_CONTROL_STOPRUN).enabled);
     EXPECT_TRUE(Query(ID_CONTROL_OTHER).enabled);
     doc->m_bRunning = 0;
-    g_bCircuitEditMode = 1;
+    Modes().Enter(Mode::CircuitEditor);
     EXPECT_FALSE(Query(ID_SETUP_SYSTEM).enabled);
     EXPECT_FALSE(Query(ID_FILE_RETRIEVE).enabled);
     g_bSaveRetrieve = 1;
@@ -276,9 +276,9 @@ TEST_F(CommandRulesTest, MacroCommandWaitsForTheRunAndForARunningMacro) {
     doc->m_bRunning = 1;
     EXPECT_FALSE(Query(ID_CONTROL_MACROCOMMAND).enabled);
     doc->m_bRunning = 0;
-    g_bMacroRunning = 1;
+    Modes().Enter(Mode::Macro);
     EXPECT_FALSE(Query(ID_CONTROL_MACROCOMMAND).enabled);
-    g_bMacroRunning = 0;
+    Modes().Leave(Mode::Macro);
 }
 
 TEST_F(CommandRulesTest, ChannelChecksAndProbeStatus) {
@@ -300,8 +300,8 @@ TEST_F(CommandRulesTest, ReverseScanRuleReassertsTheCircuitEditorOfAnImpedanceDo
     doc->m_nSimToolbarMode = 1;
     Query(ID_CONTROL_REVERSESCAN);
     EXPECT_EQ(frame.commands, std::vector<int>{ID_FRAME_SIMULATION_START});
-    EXPECT_EQ(g_bCircuitEditMode, 1);
-    g_nCvFitDepth = 1;
+    EXPECT_EQ(Modes().Is(Mode::CircuitEditor), 1);
+    Modes().Enter(Mode::CvFit);
     Query(ID_CONTROL_REVERSESCAN);
     EXPECT_EQ(frame.commands.size(), 1u);
 }

@@ -121,7 +121,7 @@ TEST_F(EcDocTest, AllocationFailureIsReportedAndTheDocumentIsNotCreated) {
 TEST_F(EcDocTest, NewDocumentIsRefusedWhileTheCircuitEditorIsOpen) {
     CEcDoc& doc = NewDoc();
     EXPECT_EQ(doc.OnNewDocument(), 1);
-    g_bCircuitEditMode = 1;
+    Modes().Enter(Mode::CircuitEditor);
     EXPECT_EQ(doc.OnNewDocument(), 0);
 }
 

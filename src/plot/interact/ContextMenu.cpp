@@ -133,8 +133,8 @@ int CEcView::IsContextMenuBlocked() const {
     const CEcDoc& doc = *m_pDoc;
     const int tech = doc.m_setup.TechniqueId;
     const CvFitViewState* fit = CvFitStateOf(doc);
-    return g_nCvFitDepth > 0 || (fit && fit->m_bFitting) ||
-           doc.m_nDisplayMode == 3 || g_bCircuitEditMode || g_bImpFitRunning ||
+    return Modes().Depth(Mode::CvFit) > 0 || (fit && fit->m_bFitting) ||
+           doc.m_nDisplayMode == 3 || Modes().Is(Mode::CircuitEditor) || Modes().Is(Mode::CircuitFit) ||
            (tech == TechniqueId::Impedance && doc.m_nSimToolbarMode) ||
            (m_bInPlot && (doc.m_nMarkState1 || doc.m_nMarkState2 || g_bCursorLock)) ||
            (tech == TechniqueId::SurfacePatterning &&
