@@ -271,8 +271,9 @@ void CEcDoc::OnUpdateGraphicsZoomIn(CommandState& s) {
     const int t = m_setup.TechniqueId;
     const bool hasPoints =
         m_data.PointCount > 2 || m_data.SecondSetPointCount > 0 || m_data.ThirdSetPointCount > 0;
-    Decide(s, {{g_bAllChannels != 0, RuleTexts::kAllChannels},
-               {m_bRunning != 0, ModeReason(Mode::DocumentRun)},
+    // The all-channels view greys it and keeps its mark.
+    if (g_bAllChannels) return s.Refuse(RuleTexts::kAllChannels);
+    Decide(s, {{m_bRunning != 0, ModeReason(Mode::DocumentRun)},
                {m_nDisplayMode == 2 || m_nDisplayMode == 3, RuleTexts::kCombinedPlot},
                {!m_bAutoRange, RuleTexts::kZoomed},
                {ShowsImage(t) && m_nGraphWordB >= 1, RuleTexts::kImageShown},

@@ -634,8 +634,13 @@ void CEcApp::OnFileOpen() {
 
 void CEcApp::OnOpenRecentFile(int index) {
     const std::string path = m_recentFiles.Get(index);
-    // The rule has refused it while the program is held (WhyNoFileOpens), and the file stays
-    // listed; a file that failed to open for what it is leaves the list.
+    if (path.empty()) return;
+    // The command's rule, asked again for a road past the menu: the file stays listed. A
+    // file that failed to open for what it is leaves the list.
+    if (const char* why = WhyNoFileOpens()) {
+        ShowMessage(why, AppTexts::kCaptionWarning, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (!OpenDocumentFile(path)) m_recentFiles.Remove(index);
 }
 

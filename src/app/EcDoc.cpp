@@ -462,7 +462,6 @@ void CEcDoc::BuildCommandTable() {
                    ID_CONTROL_STEPFUNCTIONS,
                    ID_FILE_DELETE,
                    ID_FILE_PRINTMULTIPLEFILES,
-                   ID_CONTROL_SECMPROBE,
                    ID_ANALYSIS_CALIBRATIONCURVE,
                    ID_ANALYSIS_STANDARDADDITION,
                    ID_ANALYSIS_DATAFILEREPORT,

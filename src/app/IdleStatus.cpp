@@ -3,6 +3,7 @@
 // titles, and the unattended macro of one model.
 #include <cstring>
 
+#include "app/RuleTexts.h"
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
 #include "app/DataStatus.h"
@@ -165,5 +166,10 @@ void CEcDoc::OnUpdateGraphicsPresentdataplot(CommandState& s) {
     }
 
     // 9. The command's own state.
-    s.Enable(!m_bRunning && !HasNoData());
+    if (m_bRunning)
+        s.Refuse(ModeReason(Mode::DocumentRun));
+    else if (HasNoData())
+        s.Refuse(RuleTexts::kNoData);
+    else
+        s.Enable(true);
 }

@@ -37,4 +37,17 @@ inline constexpr const char* kNoMechanism =
     "No mechanism is chosen.\nChoose one or type it in Sim > Mechanism first.";
 inline constexpr const char* kFitWaits = "The CV simulation waits for the CV fit to end.";
 inline constexpr const char* kImageShown = "Not offered while an image is shown.";
+inline constexpr const char* kNoCircuitEditor =
+    "The circuit editor is not open.\nOpen it with Sim > Mechanism in an impedance window.";
+inline constexpr const char* kCircuitIncomplete = "The circuit is not complete yet.";
+inline constexpr const char* kNothingToUndo = "There is nothing to undo.";
+inline constexpr const char* kNothingToRedo = "There is nothing to redo.";
+inline constexpr const char* kNothingSelected = "Select an element or a wire first.";
+inline constexpr const char* kCircuitEmpty = "The circuit holds nothing to clear.";
+inline constexpr const char* kNoFit = "No circuit fit is running.";
+inline constexpr const char* kNoPlotMenu =
+    "Open the plot's menu with the right mouse button first.";
+inline constexpr const char* kNoMail = "This program sends no mail.";
+inline constexpr const char* kProbeNotConnected =
+    "The scanning probe's panel is not part of this program.";
 }  // namespace RuleTexts

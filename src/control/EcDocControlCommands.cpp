@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/RuleTexts.h"
 #include "app/AskRule.h"
 #include "app/AppIds.h"
 #include "app/CommandBinding.h"
@@ -46,7 +47,9 @@ void AddControlCommands(CEcDoc& doc) {
     Bind(doc, ID_CONTROL_ROTATINGDISKELECTRODE, OnControlRotatingdiskelectrode);
     Bind(doc, ID_CONTROL_OTHER, OnControlOther);
     Bind(doc, ID_CONTROL_STRIPPINGMODE, OnControlStrippingmode);
-    Bind(doc, ID_CONTROL_SECMPROBE, OnControlSecmprobe);
+    // The scanning probe's panel is not part of this program: the item says so.
+    if (CommandEntry* e = doc.Commands().Find(ID_CONTROL_SECMPROBE))
+        e->update = [](CommandState& s) { s.Refuse(RuleTexts::kProbeNotConnected); };
 }
 
 void OnControlOpencircuitpotential(CEcDoc& doc) {
@@ -410,4 +413,4 @@ void OnControlStrippingmode(CEcDoc& doc) {
     doc.m_strTechShortName = names.m_strShortName;
 }
 
-void OnControlSecmprobe(CEcDoc&) {}
+

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "app/AskRule.h"
+#include "app/RuleTexts.h"
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
 #include "app/EcApp.h"
@@ -968,7 +969,7 @@ void OnFileUpdateinstrumentprogram(CEcDoc& doc) {
 }
 
 void OnUpdateFileSendMail(CommandState& s) {
-    s.Enable(false);  // no mail service
+    s.Refuse(RuleTexts::kNoMail);
 }
 
 void AddFileCommands(CEcDoc& doc) {

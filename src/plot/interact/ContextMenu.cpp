@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/RuleTexts.h"
 #include "app/ActivityFlags.h"
 #include "app/AppIds.h"
 #include "app/DocHost.h"
@@ -110,10 +111,13 @@ void AddViewCommands(CEcDoc& doc, CommandTable& table) {
                          {kIdViewExitCursorLock, &CEcView::OnExitCursorLock}};
     for (const auto& c : kViewCommands) {
         const auto handler = c.handler;
-        table.On(c.id, [&doc, handler] {
-            CEcView* v = g_pContextMenuView;
-            if (v && v->GetDocument() == &doc) (v->*handler)();
-        });
+        // Offered from the plot's menu of one of this document's views, which it acts on.
+        table.On(
+            c.id, [handler] { (g_pContextMenuView->*handler)(); },
+            [&doc](CommandState& s) {
+                CEcView* v = g_pContextMenuView;
+                if (!v || v->GetDocument() != &doc) s.Refuse(RuleTexts::kNoPlotMenu);
+            });
     }
 }
 
