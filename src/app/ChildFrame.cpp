@@ -19,22 +19,23 @@ CChildFrame::CChildFrame() { g_bSkipNextPortOpen = 1; }
 bool CChildFrame::OnClose(const std::string& title) {
     // The running macro may be working on this window's document: it ends first, and the
     // window is closed by a later request.
-    if (g_bMacroRunning) {
+    if (Modes().Is(Mode::Macro)) {
         g_bMacroStopRequest = 1;
+        ShowMessage(kMacroEndsFirstText, "Warning", MB_OK | MB_ICONINFORMATION);
         return false;
     }
-    if (g_bBusy) {
+    if (Modes().Is(Mode::Busy)) {
         ShowMessage(kChildBusyText, "Warning", MB_OK | MB_ICONWARNING);
         return false;
     }
-    if (g_nCurrentTechnique == TechniqueId::Impedance && g_bCircuitEditMode) {
-        if (g_bImpFitRunning || g_nImpFitDepth > 0)
+    if (g_nCurrentTechnique == TechniqueId::Impedance && Modes().Is(Mode::CircuitEditor)) {
+        if (Modes().Is(Mode::CircuitFit) || Modes().Depth(Mode::CircuitFitCall) > 0)
             g_bImpFitStop = 1;
         else
             SendToMainWindow(AppIds::ID_CIRCUIT_EXIT);
         return false;
     }
-    if (g_nCurrentTechnique == TechniqueId::Cv && g_nCvFitDepth > 0 && title == g_strCvFitTitle) {
+    if (g_nCurrentTechnique == TechniqueId::Cv && Modes().Depth(Mode::CvFit) > 0 && title == g_strCvFitTitle) {
         SendToMainWindow(AppIds::ID_CONTROL_STOPRUN);
         return false;
     }

@@ -19,5 +19,8 @@ public:
     RECT m_rcClient{};
 };
 
+inline constexpr const char* kMacroEndsFirstText =
+    "A macro is running and may work on this window: it ends now, at its next line.\n"
+    "Close the window again once it has ended.";
 inline constexpr const char* kChildBusyText =
     "Please terminate experiment or simulation before close this window.";

@@ -1,5 +1,8 @@
-// Whether the document's commands are enabled or checked: small rules over the document's
-// state and a few process-wide flags. A rule that calls Enable twice: the last call holds.
+// Whether the document's commands can act, and why not: one rule a command, over the
+// document's state and the program's modes (app/ProgramModes.h). A rule that greys a command
+// names the first reason that holds (Refuse); the menu, the tool bar and the command given
+// anyway (CommandRoute::Invoke) all read that one answer. The modes every command of a kind
+// waits for are laid over these rules by app/RunGates.cpp.
 #include "app/DisplayFields.h"
 #include "app/DocHooks.h"
 #include "app/EcDoc.h"
@@ -9,6 +12,8 @@
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 #include "app/WordFields.h"
+#include "app/RuleTexts.h"
+#include "app/ProgramModes.h"
 
 namespace {
 
@@ -29,6 +34,22 @@ bool CvSimulationWaitsForFit(int) {
 // A mechanism text with something to parse: more than blanks and line breaks.
 bool HasMechanismText(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+// One condition of a rule and the reason it gives.
+struct Why {
+    bool holds;
+    const char* reason;
+};
+
+// The first condition that holds greys the command with its reason; none: it can act.
+void Decide(CommandState& s, std::initializer_list<Why> whys) {
+    for (const Why& w : whys)
+        if (w.holds) {
+            s.Refuse(w.reason);
+            return;
+        }
+    s.Enable(true);
 }
 }  // namespace
 
@@ -80,41 +101,43 @@ void CEcDoc::PumpWaitingMessages() {
 }
 
 void CEcDoc::OnUpdateFileSaveAs(CommandState& s) {
-    s.Enable(!HasNoData());
+    Decide(s, {{HasNoData() != 0, RuleTexts::kNoData}});
 }
 void CEcDoc::OnUpdateFilePrint(CommandState& s) {
-    s.Enable(!HasNoData());
+    Decide(s, {{HasNoData() != 0, RuleTexts::kNoData}});
 }
 void CEcDoc::OnUpdateFileRetrieve(CommandState& s) {
-    s.Enable(g_bSaveRetrieve != 0);
+    Decide(s, {{g_bSaveRetrieve == 0, RuleTexts::kNoRetrieve}});
 }
 void CEcDoc::OnUpdateDisabledWhileRunning(CommandState& s) {
-    s.Enable(!m_bRunning);
+    Decide(s, {{m_bRunning != 0, ModeReason(Mode::DocumentRun)}});
 }
 
 void CEcDoc::OnUpdateSetupSystem(CommandState& s) {
-    s.Enable(!(g_bBusy || m_bRunning || g_bCircuitEditMode));
+    Decide(s, {{m_bRunning != 0, ModeReason(Mode::DocumentRun)},
+               {Modes().Is(Mode::Busy), ModeReason(Mode::Busy)},
+               {Modes().Is(Mode::CircuitEditor), ModeReason(Mode::CircuitEditor)}});
 }
 
 void CEcDoc::OnUpdateControlPauseResume(CommandState& s) {
-    const bool active = m_bRunning || g_bBusy;
-    s.Enable(active);
+    const bool active = m_bRunning || Modes().Is(Mode::Busy);
     if (!active) {
         s.SetCheck(0);
+        s.Refuse(RuleTexts::kNoRun);
         return;
     }
     const int t = m_setup.TechniqueId;
     if (t == TechniqueId::Cv || t == TechniqueId::Lsv) {
         if (!m_bSimulating && m_setup.ScanRate > 0.500001) {
-            s.Enable(false);
+            s.Refuse(RuleTexts::kFastScan);
             return;
         }
     } else if (TechniqueSets::kNoPauseResume.Has(t)) {
-        s.Enable(false);
+        s.Refuse(RuleTexts::kNotForTechnique);
         return;
     } else if (t == TechniqueId::AmperometricIt || t == TechniqueId::MultiStep) {
         if (m_setup.SampleInterval2 < 0.001999999) {
-            s.Enable(false);
+            s.Refuse(RuleTexts::kFastSampling);
             return;
         }
     }
@@ -122,30 +145,35 @@ void CEcDoc::OnUpdateControlPauseResume(CommandState& s) {
     s.SetCheck(g_bPauseRun ? 1 : 0);
 }
 
+// Stop ends whatever runs: this window's run or batch, the run on the instrument from another
+// window, a macro, a fit.
 void CEcDoc::OnUpdateControlStopRun(CommandState& s) {
-    s.Enable(true);
+    const bool somethingRuns = m_bRunning || m_bBatchRun || Modes().Is(Mode::Busy) ||
+                               Modes().Is(Mode::Macro) || Modes().Is(Mode::CvFit) ||
+                               Modes().Is(Mode::CircuitFit) || Modes().Is(Mode::CircuitFitCall);
+    Decide(s, {{!somethingRuns, RuleTexts::kNoRun}});
 }
 
 void CEcDoc::OnUpdateControlReverseScan(CommandState& s) {
     // Re-asserts the circuit editor of an A.C. impedance document at every idle pass.
-    if (m_setup.TechniqueId == TechniqueId::Impedance && m_nSimToolbarMode && g_nCvFitDepth == 0) {
+    if (m_setup.TechniqueId == TechniqueId::Impedance && m_nSimToolbarMode && Modes().Depth(Mode::CvFit) == 0) {
         if (auto edit = TheDocDataHooks().editMechanism) edit(*this);
     }
-    s.Enable(CanReverseScan() != 0);
+    // A reversal acts on the scan under way, as the run loop allows it.
+    Decide(s, {{!m_bRunning, RuleTexts::kNoRun},
+               {CanReverseScan() == 0 || !g_bReverseAllowed, RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateControlZeroCurrent(CommandState& s) {
-    s.Enable(CanZeroCurrent() != 0);
+    Decide(s, {{CanZeroCurrent() == 0, RuleTexts::kNotForTechnique}, {!m_bRunning, RuleTexts::kNoRun}});
 }
 void CEcDoc::OnUpdateControlZeroTime(CommandState& s) {
-    s.Enable(CanZeroCurrent() != 0);
+    Decide(s, {{CanZeroCurrent() == 0, RuleTexts::kNotForTechnique}, {!m_bRunning, RuleTexts::kNoRun}});
 }
 
 void CEcDoc::OnUpdateControlIrCompensation(CommandState& s) {
-    if (m_bRunning || m_setup.SensitivityIndex > 23) {
-        s.Enable(false);
-        return;
-    }
+    if (m_bRunning) return s.Refuse(ModeReason(Mode::DocumentRun));
+    if (m_setup.SensitivityIndex > 23) return s.Refuse(RuleTexts::kHighSensitivity);
     const int t = m_setup.TechniqueId;
     if (t == TechniqueId::Tafel && m_setup.AutoSensitivity == 0) {
         s.Enable(true);
@@ -153,7 +181,7 @@ void CEcDoc::OnUpdateControlIrCompensation(CommandState& s) {
     }
     if (TechniqueSets::kNoIrCompensation.Has(t)) {
         // No iR compensation for these: a pending one is cancelled.
-        s.Enable(false);
+        s.Refuse(RuleTexts::kNotForTechnique);
         m_bIrCompTestHeld = m_bIrCompNextRun = m_nIrCompWord = m_nIrCompState = 0;
         Disp::PositiveFeedbackR(NextRunParams(SetupWriter::SetupDialog)) = 0.0f;
         Disp::UncompensatedR(NextRunParams(SetupWriter::SetupDialog)) = 0.0f;
@@ -163,19 +191,17 @@ void CEcDoc::OnUpdateControlIrCompensation(CommandState& s) {
 }
 
 void CEcDoc::OnUpdateControlFilterSetting(CommandState& s) {
-    if (m_bRunning) {
-        s.Enable(false);
-        return;
-    }
+    if (m_bRunning) return s.Refuse(ModeReason(Mode::DocumentRun));
     const int t = m_setup.TechniqueId;
     if (t == TechniqueId::Cv || t == TechniqueId::Lsv)
-        s.Enable(!(m_setup.ScanRate <= 0.01 && m_setup.AutoSensitivity));
+        Decide(s, {{m_setup.ScanRate <= 0.01 && m_setup.AutoSensitivity,
+                    RuleTexts::kAutoSensitivitySlowScan}});
     else
-        s.Enable(!TechniqueSets::kNoManualFilter.Has(t));
+        Decide(s, {{TechniqueSets::kNoManualFilter.Has(t), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateControlRotatingDisk(CommandState& s) {
-    s.Enable(HasRotatorControl(m_setup.InstrumentModel));
+    Decide(s, {{!HasRotatorControl(m_setup.InstrumentModel), RuleTexts::kNoRotator}});
 }
 
 void CEcDoc::OnUpdateControlOther(CommandState& s) {
@@ -183,12 +209,9 @@ void CEcDoc::OnUpdateControlOther(CommandState& s) {
 }
 
 void CEcDoc::OnUpdateControlStrippingMode(CommandState& s) {
-    if (m_bRunning || m_setup.Polarographic) {
-        s.Enable(false);
-        return;
-    }
-    const int t = m_setup.TechniqueId;
-    s.Enable(TechniqueSets::kStrippingMode.Has(t));
+    Decide(s, {{m_bRunning != 0, ModeReason(Mode::DocumentRun)},
+               {m_setup.Polarographic != 0, RuleTexts::kPolarographic},
+               {!TechniqueSets::kStrippingMode.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateChannel(int channel, CommandState& s) {
@@ -199,14 +222,19 @@ void CEcDoc::OnUpdateChannelAllch(CommandState& s) {
     s.SetCheck(g_bAllChannels ? 1 : 0);
 }
 
+namespace {
+bool ShowsImage(int t) {
+    return t == TechniqueId::ProbeImage || t == TechniqueId::SurfacePatterning;
+}
+}  // namespace
+
 void CEcDoc::OnUpdateGraphicsOverlay(CommandState& s) {
-    const int t = m_setup.TechniqueId;
     // Data a technique chosen anew left shown are drawn as a page of their own: an overlay
     // or a panel would draw them by the next run's technique.
-    if (t == TechniqueId::ProbeImage || t == TechniqueId::SurfacePatterning || HoldsDataOfAnotherRun())
-        s.Enable(false);
-    else
-        s.Enable(!(m_bRunning || m_nDisplayMode == 3));
+    Decide(s, {{m_bRunning != 0, ModeReason(Mode::DocumentRun)},
+               {ShowsImage(m_setup.TechniqueId), RuleTexts::kImageShown},
+               {HoldsDataOfAnotherRun() != 0, ModeReason(Mode::HeldData)},
+               {m_nDisplayMode == 3, RuleTexts::kCombinedPlot}});
 }
 
 void CEcDoc::OnUpdateGraphicsParallel(CommandState& s) {
@@ -214,228 +242,211 @@ void CEcDoc::OnUpdateGraphicsParallel(CommandState& s) {
 }
 
 void CEcDoc::OnUpdateGraphicsAddOverlay(CommandState& s) {
-    const int t = m_setup.TechniqueId;
-    if (t == TechniqueId::ProbeImage || t == TechniqueId::SurfacePatterning || HoldsDataOfAnotherRun())
-        s.Enable(false);
-    else
-        s.Enable(!(m_bRunning || m_nDisplayMode != 1));
+    Decide(s, {{m_bRunning != 0, ModeReason(Mode::DocumentRun)},
+               {ShowsImage(m_setup.TechniqueId), RuleTexts::kImageShown},
+               {HoldsDataOfAnotherRun() != 0, ModeReason(Mode::HeldData)},
+               {m_nDisplayMode != 1, RuleTexts::kNotOverlay}});
 }
 
 void CEcDoc::OnUpdateGraphicsAddParallel(CommandState& s) {
-    s.Enable(!(m_bRunning || m_nDisplayMode != 2 || HoldsDataOfAnotherRun()));
+    Decide(s, {{m_bRunning != 0, ModeReason(Mode::DocumentRun)},
+               {HoldsDataOfAnotherRun() != 0, ModeReason(Mode::HeldData)},
+               {m_nDisplayMode != 2, RuleTexts::kNotParallel}});
 }
 
 // Replot and Manage: the list decides, also during a run.
 void CEcDoc::OnUpdateGraphicsReplotOverlay(CommandState& s) {
-    if (g_bAllChannels) {
-        s.Enable(false);
-        return;
-    }
-    OnUpdateGraphicsOverlay(s);
-    if (HasNoData())
-        s.Enable(false);
-    else
-        s.Enable(!m_overlayFiles.empty());
+    Decide(s, {{g_bAllChannels != 0, RuleTexts::kAllChannels},
+               {HasNoData() != 0, RuleTexts::kNoData},
+               {m_overlayFiles.empty(), RuleTexts::kNoFileList}});
 }
 
 void CEcDoc::OnUpdateGraphicsReplotParallel(CommandState& s) {
-    if (g_bAllChannels) {
-        s.Enable(false);
-        return;
-    }
-    OnUpdateGraphicsParallel(s);
-    if (HasNoData())
-        s.Enable(false);
-    else
-        s.Enable(!m_parallelFiles.empty());
+    Decide(s, {{g_bAllChannels != 0, RuleTexts::kAllChannels},
+               {HasNoData() != 0, RuleTexts::kNoData},
+               {m_parallelFiles.empty(), RuleTexts::kNoFileList}});
 }
 
 void CEcDoc::OnUpdateGraphicsZoomIn(CommandState& s) {
-    if (g_bAllChannels) {
-        s.Enable(false);
-        return;
-    }
     const int t = m_setup.TechniqueId;
     const bool hasPoints =
         m_data.PointCount > 2 || m_data.SecondSetPointCount > 0 || m_data.ThirdSetPointCount > 0;
-    if (!m_bRunning && m_nDisplayMode != 2 && m_nDisplayMode != 3 && m_bAutoRange &&
-        !((t == TechniqueId::ProbeImage || t == TechniqueId::SurfacePatterning) &&
-          m_nGraphWordB >= 1) &&
-        hasPoints) {
-        s.Enable(true);
+    // The all-channels view greys it and keeps its mark.
+    if (g_bAllChannels) return s.Refuse(RuleTexts::kAllChannels);
+    Decide(s, {{m_bRunning != 0, ModeReason(Mode::DocumentRun)},
+               {m_nDisplayMode == 2 || m_nDisplayMode == 3, RuleTexts::kCombinedPlot},
+               {!m_bAutoRange, RuleTexts::kZoomed},
+               {ShowsImage(t) && m_nGraphWordB >= 1, RuleTexts::kImageShown},
+               {!hasPoints, RuleTexts::kTooFewPoints}});
+    if (s.enabled) {
         s.SetCheck(m_bZoomMode ? 1 : 0);
         return;
     }
     m_bZoomMode = 0;
-    s.Enable(false);
     s.SetCheck(0);
 }
 
 void CEcDoc::OnUpdateGraphicsManualResults(CommandState& s) {
-    if (g_bAllChannels) {
-        s.Enable(false);
-        return;
-    }
-    if (m_bRunning || Disp::SpectrumDisplay(m_setup) || Disp::ScanReversed(m_setup) ||
-        !m_bAutoRange || IsCombinedPlot()) {
-        m_nManualResultsMode = 0;
-        s.Enable(false);
-    } else {
-        const int t = m_setup.TechniqueId;
-        const int seg = Disp::DisplayForm(m_setup);
-        bool off = false;
-        if (TechniqueSets::kNoManualResults.Has(t))
-            off = true;
-        else if (t == TechniqueId::Impedance)
-            off = seg != 0;
-        else if (TechniqueSets::kManualResultsThirdSegment.Has(t))
-            off = seg != 2;
-        if (off) {
-            m_nManualResultsMode = 0;
-            s.Enable(false);
-        }
-    }
+    if (g_bAllChannels) return s.Refuse(RuleTexts::kAllChannels);
+    const int t = m_setup.TechniqueId;
+    const int seg = Disp::DisplayForm(m_setup);
+    bool otherForm = false;
+    if (TechniqueSets::kNoManualResults.Has(t))
+        otherForm = true;
+    else if (t == TechniqueId::Impedance)
+        otherForm = seg != 0;
+    else if (TechniqueSets::kManualResultsThirdSegment.Has(t))
+        otherForm = seg != 2;
+    Decide(s, {{m_bRunning != 0, ModeReason(Mode::DocumentRun)},
+               {Disp::SpectrumDisplay(m_setup) != 0, RuleTexts::kSpectrum},
+               {Disp::ScanReversed(m_setup) != 0, RuleTexts::kScanReversed},
+               {!m_bAutoRange, RuleTexts::kZoomed},
+               {IsCombinedPlot() != 0, RuleTexts::kCombinedPlot},
+               {otherForm, RuleTexts::kNotForTechnique},
+               {m_setup.PointCount <= 1, RuleTexts::kTooFewPoints}});
+    // Too few points grey the mode without ending it; every other reason ends it.
+    if (!s.enabled && s.reason != RuleTexts::kTooFewPoints) m_nManualResultsMode = 0;
     s.SetCheck(m_nManualResultsMode);
-    if (m_setup.PointCount <= 1) s.Enable(false);
 }
 
 namespace {
-// The common start of the processing rules: all channels, a run, a Fourier spectrum or a
-// combined plot disable them.
-bool ProcessingBlocked(const CEcDoc& d, bool fourier, bool combined) {
-    return g_bAllChannels || d.m_bRunning || (fourier && Disp::SpectrumDisplay(d.m_setup)) ||
-           (combined && d.IsCombinedPlot());
+// The common start of the processing rules: all channels, a run, data another technique
+// made, a Fourier spectrum or a combined plot grey them; then the points they need.
+std::vector<Why> ProcessingWhys(const CEcDoc& d, bool fourier, bool combined, int minPoints) {
+    return {{g_bAllChannels != 0, RuleTexts::kAllChannels},
+            {d.m_bRunning != 0, ModeReason(Mode::DocumentRun)},
+            {d.HoldsDataOfAnotherRun() != 0, ModeReason(Mode::HeldData)},
+            {fourier && Disp::SpectrumDisplay(d.m_setup), RuleTexts::kSpectrum},
+            {combined && d.IsCombinedPlot(), RuleTexts::kCombinedPlot},
+            {minPoints > 0 && d.m_setup.PointCount < 1, RuleTexts::kNoData},
+            {minPoints > 0 && d.m_setup.PointCount < minPoints, RuleTexts::kTooFewPoints}};
+}
+
+void DecideProcessing(CommandState& s, const CEcDoc& d, bool fourier, bool combined,
+                      int minPoints, std::initializer_list<Why> own) {
+    for (const Why& w : ProcessingWhys(d, fourier, combined, minPoints))
+        if (w.holds) return s.Refuse(w.reason);
+    Decide(s, own);
 }
 }  // namespace
 
 void CEcDoc::OnUpdateGraphicsPeakDefinition(CommandState& s) {
-    const int t = m_setup.TechniqueId;
-    s.Enable(
-        !(ProcessingBlocked(*this, true, true) ||
-          TechniqueSets::kNoPeakDefinition.Has(t)));
+    DecideProcessing(s, *this, true, true, 0,
+                     {{TechniqueSets::kNoPeakDefinition.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateGraphicsSemilogPlot(CommandState& s) {
-    const int t = m_setup.TechniqueId;
-    const bool allowed = TechniqueSets::kSemilogPlot.Has(t);
-    s.Enable(!(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 || !allowed));
+    DecideProcessing(s, *this, true, true, 1,
+                     {{!TechniqueSets::kSemilogPlot.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateGraphicsSpecialPlots(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, true, false) || m_setup.PointCount < 1 ||
-               m_setup.TechniqueId != TechniqueId::Lsv));
+    DecideProcessing(s, *this, true, false, 1,
+                     {{m_setup.TechniqueId != TechniqueId::Lsv, RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateDataprocSmooth(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, true, true) ||
-               TechniqueSets::kNoSmoothing.Has(m_setup.TechniqueId)));
+    DecideProcessing(s, *this, true, true, 0,
+                     {{TechniqueSets::kNoSmoothing.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateDataprocDerivatives(CommandState& s) {
-    s.Enable(
-        !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-          TechniqueSets::kNoDerivatives.Has(m_setup.TechniqueId)));
+    DecideProcessing(s, *this, true, true, 1,
+                     {{TechniqueSets::kNoDerivatives.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateDataprocIntegration(CommandState& s) {
-    s.Enable(!(
-        ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-        TechniqueSets::kNoIntegration.Has(m_setup.TechniqueId)));
+    DecideProcessing(s, *this, true, true, 1,
+                     {{TechniqueSets::kNoIntegration.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateDataprocInterpolation(CommandState& s) {
-    s.Enable(
-        !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-          TechniqueSets::kNoInterpolation.Has(m_setup.TechniqueId)));
+    DecideProcessing(s, *this, true, true, 1,
+                     {{TechniqueSets::kNoInterpolation.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateDataprocBackgroundSubtraction(CommandState& s) {
-    s.Enable(
-        !(ProcessingBlocked(*this, false, true) || m_setup.PointCount < 1 ||
-          TechniqueSets::kNoBackgroundOrAveraging.Has(m_setup.TechniqueId)));
+    DecideProcessing(s, *this, false, true, 1,
+                     {{TechniqueSets::kNoBackgroundOrAveraging.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateDataprocBaselineFitting(CommandState& s) {
-    const int t = m_setup.TechniqueId;
-    s.Enable(!(ProcessingBlocked(*this, true, true) || !m_bAutoRange || m_setup.PointCount < 1 ||
-               TechniqueSets::kNoBaselineFitting.Has(t)));
-    if (m_setup.InstrumentModel == 2990) s.Enable(true);
+    if (m_setup.InstrumentModel == 2990) return s.Enable(true);
+    DecideProcessing(s, *this, true, true, 1,
+                     {{!m_bAutoRange, RuleTexts::kZoomed},
+                      {TechniqueSets::kNoBaselineFitting.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateDataprocLinearBaseline(CommandState& s) {
-    s.Enable(!(
-        ProcessingBlocked(*this, true, true) || !m_bAutoRange || m_setup.PointCount < 1 ||
-        TechniqueSets::kNoLinearBaseline.Has(m_setup.TechniqueId)));
+    DecideProcessing(s, *this, true, true, 1,
+                     {{!m_bAutoRange, RuleTexts::kZoomed},
+                      {TechniqueSets::kNoLinearBaseline.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateDataprocSignalAveraging(CommandState& s) {
-    s.Enable(
-        !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-          TechniqueSets::kNoBackgroundOrAveraging.Has(m_setup.TechniqueId)));
+    DecideProcessing(s, *this, true, true, 1,
+                     {{TechniqueSets::kNoBackgroundOrAveraging.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateDataprocPointRemoving(CommandState& s) {
-    s.Enable(
-        !(ProcessingBlocked(*this, true, true) || m_setup.PointCount < 1 ||
-          TechniqueSets::kNoPointRemoving.Has(m_setup.TechniqueId)));
+    DecideProcessing(s, *this, true, true, 1,
+                     {{TechniqueSets::kNoPointRemoving.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateDataprocPointModifying(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, true, true) || Disp::ScanReversed(m_setup) ||
-               m_setup.PointCount < 1 ||
-               TechniqueSets::kNoPointModifying.Has(m_setup.TechniqueId)));
+    DecideProcessing(s, *this, true, true, 1,
+                     {{Disp::ScanReversed(m_setup) != 0, RuleTexts::kScanReversed},
+                      {TechniqueSets::kNoPointModifying.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateDataprocMathOperation(CommandState& s) {
-    s.Enable(!(ProcessingBlocked(*this, false, true) || m_setup.PointCount < 1));
+    DecideProcessing(s, *this, false, true, 1, {});
 }
 
+// The spectrum is taken of the points the setup set counts: the rule counts the same.
 void CEcDoc::OnUpdateDataprocFourierSpectrum(CommandState& s) {
-    s.Enable(
-        !(ProcessingBlocked(*this, true, true) || m_data.PointCount < 16 ||
-          TechniqueSets::kNoFourierSpectrum.Has(m_setup.TechniqueId)));
+    DecideProcessing(s, *this, true, true, 16,
+                     {{TechniqueSets::kNoFourierSpectrum.Has(m_setup.TechniqueId), RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateAnalysisSpecialAnalysis(CommandState& s) {
-    s.Enable(!g_bAllChannels && !m_bRunning && m_setup.TechniqueId == TechniqueId::Tafel &&
-             m_setup.PointCount > 2);
+    DecideProcessing(s, *this, false, false, 3,
+                     {{m_setup.TechniqueId != TechniqueId::Tafel, RuleTexts::kNotForTechnique}});
 }
 
 void CEcDoc::OnUpdateSimMechanism(CommandState& s) {
     const int t = m_setup.TechniqueId;
-    s.Enable(!m_bRunning && !g_bAllChannels &&
-             (t == TechniqueId::Cv || t == TechniqueId::Impedance) && g_nCvFitDepth < 1);
+    Decide(s, {{m_bRunning != 0, ModeReason(Mode::DocumentRun)},
+               {g_bAllChannels != 0, RuleTexts::kAllChannels},
+               {t != TechniqueId::Cv && t != TechniqueId::Impedance, RuleTexts::kNotForTechnique},
+               {Modes().Is(Mode::CvFit), ModeReason(Mode::CvFit)}});
 }
 
 void CEcDoc::OnUpdateSimCvSimulate(CommandState& s) {
-    if (g_bAllChannels || m_bRunning) {
-        s.Enable(false);
-        return;
-    }
+    if (g_bAllChannels) return s.Refuse(RuleTexts::kAllChannels);
+    if (m_bRunning) return s.Refuse(ModeReason(Mode::DocumentRun));
     const int t = m_setup.TechniqueId;
     if (t == TechniqueId::Cv || t == TechniqueId::Lsv) {
-        s.Enable(true);
-        if (CvSimulationWaitsForFit(m_setup.InstrumentModel)) {
-            if (g_nCvFitDepth > 0) s.Enable(false);
-        } else {
+        if (CvSimulationWaitsForFit(m_setup.InstrumentModel))
+            Decide(s, {{Modes().Is(Mode::CvFit), RuleTexts::kFitWaits}});
+        else
             // "User Input" (mode 0) with a typed mechanism simulates like a preset; its
             // text is parsed by the command, which names any error.
-            s.Enable(m_nCvSimMode != 0 || HasMechanismText(m_strMechanism));
-        }
+            Decide(s, {{m_nCvSimMode == 0 && !HasMechanismText(m_strMechanism), RuleTexts::kNoMechanism}});
     } else {
-        s.Enable(t == TechniqueId::ProbeApproach || t == TechniqueId::ProbeScan);
+        Decide(s, {{t != TechniqueId::ProbeApproach && t != TechniqueId::ProbeScan,
+                    RuleTexts::kNotForTechnique}});
     }
 }
 
 void CEcDoc::OnUpdateViewDatalisting(CommandState& s) {
-    s.Enable(!(g_bAllChannels || HasNoData()));
+    Decide(s, {{g_bAllChannels != 0, RuleTexts::kAllChannels}, {HasNoData() != 0, RuleTexts::kNoData}});
 }
 
 void CEcDoc::OnUpdateViewDatainformation(CommandState& s) {
-    if (g_bAllChannels)
-        s.Enable(false);
-    else
-        s.Enable(!(m_bRunning || HasNoData()));
+    Decide(s, {{g_bAllChannels != 0, RuleTexts::kAllChannels},
+               {m_bRunning != 0, ModeReason(Mode::DocumentRun)},
+               {HasNoData() != 0, RuleTexts::kNoData}});
 }
 
 void CEcDoc::OnUpdateViewProbeStatus(CommandState& s) {

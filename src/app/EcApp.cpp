@@ -1,5 +1,7 @@
 #include "app/EcApp.h"
 
+#include "app/AskRule.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,9 +55,7 @@ constexpr const char kOpenFilters[] =
     "Excel Comma Separated Values (*.csv)|*.csv|All Files (*.*)|*.*||";
 constexpr const char kUntitled[] = "Untitled";
 constexpr const char kRecentFileEmpty[] = "Recent File";
-constexpr const char kOpenWhileBusy[] =
-    "%s is not opened now: a run, the simulation toolbar or the circuit editor holds the "
-    "program. It stays in the list of recent files.";
+constexpr const char kRecentFileNone[] = "No file was opened yet.";
 
 // The instrument model check reads with these defaults to tell an absent key from a value.
 constexpr int kAbsentProbe1 = 30359;
@@ -190,7 +190,7 @@ void CEcApp::SayUnattended(const std::string& text) {
 
 void CEcApp::OnTerminateRequest() {
     g_bTerminateRequest = 1;
-    if (g_bMacroRunning) g_bMacroStopRequest = 1;
+    if (Modes().Is(Mode::Macro)) g_bMacroStopRequest = 1;
     g_bStopRun = 1;  // a CV simulation polls it too
     if (auto stop = TheRunHooks().stop)
         for (const auto& d : m_docs) stop(*d);
@@ -647,11 +647,10 @@ void CEcApp::OnFileOpen() {
 void CEcApp::OnOpenRecentFile(int index) {
     const std::string path = m_recentFiles.Get(index);
     if (path.empty()) return;
-    // No window opens a file while the program is held: said, and the file stays listed (a
-    // file that failed to open for what it is leaves the list).
-    if (InstrumentBusy() || g_bBusy || g_bSimulationMode || g_bCircuitEditMode) {
-        ShowMessage(Format(kOpenWhileBusy, path.c_str()), AppTexts::kCaptionWarning,
-                    MB_OK | MB_ICONINFORMATION);
+    // The command's rule, asked again for a road past the menu: the file stays listed. A
+    // file that failed to open for what it is leaves the list.
+    if (const char* why = WhyNoFileOpens()) {
+        ShowMessage(why, AppTexts::kCaptionWarning, MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (!OpenDocumentFile(path)) m_recentFiles.Remove(index);
@@ -662,7 +661,9 @@ void CEcApp::BuildCommands() {
                   [](CommandState& s) { s.Enable(true); });
     // No window opens while a run is on (a new window's first pass would run inside it).
     m_commands.On(AppIds::ID_FILE_OPEN, [this] { OnFileOpen(); },
-                  [](CommandState& s) { s.Enable(!InstrumentBusy()); });
+                  [](CommandState& s) {
+                      if (const char* why = WhyNoFileOpens()) s.Refuse(why);
+                  });
     m_commands.On(AppIds::ID_APP_ABOUT, [this] { OnAppAbout(); });
     m_commands.On(AppIds::ID_HELP_OLDHELP, [this] { OnHelpOldHelp(); },
                   [this](CommandState& s) { s.SetCheck(m_bUseOldHelp ? 1 : 0); });
@@ -671,11 +672,11 @@ void CEcApp::BuildCommands() {
                       [this, i](CommandState& s) {
                           const std::string path = m_recentFiles.Get(i);
                           if (path.empty()) {
-                              s.Enable(false);
+                              s.Refuse(kRecentFileNone);
                               if (i == 0) s.SetText(kRecentFileEmpty);
                               return;
                           }
-                          s.Enable(!InstrumentBusy());
+                          if (const char* why = WhyNoFileOpens()) s.Refuse(why);
                           s.SetText("&" + std::to_string(i + 1) + " " + path);
                       });
     }

@@ -381,7 +381,7 @@ void DocDataSet::CopyDataToSetup() { DocCopyDataToSetup(*this, RunSettingsOf(Doc
 // ---- framework side -----------------------------------------------------------------------
 
 int CEcDoc::OnNewDocument() {
-    return g_bCircuitEditMode ? 0 : 1;
+    return Modes().Is(Mode::CircuitEditor) ? 0 : 1;
 }
 
 int CloseQuestion(const CEcDoc& doc) {
@@ -462,7 +462,6 @@ void CEcDoc::BuildCommandTable() {
                    ID_CONTROL_STEPFUNCTIONS,
                    ID_FILE_DELETE,
                    ID_FILE_PRINTMULTIPLEFILES,
-                   ID_CONTROL_SECMPROBE,
                    ID_ANALYSIS_CALIBRATIONCURVE,
                    ID_ANALYSIS_STANDARDADDITION,
                    ID_ANALYSIS_DATAFILEREPORT,
@@ -527,8 +526,6 @@ void CEcDoc::BuildCommandTable() {
     // Handlers built so far.
     on(ID_VIEW_CLOCK, [this] { OnViewClock(); });
     on(ID_VIEW_PROBESTATUS, [this] { OnViewProbeStatus(); });
-    on(ID_VIEW_TOOLBAR, [this] { OnViewToolbar(); });
-    on(ID_VIEW_STATUS_BAR, [this] { OnViewStatusBar(); });
     on(ID_CHANNEL_ALLCH, [this] { OnChannelAllch(); });
     // The folders above app: their handlers and rules, in the start list's order.
     for (DocRegistrar registrar : Registrars()) registrar(*this);

@@ -155,8 +155,6 @@ public:
     // ---- View and Channel commands ------------------------------------------------------------
     void OnViewClock();
     void OnViewProbeStatus();
-    void OnViewToolbar();
-    void OnViewStatusBar();
     void OnChannelCh(int n);  // n = 1..8
     void OnChannelAllch();
     void LoadChannelParams(int index);
@@ -203,7 +201,7 @@ public:
     int m_bAltDialogs = 0, m_nStepFunction = 0;
     int m_bSimulationOn = 0, m_bIntDummyCell = 0;
     int m_nPacMode = 0;
-    int m_bProbeStatus = 0, m_bToolbarShown = 1, m_bStatusBarShown = 1;
+    int m_bProbeStatus = 0;
     int m_nFileWord1 = 2, m_nFileWord2 = 0;
     int m_nSimFitMode = 0;
     float m_fSimFitValue1 = 5.0f, m_fSimFitValue2 = 1e-9f;

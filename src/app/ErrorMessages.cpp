@@ -24,7 +24,7 @@ void DocRunState::ShowError(unsigned code) {
 
 void CEcDoc::ShowPiezoVoltageWarning(int code) {
     using namespace AppTexts;
-    if (g_bMacroRunning) return;
+    if (Modes().Is(Mode::Macro)) return;
     const std::string text = code >= 1 && code <= 10 ? kPiezoWarnings[code - 1] : "";
     MessageBeep(0);
     ShowMessage(text, kCaptionWarning, MB_OK | MB_ICONWARNING);

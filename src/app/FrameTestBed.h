@@ -27,8 +27,9 @@ protected:
         Locations::ResetForTests();
         ASSERT_EQ(Profile::SetFile(m_home + "/qel.ini"), 1);
         ResetGlobalsForTests();
-        g_nCvFitDepth = 0;
-        g_bImpFitRunning = g_bImpFitStop = 0;
+        Modes().LeaveAll();
+        Modes().LeaveAll();
+        g_bImpFitStop = 0;
         g_bRefreshOnIdle = 0;
         g_bEditMechanismPending = g_bSyncToolbarOnPaint = 0;
         g_strCvFitTitle.clear();

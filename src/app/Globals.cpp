@@ -7,8 +7,8 @@
 // clang-format off
 #define QEL_INT_GLOBALS(X) \
     X(g_bStopRun, 0) X(g_bPauseRun, 0) X(g_bReverseScan, 0) X(g_bZeroCurrent, 0) \
-    X(g_bZeroTime, 0) X(g_bSkipWait, 0) X(g_bReverseAllowed, 0) X(g_bBusy, 0) \
-    X(g_bCircuitEditMode, 0) X(g_nCurrentTechnique, 0) X(g_bSimulationMode, 0) \
+    X(g_bZeroTime, 0) X(g_bSkipWait, 0) X(g_bReverseAllowed, 0) \
+    X(g_nCurrentTechnique, 0) \
     X(g_bMacroStopRequest, 0) X(g_bExitAfterMacro, 0) X(g_bTerminateRequest, 0) \
     X(g_nComPort, 1) X(g_hComPort, -1) X(g_bLinkOK, 0) X(g_iBaud, 0) \
     X(g_nDataLength, 0) X(g_nDataLengthSetting, 1) X(g_nCfgVersion, 42) \
@@ -179,6 +179,7 @@ void ResetGlobalsForTests() {
     QEL_INT_GLOBALS(QEL_RESET_GLOBAL)
     QEL_FLOAT_GLOBALS(QEL_RESET_GLOBAL)
 #undef QEL_RESET_GLOBAL
+    Modes().LeaveAll();
     for (int& m : g_bMuxChannel) m = 0;
     for (int& c : g_bChannelRunning) c = 0;
     SetDefaultColors();

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "app/ProfileSection.h"
+#include "app/ProgramModes.h"  // the modes that were flags here
 #include "platform/DrawContext.h"
 
 // Process-wide state of the program. Everything here is defined once, in Globals.cpp, in
@@ -17,10 +18,8 @@ extern int g_bZeroCurrent;
 extern int g_bZeroTime;
 extern int g_bSkipWait;
 extern int g_bReverseAllowed;
-extern int g_bBusy;              // a run, a CV simulation or fit is active
-extern int g_bCircuitEditMode;   // the circuit editor is open: document commands do nothing
+// A run, the circuit editor, the simulation tool bar and a macro are modes: app/ProgramModes.h.
 extern int g_nCurrentTechnique;  // technique id of the active document
-extern int g_bSimulationMode;    // the Simulation toolbar replaces the main toolbar
 // Stop, Exit or a termination asked the running macro to end: it ends before its next line
 // or inside its wait.
 extern int g_bMacroStopRequest;

@@ -3,6 +3,7 @@
 // titles, and the unattended macro of one model.
 #include <cstring>
 
+#include "app/RuleTexts.h"
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
 #include "app/DataStatus.h"
@@ -99,7 +100,7 @@ static void RunIdleMacro(CEcDoc& doc) {
         PumpMessages();
         if (doc.m_bRunning) {
             doc.m_bRunning = 0;
-            g_bBusy = 0;
+            Modes().Leave(Mode::Busy);
             break;
         }
         if (doc.m_bRunStopped || doc.m_bRunFailed || g_bProgramClosing) break;
@@ -124,7 +125,7 @@ void CEcDoc::OnUpdateGraphicsPresentdataplot(CommandState& s) {
                                                                     : AppTexts::kThreeElectrode);
     if (g_bCheckComIdle) {
         const uint32_t now = GetTickCount();
-        const bool quiet = !m_bRunning && !g_bBusy && !g_bLinkExchangeActive;
+        const bool quiet = !m_bRunning && !Modes().Is(Mode::Busy) && !g_bLinkExchangeActive;
         if (quiet && (!m_bIdlePortChecked || now - m_nIdlePortTick >= kIdlePortCheckMs)) {
             Sleep(1);
             // A window opened since the last pass leaves a one-shot skip that this open
@@ -165,5 +166,10 @@ void CEcDoc::OnUpdateGraphicsPresentdataplot(CommandState& s) {
     }
 
     // 9. The command's own state.
-    s.Enable(!m_bRunning && !HasNoData());
+    if (m_bRunning)
+        s.Refuse(ModeReason(Mode::DocumentRun));
+    else if (HasNoData())
+        s.Refuse(RuleTexts::kNoData);
+    else
+        s.Enable(true);
 }

@@ -4,6 +4,8 @@
 
 #include "app/AppIds.h"
 #include "app/EcApp.h"
+#include "app/DocHost.h"
+#include "app/FrameLink.h"
 #include "app/Globals.h"
 #include "app/ActivityFlags.h"
 #include "platform/Ui.h"
@@ -51,7 +53,7 @@ int CMainFrame::OnCreate() {
     m_wndSimToolBar.original = m_wndSimToolBar.buttons;
     m_wndSimToolBar.pane.visible = 0;
 
-    g_bSimulationMode = 0;
+    Modes().Leave(Mode::Simulation);
     return 0;
 }
 
@@ -73,16 +75,16 @@ void CMainFrame::ApplyWindowAspect(int enlargeWidth) {
 
 bool CMainFrame::OnClose() {
     // The layout is written on every request outside simulation mode, refused or not.
-    if (!g_bSimulationMode) SaveBarState();
+    if (!Modes().Is(Mode::Simulation)) SaveBarState();
     // A macro still works on its document: it ends at its next line or inside its wait, a
     // run as Stop ends it, and the window is closed again once the macro has returned.
-    if (g_bMacroRunning) {
+    if (Modes().Is(Mode::Macro)) {
         g_bMacroStopRequest = 1;
         g_bExitAfterMacro = 1;
         m_port.SendCommandToAllWindows(ID_CONTROL_STOPRUN);
         return false;
     }
-    if (g_bBusy) {
+    if (Modes().Is(Mode::Busy)) {
         // Terminating: nobody is there to read the warning; the run stops and the close is
         // requested again.
         if (g_bTerminateRequest) {
@@ -93,8 +95,8 @@ bool CMainFrame::OnClose() {
         ShowMessage(kFrameBusyText, "Warning", MB_OK | MB_ICONWARNING);
         return false;
     }
-    if (g_nCurrentTechnique == TechniqueId::Impedance && g_bSimulationMode == 1) {
-        const bool fitRunning = g_bImpFitRunning != 0 || g_nImpFitDepth > 0;
+    if (g_nCurrentTechnique == TechniqueId::Impedance && Modes().Is(Mode::Simulation) == 1) {
+        const bool fitRunning = Modes().Is(Mode::CircuitFit) != 0 || Modes().Depth(Mode::CircuitFitCall) > 0;
         OnSimulationExit();
         // The fit still runs inside the view's render pass: its document must stay until it
         // has returned, so the frame stays and the user closes again.
@@ -103,7 +105,7 @@ bool CMainFrame::OnClose() {
             return false;
         }
     }
-    if (g_nCurrentTechnique == TechniqueId::Cv && g_nCvFitDepth > 0) {
+    if (g_nCurrentTechnique == TechniqueId::Cv && Modes().Depth(Mode::CvFit) > 0) {
         m_port.SendCommandToAllWindows(ID_CONTROL_STOPRUN);
         return false;
     }
@@ -116,32 +118,28 @@ void CMainFrame::OnSimulationStart() {
     if (g_nCurrentTechnique == TechniqueId::Cv || g_nCurrentTechnique == TechniqueId::Lsv) {
         g_bEditMechanismPending = 1;
     } else if (g_nCurrentTechnique == TechniqueId::Impedance) {
-        g_bCircuitEditMode = 1;
-        g_bCircuitEditable = 1;  // the view hands its mouse to the editor
-        g_bSimulationMode = 1;
+        Modes().EnterCircuitEditor();  // the view hands its mouse to the editor
         OnSimulationToolbar();
     }
 }
 
 void CMainFrame::OnSimulationExit() {
-    if (g_nCurrentTechnique == TechniqueId::Impedance && g_bImpFitRunning) {
-        g_bImpFitRunning = 0;
+    if (g_nCurrentTechnique == TechniqueId::Impedance && Modes().Is(Mode::CircuitFit)) {
+        Modes().Leave(Mode::CircuitFit);
         g_bImpFitStop = 1;
         return;
     }
-    g_bSimulationMode = 0;
+    Modes().LeaveCircuitEditor();
     OnSimulationToolbar();
-    g_bCircuitEditMode = 0;
-    g_bCircuitEditable = 0;
     g_bRefreshOnIdle = 1;
 }
 
 void CMainFrame::OnSimulationToolbar() {
     g_bSyncToolbarOnPaint = 0;
-    const bool sim = g_bSimulationMode != 0;
+    const bool sim = Modes().Is(Mode::Simulation) != 0;
     m_wndToolBar.pane.visible = sim ? 0 : 1;
     m_wndSimToolBar.pane.visible = sim ? 1 : 0;
-    m_port.ShowToolbars(!sim, sim);
+    m_port.ShowToolbars(!sim && m_bToolbarShown, sim);
     m_port.EnableQuickCustomize(!sim);
     if (sim) {
         m_port.MaximizeActiveChild();
@@ -158,12 +156,11 @@ int CMainFrame::OnToolbarCustomize(int wParam) {
     return 1;
 }
 
-void CMainFrame::OnViewCustomize() {
-    if (g_bSimulationMode) return;
-    m_port.OpenCustomizeDialog();
-}
+void CMainFrame::OnViewCustomize() { m_port.OpenCustomizeDialog(); }
 
-void CMainFrame::OnUpdateViewCustomize(CommandState& s) { s.Enable(g_bSimulationMode == 0); }
+void CMainFrame::OnUpdateViewCustomize(CommandState& s) {
+    if (Modes().Is(Mode::Simulation)) s.Refuse(ModeReason(Mode::Simulation));
+}
 
 void CMainFrame::ShowHelpContext(int id) {
     if (AfxGetApp()->GetUseOldHelp())
@@ -268,12 +265,25 @@ void CMainFrame::BuildCommands() {
     m_commands.On(ID_FRAME_SIMULATION_TOOLBAR, [this] { OnSimulationToolbar(); });
     m_commands.On(BarIds::kCustomize, [this] { OnViewCustomize(); },
                   [this](CommandState& s) { OnUpdateViewCustomize(s); });
-    auto checkedGrey = [](CommandState& s) {
-        s.SetCheck(1);
-        s.Enable(false);
+    m_commands.On(
+        ID_VIEW_TOOLBAR,
+        [this] {
+            m_bToolbarShown = !m_bToolbarShown;
+            OnSimulationToolbar();
+        },
+        [this](CommandState& s) { s.SetCheck(m_bToolbarShown ? 1 : 0); });
+    m_commands.On(
+        ID_VIEW_STATUS_BAR,
+        [this] {
+            m_bStatusBarShown = !m_bStatusBarShown;
+            m_port.ShowStatusBar(m_bStatusBarShown);
+        },
+        [this](CommandState& s) { s.SetCheck(m_bStatusBarShown ? 1 : 0); });
+    // Printing needs a window; a window's own rule answers while one is open.
+    auto needsWindow = [](CommandState& s) {
+        FrameLink* frame = CurrentDocHost().Frame();
+        if (!frame || !frame->ActiveDocument()) s.Refuse(kNoWindowText);
     };
-    m_commands.On(ID_VIEW_TOOLBAR, {}, checkedGrey);
-    m_commands.On(ID_VIEW_STATUS_BAR, {}, checkedGrey);
     m_commands.On(BarIds::kContextHelp, [this] { OnContextHelp(); });
     m_commands.On(BarIds::kHelp, [this] { HelpRequest(m_port.ActiveHelpContext(), kHelpContext); });
     m_commands.On(BarIds::kHelpFinder, [this] { HelpRequest(0, kHelpFinder); });
@@ -287,8 +297,8 @@ void CMainFrame::BuildCommands() {
     m_commands.On(ID_FILE_CLOSE, [this] { m_port.CloseActiveChild(); });
     m_commands.On(ID_WINDOW_NEW, [this] { m_port.NewWindow(); });
     m_commands.On(ID_FILE_PRINT_SETUP, [this] { m_port.PrintSetup(); });
-    m_commands.On(ID_FILE_PRINT, [this] { m_port.PrintActiveView(false); });
-    m_commands.On(ID_FILE_PRINT_PREVIEW, [this] { m_port.PrintActiveView(true); });
+    m_commands.On(ID_FILE_PRINT, [this] { m_port.PrintActiveView(false); }, needsWindow);
+    m_commands.On(ID_FILE_PRINT_PREVIEW, [this] { m_port.PrintActiveView(true); }, needsWindow);
 }
 
 std::vector<MenuItemDef> CMainFrame::DocumentMenu() {

@@ -16,6 +16,7 @@ public:
     // Same top-left corner, new size, brought to the top.
     virtual void SetWindowRect(const RECT& rc) = 0;
     virtual void ShowToolbars(bool mainVisible, bool simVisible) = 0;
+    virtual void ShowStatusBar(bool) {}
     virtual void EnableQuickCustomize(bool on) = 0;
     virtual void MaximizeActiveChild() = 0;
     virtual void RecalcLayout() = 0;
@@ -127,8 +128,13 @@ private:
     MainWindowPort& m_port;
     CommandTable m_commands;
     bool m_bHelpMode = false;
+    // View > Toolbar and View > Status Bar: what the user chose to see.
+    bool m_bToolbarShown = true;
+    bool m_bStatusBarShown = true;
 };
 
+inline constexpr const char* kNoWindowText =
+    "No data window is open.\nOpen a file or choose File > New first.";
 inline constexpr const char* kFrameBusyText =
     "Please terminate the present experiment or simulation before closing the application.";
 inline constexpr const char* kHtmlHelpRedirected =

@@ -99,7 +99,7 @@ TEST_F(MainFrameTest, WindowAspect) {
 }
 
 TEST_F(MainFrameTest, BusyRefusesTheCloseAfterWritingTheBarLayout) {
-    g_bBusy = 1;
+    Modes().Enter(Mode::Busy);
     EXPECT_FALSE(mainFrame->OnClose());
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, kFrameBusyText);
@@ -119,30 +119,30 @@ TEST_F(MainFrameTest, CloseRules) {
     // Impedance simulation mode without a fit: leaves the mode, closes, writes nothing.
     g_nCurrentTechnique = 14;
     mainFrame->OnSimulationStart();
-    ASSERT_EQ(g_bSimulationMode, 1);
+    ASSERT_EQ(Modes().Is(Mode::Simulation), 1);
     EXPECT_TRUE(mainFrame->OnClose());
-    EXPECT_EQ(g_bSimulationMode, 0);
+    EXPECT_EQ(Modes().Is(Mode::Simulation), 0);
     EXPECT_TRUE(port.mainVisible);
     EXPECT_FALSE(HasSection("MFCToolBar_MFCToolBar-59392"));
 
     // A circuit fit running: the stop is asked and the frame stays.
     mainFrame->OnSimulationStart();
-    g_bImpFitRunning = 1;
+    Modes().Enter(Mode::CircuitFit);
     EXPECT_FALSE(mainFrame->OnClose());
     EXPECT_EQ(g_bImpFitStop, 1);
-    EXPECT_EQ(g_bImpFitRunning, 0);
-    EXPECT_EQ(g_bSimulationMode, 1);
+    EXPECT_EQ(Modes().Is(Mode::CircuitFit), 0);
+    EXPECT_EQ(Modes().Is(Mode::Simulation), 1);
     // The user closes again once the fit has stopped.
     EXPECT_TRUE(mainFrame->OnClose());
 
     // A CV fit: Stop Run to every window, the frame stays.
     g_nCurrentTechnique = 0;
-    g_nCvFitDepth = 1;
+    Modes().Enter(Mode::CvFit);
     const int before = port.closeAllCalls;
     EXPECT_FALSE(mainFrame->OnClose());
     EXPECT_EQ(port.broadcast, std::vector<int>{AppIds::ID_CONTROL_STOPRUN});
     EXPECT_EQ(port.closeAllCalls, before);
-    g_nCvFitDepth = 0;
+    Modes().LeaveAll();
 
     // A view still alive after the documents closed keeps the frame.
     g_nViewCount = 1;
@@ -161,7 +161,7 @@ TEST_F(MainFrameTest, SimulationMode) {
     EXPECT_FALSE(port.quickCustomize);
     EXPECT_EQ(port.maximized, 1);
     EXPECT_EQ(port.rect.right, 1120);  // 8:5 by its height
-    EXPECT_EQ(g_bCircuitEditMode, 1);
+    EXPECT_EQ(Modes().Is(Mode::CircuitEditor), 1);
     CommandState s;
     CommandRoute route;
     route.Push(&mainFrame->Commands());
@@ -170,17 +170,17 @@ TEST_F(MainFrameTest, SimulationMode) {
     EXPECT_EQ(CMainFrame::Dispatch(BarIds::kCustomize, route), 0);
 
     // Leaving during a fit only asks the fit to stop.
-    g_bImpFitRunning = 1;
+    Modes().Enter(Mode::CircuitFit);
     mainFrame->OnSimulationExit();
-    EXPECT_EQ(g_bSimulationMode, 1);
+    EXPECT_EQ(Modes().Is(Mode::Simulation), 1);
     EXPECT_EQ(g_bImpFitStop, 1);
     mainFrame->OnSimulationExit();
-    EXPECT_EQ(g_bSimulationMode, 0);
+    EXPECT_EQ(Modes().Is(Mode::Simulation), 0);
     EXPECT_TRUE(port.mainVisible);
     EXPECT_FALSE(port.simVisible);
     EXPECT_TRUE(port.quickCustomize);
     EXPECT_EQ(g_bRefreshOnIdle, 1);
-    EXPECT_EQ(g_bCircuitEditMode, 0);
+    EXPECT_EQ(Modes().Is(Mode::CircuitEditor), 0);
     route.QueryState(BarIds::kCustomize, s);
     EXPECT_TRUE(s.enabled);
 
@@ -190,7 +190,7 @@ TEST_F(MainFrameTest, SimulationMode) {
         g_nCurrentTechnique = t;
         mainFrame->OnSimulationStart();
         EXPECT_EQ(g_bEditMechanismPending, 1);
-        EXPECT_EQ(g_bSimulationMode, 0);
+        EXPECT_EQ(Modes().Is(Mode::Simulation), 0);
         EXPECT_TRUE(port.mainVisible);
     }
     g_nCurrentTechnique = 3;

@@ -5,7 +5,7 @@
 class CEcDoc;
 
 // What a run on the instrument leaves offered, in its own window and in the others. One
-// instrument serves every window: while one of them runs (g_bBusy), a command that would
+// instrument serves every window: while one of them runs (Modes().Is(Mode::Busy)), a command that would
 // talk to the instrument, or start work of its own inside the run's loop, is greyed in every
 // window; the run's own window keeps its data as they are until the run is over. Laid over
 // the commands' own rules once every folder has filled the table.

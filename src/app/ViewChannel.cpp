@@ -1,6 +1,8 @@
 // The View commands and the Channel commands of the eight-channel instrument.
 #include <algorithm>
 
+#include "app/AppIds.h"
+#include "app/AskRule.h"
 #include "app/AppTexts.h"
 #include "app/ClockDlg.h"
 #include "app/DisplayFields.h"
@@ -15,23 +17,13 @@ int g_nChannel = 1;
 int g_bAllChannels = 0;
 
 void CEcDoc::OnViewClock() {
-    if (m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(*this, AppIds::ID_VIEW_CLOCK)) return;
     CClock clock;
     clock.DoModal();
 }
 
 void CEcDoc::OnViewProbeStatus() {
     m_bProbeStatus = !m_bProbeStatus;
-}
-
-void CEcDoc::OnViewToolbar() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    m_bToolbarShown = !m_bToolbarShown;
-}
-
-void CEcDoc::OnViewStatusBar() {
-    if (m_bRunning || g_bCircuitEditMode) return;
-    m_bStatusBarShown = !m_bStatusBarShown;
 }
 
 namespace {

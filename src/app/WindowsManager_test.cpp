@@ -117,30 +117,30 @@ TEST_F(ChildFrameTest, CloseRules) {
     CChildFrame child;
     EXPECT_EQ(g_bSkipNextPortOpen, 1);
 
-    g_bBusy = 1;
+    Modes().Enter(Mode::Busy);
     EXPECT_FALSE(child.OnClose("CV1"));
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, "Please terminate experiment or simulation before close this window.");
     EXPECT_EQ(ui->boxes[0].caption, "Warning");
-    g_bBusy = 0;
+    Modes().Leave(Mode::Busy);
 
     g_nCurrentTechnique = 14;
-    g_bCircuitEditMode = 1;
-    g_bImpFitRunning = 1;
+    Modes().Enter(Mode::CircuitEditor);
+    Modes().Enter(Mode::CircuitFit);
     EXPECT_FALSE(child.OnClose("Imp"));
     EXPECT_EQ(g_bImpFitStop, 1);
-    g_bImpFitRunning = 0;
+    Modes().Leave(Mode::CircuitFit);
     EXPECT_FALSE(child.OnClose("Imp"));
     EXPECT_EQ(frame.commands, std::vector<int>{AppIds::ID_CIRCUIT_EXIT});
-    g_bCircuitEditMode = 0;
+    Modes().Leave(Mode::CircuitEditor);
 
     g_nCurrentTechnique = 0;
-    g_nCvFitDepth = 1;
+    Modes().Enter(Mode::CvFit);
     g_strCvFitTitle = "fit.bin";
     EXPECT_FALSE(child.OnClose("fit.bin"));
     EXPECT_EQ(frame.commands.back(), AppIds::ID_CONTROL_STOPRUN);
     EXPECT_TRUE(child.OnClose("Fit.bin"));  // another window closes
-    g_nCvFitDepth = 0;
+    Modes().LeaveAll();
     EXPECT_TRUE(child.OnClose("fit.bin"));
 }
 

@@ -20,4 +20,3 @@ void OnControlPreconditioning(CEcDoc& doc);
 void OnControlRotatingdiskelectrode(CEcDoc& doc);
 void OnControlOther(CEcDoc& doc);
 void OnControlStrippingmode(CEcDoc& doc);
-void OnControlSecmprobe(CEcDoc& doc);

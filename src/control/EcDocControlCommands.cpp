@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "app/RuleTexts.h"
+#include "app/AskRule.h"
 #include "app/AppIds.h"
 #include "app/CommandBinding.h"
 #include "app/DisplayFields.h"
@@ -29,12 +31,6 @@
 #include "catalogue/TechniqueId.h"
 #include "app/WordFields.h"
 
-namespace {
-bool Blocked(const CEcDoc& doc) {
-    return doc.m_bRunning || InstrumentBusy() || g_bCircuitEditMode;
-}
-}  // namespace
-
 void AddControlCommands(CEcDoc& doc) {
     using namespace AppIds;
     Bind(doc, ID_SETUP_TECHNIQUE, OnSetupTechnique);
@@ -51,11 +47,13 @@ void AddControlCommands(CEcDoc& doc) {
     Bind(doc, ID_CONTROL_ROTATINGDISKELECTRODE, OnControlRotatingdiskelectrode);
     Bind(doc, ID_CONTROL_OTHER, OnControlOther);
     Bind(doc, ID_CONTROL_STRIPPINGMODE, OnControlStrippingmode);
-    Bind(doc, ID_CONTROL_SECMPROBE, OnControlSecmprobe);
+    // The scanning probe's panel is not part of this program: the item says so.
+    if (CommandEntry* e = doc.Commands().Find(ID_CONTROL_SECMPROBE))
+        e->update = [](CommandState& s) { s.Refuse(RuleTexts::kProbeNotConnected); };
 }
 
 void OnControlOpencircuitpotential(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_OPENCIRCUITPOTENTIAL)) return;
     COpenCirE dlg;
     CurrentUi().SetCursor(CursorKind::Wait);
     int linked = 0;
@@ -72,7 +70,7 @@ void OnControlOpencircuitpotential(CEcDoc& doc) {
 }
 
 void OnControlIrcompensation(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_IRCOMPENSATION)) return;
     CIRComp2 dlg;
     CInstCmd cmd;
     CAutoFilter filter;
@@ -175,7 +173,7 @@ void OnControlIrcompensation(CEcDoc& doc) {
 }
 
 void OnControlFiltersetting(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_FILTERSETTING)) return;
     const EcParamBlock& s = doc.m_setup;
     CFilter23 dlg;
     dlg.m_technique = s.TechniqueId;
@@ -225,7 +223,7 @@ void OnControlFiltersetting(CEcDoc& doc) {
 }
 
 void OnControlCell(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_CELL)) return;
     CCell dlg;
     dlg.m_purgeBetweenRuns = g_bPurgeBetweenRuns;
     dlg.m_stirBetweenRuns = g_bStirBetweenRuns;
@@ -283,7 +281,7 @@ void OnControlCell(CEcDoc& doc) {
 }
 
 void OnControlStepfunctions(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_STEPFUNCTIONS)) return;
     CStep dlg;
     dlg.m_model = doc.m_setup.InstrumentModel;
     dlg.m_startE = doc.m_fStepFnStartE;
@@ -311,7 +309,7 @@ void OnControlStepfunctions(CEcDoc& doc) {
 }
 
 void OnControlPreconditioning(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_PRECONDITIONING)) return;
     EcParamBlock& s = doc.NextRunParams(SetupWriter::SetupDialog);
     CPreCond dlg;
     dlg.m_precondEnabled = s.PrecondOn;
@@ -340,7 +338,7 @@ void OnControlPreconditioning(CEcDoc& doc) {
 }
 
 void OnControlRotatingdiskelectrode(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_ROTATINGDISKELECTRODE)) return;
     CRde dlg;
     dlg.m_rotationSpeed = doc.m_setup.RdeRate;
     dlg.m_rotateDuringDeposition = g_bRotateDeposition;
@@ -363,7 +361,7 @@ void OnControlRotatingdiskelectrode(CEcDoc& doc) {
 }
 
 void OnControlOther(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_OTHER)) return;
     COther dlg;
     dlg.m_bFanOnDuringRun = g_bFanOnDuringRun;
     dlg.m_bFanOnBetweenRuns = g_bFanOnBetweenRuns;
@@ -377,7 +375,7 @@ void OnControlOther(CEcDoc& doc) {
 }
 
 void OnControlStrippingmode(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_STRIPPINGMODE)) return;
     EcParamBlock& s = doc.NextRunParams(SetupWriter::SetupDialog);
     const int before = s.StrippingMode;
     CStrip dlg;
@@ -415,4 +413,4 @@ void OnControlStrippingmode(CEcDoc& doc) {
     doc.m_strTechShortName = names.m_strShortName;
 }
 
-void OnControlSecmprobe(CEcDoc&) {}
+

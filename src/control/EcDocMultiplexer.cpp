@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AppIds.h"
+#include "app/AskRule.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "app/RunGates.h"
@@ -16,7 +18,7 @@
 #include "run/RunCommands.h"
 
 void OnControlMultiplexer(CEcDoc& doc) {
-    if (doc.m_bRunning || InstrumentBusy() || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_MULTIPLEXER)) return;
     CMplexer dlg;
     for (int c = 0; c < 64; ++c) dlg.m_channelChecks[c] = g_bMuxChannel[c];
     dlg.m_promptMode = doc.m_nRunPrompt;

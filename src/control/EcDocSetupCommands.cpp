@@ -1,4 +1,6 @@
 // The Setup menu: technique, parameters, system settings and the hardware test.
+#include "app/AppIds.h"
+#include "app/AskRule.h"
 #include "app/ActivityFlags.h"
 #include "app/DocHost.h"
 #include "app/EcApp.h"
@@ -19,7 +21,7 @@
 #include "catalogue/TechniqueId.h"
 
 void OnSetupTechnique(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_SETUP_TECHNIQUE)) return;
     if (g_bOverrideWarning && !doc.m_bDataSaved) {
         MessageBeep(MB_OK);
         if (ShowMessage(DocRunText::kTechniqueOverride, DocRunText::kCaptionWarning,
@@ -61,7 +63,7 @@ void OnSetupTechnique(CEcDoc& doc) {
 }
 
 void OnSetupParameters(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_SETUP_PARAMETERS)) return;
     doc.ClampScanRate();
     CParam23F rec;
     LoadParamRecord(doc, rec);
@@ -69,14 +71,14 @@ void OnSetupParameters(CEcDoc& doc) {
     // A cancelled dialog changes nothing.
     if (result != 1) return;
     StoreParamRecord(rec, doc);
-    if (doc.m_bRunning || g_bCircuitEditMode || g_bBusy || !CM2360::GetRunNow()) return;
+    if (doc.m_bRunning || Modes().Is(Mode::CircuitEditor) || Modes().Is(Mode::Busy) || !CM2360::GetRunNow()) return;
     if (AfxMessageBox(DocRunText::kRunNow, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) ==
         IDYES)
         OnControlRunexperiment(doc);
 }
 
 void OnSetupSystem(CEcDoc& doc) {
-    if (g_bBusy || doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_SETUP_SYSTEM)) return;
     CSystem2 dlg;
     dlg.m_nPortIndex = g_nComPort - 1;
     dlg.m_iBaud = g_iBaud;
@@ -135,7 +137,7 @@ void OnSetupSystem(CEcDoc& doc) {
 }
 
 void OnSetupHardwaretest(CEcDoc& doc) {
-    if (doc.m_bRunning || InstrumentBusy() || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_SETUP_HARDWARETEST)) return;
     CTest23F test;
     test.m_iModel = doc.m_setup.InstrumentModel;
     test.m_iLineFreq = g_nLineFrequency;

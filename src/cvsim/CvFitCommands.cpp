@@ -2,6 +2,8 @@
 
 #include "app/DisplayFields.h"
 #include "app/EcDoc.h"
+#include "app/ProgramModes.h"
+#include "app/RuleTexts.h"
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvFitSteps.h"
 #include "cvsim/CvFitTexts.h"
@@ -19,9 +21,14 @@
 
 void DocCvSimSettings::OnUpdateSimCvfitting(CommandState& s, const DocDataSet& set,
                                             const DocRunState& run) {
+    // The fit needs the points the handler counts: the setup set's, of this technique's run.
     const int t = set.m_setup.TechniqueId;
-    s.Enable(!run.m_bRunning && (t == TechniqueId::Cv || t == TechniqueId::Lsv) &&
-             g_nCvFitDepth < 1);
+    if (run.m_bRunning) return s.Refuse(ModeReason(Mode::DocumentRun));
+    if (t != TechniqueId::Cv && t != TechniqueId::Lsv) return s.Refuse(RuleTexts::kNotForTechnique);
+    if (Modes().Is(Mode::CvFit)) return s.Refuse(ModeReason(Mode::CvFit));
+    if (set.DataParamsWhole() && set.m_setup.PointCount < 1) return s.Refuse(ModeReason(Mode::HeldData));
+    if (set.m_setup.PointCount < 1) return s.Refuse(RuleTexts::kNoData);
+    s.Enable(true);
 }
 
 void OnSimCvfitting(CEcDoc& doc) {

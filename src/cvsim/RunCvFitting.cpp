@@ -186,10 +186,8 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotSta
     }
     CurrentUi().SetCursor(CursorKind::Wait);
     FitBeeps();
-    if (g_nCvFitDepth++ != 0) {
-        --g_nCvFitDepth;
-        return;
-    }
+    if (Modes().Is(Mode::CvFit)) return;
+    Modes().Enter(Mode::CvFit);
     // The fit starts its simulations from the equilibrium and shows its dialog so; the
     // user's own choice for later simulations comes back when the fit ends.
     const int ownEquilibrium = m_bSimEquilibrium;
@@ -197,7 +195,7 @@ void DocCvSimSettings::RunCvFitting(DrawContext& dc, DocDataSet& set, DocPlotSta
     auto leave = [&] {
         fit.SetFitting(0, plot.m_cvFitResults.fitting);
         g_strCvFitTitle.clear();
-        --g_nCvFitDepth;
+        Modes().Leave(Mode::CvFit);
         if (fitSetEquilibrium) m_bSimEquilibrium = ownEquilibrium;
     };
     g_strCvFitTitle = set.GetTitle();

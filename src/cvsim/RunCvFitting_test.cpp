@@ -85,7 +85,7 @@ protected:
         doc.RunCvFitting(dc, doc, doc, doc, doc, doc);
     }
     void ExpectAtRest(const CEcDoc& doc) {
-        EXPECT_EQ(g_nCvFitDepth, 0);
+        EXPECT_EQ(Modes().Depth(Mode::CvFit), 0);
         EXPECT_TRUE(g_strCvFitTitle.empty());
         EXPECT_EQ(fit->m_bFitting + fit->m_bLiveDisplay + doc.m_cvFitResults.fitting, 0);
     }
@@ -252,7 +252,7 @@ TEST_F(RunCvFittingTest, RefusalsEndBeforeTheFit) {
          [](CEcDoc& d) { d.NextRunParams(SetupWriter::TestBed).PointCount = d.Capacity() / 2 + 1; },
          {"Too many data points for CV fitting."},
          0},
-        {"a fit already running", [](CEcDoc&) { g_nCvFitDepth = 1; }, {}, 8},
+        {"a fit already running", [](CEcDoc&) { Modes().Enter(Mode::CvFit); }, {}, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,9 +267,9 @@ TEST_F(RunCvFittingTest, RefusalsEndBeforeTheFit) {
         EXPECT_EQ(ui->beeps.size(), c.beeps);
         EXPECT_EQ(Disp::FittedData(doc.m_data), 1);
         EXPECT_EQ(doc.m_pDataY[200], 7e-7f);
-        if (g_nCvFitDepth == 1) {
+        if (Modes().Depth(Mode::CvFit) == 1) {
             EXPECT_EQ(fit->m_bFitting, 0);
-            g_nCvFitDepth = 0;
+            Modes().LeaveAll();
         }
         ExpectAtRest(doc);
         if (!c.texts.empty() && c.texts[0][0] == 'T') {
@@ -287,12 +287,13 @@ TEST_F(RunCvFittingTest, FitCommandStatesAndRequest) {
     for (const Case& c : cases) {
         doc.NextRunParams(SetupWriter::TestBed).TechniqueId = c.technique;
         doc.m_bRunning = c.running;
-        g_nCvFitDepth = c.depth;
+        Modes().LeaveAll();
+        for (int i = 0; i < c.depth; ++i) Modes().Enter(Mode::CvFit);
         CommandState s;
         doc.OnUpdateSimCvfitting(s, doc, doc);
         EXPECT_EQ(s.enabled, c.enabled) << c.technique << c.running << c.depth;
     }
-    g_nCvFitDepth = 0;
+    Modes().LeaveAll();
     doc.m_bRunning = 0;
     doc.NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
 

@@ -120,14 +120,14 @@ void DocCvSimSettings::RunCvSimulation(DrawContext& dc, DocDataSet& set, DocPlot
     ClearRunControlRequests();
     Disp::ScanReversed(set.NextRunParams(SetupWriter::DataDescribed)) = 0;
     run.m_bRunning = 1;
-    g_bBusy = 1;
+    Modes().Enter(Mode::Busy);
     FillEngineInputs(*this, set, plot, engine);
     FillEnginePlotSettings(engine);
     const int ran = engine.Run(dc);
     ClearRunControlRequests();
     run.m_bSimulating = 0;
     run.m_bRunning = 0;
-    g_bBusy = 0;
+    Modes().Leave(Mode::Busy);
     Disp::ScanReversed(set.NextRunParams(SetupWriter::DataDescribed)) = engine.m_bReversed;
     // The view shows the live page until a pass draws the data set (the new one, or the one
     // kept after a refusal).

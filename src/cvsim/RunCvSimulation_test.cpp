@@ -122,7 +122,7 @@ TEST_F(RunCvSimulationTest, RequestRunsInTheNextPassAndLandsAsSimUnsaved) {
     EXPECT_EQ(Disp::ShownEnd(d), 1000);
     EXPECT_FLOAT_EQ(doc.m_fitError, 1e38f);
     EXPECT_EQ(doc.m_fitResult, 0);
-    EXPECT_EQ(doc.m_bSimulating + doc.m_bRunning + g_bBusy, 0);
+    EXPECT_EQ(doc.m_bSimulating + doc.m_bRunning + Modes().Is(Mode::Busy), 0);
     EXPECT_EQ(g_bStopRun + g_bPauseRun + g_bReverseScan + g_bSkipWait + g_bZeroCurrent + g_bZeroTime, 0);
     EXPECT_EQ(ui->beeps.size(), 1u);
     EXPECT_EQ(doc.m_nDisplayMode, 0);
@@ -546,7 +546,7 @@ TEST_F(RunCvSimulationTest, RefusedRunsKeepTheDataSet) {
         EXPECT_EQ(doc.m_data.PointCount, 7);
         EXPECT_EQ(doc.AcqY()[3], 0.25f);
         EXPECT_EQ(doc.m_nDisplayMode, 0);
-        EXPECT_EQ(doc.m_bRunning + doc.m_bSimulating + g_bBusy, 0);
+        EXPECT_EQ(doc.m_bRunning + doc.m_bSimulating + Modes().Is(Mode::Busy), 0);
         if (c.message) {
             ASSERT_EQ(ui->boxes.size(), 1u);
             EXPECT_EQ(ui->boxes[0].text, c.message);

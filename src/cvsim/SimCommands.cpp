@@ -2,6 +2,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/AskRule.h"
 #include "app/AppIds.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
@@ -20,8 +21,10 @@ void DocCvSimSettings::OnSimMechanism(const DocDataSet& set, DocPlotState& plotS
                                       DocViews& views) {
     const int on = set.m_setup.TechniqueId == TechniqueId::Impedance ? 1 : 0;
     plotState.m_nSimToolbarMode = on;
-    g_bSimulationMode = on;
-    g_bCircuitEditMode = on;
+    if (on)
+        Modes().EnterCircuitEditor();
+    else
+        Modes().LeaveCircuitEditor();
     if (on) {
         // The circuit editor takes the page: the 3-D plot goes, and its sources with it.
         plotState.m_b3DPlot = 0;
@@ -50,7 +53,7 @@ bool HasMechanismText(const std::string& text) {
 
 void OnSimCvsimulate(CEcDoc& doc) {
     DocDataSet& set = doc;
-    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_SIM_CVSIMULATE)) return;
     if (set.m_setup.TechniqueId == TechniqueId::ProbeApproach ||
         set.m_setup.TechniqueId == TechniqueId::ProbeScan) {
         if (PacCurveCommand()) PacCurveCommand()(doc, 0);

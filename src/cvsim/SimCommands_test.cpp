@@ -54,7 +54,7 @@ protected:
 TEST_F(SimCommandsTest, MechanismOnImpedanceDataSwitchesToTheCircuitEditor) {
     struct Case {
         int technique, made;
-        int editor;  // m_nSimToolbarMode, g_bSimulationMode, g_bCircuitEditMode
+        int editor;  // m_nSimToolbarMode, Modes().Is(Mode::Simulation), Modes().Is(Mode::CircuitEditor)
     };
     const Case cases[] = {{14, 1, 1}, {14, 0, 1}, {0, 1, 0}};
     for (const Case& c : cases) {
@@ -66,8 +66,8 @@ TEST_F(SimCommandsTest, MechanismOnImpedanceDataSwitchesToTheCircuitEditor) {
         frame.commands.clear();
         doc.Call(&DocCvSimSettings::OnSimMechanism);
         EXPECT_EQ(doc.m_nSimToolbarMode, c.editor);
-        EXPECT_EQ(g_bSimulationMode, c.editor);
-        EXPECT_EQ(g_bCircuitEditMode, c.editor);
+        EXPECT_EQ(Modes().Is(Mode::Simulation), c.editor);
+        EXPECT_EQ(Modes().Is(Mode::CircuitEditor), c.editor);
         EXPECT_EQ(doc.m_b3DPlot, c.editor ? 0 : 1);
         // The 3-D sources go only when they were made.
         EXPECT_EQ(!doc.m_zplotSource.made, c.editor && c.made) << c.technique << c.made;

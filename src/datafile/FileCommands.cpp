@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/AskRule.h"
+#include "app/RuleTexts.h"
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
 #include "app/EcApp.h"
@@ -493,7 +495,7 @@ int SaveDataAs(CEcDoc& doc) {
 }
 
 void OnFileSaveAs(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_FILE_SAVE_AS)) return;
     // A run whose line dropped before its first point leaves an empty data set: no file of
     // no points, as a macro's save refuses it.
     if (doc.HasNoData()) {
@@ -756,7 +758,10 @@ void WriteTextFile(const CEcDoc& doc, CDataFile& rec, const std::string& textPat
 // ---- opening --------------------------------------------------------------------------------
 
 int OnOpenDocument(CEcDoc& doc, const std::string& path) {
-    if (g_bCircuitEditMode || g_bBusy || g_bSimulationMode) return 0;
+    if (const char* why = WhyNoFileOpens()) {
+        ShowMessage(why, AppTexts::kCaptionWarning, MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     TracePoint("open", path);
     const std::string ext = ExtensionOf(path);
     if (ext == ".txt" || ext == ".csv") return ImportTextFile(doc, path);
@@ -801,7 +806,7 @@ void OnFileOpenData() {
 }
 
 void OnFileImporttextfile(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_FILE_IMPORTTEXTFILE)) return;
     FileChoice choice;
     choice.title = "Import Text File";
     choice.filters = DataFileTexts::kTextFilters;
@@ -824,7 +829,7 @@ int DataFileDoc::ReadRecord(const std::string& path, CDataFile& rec, int showErr
 }
 
 void OnFileListdatafile(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_FILE_LISTDATAFILE)) return;
     FileChoice choice;
     choice.title = "List Data File";
     choice.filters = DataFileTexts::kOpenFilters;
@@ -848,7 +853,7 @@ void OnFileListdatafile(CEcDoc& doc) {
 }
 
 void OnFileConverttotext(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_FILE_CONVERTTOTEXT)) return;
     doc.m_strFileFilter = DataFileTexts::kOpenFilters;
     doc.m_strFileDialogTitle = "Convert to Text";
     if (!doc.SelectMultipleFiles()) return;
@@ -887,7 +892,7 @@ void OnFileConverttotext(CEcDoc& doc) {
 }
 
 void OnFileTextfileformat(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_FILE_TEXTFILEFORMAT)) return;
     CTextForm dlg;
     dlg.m_bMemo = g_bTextMemo, dlg.m_bNumData = g_bTextNumericData;
     dlg.m_bParams = g_bTextParameters, dlg.m_bResults = g_bTextResults;
@@ -921,7 +926,7 @@ void OnFileTextfileformat(CEcDoc& doc) {
 }
 
 void OnFileDelete(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_FILE_DELETE)) return;
     doc.m_strFileFilter = DataFileTexts::kOpenFilters;
     doc.m_strFileDialogTitle = "Delete";
     if (!doc.SelectMultipleFiles()) return;
@@ -955,7 +960,7 @@ void OnFileDelete(CEcDoc& doc) {
 }
 
 void OnFileUpdateinstrumentprogram(CEcDoc& doc) {
-    if (doc.m_bRunning || InstrumentBusy() || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_FILE_UPDATEINSTRUMENTPROGRAM)) return;
     CDownld dlg;
     dlg.m_strPath = g_strFirmwarePath;
     dlg.m_hArrowCursor = CursorKind::Arrow;
@@ -966,7 +971,7 @@ void OnFileUpdateinstrumentprogram(CEcDoc& doc) {
 }
 
 void OnUpdateFileSendMail(CommandState& s) {
-    s.Enable(false);  // no mail service
+    s.Refuse(RuleTexts::kNoMail);
 }
 
 void AddFileCommands(CEcDoc& doc) {

@@ -446,17 +446,20 @@ TEST_F(FileCommandsTest, SpecialFilesAnswerAtOnceAndChangeNothing) {
     }
 }
 
-TEST_F(FileCommandsTest, OpeningIsRefusedQuietlyDuringARun) {
+TEST_F(FileCommandsTest, OpeningIsRefusedWithTheModesReasonDuringARunOrTheEditor) {
     CEcDoc& src = DocWith(0);
     const std::string path = Home() + "/a.bin";
     ASSERT_EQ(Save(src, path), 1);
     CEcDoc& d = Doc();
-    for (int* flag : {&g_bBusy, &g_bSimulationMode}) {
-        *flag = 1;
+    std::vector<std::string> said;
+    for (Mode held : {Mode::Busy, Mode::Simulation, Mode::CircuitEditor}) {
+        Modes().Enter(held);
         EXPECT_EQ(OnOpenDocument(d, path), 0);
-        *flag = 0;
+        Modes().Leave(held);
+        said.push_back(ModeReason(held));
     }
-    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(ui->Texts(), said);
+    ui->boxes.clear();
     EXPECT_EQ(OnOpenDocument(d, path), 1);
 }
 

@@ -2,6 +2,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/AppIds.h"
+#include "app/AskRule.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
@@ -39,7 +41,7 @@ private:
 }  // namespace
 
 void OnFilePrintmultiplefiles(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_FILE_PRINTMULTIPLEFILES)) return;
     const SelectionKept kept(doc);
     doc.m_strFileFilter = DataFileTexts::kOpenFilters;
     doc.m_strFileDialogTitle = "Print Multiple Files";

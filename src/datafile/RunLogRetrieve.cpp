@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/AppIds.h"
+#include "app/AskRule.h"
 #include "app/AppTexts.h"
 #include "app/DisplayFields.h"
 #include "app/WordFields.h"
@@ -289,7 +291,7 @@ void NothingRetrieved(const CEcDoc& doc) {
 }  // namespace
 
 void OnFileRetrieve(CEcDoc& doc) {
-    if (doc.m_bRunning || InstrumentBusy() || g_bSimulationMode || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_FILE_RETRIEVE)) return;
     RunLogContents log;
     const long capacity = doc.m_nCapacity;
     const auto wanted = [capacity](const RunLogHeader& h) {

@@ -8,8 +8,7 @@
 #include "app/Globals.h"
 #include "datafile/DataInfo.h"
 
-void DocDataSet::OnViewDatainformation(const DocRunState& run, const DocFileNames& names) {
-    if (run.m_bRunning || g_bCircuitEditMode) return;
+void DocDataSet::OnViewDatainformation(const DocRunState&, const DocFileNames& names) {
     CDataInfo info;
     info.m_strDataName = names.m_strDataName;
     info.m_strHeader = m_strHeader;

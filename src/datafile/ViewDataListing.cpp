@@ -1,9 +1,11 @@
 // View/Data Listing: the document's data set in the Data List window.
+#include "app/AppIds.h"
+#include "app/AskRule.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "datafile/FileCommands.h"
 
 void OnViewDatalisting(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_VIEW_DATALISTING)) return;
     ListData(doc, 0);
 }

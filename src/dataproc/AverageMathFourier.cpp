@@ -48,7 +48,6 @@ void DocProcSettings::OnDataprocSignalaveraging(DocDataSet& set, DocPlotState& p
                                                 DocRunState& run, DocViews& views,
                                                 DocFileNames& names) {
     const Parts doc{set, plot, run, views};
-    if (Blocked(run)) return;
     names.m_strFileFilter = kDataFilter;
     names.m_strFileDialogTitle = kAveragingTitle;
     if (!names.SelectMultipleFiles()) return;
@@ -99,7 +98,6 @@ void DocProcSettings::OnDataprocSignalaveraging(DocDataSet& set, DocPlotState& p
 void DocProcSettings::OnDataprocMathematicaloperation(DocDataSet& set, DocPlotState& plot,
                                                       DocRunState& run, DocViews& views) {
     const Parts doc{set, plot, run, views};
-    if (Blocked(run)) return;
     CMathOp dlg;
     dlg.m_override = m_bMathOverride;
     dlg.m_operation = m_nMathOperation;
@@ -162,7 +160,6 @@ void DocProcSettings::OnDataprocMathematicaloperation(DocDataSet& set, DocPlotSt
 void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& plot,
                                                 DocRunState& run, DocViews& views) {
     const Parts doc{set, plot, run, views};
-    if (Blocked(run)) return;
     CFt dlg;
     dlg.m_technique = set.DataParams().TechniqueId;
     dlg.m_override = m_bFourierOverride;

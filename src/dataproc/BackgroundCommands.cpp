@@ -43,7 +43,6 @@ void PrepareFirstSegmentDisplay(DocDataSet& set) {
 
 void DocProcSettings::OnDataprocLinearbaselinecorrection(DocDataSet& set, DocPlotState& plot,
                                                          DocRunState& run, DocViews& views) {
-    if (Blocked(run)) return;
     CBaseline dlg;
     dlg.m_override = m_bBaselineOverride;
     if (dlg.DoModal() != IDOK) return;
@@ -63,7 +62,6 @@ void DocProcSettings::OnDataprocLinearbaselinecorrection(DocDataSet& set, DocPlo
 void DocProcSettings::OnDataprocBackgroundsubtraction(DocDataSet& set, DocPlotState& plot,
                                                       DocRunState& run, DocViews& views) {
     const Parts doc{set, plot, run, views};
-    if (Blocked(run)) return;
     FileChoice choice;
     choice.title = kBackgroundTitle;
     choice.filters = kDataFilter;

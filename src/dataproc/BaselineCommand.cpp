@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "app/AppIds.h"
+#include "app/AskRule.h"
 #include "app/DataStatus.h"
 #include "app/DisplayFields.h"
 #include "app/EcDoc.h"
@@ -100,7 +102,7 @@ int FindPeakBoundaries(CEcDoc& doc) {
 }
 
 void OnDataprocBaselinefittingsubtraction(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_DATAPROC_BASELINEFITTING)) return;
     FindPeakBoundaries(doc);
     CBaseCorr dlg;
     std::copy(doc.m_fBaselineWindow, doc.m_fBaselineWindow + 10, dlg.m_windows);

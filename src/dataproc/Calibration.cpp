@@ -124,7 +124,6 @@ std::string CCalib::FormatValue(float value) {
 
 void DocAnalysis::OnAnalysisCalibrationcurve(DocDataSet& set, DocPlotState& plot, DocRunState& run,
                                              DocViews& views, const DocFileNames& names) {
-    if (run.m_bRunning || g_bCircuitEditMode) return;
     CCalib dlg;
     CalibrationMemory& memory = CalibMemory();
     TransferLineMemory(dlg, memory, true);

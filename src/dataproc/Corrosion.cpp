@@ -326,8 +326,7 @@ void CCorr::OnOK() {
 }
 
 void DocAnalysis::OnAnalysisSpecialanalysis(DocDataSet& set, DocPlotState& plot,
-                                            const DocRunState& run, DocViews& views) {
-    if (run.m_bRunning || g_bCircuitEditMode) return;
+                                            const DocRunState&, DocViews& views) {
     const int n = std::clamp(set.m_setup.PointCount, 0, set.m_nCapacity);
     CCorr dlg(set.AcqX(), set.AcqY(), n);
     dlg.m_iSegment = m_nCorrSegment;

@@ -218,8 +218,7 @@ void StoreReport(const CReport& dlg, ReportMemory& m) {
 }
 }  // namespace
 
-void DocAnalysis::OnAnalysisDatafilereport(const DocRunState& run) {
-    if (run.m_bRunning || g_bCircuitEditMode) return;
+void DocAnalysis::OnAnalysisDatafilereport(const DocRunState&) {
     CReport dlg;
     LoadReport(dlg, ReportSettings());
     dlg.m_strInitialDir = g_strDataFolder;

@@ -40,7 +40,6 @@ void AddDataProcCommands(CEcDoc& doc) {
 
 namespace DataProcFrame {
 
-bool Blocked(const DocRunState& run) { return run.m_bRunning || g_bCircuitEditMode; }
 
 int StoredSignals(int id) {
     if (TechniqueSets::kThreeSections.Has(id)) return 3;

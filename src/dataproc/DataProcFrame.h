@@ -31,8 +31,6 @@ struct Parts {
 
 using Blocks = std::vector<std::pair<int, int>>;
 
-// A run or the circuit editor holds the data: the command does nothing.
-bool Blocked(const DocRunState& run);
 // Stored Y signals of a technique (3 for ids 8 to 10, 2 for 12, 14, 17, 28, else 1).
 int StoredSignals(int techniqueId);
 // The first second-signal flag of the setup set.

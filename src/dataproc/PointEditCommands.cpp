@@ -42,7 +42,6 @@ int RangeEndFor(int id, int display, long m) {
 void DocProcSettings::OnDataprocDatapointremoving(DocDataSet& set, DocPlotState& plot,
                                                   DocRunState& run, DocViews& views) {
     const Parts doc{set, plot, run, views};
-    if (Blocked(run)) return;
     CRemove dlg;
     dlg.m_technique = set.DataParams().TechniqueId;
     dlg.m_override = m_bRemoveOverride;
@@ -88,8 +87,7 @@ void DocProcSettings::OnDataprocDatapointremoving(DocDataSet& set, DocPlotState&
 }
 
 void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState& plot,
-                                                   DocRunState& run, DocViews& views) {
-    if (Blocked(run)) return;
+                                                   DocRunState&, DocViews& views) {
     const int oldFirst = Disp::FirstShownPoint(set.m_data), oldEnd = Disp::ShownEnd(set.m_data);
     CModifySelector sel;
     sel.m_override = m_bModifyOverride;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <functional>
 
+#include "app/AppIds.h"
+#include "app/AskRule.h"
 #include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -51,7 +53,7 @@ ProcessingChain Stepped(const CEcDoc& doc, int halves) {
 }  // namespace
 
 void OnDataprocSmooth(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_DATAPROC_SMOOTH)) return;
     CSmooth dlg;
     dlg.m_method = doc.m_nSmoothMethod;
     dlg.m_pointsIndex = std::clamp((doc.m_nSmoothPoints - 5) / 2, 0, 22);
@@ -79,7 +81,7 @@ void OnDataprocSmooth(CEcDoc& doc) {
 }
 
 void OnDataprocDerivatives(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_DATAPROC_DERIVATIVES)) return;
     CDeriv dlg;
     dlg.m_orderIndex = std::clamp(doc.m_nDerivOrder - 1, 0, 4);
     dlg.m_pointsIndex = std::clamp((doc.m_nDerivPoints - 5) / 2, 0, 22);
@@ -108,7 +110,7 @@ void OnDataprocDerivatives(CEcDoc& doc) {
 }
 
 void OnDataprocIntegration(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_DATAPROC_INTEGRATION)) return;
     CInteg dlg;
     dlg.m_override = doc.m_bIntegOverride;
     if (dlg.DoModal() != IDOK) return;
@@ -126,7 +128,7 @@ void OnDataprocIntegration(CEcDoc& doc) {
 }
 
 void OnDataprocSemiintegandsemideriv(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_DATAPROC_SEMIINTEG)) return;
     CConvo dlg;
     dlg.m_mode = doc.m_nSemiMode;
     dlg.m_override = doc.m_bSemiOverride;
@@ -157,7 +159,7 @@ void OnDataprocSemiintegandsemideriv(CEcDoc& doc) {
 }
 
 void OnDataprocInterpolation(CEcDoc& doc) {
-    if (Blocked(doc)) return;
+    if (!RuleLetsAct(doc, AppIds::ID_DATAPROC_INTERPOLATION)) return;
     CInsert dlg;
     dlg.m_factor = doc.m_nInterpFactor;
     dlg.m_override = doc.m_bInterpOverride;

@@ -127,7 +127,6 @@ void CStdadd::TakePairs() {
 
 void DocAnalysis::OnAnalysisStandardaddition(DocDataSet& set, DocPlotState& plot, DocRunState& run,
                                              DocViews& views, const DocFileNames& names) {
-    if (run.m_bRunning || g_bCircuitEditMode) return;
     CStdadd dlg;
     StdAdditionMemory& memory = StdAddMemory();
     TransferLineMemory(dlg, memory, true);

@@ -253,9 +253,8 @@ void StoreTimeDep(const CTimeDep& dlg, TimeDepMemory& m) {
 }  // namespace
 
 void DocAnalysis::OnAnalysisTimedependence(DocDataSet& set, DocPlotState& plotState,
-                                           const DocRunState& run, DocViews& views,
+                                           const DocRunState&, DocViews& views,
                                            const DocFileNames& names) {
-    if (run.m_bRunning || g_bCircuitEditMode) return;
     CTimeDep dlg;
     LoadTimeDep(dlg, TimeDepSettings());
     if (dlg.DoModal() != IDOK) return;

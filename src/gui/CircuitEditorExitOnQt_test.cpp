@@ -99,9 +99,9 @@ TEST_F(CircuitEditorExitOnQt, EveryImpedanceViewComesBackAfterTheEditorAndAFit) 
         if (HasFatalFailure()) return;
         Model(ID_CIRCUIT_MODEL1);
         ASSERT_TRUE(Tool(ID_CIRCUIT_FITTING));
-        BlockingLoopWhile([] { return g_bImpFitRunning != 0; }, 60000);
+        BlockingLoopWhile([] { return Modes().Is(Mode::CircuitFit) != 0; }, 60000);
         Idle();
-        ASSERT_EQ(g_bImpFitRunning, 0);
+        ASSERT_EQ(Modes().Is(Mode::CircuitFit), 0);
         ASSERT_EQ(Disp::FittedData(doc->m_setup), 1);
         ExitEditor();
         if (HasFatalFailure()) return;

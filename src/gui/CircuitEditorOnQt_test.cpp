@@ -122,7 +122,7 @@ TEST_F(CircuitEditorOnQt, ModelOneFittedFromTheSimulationToolbar) {
 
     ASSERT_TRUE(TriggerTool(ID_CIRCUIT_FITTING));
     ASSERT_TRUE(RunUntil([&] {
-        return Disp::FittedData(doc->m_setup) == 1 && g_bImpFitRunning == 0 &&
+        return Disp::FittedData(doc->m_setup) == 1 && Modes().Is(Mode::CircuitFit) == 0 &&
                doc->AcqX()[size_t(2 * n)] > 0;
     }));
     EXPECT_NEAR(c.m_elements[4].param[0], 500, 10);

@@ -171,7 +171,7 @@ TEST_F(CvFitOnQt, FromTheMenuStoppedByStopRunEndedByAClick) {
         }
     });
     ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_SIM_CVFITTING));
-    ProcessEventsWhile([&] { return !answered || doc->m_cvFit->m_bFitting || g_nCvFitDepth > 0; }, 240000);
+    ProcessEventsWhile([&] { return !answered || doc->m_cvFit->m_bFitting || Modes().Depth(Mode::CvFit) > 0; }, 240000);
     ticker->stop();
     for (const std::string& text : ui->Texts()) ADD_FAILURE() << "box: " << text;
     ASSERT_FALSE(running.isNull());
@@ -214,7 +214,7 @@ TEST_F(CvFitOnQt, ClosingTheMainWindowStopsTheSearch) {
         }
     });
     ASSERT_TRUE(TriggerMenuCommand(AppIds::ID_SIM_CVFITTING));
-    ProcessEventsWhile([&] { return !answered || doc->m_cvFit->m_bFitting || g_nCvFitDepth > 0; }, 240000);
+    ProcessEventsWhile([&] { return !answered || doc->m_cvFit->m_bFitting || Modes().Depth(Mode::CvFit) > 0; }, 240000);
     ticker->stop();
     EXPECT_TRUE(closed);
     EXPECT_TRUE(stayed);

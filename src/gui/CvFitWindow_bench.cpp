@@ -126,11 +126,11 @@ Result FitOnce(Drawing drawing) {
             dc.SetViewportOrg(0, 800);
             dc.SetViewportExt(int(0.8 * 1280), -800);
             int shown = 0;
-            ++g_nCvFitDepth;
+            Modes().Enter(Mode::CvFit);
             f.SetFitting(1, shown);
             f.Fit(dc);
             f.SetFitting(0, shown);
-            --g_nCvFitDepth;
+            Modes().Leave(Mode::CvFit);
         });
         surface.RenderPass();
         QCoreApplication::processEvents();

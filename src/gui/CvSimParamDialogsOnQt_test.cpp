@@ -133,7 +133,7 @@ TEST_F(CvSimParamDialogsOnQt, FitParametersFromTheFitMenu) {
     ProcessEventsWhile([&] { return shown == 0; }, 60000);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(doc->m_fitResult, 0);
-    EXPECT_EQ(g_nCvFitDepth, 0);
+    EXPECT_EQ(Modes().Depth(Mode::CvFit), 0);
     EXPECT_TRUE(TakeQtWarnings().empty());
 }
 

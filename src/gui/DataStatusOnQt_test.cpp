@@ -42,7 +42,7 @@ TEST_F(DataStatusOnQt, AStartMacrosWordGoesWithTheNextCompleteRun) {
     win->resize(1024, 640);
     app->SetFrameLink(win.get());
     ASSERT_EQ(app->InitInstance({"-runmacro:" + macro}), 1);
-    ProcessEventsWhile([] { return g_bMacroRunning != 0; }, 60000);
+    ProcessEventsWhile([] { return Modes().Is(Mode::Macro) != 0; }, 60000);
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
     const int cut = doc->m_data.PointCount;

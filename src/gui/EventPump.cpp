@@ -13,7 +13,7 @@ void PumpProgramEvents() {
     // The program's clock, so that the interval can be counted on virtual time.
     static bool pumped = false;
     static uint32_t lastTick = 0;
-    const bool fitting = g_nImpFitDepth > 0 || g_nCvFitDepth > 0;
+    const bool fitting = Modes().Depth(Mode::CircuitFitCall) > 0 || Modes().Depth(Mode::CvFit) > 0;
     if (fitting && pumped && GetTickCount() - lastTick < uint32_t(kFitPumpIntervalMs)) return;
     ImageSurface::PumpStep();
     QCoreApplication::processEvents(QEventLoop::AllEvents);

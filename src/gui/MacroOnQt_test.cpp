@@ -90,7 +90,7 @@ TEST_F(MacroOnQt, MenuOpensTheEditorAndRunsATypedMacro) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"typed_1", "typed_2", "typed_3"}));
     EXPECT_EQ(g_strMacroText, "for: 3\r\ndisp: typed\r\nnext\n");
-    EXPECT_EQ(g_bMacroRunning, 0);
+    EXPECT_EQ(Modes().Is(Mode::Macro), 0);
     EXPECT_TRUE(TakeQtWarnings().empty());
 }
 

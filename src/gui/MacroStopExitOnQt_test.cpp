@@ -171,7 +171,7 @@ TEST_F(MacroStopExitOnQt, StopEndsALoopingWaitAtOnceAndTheWindowRepaintsMeanwhil
         QTimer watch;
         watch.setInterval(20);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (stopped || !g_bMacroRunning) return;
+            if (stopped || !Modes().Is(Mode::Macro)) return;
             if (paintsAsked < 0) {
                 paintsAsked = count.paints;
                 win->update();
@@ -190,7 +190,7 @@ TEST_F(MacroStopExitOnQt, StopEndsALoopingWaitAtOnceAndTheWindowRepaintsMeanwhil
         // The wait's slices of 20 ms ended with the Stop: the 10 s wait did not run out.
         EXPECT_LE(clock.sleeps - sleepsAtStop, 1);
         EXPECT_EQ(LogLines(), std::vector<std::string>{"looping"});
-        EXPECT_EQ(g_bMacroRunning, 0);
+        EXPECT_EQ(Modes().Is(Mode::Macro), 0);
         EXPECT_EQ(g_bMacroStopRequest, 0);
         Settle();
     }
@@ -232,7 +232,7 @@ TEST_F(MacroStopExitOnQt, FileExitDuringAStartUpMacroEndsItThenTheProgram) {
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!win || !win->isVisible() || !g_bMacroRunning || ++polls < 25) return;
+        if (!win || !win->isVisible() || !Modes().Is(Mode::Macro) || ++polls < 25) return;
         poll.stop();
         passesAtExit = PassCount(log);
         EXPECT_TRUE(TriggerMenuCommand(AppIds::ID_APP_EXIT));
@@ -244,7 +244,7 @@ TEST_F(MacroStopExitOnQt, FileExitDuringAStartUpMacroEndsItThenTheProgram) {
     EXPECT_GE(polls, 25);
     EXPECT_FALSE(win->isVisible());
     EXPECT_EQ(app->GetDocumentCount(), 0);
-    EXPECT_EQ(g_bMacroRunning, 0);
+    EXPECT_EQ(Modes().Is(Mode::Macro), 0);
     const std::vector<std::string> lines = LogLines();
     const auto passes = std::count_if(lines.begin(), lines.end(), IsPass);
     EXPECT_GE(passes, 1);
@@ -271,7 +271,7 @@ TEST_F(MacroStopExitOnQt, ClosingDuringARunOfAStartUpMacroStopsTheRunThenEnds) {
     EXPECT_GE(pollsInRun, 25);
     EXPECT_FALSE(win->isVisible());
     EXPECT_EQ(app->GetDocumentCount(), 0);
-    EXPECT_EQ(g_bMacroRunning, 0);
+    EXPECT_EQ(Modes().Is(Mode::Macro), 0);
     EXPECT_GE(StopBytesAfterTheRun(), 1);  // the run ended as Stop ends it
     // Nothing of the macro ran past the run; the log says only that the macro ended there.
     for (const std::string& line : LogLines())

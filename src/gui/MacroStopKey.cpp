@@ -18,7 +18,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !(g_bMacroRunning || BatchUnderWay())) return false;
+        if (event->type() != QEvent::KeyPress || !(Modes().Is(Mode::Macro) || BatchUnderWay())) return false;
         if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != &m_window || QApplication::activeModalWidget())

@@ -128,7 +128,7 @@ int QtMainWindow::CreateMainFrame() {
     m_simToolBar = new CMFCToolBarQEL(m_frame->m_wndSimToolBar, dispatch, this);
     addToolBar(Qt::TopToolBarArea, m_simToolBar);
     m_simToolBar->hide();
-    g_bSimulationMode = 0;
+    Modes().Leave(Mode::Simulation);
 
     InstallAccelerators();
     setAcceptDrops(true);
@@ -422,6 +422,8 @@ void QtMainWindow::ShowToolbars(bool mainVisible, bool simVisible) {
     m_simToolBar->setVisible(simVisible);
 }
 
+void QtMainWindow::ShowStatusBar(bool visible) { statusBar()->setVisible(visible); }
+
 void QtMainWindow::EnableQuickCustomize(bool on) {
     m_toolBar->SetQuickCustomize(on);
     m_simToolBar->SetQuickCustomize(false);
@@ -456,7 +458,7 @@ void QtMainWindow::CaptureBarLayout() {
 
 void QtMainWindow::ApplyBarLayout() {
     m_toolBar->Rebuild();
-    if (!g_bSimulationMode) m_toolBar->ApplyPane(this);
+    if (!Modes().Is(Mode::Simulation)) m_toolBar->ApplyPane(this);
     m_menuBar->SetLoadedMenu(-1);
     LoadMenus();
 }

@@ -70,6 +70,7 @@ public:
     RECT GetWindowRect() override;
     void SetWindowRect(const RECT& rc) override;
     void ShowToolbars(bool mainVisible, bool simVisible) override;
+    void ShowStatusBar(bool visible) override;
     void EnableQuickCustomize(bool on) override;
     void MaximizeActiveChild() override;
     void RecalcLayout() override;

@@ -75,7 +75,7 @@ TEST_F(MainWindowTest, SimulationModeSwapsTheToolbarsAndReshapesTheWindow) {
     g_nCurrentTechnique = 14;
     win->Dispatch(ID_SIM_MECHANISM);
     Settle();
-    EXPECT_EQ(g_bSimulationMode, 1);
+    EXPECT_EQ(Modes().Is(Mode::Simulation), 1);
     EXPECT_TRUE(win->SimToolBar()->isVisible());
     EXPECT_FALSE(win->MainToolBar()->isVisible());
     EXPECT_EQ(win->width(), win->height() * 8 / 5);
@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, SimulationModeSwapsTheToolbarsAndReshapesTheWindow) {
 
     win->Dispatch(ID_CIRCUIT_EXIT);
     Settle();
-    EXPECT_EQ(g_bSimulationMode, 0);
+    EXPECT_EQ(Modes().Is(Mode::Simulation), 0);
     EXPECT_TRUE(win->MainToolBar()->isVisible());
     EXPECT_FALSE(win->SimToolBar()->isVisible());
 }
@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, IdlePassesFollowTheVisibleToolbar) {
 TEST_F(MainWindowTest, BusyCloseIsRefusedAfterTheLayoutIsWritten) {
     Start();
     ui->boxes.clear();
-    g_bBusy = 1;
+    Modes().Enter(Mode::Busy);
     EXPECT_FALSE(win->close());
     EXPECT_TRUE(win->isVisible());
     ASSERT_EQ(ui->boxes.size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, BusyCloseIsRefusedAfterTheLayoutIsWritten) {
     EXPECT_EQ(win->Children().size(), 1u);
     EXPECT_EQ(ui->boxes.back().text,
               "Please terminate experiment or simulation before close this window.");
-    g_bBusy = 0;
+    Modes().Leave(Mode::Busy);
 }
 
 TEST_F(MainWindowTest, ToolbarDockSideComesBackUnlessTheVersionChanged) {
@@ -263,12 +263,12 @@ TEST_F(MainWindowTest, MiddleClickOnATabClosesItsWindowUnlessARunIsOn) {
         QApplication::sendEvent(tabs, &press);
         Settle();
     };
-    g_bBusy = 1;
+    Modes().Enter(Mode::Busy);
     middleClick();
     EXPECT_EQ(win->Children().size(), 2u);
     EXPECT_EQ(ui->boxes.back().text,
               "Please terminate experiment or simulation before close this window.");
-    g_bBusy = 0;
+    Modes().Leave(Mode::Busy);
     middleClick();
     EXPECT_EQ(win->Children().size(), 1u);
 }

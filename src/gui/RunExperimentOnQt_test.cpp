@@ -82,7 +82,7 @@ TEST_F(RunExperimentOnQt, CyclicVoltammogramLandsInTheDocumentOnDiskAndOnTheView
     ASSERT_TRUE(PumpUntilRunEnds(*doc, 60000));
     for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box during the run: " << t;
     EXPECT_EQ(doc->m_bRunFailed, 0);
-    EXPECT_EQ(g_bBusy, 0);
+    EXPECT_EQ(Modes().Is(Mode::Busy), 0);
 
     // The document holds the sweep down and back.
     const int n = doc->m_data.PointCount;

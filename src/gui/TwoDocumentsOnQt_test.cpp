@@ -117,7 +117,7 @@ TEST_F(TwoDocumentsOnQt, ImpedanceAndCvFilesOpenedAfterAFreshStartAreBothDrawn) 
     ASSERT_TRUE(TriggerMenuCommand(ID_SIM_MECHANISM));
     ASSERT_TRUE(RunUntil([&] { return !ui->dialogs.empty(); }));
     EXPECT_EQ(ui->dialogs.back(), CvSimText::kCaptionSimulation);
-    EXPECT_EQ(g_bCircuitEditMode, 0);
+    EXPECT_EQ(Modes().Is(Mode::CircuitEditor), 0);
     EXPECT_FALSE(win->SimToolBar()->isVisible());
 }
 

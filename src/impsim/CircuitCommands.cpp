@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/AppIds.h"
+#include "app/RuleTexts.h"
 #include "app/AppTexts.h"
 #include "app/DisplayFields.h"
 #include "app/DocHooks.h"
@@ -27,7 +28,7 @@ namespace {
 void SendToFrame(int id) {
     if (FrameLink* frame = CurrentDocHost().Frame()) frame->SendCommand(id);
 }
-bool FitBusy() { return g_bImpFitRunning != 0 || CImpCircuit::IsFitOnStack(); }
+bool FitBusy() { return Modes().Is(Mode::CircuitFit) != 0 || CImpCircuit::IsFitOnStack(); }
 
 // Sim/Mechanism took the page from the interactive 3-D plot and released its sources. Once the
 // editor is closed the window shows again the view the document is set to, built from the data
@@ -109,26 +110,29 @@ void AddCircuitCommands(CEcDoc& doc) {
     auto ruleOf = [=, &c](Rule rule) -> std::function<void(CommandState&)> {
         if (rule == kNoRule) return {};
         return [=, &c](CommandState& s) {
-            const bool idle = shown() && !FitBusy();
+            if (!shown()) return s.Refuse(RuleTexts::kNoCircuitEditor);
+            if (FitBusy()) return s.Refuse(ModeReason(Mode::CircuitFit));
+            s.Enable(true);
             switch (rule) {
-            case kIdle: s.Enable(idle); break;
-            case kIdleComplete: s.Enable(idle && c.CircuitTest()); break;
-            case kUndo: s.Enable(idle && undoable()); break;
-            case kRedo: s.Enable(idle && c.m_nHistoryLevel > 0); break;
-            case kCut: s.Enable(idle && (c.m_nSelectedWire || c.m_nSelectedElement)); break;
-            case kClear: s.Enable(idle && (c.m_nElementCount >= 3 || c.m_nWireCount >= 1)); break;
+            case kIdle: break;
+            case kIdleComplete: if (!c.CircuitTest()) s.Refuse(RuleTexts::kCircuitIncomplete); break;
+            case kUndo: if (!undoable()) s.Refuse(RuleTexts::kNothingToUndo); break;
+            case kRedo: if (c.m_nHistoryLevel <= 0) s.Refuse(RuleTexts::kNothingToRedo); break;
+            case kCut:
+                if (!c.m_nSelectedWire && !c.m_nSelectedElement) s.Refuse(RuleTexts::kNothingSelected);
+                break;
+            case kClear:
+                if (c.m_nElementCount < 3 && c.m_nWireCount < 1) s.Refuse(RuleTexts::kCircuitEmpty);
+                break;
             case kNoRule: break;
             }
         };
     };
     for (const CircuitCommand& cmd : kCommands) {
         on(cmd.id,
-           [&doc, cmd, &c, undoable] {
+           [&doc, cmd, &c] {
+               // The rule has refused what has nothing to act on (undo, redo, clear, cut).
                if (cmd.direction >= 0) c.m_nMoveDirection = cmd.direction;
-               if (cmd.mode == kModeUndo && !undoable()) return;
-               if (cmd.mode == kModeRedo && c.m_nHistoryLevel <= 0) return;
-               if (cmd.mode == kModeClear && c.m_nElementCount <= 2 && c.m_nWireCount <= 0) return;
-               if (cmd.mode == kModeCut && !c.m_nSelectedWire && !c.m_nSelectedElement) return;
                SetCircuitMode(doc, cmd.mode);
            },
            ruleOf(cmd.rule));
@@ -136,14 +140,14 @@ void AddCircuitCommands(CEcDoc& doc) {
     for (int k = 1; k <= 10; ++k) {
         on(kModelCommands[k],
            [&doc, k] {
-               if (FitBusy()) return;
                // The model number changes when the paint loads the model, so the undo level
                // pushed before it keeps the circuit's own number.
                SetCircuitMode(doc, kModeModel + k);
            },
-           {});
+           ruleOf(kIdle));
     }
-    on(ID_CIRCUIT_MODELCIRCUIT, [&doc] { doc.Commands().Find(ID_CIRCUIT_MODEL1)->handler(); }, {});
+    on(ID_CIRCUIT_MODELCIRCUIT, [&doc] { doc.Commands().Find(ID_CIRCUIT_MODEL1)->handler(); },
+       ruleOf(kIdle));
     on(ID_CIRCUIT_MODESWITCH,
        [&doc, &c] {
            c.m_nMoveDirection = 0;
@@ -160,7 +164,7 @@ void AddCircuitCommands(CEcDoc& doc) {
                SetCircuitMode(doc, kModeRearrange);
            },
            [shown, variant, &c](CommandState& s) {
-               s.Enable(shown());
+               if (!shown()) s.Refuse(RuleTexts::kNoCircuitEditor);
                s.SetCheck(c.m_nRearrangement == variant ? 1 : 0);
            });
     }
@@ -171,7 +175,10 @@ void AddCircuitCommands(CEcDoc& doc) {
     on(ID_CIRCUIT_FITTING, [&doc] { OnImpFitting(doc); },
        [&doc](CommandState& s) { OnUpdateImpFitting(doc, s); });
     on(ID_CIRCUIT_FITTINGSTOP, [&doc] { OnImpFittingStop(doc); },
-       [shown](CommandState& s) { s.Enable(shown() && FitBusy()); });
+       [shown](CommandState& s) {
+           if (!shown()) return s.Refuse(RuleTexts::kNoCircuitEditor);
+           if (!FitBusy()) s.Refuse(RuleTexts::kNoFit);
+       });
     on(ID_CIRCUIT_EXIT, [&doc] { OnCircuitExit(doc); },
        [&doc](CommandState& s) { OnUpdateCircuitExit(doc, s); });
 }
@@ -312,16 +319,21 @@ void OnImpFittingStop(CEcDoc& doc) {
 void OnUpdateImpFitting(CEcDoc& doc, CommandState& s) {
     const int technique = doc.m_setup.TechniqueId;
     const bool shown = technique == TechniqueId::Impedance && doc.m_nSimToolbarMode;
-    const bool ok =
-        shown && !FitBusy() && doc.m_circuit->CircuitTest() && doc.m_setup.PointCount >= 1;
-    s.Enable(ok);
-    if (ok) return;
+    if (!shown)
+        s.Refuse(RuleTexts::kNoCircuitEditor);
+    else if (FitBusy())
+        s.Refuse(ModeReason(Mode::CircuitFit));
+    else if (!doc.m_circuit->CircuitTest())
+        s.Refuse(RuleTexts::kCircuitIncomplete);
+    else if (doc.m_setup.PointCount < 1)
+        s.Refuse(RuleTexts::kNoData);
+    if (s.enabled) return;
     if (technique != TechniqueId::Impedance) g_nCurrentTechnique = technique;
-    if (!doc.m_nSimToolbarMode) g_bSimulationMode = 0;
+    if (!doc.m_nSimToolbarMode) Modes().Leave(Mode::Simulation);
     if (technique != TechniqueId::Impedance || !doc.m_nSimToolbarMode)
         SendToFrame(AppIds::ID_FRAME_SIMULATION_EXIT);
     // The first paint of a fit only armed it: this repaint runs it.
-    if (g_bImpFitRunning) {
+    if (Modes().Is(Mode::CircuitFit)) {
         g_nCurrentTechnique = technique;
         doc.UpdateAllViews();
     }
@@ -329,14 +341,15 @@ void OnUpdateImpFitting(CEcDoc& doc, CommandState& s) {
 
 void OnUpdateCircuitExit(CEcDoc& doc, CommandState& s) {
     const bool shown = doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_nSimToolbarMode;
-    s.Enable(shown);
-    if (!shown) g_nCurrentTechnique = doc.m_setup.TechniqueId;
+    if (shown) return;
+    s.Refuse(RuleTexts::kNoCircuitEditor);
+    g_nCurrentTechnique = doc.m_setup.TechniqueId;
 }
 
 void OnCircuitExit(CEcDoc& doc) {
     if (doc.m_setup.TechniqueId != TechniqueId::Impedance) return;
     doc.m_nSimToolbarMode = 0;
-    g_bSimulationMode = 0;
+    Modes().Leave(Mode::Simulation);
     SendToFrame(AppIds::ID_FRAME_SIMULATION_EXIT);
     ShowChosenViewAgain(doc);
 }

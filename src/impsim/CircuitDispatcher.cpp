@@ -17,8 +17,8 @@ using namespace editor;
 int CImpCircuit::Draw(DrawContext& dc) {
     // A view without area has no page to map: nothing is drawn and nothing changes.
     if (m_rcWindow.right - m_rcWindow.left < 1 || m_rcWindow.bottom - m_rcWindow.top < 1) return 1;
-    if (m_nPendingMode == kModeFit && !g_bImpFitRunning) {
-        g_bImpFitRunning = 1;
+    if (m_nPendingMode == kModeFit && !Modes().Is(Mode::CircuitFit)) {
+        Modes().Enter(Mode::CircuitFit);
         return 0;
     }
     // A repainted window starts from its white background, as the plot it replaces does.
@@ -172,7 +172,7 @@ void CImpCircuit::RunMode(DrawContext& dc) {
             ShowMessage(kNoData, kCaptionErrorBox, MB_OK | MB_ICONWARNING);
         }
         for (int i = 3; i <= m_nElementCount; ++i) DrawElementLabel(dc, i);
-        g_bImpFitRunning = 0;
+        Modes().Leave(Mode::CircuitFit);
         g_bImpFitStop = 1;
     } else if (mode == kModeStop) {
         m_nPendingKey = 0;

@@ -171,7 +171,7 @@ void CImpCircuit::DrawElementSymbol(int element, int x, int y, int visible, Draw
 // ---- Circuit and labels ---------------------------------------------------------------------
 
 void CImpCircuit::DrawCircuit(DrawContext& dc) {
-    if (!g_bImpFitRunning) FindShortedElements();
+    if (!Modes().Is(Mode::CircuitFit)) FindShortedElements();
     dc.SelectPen(g_penCircuit[kTerminalPen]);
     m_elements[1].x = 300;
     m_elements[2].x = 9600;

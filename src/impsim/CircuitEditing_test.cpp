@@ -22,7 +22,7 @@ class EditingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetClock(&clock);
-        g_bImpFitRunning = 0;
+        Modes().Leave(Mode::CircuitFit);
         g_bImpFitStop = 1;
         c = std::make_unique<CImpCircuit>();
         c->m_rcWindow = RECT{0, 0, 1000, 1000};
@@ -278,7 +278,7 @@ TEST_F(EditingTest, ZeroSizedViewDrawsAndChangesNothing) {
         c->m_rcWindow = r;
         EXPECT_EQ(c->Draw(rec), 1);
         EXPECT_TRUE(rec.Primitives().empty());
-        EXPECT_EQ(g_bImpFitRunning, 0);
+        EXPECT_EQ(Modes().Is(Mode::CircuitFit), 0);
         EXPECT_EQ(c->m_nPendingMode, kModeFit);
     }
 }

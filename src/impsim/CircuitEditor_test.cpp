@@ -143,12 +143,12 @@ TEST_F(CircuitEditorTest, FitArmsOnOnePaintRunsOnTheNextAndHandsTheCurveOver) {
     EXPECT_EQ(doc->m_data.DateTime1, 2024);
 
     Command(ID_CIRCUIT_FITTING);
-    EXPECT_EQ(g_bImpFitRunning, 1);  // the first paint only armed it
+    EXPECT_EQ(Modes().Is(Mode::CircuitFit), 1);  // the first paint only armed it
     EXPECT_EQ(c->m_nPendingMode, kModeFit);
     EXPECT_FALSE(Enabled(ID_CIRCUIT_UNDO));
     // The Fitting rule, evaluated at idle, asks for the paint that runs the fit.
     EXPECT_FALSE(Enabled(ID_CIRCUIT_FITTING));
-    EXPECT_EQ(g_bImpFitRunning, 0);
+    EXPECT_EQ(Modes().Is(Mode::CircuitFit), 0);
     EXPECT_EQ(g_bImpFitStop, 1);
     EXPECT_EQ(c->m_nPendingMode, 0);
 
@@ -204,7 +204,7 @@ TEST_F(CircuitEditorTest, EscDeliveredDuringTheFitStopsItAndKeepsTheWindowsWork)
     Command(ID_CIRCUIT_FITTING);
     Enabled(ID_CIRCUIT_FITTING);
     EXPECT_GE(pumps, 3);
-    EXPECT_EQ(g_bImpFitRunning, 0);
+    EXPECT_EQ(Modes().Is(Mode::CircuitFit), 0);
     EXPECT_EQ(c->m_nElementCount, before.elements);  // nothing deleted under the fit
     EXPECT_EQ(c->m_nWireCount, before.wires);
     EXPECT_EQ(c->m_bEditRequest, 0);
@@ -424,8 +424,8 @@ TEST_F(CircuitEditorTest, ButtonDownDuringAFitDoesNothing) {
     DrawRandles();
     const Tables before(*c);
     struct InFit {
-        InFit() { ++g_nImpFitDepth; }
-        ~InFit() { --g_nImpFitDepth; }
+        InFit() { Modes().Enter(Mode::CircuitFitCall); }
+        ~InFit() { Modes().Leave(Mode::CircuitFitCall); }
     } inFit;
     c->m_bButtonDown = 1;
     c->m_ptButtonDown = {Cx(4200), Cy(6500)};
@@ -459,7 +459,7 @@ TEST_F(CircuitEditorTest, FittingRuleLeavesSimulationModeForAnotherTechnique) {
     EXPECT_EQ(routing.commands.back(), ID_FRAME_SIMULATION_EXIT);
     // Models and Read are ignored while a fit runs; other commands only beep.
     doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
-    g_bImpFitRunning = 1;
+    Modes().Enter(Mode::CircuitFit);
     doc->Commands().Find(ID_CIRCUIT_MODEL3)->handler();
     doc->Commands().Find(ID_CIRCUIT_READIMP)->handler();
     EXPECT_EQ(c->m_nModel, 0);
@@ -469,7 +469,7 @@ TEST_F(CircuitEditorTest, FittingRuleLeavesSimulationModeForAnotherTechnique) {
     EXPECT_EQ(ui->beeps.size(), beeps + 1);
     EXPECT_EQ(c->m_nPendingMode, 0);
     EXPECT_TRUE(Enabled(ID_CIRCUIT_FITTINGSTOP));
-    g_bImpFitRunning = 0;
+    Modes().Leave(Mode::CircuitFit);
 }
 
 // Every undo level keeps the model number of the circuit it holds, so the title shown (and the
@@ -524,7 +524,7 @@ TEST_F(CircuitEditorTest, SimulatedSpectrumIsNamedAndNotFittedAsAMeasurement) {
     ASSERT_EQ(ui->boxes.size(), boxes + 1);
     EXPECT_EQ(ui->boxes.back().text, kSimulatedData);
     EXPECT_EQ(c->m_nPendingMode, 0);
-    EXPECT_EQ(g_bImpFitRunning, 0);
+    EXPECT_EQ(Modes().Is(Mode::CircuitFit), 0);
     EXPECT_EQ(Disp::FittedData(doc->m_setup), 0);
     EXPECT_EQ(c->m_elements[4].param[0], before);
 

@@ -36,7 +36,7 @@ CImpCircuit::CImpCircuit() {
     }
     Reset();
     ClearHistory();
-    g_bImpFitRunning = 0;
+    Modes().Leave(Mode::CircuitFit);
     g_bImpFitStop = 1;
     for (int i = 1; i <= 10; ++i) m_modelTitles[i] = kModelTitles[i];
     m_modelTitles[20] = kAllModelsTitle;

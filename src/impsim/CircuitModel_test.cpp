@@ -32,7 +32,7 @@ TEST_F(Model, NewCircuit) {
     EXPECT_EQ(c->m_elements[2].y, 5000);
     EXPECT_EQ(c->m_nModel, 0);
     EXPECT_EQ(c->m_nHistoryLevel, 0);
-    EXPECT_EQ(g_bImpFitRunning, 0);
+    EXPECT_EQ(Modes().Is(Mode::CircuitFit), 0);
     EXPECT_EQ(g_bImpFitStop, 1);
     EXPECT_EQ(c->m_modelTitles[5], "Model  5 :  C | ( R ( C | R ) ) ");
     EXPECT_EQ(c->m_modelTitles[20], "Model  a l l  C i r c u i t s");

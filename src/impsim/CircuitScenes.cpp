@@ -80,7 +80,7 @@ int DrawCircuitScene(const std::string& name, DrawContext& dc) {
     bool known = false;
     for (const PlotScene& s : CircuitScenes()) known |= s.name == name;
     if (!known) return 0;
-    const int running = g_bImpFitRunning, stop = g_bImpFitStop;
+    const int running = Modes().Is(Mode::CircuitFit), stop = g_bImpFitStop;
     auto c = std::make_unique<CImpCircuit>();
     const std::string model = "circuit-model-";
     if (name.rfind(model, 0) == 0) {
@@ -127,11 +127,14 @@ int DrawCircuitScene(const std::string& name, DrawContext& dc) {
         c->LoadModel(1);
         RandlesSpectrum(*c);
         c->m_nPendingMode = 15;  // armed: the next paint fits
-        g_bImpFitRunning = 1;
+        Modes().Enter(Mode::CircuitFit);
         c->m_rcWindow = RECT{0, 0, kW, kH};
         c->Draw(dc);
     }
-    g_bImpFitRunning = running;
+    if (running)
+        Modes().Enter(Mode::CircuitFit);
+    else
+        Modes().Leave(Mode::CircuitFit);
     g_bImpFitStop = stop;
     return 1;
 }

@@ -123,8 +123,8 @@ void CImpCircuit::Fit(DrawContext& dc) {
     // Work served while the fit pumps messages (a close, a key) asks this, not the flags,
     // which a leave-simulation command clears under the running fit.
     struct OnStack {
-        OnStack() { ++g_nImpFitDepth; }
-        ~OnStack() { --g_nImpFitDepth; }
+        OnStack() { Modes().Enter(Mode::CircuitFitCall); }
+        ~OnStack() { Modes().Leave(Mode::CircuitFitCall); }
     } onStack;
     // Repeated evaluations of this fit are answered from the cache, for this window only.
     struct Caching {
@@ -199,7 +199,7 @@ void CImpCircuit::Fit(DrawContext& dc) {
         float entry[kMaxFree];
         std::copy(m_simplex[0], m_simplex[0] + m_nFreeTotal, entry);
         if (m_nFreeTotal > 0 && m_nWindowCount >= 1) {
-            g_bImpFitRunning = 1;
+            Modes().Enter(Mode::CircuitFit);
             g_bImpFitStop = 0;
             PushHistory();
             history[0] = m_fBestError = m_fError;
@@ -359,7 +359,7 @@ void CImpCircuit::Fit(DrawContext& dc) {
         std::memcpy(e.lower, saved[i].lower, sizeof e.lower);
         std::memcpy(e.upper, saved[i].upper, sizeof e.upper);
     }
-    g_bImpFitRunning = 0;
+    Modes().Leave(Mode::CircuitFit);
     g_bImpFitStop = 1;
     Beep();
     CurrentUi().SetCursor(CursorKind::Arrow);

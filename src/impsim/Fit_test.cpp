@@ -226,7 +226,7 @@ TEST_F(FitTest, StopRequestAndDeterminism) {
     RunFit();
     EXPECT_EQ(pumps, 200);
     EXPECT_EQ(g_bImpFitStop, 1);
-    EXPECT_EQ(g_bImpFitRunning, 0);
+    EXPECT_EQ(Modes().Is(Mode::CircuitFit), 0);
     EXPECT_LE(c->m_fError * c->m_fError * float(s.f.size()), start);
     const auto& prims = dc.Primitives();
     ASSERT_FALSE(prims.empty());

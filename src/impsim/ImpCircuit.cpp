@@ -1,4 +1,4 @@
 #include "impsim/ImpCircuit.h"
 
 
-bool CImpCircuit::IsFitOnStack() { return g_nImpFitDepth > 0; }
+bool CImpCircuit::IsFitOnStack() { return Modes().Depth(Mode::CircuitFitCall) > 0; }

@@ -55,11 +55,11 @@ TEST_F(InstrumentEditorFit, RandlesCellWithDiffusionFitsToItsValues) {
     ASSERT_EQ(c.m_nModel, 1);
     doc->Commands().Invoke(AppIds::ID_CIRCUIT_FITTING);
     PumpMessages();
-    ASSERT_EQ(g_bImpFitRunning, 1);
+    ASSERT_EQ(Modes().Is(Mode::CircuitFit), 1);
     CommandState s;
     doc->Commands().QueryState(AppIds::ID_CIRCUIT_FITTING, s);  // the idle pass
     PumpMessages();
-    ASSERT_EQ(g_bImpFitRunning, 0);
+    ASSERT_EQ(Modes().Is(Mode::CircuitFit), 0);
     ASSERT_EQ(Disp::FittedData(doc->m_setup), 1);
 
     // Model 1's elements: R1 = Rs, R2 = Rct, W, C.

@@ -225,7 +225,7 @@ TEST_F(KeywordRunTest, ALineLostInALoopEndsTheMacroAndNoFileHoldsAnotherPasssDat
         g_strMacroText = macro;
         RunMacro(*doc);
         SetPumpHook({});
-        EXPECT_EQ(g_bMacroRunning, 0);
+        EXPECT_EQ(Modes().Is(Mode::Macro), 0);
         EXPECT_EQ(doc->m_bRunFailed, 0);
         EXPECT_EQ(doc->m_bRunStopped, 0);
         ASSERT_GT(framesPerPass, 2);

@@ -138,7 +138,7 @@ void WaitForRunEnd(CEcDoc& doc) {
     while (doc.m_bRunning && !doc.Views().empty()) {
         if (!doc.m_bRunStarted && MacroStopRequested(doc)) {
             doc.m_bRunning = 0;
-            g_bBusy = 0;
+            Modes().Leave(Mode::Busy);
             if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
             doc.UpdateAllViews();
             return;

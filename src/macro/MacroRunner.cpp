@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "app/AskRule.h"
 #include "app/AppIds.h"
 #include "app/DataStatus.h"
 #include "app/DocHost.h"
@@ -63,11 +64,11 @@ void AddMacroCommands(CEcDoc& doc) {
 
 // A second macro would work on the running macro's state: the command waits for its end.
 void OnUpdateControlMacrocommand(CEcDoc& doc, CommandState& s) {
-    s.Enable(!doc.m_bRunning && !g_bMacroRunning);
+    s.Enable(!doc.m_bRunning && !Modes().Is(Mode::Macro));
 }
 
 void OnControlMacrocommand(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bCircuitEditMode || g_bMacroRunning) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_MACROCOMMAND)) return;
     CMacro dlg;
     g_bStopRun = 0;
     doc.m_bRunFailed = 0;
@@ -149,7 +150,7 @@ bool KeepRetrievedRun(CEcDoc& doc) {
 }  // namespace
 
 int RunMacroFile(CEcDoc& doc, const std::string& path) {
-    if (g_bMacroRunning || g_bTerminateRequest) return 0;
+    if (Modes().Is(Mode::Macro) || g_bTerminateRequest) return 0;
     g_bStopRun = 0;
     doc.m_bRunFailed = 0;
     doc.m_bRunStopped = 0;
@@ -201,9 +202,9 @@ void SayWhyRunEndedMacro(const CEcDoc& doc) {
 }  // namespace
 
 void RunMacro(CEcDoc& doc) {
-    if (g_bMacroRunning || g_bTerminateRequest) return;
+    if (Modes().Is(Mode::Macro) || g_bTerminateRequest) return;
     MacroState& m = doc.m_macro;
-    g_bMacroRunning = 1;
+    Modes().Enter(Mode::Macro);
     g_bMacroStopRequest = 0;
     m.overwrite = 0;
     for (int slot = 0; slot < kMacroLoopSlots; ++slot) {
@@ -298,7 +299,7 @@ void RunMacro(CEcDoc& doc) {
     doc.m_bRunStopped = 0;
     m.baseFolderSet = false;
     g_bMacroStopRequest = 0;
-    g_bMacroRunning = 0;
+    Modes().Leave(Mode::Macro);
     // Exit waited for the macro: the document is no longer in use, the window may close.
     if (g_bExitAfterMacro) {
         g_bExitAfterMacro = 0;

@@ -1,5 +1,12 @@
 #include "platform/Commands.h"
 
+#include "platform/Ui.h"
+
+namespace {
+constexpr const char* kCommandNotBuilt = "This command is not part of this program.";
+constexpr const char* kCommandRefusedCaption = "Not available";
+}  // namespace
+
 // Adding an id that is already in the table completes the entry: what the new entry
 // gives replaces what was there, the rest stays (a handler and its state handler may be
 // added separately).
@@ -62,13 +69,20 @@ bool CommandRoute::QueryState(int id, CommandState& state) const {
         const CommandEntry* e = t->Find(id);
         if (e && e->handler) return true;
     }
-    state.enabled = false;
+    state.Refuse(kCommandNotBuilt);
     return false;
 }
 
 int CommandRoute::Invoke(int id) const {
     CommandState state;
-    if (!QueryState(id, state) || !state.enabled) return 0;
+    const bool handled = QueryState(id, state);
+    if (!state.enabled) {
+        // Nothing happens without a word: the user learns why, and how to get out.
+        if (handled && !state.reason.empty())
+            ShowMessage(state.reason, kCommandRefusedCaption, MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    if (!handled) return 0;
     for (const CommandTable* t : m_tables) {
         const CommandEntry* e = t->Find(id);
         if (e && e->handler) {

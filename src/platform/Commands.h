@@ -4,17 +4,26 @@
 #include <vector>
 
 // In place of message maps: commands are entries of a table, invoked by id from menus,
-// toolbars, accelerators, macros and tests. A state handler answers enabled/checked/text;
-// the last call holds.
+// toolbars, accelerators, macros and tests. A state handler (the command's rule) answers
+// enabled/checked/text; the last call holds. A rule that greys a command says why in words
+// (Refuse): the menu greys from it, and a command given anyway shows that reason.
 class CommandState {
 public:
-    void Enable(bool on = true) { enabled = on; }
+    void Enable(bool on = true) {
+        enabled = on;
+        if (on) reason.clear();
+    }
+    void Refuse(std::string why) {
+        enabled = false;
+        reason = std::move(why);
+    }
     void SetCheck(int check = 1) { checked = check; }
     void SetText(const std::string& t) { text = t; hasText = true; }
     bool enabled = true;
     int checked = 0;
     std::string text;
     bool hasText = false;
+    std::string reason;  // why the command cannot act now; empty while it can
 };
 
 struct CommandEntry {
@@ -37,7 +46,8 @@ public:
     // With a state handler the state comes from it; with a handler only: enabled;
     // with neither: disabled. Returns false when the id is not in the table.
     bool QueryState(int id, CommandState& state) const;
-    // Calls the handler when the command is enabled; returns 1 when it ran.
+    // Calls the handler when the command is enabled; returns 1 when it ran. A command its
+    // rule refuses shows the rule's reason instead.
     int Invoke(int id) const;
 
 private:
@@ -49,6 +59,7 @@ class CommandRoute {
 public:
     void Push(const CommandTable* table) { if (table) m_tables.push_back(table); }
     bool QueryState(int id, CommandState& state) const;  // false: nobody handles it (disabled)
+    // The handler when the rule lets it act; else the rule's reason is shown, and 0.
     int Invoke(int id) const;
     // Whether some table of the route has a handler for the id (enabled or not).
     bool HasHandler(int id) const;

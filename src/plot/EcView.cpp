@@ -42,7 +42,7 @@ void ResetViewGlobalsForTests() {
     g_bCopyToClipboard = 0;
     g_nLastTechnique = 0;
     g_nLastEditorFlag = 0;
-    g_bCircuitEditable = 0;
+    Modes().SetEditorMouse(false);
 }
 
 namespace {

@@ -176,7 +176,7 @@ TEST_F(ViewTest, RelayoutEditorAndDialogRequests) {
     EXPECT_EQ(editor->Count(RecordingDrawContext::Kind::Polyline), 0u);  // no graph
     EXPECT_EQ(g_bEditMechanismPending, 0);
     EXPECT_EQ(g_nCurrentTechnique, 14);
-    EXPECT_EQ(g_bSimulationMode, 1);
+    EXPECT_EQ(Modes().Is(Mode::Simulation), 1);
     view->Detach();
 }
 

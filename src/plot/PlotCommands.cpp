@@ -1,4 +1,5 @@
 // The View commands of the plot layer.
+#include "app/AskRule.h"
 #include "app/AppIds.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -6,7 +7,7 @@
 #include "plot/PlotCommands.h"
 
 void OnViewEquations(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bSimulationMode || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_VIEW_EQUATIONS)) return;
     CEquationHelp help;
     help.m_nTechnique = doc.m_setup.TechniqueId;
     help.Show();

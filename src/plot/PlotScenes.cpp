@@ -75,12 +75,13 @@ void Panels(DrawContext& dc, int w, int h, int cols, int rows, int count, F draw
 // Process-wide settings a view scene changes, put back when it ends.
 class SettingsKept {
 public:
-    SettingsKept() {
+    SettingsKept() : m_modes(Modes()) {
         for (int* p : Ints()) m_ints.push_back(*p);
     }
     ~SettingsKept() {
         size_t k = 0;
         for (int* p : Ints()) *p = m_ints[k++];
+        Modes() = m_modes;
     }
 
 private:
@@ -88,10 +89,10 @@ private:
         return {&g_bShowParam,   &g_bShowResult,    &g_bShowBaseline,  &g_bShowHeader,
                 &g_bPrintParam,  &g_bPrintResult,   &g_bPrintBaseline, &g_bPrintHeader,
                 &g_nViewWidth,   &g_nViewHeight,    &g_nLastTechnique, &g_nLastEditorFlag,
-                &g_bPotentialAxisLeft, &g_bCurrentAxisUp, &g_nCurrentTechnique,
-                &g_bSimulationMode};
+                &g_bPotentialAxisLeft, &g_bCurrentAxisUp, &g_nCurrentTechnique};
     }
     std::vector<int> m_ints;
+    ProgramModes m_modes;
 };
 
 double Bell(double x, double centre, double height, double width) {

@@ -547,7 +547,7 @@ TEST_F(PrintRecordsTest, PagesOfOtherDataLeaveTheProcessSettingsAsTheyWere) {
     }
     auto settings = [] {
         return std::vector<int>{g_nLastTechnique, g_nLastEditorFlag, g_nCurrentTechnique,
-                                g_bSimulationMode, g_bRotateRun};
+                                Modes().Is(Mode::Simulation), g_bRotateRun};
     };
 
     // Print Multiple Files.
@@ -555,7 +555,7 @@ TEST_F(PrintRecordsTest, PagesOfOtherDataLeaveTheProcessSettingsAsTheyWere) {
     ASSERT_EQ(OnOpenDocument(window, own), 1);
     ASSERT_EQ(g_bRotateRun, 0);
     g_nLastTechnique = g_nCurrentTechnique = window.m_setup.TechniqueId;
-    g_nLastEditorFlag = g_bSimulationMode = 0;
+    g_nLastEditorFlag = Modes().Leave(Mode::Simulation);
     const std::vector<int> printing = settings();
     ASSERT_EQ(PrintFrom(window, files).size(), files.size());
     EXPECT_EQ(settings(), printing);

@@ -143,7 +143,7 @@ void PeakMarkers(PanelPass& p, int shape) {
         !(Disp::FirstShownSegment(p.d) - Disp::LastShownSegment(p.d) < 2)) {
         return;
     }
-    const bool fitting = PlotStateOf(p.doc).m_cvFitResults.fitting || g_nCvFitDepth > 0;
+    const bool fitting = PlotStateOf(p.doc).m_cvFitResults.fitting || Modes().Depth(Mode::CvFit) > 0;
     const bool fitShown = PlotStateOf(p.doc).m_bCvFitResult != 0 && ShowsCvFitData(p.doc);
     for (int k = 0; k < q.m_nPeaks && k < CDataProc::kMaxPeaks; ++k) {
         if (q.m_fPeakHeight[k] == 0) continue;

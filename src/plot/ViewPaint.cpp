@@ -362,7 +362,10 @@ void CEcView::OnDraw(DrawContext& dc) {
     // 4.
     if (!m_pPrintRecord) {
         g_nCurrentTechnique = technique;
-        g_bSimulationMode = editor;
+        if (editor)
+            Modes().Enter(Mode::Simulation);
+        else
+            Modes().Leave(Mode::Simulation);
     }
     g_nViewWidth = ClientWidth(dc);
     g_nViewHeight = ClientHeight(dc);

@@ -109,7 +109,7 @@ TEST_F(CvFitOnInstrument, TheFitFindsTheCellsCoupleAndThePaintShowsIt) {
     double offeredLow = 0, offeredHigh = 0;
     FitE(&offeredLow, &offeredHigh);
     EXPECT_EQ(doc->m_fitResult, 1);
-    EXPECT_EQ(g_nCvFitDepth, 0);
+    EXPECT_EQ(Modes().Depth(Mode::CvFit), 0);
     // The window the dialog offered holds both peaks of a couple at 0 V.
     EXPECT_LT(offeredLow, -0.03);
     EXPECT_GT(offeredHigh, 0.03);

@@ -170,7 +170,7 @@ protected:
 
         EXPECT_EQ(doc->m_bRunFailed, 0);
         EXPECT_EQ(doc->m_bRunning, 0);
-        EXPECT_EQ(g_bBusy, 0);
+        EXPECT_EQ(Modes().Is(Mode::Busy), 0);
         for (int f : {g_bSkipWait, g_bReverseAllowed, g_bStopRun, g_bPauseRun, g_bReverseScan,
                       g_bZeroCurrent, g_bZeroTime})
             EXPECT_EQ(f, 0);
@@ -317,7 +317,7 @@ TEST_F(DocRunEndToEnd, SilentInstrumentFailsTheRunAndKeepsTheData) {
     PumpMessages();
     EXPECT_EQ(doc->m_bRunFailed, 1);
     EXPECT_EQ(doc->m_bRunning, 0);
-    EXPECT_EQ(g_bBusy, 0);
+    EXPECT_EQ(Modes().Is(Mode::Busy), 0);
     EXPECT_EQ(doc->m_strDataName, "first.bin");
     EXPECT_EQ(doc->m_strSavePath, path);
     EXPECT_EQ(doc->m_data.PointCount, points);

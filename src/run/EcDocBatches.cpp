@@ -7,6 +7,8 @@
 #include <new>
 #include <string>
 
+#include "app/AppIds.h"
+#include "app/AskRule.h"
 #include "app/AppTexts.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
@@ -91,7 +93,7 @@ BatchRunResult RunOfBatch(CEcDoc& doc) {
     if (!doc.m_bRunning) return result;
     auto disarm = [&doc] {
         doc.m_bRunning = 0;
-        g_bBusy = 0;
+        Modes().Leave(Mode::Busy);
         if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
     };
     // Stop between two runs came while Run Experiment let the messages through.
@@ -149,7 +151,7 @@ void ShowBatchRun(CEcDoc& doc, bool saved) {
 // meanwhile, so no other window starts work on it.
 int WaitBetweenRuns(CEcDoc& doc, Dialog& box) {
     constexpr uint32_t kSliceMs = 20;
-    g_bBusy = 1;
+    Modes().Enter(Mode::Busy);
     if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
     CurrentUi().ShowModeless(box);
     while (!box.Ended() && !doc.m_bBatchStopRequest) {
@@ -161,7 +163,7 @@ int WaitBetweenRuns(CEcDoc& doc, Dialog& box) {
         if (!box.Ended() && !doc.m_bBatchStopRequest) Sleep(kSliceMs);
     }
     CurrentUi().CloseModeless(box);
-    g_bBusy = 0;
+    Modes().Leave(Mode::Busy);
     if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
     return box.Ended() && !doc.m_bBatchStopRequest ? box.Result() : IDCANCEL;
 }
@@ -202,7 +204,7 @@ void EndOfBatchRuns(CEcDoc& doc, bool saved) {
 }
 
 void OnControlRepetitiveruns(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_REPETITIVERUNS)) return;
     CMrun dlg;
     dlg.m_nRepCount = doc.m_nRepCount;
     dlg.m_nRepInterval = doc.m_nRepInterval;

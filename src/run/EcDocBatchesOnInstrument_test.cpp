@@ -252,7 +252,7 @@ TEST_F(BatchOnInstrument, FirstBatchAfterATechniqueChangeRuns) {
                                "2 files will be overridden. Do you still want to continue?",
                                DocRunText::kBatchRunNotStarted}));
     EXPECT_EQ(doc->m_bRunning, 0);
-    EXPECT_EQ(g_bBusy, 0);
+    EXPECT_EQ(Modes().Is(Mode::Busy), 0);
     EXPECT_EQ(doc->m_bBatchRun, 0);
     EXPECT_EQ(ReadCrLfLines(base + "Rep.txt").lines.size(), 2u);
     view->Attach(surface);

@@ -245,7 +245,7 @@ TEST_F(BatchTest, StopFromEveryPlaceAtEveryMomentEndsTheBatch) {
             EXPECT_EQ(doc->GetTitle(), lastFile + ".bin") << what;
         EXPECT_EQ(doc->m_bBatchRun, 0) << what;
         EXPECT_EQ(doc->m_bBatchStopRequest, 0) << what;
-        EXPECT_EQ(g_bBusy, 0) << what;
+        EXPECT_EQ(Modes().Is(Mode::Busy), 0) << what;
         EXPECT_EQ(ui->PendingAnswers(), 0) << what;
         EXPECT_TRUE(ui->modeless.empty()) << what;
     }

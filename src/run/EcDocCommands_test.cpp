@@ -33,7 +33,7 @@ TEST_F(DocCommandsTest, RunExperimentChecks) {
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"Present data will be overridden!"}));
     EXPECT_TRUE(doc->m_overlayFiles.empty());
     EXPECT_EQ(doc->m_bRunning, 0);
-    EXPECT_EQ(g_bBusy, 0);
+    EXPECT_EQ(Modes().Is(Mode::Busy), 0);
     PumpMessages();
     EXPECT_EQ(runs, 0);
     // During a run: the waits end early, no second run starts.
@@ -50,12 +50,12 @@ TEST_F(DocCommandsTest, RunExperimentChecks) {
     EXPECT_EQ(frame.refreshes > 0, true);
     // The circuit editor open: nothing but the emptied lists.
     onRun = {};
-    g_bCircuitEditMode = 1;
+    Modes().Enter(Mode::CircuitEditor);
     doc->m_parallelFiles = {"b.bin"};
     RunCommand();
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(doc->m_parallelFiles.empty());
-    g_bCircuitEditMode = 0;
+    Modes().Leave(Mode::CircuitEditor);
 }
 
 TEST_F(DocCommandsTest, RunControlRequests) {
@@ -161,7 +161,10 @@ TEST_F(DocCommandsTest, SystemSetup) {
 TEST_F(DocCommandsTest, ControlCommandsDoNothingWhileRunningOrEditingACircuit) {
     for (int blocked : {0, 1}) {
         doc->m_bRunning = blocked ? 1 : 0;
-        g_bCircuitEditMode = blocked ? 0 : 1;
+        if (blocked)
+            Modes().LeaveCircuitEditor();
+        else
+            Modes().EnterCircuitEditor();
         for (int id : {32800, 32801, 32846, 32803, 32844, 32804, 32805, 32987, 32806, 32798,
                        32789, 32790, 32792})
             doc->Commands().Find(id)->handler();
@@ -169,7 +172,7 @@ TEST_F(DocCommandsTest, ControlCommandsDoNothingWhileRunningOrEditingACircuit) {
         EXPECT_TRUE(ui->boxes.empty());
     }
     doc->m_bRunning = 0;
-    g_bCircuitEditMode = 0;
+    Modes().Leave(Mode::CircuitEditor);
 }
 
 TEST_F(DocCommandsTest, OpenCircuitPotentialWithoutLinkShowsTheError) {

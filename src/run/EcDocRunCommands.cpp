@@ -1,4 +1,5 @@
 // Control/Run Experiment, the run-control commands and Run Status.
+#include "app/AskRule.h"
 #include "app/AppIds.h"
 #include "app/CommandBinding.h"
 #include "app/DocHost.h"
@@ -39,7 +40,6 @@ void OnControlRunexperiment(CEcDoc& doc) {
         g_bReverseAllowed = 0;
         return;
     }
-    if (g_bCircuitEditMode) return;
     // One instrument serves every window: a second run would read the first one's stream.
     if (InstrumentBusy()) {
         MessageBeep(MB_OK);
@@ -54,7 +54,7 @@ void OnControlRunexperiment(CEcDoc& doc) {
             return;
     }
     doc.m_bRunning = 1;
-    g_bBusy = 1;
+    Modes().Enter(Mode::Busy);
     doc.m_bRunStarted = 0;
     if (FrameLink* frame = CurrentDocHost().Frame()) {
         frame->RestoreIfMinimized();
@@ -64,7 +64,7 @@ void OnControlRunexperiment(CEcDoc& doc) {
 }
 
 void OnControlPauseresume(CEcDoc& doc) {
-    if (!doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_PAUSERESUME)) return;
     g_bPauseRun = !g_bPauseRun;
     if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
 }
@@ -72,8 +72,7 @@ void OnControlPauseresume(CEcDoc& doc) {
 void OnControlStoprun(CEcDoc& doc) {
     if (const auto& stopFit = StopFitHook(); stopFit && stopFit(doc)) return;
     // A running macro ends at its next line or inside its wait, between runs as well.
-    if (g_bMacroRunning) g_bMacroStopRequest = 1;
-    if (g_bCircuitEditMode) return;
+    if (Modes().Is(Mode::Macro)) g_bMacroStopRequest = 1;
     // A batch ends too, though its next run may not be armed yet.
     if (doc.m_bBatchRun) doc.m_bBatchStopRequest = 1;
     if (!doc.m_bRunning && !doc.m_bBatchRun && InstrumentBusy()) {
@@ -90,17 +89,17 @@ void OnControlStoprun(CEcDoc& doc) {
 }
 
 void OnControlReversescan(CEcDoc& doc) {
-    if (!doc.m_bRunning || g_bCircuitEditMode || !g_bReverseAllowed) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_REVERSESCAN)) return;
     g_bReverseScan = 1;
 }
 
 void OnControlZerocurrent(CEcDoc& doc) {
-    if (!doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_ZEROCURRENT)) return;
     g_bZeroCurrent = 1;
 }
 
 void OnControlZerotime(CEcDoc& doc) {
-    if (!doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_ZEROTIME)) return;
     g_bZeroTime = 1;
 }
 
@@ -109,7 +108,7 @@ void SleepMs(int ms) {
 }
 
 void OnControlRunstatus(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bCircuitEditMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_CONTROL_RUNSTATUS)) return;
     CRunSta26C dlg;
     dlg.m_currentBiasMode = doc.m_nCurrentBias;
     dlg.m_biasCurrent = doc.m_fBiasCurrent;

@@ -419,11 +419,11 @@ void RunExperiment(CEcDoc& doc, DrawContext& dc) {
     SetRunEndText(doc, {});
     Disp::ScanReversed(s) = 0;
     doc.m_bRunning = 1;
-    g_bBusy = 1;
+    Modes().Enter(Mode::Busy);
     auto fail = [&doc] {
         ClearRunRequests();
         doc.m_bRunning = 0;
-        g_bBusy = 0;
+        Modes().Leave(Mode::Busy);
         doc.m_bRunFailed = 1;
         doc.m_nDisplayMode = 0;
     };
@@ -544,7 +544,7 @@ void RunExperiment(CEcDoc& doc, DrawContext& dc) {
     const char* earlyEnd = EarlyEndOf(*engine, g_bStopRun != 0);
     ClearRunRequests();
     doc.m_bRunning = 0;
-    g_bBusy = 0;
+    Modes().Leave(Mode::Busy);
     if (!ok) {
         doc.m_bRunFailed = 1;
         doc.m_nDisplayMode = 0;

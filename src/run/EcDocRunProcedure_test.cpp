@@ -25,13 +25,13 @@ TEST_F(RunProcedureTest, MainRoadArmsThenRunsInTheRenderPassAndSavesAutomaticall
     // Armed only: the run waits for the render pass.
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(doc->m_bRunning, 1);
-    EXPECT_EQ(g_bBusy, 1);
+    EXPECT_EQ(Modes().Is(Mode::Busy), 1);
     EXPECT_EQ(doc->m_bRunStarted, 0);
     PumpMessages();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(doc->m_bRunFailed, 0);
     EXPECT_EQ(doc->m_bRunning, 0);
-    EXPECT_EQ(g_bBusy, 0);
+    EXPECT_EQ(Modes().Is(Mode::Busy), 0);
     for (int f : {g_bStopRun, g_bPauseRun, g_bReverseScan, g_bZeroCurrent, g_bZeroTime,
                   g_bSkipWait, g_bReverseAllowed})
         EXPECT_EQ(f, 0);
@@ -115,7 +115,7 @@ TEST_F(RunProcedureTest, FailedRunLeavesTheDocumentAsItWas) {
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(doc->m_bRunFailed, 1);
     EXPECT_EQ(doc->m_bRunning, 0);
-    EXPECT_EQ(g_bBusy, 0);
+    EXPECT_EQ(Modes().Is(Mode::Busy), 0);
     EXPECT_EQ(doc->m_strDataName, name);
     EXPECT_EQ(doc->m_strSavePath, path);
     EXPECT_EQ(doc->m_data.PointCount, count);
@@ -169,7 +169,7 @@ TEST_F(RunProcedureTest, OpenCircuitOptions) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(doc->m_bRunFailed, 1);
     EXPECT_EQ(doc->m_bRunning, 0);
-    EXPECT_EQ(g_bBusy, 0);
+    EXPECT_EQ(Modes().Is(Mode::Busy), 0);
     EXPECT_FLOAT_EQ(doc->m_setup.InitE, 0.3f);
     ASSERT_FALSE(ui->boxes.empty());
     EXPECT_EQ(ui->boxes.back().text, "Link failed.");

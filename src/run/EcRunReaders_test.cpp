@@ -258,7 +258,7 @@ TEST_F(RunFixture, AbortConditionsByMode)
         }
     }
 
-    g_bMacroRunning = 1;
+    Modes().Enter(Mode::Macro);
     ui->boxes.clear();
     auto quiet = NewEngine();
     quiet->AbortMode = 1;

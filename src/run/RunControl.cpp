@@ -135,7 +135,7 @@ int CEcRun::CheckAbortConditions(float x)
     }
     if (!abort) return 0;
     StopSequence(StatusPeriod);
-    if (g_bMacroRunning) return 1;
+    if (Modes().Is(Mode::Macro)) return 1;
     MessageBeep(MB_ICONINFORMATION);
     ShowMessage(RunText::AbortText(AbortMode), RunText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
     return 1;

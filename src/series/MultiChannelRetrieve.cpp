@@ -346,7 +346,7 @@ constexpr const char* kRetrievalTitle = "Retrieval Unsaved";
 }  // namespace
 
 void RetrieveMultiChannel(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bSimulationMode || doc.m_setup.TechniqueId == kSquareWaveGenerator)
+    if (doc.m_bRunning || Modes().Is(Mode::Simulation) || doc.m_setup.TechniqueId == kSquareWaveGenerator)
         return;
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(AfxGetApp()->GetRunStateFilePath(), bytes, kMultiChannelLogLimit)) {

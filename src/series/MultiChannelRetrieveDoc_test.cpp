@@ -162,9 +162,9 @@ TEST_F(MultiChannelRetrieve, ARunOrSimulationLeavesTheLogUnread) {
     d.m_bRunning = 1;
     RetrieveMultiChannel(d);
     d.m_bRunning = 0;
-    g_bSimulationMode = 1;
+    Modes().Enter(Mode::Simulation);
     RetrieveMultiChannel(d);
-    g_bSimulationMode = 0;
+    Modes().Leave(Mode::Simulation);
     EXPECT_EQ(d.m_setup.TechniqueId, 4);
     EXPECT_EQ(d.m_strDataName, "Mine");
     EXPECT_TRUE(ui->boxes.empty());

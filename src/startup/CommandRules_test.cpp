@@ -1,5 +1,6 @@
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
+#include "app/RuleTexts.h"
 #include "testing/DocTestFixture.h"
 #include "app/WordFields.h"
 
@@ -50,6 +51,7 @@ TEST_F(CommandRulesTest, PauseAndReverseFollowTheScanRateOfACv) {
         bool enabled;
     } cases[] = {{1.0f, 0, false}, {0.5f, 0, true}, {0.500002f, 0, false}, {1.0f, 1, true}};
     doc->m_bRunning = 1;
+    g_bReverseAllowed = 1;  // the run loop allows a reversal now
     for (const Case& c : cases) {
         doc->NextRunParams(SetupWriter::TestBed).ScanRate = c.scanRate;
         doc->m_bSimulating = c.simulating;
@@ -160,9 +162,12 @@ TEST_F(CommandRulesTest, ReplotOverlayFollowsTheListEvenDuringARun) {
     GiveData();
     EXPECT_FALSE(Query(ID_GRAPHICS_REPLOTOVERLAY).enabled);
     doc->m_overlayFiles = {"a.bin", "b.bin"};
-    doc->m_bRunning = 1;
     EXPECT_TRUE(Query(ID_GRAPHICS_REPLOTOVERLAY).enabled);
     EXPECT_TRUE(Query(ID_GRAPHICS_MANAGEOVERLAY).enabled);
+    // A run holds the window's data: they wait for its end, and say so.
+    doc->m_bRunning = 1;
+    EXPECT_EQ(Query(ID_GRAPHICS_REPLOTOVERLAY).reason, ModeReason(Mode::DocumentRun));
+    EXPECT_EQ(Query(ID_GRAPHICS_MANAGEOVERLAY).reason, ModeReason(Mode::DocumentRun));
     EXPECT_FALSE(Query(ID_GRAPHICS_OVERLAYPLOTS).enabled);
     EXPECT_FALSE(Query(ID_GRAPHICS_REPLOTPARALLEL).enabled);
     doc->NextRunParams(SetupWriter::TestBed).PointCount = 0;
@@ -233,8 +238,12 @@ TEST_F(CommandRulesTest, TechniqueTables) {
     EXPECT_FALSE(Query(ID_DATAPROC_SMOOTH).enabled);
     EXPECT_TRUE(Query(ID_GRAPHICS_ADDDATATOOVERLAY).enabled);
     doc->m_nDisplayMode = 0;
-    doc->DataSetParams(DataSetWriter::TestBed).PointCount = 15;
-    EXPECT_FALSE(Query(ID_DATAPROC_FOURIERSPECTRUM).enabled);
+    // The spectrum takes the points the setup set counts, 16 at least.
+    doc->NextRunParams(SetupWriter::TestBed).PointCount = 16;
+    EXPECT_TRUE(Query(ID_DATAPROC_FOURIERSPECTRUM).enabled);
+    doc->NextRunParams(SetupWriter::TestBed).PointCount = 15;
+    EXPECT_EQ(Query(ID_DATAPROC_FOURIERSPECTRUM).reason, RuleTexts::kTooFewPoints);
+    doc->NextRunParams(SetupWriter::TestBed).PointCount = 40;
     // "User Input" simulates what the user typed; with nothing typed there is nothing to run.
     doc->m_nCvSimMode = 0;
     for (const char* text : {"", " \r\n\r\n"}) {
@@ -243,7 +252,7 @@ TEST_F(CommandRulesTest, TechniqueTables) {
     }
     doc->m_strMechanism = "A + e = B\r\nB = C\r\n";
     EXPECT_TRUE(Query(ID_SIM_CVSIMULATE).enabled);
-    g_nCvFitDepth = 1;
+    Modes().Enter(Mode::CvFit);
     EXPECT_FALSE(Query(ID_SIM_MECHANISM).enabled);
     // The one model that always offers baseline fitting.
     doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 18;
@@ -261,13 +270,16 @@ TEST_F(CommandRulesTest, RunningDisablesTheSettingCommands) {
           ID_FILE_IMPORTTEXTFILE, ID_SETUP_HARDWARETEST, ID_VIEW_CLOCK, ID_SETUP_SYSTEM})
         EXPECT_FALSE(Query(id).enabled) << id;
     EXPECT_TRUE(Query(ID_CONTROL_STOPRUN).enabled);
-    EXPECT_TRUE(Query(ID_CONTROL_OTHER).enabled);
+    // Its dialog's settings act on the instrument: it waits for the run's end, and says so.
+    EXPECT_EQ(Query(ID_CONTROL_OTHER).reason, ModeReason(Mode::DocumentRun));
     doc->m_bRunning = 0;
-    g_bCircuitEditMode = 1;
-    EXPECT_FALSE(Query(ID_SETUP_SYSTEM).enabled);
+    EXPECT_TRUE(Query(ID_CONTROL_OTHER).enabled);
     EXPECT_FALSE(Query(ID_FILE_RETRIEVE).enabled);
     g_bSaveRetrieve = 1;
     EXPECT_TRUE(Query(ID_FILE_RETRIEVE).enabled);
+    Modes().Enter(Mode::CircuitEditor);
+    for (int id : {ID_SETUP_SYSTEM, ID_FILE_RETRIEVE})
+        EXPECT_EQ(Query(id).reason, ModeReason(Mode::CircuitEditor)) << id;
 }
 
 // A second macro must not start between the lines of a running one.
@@ -276,9 +288,9 @@ TEST_F(CommandRulesTest, MacroCommandWaitsForTheRunAndForARunningMacro) {
     doc->m_bRunning = 1;
     EXPECT_FALSE(Query(ID_CONTROL_MACROCOMMAND).enabled);
     doc->m_bRunning = 0;
-    g_bMacroRunning = 1;
+    Modes().Enter(Mode::Macro);
     EXPECT_FALSE(Query(ID_CONTROL_MACROCOMMAND).enabled);
-    g_bMacroRunning = 0;
+    Modes().Leave(Mode::Macro);
 }
 
 TEST_F(CommandRulesTest, ChannelChecksAndProbeStatus) {
@@ -300,8 +312,8 @@ TEST_F(CommandRulesTest, ReverseScanRuleReassertsTheCircuitEditorOfAnImpedanceDo
     doc->m_nSimToolbarMode = 1;
     Query(ID_CONTROL_REVERSESCAN);
     EXPECT_EQ(frame.commands, std::vector<int>{ID_FRAME_SIMULATION_START});
-    EXPECT_EQ(g_bCircuitEditMode, 1);
-    g_nCvFitDepth = 1;
+    EXPECT_EQ(Modes().Is(Mode::CircuitEditor), 1);
+    Modes().Enter(Mode::CvFit);
     Query(ID_CONTROL_REVERSESCAN);
     EXPECT_EQ(frame.commands.size(), 1u);
 }

@@ -789,11 +789,11 @@ TEST_F(EcAppTest, AbsolutePathOnTheCommandLineOpensOnlyThatFile) {
 
 TEST_F(EcAppTest, NewDocumentRefusedWhileTheCircuitEditorIsOpen) {
     CEcApp& app = Started();
-    g_bCircuitEditMode = 1;
+    Modes().Enter(Mode::CircuitEditor);
     app.Commands().Invoke(AppIds::ID_FILE_NEW);
     EXPECT_EQ(app.GetDocumentCount(), 1);
     EXPECT_EQ(m_frame.windows.size(), 1u);
-    g_bCircuitEditMode = 0;
+    Modes().Leave(Mode::CircuitEditor);
     app.Commands().Invoke(AppIds::ID_FILE_NEW);
     EXPECT_EQ(app.GetDocumentCount(), 2);
     EXPECT_EQ(app.GetActiveDocument(), app.GetDocument(1));
@@ -813,22 +813,21 @@ TEST_F(EcAppTest, RecentFilesSurviveARestartInTheirSection) {
     app.Commands().QueryState(AppIds::ID_FILE_MRU_FILE1 + 2, state);
     EXPECT_FALSE(state.enabled);
 
-    // While a run holds the instrument the recent files are greyed; chosen while the
-    // simulation toolbar or the circuit editor holds the program, a file is not opened: the
-    // box says so. Either way the file stays listed.
+    // While a run holds the instrument, or the simulation toolbar or the circuit editor holds
+    // the program, the recent files and File > Open are greyed with the mode's reason; given
+    // anyway, they show it. Either way the file stays listed.
     const int documents = app.GetDocumentCount();
-    for (int* held : {&g_bBusy, &g_bSimulationMode, &g_bCircuitEditMode}) {
-        *held = 1;
+    for (Mode held : {Mode::Busy, Mode::Simulation, Mode::CircuitEditor}) {
+        Modes().Enter(held);
         m_ui->boxes.clear();
-        app.Commands().QueryState(AppIds::ID_FILE_MRU_FILE1, state);
-        const bool offered = state.enabled;
-        app.Commands().Invoke(AppIds::ID_FILE_MRU_FILE1);
-        *held = 0;
-        EXPECT_EQ(offered, held != &g_bBusy);
-        ASSERT_EQ(m_ui->Texts().size(), offered ? 1u : 0u);
-        if (offered) {
-            EXPECT_EQ(m_ui->Texts()[0].rfind("/d/a.bin is not opened now", 0), 0u) << m_ui->Texts()[0];
+        for (int id : {AppIds::ID_FILE_MRU_FILE1, AppIds::ID_FILE_OPEN}) {
+            app.Commands().QueryState(id, state);
+            EXPECT_FALSE(state.enabled) << ModeName(held);
+            EXPECT_EQ(state.reason, ModeReason(held));
+            EXPECT_EQ(app.Commands().Invoke(id), 0);
         }
+        Modes().Leave(held);
+        EXPECT_EQ(m_ui->Texts(), std::vector<std::string>(2, ModeReason(held)));
         EXPECT_EQ(app.RecentFiles().GetCount(), 2);
         EXPECT_EQ(app.GetDocumentCount(), documents);
     }

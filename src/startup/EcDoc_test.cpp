@@ -121,7 +121,7 @@ TEST_F(EcDocTest, AllocationFailureIsReportedAndTheDocumentIsNotCreated) {
 TEST_F(EcDocTest, NewDocumentIsRefusedWhileTheCircuitEditorIsOpen) {
     CEcDoc& doc = NewDoc();
     EXPECT_EQ(doc.OnNewDocument(), 1);
-    g_bCircuitEditMode = 1;
+    Modes().Enter(Mode::CircuitEditor);
     EXPECT_EQ(doc.OnNewDocument(), 0);
 }
 
@@ -226,7 +226,11 @@ TEST_F(EcDocTest, CommandTableHoldsEveryDocumentCommand) {
         }
         // Every command the table marks as handled reaches a handler; File/Send... alone
         // stays greyed (no mail service).
-        if (info.hasHandler && info.id != AppIds::ID_FILE_SEND_MAIL) {
+        // The bars' own items are the main window's, which shows and hides its bars.
+        const bool framesOwn = info.id == AppIds::ID_VIEW_TOOLBAR || info.id == AppIds::ID_VIEW_STATUS_BAR;
+        // Send and the scanning probe's panel are not part of this program: greyed, they say so.
+        const bool notBuilt = info.id == AppIds::ID_FILE_SEND_MAIL || info.id == AppIds::ID_CONTROL_SECMPROBE;
+        if (info.hasHandler && !notBuilt && !framesOwn) {
             EXPECT_TRUE(bool(e->handler)) << info.id << " " << info.menuPath;
         }
     }

@@ -80,7 +80,7 @@ TEST_F(ErrorMessagesTest, PiezoWarnings) {
     EXPECT_EQ(ui->boxes[0].caption, "Warning");
     EXPECT_EQ(ui->beeps.size(), 3u);
 
-    g_bMacroRunning = 1;
+    Modes().Enter(Mode::Macro);
     doc->ShowPiezoVoltageWarning(10);
     EXPECT_EQ(ui->boxes.size(), 3u);
     EXPECT_EQ(ui->beeps.size(), 3u);

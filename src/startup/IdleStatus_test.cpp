@@ -83,11 +83,11 @@ TEST_F(IdleStatusTest, NoReopeningDuringARunOrAnExchange) {
     InstallPorts(true);
     doc->m_bRunning = 1;
     Idle();
-    g_bBusy = 1;
+    Modes().Enter(Mode::Busy);
     doc->m_bRunning = 0;
     m_clock.Advance(2000);
     Idle();
-    g_bBusy = 0;
+    Modes().Leave(Mode::Busy);
     g_bLinkExchangeActive = 1;
     m_clock.Advance(2000);
     Idle();

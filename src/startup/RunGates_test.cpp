@@ -74,7 +74,7 @@ protected:
         sent = 0;
         running->m_bRunning = 1;
         running->m_bRunStarted = 1;
-        g_bBusy = 1;
+        Modes().Enter(Mode::Busy);
     }
     static bool Offered(CEcDoc& d, int id) {
         CommandState s;
@@ -117,7 +117,7 @@ TEST_F(RunGatesTest, EveryCommandInTheRunsWindowAndInAnotherWhileARunIsOn) {
         EXPECT_TRUE(Offered(*other, id)) << id;
     // The run over, the instrument is offered again.
     running->m_bRunning = 0;
-    g_bBusy = 0;
+    Modes().Leave(Mode::Busy);
     for (int id : {ID_CONTROL_RUNEXPERIMENT, ID_SETUP_HARDWARETEST, ID_CONTROL_CELL,
                    ID_FILE_SAVE_AS})
         EXPECT_TRUE(Offered(*running, id) && Offered(*other, id)) << id;
@@ -134,7 +134,7 @@ TEST_F(RunGatesTest, EveryOfferedCommandOfAnotherWindowLeavesTheRunAlone) {
         ran += other->Commands().Invoke(c.id);
         EXPECT_EQ(sent, 0u) << c.menuPath << " spoke to the instrument during the run";
         EXPECT_EQ(running->m_bRunning, 1) << c.menuPath;
-        EXPECT_EQ(g_bBusy, 1) << c.menuPath;
+        EXPECT_EQ(Modes().Is(Mode::Busy), 1) << c.menuPath;
         EXPECT_EQ(other->m_bRunning, 0) << c.menuPath;
         EXPECT_EQ(g_bSmoothAfterRun, smooth) << c.menuPath;
         EXPECT_EQ(g_bStopRun, 0) << c.menuPath;
@@ -164,7 +164,7 @@ TEST_F(RunGatesTest, RunExperimentCalledInAnotherWindowSaysTheInstrumentIsBusy) 
 
 TEST_F(RunGatesTest, BetweenTwoRunsOfABatchItsWindowOffersStopAlone) {
     running->m_bBatchRun = 1;
-    g_bBusy = 1;
+    Modes().Enter(Mode::Busy);
     sent = 0;
     for (const DocCommandInfo& c : kDocCommands) {
         if (!OnAMenuOfThisBuild(c) || c.id == ID_VIEW_TOOLBAR || c.id == ID_VIEW_STATUS_BAR)

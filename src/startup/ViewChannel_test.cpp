@@ -144,27 +144,32 @@ TEST_F(ViewChannelTest, SensitivityTableAndParameterIndexBounds) {
     EXPECT_EQ(doc->m_setup.TechniqueId, 3);
 }
 
-TEST_F(ViewChannelTest, ViewCommandsDoNothingDuringARunOrInTheCircuitEditor) {
-    for (int busy = 0; busy < 2; ++busy) {
-        doc->m_bRunning = busy == 0;
-        g_bCircuitEditMode = busy == 1;
-        doc->Call(&CEcDoc::OnViewDatainformation);
-        OnViewEquations(*doc);
-        doc->OnViewClock();
-        doc->OnViewToolbar();
-        doc->OnViewStatusBar();
+TEST_F(ViewChannelTest, ViewCommandsSayWhyTheyWaitDuringARunOrInTheCircuitEditor) {
+    struct Case {
+        bool running, editor;
+        Mode says;
+    } cases[] = {{true, false, Mode::DocumentRun}, {false, true, Mode::CircuitEditor}};
+    for (const Case& c : cases) {
+        doc->m_bRunning = c.running;
+        if (c.editor)
+            Modes().Enter(Mode::CircuitEditor);
+        else
+            Modes().Leave(Mode::CircuitEditor);
+        for (int id : {AppIds::ID_VIEW_DATAINFORMATION, AppIds::ID_VIEW_EQUATIONS,
+                       AppIds::ID_VIEW_CLOCK}) {
+            const size_t boxes = ui->boxes.size();
+            EXPECT_EQ(doc->Commands().Invoke(id), 0) << id;
+            ASSERT_EQ(ui->boxes.size(), boxes + 1) << id;
+            EXPECT_EQ(ui->boxes.back().text, ModeReason(c.says)) << id;
+        }
     }
     EXPECT_TRUE(ui->dialogs.empty());
     EXPECT_TRUE(ui->helpCalls.empty());
-    EXPECT_EQ(doc->m_bToolbarShown, 1);
-    EXPECT_EQ(doc->m_bStatusBarShown, 1);
     doc->OnViewProbeStatus();  // toggles in every state
     EXPECT_EQ(doc->m_bProbeStatus, 1);
 
     doc->m_bRunning = 0;
-    g_bCircuitEditMode = 0;
-    doc->OnViewToolbar();
-    EXPECT_EQ(doc->m_bToolbarShown, 0);
+    Modes().Leave(Mode::CircuitEditor);
     doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 14;
     OnViewEquations(*doc);
     ASSERT_EQ(ui->helpCalls.size(), 1u);

@@ -39,9 +39,10 @@ protected:
         g_bLinkExchangeActive = 0;
         g_bSkipNextPortOpen = 0;
         g_bProgramClosing = 0;
-        g_nCvFitDepth = 0;
-        g_bMacroRunning = 0;
-        g_bImpFitRunning = g_bImpFitStop = 0;
+        Modes().LeaveAll();
+        Modes().Leave(Mode::Macro);
+        Modes().LeaveAll();
+        g_bImpFitStop = 0;
         host = HeadlessDocHost{};
         host.frame = &frame;
         SetDocHost(&host);

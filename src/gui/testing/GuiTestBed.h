@@ -96,8 +96,9 @@ protected:
         ResetGlobalsForTests();
         CEcDoc::ResetProcessStateForTests();
         ResetViewGlobalsForTests();
-        g_nCvFitDepth = 0;
-        g_bImpFitRunning = g_bImpFitStop = 0;
+        Modes().LeaveAll();
+        Modes().LeaveAll();
+        g_bImpFitStop = 0;
         g_bRefreshOnIdle = 0;  // a previous test's editor exit would replot an empty window
         ResetLinkGlobals();
         SetSerialPortFactory([] { return std::make_unique<FakeSerialPort>(); });

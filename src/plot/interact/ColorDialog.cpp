@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/AppIds.h"
+#include "app/AskRule.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "platform/Ui.h"
@@ -129,7 +131,7 @@ void CColor::OnCommand(int id) {
 // ---- Graphics/Color and Legend ----
 
 void OnGraphicsColorandlegend(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bSimulationMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_GRAPHICS_COLORANDLEGEND)) return;
     // A probe image shown as a surface keeps its own grid style and colour bar.
     const bool probe = doc.m_data.TechniqueId == TechniqueId::ProbeImage &&
                        (doc.m_nGraphWordB == 8 || doc.m_nGraphWordB == 9);

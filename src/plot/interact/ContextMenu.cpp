@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/RuleTexts.h"
 #include "app/ActivityFlags.h"
 #include "app/AppIds.h"
 #include "app/DocHost.h"
@@ -110,10 +111,13 @@ void AddViewCommands(CEcDoc& doc, CommandTable& table) {
                          {kIdViewExitCursorLock, &CEcView::OnExitCursorLock}};
     for (const auto& c : kViewCommands) {
         const auto handler = c.handler;
-        table.On(c.id, [&doc, handler] {
-            CEcView* v = g_pContextMenuView;
-            if (v && v->GetDocument() == &doc) (v->*handler)();
-        });
+        // Offered from the plot's menu of one of this document's views, which it acts on.
+        table.On(
+            c.id, [handler] { (g_pContextMenuView->*handler)(); },
+            [&doc](CommandState& s) {
+                CEcView* v = g_pContextMenuView;
+                if (!v || v->GetDocument() != &doc) s.Refuse(RuleTexts::kNoPlotMenu);
+            });
     }
 }
 
@@ -133,8 +137,8 @@ int CEcView::IsContextMenuBlocked() const {
     const CEcDoc& doc = *m_pDoc;
     const int tech = doc.m_setup.TechniqueId;
     const CvFitViewState* fit = CvFitStateOf(doc);
-    return g_nCvFitDepth > 0 || (fit && fit->m_bFitting) ||
-           doc.m_nDisplayMode == 3 || g_bCircuitEditMode || g_bImpFitRunning ||
+    return Modes().Depth(Mode::CvFit) > 0 || (fit && fit->m_bFitting) ||
+           doc.m_nDisplayMode == 3 || Modes().Is(Mode::CircuitEditor) || Modes().Is(Mode::CircuitFit) ||
            (tech == TechniqueId::Impedance && doc.m_nSimToolbarMode) ||
            (m_bInPlot && (doc.m_nMarkState1 || doc.m_nMarkState2 || g_bCursorLock)) ||
            (tech == TechniqueId::SurfacePatterning &&

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/AppIds.h"
+#include "app/AskRule.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "platform/Ui.h"
@@ -73,7 +75,7 @@ COLORREF* const kRowColors[6] = {&g_crAxisLabel, &g_crAxisTitle, &g_crHeader,
 }  // namespace
 
 void OnGraphicsFont(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bSimulationMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_GRAPHICS_FONT)) return;
     CFontDlg dlg;
     for (int k = 0; k < 6; ++k) {
         dlg.m_rows[k].font = *kRowFonts[k];

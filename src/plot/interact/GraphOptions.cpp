@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/AppIds.h"
+#include "app/AskRule.h"
 #include "app/AppTexts.h"
 #include "app/DisplayFields.h"
 #include "app/WordFields.h"
@@ -335,7 +337,7 @@ void DeriveAndShow(CEcDoc& doc, bool derive) {
 }  // namespace
 
 void OnGraphicsGraphoptions(CEcDoc& doc) {
-    if (doc.m_bRunning || g_bSimulationMode) return;
+    if (!RuleLetsAct(doc, AppIds::ID_GRAPHICS_GRAPHOPTIONS)) return;
     // Data a technique chosen anew left shown are drawn and listed by their own parameters.
     const bool held = doc.HoldsDataOfAnotherRun();
     EcParamBlock heldParams = doc.DataParams();

@@ -36,7 +36,6 @@ void ShowMouseHint(const std::string& text) {
 }
 
 void DocPlotState::OnGraphicsZoomin(const DocDataSet& set, DocRunState& run, DocViews& views) {
-    if (run.GraphicsBlocked()) return;
     const int wasOn = m_bZoomMode;
     m_bZoomMode = !wasOn;
     if (m_nMarkState1 || m_nManualResultsMode) ShowMouseHint("");  // their gesture is gone
@@ -54,7 +53,6 @@ void DocPlotState::OnGraphicsZoomin(const DocDataSet& set, DocRunState& run, Doc
 }
 
 void DocPlotState::OnGraphicsManualresults(DocDataSet& set, DocRunState& run, DocViews& views) {
-    if (run.GraphicsBlocked()) return;
     const int first = Disp::FirstShownPoint(set.m_data), end = Disp::ShownEnd(set.m_data);
     const int kind = Disp::DisplayForm(set.m_setup);
     const int wasShown = m_bManualResults;
@@ -98,8 +96,8 @@ void DocPlotState::OnGraphicsManualresults(DocDataSet& set, DocRunState& run, Do
 }
 
 void DocPlotState::OnGraphicsCopytoclipboard(DocRunState& run, DocViews& views) {
-    if (!run.m_bRunning && !g_bSimulationMode) {
-        if (g_bCircuitEditMode) return;
+    // The editor's page is the main window's: it is copied as shown, like a run's.
+    if (!run.m_bRunning && !Modes().Is(Mode::Simulation) && !Modes().Is(Mode::CircuitEditor)) {
         g_bCopyToClipboard = 1;
         views.UpdateAllViews();
         return;

@@ -109,9 +109,9 @@ TEST_F(ModeTest, EquationsOpenTheTechniquesTopic) {
     }
     EXPECT_EQ(CEquationHelp::TopicOf(43), 139302);
     const size_t calls = ui->helpCalls.size();
-    g_bSimulationMode = 1;
+    Modes().Enter(Mode::Simulation);
     Run(d, ID_VIEW_EQUATIONS);
-    g_bSimulationMode = 0;
+    Modes().Leave(Mode::Simulation);
     EXPECT_EQ(ui->helpCalls.size(), calls);
 }
 

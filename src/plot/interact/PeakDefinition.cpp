@@ -142,9 +142,8 @@ int PeakDefinition::Edit() {
 
 // ---- Graphics/Peak Definition ----
 
-void DocPlotState::OnGraphicsPeakdefinition(DocDataSet& set, const DocRunState& run,
+void DocPlotState::OnGraphicsPeakdefinition(DocDataSet& set, const DocRunState&,
                                             DocViews& views) {
-    if (run.m_bRunning || g_bSimulationMode) return;
     PeakDefinition def;
     def.g_bRepArea = g_bReportPeakArea;
     def.g_bRepPeakE = g_bReportPeakPotential;

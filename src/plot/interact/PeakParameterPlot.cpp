@@ -111,7 +111,6 @@ void DocAnalysis::MeasurePeakInFile(float from, float to, DocFileNames& names,
 
 void DocAnalysis::OnGraphicsPeakparameterplot(DocDataSet& set, DocPlotState& plot, DocRunState& run,
                                               DocViews& views, DocFileNames& names) {
-    if (run.GraphicsBlocked()) return;
     CIpV dlg;
     LoadDialog(*this, plot, dlg);
     dlg.m_strInitialFolder = g_strDataFolder;

@@ -40,7 +40,6 @@ float RoundToMillivolt(float e) {
 
 void DocAnalysis::OnGraphicsSpecialplots(DocDataSet& set, DocPlotState& plot, DocRunState& run,
                                          DocViews& views) {
-    if (run.GraphicsBlocked() || set.m_setup.TechniqueId != TechniqueId::Lsv) return;
     const long n = std::clamp<long>(set.m_setup.PointCount, 0, set.Capacity());
     const float* X = set.AcqX();
     const float* Y = set.AcqY();

@@ -35,7 +35,6 @@ public:
 
 void DocAnalysis::OnGraphicsSemilogplot(DocDataSet& set, DocPlotState& plotState, DocRunState& run,
                                         DocViews& views) {
-    if (run.GraphicsBlocked()) return;
     CSemilog dlg;
     dlg.m_bFit = plotState.m_bSemilogFit, dlg.m_fFrom = m_fSemilogEFrom, dlg.m_fTo = m_fSemilogETo;
     if (dlg.DoModal() != IDOK) return;

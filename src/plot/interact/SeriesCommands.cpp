@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AppIds.h"
+#include "app/AskRule.h"
 #include "app/DisplayFields.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -20,7 +22,7 @@
 using namespace Graphics;
 
 bool DocRunState::GraphicsBlocked() const {
-    return m_bRunning || g_bSimulationMode || g_bCircuitEditMode;
+    return m_bRunning || Modes().Is(Mode::Simulation) || Modes().Is(Mode::CircuitEditor);
 }
 
 namespace {
@@ -83,7 +85,7 @@ void ShowSeries(CEcDoc& doc, int mode) {
 }
 
 void OnGraphicsPresentdataplot(CEcDoc& doc) {
-    if (doc.GraphicsBlocked()) return;
+    if (!RuleLetsAct(doc, AppIds::ID_GRAPHICS_PRESENTDATAPLOT)) return;
     ShowSeries(doc, 0);
 }
 
@@ -118,7 +120,7 @@ void AddToSeries(CEcDoc& doc, const char* title, int mode) {
 }  // namespace
 
 void OnGraphicsOverlayplots(CEcDoc& doc) {
-    if (doc.GraphicsBlocked()) return;
+    if (!RuleLetsAct(doc, AppIds::ID_GRAPHICS_OVERLAYPLOTS)) return;
     SetBinChoice(doc, kTitleOverlay);
     if (!doc.SelectMultipleFiles()) return;
     doc.m_overlayFiles.clear();
@@ -127,7 +129,7 @@ void OnGraphicsOverlayplots(CEcDoc& doc) {
 }
 
 void OnGraphicsParallelplots(CEcDoc& doc) {
-    if (doc.GraphicsBlocked()) return;
+    if (!RuleLetsAct(doc, AppIds::ID_GRAPHICS_PARALLELPLOTS)) return;
     if (doc.m_nDisplayMode == 2 || !doc.m_parallelFiles.empty()) {
         if (AfxMessageBox(kOverwriteParallel, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) !=
             IDYES)
@@ -140,12 +142,12 @@ void OnGraphicsParallelplots(CEcDoc& doc) {
 }
 
 void OnGraphicsAdddatatooverlay(CEcDoc& doc) {
-    if (doc.GraphicsBlocked()) return;
+    if (!RuleLetsAct(doc, AppIds::ID_GRAPHICS_ADDDATATOOVERLAY)) return;
     AddToSeries(doc, kTitleAddOverlay, 1);
 }
 
 void OnGraphicsAdddatatoparallel(CEcDoc& doc) {
-    if (doc.GraphicsBlocked()) return;
+    if (!RuleLetsAct(doc, AppIds::ID_GRAPHICS_ADDDATATOPARALLEL)) return;
     AddToSeries(doc, kTitleAddParallel, 2);
 }
 
@@ -163,8 +165,8 @@ int OpenFirstSeriesFile(CEcDoc& doc) {
 }
 
 void ReplotSeries(CEcDoc& doc, int which) {
-    // The enable rule leaves Replot on during a run while the list holds files.
-    if (doc.GraphicsBlocked()) return;
+    if (!RuleLetsAct(doc, which == 0 ? AppIds::ID_GRAPHICS_REPLOTOVERLAY : AppIds::ID_GRAPHICS_REPLOTPARALLEL))
+        return;
     std::vector<std::string>* list = GetSeriesList(doc, which);
     if (!list) return;
     std::vector<std::string> missing;
@@ -194,7 +196,8 @@ void ReplotSeries(CEcDoc& doc, int which) {
 }
 
 void ManageSeries(CEcDoc& doc, int which) {
-    if (doc.GraphicsBlocked()) return;
+    if (!RuleLetsAct(doc, which == 0 ? AppIds::ID_GRAPHICS_MANAGEOVERLAY : AppIds::ID_GRAPHICS_MANAGEPARALLEL))
+        return;
     std::vector<std::string>* list = GetSeriesList(doc, which);
     if (!list) return;
     CFileList dlg;

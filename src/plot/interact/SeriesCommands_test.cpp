@@ -190,13 +190,16 @@ TEST_F(SeriesTest, NothingHappensDuringARunOrASimulation) {
     d.m_overlayFiles = files;
     for (int which : {0, 1}) {
         d.m_bRunning = which == 0;
-        g_bSimulationMode = which == 1;
+        if (which == 1)
+            Modes().Enter(Mode::Simulation);
+        else
+            Modes().Leave(Mode::Simulation);
         for (int id : {ID_GRAPHICS_REPLOTOVERLAY, ID_GRAPHICS_MANAGEOVERLAY,
                        ID_GRAPHICS_OVERLAYPLOTS, ID_GRAPHICS_PRESENTDATAPLOT})
             Invoke(d, id);
     }
     d.m_bRunning = 0;
-    g_bSimulationMode = 0;
+    Modes().Leave(Mode::Simulation);
     EXPECT_TRUE(ui->dialogs.empty());
     EXPECT_TRUE(ui->fileChoices.empty());
     EXPECT_EQ(d.m_nDisplayMode, 0);

@@ -38,10 +38,10 @@ void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
         if (code == kEsc) fit->m_bStopRequest = 1;
         return;
     }
-    if (g_bCircuitEditMode) {
+    if (Modes().Is(Mode::CircuitEditor)) {
         const bool editKey = code == kDelete || code == kRight || code == kLeft || code == kUp ||
                              code == kDown;
-        if (g_bImpFitRunning ? code == kEsc : editKey) ViewsOf(doc).UpdateAllViews();
+        if (Modes().Is(Mode::CircuitFit) ? code == kEsc : editKey) ViewsOf(doc).UpdateAllViews();
         return;
     }
     if (ProbeInputLive()) {
@@ -64,7 +64,7 @@ void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
 int CEcView::OnSetCursor() {
     const CEcDoc& doc = *m_pDoc;
     if (!m_pSurface) return 0;
-    if (g_bCircuitEditMode) {
+    if (Modes().Is(Mode::CircuitEditor)) {
         int kind = 0;
         if (const CImpCircuit* c = EnginesOf(doc).m_circuit.get()) {
             const int sel = c->m_nSelectedElement, mode = c->m_nPendingMode;

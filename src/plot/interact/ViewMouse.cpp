@@ -39,7 +39,7 @@ bool CvFitRunning(const CEcDoc& doc) {
 
 // Only the document whose editor is shown: another window's circuit object stays idle.
 bool CircuitTakesMouse(const CEcDoc& doc) {
-    return g_bCircuitEditable && EnginesOf(doc).m_circuit &&
+    return Modes().EditorHasMouse() && EnginesOf(doc).m_circuit &&
            DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance &&
            PlotStateOf(doc).m_nSimToolbarMode;
 }
@@ -47,7 +47,7 @@ bool CircuitTakesMouse(const CEcDoc& doc) {
 bool ThreeAxisPlot(const CEcDoc& doc) {
     return DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance &&
            Disp::DisplayForm(DataSetOf(doc).m_data) == ImpForm::Interactive3DGraphics &&
-           !g_bCircuitEditMode;
+           !Modes().Is(Mode::CircuitEditor);
 }
 
 // Presses and releases on the plot do nothing during a run, before a plot is ready, without
@@ -314,7 +314,7 @@ void CEcView::OnLButtonDblClk(unsigned flags, POINT point) {
     DocPlotState& plotState = PlotStateOf(doc);
     // The second press of a double click, so the 3-D plot sees its presses and releases paired.
     if (ForwardButtonToZplot(ZplotPipeline::Button::kLeft, true, flags, point)) return;
-    if (g_nCvFitDepth > 0) return;
+    if (Modes().Depth(Mode::CvFit) > 0) return;
     g_bRedrawRequest = 1;  // a running loop redraws its points
     if (CircuitTakesMouse(doc)) {
         engines.m_circuit->m_bDoubleClick = 1;
@@ -378,7 +378,7 @@ bool CEcView::ForwardButtonToZplot(ZplotPipeline::Button button, bool down, unsi
 
 void CEcView::OnRButtonDblClk(unsigned flags, POINT point) {
     if (ForwardButtonToZplot(ZplotPipeline::Button::kRight, true, flags, point)) return;
-    if (g_nCvFitDepth > 0) return;
+    if (Modes().Depth(Mode::CvFit) > 0) return;
     g_bRedrawRequest = 0;
 }
 

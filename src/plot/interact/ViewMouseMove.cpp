@@ -169,14 +169,14 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
     };
     const CvFitViewState* fit = CvFitStateOf(doc);
     const bool fitting = fit && fit->m_bFitting;
-    if (fitting || RunStateOf(doc).m_bSimulating || (g_bCircuitEditMode && g_bImpFitRunning)) {
+    if (fitting || RunStateOf(doc).m_bSimulating || (Modes().Is(Mode::CircuitEditor) && Modes().Is(Mode::CircuitFit))) {
         cursor(ViewCursor::Shape(CursorKind::Wait));
         return;
     }
     if (set.m_setup.TechniqueId == TechniqueId::Impedance && plotState.m_nSimToolbarMode &&
         EnginesOf(doc).m_circuit) {
         CImpCircuit& c = *EnginesOf(doc).m_circuit;
-        if (g_bImpFitRunning || !g_bCircuitEditable) return;
+        if (Modes().Is(Mode::CircuitFit) || !Modes().EditorHasMouse()) return;
         c.m_bMouseMoved = 1;
         c.m_ptMouseMove = point;
         const int hit = c.m_nGrabbed ? 0 : c.HitTest(point.x, point.y);
@@ -196,7 +196,7 @@ void CEcView::OnMouseMove(unsigned flags, POINT point) {
         return;
     }
     if (set.m_setup.TechniqueId == TechniqueId::Impedance &&
-        Disp::DisplayForm(set.m_data) == ImpForm::Interactive3DGraphics && !g_bCircuitEditMode) {
+        Disp::DisplayForm(set.m_data) == ImpForm::Interactive3DGraphics && !Modes().Is(Mode::CircuitEditor)) {
         CImpPlot3D& plot = *m_impPlot3D;
         plot.m_bRedraw[0] = plot.m_bRedraw[1] = 0;
         plot.m_bKeyRequest = 0;

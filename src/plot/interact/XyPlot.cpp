@@ -18,7 +18,6 @@ using namespace Graphics;
 
 void DocAnalysis::OnGraphicsXyplot(DocDataSet& set, DocPlotState& plotState, DocRunState& run,
                                    DocViews& views, DocFileNames& names) {
-    if (run.GraphicsBlocked()) return;
     // The paint puts the data name back after drawing the X-Y plot.
     m_strDataNameSaved = names.m_strDataName;
     CXYPlot dlg;

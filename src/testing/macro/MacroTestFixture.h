@@ -27,7 +27,7 @@ inline std::vector<std::string> TakeLogLines(const std::string& path) {
 inline void RunMacroText(CEcDoc& doc, const std::string& text) {
     g_strMacroText = text;
     RunMacro(doc);
-    EXPECT_EQ(g_bMacroRunning, 0);
+    EXPECT_EQ(Modes().Is(Mode::Macro), 0);
     EXPECT_EQ(doc.m_bRunStopped, 0);
     EXPECT_EQ(doc.m_bRunFailed, 0);
 }

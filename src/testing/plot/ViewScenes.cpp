@@ -43,13 +43,14 @@ constexpr double kRtF = 0.0257;  // RT/F at 25 C, volts
 // The process-wide settings a scene changes, put back when it ends.
 class SettingsKept {
 public:
-    SettingsKept() {
+    SettingsKept() : m_modes(Modes()) {
         for (int* p : Ints()) m_ints.push_back(*p);
         std::copy(g_nCurveLegend, g_nCurveLegend + 10, m_legend);
         std::copy(g_nCurveSize, g_nCurveSize + 10, m_size);
         m_reader = &CurrentRecordReader();
     }
     ~SettingsKept() {
+        Modes() = m_modes;
         size_t k = 0;
         for (int* p : Ints()) *p = m_ints[k++];
         std::copy(m_legend, m_legend + 10, g_nCurveLegend);
@@ -63,10 +64,11 @@ private:
                 &g_bShowAxis,        &g_bPrintParam,      &g_bPrintResult,     &g_bPrintBaseline,
                 &g_bPrintHeader,     &g_bPrintAxis,       &g_nViewWidth,       &g_nViewHeight,
                 &g_nLastTechnique,   &g_nLastEditorFlag,  &g_bPotentialAxisLeft,
-                &g_bCurrentAxisUp,   &g_nCurrentTechnique, &g_bSimulationMode, &g_bCvTimeDisplay,
+                &g_bCurrentAxisUp,   &g_nCurrentTechnique, &g_bCvTimeDisplay,
                 &g_bSyncToolbarOnPaint, &g_bCathodicPositive};
     }
     std::vector<int> m_ints;
+    ProgramModes m_modes;
     int m_legend[10], m_size[10];
     RecordReader* m_reader;
 };

@@ -42,7 +42,7 @@ protected:
         ResetLinkGlobals();
         ResetCalibrationGlobals();
         ResetRunFlags();
-        g_bMacroRunning = 0;
+        Modes().Leave(Mode::Macro);
         CEcRun::s_testFailBuffers = 0;
         ResetWarningsOnceForTests();
         // What the program registers at start: the loops and services of the folders above.

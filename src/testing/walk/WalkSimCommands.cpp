@@ -37,15 +37,15 @@ void World::ServeFrameCommands() {
             if (g_nCurrentTechnique == TechniqueId::Cv || g_nCurrentTechnique == TechniqueId::Lsv) {
                 g_bEditMechanismPending = 1;
             } else if (g_nCurrentTechnique == TechniqueId::Impedance) {
-                g_bCircuitEditMode = g_bCircuitEditable = g_bSimulationMode = 1;
+                Modes().EnterCircuitEditor();
             }
         } else if (id == ID_FRAME_SIMULATION_EXIT) {
-            if (g_nCurrentTechnique == TechniqueId::Impedance && g_bImpFitRunning) {
-                g_bImpFitRunning = 0;
+            if (g_nCurrentTechnique == TechniqueId::Impedance && Modes().Is(Mode::CircuitFit)) {
+                Modes().Leave(Mode::CircuitFit);
                 g_bImpFitStop = 1;
                 continue;
             }
-            g_bSimulationMode = g_bCircuitEditMode = g_bCircuitEditable = 0;
+            Modes().LeaveCircuitEditor();
             g_bRefreshOnIdle = 1;
         } else if (id > 0 && Offered(id)) {
             // A command the window sends the main window for the active document (the
@@ -134,7 +134,7 @@ void World::CircuitFit(const Step& s) {
                 [&] {
                     CommandState st;
                     d.Commands().QueryState(ID_CIRCUIT_FITTING, st);  // the idle pass
-                    return g_bImpFitRunning == 0;
+                    return Modes().Is(Mode::CircuitFit) == 0;
                 },
                 kPumpBudget);
             if (!ended) Fail("no hang", "the circuit fit still runs after the step budget");
@@ -148,7 +148,7 @@ void World::CircuitFit(const Step& s) {
         d.Commands().Invoke(out);
         ServeFrameCommands();
         PumpUntil([] { return false; }, 2);
-        Trace("left the editor " + std::to_string(d.m_nSimToolbarMode) + " " + std::to_string(g_bCircuitEditMode));
+        Trace("left the editor " + std::to_string(d.m_nSimToolbarMode) + " " + std::to_string(Modes().Is(Mode::CircuitEditor)));
     }
 }
 

@@ -22,7 +22,7 @@ protected:
         SetDefaultColors();
         SetDefaultFonts();
         g_bRedrawRequest = 0;
-        g_bCircuitEditable = 0;
+        Modes().SetEditorMouse(false);
     }
     void TearDown() override {
         cv.reset();
