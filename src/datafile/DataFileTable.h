@@ -39,6 +39,10 @@ inline constexpr const char* kNotReplaced = "%s: %s. It was left as it is; nothi
 inline constexpr const char* kNotWritten =
     "Can not open file for write.\n%s: %s. A file there before is kept as it was.";
 // Said after a save while the window shows a processed curve the data do not hold: the path.
+inline constexpr const char* kListedNotShown =
+    "The listing gives the stored data, not the processed curve on screen: it was processed "
+    "without \"Override Present Data\", which keeps a result out of the data.\nTo list the "
+    "processed curve, process the data again with \"Override Present Data\" checked.";
 inline constexpr const char* kStoredNotShown =
     "%s holds the stored data, not the processed curve on screen: it was processed without "
     "\"Override Present Data\", which keeps a result out of the data.\nTo save the processed "

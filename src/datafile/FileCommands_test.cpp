@@ -1036,6 +1036,20 @@ TEST_F(FileCommandsTest, ASaveWhileAnUnstoredResultIsShownSaysWhatItWrote) {
             EXPECT_EQ(d.m_bDataSaved, 1);
             EXPECT_EQ(ui->Texts(), c.told ? std::vector<std::string>{path + said}
                                           : std::vector<std::string>{});
+            // View/Data Listing lists the same stored data, and says so where the curve shown
+            // is not among them.
+            if (std::string(ext) == ".bin") {
+                ui->boxes.clear();
+                bool listed = false;
+                ui->QueueDialog("Data List", [&](HeadlessDialogHost& h) {
+                    listed = true;
+                    h.Press(IDCANCEL);
+                });
+                ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_VIEW_DATALISTING));
+                EXPECT_TRUE(listed);
+                EXPECT_EQ(ui->Texts(), c.told ? std::vector<std::string>{DataFileTexts::kListedNotShown}
+                                              : std::vector<std::string>{});
+            }
             if (std::string(ext) == ".bin" && !c.override) {
                 CDataFile rec;
                 ASSERT_EQ(DataFileDoc::ReadRecord(path, rec, 0), 1);
