@@ -758,7 +758,7 @@ TEST_F(EcAppTest, FileOpenOfAFileShownAmongOthersGivesItsOwnWindow) {
         EXPECT_EQ(app.GetDocumentCount(), 3);
         EXPECT_EQ(app.GetActiveDocument(), shown);
     }
-    EXPECT_TRUE(m_ui->boxes.empty());
+    for (const auto& b : m_ui->boxes) ADD_FAILURE() << "box: " << b.text;
 }
 
 TEST_F(EcAppTest, AbsolutePathOnTheCommandLineOpensOnlyThatFile) {
