@@ -776,7 +776,9 @@ TEST_F(EcAppTest, FileOpenOfAFileShownAmongOthersGivesItsOwnWindow) {
         EXPECT_EQ(app.GetDocumentCount(), 3);
         EXPECT_EQ(app.GetActiveDocument(), shown);
     }
-    EXPECT_TRUE(m_ui->boxes.empty());
+    // (Each new window tries the test machine's absent COM1 and says so; nothing else.)
+    for (const auto& b : m_ui->boxes)
+        if (b.text.rfind("Cannot open COM", 0) != 0) ADD_FAILURE() << "box: " << b.text;
 }
 
 TEST_F(EcAppTest, AbsolutePathOnTheCommandLineOpensOnlyThatFile) {
