@@ -70,6 +70,11 @@ inline constexpr const char* kStrayRunStoppedCellMayBeOn =
     "The instrument was still running an earlier experiment that no program was reading.\n\n"
     "It has been stopped, but it has not answered since: the cell may still be switched on. "
     "It is switched off at the first exchange the instrument answers.";
+// The same when the instrument took no stop and went on sending (or took nothing at all).
+inline constexpr const char* kStrayRunNotStopped =
+    "The instrument is still running an earlier experiment that no program was reading, and it "
+    "did not stop when told: the cell may still be switched on. It is stopped and switched off "
+    "at the first exchange the instrument answers.";
 // A run whose mark cannot be written: followed by the mark's path and the reason.
 inline constexpr const char* kRunMarkNotWritten =
     "A run this program leaves unfinished (the program killed or ended at once) cannot be "

@@ -28,6 +28,8 @@ constexpr uint32_t kRetryPauseMs = 100;
 
 // Set while a take-back handshakes on its own terms.
 bool g_takingBack = false;
+// Set when the last take-back found a run that did not stop.
+bool g_runNotStopped = false;
 struct TakingBack {
     bool saved = g_takingBack;
     TakingBack() { g_takingBack = true; }
@@ -117,6 +119,7 @@ int StopStrayStream(CComPort& port)
     const std::string device = ComDevicePath(g_hComPort);
     const LineState state = LineStateOf(device);
     const bool takingBack = state == LineState::ToTakeBack || state == LineState::Suspect;
+    g_runNotStopped = false;
     bool seen = false;
     if (!takingBack) {
         // Bytes already queued are left over from an exchange of ours; only new ones count.
@@ -139,7 +142,15 @@ int StopStrayStream(CComPort& port)
         quiet = DrainUntilQuiet(port, seen);
     }
     port.m_bWriteFailed = 0;
-    if (!quiet) return 0;
+    if (!quiet) {
+        // An instrument that takes nothing (the stop bytes neither) may hold the cell on for as
+        // long as it runs: said, its cell-off left for the first exchange it answers, its mark
+        // kept for the next try.
+        if (!takingBack || !(seen || RunMarkedOn(device))) return 0;
+        LeaveCellOffPending();
+        g_runNotStopped = true;
+        return 1;
+    }
     if (takingBack) {
         SetLineState(device, LineState::Quiet);
         LeaveCellOffPending();
@@ -187,6 +198,7 @@ int StopStrayRunOnLink(int model)
 
 const char* StrayRunStoppedText()
 {
+    if (g_runNotStopped) return LinkText::kStrayRunNotStopped;
     return PendingRestFrames().empty() ? LinkText::kStrayRunStopped : LinkText::kStrayRunStoppedCellMayBeOn;
 }
 

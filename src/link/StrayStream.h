@@ -17,7 +17,9 @@ class CComPort;
 // A line taken back may have a cell left on: unless the cell stays on between runs, a cell-off
 // waits for the next handshake the instrument answers (LinkGlobals.h), and goes out with it.
 // Returns 1 when the line is quiet now and a stream was seen, or, at the line's first take-back,
-// the mark of a run left on it was found (RunMark.h); else 0.
+// the mark of a run left on it was found (RunMark.h); 1 too when at a take-back a run was seen
+// or marked that did not stop (the line never fell quiet): its cell-off then waits as well, and
+// StrayRunStoppedText says so; else 0.
 int StopStrayStream(CComPort& port);
 
 // A scan's look at a port it has just opened: a stray stream there is stopped first, and an
@@ -32,7 +34,7 @@ bool TakeBackAndAnswers(CComPort& port, bool& stopped);
 int StopStrayRunOnLink(int model);
 
 // What a start says of a stray run it stopped: the cell may still be on while the cell-off the
-// take-back left for the next handshake has not gone out.
+// take-back left for the next handshake has not gone out; a run that did not stop is said as such.
 const char* StrayRunStoppedText();
 
 // A run that ended without the instrument taking its end (the line lost, the points stalled,

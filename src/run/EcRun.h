@@ -305,6 +305,7 @@ public:
     int32_t ScheduleStartTickSeen = 0;
     int32_t SchedulePoints = 0;
     int32_t PointsOnTime = 0;
+    double LagOnTime = 0;  // points behind the time when last on time (an instrument's clock drifts)
 
     // The run log header, captured when the run's values are complete (before Run changes
     // anything); OpenRunLog writes it.
@@ -590,7 +591,7 @@ public:
     // The points of the stream armed last come one a sample period from the first, none
     // exchanged between: a stream that falls behind its time has lost bytes on the line.
     void KeepPointsOnSchedule();
-    // At the first byte of a value that was waited for: false when the points read fall behind
+    // At the first byte of a value: false when the points read (and the bytes queued) fall behind
     // what the time says was sent, after the run was ended as a broken reading with the points
     // read while the stream was on time.
     bool PointsOnSchedule();

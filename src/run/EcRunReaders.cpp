@@ -51,9 +51,7 @@ int CEcRun::WaitFirstByte(DrawContext& dc, bool sleepBetween)
 {
     uint32_t start = GetTickCount();
     const uint32_t pointLimit = PointSilenceLimitMs();
-    // Only a byte that was waited for tells the stream's time: one already queued may have
-    // waited for a slow window.
-    for (bool waited = false;; waited = true) {
+    for (;;) {
         IdleStep(dc);
         PumpMessages();
         if (g_bStopRun) {
@@ -64,7 +62,7 @@ int CEcRun::WaitFirstByte(DrawContext& dc, bool sleepBetween)
         int b = Port.ReadByteNoWait();
         if (b >= 0) {
             AwaitingFirstPoint = 0;
-            if ((waited || !ScheduleAnchored) && !PointsOnSchedule()) return kGotFailure;
+            if (!PointsOnSchedule()) return kGotFailure;
             return b;
         }
         if (PortLost()) {

@@ -76,6 +76,8 @@ protected:
     };
     // A fresh instrument and the family's run; `fault` (a fault description built from the
     // clean run) is set once the instrument's clock reaches `atUs`.
+    // kAtRunCommand: with the run command's frame.
+    static constexpr uint64_t kAtRunCommand = UINT64_MAX;
     Run RunFamily(const Family& f, const std::string& fault = {}, uint64_t atUs = 0) {
         ForgetTakenBackLines();
         SetPendingRestFrames({});
@@ -86,7 +88,10 @@ protected:
         f.fill(doc->NextRunParams(SetupWriter::TestBed));
         bool applied = fault.empty();
         SetPumpHook([&] {
-            if (!applied && doc->m_bRunning && inst->Now() >= atUs) {
+            const bool due = atUs == kAtRunCommand
+                                 ? Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 13) > 0
+                                 : inst->Now() >= atUs;
+            if (!applied && doc->m_bRunning && due) {
                 applied = true;
                 EXPECT_EQ(inst->ApplyFault(fault), 1) << fault;
             }
@@ -272,10 +277,8 @@ TEST_F(LostBytes, FastStreamsKeepNoReadingGluedFromLostBytes) {
                 SCOPED_TRACE(name + " at the " + AtName(at));
                 const size_t k = at == At::First ? 0 : at == At::Middle ? (readings.size() - 1) / 2 : n - 1;
                 // At the first reading the fault is set with the run command's download.
-                uint64_t atUs = readings[k] - std::min<uint64_t>(readings[k], uint64_t(periodMs * 500));
-                if (at == At::First)
-                    for (const emu::LogEntry& e : inst->Log().Entries())
-                        if (e.kind == emu::LogEntry::Kind::Frame && e.command == 13) atUs = e.timeUs;
+                const uint64_t atUs = at == At::First ? kAtRunCommand
+                                                      : readings[k] - std::min<uint64_t>(readings[k], uint64_t(periodMs * 500));
                 std::string description = name == "stall-after" ? name + "=" + std::to_string(k) : name;
                 if (name == "garble-reply=1") {
                     size_t bytes = 0;
@@ -295,12 +298,16 @@ TEST_F(LostBytes, FastStreamsKeepNoReadingGluedFromLostBytes) {
                 if (at == At::Last && kept == n) same = n > unseen ? n - unseen : 0;
                 int differ = 0;
                 for (size_t i = 0; i < same; ++i)
-                    differ += faulty.x[i] != clean.x[i] ||
-                              std::fabs(faulty.y[i] - clean.y[i]) > 1e-3f * std::fabs(clean.y[i]) + 1e-12f;
-                EXPECT_EQ(differ, 0);
+                    if (faulty.x[i] != clean.x[i] ||
+                        std::fabs(faulty.y[i] - clean.y[i]) > 1e-3f * std::fabs(clean.y[i]) + 1e-12f) {
+                        if (!differ) ADD_FAILURE() << "point " << i << " is " << faulty.y[i] << " for " << clean.y[i];
+                        ++differ;
+                    }
                 if (name == "truncate=1" || name == "stall-after") {
+                    // Ended early (where exactly the fault met the stream's readings the
+                    // instrument's clock decides).
                     if (at != At::Last) {
-                        EXPECT_LE(kept, k + 1);
+                        EXPECT_LT(kept, n);
                         EXPECT_FALSE(why.empty());
                         EXPECT_EQ(LinkFailedBoxes(), 1);
                     }

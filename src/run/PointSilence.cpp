@@ -27,8 +27,12 @@ bool PointSilence::BehindSchedule(double elapsedPoints, double read, double peri
     return lag > 2 + kCompletionFloorMs / periodMs + kScheduleSlack * elapsedPoints;
 }
 
-bool PointSilence::OnTime(double elapsedPoints, double read) {
-    return elapsedPoints - read < 0.5 + kOnTimeSlack * elapsedPoints;
+bool PointSilence::OnTime(double lag, double lagOnTime) { return lag < lagOnTime + 0.5; }
+
+int PointSilence::PointsKept(int onTime, double periodMs) {
+    if (!(periodMs > 0)) return 0;
+    const double unseen = std::ceil(1 / periodMs);
+    return onTime > unseen ? onTime - int(unseen) : 0;
 }
 
 void CEcRun::KeepPointsOnSchedule() {
@@ -46,18 +50,25 @@ bool CEcRun::PointsOnSchedule() {
         ScheduleTick = now;
         ScheduleStartTickSeen = StartTick;
         SchedulePoints = PointsOnTime = PointCount;
+        LagOnTime = 0;
         return true;
     }
     const double elapsed = double(now - ScheduleTick) / PointPeriodMs;
+    // Bytes still queued are points sent and not yet read (a window slower than the stream):
+    // each counts as a point, which a stream that lost bytes does not make up.
     const double read = double(PointCount - SchedulePoints);
-    if (PointSilence::OnTime(elapsed, read)) {
+    if (PointSilence::OnTime(elapsed - read, LagOnTime)) {
         PointsOnTime = PointCount;
+        LagOnTime = elapsed - read;
         return true;
     }
-    if (!PointSilence::BehindSchedule(elapsed, read, PointPeriodMs)) return true;
+    // Bytes still queued are points sent and not yet read (a window slower than the stream):
+    // each counts as a point, which a stream that lost bytes does not make up.
+    if (!PointSilence::BehindSchedule(elapsed, read + std::max(0, Port.BytesAvailable()), PointPeriodMs))
+        return true;
     // The points read since the stream was last on time may be glued from lost bytes.
     ReadingBroken();
-    PointCount = std::min(PointCount, PointsOnTime);
+    PointCount = std::min(PointCount, PointSilence::PointsKept(PointsOnTime, PointPeriodMs));
     return false;
 }
 

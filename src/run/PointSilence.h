@@ -31,12 +31,15 @@ uint32_t CompletionLimitMs(double periodMs);
 // sent about elapsed / period of them, and one that lost bytes glues each of its later points
 // out of more than one reading, so the points read fall behind that count. A stream is behind
 // when it lags more than the line may hold bytes back (the completion floor), two points, and
-// a share of the count for an instrument's clock that runs a little fast. On time, it lags
-// less than half a point and a smaller share.
+// a share of the count for an instrument's clock that runs a little fast. A point is on time
+// when the lag has grown less than half a point since the last one on time; the points after
+// it, less those the tick count cannot tell apart, are left out when the stream falls behind.
 inline constexpr double kScheduleSlack = 0.05;
-inline constexpr double kOnTimeSlack = 0.01;
 // elapsedPoints: the sample periods since the stream's first point; read: points read since.
 bool BehindSchedule(double elapsedPoints, double read, double periodMs);
-bool OnTime(double elapsedPoints, double read);
+bool OnTime(double lag, double lagOnTime);
+// The points kept of `onTime` read on time, at a sample period of `periodMs`: the tick count
+// counts whole milliseconds, within which a glued point can pass for one on time.
+int PointsKept(int onTime, double periodMs);
 
 }  // namespace PointSilence

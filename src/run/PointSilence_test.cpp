@@ -112,7 +112,8 @@ TEST(PointSilenceRule, ARestByteFollowsWithinHalfThePeriod) {
 // own: a sound stream on a line that holds bytes back up to the completion floor is never behind,
 // even from an instrument whose clock runs 2 % fast over 100,000 points; one that glues each point
 // from two readings (replies cut to one byte) is behind before it has made as many points as the
-// line may hold back, twice over, and never on time once a point is glued.
+// line may hold back, twice over. A clock's drift keeps a stream on time, a glued point never;
+// the points kept leave out those within a tick of the last on time.
 TEST(PointSilenceRule, AStreamThatLostBytesFallsBehindItsCount) {
     for (double period : {0.17, 0.5, 1.0, 5.0, 10.0, 39.0}) {
         SCOPED_TRACE(period);
@@ -121,17 +122,26 @@ TEST(PointSilenceRule, AStreamThatLostBytesFallsBehindItsCount) {
             const double fast = points * 1.02;
             EXPECT_FALSE(PointSilence::BehindSchedule(points + held, points, period)) << points;
             EXPECT_FALSE(PointSilence::BehindSchedule(fast + held, points, period)) << points;
-            EXPECT_TRUE(PointSilence::OnTime(points + 0.4, points)) << points;
         }
         // Glued: each point read spans two readings' time.
         double found = -1;
-        for (double read = 1; read < 10000 && found < 0; ++read) {
-            EXPECT_FALSE(PointSilence::OnTime(2 * read, read)) << read;
+        for (double read = 1; read < 10000 && found < 0; ++read)
             if (PointSilence::BehindSchedule(2 * read, read, period)) found = read;
-        }
         EXPECT_GT(found, 0);
         EXPECT_LE(found, 2 * (held + 3));
+        // Within a tick of the last point on time nothing is kept.
+        const int unseen = int(std::ceil(1 / period));
+        EXPECT_EQ(PointSilence::PointsKept(100, period), 100 - unseen);
+        EXPECT_EQ(PointSilence::PointsKept(unseen, period), 0);
     }
+    double lag = 0;
+    for (int k = 0; k < 1000; ++k) {
+        EXPECT_TRUE(PointSilence::OnTime(lag + 0.02, lag));  // 2 % a point ahead
+        EXPECT_TRUE(PointSilence::OnTime(lag - 0.02, lag));  // or behind
+        EXPECT_FALSE(PointSilence::OnTime(lag + 1, lag));    // a point glued from two readings
+        lag += 0.02;
+    }
+    EXPECT_EQ(PointSilence::PointsKept(5, 0), 0);
     EXPECT_FALSE(PointSilence::BehindSchedule(1e6, 0, 0));
     EXPECT_FALSE(PointSilence::BehindSchedule(std::numeric_limits<double>::quiet_NaN(), 0, 1));
 }

@@ -132,6 +132,19 @@ Curve ReferenceCurve(const runcheck::SweepCell& cell, const runcheck::SweepProgr
     return c;
 }
 
+// Each reading's potential moved `volts` the way the sweep goes there.
+void MoveAlongSweep(Curve& c, double volts)
+{
+    const size_t n = c.e.size();
+    if (n < 2) return;
+    std::vector<double> moved(n);
+    for (size_t k = 0; k < n; ++k) {
+        const double ahead = k + 1 < n ? c.e[k + 1] - c.e[k] : c.e[k] - c.e[k - 1];
+        moved[k] = c.e[k] + (ahead < 0 ? -volts : volts);
+    }
+    c.e = moved;
+}
+
 // The reference's cell: the instrument's cell parameters.
 runcheck::SweepCell ReferenceCell(const emu::CellParams& p)
 {
@@ -219,7 +232,7 @@ double Peak(const Curve& curve, int from, int to, double sign, double offset, do
     return a + bb * u + c * u * u - offset;
 }
 
-// The figures of a voltammogram: the cathodic peak above the first 100 points' mean (the
+// The figures of a voltammogram: the cathodic peak above the first 100 mV's mean (the
 // double layer's charging current), the anodic one of the return sweep (if any) from zero.
 struct SweepFigures {
     double epc = NAN, ipc = NAN, epa = NAN;
@@ -229,10 +242,13 @@ SweepFigures MeasureSweep(const Curve& c, bool cyclic)
 {
     SweepFigures f;
     const int n = int(c.i.size()), half = cyclic ? n / 2 : n;
-    if (n < 200) return f;
+    if (n < 40) return f;
+    // The baseline over the first 100 mV, in readings of the sweep's step.
+    const double step = std::fabs(c.e[1] - c.e[0]);
+    const int lead = std::clamp(step > 0 ? int(std::lround(0.1 / step)) : 100, 1, n / 4);
     double base = 0;
-    for (int k = 0; k < 100; ++k) base += c.i[size_t(k)];
-    base /= 100;
+    for (int k = 0; k < lead; ++k) base += c.i[size_t(k)];
+    base /= lead;
     f.ipc = Peak(c, 0, half, 1, base, &f.epc);
     if (cyclic) Peak(c, half, n, -1, 0, &f.epa);
     return f;
@@ -340,14 +356,24 @@ void CheckCv(const Options& o)
     const double rate = r->ScanRate, theory = RandlesSevcik(p, rate);
     if (!WasSet(o, "Sensitivity")) ChooseRange(*r, theory + p.capacitance * p.area * rate);
     b.inst->Log().Clear();
-    if (!Completed(b.Run(*r), *r, 200)) return;
+    // At least half the readings of one sweep across the window, at the step the run took.
+    const int least = int(std::min(200.0, 0.5 * (r->HighE - r->LowE) / std::max(r->SampleInterval, 1e-4f)));
+    if (!Completed(b.Run(*r), *r, least)) return;
     runcheck::SweepProgram program;
     program.start = r->InitE;
     program.vertices = CvVertices(*r);
     program.rate = rate;
     program.reading = r->SampleInterval;
     program.hold = HoldBeforeSweep(*b.inst);
-    const Curve runCurve = RunCurve(*r), refCurve = ReferenceCurve(ReferenceCell(p), program);
+    const Curve runCurve = RunCurve(*r);
+    Curve refCurve = ReferenceCurve(ReferenceCell(p), program);
+    // A sample of more than a millivolt is stored at the middle of the span it averaged (in
+    // whole millivolts), a buffered scan's at its end; the reference's reading where it began:
+    // both placed alike.
+    const bool buffered = r->TransferMode == 0 || r->TransferMode == 1;
+    if (program.reading > 0.001001)
+        MoveAlongSweep(refCurve, buffered ? std::trunc(program.reading / 0.0001 + 0.5) * 0.0001
+                                          : std::trunc(program.reading * 1000 / 2) / 1000);
     std::printf("cv at %g V/s: %d points\n", rate, r->PointCount);
     NoOverflow(*r);
     if (ownStart) {
