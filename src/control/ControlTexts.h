@@ -1,4 +1,5 @@
 #pragma once
+#include <iterator>
 #include <cstddef>
 
 // Texts of the instrument service objects.
@@ -171,6 +172,23 @@ inline constexpr const char* kNoInstrumentOnPort =
 inline constexpr const char* kAdcCalibrationQuestion =
     "ADC calibration is not recommended, unless you think you have large offset and gain "
     "errors. \nDo you want to proceed?";
+
+// Setup/Hardware Test's progress window: its controls and the stages it names, in order.
+inline constexpr const char* kSelfTestCaption = "Hardware Test";
+inline constexpr int kIdcSelfTestStage = 1001, kIdcSelfTestBar = 1002;
+// clang-format off
+inline constexpr const char* kSelfTestStages[] = {
+    "Setting the instrument at rest...",
+    "Reading the instrument's identity...",
+    "Measuring the current offsets...",
+    "Measuring the potential offset...",
+    "Measuring the sensitivities...",
+    "Measuring the gain stages...",
+    "Testing the galvanostat...",
+};
+// clang-format on
+enum class SelfTestStage { Rest, Identity, CurrentOffsets, PotentialOffset, Sensitivities, GainStages, Galvanostat };
+inline constexpr int kSelfTestStageCount = int(std::size(kSelfTestStages));
 
 // The text of an error code in one of the tables above.
 template <size_t N>

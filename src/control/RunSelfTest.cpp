@@ -2,6 +2,7 @@
 
 #include "control/ControlTexts.h"
 #include "control/Selftest.h"
+#include "control/SelfTestProgress.h"
 #include "control/Test23F.h"
 #include "control/Test23FCommands.h"
 #include "link/CalibrationGlobals.h"
@@ -121,6 +122,8 @@ void CTest23F::RunSelfTest()
 bool CTest23F::MeasureSelfTest(CSelftest& r)
 {
     // 5: everything to rest, cell off.
+    CSelfTestProgress progress;
+    progress.Stage(SelfTestStage::Rest);
     CurrentUi().SetCursor(m_hWait);
     FiltersOff();
     SetE1(0);
@@ -136,6 +139,7 @@ bool CTest23F::MeasureSelfTest(CSelftest& r)
     if (!m_bLinkOk) return false;
 
     // 6: identity.
+    progress.Stage(SelfTestStage::Identity);
     SendCommand(kCmdIdentity);
     if (!m_bLinkOk) return false;
     Identity id;
@@ -147,6 +151,7 @@ bool CTest23F::MeasureSelfTest(CSelftest& r)
     r.m_iCheck[0] = id.check[0], r.m_iCheck[1] = id.check[1];
 
     // 7, 8: offsets with the input relays closed.
+    progress.Stage(SelfTestStage::CurrentOffsets);
     SetSwitch93(1);
     SetSwitch92(1);
     for (int k = 1; k <= 6 && m_bLinkOk; ++k) {
@@ -173,12 +178,14 @@ bool CTest23F::MeasureSelfTest(CSelftest& r)
     }
 
     // 9: potential offset.
+    progress.Stage(SelfTestStage::PotentialOffset);
     ReadAdc(2);
     if (!m_bLinkOk) return false;
     r.m_fEOffset = m_fE;
     Diagnose(Format(kDiagE, double(m_fE), double(m_fAdcOff2), double(m_fAdcFs2)), kDiagECaption);
 
     // 10: sensitivity scales.
+    progress.Stage(SelfTestStage::Sensitivities);
     m_iFilter[0] = 2, m_iFilter[1] = 0, m_iFilter[2] = 2;
     SendCommand(kCmdFilters);
     for (const SensStep& step : kSensSteps) {
@@ -199,6 +206,7 @@ bool CTest23F::MeasureSelfTest(CSelftest& r)
     }
 
     // 11: the gain stages of both paths, one at a time.
+    progress.Stage(SelfTestStage::GainStages);
     SetSensitivity(3);
     for (int s = 0; s < 3; ++s) {
         int on[3] = {s == 0, s == 1, s == 2};
@@ -226,6 +234,7 @@ bool CTest23F::MeasureSelfTest(CSelftest& r)
 
     // 12: the galvanostat reads a 2 V step of E2.
     if (m_iGalvanostat) {
+        progress.Stage(SelfTestStage::Galvanostat);
         m_iGalvSens = m_iSens1;
         SendCommand(kCmdGalvanostat);
         SetSensitivity(3);

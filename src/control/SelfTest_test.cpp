@@ -8,6 +8,7 @@
 #include "CellSignals.h"
 #include "DcStreams.h"
 #include "control/CalibrationBlock.h"
+#include "control/SelfTestProgress.h"
 #include "control/Selftest.h"
 #include "control/Test23F.h"
 #include "link/CalibrationGlobals.h"
@@ -137,6 +138,19 @@ protected:
 std::string E1(float volts, double step = 0.0001)
 {
     return "3:" + std::to_string(int(std::trunc(double(volts) / step + 32768 + 0.00001)));
+}
+
+// The test takes seconds on the instrument: a window says which stage it is at from its first
+// command, and goes before the report is shown.
+TEST_F(SelfTest, AWindowShowsTheStagesWhileTheTestMeasures)
+{
+    ui->events.clear();
+    ASSERT_FALSE(Run().empty());
+    std::vector<std::string> windows;
+    for (const std::string& e : ui->events)
+        if (e.find("modeless:") != std::string::npos || e.rfind("dialog:", 0) == 0) windows.push_back(e);
+    EXPECT_EQ(windows, (std::vector<std::string>{"modeless:Hardware Test", "closemodeless:Hardware Test",
+                                                 "dialog:Hardware Test Results"}));
 }
 
 TEST_F(SelfTest, CalibratedInstrumentPassesWithTheBriefReportAndOneBeep)

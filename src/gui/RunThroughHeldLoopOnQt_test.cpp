@@ -27,9 +27,11 @@ enum class Hold { Menu, ModalBox };
 const char* HoldName(Hold h) { return h == Hold::Menu ? "a menu" : "a modal box"; }
 
 constexpr uint32_t kHeldMs = 30000;
-// Real time the menu or box stays open once the clock has moved on: the held duty's timer
-// fires in it several times.
-constexpr int kServedMs = 5 * kHeldDutyIntervalMs;
+// The program's clock moves on this much a real millisecond while the loop is held: the held
+// duty's timer, every kHeldDutyIntervalMs of real time, sees the time pass in steps of about
+// kHeldDutyIntervalMs x kTickMs.
+constexpr uint32_t kTickMs = 50;
+constexpr uint32_t kDutyLagMs = (kHeldDutyIntervalMs + 5) * kTickMs;
 
 // Where the loop is held: at the run's first pumps, through its middle, and at its last.
 std::vector<int> HoldPoints(int pumps) {
@@ -49,24 +51,35 @@ protected:
         ServeInProcess();
     }
 
-    // Holds the loop with `hold` while the clock moves on by kHeldMs; returns the time held.
+    // Holds the loop with `hold` while the clock moves on by kHeldMs, kTickMs at a time on a
+    // real millisecond each, so that the held duty's timer fires inside the menu's or box's own
+    // loop as the time passes; returns the time held.
     static uint32_t HoldLoop(Hold hold, VirtualClock& clock) {
         const uint32_t opened = GetTickCount();
+        QMenu menu;
+        QDialog box;
+        auto close = [&] {
+            if (hold == Hold::Menu)
+                menu.close();
+            else
+                box.accept();
+        };
+        QTimer ticks;
+        ticks.setInterval(1);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            if (GetTickCount() - opened >= kHeldMs) {
+                ticks.stop();
+                close();
+                return;
+            }
+            clock.Advance(kTickMs);
+        });
+        ticks.start();
         if (hold == Hold::Menu) {
-            QMenu menu;
             menu.addAction(QStringLiteral("Graph Options..."));
-            QTimer::singleShot(0, &menu, [&] {
-                clock.Advance(kHeldMs);
-                QTimer::singleShot(kServedMs, &menu, [&] { menu.close(); });
-            });
             menu.exec(QPoint(20, 20));
         } else {
-            QDialog box;
             box.setWindowTitle(QStringLiteral("Information"));
-            QTimer::singleShot(0, &box, [&] {
-                clock.Advance(kHeldMs);
-                QTimer::singleShot(kServedMs, &box, [&] { box.accept(); });
-            });
             box.exec();
         }
         return GetTickCount() - opened;
@@ -127,13 +140,13 @@ TEST_F(RunThroughHeldLoopOnQt, AFastCvKeepsEveryPoint) {
     CEcDoc* doc = win->ActiveDocument();
     ASSERT_NE(doc, nullptr);
     SetShortCv(doc->NextRunParams(SetupWriter::TestBed), 0.3f);
-    // 1.2 s planned: at most 2 % and half a second more of readings, where a 30 s hold would
-    // have let the instrument send 30,000.
+    // 1.2 s planned: at most 2 % and half a second more of readings, and what the duty's timer
+    // may lag on the held clock, where a 30 s hold would have let the instrument send 30,000.
     size_t readingsBefore = cell->Samples().size();
     RunHeldEverywhere(*doc, [&] {
         ExpectWholeShortCv(*doc, 0.3f);
         const size_t sent = cell->Samples().size() - readingsBefore;
-        EXPECT_LE(sent, size_t(1200 * 1.02 + 500 + 10));
+        EXPECT_LE(sent, size_t(1200 * 1.02 + 500 + kDutyLagMs + 10));
         readingsBefore = cell->Samples().size();
     });
 }

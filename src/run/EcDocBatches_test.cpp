@@ -49,6 +49,21 @@ protected:
     std::string base;
 };
 
+// While a run of the batch measures, the window draws it: the title no longer names the file
+// shown before the batch, nor the batch's run saved last.
+TEST_F(BatchTest, EachRunIsTitledAsTheRunUnderWay) {
+    doc->SetTitle("before.bin");
+    std::vector<std::string> during;
+    onRun = [&](CEcRun& e) {
+        if (e.OnMeasurementStart) e.OnMeasurementStart();  // as the engine does once it measures
+        during.push_back(doc->GetTitle());
+    };
+    QueueRepetitive(2, false, false, base);
+    OnControlRepetitiveruns(*doc);
+    EXPECT_EQ(during, (std::vector<std::string>{DocRunText::kRunUnsaved, DocRunText::kRunUnsaved}));
+    EXPECT_EQ(doc->GetTitle(), "rep2.bin");
+}
+
 TEST_F(BatchTest, ThreeRunsAveragedAndReported) {
     doc->SetTitle("Untitled");
     QueueRepetitive(3, true, true, base);

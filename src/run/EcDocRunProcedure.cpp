@@ -517,8 +517,8 @@ void RunExperiment(CEcDoc& doc, DrawContext& dc) {
         for (int i = 2; i <= 10; ++i) engine->ImpRangeTable[i] = doc.m_nImpSensitivity[i];
     }
     // Once the run passes its checks the window draws the new run: it stops naming the data
-    // shown before, and names them again when the run leaves them as they were. A batch names
-    // its runs itself.
+    // shown before, and names them again when the run leaves them as they were. A batch's run
+    // too: the file the batch saved last is no longer what the window draws.
     const std::string shownTitle = doc.GetTitle();
     const int shownTitlePending = doc.m_bTitlePending;
     bool titleChanged = false;
@@ -526,13 +526,11 @@ void RunExperiment(CEcDoc& doc, DrawContext& dc) {
         doc.SetTitle(title);
         if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
     };
-    if (!doc.m_bBatchRun) {
-        engine->OnMeasurementStart = [&] {
-            titleChanged = true;
-            doc.m_bTitlePending = 0;
-            showTitle(DocRunText::kRunUnsaved);
-        };
-    }
+    engine->OnMeasurementStart = [&] {
+        titleChanged = true;
+        doc.m_bTitlePending = 0;
+        showTitle(DocRunText::kRunUnsaved);
+    };
     auto keepShownTitle = [&] {
         if (!titleChanged) return;
         doc.m_bTitlePending = shownTitlePending;

@@ -3,7 +3,9 @@
 // potential by the uncompensated share of Ru times the current, and by no more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/AppIds.h"
 #include "platform/Commands.h"
@@ -54,19 +56,28 @@ TEST_F(IrCompensatedCv, TheInterfaceLagsByTheUncompensatedShareOfRu) {
         SCOPED_TRACE(testing::Message() << "Ru " << c.ru << " feedback " << c.feedback);
         RunCompensated(c.ru, c.feedback, c.rangeX10);
         const double uncompensated = c.ru - c.feedback;
-        double largestDrop = 0;
-        int checked = 0;
-        for (const emu::CellSample& s : cell->Samples()) {
-            if (std::fabs(s.current) < 2e-6) continue;
-            const double drop = s.interfacial - s.applied;
-            ASSERT_NEAR(drop, uncompensated * s.current, 1e-4 + 1e-3 * std::fabs(drop)) << "at " << s.applied << " V";
+        // A reading begins at its `applied` potential and ends at the next one's, where the
+        // interface is recorded: the ohmic drop there against the reading's mean current, fitted
+        // through the origin, is the resistance left (the mean runs a little above the current
+        // at the reading's end, hence the band).
+        const std::vector<emu::CellSample>& samples = cell->Samples();
+        double sxy = 0, sxx = 0, largestDrop = 0;
+        for (size_t k = 0; k + 1 < samples.size(); ++k) {
+            if (samples[k].current == 0) continue;  // the cell off
+            const double drop = samples[k].interfacial - samples[k + 1].applied;
+            sxy += drop * samples[k].current;
+            sxx += samples[k].current * samples[k].current;
             largestDrop = std::max(largestDrop, std::fabs(drop));
-            ++checked;
         }
-        EXPECT_GT(checked, 50);
-        // The whole Ru would have shifted the peaks by ten times more than what is left.
-        if (c.feedback == 390) EXPECT_LT(largestDrop, 0.002);
-        if (c.feedback == 0) EXPECT_GT(largestDrop, 0.02);
+        ASSERT_GT(sxx, 0);
+        EXPECT_NEAR(sxy / sxx, uncompensated, 0.15 * uncompensated + 1) << "ohm left";
+        // The whole Ru would have shifted the peaks forty times more than what is left.
+        if (c.feedback == 390) {
+            EXPECT_LT(largestDrop, 0.002);
+        }
+        if (c.feedback == 0) {
+            EXPECT_GT(largestDrop, 0.02);
+        }
         CloseLinkPort();
         StopServing();
     }
