@@ -305,9 +305,13 @@ protected:
             // agree in size, and the word follows where the independent one leaves no doubt.
             EXPECT_GT(sigma, best.cdlSigma / 4) << sigmaLine;
             EXPECT_LT(sigma, best.cdlSigma * 4 + 0.01) << sigmaLine;
-            EXPECT_NEAR(fit.values.cdl, best.values.cdl, 0.1 * best.values.cdl + 3 * best.cdlSigma);
             const bool loose = best.cdlSigma > 0.4 * best.values.cdl, tight = best.cdlSigma < 0.06 * best.values.cdl;
             const bool toldLoose = sigmaLine.find("not fixed") != std::string::npos;
+            // A capacitance the window does not fix may lie anywhere along its flat valley; one
+            // it fixes lies where the least-squares fit's does.
+            if (!toldLoose) {
+                EXPECT_NEAR(fit.values.cdl, best.values.cdl, 0.1 * best.values.cdl + 3 * best.cdlSigma);
+            }
             if (loose) {
                 EXPECT_TRUE(toldLoose) << sigmaLine;
             }
