@@ -308,9 +308,12 @@ protected:
             const bool loose = best.cdlSigma > 0.4 * best.values.cdl, tight = best.cdlSigma < 0.06 * best.values.cdl;
             const bool toldLoose = sigmaLine.find("not fixed") != std::string::npos;
             // A capacitance the window does not fix may lie anywhere along its flat valley; one
-            // it fixes lies where the least-squares fit's does.
+            // it fixes lies where the least-squares fit's does, within what the fit's own
+            // excess over the minimum allows: chi-square higher by (ratio - 1) times the points'
+            // squares moves a value by the root of that many standard errors.
             if (!toldLoose) {
-                EXPECT_NEAR(fit.values.cdl, best.values.cdl, 0.1 * best.values.cdl + 3 * best.cdlSigma);
+                const double excess = std::sqrt(std::max(0.0, ratio - 1) * double(cell.E.size()));
+                EXPECT_NEAR(fit.values.cdl, best.values.cdl, 0.1 * best.values.cdl + (3 + excess) * best.cdlSigma);
             }
             if (loose) {
                 EXPECT_TRUE(toldLoose) << sigmaLine;
