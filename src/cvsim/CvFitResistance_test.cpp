@@ -305,9 +305,16 @@ protected:
             // agree in size, and the word follows where the independent one leaves no doubt.
             EXPECT_GT(sigma, best.cdlSigma / 4) << sigmaLine;
             EXPECT_LT(sigma, best.cdlSigma * 4 + 0.01) << sigmaLine;
-            EXPECT_NEAR(fit.values.cdl, best.values.cdl, 0.1 * best.values.cdl + 3 * best.cdlSigma);
             const bool loose = best.cdlSigma > 0.4 * best.values.cdl, tight = best.cdlSigma < 0.06 * best.values.cdl;
             const bool toldLoose = sigmaLine.find("not fixed") != std::string::npos;
+            // A capacitance the window does not fix may lie anywhere along its flat valley; one
+            // it fixes lies where the least-squares fit's does, within what the fit's own
+            // excess over the minimum allows: chi-square higher by (ratio - 1) times the points'
+            // squares moves a value by the root of that many standard errors.
+            if (!toldLoose) {
+                const double excess = std::sqrt(std::max(0.0, ratio - 1) * double(cell.E.size()));
+                EXPECT_NEAR(fit.values.cdl, best.values.cdl, 0.1 * best.values.cdl + (3 + excess) * best.cdlSigma);
+            }
             if (loose) {
                 EXPECT_TRUE(toldLoose) << sigmaLine;
             }

@@ -119,6 +119,13 @@ void CImpCircuit::DrawAllLabels(DrawContext& dc) {
 // circuit does not describe the data: either way its values are not a result to trust.
 void CImpCircuit::JudgeFit(float rms) { m_bPoorFit = Poor(rms, DataScatter()) ? 1 : 0; }
 
+void CImpCircuit::NoteSearchEnd() {
+    m_searchEnd.simulations = m_nSimulations + 1;
+    SimulateAll();
+    m_searchEnd.rms = std::sqrt(FitError() / float(std::max(m_nWindowCount, 1)));
+    for (int i = 0; i < kMaxRecords; ++i) std::copy(m_elements[i].param, m_elements[i].param + 5, m_searchEnd.param[i]);
+}
+
 void CImpCircuit::Fit(DrawContext& dc) {
     // Work served while the fit pumps messages (a close, a key) asks this, not the flags,
     // which a leave-simulation command clears under the running fit.
@@ -153,7 +160,8 @@ void CImpCircuit::Fit(DrawContext& dc) {
         m_nFreeTotal = CollectFree(entry);
         FitModel2();
         // The pairs of points fix the three values exactly, noise and all: the least-squares
-        // minimum lies beside them.
+        // minimum lies beside them. A value the user fixed stays where the pairs put it.
+        for (int i = 3; i <= std::min(m_nElementCount, 5); ++i) m_fixedValues[i][0] = m_elements[i].param[0];
         PolishFit(entry);
         PushHistory();
         JudgeFit(std::sqrt(m_fError / float(std::max(m_nWindowCount, 1))));
@@ -326,7 +334,10 @@ void CImpCircuit::Fit(DrawContext& dc) {
                     std::copy(snapshot[chosen][i], snapshot[chosen][i] + 5, m_elements[i].param);
                 RestoreFixed();
             }
-            if (!done) PolishFit(entry);
+            if (!done) {
+                NoteSearchEnd();
+                PolishFit(entry);
+            }
         }
     }
     PushHistory();

@@ -125,6 +125,14 @@ public:
     std::unique_ptr<SimulationCache> m_cache;
     int m_bPoorFit = 0;           // the last fit ended far above the data's own scatter
     int m_bUnsureFit = 0;         // the last fit's minimum was not confirmed from a second start
+    // Where the last fit's searches ended, before its least-squares descents: their simulations
+    // (with the one their end takes), root-mean-square error and every element's values.
+    struct SearchEnd {
+        long simulations = 0;
+        float rms = 0;
+        float param[impsim::kMaxRecords][5] = {};
+    };
+    SearchEnd m_searchEnd;
 
     // ---- Undo history: level 0 the newest
     struct HistoryLevel {
@@ -348,6 +356,7 @@ private:
     // fit began with, when given) and from fresh starts; the free values end at the lowest.
     // Sets the unsure flag when that lowest end was not confirmed.
     void PolishFit(const float* entry);
+    void NoteSearchEnd();  // sets m_searchEnd from the present values
     struct DescentSpace;
     DescentSpace MakeDescentSpace() const;
     // One descent from the present free values; `settled` when it ended at a point it could
