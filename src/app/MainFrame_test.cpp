@@ -19,6 +19,7 @@ public:
         mainVisible = m;
         simVisible = s;
     }
+    void ShowStatusBar(bool visible) override { statusBarVisible = visible; }
     void EnableQuickCustomize(bool on) override { quickCustomize = on; }
     void MaximizeActiveChild() override { ++maximized; }
     void RecalcLayout() override {}
@@ -45,7 +46,7 @@ public:
     int ActiveHelpContext() override { return 0x20000 + 738; }
 
     RECT rect{0, 0, 1024, 640};
-    bool mainVisible = true, simVisible = false, quickCustomize = true;
+    bool mainVisible = true, simVisible = false, quickCustomize = true, statusBarVisible = true;
     int maximized = 0, closeAllCalls = 0, closeAllAnswer = 1, captures = 0, layouts = 0;
     int refreshes = 0, customizeDialogs = 0, closeRequests = 0;
     std::vector<int> broadcast, redrawn;
@@ -199,14 +200,39 @@ TEST_F(MainFrameTest, SimulationMode) {
     EXPECT_EQ(g_bEditMechanismPending, 0);
 }
 
-TEST_F(MainFrameTest, ViewBarsStayCheckedAndGreyed) {
+// View > Toolbar and View > Status Bar show and hide their bars, checked while shown; the
+// simulation bar keeps its place while the main bar is hidden.
+TEST_F(MainFrameTest, ViewBarsShowAndHideTheirBars) {
     CommandRoute route;
     route.Push(&mainFrame->Commands());
-    for (int id : {AppIds::ID_VIEW_TOOLBAR, AppIds::ID_VIEW_STATUS_BAR}) {
+    auto checked = [&](int id) {
         CommandState s;
         route.QueryState(id, s);
-        EXPECT_FALSE(s.enabled);
-        EXPECT_EQ(s.checked, 1);
+        EXPECT_TRUE(s.enabled) << id;
+        return s.checked;
+    };
+    for (int id : {AppIds::ID_VIEW_TOOLBAR, AppIds::ID_VIEW_STATUS_BAR}) EXPECT_EQ(checked(id), 1);
+    EXPECT_EQ(route.Invoke(AppIds::ID_VIEW_TOOLBAR), 1);
+    EXPECT_FALSE(port.mainVisible);
+    EXPECT_EQ(checked(AppIds::ID_VIEW_TOOLBAR), 0);
+    EXPECT_EQ(route.Invoke(AppIds::ID_VIEW_STATUS_BAR), 1);
+    EXPECT_FALSE(port.statusBarVisible);
+    EXPECT_EQ(checked(AppIds::ID_VIEW_STATUS_BAR), 0);
+    route.Invoke(AppIds::ID_VIEW_TOOLBAR);
+    route.Invoke(AppIds::ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(port.mainVisible);
+    EXPECT_TRUE(port.statusBarVisible);
+}
+
+// Print and Print Preview need a window: with none open they are greyed and say so.
+TEST_F(MainFrameTest, PrintWithoutAWindowIsGreyedWithAReason) {
+    CommandRoute route;
+    route.Push(&mainFrame->Commands());
+    for (int id : {AppIds::ID_FILE_PRINT, AppIds::ID_FILE_PRINT_PREVIEW}) {
+        CommandState s;
+        route.QueryState(id, s);
+        EXPECT_FALSE(s.enabled) << id;
+        EXPECT_EQ(s.reason, kNoWindowText);
     }
 }
 

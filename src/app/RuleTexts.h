@@ -34,7 +34,7 @@ inline constexpr const char* kNotOverlay = "Start with Graphics > Overlay Plots 
 inline constexpr const char* kNotParallel = "Start with Graphics > Parallel Plots first.";
 inline constexpr const char* kNoFileList = "No files were chosen for these plots yet.";
 inline constexpr const char* kNoMechanism =
-    "No mechanism is chosen.\nChoose one or type it in Sim > Mechanism first.";
+    "No reaction mechanism has been entered. Enter one in Sim > Mechanism, then simulate.";
 inline constexpr const char* kFitWaits = "The CV simulation waits for the CV fit to end.";
 inline constexpr const char* kImageShown = "Not offered while an image is shown.";
 inline constexpr const char* kNoCircuitEditor =

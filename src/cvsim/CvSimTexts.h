@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/RuleTexts.h"
+
 // Texts, captions, ids and presets of the CV simulator's mechanism editor and files.
 namespace CvSimText {
 
@@ -61,8 +63,8 @@ inline constexpr int kPresetCount = int(sizeof(kPresets) / sizeof(kPresets[0]));
 inline constexpr const char* kSystems[] = {"Diffusive", "Surface"};
 
 // Sim/CV Simulate.
-inline constexpr const char* kNoMechanism =
-    "No reaction mechanism has been entered. Enter one in Sim > Mechanism, then simulate.";
+// The rule that greys Sim > CV Simulate says the same.
+inline constexpr const char* kNoMechanism = RuleTexts::kNoMechanism;
 inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kDataOverridden = "Present data will be overridden!";
 

@@ -120,7 +120,14 @@ TEST(RunLogParse, ParametersFromTheHeader) {
     EXPECT_EQ(Disp::LastShownSegment(r.set), 3);
 }
 
-class RetrieveTest : public DocFixture {};
+// Retrieve is offered once runs are kept for it (Setup > System), as its rule says.
+class RetrieveTest : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        g_bSaveRetrieve = 1;
+    }
+};
 
 TEST_F(RetrieveTest, CommandOnTheDocument) {
     CEcDoc& d = NewDoc();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "app/RuleTexts.h"
 #include "app/AppIds.h"
 #include "app/AppTexts.h"
 #include "app/DisplayFields.h"
@@ -325,13 +326,13 @@ TEST_F(DerivedPlotsTest, PolarizationWindowAroundTheZeroCurrentPotential) {
     few.Commands().Invoke(ID_GRAPHICS_SPECIALPLOTS);
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{AppTexts::kErrors[kErrBadWindow]});
 
-    // A CV data set: nothing at all.
+    // A CV data set: no dialog; the rule says the technique does not offer it.
     ui->boxes.clear();
     CEcDoc& cv = DocWith(0);
     const size_t dialogs = ui->dialogs.size();
     cv.Commands().Invoke(ID_GRAPHICS_SPECIALPLOTS);
     EXPECT_EQ(ui->dialogs.size(), dialogs);
-    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{RuleTexts::kNotForTechnique});
 }
 
 // Save As while a plot made of other points is shown writes the stored data under the new
