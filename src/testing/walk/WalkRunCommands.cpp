@@ -67,11 +67,6 @@ void World::CheckRunIsLogged(size_t start, size_t planned, double step, const st
     const std::vector<emu::CellSample>& all = cell->Samples();
     const size_t sent = all.size() - std::min(all.size(), start);
     const size_t n = std::min(m.storedY.size(), size_t(std::max(0, Doc().m_data.PointCount)));
-    if (std::getenv("QEL_WALK_DEBUG"))
-        for (size_t i = 0; i < sent; ++i)
-            if (i < 3 || i + 3 > sent)
-                std::fprintf(stderr, "reading %zu: %g V %g A; stored %g %g\n", i, all[start + i].applied,
-                             all[start + i].current, i < n ? m.storedX[i] : 0.0f, i < n ? m.storedY[i] : 0.0f);
     // Every point planned, each the mean of the readings the instrument took for it (a step
     // under a millivolt is taken in several finer readings, as many for each point); it may
     // send one more before the program's stop reaches it.

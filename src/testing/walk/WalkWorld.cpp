@@ -818,15 +818,6 @@ void World::CheckDrawnIsListed() {
                     best = std::min(best, std::hypot(dx, dy));
                 }
             }
-        if (best > 1 && std::getenv("QEL_WALK_DEBUG")) {
-            for (size_t q = k > 5 ? k - 5 : 0; q < std::min(listing.rows.size(), k + 5); ++q)
-                std::fprintf(stderr, "row %zu %g %g\n", q, listing.rows[q][0], listing.rows[q][1]);
-            for (const POINT& v : pass.curve)
-                if (std::fabs(v.x - lx) * 0.09 < 10)
-                    std::fprintf(stderr, "vertex %g %g (row at %g %g)\n",
-                                 pass.revX ? pass.xMin + (pass.frame.right - v.x) * ex : pass.xMin + (v.x - pass.frame.left) * ex,
-                                 pass.revY ? pass.yMin + (pass.frame.bottom - v.y) * ey : pass.yMin + (v.y - pass.frame.top) * ey, r[0], r[1]);
-        }
         if (best > 1) {
             std::ostringstream o;
             o << "the listed row " << k << " (" << r[0] << ", " << r[1] << ") of " << listing.rows.size()

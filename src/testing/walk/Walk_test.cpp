@@ -123,11 +123,12 @@ std::string Walk(uint64_t seed, int cases, int length) {
     return o.str();
 }
 
-// The fixed seeds CI walks: short sequences, so the label stays well inside its time.
+// The fixed seeds CI walks: sequences of up to 40 steps, about two minutes under the
+// sanitizers.
 TEST(Walk, FixedSeeds) {
-    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
-        const std::string failure = Walk(seed, 4, 12);
+        const std::string failure = Walk(seed, 2, 40);
         EXPECT_EQ(failure, "") << failure;
     }
 }
