@@ -238,6 +238,10 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::Menu, 9, 0, 0}}},
         {"a garbled reply byte during a CV (listed while fixed elsewhere)",
          {{Op::FaultRun, 1, 3, 2}}},
+        {"Present Data under CV Time Display shows the stored currents over time, not a plain plot",
+         {{Op::Open, 0, 0, 0}, {Op::TimeDisplay, 0, 0, 0}, {Op::PresentData, 0, 0, 0}}},
+        {"a run stopped early keeps its mark through CSV (listed until fixed)",
+         {{Op::Open, 0, 0, 0}, {Op::RunCv, 0, 0, 1}, {Op::SaveAs, 1, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
