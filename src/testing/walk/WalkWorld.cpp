@@ -286,7 +286,8 @@ void World::Open(const Step& s) {
     if (OnOpenDocument(Doc(), f.path) != 1)
         Fail("open", "the corpus file " + f.path + " did not open");
     TakeModelFromData();
-    m.marks = MarksInFile(f.path);
+    // A text file says its marks in words; a data file's are read back with its note.
+    if (fs::path(f.path).extension() != ".bin") m.marks = MarksInFile(f.path);
     Trace("opened " + f.path + ": segments " + std::to_string(Disp::Segments(Doc().m_setup)) + "/" +
           std::to_string(Disp::Segments(Doc().m_data)) + ", sample interval " +
           std::to_string(Doc().m_setup.SampleInterval2) + "/" + std::to_string(Doc().m_data.SampleInterval2));

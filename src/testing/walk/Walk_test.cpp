@@ -240,6 +240,9 @@ TEST(Walk, Regressions) {
          {{Op::FaultRun, 1, 3, 2}}},
         {"Present Data under CV Time Display shows the stored currents over time, not a plain plot",
          {{Op::Open, 0, 0, 0}, {Op::TimeDisplay, 0, 0, 0}, {Op::PresentData, 0, 0, 0}}},
+        {"a marked data file keeps its marks through Save As in bin and CSV",
+         {{Op::Open, 22, 0, 0}, {Op::SaveAs, 0, 0, 0}, {Op::SaveAs, 1, 0, 0}, {Op::Open, 18, 0, 0},
+          {Op::SaveAs, 2, 0, 0}}},
         {"a run stopped early keeps its mark through CSV (listed until fixed)",
          {{Op::Open, 0, 0, 0}, {Op::RunCv, 0, 0, 1}, {Op::SaveAs, 1, 0, 0}}},
     };
