@@ -126,9 +126,9 @@ std::string Walk(uint64_t seed, int cases, int length) {
 // The fixed seeds CI walks: sequences of up to 40 steps, about two minutes under the
 // sanitizers.
 TEST(Walk, FixedSeeds) {
-    for (uint64_t seed : {1u, 2u, 3u}) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(seed);
-        const std::string failure = Walk(seed, 2, 40);
+        const std::string failure = Walk(seed, 6, 40);
         EXPECT_EQ(failure, "") << failure;
     }
 }
