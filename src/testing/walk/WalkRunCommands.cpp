@@ -37,6 +37,9 @@ void World::Sweep(const Step& s) {
     const float step = kSteps[size_t(s.b) % std::size(kSteps)];
     // At most 10,000 points: fewer segments at the finest steps.
     const int segments = std::clamp(1 + s.c % 6, 1, std::max(1, int(0.02f / step)));
+    // A cell at rest, as its physics is checked from the bulk concentrations.
+    CloseLinkPort();
+    Connect();
     NewDocument();
     EcParamBlock& p = Doc().NextRunParams(SetupWriter::TestBed);
     SetCvFromOxidised(p, -0.25f, segments, rate);
