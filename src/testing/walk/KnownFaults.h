@@ -18,6 +18,7 @@ enum class Fault {
     LostBytesReadAsReadings,
     ReverseScanOfferedIdle,
     GarbledReadingStored,
+    EarlyMarkLostThroughText,
 };
 
 struct KnownFault {
@@ -34,6 +35,9 @@ inline constexpr KnownFault kKnownFaults[] = {
     {Fault::GarbledReadingStored,
      "a reply byte the instrument garbles during a CV is stored as a reading, far off the cell's, "
      "and nothing says so"},
+    {Fault::EarlyMarkLostThroughText,
+     "a run stopped early, saved as CSV or text and reopened, is no longer marked \"Run ended early\" "
+     "(the listing writes the mark only inside the note, which the reader rightly takes as text)"},
 };
 
 constexpr bool Known(Fault f) {

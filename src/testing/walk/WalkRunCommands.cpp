@@ -37,6 +37,9 @@ void World::Sweep(const Step& s) {
     const float step = kSteps[size_t(s.b) % std::size(kSteps)];
     // At most 10,000 points: fewer segments at the finest steps.
     const int segments = std::clamp(1 + s.c % 6, 1, std::max(1, int(0.02f / step)));
+    // A cell at rest, as its physics is checked from the bulk concentrations.
+    CloseLinkPort();
+    Connect();
     NewDocument();
     EcParamBlock& p = Doc().NextRunParams(SetupWriter::TestBed);
     SetCvFromOxidised(p, -0.25f, segments, rate);
@@ -67,11 +70,6 @@ void World::CheckRunIsLogged(size_t start, size_t planned, double step, const st
     const std::vector<emu::CellSample>& all = cell->Samples();
     const size_t sent = all.size() - std::min(all.size(), start);
     const size_t n = std::min(m.storedY.size(), size_t(std::max(0, Doc().m_data.PointCount)));
-    if (std::getenv("QEL_WALK_DEBUG"))
-        for (size_t i = 0; i < sent; ++i)
-            if (i < 3 || i + 3 > sent)
-                std::fprintf(stderr, "reading %zu: %g V %g A; stored %g %g\n", i, all[start + i].applied,
-                             all[start + i].current, i < n ? m.storedX[i] : 0.0f, i < n ? m.storedY[i] : 0.0f);
     // Every point planned, each the mean of the readings the instrument took for it (a step
     // under a millivolt is taken in several finer readings, as many for each point); it may
     // send one more before the program's stop reaches it.

@@ -6,6 +6,7 @@
 
 #include "app/DisplayFields.h"
 #include "app/EcDoc.h"
+#include "app/Globals.h"
 #include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "platform/HeadlessDialogHost.h"
@@ -76,7 +77,8 @@ inline bool PlainPlot(int technique) {
 // The plain form chosen: the stored X and Y drawn as they are (no other display form, no
 // second signal, no spectrum), the document's own data alone.
 inline bool PlainShown(const CEcDoc& d) {
-    return PlainPlot(d.m_data.TechniqueId) && d.m_nGraphWordB == 0 && d.m_nDisplayMode == 0 &&
+    const bool sweep = d.m_data.TechniqueId == TechniqueId::Cv || d.m_data.TechniqueId == TechniqueId::Lsv;
+    return PlainPlot(d.m_data.TechniqueId) && !(sweep && g_bCvTimeDisplay) && d.m_nGraphWordB == 0 && d.m_nDisplayMode == 0 &&
            Disp::DataChoice(d.m_data) == 0 && Disp::DisplayForm(d.m_data) == kFirstForm &&
            Disp::SpectrumDisplay(d.m_data) == 0;
 }

@@ -286,7 +286,8 @@ void World::Open(const Step& s) {
     if (OnOpenDocument(Doc(), f.path) != 1)
         Fail("open", "the corpus file " + f.path + " did not open");
     TakeModelFromData();
-    m.marks = MarksInFile(f.path);
+    // A text file says its marks in words; a data file's are read back with its note.
+    if (fs::path(f.path).extension() != ".bin") m.marks = MarksInFile(f.path);
     Trace("opened " + f.path + ": segments " + std::to_string(Disp::Segments(Doc().m_setup)) + "/" +
           std::to_string(Disp::Segments(Doc().m_data)) + ", sample interval " +
           std::to_string(Doc().m_setup.SampleInterval2) + "/" + std::to_string(Doc().m_data.SampleInterval2));
@@ -627,6 +628,7 @@ void World::CheckReopened(const std::string& path, int format, const std::string
     }
     // The run's marks travel with the data, in every format.
     for (const auto& [lead, readable] : kMarks) {
+        if (format && lead == std::string(NoteMarks::kEarlyLead) && Known(Fault::EarlyMarkLostThroughText)) continue;
         const bool want = m.marks.count(lead) > 0;
         if (NoteMarks::Has(back.m_strDataNote, lead) != want)
             Fail("Save As then reopen keeps the marks",
@@ -818,15 +820,6 @@ void World::CheckDrawnIsListed() {
                     best = std::min(best, std::hypot(dx, dy));
                 }
             }
-        if (best > 1 && std::getenv("QEL_WALK_DEBUG")) {
-            for (size_t q = k > 5 ? k - 5 : 0; q < std::min(listing.rows.size(), k + 5); ++q)
-                std::fprintf(stderr, "row %zu %g %g\n", q, listing.rows[q][0], listing.rows[q][1]);
-            for (const POINT& v : pass.curve)
-                if (std::fabs(v.x - lx) * 0.09 < 10)
-                    std::fprintf(stderr, "vertex %g %g (row at %g %g)\n",
-                                 pass.revX ? pass.xMin + (pass.frame.right - v.x) * ex : pass.xMin + (v.x - pass.frame.left) * ex,
-                                 pass.revY ? pass.yMin + (pass.frame.bottom - v.y) * ey : pass.yMin + (v.y - pass.frame.top) * ey, r[0], r[1]);
-        }
         if (best > 1) {
             std::ostringstream o;
             o << "the listed row " << k << " (" << r[0] << ", " << r[1] << ") of " << listing.rows.size()

@@ -123,11 +123,12 @@ std::string Walk(uint64_t seed, int cases, int length) {
     return o.str();
 }
 
-// The fixed seeds CI walks: short sequences, so the label stays well inside its time.
+// The fixed seeds CI walks: sequences of up to 40 steps, about two minutes under the
+// sanitizers.
 TEST(Walk, FixedSeeds) {
-    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(seed);
-        const std::string failure = Walk(seed, 4, 12);
+        const std::string failure = Walk(seed, 6, 40);
         EXPECT_EQ(failure, "") << failure;
     }
 }
@@ -237,6 +238,13 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::Menu, 9, 0, 0}}},
         {"a garbled reply byte during a CV (listed while fixed elsewhere)",
          {{Op::FaultRun, 1, 3, 2}}},
+        {"Present Data under CV Time Display shows the stored currents over time, not a plain plot",
+         {{Op::Open, 0, 0, 0}, {Op::TimeDisplay, 0, 0, 0}, {Op::PresentData, 0, 0, 0}}},
+        {"a marked data file keeps its marks through Save As in bin and CSV",
+         {{Op::Open, 22, 0, 0}, {Op::SaveAs, 0, 0, 0}, {Op::SaveAs, 1, 0, 0}, {Op::Open, 18, 0, 0},
+          {Op::SaveAs, 2, 0, 0}}},
+        {"a run stopped early keeps its mark through CSV (listed until fixed)",
+         {{Op::Open, 0, 0, 0}, {Op::RunCv, 0, 0, 1}, {Op::SaveAs, 1, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
