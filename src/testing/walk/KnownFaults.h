@@ -28,10 +28,6 @@ struct KnownFault {
 
 inline constexpr KnownFault kKnownFaults[] = {
     {Fault::None, ""},
-    {Fault::FineStepPotentials,
-     "a CV in steps under 1 mV that the instrument takes in one reading a point (0.5 V/s in 0.5 mV, "
-     "2 V/s in 0.2 mV) stores potentials on the plan's steps while the instrument stepped 1 mV a reading"},
-    {Fault::ReverseScanOfferedIdle, "Control > Reverse Scan is offered with no run and does nothing"},
     {Fault::GarbledReadingStored,
      "a reply byte the instrument garbles during a CV is stored as a reading, far off the cell's, "
      "and nothing says so"},
