@@ -238,7 +238,7 @@ void ExpectSamePixels(const Curve& whole, const std::vector<Style>& styles) {
             const Drawn every = Draw(c, s.style, s.width, Way::EveryPoint);
             // A zoom may show little of a sparse curve; the whole curve shows.
             if (shown == &whole) {
-                EXPECT_GT(InkedPixels(every.image), 100);
+                EXPECT_GT(InkedPixels(every.image), 20);  // 61 points as pixels: about 50
             }
             for (Way way : {Way::Stored, Way::StoredSummarized, Way::Computed}) {
                 SCOPED_TRACE("way " + std::to_string(int(way)));
