@@ -90,7 +90,7 @@ constexpr long kResizeVertices[2] = {74752, 1073354816};
 // than the first alone, so that a curve of it covers every point.
 // What the overlaid file holds, as stated: its points, its segments and its values (any change
 // of the fixture's potentials, segments, peaks or noise fails the run, naming what changed).
-constexpr CurveValues kOverlayFile{0, 0, 0};
+constexpr CurveValues kOverlayFile{5701799.677106525, 1.9026996845056434, 0.001457162826769838};
 constexpr float kOverlaySegments = 1677;
 
 struct FileSums {
