@@ -36,12 +36,6 @@
 #include <thread>
 #include <vector>
 
-#ifdef QEL_BENCH_QPAINTER
-#include <QGuiApplication>
-#include <QImage>
-
-#include "gui/QPainterDrawContext.h"
-#endif
 #include "bench/InterleavedMain.h"
 #include "RunShapedFile.h"
 #include "PlainColumns.h"
@@ -96,7 +90,7 @@ constexpr long kResizeVertices[2] = {74752, 1073354816};
 // than the first alone, so that a curve of it covers every point.
 // What the overlaid file holds, as stated: its points, its segments and its values (any change
 // of the fixture's potentials, segments, peaks or noise fails the run, naming what changed).
-constexpr CurveValues kOverlayFile{0, 0, 0};
+constexpr CurveValues kOverlayFile{5701799.677106525, 1.9026996845056434, 0.001457162826769838};
 constexpr float kOverlaySegments = 1677;
 
 struct FileSums {
@@ -171,19 +165,6 @@ struct Window {
         view->OnDraw(dc);
         return dc.vertices;
     }
-#ifdef QEL_BENCH_QPAINTER
-    // The same paint drawn for real: QPainter onto an image of the window's size in the format
-    // of an X11 window's backing store.
-    void PaintOnto(QImage& image) {
-        image.fill(Qt::white);
-        QPainterDrawContext dc(&image);
-        g_nLastTechnique = doc->m_setup.TechniqueId;
-        g_nLastEditorFlag = doc->m_nSimToolbarMode;
-        doc->m_bAutoRange = 1;
-        view->OnDraw(dc);
-        dc.End();
-    }
-#endif
     void Close() {
         view.reset();
         doc.reset();
@@ -305,7 +286,7 @@ long ResidentKb(const char* key) {
 // draws them as their own file's page. The goal: held data paint within 1.2 times the same
 // data opened, holding no more memory (`paint_peak_MiB`: the growth of the resident pages
 // over the paints).
-void LargeCvPaints(benchmark::State& state, bool held, bool onto_image = false) {
+void LargeCvPaints(benchmark::State& state, bool held) {
     Files& files = TheFiles();
     if (!files.Ok()) return state.SkipWithError("no data files");
     files.Stated(state);
@@ -330,18 +311,7 @@ void LargeCvPaints(benchmark::State& state, bool held, bool onto_image = false) 
     if (std::FILE* c = std::fopen("/proc/self/clear_refs", "w")) std::fputs("5", c), std::fclose(c);
     const long rssBefore = ResidentKb("VmRSS:");
     long paint = 0, vertices = 0;
-#ifdef QEL_BENCH_QPAINTER
-    // Drawn for real: a window resized gets an image of its new size.
-    if (onto_image) {
-        for (auto _ : state) {
-            QImage image(kWidth, ResizedHeight(++paint), QImage::Format_RGB32);
-            w.PaintOnto(image);
-            benchmark::DoNotOptimize(image.constBits());
-        }
-    }
-#endif
-    if (!onto_image)
-        for (auto _ : state) vertices += w.Paint(ResizedHeight(++paint));
+    for (auto _ : state) vertices += w.Paint(ResizedHeight(++paint));
     state.counters["paint_peak_MiB"] = double(ResidentKb("VmHWM:") - rssBefore) / 1024.0;
     state.counters["vertices"] = double(vertices) / double(std::max<long>(1, paint));
 }
@@ -351,77 +321,7 @@ void BM_ResizeOpenedLargeCv(benchmark::State& state) {
 void BM_ResizeHeldLargeCv(benchmark::State& state) {
     LargeCvPaints(state, true);
 }
-#ifdef QEL_BENCH_QPAINTER
-void BM_ResizeOpenedLargeCvOntoImage(benchmark::State& state) {
-    LargeCvPaints(state, false, true);
-}
-void BM_ResizeHeldLargeCvOntoImage(benchmark::State& state) {
-    LargeCvPaints(state, true, true);
-}
-#endif
 
-#ifdef QEL_BENCH_QPAINTER
-// The repaints drawn for real (QPainter onto a 1366 x 768 image in an X11 window's format),
-// without and with the overlay, beside the overlay's points reduced the plain way and drawn
-// the same way onto the same image: what a user's display costs, not only the drawer's work.
-void ImagePaints(benchmark::State& state, bool overlay) {
-    Files& files = TheFiles();
-    if (!files.Ok()) return state.SkipWithError("no data files");
-    files.Stated(state);
-    Window w;
-    if (!w.Open(files.small)) return state.SkipWithError("the small CV did not open");
-    if (overlay) w.Overlay(files.large);
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    w.PaintOnto(image);  // the first paint reads what it shows
-    const long points = SeriesPointsDrawn();
-    for (auto _ : state) {
-        w.PaintOnto(image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    const long paints = std::max<long>(1, long(state.iterations()));
-    Stated(state, "overlay_points", double((SeriesPointsDrawn() - points) / paints),
-           overlay ? double(kOverlayPoints) : 0);
-}
-void BM_RepaintWithoutOverlayOntoImage(benchmark::State& state) {
-    ImagePaints(state, false);
-}
-void BM_RepaintWithLargeOverlayOntoImage(benchmark::State& state) {
-    ImagePaints(state, true);
-}
-
-// The baseline drawn for real: the plain reduction of the overlay's points, each column's four
-// rows drawn by QPainter onto the same image.
-void BM_PlainDrawOfTheOverlayPointsOntoImage(benchmark::State& state) {
-    CDataFile cv;
-    if (!MakeRunShaped(kRunShapes[0], cv)) return state.SkipWithError("no data");
-    FileSums(cv).Check(state);
-    const float* x = cv.m_rawX.data();
-    const float* y = cv.m_rawY.data();
-    const float xs = float(kWidth) / 1.2f, ys = float(kHeight) / 1.2e-6f;
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    long drawn = 0;
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainterDrawContext dc(&image);
-        dc.SelectPen(LogPen{PS_SOLID, 1, RGB(0, 0, 255)});
-        PlainColumn c;
-        ForEachDrawnPoint(kOverlayFirst, kOverlayEnd, kOverlayStep, [&](long i) {
-            ++drawn;
-            const int col = int((x[i] + 0.3f) * xs), row = int((0.6e-6f - y[i]) * ys);
-            if (!c.Take(col, row, i)) {
-                c.Draw(dc);
-                c = {col, row, row, row, row, i, i};
-            }
-        });
-        c.Draw(dc);
-        dc.End();
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    const long perPass = drawn / std::max<long>(1, long(state.iterations()));
-    state.counters["overlay_points"] = double(perPass);
-    if (perPass != kOverlayPoints) state.SkipWithError("another number of points");
-}
-#endif
 
 // Graphics/New Overlay Plots: the 16M-point file chosen in the window of the small CV; the
 // window made outside the clock.
@@ -495,13 +395,6 @@ BENCHMARK(BM_ResizeWithLargeOverlay)->Unit(benchmark::kMillisecond)->Repetitions
 BENCHMARK(BM_PlainDrawOfTheOverlayPoints)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ResizeOpenedLargeCv)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ResizeHeldLargeCv)->Unit(benchmark::kMillisecond)->Repetitions(5);
-#ifdef QEL_BENCH_QPAINTER
-BENCHMARK(BM_ResizeOpenedLargeCvOntoImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_ResizeHeldLargeCvOntoImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_RepaintWithoutOverlayOntoImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_RepaintWithLargeOverlayOntoImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_PlainDrawOfTheOverlayPointsOntoImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
-#endif
 BENCHMARK(BM_NewOverlayOfLargeFile)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -516,8 +409,5 @@ BENCHMARK(BM_OpenLargeFileAndPaint)
 // Repetitions run interleaved in random order unless asked otherwise, so that each figure and
 // its baseline share the stretches of a loaded machine.
 int main(int argc, char** argv) {
-#ifdef QEL_BENCH_QPAINTER
-    QGuiApplication app(argc, argv);  // fonts for the texts of the paints drawn for real
-#endif
     return RunInterleavedBenchmarks(argc, argv);
 }

@@ -125,7 +125,8 @@ struct LargeWork {
 // clang-format off
 constexpr LargeWork kLargeWork[] = {
     // CV, 1,677 segments of 0.1 mV steps
-    {16770000, 1677, {0, 0, 0}, {0, 0, 0}},
+    {16770000, 1677, {5701799.677106525, 1.9026996845056434, 0.001457162826769838},
+                     {5701799.677106525, 1.9026996845056434, 0.001457162826769838}},
     // LSV, the one-segment stress case
     {16777216, 0,    {0, 0, 0}, {0, 0, 0}},
     // CA at 1 ms

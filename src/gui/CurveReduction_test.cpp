@@ -104,7 +104,8 @@ Curve Nyquist(long n, float noise) {
         c.x[size_t(i)] = float(re * (1 + noise * rnd()));
         c.y[size_t(i)] = float(-im * (1 + noise * rnd()));
     }
-    c.dense = n > 8 * kW;
+    // Noise in X sends neighbouring points to other columns: runs of one or two points.
+    c.dense = n > 8 * kW && noise == 0;
     c.xMin = 0, c.xMax = 400, c.yMin = 0, c.yMax = 250;
     return c;
 }
@@ -112,6 +113,7 @@ Curve Nyquist(long n, float noise) {
 // The same curve under a zoom: a third of each range, so that lines leave and enter the plot.
 Curve Zoomed(Curve c) {
     c.name += ", zoomed";
+    c.dense = false;  // three times the columns for the same points: a few points each
     const float dx = (c.xMax - c.xMin) / 3, dy = (c.yMax - c.yMin) / 3;
     c.xMin += dx, c.xMax -= dx, c.yMin += dy, c.yMax -= dy;
     return c;
@@ -227,12 +229,17 @@ struct Style {
 // Each curve whole and zoomed, in the given styles, every way a stored curve is drawn: the
 // same pixels as every point drawn, and a line style's dense curve in at most 3/4 of its lines.
 void ExpectSamePixels(const Curve& whole, const std::vector<Style>& styles) {
-    for (const Curve& c : {whole, Zoomed(whole)}) {
+    const Curve zoomed = Zoomed(whole);
+    for (const Curve* shown : {&whole, &zoomed}) {
+        const Curve& c = *shown;
         for (const Style& s : styles) {
             SCOPED_TRACE(c.name + ", style " + std::to_string(s.style) + " width " +
                          std::to_string(s.width));
             const Drawn every = Draw(c, s.style, s.width, Way::EveryPoint);
-            ASSERT_GT(InkedPixels(every.image), 100);
+            // A zoom may show little of a sparse curve; the whole curve shows.
+            if (shown == &whole) {
+                EXPECT_GT(InkedPixels(every.image), 20);  // 61 points as pixels: about 50
+            }
             for (Way way : {Way::Stored, Way::StoredSummarized, Way::Computed}) {
                 SCOPED_TRACE("way " + std::to_string(int(way)));
                 const Drawn reduced = Draw(c, s.style, s.width, way);

@@ -11,6 +11,7 @@
 
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
+#include "app/DocDataSet.h"
 #include "app/Globals.h"
 #include "app/WordFields.h"
 #include "plot/EcView.h"
@@ -525,6 +526,50 @@ TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
         view.OnDraw(again);
         EXPECT_TRUE(CurvePoints(again) == CurvePoints(shown));
     }
+}
+
+// Held data are drawn from the document's own arrays, kept from paint to paint: a change of
+// the stored values, of the segments shown or of the per-area setting draws anew, never the
+// last paint's curve.
+TEST_F(PrintRecordsTest, HeldDataFollowEveryChangeOfWhatTheyAreDrawnFrom) {
+    const std::string file = SaveScene("cv");
+    int row = 0;
+    while (TechniqueCatalogue::OfferedAt(row) != TechniqueId::Ca) ++row;
+    CEcDoc& d = NewDoc();
+    ASSERT_EQ(OnOpenDocument(d, file), 1);
+    ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
+        h.Select(CM2360::IDC_LIST, row);
+        h.Press(IDOK);
+    });
+    ui->QueueDialogResult(std::string(TechniqueCatalogue::Row(TechniqueId::Ca).longName) + " Parameters",
+                          IDCANCEL);
+    ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));
+    ASSERT_TRUE(d.DataParamsWhole());
+    g_nLastTechnique = d.m_setup.TechniqueId;
+    CEcView view(d);
+    auto paint = [&view] {
+        RecordingDrawContext dc(1000, 700);
+        view.OnDraw(dc);
+        return CurvePoints(dc);
+    };
+    const std::vector<POINT> first = paint();
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(paint() == first) << "a repaint of the same data drew another curve";
+
+    // The second half of the stored currents made flat (a writer moves the data's
+    // generation): drawn anew.
+    const long n = d.DataParams().PointCount;
+    ASSERT_GT(n, 100);
+    const std::vector<float> before(d.AcqY(), d.AcqY() + n);
+    DocDataSet::StoredValues stored = DataSetOf(d).NewStoredValues();
+    for (long i = n / 2; i < n; ++i) stored.y[i] = before[0];
+    const std::vector<POINT> flat = paint();
+    ASSERT_FALSE(flat.empty());
+    EXPECT_FALSE(flat == first) << "the held page kept the curve of the values before";
+    // Put back, they draw as at first.
+    stored = DataSetOf(d).NewStoredValues();
+    std::copy(before.begin(), before.end(), stored.y);
+    EXPECT_TRUE(paint() == first);
 }
 
 // A page of other data than the window's (a further file printed, data a technique chosen anew
