@@ -600,7 +600,8 @@ TEST_F(PrintRecordsTest, PagesOfOtherDataLeaveTheProcessSettingsAsTheyWere) {
     ASSERT_EQ(OnOpenDocument(window, own), 1);
     ASSERT_EQ(g_bRotateRun, 0);
     g_nLastTechnique = g_nCurrentTechnique = window.m_setup.TechniqueId;
-    g_nLastEditorFlag = Modes().Leave(Mode::Simulation);
+    Modes().Leave(Mode::Simulation);
+    g_nLastEditorFlag = 0;
     const std::vector<int> printing = settings();
     ASSERT_EQ(PrintFrom(window, files).size(), files.size());
     EXPECT_EQ(settings(), printing);
