@@ -63,7 +63,9 @@ void OnSimCvfitting(CEcDoc& doc) {
     // The fit runs in the paint of the data set shown alone: an overlay, parallel panels or
     // an analysis plot gives way to the document's own data, which it fits. Over further
     // files the user is told which data the fit takes, and may keep the plot instead.
-    if (doc.m_nDisplayMode == 1 || doc.m_nDisplayMode == 2) {
+    const bool furtherFiles = (doc.m_nDisplayMode == 1 && !doc.m_overlayFiles.empty()) ||
+                              (doc.m_nDisplayMode == 2 && !doc.m_parallelFiles.empty());
+    if (furtherFiles) {
         const std::string own = doc.m_strDataName.empty() ? doc.GetTitle() : doc.m_strDataName;
         if (ShowMessage(Format(CvFitText::kOwnDataOnly, own.c_str()), CvFitText::kCaptionFit,
                         MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)

@@ -686,6 +686,8 @@ TEST_F(CvFitOnTheView, OverFurtherFilesTheFitSaysWhichDataItTakes) {
         CEcDoc& doc = Shown();
         doc.m_strDataName = "own-cv.bin";
         doc.m_nDisplayMode = c.mode;
+        // A further file in each list: an overlay or panels with none show the data alone.
+        doc.m_overlayFiles = doc.m_parallelFiles = {"other-cv.bin"};
         CCvFitEngine& fit = *doc.m_cvFit;
         int polls = 0;
         SetPumpHook([&] {

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include "app/ActivityFlags.h"
@@ -29,8 +30,20 @@ void ProcessEventsButInput() {
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
 }
 
+namespace {
+QPointer<QTimer> g_heldDutyTimer;  // the newest main window's
+}  // namespace
+
 void StartHeldDutyTimer(QObject* owner) {
     auto* timer = new QTimer(owner);
+    timer->setInterval(kHeldDutyIntervalMs);
     QObject::connect(timer, &QTimer::timeout, [] { ServeHeldDuty(); });
-    timer->start(kHeldDutyIntervalMs);
+    g_heldDutyTimer = timer;
+    WatchHeldDuty([](bool armed) {
+        if (!g_heldDutyTimer) return;
+        if (armed)
+            g_heldDutyTimer->start();
+        else
+            g_heldDutyTimer->stop();
+    });
 }

@@ -16,7 +16,8 @@ void PumpProgramEvents();
 void ProcessEventsButInput();
 
 class QObject;
-// Serves the held duty (platform/HeldDuty.h) every kHeldDutyIntervalMs, from whatever event
-// loop runs: the program's, a modal box's or an open menu's. The timer belongs to `owner`.
+// Serves the held duty (platform/HeldDuty.h) every kHeldDutyIntervalMs while there is one, from
+// whatever event loop runs: the program's, a modal box's or an open menu's. The timer belongs
+// to `owner`.
 constexpr int kHeldDutyIntervalMs = 20;
 void StartHeldDutyTimer(QObject* owner);

@@ -10,3 +10,6 @@ void ClearHeldDuty();
 // Does the duty's work if it has any to do now; a duty served from inside itself is not run
 // again. Called by the front end's timer.
 void ServeHeldDuty();
+// Told whenever a duty is set (true) or cleared (false): the front end's timer runs only while
+// there is a duty, so an idle program is not woken for nothing.
+void WatchHeldDuty(std::function<void(bool)> watcher);
