@@ -39,7 +39,7 @@ protected:
     // The route the menus ask when they open: every item has a handler there, but for the
     // few that only ever show greyed, which have a state rule that keeps them disabled.
     void ExpectEveryItemBound(const char* bar) {
-        const std::set<int> greyedOnly = {AppIds::ID_FILE_SEND_MAIL};
+        const std::set<int> greyedOnly = {AppIds::ID_FILE_SEND_MAIL, AppIds::ID_CONTROL_SECMPROBE};
         const std::vector<MenuItem> items = Items();
         ASSERT_FALSE(items.empty()) << bar;
         const CommandRoute route = win->Route();

@@ -18,6 +18,7 @@
 #include "PtyTransport.h"
 #include "app/NoteMarks.h"
 #include "app/AppIds.h"
+#include "app/RuleTexts.h"
 #include "app/DocHooks.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
@@ -266,7 +267,7 @@ TEST_F(KeywordRunTest, AnEmptyRunIsSavedNeitherByAMacroNorByFileSave) {
                                                     "Macro command is terminated."});
     ui->boxes.clear();
     EXPECT_EQ(doc->Commands().Invoke(AppIds::ID_FILE_SAVE), 1);
-    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No data available."});
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{RuleTexts::kNoData});
     EXPECT_EQ(doc->Commands().Invoke(AppIds::ID_FILE_SAVE_AS), 0);  // the menu's item is off
     EXPECT_FALSE(std::filesystem::exists(Home() + "/lost.bin"));
     EXPECT_EQ(doc->m_strDataName, before);

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "catalogue/TechniqueId.h"
 #include "control/Cell.h"
 #include "control/ControlCommands.h"
 #include "control/Filter23.h"
@@ -48,13 +49,16 @@ TEST_F(DocCommandsTest, RunExperimentChecks) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(during, 10);
     EXPECT_EQ(frame.refreshes > 0, true);
-    // The circuit editor open: nothing but the emptied lists.
+    // The circuit editor open: no run, the lists as they were, and a word on why.
     onRun = {};
     Modes().Enter(Mode::CircuitEditor);
     doc->m_parallelFiles = {"b.bin"};
+    ui->boxes.clear();
     RunCommand();
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(doc->m_parallelFiles.empty());
+    EXPECT_EQ(doc->m_parallelFiles, std::vector<std::string>{"b.bin"});
+    EXPECT_FALSE(ui->Texts().empty());
+    ui->boxes.clear();
     Modes().Leave(Mode::CircuitEditor);
 }
 
@@ -73,6 +77,13 @@ TEST_F(DocCommandsTest, RunControlRequests) {
     OnControlPauseresume(*doc);
     EXPECT_EQ(g_bPauseRun, 1);
     EXPECT_EQ(frame.refreshes, 3);
+    // Zero Current and Zero Time belong to amperometric i-t sampled at 2 ms or slower.
+    OnControlZerocurrent(*doc);
+    OnControlZerotime(*doc);
+    EXPECT_EQ(g_bZeroCurrent + g_bZeroTime, 0);
+    ui->boxes.clear();
+    doc->NextRunParams(SetupWriter::TestBed).TechniqueId = TechniqueId::AmperometricIt;
+    doc->NextRunParams(SetupWriter::TestBed).SampleInterval = 0.002f;
     OnControlZerocurrent(*doc);
     OnControlZerotime(*doc);
     EXPECT_EQ(g_bZeroCurrent + g_bZeroTime, 2);
@@ -168,8 +179,10 @@ TEST_F(DocCommandsTest, ControlCommandsDoNothingWhileRunningOrEditingACircuit) {
         for (int id : {32800, 32801, 32846, 32803, 32844, 32804, 32805, 32987, 32806, 32798,
                        32789, 32790, 32792})
             doc->Commands().Find(id)->handler();
+        // Nothing opens; what is refused says why.
         EXPECT_TRUE(ui->dialogs.empty());
-        EXPECT_TRUE(ui->boxes.empty());
+        for (const std::string& t : ui->Texts()) EXPECT_FALSE(t.empty());
+        ui->boxes.clear();
     }
     doc->m_bRunning = 0;
     Modes().Leave(Mode::CircuitEditor);

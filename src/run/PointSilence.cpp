@@ -42,7 +42,9 @@ void CEcRun::KeepPointsOnSchedule() {
 }
 
 bool CEcRun::PointsOnSchedule() {
-    if (!ScheduleOn) return true;
+    // Once the stop at the planned end went out while the loop was held, the stream has ended:
+    // the time since says nothing of the points still queued.
+    if (!ScheduleOn || HeldStopSent) return true;
     const uint32_t now = GetTickCount();
     // The first point anchors the schedule; a pause (which moves the start) anchors it again.
     if (!ScheduleAnchored || ScheduleStartTickSeen != StartTick) {
