@@ -188,15 +188,14 @@ TEST_F(ServiceDialogsOnQt, RunOptionDialogsOpenAndStore) {
         }
     }
     // This build's models have no rotator control, so the menu keeps Rotating Disk Electrode
-    // disabled; the document's command still opens it and starts the rotator.
+    // disabled; the document's command, given anyway, says why and starts nothing.
     inst->Log().Clear();
-    ui->QueueDialog("Rotating Disk Electrode Control", [&](HeadlessDialogHost& h) {
-        DialogEvidence(h.dialog(), "rotating-disk.png", false);
-        h.SetCheck(454, 1);
-        h.Press(IDOK);
-    });
+    ui->boxes.clear();
     OnControlRotatingdiskelectrode(*doc);
-    EXPECT_TRUE(Sent(84));
+    EXPECT_FALSE(Sent(84));
+    ASSERT_EQ(ui->Texts().size(), 1u);
+    EXPECT_FALSE(ui->Texts()[0].empty());
+    ui->boxes.clear();
     for (const std::string& text : ui->Texts()) ADD_FAILURE() << "box: " << text;
 }
 
