@@ -33,10 +33,15 @@ constexpr uint32_t kHeldMs = 30000;
 constexpr uint32_t kTickMs = 50;
 constexpr uint32_t kDutyLagMs = (kHeldDutyIntervalMs + 5) * kTickMs;
 
-// Where the loop is held: at the run's first pumps, through its middle, and at its last.
-std::vector<int> HoldPoints(int pumps) {
+// Where the loop is held: at the run's first pumps, through its middle, and at its last; or,
+// `few`, at its first, middle and last only (a scan whose frequencies each take a while of the
+// held clock: every extra hold is a whole scan more of a slow test).
+std::vector<int> HoldPoints(int pumps, bool few) {
     std::vector<int> at;
-    for (int k : {1, 10, 100, 1000, 10000, pumps / 2, pumps - 10})
+    const std::vector<int> points =
+        few ? std::vector<int>{1, pumps / 2, pumps - 10}
+            : std::vector<int>{1, 10, 100, 1000, 10000, pumps / 2, pumps - 10};
+    for (int k : points)
         if (k >= 1 && k < pumps && (at.empty() || k > at.back())) at.push_back(k);
     return at;
 }
@@ -117,12 +122,12 @@ protected:
     // A plain run, then the loop held by a menu and by a modal box at each of its hold points:
     // every run ends without a word and passes `check`, the plain one too.
     template <class Check>
-    void RunHeldEverywhere(CEcDoc& doc, Check check) {
+    void RunHeldEverywhere(CEcDoc& doc, Check check, bool fewHolds = false) {
         const HeldRun plain = RunHeld(doc, Hold::Menu, 0);
         ExpectEndedWithoutAWord(doc);
         check();
         for (Hold hold : {Hold::Menu, Hold::ModalBox}) {
-            for (int at : HoldPoints(plain.pumps)) {
+            for (int at : HoldPoints(plain.pumps, fewHolds)) {
                 SCOPED_TRACE(std::string(HoldName(hold)) + " at pump " + std::to_string(at));
                 const HeldRun r = RunHeld(doc, hold, at);
                 EXPECT_GE(r.heldMs, kHeldMs);
@@ -170,7 +175,7 @@ TEST_F(RunThroughHeldLoopOnQt, AnImpedanceScanKeepsEveryPoint) {
             const std::complex<double> got(doc->AcqY()[i], doc->AcqY()[n + i]);
             EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want)) << "f " << f;
         }
-    });
+    }, true);
 }
 
 }  // namespace

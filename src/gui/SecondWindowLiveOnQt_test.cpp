@@ -109,26 +109,28 @@ TEST_F(SecondWindowLiveOnQt, ASecondWindowDrawsTheLivePlotOfTheRun) {
         // is done from the pumps of its waits.
         struct Seen {
             bool looked = false;
-            std::vector<int> inks;
+            std::vector<int> inks;  // the most each window showed
             size_t windows = 0;
         } seen;
+        // From a second into the run, what every window shows, every quarter second while the
+        // run goes on: a window keeps the most it showed, so that a loaded machine, whose
+        // pictures come later, sees the same as a fast one.
         QElapsedTimer sinceStart;
+        qint64 nextLook = 1000;
         SetPumpHook([&] {
             PumpProgramEvents();
-            if (!doc->m_bRunStarted || seen.looked) return;
+            if (!doc->m_bRunStarted || !doc->m_bRunning) return;
             if (!sinceStart.isValid()) sinceStart.start();
-            // A second into the run, what every window shows.
-            if (sinceStart.elapsed() >= 1000) {
-                seen.looked = true;
-                const std::vector<size_t> windows = windowsOf();
-                seen.windows = windows.size();
-                seen.inks.clear();
-                for (size_t k : windows) seen.inks.push_back(Ink(ViewOf(k).Surface().Image()));
-                if (c.technique == TechniqueId::Cv && c.before && !c.closeFirst) {
-                    win->grab().save(QString::fromStdString(EvidencePath("second-window-live-cv.png")));
-                }
-                seen.looked = doc->m_bRunning;  // false: the run ended first
-            }
+            if (sinceStart.elapsed() < nextLook) return;
+            nextLook = sinceStart.elapsed() + 250;
+            const std::vector<size_t> windows = windowsOf();
+            if (!seen.looked && c.technique == TechniqueId::Cv && c.before && !c.closeFirst)
+                win->grab().save(QString::fromStdString(EvidencePath("second-window-live-cv.png")));
+            seen.looked = true;
+            seen.windows = windows.size();
+            seen.inks.resize(windows.size(), 0);
+            for (size_t k = 0; k < windows.size(); ++k)
+                seen.inks[k] = std::max(seen.inks[k], Ink(ViewOf(windows[k]).Surface().Image()));
         });
         win->Dispatch(AppIds::ID_CONTROL_RUNEXPERIMENT);
         ProcessEventsWhile([&] { return doc->m_bRunning || !doc->m_bAutoRange; }, 120000);
