@@ -28,6 +28,7 @@
 #include "results/PerArea.h"
 #include "results/SweepTime.h"
 #include "app/ActivityFlags.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "impsim/CircuitCommands.h"
 
@@ -421,7 +422,7 @@ void CEcView::OnDraw(DrawContext& dc) {
             // draws the data set (or the former one after a failed run).
             if (!doc.m_bRunning) {
                 const bool zplot = doc.m_data.TechniqueId == TechniqueId::Impedance &&
-                                   doc.m_nGraphWordB == 4;
+                                   doc.m_nGraphWordB == ImpForm::Interactive3DPlot;
                 if (zplot && Disp::ShownEnd(doc.m_data) > Disp::FirstShownPoint(doc.m_data))
                     if (auto apply = TheDocDataHooks().applyZplotRule) apply(doc);
                 doc.UpdateAllViews();
