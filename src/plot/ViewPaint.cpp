@@ -315,16 +315,8 @@ void CEcView::OnDraw(DrawContext& dc) {
     // the document wants that could not be made (no display) leaves the view white.
     const bool printer = dc.GetDeviceCaps(IS_PRINTER) != 0;
     // A run asked for or under way owns the page: the run starts in the pass below whatever
-    // view was shown, and the 3-D plot of the former data goes with its sources (it is built
-    // again from the run's data at the end).
+    // view was shown (the command that armed it let the former data's 3-D plot go).
     const bool runPass = !printer && doc.m_bRunning && !doc.m_bSimulating;
-    if (runPass && !doc.m_bRunStarted && (doc.m_b3DPlot || doc.m_bVtkSourceMade)) {
-        doc.m_b3DPlot = 0;
-        if (doc.m_bVtkSourceMade) {
-            doc.ReleaseZplotSource();
-            doc.m_bVtkSourceMade = 0;
-        }
-    }
     if (!printer && !m_bZplotInputPass && !runPass) UpdateZplot();
     m_bZplotInputPass = 0;
     if (!runPass && (Is3DPlotLive() || (doc.m_b3DPlot && doc.m_bVtkSourceMade))) {
@@ -389,7 +381,6 @@ void CEcView::OnDraw(DrawContext& dc) {
         return;
     }
     // 7.
-    doc.m_bTitleShown = 0;
     if (g_bEditMechanismPending) {
         g_bEditMechanismPending = 0;
         if (TheViewHooks().editCvSimulation) TheViewHooks().editCvSimulation(doc, dc);
