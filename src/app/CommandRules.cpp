@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "app/ActivityFlags.h"
 #include "platform/Clock.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 #include "app/WordFields.h"
@@ -276,7 +277,7 @@ void CEcDoc::OnUpdateGraphicsZoomIn(CommandState& s) {
     Decide(s, {{m_bRunning != 0, ModeReason(Mode::DocumentRun)},
                {m_nDisplayMode == 2 || m_nDisplayMode == 3, RuleTexts::kCombinedPlot},
                {!m_bAutoRange, RuleTexts::kZoomed},
-               {ShowsImage(t) && m_nGraphWordB >= 1, RuleTexts::kImageShown},
+               {ShowsImage(t) && m_nGraphWordB > ProbeViewForm::ColorScale, RuleTexts::kImageShown},
                {!hasPoints, RuleTexts::kTooFewPoints}});
     if (s.enabled) {
         s.SetCheck(m_bZoomMode ? 1 : 0);

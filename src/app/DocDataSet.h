@@ -8,6 +8,7 @@
 
 #include "app/DerivationMessages.h"
 #include "app/EcParamBlock.h"
+#include "app/ParamWriters.h"
 
 // A data array of the document. The document takes its arrays already cleared from the system
 // (calloc: large blocks come as fresh pages, made only when first touched, so a start with the
@@ -43,37 +44,6 @@ struct DocRunState;
 // capacity, what travels with the data file (annotations, CV fit results, the overflow mark)
 // and the file the window stands for. The document is made of it; code that works on the data
 // set alone includes this part and reaches it with DataSetOf.
-// Who writes the setup set (what the next run uses), each named for what it is. The folders
-// and files each may be called from are listed in scripts/check-layering.
-enum class SetupWriter {
-    SetupDialog,    // the technique's parameter dialogs, the Control menu's and their rules
-    MacroLine,      // a macro's parameter, setting and switch lines
-    GraphOptions,   // Graph Options, Axis Options and the plot's display commands
-    Run,            // a run, from what it asks the instrument to the parameters it ended with
-    DataDescribed,  // a file opened or printed, a simulation, a fit, a processing step or a
-                    // retrieval making the setup set describe the data held
-    Derivation,     // a derivation of the data set keeping the range and form it shows
-    Defaults,       // a new document's defaults, a technique's and the configuration file's
-    ChannelStore,   // another channel of a run shown from the channel store
-    TestBed,        // a test, a benchmark or a review scene building the document it works on
-};
-
-// Who writes the data set (what the display arrays hold), each named for what it is. The
-// folders and files each may be called from are listed in scripts/check-layering.
-enum class DataSetWriter {
-    SetupTaken,    // the setup set taken as the data's: a run's end, a simulation, a retrieval
-    FileOpened,    // a file opened, and the zero-correction file read
-    Simulation,    // a simulation's or a fit's result
-    Processing,    // a processing step (also by mouse) or an analysis plot made from the data
-    Derivation,    // the derivation of the display from the data and the setup set
-    GraphOptions,  // Graph Options, Axis Options, Peak Definition and the display commands
-    MacroLine,     // a macro's setting and switch lines
-    ChannelStore,  // another channel of a run shown from the channel store
-    RecordPage,    // a record's page taking its window's data set, for printing
-    Defaults,      // a new document's defaults, a technique chosen anew
-    TestBed,       // a test, a benchmark or a review scene building the document it works on
-};
-
 struct DocDataSet {
     DocDataSet() = default;
     // m_setup and m_data refer to this set's own blocks: a copy would read another's.
@@ -117,15 +87,26 @@ struct DocDataSet {
     int Capacity() const { return m_nCapacity; }
 
     // The setup set: what the next run uses. Everyone reads it here; it is written only
-    // through NextRunParams, by a writer named for who it is (scripts/check-layering keeps the
-    // folders each writer may be called from).
+    // through NextRunParams, by the writer that says who writes, and only where the build lets
+    // a file write as that writer (app/ParamWriters.h).
     const EcParamBlock& m_setup = m_setupParams;
-    EcParamBlock& NextRunParams(SetupWriter) { return m_setupParams; }
+    template <SetupWho W>
+    EcParamBlock& NextRunParams(SetupWriterToken<W>) {
+        static_assert(kWritesSetupAs<W>,
+                      "this file may not write the setup set as this writer "
+                      "(its places are listed in scripts/param-writers)");
+        return m_setupParams;
+    }
     // The data set: what describes the data held. Everyone reads it here; it is written only
-    // through DataSetParams, by a writer named for who it is (scripts/check-layering keeps the
-    // folders each writer may be called from).
+    // through DataSetParams, as the setup set through NextRunParams.
     const EcParamBlock& m_data = m_dataSetParams;
-    EcParamBlock& DataSetParams(DataSetWriter) { return m_dataSetParams; }
+    template <DataSetWho W>
+    EcParamBlock& DataSetParams(DataSetWriterToken<W>) {
+        static_assert(kWritesDataSetAs<W>,
+                      "this file may not write the data set as this writer "
+                      "(its places are listed in scripts/param-writers)");
+        return m_dataSetParams;
+    }
 
     // The parameters the stored values were made with: the run's, the simulation's, the
     // retrieved run's or the file's. Every file written from the document holds them (with

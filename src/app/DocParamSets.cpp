@@ -9,6 +9,7 @@
 #include "app/DocRunSettings.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
+#include "catalogue/DisplayFormNames.h"
 #include "platform/FreshMemory.h"
 
 namespace {
@@ -64,7 +65,8 @@ void DocSetDefaultParameters(DocDataSet& set, DocRunSettings& run, DocPlotState&
     run.m_nIrCompCellRc = 6;
     run.m_nIrCompState = 0;
     set.m_bZeroCorrValid = 0;
-    plot.m_nGraphWordA = plot.m_nGraphWordB = plot.m_nGraphWordC = 0;
+    plot.m_nGraphWordA = plot.m_nGraphWordC = 0;
+    plot.m_nGraphWordB = kFirstForm;
     plot.m_nGraphWordD = plot.m_nGraphWordE = 0;
     for (int& s : run.m_nImpSensitivity) s = 0;
 

@@ -7,6 +7,7 @@
 
 #include "app/DataFieldsToSetup.h"
 #include "app/Globals.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 
 namespace {
@@ -189,7 +190,7 @@ void ApplyTechniqueDefaults(EcParamBlock& s, TechniqueDocWords& doc) {
             break;
         case TechniqueId::Lsv:  // LSV
             s.PeakShape = 1;
-            doc.m_nGraphWordB = 1;
+            doc.m_nGraphWordB = LsvForm::Start;
             doc.m_nGraphWordD = 1;
             doc.m_nGraphWordA = 1;
             break;

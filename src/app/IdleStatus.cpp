@@ -2,6 +2,7 @@
 // toolbar button is asked at every idle pass): technique copy, pending refresh, status pane,
 // titles, and the unattended macro of one model.
 #include <cstring>
+#include <string>
 
 #include "app/RuleTexts.h"
 #include "app/AppIds.h"
@@ -159,11 +160,18 @@ void CEcDoc::OnUpdateGraphicsPresentdataplot(CommandState& s) {
         m_bTitlePending = 0;
     }
 
-    // 8. The main window's title, once per paint of the view.
-    if (m_bTitleShown != 1) {
-        m_bTitleShown = 1;
-        if (frame) frame->SetWindowText(MainWindowTitle(m_setup.InstrumentModel, g_nModelLetter));
+    // 8. The main window's title, when it would read otherwise than the window was last given
+    // (another instrument, another window frame) or a command asks for it again.
+    if (frame) {
+        static const FrameLink* titledFrame = nullptr;
+        static std::string title;
+        const std::string wanted = MainWindowTitle(m_setup.InstrumentModel, g_nModelLetter);
+        if (m_bTitleShown != 1 || frame != titledFrame || wanted != title) {
+            frame->SetWindowText(wanted);
+            titledFrame = frame, title = wanted;
+        }
     }
+    m_bTitleShown = 1;
 
     // 9. The command's own state.
     if (m_bRunning)

@@ -127,9 +127,9 @@ inline constexpr const char* kTafelFormTitles[] = {"Log i - E", "E - log i", "i 
 static_assert(std::size(kTafelFormTitles) == TafelForm::kCount);
 
 // Linear sweep voltammetry alone lists its choices as data choices; two of them show forms of
-// their own, beyond every list.
+// their own, beyond every list. A technique chosen anew starts it at the form after the first.
 namespace LsvForm {
-enum : int { Power = 10, EAgainstLogCurrent = 11 };
+enum : int { Start = kFirstForm + 1, Power = 10, EAgainstLogCurrent = 11 };
 }  // namespace LsvForm
 
 // Square wave voltammetry: difference, forward and reverse currents.
@@ -373,6 +373,32 @@ enum : int { LogZ, Phase, Z, ZRe, ZIm, kCount };
 
 inline constexpr const char* kProbeImpedanceFormTitles[] = {"log Z", "phase", "Z", "Z'", "Z\""};
 static_assert(std::size(kProbeImpedanceFormTitles) == ProbeImpedanceForm::kCount);
+
+// How a probe image (and a surface pattern) is shown: a flat colour scale, or a surface. The
+// two last surfaces are turned by the keys; the last one also tilts.
+namespace ProbeViewForm {
+enum : int {
+    ColorScale,
+    Interactive3D,
+    FrontView,
+    RearView,
+    LeftView,
+    RightView,
+    TopView,
+    BottomView,
+    TurnedSurface,
+    TiltedSurface,
+    kCount
+};
+}  // namespace ProbeViewForm
+
+inline constexpr const char* kProbeViewFormTitles[] = {
+    "Color Scale Plot",           "Interactive 3D Graphics",
+    "3D Surface Plot - Front View", "3D Surface Plot - Rear View",
+    "3D Surface Plot - Left View",  "3D Surface Plot - Right View",
+    "3D Surface Plot - Top View",   "3D Surface Plot - Bottom View",
+    "Interactive 3D Graphics 2",  "Interactive 3D Graphics 3"};
+static_assert(std::size(kProbeViewFormTitles) == ProbeViewForm::kCount);
 
 // A.C. impedance against frequency.
 namespace ImpForm {

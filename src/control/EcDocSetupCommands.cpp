@@ -18,6 +18,7 @@
 #include "techniques/M2360.h"
 #include "techniques/Param23F.h"
 #include "techniques/TechniqueName.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 
 void OnSetupTechnique(CEcDoc& doc) {
@@ -58,7 +59,7 @@ void OnSetupTechnique(CEcDoc& doc) {
         doc.m_bTitlePending = 0;
     }
     doc.m_b3DPlot =
-        doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_nGraphWordB == 4 ? 1 : 0;
+        doc.m_setup.TechniqueId == TechniqueId::Impedance && doc.m_nGraphWordB == ImpForm::Interactive3DPlot ? 1 : 0;
     OnSetupParameters(doc);
 }
 

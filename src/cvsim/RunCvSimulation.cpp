@@ -18,6 +18,7 @@
 #include "app/DisplayFields.h"
 #include "app/WordFields.h"
 #include "results/PerArea.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 
 namespace {
@@ -166,8 +167,10 @@ void DocCvSimSettings::LandSimulationResult(const CvKernel& engine, DocDataSet& 
         Disp::LastShownSegment(s) = int32_t(engine.m_segments);
     } else {
         plot.m_nGraphWordA = 0;
-        plot.m_nGraphWordB = plot.m_nGraphWordD = 0;
-        Disp::DisplayForm(s) = Disp::ProbeImageQuantity(s) = Disp::ProbeImpedanceQuantity(s) = 0;
+        plot.m_nGraphWordB = kFirstForm;
+        plot.m_nGraphWordD = 0;
+        Disp::DisplayForm(s) = kFirstForm;
+        Disp::ProbeImageQuantity(s) = Disp::ProbeImpedanceQuantity(s) = 0;
     }
     Disp::XLongDivisions(s) = Disp::XShortTicks(s) = 0;
     Disp::YLongDivisions(s) = Disp::YShortTicks(s) = 0;

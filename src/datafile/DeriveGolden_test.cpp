@@ -219,7 +219,7 @@ TEST_F(GoldenTest, ImpedanceTechniques) {
     static const char* const kAc[] = {"nyquist", "bode", "logz", "phase", "3d", "logzz",
                                       "logy", "admittance", "warburg", "z_wz", "z_zw",
                                       "cotphase", "inv_wz", "y_w", "3dgraphics"};
-    for (int form = 0; form < 15; ++form) {
+    for (int form = kFirstForm; form < ImpForm::kCount; ++form) {
         for (int fitted : {0, 1}) {
             const std::string name = std::string("ac_") + kAc[form] + (fitted ? "_fitted" : "");
             SCOPED_TRACE(name);
@@ -229,7 +229,8 @@ TEST_F(GoldenTest, ImpedanceTechniques) {
     const std::string densityName = "ac_nyquist_density";
     Run({densityName.c_str(), 14, kNone, 0, 0, 1, 1});
     for (int id : {17, 28}) {
-        for (int form = 0; form < (id == 28 ? 19 : 17); ++form) {
+        const int forms = id == 28 ? FixedFreqForm::kPotentialCount : FixedFreqForm::kTimeCount;
+        for (int form = kFirstForm; form < forms; ++form) {
             for (int density : {0, 1}) {
                 // Per area: log Z, the capacitances and Mott-Schottky.
                 if (density && form != FixedFreqForm::LogZ && form != FixedFreqForm::Cs &&

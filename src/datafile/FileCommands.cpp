@@ -39,6 +39,7 @@
 #include "results/PerArea.h"
 #include "results/SpectrumUnit.h"
 #include "techniques/Param26DRecord.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "datafile/TextImport.h"
 #include "datafile/RunLogRetrieve.h"
@@ -696,7 +697,7 @@ int ListData(const CEcDoc& doc, int mode) {
     // which are the stored quantity whatever form the window shows it in (a charge or a
     // logarithm drawn from a stored current).
     EcParamBlock listed = rec.m_data;
-    Disp::DisplayForm(listed) = 0;
+    Disp::DisplayForm(listed) = kFirstForm;
     const bool perArea = ShownQuantityOf(listed).area.SignalPerArea();
     if (perArea) DivideListedByArea(rec.m_rawY, listed, rec.m_bHasCvFit != 0);
     CListData list(doc);

@@ -18,6 +18,7 @@
 #include "platform/Ui.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/MouseHint.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -29,8 +30,8 @@ namespace DataProcFrame {
 // and the id-8 display word held to two signals.
 void PrepareFirstSegmentDisplay(DocDataSet& set) {
     const int id = set.DataParams().TechniqueId;
-    if (id == TechniqueId::Swv && Disp::DisplayForm(set.m_setup) >= 4)
-        Disp::DisplayForm(set.NextRunParams(SetupWriter::DataDescribed)) = 2;
+    if (id == TechniqueId::Swv && Disp::DisplayForm(set.m_setup) >= SwvForm::ForwardAndReverse)
+        Disp::DisplayForm(set.NextRunParams(SetupWriter::DataDescribed)) = SwvForm::Forward;
     const bool sweep = TechniqueSets::kSegmentProcessing.Has(id);
     const int last = Disp::LastShownSegment(set.m_setup);
     if (sweep)

@@ -13,6 +13,7 @@
 #include "dataproc/DataProcFrame.h"
 #include "dataproc/DataProcTable.h"
 #include "platform/Ui.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -103,7 +104,7 @@ void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState
     m_nModifyChoice = choice;
     const long N = std::clamp<long>(set.m_setup.PointCount, 0, set.Capacity());
     set.DataSetParams(DataSetWriter::Processing).TechniqueId = id;
-    Disp::DisplayForm(set.DataSetParams(DataSetWriter::Processing)) = 0;
+    Disp::DisplayForm(set.DataSetParams(DataSetWriter::Processing)) = kFirstForm;
     Disp::DataChoice(set.DataSetParams(DataSetWriter::Processing)) = 0;
     // The stored values are shown, in their own unit.
     set.DataSetParams(DataSetWriter::Processing).CurrentDensity = 0;
@@ -129,12 +130,14 @@ void DocProcSettings::OnDataprocDatapointmodifying(DocDataSet& set, DocPlotState
             set.m_pDataY[base + i] = v > 0 ? std::log10(v) : -3.0f;
         }
         first = base, end = base + N;
-        Disp::DisplayForm(set.DataSetParams(DataSetWriter::Processing)) = choice == 1 ? 51 : 50;
+        Disp::DisplayForm(set.DataSetParams(DataSetWriter::Processing)) =
+            choice == 1 ? PointModifyForm::ImaginaryPart : PointModifyForm::RealPart;
         break;
     }
     case TechniqueId::ImpedanceTime: case TechniqueId::ImpedancePotential:
         if (choice == 1) first = N, end = 2 * N;
-        Disp::DisplayForm(set.DataSetParams(DataSetWriter::Processing)) = choice == 1 ? 51 : 50;
+        Disp::DisplayForm(set.DataSetParams(DataSetWriter::Processing)) =
+            choice == 1 ? PointModifyForm::ImaginaryPart : PointModifyForm::RealPart;
         break;
     default:
         if (TechniqueSets::kSweepModes.Has(id)) {

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "platform/Ui.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "impsim/CircuitCommands.h"
 
@@ -40,7 +41,7 @@ void ShowChosenViewAgain(CEcDoc& doc) {
         doc.ReleaseZplotSource();
         doc.m_bVtkSourceMade = 0;
     }
-    const bool zplot = doc.m_data.TechniqueId == TechniqueId::Impedance && doc.m_nGraphWordB == 4;
+    const bool zplot = doc.m_data.TechniqueId == TechniqueId::Impedance && doc.m_nGraphWordB == ImpForm::Interactive3DPlot;
     if (zplot && Disp::ShownEnd(doc.m_data) > Disp::FirstShownPoint(doc.m_data))
         if (auto apply = TheDocDataHooks().applyZplotRule) apply(doc);
 }

@@ -117,6 +117,7 @@ protected:
 
 TEST_F(ViewTest, BranchesThatEndThePaintDrawNothing) {
     FillData(*doc, 0, 200);
+    doc->m_bTitleShown = 1;  // the window's title is the idle pass's, never the paint's
     // A paint nested in a run only asks the run to redraw its live plot.
     doc->m_bRunning = 1, doc->m_bRunStarted = 1;
     EXPECT_TRUE(Paint()->Primitives().empty());
@@ -146,7 +147,7 @@ TEST_F(ViewTest, BranchesThatEndThePaintDrawNothing) {
     doc->DataSetParams(DataSetWriter::TestBed).PointCount = 0;
     EXPECT_TRUE(Paint()->Primitives().empty());
     EXPECT_EQ(g_nViewWidth, 800);
-    EXPECT_EQ(doc->m_bTitleShown, 0);
+    EXPECT_EQ(doc->m_bTitleShown, 1);
 }
 
 TEST_F(ViewTest, RelayoutEditorAndDialogRequests) {

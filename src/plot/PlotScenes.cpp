@@ -10,6 +10,7 @@
 #include "plot/EcView.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/TextFormat.h"
+#include "catalogue/DisplayFormNames.h"
 #include "plot/GraphDraw.h"
 
 namespace {
@@ -214,7 +215,7 @@ std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
                                 &doc->DataSetParams(DataSetWriter::TestBed)}) {
             b->InitE = 0.3f, b->HighE = 0.3f, b->LowE = -0.2f, b->InitPN = 0;
             b->PulseWidth = 0.5f, b->SampleInterval = 0.001f, Disp::Segments(*b) = 2;
-            Disp::PointsPerStep(*b) = 500, Disp::DisplayForm(*b) = 1;
+            Disp::PointsPerStep(*b) = 500, Disp::DisplayForm(*b) = CaForm::Cottrell;
         }
         // Cottrell decays of the forward and the reverse step.
         Fill(*doc, 1000, [](long i, float& x, float& y) {
@@ -231,7 +232,7 @@ std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
         for (EcParamBlock* b : {&doc->NextRunParams(SetupWriter::TestBed),
                                 &doc->DataSetParams(DataSetWriter::TestBed)}) {
             b->InitE = -0.6f, b->FinalE = 0.2f, b->IncrE = 0.02f, b->Frequency = 1000;
-            b->Amplitude = 0.005f, Disp::DisplayForm(*b) = 17;
+            b->Amplitude = 0.005f, Disp::DisplayForm(*b) = FixedFreqForm::MottSchottkySeries;
         }
         // 1/C^2 against potential with a flat-band potential of -0.55 V.
         Fill(*doc, 41, [](long i, float& x, float& y) {

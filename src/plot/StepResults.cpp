@@ -87,7 +87,7 @@ void StepMarkers(PanelPass& p) {
         v.m_fSlope = p.stepSlope[s] = p.proc.m_fSlope;
         v.m_fIntercept = p.stepIntercept[s] = p.proc.m_fIntercept;
         v.m_fCorrelation = p.stepCorrelation[s] = p.proc.m_fCorrCoef;
-        if (Disp::DisplayForm(DataSetOf(p.doc).m_setup) == 1 && v.m_bBaselineOption && b > a)
+        if (Disp::DisplayForm(DataSetOf(p.doc).m_setup) == StepTimeForm::AgainstRootTime && v.m_bBaselineOption && b > a)
             p.col.DrawFittedLine(0, p.x[a], p.x[b - 1]);
     }
 }

@@ -28,6 +28,7 @@
 #include "results/PerArea.h"
 #include "results/SweepTime.h"
 #include "app/ActivityFlags.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "impsim/CircuitCommands.h"
 
@@ -314,16 +315,8 @@ void CEcView::OnDraw(DrawContext& dc) {
     // the document wants that could not be made (no display) leaves the view white.
     const bool printer = dc.GetDeviceCaps(IS_PRINTER) != 0;
     // A run asked for or under way owns the page: the run starts in the pass below whatever
-    // view was shown, and the 3-D plot of the former data goes with its sources (it is built
-    // again from the run's data at the end).
+    // view was shown (the command that armed it let the former data's 3-D plot go).
     const bool runPass = !printer && doc.m_bRunning && !doc.m_bSimulating;
-    if (runPass && !doc.m_bRunStarted && (doc.m_b3DPlot || doc.m_bVtkSourceMade)) {
-        doc.m_b3DPlot = 0;
-        if (doc.m_bVtkSourceMade) {
-            doc.ReleaseZplotSource();
-            doc.m_bVtkSourceMade = 0;
-        }
-    }
     if (!printer && !m_bZplotInputPass && !runPass) UpdateZplot();
     m_bZplotInputPass = 0;
     if (!runPass && (Is3DPlotLive() || (doc.m_b3DPlot && doc.m_bVtkSourceMade))) {
@@ -388,7 +381,6 @@ void CEcView::OnDraw(DrawContext& dc) {
         return;
     }
     // 7.
-    doc.m_bTitleShown = 0;
     if (g_bEditMechanismPending) {
         g_bEditMechanismPending = 0;
         if (TheViewHooks().editCvSimulation) TheViewHooks().editCvSimulation(doc, dc);
@@ -421,7 +413,7 @@ void CEcView::OnDraw(DrawContext& dc) {
             // draws the data set (or the former one after a failed run).
             if (!doc.m_bRunning) {
                 const bool zplot = doc.m_data.TechniqueId == TechniqueId::Impedance &&
-                                   doc.m_nGraphWordB == 4;
+                                   doc.m_nGraphWordB == ImpForm::Interactive3DPlot;
                 if (zplot && Disp::ShownEnd(doc.m_data) > Disp::FirstShownPoint(doc.m_data))
                     if (auto apply = TheDocDataHooks().applyZplotRule) apply(doc);
                 doc.UpdateAllViews();

@@ -8,6 +8,7 @@
 #include "platform/Ui.h"
 #include "plot/EcView.h"
 #include "plot/ProbeSurface.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 
 namespace {
@@ -32,7 +33,8 @@ std::string ValueTitle(int mode, int scanKind, int quantity) {
 bool CEcView::ProbeSurfaceShown() const {
     const CEcDoc& doc = ShownDoc();
     return TheProbeSurface() && DataSetOf(doc).m_setup.TechniqueId == TechniqueId::ProbeImage &&
-           (PlotStateOf(doc).m_nGraphWordB == 8 || PlotStateOf(doc).m_nGraphWordB == 9);
+           (PlotStateOf(doc).m_nGraphWordB == ProbeViewForm::TurnedSurface ||
+            PlotStateOf(doc).m_nGraphWordB == ProbeViewForm::TiltedSurface);
 }
 
 bool CEcView::ProbeInputLive() const { return ProbeSurfaceShown() && !m_bPrinting; }
@@ -46,7 +48,7 @@ void CEcView::RefreshProbePlot() {
     const ProbeDataSet& set = plotState.m_probe;
     const EcParamBlock& s = dataSet.m_setup;
     ProbeImageSource src;
-    src.tilt = plotState.m_nGraphWordB == 9;
+    src.tilt = plotState.m_nGraphWordB == ProbeViewForm::TiltedSurface;
     std::copy_n(set.mirror, 3, src.mirror);
     src.wireFrame = set.wireFrame;
     src.colourMode = set.colour;

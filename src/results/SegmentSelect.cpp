@@ -12,6 +12,7 @@
 #include "results/RecordArrays.h"
 #include "results/ResultTexts.h"
 #include "techniques/SweepPlan.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 #include "platform/FreshMemory.h"
@@ -223,7 +224,7 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
                 const float power = t.srcY[i] * t.srcX[i];
                 t.y[i] = area.Shown(power);
             }
-            Disp::DisplayForm(d) = 10;
+            Disp::DisplayForm(d) = LsvForm::Power;
             break;
         }
         case 4: {
@@ -236,7 +237,7 @@ void SelectSegments(DeriveTarget& t, int firstSegment, int lastSegment) {
                 t.x[i] = std::log10(v);
                 t.y[i] = e0;
             }
-            if (!t.record) Disp::DisplayForm(d) = 11;
+            if (!t.record) Disp::DisplayForm(d) = LsvForm::EAgainstLogCurrent;
             break;
         }
         default:

@@ -9,6 +9,7 @@
 #include "results/ApproachCurves.h"
 #include "results/Derive.h"
 #include "results/Smoothing.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -36,7 +37,7 @@ Ranges SmoothingRanges(CEcDoc& doc, long n) {
         } else {
             const int form = Disp::DisplayForm(d);
             for (int seg = 1; float(seg) <= Disp::Segments(s); ++seg) {
-                Disp::DisplayForm(d) = 0;
+                Disp::DisplayForm(d) = kFirstForm;
                 doc.SelectSegmentRange(seg, seg);
                 const auto range = shown();
                 r.push_back(range);

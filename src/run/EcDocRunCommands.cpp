@@ -56,6 +56,15 @@ void OnControlRunexperiment(CEcDoc& doc) {
     doc.m_bRunning = 1;
     Modes().Enter(Mode::Busy);
     doc.m_bRunStarted = 0;
+    // The run owns the page from its first pass: the former data's 3-D plot goes with its
+    // sources (it is built again from the run's data at the end).
+    if (doc.m_b3DPlot || doc.m_bVtkSourceMade) {
+        doc.m_b3DPlot = 0;
+        if (doc.m_bVtkSourceMade) {
+            doc.ReleaseZplotSource();
+            doc.m_bVtkSourceMade = 0;
+        }
+    }
     if (FrameLink* frame = CurrentDocHost().Frame()) {
         frame->RestoreIfMinimized();
         frame->RefreshCommandUI();

@@ -634,8 +634,10 @@ void RunExperiment(CEcDoc& doc, DrawContext& dc) {
         Disp::FirstShownSegment(s) = 1;
         Disp::LastShownSegment(s) = int32_t(Disp::Segments(s));
     } else if (!impedance) {
-        doc.m_nGraphWordB = doc.m_nGraphWordD = 0;
-        Disp::DisplayForm(s) = Disp::ProbeImageQuantity(s) = Disp::ProbeImpedanceQuantity(s) = 0;
+        doc.m_nGraphWordB = kFirstForm;
+        doc.m_nGraphWordD = 0;
+        Disp::DisplayForm(s) = kFirstForm;
+        Disp::ProbeImageQuantity(s) = Disp::ProbeImpedanceQuantity(s) = 0;
         doc.m_nGraphWordA = 0;
     }
     Disp::XLongDivisions(s) = Disp::XShortTicks(s) = 0;

@@ -162,6 +162,23 @@ TEST_F(RunGatesTest, RunExperimentCalledInAnotherWindowSaysTheInstrumentIsBusy) 
     EXPECT_TRUE(ui->dialogs.empty());
 }
 
+// Run Experiment arms the run: the 3-D plot of the data it replaces goes at once, with its
+// sources, before any pass draws (the pass that starts the run writes nothing else).
+TEST_F(RunGatesTest, RunExperimentLetsTheFormerThreeDPlotGoAsItArms) {
+    other->m_bDataSaved = 1;  // no question about data a run would replace
+    for (int made : {0, 1}) {
+        other->m_b3DPlot = 1;
+        other->m_bVtkSourceMade = made;
+        OnControlRunexperiment(*other);
+        EXPECT_EQ(other->m_bRunning, 1);
+        EXPECT_EQ(other->m_bRunStarted, 0);
+        EXPECT_EQ(other->m_b3DPlot, 0) << made;
+        EXPECT_EQ(other->m_bVtkSourceMade, 0) << made;
+        other->m_bRunning = 0;
+        Modes().Leave(Mode::Busy);
+    }
+}
+
 TEST_F(RunGatesTest, BetweenTwoRunsOfABatchItsWindowOffersStopAlone) {
     running->m_bBatchRun = 1;
     Modes().Enter(Mode::Busy);

@@ -1,5 +1,7 @@
-#include <cstring>
+#include <algorithm>
+#include <iterator>
 #include <string_view>
+#include <type_traits>
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
@@ -78,58 +80,61 @@ constexpr Role RoleOf(std::string_view n) {
 #define QEL_F23_X_DOC(name, type, src, from, rec, recName, recDef, ...) \
     QEL_F23_DOC_##rec(type, recName, recDef, src, from)
 
-// Where a mirrored value lives, by the text of the field table's mirror column: a setup-set
-// field, a document member or a process-wide setting.
-struct MirrorEnd {
-    const char* key;
-    void* (*at)(CEcDoc& doc);
+// Where a mirrored value lives, each by its own type: a setup-set field (read from the setup
+// set, written by the dialog's writer), a document member or a process-wide setting.
+template <class T>
+struct SetupEnd {
+    T B::*field;
+    const T& Read(const CEcDoc& d) const { return d.m_setup.*field; }
+    T& Write(CEcDoc& d) const { return d.NextRunParams(SetupWriter::SetupDialog).*field; }
+};
+template <class T>
+struct DocEnd {
+    T CEcDoc::*member;
+    const T& Read(const CEcDoc& d) const { return d.*member; }
+    T& Write(CEcDoc& d) const { return d.*member; }
+};
+template <class T>
+struct GlobalEnd {
+    T* global;
+    const T& Read(const CEcDoc&) const { return *global; }
+    T& Write(CEcDoc&) const { return *global; }
 };
 
-#define QEL_F23_END_BLOCK__(name)
-#define QEL_F23_END_BLOCK_R(name) \
-    MirrorEnd{"setup." #name,     \
-              [](CEcDoc& d) -> void* { return &d.NextRunParams(SetupWriter::SetupDialog).name; }},
-#define QEL_F23_END_BLOCK_L QEL_F23_END_BLOCK_R
-#define QEL_F23_END_D(from) MirrorEnd{"doc." #from, [](CEcDoc& d) -> void* { return &d.from; }},
-#define QEL_F23_END_G(from) MirrorEnd{"global." #from, [](CEcDoc&) -> void* { return &from; }},
-#define QEL_F23_END_DOC__(src, from)
-#define QEL_F23_END_DOC_R(src, from) QEL_F23_END_##src(from)
-#define QEL_F23_END_DOC_L QEL_F23_END_DOC_R
-#define QEL_F23_XE_BLOCK(name, type, g, s, d, r, f, c, rec, ...) QEL_F23_END_BLOCK_##rec(name)
-#define QEL_F23_XE_DOC(name, type, src, from, rec, ...) QEL_F23_END_DOC_##rec(src, from)
-
-const MirrorEnd kEnds[] = {QEL_PARAM_FIELDS(QEL_F23_XE_BLOCK) QEL_DOC_CARRIED_FIELDS(QEL_F23_XE_DOC)
-                               QEL_F23_END_D(m_nImpSensitivity)};
-
-void* EndOf(CEcDoc& doc, const char* mirror, bool& inOnly) {
-    const char* space = std::strchr(mirror, ' ');
-    const size_t len = space ? size_t(space - mirror) : std::strlen(mirror);
-    inOnly = space != nullptr;
-    for (const MirrorEnd& e : kEnds) {
-        if (std::strlen(e.key) == len && std::strncmp(e.key, mirror, len) == 0) return e.at(doc);
-    }
-    return nullptr;
+template <class T>
+void Assign(T& to, const T& from) {
+    if constexpr (std::is_array_v<T>)
+        std::copy(std::begin(from), std::end(from), std::begin(to));
+    else
+        to = from;
 }
 
-// Every mirrored value is an int or a float of the field's count; the setup set's, the
-// document's and the settings' copies have the record's types.
-void Transfer(const CParam23F& rec, const CEcDoc& doc, bool load) {
-    CParam23F& r = const_cast<CParam23F&>(rec);
-    CEcDoc& d = const_cast<CEcDoc&>(doc);
-    for (const RecordField& f : CParam23F::Fields()) {
-        if (!*f.mirror) continue;
-        bool inOnly = false;
-        void* end = EndOf(d, f.mirror, inOnly);
-        if (!end || (!load && inOnly)) continue;
-        void* field = f.at(&r);
-        const size_t bytes =
-            size_t(f.count) * (f.type == FieldType::Float ? sizeof(float) : sizeof(int));
-        if (load) {
-            std::memcpy(field, end, bytes);
-        } else {
-            std::memcpy(end, field, bytes);
-        }
-    }
+// Every mirrored value in the field table's order: the record's member, where the value lives
+// (of the record member's own type, or this does not compile) and whether the dialog only shows
+// it (the mirror column's " in"), never storing it back.
+#define QEL_F23_MV(recName, End, at, inOnly) \
+    move(&P::recName, End<std::remove_reference_t<decltype(P::recName)>>{at}, inOnly);
+#define QEL_F23_MV_BLOCK__(recName, name)
+#define QEL_F23_MV_BLOCK_R(recName, name) QEL_F23_MV(recName, SetupEnd, &B::name, false)
+#define QEL_F23_MV_BLOCK_L(recName, name) QEL_F23_MV(recName, SetupEnd, &B::name, true)
+#define QEL_F23_MV_AT_D(from) &CEcDoc::from
+#define QEL_F23_MV_AT_G(from) &from
+#define QEL_F23_MV_END_D DocEnd
+#define QEL_F23_MV_END_G GlobalEnd
+#define QEL_F23_MV_DOC__(recName, src, from)
+#define QEL_F23_MV_DOC_R(recName, src, from) \
+    QEL_F23_MV(recName, QEL_F23_MV_END_##src, QEL_F23_MV_AT_##src(from), false)
+#define QEL_F23_MV_DOC_L(recName, src, from) \
+    QEL_F23_MV(recName, QEL_F23_MV_END_##src, QEL_F23_MV_AT_##src(from), true)
+#define QEL_F23_MV_X_BLOCK(name, type, g, s, d, r, f, c, rec, recName, ...) \
+    QEL_F23_MV_BLOCK_##rec(recName, name)
+#define QEL_F23_MV_X_DOC(name, type, src, from, rec, recName, ...) \
+    QEL_F23_MV_DOC_##rec(recName, src, from)
+
+template <class Move>
+void EachMirror(Move&& move) {
+    QEL_PARAM_FIELDS(QEL_F23_MV_X_BLOCK) QEL_DOC_CARRIED_FIELDS(QEL_F23_MV_X_DOC)
+    QEL_F23_MV(ImpSensitivity, DocEnd, &CEcDoc::m_nImpSensitivity, false)
 }
 
 }  // namespace
@@ -155,14 +160,16 @@ RecordFields CParam23F::Fields() {
 }
 
 void LoadParamRecord(const CEcDoc& doc, CParam23F& rec) {
-    Transfer(rec, doc, true);
+    EachMirror([&](auto member, auto end, bool) { Assign(rec.*member, end.Read(doc)); });
     // The probe's tilt ratios are document members the mirror table has no float column for.
     rec.ProbeEOffset1 = doc.m_fProbeEOffset1;
     rec.ProbeEOffset2 = doc.m_fProbeEOffset2;
 }
 
 void StoreParamRecord(const CParam23F& rec, CEcDoc& doc) {
-    Transfer(rec, doc, false);
+    EachMirror([&](auto member, auto end, bool inOnly) {
+        if (!inOnly) Assign(end.Write(doc), rec.*member);
+    });
     doc.m_fProbeEOffset1 = rec.ProbeEOffset1;
     doc.m_fProbeEOffset2 = rec.ProbeEOffset2;
 }

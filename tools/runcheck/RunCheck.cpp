@@ -43,6 +43,7 @@
 #include "run/RunFlags.h"
 #include "run/RunPlans.h"
 
+#include "catalogue/DisplayFormNames.h"
 #include "RunCheckBench.h"
 
 using namespace runcheck;
@@ -464,7 +465,7 @@ void CheckTafel(const Options& o)
     set.TechniqueId = 3;
     set.PointCount = n;
     Disp::Segments(set) = 2;
-    Disp::DisplayForm(set) = 0;
+    Disp::DisplayForm(set) = kFirstForm;
     Disp::FirstShownSegment(set) = 1;
     Disp::LastShownSegment(set) = 2;
     std::vector<float> x(r->MainX, r->MainX + n), y(r->MainY, r->MainY + n);

@@ -7,6 +7,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "platform/Ui.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "plot/interact/InteractCommands.h"
 
@@ -134,7 +135,8 @@ void OnGraphicsColorandlegend(CEcDoc& doc) {
     if (!RuleLetsAct(doc, AppIds::ID_GRAPHICS_COLORANDLEGEND)) return;
     // A probe image shown as a surface keeps its own grid style and colour bar.
     const bool probe = doc.m_data.TechniqueId == TechniqueId::ProbeImage &&
-                       (doc.m_nGraphWordB == 8 || doc.m_nGraphWordB == 9);
+                       (doc.m_nGraphWordB == ProbeViewForm::TurnedSurface ||
+                        doc.m_nGraphWordB == ProbeViewForm::TiltedSurface);
     CColor dlg;
     dlg.m_nGridStyle = probe ? doc.m_nSecmGridStyle : g_nGridStyle;
     dlg.m_nColorBar = probe ? doc.m_nSecmColorBar : g_nColorBar;

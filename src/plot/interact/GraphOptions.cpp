@@ -15,6 +15,7 @@
 #include "plot/EcView.h"
 #include "plot/interact/GraphOptionDialogs.h"
 #include "results/Derive.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 #include "plot/interact/InteractCommands.h"
@@ -412,7 +413,7 @@ void ApplyZplotRule(CEcDoc& doc) {
         return;
     }
     doc.m_b3DPlot =
-        doc.m_data.TechniqueId == TechniqueId::Impedance && doc.m_nGraphWordB == 4 ? 1 : 0;
+        doc.m_data.TechniqueId == TechniqueId::Impedance && doc.m_nGraphWordB == ImpForm::Interactive3DPlot ? 1 : 0;
     if (doc.m_b3DPlot && !doc.m_bVtkSourceMade) {
         // An unknown plot type builds nothing: the view's pipeline then stays off.
         doc.m_bVtkSourceMade = doc.MakeZplotSource(doc);

@@ -13,6 +13,7 @@
 #include "plot/interact/GraphicsTexts.h"
 #include "plot/interact/InteractTable.h"
 #include "plot/interact/MouseHint.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
@@ -66,11 +67,12 @@ void DocPlotState::OnGraphicsManualresults(DocDataSet& set, DocRunState& run, Do
         Disp::LastShownSegment(set.NextRunParams(SetupWriter::GraphOptions)) = last;
     } else {
         if (id == TechniqueId::Ca || id == TechniqueId::Cc)
-            Disp::DisplayForm(set.NextRunParams(SetupWriter::GraphOptions)) = 1;
+            Disp::DisplayForm(set.NextRunParams(SetupWriter::GraphOptions)) =
+                StepTimeForm::AgainstRootTime;
         if (id == TechniqueId::Cp || id == TechniqueId::Psa || id == TechniqueId::CpCurrentRamp ||
             id == TechniqueId::Ocpt || id == TechniqueId::MultiCurrentStep ||
             id == TechniqueId::CpChargeDischarge || id == TechniqueId::Gitt)
-            Disp::DisplayForm(set.NextRunParams(SetupWriter::GraphOptions)) = 2;
+            Disp::DisplayForm(set.NextRunParams(SetupWriter::GraphOptions)) = PotentialForm::DtDE;
         set.PrepareDisplayData();
     }
     if (Disp::ShownEnd(set.m_data) <= Disp::FirstShownPoint(set.m_data)) {

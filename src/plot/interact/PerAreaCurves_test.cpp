@@ -20,6 +20,7 @@
 #include "plot/EcView.h"
 #include "plot/interact/Readout.h"
 #include "results/PerArea.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
 #include "testing/plot/ViewScenes.h"
@@ -53,7 +54,7 @@ protected:
         std::unique_ptr<CEcDoc> d = ViewSceneDocument(scene);
         EcParamBlock& s = DataSetOf(*d).NextRunParams(SetupWriter::TestBed);
         s.CurrentDensity = density, Disp::ElectrodeArea(s) = area;
-        if (form >= 0) Disp::DisplayForm(s) = form;
+        if (form >= kFirstForm) Disp::DisplayForm(s) = form;
         if (choice >= 0) Disp::DataChoice(s) = choice;
         d->CopySetupToData();
         d->PrepareDisplayData();

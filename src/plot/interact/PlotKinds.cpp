@@ -57,11 +57,7 @@ const Rows kDpv = RowsOf(kDpaFormTitles);
 const Rows kSwv2 = RowsOf(kDdpaFormTitles);
 const Rows kCpPower = {"Potential - time", "dE/dt - time", "dt/dE - potential",
                        "Potential - Current", "Power - Current"};
-const Rows kProbeViews = {"Color Scale Plot", "Interactive 3D Graphics",
-                          "3D Surface Plot - Front View", "3D Surface Plot - Rear View",
-                          "3D Surface Plot - Left View", "3D Surface Plot - Right View",
-                          "3D Surface Plot - Top View", "3D Surface Plot - Bottom View",
-                          "Interactive 3D Graphics 2", "Interactive 3D Graphics 3"};
+const Rows kProbeViews = RowsOf(kProbeViewFormTitles);
 const Rows kProbeImpedance = RowsOf(kProbeImpedanceFormTitles);
 const Rows kProbeDistImp = {"log Z  -  dist", "phase  -  dist", "Z  -  dist", "Z'  -  dist",
                             "Z\"  -  dist", "Z\" & Z'  -  dist", "log (Z\" & Z')  -  dist"};

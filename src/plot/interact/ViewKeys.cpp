@@ -82,8 +82,8 @@ int CEcView::OnSetCursor() {
     }
     if (m_b3DHover) {
         const int tech = DataSetOf(doc).m_setup.TechniqueId, view = PlotStateOf(doc).m_nGraphWordB;
-        const bool live = (tech == TechniqueId::ProbeImage && (view == 8 || view == 9)) ||
-                          (tech == TechniqueId::Impedance && view == 14);
+        const bool live = (tech == TechniqueId::ProbeImage && (view == ProbeViewForm::TurnedSurface || view == ProbeViewForm::TiltedSurface)) ||
+                          (tech == TechniqueId::Impedance && view == ImpForm::Interactive3DGraphics);
         m_pSurface->SetCursor(live ? ViewCursor::FromResource(ImpPlot3DTexts::kCursorId)
                                    : ViewCursor::None());
         return 1;

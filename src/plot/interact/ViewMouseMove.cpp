@@ -288,7 +288,7 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
         EraseReadout(dc);
     } else if (!((set.m_data.TechniqueId == TechniqueId::ProbeImage ||
                   tech == TechniqueId::SurfacePatterning) &&
-                 PlotStateOf(doc).m_nGraphWordB > 0)) {
+                 PlotStateOf(doc).m_nGraphWordB > ProbeViewForm::ColorScale)) {
         if (!m_bCaptured && surface) surface->SetCapture();
         m_bCaptured = 1;
         if (AnyMode(doc)) cursor(ViewCursor::Shape(CursorKind::UpArrow));

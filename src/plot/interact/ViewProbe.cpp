@@ -11,6 +11,7 @@
 #include "platform/ViewSurface.h"
 #include "plot/EcView.h"
 #include "plot/ProbeSurface.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 
 namespace {
@@ -74,7 +75,7 @@ void CEcView::ProbeKeyDown(int code) {
         ViewsOf(doc).UpdateAllViews();
         return;
     }
-    if (!IsTurnKey(code, PlotStateOf(doc).m_nGraphWordB == 9)) return;
+    if (!IsTurnKey(code, PlotStateOf(doc).m_nGraphWordB == ProbeViewForm::TiltedSurface)) return;
     plot.m_iCommand = code;
     if (plot.m_strDataFile != DataSetOf(doc).GetPathName()) {
         plot.m_rcWindow = RECT{0, 0, g_nViewWidth, g_nViewHeight};

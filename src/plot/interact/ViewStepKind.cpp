@@ -3,6 +3,7 @@
 #include "app/EcDoc.h"
 #include "plot/EcView.h"
 #include "plot/interact/GraphOptions.h"
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "plot/interact/InteractCommands.h"
 
@@ -28,8 +29,10 @@ void CEcView::StepPlotKind(bool forwards) {
     else kind = kind > 0 ? kind - 1 : last;
     if (tech == TechniqueId::Impedance && !channelKind) {
         // The interactive 3-D plots are not stepped into.
-        if (kind == 4) kind = forwards ? 5 : 3;
-        if (kind == 14) kind = forwards ? 0 : 13;
+        if (kind == ImpForm::Interactive3DPlot)
+            kind = forwards ? ImpForm::Interactive3DPlot + 1 : ImpForm::Interactive3DPlot - 1;
+        if (kind == ImpForm::Interactive3DGraphics)
+            kind = forwards ? kFirstForm : ImpForm::Interactive3DGraphics - 1;
     }
     doc.m_bZoomMode = 0;
     doc.m_bZoomed = 0;

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
@@ -529,7 +530,7 @@ void World::ShownDerivedAgain(const DrawnBy& before) {
     // technique left behind have no setup points to derive from; zoom and the other special
     // modes keep what they show unless a setting they draw by changed).
     const CEcDoc& d = Doc();
-    if (d.m_setup.PointCount < 1 || d.m_nGraphWordB != 0 || d.m_nDisplayMode != 0) return;
+    if (d.m_setup.PointCount < 1 || d.m_nGraphWordB != kFirstForm || d.m_nDisplayMode != 0) return;
     if ((d.m_bZoomMode || d.m_bZoomed || d.m_nManualResultsMode || d.m_bXYPlot ||
          d.m_bPeakParamPlot || d.m_bSemilogPlot || d.m_bSpecialPlot) &&
         DrawnByNow() == before)
