@@ -37,6 +37,7 @@
 #include "PlainRead.h"
 #include "ScratchHome.h"
 #include "StatedWork.h"
+#include "LargeCvStated.h"
 #include "app/DisplayFields.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
@@ -125,8 +126,7 @@ struct LargeWork {
 // clang-format off
 constexpr LargeWork kLargeWork[] = {
     // CV, 1,677 segments of 0.1 mV steps
-    {16770000, 1677, {5701799.677106525, 1.9026996845056434, 0.001457162826769838},
-                     {5701799.677106525, 1.9026996845056434, 0.001457162826769838}},
+    {int(kLargeCvPoints), float(kLargeCvSegments), kLargeCvValues, kLargeCvValues},
     // LSV, the one-segment stress case
     {16777216, 0,    {0, 0, 0}, {0, 0, 0}},
     // CA at 1 ms
