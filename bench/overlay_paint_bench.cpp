@@ -8,10 +8,9 @@
 // heights (BM_ResizeWithoutOverlay, BM_ResizeWithLargeOverlay): a resize traces the overlay's
 // curve from its points again. Beside them the overlay's drawn points drawn the plain way
 // (BM_PlainDrawOfTheOverlayPoints: every drawn point mapped to its device column and row, each
-// column's first, lowest, highest and last row drawn). This overlay draws a line a point, more
-// than a kept curve holds, so every repaint traces it: the goal of its repaint and resize is
-// within 10 times the plain draw (a kept overlay's repaint: within 1.5 times the repaint
-// without it).
+// column's first, lowest, highest and last row drawn). Reduced per column, this overlay's curve
+// is kept, so a repaint draws it untraced: its goal is within 1.5 times the plain draw; a resize
+// traces it again at each size: within 10 times.
 // Then Graphics/New Overlay Plots of the 16M-point file in the window of the small CV, to
 // the window drawn twice (the command's update and the window uncovered as its dialog closes)
 // (BM_NewOverlayOfLargeFile), beside File/Open of the same file into a window drawn twice
@@ -84,8 +83,8 @@ constexpr long kOverlayPoints = 16770000;
 // heights together, without and with the overlay. They follow from the small CV, the large
 // file's curve and the plot's layout, so a fixture drawn otherwise (another High E, another
 // number of segments) draws other vertices.
-constexpr long kRepaintVertices[2] = {1168, 16771169};
-constexpr long kResizeVertices[2] = {74752, 1073354816};
+constexpr long kRepaintVertices[2] = {1168, 4119732};
+constexpr long kResizeVertices[2] = {74752, 263639314};
 
 // What the overlaid file holds is stated in LargeCvStated.h.
 using FileSums = LargeCvSums;
@@ -201,8 +200,8 @@ void Paints(benchmark::State& state, bool overlay, bool resize) {
     if (SeriesRecordCache::Loads() != loads) state.SkipWithError("a paint read its files again");
     if (perPaint != expected)
         state.SkipWithError("a paint drew another number of overlay points");
-    // The run's CV of 1,677 sweeps, reduced, draws about 1.8M vertices, which a kept curve
-    // holds (KeptCurve: 4M coordinates): a repaint draws them again untraced, a resize traces.
+    // The run's CV of 1,677 sweeps, reduced, draws about 4.1M vertices, which a kept curve
+    // holds (KeptCurve: 8M coordinates): a repaint draws them again untraced, a resize traces.
     if (tracedPerPaint != (overlay && resize ? 1.0 : 0.0))
         state.SkipWithError("a paint traced another number of overlay curves");
     if (!sameVertices) state.SkipWithError("a repaint drew other vertices than the first paint");

@@ -44,9 +44,10 @@ namespace {
 constexpr int kWidth = 1366, kHeight = 768;
 
 // The vertices each side hands on in one drawing of the curve (the paint's also those of its
-// axes and frame): they follow from the file and the mapping, so another fixture draws others.
-constexpr double kPaintVertices = 1788149;
-constexpr double kPlainVertices = 1737164;
+// axes and frame; the plain side four a column, however few points it holds): they follow from
+// the file and the mapping, so another fixture draws others.
+constexpr double kPaintVertices = 4060010;
+constexpr double kPlainVertices = 7640416;
 
 // The program's context onto an image, counting the vertices it was handed.
 class CountingPainter : public QPainterDrawContext {

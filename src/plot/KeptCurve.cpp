@@ -16,10 +16,10 @@ namespace {
 std::atomic<long> g_traced{0};
 
 // A curve of symbols each in a place of its own can hand on a primitive for most of its points;
-// beyond this many coordinates (32 MiB) it is drawn but not kept. A reduced line curve keeps
-// about four coordinates a device column of each sweep: the 1,677 sweeps of the largest CV
-// file hold about 1.8M.
-size_t g_mostKeptPoints = size_t(1) << 22;
+// beyond this many coordinates (64 MiB) it is drawn but not kept. A reduced line curve keeps
+// up to four coordinates a device column of each sweep: the 1,677 sweeps of the largest CV
+// file, overlaid in a window of 1366 x 768, hold about 4.1M.
+size_t g_mostKeptPoints = size_t(1) << 23;
 
 // Everything tracing a curve reads: the context's state, the drawer, and the pass's own
 // arguments as the pass takes them.

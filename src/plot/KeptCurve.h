@@ -31,7 +31,7 @@ public:
     // Curves traced from their points by any kept curve in this process (tests and benchmarks
     // read it).
     static long Traced();
-    // The most coordinates a kept curve holds (4M); returns the one before. Tests lower it to
+    // The most coordinates a kept curve holds (8M); returns the one before. Tests lower it to
     // try a curve too long to keep at a size they can draw.
     static size_t SetMostKeptForTests(size_t coordinates);
 
