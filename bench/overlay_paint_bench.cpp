@@ -8,10 +8,9 @@
 // heights (BM_ResizeWithoutOverlay, BM_ResizeWithLargeOverlay): a resize traces the overlay's
 // curve from its points again. Beside them the overlay's drawn points drawn the plain way
 // (BM_PlainDrawOfTheOverlayPoints: every drawn point mapped to its device column and row, each
-// column's first, lowest, highest and last row drawn). This overlay draws a line a point, more
-// than a kept curve holds, so every repaint traces it: the goal of its repaint and resize is
-// within 10 times the plain draw (a kept overlay's repaint: within 1.5 times the repaint
-// without it).
+// column's first, lowest, highest and last row drawn). Reduced per column, this overlay's curve
+// is kept, so a repaint draws it untraced: its goal is within 1.5 times the plain draw; a resize
+// traces it again at each size: within 10 times.
 // Then Graphics/New Overlay Plots of the 16M-point file in the window of the small CV, to
 // the window drawn twice (the command's update and the window uncovered as its dialog closes)
 // (BM_NewOverlayOfLargeFile), beside File/Open of the same file into a window drawn twice
@@ -41,6 +40,7 @@
 #include "PlainColumns.h"
 #include "PlainRead.h"
 #include "StatedWork.h"
+#include "LargeCvStated.h"
 #include "ScratchHome.h"
 #include "app/AppIds.h"
 #include "catalogue/TechniqueCatalogue.h"
@@ -83,31 +83,14 @@ constexpr long kOverlayPoints = 16770000;
 // heights together, without and with the overlay. They follow from the small CV, the large
 // file's curve and the plot's layout, so a fixture drawn otherwise (another High E, another
 // number of segments) draws other vertices.
-constexpr long kRepaintVertices[2] = {1168, 16771169};
-constexpr long kResizeVertices[2] = {74752, 1073354816};
+constexpr long kRepaintVertices[2] = {1168, 4119732};
+constexpr long kResizeVertices[2] = {74752, 263639314};
+
+// What the overlaid file holds is stated in LargeCvStated.h.
+using FileSums = LargeCvSums;
 
 // The 16M-point CV as its window shows it whole: every sweep (segments 1 to the last) rather
 // than the first alone, so that a curve of it covers every point.
-// What the overlaid file holds, as stated: its points, its segments and its values (any change
-// of the fixture's potentials, segments, peaks or noise fails the run, naming what changed).
-constexpr CurveValues kOverlayFile{5701799.677106525, 1.9026996845056434, 0.001457162826769838};
-constexpr float kOverlaySegments = 1677;
-
-struct FileSums {
-    double points = 0, segments = 0;
-    CurveValues values;
-    explicit FileSums(const CDataFile& r)
-        : points(double(std::min(r.m_rawX.size(), r.m_rawY.size()))),
-          segments(Disp::Segments(r.m_data)),
-          values(ValuesOf(r.m_rawX.data(), r.m_rawY.data(), long(points))) {}
-    FileSums() = default;
-    void Check(benchmark::State& state) const {
-        Stated(state, "file points", points, double(kOverlayPoints));
-        Stated(state, "file segments", segments, kOverlaySegments);
-        StatedValues(state, "file", values, kOverlayFile);
-    }
-};
-
 bool WriteWholeLargeCv(const std::string& path, FileSums& sums) {
     CDataFile r;
     if (!MakeRunShaped(kRunShapes[0], r)) return false;
@@ -217,9 +200,9 @@ void Paints(benchmark::State& state, bool overlay, bool resize) {
     if (SeriesRecordCache::Loads() != loads) state.SkipWithError("a paint read its files again");
     if (perPaint != expected)
         state.SkipWithError("a paint drew another number of overlay points");
-    // The run's CV of 1,677 sweeps draws a vertex a point, far beyond what a kept curve holds
-    // (KeptCurve: 1M coordinates), so a repaint traces it again as a resize does.
-    if (tracedPerPaint != (overlay ? 1.0 : 0.0))
+    // The run's CV of 1,677 sweeps, reduced, draws about 4.1M vertices, which a kept curve
+    // holds (KeptCurve: 8M coordinates): a repaint draws them again untraced, a resize traces.
+    if (tracedPerPaint != (overlay && resize ? 1.0 : 0.0))
         state.SkipWithError("a paint traced another number of overlay curves");
     if (!sameVertices) state.SkipWithError("a repaint drew other vertices than the first paint");
     Stated(state, resize ? "vertices_of_64_heights" : "vertices_a_paint", double(once), double(stated));

@@ -37,6 +37,7 @@
 #include "PlainRead.h"
 #include "ScratchHome.h"
 #include "StatedWork.h"
+#include "LargeCvStated.h"
 #include "app/DisplayFields.h"
 #include "app/DocHost.h"
 #include "app/EcDoc.h"
@@ -125,14 +126,19 @@ struct LargeWork {
 // clang-format off
 constexpr LargeWork kLargeWork[] = {
     // CV, 1,677 segments of 0.1 mV steps
-    {16770000, 1677, {5701799.677106525, 1.9026996845056434, 0.001457162826769838},
-                     {5701799.677106525, 1.9026996845056434, 0.001457162826769838}},
+    {int(kLargeCvPoints), float(kLargeCvSegments), kLargeCvValues, kLargeCvValues},
     // LSV, the one-segment stress case
-    {16777216, 0,    {0, 0, 0}, {0, 0, 0}},
-    // CA at 1 ms
-    {16777216, 0,    {0, 0, 0}, {0, 0, 0}},
-    // impedance: the run's 61 frequencies
-    {61,       0,    {0, 0, 0}, {0, 0, 0}},
+    {16777216, 1,    {5704253.255833447, 178.92655755465043, 0.05814632806350328},
+                     {5704253.255833447, 178.92655755465043, 0.05814632806350328}},
+    // CA at 1 ms: its potentials are the times
+    {16777216, 4,    {140737503428.60645, 38.542469082547626, 0.5874188996067957},
+                     {140737503428.60645, 38.542469082547626, 0.5874188996067957}},
+    // impedance: the run's 61 frequencies (the potentials' place) and impedances (the
+    // currents'), four blocks a point in the file, two in the document's own order. So few
+    // values let no count of the noise move: a maths library that rounds one of them otherwise
+    // fails the row, and its values are learnt again (QEL_BENCH_LEARN).
+    {61,       2,    {1145493.3748691082, 19100.574980683625, 4481.2525091171265},
+                     {580298.7600711584, 23097.00468815863, 5104.693413451314}},
 };
 // clang-format on
 static_assert(std::size(kLargeWork) == std::size(kRunShapes));

@@ -1,8 +1,10 @@
 #include "plot/KeptCurve.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,10 @@ namespace {
 std::atomic<long> g_traced{0};
 
 // A curve of symbols each in a place of its own can hand on a primitive for most of its points;
-// beyond this many coordinates it is drawn but not kept.
-constexpr size_t kMostKeptPoints = size_t(1) << 20;
+// beyond this many coordinates (64 MiB) it is drawn but not kept. A reduced line curve keeps
+// up to four coordinates a device column of each sweep: the 1,677 sweeps of the largest CV
+// file, overlaid in a window of 1366 x 768, hold about 4.1M.
+size_t g_mostKeptPoints = size_t(1) << 23;
 
 // Everything tracing a curve reads: the context's state, the drawer, and the pass's own
 // arguments as the pass takes them.
@@ -31,8 +35,10 @@ struct CurveKey {
 
 // What a tracing handed the context, in order, and what it left behind.
 struct KeptCurve::Tape {
-    enum class Kind : uint8_t { State, Line, Polyline, Polygon, Rectangle, FillRect, Ellipse, Arc,
-                                Pixel };
+    // Lines: lines joined end to start, each point after the first the end of one (a line
+    // curve hands on a line at a time; kept so, a vertex costs one coordinate, not two).
+    enum class Kind : uint8_t { State, Lines, Polyline, Polygon, Rectangle, FillRect, Ellipse,
+                                Arc, Pixel };
     struct Op {
         Kind kind;
         uint32_t at;     // first coordinate (a State: its index among the states)
@@ -49,15 +55,32 @@ struct KeptCurve::Tape {
     int penUpAfter = 1;
     RECT workAfter;
     DrawState after;
+    // The end of the last primitive handed on, when it was a line: a line from there joins it.
+    bool lineEnds = false;
+    POINT lineEnd;
 
     void Add(Kind kind, const POINT* p, int n, COLORREF color = 0) {
+        lineEnds = kind == Kind::Lines;
         handed += size_t(n);
         if (!kept) return;
-        if (points.size() + size_t(n) > kMostKeptPoints) return Forget();
+        if (points.size() + size_t(n) > g_mostKeptPoints) return Forget();
         ops.push_back({kind, uint32_t(points.size()), uint32_t(n), color});
         points.insert(points.end(), p, p + n);
     }
+    // A line from `from` to `to`: the next of the lines before it when it starts where they end.
+    void AddLine(POINT from, POINT to) {
+        const bool joined = lineEnds && lineEnd == from;
+        lineEnds = true;
+        lineEnd = to;
+        if (!joined) return Add(Kind::Lines, std::array<POINT, 2>{from, to}.data(), 2);
+        handed += 1;
+        if (!kept) return;
+        if (points.size() + 1 > g_mostKeptPoints) return Forget();
+        points.push_back(to);
+        ++ops.back().count;
+    }
     void AddState(const DrawState& s) {
+        lineEnds = false;
         if (!kept) return;
         // Only the last of several changes in a row is in force at the next primitive.
         if (!ops.empty() && ops.back().kind == Kind::State) {
@@ -77,9 +100,10 @@ struct KeptCurve::Tape {
     static void Play(Kind kind, const POINT* p, int n, COLORREF color, DrawContext& dc) {
         switch (kind) {
         case Kind::State: break;
-        case Kind::Line:
+        case Kind::Lines:
+            // The same lines, each from where the last ended, as the curve handed them on.
             dc.MoveTo(p[0].x, p[0].y);
-            dc.LineTo(p[1].x, p[1].y);
+            for (int k = 1; k < n; ++k) dc.LineTo(p[k].x, p[k].y);
             break;
         case Kind::Polyline: dc.Polyline(p, n); break;
         case Kind::Polygon: dc.Polygon(p, n); break;
@@ -148,8 +172,9 @@ public:
 
 protected:
     void DoLine(POINT from, POINT to) override {
-        const POINT p[2] = {from, to};
-        Pass(Tape::Kind::Line, p, 2);
+        m_tape.AddLine(from, to);
+        m_target.MoveTo(from.x, from.y);
+        m_target.LineTo(to.x, to.y);
     }
     void StateChanged() override {
         if (!m_on) return;
@@ -194,7 +219,7 @@ long KeptCurve::Draw(CGraphDraw& g, DrawContext& dc, const float* X, const float
     // more than a tape keeps, for then they draw about as many again.
     if (m_tape && !m_tape->kept &&
         (m_tape->key == key ||
-         (m_tape->handed > 2 * kMostKeptPoints && m_tape->key.call == key.call &&
+         (m_tape->handed > 2 * g_mostKeptPoints && m_tape->key.call == key.call &&
           m_tape->key.summarized == key.summarized))) {
         m_tape->key = std::move(key);
         ++g_traced;
@@ -224,3 +249,7 @@ long KeptCurve::Draw(CGraphDraw& g, DrawContext& dc, const float* X, const float
 }
 
 long KeptCurve::Traced() { return g_traced.load(); }
+
+size_t KeptCurve::SetMostKeptForTests(size_t coordinates) {
+    return std::exchange(g_mostKeptPoints, coordinates);
+}

@@ -5,6 +5,7 @@
 // draws the kept primitives instead. Whatever the tracing reads that differs (the context's
 // state, the drawer's ranges, frame, direction, symbol and colours, and the pass's own
 // arguments: the arrays, the segment rules, the range and step of points) traces it again.
+#include <cstddef>
 #include <memory>
 
 #include "app/EcParamBlock.h"
@@ -30,6 +31,9 @@ public:
     // Curves traced from their points by any kept curve in this process (tests and benchmarks
     // read it).
     static long Traced();
+    // The most coordinates a kept curve holds (8M); returns the one before. Tests lower it to
+    // try a curve too long to keep at a size they can draw.
+    static size_t SetMostKeptForTests(size_t coordinates);
 
     struct Tape;  // what a tracing drew (defined where it is made)
 

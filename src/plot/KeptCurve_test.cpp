@@ -257,6 +257,11 @@ TEST(KeptCurve, ACurveTooLongToKeepDrawsWhatTracingDraws) {
     s.stored = s.end = kLong;
     Scene taller = s;
     taller.height = 620;
+    // Kept curves hold up to 1M coordinates here: this curve draws more.
+    struct MostKept {
+        size_t was = KeptCurve::SetMostKeptForTests(size_t(1) << 20);
+        ~MostKept() { KeptCurve::SetMostKeptForTests(was); }
+    } most;
     KeptCurve kept;
     for (const Scene& scene : {s, s, taller, taller, s}) {
         const Hashed traced = PaintHashed(scene, x, &chunks, nullptr);

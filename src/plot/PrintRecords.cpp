@@ -1,6 +1,7 @@
 #include "plot/PrintRecords.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -99,6 +100,12 @@ int PrintRecordPages(const CEcDoc& doc, const std::string& title,
         });
 }
 
+namespace {
+std::atomic<long> g_heldDerivations{0};
+}  // namespace
+
+long HeldRecordDerivations() { return g_heldDerivations.load(); }
+
 // The held data's record, derived for their page from the document's stored arrays where they
 // lie (the record copies none of them), and kept from paint to paint while nothing it was
 // derived from changes: the stored values (their generation and arrays), their parameters and
@@ -134,6 +141,7 @@ private:
     };
 
     void DeriveFrom(DocDataSet& set, const Key& key) {
+        ++g_heldDerivations;
         m_key = key;
         DataRecord& r = m_record;
         r.m_rawView = {key.x, key.y, long(key.n)};

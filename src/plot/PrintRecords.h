@@ -21,5 +21,9 @@ int PrintRecordPages(const CEcDoc& doc, const std::string& title,
 bool DrawHeldData(CEcDoc& doc, CEcView& view, DrawContext& dc,
                   const std::function<void()>& runCvFit);
 
+// Held data derived from the stored arrays in this process so far (tests read it): once for
+// every change of what they are derived from, never for a paint alone.
+long HeldRecordDerivations();
+
 // Sets the plot's steps in the folders below (the pages of Print Multiple Files).
 void RegisterPlotSteps();

@@ -16,6 +16,8 @@
 #include "app/WordFields.h"
 #include "plot/EcView.h"
 #include "plot/PlotScenes.h"
+#include "plot/PanelSearchCache.h"
+#include "plot/PrintRecords.h"
 #include "testing/plot/ViewScenes.h"
 #include "platform/PrintFailure.h"
 #include "platform/RecordingDrawContext.h"
@@ -570,6 +572,50 @@ TEST_F(PrintRecordsTest, HeldDataFollowEveryChangeOfWhatTheyAreDrawnFrom) {
     stored = DataSetOf(d).NewStoredValues();
     std::copy(before.begin(), before.end(), stored.y);
     EXPECT_TRUE(paint() == first);
+}
+
+// Held data are derived once and then read where they lie: repaints and resizes derive and
+// search nothing anew, and each paint draws every primitive the page drew at that size at first, the same as
+// the file opened on its own draws its curve.
+TEST_F(PrintRecordsTest, HeldDataRepaintedAndResizedAreNotDerivedAgain) {
+    const std::string file = SaveScene("cv");
+    int row = 0;
+    while (TechniqueCatalogue::OfferedAt(row) != TechniqueId::Ca) ++row;
+    CEcDoc& alone = NewDoc();
+    ASSERT_EQ(OnOpenDocument(alone, file), 1);
+    CEcDoc& d = NewDoc();
+    ASSERT_EQ(OnOpenDocument(d, file), 1);
+    ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
+        h.Select(CM2360::IDC_LIST, row);
+        h.Press(IDOK);
+    });
+    ui->QueueDialogResult(std::string(TechniqueCatalogue::Row(TechniqueId::Ca).longName) + " Parameters",
+                          IDCANCEL);
+    ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));
+    ASSERT_TRUE(d.DataParamsWhole());
+    CEcView aloneView(alone), view(d);
+    auto paint = [](CEcDoc& doc, CEcView& v, int height) {
+        g_nLastTechnique = doc.m_setup.TechniqueId;
+        RecordingDrawContext dc(1000, height);
+        v.OnDraw(dc);
+        return std::make_pair(DumpPrimitives(dc), CurvePoints(dc));
+    };
+    const long derived = HeldRecordDerivations();
+    std::vector<std::string> first;
+    for (const int height : {700, 640, 580}) {
+        const auto held = paint(d, view, height);
+        ASSERT_FALSE(held.second.empty());
+        EXPECT_TRUE(held.second == paint(alone, aloneView, height).second) << height;
+        first.push_back(held.first);
+    }
+    EXPECT_EQ(HeldRecordDerivations(), derived + 1);
+    // Nor are their peaks searched again: the window's paints keep their searches.
+    const long searches = PanelSearchCache::Searches();
+    for (int round = 0; round < 2; ++round)
+        for (size_t k = 0; k < first.size(); ++k)
+            EXPECT_EQ(paint(d, view, 700 - 60 * int(k)).first, first[k]) << "height " << 700 - 60 * k;
+    EXPECT_EQ(HeldRecordDerivations(), derived + 1) << "a repaint derived the held data again";
+    EXPECT_EQ(PanelSearchCache::Searches(), searches) << "a repaint searched the held data again";
 }
 
 // A page of other data than the window's (a further file printed, data a technique chosen anew

@@ -413,8 +413,10 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
                                   ? 3
                                   : 1)
                            : 1;
-    // The window's own paints keep their searches; printing searches afresh.
-    const bool keep = !p.printing;
+    // The window's own paints keep their searches, those of the data a technique chosen anew
+    // left shown among them (drawn as a record, re-searched at every paint they copied the
+    // whole record into the work arrays); printing searches afresh.
+    const bool keep = !m_bPrinting && !PlotStateOf(doc).m_bBatchPrint;
     if (keep && !m_panelSearches) m_panelSearches = std::make_unique<PanelSearchCache>();
     // A printed further file is searched as its own choice says.
     const int choice = Disp::DataChoice(record ? d : dataSet.m_setup);
