@@ -572,9 +572,12 @@ void World::GraphOptions(const Step& s) {
     ShownDerivedAgain(drawnBy);
     // The segments typed, within the data's; an LSV shows its one sweep.
     if (rangeSet) m.segFrom = from, m.segTo = to;
-    if (m.technique == TechniqueId::Lsv && Doc().m_nDisplayMode == 0) m.segFrom = m.segTo = 1;
+    if (m.technique == TechniqueId::Lsv) m.segFrom = m.segTo = 1;
     if (densitySet) m.currentDensity = density == 1;
     if (areaSet) m.area = area;
+    // The fault listed: an area that is no number comes back from the dialog as 1.
+    if (!areaSet && !std::isfinite(m.area) && Known(Fault::GraphOptionsNumbersUnusableArea))
+        m.area = Disp::ElectrodeArea(DataBlock(Doc()));
 }
 
 

@@ -248,6 +248,11 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::RunCv, 0, 0, 1}, {Op::SaveAs, 1, 0, 0}, {Op::SaveAs, 2, 0, 0}}},
         {"a text file marked ended early and with bad readings keeps both marks through CSV",
          {{Op::Open, 21, 0, 0}, {Op::SaveAs, 1, 0, 0}, {Op::ConvertText, 0, 0, 0}}},
+        {"an LSV read from CSV with two segments shows its one sweep once Graph Options is "
+         "confirmed in an overlay",
+         {{Op::Open, 5, 0, 0}, {Op::Series, 0, 0, 0}, {Op::GraphOptions, 0, 0, 0}}},
+        {"Graph Options over a CA whose area is no number, then Save As (listed while fixed elsewhere)",
+         {{Op::Open, 3, 2, 0}, {Op::GraphOptions, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
         {"files with a processing history: their net order is where the titles count from",
          {{Op::Open, 4, 2, 0}, {Op::Derivative, 0, 0, 0}, {Op::Paint, 0, 0, 0}, {Op::Open, 5, 2, 0},
           {Op::Integration, 0, 1, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Open, 6, 2, 0}, {Op::Paint, 0, 0, 0}}},
