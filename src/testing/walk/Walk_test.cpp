@@ -253,6 +253,9 @@ TEST(Walk, Regressions) {
          {{Op::Open, 5, 0, 0}, {Op::Series, 0, 0, 0}, {Op::GraphOptions, 0, 0, 0}}},
         {"Graph Options over a CA whose area is no number, then Save As (listed while fixed elsewhere)",
          {{Op::Open, 3, 2, 0}, {Op::GraphOptions, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
+        {"a display form chosen over a CA whose area is no number, then Save As (listed while fixed "
+         "elsewhere)",
+         {{Op::Open, 0, 10, 0}, {Op::DisplayForm, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
         {"files with a processing history: their net order is where the titles count from",
          {{Op::Open, 4, 2, 0}, {Op::Derivative, 0, 0, 0}, {Op::Paint, 0, 0, 0}, {Op::Open, 5, 2, 0},
           {Op::Integration, 0, 1, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Open, 6, 2, 0}, {Op::Paint, 0, 0, 0}}},
