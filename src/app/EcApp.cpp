@@ -1,4 +1,5 @@
 #include "app/EcApp.h"
+#include "app/NoteMarks.h"
 
 #include "app/AskRule.h"
 
@@ -531,7 +532,8 @@ CEcDoc* CEcApp::CreateDocument(const std::string* path) {
     }
     if (path) {
         raw->SetPathName(*path);
-        raw->SetTitle(std::filesystem::path(*path).filename().string());
+        // The file's name, and what its run's marks say of it (a run that ended early).
+        raw->SetTitle(NoteMarks::Title(std::filesystem::path(*path).filename().string(), raw->m_strDataNote));
     } else {
         raw->SetTitle(kUntitled);
     }

@@ -120,6 +120,9 @@ inline constexpr const char* kLastLineCut =
 // write): the mark comes back without its points.
 inline constexpr const char* kBadMarkFromListing =
     "\x1f[Bad readings: marked in the listing, points not named]";
+// A listing that says "Run ended early" without the note's mark: the mark comes back without
+// the reason and count the note gave.
+inline constexpr const char* kEarlyMarkFromListing = "\x1f[Run ended early: marked in the listing]";
 // What a listing holds that its import does not take back.
 inline constexpr const char* kCvFitNotRead =
     "The CV fit of this file (its constants and fitted current) is not read from text: the "

@@ -365,6 +365,7 @@ struct RecordLines {
     bool interrupt = false;
     bool overflow = false;  // readings saturated the current range
     bool badReadings = false;  // readings came out of the instrument's form
+    bool endedEarly = false;   // the run stopped before its planned end
     std::vector<int32_t EcParamBlock::*> modes;
 
     struct Source {
@@ -421,6 +422,7 @@ bool ReadRecordLine(const std::string& l, RecordLines& r) {
     if (l == "4-electrode") return r.fourElectrode = true;
     if (l == ExportTexts::kOverflowLine) return r.overflow = true;
     if (l == ExportTexts::kBadReadingsLine) return r.badReadings = true;
+    if (l == ExportTexts::kEndedEarlyLine) return r.endedEarly = true;
     if (l == "Current Interrupt iR Comp Applied") return r.interrupt = true;
     static const char* const kImpModes[] = {"Imp FT", "Imp SF", "Imp GS"};
     for (int k = 0; k < 3; ++k)
@@ -1180,6 +1182,15 @@ DataFileStatus ParseLines(LineSource& src, const TextImportOptions& opt, CDataFi
             rec.m_strNote.insert(at, NoteMarks::kBadLead, 1);
         else
             NoteMarks::Append(rec.m_strNote, TextImportTexts::kBadMarkFromListing);
+    }
+    // So with "Run ended early": the mark as the note shows it keeps its reason and count.
+    if (record.endedEarly && !NoteMarks::Has(rec.m_strNote, NoteMarks::kEarlyLead)) {
+        const std::string shown = NoteMarks::Readable(NoteMarks::kEarlyLead);
+        const size_t at = rec.m_strNote.rfind(shown);
+        if (at != std::string::npos && rec.m_strNote.find(']', at) != std::string::npos)
+            rec.m_strNote.insert(at, NoteMarks::kEarlyLead, 1);
+        else
+            NoteMarks::Append(rec.m_strNote, TextImportTexts::kEarlyMarkFromListing);
     }
     const long n = long(rows.x.size());
     if (digisimCycles >= 0 || !std::isnan(eswitch)) {

@@ -26,6 +26,7 @@
 #include "testing/DocTestFixture.h"
 #include "testing/FileBytes.h"
 #include "datafile/FileCommands.h"
+#include "platform/TextFormat.h"
 
 namespace fs = std::filesystem;
 
@@ -510,6 +511,69 @@ TEST_F(TextRoundTripTest, AnOverflowedRunStaysMarkedThroughItsTextFiles) {
         EXPECT_FALSE(b->DataOverflowed());
         EXPECT_EQ(b->m_strDataNote, shown);
         app->CloseDocument(b);
+    }
+}
+
+// Each mark a run leaves on its note (ended early, readings out of the instrument's form,
+// saturated readings) is said on a line of its own in the run's CSV and text files, and comes
+// back from that line with the note as it read: the reopened window is titled, listed and
+// saved again with it. Without the line, the same words in the note are a user's text.
+TEST_F(TextRoundTripTest, ARunsMarksStayThroughItsTextFiles) {
+    struct Case {
+        const char* name;
+        std::string mark;
+        const char* lead;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"ended early", Format(NoteMarks::kEarlyFormat, "Stop pressed", 120), NoteMarks::kEarlyLead,
+         "Run ended early"},
+        {"bad readings", Format(NoteMarks::kBadFormat, 2, "17, 90"), NoteMarks::kBadLead, "Bad readings!"},
+        {"overflow", NoteMarks::kOverflow, NoteMarks::kOverflowLead, "Overflow!"},
+    };
+    for (const Case& c : cases) {
+        CEcDoc& a = NewDoc();
+        MakeRun(a, TechniqueId::Cv, 2);
+        NoteMarks::Append(a.m_strNote, c.mark);
+        a.m_strDataNote = a.m_strNote;
+        const std::string shown = NoteMarks::Readable(a.m_strNote);
+        const std::string stem = Home() + "/marked";
+        const std::string line = std::string("\r\n") + c.line + "\r\n";
+        fs::remove(stem + ".txt");
+        ui->QueueFileSave(FileAnswer{true, {stem + ".bin"}, 1});
+        ASSERT_TRUE(a.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+        ui->QueueFileSave(FileAnswer{true, {stem + ".csv"}, 3});
+        ASSERT_TRUE(a.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+        ui->QueueFileOpen(FileAnswer{true, {stem + ".bin"}, 1});
+        a.Commands().Invoke(AppIds::ID_FILE_CONVERTTOTEXT);
+        for (const char* ext : {".csv", ".txt"}) {
+            SCOPED_TRACE(std::string(c.name) + ext);
+            const std::string text = Text(stem + ext);
+            ASSERT_NE(text.find(line), std::string::npos);
+            CEcDoc* b = Open(a, stem + ext, false);
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(NoteMarks::Has(b->m_strDataNote, c.lead)) << b->m_strDataNote;
+            EXPECT_EQ(NoteMarks::Readable(b->m_strDataNote), shown);
+            EXPECT_EQ(b->GetTitle(), NoteMarks::Title("marked" + std::string(ext), a.m_strNote));
+            const std::string bin = Home() + "/again.bin";
+            fs::remove(bin);
+            ui->QueueFileSave(FileAnswer{true, {bin}, 1});
+            ASSERT_TRUE(b->Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+            app->CloseDocument(b);
+            CEcDoc* again = Open(a, bin, false);
+            ASSERT_NE(again, nullptr);
+            EXPECT_TRUE(NoteMarks::Has(again->m_strDataNote, c.lead));
+            app->CloseDocument(again);
+            // The same text without the line: the words in the note are no mark.
+            std::string plain = text;
+            plain.erase(plain.find(line), line.size() - 2);
+            const std::string path = Home() + "/plain" + ext;
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << plain;
+            CEcDoc* p = Open(a, path, false);
+            ASSERT_NE(p, nullptr);
+            EXPECT_FALSE(NoteMarks::Has(p->m_strDataNote, c.lead));
+            app->CloseDocument(p);
+        }
     }
 }
 

@@ -37,6 +37,8 @@ inline constexpr const char* kOverflowLine = "Overflow!";
 // The header line of a run whose readings came out of the instrument's form, and the results'
 // line that says how many of them the results left out.
 inline constexpr const char* kBadReadingsLine = "Bad readings!";
+// The header line of a run stopped before its planned end.
+inline constexpr const char* kEndedEarlyLine = "Run ended early";
 inline constexpr const char* kBadLeftOutOne = "1 bad reading left out";
 inline constexpr const char* kBadLeftOut = "%d bad readings left out";
 inline constexpr const char* kBadLeftOutOf = "%d of %d bad readings left out";

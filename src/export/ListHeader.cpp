@@ -141,6 +141,10 @@ void CListData::WriteHeader() {
         m_szLine = ExportTexts::kBadReadingsLine;
         EmitLine();
     }
+    if (NoteMarks::Has(m_strNote, NoteMarks::kEarlyLead)) {
+        m_szLine = ExportTexts::kEndedEarlyLine;
+        EmitLine();
+    }
     for (const ExportTexts::HistoryLine& h : ExportTexts::kHistory) {
         if (!m_bProc[h.flag]) continue;
         m_szLine = h.text;

@@ -48,6 +48,10 @@ void World::Series(const Step& s) {
     // An empty document takes the first file as its data; so does one whose technique was
     // changed, which no longer stands for the data it shows.
     if ((!m.hasData || !m.paramsKnown) && Doc().m_data.PointCount > 0) TakeModelFromData();
+    if (taken && (Doc().m_nDisplayMode == 1 || Doc().m_nDisplayMode == 2)) {
+        m.seriesMode = s.a % 2 ? 2 : 1;
+        m.seriesFiles = answer.paths;
+    }
 }
 
 void World::ConvertText() {

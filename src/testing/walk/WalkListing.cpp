@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 #include "app/Globals.h"
@@ -95,6 +97,19 @@ ViewPass PaintView(CEcView& view, CEcDoc& doc) {
     }
     if (sides < 4) return out;
     out.frame = box;
+    out.joined.resize(std::size(g_crCurve));
+    for (size_t k = 0; k < std::size(g_crCurve); ++k) {
+        std::map<std::pair<long, long>, int> ends;
+        for (const auto& p : rec.Primitives())
+            if (p.kind == Kind::Line && p.pen.color == g_crCurve[k] && !p.logical.empty()) {
+                ++ends[{p.logical.front().x, p.logical.front().y}];
+                ++ends[{p.logical.back().x, p.logical.back().y}];
+                for (size_t i = 1; i + 1 < p.logical.size(); ++i) ends[{p.logical[i].x, p.logical[i].y}] += 2;
+            }
+        for (const auto& [v, count] : ends)
+            if (count >= 2 && v.first > box.left && v.first < box.right && v.second > box.top && v.second < box.bottom)
+                out.joined[k].push_back(POINT{int(v.first), int(v.second)});
+    }
     for (const auto& p : rec.Primitives()) {
         if (p.kind == Kind::Line && p.pen.color == RGB(0, 63, 63))
             out.fitCurve.insert(out.fitCurve.end(), p.logical.begin(), p.logical.end());

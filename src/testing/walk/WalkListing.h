@@ -31,6 +31,9 @@ struct ViewPass {
     bool revX = false, revY = false;
     std::vector<POINT> curve;
     std::vector<POINT> fitCurve;  // the vertices drawn with the fitted curve's pen, anywhere
+    // Inside the frame, by the curve colour's index: the vertices where two lines of that colour
+    // meet (a curve's inner points; a legend's lone stroke has none).
+    std::vector<std::vector<POINT>> joined;
     std::vector<std::string> texts;
 };
 ViewPass PaintView(CEcView& view, CEcDoc& doc);

@@ -27,30 +27,70 @@ double PeakCurrent(double rate) { return 6.01e-5 * std::sqrt(rate); }
 
 constexpr int kTechniqueList = 1120;  // Setup/Technique's list
 
-constexpr float kRates[] = {0.05f, 0.1f, 0.5f, 1.0f, 2.0f};
+constexpr float kRates[] = {0.05f, 0.1f, 0.5f, 1.0f, 2.0f, 0.001f};
 constexpr float kSteps[] = {0.001f, 0.0005f, 0.0002f, 0.002f};
+
+// Setup's rule for a sweep's sample interval as its warning states it to the user: "Minimum
+// sample interval 0.001V when scan rate is greater than 0.001V/s." A finer step typed at a
+// faster rate is taken as 1 mV, with the warning.
+constexpr float kFineStepRateLimit = 0.001f, kLeastStepAboveIt = 0.001f;
+float StepSetupTakes(float rate, float step) {
+    // The limits as the dialog's fields hold them (floats typed as text), a hair's tolerance.
+    return rate > kFineStepRateLimit * 1.0001f && step < kLeastStepAboveIt * 0.9999f ? kLeastStepAboveIt : step;
+}
+
+constexpr int kScanRateField = 137, kSampleIntervalField = 138;
+
+std::string Typed(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
+}
 
 }  // namespace
 
 void World::Sweep(const Step& s) {
     const float rate = kRates[size_t(s.a) % std::size(kRates)];
-    const float step = kSteps[size_t(s.b) % std::size(kSteps)];
-    // At most 10,000 points: fewer segments at the finest steps.
-    const int segments = std::clamp(1 + s.c % 6, 1, std::max(1, int(0.02f / step)));
+    const float typed = kSteps[size_t(s.b) % std::size(kSteps)];
+    const float step = StepSetupTakes(rate, typed);
+    // At most 10,000 points: fewer segments at the finest steps; at the slowest rate, two
+    // segments at most (a fine step's run is long on the virtual clock).
+    const int most = rate < 0.01f ? 2 : 6;
+    const int segments = std::clamp(1 + s.c % most, 1, std::max(1, int(0.02f / step)));
     // A cell at rest, as its physics is checked from the bulk concentrations.
     CloseLinkPort();
     Connect();
     NewDocument();
     EcParamBlock& p = Doc().NextRunParams(SetupWriter::TestBed);
-    SetCvFromOxidised(p, -0.25f, segments, rate);
-    p.SampleInterval = p.SampleInterval2 = step;
+    SetCvFromOxidised(p, -0.25f, segments, 1.0f);
+    // The scan rate and the step typed into Setup/Parameters, as the user gives them (not
+    // offered in a mode that takes no setup, such as the circuit editor left open).
+    if (!Offered(ID_SETUP_PARAMETERS)) return;
+    const size_t warned = ui->boxes.size();
+    bool typedIn = false;
+    static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
+        if (Usable(h, kScanRateField) && Usable(h, kSampleIntervalField)) {
+            h.SetText(kScanRateField, Typed(rate));
+            h.SetText(kSampleIntervalField, Typed(typed));
+            typedIn = true;
+        }
+        h.Press(IDOK);
+        if (!h.Ended()) h.Press(IDCANCEL);
+    };
+    Doc().Commands().Invoke(ID_SETUP_PARAMETERS);
+    static_cast<WalkUi&>(*ui).Forget();
+    std::ostringstream what;
+    what << "a CV at " << rate << " V/s in " << typed * 1000 << " mV steps typed";
+    if (step != typed) what << " (" << step * 1000 << " mV taken)";
+    what << ", " << segments << " segments";
+    if (!typedIn) Fail("Setup/Parameters offers a CV's scan rate and sample interval", what.str());
+    if (step != typed && ui->boxes.size() == warned)
+        Fail("a value Setup changes is said", what.str() + ": the step was changed without a word");
     const size_t start = cell->Samples().size();
     const size_t boxes = ui->boxes.size();
     InvokeStoppingAt(ID_CONTROL_RUNEXPERIMENT, 0);
     if (Doc().m_bRunning) Fail("run ends", "the run is still running after the event loop ran dry");
     TakeModelFromData();
-    std::ostringstream what;
-    what << "a CV at " << rate << " V/s in " << step * 1000 << " mV steps, " << segments << " segments";
     if (Doc().m_bRunFailed || ui->boxes.size() > boxes) {
         // The program may refuse a rate or a step the instrument cannot take, with a word.
         if (ui->boxes.size() == boxes)
@@ -58,14 +98,11 @@ void World::Sweep(const Step& s) {
         return;
     }
     const size_t planned = size_t(segments) * size_t(std::lround(0.5 / step));
-    CheckRunIsLogged(start, planned, step, what.str());
-    // A step under a millivolt taken in one reading a point is the fault listed.
-    const bool fineStepFault = Known(Fault::FineStepPotentials) && step < 0.00099 &&
-                               cell->Samples().size() - start < 2 * planned;
-    if (!fineStepFault) CheckCvPhysics(rate, step, what.str());
+    CheckRunIsLogged(start, planned, what.str());
+    CheckCvPhysics(rate, step, what.str());
 }
 
-void World::CheckRunIsLogged(size_t start, size_t planned, double step, const std::string& what) {
+void World::CheckRunIsLogged(size_t start, size_t planned, const std::string& what) {
     // The stored data are the cell's readings, point by point, within a converter step.
     const std::vector<emu::CellSample>& all = cell->Samples();
     const size_t sent = all.size() - std::min(all.size(), start);
@@ -74,8 +111,6 @@ void World::CheckRunIsLogged(size_t start, size_t planned, double step, const st
     // under a millivolt is taken in several finer readings, as many for each point); it may
     // send one more before the program's stop reaches it.
     const size_t group = std::max<size_t>(1, planned ? sent / planned : 1);
-    // A step under a millivolt taken in one reading a point is the fault listed.
-    if (Known(Fault::FineStepPotentials) && step < 0.00099 && group == 1) return;
     if (n != planned || sent < n * group) {
         std::ostringstream o;
         o << what << ": " << n << " points stored of " << planned << " planned, where the instrument took "
@@ -199,7 +234,7 @@ void World::FaultRun(const Step& s) {
     const bool known = (kind == 0 && Known(Fault::LostBytesReadAsReadings)) ||
                        (kind == 1 && Known(Fault::GarbledReadingStored));
     if (!told && !known)
-        CheckRunIsLogged(start, 2 * size_t(std::lround(0.5 / period[1])), period[1], what.str());
+        CheckRunIsLogged(start, 2 * size_t(std::lround(0.5 / period[1])), what.str());
     // The next run starts on a sound instrument.
     CloseLinkPort();
     Connect();

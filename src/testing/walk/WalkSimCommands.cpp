@@ -3,6 +3,7 @@
 // check of where a fit is drawn.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "app/AppIds.h"
@@ -10,9 +11,12 @@
 #include "cvsim/CvFitEngine.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimParamDialogs.h"
+#include "impsim/EditorTexts.h"
 #include "impsim/ImpCircuit.h"
+#include "impsim/ImpSimTable.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
+#include "testing/walk/WalkMinimum.h"
 #include "testing/walk/WalkSupport.h"
 
 using namespace AppIds;
@@ -129,16 +133,30 @@ void World::CircuitFit(const Step& s) {
         d.Commands().Invoke(model);
         PumpUntil([] { return false; }, 2);
         if (Offered(ID_CIRCUIT_FITTING)) {
+            // The values the fit starts from, one of the walker's own starts.
+            std::vector<float> before;
+            if (d.m_circuit)
+                for (int i = 3; i <= d.m_circuit->m_nElementCount; ++i)
+                    before.insert(before.end(), d.m_circuit->m_elements[i].param, d.m_circuit->m_elements[i].param + 5);
             d.Commands().Invoke(ID_CIRCUIT_FITTING);
-            const bool ended = PumpUntil(
-                [&] {
-                    CommandState st;
-                    d.Commands().QueryState(ID_CIRCUIT_FITTING, st);  // the idle pass
-                    return Modes().Is(Mode::CircuitFit) == 0;
-                },
-                kPumpBudget);
+            // The editor fits in its window's paints, as the window system gives them: the first
+            // enters the fit, the next runs it.
+            const std::function<bool()> done = [&] {
+                CommandState st;
+                d.Commands().QueryState(ID_CIRCUIT_FITTING, st);  // the idle pass
+                return Modes().Is(Mode::CircuitFit) == 0 &&
+                       (!d.m_circuit || d.m_circuit->m_nPendingMode != impsim::editor::kModeFit);
+            };
+            bool ended = done();
+            for (int k = 0; k < 8 && !ended; ++k) {
+                PaintView(*view, d);
+                ended = PumpUntil(done, kPumpBudget / 8);
+            }
             if (!ended) Fail("no hang", "the circuit fit still runs after the step budget");
             Trace("fitted " + std::to_string(Disp::FittedData(d.m_setup)));
+            if (d.m_circuit) CheckCircuitFitMinimum(*d.m_circuit, before);
+            // The fitted spectrum is stored beside the measured one ([2N, 4N)), and saved with it.
+            TakeStored();
         }
     }
     // Out of the editor: its Exit, or Sim/Mechanism again; or it stays open.
@@ -150,6 +168,82 @@ void World::CircuitFit(const Step& s) {
         PumpUntil([] { return false; }, 2);
         Trace("left the editor " + std::to_string(d.m_nSimToolbarMode) + " " + std::to_string(Modes().Is(Mode::CircuitEditor)));
     }
+}
+
+void World::CheckCircuitFitMinimum(CImpCircuit& c, const std::vector<float>& before) {
+    // The program's evaluation of its circuit over the data the fit took (the sum of squared
+    // deviations, each over its weight); the search for its least value is the walker's.
+    Trace("circuit fit ended: window " + std::to_string(c.m_nWindowCount) + " points " +
+          std::to_string(c.m_nFirstPoint) + " to " + std::to_string(c.m_nEndPoint) + ", rms " + std::to_string(c.m_fError));
+    if (c.m_nWindowCount < 1 || c.m_nEndPoint <= c.m_nFirstPoint || !(c.m_fError < 1e19f)) return;
+    struct Slot {
+        int element, k;
+        bool exponent;
+    };
+    std::vector<Slot> slots;
+    for (int i = 3; i <= c.m_nElementCount; ++i) {
+        const ImpElement& e = c.m_elements[i];
+        if (e.freeCount <= 0) continue;
+        for (int k = 0; k < std::min(e.paramCount, 5); ++k)
+            if (!e.fixed[k]) slots.push_back({i, k, impsim::IsExponent(e.kind, k)});
+    }
+    if (slots.empty()) return;
+    float kept[impsim::kMaxRecords][5];
+    for (int i = 3; i <= c.m_nElementCount; ++i) std::copy(c.m_elements[i].param, c.m_elements[i].param + 5, kept[i]);
+    const long simulations = c.m_nSimulations;
+    const float reported = c.m_fError;
+    // Scales searched by their logarithms (positive, spanning decades), exponents as they are
+    // within 0.01 to 1.
+    auto put = [&](const std::vector<double>& q) {
+        for (size_t j = 0; j < slots.size(); ++j) {
+            const Slot& sl = slots[j];
+            c.m_elements[sl.element].param[sl.k] =
+                float(sl.exponent ? std::clamp(q[j], 0.01, 1.0) : std::exp(std::clamp(q[j], -80.0, 80.0)));
+        }
+    };
+    auto coordinates = [&](auto value) {
+        std::vector<double> q;
+        for (const Slot& sl : slots) {
+            const double v = value(sl);
+            q.push_back(sl.exponent ? v : std::log(std::max(v, 1e-30)));
+        }
+        return q;
+    };
+    MinimumSearch search;
+    search.objective = [&](const std::vector<double>& q) {
+        put(q);
+        return double(c.Evaluate());
+    };
+    for (const Slot& sl : slots) search.steps.push_back(sl.exponent ? 0.1 : 1.0);
+    search.evaluationsPerStart = 400;
+    const std::vector<double> ended = coordinates([&](const Slot& sl) { return double(kept[sl.element][sl.k]); });
+    std::vector<std::vector<double>> starts = {ended};
+    if (before.size() >= size_t(c.m_nElementCount - 2) * 5)
+        starts.push_back(coordinates([&](const Slot& sl) {
+            const float v = before[size_t(sl.element - 3) * 5 + size_t(sl.k)];
+            return double(sl.exponent ? v : std::fabs(v));
+        }));
+    for (double factor : {10.0, 0.1})
+        starts.push_back(coordinates([&](const Slot& sl) {
+            const double v = kept[sl.element][sl.k];
+            return sl.exponent ? std::clamp(v, 0.01, 1.0) : std::fabs(v) * factor;
+        }));
+    const double ours = search.objective(ended);
+    const MinimumFound found = SearchMinimum(search, starts);
+    // The circuit as the fit left it.
+    for (int i = 3; i <= c.m_nElementCount; ++i) std::copy(kept[i], kept[i] + 5, c.m_elements[i].param);
+    c.Evaluate();
+    c.m_nSimulations = simulations;
+    c.m_fError = reported;
+    // Within 10 % of the least value the walker finds (the floats of the spectrum its floor),
+    // or the fit says it is poor or unsure.
+    const double floor = 1e-9 * double(c.m_nWindowCount);
+    std::ostringstream o;
+    o << "model " << c.m_nModel << ": the fit ends at " << ours << " (rms " << reported << ") where the walker's search finds "
+      << found.value << " over " << slots.size() << " free values";
+    Trace("circuit fit minimum: " + o.str());
+    if ((ours + floor) > 1.1 * (found.value + floor) && !c.m_bPoorFit && !c.m_bUnsureFit)
+        Fail("a circuit fit ends within 10 % of the least-squares minimum or says \"Poor fit\"", o.str());
 }
 
 void World::CheckFitShown(const ViewPass& pass, const Walk::Listing& listing) {

@@ -9,7 +9,7 @@
 namespace Walk {
 
 #define QEL_WALK_OPS(X)                                                                     \
-    X(Open)          /* a: corpus file */                                                   \
+    X(Open)          /* a + 12 b: corpus file */                                            \
     X(RunCv)         /* a: scan rate, b: segments, c: Stop after c*40 readings (0 never) */ \
     X(RunCa)         /* a: steps, c: Stop as RunCv */                                       \
     X(Smooth)        /* a: points, b: override, c: method */                                \

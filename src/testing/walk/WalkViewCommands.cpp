@@ -192,7 +192,10 @@ void World::DisplayForm(const Step& s) {
     static_cast<WalkUi&>(*ui).Forget();
     if (!ok) return;
     ShownDerivedAgain(drawnBy);
-    if (m.technique == TechniqueId::Lsv && Doc().m_nDisplayMode == 0) m.segFrom = m.segTo = 1;
+    if (m.technique == TechniqueId::Lsv) m.segFrom = m.segTo = 1;
+    // The fault listed: an area that is no number comes back from the dialog as 1.
+    if (!std::isfinite(m.area) && Known(Fault::GraphOptionsNumbersUnusableArea))
+        m.area = Disp::ElectrodeArea(DataBlock(Doc()));
 }
 
 void World::Window(const Step& s) {

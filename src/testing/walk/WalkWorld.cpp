@@ -29,6 +29,7 @@
 #include "testing/plot/ViewScenes.h"
 #include "testing/FileBytes.h"
 #include "testing/walk/KnownFaults.h"
+#include "testing/walk/WalkBinFile.h"
 #include "testing/walk/WalkDigest.h"
 #include "testing/walk/WalkListing.h"
 #include "testing/walk/WalkSupport.h"
@@ -53,7 +54,7 @@ std::vector<CorpusFile> g_corpus;
 
 // The marks a run leaves in its data's note, and how a listing writes each.
 const std::pair<const char*, const char*> kMarks[] = {{NoteMarks::kOverflowLead, "Overflow!"},
-                                                      {NoteMarks::kBadLead, "Bad readings"},
+                                                      {NoteMarks::kBadLead, "Bad readings!"},
                                                       {NoteMarks::kEarlyLead, "Run ended early"}};
 
 // The marks a file holds, read from its own bytes.
@@ -73,17 +74,21 @@ const char* const kRunFields[] = {"TechniqueId", "InitE",      "HighE",         
 
 }  // namespace
 
+// The fields a technique's run parameters name: the pulse width is the steps' and the scan
+// rate the sweeps' only.
+void KeepRunFields(RunParams& p, int technique) {
+    const bool steps = technique == TechniqueId::Ca || technique == TechniqueId::Cc;
+    const bool sweeps = technique == TechniqueId::Cv || technique == TechniqueId::Lsv ||
+                        technique == TechniqueId::Tafel;
+    if (!steps) p.values.erase("PulseWidth");
+    if (!sweeps) p.values.erase("ScanRate");
+}
+
 RunParams ParamsOf(const EcParamBlock& b) {
     RunParams p;
-    // The pulse width is the steps' and the scan rate the sweeps' only.
-    const bool steps = b.TechniqueId == TechniqueId::Ca || b.TechniqueId == TechniqueId::Cc;
-    const bool sweeps = b.TechniqueId == TechniqueId::Cv || b.TechniqueId == TechniqueId::Lsv ||
-                        b.TechniqueId == TechniqueId::Tafel;
-    for (const char* name : kRunFields) {
-        if ((!steps && !std::strcmp(name, "PulseWidth")) || (!sweeps && !std::strcmp(name, "ScanRate")))
-            continue;
+    for (const char* name : kRunFields)
         if (const ParamField* f = FindParamField(name)) p.values[name] = GetParamValue(b, *f);
-    }
+    KeepRunFields(p, b.TechniqueId);
     return p;
 }
 
@@ -120,6 +125,8 @@ void World::Begin() {
             const char* text;  // also saved as this text format ("" none)
             bool perArea = false;  // saved with Current Density on
             const char* marks = "";  // the run's marks in its note: o overflow, b bad, e early
+            // Processing stored before the save: s smoothed, d 1st derivative, i integral.
+            const char* processing = "";
         };
         const float nan = std::numeric_limits<float>::quiet_NaN();
         const Entry entries[] = {{"cv", 0.05f, ".csv"},        {"cv", 2.0f, ".txt", true},
@@ -135,7 +142,11 @@ void World::Begin() {
                                  {"lsv", 0.2f, "", true, "obe"},
                                  {"cv", 0, ".txt", true},
                                  {"lsv", -0.05f, ".csv", true},
-                                 {"ca-3-steps", nan, "", true}};
+                                 {"ca-3-steps", nan, "", true},
+                                 // Files with a processing history.
+                                 {"cv", 0.05f, "", false, "", "sd"},
+                                 {"ca-cottrell", 0.0707f, "", true, "", "i"},
+                                 {"lsv", 0.2f, "", false, "e", "dd"}};
         int k = 0;
         for (const Entry& e : entries) {
             std::unique_ptr<CEcDoc> scene = ViewSceneDocument(e.scene);
@@ -160,6 +171,19 @@ void World::Begin() {
                 const std::string mark = *c == 'o' ? NoteMarks::kOverflow : *c == 'b' ? bad : early;
                 NoteMarks::Append(scene->m_strNote, mark);
                 NoteMarks::Append(scene->m_strDataNote, mark);
+            }
+            for (const char* c = e.processing; *c; ++c) {
+                // Given as the user gives them, with Override Present Data.
+                static_cast<WalkUi&>(*ui).any = [c](HeadlessDialogHost& h) {
+                    if (*c == 's') h.SelectRadio(201, 0), h.Select(1000, 2);
+                    if (*c == 'd') h.Select(1003, 0);
+                    h.SetCheck(172, 1);
+                    h.Press(IDOK);
+                };
+                scene->Commands().Invoke(*c == 's'   ? ID_DATAPROC_SMOOTH
+                                         : *c == 'd' ? ID_DATAPROC_DERIVATIVES
+                                                     : ID_DATAPROC_INTEGRATION);
+                static_cast<WalkUi&>(*ui).Forget();
             }
             const std::string base = g_corpusFolder.path + "/" + e.scene + std::to_string(k++);
             scene->m_nSaveMode = 1;
@@ -282,13 +306,20 @@ void World::Apply(const Step& s) {
 
 void World::Open(const Step& s) {
     if (g_corpus.empty()) return;
-    const CorpusFile& f = g_corpus[size_t(s.a) % g_corpus.size()];
+    // The arguments are drawn under 12: a + 12 b reaches every file of the corpus.
+    const CorpusFile& f = g_corpus[(size_t(s.a) + 12 * size_t(s.b)) % g_corpus.size()];
     NewDocument();
-    if (OnOpenDocument(Doc(), f.path) != 1)
-        Fail("open", "the corpus file " + f.path + " did not open");
+    const size_t boxes = ui->boxes.size();
+    if (OnOpenDocument(Doc(), f.path) != 1) {
+        // Refused with a word (a mode that takes no file, such as the circuit editor left open).
+        if (ui->boxes.size() > boxes) return Trace("open refused: " + ui->boxes.back().text);
+        Fail("open", "the corpus file " + f.path + " did not open and nothing said why");
+    }
     TakeModelFromData();
-    // A text file says its marks in words; a data file's are read back with its note.
+    // A text file says its marks in words; a data file holds them in its note, and its stored
+    // values, segments, area and Current Density in its bytes: the model takes them from there.
     if (fs::path(f.path).extension() != ".bin") m.marks = MarksInFile(f.path);
+    else TakeModelFromFile(f.path);
     Trace("opened " + f.path + ": segments " + std::to_string(Disp::Segments(Doc().m_setup)) + "/" +
           std::to_string(Disp::Segments(Doc().m_data)) + ", sample interval " +
           std::to_string(Doc().m_setup.SampleInterval2) + "/" + std::to_string(Doc().m_data.SampleInterval2));
@@ -301,6 +332,31 @@ void World::TakeStored() {
     const long n = std::clamp<long>(StoredValuesPerArray(counted), 0, d.m_nCapacity);
     m.storedX.assign(d.AcqX(), d.AcqX() + n);
     m.storedY.assign(d.AcqY(), d.AcqY() + n);
+}
+
+void World::TakeModelFromFile(const std::string& path) {
+    const BinFile f = ReadBinFile(path);
+    if (!f.ok) Fail("the walker reads the data file", f.why);
+    m.hasData = f.pointCount > 0;
+    m.technique = f.technique;
+    m.area = f.area;
+    m.currentDensity = f.currentDensity != 0;
+    m.dataParams = f.params;
+    KeepRunFields(m.dataParams, f.technique);
+    m.paramsKnown = true;
+    m.segFrom = f.segFrom, m.segTo = f.segTo;
+    m.segments = int(f.segments);
+    // The X array holds stored values only where the file's flag says so; else X is derived
+    // from the parameters and the document's is taken.
+    if (f.flags & 1u) m.storedX = f.x;
+    m.storedY = f.y;
+    // Processing stored before the file was written: its net order is where the walker's
+    // count of orders starts; what made it the walker cannot tell apart.
+    m.storedOrder = m.shownOrder = f.chainKnown ? f.chainOrder : 0;
+    if (m.storedOrder != 0) m.derivativesOnly = false;
+    m.marks.clear();
+    for (const auto& [lead, readable] : kMarks)
+        if (NoteMarks::Has(f.note, lead)) m.marks.insert(lead);
 }
 
 void World::TakeModelFromData() {
@@ -322,6 +378,8 @@ void World::TakeModelFromData() {
     m.titleOfOrder.clear();
     m.fitOrder = -99;
     m.fitTracked = false;
+    m.seriesMode = 0;
+    m.seriesFiles.clear();
     m.marks.clear();
     for (const auto& [lead, readable] : kMarks)
         if (NoteMarks::Has(d.m_strDataNote, lead)) m.marks.insert(lead);
@@ -379,6 +437,9 @@ void World::RunTechnique(const Step& s, bool cv) {
                                           std::to_string(planned) + " points");
     }
     TakeModelFromData();
+    // The walker pressed Stop: the data say the run ended early, wherever they go.
+    if (stopped && !m.marks.count(NoteMarks::kEarlyLead))
+        Fail("a run stopped early is marked", "Stop was pressed and the data's note has no \"Run ended early\"");
 }
 
 void World::Process(const Step& s) {
@@ -512,9 +573,12 @@ void World::GraphOptions(const Step& s) {
     ShownDerivedAgain(drawnBy);
     // The segments typed, within the data's; an LSV shows its one sweep.
     if (rangeSet) m.segFrom = from, m.segTo = to;
-    if (m.technique == TechniqueId::Lsv && Doc().m_nDisplayMode == 0) m.segFrom = m.segTo = 1;
+    if (m.technique == TechniqueId::Lsv) m.segFrom = m.segTo = 1;
     if (densitySet) m.currentDensity = density == 1;
     if (areaSet) m.area = area;
+    // The fault listed: an area that is no number comes back from the dialog as 1.
+    if (!areaSet && !std::isfinite(m.area) && Known(Fault::GraphOptionsNumbersUnusableArea))
+        m.area = Disp::ElectrodeArea(DataBlock(Doc()));
 }
 
 
@@ -585,6 +649,33 @@ void World::CheckReopened(const std::string& path, int format, const std::string
         if (std::memcmp(back.AcqX(), m.storedX.data(), size_t(n) * 4) ||
             std::memcmp(back.AcqY(), m.storedY.data(), size_t(n) * 4))
             Fail("Save As then reopen", where + "the stored values differ");
+        // The file itself, read by the walker: its count, values, segments, area, Current
+        // Density and marks are the model's, and the reopened document shows the display it gives.
+        const BinFile f = ReadBinFile(path);
+        if (!f.ok) Fail("Save As then reopen", where + f.why);
+        std::string differ;
+        if (f.technique != m.technique) differ += " technique " + std::to_string(f.technique);
+        if (f.y.size() != m.storedY.size())
+            differ += " " + std::to_string(f.y.size()) + " values stored for " + std::to_string(m.storedY.size());
+        else if (std::memcmp(f.y.data(), m.storedY.data(), f.y.size() * 4))
+            differ += " the stored Y values";
+        if ((f.flags & 1u) && (f.x.size() != m.storedX.size() || std::memcmp(f.x.data(), m.storedX.data(), f.x.size() * 4)))
+            differ += " the stored X values";
+        if (!(f.area == m.area || (std::isnan(f.area) && std::isnan(m.area)))) differ += " area " + std::to_string(f.area);
+        if ((f.currentDensity != 0) != m.currentDensity) differ += " Current Density " + std::to_string(f.currentDensity);
+        std::set<std::string> marks;
+        for (const auto& [lead, readable] : kMarks)
+            if (NoteMarks::Has(f.note, lead)) marks.insert(lead);
+        if (marks != m.marks) differ += " the marks of the note";
+        if (m.paramsKnown && (m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) &&
+            (int(f.segments) != m.segments || f.segFrom != m.segFrom || f.segTo != m.segTo))
+            differ += " segments " + std::to_string(f.segFrom) + " to " + std::to_string(f.segTo) + " of " +
+                      std::to_string(int(f.segments));
+        if (Disp::DisplayForm(back.m_data) != f.displayForm || Disp::DataChoice(back.m_data) != f.dataChoice)
+            differ += " the display form or data choice reopened as " + std::to_string(Disp::DisplayForm(back.m_data)) +
+                      "/" + std::to_string(Disp::DataChoice(back.m_data)) + " where the file gives " +
+                      std::to_string(f.displayForm) + "/" + std::to_string(f.dataChoice);
+        if (!differ.empty()) Fail("Save As writes the model's data into the file's bytes", where + differ);
     } else if (PlainPlot(m.technique)) {
         // A listing keeps the values to its significant figures; a per-area listing holds
         // the values over the area. It lists a CV fit's constants but not the fitted current
@@ -629,13 +720,14 @@ void World::CheckReopened(const std::string& path, int format, const std::string
     }
     // The run's marks travel with the data, in every format.
     for (const auto& [lead, readable] : kMarks) {
-        if (format && lead == std::string(NoteMarks::kEarlyLead) && Known(Fault::EarlyMarkLostThroughText)) continue;
         const bool want = m.marks.count(lead) > 0;
         if (NoteMarks::Has(back.m_strDataNote, lead) != want)
             Fail("Save As then reopen keeps the marks",
                  where + "\"" + readable + "\" " + (want ? "lost" : "appeared"));
-        if (format && want && FileText(path).find(readable) == std::string::npos)
-            Fail("Save As then reopen keeps the marks", where + "the file does not say \"" + readable + "\"");
+        // On a line of its own: the same words inside the note are a user's text to a reader.
+        if (format && want && FileText(path).find("\n" + std::string(readable) + "\r\n") == std::string::npos)
+            Fail("Save As then reopen keeps the marks",
+                 where + "the file does not say \"" + readable + "\" on a line of its own");
     }
     // The segments and those shown.
     if (m.paramsKnown && (m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) && format == 0) {
@@ -708,6 +800,53 @@ void World::Paint() {
     CheckDrawnIsListed();
     const std::string text = ListingText();
     CheckFitShown(pass, ParseListing(text));
+    CheckOverlayCurves(pass);
+}
+
+void World::CheckOverlayCurves(const ViewPass& pass) {
+    // An overlay of data files of one plain technique, unzoomed, nothing per area: the curve
+    // of file k (colour k, the document's own data colour 0) has its inner vertices within a
+    // pixel of that file's stored points, read from its bytes by the walker.
+    CEcDoc& d = Doc();
+    if (m.seriesMode != 1 || d.m_nDisplayMode != 1 || m.seriesFiles.empty() || d.m_bZoomed) return;
+    if (!PlainPlot(m.technique) || m.currentDensity || m.unstoredShown || m.storedOrder != 0) return;
+    if (pass.frame.right <= pass.frame.left || pass.frame.bottom <= pass.frame.top) return;
+    if ((m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) && g_bCvTimeDisplay) return;
+    if (Disp::DataChoice(d.m_data) != 0 || Disp::DisplayForm(d.m_data) != kFirstForm) return;
+    const double ex = (pass.xMax - pass.xMin) / (pass.frame.right - pass.frame.left);
+    const double ey = (pass.yMax - pass.yMin) / (pass.frame.bottom - pass.frame.top);
+    if (!(ex > 0) || !(ey > 0)) return;
+    for (size_t k = 0; k < m.seriesFiles.size() && k + 1 < pass.joined.size(); ++k) {
+        const BinFile f = ReadBinFile(m.seriesFiles[k]);
+        if (!f.ok || f.technique != m.technique || f.currentDensity || !(f.flags & 1u) ||
+            (f.chainKnown && f.chainOrder != 0))
+            continue;
+        const size_t n = std::min(f.x.size(), f.y.size());
+        std::map<std::pair<long, long>, std::vector<size_t>> near;
+        auto px = [&](double x) { return (pass.revX ? pass.frame.right - (x - pass.xMin) / ex : pass.frame.left + (x - pass.xMin) / ex) * 0.09; };
+        auto py = [&](double y) { return (pass.revY ? pass.frame.bottom - (y - pass.yMin) / ey : pass.frame.top + (y - pass.yMin) / ey) * 0.065; };
+        for (size_t i = 0; i < n; ++i)
+            if (std::isfinite(f.x[i]) && std::isfinite(f.y[i]))
+                near[{long(std::floor(px(f.x[i]))), long(std::floor(py(f.y[i])))}].push_back(i);
+        for (const POINT& v : pass.joined[k + 1]) {
+            const double vx = v.x * 0.09, vy = v.y * 0.065;
+            double best = 1e300;
+            for (long ix = long(std::floor(vx)) - 2; ix <= long(std::floor(vx)) + 2; ++ix)
+                for (long iy = long(std::floor(vy)) - 2; iy <= long(std::floor(vy)) + 2; ++iy) {
+                    const auto it = near.find({ix, iy});
+                    if (it == near.end()) continue;
+                    for (size_t i : it->second) best = std::min(best, std::hypot(px(f.x[i]) - vx, py(f.y[i]) - vy));
+                }
+            if (best > 1) {
+                std::ostringstream o;
+                o << "a vertex of the overlay's curve " << k + 1 << " (" << m.seriesFiles[k] << ") at ("
+                  << pass.xMin + (pass.revX ? pass.frame.right - v.x : v.x - pass.frame.left) * ex << ", "
+                  << pass.yMin + (pass.revY ? pass.frame.bottom - v.y : v.y - pass.frame.top) * ey << ") is "
+                  << best << " pixels from every stored point of its file";
+                Fail("drawn is listed curve by curve in an overlay", o.str());
+            }
+        }
+    }
 }
 
 // ---- invariants -----------------------------------------------------------------------------

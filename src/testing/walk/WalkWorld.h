@@ -16,6 +16,8 @@
 #include "testing/walk/WalkListing.h"
 #include "testing/walk/WalkStep.h"
 
+class CImpCircuit;
+
 namespace Walk {
 
 struct WalkFailure : std::runtime_error {
@@ -59,6 +61,9 @@ struct Model {
     int fitOrder = -99;
     bool fitTracked = false;
     std::set<std::string> marks;  // the leads of the run's marks the data carry
+    // The files New Overlay (1) or Parallel Plots (2) took beside the data, as the user chose them.
+    int seriesMode = 0;
+    std::vector<std::string> seriesFiles;
 };
 
 // A document the user has open, with what the walker knows of it.
@@ -125,6 +130,8 @@ private:
     bool PumpUntil(const std::function<bool()>& done, int budget);
     // The model taken from the data the document now holds (after an open or a run).
     void TakeModelFromData();
+    // The model taken from a data file's own bytes (after an Open of a .bin file).
+    void TakeModelFromFile(const std::string& path);
     // The stored values as the document now holds them (after processing with Override, a fit).
     void TakeStored();
     // Graph Options' OK: the plot derived again from the stored values.
@@ -147,9 +154,14 @@ private:
     void CheckCursor(bool locked, const Walk::Listing& listing, const std::string& readout,
                      double x, double y, long row, long shown, long first);
     void CheckFitShown(const ViewPass& pass, const Walk::Listing& listing);
+    // In an overlay, each further file's curve is drawn at its own stored values.
+    void CheckOverlayCurves(const ViewPass& pass);
+    // A circuit fit's end against the walker's own multi-start search of the same data;
+    // `before` the values it started from, five an element from element 3 on.
+    void CheckCircuitFitMinimum(CImpCircuit& c, const std::vector<float>& before);
     void CheckSecondWindow(const ViewPass& first);
     // The run's stored data against its plan and the instrument's readings from `start` on.
-    void CheckRunIsLogged(size_t start, size_t planned, double step, const std::string& what);
+    void CheckRunIsLogged(size_t start, size_t planned, const std::string& what);
     void CheckCvPhysics(double rate, double step, const std::string& what);
     // Reopens `path` in a fresh document: the model's data, technique and run parameters.
     void CheckReopened(const std::string& path, int format, const std::string& how);

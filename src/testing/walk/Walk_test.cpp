@@ -231,9 +231,10 @@ TEST(Walk, Regressions) {
         {"a CV stores the points it planned, each from the instrument's readings: one a point at "
          "1 mV, two at 2 mV, five at 0.5 mV and slow rates",
          {{Op::Sweep, 0, 0, 1}, {Op::Sweep, 0, 3, 0}, {Op::Sweep, 0, 1, 0}}},
-        {"a CV at 0.5 V/s in 0.5 mV steps keeps the potentials the instrument applied (listed "
-         "while fixed elsewhere)",
+        {"a CV at 0.5 V/s with 0.5 mV typed runs in the 1 mV steps Setup takes, with its warning",
          {{Op::Sweep, 2, 1, 1}}},
+        {"a CV at 0.001 V/s keeps the 0.5 mV and 0.2 mV steps typed",
+         {{Op::Sweep, 5, 1, 1}, {Op::Sweep, 5, 2, 0}}},
         {"Control > Reverse Scan with no run (listed while fixed elsewhere)",
          {{Op::Open, 0, 0, 0}, {Op::Menu, 9, 0, 0}}},
         {"a garbled reply byte during a CV (listed while fixed elsewhere)",
@@ -243,8 +244,21 @@ TEST(Walk, Regressions) {
         {"a marked data file keeps its marks through Save As in bin and CSV",
          {{Op::Open, 22, 0, 0}, {Op::SaveAs, 0, 0, 0}, {Op::SaveAs, 1, 0, 0}, {Op::Open, 18, 0, 0},
           {Op::SaveAs, 2, 0, 0}}},
-        {"a run stopped early keeps its mark through CSV (listed until fixed)",
-         {{Op::Open, 0, 0, 0}, {Op::RunCv, 0, 0, 1}, {Op::SaveAs, 1, 0, 0}}},
+        {"a run stopped early keeps its mark through CSV and text, said on a line of its own",
+         {{Op::Open, 0, 0, 0}, {Op::RunCv, 0, 0, 1}, {Op::SaveAs, 1, 0, 0}, {Op::SaveAs, 2, 0, 0}}},
+        {"a text file marked ended early and with bad readings keeps both marks through CSV",
+         {{Op::Open, 21, 0, 0}, {Op::SaveAs, 1, 0, 0}, {Op::ConvertText, 0, 0, 0}}},
+        {"an LSV read from CSV with two segments shows its one sweep once Graph Options is "
+         "confirmed in an overlay",
+         {{Op::Open, 5, 0, 0}, {Op::Series, 0, 0, 0}, {Op::GraphOptions, 0, 0, 0}}},
+        {"Graph Options over a CA whose area is no number, then Save As (listed while fixed elsewhere)",
+         {{Op::Open, 3, 2, 0}, {Op::GraphOptions, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
+        {"a display form chosen over a CA whose area is no number, then Save As (listed while fixed "
+         "elsewhere)",
+         {{Op::Open, 0, 10, 0}, {Op::DisplayForm, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
+        {"files with a processing history: their net order is where the titles count from",
+         {{Op::Open, 4, 2, 0}, {Op::Derivative, 0, 0, 0}, {Op::Paint, 0, 0, 0}, {Op::Open, 5, 2, 0},
+          {Op::Integration, 0, 1, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Open, 6, 2, 0}, {Op::Paint, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
