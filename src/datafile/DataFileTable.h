@@ -130,6 +130,25 @@ inline constexpr const char* kCvFitNotRead =
 inline constexpr const char* kImpFitNotRead =
     "The fitted spectrum of this file does not follow its frequencies point for point and is "
     "not read: the data are opened without it.";
+// Said when the file is read: lines among the rows that are no rows and nothing a listing
+// writes there (its separators and captions are plain ASCII): the first of them and how many
+// more.
+inline constexpr const char* kNoTextLine =
+    "Line %ld among the rows is no row of values and no line of a listing: it was passed over.";
+inline constexpr const char* kNoTextLines =
+    "Line %ld and %ld more among the rows are no rows of values and no lines of a listing: they "
+    "were passed over.";
+// Said when the file is read: three bare columns, and what each was read as (one of the
+// kBare...Columns below, by the technique taken for them).
+inline constexpr const char* kBareColumnsRead =
+    "No line names the columns: they were read as %s. If they hold anything else, add a line "
+    "of captions (for example \"Potential/V, Current/A, Charge/C\") before the rows.";
+inline constexpr const char* kBareTafelColumns = "potential (V), current (A) and log(i/A)";
+inline constexpr const char* kBareBulkColumns = "time (s), charge (C) and current (A)";
+inline constexpr const char* kBareImpedanceTimeColumns = "time (s), Z' (ohm) and Z'' (ohm)";
+inline constexpr const char* kBareImpedancePotentialColumns =
+    "potential (V), Z' (ohm) and Z'' (ohm)";
+inline constexpr const char* kBareImpedanceColumns = "frequency (Hz), Z' (ohm) and Z'' (ohm)";
 }  // namespace TextImportTexts
 
 // Document error codes the file commands raise.

@@ -34,21 +34,6 @@
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
 
-// What the import says of a file it reads whole but not as written, beside the table's texts.
-namespace TextImportTexts {
-// Lines among the rows that are no rows and nothing a listing writes there (its separators and
-// captions are plain ASCII): the first of them and how many more.
-inline constexpr const char* kNoTextLine =
-    "Line %ld among the rows is no row of values and no line of a listing: it was passed over.";
-inline constexpr const char* kNoTextLines =
-    "Line %ld and %ld more among the rows are no rows of values and no lines of a listing: they "
-    "were passed over.";
-// Three bare columns: what each was read as.
-inline constexpr const char* kBareColumnsRead =
-    "No line names the columns: they were read as %s. If they hold anything else, add a line "
-    "of captions (for example \"Potential/V, Current/A, Charge/C\") before the rows.";
-}  // namespace TextImportTexts
-
 namespace {
 
 bool InRange(double v, double lo, double hi) {
@@ -296,12 +281,13 @@ bool IsPlainText(const std::string& line) {
 
 // What the columns of three bare columns are read as, by the technique taken for them.
 const char* BareColumnNames(int id) {
+    using namespace TextImportTexts;
     switch (id) {
-    case TechniqueId::Tafel: return "potential (V), current (A) and log(i/A)";
-    case TechniqueId::Be: return "time (s), charge (C) and current (A)";
-    case TechniqueId::ImpedanceTime: return "time (s), Z' (ohm) and Z'' (ohm)";
-    case TechniqueId::ImpedancePotential: return "potential (V), Z' (ohm) and Z'' (ohm)";
-    default: return "frequency (Hz), Z' (ohm) and Z'' (ohm)";
+    case TechniqueId::Tafel: return kBareTafelColumns;
+    case TechniqueId::Be: return kBareBulkColumns;
+    case TechniqueId::ImpedanceTime: return kBareImpedanceTimeColumns;
+    case TechniqueId::ImpedancePotential: return kBareImpedancePotentialColumns;
+    default: return kBareImpedanceColumns;
     }
 }
 

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/Globals.h"
 #include "gui/QPainterDrawContext.h"
 #include "platform/BinaryFile.h"
 #include "platform/PrintFailure.h"
@@ -280,8 +281,22 @@ private:
 };
 }  // namespace
 
+std::string PdfNameInFolder(const std::string& offered, const std::string& folder) {
+    struct stat st{};
+    if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return offered;
+    const size_t slash = offered.find_last_of('/');
+    const std::string name = slash == std::string::npos ? offered : offered.substr(slash + 1);
+    return folder + (folder.back() == '/' ? "" : "/") + name;
+}
+
 int ChoosePrinter(QPrinter& printer, QWidget* parent) {
     QPrintDialog dlg(&printer, parent);
+    // The dialog names a file in the home folder while the printer has none; the data are
+    // kept in the data folder, and so is their page.
+    if (printer.outputFileName().isEmpty())
+        if (auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("filename")))
+            name->setText(QString::fromStdString(
+                PdfNameInFolder(name->text().toStdString(), g_strDataFolder)));
     PrintTargetGuard guard(dlg);
     return dlg.exec() == QDialog::Accepted ? 1 : 0;
 }

@@ -32,7 +32,12 @@ void Preview(const std::string& docName, const PagePainter& paint, QWidget* pare
 void PageSetup(QWidget* parent);
 // The print dialog on `printer`; 1 when closed with OK. The dialog opens the file it is given
 // to test it: OK with a name that holds anything but a plain file is refused with a word first.
+// Until a file was chosen, the PDF file is proposed in the data folder (g_strDataFolder), not
+// the home folder the dialog proposes.
 int ChoosePrinter(QPrinter& printer, QWidget* parent);
+// The print dialog's proposed PDF name `offered` (a folder, or a folder and a file name) moved
+// into `folder`; `offered` itself when `folder` is empty or no folder.
+std::string PdfNameInFolder(const std::string& offered, const std::string& folder);
 // Why a PDF file may not be written at `path` through the print dialog (a link, a pipe, a
 // folder or a device stands there); empty when nothing or a plain file does.
 std::string RefusedPrintTarget(const std::string& path);

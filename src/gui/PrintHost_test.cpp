@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Globals.h"
 #include "gui/testing/FileRoom.h"
 #include "gui/testing/GuiTestBed.h"
 #include "platform/DrawContext.h"
@@ -230,6 +231,50 @@ TEST_F(PrintToPdfTest, ThePrintDialogRefusesANameThatHoldsNoPlainFile) {
         EXPECT_TRUE(fs::is_symlink(dangling));
     }
     EXPECT_EQ(FileText(plain), "old");
+}
+
+// Until a file was chosen the dialog proposes one in the data folder, under the job's name.
+TEST_F(PrintToPdfTest, ThePrintDialogProposesTheDataFolder) {
+    struct Case {
+        std::string offered, folder, proposed;
+    } cases[] = {{"/home/u/cv1.pdf", dir, dir + "/cv1.pdf"},
+                 {"/home/u/", dir, dir + "/"},
+                 {"cv1.pdf", dir + "/", dir + "/cv1.pdf"},
+                 {"/home/u/cv1.pdf", "", "/home/u/cv1.pdf"},
+                 {"/home/u/cv1.pdf", dir + "/absent", "/home/u/cv1.pdf"},
+                 {"/home/u/cv1.pdf", dir + "/file", "/home/u/cv1.pdf"}};
+    std::ofstream(dir + "/file") << "not a folder";
+    for (const Case& c : cases)
+        EXPECT_EQ(PrintHost::PdfNameInFolder(c.offered, c.folder), c.proposed)
+            << c.offered << " in " << c.folder;
+
+    const std::string before = g_strDataFolder;
+    g_strDataFolder = dir;
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "a file chosen before" : "no file chosen yet");
+        QPrinter fresh{QPrinter::HighResolution};
+        fresh.setDocName(QStringLiteral("cv1.bin"));
+        if (chosen) {
+            fresh.setOutputFormat(QPrinter::PdfFormat);
+            fresh.setOutputFileName(QStringLiteral("/tmp/elsewhere/kept.pdf"));
+        }
+        std::string shown;
+        bool found = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dlg = QApplication::activeModalWidget();
+            auto* name = dlg ? dlg->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+            found = name != nullptr;
+            if (name) shown = name->text().toStdString();
+            if (dlg) qobject_cast<QDialog*>(dlg)->reject();
+        });
+        EXPECT_EQ(PrintHost::ChoosePrinter(fresh, nullptr), 0);
+        ASSERT_TRUE(found);
+        if (chosen)
+            EXPECT_EQ(shown, "/tmp/elsewhere/kept.pdf");
+        else
+            EXPECT_EQ(shown.rfind(dir + "/", 0), 0u) << shown;
+    }
+    g_strDataFolder = before;
 }
 
 // A file's name may hold a line break: the job's name, which the print dialog offers as the

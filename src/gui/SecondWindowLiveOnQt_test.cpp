@@ -159,11 +159,10 @@ TEST_F(SecondWindowLiveOnQt, ASecondWindowDrawsTheLivePlotOfTheRun) {
 
 // The windows as tabs (the main window's own layout): the run draws in the window it started
 // from; the user turns to the other window's tab during the run, and back, and each window
-// brought to the front shows the live plot, not a white page.
-// Off until the fault it shows is mended: turned to, the other window shows a white page. The
-// windows behind the current tab are laid out at a token size (112 x 0 pixels), and once the
-// window the run draws in is behind the other, its image is white when the other copies it.
-TEST_F(SecondWindowLiveOnQt, DISABLED_ATabTurnedToDuringTheRunShowsTheLivePlot) {
+// brought to the front shows the live plot, not a white page. The windows behind the current
+// tab are laid out with no height: the window the run draws in keeps its page's size there, so
+// the other window, which shows that page, is not handed a white one.
+TEST_F(SecondWindowLiveOnQt, ATabTurnedToDuringTheRunShowsTheLivePlot) {
     Start();
     win->show();
     QApplication::setActiveWindow(win.get());

@@ -79,6 +79,10 @@ void ViewWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const qreal dpr = devicePixelRatioF();
     const int w = int(std::lround(width() * dpr)), h = int(std::lround(height() * dpr));
+    // A window behind another's tab is laid out with no height: it shows nothing at that size,
+    // and its page keeps its own. A run drawing there goes on drawing the whole page, which the
+    // document's other windows show, and the view size the run reads stays the page's.
+    if (w <= 0 || h <= 0) return;
     m_surface->Resize(w, h);
     if (onResized) onResized(w, h);
 }

@@ -224,7 +224,7 @@ void CImpCircuit::RunMode(DrawContext& dc) {
         }
         if (m_bUnsureFit) {
             dc.SetTextColor(kRed);
-            dc.TextOut(kErrorX, kUnsureFitY, kUnsureFit);
+            dc.TextOut(kErrorX, kUnsureFitY, UnsureFitText());
         }
     }
     dc.SetTextColor(kBlue);

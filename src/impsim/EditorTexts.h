@@ -43,6 +43,8 @@ inline constexpr const char* kSimulatedData =
 inline constexpr const char* kPoorFit = "Poor fit: error far above the data's scatter";
 inline constexpr const char* kUnsureFit =
     "May not be the best fit: only one start reached this error. Fit again from other values.";
+inline constexpr const char* kUnsureFitAboveScatter =
+    "May not be the best fit: no start came near the data's scatter. Fit again from other values.";
 // clang-format on
 
 // Pending modes of the editor.

@@ -357,7 +357,7 @@ void CImpCircuit::Fit(DrawContext& dc) {
         }
         if (m_bUnsureFit) {
             dc.SetTextColor(kRed);
-            dc.TextOut(kErrorX, kUnsureFitY, editor::kUnsureFit);
+            dc.TextOut(kErrorX, kUnsureFitY, UnsureFitText());
         }
     } else {
         DrawStatus(dc, kErrorX, kRed, kErrorZeroEnd);

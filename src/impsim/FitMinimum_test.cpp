@@ -351,8 +351,8 @@ bool FullTables() {
 
 }  // namespace
 
-// The cases the reports named (model 7 at 3 %, model 8 from a start off at 0.5 and 2 %) and
-// every circuit once from its default start on a noisy spectrum.
+// The cases the reports named (model 7 at 3 %, model 8 from a start off at 0.5 and 2 %), the
+// full table's worst, and every circuit once from its default start on a noisy spectrum.
 TEST(FitMinimum, EveryCircuitEndsAtTheLeastSquaresMinimumOrSaysItMayNot) {
     std::vector<Case> cases;
     for (int model = 0; model <= 10; ++model) cases.push_back({model, 0.03, 0, false});
@@ -360,6 +360,9 @@ TEST(FitMinimum, EveryCircuitEndsAtTheLeastSquaresMinimumOrSaysItMayNot) {
     for (double noise : {0.005, 0.02}) cases.push_back({8, noise, 1, true});
     cases.push_back({6, 0.0, 0, true});
     cases.push_back({9, 0.05, 2, true});
+    // The full table's worst without a word: every start fell into a minimum four times the
+    // least-squares one, far above the data's scatter.
+    cases.push_back({3, 0.05, 3, true});
     RunTable(cases);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "impsim/EditorTexts.h"
 #include "impsim/ImpCircuit.h"
 #include "platform/Clock.h"
 
@@ -209,8 +210,15 @@ void CImpCircuit::PolishFit(const float* entry) {
     };
     descendFrom(searched);
     if (entry) descendFrom(entry);
+    const float scatter = DataScatter();
+    auto aboveScatter = [&] {
+        const float rms = std::sqrt(bestError / float(std::max(m_nWindowCount, 1)));
+        return scatter >= 0 && std::isfinite(rms) &&
+               rms > std::max(kUnsureScatterRatio * scatter, kPoorFitFloor);
+    };
     float fresh[kMaxFree];
-    for (int k = 0; k < 3 && !g_bImpFitStop; ++k) {
+    for (int k = 0; !g_bImpFitStop; ++k) {
+        if (k >= 3 && (k >= 3 + kFurtherFreshStarts || !aboveScatter())) break;
         PumpMessages();
         SetFree(best);
         if (!FreshStart(k, nullptr)) break;
@@ -220,6 +228,13 @@ void CImpCircuit::PolishFit(const float* entry) {
     SetFree(best);
     m_fError = m_fBestError = Evaluate();
     // A minimum only one start reached, or a descent still going when it was stopped, may not be
-    // the lowest: the fit says so.
-    m_bUnsureFit = !g_bImpFitStop && (!bestSettled || (ends > 1 && agreeing < 2)) ? 1 : 0;
+    // the lowest; nor may one that every start left far above the data's scatter (a minimum of
+    // the wrong shape they all fell into). The fit says so.
+    if (g_bImpFitStop) return;
+    if (!bestSettled || (ends > 1 && agreeing < 2)) m_bUnsureFit = kUnsureOneStart;
+    else if (aboveScatter()) m_bUnsureFit = kUnsureAboveScatter;
+}
+
+const char* CImpCircuit::UnsureFitText() const {
+    return m_bUnsureFit == kUnsureAboveScatter ? editor::kUnsureFitAboveScatter : editor::kUnsureFit;
 }

@@ -124,7 +124,11 @@ public:
     // Evaluations a running fit reuses (made on its first fit, active only while one runs).
     std::unique_ptr<SimulationCache> m_cache;
     int m_bPoorFit = 0;           // the last fit ended far above the data's own scatter
-    int m_bUnsureFit = 0;         // the last fit's minimum was not confirmed from a second start
+    // The last fit's minimum was not confirmed: kUnsureOneStart, only one start reached it;
+    // kUnsureAboveScatter, no start came near the data's scatter.
+    int m_bUnsureFit = 0;
+    enum { kUnsureOneStart = 1, kUnsureAboveScatter = 2 };
+    const char* UnsureFitText() const;
     // Where the last fit's searches ended, before its least-squares descents: their simulations
     // (with the one their end takes), root-mean-square error and every element's values.
     struct SearchEnd {

@@ -133,5 +133,10 @@ inline constexpr float kPoorFitFloor = 1e-3f;
 inline constexpr int kPoorFitY = 9000;
 // A fit whose lowest end only one of its starts reached says it may not have found the minimum.
 inline constexpr int kUnsureFitY = 8600;
+// A circuit that describes its data has its minimum near the data's own scatter: a fit whose
+// best end stays above this many times the scatter looks from further fresh starts, and says
+// it may not be the best fit when none gets below.
+inline constexpr float kUnsureScatterRatio = 1.5f;
+inline constexpr int kFurtherFreshStarts = 3;
 
 }  // namespace impsim

@@ -46,7 +46,46 @@ int MinorPerMajor(float step, int shortTicks) {
 
 int Positive(int v) { return v > 0 ? v : 1; }
 
+struct UnitPrefix {
+    const char* text;
+    double value;
+};
+constexpr UnitPrefix kUnitPrefixes[] = {{"", 1},       {"p", 1e-12}, {"n", 1e-9},
+                                        {"u", 1e-6},   {"\xC2\xB5", 1e-6}, {"m", 1e-3},
+                                        {"k", 1e3},    {"M", 1e6}};
+
+bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
+
 }  // namespace
+
+float CGraphDraw::UnitScale(const std::string& drawn, const std::string& shown) {
+    std::string a = drawn, b = shown;
+    // A unit per area is put in brackets: "(A/cm^2)".
+    if (StartsWith(a, "(") && StartsWith(b, "(")) a.erase(0, 1), b.erase(0, 1);
+    for (const UnitPrefix& pb : kUnitPrefixes) {
+        if (!StartsWith(b, pb.text)) continue;
+        const std::string base = b.substr(std::string(pb.text).size());
+        if (base.empty() || StartsWith(base, ")")) continue;
+        for (const UnitPrefix& pa : kUnitPrefixes)
+            if (a == pa.text + base) return float(pa.value / pb.value);
+    }
+    return 1.0f;
+}
+
+void CGraphDraw::RoundAxisRangeIn(float scale, float& fMin, float& fMax, int longDivisions,
+                                  int shortTicks, int expression, int halveLimit,
+                                  bool keepValues, float zeroWiden, AxisScale& out) {
+    if (scale == 1.0f || !(scale > 0) || !std::isfinite(scale)) {
+        RoundAxisRange(fMin, fMax, longDivisions, shortTicks, expression, halveLimit, keepValues,
+                       zeroWiden, out);
+        return;
+    }
+    float lo = fMin * scale, hi = fMax * scale;
+    RoundAxisRange(lo, hi, longDivisions, shortTicks, expression, halveLimit, keepValues,
+                   zeroWiden * scale, out);
+    fMin = lo / scale;
+    fMax = hi / scale;
+}
 
 void CGraphDraw::RoundAxisRange(float& fMin, float& fMax, int longDivisions, int shortTicks,
                                 int expression, int halveLimit, bool keepValues,
@@ -190,8 +229,11 @@ void CGraphDraw::DrawXAxis(DrawContext& dc) {
         dc.LineTo(m_iLeft, m_iBottom);
     }
     AxisScale s;
-    RoundAxisRange(m_fXMin, m_fXMax, m_iXLongDivisions, m_iXShortTicks, expression, 12,
-                   IsPotentialType(technique) && expression == 0, 0.01f, s);
+    const float unitScale = m_bCustomXTitle && m_bScaleToCustomUnits
+                                ? UnitScale(m_strXUnit, m_strCustomXUnit)
+                                : 1.0f;
+    RoundAxisRangeIn(unitScale, m_fXMin, m_fXMax, m_iXLongDivisions, m_iXShortTicks, expression,
+                     12, IsPotentialType(technique) && expression == 0, 0.01f, s);
     if (!m_bDrawAxes) return;
 
     const int minor = MinorPerMajor(s.step, m_iXShortTicks);
@@ -281,8 +323,11 @@ void CGraphDraw::DrawYAxis(DrawContext& dc) {
     if (m_iTechnique != TechniqueId::SquareWaveGenerator) {
         const int expression = g_nYLabelStyle;
         AxisScale s;
-        RoundAxisRange(m_fYMin, m_fYMax, m_iYLongDivisions, m_iYShortTicks, expression, 16,
-                       false, 1e-8f, s);
+        const float unitScale = m_bCustomYTitle && m_bScaleToCustomUnits
+                                    ? UnitScale(m_strYUnit, m_strCustomYUnit)
+                                    : 1.0f;
+        RoundAxisRangeIn(unitScale, m_fYMin, m_fYMax, m_iYLongDivisions, m_iYShortTicks,
+                         expression, 16, false, 1e-8f, s);
         if (m_bDrawAxes) {
             const int minor = MinorPerMajor(s.step, m_iYShortTicks);
             const float step = s.step / float(minor);

@@ -54,6 +54,10 @@ public:
     int m_bGridY = 1;
     int m_bCustomXTitle = 0;
     int m_bCustomYTitle = 0;
+    // The custom titles are the user's: a unit the user named as a prefix of the drawn one
+    // ("uA" over amperes) labels the ticks in that unit. Off for a special plot, whose own
+    // titles name its quantity, not the technique's.
+    int m_bScaleToCustomUnits = 1;
     int m_bTimeDependence = 0;
     int m_bConcentrationProfile = 0;
     int m_bDimensionless = 0;
@@ -124,6 +128,9 @@ public:
     std::string m_strYTitle, m_strYUnit;
     std::string m_strRefElectrode;
     std::string m_strSeparator = " / ";
+    // What a value in `drawn` is multiplied by to read in `shown` when both are the same unit
+    // with SI prefixes ("A" and "uA": 1e6; "(A/cm^2)" and "(mA/cm^2)": 1e3); 1 otherwise.
+    static float UnitScale(const std::string& drawn, const std::string& shown);
     int m_iXDivisions = 10;
     int m_iXMinorPerMajor = 2;
     int m_iXLongDivisions = 0, m_iXShortTicks = 0;
@@ -194,6 +201,11 @@ private:
     void RoundAxisRange(float& fMin, float& fMax, int longDivisions, int shortTicks,
                         int expression, int halveLimit, bool keepValues, float zeroWiden,
                         AxisScale& out);
+    // RoundAxisRange on the values times `scale` (the unit the labels read in); the range
+    // written back is in the drawn unit.
+    void RoundAxisRangeIn(float scale, float& fMin, float& fMax, int longDivisions,
+                          int shortTicks, int expression, int halveLimit, bool keepValues,
+                          float zeroWiden, AxisScale& out);
     void CompleteTitle(std::string& title, const std::string& unit, float factor,
                        int expression);
     void DrawGrids(DrawContext& dc, int yDivisions, int yMinor, float yWidth);

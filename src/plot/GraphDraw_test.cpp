@@ -549,3 +549,83 @@ TEST_F(GraphDrawTest, FormatterMembersKeepTheLastResult) {
     g.EngineeringPrefix(0, 0);
     EXPECT_EQ(g.m_strPrefix, "k");
 }
+
+TEST_F(GraphDrawTest, UnitScaleReadsPrefixesOfTheDrawnUnit) {
+    struct Case {
+        const char* drawn;
+        const char* shown;
+        double scale;
+    };
+    for (const Case& c : {Case{"A", "uA", 1e6}, Case{"A", "mA", 1e3}, Case{"A", "nA", 1e9},
+                          Case{"A", "pA", 1e12}, Case{"A", "\xC2\xB5" "A", 1e6},
+                          Case{"(A/cm^2)", "(mA/cm^2)", 1e3}, Case{"V", "mV", 1e3},
+                          Case{"V vs SCE", "mV vs SCE", 1e3}, Case{"Hz", "kHz", 1e-3},
+                          Case{"ohm", "Mohm", 1e-6}, Case{"sec", "msec", 1e3},
+                          // Not the drawn unit: the labels keep the drawn values.
+                          Case{"A", "A", 1}, Case{"A", "M", 1}, Case{"A", "", 1},
+                          Case{"V", "mA", 1}, Case{"", "m", 1}, Case{"(A/cm^2)", "(", 1}}) {
+        EXPECT_NEAR(CGraphDraw::UnitScale(c.drawn, c.shown) / c.scale, 1.0, 1e-6)
+            << c.drawn << " -> " << c.shown;
+    }
+}
+
+// A unit typed in Graph Options as a prefix of the drawn one: the ticks read in it, the title
+// carries only the factor those ticks still need, and the curve's range is the drawn one.
+TEST_F(GraphDrawTest, CustomUnitLabelsTheTicksInThatUnit) {
+    struct Case {
+        const char* unit;
+        const char* title;
+        const char* top;     // the highest tick's label
+        const char* bottom;  // the lowest
+    };
+    for (const Case& c : {Case{"A", "Current / 1e-6A", "5.0", "-2.0"},
+                          Case{"mA", "Current / 1e-3mA", "5.0", "-2.0"},
+                          Case{"uA", "Current / uA", "5.0", "-2.0"},
+                          Case{"\xC2\xB5" "A", "Current / \xC2\xB5" "A", "5.0", "-2.0"},
+                          Case{"nA", "Current / nA", "5000", "-2000"},
+                          Case{"pA", "Current / 1e+6pA", "5.0", "-2.0"},
+                          Case{"M", "Current / 1e-6M", "5.0", "-2.0"}}) {
+        SCOPED_TRACE(c.unit);
+        dc.Clear();
+        g = CGraphDraw();
+        SetCvRanges();
+        g.m_bCustomYTitle = 1;
+        g.m_strCustomYTitle = "Current";
+        g.m_strCustomYUnit = c.unit;
+        DrawAxes();
+        EXPECT_TRUE(Text(c.title)) << g.m_strYTitle;
+        const std::vector<std::string> labels = TextsAligned(TA_RIGHT | TA_TOP);
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front(), c.top);
+        EXPECT_EQ(labels.back(), c.bottom);
+        EXPECT_FLOAT_EQ(g.m_fYMin, -2e-6f);
+        EXPECT_FLOAT_EQ(g.m_fYMax, 5e-6f);
+        g.ReleaseTools(dc);
+    }
+    // The X axis the same way: potentials under "mV".
+    dc.Clear();
+    g = CGraphDraw();
+    SetCvRanges();
+    g.m_bCustomXTitle = 1;
+    g.m_strCustomXTitle = "Potential";
+    g.m_strCustomXUnit = "mV";
+    DrawAxes();
+    EXPECT_TRUE(Text("Potential / mV"));
+    const std::vector<std::string> x = TextsAligned(TA_CENTER | TA_TOP);
+    ASSERT_GE(x.size(), 2u);
+    EXPECT_EQ(x.front(), "-200");
+    EXPECT_FLOAT_EQ(g.m_fXMin, -0.2f);
+    EXPECT_FLOAT_EQ(g.m_fXMax, 0.6f);
+    g.ReleaseTools(dc);
+    // A special plot's own titles name its quantity: its values are labelled as drawn.
+    dc.Clear();
+    g = CGraphDraw();
+    SetCvRanges();
+    g.m_bCustomYTitle = 1;
+    g.m_bScaleToCustomUnits = 0;
+    g.m_strCustomYTitle = "ip";
+    g.m_strCustomYUnit = "uA";
+    DrawAxes();
+    EXPECT_TRUE(Text("ip / 1e-6uA"));
+    g.ReleaseTools(dc);
+}

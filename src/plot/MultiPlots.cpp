@@ -319,6 +319,7 @@ void CEcView::ParallelPlot(Paint& p) {
         g.PrepareSymbol(dc);
         g.m_bCustomXTitle = Disp::CustomXTitle(rp);
         g.m_bCustomYTitle = Disp::CustomYTitle(rp);
+        g.m_bScaleToCustomUnits = !analysis;
         if (analysis) {
             g.m_bCustomXTitle = g.m_bCustomYTitle = 1;
             Disp::ShownEnd(rp) = s.PointCount;

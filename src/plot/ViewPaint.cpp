@@ -170,6 +170,8 @@ void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
     g.m_bCustomYTitle = Disp::CustomYTitle(d);
     if (IsAnalysisPlot(doc) || doc.m_bPeakParamPlot || doc.m_bSemilogPlot)
         g.m_bCustomXTitle = g.m_bCustomYTitle = 1;
+    g.m_bScaleToCustomUnits = !(IsAnalysisPlot(doc) || doc.m_bPeakParamPlot ||
+                                doc.m_bSemilogPlot || doc.m_bXYPlot);
     // The display holds a spectrum until it is derived again; a spectrum kept out of the
     // stored data is marked in the data set alone once its first paint is done.
     g.m_bFourier = Disp::SpectrumDisplay(d);

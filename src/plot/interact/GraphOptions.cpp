@@ -374,6 +374,9 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
         s.CurrentDensity != perArea || Disp::ElectrodeArea(s) != area;
     if (unitChanged) doc.m_bZoomed = 0;
     if (held) {
+        // The form chosen in the Data list is theirs too (the window's own form is the next
+        // run's).
+        Disp::DisplayForm(heldParams) = heldForm;
         // Each paint and listing derives the held data from their parameters afresh; the
         // cursor and zoom read the display arrays.
         DocTakeHeldDisplay(doc, heldParams);

@@ -457,3 +457,46 @@ TEST_F(GraphOptionsTest, DataLeftByATechniqueChangeTakeCurrentDensityAndArea) {
         }
     }
 }
+
+// The Data list over data a technique change left shown is their own file's list, whatever
+// technique comes next, and the row chosen there is how they are shown (and saved): the same
+// row their file's own Graph Options would store.
+TEST_F(GraphOptionsTest, DataLeftByATechniqueChangeOfferAndTakeTheirOwnDataList) {
+    for (int tech : {TechniqueId::Lsv, TechniqueId::Ca, TechniqueId::Cc, TechniqueId::Tafel}) {
+        for (int next : {TechniqueId::Ocpt, TechniqueId::Cv, TechniqueId::Impedance}) {
+            SCOPED_TRACE(testing::Message() << "technique " << tech << ", then " << next);
+            // What the file's own Graph Options offers and stores for its second row.
+            CEcDoc& own = DocWith(tech);
+            std::vector<std::string> ownRows;
+            Next(kCaptionGraphOptions, [&](HeadlessDialogHost& h) {
+                for (const auto& item : h.dialog().Ctl(kIdDataList).items) ownRows.push_back(item);
+                if (ownRows.size() > 1) h.Select(kIdDataList, 1);
+                h.Press(IDOK);
+            });
+            Run(own);
+            ASSERT_GT(ownRows.size(), 1u);
+            const int ownForm = own.m_nGraphWordB;
+            const int ownChoice = Disp::DataChoice(own.m_setup);
+
+            CEcDoc& d = DocWith(tech);
+            d.NextRunParams(SetupWriter::TestBed).TechniqueId = next;
+            d.SetDefaultParameters();
+            ASSERT_TRUE(d.HoldsDataOfAnotherRun());
+            const int setupForm = Disp::DisplayForm(d.m_setup);
+            const int setupChoice = Disp::DataChoice(d.m_setup);
+            std::vector<std::string> rows;
+            Next(kCaptionGraphOptions, [&](HeadlessDialogHost& h) {
+                for (const auto& item : h.dialog().Ctl(kIdDataList).items) rows.push_back(item);
+                if (rows.size() > 1) h.Select(kIdDataList, 1);
+                h.Press(IDOK);
+            });
+            Run(d);
+            EXPECT_EQ(rows, ownRows);
+            EXPECT_EQ(Disp::DisplayForm(d.DataParams()), ownForm);
+            EXPECT_EQ(Disp::DataChoice(d.DataParams()), ownChoice);
+            // The next run's setup set keeps its own.
+            EXPECT_EQ(Disp::DisplayForm(d.m_setup), setupForm);
+            EXPECT_EQ(Disp::DataChoice(d.m_setup), setupChoice);
+        }
+    }
+}
