@@ -17,7 +17,6 @@ enum class Fault {
     LostBytesReadAsReadings,
     ReverseScanOfferedIdle,
     GarbledReadingStored,
-    GraphOptionsNumbersUnusableArea,
 };
 
 struct KnownFault {
@@ -30,9 +29,6 @@ inline constexpr KnownFault kKnownFaults[] = {
     {Fault::GarbledReadingStored,
      "a reply byte the instrument garbles during a CV is stored as a reading, far off the cell's, "
      "and nothing says so"},
-    {Fault::GraphOptionsNumbersUnusableArea,
-     "Graph Options confirmed over data whose area is no number (NaN) stores the area as 1 without "
-     "a word; Save As then writes 1"},
 };
 
 constexpr bool Known(Fault f) {

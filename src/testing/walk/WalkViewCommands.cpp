@@ -193,9 +193,8 @@ void World::DisplayForm(const Step& s) {
     if (!ok) return;
     ShownDerivedAgain(drawnBy);
     if (m.technique == TechniqueId::Lsv) m.segFrom = m.segTo = 1;
-    // The fault listed: an area that is no number comes back from the dialog as 1.
-    if (!std::isfinite(m.area) && Known(Fault::GraphOptionsNumbersUnusableArea))
-        m.area = Disp::ElectrodeArea(DataBlock(Doc()));
+    // An area that is no number, zero or less is offered as 1, and OK takes what the dialog shows.
+    if (!(m.area > 0) || !std::isfinite(m.area)) m.area = 1;
 }
 
 void World::Window(const Step& s) {

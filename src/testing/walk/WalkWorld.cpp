@@ -576,9 +576,8 @@ void World::GraphOptions(const Step& s) {
     if (m.technique == TechniqueId::Lsv) m.segFrom = m.segTo = 1;
     if (densitySet) m.currentDensity = density == 1;
     if (areaSet) m.area = area;
-    // The fault listed: an area that is no number comes back from the dialog as 1.
-    if (!areaSet && !std::isfinite(m.area) && Known(Fault::GraphOptionsNumbersUnusableArea))
-        m.area = Disp::ElectrodeArea(DataBlock(Doc()));
+    // An area that is no number, zero or less is offered as 1, and OK takes what the dialog shows.
+    if (!areaSet && (!(m.area > 0) || !std::isfinite(m.area))) m.area = 1;
 }
 
 
