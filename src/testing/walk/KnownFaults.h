@@ -31,9 +31,6 @@ inline constexpr KnownFault kKnownFaults[] = {
     {Fault::FineStepPotentials,
      "a CV in steps under 1 mV given past Setup (which refuses them above 0.001 V/s) now runs in "
      "the 1 mV steps the instrument takes, and the walker's plan still counts the steps typed"},
-    {Fault::GarbledReadingStored,
-     "a reply byte the instrument garbles during a CV is stored as a reading, far off the cell's, "
-     "and nothing says so"},
     {Fault::EarlyMarkLostThroughText,
      "a run stopped early, saved as CSV or text and reopened, is no longer marked \"Run ended early\" "
      "(the listing writes the mark only inside the note, which the reader rightly takes as text)"},
