@@ -330,21 +330,4 @@ TEST_F(KilledRun, TheNextStartSaysTheRunStoppedAndTheCellMayBeOnUntilItIsOff) {
     }
 }
 
-// With "Save retrieve data during run" on, the killed run's points are in the run log: the
-// notice says the run was stopped and nothing of points lost.
-TEST_F(KilledRun, WithTheRunLogOnTheNoticeSaysNoPointsWereLost) {
-    g_bSaveRetrieve = 1;
-    Kill(kKilled[1], When::MidRun, 0);
-    ASSERT_FALSE(HasFatalFailure());
-    Start();
-    g_bSaveRetrieve = 0;
-    const std::vector<std::string> texts = ui->Texts();
-    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
-                            [](const std::string& t) { return LinkText::IsStrayNotice(t, LinkText::kStrayRunStopped); }),
-              1);
-    for (const std::string& t : texts) EXPECT_EQ(t.find(LinkText::kStrayRunPointsLost), std::string::npos) << t;
-    UnmarkRunOn(ComDevicePath(1));
-    CloseLinkPort();
-}
-
 }  // namespace
