@@ -247,14 +247,16 @@ bool loops::LoneReadingWatch::Lone(float earlier, float before, float at, float 
 void loops::LoneReadingWatch::Add(CEcRun& r, DrawContext& dc, float meanCode, int point)
 {
     if (!InConverterForm(meanCode)) return;
-    if (m_seen >= 3) {
+    if (m_seen >= 2) {
         // The reading before this one is judged by its neighbours and the scatter of the
-        // readings before it; a lone one is replaced by its neighbours' mean for what follows.
-        if (Lone(m_codes[0], m_codes[1], m_pending, meanCode, m_scatter)) {
+        // readings before it (the second reading of all on a flat trend); a lone one is
+        // replaced by its neighbours' mean for what follows.
+        const float earlier = m_seen >= 3 ? m_codes[0] : m_codes[1];
+        if (Lone(earlier, m_codes[1], m_pending, meanCode, m_scatter)) {
             MarkBadReadingAt(r, dc, m_pendingPoint);
             m_pending = (m_codes[1] + meanCode) / 2;
         }
-        {
+        if (m_seen >= 3) {
             const float second = std::fabs(m_codes[0] - 2 * m_codes[1] + m_pending);
             m_scatter = m_seen == 3 ? second : 0.9f * m_scatter + 0.1f * second;
         }
