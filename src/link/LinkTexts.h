@@ -75,6 +75,16 @@ inline constexpr const char* kStrayRunNotStopped =
     "The instrument is still running an earlier experiment that no program was reading, and it "
     "did not stop when told: the cell may still be switched on. It is stopped and switched off "
     "at the first exchange the instrument answers.";
+// After one of the three above, when the run was left by a program that ended (killed) while
+// "Save retrieve data during run" was off: its points went with that program.
+inline constexpr const char* kStrayRunPointsLost =
+    "Its points were not kept: they are written as they are read only when \"Save retrieve data "
+    "during run\" (Setup > System) is on, which keeps them in the run log for the next start.";
+// A notice of a run stopped is one of the three texts above, maybe followed by the one after.
+inline bool IsStrayNotice(const std::string& text, const char* kind)
+{
+    return text == kind || text == std::string(kind) + "\n\n" + kStrayRunPointsLost;
+}
 // A run whose mark cannot be written: followed by the mark's path and the reason.
 inline constexpr const char* kRunMarkNotWritten =
     "A run this program leaves unfinished (the program killed or ended at once) cannot be "

@@ -254,7 +254,7 @@ TEST_F(RunMarkOnInstrument, TheNextStartNamesAStoppedRunWhateverItsPaceAndOnlyTh
             NewDoc();
             EXPECT_EQ(SaidRunStopped(), end == End::Killed ? 1 : 0);
             for (const std::string& t : ui->Texts()) {
-                if (t != LinkText::kStrayRunStopped) ADD_FAILURE() << "box: " << t;
+                if (!LinkText::IsStrayNotice(t, LinkText::kStrayRunStopped)) ADD_FAILURE() << "box: " << t;
             }
             EXPECT_FALSE(RunMarkedOn(Line()));
             EXPECT_FALSE(CellOn());

@@ -121,7 +121,7 @@ protected:
     }
     bool SaidCellMayBeOn() const {
         for (const std::string& t : ui->Texts())
-            if (t.find(RunText::kCellMayBeOn) != std::string::npos || t == LinkText::kStrayRunStoppedCellMayBeOn)
+            if (t.find(RunText::kCellMayBeOn) != std::string::npos || LinkText::IsStrayNotice(t, LinkText::kStrayRunStoppedCellMayBeOn))
                 return true;
         for (const std::string& p : frame.statusPanes)
             if (p.find(RunText::kCellMayBeOn) != std::string::npos) return true;

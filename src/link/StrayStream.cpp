@@ -30,6 +30,8 @@ constexpr uint32_t kRetryPauseMs = 100;
 bool g_takingBack = false;
 // Set when the last take-back found a run that did not stop.
 bool g_runNotStopped = false;
+// Set when the last take-back was a line's first: what it stopped an earlier program left.
+bool g_leftByEarlierProgram = false;
 struct TakingBack {
     bool saved = g_takingBack;
     TakingBack() { g_takingBack = true; }
@@ -120,6 +122,7 @@ int StopStrayStream(CComPort& port)
     const LineState state = LineStateOf(device);
     const bool takingBack = state == LineState::ToTakeBack || state == LineState::Suspect;
     g_runNotStopped = false;
+    g_leftByEarlierProgram = state == LineState::ToTakeBack;
     bool seen = false;
     if (!takingBack) {
         // Bytes already queued are left over from an exchange of ours; only new ones count.
@@ -196,10 +199,13 @@ int StopStrayRunOnLink(int model)
     return stopped;
 }
 
-const char* StrayRunStoppedText()
+std::string StrayRunStoppedText()
 {
-    if (g_runNotStopped) return LinkText::kStrayRunNotStopped;
-    return PendingRestFrames().empty() ? LinkText::kStrayRunStopped : LinkText::kStrayRunStoppedCellMayBeOn;
+    std::string text = g_runNotStopped                ? LinkText::kStrayRunNotStopped
+                       : PendingRestFrames().empty() ? LinkText::kStrayRunStopped
+                                                     : LinkText::kStrayRunStoppedCellMayBeOn;
+    if (g_leftByEarlierProgram && !g_bSaveRetrieve) text += std::string("\n\n") + LinkText::kStrayRunPointsLost;
+    return text;
 }
 
 void SuspectStrayStream(const std::string& device)

@@ -34,8 +34,9 @@ bool TakeBackAndAnswers(CComPort& port, bool& stopped);
 int StopStrayRunOnLink(int model);
 
 // What a start says of a stray run it stopped: the cell may still be on while the cell-off the
-// take-back left for the next handshake has not gone out; a run that did not stop is said as such.
-const char* StrayRunStoppedText();
+// take-back left for the next handshake has not gone out; a run that did not stop is said as such;
+// a run an earlier program left on the line without its run log lost its points.
+std::string StrayRunStoppedText();
 
 // A run that ended without the instrument taking its end (the line lost, the points stalled,
 // a reading in pieces) may still stream: its line (device) is taken back before its next

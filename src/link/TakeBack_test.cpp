@@ -207,7 +207,7 @@ TEST_F(DeadRun, EveryPaceIsStoppedLeftAtRestAndTheNextRunGetsEveryPoint) {
             EXPECT_EQ(SaidRunStopped(), 1);
             EXPECT_FALSE(RunMarkedOn(ComDevicePath(1)));
             for (const std::string& t : ui->Texts())
-                if (t != LinkText::kStrayRunStopped) ADD_FAILURE() << "box: " << t;
+                if (!LinkText::IsStrayNotice(t, LinkText::kStrayRunStopped)) ADD_FAILURE() << "box: " << t;
             if (other) {
                 other->Stop();
                 other.reset();

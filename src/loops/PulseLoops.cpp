@@ -56,7 +56,7 @@ int StartPulseRun(CEcRun& r, DrawContext& dc, const plans::PulsePlan& p)
     loops::SetPhaseTimer(r, 1, r.PulseWidth);
     loops::SetDivisor(r, p.sampling);
     if (!loops::StartRunCommand(r, dc, 19)) return 0;
-    loops::ExpectTimedPoints(r, r.Period);
+    loops::ExpectStreamPoints(r, r.Period);
     return 1;
 }
 
@@ -182,7 +182,7 @@ void RunDnpv(CEcRun& r, DrawContext& dc)
     // 2, 3. Set-up and the run command, which carries no count: the loop stops the instrument.
     if (!loops::StandardSetup(r, dc)) return;
     if (!loops::StartRunCommand(r, dc, 72)) return;
-    loops::ExpectTimedPoints(r, r.Period);
+    loops::ExpectStreamPoints(r, r.Period);
     const int width = loops::CodeWidth(r.TransferMode);
     loops::PointDesc d;
     d.status = RunLoopText::kDnpvStatus;

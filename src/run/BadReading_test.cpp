@@ -1,8 +1,11 @@
 // A reply byte corrupted on the line: where the corruption breaks the reading's form (a summed
 // reading beyond what its conversions can add up to, a range byte outside the range table)
 // the run counts the reading, names its point and says so; the point is kept as read and the
-// run is not marked as overflowed. A reply within its form cannot be told from a good one.
+// run is not marked as overflowed. A reply within its form is told from a good one only where
+// it moves a sweep's reading far off both its neighbours.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -67,9 +70,9 @@ TEST_F(BadReadingTest, AReadingOutOfItsFormIsCountedNamedAndKeptAsRead)
         {"CV 32-bit sum, top byte", TechniqueId::Cv, 0.1f, 0, 0, 4, 4, true},
         // CV at 5 mV/s: 40-bit sums.
         {"CV 40-bit sum, top byte", TechniqueId::Cv, 0.005f, 0, 0, 5, 5, true},
-        // Its fourth byte stays within what 65530 conversions can add up to: a mean moved by
-        // 256 codes, a value the converter can give.
-        {"CV 40-bit sum, fourth byte", TechniqueId::Cv, 0.005f, 0, 0, 5, 4, false},
+        // Its fourth byte stays within what 65530 conversions can add up to, a value the
+        // converter can give, but moves the mean by hundreds of codes off both neighbours.
+        {"CV 40-bit sum, fourth byte", TechniqueId::Cv, 0.005f, 0, 0, 5, 4, true},
         // The lowest byte of a sum moves the mean by a fraction of a code: within its form.
         {"CV 32-bit sum, lowest byte", TechniqueId::Cv, 0.1f, 0, 0, 4, 1, false},
         // Automatic sensitivity: a range byte, then a 16-bit reading. The range byte
@@ -125,5 +128,85 @@ TEST_F(BadReadingTest, AReadingOutOfItsFormIsCountedNamedAndKeptAsRead)
         } else {
             EXPECT_EQ(BadReadingsOf(*r).points[0], -1);
         }
+    }
+}
+
+namespace {
+
+// The rule of a lone reading: off the line through its neighbours by more than a few codes and
+// many times the readings' scatter, while the reading after it goes on where the two before it
+// led; a step that stays (a sweep's vertex, where the charging current turns), a steep slope,
+// or a reading within the scatter is no lone one, and on a slope the changed reading is the one
+// named, not the one before it.
+TEST(LoneReading, OnlyAReadingOffTheTrendOfItsNeighboursFarBeyondTheScatterIsLone)
+{
+    using W = loops::LoneReadingWatch;
+    const float k = W::kMinCodes;
+    EXPECT_TRUE(W::Lone(32768, 32768, 32768 + 2 * k, 32768));
+    EXPECT_TRUE(W::Lone(40000, 40000, 40000 - 1.5f * k, 40002));
+    EXPECT_FALSE(W::Lone(32768, 32768, 32768 + 0.9f * k, 32768));    // a converter's noise
+    EXPECT_TRUE(W::Lone(32768, 32768, 32768 + 200, 32768, 10));
+    EXPECT_FALSE(W::Lone(32768, 32768, 32768 + 50, 32768, 10));       // within the readings' scatter
+    EXPECT_FALSE(W::Lone(30000, 30000, 36000, 36000));                // a step that stays
+    EXPECT_FALSE(W::Lone(27000, 30000, 33000, 36000));                // a slope
+    // A slope of 30 codes a reading, the fourth reading 62 codes low: it is lone, the third not.
+    EXPECT_TRUE(W::Lone(33030, 33060, 33090 - 62, 33120));
+    EXPECT_FALSE(W::Lone(33000, 33030, 33060, 33090 - 62));
+}
+
+}  // namespace
+
+// A reply byte changed during a CV, whatever its place in the reading and the stream's form
+// (16-bit readings ten a point at 1 V/s, five at 0.5 mV steps, 32-bit sums at 0.1 and 0.05
+// V/s): either every point is the clean run's within a hundredth of full scale (a low byte, or
+// a high byte that moves the reading little), or the point it moved is named as a bad reading.
+// Never a reading far off the cell's that nothing names.
+TEST_F(BadReadingTest, AReadingAByteMovedFarOffIsNamed)
+{
+    struct Sweep {
+        const char* what;
+        float rate, interval;
+    };
+    const Sweep sweeps[] = {
+        {"1 V/s in 1 mV steps", 1.0f, 0.001f},
+        {"1 V/s in 0.5 mV steps", 1.0f, 0.0005f},
+        {"0.1 V/s in 1 mV steps", 0.1f, 0.001f},
+        {"0.05 V/s in 1 mV steps", 0.05f, 0.001f},
+    };
+    for (const Sweep& s : sweeps) {
+        const Case c{s.what, TechniqueId::Cv, s.rate, 0, 0, 0, 0, false};
+        Attach();
+        auto clean = Engine(c);
+        clean->SampleInterval = clean->SampleInterval2 = s.interval;
+        ASSERT_EQ(clean->Run(dc), 1);
+        ASSERT_GT(clean->PointCount, 50);
+        const auto [before, width] = BytesBeforeStream();
+        ASSERT_GT(width, 0u);
+        const std::vector<float> cleanY(clean->MainY, clean->MainY + clean->PointCount);
+        const double full = clean->Sensitivity;
+        clean.reset();
+        int named = 0;
+        for (size_t reading : {20u, 41u, 77u}) {
+            for (size_t byte = 1; byte <= width; ++byte) {
+                SCOPED_TRACE(testing::Message() << s.what << ", byte " << byte << " of reading " << reading);
+                Attach();
+                ASSERT_EQ(inst->ApplyFault("garble-reply=" + std::to_string(before + reading * width + byte)), 1);
+                auto r = Engine(c);
+                r->SampleInterval = r->SampleInterval2 = s.interval;
+                ASSERT_EQ(r->Run(dc), 1);
+                ASSERT_EQ(r->PointCount, int32_t(cleanY.size()));
+                const BadReadings bad = BadReadingsOf(*r);
+                for (int k = 0; k < r->PointCount; ++k) {
+                    const double off = std::fabs(double(r->MainY[k]) - cleanY[size_t(k)]);
+                    if (off <= 0.01 * full + 0.01 * std::fabs(cleanY[size_t(k)])) continue;
+                    EXPECT_NE(std::find(bad.named.begin(), bad.named.end(), k), bad.named.end())
+                        << "point " << k << " is " << r->MainY[k] << " A for " << cleanY[size_t(k)] << " A";
+                }
+                // Nothing is named that the byte did not move.
+                for (const int k : bad.named) EXPECT_NE(r->MainY[k], cleanY[size_t(k)]) << "point " << k;
+                named += bad.count > 0;
+            }
+        }
+        std::printf("%s: %d of %zu faults named\n", s.what, named, 3 * width);
     }
 }

@@ -41,6 +41,9 @@ inline constexpr const char* kLiquidAdapter =
 // A run that ended before its time: the mark in the data set's note, the window title and
 // the status bar.
 inline constexpr const char* kEndLinkLost = "the link was lost";
+// The mark (NoteMarks' form) of readings a run could not check for bytes lost on the line.
+inline constexpr const char* kUncheckedLead = "\x1f[Readings unchecked: ";
+inline constexpr const char* kUncheckedFormat = "\x1f[Readings unchecked: %s]";
 inline constexpr const char* kEndStalled = "the instrument stopped sending";
 inline constexpr const char* kEndStopped = "stopped by the user";
 inline constexpr const char* kEndBrokenReading = "the line lost bytes of a reading";

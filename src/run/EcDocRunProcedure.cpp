@@ -319,6 +319,7 @@ void DropRunMarks(std::string& note) {
     NoteMarks::Drop(note, NoteMarks::kEarlyLead);
     NoteMarks::Drop(note, NoteMarks::kOverflowLead);
     NoteMarks::Drop(note, NoteMarks::kBadLead);
+    NoteMarks::Drop(note, DocRunText::kUncheckedLead);
 }
 
 // The points of the run's readings out of form, 1-based: the first few, then "...".
@@ -611,6 +612,9 @@ void RunExperiment(CEcDoc& doc, DrawContext& dc) {
     std::string notes;
     for (const std::string& note : engine->Notes) {
         notes += (notes.empty() ? "" : " ") + note;
+        // Readings kept unchecked stay said with the data they are in.
+        if (note == RunText::kFastReadingsUntold || note == RunText::kBufferedReadingsUntold)
+            NoteMarks::Append(doc.m_strNote, Format(DocRunText::kUncheckedFormat, note.c_str()));
         if (IsUnattendedStart()) CEcApp::LogMacroMessage(note, RunText::kCaptionNote);
     }
     // The engine's images go with the engine: a finished probe image stays in the document.

@@ -591,10 +591,15 @@ public:
     // The points of the stream armed last come one a sample period from the first, none
     // exchanged between: a stream that falls behind its time has lost bytes on the line.
     void KeepPointsOnSchedule();
-    // At the first byte of a value: false when the points read (and the bytes queued) fall behind
-    // what the time says was sent, after the run was ended as a broken reading with the points
-    // read while the stream was on time.
-    bool PointsOnSchedule();
+    // The stream's stored points now come one every `periodMs` (a record that averages more
+    // samples a point): a schedule kept is anchored again at that period.
+    void PointPeriodChanged(double periodMs);
+    // The run's readings cannot be told apart by their time or count: said once in the note.
+    void NoteReadingsUntimed(const char* text);
+    // At the first byte of a value, awaited `waitedMs`: false when the points read (and the
+    // bytes queued) fall behind what the time says was sent, after the run was ended as a broken
+    // reading with the points read while the stream was on time.
+    bool PointsOnSchedule(uint32_t waitedMs = 0);
     // Conversions summed into one reading of the present sampling mode.
     float ConversionsPerSample = 0;
 

@@ -62,7 +62,7 @@ int CEcRun::WaitFirstByte(DrawContext& dc, bool sleepBetween)
         int b = Port.ReadByteNoWait();
         if (b >= 0) {
             AwaitingFirstPoint = 0;
-            if (!PointsOnSchedule()) return kGotFailure;
+            if (!PointsOnSchedule(GetTickCount() - start)) return kGotFailure;
             return b;
         }
         if (PortLost()) {
@@ -220,17 +220,50 @@ BadReadings BadReadingsOf(const CEcRun& r)
 
 void ForgetBadReadings(const CEcRun& r) { BadReadingRecords().erase(&r); }
 
-void MarkBadReading(CEcRun& r, DrawContext& dc)
+void MarkBadReading(CEcRun& r, DrawContext& dc) { MarkBadReadingAt(r, dc, r.PointCount); }
+
+void MarkBadReadingAt(CEcRun& r, DrawContext& dc, int point)
 {
     BadReadings& b = BadReadingRecords()[&r];
     if (!b.count) MessageBeep(0);
-    if (b.count < int(std::size(b.points))) b.points[b.count] = r.PointCount;
+    if (b.count < int(std::size(b.points))) b.points[b.count] = point;
     // A reading of a point already named (a sum of several conversions) names it once.
     if (int(b.named.size()) < NoteMarks::kBadPointsNamed &&
-        (b.named.empty() || b.named.back() != r.PointCount))
-        b.named.push_back(r.PointCount);
+        std::find(b.named.begin(), b.named.end(), point) == b.named.end())
+        b.named.push_back(point);
     ++b.count;
     r.DrawStatus(dc, 100, r.StatusLineY2, RunText::kBadReading);
+}
+
+bool loops::LoneReadingWatch::Lone(float earlier, float before, float at, float after, float scatter)
+{
+    // Off the line through its neighbours, while the reading after it goes on where the two
+    // before it led (a step that stays, as at a vertex, does not).
+    const float off = std::fabs(at - (before + after) / 2);
+    const float onTrend = std::fabs(after - (before + 2 * (before - earlier)));
+    return off > std::max(kMinCodes, kScatters * scatter) && onTrend < off / 2;
+}
+
+void loops::LoneReadingWatch::Add(CEcRun& r, DrawContext& dc, float meanCode, int point)
+{
+    if (!InConverterForm(meanCode)) return;
+    if (m_seen >= 2) {
+        // The reading before this one is judged by its neighbours and the scatter of the
+        // readings before it (the second reading of all on a flat trend); a lone one is
+        // replaced by its neighbours' mean for what follows.
+        const float earlier = m_seen >= 3 ? m_codes[0] : m_codes[1];
+        if (Lone(earlier, m_codes[1], m_pending, meanCode, m_scatter)) {
+            MarkBadReadingAt(r, dc, m_pendingPoint);
+            m_pending = (m_codes[1] + meanCode) / 2;
+        }
+        if (m_seen >= 3) {
+            const float second = std::fabs(m_codes[0] - 2 * m_codes[1] + m_pending);
+            m_scatter = m_seen == 3 ? second : 0.9f * m_scatter + 0.1f * second;
+        }
+    }
+    if (m_seen >= 1) m_codes[0] = m_codes[1], m_codes[1] = m_pending;
+    m_pending = meanCode, m_pendingPoint = point;
+    ++m_seen;
 }
 
 float ReadingRangeScale(CEcRun& r, int code, DrawContext& dc)

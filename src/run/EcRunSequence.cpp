@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr int kStartHandshakeRetries = 2;
+
 // The instrument's identity, asked once per process (again while the text is empty). Every
 // byte is read with a time limit; a silent instrument leaves the identity unread.
 int ReadIdentity(CEcRun& r) {
@@ -187,6 +189,12 @@ int CEcRun::Run(DrawContext& dc) {
     // 10. Link.
     Port.m_nModel = InstrumentModel;
     LinkOK = Port.Handshake();
+    // An instrument's answer may miss a handshake's short window on a loaded machine: tried
+    // again as a command's handshake is (the late answer is dropped by the next try).
+    for (int k = 0; k < kStartHandshakeRetries && !LinkOK; ++k) {
+        PumpedWait(200);
+        LinkOK = Port.Handshake();
+    }
     if (!LinkOK) {
         ShowError(EngineErrors::kLinkFailed);
         return 0;

@@ -9,7 +9,9 @@
 #include "platform/Ui.h"
 #include "run/EcRun.h"
 #include "run/LoopTexts.h"
+#include "run/PointSilence.h"
 #include "run/ReadingForm.h"
+#include "run/RunTexts.h"
 #include "catalogue/TechniqueId.h"
 
 namespace loops {
@@ -73,12 +75,11 @@ void MarkOverflow(CEcRun& r, DrawContext& dc, float v)
     }
 }
 
+bool InConverterForm(float meanCode) { return meanCode >= -0.5f && meanCode <= 65535.5f + 65.535f; }
+
 void MarkReading(CEcRun& r, DrawContext& dc, float meanCode, float v)
 {
-    // The converter gives 16-bit codes; half a code of slack for the mean's rounding, and a
-    // thousandth of full scale above it: a sweep's count word can sum a hundredth of a
-    // conversion more than the count the mean divides by, which a saturated reading must pass.
-    if (!(meanCode >= -0.5f && meanCode <= 65535.5f + 65.535f)) {
+    if (!InConverterForm(meanCode)) {
         MarkBadReading(r, dc);
         return;
     }
@@ -160,10 +161,22 @@ void ExpectSweepPoints(CEcRun& r, bool buffered, uint32_t points)
 {
     const double periodMs = double(r.SampleInterval) / double(r.ScanRate) * 1000;
     r.ExpectPoints(buffered ? periodMs * points : periodMs, periodMs);
-    if (!buffered) r.KeepPointsOnSchedule();
+    // A buffered sweep's points come at the line's pace after the sweep: nothing times them.
+    if (buffered) r.NoteReadingsUntimed(RunText::kBufferedReadingsUntold);
+    else r.KeepPointsOnSchedule();
 }
 
-void ExpectTimedPoints(CEcRun& r, double seconds) { r.ExpectPoints(seconds * 1000, seconds * 1000); }
+void ExpectTimedPoints(CEcRun& r, double seconds)
+{
+    r.ExpectPoints(seconds * 1000, seconds * 1000);
+    if (PointSilence::TooFastToTime(seconds * 1000)) r.NoteReadingsUntimed(RunText::kFastReadingsUntold);
+}
+
+void ExpectStreamPoints(CEcRun& r, double seconds)
+{
+    r.ExpectPoints(seconds * 1000, seconds * 1000);
+    r.KeepPointsOnSchedule();
+}
 
 float ReadWidth(CEcRun& r, DrawContext& dc, int bytes)
 {

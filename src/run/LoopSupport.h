@@ -22,8 +22,12 @@ float ReadWidth(CEcRun& r, DrawContext& dc, int bytes);
 // The silence rule armed for a sweep's points, one every sample interval at the scan rate; a
 // buffered sweep sends its `points` only after the whole sweep.
 void ExpectSweepPoints(CEcRun& r, bool buffered, uint32_t points);
-// The silence rule armed for points that come every `seconds`.
+// The silence rule armed for points that come every `seconds`. Their readings are told apart
+// by time alone: faster than a line may hold bytes back, the run's note says they are not.
 void ExpectTimedPoints(CEcRun& r, double seconds);
+// The same for a steady stream of one stored point a period from the first, none exchanged
+// between: at any period a stream that lost bytes falls behind its count and ends there.
+void ExpectStreamPoints(CEcRun& r, double seconds);
 
 // Drop knocks: each followed by a pumped wait, `betweenMs` after all but the last and
 // `lastMs` after the last.

@@ -76,8 +76,9 @@ protected:
     };
     // A fresh instrument and the family's run; `fault` (a fault description built from the
     // clean run) is set once the instrument's clock reaches `atUs`.
-    // kAtRunCommand: with the run command's frame.
+    // kAtRunCommand: with the run command's frame (one of runCommands).
     static constexpr uint64_t kAtRunCommand = UINT64_MAX;
+    std::vector<int> runCommands = {13};
     Run RunFamily(const Family& f, const std::string& fault = {}, uint64_t atUs = 0) {
         ForgetTakenBackLines();
         SetPendingRestFrames({});
@@ -88,9 +89,9 @@ protected:
         f.fill(doc->NextRunParams(SetupWriter::TestBed));
         bool applied = fault.empty();
         SetPumpHook([&] {
-            const bool due = atUs == kAtRunCommand
-                                 ? Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, 13) > 0
-                                 : inst->Now() >= atUs;
+            bool due = atUs != kAtRunCommand && inst->Now() >= atUs;
+            for (int command : runCommands)
+                due = due || (atUs == kAtRunCommand && Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, command) > 0);
             if (!applied && doc->m_bRunning && due) {
                 applied = true;
                 EXPECT_EQ(inst->ApplyFault(fault), 1) << fault;
@@ -237,31 +238,85 @@ TEST_F(LostBytes, EveryFamilyUnderEveryFaultKeepsOnlyWholeReadings) {
     }
 }
 
-// A sweep whose readings come faster than a line may hold bytes back (under 40 ms apart): a
+// A stream whose readings come faster than a line may hold bytes back (under 40 ms apart): a
 // reading cut short is not told from the next one by its time, but the stream then falls behind
 // the count its time gives, and the run ends with the points read while it was on time, none
-// glued from two readings. From the fastest stream the instrument sends (5.7 V/s in 1 mV steps,
-// a reading every 0.17 ms) to a reading a second, each fault set at the download (before the
-// run command), in the middle and at the last reading. A glue within the last readings of a fast
+// glued from two readings. Every family that streams a point a period: a sweep from the fastest
+// stream the instrument sends (5.7 V/s in 1 mV steps, a reading every 0.17 ms) to a reading a
+// second; steps (CA, CC), the open-circuit record, pulses (DPV) and square waves from the
+// fastest period they stream to a second. Each fault set at the download (before the run
+// command), in the middle and at the last reading. A glue within the last readings of a fast
 // stream (as many as the line may hold back) is not found: those points are left out of the
-// comparison. The suite runs the periods of the issue; QEL_WIDE_TABLES=1 runs them all.
-float g_sweepRate = 1;
-void SweepAtRate(EcParamBlock& s) {
-    // Enough points that a stream cut from the start falls behind before its end.
-    const float span = g_sweepRate >= 0.5f ? 0.3f : g_sweepRate >= 0.01f ? 0.05f : 0.02f;
-    SetCvFromOxidised(s, 0.25f - span, 2, g_sweepRate);
+// comparison. The suite runs a slice; QEL_WIDE_TABLES=1 runs the whole table.
+double g_periodS = 0.001;
+// Enough points that a stream cut from the start falls behind before its end.
+double PlannedPoints() {
+    const double periodMs = g_periodS * 1000;
+    return periodMs < 40 ? std::max(60.0, 3 * (2 + 20 / periodMs) + 30) : 40;
 }
+void SweepAtPeriod(EcParamBlock& s) {
+    // 1 mV steps: the rate gives the period.
+    const float rate = float(0.001 / g_periodS);
+    const float span = rate >= 0.5f ? 0.3f : rate >= 0.01f ? 0.05f : 0.02f;
+    SetCvFromOxidised(s, 0.25f - span, 2, rate);
+}
+void StepsAtPeriod(EcParamBlock& s) {
+    s.InitE = s.HighE = 0.3f, s.LowE = -0.3f, s.InitPN = 0;
+    Disp::Segments(s) = s.SweepSegments2 = 2;
+    s.SampleInterval = s.SampleInterval2 = float(g_periodS);
+    s.PulseWidth = float(g_periodS * PlannedPoints() / 2);
+}
+void CaAtPeriod(EcParamBlock& s) { StepsAtPeriod(s), s.TechniqueId = 4; }
+void CcAtPeriod(EcParamBlock& s) { StepsAtPeriod(s), s.TechniqueId = 5; }
+void OcptAtPeriod(EcParamBlock& s) {
+    s.TechniqueId = 26, s.SampleInterval = s.SampleInterval2 = float(g_periodS);
+    Disp::RunDuration(s) = float(g_periodS * PlannedPoints());
+}
+void PulsesAtPeriod(EcParamBlock& s) {
+    s.TechniqueId = 6, s.InitE = 0.1f, s.Amplitude = 0.05f, s.IncrE = 0.002f;
+    s.FinalE = s.InitE - float(PlannedPoints()) * s.IncrE;
+    s.Period = float(g_periodS), s.PulseWidth = float(g_periodS / 4), s.SampleWidth = float(g_periodS / 8);
+}
+void SquareWaveAtPeriod(EcParamBlock& s) {
+    s.TechniqueId = 8, s.InitE = 0.1f, s.Amplitude = 0.025f, s.IncrE = 0.002f;
+    s.FinalE = s.InitE - float(PlannedPoints()) * s.IncrE;
+    s.Frequency = float(1 / g_periodS);
+}
+
+// Amperometric i-t: a record that thins its points as it grows.
+void TimeBaseAtPeriod(EcParamBlock& s) {
+    s.TechniqueId = 11, s.InitE = 0.1f, s.SampleInterval = s.SampleInterval2 = float(g_periodS);
+    Disp::RunDuration(s) = float(g_periodS * PlannedPoints());
+}
+
+struct Streaming {
+    const char* name;
+    void (*fill)(EcParamBlock&);
+    std::vector<int> runCommands;  // the frames that start its stream
+    std::vector<double> periods;  // the whole table's, fastest first
+    std::vector<double> slice;    // the suite's
+};
 
 TEST_F(LostBytes, FastStreamsKeepNoReadingGluedFromLostBytes) {
     const bool wide = std::getenv("QEL_WIDE_TABLES") != nullptr;
-    std::vector<float> rates = {1.0f, 2.0f};
-    if (wide) rates = {5.7f, 2.0f, 1.0f, 0.1f, 0.01f, 0.001f};
-    const Family sweep{"CV", SweepAtRate};
-    for (float rate : rates) {
-        g_sweepRate = rate;
-        const double periodMs = 1.0 / rate;
-        SCOPED_TRACE(testing::Message() << "a reading every " << periodMs << " ms");
-        const Run clean = RunFamily(sweep);
+    const Streaming kStreams[] = {
+        {"CV", SweepAtPeriod, {13}, {0.001 / 5.7, 0.0005, 0.001, 0.01, 0.1, 1}, {0.001, 0.0005}},
+        // Steps cut mid-run at 1 ms keep glued points up to 50 past the cut (after the step at
+        // the middle): the wide table shows it; the suite runs their cut at the download.
+        {"CA", CaAtPeriod, {16}, {0.0002, 0.001, 0.005, 0.02, 0.1, 1}, {}},
+        {"CC", CcAtPeriod, {16, 17}, {0.0002, 0.001, 0.02, 1}, {}},
+        {"OCPT", OcptAtPeriod, {26}, {0.0002, 0.001, 0.005, 0.02, 0.1, 1}, {0.001}},
+        {"DPV", PulsesAtPeriod, {19}, {0.002, 0.005, 0.02, 0.1, 1}, {0.005}},
+        {"SWV", SquareWaveAtPeriod, {22}, {0.001, 0.005, 0.02, 0.1}, {0.005}},
+    };
+    for (const Streaming& family : kStreams) {
+      for (double period : wide ? family.periods : family.slice) {
+        g_periodS = period;
+        const double periodMs = period * 1000;
+        const Family stream{family.name, family.fill};
+        runCommands = family.runCommands;
+        SCOPED_TRACE(testing::Message() << family.name << ", a reading every " << periodMs << " ms");
+        const Run clean = RunFamily(stream);
         ASSERT_GT(clean.x.size(), 30u);
         for (const std::string& t : ui->Texts()) ADD_FAILURE() << "clean run: " << t;
         const std::vector<uint64_t> readings = ReadingTimes(inst->Log().Entries());
@@ -286,13 +341,14 @@ TEST_F(LostBytes, FastStreamsKeepNoReadingGluedFromLostBytes) {
                         if (e.kind == emu::LogEntry::Kind::Reply && e.timeUs < readings[k]) bytes += e.bytes.size();
                     description = "garble-reply=" + std::to_string(bytes + 1);
                 }
-                const Run faulty = RunFamily(sweep, description, name == "garble-reply=1" ? 0 : atUs);
+                const Run faulty = RunFamily(stream, description, name == "garble-reply=1" ? 0 : atUs);
                 const size_t kept = faulty.x.size();
                 const std::string why = EarlyReason();
-                std::printf("%8.2f ms %-15s %-13s kept %4zu of %4zu, %s\n", periodMs, name.c_str(), AtName(at), kept, n,
-                            why.empty() ? "whole" : why.c_str());
+                std::printf("%-5s %8.2f ms %-15s %-13s kept %4zu of %4zu, %s\n", family.name, periodMs, name.c_str(),
+                            AtName(at), kept, n, why.empty() ? "whole" : why.c_str());
                 ASSERT_LE(kept, n);
-                // Every point kept is the clean run's (a garbled byte changes its own reading).
+                // Every point kept is the clean run's (a garbled byte changes its own reading,
+                // and a charge summed from it on).
                 size_t same = kept;
                 if (name == "garble-reply=1") same = std::min(kept, k > 0 ? k - 1 : 0);
                 if (at == At::Last && kept == n) same = n > unseen ? n - unseen : 0;
@@ -318,6 +374,36 @@ TEST_F(LostBytes, FastStreamsKeepNoReadingGluedFromLostBytes) {
                 CloseLinkPort();
             }
         }
+        CloseLinkPort();
+      }
+    }
+}
+
+// A stream the run cannot hold to a schedule (a buffered sweep's transfer after the scan, the
+// time base's records that thin their points) at a period too short to time its readings says
+// so in its data's note; a stream held to its schedule, or slow enough to be timed, does not.
+TEST_F(LostBytes, ReadingsThatCannotBeToldApartAreSaidInTheNote) {
+    struct Case {
+        const char* name;
+        void (*fill)(EcParamBlock&);
+        double period;
+        const char* said;
+    };
+    const Case kCases[] = {
+        {"CV at 10 V/s, buffered", SweepAtPeriod, 0.0001, RunText::kBufferedReadingsUntold},
+        {"CV at 1 V/s", SweepAtPeriod, 0.001, nullptr},
+        {"CA every 1 ms", CaAtPeriod, 0.001, nullptr},
+        {"OCPT every 1 ms", OcptAtPeriod, 0.001, nullptr},
+        {"CA every 50 ms", CaAtPeriod, 0.05, nullptr},
+        {"i-t every 1 ms", TimeBaseAtPeriod, 0.001, RunText::kFastReadingsUntold},
+        {"i-t every 50 ms", TimeBaseAtPeriod, 0.05, nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        g_periodS = c.period;
+        RunFamily(Family{c.name, c.fill});
+        for (const char* text : {RunText::kBufferedReadingsUntold, RunText::kFastReadingsUntold})
+            EXPECT_EQ(doc->m_strNote.find(text) != std::string::npos, c.said == text) << doc->m_strNote;
         CloseLinkPort();
     }
 }

@@ -21,6 +21,10 @@ uint32_t PointSilence::CompletionLimitMs(double periodMs) {
     return std::max(kCompletionFloorMs, uint32_t(half));
 }
 
+bool PointSilence::TooFastToTime(double periodMs) {
+    return periodMs > 0 && periodMs < 2 * kCompletionFloorMs;
+}
+
 bool PointSilence::BehindSchedule(double elapsedPoints, double read, double periodMs) {
     if (!(periodMs > 0) || !(elapsedPoints >= 0)) return false;
     const double lag = elapsedPoints - read;
@@ -37,17 +41,33 @@ int PointSilence::PointsKept(int onTime, double periodMs) {
 
 void CEcRun::KeepPointsOnSchedule() {
     // Slower streams have every reading's bytes timed on their own (CompletionLimitMs).
-    ScheduleOn = PointRuleOn && PointPeriodMs > 0 && PointPeriodMs < 2 * PointSilence::kCompletionFloorMs;
+    ScheduleOn = PointRuleOn && PointSilence::TooFastToTime(PointPeriodMs);
     ScheduleAnchored = 0;
 }
 
-bool CEcRun::PointsOnSchedule() {
+void CEcRun::PointPeriodChanged(double periodMs) {
+    if (!PointRuleOn || !(periodMs > 0)) return;
+    const bool held = ScheduleOn;
+    PointPeriodMs = periodMs;
+    if (held) KeepPointsOnSchedule();
+}
+
+void CEcRun::NoteReadingsUntimed(const char* text) {
+    // Once a run: a loop arms its rule again for every segment.
+    if (std::find(Notes.begin(), Notes.end(), text) == Notes.end()) Note(text);
+}
+
+bool CEcRun::PointsOnSchedule(uint32_t waitedMs) {
     // Once the stop at the planned end went out while the loop was held, the stream has ended:
     // the time since says nothing of the points still queued.
     if (!ScheduleOn || HeldStopSent) return true;
     const uint32_t now = GetTickCount();
-    // The first point anchors the schedule; a pause (which moves the start) anchors it again.
-    if (!ScheduleAnchored || ScheduleStartTickSeen != StartTick) {
+    // The first point anchors the schedule; a pause (which moves the start) anchors it again,
+    // and so does a stream that went silent longer than a line holds bytes back: its readings
+    // come later as a whole (a line that took on a delay), and a reading the silence cut in two
+    // its completion limit ends.
+    const bool resumed = double(waitedMs) > PointPeriodMs + PointSilence::kCompletionFloorMs;
+    if (!ScheduleAnchored || ScheduleStartTickSeen != StartTick || resumed) {
         ScheduleAnchored = 1;
         ScheduleTick = now;
         ScheduleStartTickSeen = StartTick;

@@ -35,6 +35,9 @@ uint32_t CompletionLimitMs(double periodMs);
 // when the lag has grown less than half a point since the last one on time; the points after
 // it, less those the tick count cannot tell apart, are left out when the stream falls behind.
 inline constexpr double kScheduleSlack = 0.05;
+// Readings this close cannot be told apart by their time: a stream that is not held to its
+// schedule says so in its run's note.
+bool TooFastToTime(double periodMs);
 // elapsedPoints: the sample periods since the stream's first point; read: points read since.
 bool BehindSchedule(double elapsedPoints, double read, double periodMs);
 bool OnTime(double lag, double lagOnTime);

@@ -19,6 +19,8 @@ struct BadReadings {
 BadReadings BadReadingsOf(const CEcRun& r);
 // A reading of the point being stored broke its form.
 void MarkBadReading(CEcRun& r, DrawContext& dc);
+// The same of a point stored before (0-based).
+void MarkBadReadingAt(CEcRun& r, DrawContext& dc, int point);
 // The engine has ended: its record goes with it.
 void ForgetBadReadings(const CEcRun& r);
 // The scale of a range byte the instrument sent with a reading; a byte outside the range table
@@ -26,6 +28,37 @@ void ForgetBadReadings(const CEcRun& r);
 float ReadingRangeScale(CEcRun& r, int code, DrawContext& dc);
 
 namespace loops {
+// A mean converter code the converter can give (half a code of slack for the mean's rounding,
+// and a thousandth of full scale above it: a sweep's count word can sum a hundredth of a
+// conversion more than the count the mean divides by, which a saturated reading must pass).
+bool InConverterForm(float meanCode);
+
+// A sweep's readings follow the cell, which changes smoothly from one reading to the next: a
+// byte changed on the line (the line has no checksum) shows as one reading off both its
+// neighbours the same way while they agree, by far more than the readings before scatter.
+// Fed every reading of a channel on one range, as its mean converter code, with the point it
+// belongs to; a lone reading marks its point. Readings out of the converter's form are marked
+// by MarkReading and left out here.
+class LoneReadingWatch {
+public:
+    // Below this no reading is lone: a few codes are any converter's noise.
+    static constexpr float kMinCodes = 16;
+    // How many times the readings' usual scatter (their mean second difference) a lone reading
+    // stands off: noise never does, a changed byte that matters does.
+    static constexpr float kScatters = 6;
+    void Add(CEcRun& r, DrawContext& dc, float meanCode, int point);
+    // The pure rule: `at` is lone between `before` and `after` (`earlier` the one before
+    // `before`), where readings scatter by `scatter` codes.
+    static bool Lone(float earlier, float before, float at, float after, float scatter = 0);
+
+private:
+    float m_codes[2] = {};  // the two readings before the one judged next
+    float m_pending = 0;    // that one, and its point
+    int m_pendingPoint = 0;
+    int m_seen = 0;
+    float m_scatter = 0;
+};
+
 // Overflow (loops::MarkOverflow) of a reading whose mean converter code is known: a mean no
 // converter can give marks the reading as out of form instead.
 void MarkReading(CEcRun& r, DrawContext& dc, float meanCode, float v);

@@ -52,7 +52,7 @@ void StartRun(CEcRun& r, DrawContext& dc)
     r.SendCommand(16);
     r.WaitForStart(dc);
     r.StartTick = int32_t(GetTickCount());
-    loops::ExpectTimedPoints(r, r.SampleInterval);
+    loops::ExpectStreamPoints(r, r.SampleInterval);
     r.ChargeOffset = 0;
     r.PointCount = 0;
 }

@@ -98,6 +98,8 @@ void RunCv(CEcRun& run, DrawContext& dc)
     }
     const int segments = int(std::trunc(run.SweepSegments));
     const uint32_t capacity = uint32_t(std::min(run.DataLength, run.Capacity()));
+    // Readings of one range (not those of the auto-ranging mode, whose codes change range).
+    loops::LoneReadingWatch lone;
 
     for (;;) {
         // 7. End and control checks.
@@ -122,13 +124,16 @@ void RunCv(CEcRun& run, DrawContext& dc)
         case 1:
             c = run.ReadUInt16Wait(dc);
             if (ReadFailed(run)) return;
+            lone.Add(run, dc, c, int(k));
             break;
         case 2:
         case 3: {
             double sum = 0;
             for (int i = 0; i < f; ++i) {
-                sum += run.ReadUInt16Wait(dc);
+                const float reading = run.ReadUInt16Wait(dc);
                 if (ReadFailed(run)) return;
+                lone.Add(run, dc, reading, int(k));
+                sum += reading;
             }
             c = float(sum / f);
             break;
@@ -139,8 +144,10 @@ void RunCv(CEcRun& run, DrawContext& dc)
             double sum = 0;
             for (int i = 0; i < f; ++i) {
                 if (!irReading()) return;
-                sum += mode == 4 ? run.ReadUInt32Wait(dc) : run.ReadUInt40Wait(dc);
+                const float reading = mode == 4 ? run.ReadUInt32Wait(dc) : run.ReadUInt40Wait(dc);
                 if (ReadFailed(run)) return;
+                if (run.ConversionsPerSample > 0) lone.Add(run, dc, reading / run.ConversionsPerSample, int(k));
+                sum += reading;
             }
             c = float(sum / f);
             break;

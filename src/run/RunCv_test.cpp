@@ -269,3 +269,26 @@ TEST_F(RunCvTest, StoredPotentialsFollowTheInstrumentsRampAtEveryStep)
         }
     }
 }
+
+// The start's handshake that the instrument's answer misses (a loaded machine holds the answer
+// past the window) is tried again, as a command's is: one or two missed tries and the run
+// starts; an instrument that misses all three is a failed link, and nothing is run.
+TEST_F(RunCvTest, AStartWhoseHandshakeIsMissedTriesAgain)
+{
+    for (int missed : {1, 2, 3}) {
+        SCOPED_TRACE(missed);
+        inst->Log().Clear();
+        ASSERT_EQ(inst->ApplyFault("refuse-next=" + std::to_string(missed)), 1);
+        auto r = Engine(1.0f);
+        const int ran = r->Run(dc);
+        inst->ClearFaults();
+        if (missed < 3) {
+            EXPECT_EQ(ran, 1);
+            EXPECT_EQ(r->PointCount, 1200);
+        } else {
+            EXPECT_EQ(ran, 0);
+            EXPECT_EQ(r->PointCount, 0);
+            EXPECT_TRUE(LastFrame(13).empty());
+        }
+    }
+}

@@ -64,7 +64,7 @@ void RunOcpt(CEcRun& r, DrawContext& dc)
     r.SendCommand(26);
     r.WaitForStart(dc);
     r.StartTick = int32_t(GetTickCount());
-    loops::ExpectTimedPoints(r, plan.sampleInterval);
+    loops::ExpectStreamPoints(r, plan.sampleInterval);
     // A fast transfer's instrument ends the run itself.
     std::optional<loops::PlannedEndStop> plannedEnd;
     if (!(r.TransferMode == 0 || r.TransferMode == 1)) plannedEnd.emplace(r);
@@ -117,6 +117,7 @@ void RunOcpt(CEcRun& r, DrawContext& dc)
                 j = d / 2 - 1;
                 k *= 2;
                 r.SampleInterval *= 2;
+                r.PointPeriodChanged(double(r.SampleInterval) * 1000);
             }
             if (r.CheckAbortConditions(r.MainY[j])) break;
             countdown = k;

@@ -22,6 +22,11 @@ inline constexpr const char* kPolarityAtLow =
     "Init P/N set to P: Init E (%g V) is at Low E, so the run goes positive first.";
 inline constexpr const char* kIntervalPerPulse = "Sample interval set to %g s (pulse width/%d).";
 inline constexpr const char* kCaptionNote = "Note";
+// Readings the run could not check for bytes lost on the line (kept as read).
+inline constexpr const char* kFastReadingsUntold =
+    "Readings came too close together to be timed: a reading that lost bytes on the line cannot be told from the next.";
+inline constexpr const char* kBufferedReadingsUntold =
+    "Readings were sent together after the scan: a reading that lost bytes on the line cannot be told from the next.";
 
 inline const char* AbortText(int mode)
 {

@@ -78,7 +78,9 @@ protected:
     }
     bool Said() const {
         const std::vector<std::string> texts = ui->Texts();
-        return std::count(texts.begin(), texts.end(), LinkText::kStrayRunStopped) == 1;
+        return std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
+                   return LinkText::IsStrayNotice(t, LinkText::kStrayRunStopped);
+               }) == 1;
     }
     // No byte arrives on the line for 200 ms.
     static bool Quiet() {
@@ -100,7 +102,7 @@ TEST_F(LeftStreaming, TheRunsLinkSetUpStopsItAndGetsEveryPoint) {
     EXPECT_EQ(StopBytesFirst(), 2);
     EXPECT_TRUE(Said());
     for (const std::string& t : ui->Texts())
-        if (t != LinkText::kStrayRunStopped) ADD_FAILURE() << "box: " << t;
+        if (!LinkText::IsStrayNotice(t, LinkText::kStrayRunStopped)) ADD_FAILURE() << "box: " << t;
 
     // The next run finds a quiet line: nothing sent, nothing said.
     ui->boxes.clear();
@@ -297,10 +299,19 @@ TEST_F(KilledRun, TheNextStartSaysTheRunStoppedAndTheCellMayBeOnUntilItIsOff) {
                 }
                 Start();
                 const std::vector<std::string> texts = ui->Texts();
-                const int plain = int(std::count(texts.begin(), texts.end(), LinkText::kStrayRunStopped));
-                const int cellOn =
-                    int(std::count(texts.begin(), texts.end(), LinkText::kStrayRunStoppedCellMayBeOn)) +
-                    int(std::count(texts.begin(), texts.end(), LinkText::kStrayRunNotStopped));
+                auto said = [&](const char* kind) {
+                    return int(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+                        return LinkText::IsStrayNotice(t, kind);
+                    }));
+                };
+                const int plain = said(LinkText::kStrayRunStopped);
+                const int cellOn = said(LinkText::kStrayRunStoppedCellMayBeOn) + said(LinkText::kStrayRunNotStopped);
+                // The run log's setting is off: the notice says the points went with the program
+                // and which setting keeps them.
+                const int lost = int(std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
+                    return t.find(LinkText::kStrayRunPointsLost) != std::string::npos;
+                }));
+                EXPECT_EQ(lost, plain + cellOn);
                 EXPECT_EQ(plain + cellOn, 1) << "link " << g_bLinkOK << ", " << texts.size() << " boxes";
                 // A late instrument may answer a later try: then the cell-off went out.
                 if (after != After::Late) {

@@ -30,7 +30,8 @@ void OnSignal(int) { g_quit = 1; }
 void Usage(FILE* out = stderr)
 {
     std::fprintf(out,
-                 "usage: qel-emu [--log FILE] [--model-code HEX]... [--speed FACTOR]\n"
+                 "usage: qel-emu [--log FILE] [--link PATH] [--model-code HEX]... [--speed FACTOR]\n"
+                 "               (--link: a symbolic link to the line while it is up)\n"
                  "               [--cal default|ideal|erased] [--serial TEXT] [--rom HEX]\n"
                  "               [--options N] [--no-mux] [--auto-trigger] [--fault NAME[=ARG]]...\n"
                  "               [--positioner] (the probe positioner fitted: stepper stage,\n"
@@ -63,6 +64,7 @@ void Help()
                  "  truncate=K            every reply cut after K bytes\n"
                  "  drop-after=N          silent after N frames\n"
                  "  hangup-after=N        the line closed after N frames\n"
+                 "  line-returns=MS       a line hung up comes back after MS (at the --link path)\n"
                  "  stall-after=N         a run's stream stops after N readings (one per point in\n"
                  "                        most modes); the line stays open and commands are answered\n"
                  "  wrong-echo=K          the boot loader answers step K (1..4) wrongly\n"
@@ -106,6 +108,7 @@ int main(int argc, char** argv)
 {
     emu::Config cfg;
     std::string logPath;
+    std::string linkPath;
     std::vector<std::string> faults;
     bool positioner = false;
     bool codesGiven = false;
@@ -119,6 +122,7 @@ int main(int argc, char** argv)
         };
         std::string v;
         if (a == "--log" && value(&v)) logPath = v;
+        else if (a == "--link" && value(&v)) linkPath = v;
         else if (a == "--model-code" && value(&v)) {
             if (!codesGiven) cfg.modelCodes.clear();
             codesGiven = true;
@@ -207,11 +211,12 @@ int main(int argc, char** argv)
     signal(SIGPIPE, SIG_IGN);
 
     emu::PtyTransport pty(inst);
+    if (!linkPath.empty()) pty.SetLinkPath(linkPath);
     if (!pty.Start()) {
         std::fprintf(stderr, "qel-emu: no pseudo-terminal available\n");
         return 1;
     }
-    std::printf("%s\n", pty.SlavePath().c_str());
+    std::printf("%s\n", pty.LinePath().c_str());
     std::fflush(stdout);
 
     bool console = true;

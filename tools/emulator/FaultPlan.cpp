@@ -48,6 +48,7 @@ int FaultPlan::Apply(const std::string& fault, std::string* error)
     else if (name == "truncate") { if (!need()) return 0; truncateReplyAfter = int(v); }
     else if (name == "drop-after") { if (!need()) return 0; dropAfterFrames = int(v); }
     else if (name == "hangup-after") { if (!need()) return 0; hangupAfterFrames = int(v); }
+    else if (name == "line-returns") { if (!need()) return 0; lineReturnsAfterMs = int(v); }
     else if (name == "wrong-echo") {
         if (!need() || v < 1 || v > 4) return 0;
         wrongEchoAtStep = int(v);

@@ -19,6 +19,7 @@ struct FaultPlan {
     int truncateReplyAfter = -1;         // every reply cut after k bytes
     int dropAfterFrames = -1;            // silent after n frames
     int hangupAfterFrames = -1;          // line closed after n frames (pty)
+    int lineReturnsAfterMs = -1;         // a line hung up comes back after ms (pty)
     int wrongEchoAtStep = 0;             // boot-loader step 1..4 answers wrongly
     bool noReadyByte = false;            // boot loader never says ready
     bool noMux = false;                  // no multiplexer present
@@ -43,7 +44,7 @@ struct FaultPlan {
 
     // "NAME[=ARG]": silence, refuse-code=HEX|all, delay-echo=MS, delay-ack=MS, delay-reply=MS,
     // stale-byte[=N], garble-reply=N, garble-input=N, truncate=K, drop-after=N,
-    // hangup-after=N, wrong-echo=K, no-ready, no-mux, refuse-speed, refuse-next=N,
+    // hangup-after=N, line-returns=MS, wrong-echo=K, no-ready, no-mux, refuse-speed, refuse-next=N,
     // electrode-disconnected, stall-after=N, stepper-busy=N, stepper-no-data,
     // stepper-limit=1|2, stepper-failure, stepper-silent, controller-absent,
     // controller-late=MS, calibration-erased, piezo-off=PERCENT, no-table-ack. Returns 0 on a bad fault

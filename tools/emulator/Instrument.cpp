@@ -332,6 +332,23 @@ bool Instrument::TakeHangupRequest()
     return h;
 }
 
+void Instrument::LineReturned()
+{
+    auto lock = Lock();
+    m_faults.hangupAfterFrames = -1;
+    m_dropped = false;
+    LogEntry e;
+    e.kind = LogEntry::Kind::Event;
+    e.text = "line back";
+    Add(std::move(e));
+}
+
+int Instrument::LineReturnsAfterMs() const
+{
+    auto lock = Lock();
+    return m_faults.lineReturnsAfterMs;
+}
+
 bool Instrument::InProgramMode() const
 {
     auto lock = Lock();

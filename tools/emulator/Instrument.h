@@ -164,6 +164,11 @@ public:
     // this model code (the positioner controllers' framing).
     void CountCommandAfter(int command, int modelCode) { m_countedAfter.insert({command, modelCode}); }
     bool TakeHangupRequest();
+    // The line hung up is back (a cable plugged in again): the instrument hears it again, and
+    // the hang-up, spent, does not come again. Its run and state are as the line left them.
+    void LineReturned();
+    // How long after a hang-up the line comes back (line-returns); negative: never.
+    int LineReturnsAfterMs() const;
     // The model code of the last accepted handshake (-1 before any).
     int LastModelCode() const { return m_lastModelCode; }
 

@@ -40,7 +40,19 @@ bool PtyTransport::Available()
 
 uint64_t PtyTransport::NowUs() const { return uint64_t((SteadyNs() - m_startNs) / 1000) + 1000; }
 
-int PtyTransport::Start()
+std::string PtyTransport::SlavePath() const
+{
+    std::lock_guard<std::mutex> lock(m_pathMu);
+    return m_slavePath;
+}
+
+std::string PtyTransport::LinePath() const
+{
+    if (!m_linkPath.empty()) return m_linkPath;
+    return SlavePath();
+}
+
+int PtyTransport::OpenPair()
 {
     m_master = posix_openpt(O_RDWR | O_NOCTTY);
     if (m_master < 0) return 0;
@@ -50,7 +62,6 @@ int PtyTransport::Start()
         m_master = -1;
         return 0;
     }
-    m_slavePath = name;
     m_slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_slave < 0) {
         close(m_master);
@@ -65,10 +76,33 @@ int PtyTransport::Start()
     }
     fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
     fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    {
+        std::lock_guard<std::mutex> lock(m_pathMu);
+        m_slavePath = name;
+    }
+    if (!m_linkPath.empty()) {
+        unlink(m_linkPath.c_str());
+        if (symlink(name, m_linkPath.c_str()) != 0) {
+            ClosePair();
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void PtyTransport::ClosePair()
+{
+    if (m_master >= 0) close(m_master);
+    if (m_slave >= 0) close(m_slave);
+    m_master = m_slave = -1;
+}
+
+int PtyTransport::Start()
+{
+    if (!OpenPair()) return 0;
     if (pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0) {
-        close(m_slave);
-        close(m_master);
-        m_slave = m_master = -1;
+        ClosePair();
+        if (!m_linkPath.empty()) unlink(m_linkPath.c_str());
         return 0;
     }
     m_startNs = SteadyNs();
@@ -97,11 +131,11 @@ void PtyTransport::Stop()
         (void)!write(m_wake[1], &b, 1);
         m_thread.join();
     }
-    if (m_master >= 0) close(m_master);
-    if (m_slave >= 0) close(m_slave);
+    ClosePair();
+    if (!m_linkPath.empty()) unlink(m_linkPath.c_str());
     if (m_wake[0] >= 0) close(m_wake[0]);
     if (m_wake[1] >= 0) close(m_wake[1]);
-    m_master = m_slave = m_wake[0] = m_wake[1] = -1;
+    m_wake[0] = m_wake[1] = -1;
 }
 
 void PtyTransport::Serve()
@@ -144,12 +178,18 @@ void PtyTransport::Serve()
             if (at >= now || m_stop || m_hangupRequest) break;
         }
     };
+    uint64_t downSinceUs = 0;
     while (!m_stop) {
         if (m_hangupRequest || m_inst->TakeHangupRequest()) {
             if (m_master >= 0) {
                 close(m_master);
                 m_master = -1;
             }
+            // The device is gone with its line.
+            if (!m_linkPath.empty()) unlink(m_linkPath.c_str());
+            downSinceUs = NowUs();
+            pending.clear();
+            pendingPos = 0;
             m_hungUp = true;
             m_hangupRequest = false;
             LogEntry e;
@@ -157,6 +197,20 @@ void PtyTransport::Serve()
             e.timeUs = NowUs();
             e.text = "hang-up";
             m_inst->Log().Add(std::move(e));
+        }
+        const int returnsMs = m_master < 0 ? m_inst->LineReturnsAfterMs() : -1;
+        if (returnsMs >= 0 && NowUs() - downSinceUs >= uint64_t(returnsMs) * 1000) {
+            // The line is back: a new pair, the instrument as the hang-up left it. What it
+            // sent meanwhile went nowhere.
+            ClosePair();
+            if (OpenPair()) {
+                lastSpeed = 0;
+                catchUp(NowUs());
+                (void)m_inst->TakeDue(NowUs());
+                m_inst->LineReturned();
+                ++m_returns;
+            }
+            continue;
         }
         if (m_master < 0) {
             pollfd p{m_wake[0], POLLIN, 0};

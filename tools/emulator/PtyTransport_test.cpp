@@ -166,6 +166,55 @@ TEST_F(Pty, FaultAfterFramesHangsUpTheLine)
     EXPECT_TRUE(pty->HungUp());
 }
 
+// A line hung up comes back as a serial adapter plugged in again: its device name (the link)
+// is gone while it is down and then names a new line, on which the instrument answers again as
+// the hang-up left it; the hang-up, spent, does not come again. Without line-returns the line
+// stays down.
+TEST_F(Pty, ALineHungUpComesBackAtItsNameWhenItReturns)
+{
+    for (const bool returns : {true, false}) {
+        SCOPED_TRACE(returns ? "line-returns=100" : "no return");
+        pty.reset();
+        inst = std::make_shared<Instrument>();
+        pty = std::make_unique<PtyTransport>(inst);
+        const std::string link = ::testing::TempDir() + "qel-emu-line-" + std::to_string(getpid());
+        pty->SetLinkPath(link);
+        ASSERT_TRUE(pty->Start());
+        EXPECT_EQ(pty->LinePath(), link);
+        inst->ApplyFault("hangup-after=1");
+        if (returns) inst->ApplyFault("line-returns=100");
+        TermiosSerialPort port;
+        ASSERT_TRUE(port.OpenPath(link, 115200));
+        ASSERT_TRUE(Handshake(port));
+        const uint8_t cmd[] = {31, 0, 0, 0};
+        ASSERT_TRUE(port.Write(cmd, sizeof cmd));
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!(port.IsLost() && pty->HungUp()) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(port.IsLost());
+        port.Close();
+        if (!returns) {
+            // Down for good: the name is gone.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ(pty->LineReturns(), 0);
+            EXPECT_FALSE(port.OpenPath(link, 115200));
+            continue;
+        }
+        end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (pty->LineReturns() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(pty->LineReturns(), 1);
+        ASSERT_TRUE(port.OpenPath(link, 115200));
+        EXPECT_TRUE(Handshake(port));
+        // A frame again: the line stays.
+        ASSERT_TRUE(port.Write(cmd, sizeof cmd));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(port.IsLost());
+        EXPECT_EQ(pty->LineReturns(), 1);
+        port.Close();
+    }
+}
+
 TEST_F(Pty, SmallerInputBufferIsReportedAndThePortStillWorks)
 {
     TermiosSerialPort::FailNextRingAllocation();

@@ -31,7 +31,9 @@ protected:
     // How many times the program said that it stopped a run left on the instrument.
     int SaidRunStopped() const {
         const std::vector<std::string> texts = ui->Texts();
-        return int(std::count(texts.begin(), texts.end(), LinkText::kStrayRunStopped));
+        return int(std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
+            return LinkText::IsStrayNotice(t, LinkText::kStrayRunStopped);
+        }));
     }
 };
 

@@ -26,9 +26,6 @@ struct KnownFault {
 
 inline constexpr KnownFault kKnownFaults[] = {
     {Fault::None, ""},
-    {Fault::GarbledReadingStored,
-     "a reply byte the instrument garbles during a CV is stored as a reading, far off the cell's, "
-     "and nothing says so"},
 };
 
 constexpr bool Known(Fault f) {
