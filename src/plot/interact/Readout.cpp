@@ -411,6 +411,16 @@ std::string ShownFormat(const char* format, ReadoutKind readout, const EcParamBl
         for (size_t at = f.find("Ohm"); at != std::string::npos; at = f.find("Ohm", at + ohm.size()))
             f.replace(at, 3, ohm);
     }
+    // An open-circuit record's signal is its potential: processed, it reads in the unit the
+    // processing gave it (a derivative in V/s), as the listing titles it.
+    if (readout == ReadoutKind::OpenCircuit) {
+        const QuantityName e = SignalQuantity(d.TechniqueId, ChainOf(d), false);
+        const std::string plain = "E=%.4fV  ";
+        const size_t at = f.find(plain);
+        if (e.processed && at != std::string::npos && f.compare(0, 3, "t=%") == 0)
+            f.replace(at, plain.size(), "E=%.3e" + e.unit + "  ");
+        return f;
+    }
     const char* step = TechniqueCatalogue::Row(d.TechniqueId).listStepUnit;
     const bool cc = readout == ReadoutKind::Chronocoulometry;
     const QuantityName q = QuantityOf(cc ? "Charge" : "Current", cc ? "C" : "A", step ? step : "",

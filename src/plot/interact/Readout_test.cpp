@@ -251,6 +251,10 @@ TEST_F(ReadoutTest, ProcessedDataAreReadInTheirOwnUnit) {
         {5, 0, [](EcParamBlock& b) { b.ProcSemiIntegral = 1; }, "t=2.500e-1s  Q=1.500e-6C s^1/2  "},
         {0, 1, [](EcParamBlock& b) { Disp::SmoothingHistory(b) = 1; },
          "E=0.2500V  i=1.500e-6A/cm^2  "},
+        // An open-circuit record's signal is the potential: its derivative reads in V/s.
+        {TechniqueId::Ocpt, 0, [](EcParamBlock& b) { b.ProcDerivative1 = 1; },
+         "t=2.500e-1s  E=1.500e-006V/s  "},
+        {TechniqueId::Ocpt, 1, [](EcParamBlock&) {}, "t=2.500e-1s  E=0.0000V  "},
     };
     for (const Case& c : cases) {
         EcParamBlock& b = set.DataSetParams(DataSetWriter::TestBed);
