@@ -226,6 +226,9 @@ TEST(Walk, Regressions) {
         {"the locked cursor aimed at a point of a CV's return sweep reads that point, not the "
          "forward sweep's at the same potential",
          {{Op::Open, 0, 0, 0}, {Op::Cursor, 0, 6, 0}}},
+        {"the cursor on an open-circuit record's derivative reads the potential in V/s, the unit "
+         "the listing heads",
+         {{Op::Open, 0, 1, 0}, {Op::Derivative, 0, 3, 0}, {Op::Cursor, 0, 0, 0}}},
         {"an LSV shows its one sweep once Graph Options is confirmed",
          {{Op::Open, 5, 0, 0}, {Op::GraphOptions, 0, 0, 0}}},
         {"a CV stores the points it planned, each from the instrument's readings: one a point at "
