@@ -41,6 +41,7 @@
 #include "PlainRead.h"
 #include "StatedWork.h"
 #include "LargeCvStated.h"
+#include "OpenedWindow.h"
 #include "ScratchHome.h"
 #include "app/AppIds.h"
 #include "catalogue/TechniqueCatalogue.h"
@@ -127,18 +128,7 @@ Files& TheFiles() {
 }
 
 // A window of a document at the largest data length.
-struct Window {
-    std::unique_ptr<CEcDoc> doc;
-    std::unique_ptr<CEcView> view;
-    bool Open(const std::string& path) {
-        ResetGlobalsForTests();
-        CEcDoc::ResetProcessStateForTests();
-        g_nDataLengthSetting = 7;
-        doc = std::make_unique<CEcDoc>();
-        if (!doc->Initialize() || !OnOpenDocument(*doc, path)) return false;
-        view = std::make_unique<CEcView>(*doc);
-        return true;
-    }
+struct Window : OpenedWindow {
     // One paint as the window's render pass makes it; the vertices drawn.
     long Paint(int height = kHeight) {
         CountingContext dc(kWidth, height);
@@ -148,11 +138,6 @@ struct Window {
         view->OnDraw(dc);
         return dc.vertices;
     }
-    void Close() {
-        view.reset();
-        doc.reset();
-    }
-    ~Window() { Close(); }
     // The overlay plot of one further file, as Overlay Plots leaves it.
     void Overlay(const std::string& path) {
         doc->m_strSeriesList = doc->m_strSeriesRest = path;

@@ -28,6 +28,7 @@
 #include "app/EcDoc.h"
 #include "app/Globals.h"
 #include "bench/LargeCvStated.h"
+#include "bench/OpenedWindow.h"
 #include "bench/PlainColumns.h"
 #include "bench/RunShapedFile.h"
 #include "bench/ScratchHome.h"
@@ -101,32 +102,14 @@ Fixture& TheFixture() {
     return f;
 }
 
-// The large CV opened in a window of its own at the largest data length.
-struct Window {
-    std::unique_ptr<CEcDoc> doc;
-    std::unique_ptr<CEcView> view;
-    bool Open(const std::string& path) {
-        ResetGlobalsForTests();
-        CEcDoc::ResetProcessStateForTests();
-        g_nDataLengthSetting = 7;
-        doc = std::make_unique<CEcDoc>();
-        if (!doc->Initialize() || !OnOpenDocument(*doc, path)) return false;
-        view = std::make_unique<CEcView>(*doc);
-        g_nLastTechnique = doc->m_setup.TechniqueId;
-        return true;
-    }
-    ~Window() {
-        view.reset();
-        doc.reset();
-    }
-};
 
 void BM_PaintLargeCvOntoImage(benchmark::State& state) {
     Fixture& f = TheFixture();
     if (!f.Ok()) return state.SkipWithError("no data file");
     f.sums.Check(state);
-    Window w;
+    OpenedWindow w;
     if (!w.Open(f.path)) return state.SkipWithError("the large CV did not open");
+    g_nLastTechnique = w.doc->m_setup.TechniqueId;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     long vertices = 0;
     auto paint = [&] {
