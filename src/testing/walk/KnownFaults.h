@@ -8,15 +8,6 @@ namespace Walk {
 
 enum class Fault {
     None,
-    SaveAsWritesSetupParameters,
-    ChainedProcessingTitledAsLastStep,
-    ZeroSegmentListingRefused,
-    ResultsUnderTimeDisplay,
-    OfferedThenNoData,
-    CloseRefusedSilently,
-    LostBytesReadAsReadings,
-    ReverseScanOfferedIdle,
-    GarbledReadingStored,
 };
 
 struct KnownFault {

@@ -114,11 +114,10 @@ void World::Menu(const Step& s) {
                  !DocDigest::Of(Doc()).Differences(before).empty();
     for (size_t k = events; k < ui->events.size() && !acted; ++k)
         acted = ui->events[k].rfind("beep", 0) != 0 && ui->events[k].rfind("cursor", 0) != 0;
-    const bool known = Known(Fault::ReverseScanOfferedIdle) && id == ID_CONTROL_REVERSESCAN;
-    if (!acted && !Idempotent(id) && !known)
+    if (!acted && !Idempotent(id))
         Fail("an offered command acts or says why", "command " + std::to_string(id) + " was offered and did nothing");
     for (size_t k = boxes; k < ui->boxes.size(); ++k)
-        if (dataShown && Refusal(ui->boxes[k].text) && !Known(Fault::OfferedThenNoData))
+        if (dataShown && Refusal(ui->boxes[k].text))
             Fail("an offered command acts", "command " + std::to_string(id) + " was offered over data shown and said \"" +
                                                 ui->boxes[k].text + "\"");
     // What it did to the stored values is the program's (a point removed, a baseline taken
@@ -146,7 +145,6 @@ void World::TimeDisplay() {
     if (!ok) return;
     ShownDerivedAgain(drawnBy);
     if (m.technique == TechniqueId::Lsv && Doc().m_nDisplayMode == 0) m.segFrom = m.segTo = 1;
-    if (Known(Fault::ResultsUnderTimeDisplay)) return;
     const auto after = ResultsOf(ListingText());
     if (after.size() != before.size()) return;  // a peak found on one axis only: no pair to compare
     for (size_t k = 0; k < after.size(); ++k) {
@@ -172,7 +170,6 @@ void World::CheckCloses() {
         ServeFrameCommands();
         PumpUntil([] { return false; }, 3);
     }
-    if (Known(Fault::CloseRefusedSilently)) return;
     Fail("File > Close closes or says why", "three requests to close the window did nothing and said nothing");
 }
 

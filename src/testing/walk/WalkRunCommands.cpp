@@ -231,9 +231,7 @@ void World::FaultRun(const Step& s) {
     const bool told = ui->boxes.size() > boxes || !m.marks.empty() || Doc().m_bRunFailed;
     if (cellOn && !told) Fail("the cell ends off or the user is told", what.str() + ": the cell is left on");
     // Said nothing: then the data are the instrument's readings, every one.
-    const bool known = (kind == 0 && Known(Fault::LostBytesReadAsReadings)) ||
-                       (kind == 1 && Known(Fault::GarbledReadingStored));
-    if (!told && !known)
+    if (!told)
         CheckRunIsLogged(start, 2 * size_t(std::lround(0.5 / period[1])), what.str());
     // The next run starts on a sound instrument.
     CloseLinkPort();

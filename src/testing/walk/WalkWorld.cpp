@@ -629,7 +629,6 @@ void World::SaveAs(const Step& s) {
 
 void World::CheckReopened(const std::string& path, int format, const std::string& how) {
     static const char* const kExt[] = {".bin", ".csv", ".txt"};
-    if (format && Known(Fault::ZeroSegmentListingRefused) && Disp::Segments(Doc().m_data) == 0) return;
     // Reopened in a fresh document: the same data, technique and run parameters.
     CEcDoc& back = NewDoc();
     const size_t boxes = ui->boxes.size();
@@ -739,7 +738,7 @@ void World::CheckReopened(const std::string& path, int format, const std::string
                      " for " + std::to_string(m.segFrom) + " to " + std::to_string(m.segTo) + " of " +
                      std::to_string(m.segments));
     }
-    if (!Known(Fault::SaveAsWritesSetupParameters) && m.paramsKnown) {
+    if (m.paramsKnown) {
         RunParams want = m.dataParams, got = ParamsOf(back.m_data);
         // A listing holds the parameters its technique's listing lists (a Tafel's no
         // sensitivity, an OCPT's no quiet time, an impedance-potential run's no window): those
@@ -985,7 +984,7 @@ void World::CheckTitles() {
     // A chain of processing is named by its net order: two orders never share the quantity's
     // name, nor its unit (each compared apart: a wrong ordinal over the right unit, or the
     // right name over a unit of another order).
-    if (!m.orderKnown || m.unstoredShown || Known(Fault::ChainedProcessingTitledAsLastStep)) return;
+    if (!m.orderKnown || m.unstoredShown) return;
     const std::string name = QuantityOfCaption(listing.yCaption), unit = UnitOfCaption(listing.yCaption);
     for (const auto& [order, title] : m.titleOfOrder) {
         if (order == m.storedOrder) continue;
