@@ -6,6 +6,7 @@
 // quantity) and gives its value in that curve's own unit; the free cursor reads the axes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -186,7 +187,7 @@ TEST_F(CursorOnShownCurve, LockedAndFreeInEveryView) {
                         if (locked) {
                             // The crosshair sits on a point of the drawn curve, and the
                             // read-out gives that point's values.
-                            const long k = NearestShownPoint(X.data(), first, end,
+                            const long k = NearestPointOfLine(X.data(), first, end,
                                                              cv->LogicalToDataX(at.x));
                             ASSERT_GE(k, first);
                             EXPECT_EQ(cv->m_bCrossShown, 1);
@@ -341,7 +342,7 @@ TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
                         // in the axes' unit.
                         std::vector<float> lineX;
                         for (long i = 0; i < n; ++i) lineX.push_back(shown(i).first);
-                        const long k = NearestShownPoint(lineX.data(), first, n,
+                        const long k = NearestPointOfLine(lineX.data(), first, n,
                                                          cv->LogicalToDataX(at.x));
                         const auto [kx, ky] = locked ? shown(k) : shown(j);
                         const double value = NumberAfter(text, v.label);
@@ -510,7 +511,8 @@ TEST_F(CursorOnShownCurve, LockedCrosshairStandsOnADrawnPoint) {
 
 TEST_F(CursorOnShownCurve, LockedOnEitherSweepReadsThePointAimedAt) {
     // A CV crosses each potential once a sweep: aimed at a point of the forward or the return
-    // sweep, the locked cursor reads that sweep's point, not the other's at the same potential.
+    // sweep, the locked cursor reads that sweep's point, not the other's at the same potential;
+    // aimed at a turn, it reads the turn, not the end of the scan.
     for (bool inverted : {false, true}) {
         CEcDoc& d = Doc("cv", 0, false, inverted);
         const long cap = d.m_nCapacity;
@@ -521,10 +523,20 @@ TEST_F(CursorOnShownCurve, LockedOnEitherSweepReadsThePointAimedAt) {
         g_bCursorLock = 1;
         const long first = Disp::FirstShownPoint(d.m_data), end = Disp::ShownEnd(d.m_data);
         ASSERT_GT(end, first + 40);
-        for (double at : {0.3, 0.7, 0.9}) {
-            const long j = first + long(at * double(end - first));
+        // Points along both sweeps, and the turns: the lowest and highest potentials, where no
+        // sweep crosses the pointer's potential (the return sweep only touches it).
+        std::vector<long> aimed;
+        for (double at : {0.3, 0.7, 0.9}) aimed.push_back(first + long(at * double(end - first)));
+        aimed.push_back(long(std::min_element(X.begin() + first, X.begin() + end) - X.begin()));
+        aimed.push_back(long(std::max_element(X.begin() + first, X.begin() + end - 1) - X.begin()));
+        int aimedInFrame = 0;
+        for (const long j : aimed) {
             SCOPED_TRACE(testing::Message() << "point " << j << (inverted ? ", inverted" : ""));
             const POINT p = {cv->DataToLogicalX(X[size_t(j)]), cv->DataToLogicalY(Y[size_t(j)])};
+            // The pointer is in the plot from its left and bottom edges up to its right and top.
+            if (p.x < cv->m_nPlotLeft || p.x >= cv->m_nPlotRight || p.y < cv->m_nPlotBottom || p.y >= cv->m_nPlotTop)
+                continue;
+            ++aimedInFrame;
             const size_t mark = Mark();
             cv->m_nSkipMoves = 0;
             for (int k = 0; k < 3; ++k) cv->OnMouseMove(0, Device(0, p.x, p.y));
@@ -534,5 +546,6 @@ TEST_F(CursorOnShownCurve, LockedOnEitherSweepReadsThePointAimedAt) {
             EXPECT_NEAR(NumberAfter(ReadoutSince(mark), "i="), Y[size_t(j)],
                         std::fabs(Y[size_t(j + 1)] - Y[size_t(j)]) + 1e-3 * std::fabs(Y[size_t(j)]));
         }
+        EXPECT_GE(aimedInFrame, 4);  // a turn among them
     }
 }

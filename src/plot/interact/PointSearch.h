@@ -23,3 +23,15 @@ inline long NearestShownPoint(const float* X, long first, long end, float x) {
     if (i > first && std::fabs(X[i - 1] - x) <= std::fabs(X[i] - x)) --i;
     return i;
 }
+
+// The point a line offers the pointer at x: where its scan first crosses x, or, for a line that
+// never reaches x (a sweep turning at it or short of it, a pointer beyond its last potential),
+// its point nearest x, not its last.
+inline long NearestPointOfLine(const float* X, long first, long end, float x) {
+    long i = NearestShownPoint(X, first, end, x);
+    if (i < 0 || i != end - 1 || std::isnan(X[i]) || (X[i] < x) != (X[first] < x)) return i;
+    double nearest = INFINITY;
+    for (long k = first; k < end; ++k)
+        if (const double gap = std::fabs(double(X[k]) - double(x)); gap < nearest) nearest = gap, i = k;
+    return i;
+}

@@ -88,9 +88,11 @@ PickedPoint NearestLinePoint(const CEcView& view, const std::vector<ShownLine>& 
     for (size_t k = 0; k < lines.size(); ++k) {
         const ShownLine& l = lines[k];
         // A line crosses x once a sweep (a CV's forward and return sweeps, each cycle): every
-        // crossing is a candidate, and the one nearest the pointer is taken.
+        // crossing is a candidate, and the one nearest the pointer is taken; a line that never
+        // reaches x offers its point nearest it.
         for (long from = l.first; from < l.end;) {
-            const long i = NearestShownPoint(l.x, from, l.end, x);
+            const long i = from == l.first ? NearestPointOfLine(l.x, from, l.end, x)
+                                           : NearestShownPoint(l.x, from, l.end, x);
             if (i < 0) break;
             from = std::max(i, from) + 1;
             const POINT at{view.DataToLogicalX(l.x[i]), view.DataToLogicalY(l.y[i])};

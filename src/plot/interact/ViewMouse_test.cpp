@@ -258,6 +258,14 @@ TEST(PointSearch, NearestAlongTheScanWithTiesToTheEarlierPoint) {
     EXPECT_EQ(NearestShownPoint(up, 0, 4, 9.0f), 3);
     EXPECT_EQ(NearestShownPoint(up, 1, 3, -1.0f), 2);    // not crossed: the last of the range
     EXPECT_EQ(NearestShownPoint(up, 2, 2, 0.5f), -1);    // an empty range has no point
+    // A line that never crosses x offers its point nearest x: a sweep turning at x or short of
+    // it, a pointer beyond the line's end.
+    const float turn[] = {0.5f, 0.25f, 0.0f, 0.25f, 0.5f};
+    EXPECT_EQ(NearestPointOfLine(turn, 0, 5, 0.0f), 2);
+    EXPECT_EQ(NearestPointOfLine(turn, 0, 5, -0.1f), 2);
+    EXPECT_EQ(NearestPointOfLine(up, 1, 3, -1.0f), 1);
+    EXPECT_EQ(NearestPointOfLine(up, 0, 4, 0.4f), 2);    // crossed: as the scan finds it
+    EXPECT_EQ(NearestPointOfLine(up, 2, 2, 0.5f), -1);
 }
 
 TEST(PointSearch, InfinitiesNotANumberAndTheSmallestValues) {

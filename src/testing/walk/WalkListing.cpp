@@ -110,10 +110,35 @@ ViewPass PaintView(CEcView& view, CEcDoc& doc) {
             if (count >= 2 && v.first > box.left && v.first < box.right && v.second > box.top && v.second < box.bottom)
                 out.joined[k].push_back(POINT{int(v.first), int(v.second)});
     }
+    // Panels: a frame's four axis lines open one once the panel before has its curve.
+    int panelSides = 4;
+    for (const auto& p : rec.Primitives()) {
+        if (p.kind != Kind::Line || p.logical.empty()) continue;
+        if (p.pen.color == g_crAxis) {
+            if (panelSides == 4 && (out.panels.empty() || !out.panels.back().curve.empty())) {
+                out.panels.push_back({RECT{INT_MAX, INT_MAX, INT_MIN, INT_MIN}, {}});
+                panelSides = 0;
+            }
+            if (panelSides < 4) {
+                RECT& f = out.panels.back().frame;
+                for (const POINT& v : p.logical) {
+                    f.left = std::min<int>(f.left, v.x), f.right = std::max<int>(f.right, v.x);
+                    f.top = std::min<int>(f.top, v.y), f.bottom = std::max<int>(f.bottom, v.y);
+                }
+                ++panelSides;
+            }
+        } else if (p.pen.color == g_crCurve[0] && !out.panels.empty() && panelSides == 4) {
+            ViewPass::Panel& panel = out.panels.back();
+            for (const POINT& v : p.logical)
+                if (v.x > panel.frame.left && v.x < panel.frame.right && v.y > panel.frame.top && v.y < panel.frame.bottom)
+                    panel.curve.push_back(v);
+        }
+    }
     for (const auto& p : rec.Primitives()) {
         if (p.kind == Kind::Line && p.pen.color == RGB(0, 63, 63))
             out.fitCurve.insert(out.fitCurve.end(), p.logical.begin(), p.logical.end());
         if (p.kind != Kind::Line || p.pen.color != g_crCurve[0]) continue;
+        out.curveLines.push_back(p.logical);
         // A line leaving the frame is cut at its edge, where no point of the data lies.
         for (const POINT& v : p.logical)
             if (v.x > box.left && v.x < box.right && v.y > box.top && v.y < box.bottom)

@@ -30,11 +30,19 @@ struct ViewPass {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     bool revX = false, revY = false;
     std::vector<POINT> curve;
+    std::vector<std::vector<POINT>> curveLines;  // the data colour's lines as drawn, whole
     std::vector<POINT> fitCurve;  // the vertices drawn with the fitted curve's pen, anywhere
     // Inside the frame, by the curve colour's index: the vertices where two lines of that colour
     // meet (a curve's inner points; a legend's lone stroke has none).
     std::vector<std::vector<POINT>> joined;
     std::vector<std::string> texts;
+    // Each plot frame drawn, in order, with the vertices of the data colour's lines drawn after
+    // it inside it (parallel plots draw a frame and a curve a file).
+    struct Panel {
+        RECT frame{0, 0, 0, 0};
+        std::vector<POINT> curve;
+    };
+    std::vector<Panel> panels;
 };
 ViewPass PaintView(CEcView& view, CEcDoc& doc);
 

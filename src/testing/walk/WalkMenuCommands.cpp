@@ -143,8 +143,9 @@ void World::TimeDisplay() {
     Doc().Commands().Invoke(ID_GRAPHICS_GRAPHOPTIONS);
     static_cast<WalkUi&>(*ui).Forget();
     if (!ok) return;
+    m.area = AreaGraphOptionsKeeps(m.area);
     ShownDerivedAgain(drawnBy);
-    if (m.technique == TechniqueId::Lsv && Doc().m_nDisplayMode == 0) m.segFrom = m.segTo = 1;
+    if (m.technique == TechniqueId::Lsv) m.segFrom = m.segTo = 1;
     const auto after = ResultsOf(ListingText());
     if (after.size() != before.size()) return;  // a peak found on one axis only: no pair to compare
     for (size_t k = 0; k < after.size(); ++k) {

@@ -196,12 +196,15 @@ void World::RunOther(const Step& s) {
 void World::FaultRun(const Step& s) {
     // A CV whose replies the instrument breaks, from the parameter download or mid-run.
     static const char* const kFaults[] = {"truncate=1", "garble-reply=%d", "drop-after=%d", "stall-after=%d"};
-    static const float kPeriods[][2] = {{1.0f, 0.001f}, {1.0f, 0.0005f}, {0.1f, 0.001f}, {0.05f, 0.001f}};
+    // Rate and step: sample periods of 1 ms, 0.5 ms and 0.2 ms (the fastest Setup takes, a step
+    // of 1 mV at a fast rate), 10 and 20 ms.
+    static const float kPeriods[][2] = {{1.0f, 0.001f}, {2.0f, 0.001f}, {0.1f, 0.001f}, {0.05f, 0.001f}, {5.0f, 0.001f}};
     const float* period = kPeriods[size_t(s.c) % std::size(kPeriods)];
     NewDocument();
     EcParamBlock& p = Doc().NextRunParams(SetupWriter::TestBed);
     SetCvFromOxidised(p, -0.25f, 2, period[0]);
-    p.SampleInterval = p.SampleInterval2 = period[1];
+    const float step = StepSetupTakes(period[0], period[1]);
+    p.SampleInterval = p.SampleInterval2 = step;
     const int kind = s.a % 4;
     const bool fromDownload = s.b % 3 == 0;
     const int at = 5 + 37 * (s.b % 7);
@@ -224,7 +227,7 @@ void World::FaultRun(const Step& s) {
     const bool cellOn = fe->Decode().cellOn;
     inst->ClearFaults();
     std::ostringstream what;
-    what << "a CV at " << period[0] << " V/s in " << period[1] * 1000 << " mV steps with " << fault
+    what << "a CV at " << period[0] << " V/s in " << step * 1000 << " mV steps with " << fault
          << (fromDownload ? " from the download" : " mid-run");
     if (running) Fail("run ends", what.str() + ": the run is still running after the event loop ran dry");
     TakeModelFromData();
@@ -232,7 +235,7 @@ void World::FaultRun(const Step& s) {
     if (cellOn && !told) Fail("the cell ends off or the user is told", what.str() + ": the cell is left on");
     // Said nothing: then the data are the instrument's readings, every one.
     if (!told)
-        CheckRunIsLogged(start, 2 * size_t(std::lround(0.5 / period[1])), what.str());
+        CheckRunIsLogged(start, 2 * size_t(std::lround(0.5 / step)), what.str());
     // The next run starts on a sound instrument.
     CloseLinkPort();
     Connect();

@@ -107,6 +107,7 @@ void World::CvFit() {
           (ui->boxes.size() > boxes ? ", said " + ui->boxes.back().text : ""));
     if (ui->boxes.size() > boxes) return;  // refused, said why
     if (d.m_fitResult != 1) return;
+    if (d.m_cvFit) CheckCvFitMinimum(*d.m_cvFit);
     // The fitted current is stored beside the measured one, and saved with it.
     TakeStored();
     m.fitOrder = m.storedOrder;
@@ -244,6 +245,51 @@ void World::CheckCircuitFitMinimum(CImpCircuit& c, const std::vector<float>& bef
     Trace("circuit fit minimum: " + o.str());
     if ((ours + floor) > 1.1 * (found.value + floor) && !c.m_bPoorFit && !c.m_bUnsureFit)
         Fail("a circuit fit ends within 10 % of the least-squares minimum or says \"Poor fit\"", o.str());
+}
+
+void World::CheckCvFitMinimum(CCvFitEngine& fit) {
+    // A fit that reached the tolerance asked ends where the user wanted; one that gave up above
+    // it must have got near the least error its data allow, which the walker looks for itself
+    // over the program's evaluation of the same free values, at the stride the search ran at.
+    const int n = fit.m_nFree;
+    const double reached = fit.m_bestError;
+    Trace("CV fit ended: error " + std::to_string(reached) + " over " + std::to_string(n) + " free values, tolerance " +
+          std::to_string(fit.m_tolerance));
+    if (n < 1 || n > 43 || !(reached < 1e19) || reached <= fit.m_tolerance) return;
+    double kept[44];
+    std::copy(std::begin(fit.m_best), std::end(fit.m_best), kept);
+    const long evaluations = fit.m_nEvaluations;
+    const int stride = fit.m_stride;
+    fit.m_stride = fit.m_searchStride;
+    fit.RecomputeStep();
+    auto slotsOf = [&](const double* whole) {
+        std::vector<double> q;
+        for (int i = 1; i <= n; ++i) q.push_back(whole[fit.m_map[i]]);
+        return q;
+    };
+    MinimumSearch search;
+    search.objective = [&](const std::vector<double>& q) {
+        double v[44] = {};
+        std::copy(q.begin(), q.end(), v + 1);
+        return fit.EvaluateParameters(v, 0);
+    };
+    for (double v : slotsOf(kept)) search.steps.push_back(0.2 * std::fabs(v) + 0.01);
+    search.evaluationsPerStart = 200;
+    std::vector<std::vector<double>> starts = {slotsOf(kept), slotsOf(fit.m_incoming)};
+    const double ours = search.objective(starts[0]);
+    const MinimumFound found = SearchMinimum(search, starts);
+    // The fit as it ended: every point, its own best values.
+    fit.m_stride = stride;
+    fit.RecomputeStep();
+    std::copy(std::begin(kept), std::end(kept), fit.m_best);
+    fit.EvaluateParameters(fit.m_best, 1);
+    fit.m_nEvaluations = evaluations;
+    std::ostringstream o;
+    o << "the CV fit ends at error " << ours << " where the walker's search finds " << found.value << " over " << n
+      << " free values (tolerance " << fit.m_tolerance << ")";
+    Trace("CV fit minimum: " + o.str());
+    if (ours > 1.25 * found.value + 1e-6)
+        Fail("a CV fit that stops above its tolerance ends near the least-squares minimum of its data", o.str());
 }
 
 void World::CheckFitShown(const ViewPass& pass, const Walk::Listing& listing) {

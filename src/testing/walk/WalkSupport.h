@@ -1,6 +1,7 @@
 #pragma once
 // What the walker's commands share: answering dialogs, and which plots show the stored values
 // as they are.
+#include <cmath>
 #include <deque>
 #include <string>
 
@@ -67,6 +68,10 @@ inline const EcParamBlock& DataBlock(const CEcDoc& d) {
 }
 // The fields that differ, named; `relative` 0 asks for equal values.
 std::string Differences(const RunParams& want, const RunParams& got, double relative);
+
+// Graph Options offers an area that is no number, zero or less as 1, and its OK takes what the
+// dialog shows, whichever box the user changed.
+inline float AreaGraphOptionsKeeps(float area) { return area > 0 && std::isfinite(area) ? area : 1.0f; }
 
 // Techniques whose stored X and Y are what their plain plot draws.
 inline bool PlainPlot(int technique) {

@@ -576,8 +576,7 @@ void World::GraphOptions(const Step& s) {
     if (m.technique == TechniqueId::Lsv) m.segFrom = m.segTo = 1;
     if (densitySet) m.currentDensity = density == 1;
     if (areaSet) m.area = area;
-    // An area that is no number, zero or less is offered as 1, and OK takes what the dialog shows.
-    if (!areaSet && (!(m.area > 0) || !std::isfinite(m.area))) m.area = 1;
+    if (!areaSet) m.area = AreaGraphOptionsKeeps(m.area);
 }
 
 
@@ -799,6 +798,70 @@ void World::Paint() {
     const std::string text = ListingText();
     CheckFitShown(pass, ParseListing(text));
     CheckOverlayCurves(pass);
+    CheckParallelPanels(pass);
+}
+
+void World::CheckParallelPanels(const ViewPass& pass) {
+    // Parallel plots of plain data, unzoomed, nothing per area: each further file's panel is
+    // scaled to that file alone, so its curve is the file's stored points under a map of their
+    // own span onto the curve's span, axis by axis; every vertex lies within a pixel of one of
+    // them. A panel drawing another file, another column or its points moved fails.
+    CEcDoc& d = Doc();
+    if (m.seriesMode != 2 || d.m_nDisplayMode != 2 || m.seriesFiles.empty() || d.m_bZoomed) return;
+    if (!PlainPlot(m.technique) || m.currentDensity) return;
+    if ((m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) && g_bCvTimeDisplay) return;
+    if (pass.panels.size() != m.seriesFiles.size() + 1) return;
+    for (size_t k = 0; k < m.seriesFiles.size(); ++k) {
+        const ViewPass::Panel& panel = pass.panels[k + 1];
+        if (panel.curve.size() < 3) continue;
+        const BinFile f = ReadBinFile(m.seriesFiles[k]);
+        // The whole file shown: its own first form, every segment, stored values as they are.
+        if (!f.ok || f.technique != m.technique || f.currentDensity || (f.chainKnown && f.chainOrder != 0) ||
+            f.displayForm != kFirstForm || f.dataChoice != 0 || f.segFrom > 1 ||
+            (f.segTo != 0 && f.segTo < int(f.segments)))
+            continue;
+        const size_t n = std::min({f.x.size(), f.y.size(), size_t(std::max(f.pointCount, 0))});
+        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+        for (size_t i = 0; i < n; ++i)
+            if (std::isfinite(f.x[i]) && std::isfinite(f.y[i]))
+                x0 = std::min(x0, double(f.x[i])), x1 = std::max(x1, double(f.x[i])),
+                y0 = std::min(y0, double(f.y[i])), y1 = std::max(y1, double(f.y[i]));
+        long u0 = LONG_MAX, u1 = LONG_MIN, v0 = LONG_MAX, v1 = LONG_MIN;
+        for (const POINT& v : panel.curve)
+            u0 = std::min<long>(u0, v.x), u1 = std::max<long>(u1, v.x), v0 = std::min<long>(v0, v.y), v1 = std::max<long>(v1, v.y);
+        if (!(x1 > x0) || !(y1 > y0) || u1 - u0 < 50 || v1 - v0 < 50) continue;
+        // Either way each axis may run: the way that fits is the panel's.
+        double worst = 1e300;
+        POINT worstAt{0, 0};
+        for (int way = 0; way < 4 && worst > 1.5; ++way) {
+            const bool flipX = way & 1, flipY = way & 2;
+            auto px = [&](double x) { const double t = (x - x0) / (x1 - x0); return (u0 + (flipX ? 1 - t : t) * (u1 - u0)) * 0.09; };
+            auto py = [&](double y) { const double t = (y - y0) / (y1 - y0); return (v0 + (flipY ? 1 - t : t) * (v1 - v0)) * 0.065; };
+            std::map<std::pair<long, long>, std::vector<size_t>> near;
+            for (size_t i = 0; i < n; ++i)
+                if (std::isfinite(f.x[i]) && std::isfinite(f.y[i]))
+                    near[{long(std::floor(px(f.x[i]))), long(std::floor(py(f.y[i])))}].push_back(i);
+            double here = 0;
+            POINT at{0, 0};
+            for (const POINT& v : panel.curve) {
+                const double vx = v.x * 0.09, vy = v.y * 0.065;
+                double best = 1e300;
+                for (long ix = long(std::floor(vx)) - 2; ix <= long(std::floor(vx)) + 2; ++ix)
+                    for (long iy = long(std::floor(vy)) - 2; iy <= long(std::floor(vy)) + 2; ++iy)
+                        if (const auto it = near.find({ix, iy}); it != near.end())
+                            for (size_t i : it->second) best = std::min(best, std::hypot(px(f.x[i]) - vx, py(f.y[i]) - vy));
+                if (best > here) here = best, at = v;
+            }
+            if (here < worst) worst = here, worstAt = at;
+        }
+        if (worst > 1.5) {
+            std::ostringstream o;
+            o << "a vertex of parallel panel " << k + 2 << " (" << m.seriesFiles[k] << ") at (" << worstAt.x << ", "
+              << worstAt.y << ") is " << worst << " pixels from every stored point of its file mapped onto the panel's curve ("
+              << n << " points, " << panel.curve.size() << " vertices)";
+            Fail("drawn is listed panel by panel in parallel plots", o.str());
+        }
+    }
 }
 
 void World::CheckOverlayCurves(const ViewPass& pass) {
@@ -958,10 +1021,23 @@ void World::CheckDrawnIsListed() {
                     best = std::min(best, std::hypot(dx, dy));
                 }
             }
+        // A curve drawn as the device shows it keeps, of each pixel column, its first, lowest,
+        // highest and last point: a point between them lies on the line drawn, not at a vertex.
+        if (best > 1)
+            for (const std::vector<POINT>& line : pass.curveLines)
+                for (size_t j = 1; j < line.size() && best > 1; ++j) {
+                    const double ax = line[j - 1].x * 0.09, ay = line[j - 1].y * 0.065;
+                    const double bx = line[j].x * 0.09 - ax, by = line[j].y * 0.065 - ay;
+                    const double qx = lx * 0.09 - ax, qy = ly * 0.065 - ay;
+                    const double t = std::clamp((qx * bx + qy * by) / std::max(bx * bx + by * by, 1e-12), 0.0, 1.0);
+                    const double dx = std::max(0.0, std::fabs(qx - t * bx) - hx);
+                    const double dy = std::max(0.0, std::fabs(qy - t * by) - hy);
+                    best = std::min(best, std::hypot(dx, dy));
+                }
         if (best > 1) {
             std::ostringstream o;
             o << "the listed row " << k << " (" << r[0] << ", " << r[1] << ") of " << listing.rows.size()
-              << " has no drawn vertex within a pixel (" << pass.curve.size() << " drawn, nearest " << best
+              <<  " has no drawn line within a pixel (" << pass.curve.size() << " drawn, nearest " << best
               << " px; shown " << first << " to " << end << ")";
             Fail("what is listed is drawn", o.str());
         }

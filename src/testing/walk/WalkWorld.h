@@ -16,6 +16,7 @@
 #include "testing/walk/WalkListing.h"
 #include "testing/walk/WalkStep.h"
 
+class CCvFitEngine;
 class CImpCircuit;
 
 namespace Walk {
@@ -159,6 +160,8 @@ private:
     // A circuit fit's end against the walker's own multi-start search of the same data;
     // `before` the values it started from, five an element from element 3 on.
     void CheckCircuitFitMinimum(CImpCircuit& c, const std::vector<float>& before);
+    void CheckCvFitMinimum(CCvFitEngine& fit);
+    void CheckParallelPanels(const ViewPass& pass);
     void CheckSecondWindow(const ViewPass& first);
     // The run's stored data against its plan and the instrument's readings from `start` on.
     void CheckRunIsLogged(size_t start, size_t planned, const std::string& what);

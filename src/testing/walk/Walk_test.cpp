@@ -262,6 +262,17 @@ TEST(Walk, Regressions) {
         {"files with a processing history: their net order is where the titles count from",
          {{Op::Open, 4, 2, 0}, {Op::Derivative, 0, 0, 0}, {Op::Paint, 0, 0, 0}, {Op::Open, 5, 2, 0},
           {Op::Integration, 0, 1, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Open, 6, 2, 0}, {Op::Paint, 0, 0, 0}}},
+        {"the locked cursor aimed at a CV's turn on the frame's edge reads the turn, not the scan's last point",
+         {{Op::Open, 0, 0, 0}, {Op::DisplayForm, 0, 10, 0}, {Op::Cursor, 0, 5, 0}}},
+        {"CV Time Display turned over a CV whose area is unusable keeps the area Graph Options shows through Save As",
+         {{Op::Open, 6, 4, 0}, {Op::TimeDisplay, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
+        {"an LSV read from CSV with two segments, overlaid, shows its one sweep after CV Time Display",
+         {{Op::Open, 0, 0, 0}, {Op::Open, 11, 9, 0}, {Op::Series, 0, 0, 0}, {Op::TimeDisplay, 0, 0, 0}}},
+        {"a CV in 0.2 mV steps at 1 mV/s: a listed point between a pixel column's drawn extremes lies on "
+         "the line drawn",
+         {{Op::Open, 0, 0, 0}, {Op::Sweep, 5, 6, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a CV read every 0.5 ms with a garbled reply from the download",
+         {{Op::Open, 0, 0, 0}, {Op::FaultRun, 5, 0, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
