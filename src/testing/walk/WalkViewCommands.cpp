@@ -128,8 +128,10 @@ void World::CheckCursor(bool locked, const Walk::Listing& listing, const std::st
     // lists the shown points in order), to the digits either writes.
     if (locked) {
         // The listing lists the shown points, or every stored one.
+        // (A CV fit stores its current beside the measured one: the listing lists the points,
+        // with the fit in a column of its own.)
         if (long(listing.rows.size()) != shown) {
-            if (long(listing.rows.size()) != long(m.storedY.size()))
+            if (long(listing.rows.size()) != long(m.storedY.size()) && long(listing.rows.size()) != Doc().m_data.PointCount)
                 Fail("the locked cursor reads the point aimed at",
                      "the listing lists " + std::to_string(listing.rows.size()) + " rows for " +
                          std::to_string(shown) + " shown points and " + std::to_string(m.storedY.size()) +
