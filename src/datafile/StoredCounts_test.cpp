@@ -24,19 +24,21 @@ protected:
         Disp::FirstShownPoint(doc.NextRunParams(SetupWriter::TestBed)) = 0;
         Disp::ShownEnd(doc.NextRunParams(SetupWriter::TestBed)) = n;
         for (int i = 0; i < n; ++i) {
-            doc.NewStoredValues().x[size_t(i)] = 0.5f - 0.001f * float(i);
-            doc.NewStoredValues().y[size_t(i)] = 1e-6f * std::sin(float(i));
+            doc.NewStoredValues().x[size_t(i)] = 0.5f - 0.01f * float(i);
+            // A peak and a trough in every 100 points: every segment has a result to head.
+            const float u = float(i % 100 - 30) / 8, v = float(i % 100 - 70) / 8;
+            doc.NewStoredValues().y[size_t(i)] = 1e-6f * (std::exp(-u * u) - std::exp(-v * v));
         }
     }
-    // A CV of `n` points over a window of 20 points a segment, saved as `name`.
-    std::string SavedCv(const std::string& name, float segments, int n = 40) {
+    // A CV of `n` points over a window of 200 points a segment, saved as `name`.
+    std::string SavedCv(const std::string& name, float segments, int n = 400) {
         CEcDoc& d = NewDoc();
         d.NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
         d.SetDefaultParameters();
-        d.NextRunParams(SetupWriter::TestBed).HighE = 0.01f;
-        d.NextRunParams(SetupWriter::TestBed).LowE = -0.01f;
+        d.NextRunParams(SetupWriter::TestBed).HighE = 1.0f;
+        d.NextRunParams(SetupWriter::TestBed).LowE = -1.0f;
         d.NextRunParams(SetupWriter::TestBed).InitE = 0.0f;
-        d.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f;
+        d.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.01f;
         Fill(d, n);
         Disp::Segments(d.NextRunParams(SetupWriter::TestBed)) = segments;
         d.CopySetupToData();  // the data's parameters, as a run leaves them
@@ -69,7 +71,7 @@ TEST_F(StoredCountsTest, SegmentCountsBeyondTheArraysAreRefusedAndOthersListWhat
     g_bTextCvSelectedSegments = 0;
     const std::string refused = SavedCv("billion.bin", 1e9f);
     const std::string many = SavedCv("many.bin", 16e6f);
-    const std::string two = SavedCv("two.bin", 2, 30);
+    const std::string two = SavedCv("two.bin", 2, 300);
 
     CEcDoc& d = NewDoc();
     ui->boxes.clear();
@@ -88,9 +90,9 @@ TEST_F(StoredCountsTest, SegmentCountsBeyondTheArraysAreRefusedAndOthersListWhat
     for (const auto& e : fs::directory_iterator(Home()))
         EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
 
-    // 40 points hold segments 1 (10 points from Init E), 2 (20) and 3 (the last 10): a
+    // 400 points hold segments 1 (100 points from Init E), 2 (200) and 3 (the last 100): a
     // stored count of sixteen million lists those three, as a count of 2 lists the two of
-    // its 30 points.
+    // its 300 points.
     const std::string text = Text(Home() + "/many.txt");
     EXPECT_LT(text.size(), 64u * 1024u);
     EXPECT_EQ(SegmentHeadings(text), 3);

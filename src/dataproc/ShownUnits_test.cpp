@@ -576,11 +576,10 @@ TEST_F(ShownUnitsTest, ASpectrumOfAPerAreaDataSetIsPlottedAndListedAlikeInItsUni
 }
 
 // Runs of 1 to 3 segments, whole and part, completed or stopped early (Control > Stop, a link
-// failure): the window's result panel and the listing name the same segments. A whole segment
-// is named when it holds points of the run, peak or none; the part segment at the end of 1.5 or
-// 2.5 segments only when its stretch holds a peak (early in each segment), never as an empty
-// heading (the peaks late in each segment lie beyond the half the run swept); a segment the run
-// never reached has no heading at all.
+// failure): the window's result panel and the listing name the same segments: those whose
+// stored stretch holds a peak, never as an empty heading. The part segment at the end of 1.5 or
+// 2.5 segments holds the peaks early in each segment, not the late ones beyond the half the run
+// swept; flat data head no segment; a segment the run never reached has no heading at all.
 TEST_F(ShownUnitsTest, PanelAndListingNameTheSameSegments) {
     g_bTextResults = 1, g_bTextSegmentSeparator = 0, g_bTextCvSelectedSegments = 0;
     enum Peaks { kEarly, kLate, kFlat };
@@ -629,12 +628,15 @@ TEST_F(ShownUnitsTest, PanelAndListingNameTheSameSegments) {
                             if (l == "Segment " + std::to_string(g) + ":") out.push_back(g);
                     return out;
                 };
+                // The early peak lies 60 points into a segment, the late one 160; the part
+                // segment is 100 points long.
                 std::vector<int> expected;
-                for (int g = 1; g <= int(segments) && (g - 1) * kSegment < n; ++g) expected.push_back(g);
-                // The part segment's early peak lies 60 points into it.
-                const int part = int(segments) + 1;
-                if (segments != std::floor(segments) && peaks == kEarly && (part - 1) * kSegment + 60 < n)
-                    expected.push_back(part);
+                const int at = peaks == kEarly ? 60 : 160;
+                for (int g = 1; g <= int(std::ceil(segments)); ++g) {
+                    const int length = g <= int(segments) ? kSegment : kSegment / 2;
+                    if (peaks != kFlat && at < length && (g - 1) * kSegment + at < n)
+                        expected.push_back(g);
+                }
                 EXPECT_EQ(named(Paint(d)), expected);
                 EXPECT_EQ(named(Listing(d)), expected);
             }

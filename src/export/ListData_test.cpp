@@ -501,7 +501,7 @@ TEST_F(ListDataTest, APartSegmentAtTheEndHasItsResults) {
     ASSERT_NE(second + 1, lines.end());
     EXPECT_EQ(second[1].rfind("Ep = 0.19", 0), 0u) << second[1];
     // A run of 2.5 segments whose half segment ends before its peak: that segment found
-    // nothing and has no heading; the whole segments keep theirs, peak or none.
+    // nothing and has no heading; nor has a whole segment without a peak.
     auto half = Cv3Segments();
     half->m_fSegments = 2.5f, half->m_nPoints = 280, half->m_iSegTo = LastListedSegment(2.5f);
     const auto listed = Lines(File(*half));
@@ -512,8 +512,8 @@ TEST_F(ListDataTest, APartSegmentAtTheEndHasItsResults) {
     flat->m_fSegments = 2.5f, flat->m_nPoints = 280, flat->m_iSegTo = LastListedSegment(2.5f);
     std::fill(flat->m_pY.begin(), flat->m_pY.end(), 2e-7f);
     const auto none = Lines(File(*flat));
-    EXPECT_TRUE(Has(none, "Segment 1:"));
-    EXPECT_TRUE(Has(none, "Segment 2:"));
+    EXPECT_FALSE(Has(none, "Segment 1:"));
+    EXPECT_FALSE(Has(none, "Segment 2:"));
     EXPECT_FALSE(Has(none, "Segment 3:"));
 }
 

@@ -296,8 +296,10 @@ void CListData::EvaluateCurrent(bool second) {
             if (!seg.Range(int(k), n, second, a, end) || (k > 1 && a >= n)) break;
             proc.m_search.direction = k % 2 == 1 ? m_fInitPN : 1 - m_fInitPN;
             search(a, end);
-            if (!NamesSegment(m_fSegments, k, end - a, proc.m_fPeakHeight,
-                              std::min(proc.m_nPeaks, CDataProc::kMaxPeaks)))
+            const bool reports = m_bRepPeakE || m_bRepPeakI ||
+                                 (m_iPeakShape != 2 && (m_bRepHalfE || m_bRepArea));
+            if (!NamesSegment(end - a, proc.m_fPeakHeight,
+                              std::min(proc.m_nPeaks, CDataProc::kMaxPeaks), reports))
                 continue;
             m_szLine = Format("Segment %ld:", k);
             EmitLine();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -15,9 +16,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QThread>
+#include <QTreeView>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <map>
 
 #include "app/EcApp.h"
@@ -162,6 +166,23 @@ private:
 };
 }  // namespace
 
+void QtUi::FitFileDialog(QFileDialog& dialog, const QRect& room) {
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree) return;
+    // Qt's own size elided names of 40 characters: wide enough for about twice that, the
+    // title bar and the desktop's panel left room.
+    constexpr int kWidth = 1100, kHeight = 600, kFrame = 40, kPanel = 100;
+    const QSize least = dialog.minimumSizeHint();
+    dialog.resize(std::max(least.width(), std::min(kWidth, room.width() - kFrame)),
+                  std::max(least.height(), std::min(kHeight, room.height() - kPanel)));
+    // Size, type and date as wide as what they show; the name takes the rest.
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int k = 1; k < header->count(); ++k)
+        header->setSectionResizeMode(k, QHeaderView::ResizeToContents);
+}
+
 static FileAnswer RunFileDialog(QWidget* owner, const FileChoice& c, bool save) {
     FileDialog dlg(owner, QString::fromStdString(c.title));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -208,6 +229,8 @@ static FileAnswer RunFileDialog(QWidget* owner, const FileChoice& c, bool save) 
             grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
         }
     }
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) QtUi::FitFileDialog(dlg, screen->availableGeometry());
     FileAnswer a;
     a.checkState = c.checkState;
     if (dlg.exec() != QDialog::Accepted) return a;

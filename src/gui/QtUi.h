@@ -7,6 +7,9 @@ class QWidget;
 
 // The user-interface service on Qt: message boxes owned by the main window, file choosers,
 // cursors, dialogs through the generic host, clipboard, printing and help.
+class QFileDialog;
+class QRect;
+
 class QtUi : public Ui {
 public:
     explicit QtUi(QWidget* owner = nullptr) : m_owner(owner) {}
@@ -39,6 +42,10 @@ public:
     // "Desc (*.bin)|*.bin|All Files (*.*)|*.*||" as Qt name filters; "*.*" matches names
     // without an extension too.
     static QStringList NameFilters(const std::string& filters);
+    // Qt's own file dialog laid out for a screen of `room`: as large as a long file name in
+    // its Name column needs (that column takes the width the others leave), within the room.
+    // The platform's dialog, which has no widgets of Qt's, is left as it is.
+    static void FitFileDialog(QFileDialog& dialog, const QRect& room);
 
 private:
     QWidget* m_owner;

@@ -166,6 +166,14 @@ protected:
         return std::any_of(page.begin(), page.end(),
                            [&](const auto& p) { return p.kind == Kind::Text && p.text == text; });
     }
+    // The texts drawn, in order, joined: a legend text too long for its room goes on in the
+    // next line.
+    static bool Says(const std::vector<RecordingDrawContext::Primitive>& page, const std::string& text) {
+        std::string written;
+        for (const auto& p : page)
+            if (p.kind == Kind::Text) written += p.text;
+        return written.find(text) != std::string::npos;
+    }
     MapReader reader;
     int lastTechnique = 0, lastEditor = 0, timeDisplay = 0;
 };
@@ -191,7 +199,7 @@ TEST_F(CvTimeDisplay, EveryFrameIsTitledAsWhatItDraws) {
                 ExpectTitledAsDrawn(XAxisIn(page, 0, 1000), time);
                 if (mode == 1) {
                     EXPECT_EQ(Has(page, "a.bin"), !time);
-                    EXPECT_EQ(Has(page, "a.bin: not drawn, Potential / V"), time == 1);
+                    EXPECT_EQ(Says(page, "a.bin: not drawn, Potential / V"), time == 1);
                 }
             }
         }

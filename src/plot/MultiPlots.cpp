@@ -21,6 +21,7 @@
 #include "datafile/DataFileFormat.h"
 #include "plot/ClippedCurve.h"
 #include "plot/CurveBatch.h"
+#include "plot/LegendLines.h"
 #include "plot/PlotCommands.h"
 #include "plot/SeriesCurve.h"
 #include "plot/SeriesRecordCache.h"
@@ -40,6 +41,9 @@ std::atomic<long> g_seriesPoints{0};
 
 // The narrowest panel, width over height, whose axis texts keep their full size.
 constexpr double kNarrowestPanel = 0.85;
+
+// Where the legend's texts start and how far they may reach, across the full viewport.
+constexpr int kLegendLeft = 8250, kLegendRight = 9950;
 
 float BarFoot(const CGraphDraw& g, const EcParamBlock& yScaleSet) {
     return g.m_fYMin < 0 && Disp::FourierYScale(yScaleSet) == 0 ? 0.0f : g.m_fYMin;
@@ -208,6 +212,16 @@ void CEcView::OverlayPlot(Paint& p) {
         SelectFontInto(dc, p.legendFont);
         const TextMetrics tm = dc.GetTextMetrics();
         m_nLineHeight = tm.height + tm.externalLeading;
+        auto full = [&] { return 1.5 * m_nLineHeight > 9500 - m_nLineHeight * m_fLineIndex; };
+        // A text longer than the room right of the plot goes on in further lines: cut at the
+        // window's edge, long file names lost the part that tells them apart.
+        auto lines = [&](const std::string& text) {
+            for (const std::string& line : LegendLines(dc, text, kLegendRight - kLegendLeft)) {
+                dc.TextOut(kLegendLeft, 9500 - int(m_nLineHeight * m_fLineIndex), line);
+                m_fLineIndex += 1;
+                if (full()) break;
+            }
+        };
         auto entry = [&](int curve, const std::string& text) {
             SelectCurve(p, curve, 1);
             const int y = 9500 - int(m_nLineHeight * (m_fLineIndex + 0.5));
@@ -218,11 +232,9 @@ void CEcView::OverlayPlot(Paint& p) {
                 g.DrawPointAt(dc, 8100, y);
             }
             dc.SetTextColor(g_crCurve[curve]);
-            dc.TextOut(8250, 9500 - int(m_nLineHeight * m_fLineIndex), text);
-            m_fLineIndex += 1;
+            lines(text);
         };
         entry(0, doc.m_strDataName);
-        auto full = [&] { return 1.5 * m_nLineHeight > 9500 - m_nLineHeight * m_fLineIndex; };
         for (const Entry& e : entries) {
             if (full()) break;
             entry(e.curve, e.name);
@@ -230,8 +242,7 @@ void CEcView::OverlayPlot(Paint& p) {
         for (const std::string& text : leftOut) {
             if (full()) break;
             dc.SetTextColor(g_crAxisTitle);
-            dc.TextOut(8250, 9500 - int(m_nLineHeight * m_fLineIndex), text);
-            m_fLineIndex += 1;
+            lines(text);
         }
     }
     if (m_bPrinting) DrawProcessingHistory(dc);

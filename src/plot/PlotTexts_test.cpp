@@ -811,11 +811,11 @@ TEST_F(PlotTextsTest, PanelGatesAndRoom) {
     Disp::QcmFlag(doc->DataSetParams(DataSetWriter::TestBed)) = 0,
     Disp::DataChoice(doc->DataSetParams(DataSetWriter::TestBed)) = 0;
 
-    // All report options off: headers only, no half-line gaps.
+    // All report options off: nothing to head, no texts and no half-line gaps.
     g_bReportPeakPotential = g_bReportHalfPeakPotential = g_bReportPeakCurrent = g_bReportPeakArea = 0;
     auto rec = panel();
-    EXPECT_EQ(rec->Texts().size(), 3u);
-    EXPECT_EQ(view->m_fLineIndex, 3.0f);
+    EXPECT_EQ(rec->Texts().size(), 0u);
+    EXPECT_EQ(view->m_fLineIndex, 0.0f);
     g_bReportPeakPotential = g_bReportPeakCurrent = g_bReportPeakArea = 1;
 
     // A full column writes no texts but still marks every peak.

@@ -476,11 +476,12 @@ void CEcView::DrawResultPanel(DrawContext& dc) {
             if (CvFitShown(doc)) {
                 CvFitConstants(p);
             } else {
-                // The listing names the same segments (one the run reached, a part segment
-                // only with a peak).
-                if (segments && NamesSegment(Disp::Segments(d), p.segment, p.end - p.first,
-                                             proc.m_fPeakHeight,
-                                             std::min(proc.m_nPeaks, CDataProc::kMaxPeaks)))
+                // The listing heads the same segments: those with a peak value to show.
+                const bool reports = g_bReportPeakPotential || g_bReportPeakCurrent ||
+                                     (shape != 2 && (g_bReportHalfPeakPotential || g_bReportPeakArea));
+                if (segments && NamesSegment(p.end - p.first, proc.m_fPeakHeight,
+                                             std::min(proc.m_nPeaks, CDataProc::kMaxPeaks),
+                                             reports))
                     p.col.Note(Format(ViewTexts::kSegmentHeader, p.segment));
                 if (id == TechniqueId::Swv) SwvHeader(p);
                 if (id == TechniqueId::Be) ChargeTexts(p);

@@ -26,10 +26,8 @@ int LastPlannedSegment(float segments) {
     return segments >= 1 && segments < float(kMost) ? int(std::ceil(segments)) : kMost;
 }
 
-bool NamesSegment(float segments, long g, long points, const float* heights, int count) {
-    if (points <= 0) return false;
-    const bool part = std::isfinite(segments) && double(g) > std::floor(double(segments) + 1e-3);
-    if (!part) return true;
+bool NamesSegment(long points, const float* heights, int count, bool reports) {
+    if (points <= 0 || !reports) return false;
     for (int k = 0; k < count; ++k)
         if (heights[k] != 0) return true;
     return false;

@@ -21,10 +21,10 @@ bool SweepSegmentEnd(const SweepPlan& plan, long g, long& end);
 // segment's second end point, the point a hold adds) belong to it.
 int LastPlannedSegment(float segments);
 
-// Whether segment g (from 1) of a run of `segments` sweep segments is named in the result
-// panel and the listing, when it holds `points` points of the run and its peak search found
-// `count` peaks of these heights (a peak of height 0 is not reported): a segment the run never
-// reached (stopped early) never; a whole segment with points always, peak or none; the part
-// segment at the end (the half of 1.5 or 2.5 segments) only with a peak to report, so the
-// panel and the listing never add an empty heading for a stretch the run did not sweep whole.
-bool NamesSegment(float segments, long g, long points, const float* heights, int count);
+// Whether a sweep segment is headed ("Segment k:") in the result panel and the listing, when
+// it holds `points` points of the run and its peak search found `count` peaks of these heights
+// (a peak of height 0 is not reported), and `reports` says whether any peak value is chosen to
+// be reported: only a segment with a peak to report is headed, so neither adds an empty heading
+// over a segment the run never reached, a stretch without peaks (flat data, an integral, the
+// part segment of 1.5 segments) or values none of which is reported.
+bool NamesSegment(long points, const float* heights, int count, bool reports);

@@ -236,11 +236,15 @@ TEST_F(OverlayTest, OnlyFilesOfTheFramesQuantitiesAreDrawn) {
                 const std::string where = std::string(file.scene) + " over " + host.scene +
                                           (timeDisplay ? " in time display" : "");
                 EXPECT_EQ(LinesIn(*rec, g_crCurve[1]) > 20, drawn) << where;
-                EXPECT_EQ(rec->HasText(name), drawn) << where;
+                // A legend text too long for its room goes on in the next line.
+                std::string written;
+                for (const std::string& t : rec->Texts()) written += t;
                 const bool yDiffers = std::string(yShows[file.kind]) != yShows[host.kind];
                 const std::string note = name + ": not drawn, " +
                                          (yDiffers ? yShows[file.kind] : xShows[file.kind]);
-                EXPECT_EQ(rec->HasText(note), !drawn) << where << " " << note;
+                if (drawn) EXPECT_NE(written.find(name), std::string::npos) << where;
+                else EXPECT_FALSE(rec->HasText(name)) << where;
+                EXPECT_EQ(written.find(note) != std::string::npos, !drawn) << where << " " << note;
                 g_bCvTimeDisplay = 0;
             }
 }

@@ -3,7 +3,12 @@
 #include "app/DisplayFields.h"
 #include "plot/interact/Readout.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
@@ -399,39 +404,100 @@ std::string PerAreaFormat(const char* format, ReadoutKind readout, const AreaSho
     return f;
 }
 
+// The measured quantities a read-out's Y value names by its label, in the unit the table
+// writes them in.
+struct Measured {
+    const char* label;
+    const char* name;
+    const char* base;
+};
+constexpr Measured kMeasured[] = {
+    {"E", "Potential", "V"},
+    {"i", "Current", "A"},
+    {"Q", "Charge", "C"},
+};
+// The labels of the X values against which the Y value is the measured signal (a Tafel form
+// that puts log(i) on X has the potential on Y).
+constexpr const char* kAgainst[] = {"t", "x", "E", "Capacity", "d", "dist"};
+
+// One value of a format: its label (before "="), its conversion and its unit (up to the next
+// space), as offsets into the format.
+struct Slot {
+    std::string label, spec, unit;
+    size_t specAt = 0, unitEnd = 0;
+};
+std::vector<Slot> SlotsOf(const std::string& f) {
+    std::vector<Slot> slots;
+    for (size_t at = f.find('%'); at != std::string::npos; at = f.find('%', at + 1)) {
+        Slot s;
+        s.specAt = at;
+        size_t end = at + 1;
+        while (end < f.size() && !std::isalpha(static_cast<unsigned char>(f[end]))) ++end;
+        if (end >= f.size()) break;
+        s.spec = f.substr(at, end + 1 - at);
+        s.unitEnd = f.find(' ', end + 1);
+        if (s.unitEnd == std::string::npos) s.unitEnd = f.size();
+        s.unit = f.substr(end + 1, s.unitEnd - end - 1);
+        if (at > 0 && f[at - 1] == '=') {
+            const size_t space = f.rfind(' ', at - 1);
+            const size_t from = space == std::string::npos ? 0 : space + 1;
+            s.label = f.substr(from, at - 1 - from);
+        }
+        slots.push_back(s);
+        at = end;
+    }
+    return slots;
+}
+
 // The unit of the measured signal as the curve shows it: per area (an impedance times the
 // area), and processed by the DataProc commands, as the plot's title and the listing give it
-// (results/PerArea).
-std::string ShownFormat(const char* format, ReadoutKind readout, const EcParamBlock& d,
+// (results/PerArea). The one rule for every read-out: a Y value that names a measured
+// quantity (a potential, a current, a charge) against time or potential reads, once the data
+// are processed, in the processed quantity's unit over the technique's step (time where the
+// technique names none: its points are taken in time).
+std::string ShownFormat(const char* format, ReadoutKind readout, Args args, const EcParamBlock& d,
                         const AreaShown& area) {
+    std::string f = format;
+    const std::vector<Slot> slots = SlotsOf(f);
+    // Where the Y and X values stand (a form that reads Y first, one that names the frequency
+    // first).
+    const bool yFirst = args == Args::E3Y_E3X;
+    const bool frequency = args == Args::F_E3Y_E3X || args == Args::F_NegE3Y_E3X;
+    const size_t yAt = yFirst ? 0 : 1, xAt = yFirst ? 1 : frequency ? 2 : 0;
     const bool perArea = area.SignalPerArea();
-    std::string f = perArea ? PerAreaFormat(format, readout, area) : format;
+    bool processed = false;
+    if (yAt < slots.size() && xAt < slots.size()) {
+        const Slot& y = slots[yAt];
+        const Slot& x = slots[xAt];
+        const bool against = std::any_of(std::begin(kAgainst), std::end(kAgainst),
+                                         [&](const char* l) { return x.label == l; });
+        for (const Measured& m : kMeasured) {
+            if (y.label != m.label || y.unit != m.base || !against || x.label == y.label) continue;
+            const char* listed = TechniqueCatalogue::Row(d.TechniqueId).listStepUnit;
+            const std::string step = listed && *listed ? listed : "s";
+            // A current is divided by the area wherever it is read; a charge only where the
+            // record's charge is (chronocoulometry; a sweep's is summed from the current).
+            const bool divided = perArea && (std::string(m.base) == "A" ||
+                                             (std::string(m.base) == "C" &&
+                                              readout == ReadoutKind::Chronocoulometry));
+            const QuantityName q = QuantityOf(m.name, m.base, step, ChainOf(d), divided);
+            if (!q.processed) break;
+            // The value's own unit is whole: the area rule reads only the rest.
+            std::string before = f.substr(0, y.specAt), after = f.substr(y.unitEnd);
+            if (perArea) {
+                before = PerAreaFormat(before.c_str(), readout, area);
+                after = PerAreaFormat(after.c_str(), readout, area);
+            }
+            f = before + (y.spec == "%s" ? "%s" : "%.3e") + q.unit + after;
+            processed = true;
+            break;
+        }
+    }
+    if (perArea && !processed) f = PerAreaFormat(f.c_str(), readout, area);
     if (area.op == AreaShown::Op::Multiply) {
         const std::string ohm = area.Unit("ohm");
         for (size_t at = f.find("Ohm"); at != std::string::npos; at = f.find("Ohm", at + ohm.size()))
             f.replace(at, 3, ohm);
-    }
-    // An open-circuit record's signal is its potential: processed, it reads in the unit the
-    // processing gave it (a derivative in V/s), as the listing titles it.
-    if (readout == ReadoutKind::OpenCircuit) {
-        const QuantityName e = SignalQuantity(d.TechniqueId, ChainOf(d), false);
-        const std::string plain = "E=%.4fV  ";
-        const size_t at = f.find(plain);
-        if (e.processed && at != std::string::npos && f.compare(0, 3, "t=%") == 0)
-            f.replace(at, plain.size(), "E=%.3e" + e.unit + "  ");
-        return f;
-    }
-    const char* step = TechniqueCatalogue::Row(d.TechniqueId).listStepUnit;
-    const bool cc = readout == ReadoutKind::Chronocoulometry;
-    const QuantityName q = QuantityOf(cc ? "Charge" : "Current", cc ? "C" : "A", step ? step : "",
-                                       ChainOf(d), perArea);
-    if (!q.processed) return f;
-    const std::string unit = area.SignalUnit(cc ? "C" : "A");
-    for (const char* value : {"=%s", "=%.3e"}) {
-        const std::string plain = std::string(cc ? "Q" : "i") + value + unit + " ";
-        const size_t at = f.find(plain);
-        if (at != std::string::npos)
-            f.replace(at, plain.size(), std::string(cc ? "Q" : "i") + value + q.unit + " ");
     }
     return f;
 }
@@ -463,7 +529,7 @@ std::string ReadoutText(CEcView& view, const CEcDoc& doc, const ReadoutPoint& p)
         if (!Holds(r.when, doc, p, kind) || !Holds(r.also, doc, p, kind)) continue;
         if (!r.format) return {};
         // Still a constant of the tables: only their units change.
-        const std::string unitsFixed = ShownFormat(r.format, readout, curve, area);
+        const std::string unitsFixed = ShownFormat(r.format, readout, r.args, curve, area);
         const char* format = unitsFixed.c_str();
         // A spectrum's point snapped to names its frequency, whichever form shows it.
         std::string frequency;

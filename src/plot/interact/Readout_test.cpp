@@ -272,6 +272,61 @@ TEST_F(ReadoutTest, ProcessedDataAreReadInTheirOwnUnit) {
         b.ProcSemiIntegral = 0;
 }
 
+// Every read-out whose Y value is a measured potential (open circuit, potentiometric stripping,
+// the chronopotentiometries, current steps, titration, noise), raw and processed: a processed
+// potential reads in the processed quantity's unit (a derivative in V/s, an integral in V s),
+// a raw one in volts; a potential that is not the measured signal (the Tafel form with log(i)
+// on X) keeps its volts.
+TEST_F(ReadoutTest, MeasuredPotentialsReadInTheirProcessedUnit) {
+    CEcDoc& d = DocWith(0);
+    Show(d);
+    enum Step { Raw, Derivative, Integral };
+    struct Case {
+        int technique, kind, mode;
+        Step step;
+        std::string text;
+    } cases[] = {
+        {TechniqueId::Ocpt, 0, 0, Raw, "t=2.500e-1s  E=1.5000V  "},
+        {TechniqueId::Ocpt, 0, 0, Derivative, "t=2.500e-1s  E=1.500e+000V/s  "},
+        {TechniqueId::Ocpt, 0, 0, Integral, "t=2.500e-1s  E=1.500e+000V s  "},
+        {TechniqueId::Psa, 0, 0, Raw, "t=2.500e-1s  E=1.5000V  "},
+        {TechniqueId::Psa, 0, 0, Derivative, "t=2.500e-1s  E=1.500e+000V/s  "},
+        {TechniqueId::Cp, 0, 0, Raw, "t=2.500e-1s  E=1.5000V  "},
+        {TechniqueId::Cp, 0, 0, Derivative, "t=2.500e-1s  E=1.500e+000V/s  "},
+        {TechniqueId::Cp, 0, 0, Integral, "t=2.500e-1s  E=1.500e+000V s  "},
+        {TechniqueId::Cp, 5, 0, Raw, "t=0.25s  E=1.5000V  "},
+        {TechniqueId::Cp, 5, 0, Derivative, "t=0.25s  E=1.500e+000V/s  "},
+        {TechniqueId::Cp, 3, 0, Derivative, "Capacity=2.500e-1mAh  E=1.500e+000V/s  "},
+        {TechniqueId::CpCurrentRamp, 0, 0, Raw, "t=2.500e-1s  E=1.5000V  "},
+        {TechniqueId::CpCurrentRamp, 0, 0, Derivative, "t=2.500e-1s  E=1.500e+000V/s  "},
+        {TechniqueId::CpChargeDischarge, 0, 0, Derivative, "t=2.500e-1s  E=1.500e+000V/s  "},
+        {TechniqueId::Gitt, 0, 0, Derivative, "t=2.500e-1s  E=1.500e+000V/s  "},
+        {TechniqueId::MultiCurrentStep, 0, 0, Raw, "t=2.500e-1s  E=1.5000V  "},
+        {TechniqueId::MultiCurrentStep, 0, 0, Derivative, "t=2.500e-1s  E=1.500e+000V/s  "},
+        {TechniqueId::Pitt, 1, 0, Raw, "t=0.25s  E=1.5000V  "},
+        {TechniqueId::Pitt, 1, 0, Derivative, "t=0.25s  E=1.500e+000V/s  "},
+        {TechniqueId::Noise, 0, 1, Raw, "t=0.25s  E=1.500e+0V  "},
+        {TechniqueId::Noise, 0, 1, Derivative, "t=0.25s  E=1.500e+0V/s  "},
+        {TechniqueId::Tafel, 1, 0, Derivative, "log(i/A)=0.2500  E=1.5000V  "},
+    };
+    for (const Case& c : cases) {
+        EcParamBlock& b = DataSetOf(d).DataSetParams(DataSetWriter::TestBed);
+        b.TechniqueId = c.technique;
+        Disp::DisplayForm(b) = c.kind;
+        Disp::DataChoice(b) = 0;
+        Disp::AuxSignalRecording(b) = Disp::QcmFlag(b) = Disp::SecondChannel(b) = 0;
+        Disp::ProbeMode(b) = Disp::MeasurementMode(b) = c.mode;
+        b.SampleInterval = 0.001f;
+        b.CurrentDensity = 0;
+        b.ProcDerivative1 = c.step == Derivative;
+        b.ProcIntegration = c.step == Integral;
+        EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 1.5f, 0, 0, false}), c.text)
+            << c.technique << "/" << c.kind << "/" << int(c.step);
+    }
+    EcParamBlock& b = DataSetOf(d).DataSetParams(DataSetWriter::TestBed);
+    b.ProcDerivative1 = b.ProcIntegration = 0;
+}
+
 // A spectrum from DataProc/Fourier Spectrum with "Override Present Data" is shown as it
 // stands: moving over it reads plain X and Y, not the technique's potential and current.
 TEST_F(ReadoutTest, MovingOverAFourierSpectrumReadsXAndY) {
