@@ -61,6 +61,7 @@ int CEcRun::WaitFirstByte(DrawContext& dc, bool sleepBetween)
         }
         int b = Port.ReadByteNoWait();
         if (b >= 0) {
+            ++ReadingBytes;
             AwaitingFirstPoint = 0;
             if (!PointsOnSchedule(GetTickCount() - start)) return kGotFailure;
             return b;
@@ -97,7 +98,10 @@ int CEcRun::ReadRestByte(uint32_t firstByteTick, bool pumpAndStop, DrawContext* 
             }
         }
         int b = Port.ReadByteNoWait();
-        if (b >= 0) return b;
+        if (b >= 0) {
+            ++ReadingBytes;
+            return b;
+        }
         if (PortLost()) {
             LinkFailure(ReadLinkLost);
             return kGotFailure;
