@@ -607,6 +607,9 @@ public:
     // bytes queued) fall behind what the time says was sent, after the run was ended as a broken
     // reading with the points read while the stream was on time.
     bool PointsOnSchedule(uint32_t waitedMs = 0);
+    // A stream held to its schedule that lost bytes keeps only the points read while it was on
+    // time.
+    void KeepPointsOnTime();
     // Conversions summed into one reading of the present sampling mode.
     float ConversionsPerSample = 0;
 

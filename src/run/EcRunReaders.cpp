@@ -108,8 +108,12 @@ int CEcRun::ReadRestByte(uint32_t firstByteTick, bool pumpAndStop, DrawContext* 
         }
         if (GetTickCount() - firstByteTick >= ReadingCompletionLimitMs()) {
             // Later bytes would glue a reading the instrument never sent out of leftovers.
-            if (PointRuleOn) ReadingBroken();
-            else LinkFailure(ReadTimedOut);
+            if (PointRuleOn) {
+                ReadingBroken();
+                KeepPointsOnTime();
+            } else {
+                LinkFailure(ReadTimedOut);
+            }
             return kGotFailure;
         }
         ::Sleep(1);

@@ -312,9 +312,7 @@ TEST_F(LostBytes, FastStreamsKeepNoReadingGluedFromLostBytes) {
     const bool wide = std::getenv("QEL_WIDE_TABLES") != nullptr;
     const Streaming kStreams[] = {
         {"CV", SweepAtPeriod, {13}, {0.001 / 5.7, 0.0005, 0.001, 0.01, 0.1, 1}, {0.001, 0.0005}},
-        // Steps cut mid-run at 1 ms keep glued points up to 50 past the cut (after the step at
-        // the middle): the wide table shows it; the suite runs their cut at the download.
-        {"CA", CaAtPeriod, {16}, {0.0002, 0.001, 0.005, 0.02, 0.1, 1}, {}},
+        {"CA", CaAtPeriod, {16}, {0.0002, 0.001, 0.005, 0.02, 0.1, 1}, {0.001}},
         {"CC", CcAtPeriod, {16, 17}, {0.0002, 0.001, 0.02, 1}, {}},
         {"OCPT", OcptAtPeriod, {26}, {0.0002, 0.001, 0.005, 0.02, 0.1, 1}, {0.001}},
         {"DPV", PulsesAtPeriod, {19}, {0.002, 0.005, 0.02, 0.1, 1}, {0.005}},

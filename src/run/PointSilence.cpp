@@ -100,10 +100,17 @@ bool CEcRun::PointsOnSchedule(uint32_t waitedMs) {
     const double queued =
         PointSilence::PointsQueued(std::max(0, Port.BytesAvailable()), ReadingBytes - ScheduleBytes, read);
     if (!PointSilence::BehindSchedule(elapsed, read + queued, PointPeriodMs)) return true;
-    // The points read since the stream was last on time may be glued from lost bytes.
     ReadingBroken();
-    PointCount = std::min(PointCount, PointSilence::PointsKept(PointsOnTime, PointPeriodMs));
+    KeepPointsOnTime();
     return false;
+}
+
+void CEcRun::KeepPointsOnTime() {
+    // The points read since the stream was last on time may be glued from lost bytes: a stream
+    // too short for its lag to show them (the line's slack is 20 ms of points) shows them when
+    // a reading comes in pieces at its end.
+    if (ScheduleOn && ScheduleAnchored)
+        PointCount = std::min(PointCount, PointSilence::PointsKept(PointsOnTime, PointPeriodMs));
 }
 
 void CEcRun::ExpectPoints(double firstDueMs, double periodMs) {
