@@ -351,6 +351,9 @@ void QtMainWindow::OnSubWindowActivated(QMdiSubWindow* window) {
             c->View().Surface().Uncovered();
         }
     UpdateTitle();
+    // The bars follow the document brought to the front at once, as its menus do: a run's
+    // loop keeps the event loop from the idle pass while it goes on.
+    RunIdlePass();
 }
 
 void QtMainWindow::FillWindowList(QMenu* menu, QAction* before) {

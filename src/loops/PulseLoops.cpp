@@ -56,7 +56,7 @@ int StartPulseRun(CEcRun& r, DrawContext& dc, const plans::PulsePlan& p)
     loops::SetPhaseTimer(r, 1, r.PulseWidth);
     loops::SetDivisor(r, p.sampling);
     if (!loops::StartRunCommand(r, dc, 19)) return 0;
-    loops::ExpectStreamPoints(r, r.Period);
+    loops::ExpectStreamPoints(r, r.Period, p.points);
     return 1;
 }
 
@@ -182,7 +182,8 @@ void RunDnpv(CEcRun& r, DrawContext& dc)
     // 2, 3. Set-up and the run command, which carries no count: the loop stops the instrument.
     if (!loops::StandardSetup(r, dc)) return;
     if (!loops::StartRunCommand(r, dc, 72)) return;
-    loops::ExpectStreamPoints(r, r.Period);
+    // The run command carries no count: the instrument streams until the loop stops it.
+    loops::ExpectStreamPoints(r, r.Period, 0);
     const int width = loops::CodeWidth(r.TransferMode);
     loops::PointDesc d;
     d.status = RunLoopText::kDnpvStatus;

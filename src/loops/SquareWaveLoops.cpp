@@ -67,7 +67,7 @@ int StartSquareWave(CEcRun& r, DrawContext& dc, const plans::SwvPlan& p, bool tw
     // Two-byte codes are the instrument's own averages; the sums are divided by their count.
     loops::SetDivisor(r, p.sampling);
     if (!loops::StartRunCommand(r, dc, 22)) return 0;
-    loops::ExpectStreamPoints(r, 2.0 * double(p.halfPeriod));
+    loops::ExpectStreamPoints(r, 2.0 * double(p.halfPeriod), p.points);
     return 1;
 }
 

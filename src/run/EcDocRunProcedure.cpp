@@ -544,6 +544,8 @@ void RunExperiment(CEcDoc& doc, DrawContext& dc) {
     ClearRunRequests();
     doc.m_bRunning = 0;
     Modes().Leave(Mode::Busy);
+    // Every command the run held back is offered again on the bars as in the menus.
+    if (FrameLink* frame = CurrentDocHost().Frame()) frame->RefreshCommandUI();
     if (!ok) {
         doc.m_bRunFailed = 1;
         doc.m_nDisplayMode = 0;

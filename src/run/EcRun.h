@@ -306,6 +306,13 @@ public:
     int32_t SchedulePoints = 0;
     int32_t PointsOnTime = 0;
     double LagOnTime = 0;  // points behind the time when last on time (an instrument's clock drifts)
+    // The point count at which the instrument's stream ends by the plan (0: not known, or the
+    // stream goes on until the run stops it).
+    int32_t ScheduleEndPoint = 0;
+    // The bytes the point readers took, and their count when the schedule was anchored: the
+    // bytes a point takes, by which the bytes queued count as points.
+    uint32_t ReadingBytes = 0;
+    uint32_t ScheduleBytes = 0;
 
     // The run log header, captured when the run's values are complete (before Run changes
     // anything); OpenRunLog writes it.
@@ -600,6 +607,9 @@ public:
     // bytes queued) fall behind what the time says was sent, after the run was ended as a broken
     // reading with the points read while the stream was on time.
     bool PointsOnSchedule(uint32_t waitedMs = 0);
+    // A stream held to its schedule that lost bytes keeps only the points read while it was on
+    // time.
+    void KeepPointsOnTime();
     // Conversions summed into one reading of the present sampling mode.
     float ConversionsPerSample = 0;
 

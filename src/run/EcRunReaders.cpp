@@ -61,6 +61,7 @@ int CEcRun::WaitFirstByte(DrawContext& dc, bool sleepBetween)
         }
         int b = Port.ReadByteNoWait();
         if (b >= 0) {
+            ++ReadingBytes;
             AwaitingFirstPoint = 0;
             if (!PointsOnSchedule(GetTickCount() - start)) return kGotFailure;
             return b;
@@ -97,15 +98,22 @@ int CEcRun::ReadRestByte(uint32_t firstByteTick, bool pumpAndStop, DrawContext* 
             }
         }
         int b = Port.ReadByteNoWait();
-        if (b >= 0) return b;
+        if (b >= 0) {
+            ++ReadingBytes;
+            return b;
+        }
         if (PortLost()) {
             LinkFailure(ReadLinkLost);
             return kGotFailure;
         }
         if (GetTickCount() - firstByteTick >= ReadingCompletionLimitMs()) {
             // Later bytes would glue a reading the instrument never sent out of leftovers.
-            if (PointRuleOn) ReadingBroken();
-            else LinkFailure(ReadTimedOut);
+            if (PointRuleOn) {
+                ReadingBroken();
+                KeepPointsOnTime();
+            } else {
+                LinkFailure(ReadTimedOut);
+            }
             return kGotFailure;
         }
         ::Sleep(1);

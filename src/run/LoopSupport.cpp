@@ -164,6 +164,7 @@ void ExpectSweepPoints(CEcRun& r, bool buffered, uint32_t points)
     // A buffered sweep's points come at the line's pace after the sweep: nothing times them.
     if (buffered) r.NoteReadingsUntimed(RunText::kBufferedReadingsUntold);
     else r.KeepPointsOnSchedule();
+    r.ScheduleEndPoint = int32_t(std::min<uint32_t>(points, INT32_MAX));
 }
 
 void ExpectTimedPoints(CEcRun& r, double seconds)
@@ -172,10 +173,11 @@ void ExpectTimedPoints(CEcRun& r, double seconds)
     if (PointSilence::TooFastToTime(seconds * 1000)) r.NoteReadingsUntimed(RunText::kFastReadingsUntold);
 }
 
-void ExpectStreamPoints(CEcRun& r, double seconds)
+void ExpectStreamPoints(CEcRun& r, double seconds, uint32_t points)
 {
     r.ExpectPoints(seconds * 1000, seconds * 1000);
     r.KeepPointsOnSchedule();
+    r.ScheduleEndPoint = int32_t(std::min<uint32_t>(points, INT32_MAX));
 }
 
 float ReadWidth(CEcRun& r, DrawContext& dc, int bytes)

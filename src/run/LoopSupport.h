@@ -27,7 +27,8 @@ void ExpectSweepPoints(CEcRun& r, bool buffered, uint32_t points);
 void ExpectTimedPoints(CEcRun& r, double seconds);
 // The same for a steady stream of one stored point a period from the first, none exchanged
 // between: at any period a stream that lost bytes falls behind its count and ends there.
-void ExpectStreamPoints(CEcRun& r, double seconds);
+// `points`: the stored points after which the instrument sends no more (0 when not known).
+void ExpectStreamPoints(CEcRun& r, double seconds, uint32_t points);
 
 // Drop knocks: each followed by a pumped wait, `betweenMs` after all but the last and
 // `lastMs` after the last.

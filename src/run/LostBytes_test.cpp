@@ -79,6 +79,10 @@ protected:
     // kAtRunCommand: with the run command's frame (one of runCommands).
     static constexpr uint64_t kAtRunCommand = UINT64_MAX;
     std::vector<int> runCommands = {13};
+    // A window that keeps the reader from the line once, for `holdMs` of the clock, when the
+    // instrument's clock reaches `holdAtUs`: its readings wait queued meanwhile.
+    uint64_t holdAtUs = UINT64_MAX;
+    uint32_t holdMs = 0;
     Run RunFamily(const Family& f, const std::string& fault = {}, uint64_t atUs = 0) {
         ForgetTakenBackLines();
         SetPendingRestFrames({});
@@ -88,7 +92,12 @@ protected:
         doc->m_strNote.clear();
         f.fill(doc->NextRunParams(SetupWriter::TestBed));
         bool applied = fault.empty();
+        bool held = false;
         SetPumpHook([&] {
+            if (!held && doc->m_bRunning && inst->Now() >= holdAtUs) {
+                held = true;
+                m_clock.Advance(holdMs);
+            }
             bool due = atUs != kAtRunCommand && inst->Now() >= atUs;
             for (int command : runCommands)
                 due = due || (atUs == kAtRunCommand && Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, command) > 0);
@@ -101,6 +110,8 @@ protected:
         PumpMessages();
         SetPumpHook({});
         EXPECT_TRUE(applied) << fault;
+        // (A stream cut short may end before the moment comes.)
+        EXPECT_TRUE(held || holdAtUs == UINT64_MAX || !fault.empty());
         Run r;
         const int n = doc->m_bRunFailed ? 0 : doc->m_setup.PointCount;
         const int stored = f.fill == Impedance ? 2 * n : n;
@@ -301,9 +312,7 @@ TEST_F(LostBytes, FastStreamsKeepNoReadingGluedFromLostBytes) {
     const bool wide = std::getenv("QEL_WIDE_TABLES") != nullptr;
     const Streaming kStreams[] = {
         {"CV", SweepAtPeriod, {13}, {0.001 / 5.7, 0.0005, 0.001, 0.01, 0.1, 1}, {0.001, 0.0005}},
-        // Steps cut mid-run at 1 ms keep glued points up to 50 past the cut (after the step at
-        // the middle): the wide table shows it; the suite runs their cut at the download.
-        {"CA", CaAtPeriod, {16}, {0.0002, 0.001, 0.005, 0.02, 0.1, 1}, {}},
+        {"CA", CaAtPeriod, {16}, {0.0002, 0.001, 0.005, 0.02, 0.1, 1}, {0.001}},
         {"CC", CcAtPeriod, {16, 17}, {0.0002, 0.001, 0.02, 1}, {}},
         {"OCPT", OcptAtPeriod, {26}, {0.0002, 0.001, 0.005, 0.02, 0.1, 1}, {0.001}},
         {"DPV", PulsesAtPeriod, {19}, {0.002, 0.005, 0.02, 0.1, 1}, {0.005}},
@@ -376,6 +385,83 @@ TEST_F(LostBytes, FastStreamsKeepNoReadingGluedFromLostBytes) {
         }
         CloseLinkPort();
       }
+    }
+}
+
+// A reader kept from a fast stream by its window (a slow paint on a loaded machine): the
+// readings wait queued, and the reader finds them late, not lost. Held at the first reading, in
+// the middle and at the last, for a tenth of the run and past the stream's end, every fast
+// stream held to its schedule keeps every point and says nothing; a stream whose replies are
+// cut to a byte from the download still ends early with the points read before the loss.
+TEST_F(LostBytes, AReaderHeldBackFindsTheReadingsLateNotLost) {
+    struct Case {
+        const char* name;
+        void (*fill)(EcParamBlock&);
+        std::vector<int> runCommands;
+        double period;
+    };
+    const Case kCases[] = {
+        {"CA", CaAtPeriod, {16}, 0.001},      {"CV", SweepAtPeriod, {13}, 0.001},
+        {"CV", SweepAtPeriod, {13}, 0.0005},  {"CC", CcAtPeriod, {16, 17}, 0.001},
+        {"OCPT", OcptAtPeriod, {26}, 0.001},  {"DPV", PulsesAtPeriod, {19}, 0.005},
+        {"SWV", SquareWaveAtPeriod, {22}, 0.005},
+    };
+    // The suite runs the first two streams held in the middle; QEL_WIDE_TABLES=1 the whole table.
+    const bool wide = std::getenv("QEL_WIDE_TABLES") != nullptr;
+    const size_t streams = wide ? std::size(kCases) : 2;
+    for (const Case& c : std::vector<Case>(kCases, kCases + streams)) {
+        g_periodS = c.period;
+        runCommands = c.runCommands;
+        const Family stream{c.name, c.fill};
+        SCOPED_TRACE(testing::Message() << c.name << ", a reading every " << c.period * 1000 << " ms");
+        holdAtUs = UINT64_MAX;
+        // A first run reads the instrument's identity and calibration: the times are taken
+        // from the second.
+        RunFamily(stream);
+        CloseLinkPort();
+        const Run clean = RunFamily(stream);
+        ASSERT_GT(clean.x.size(), 30u);
+        const std::vector<uint64_t> readings = ReadingTimes(inst->Log().Entries());
+        ASSERT_GE(readings.size(), clean.x.size());
+        CloseLinkPort();
+        const uint32_t runMs = uint32_t((readings.back() - readings.front()) / 1000) + 1;
+        for (At at : {At::First, At::Middle, At::Last}) {
+            if (!wide && at != At::Middle) continue;
+            const size_t k = at == At::First ? 0 : at == At::Middle ? readings.size() / 2 : readings.size() - 2;
+            for (uint32_t ms : {runMs / 10 + 1, runMs + 1000}) {
+                for (const char* fault : {"", "truncate=1"}) {
+                    const bool cut = *fault != 0;
+                    // Cut from the download, the stream has fallen behind before the reader is
+                    // held at its middle or end.
+                    if (cut && at != At::Middle) continue;
+                    SCOPED_TRACE(testing::Message() << "held " << ms << " ms at the " << AtName(at)
+                                                    << (cut ? ", replies cut to a byte" : ""));
+                    holdAtUs = readings[k];
+                    holdMs = ms;
+                    const Run run = RunFamily(stream, fault, kAtRunCommand);
+                    holdAtUs = UINT64_MAX;
+                    const std::string why = EarlyReason();
+                    const size_t kept = run.x.size();
+                    ASSERT_LE(kept, clean.x.size());
+                    int differ = 0;
+                    for (size_t i = 0; i < kept; ++i)
+                        differ += run.x[i] != clean.x[i] ||
+                                  std::fabs(run.y[i] - clean.y[i]) > 1e-3f * std::fabs(clean.y[i]) + 1e-12f;
+                    EXPECT_EQ(differ, 0);
+                    if (cut) {
+                        EXPECT_LT(kept, clean.x.size());
+                        EXPECT_EQ(why, DocRunText::kEndBrokenReading);
+                        EXPECT_EQ(LinkFailedBoxes(), 1);
+                    } else {
+                        EXPECT_EQ(kept, clean.x.size());
+                        EXPECT_TRUE(why.empty()) << why;
+                        for (const std::string& t : ui->Texts()) ADD_FAILURE() << "box: " << t;
+                        EXPECT_EQ(doc->m_strNote.find(NoteMarks::kEarlyLead), std::string::npos) << doc->m_strNote;
+                    }
+                    CloseLinkPort();
+                }
+            }
+        }
     }
 }
 

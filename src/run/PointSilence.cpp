@@ -31,6 +31,14 @@ bool PointSilence::BehindSchedule(double elapsedPoints, double read, double peri
     return lag > 2 + kCompletionFloorMs / periodMs + kScheduleSlack * elapsedPoints;
 }
 
+double PointSilence::PointsQueued(int queued, uint32_t bytesRead, double pointsRead) {
+    // The first byte of the point under way is read already; before a whole point was read,
+    // every byte counts as a point.
+    if (!(pointsRead >= 1) || bytesRead <= 1) return queued;
+    const double perPoint = std::max(1.0, double(bytesRead - 1) / pointsRead);
+    return queued / perPoint;
+}
+
 bool PointSilence::OnTime(double lag, double lagOnTime) { return lag < lagOnTime + 0.5; }
 
 int PointSilence::PointsKept(int onTime, double periodMs) {
@@ -72,26 +80,37 @@ bool CEcRun::PointsOnSchedule(uint32_t waitedMs) {
         ScheduleTick = now;
         ScheduleStartTickSeen = StartTick;
         SchedulePoints = PointsOnTime = PointCount;
+        ScheduleBytes = ReadingBytes;
         LagOnTime = 0;
         return true;
     }
-    const double elapsed = double(now - ScheduleTick) / PointPeriodMs;
-    // Bytes still queued are points sent and not yet read (a window slower than the stream):
-    // each counts as a point, which a stream that lost bytes does not make up.
+    double elapsed = double(now - ScheduleTick) / PointPeriodMs;
+    // The instrument sends nothing past the plan's last point: a reader that comes to the
+    // stream's end late (a window that kept it from reading) finds the rest queued, not owed.
+    if (ScheduleEndPoint > 0) elapsed = std::min(elapsed, double(std::max(0, ScheduleEndPoint - SchedulePoints)));
     const double read = double(PointCount - SchedulePoints);
     if (PointSilence::OnTime(elapsed - read, LagOnTime)) {
         PointsOnTime = PointCount;
         LagOnTime = elapsed - read;
         return true;
     }
-    // Bytes still queued are points sent and not yet read (a window slower than the stream):
-    // each counts as a point, which a stream that lost bytes does not make up.
-    if (!PointSilence::BehindSchedule(elapsed, read + std::max(0, Port.BytesAvailable()), PointPeriodMs))
-        return true;
-    // The points read since the stream was last on time may be glued from lost bytes.
+    // Bytes still queued are points sent and not yet read (a window slower than the stream),
+    // as many bytes a point as the points read took: readings cut short do not make up the
+    // points they lost.
+    const double queued =
+        PointSilence::PointsQueued(std::max(0, Port.BytesAvailable()), ReadingBytes - ScheduleBytes, read);
+    if (!PointSilence::BehindSchedule(elapsed, read + queued, PointPeriodMs)) return true;
     ReadingBroken();
-    PointCount = std::min(PointCount, PointSilence::PointsKept(PointsOnTime, PointPeriodMs));
+    KeepPointsOnTime();
     return false;
+}
+
+void CEcRun::KeepPointsOnTime() {
+    // The points read since the stream was last on time may be glued from lost bytes: a stream
+    // too short for its lag to show them (the line's slack is 20 ms of points) shows them when
+    // a reading comes in pieces at its end.
+    if (ScheduleOn && ScheduleAnchored)
+        PointCount = std::min(PointCount, PointSilence::PointsKept(PointsOnTime, PointPeriodMs));
 }
 
 void CEcRun::ExpectPoints(double firstDueMs, double periodMs) {
@@ -100,6 +119,7 @@ void CEcRun::ExpectPoints(double firstDueMs, double periodMs) {
     AwaitingFirstPoint = 1;
     PointRuleOn = 1;
     ScheduleOn = 0;
+    ScheduleEndPoint = 0;
 }
 
 uint32_t CEcRun::PointSilenceLimitMs() const {

@@ -41,6 +41,9 @@ bool TooFastToTime(double periodMs);
 // elapsedPoints: the sample periods since the stream's first point; read: points read since.
 bool BehindSchedule(double elapsedPoints, double read, double periodMs);
 bool OnTime(double lag, double lagOnTime);
+// The points `queued` bytes make, at the bytes a point took of the `bytesRead` since the
+// schedule's anchor (the first byte of the point under way among them) for `pointsRead` points.
+double PointsQueued(int queued, uint32_t bytesRead, double pointsRead);
 // The points kept of `onTime` read on time, at a sample period of `periodMs`: the tick count
 // counts whole milliseconds, within which a glued point can pass for one on time.
 int PointsKept(int onTime, double periodMs);

@@ -146,6 +146,29 @@ TEST(PointSilenceRule, AStreamThatLostBytesFallsBehindItsCount) {
     EXPECT_FALSE(PointSilence::BehindSchedule(std::numeric_limits<double>::quiet_NaN(), 0, 1));
 }
 
+// Bytes queued for a reader that fell behind count as the points they make at the bytes the
+// points read took (the first byte of the point under way read already): readings cut to a
+// byte make half as many two-byte points, not one a byte.
+TEST(PointSilenceRule, QueuedBytesCountAsThePointsTheyMake) {
+    struct Case {
+        int queued;
+        uint32_t bytesRead;
+        double pointsRead;
+        double points;
+    } cases[] = {
+        {100, 21, 10, 50},   // two-byte points
+        {100, 41, 10, 25},   // four-byte points (an iR reading and a current)
+        {100, 201, 10, 5},   // points of ten two-byte samples
+        {100, 1, 0, 100},    // no point read yet: a byte a point
+        {100, 0, 0, 100},
+        {0, 21, 10, 0},
+        {100, 5, 10, 100},   // fewer bytes than points: never more than a point a byte
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(PointSilence::PointsQueued(c.queued, c.bytesRead, c.pointsRead), c.points)
+            << c.queued << " " << c.bytesRead << " " << c.pointsRead;
+}
+
 TEST_F(RunFixture, AReadingInPiecesEndsTheStreamInsteadOfGluingBytes) {
     auto inst = AttachEmulator();
     emu::StreamScript s;

@@ -47,12 +47,12 @@ int WidthOfMode(int mode)
 
 // Command 16 and the start: the points come every sample interval, the charge and the
 // count begin at zero.
-void StartRun(CEcRun& r, DrawContext& dc)
+void StartRun(CEcRun& r, DrawContext& dc, uint32_t points)
 {
     r.SendCommand(16);
     r.WaitForStart(dc);
     r.StartTick = int32_t(GetTickCount());
-    loops::ExpectStreamPoints(r, r.SampleInterval);
+    loops::ExpectStreamPoints(r, r.SampleInterval, points);
     r.ChargeOffset = 0;
     r.PointCount = 0;
 }
@@ -129,7 +129,7 @@ void RunCa(CEcRun& r, DrawContext& dc)
     if (!loops::StepPreRun(r, dc)) return;
 
     // 7. Start.
-    StartRun(r, dc);
+    StartRun(r, dc, plan.totalPoints);
     const int mode = r.TransferMode;
     const int width = WidthOfMode(mode);
     const float n = mode >= 3 ? r.ConversionsPerSample : 1;
@@ -227,7 +227,7 @@ void RunCaTwoChannel(CEcRun& r, DrawContext& dc)
     // Pre-run and start.
     if (!loops::StepPreRun(r, dc)) return;
     loops::SecondChannelExit rearrange{r};
-    StartRun(r, dc);
+    StartRun(r, dc, plan.totalPoints);
     const int mode = r.TransferMode;
     const int width = WidthOfMode(mode);
     const float n = mode >= 23 ? float(r.AveragingShift) * 65536 + float(r.AveragingCount) : 1;

@@ -72,7 +72,7 @@ void RunCc(CEcRun& r, DrawContext& dc)
     r.SendCommand(integrator ? 17 : 16);
     r.WaitForStart(dc);
     r.StartTick = int32_t(GetTickCount());
-    loops::ExpectStreamPoints(r, r.SampleInterval);
+    loops::ExpectStreamPoints(r, r.SampleInterval, plan.totalPoints);
     const float n = float(r.AveragingShift) * 65536 + float(r.AveragingCount);
     float q = 0, previous = 0, baseline = 0;
     const float s = r.ActiveSensitivity;

@@ -64,7 +64,10 @@ void RunOcpt(CEcRun& r, DrawContext& dc)
     r.SendCommand(26);
     r.WaitForStart(dc);
     r.StartTick = int32_t(GetTickCount());
-    loops::ExpectStreamPoints(r, plan.sampleInterval);
+    // A fast transfer's instrument sends its samples and ends; a slower one streams until the
+    // loop stops it.
+    const bool endsItself = r.TransferMode == 0 || r.TransferMode == 1;
+    loops::ExpectStreamPoints(r, plan.sampleInterval, endsItself ? plan.totalPoints : 0);
     // A fast transfer's instrument ends the run itself.
     std::optional<loops::PlannedEndStop> plannedEnd;
     if (!(r.TransferMode == 0 || r.TransferMode == 1)) plannedEnd.emplace(r);
@@ -118,6 +121,9 @@ void RunOcpt(CEcRun& r, DrawContext& dc)
                 k *= 2;
                 r.SampleInterval *= 2;
                 r.PointPeriodChanged(double(r.SampleInterval) * 1000);
+                // The samples still to come make points of k samples each.
+                if (r.ScheduleEndPoint > 0)
+                    r.ScheduleEndPoint = d / 2 + int32_t((total > samples ? total - samples + uint32_t(k) - 1 : 0) / uint32_t(k));
             }
             if (r.CheckAbortConditions(r.MainY[j])) break;
             countdown = k;
