@@ -65,7 +65,6 @@ struct DocAnalysis {
     float m_fCorrAnodicHigh = 0, m_fCorrCathodicHigh = 0, m_fCorrAnodicLow = 0,
           m_fCorrCathodicLow = 0, m_fCorrTafelRange = 0.06f;
     int m_bCorrFixAnodic = 0, m_bCorrFixCathodic = 0, m_nCorrSegment = 0;
-    std::string m_strDataNameSaved;  // the data name an analysis plot replaced
     // X-Y Plot: the dialog's last texts, its fit flag and the ".xy" file last read or written.
     std::string m_strXYData, m_strXYXTitle, m_strXYXUnit, m_strXYYTitle, m_strXYYUnit,
         m_strXYHeader, m_strXYNote, m_strXYFileName;

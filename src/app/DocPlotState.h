@@ -78,7 +78,6 @@ struct DocPlotState {
     // Plot state the view reads.
     int m_nCurveInterval[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};  // Color Selection "Interval"
     int m_bSimStarted = 0;         // the paint that runs a live CV simulation has begun it
-    int m_bPrintingPermitted = 1;  // 0 after a refused portrait page (multi-file print stops)
     int m_bShowInsertedTexts = 1;  // inserted texts drawn with the plot
     int m_bSpectrumOneShot = 0, m_bSpectrumOverride = 0;  // Fourier Spectrum display
     int m_bXYPlotFit = 0, m_bSemilogFit = 1, m_bPeakParamLinearFit = 1;

@@ -33,6 +33,8 @@ void DocCvSimSettings::OnSimMechanism(const DocDataSet& set, DocPlotState& plotS
             plotState.m_bVtkSourceMade = 0;
         }
     }
+    // The frame starts the simulation the active window's technique asks for: this window's.
+    g_nCurrentTechnique = set.m_setup.TechniqueId;
     if (FrameLink* frame = CurrentDocHost().Frame())
         frame->SendCommand(AppIds::ID_FRAME_SIMULATION_START);
     views.UpdateAllViews();

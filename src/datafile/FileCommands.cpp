@@ -483,8 +483,6 @@ int SaveDataAs(CEcDoc& doc) {
                     DataFileTexts::kCaptionWarning, MB_OK | MB_ICONINFORMATION);
     doc.m_bDataSaved = 1;
     doc.m_strDataName = FileTitleOf(path);
-    // An analysis plot puts the name it replaced back after each paint: that is this name now.
-    doc.m_strDataNameSaved = doc.m_strDataName;
     doc.SetTitle(NoteMarks::Title(FileNameOf(path), doc.m_strNote));
     doc.SetPathName(path);
     doc.m_bTitleShown = 0;

@@ -30,8 +30,6 @@ bool CopyAnalysisPoints(DocDataSet& set, DocRunState& run, const float* x, const
 
 void FinishAnalysisPlot(const AnalysisPlotParts& doc, const CLineDialog& dlg, int& modeFlag) {
     DocDataSet& set = doc.set;
-    // The paint puts the data name back from this copy after drawing the analysis plot.
-    doc.analysis.m_strDataNameSaved = doc.names.m_strDataName;
     set.m_strHeader = dlg.m_strHeader;
     set.m_strGraphCaption1 = dlg.m_strXTitle, set.m_strGraphCaption2 = dlg.m_strXUnit;
     set.m_strGraphCaption3 = dlg.m_strYTitle, set.m_strGraphCaption4 = dlg.m_strYUnit;

@@ -254,7 +254,7 @@ void StoreTimeDep(const CTimeDep& dlg, TimeDepMemory& m) {
 
 void DocAnalysis::OnAnalysisTimedependence(DocDataSet& set, DocPlotState& plotState,
                                            const DocRunState&, DocViews& views,
-                                           const DocFileNames& names) {
+                                           const DocFileNames&) {
     CTimeDep dlg;
     LoadTimeDep(dlg, TimeDepSettings());
     if (dlg.DoModal() != IDOK) return;
@@ -274,7 +274,6 @@ void DocAnalysis::OnAnalysisTimedependence(DocDataSet& set, DocPlotState& plotSt
     set.DataSetParams(DataSetWriter::Processing).SetWholeCurve(n);
     plotState.m_bXYPlotFit = 0;
     plotState.ClearResultMarkers();
-    m_strDataNameSaved = names.m_strDataName;  // the paint puts it back after the plot
     plotState.m_bXYPlot = 1;
     plotState.m_bTimeDependenceShown = 1;
     views.UpdateAllViews();

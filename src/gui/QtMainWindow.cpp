@@ -28,6 +28,7 @@
 #include "app/EcApp.h"
 #include "app/DocCommands.h"
 #include "app/DocDataSet.h"
+#include "app/DocPlotState.h"
 #include "app/Globals.h"
 #include "gui/EventPump.h"
 #include "gui/IdlePass.h"
@@ -349,6 +350,13 @@ void QtMainWindow::OnSubWindowActivated(QMdiSubWindow* window) {
         if (!c->Released()) {
             m_lastActive = c;
             c->View().Surface().Uncovered();
+            // The active technique and the simulation bar go with the window in front: the bar
+            // is on over one whose circuit editor is open.
+            g_nCurrentTechnique = DataSetOf(c->Document()).m_setup.TechniqueId;
+            if (PlotStateOf(c->Document()).m_nSimToolbarMode)
+                Modes().Enter(Mode::Simulation);
+            else
+                Modes().Leave(Mode::Simulation);
         }
     UpdateTitle();
     // The bars follow the document brought to the front at once, as its menus do: a run's

@@ -252,6 +252,11 @@ public:
     // The size this view last showed its 3-D plot at (0: not yet), which the printed plot
     // returns to: the process-wide client size is that of whichever window was laid out last.
     int m_nZplotWidth = 0, m_nZplotHeight = 0;
+    // The client size of this view's current pass: the page is laid out on it. A run, a
+    // simulation and a CV fit started from the pass take it as the size they draw on.
+    int m_nClientWidth = 640, m_nClientHeight = 480;
+    // The last printed page was refused (a portrait page): a job of several pages ends.
+    int m_bPrintRefused = 0;
     // The technique and editor flag this view last laid itself out for (-1: not yet).
     int m_nLaidOutTechnique = -1, m_nLaidOutEditor = -1;
     unsigned char m_b3DHover = 0;  // the pointer is over the live region of a 3-D plot
@@ -309,8 +314,12 @@ private:
     // page was not drawn to its end (its closing steps did not run).
     bool DrawPage(DrawContext& dc, const CEcDoc& doc, CvFitViewState* fit,
                   const std::function<void()>& runCvFit);
-    // What a drawn page ends for the document: a spectrum shown once goes, an analysis plot's
-    // data name comes back.
+    // What the pass draws below the work it starts: the probe surface, held data or the page.
+    // True when a page of the window's own data was drawn to its end.
+    // `held` is the held data's record (nullptr: none).
+    bool DrawDocument(DrawContext& dc, const CEcDoc& doc, DataRecord* held, CvFitViewState* fit,
+                      const std::function<void()>& runCvFit);
+    // What a drawn page ends for the document: a spectrum shown once goes.
     static void AfterPage(CEcDoc& doc);
     // Data to draw: points in one of the sets (or every channel shown).
     static bool HasPoints(const EcParamBlock& d);

@@ -172,12 +172,16 @@ TEST_F(ViewTest, RelayoutEditorAndDialogRequests) {
     doc->m_nSimToolbarMode = 1;
     g_nLastEditorFlag = 1;
     g_bEditMechanismPending = 1;
+    const int active = g_nCurrentTechnique;
+    const bool simulationBar = Modes().Is(Mode::Simulation);
     const auto editor = Paint();
     EXPECT_EQ(editor->Count(RecordingDrawContext::Kind::Ellipse), 2u);  // the two terminals
     EXPECT_EQ(editor->Count(RecordingDrawContext::Kind::Polyline), 0u);  // no graph
     EXPECT_EQ(g_bEditMechanismPending, 0);
-    EXPECT_EQ(g_nCurrentTechnique, 14);
-    EXPECT_EQ(Modes().Is(Mode::Simulation), 1);
+    // The active technique is the idle pass's, the simulation bar the circuit commands' and
+    // the window activation's: the paint leaves both.
+    EXPECT_EQ(g_nCurrentTechnique, active);
+    EXPECT_EQ(Modes().Is(Mode::Simulation), simulationBar);
     view->Detach();
 }
 
@@ -291,14 +295,14 @@ TEST_F(ViewTest, PortraitPageIsRefusedAndLandscapePrintsOnePage) {
               "The print orientation should be landscape.\nPlease use Print Setup command to set "
               "it properly.");
     EXPECT_FALSE(ui->beeps.empty());
-    EXPECT_EQ(doc->m_bPrintingPermitted, 0);
+    EXPECT_EQ(view->m_bPrintRefused, 1);
     EXPECT_EQ(view->m_bPrinting, 0);
     EXPECT_EQ(g_bSyncToolbarOnPaint, 1);
 
     g_bSyncToolbarOnPaint = 0;
     EXPECT_EQ(view->PrintPlot(true), 1);
     EXPECT_FALSE(ui->printedPage->Primitives().empty());
-    EXPECT_EQ(doc->m_bPrintingPermitted, 1);
+    EXPECT_EQ(view->m_bPrintRefused, 0);
     EXPECT_EQ(view->m_nFontScale, 20);
     EXPECT_EQ(view->m_bLandscape, 1);
     EXPECT_GT(view->m_fPrintAspect, 1.0f);

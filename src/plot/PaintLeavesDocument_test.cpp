@@ -6,6 +6,7 @@
 // the pass ends after the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -15,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ActivityFlags.h"
 #include "app/DisplayFields.h"
 #include "app/Globals.h"
+#include "app/ProgramModes.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "platform/RecordingDrawContext.h"
@@ -78,7 +81,8 @@ struct DocState {
                   d.m_bTimeDependenceShown, d.m_bPeakParamPlot, d.m_bSemilogPlot,
                   d.m_bSpecialPlot, d.m_b3DPlot, d.m_bVtkSourceMade, d.m_nGraphWordA,
                   d.m_nGraphWordB, d.m_nGraphWordC, d.m_nGraphWordD, d.m_nGraphWordE,
-                  d.m_bXAxisReverse, d.m_bYAxisReverse, d.m_nMarkState1, d.m_nMarkState2};
+                  d.m_bXAxisReverse, d.m_bYAxisReverse, d.m_nMarkState1, d.m_nMarkState2,
+                  d.m_nSimToolbarMode, d.m_bCvFitResult, d.DataParamsWhole()};
         s.lists = d.m_overlayFiles;
         s.lists.push_back("|");
         s.lists.insert(s.lists.end(), d.m_parallelFiles.begin(), d.m_parallelFiles.end());
@@ -101,6 +105,23 @@ std::vector<std::string> Differing(const EcParamBlock& a, const EcParamBlock& b,
         if (!(x == y || (std::isnan(x) && std::isnan(y)))) out.push_back(f.name);
     }
     return out;
+}
+
+// What of the process a paint could write, by name: the size a run and a fit draw on, the
+// active technique, the re-layout marks, the program's modes and the requests a pass takes up.
+std::map<std::string, int> ProcessState() {
+    return {{"view width", g_nViewWidth},
+            {"view height", g_nViewHeight},
+            {"active technique", g_nCurrentTechnique},
+            {"laid-out technique", g_nLastTechnique},
+            {"laid-out editor", g_nLastEditorFlag},
+            {"simulation bar", Modes().Is(Mode::Simulation)},
+            {"circuit editor", Modes().Is(Mode::CircuitEditor)},
+            {"run", Modes().Is(Mode::Busy)},
+            {"edit mechanism", g_bEditMechanismPending},
+            {"clipboard copy", g_bCopyToClipboard},
+            {"live plot repaint", g_bLivePlotRepaint},
+            {"tool bar sync", g_bSyncToolbarOnPaint}};
 }
 
 }  // namespace
@@ -256,7 +277,6 @@ TEST_F(PaintLeavesDocument, EveryPlotKind) {
              Disp::FirstShownPoint(d.DataSetParams(DataSetWriter::TestBed)) = 0,
              Disp::ShownEnd(d.DataSetParams(DataSetWriter::TestBed)) = 25;
              d.m_bXYPlot = 1;
-             d.m_strDataNameSaved = d.m_strDataName;
              d.m_nDisplayMode = 1;
              return d;
          },
@@ -267,7 +287,6 @@ TEST_F(PaintLeavesDocument, EveryPlotKind) {
              for (int i = 0; i < 40; ++i) d.m_pDataX[i] = float(i), d.m_pDataY[i] = float(i * i);
              d.DataSetParams(DataSetWriter::TestBed).PointCount = 40;
              d.m_bXYPlot = 1;
-             d.m_strDataNameSaved = d.m_strDataName;
              d.m_nDisplayMode = 2;
              return d;
          },
@@ -310,4 +329,97 @@ TEST_F(PaintLeavesDocument, ASpectrumShownOnceIsTheNamedException) {
         EXPECT_EQ(Disp::SpectrumDisplay(d.m_setup), 0);
         EXPECT_EQ(d.m_bSpectrumOneShot, 0);
     }
+}
+
+// A pass that starts no work draws the window's document as it finds it and leaves the process
+// as it was, whatever the window shows. The process is set up as another window left it (its
+// size, its technique, the simulation bar on over a window without the circuit editor and off
+// over one with it): the size a run draws on, the active technique and the simulation bar
+// follow the run, the idle pass and the circuit commands, not the last window painted.
+TEST_F(PaintLeavesDocument, EveryWindowStateLeavesDocumentAndProcess) {
+    struct State {
+        const char* name;
+        std::function<CEcDoc&()> make;
+    };
+    std::vector<std::unique_ptr<CEcDoc>> kept;
+    const State states[] = {
+        {"data", [&]() -> CEcDoc& { return CvDoc(); }},
+        {"held data",
+         [&]() -> CEcDoc& {
+             // A technique chosen anew over the data: the data keep their own parameters.
+             CEcDoc& d = CvDoc();
+             DataSetOf(d).TakeDataParams(d.m_data, true);
+             d.NextRunParams(SetupWriter::TestBed).TechniqueId = TechniqueId::Ca;
+             return d;
+         }},
+        {"overlay",
+         [&]() -> CEcDoc& {
+             CEcDoc& d = CvDoc();
+             d.m_nDisplayMode = 1;
+             return d;
+         }},
+        {"simulated data",
+         [&]() -> CEcDoc& {
+             CEcDoc& d = CvDoc();
+             Disp::SimulatedData(d.NextRunParams(SetupWriter::TestBed)) = 1;
+             Disp::SimulatedData(d.DataSetParams(DataSetWriter::TestBed)) = 1;
+             d.m_bSimDimensionless = 1;
+             return d;
+         }},
+        {"circuit editor",
+         [&]() -> CEcDoc& {
+             kept.push_back(ViewSceneDocument("imp-bode"));
+             CEcDoc& d = *kept.back();
+             d.m_bAutoRange = 1;
+             d.m_nSimToolbarMode = 1;
+             return d;
+         }},
+        {"CV fit shown",
+         [&]() -> CEcDoc& {
+             CEcDoc& d = CvDoc();
+             d.m_bCvFitResult = 1;
+             d.m_fCvFitError = 0.02f;
+             return d;
+         }},
+        {"X-Y plot",
+         [&]() -> CEcDoc& {
+             CEcDoc& d = CvDoc();
+             for (int i = 0; i < 40; ++i) d.m_pDataX[i] = float(i), d.m_pDataY[i] = float(i * i);
+             d.DataSetParams(DataSetWriter::TestBed).SetWholeCurve(40);
+             d.m_bXYPlot = 1;
+             return d;
+         }},
+    };
+    const int width = g_nViewWidth, height = g_nViewHeight, active = g_nCurrentTechnique;
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        CEcDoc& d = state.make();
+        g_nViewWidth = 640, g_nViewHeight = 480;
+        g_nCurrentTechnique = d.m_setup.TechniqueId == TechniqueId::Cv ? TechniqueId::Ca : TechniqueId::Cv;
+        if (d.m_nSimToolbarMode)
+            Modes().Leave(Mode::Simulation);
+        else
+            Modes().Enter(Mode::Simulation);
+        g_nLastTechnique = d.m_setup.TechniqueId;
+        g_nLastEditorFlag = d.m_nSimToolbarMode;
+        const DocState before = DocState::Of(d);
+        const std::map<std::string, int> process = ProcessState();
+        CEcView view(d);
+        for (int k = 0; k < 2; ++k) {
+            RecordingDrawContext rec(900, 650);
+            view.OnDraw(rec);
+            EXPECT_FALSE(rec.Primitives().empty());
+        }
+        EXPECT_EQ(ProcessState(), process);
+        const DocState after = DocState::Of(d);
+        EXPECT_EQ(Differing(before.setup, after.setup, {}), std::vector<std::string>{});
+        EXPECT_EQ(Differing(before.data, after.data, {}), std::vector<std::string>{});
+        EXPECT_EQ(before.texts, after.texts);
+        for (int k = 0; k < 6; ++k) EXPECT_TRUE(before.arrays[k] == after.arrays[k]) << k;
+        EXPECT_EQ(before.plot, after.plot);
+        EXPECT_EQ(before.lists, after.lists);
+        EXPECT_EQ(before.modified, after.modified);
+        Modes().Leave(Mode::Simulation);
+    }
+    g_nViewWidth = width, g_nViewHeight = height, g_nCurrentTechnique = active;
 }

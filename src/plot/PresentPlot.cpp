@@ -124,7 +124,7 @@ int CEcView::PresentPlot(Paint& p) {
         const int ok = FillImpPlot3D();
         m_impPlot3D->m_bHasData = ok ? 1 : 0;
         if (!ok) return 0;
-        m_impPlot3D->m_rcPlot = RECT{0, 0, g_nViewWidth, g_nViewHeight};
+        m_impPlot3D->m_rcPlot = RECT{0, 0, m_nClientWidth, m_nClientHeight};
         m_impPlot3D->m_bPrinting = m_bPrinting;
         if (!m_impPlot3D->Draw(dc)) return 0;
         threeAxis = true;
@@ -162,6 +162,8 @@ int CEcView::PresentPlot(Paint& p) {
             // The current range the axes were just drawn with, zoomed or not.
             fit.m_fYMin = g.m_fYMin;
             fit.m_fYMax = g.m_fYMax;
+            fit.m_nClientWidth = m_nClientWidth;
+            fit.m_nClientHeight = m_nClientHeight;
             if (g.m_pFont[CGraphDraw::FontLabel]) SelectFontInto(dc, *g.m_pFont[CGraphDraw::FontLabel]);
             if (p.runCvFit) (*p.runCvFit)();
             dc.SetTextColor(0);
@@ -191,8 +193,11 @@ int CEcView::PresentPlot(Paint& p) {
                 spectrum ||
                 (dataTech == TechniqueId::FtAcv && Disp::DisplayForm(d) == FtAcvForm::Harmonic5);
             const float foot = g.m_fYMin < 0 && Disp::FourierYScale(d) == 0 ? 0.0f : g.m_fYMin;
-            fit.m_nClientWidth = g_nViewWidth;
-            fit.m_nClientHeight = g_nViewHeight;
+            if (fit.m_bFitting) {
+                // A fit under way redraws its screen on the size its window was given.
+                fit.m_nClientWidth = m_nClientWidth;
+                fit.m_nClientHeight = m_nClientHeight;
+            }
             CurveScope curve(g, dc);
             CurveBatch points(g, dc);
             const bool stepped = dataTech == TechniqueId::Ca || dataTech == TechniqueId::Cc;

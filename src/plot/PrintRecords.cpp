@@ -96,7 +96,7 @@ int PrintRecordPages(const CEcDoc& doc, const std::string& title,
             view.m_pPrintRecord = &record;
             view.PrintOnto(dc);
             // A refused portrait page ends the job.
-            return PlotStateOf(page).m_bPrintingPermitted != 0;
+            return !view.m_bPrintRefused;
         });
 }
 
@@ -174,20 +174,24 @@ private:
     DataRecord m_record;
 };
 
-bool DrawHeldData(CEcDoc& doc, CEcView& view, DrawContext& dc,
-                  const std::function<void()>& runCvFit) {
+DataRecord* HeldDataRecord(CEcDoc& doc, CEcView& view) {
     if (!DataSetOf(doc).DataParamsWhole()) {
         view.m_heldRecord.reset();  // nothing held: its values go back to the system
-        return false;
+        return nullptr;
     }
     if (!view.m_heldRecord) view.m_heldRecord = std::make_shared<HeldRecord>();
-    DataRecord& record = view.m_heldRecord->For(doc);
+    return &view.m_heldRecord->For(doc);
+}
+
+bool DrawHeldData(const CEcDoc& doc, CEcView& view, DrawContext& dc, DataRecord* held,
+                  CvFitViewState* fit, const std::function<void()>& runCvFit) {
+    if (!held) return false;
+    DataRecord& record = *held;
     // Graph Options' inversion of the axes is the window's and applies to what it holds.
     CEcDoc page;
     FillRecordPage(page, doc, record, true);
     // The page names the data's own file.
-    view.DrawHeldPage(dc, page, record, FileNamesOf(doc).m_strDataName, CvFitStateOf(doc),
-                      runCvFit);
+    view.DrawHeldPage(dc, page, record, FileNamesOf(doc).m_strDataName, fit, runCvFit);
     return true;
 }
 

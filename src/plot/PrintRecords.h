@@ -5,6 +5,7 @@
 
 class CEcDoc;
 class CEcView;
+struct CvFitViewState;
 class DataRecord;
 class DrawContext;
 
@@ -16,10 +17,15 @@ int PrintRecordPages(const CEcDoc& doc, const std::string& title,
 
 // The data a technique chosen anew left in the document (the setup set made over for the
 // next run), drawn onto `dc` by `view` as what they are: as their own file would be drawn, with
-// their technique, parameters and texts. `runCvFit` starts a fit armed in the window, as the
-// window's own page would. False when the document holds no such data.
-bool DrawHeldData(CEcDoc& doc, CEcView& view, DrawContext& dc,
-                  const std::function<void()>& runCvFit);
+// their technique, parameters and texts. `fit` and `runCvFit` are a fit armed in the window,
+// which the page starts as the window's own page would. False when the document holds no such
+// data.
+// `held` is the record HeldDataRecord derived (nullptr: nothing held).
+bool DrawHeldData(const CEcDoc& doc, CEcView& view, DrawContext& dc, DataRecord* held,
+                  CvFitViewState* fit, const std::function<void()>& runCvFit);
+// The record of the data held in `doc`, derived for `view` when what it is derived from changed
+// (nullptr: the document holds no such data).
+DataRecord* HeldDataRecord(CEcDoc& doc, CEcView& view);
 
 // Held data derived from the stored arrays in this process so far (tests read it): once for
 // every change of what they are derived from, never for a paint alone.

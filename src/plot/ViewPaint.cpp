@@ -266,12 +266,11 @@ void CEcView::NoteOverlayUnits(Paint& p) {
 // ---- the paint ------------------------------------------------------------------------------
 
 void CEcView::DrawZplot(DrawContext& dc) {
-    g_nViewWidth = ClientWidth(dc);
-    g_nViewHeight = ClientHeight(dc);
     // Kept for printing: the printed plot is rendered from this size and returns to it.
-    m_nZplotWidth = g_nViewWidth;
-    m_nZplotHeight = g_nViewHeight;
-    DrawZplotImage(dc, g_nViewWidth, g_nViewHeight, m_pZplot->Image(g_nViewWidth, g_nViewHeight));
+    m_nZplotWidth = m_nClientWidth;
+    m_nZplotHeight = m_nClientHeight;
+    DrawZplotImage(dc, m_nClientWidth, m_nClientHeight,
+                   m_pZplot->Image(m_nClientWidth, m_nClientHeight));
 }
 
 void CEcView::PrintZplot(DrawContext& dc) {
@@ -312,6 +311,8 @@ void CEcView::OnDraw(DrawContext& dc) {
     if (m_pSurface && !(doc.m_bRunning && doc.m_bRunStarted) &&
         dc.GetDeviceCaps(IS_PRINTER) == 0)
         m_pSurface->FollowImageOf(nullptr);
+    m_nClientWidth = ClientWidth(dc);
+    m_nClientHeight = ClientHeight(dc);
     // 1. The 3-D pipeline follows the document at every update (a pass the mouse asked for
     // only shows the moved plot); while it is built, its image is all the view shows. A plot
     // the document wants that could not be made (no display) leaves the view white.
@@ -354,29 +355,19 @@ void CEcView::OnDraw(DrawContext& dc) {
     }
     m_nLaidOutTechnique = technique;
     m_nLaidOutEditor = editor;
-    // 4.
-    if (!m_pPrintRecord) {
-        g_nCurrentTechnique = technique;
-        if (editor)
-            Modes().Enter(Mode::Simulation);
-        else
-            Modes().Leave(Mode::Simulation);
-    }
-    g_nViewWidth = ClientWidth(dc);
-    g_nViewHeight = ClientHeight(dc);
-    doc.m_bPrintingPermitted = 1;
     // 5. Portrait refusal (shown directly: no drawing is under way).
+    m_bPrintRefused = 0;
     if (m_bPrinting && !m_bLandscape) {
         MessageBeep(0);
         ShowPlotMessage(1);
-        doc.m_bPrintingPermitted = 0;
+        m_bPrintRefused = 1;
         m_bPrinting = 0;
         return;
     }
     // 6. The circuit editor owns the page.
     if (technique == TechniqueId::Impedance && editor) {
         g_bEditMechanismPending = 0;
-        doc.m_circuit->m_rcWindow = RECT{0, 0, g_nViewWidth, g_nViewHeight};
+        doc.m_circuit->m_rcWindow = RECT{0, 0, m_nClientWidth, m_nClientHeight};
         doc.m_circuit->m_bPrinting = m_bPrinting;
         doc.m_circuit->Draw(dc);
         StoreImpedanceSimResult(doc);
@@ -385,12 +376,16 @@ void CEcView::OnDraw(DrawContext& dc) {
     // 7.
     if (g_bEditMechanismPending) {
         g_bEditMechanismPending = 0;
+        g_nViewWidth = m_nClientWidth;
+        g_nViewHeight = m_nClientHeight;
         if (TheViewHooks().editCvSimulation) TheViewHooks().editCvSimulation(doc, dc);
         doc.UpdateAllViews();
     }
     // 8. Run: the whole run executes inside the pass that starts it; passes nested in it only
-    // ask the run to redraw its live plot.
+    // ask the run to redraw its live plot. The run draws on the size of the pass that asks.
     if (doc.m_bRunning && !doc.m_bSimulating) {
+        g_nViewWidth = m_nClientWidth;
+        g_nViewHeight = m_nClientHeight;
         if (doc.m_bRunStarted) {
             CEcView* running = RunningView();
             if (running && running != this && running->m_pDoc == m_pDoc && m_pSurface &&
@@ -425,6 +420,8 @@ void CEcView::OnDraw(DrawContext& dc) {
     }
     // 9. Live CV simulation, the same way.
     if (doc.m_bSimulating) {
+        g_nViewWidth = m_nClientWidth;
+        g_nViewHeight = m_nClientHeight;
         if (doc.m_bSimStarted) {
             g_bLivePlotRepaint = 1;
         } else {
@@ -439,25 +436,34 @@ void CEcView::OnDraw(DrawContext& dc) {
         doc.UpdateAllViews();
         return;
     }
+    // A fit armed by Sim/CV Fitting starts inside the page, once its axes are drawn, and draws
+    // on this view's size.
+    const std::function<void()> runCvFit = [this, &doc, &dc] {
+        g_nViewWidth = m_nClientWidth;
+        g_nViewHeight = m_nClientHeight;
+        doc.UpdateAllViews();
+        if (TheViewHooks().runCvFitting) TheViewHooks().runCvFitting(doc, dc);
+    };
+    // Held data are derived when what they are derived from changed; the drawing reads them.
+    DataRecord* held = ProbeSurfaceShown() ? nullptr : HeldDataRecord(doc, *this);
+    if (DrawDocument(dc, doc, held, CvFitStateOf(doc), runCvFit)) AfterPage(doc);
+}
+
+bool CEcView::DrawDocument(DrawContext& dc, const CEcDoc& doc, DataRecord* held,
+                           CvFitViewState* fit, const std::function<void()>& runCvFit) {
     // The probe surface: its image lies beside the data set, which holds no points. It is
     // drawn by every pass, so the picture survives an expose, a resize and a print.
     if (ProbeSurfaceShown()) {
         DrawProbeSurface(dc);
-        return;
+        return false;
     }
-    // The page reads the document; a fit armed by Sim/CV Fitting starts inside it, once its
-    // axes are drawn.
-    const std::function<void()> runCvFit = [&doc, &dc] {
-        doc.UpdateAllViews();
-        if (TheViewHooks().runCvFitting) TheViewHooks().runCvFitting(doc, dc);
-    };
     // Data a technique chosen anew left behind are drawn as what they are, on the screen and
     // on paper, not as the next run's technique would read them.
-    if (DrawHeldData(doc, *this, dc, runCvFit)) return;
+    if (DrawHeldData(doc, *this, dc, held, fit, runCvFit)) return false;
     // 11. No data.
-    if (!HasPoints(*DrawnDataOf(doc, m_pPrintRecord).set)) return;
+    if (!HasPoints(*DrawnDataOf(doc, m_pPrintRecord).set)) return false;
     // 12.
-    if (DrawPage(dc, doc, CvFitStateOf(doc), runCvFit)) AfterPage(doc);
+    return DrawPage(dc, doc, fit, runCvFit);
 }
 
 bool CEcView::HasPoints(const EcParamBlock& d) {
@@ -487,7 +493,6 @@ void CEcView::AfterPage(CEcDoc& doc) {
     if (Disp::SpectrumDisplay(doc.m_setup) && !doc.m_bSpectrumOverride && doc.m_bSpectrumOneShot)
         Disp::SpectrumDisplay(doc.NextRunParams(SetupWriter::Derivation)) = 0;
     doc.m_bSpectrumOneShot = 0;
-    if (IsAnalysisPlot(doc)) doc.m_strDataName = doc.m_strDataNameSaved;
 }
 
 bool CEcView::DrawPage(DrawContext& dc, const CEcDoc& doc, CvFitViewState* fit,
@@ -503,8 +508,8 @@ bool CEcView::DrawPage(DrawContext& dc, const CEcDoc& doc, CvFitViewState* fit,
         std::copy(o, o + 5, options);
         m_nFontScale = 20;
     } else {
-        m_nPageWidth = g_nViewWidth;
-        m_nPageHeight = g_nViewHeight;
+        m_nPageWidth = m_nClientWidth;
+        m_nPageHeight = m_nClientHeight;
         if (m_nPageWidth < 10 || m_nPageHeight < 10) return false;
         m_fScreenAspect = float(m_nPageWidth) / float(m_nPageHeight);
         int* o[5] = {&g_bShowBaseline, &g_bShowHeader, &g_bShowAxis, &g_bShowParam,

@@ -73,8 +73,8 @@ void CEcView::DrawProbeSurface(DrawContext& dc) {
     ProbeSurface* plot = TheProbeSurface();
     if (!plot) return;
     RefreshProbePlot();
-    const int w = m_bPrinting ? dc.GetDeviceCaps(HORZRES) : g_nViewWidth;
-    const int h = m_bPrinting ? dc.GetDeviceCaps(VERTRES) : g_nViewHeight;
+    const int w = m_bPrinting ? dc.GetDeviceCaps(HORZRES) : m_nClientWidth;
+    const int h = m_bPrinting ? dc.GetDeviceCaps(VERTRES) : m_nClientHeight;
     plot->m_rcWindow = RECT{0, 0, w, h};
     plot->m_bPrinting = m_bPrinting != 0;
     PaintScope scope;  // the empty-image message waits for the end of the paint

@@ -50,7 +50,7 @@ void CEcView::ProbeMouseMove(unsigned flags, POINT point) {
     const POINT page = plot.ToPage(point.x, point.y);
     if (flags == kMK_LBUTTON) {
         if (plot.m_strDataFile != DataSetOf(doc).GetPathName()) {
-            plot.m_rcWindow = RECT{0, 0, g_nViewWidth, g_nViewHeight};
+            plot.m_rcWindow = RECT{0, 0, m_nClientWidth, m_nClientHeight};
             RefreshProbePlot();
         }
         ProbeClient client(*this);
@@ -78,7 +78,7 @@ void CEcView::ProbeKeyDown(int code) {
     if (!IsTurnKey(code, PlotStateOf(doc).m_nGraphWordB == ProbeViewForm::TiltedSurface)) return;
     plot.m_iCommand = code;
     if (plot.m_strDataFile != DataSetOf(doc).GetPathName()) {
-        plot.m_rcWindow = RECT{0, 0, g_nViewWidth, g_nViewHeight};
+        plot.m_rcWindow = RECT{0, 0, m_nClientWidth, m_nClientHeight};
         RefreshProbePlot();
     }
     ProbeClient client(*this);

@@ -18,8 +18,6 @@ using namespace Graphics;
 
 void DocAnalysis::OnGraphicsXyplot(DocDataSet& set, DocPlotState& plotState, DocRunState& run,
                                    DocViews& views, DocFileNames& names) {
-    // The paint puts the data name back after drawing the X-Y plot.
-    m_strDataNameSaved = names.m_strDataName;
     CXYPlot dlg;
     dlg.m_bFit = m_bXYFit;
     dlg.m_strData = m_strXYData;
@@ -38,7 +36,6 @@ void DocAnalysis::OnGraphicsXyplot(DocDataSet& set, DocPlotState& plotState, Doc
     m_strXYFileName = dlg.m_strFileName;
     if (!dlg.m_bPlot) return;
     if (m_strXYFileName.empty()) m_strXYFileName = kNewXyName;
-    names.m_strDataName = m_strXYFileName;
 
     const std::vector<float>& X = dlg.m_x;
     const std::vector<float>& Y = dlg.m_y;

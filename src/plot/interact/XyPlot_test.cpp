@@ -272,8 +272,7 @@ TEST_F(XyTest, PlotCommandStoresTheTextsAndDrawsThePoints) {
     EXPECT_FLOAT_EQ(d.m_pDataY[2], 35);
     EXPECT_EQ(d.m_strGraphCaption1, "Conc");
     EXPECT_EQ(d.m_strXYFileName, kNewXyName);
-    EXPECT_EQ(d.m_strDataName, kNewXyName);
-    EXPECT_EQ(d.m_strDataNameSaved, "cv data");
+    EXPECT_EQ(d.m_strDataName, "cv data");  // the data keep their name
     EXPECT_TRUE(Redrawn());
 
     // Equal X values: error 14 after the dialog, the texts kept, no plot.
