@@ -7,7 +7,8 @@ usage: x11_window.py BUILD DATA [ROUNDS] [KIND...]
 
 DISPLAY names the X server (an Xvfb of 1366 x 768 started by the caller); xdotool drives the
 window. BUILD is a build folder with the program (src/gui/qel) and bench/plain_listing; DATA is
-the large CV file (`plain_listing make DATA cv`). KIND is `opened`, `held` or `overlay` (all
+the large CV file (`plain_listing make DATA cv`, which shows its first sweeps, or
+`plain_listing whole DATA`, every sweep shown). KIND is `opened`, `held` or `overlay` (all
 three when none is named). Each kind starts the program once at the largest data length on a
 scratch settings folder (QEL_HOME, no instrument port) with QEL_TRACE naming a trace file (the
 program appends a "page" line to it at the end of every paint), waits until the page is drawn
@@ -35,6 +36,9 @@ TICK = os.sysconf("SC_CLK_TCK")
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SMALL_CV = os.path.join(SOURCE, "testdata/datafile/cv-1000.bin")
 LIMIT = 300.0
+# The large CV with every sweep shown (`plain_listing whole DATA`): bytes, points, values an
+# array, CRC-32.
+otp.STATED["cv-whole"] = (134162764, 16770000, 16770000, 3513669480)
 # Chronoamperometry's row in Setup > Technique's list (the catalogue's listPosition).
 TECHNIQUE_DOWNS = 3
 
@@ -116,8 +120,9 @@ def start(qel, env, trace, path):
 
 
 def keys(window, *sequence, pause=0.6):
+    """Keys to `window`, or where the keyboard is (a dialog's) when it is None."""
     for k in sequence:
-        xdotool("key", "--window", window, k)
+        xdotool("key", *(["--window", window] if window else []), k)
         time.sleep(pause)
 
 
@@ -148,7 +153,10 @@ def main():
     kinds = sys.argv[4:] or ["opened", "held", "overlay"]
     if "DISPLAY" not in os.environ:
         sys.exit("DISPLAY names no X server")
-    otp.check_file("cv", data)
+    try:
+        otp.check_file("cv", data)
+    except SystemExit:
+        otp.check_file("cv-whole", data)
     qel = os.path.join(build, "src/gui/qel")
     listing = os.path.join(build, "bench/plain_listing")
     scratch = tempfile.mkdtemp(prefix="x11_window.")
@@ -179,19 +187,21 @@ def main():
                 before = pages(trace)
                 keys(window, "alt+s", "t")
                 # Chronoamperometry's row in the list of techniques.
-                keys(window, "Home")
+                keys(None, "Home")
                 for _ in range(TECHNIQUE_DOWNS):
-                    keys(window, "Down", pause=0.2)
-                keys(window, "Return", pause=1.5)
-                keys(window, "Escape", pause=1.5)
-                settle(p.pid, trace, before)
+                    keys(None, "Down", pause=0.2)
+                keys(None, "Return", pause=1.5)
+                keys(None, "Escape", pause=1.5)
+                # The dialogs closing need not paint (Qt shows the window from its backing
+                # store): idle is enough.
+                settle(p.pid, trace, before - 1)
             elif kind == "overlay":
                 load = otp.load().split()[0]
 
                 def overlay():
                     keys(window, "alt+g", "o", pause=1.0)
                     xdotool("type", "--delay", "20", data)
-                    keys(window, "Return", pause=0.2)
+                    keys(None, "Return", pause=0.2)
                 cpu, paints = measured(p.pid, trace, overlay)
                 print(f"  new overlay: {cpu * 1000:.0f} ms of CPU ({paints} paints; load {load})")
             rounds_of(p.pid, trace, window, rounds)
