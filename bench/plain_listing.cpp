@@ -6,6 +6,8 @@
 //                                segments; cv-1mv; ca at 1 ms; imp at the run's 61
 //                                frequencies; lsv, the one-segment stress case:
 //                                bench/RunShapedFile.h), made from that run's file in testdata
+//   plain_listing whole FILE     writes the cv file with every sweep shown (a run's file shows
+//                                its first), as overlay_paint_bench overlays it
 //   plain_listing list FILE OUT  reads the file's bytes into fresh memory with plain reads and
 //                                prints each point's two values with fprintf
 //   plain_listing read FILE      reads the file once untimed, then its bytes into fresh memory
@@ -28,6 +30,7 @@
 #include "RunShapedFile.h"
 #include "PlainRead.h"
 #include "app/ConfigFile.h"
+#include "app/DisplayFields.h"
 #include "app/EcParamBlock.h"
 #include "app/Globals.h"
 #include "datafile/DataFile.h"
@@ -44,6 +47,17 @@ int Make(const std::string& path, const std::string& shape) {
         return 2;
     }
     return WriteRunShaped(*row, path) ? 0 : 1;
+}
+
+int MakeWhole(const std::string& path) {
+    CDataFile r;
+    if (!MakeRunShaped(kRunShapes[0], r)) return 1;
+    Disp::FirstShownSegment(r.m_data) = 1;
+    Disp::LastShownSegment(r.m_data) = Disp::Segments(r.m_data);
+    r.m_bLoading = 0;
+    const bool written =
+        r.m_file.Open(path, DataFileHandle::kWrite) && r.SerializeBin() && r.m_file.Close();
+    return written ? 0 : 1;
 }
 
 // The whole file into memory, then each point printed from where the file keeps the values.
@@ -113,9 +127,10 @@ int Length(const std::string& path, int setting) {
 int main(int argc, char** argv) {
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "make")
         return Make(argv[2], argc == 4 ? argv[3] : "cv");
+    if (argc == 3 && std::string(argv[1]) == "whole") return MakeWhole(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "list") return List(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "read") return ReadOnly(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "length") return Length(argv[2], std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: plain_listing make FILE [cv|cv-1mv|lsv|ca|imp] | list FILE OUT | read FILE | length CFG N\n");
+    std::fprintf(stderr, "usage: plain_listing make FILE [cv|cv-1mv|lsv|ca|imp] | whole FILE | list FILE OUT | read FILE | length CFG N\n");
     return 2;
 }

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/QPainterDrawContext.h"
-#include "plot/GraphDraw.h"
+#include "gui/testing/GraphOnImage.h"
 
 namespace {
 
@@ -83,52 +82,16 @@ Curve Bode() {
     return c;
 }
 
-// Counts the lines the drawer asks for, drawing them as usual.
-class CountingContext : public QPainterDrawContext {
-public:
-    using QPainterDrawContext::QPainterDrawContext;
-    long lines = 0;
-
-protected:
-    void DoLine(POINT from, POINT to) override {
-        ++lines;
-        QPainterDrawContext::DoLine(from, to);
-    }
-};
-
-QImage Draw(const Curve& c, int style, int width, bool envelope, long* lines = nullptr) {
-    QImage img(kW, kH, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    CountingContext dc(&img);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(10000, 10000);
-    dc.SetViewportOrg(0, kH - 1);
-    dc.SetViewportExt(kW - 1, -(kH - 1));
-    CGraphDraw g;
-    g.m_iViewportX = kW - 1;
-    g.m_iViewportY = kH - 1;
-    g.m_fXMin = c.xMin, g.m_fXMax = c.xMax, g.m_fYMin = c.yMin, g.m_fYMax = c.yMax;
-    g.m_iCurveStyle = style;
-    g.m_iCurveWidth = width;
-    g.m_crCurve = RGB(200, 30, 30);
-    g.CreateTools(dc);
-    g.ResetCurvePen(dc);
-    g.PrepareSymbol(dc);
-    if (envelope) g.BeginCurve();
-    g.m_bPenUp = 1;
-    for (int i = 0; i < kPoints; ++i) g.PlotPoint(dc, c.x[i], c.y[i]);
-    g.EndCurve(dc);
-    g.ReleaseTools(dc);
-    dc.End();
-    if (lines) *lines = dc.lines;
-    return img;
-}
-
-long DifferentPixels(const QImage& a, const QImage& b) {
-    long n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
+QImage Draw(const Curve& c, int style, int width, bool envelope, long* lines = nullptr,
+           int imageW = kW, int imageH = kH) {
+    GraphOnImage on(imageW, imageH, {c.xMin, c.xMax, c.yMin, c.yMax}, style, width,
+                    RGB(200, 30, 30));
+    if (envelope) on.g.BeginCurve();
+    on.g.m_bPenUp = 1;
+    for (int i = 0; i < kPoints; ++i) on.g.PlotPoint(on.dc, c.x[i], c.y[i]);
+    const long drawn = on.Finish();
+    if (lines) *lines = drawn;
+    return on.image;
 }
 
 void ExpectSamePixels(const Curve& c) {
@@ -156,5 +119,23 @@ void ExpectSamePixels(const Curve& c) {
 TEST(ColumnEnvelope, VoltammogramPaintsTheSamePixelsInEveryStyle) { ExpectSamePixels(Cv()); }
 TEST(ColumnEnvelope, ChronoamperogramPaintsTheSamePixelsInEveryStyle) { ExpectSamePixels(Ca()); }
 TEST(ColumnEnvelope, BodePlotPaintsTheSamePixelsInEveryStyle) { ExpectSamePixels(Bode()); }
+
+// A window resized, drawn at each size one after the other in the same process, paints what
+// every point paints at that size, and in as few lines: the columns' extents found at another
+// size are not taken (points outside them would each start a column of their own).
+TEST(ColumnEnvelope, AWindowResizedPaintsTheSamePixelsAtEachSize) {
+    const Curve c = Cv();
+    const struct {
+        int w, h;
+    } sizes[] = {{kW, kH}, {kW - 157, kH - 61}, {kW, kH}, {640, 480}, {kW + 301, kH}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        long plain = 0, enveloped = 0;
+        const QImage every = Draw(c, 0, 1, false, &plain, size.w, size.h);
+        const QImage reduced = Draw(c, 0, 1, true, &enveloped, size.w, size.h);
+        EXPECT_EQ(DifferentPixels(every, reduced), 0);
+        EXPECT_LT(enveloped * 20, plain);
+    }
+}
 
 }  // namespace

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/QPainterDrawContext.h"
+#include "gui/testing/GraphOnImage.h"
 #include "plot/CurveBatch.h"
-#include "plot/GraphDraw.h"
 
 namespace {
 
@@ -119,19 +118,6 @@ Curve Zoomed(Curve c) {
     return c;
 }
 
-// Counts the lines the drawer asks for, drawing them as usual.
-class CountingContext : public QPainterDrawContext {
-public:
-    using QPainterDrawContext::QPainterDrawContext;
-    long lines = 0;
-
-protected:
-    void DoLine(POINT from, POINT to) override {
-        ++lines;
-        QPainterDrawContext::DoLine(from, to);
-    }
-};
-
 enum class Way { EveryPoint, Stored, StoredSummarized, Computed };
 
 struct Drawn {
@@ -140,23 +126,9 @@ struct Drawn {
 };
 
 Drawn Draw(const Curve& c, int style, int width, Way way) {
-    Drawn out{QImage(kW, kH, QImage::Format_RGB32)};
-    out.image.fill(Qt::white);
-    CountingContext dc(&out.image);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(10000, 10000);
-    dc.SetViewportOrg(0, kH - 1);
-    dc.SetViewportExt(kW - 1, -(kH - 1));
-    CGraphDraw g;
-    g.m_iViewportX = kW - 1;
-    g.m_iViewportY = kH - 1;
-    g.m_fXMin = c.xMin, g.m_fXMax = c.xMax, g.m_fYMin = c.yMin, g.m_fYMax = c.yMax;
-    g.m_iCurveStyle = style;
-    g.m_iCurveWidth = width;
-    g.m_crCurve = RGB(20, 40, 200);
-    g.CreateTools(dc);
-    g.ResetCurvePen(dc);
-    g.PrepareSymbol(dc);
+    GraphOnImage on(kW, kH, {c.xMin, c.xMax, c.yMin, c.yMax}, style, width, RGB(20, 40, 200));
+    CGraphDraw& g = on.g;
+    LineCountingContext& dc = on.dc;
     const long n = long(c.x.size());
     auto starts = [&c](long i) { return c.lineEvery > 0 && i % c.lineEvery == 0; };
     if (way == Way::EveryPoint) {
@@ -196,21 +168,8 @@ Drawn Draw(const Curve& c, int style, int width, Way way) {
             }
         }
     }
-    g.EndCurve(dc);
-    g.ReleaseTools(dc);
-    dc.End();
-    out.lines = dc.lines;
-    return out;
-}
-
-long DifferentPixels(const QImage& a, const QImage& b) {
-    long n = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const QRgb* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) n += p[x] != q[x];
-    }
-    return n;
+    const long lines = on.Finish();
+    return {on.image, lines};
 }
 
 long InkedPixels(const QImage& a) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,30 @@ int ColumnEdge(const Mapping& m, int x, int col, int dir) {
     for (step /= 2; step >= 1; step /= 2)
         if (inside(edge + dir * step)) edge += dir * step;
     return int(edge);
+}
+
+// The logical x range of one device column.
+struct ColumnEdges {
+    bool known = false;
+    int col = 0, lo = 0, hi = -1;
+};
+
+// The edges of the device column `col`, which logical x lands on. They follow from the mapping
+// alone, and the sweeps of a CV cross the same columns again and again (a 16M-point run's
+// 1,677 sweeps start some two million columns a paint): each is searched once for a mapping
+// and kept by column, direct-mapped, until the mapping changes.
+const ColumnEdges& EdgesOf(const Mapping& m, int x, int col) {
+    constexpr unsigned kSlots = 4096;
+    thread_local std::vector<ColumnEdges> edges;
+    thread_local Mapping of;
+    if (edges.empty() || !(of == m)) {
+        edges.assign(kSlots, ColumnEdges{});
+        of = m;
+    }
+    ColumnEdges& e = edges[unsigned(col) % kSlots];
+    if (!e.known || e.col != col)
+        e = {true, col, ColumnEdge(m, x, col, -1), ColumnEdge(m, x, col, +1)};
+    return e;
 }
 
 }  // namespace
@@ -58,8 +83,9 @@ void ColumnEnvelope::StartColumn(const DrawContext& dc, POINT p) {
     m_map = dc.GetMapping();
     m_pen = dc.CurrentPen();
     const int col = DeviceColumn(m_map, ScaleX(m_map), p.x);
-    m_lo = ColumnEdge(m_map, p.x, col, -1);
-    m_hi = ColumnEdge(m_map, p.x, col, +1);
+    const ColumnEdges& e = EdgesOf(m_map, p.x, col);
+    m_lo = e.lo;
+    m_hi = e.hi;
     m_haveColumn = true;
     double sx;
     m_map.SignedScales(sx, m_sy);

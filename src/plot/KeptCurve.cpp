@@ -96,6 +96,22 @@ struct KeptCurve::Tape {
         points = {};
         states = {};
     }
+    // Empty for another tracing, keeping what its buffers hold: a resize traces the curve again
+    // at every new size, and the millions of coordinates of a large one would otherwise be
+    // moved from buffer to buffer as it grows, each in memory fresh from the system.
+    void Restart(CurveKey k) {
+        key = std::move(k);
+        ops.clear();
+        points.clear();
+        states.clear();
+        kept = true;
+        handed = 0;
+        drawn = 0;
+        penUpAfter = 1;
+        workAfter = {};
+        after = {};
+        lineEnds = false;
+    }
     // One primitive of `n` coordinates `p` onto a context.
     static void Play(Kind kind, const POINT* p, int n, COLORREF color, DrawContext& dc) {
         switch (kind) {
@@ -231,10 +247,10 @@ long KeptCurve::Draw(CGraphDraw& g, DrawContext& dc, const float* X, const float
         g.m_rcWork = m_tape->workAfter;
         return m_tape->drawn;
     }
-    m_tape.reset();
+    std::unique_ptr<Tape> tape = std::move(m_tape);
+    if (!tape) tape = std::make_unique<Tape>();
+    tape->Restart(std::move(key));
     ++g_traced;
-    auto tape = std::make_unique<Tape>();
-    tape->key = std::move(key);
     {
         TapeContext on(dc, *tape);
         tape->drawn = DrawSeriesCurve(g, on, tape->key.call, chunks);

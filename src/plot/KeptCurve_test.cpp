@@ -270,4 +270,13 @@ TEST(KeptCurve, ACurveTooLongToKeepDrawsWhatTracingDraws) {
         EXPECT_TRUE(PaintHashed(scene, x, &chunks, &kept) == traced) << "height " << scene.height;
         EXPECT_EQ(KeptCurve::Traced(), before + 1);
     }
+    // Then the window shows a part of the file that fits: that curve is kept again, and its
+    // repaint draws it untraced.
+    Scene part = s;
+    part.end = 40000;
+    const Hashed partTraced = PaintHashed(part, x, &chunks, nullptr);
+    const long before = KeptCurve::Traced();
+    EXPECT_TRUE(PaintHashed(part, x, &chunks, &kept) == partTraced);
+    EXPECT_TRUE(PaintHashed(part, x, &chunks, &kept) == partTraced);
+    EXPECT_EQ(KeptCurve::Traced(), before + 1) << "a curve that fits was not kept";
 }

@@ -55,6 +55,36 @@ protected:
         EXPECT_EQ(SaveDataAs(*doc), 1) << scene;
         return path;
     }
+    // Setup > Technique in the window of `d` with `technique` chosen and its parameters
+    // cancelled: the technique of the next run.
+    void ChooseTechnique(CEcDoc& d, int technique) {
+        int row = 0;
+        while (TechniqueCatalogue::OfferedAt(row) != technique) ++row;
+        ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
+            h.Select(CM2360::IDC_LIST, row);
+            h.Press(IDOK);
+        });
+        ui->QueueDialogResult(
+            std::string(TechniqueCatalogue::Row(technique).longName) + " Parameters", IDCANCEL);
+        ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));
+        ASSERT_EQ(d.m_setup.TechniqueId, technique);
+    }
+    // `file` opened in a window of its own, then `technique` chosen for the next run: the
+    // window holds the file's data. Null (the test failed) when it does not.
+    CEcDoc* Held(const std::string& file, int technique = TechniqueId::Ca) {
+        CEcDoc& d = NewDoc();
+        if (OnOpenDocument(d, file) != 1) {
+            ADD_FAILURE() << file << " did not open";
+            return nullptr;
+        }
+        ChooseTechnique(d, technique);
+        if (HasFatalFailure()) return nullptr;
+        if (!d.DataParamsWhole()) {
+            ADD_FAILURE() << "the window does not hold the data of " << file;
+            return nullptr;
+        }
+        return &d;
+    }
     // The pages Print Multiple Files makes of `paths` from the window of `doc`.
     std::vector<std::string> PrintFrom(CEcDoc& doc, const std::vector<std::string>& paths) {
         ui->QueueFileOpen(FileAnswer{true, paths, 1});
@@ -307,15 +337,7 @@ TEST_F(PrintRecordsTest, EachPageShowsItsFilesTextsAndTheWindowKeepsItsOwn) {
     }
     EXPECT_EQ(TextsOfDoc(window), before);
 
-    int row = 0;
-    while (TechniqueCatalogue::OfferedAt(row) != TechniqueId::Ca) ++row;
-    ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
-        h.Select(CM2360::IDC_LIST, row);
-        h.Press(IDOK);
-    });
-    ui->QueueDialogResult(
-        std::string(TechniqueCatalogue::Row(TechniqueId::Ca).longName) + " Parameters", IDCANCEL);
-    ASSERT_TRUE(window.Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));
+    ASSERT_NO_FATAL_FAILURE(ChooseTechnique(window, TechniqueId::Ca));
     ASSERT_TRUE(window.DataParamsWhole());
     g_nLastTechnique = window.m_setup.TechniqueId;
     const std::string held = TextsOfDoc(window);
@@ -372,18 +394,6 @@ TEST_F(PrintRecordsTest, DataShownBeforeATechniqueChangeAreSavedAndPrintedAsThey
     } froms[] = {{"cv", TechniqueId::Cv}, {"ca-cottrell", TechniqueId::Ca},
                  {"imp-nyquist", TechniqueId::Impedance}};
     const int tos[] = {TechniqueId::Cv, TechniqueId::Ca, TechniqueId::Impedance, TechniqueId::Lsv};
-    auto choose = [this](CEcDoc& d, int technique) {
-        int row = 0;
-        while (TechniqueCatalogue::OfferedAt(row) != technique) ++row;
-        ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
-            h.Select(CM2360::IDC_LIST, row);
-            h.Press(IDOK);
-        });
-        ui->QueueDialogResult(std::string(TechniqueCatalogue::Row(technique).longName) + " Parameters",
-                              IDCANCEL);
-        ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));
-        ASSERT_EQ(d.m_setup.TechniqueId, technique);
-    };
     auto enabled = [](CEcDoc& d, int id) {
         CommandState s;
         return d.Commands().QueryState(id, s) && s.enabled;
@@ -417,8 +427,10 @@ TEST_F(PrintRecordsTest, DataShownBeforeATechniqueChangeAreSavedAndPrintedAsThey
                 CEcDoc& d = NewDoc();
                 ASSERT_EQ(OnOpenDocument(d, file), 1);
                 g_nLastTechnique = d.m_setup.TechniqueId;
-                choose(d, to);
-                if (back) choose(d, from.technique);
+                ASSERT_NO_FATAL_FAILURE(ChooseTechnique(d, to));
+                if (back) {
+                    ASSERT_NO_FATAL_FAILURE(ChooseTechnique(d, from.technique));
+                }
                 EXPECT_FALSE(d.HasNoData());
                 for (const int id : {AppIds::ID_FILE_SAVE_AS, AppIds::ID_FILE_PRINT,
                                      AppIds::ID_VIEW_DATALISTING})
@@ -483,8 +495,6 @@ std::vector<POINT> CurvePoints(const RecordingDrawContext& dc) {
 // Present Data shows them as they are instead of saying there are none.
 TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
     const std::string file = SaveScene("cv");
-    int row = 0;
-    while (TechniqueCatalogue::OfferedAt(row) != TechniqueId::Ca) ++row;
     for (const bool invert : {false, true}) {
         SCOPED_TRACE(invert ? "X inverted" : "X as it is");
         CEcDoc& alone = NewDoc();
@@ -496,16 +506,9 @@ TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
         aloneView.OnDraw(shown);
         ASSERT_FALSE(CurvePoints(shown).empty());
 
-        CEcDoc& d = NewDoc();
-        ASSERT_EQ(OnOpenDocument(d, file), 1);
-        ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
-            h.Select(CM2360::IDC_LIST, row);
-            h.Press(IDOK);
-        });
-        ui->QueueDialogResult(std::string(TechniqueCatalogue::Row(TechniqueId::Ca).longName) + " Parameters",
-                              IDCANCEL);
-        ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));
-        ASSERT_TRUE(d.DataParamsWhole());
+        CEcDoc* whole = Held(file);
+        ASSERT_TRUE(whole);
+        CEcDoc& d = *whole;
         PlotStateOf(d).m_bXAxisReverse = invert;
         g_nLastTechnique = d.m_setup.TechniqueId;
         CEcView view(d);
@@ -535,18 +538,9 @@ TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
 // last paint's curve.
 TEST_F(PrintRecordsTest, HeldDataFollowEveryChangeOfWhatTheyAreDrawnFrom) {
     const std::string file = SaveScene("cv");
-    int row = 0;
-    while (TechniqueCatalogue::OfferedAt(row) != TechniqueId::Ca) ++row;
-    CEcDoc& d = NewDoc();
-    ASSERT_EQ(OnOpenDocument(d, file), 1);
-    ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
-        h.Select(CM2360::IDC_LIST, row);
-        h.Press(IDOK);
-    });
-    ui->QueueDialogResult(std::string(TechniqueCatalogue::Row(TechniqueId::Ca).longName) + " Parameters",
-                          IDCANCEL);
-    ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));
-    ASSERT_TRUE(d.DataParamsWhole());
+    CEcDoc* held = Held(file);
+    ASSERT_TRUE(held);
+    CEcDoc& d = *held;
     g_nLastTechnique = d.m_setup.TechniqueId;
     CEcView view(d);
     auto paint = [&view] {
@@ -579,20 +573,11 @@ TEST_F(PrintRecordsTest, HeldDataFollowEveryChangeOfWhatTheyAreDrawnFrom) {
 // the file opened on its own draws its curve.
 TEST_F(PrintRecordsTest, HeldDataRepaintedAndResizedAreNotDerivedAgain) {
     const std::string file = SaveScene("cv");
-    int row = 0;
-    while (TechniqueCatalogue::OfferedAt(row) != TechniqueId::Ca) ++row;
     CEcDoc& alone = NewDoc();
     ASSERT_EQ(OnOpenDocument(alone, file), 1);
-    CEcDoc& d = NewDoc();
-    ASSERT_EQ(OnOpenDocument(d, file), 1);
-    ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
-        h.Select(CM2360::IDC_LIST, row);
-        h.Press(IDOK);
-    });
-    ui->QueueDialogResult(std::string(TechniqueCatalogue::Row(TechniqueId::Ca).longName) + " Parameters",
-                          IDCANCEL);
-    ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));
-    ASSERT_TRUE(d.DataParamsWhole());
+    CEcDoc* held = Held(file);
+    ASSERT_TRUE(held);
+    CEcDoc& d = *held;
     CEcView aloneView(alone), view(d);
     auto paint = [](CEcDoc& doc, CEcView& v, int height) {
         g_nLastTechnique = doc.m_setup.TechniqueId;
@@ -657,16 +642,7 @@ TEST_F(PrintRecordsTest, PagesOfOtherDataLeaveTheProcessSettingsAsTheyWere) {
     ASSERT_EQ(OnOpenDocument(held, files[0]), 1);
     ASSERT_EQ(g_bRotateRun, 1) << "the file holds the rotation";
     g_bRotateRun = 0;
-    int row = 0;
-    while (TechniqueCatalogue::OfferedAt(row) != TechniqueId::Cv) ++row;
-    ui->QueueDialog("Electrochemical Techniques", [row](HeadlessDialogHost& h) {
-        h.Select(CM2360::IDC_LIST, row);
-        h.Press(IDOK);
-    });
-    ui->QueueDialogResult(std::string(TechniqueCatalogue::Row(TechniqueId::Cv).longName) +
-                              " Parameters",
-                          IDCANCEL);
-    ASSERT_TRUE(held.Commands().Invoke(AppIds::ID_SETUP_TECHNIQUE));
+    ASSERT_NO_FATAL_FAILURE(ChooseTechnique(held, TechniqueId::Cv));
     ASSERT_TRUE(held.DataParamsWhole());
     g_nLastTechnique = g_nCurrentTechnique = held.m_setup.TechniqueId;  // laid out for it
     const std::vector<int> drawing = settings();
