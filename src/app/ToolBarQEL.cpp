@@ -287,18 +287,10 @@ void CToolBarQEL::OnReset(ToolBarModel& bar) {
 }
 
 void CToolBarQEL::ApplyButtonRules(ToolBarModel& bar) {
-    // A button the bar is built with as an image (Macro on the main toolbar) keeps its image:
-    // only one added without an image shows its command's label.
-    auto builtWithImage = [&bar](int id) {
-        return std::any_of(bar.original.begin(), bar.original.end(),
-                           [id](const ToolButton& o) { return o.id == id && !o.textOnly; });
-    };
     for (int i = int(bar.buttons.size()) - 1; i >= 0; --i) {
         ToolButton& b = bar.buttons[size_t(i)];
         if (b.id == 0 || b.id > BarIds::kLastRuledCommand) continue;
-        if (IsShownAsText(b.id) && builtWithImage(b.id)) {
-            if (b.textOnly) b = MakeButton(b.id);  // a label kept from before: the image back
-        } else if (IsShownAsText(b.id)) {
+        if (IsShownAsText(b.id)) {
             b.textOnly = true;
             b.text = ButtonText(CommandString(b.id));
         } else if (IsDropDown(b.id)) {

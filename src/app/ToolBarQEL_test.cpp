@@ -84,48 +84,15 @@ TEST_F(ToolBarTest, RulesTurnTextCommandsIntoLabelsAndRefreshDropDowns) {
     const ToolButton& hw = bar.buttons[size_t(bar.IndexOf(ID_SETUP_HARDWARETEST))];
     EXPECT_TRUE(hw.textOnly);
     EXPECT_EQ(hw.text, "Hardware Test");
+    const ToolButton& cust = bar.buttons[size_t(bar.IndexOf(BarIds::kCustomize))];
+    EXPECT_TRUE(cust.textOnly);
+    EXPECT_EQ(cust.text, "Customize toolbar");
     EXPECT_EQ(bar.buttons[size_t(bar.IndexOf(33130))], high);
     const ToolButton& re = bar.buttons[size_t(bar.IndexOf(ID_CIRCUIT_MODESWITCH))];
     EXPECT_TRUE(re.menuButton);
     ASSERT_EQ(re.menuItems.size(), 3u);
     EXPECT_EQ(re.menuItems[0], std::make_pair(ID_CIRCUIT_REARRANGE1, std::string("ReArrangement1")));
     EXPECT_EQ(re.menuItems[2], std::make_pair(ID_CIRCUIT_REARRANGE3, std::string("ReArrangement0")));
-}
-
-// Commands shown as text on a bar built without them get their labels; on the main toolbar,
-// built with them as images, they keep their images, and one a former session left as a label
-// gets its image back.
-TEST_F(ToolBarTest, OnlyButtonsAddedWithoutAnImageBecomeLabels) {
-    ToolBarModel sim;
-    sim.buttons = CToolBarQEL::SimulationToolbarContents();
-    sim.original = sim.buttons;
-    ToolBarModel main = MainBar();
-    ToolButton saved = CToolBarQEL::MakeButton(ID_CONTROL_MACROCOMMAND);
-    saved.textOnly = true, saved.text = "Macro";
-    main.buttons[size_t(main.IndexOf(ID_CONTROL_MACROCOMMAND))] = saved;
-    const struct {
-        const char* bar;
-        ToolBarModel* model;
-        int id;
-        bool label;
-        const char* text;
-    } cases[] = {
-        {"simulation", &sim, BarIds::kCustomize, true, "Customize toolbar"},
-        {"simulation", &sim, ID_CONTROL_MACROCOMMAND, true, "Macro"},
-        {"simulation", &sim, ID_SETUP_HARDWARETEST, true, "Hardware Test"},
-        {"main", &main, ID_CONTROL_MACROCOMMAND, false, "Macro"},
-        {"main", &main, BarIds::kCustomize, false, "Customize toolbar"},
-        {"main", &main, ID_SETUP_HARDWARETEST, true, "Hardware Test"},
-    };
-    for (const auto& c : cases)
-        if (c.model->IndexOf(c.id) < 0) c.model->buttons.push_back(CToolBarQEL::MakeButton(c.id));
-    CToolBarQEL::ApplyButtonRules(sim);
-    CToolBarQEL::ApplyButtonRules(main);
-    for (const auto& c : cases) {
-        const ToolButton& b = c.model->buttons[size_t(c.model->IndexOf(c.id))];
-        EXPECT_EQ(b.textOnly, c.label) << c.bar << " " << c.id;
-        EXPECT_EQ(b.text, c.text) << c.bar << " " << c.id;
-    }
 }
 
 TEST_F(ToolBarTest, SimulationToolbarDropDowns) {

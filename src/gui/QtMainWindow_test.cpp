@@ -297,34 +297,6 @@ TEST_F(MainWindowTest, CustomisationResetAndItsEnd) {
     EXPECT_TRUE(hw->icon().isNull());
 }
 
-// Customize opened and closed without a reset: the buttons the main toolbar is built with
-// keep their images (Macro among them), one added meanwhile without an image shows its label.
-TEST_F(MainWindowTest, CustomisationKeepsTheImagesTheToolbarIsBuiltWith) {
-    Start();
-    for (int id : {ID_CONTROL_MACROCOMMAND, int(BarIds::kCustomize)}) {
-        QAction* a = win->MainToolBar()->ActionFor(id);
-        ASSERT_NE(a, nullptr) << id;
-        ASSERT_FALSE(a->icon().isNull()) << id;
-    }
-    win->Dispatch(BarIds::kCustomize);
-    Settle();
-    ToolBarCustomizeDialog* dlg = win->CustomizeDialog();
-    ASSERT_NE(dlg, nullptr);
-    win->MainToolBar()->Model().buttons.push_back(CToolBarQEL::MakeButton(ID_SETUP_HARDWARETEST));
-    dlg->close();
-    Settle();
-    ASSERT_EQ(win->CustomizeDialog(), nullptr);
-    for (int id : {ID_CONTROL_MACROCOMMAND, int(BarIds::kCustomize)}) {
-        QAction* a = win->MainToolBar()->ActionFor(id);
-        ASSERT_NE(a, nullptr) << id;
-        EXPECT_FALSE(a->icon().isNull()) << id;
-    }
-    QAction* hw = win->MainToolBar()->ActionFor(ID_SETUP_HARDWARETEST);
-    ASSERT_NE(hw, nullptr);
-    EXPECT_EQ(hw->text(), "Hardware Test");
-    EXPECT_TRUE(hw->icon().isNull());
-}
-
 TEST_F(MainWindowTest, AltDragMovesOrRemovesButtonsButNeverLockedOnes) {
     Start();
     CMFCToolBarQEL* bar = win->MainToolBar();
