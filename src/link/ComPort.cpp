@@ -208,6 +208,14 @@ void DropQueued(CComPort& port)
 }
 }  // namespace
 
+bool CComPort::TakeReturnedLine()
+{
+    if (!ReopenLostLinkPort(g_nComPort, g_iBaud ? 250000 : 115200)) return false;
+    LinkPort()->Purge();
+    SuspectStrayStream(ComDevicePath(g_nComPort));
+    return true;
+}
+
 int CComPort::Handshake()
 {
     // A line that may still carry the points of a run nobody ended is taken back first, so no

@@ -46,6 +46,10 @@ public:
     // 0x55 echoed, the model code acknowledged, then the rest commands a failed end left; a
     // line that may carry a stray run is taken back first (StrayStream.h).
     int Handshake();
+    // A line that hung up and came back at its name (an adapter plugged in again) carries the
+    // instrument as before: it is opened again, to be taken back as a line a run was lost on.
+    // True when it was.
+    static bool TakeReturnedLine();
 
     int m_bShowErrors = 1;
     int m_bTimedOut = 0;

@@ -34,6 +34,17 @@ SerialPort* ReplaceLinkPort()
     return Port().get();
 }
 
+bool ReopenLostLinkPort(int number, int baud)
+{
+    if (!Port() || !Port()->IsLost()) return false;
+    std::unique_ptr<SerialPort> fresh = CreateSerialPort();
+    if (!fresh || !fresh->Open(number, baud)) return false;
+    Port()->Close();
+    Port() = std::move(fresh);
+    g_hComPort = number;
+    return true;
+}
+
 void CloseLinkPort()
 {
     if (Port()) Port()->Close();

@@ -27,6 +27,9 @@ SerialPort* LinkPort();
 // Returns the new object (null when the factory makes none).
 SerialPort* ReplaceLinkPort();
 void CloseLinkPort();
+// A port whose line hung up (an adapter pulled out) opened again at `number`: when a fresh port
+// opens there it takes the lost one's place (true); else the lost one stays.
+bool ReopenLostLinkPort(int number, int baud);
 SerialPort* SecondLinkPort();
 SerialPort* ReplaceSecondLinkPort();
 

@@ -110,7 +110,8 @@ int CEcRun::ReadRestByte(uint32_t firstByteTick, bool pumpAndStop, DrawContext* 
             // Later bytes would glue a reading the instrument never sent out of leftovers.
             if (PointRuleOn) {
                 ReadingBroken();
-                KeepPointsOnTime();
+                // A stream on time up to this reading keeps every point read.
+                if (PointsOnTime < PointCount) KeepPointsOnTime();
             } else {
                 LinkFailure(ReadTimedOut);
             }

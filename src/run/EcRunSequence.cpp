@@ -186,8 +186,9 @@ int CEcRun::Run(DrawContext& dc) {
     SecondChannelHardware = SecondElectrodeOn = SecondCurrentOn = 0;
     Electrode2Scan = Electrode2DiffScan = SensitivityIndex2 = E2On = 0;
 
-    // 10. Link.
+    // 10. Link. (Only here, before a run's first frame: a line that drops within the run ends it.)
     Port.m_nModel = InstrumentModel;
+    CComPort::TakeReturnedLine();
     LinkOK = Port.Handshake();
     // An instrument's answer may miss a handshake's short window on a loaded machine: tried
     // again as a command's handshake is (the late answer is dropped by the next try).

@@ -318,6 +318,11 @@ TEST_F(LostBytes, FastStreamsKeepNoReadingGluedFromLostBytes) {
         {"DPV", PulsesAtPeriod, {19}, {0.002, 0.005, 0.02, 0.1, 1}, {0.005}},
         {"SWV", SquareWaveAtPeriod, {22}, {0.001, 0.005, 0.02, 0.1}, {0.005}},
     };
+    // A first run reads the instrument's identity and calibration: the faults' moments are
+    // taken from later runs.
+    g_periodS = 0.01;
+    RunFamily(Family{"CV", SweepAtPeriod});
+    CloseLinkPort();
     for (const Streaming& family : kStreams) {
       for (double period : wide ? family.periods : family.slice) {
         g_periodS = period;
@@ -360,7 +365,7 @@ TEST_F(LostBytes, FastStreamsKeepNoReadingGluedFromLostBytes) {
                 // and a charge summed from it on).
                 size_t same = kept;
                 if (name == "garble-reply=1") same = std::min(kept, k > 0 ? k - 1 : 0);
-                if (at == At::Last && kept == n) same = n > unseen ? n - unseen : 0;
+                if (at == At::Last && kept == n) same = std::min(same, n > unseen ? n - unseen : 0);
                 int differ = 0;
                 for (size_t i = 0; i < same; ++i)
                     if (faulty.x[i] != clean.x[i] ||
