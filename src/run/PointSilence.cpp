@@ -91,6 +91,7 @@ bool CEcRun::PointsOnSchedule(uint32_t waitedMs) {
     // The points read since the stream was last on time may be glued from lost bytes.
     ReadingBroken();
     PointCount = std::min(PointCount, PointSilence::PointsKept(PointsOnTime, PointPeriodMs));
+    KeepOverflowOfKeptPoints();
     return false;
 }
 
