@@ -142,8 +142,8 @@ TEST_F(LeftStreaming, StartUpStopsItWithTheScanAndWithout) {
 // after (silent, taking nothing, its stop bytes neither; answering only after the handshake gave
 // up; or at once), the next start says once that it found that run, and that the cell may still
 // be on for as long as the cell-off could not be sent: with the scan too, which takes the line
-// back before the start's own take-back. The suite runs LSV killed mid-run with a silent and a
-// prompt instrument; QEL_WIDE_TABLES=1 runs the whole table.
+// back before the start's own take-back. The suite runs LSV and OCPT killed mid-run with a
+// silent and a prompt instrument; QEL_WIDE_TABLES=1 runs the whole table.
 struct Killed {
     const char* name;
     void (*fill)(EcParamBlock&);
@@ -167,6 +167,8 @@ void KilledBe(EcParamBlock& s) {
     s.TechniqueId = 12, s.InitE = 0.2f, Disp::RunDuration(s) = 8, s.SampleInterval = s.SampleInterval2 = 0.1f;
 }
 void KilledOcpt(EcParamBlock& s) {
+    // Its own potential limits, not those a technique before it left.
+    s.HighE = 1, s.LowE = -1;
     s.TechniqueId = 26, Disp::RunDuration(s) = 8, s.SampleInterval = s.SampleInterval2 = 0.1f;
 }
 void KilledImpedance(EcParamBlock& s) { SetImpedanceScan(s, 1e4f, 1, 4); }
@@ -272,7 +274,7 @@ protected:
 
 TEST_F(KilledRun, TheNextStartSaysTheRunStoppedAndTheCellMayBeOnUntilItIsOff) {
     const bool wide = std::getenv("QEL_WIDE_TABLES") != nullptr;
-    std::vector<Killed> techniques = {kKilled[1]};
+    std::vector<Killed> techniques = {kKilled[1], kKilled[6]};
     if (wide) techniques.assign(std::begin(kKilled), std::end(kKilled));
     std::vector<When> moments = {When::MidRun};
     if (wide) moments = {When::QuietTime, When::MidRun, When::AtTheEnd};
