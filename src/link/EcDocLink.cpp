@@ -212,8 +212,7 @@ void ScanComPorts(CEcDoc& doc, std::vector<int>& candidates)
         progress.SetProgress(n, kScanPorts);
     }
     progress.Close();
-    if (strayStopped)
-        ShowNoticeBox(StrayRunStoppedText(), LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
+    if (strayStopped) SayStrayRunStopped();
 }
 
 int DetectInstrumentPort(CEcDoc& doc)

@@ -1,6 +1,7 @@
 #include "link/LinkGlobals.h"
 
 #include <map>
+#include <set>
 
 #include "app/Globals.h"
 #include "platform/SerialPort.h"
@@ -93,7 +94,27 @@ void NoteLineOpened(const std::string& device)
 
 void SetLineState(const std::string& device, LineState state) { Lines()[device] = state; }
 
-void ForgetTakenBackLines() { Lines().clear(); }
+namespace {
+std::set<std::string>& NotStoppedSaid()
+{
+    static std::set<std::string> lines;
+    return lines;
+}
+}  // namespace
+
+bool NotStoppedRunSaid(const std::string& device) { return NotStoppedSaid().count(device) != 0; }
+
+void SetNotStoppedRunSaid(const std::string& device, bool said)
+{
+    if (said) NotStoppedSaid().insert(device);
+    else NotStoppedSaid().erase(device);
+}
+
+void ForgetTakenBackLines()
+{
+    Lines().clear();
+    NotStoppedSaid().clear();
+}
 
 void ResetLinkGlobals()
 {

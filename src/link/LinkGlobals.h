@@ -51,6 +51,10 @@ LineState LineStateOf(const std::string& device);
 // The program's opening routines mark a line they open that it has not taken back yet.
 void NoteLineOpened(const std::string& device);
 void SetLineState(const std::string& device, LineState state);
+// A run found on a line that did not stop when told is said once: a take-back that finds it so
+// again has nothing new to tell. Forgotten when the line is found quiet, and with the lines.
+bool NotStoppedRunSaid(const std::string& device);
+void SetNotStoppedRunSaid(const std::string& device, bool said);
 // As at the program's start: no line known.
 void ForgetTakenBackLines();
 

@@ -28,8 +28,9 @@ constexpr uint32_t kRetryPauseMs = 100;
 
 // Set while a take-back handshakes on its own terms.
 bool g_takingBack = false;
-// Set when the last take-back found a run that did not stop.
+// Set when the last take-back found a run that did not stop, on that line.
 bool g_runNotStopped = false;
+std::string g_notStoppedLine;
 // Set when the last take-back was a line's first: what it stopped an earlier program left.
 bool g_leftByEarlierProgram = false;
 struct TakingBack {
@@ -152,8 +153,10 @@ int StopStrayStream(CComPort& port)
         if (!takingBack || !(seen || RunMarkedOn(device))) return 0;
         LeaveCellOffPending();
         g_runNotStopped = true;
+        g_notStoppedLine = device;
         return 1;
     }
+    SetNotStoppedRunSaid(device, false);
     if (takingBack) {
         SetLineState(device, LineState::Quiet);
         LeaveCellOffPending();
@@ -195,8 +198,19 @@ int StopStrayRunOnLink(int model)
     if (!answered && !stopped) g_bLinkOK = linkOk;
     port.m_bWriteFailed = 0;
     if (answered && rest && PendingRestFrames().empty()) SetLineState(device, LineState::AtRest);
-    if (stopped) ShowNoticeBox(StrayRunStoppedText(), LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
+    if (stopped) SayStrayRunStopped();
     return stopped;
+}
+
+void SayStrayRunStopped()
+{
+    // A start takes a line back with its scan and again before its first exchange: a run that
+    // did not stop either time is told once.
+    if (g_runNotStopped) {
+        if (NotStoppedRunSaid(g_notStoppedLine)) return;
+        SetNotStoppedRunSaid(g_notStoppedLine, true);
+    }
+    ShowNoticeBox(StrayRunStoppedText(), LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
 }
 
 std::string StrayRunStoppedText()

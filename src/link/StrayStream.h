@@ -37,6 +37,9 @@ int StopStrayRunOnLink(int model);
 // take-back left for the next handshake has not gone out; a run that did not stop is said as such;
 // a run an earlier program left on the line without its run log lost its points.
 std::string StrayRunStoppedText();
+// That text in a notice nobody waits for; a run that did not stop is told once (until its line
+// is found quiet).
+void SayStrayRunStopped();
 
 // A run that ended without the instrument taking its end (the line lost, the points stalled,
 // a reading in pieces) may still stream: its line (device) is taken back before its next

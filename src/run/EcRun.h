@@ -195,6 +195,10 @@ public:
     int32_t Stopped = 0;
     int32_t Overflow = 0;
     int32_t Overflow2 = 0;
+    // The point whose reading first set each mark (SetOverflow): a mark set only by points the
+    // run later leaves out is dropped with them (KeepOverflowOfKeptPoints).
+    int32_t OverflowPoint = -1;
+    int32_t Overflow2Point = -1;
     int32_t Reversed = 0;
     int32_t SweepDirection = 1;
     int32_t PanelCount = 1;
@@ -595,6 +599,11 @@ public:
     // A point stream's reading came in pieces: stop the instrument and end the run with the
     // points before it (ReadBroken).
     void ReadingBroken();
+    // A reading of the point being stored (PointCount) at the converter's limit, on the first
+    // channel or the second: its mark.
+    void SetOverflow(bool second = false);
+    // After the points from PointCount on were left out: the marks only those set go too.
+    void KeepOverflowOfKeptPoints();
     // The points of the stream armed last come one a sample period from the first, none
     // exchanged between: a stream that falls behind its time has lost bytes on the line.
     void KeepPointsOnSchedule();

@@ -80,3 +80,17 @@ void CEcRun::ReadingBroken()
     PortReadTimedOut();
     ReadStatus = ReadBroken;
 }
+
+void CEcRun::SetOverflow(bool second)
+{
+    int32_t& mark = second ? Overflow2 : Overflow;
+    if (!mark) (second ? Overflow2Point : OverflowPoint) = PointCount;
+    mark = 1;
+}
+
+void CEcRun::KeepOverflowOfKeptPoints()
+{
+    // A mark set outside SetOverflow (no point known) stays.
+    if (OverflowPoint >= PointCount) Overflow = 0, OverflowPoint = -1;
+    if (Overflow2Point >= PointCount) Overflow2 = 0, Overflow2Point = -1;
+}

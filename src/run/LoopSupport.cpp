@@ -71,7 +71,7 @@ void MarkOverflow(CEcRun& r, DrawContext& dc, float v)
     if (std::fabs(v) > r.OverflowLevel) {
         if (!r.Overflow) MessageBeep(0);
         r.DrawStatus(dc, 100, r.StatusLineY2, LoopText::kOverflow);
-        r.Overflow = 1;
+        r.SetOverflow();
     }
 }
 

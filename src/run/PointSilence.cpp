@@ -111,6 +111,7 @@ void CEcRun::KeepPointsOnTime() {
     // a reading comes in pieces at its end.
     if (ScheduleOn && ScheduleAnchored)
         PointCount = std::min(PointCount, PointSilence::PointsKept(PointsOnTime, PointPeriodMs));
+    KeepOverflowOfKeptPoints();
 }
 
 void CEcRun::ExpectPoints(double firstDueMs, double periodMs) {

@@ -252,12 +252,12 @@ void RunCaTwoChannel(CEcRun& r, DrawContext& dc)
         if (std::fabs(va) > r.OverflowLevel) {
             if (!r.Overflow) MessageBeep(0);
             r.DrawStatus(dc, 100, r.StatusLineY2, LoopText::kOverflow1);
-            r.Overflow = 1;
+            r.SetOverflow();
         }
         if (std::fabs(vb) > r.OverflowLevel) {
             if (!r.Overflow2) MessageBeep(0);
             r.DrawStatus(dc, 5100, r.StatusLineY2, LoopText::kOverflow2);
-            r.Overflow2 = 1;
+            r.SetOverflow(true);
         }
         float y1 = -va * r.ActiveSensitivity;
         float y2 = r.AuxInputOn ? -vb : -vb * r.ActiveSensitivity2;

@@ -66,7 +66,7 @@ int TwoChannelPoint(CEcRun& r, DrawContext& dc, uint32_t k, float e, float a, fl
         if (!r.Overflow) MessageBeep(0);
         if (std::fabs(v1) > r.OverflowLevel) r.DrawStatus(dc, 100, r.StatusLineY2, LoopText::kOverflow);
         if (std::fabs(v2) > r.OverflowLevel) r.DrawStatus(dc, 5100, r.StatusLineY2, LoopText::kOverflow2);
-        r.Overflow = 1;
+        r.SetOverflow();
     }
     const bool aux = r.RunTailWords[6] == 2;
     float y1 = -v1 * r.ActiveSensitivity;

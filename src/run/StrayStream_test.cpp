@@ -141,7 +141,8 @@ TEST_F(LeftStreaming, StartUpStopsItWithTheScanAndWithout) {
 // its last readings) leaves the line marked and maybe the cell on. Whatever the instrument does
 // after (silent, taking nothing, its stop bytes neither; answering only after the handshake gave
 // up; or at once), the next start says once that it found that run, and that the cell may still
-// be on for as long as the cell-off could not be sent. The suite runs LSV killed mid-run with a
+// be on for as long as the cell-off could not be sent: with the scan too, which takes the line
+// back before the start's own take-back. The suite runs LSV and OCPT killed mid-run with a
 // silent and a prompt instrument; QEL_WIDE_TABLES=1 runs the whole table.
 struct Killed {
     const char* name;
@@ -166,6 +167,8 @@ void KilledBe(EcParamBlock& s) {
     s.TechniqueId = 12, s.InitE = 0.2f, Disp::RunDuration(s) = 8, s.SampleInterval = s.SampleInterval2 = 0.1f;
 }
 void KilledOcpt(EcParamBlock& s) {
+    // Its own potential limits, not those a technique before it left.
+    s.HighE = 1, s.LowE = -1;
     s.TechniqueId = 26, Disp::RunDuration(s) = 8, s.SampleInterval = s.SampleInterval2 = 0.1f;
 }
 void KilledImpedance(EcParamBlock& s) { SetImpedanceScan(s, 1e4f, 1, 4); }
@@ -259,11 +262,11 @@ protected:
         CloseLinkPort();
         return n;
     }
-    // A new start, without the scan.
-    void Start() {
+    // A new start, with the scan for the instrument (which finds only this line) or without.
+    void Start(bool scan) {
         for (int n = 2; n <= 12; ++n)
             setenv(("QEL_COM" + std::to_string(n)).c_str(), "/nonexistent/qel-test-com", 1);
-        host.autoscan = 0;
+        host.autoscan = scan;
         CEcDoc::ResetProcessStateForTests();
         NewDoc();
     }
@@ -271,7 +274,7 @@ protected:
 
 TEST_F(KilledRun, TheNextStartSaysTheRunStoppedAndTheCellMayBeOnUntilItIsOff) {
     const bool wide = std::getenv("QEL_WIDE_TABLES") != nullptr;
-    std::vector<Killed> techniques = {kKilled[1]};
+    std::vector<Killed> techniques = {kKilled[1], kKilled[6]};
     if (wide) techniques.assign(std::begin(kKilled), std::end(kKilled));
     std::vector<When> moments = {When::MidRun};
     if (wide) moments = {When::QuietTime, When::MidRun, When::AtTheEnd};
@@ -281,7 +284,9 @@ TEST_F(KilledRun, TheNextStartSaysTheRunStoppedAndTheCellMayBeOnUntilItIsOff) {
         const int whole = wide ? WholeRunReplies(k) : 0;
         for (When when : moments) {
             for (After after : afters) {
-                SCOPED_TRACE(testing::Message() << k.name << " killed "
+              for (bool scan : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (scan ? "a start with the scan, " : "a start, ") << k.name
+                                                << " killed "
                                                 << (when == When::QuietTime ? "in its quiet time"
                                                     : when == When::MidRun  ? "mid-run"
                                                                             : "at its end")
@@ -297,7 +302,7 @@ TEST_F(KilledRun, TheNextStartSaysTheRunStoppedAndTheCellMayBeOnUntilItIsOff) {
                 if (after == After::Late) {
                     ASSERT_EQ(inst->ApplyFault("delay-echo=600"), 1);
                 }
-                Start();
+                Start(scan);
                 const std::vector<std::string> texts = ui->Texts();
                 auto said = [&](const char* kind) {
                     return int(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
@@ -325,6 +330,7 @@ TEST_F(KilledRun, TheNextStartSaysTheRunStoppedAndTheCellMayBeOnUntilItIsOff) {
                 inst->ClearFaults();
                 UnmarkRunOn(ComDevicePath(1));
                 CloseLinkPort();
+              }
             }
         }
     }
