@@ -17,6 +17,7 @@
 #include "datafile/RecordReader.h"
 #include "plot/GraphDraw.h"
 #include "plot/3d/ImpPlot3D.h"
+#include "plot/SeriesRecordCache.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
 #include "platform/RecordingDrawContext.h"
@@ -923,6 +924,164 @@ TEST_F(MultiPlotTest, OverlaySkipsUnreadableFilesAndStopsTheLegendWhenFull) {
     g_lfParameter.height = -100;
     rec = Paint();
     EXPECT_FALSE(rec->HasText("f3.bin"));
+}
+
+// The overlay's frame holds every curve it draws, the data set's and each further file's, each
+// in the unit it is drawn in (per cm^2 or as stored); a file of other quantities, not drawn,
+// does not range it.
+TEST_F(MultiPlotTest, OverlayFrameHoldsEveryDrawnCurve) {
+    enum Shape { CvShape, LsvShape, CaShape };
+    // A record of `shape`: a CV of four segments between -0.2 and 0.5 V with currents of
+    // +-`i` A, an LSV from 0.6 to -0.5 V rising to `i` A, or a decay of `i` A over 2 s.
+    auto make = [](Shape shape, float i, float area, bool perArea, EcParamBlock& b,
+                   float* x, float* y, long n) {
+        b.TechniqueId = shape == CvShape ? TechniqueId::Cv
+                        : shape == LsvShape ? TechniqueId::Lsv
+                                            : TechniqueId::Ca;
+        b.PointCount = int32_t(n);
+        Disp::FirstShownPoint(b) = 0;
+        Disp::ShownEnd(b) = int32_t(n);
+        Disp::Segments(b) = shape == CvShape ? 4 : 1;
+        Disp::DisplayForm(b) = 0;
+        b.CurrentDensity = perArea ? 1 : 0;
+        Disp::ElectrodeArea(b) = area;
+        for (long k = 0; k < n; ++k) {
+            const double t = double(k) / double(n - 1);
+            if (shape == CvShape) {
+                const double leg = std::fmod(4 * t, 2.0);  // 0..2 per two segments
+                x[k] = float(0.5 - 0.7 * (leg < 1 ? leg : 2 - leg));
+                y[k] = float(i * std::sin(2 * M_PI * 2 * t));
+            } else if (shape == LsvShape) {
+                x[k] = float(0.6 - 1.1 * t);
+                y[k] = float(i * t * t);
+            } else {
+                x[k] = float(2 * t);
+                y[k] = float(i * std::exp(-3 * t));
+            }
+        }
+    };
+    struct File {
+        Shape shape;
+        float current;
+        bool drawn;  // the frame's quantities
+    };
+    struct Case {
+        const char* name;
+        Shape own;
+        float ownCurrent;
+        std::vector<File> files;
+    };
+    const Case cases[] = {
+        {"LSV open, CV over it", LsvShape, 1.4e-4f, {{CvShape, 7.5e-5f, true}}},
+        {"CV open, LSV over it", CvShape, 7.5e-5f, {{LsvShape, 1.4e-4f, true}}},
+        {"CV open, a far larger CV over it", CvShape, 2e-7f, {{CvShape, 3e-3f, true}}},
+        {"LSV open, a small CV and a large LSV", LsvShape, 1e-5f,
+         {{CvShape, 2e-6f, true}, {LsvShape, 5e-3f, true}}},
+        {"CV open, a CA not drawn and an LSV", CvShape, 7.5e-5f,
+         {{CaShape, 1e-2f, false}, {LsvShape, 1.4e-4f, true}}},
+    };
+    const float area = 0.05f;
+    const long n = 200;
+    const int keptApply = g_bApplyToOverlay;
+    for (const Case& c : cases) {
+        for (int perArea : {0, 1}) {
+            for (int apply : {0, 1}) {
+                if (!perArea && apply) continue;
+                SCOPED_TRACE(std::string(c.name) + (perArea ? ", per area" : "") +
+                             (apply ? ", applied to the overlay" : ""));
+                g_bApplyToOverlay = apply;
+                g_bShowResult = 0;
+                view->m_seriesRecords.reset();
+                reader.files.clear();
+                FillData(*doc, TechniqueId::Cv, n);
+                {
+                    std::vector<float> x(n), y(n);
+                    EcParamBlock b = doc->m_setup;
+                    make(c.own, c.ownCurrent, area, perArea, b, x.data(), y.data(), n);
+                    for (EcParamBlock* to : {&doc->NextRunParams(SetupWriter::TestBed),
+                                             &doc->DataSetParams(DataSetWriter::TestBed)}) {
+                        to->TechniqueId = b.TechniqueId;
+                        Disp::Segments(*to) = Disp::Segments(b);
+                        to->CurrentDensity = b.CurrentDensity;
+                        Disp::ElectrodeArea(*to) = area;
+                    }
+                    auto v = doc->NewStoredValues();
+                    for (long k = 0; k < n; ++k) v.x[k] = x[k], v.y[k] = y[k];
+                }
+                g_nLastTechnique = doc->m_setup.TechniqueId;
+                doc->PrepareDisplayData();
+                doc->m_nDisplayMode = 1;
+                doc->m_strSeriesList.clear();
+                for (size_t f = 0; f < c.files.size(); ++f) {
+                    const std::string path = "/data/o" + std::to_string(f + 1) + ".bin";
+                    doc->m_strSeriesList += (f ? "|" : "") + path;
+                    CDataFile file;
+                    file.m_rawX.resize(size_t(n));
+                    file.m_rawY.resize(size_t(n));
+                    // The files ask for no density of their own: "Apply to Overlay" decides.
+                    make(c.files[f].shape, c.files[f].current, area, false, file.m_data,
+                         file.m_rawX.data(), file.m_rawY.data(), n);
+                    reader.files[path] = file;
+                }
+                doc->m_strSeriesRest = doc->m_strSeriesList;
+                doc->m_nSeriesFiles = int(c.files.size());
+                auto rec = Paint();
+
+                const float xLo = std::min(view->m_fXMin, view->m_fXMax);
+                const float xHi = std::max(view->m_fXMin, view->m_fXMax);
+                const float yLo = view->m_fYMin, yHi = view->m_fYMax;
+                auto expectInside = [&](const float* x, const float* y, long from, long to,
+                                        const char* what) {
+                    // The axes round their limits to a tick in floats: a value on the tick
+                    // may stand a rounding off it.
+                    const float dx = (xHi - xLo) * 1e-5f, dy = (yHi - yLo) * 1e-5f;
+                    long out = 0;
+                    for (long k = from; k < to; ++k)
+                        out += !(x[k] >= xLo - dx && x[k] <= xHi + dx && y[k] >= yLo - dy &&
+                                 y[k] <= yHi + dy);
+                    EXPECT_EQ(out, 0) << what << " has points off the frame " << xLo << ".."
+                                      << xHi << ", " << yLo << ".." << yHi;
+                };
+                expectInside(doc->m_pDataX.get(), doc->m_pDataY.get(),
+                             Disp::FirstShownPoint(doc->m_data), Disp::ShownEnd(doc->m_data),
+                             "the data set");
+                ASSERT_TRUE(view->m_seriesRecords);
+                const auto& kept = view->m_seriesRecords->LastPaintRecords();
+                ASSERT_EQ(kept.size(), c.files.size());
+                for (size_t f = 0; f < c.files.size(); ++f) {
+                    const SeriesRecord& r = *kept[f];
+                    if (c.files[f].drawn) {
+                        expectInside(r.x.data(), r.y.data(), Disp::FirstShownPoint(r.params),
+                                     std::min(long(Disp::ShownEnd(r.params)), r.Stored()),
+                                     "a further file");
+                    } else {
+                        // Its values are far above the others: the frame is not made for it.
+                        float most = 0;
+                        for (long k = 0; k < r.Stored(); ++k) most = std::max(most, r.y[size_t(k)]);
+                        EXPECT_LT(yHi, most) << "ranged over a file not drawn";
+                    }
+                }
+                // As drawn: every curve's vertices on the frame, each drawn file's curve there.
+                for (size_t f = 0; f <= c.files.size(); ++f) {
+                    size_t lines = 0;
+                    for (const auto& pr : rec->Primitives()) {
+                        if (pr.kind != Kind::Line && pr.kind != Kind::Polyline) continue;
+                        if (pr.pen.color != g_crCurve[f]) continue;
+                        ++lines;
+                        for (const POINT& q : pr.logical) {
+                            EXPECT_GE(q.x, view->m_nPlotLeft - 1) << "curve " << f;
+                            EXPECT_LE(q.x, view->m_nPlotRight + 1) << "curve " << f;
+                            EXPECT_GE(q.y, view->m_nPlotBottom - 1) << "curve " << f;
+                            EXPECT_LE(q.y, view->m_nPlotTop + 1) << "curve " << f;
+                        }
+                    }
+                    const bool drawn = f == 0 || c.files[f - 1].drawn;
+                    EXPECT_EQ(lines > 0, drawn) << "curve " << f;
+                }
+            }
+        }
+    }
+    g_bApplyToOverlay = keptApply;
 }
 
 TEST_F(MultiPlotTest, ParallelPanels) {
