@@ -23,6 +23,8 @@
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
 #include "datafile/DataRecord.h"
+#include "export/ExportTable.h"
+#include "platform/HeadlessDialogHost.h"
 #include "run/RunFlags.h"
 #include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
@@ -1011,6 +1013,7 @@ TEST_F(MultiPlotTest, OverlayFrameHoldsEveryDrawnCurve) {
                 g_nLastTechnique = doc->m_setup.TechniqueId;
                 doc->PrepareDisplayData();
                 doc->m_nDisplayMode = 1;
+                doc->m_strDataName = "own.bin";
                 doc->m_strSeriesList.clear();
                 for (size_t f = 0; f < c.files.size(); ++f) {
                     const std::string path = "/data/o" + std::to_string(f + 1) + ".bin";
@@ -1078,6 +1081,62 @@ TEST_F(MultiPlotTest, OverlayFrameHoldsEveryDrawnCurve) {
                     const bool drawn = f == 0 || c.files[f - 1].drawn;
                     EXPECT_EQ(lines > 0, drawn) << "curve " << f;
                 }
+
+                // View/Data Listing: every file drawn under its name, with all its rows, in
+                // the unit it is drawn in; a file not drawn is not listed.
+                std::string listing;
+                ui->QueueDialog("Data List", [&](HeadlessDialogHost& h) {
+                    listing = h.dialog().GetDlgItemText(ExportIds::IDC_LISTING);
+                    h.Press(IDOK);
+                });
+                ASSERT_TRUE(doc->Commands().Invoke(AppIds::ID_VIEW_DATALISTING));
+                // The sections by heading, each with its rows' largest |second column|.
+                struct Section {
+                    long rows = 0;
+                    double most = 0;
+                };
+                std::map<std::string, Section> sections;
+                std::string at;
+                size_t from = 0;
+                while (from < listing.size()) {
+                    size_t eol = listing.find('\n', from);
+                    if (eol == std::string::npos) eol = listing.size();
+                    std::string line = listing.substr(from, eol - from);
+                    from = eol + 1;
+                    if (!line.empty() && line.back() == '\r') line.pop_back();
+                    if (line.rfind("==== ", 0) == 0) {
+                        at = line;
+                        sections[at];
+                        continue;
+                    }
+                    char* end = nullptr;
+                    std::strtod(line.c_str(), &end);
+                    if (end == line.c_str() || std::strncmp(end, ",  ", 3) != 0) continue;
+                    const double y = std::strtod(end + 3, nullptr);
+                    sections[at].rows += 1;
+                    sections[at].most = std::max(sections[at].most, std::fabs(y));
+                }
+                auto expectSection = [&](const std::string& name, float current, bool divided) {
+                    SCOPED_TRACE(name);
+                    const std::string heading = "==== " + name + " ====";
+                    ASSERT_EQ(sections.count(heading), 1u) << listing.substr(0, 2000);
+                    const Section& sec = sections[heading];
+                    EXPECT_EQ(sec.rows, n);
+                    const double most = divided ? current / area : current;
+                    EXPECT_NEAR(sec.most, most, most * 0.02);
+                };
+                expectSection("own.bin", c.ownCurrent, perArea);
+                size_t listed = 1;
+                for (size_t f = 0; f < c.files.size(); ++f) {
+                    const std::string name = "o" + std::to_string(f + 1) + ".bin";
+                    if (!c.files[f].drawn) {
+                        EXPECT_EQ(sections.count("==== " + name + " ===="), 0u);
+                        continue;
+                    }
+                    expectSection(name, c.files[f].current, perArea && apply);
+                    ++listed;
+                }
+                EXPECT_EQ(sections.size() - sections.count(""), listed);
             }
         }
     }
