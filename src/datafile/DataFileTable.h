@@ -43,6 +43,8 @@ inline constexpr const char* kListedNotShown =
     "The listing gives the stored data, not the processed curve on screen: it was processed "
     "without \"Override Present Data\", which keeps a result out of the data.\nTo list the "
     "processed curve, process the data again with \"Override Present Data\" checked.";
+// The heading of each file an overlay's listing lists: the file's name.
+inline constexpr const char* kListedFileHeading = "==== %s ====";
 inline constexpr const char* kStoredNotShown =
     "%s holds the stored data, not the processed curve on screen: it was processed without "
     "\"Override Present Data\", which keeps a result out of the data.\nTo save the processed "

@@ -25,6 +25,7 @@
 #include "datafile/DataFile.h"
 #include "datafile/DataFileFormat.h"
 #include "datafile/DataRecord.h"
+#include "datafile/RecordReader.h"
 #include "export/ListData.h"
 #include "export/TextForm.h"
 #include "impsim/ImpCircuit.h"
@@ -637,13 +638,41 @@ bool ShowsUnstoredResult(const CEcDoc& d) {
 namespace {
 // The currents of the first signal, and of the second when it is a second electrode's or a CV
 // fit's curve, per cm^2 of electrode, as the display shows them.
-void DivideListedByArea(std::vector<float>& y, const EcParamBlock& d, bool fitted) {
-    const AreaShown area = ShownQuantityOf(d).area;
+void DivideListedByArea(std::vector<float>& y, const EcParamBlock& d, bool fitted,
+                        const AreaShown& area) {
     const size_t n = size_t(std::max(0, d.PointCount));
     const size_t end = std::min(y.size(), Disp::SecondChannel(d) || fitted ? 2 * n : n);
     for (size_t i = 0; i < end; ++i) y[i] = area.Shown(y[i]);
 }
+
+// The name after the last folder separator.
+std::string NameOnly(const std::string& path) {
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The screen listing of a further file an overlay draws, in the units it is drawn in (per cm^2
+// as its place on the overlay says); empty when it cannot be read now.
+std::string OverlaidFileListing(const CEcDoc& doc, const std::string& path) {
+    CDataFile rec;
+    if (CurrentRecordReader().ReadRecord(path, rec) == 0) return "";
+    EcParamBlock listed = rec.m_data;
+    Disp::DisplayForm(listed) = kFirstForm;
+    const AreaShown area = ShownQuantityOf(listed, OverlayOn(doc.m_setup)).area;
+    const bool fitted = rec.m_data.TechniqueId == TechniqueId::Cv && Disp::FittedData(rec.m_data);
+    if (area.SignalPerArea()) DivideListedByArea(rec.m_rawY, listed, fitted, area);
+    CListData list(doc);
+    if (!FillListRecord(list, rec, doc.m_setup.InstrumentModel)) return "";
+    list.m_bPerArea = area.SignalPerArea();
+    list.m_strDataFile = NameOnly(path);
+    return list.BuildScreenListing();
+}
 }  // namespace
+
+std::function<std::vector<std::string>(const CEcDoc&)>& OverlaidFilesHook() {
+    static std::function<std::vector<std::string>(const CEcDoc&)> hook;
+    return hook;
+}
 
 int ListData(const CEcDoc& doc, int mode) {
     CDataFile rec;
@@ -697,7 +726,7 @@ int ListData(const CEcDoc& doc, int mode) {
     EcParamBlock listed = rec.m_data;
     Disp::DisplayForm(listed) = kFirstForm;
     const bool perArea = ShownQuantityOf(listed).area.SignalPerArea();
-    if (perArea) DivideListedByArea(rec.m_rawY, listed, rec.m_bHasCvFit != 0);
+    if (perArea) DivideListedByArea(rec.m_rawY, listed, rec.m_bHasCvFit != 0, ShownQuantityOf(listed).area);
     CListData list(doc);
     if (!FillListRecord(list, rec, doc.m_setup.InstrumentModel)) return 0;
     list.m_bPerArea = perArea;
@@ -721,6 +750,21 @@ int ListData(const CEcDoc& doc, int mode) {
     list.m_strDataFile = doc.m_strDataName;
     if (mode == 0) {
         list.m_bScreen = 1;
+        // An overlay on screen: every file it draws, each under its name.
+        const std::vector<std::string> overlaid =
+            OverlaidFilesHook() ? OverlaidFilesHook()(doc) : std::vector<std::string>{};
+        if (!overlaid.empty()) {
+            std::string shown = Format(DataFileTexts::kListedFileHeading,
+                                       doc.m_strDataName.c_str()) + "\r\n";
+            shown += list.BuildScreenListing();
+            for (const std::string& path : overlaid) {
+                const std::string text = OverlaidFileListing(doc, path);
+                if (text.empty()) continue;
+                shown += "\r\n" + Format(DataFileTexts::kListedFileHeading,
+                                          NameOnly(path).c_str()) + "\r\n" + text;
+            }
+            list.m_strPrepared = shown;
+        }
         list.DoModal();
         return 1;
     }

@@ -168,7 +168,7 @@ const std::string& CListData::BuildScreenListing() {
 }
 
 bool CListData::OnInitDialog() {
-    m_strShown = BuildScreenListing();
+    m_strShown = m_strPrepared.empty() ? BuildScreenListing() : m_strPrepared;
     return Dialog::OnInitDialog();
 }
 

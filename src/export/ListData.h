@@ -193,4 +193,8 @@ private:
     void SetPeakInputs(CDataProc& proc) const;
     ListSink* m_sink = nullptr;
     std::string m_strShown;  // the text bound to control 349
+public:
+    // Shown as it stands instead of this record's listing when not empty: the listings of an
+    // overlay's files, each under its heading.
+    std::string m_strPrepared;
 };

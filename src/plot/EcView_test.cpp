@@ -17,11 +17,14 @@
 #include "datafile/RecordReader.h"
 #include "plot/GraphDraw.h"
 #include "plot/3d/ImpPlot3D.h"
+#include "plot/SeriesRecordCache.h"
 #include "plot/ViewPaint.h"
 #include "plot/ViewTexts.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ViewSurface.h"
 #include "datafile/DataRecord.h"
+#include "export/ExportTable.h"
+#include "platform/HeadlessDialogHost.h"
 #include "run/RunFlags.h"
 #include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
@@ -927,6 +930,168 @@ TEST_F(MultiPlotTest, OverlaySkipsUnreadableFilesAndStopsTheLegendWhenFull) {
     g_lfParameter.height = -100;
     rec = Paint();
     EXPECT_FALSE(rec->HasText("f3.bin"));
+}
+
+// View/Data Listing of an overlay lists the data set and each further file the overlay draws
+// (those of the frame's quantities), each in the unit it is drawn in (per cm^2 or as stored).
+TEST_F(MultiPlotTest, OverlayListingListsEveryDrawnFile) {
+    enum Shape { CvShape, LsvShape, CaShape };
+    // A record of `shape`: a CV of four segments between -0.2 and 0.5 V with currents of
+    // +-`i` A, an LSV from 0.6 to -0.5 V rising to `i` A, or a decay of `i` A over 2 s.
+    auto make = [](Shape shape, float i, float area, bool perArea, EcParamBlock& b,
+                   float* x, float* y, long n) {
+        b.TechniqueId = shape == CvShape ? TechniqueId::Cv
+                        : shape == LsvShape ? TechniqueId::Lsv
+                                            : TechniqueId::Ca;
+        b.PointCount = int32_t(n);
+        Disp::FirstShownPoint(b) = 0;
+        Disp::ShownEnd(b) = int32_t(n);
+        Disp::Segments(b) = shape == CvShape ? 4 : 1;
+        Disp::DisplayForm(b) = 0;
+        b.CurrentDensity = perArea ? 1 : 0;
+        Disp::ElectrodeArea(b) = area;
+        for (long k = 0; k < n; ++k) {
+            const double t = double(k) / double(n - 1);
+            if (shape == CvShape) {
+                const double leg = std::fmod(4 * t, 2.0);  // 0..2 per two segments
+                x[k] = float(0.5 - 0.7 * (leg < 1 ? leg : 2 - leg));
+                y[k] = float(i * std::sin(2 * M_PI * 2 * t));
+            } else if (shape == LsvShape) {
+                x[k] = float(0.6 - 1.1 * t);
+                y[k] = float(i * t * t);
+            } else {
+                x[k] = float(2 * t);
+                y[k] = float(i * std::exp(-3 * t));
+            }
+        }
+    };
+    struct File {
+        Shape shape;
+        float current;
+        bool drawn;  // the frame's quantities
+    };
+    struct Case {
+        const char* name;
+        Shape own;
+        float ownCurrent;
+        std::vector<File> files;
+    };
+    const Case cases[] = {
+        {"LSV open, CV over it", LsvShape, 1.4e-4f, {{CvShape, 7.5e-5f, true}}},
+        {"CV open, LSV over it", CvShape, 7.5e-5f, {{LsvShape, 1.4e-4f, true}}},
+        {"CV open, a far larger CV over it", CvShape, 2e-7f, {{CvShape, 3e-3f, true}}},
+        {"LSV open, a small CV and a large LSV", LsvShape, 1e-5f,
+         {{CvShape, 2e-6f, true}, {LsvShape, 5e-3f, true}}},
+        {"CV open, a CA not drawn and an LSV", CvShape, 7.5e-5f,
+         {{CaShape, 1e-2f, false}, {LsvShape, 1.4e-4f, true}}},
+    };
+    const float area = 0.05f;
+    const long n = 200;
+    const int keptApply = g_bApplyToOverlay;
+    for (const Case& c : cases) {
+        for (int perArea : {0, 1}) {
+            for (int apply : {0, 1}) {
+                if (!perArea && apply) continue;
+                SCOPED_TRACE(std::string(c.name) + (perArea ? ", per area" : "") +
+                             (apply ? ", applied to the overlay" : ""));
+                g_bApplyToOverlay = apply;
+                g_bShowResult = 0;
+                view->m_seriesRecords.reset();
+                reader.files.clear();
+                FillData(*doc, TechniqueId::Cv, n);
+                {
+                    std::vector<float> x(n), y(n);
+                    EcParamBlock b = doc->m_setup;
+                    make(c.own, c.ownCurrent, area, perArea, b, x.data(), y.data(), n);
+                    for (EcParamBlock* to : {&doc->NextRunParams(SetupWriter::TestBed),
+                                             &doc->DataSetParams(DataSetWriter::TestBed)}) {
+                        to->TechniqueId = b.TechniqueId;
+                        Disp::Segments(*to) = Disp::Segments(b);
+                        to->CurrentDensity = b.CurrentDensity;
+                        Disp::ElectrodeArea(*to) = area;
+                    }
+                    auto v = doc->NewStoredValues();
+                    for (long k = 0; k < n; ++k) v.x[k] = x[k], v.y[k] = y[k];
+                }
+                g_nLastTechnique = doc->m_setup.TechniqueId;
+                doc->PrepareDisplayData();
+                doc->m_nDisplayMode = 1;
+                doc->m_strDataName = "own.bin";
+                doc->m_strSeriesList.clear();
+                for (size_t f = 0; f < c.files.size(); ++f) {
+                    const std::string path = "/data/o" + std::to_string(f + 1) + ".bin";
+                    doc->m_strSeriesList += (f ? "|" : "") + path;
+                    CDataFile file;
+                    file.m_rawX.resize(size_t(n));
+                    file.m_rawY.resize(size_t(n));
+                    // The files ask for no density of their own: "Apply to Overlay" decides.
+                    make(c.files[f].shape, c.files[f].current, area, false, file.m_data,
+                         file.m_rawX.data(), file.m_rawY.data(), n);
+                    reader.files[path] = file;
+                }
+                doc->m_strSeriesRest = doc->m_strSeriesList;
+                doc->m_nSeriesFiles = int(c.files.size());
+                Paint();
+
+                // View/Data Listing: every file drawn under its name, with all its rows, in
+                // the unit it is drawn in; a file not drawn is not listed.
+                std::string listing;
+                ui->QueueDialog("Data List", [&](HeadlessDialogHost& h) {
+                    listing = h.dialog().GetDlgItemText(ExportIds::IDC_LISTING);
+                    h.Press(IDOK);
+                });
+                ASSERT_TRUE(doc->Commands().Invoke(AppIds::ID_VIEW_DATALISTING));
+                // The sections by heading, each with its rows' largest |second column|.
+                struct Section {
+                    long rows = 0;
+                    double most = 0;
+                };
+                std::map<std::string, Section> sections;
+                std::string at;
+                size_t from = 0;
+                while (from < listing.size()) {
+                    size_t eol = listing.find('\n', from);
+                    if (eol == std::string::npos) eol = listing.size();
+                    std::string line = listing.substr(from, eol - from);
+                    from = eol + 1;
+                    if (!line.empty() && line.back() == '\r') line.pop_back();
+                    if (line.rfind("==== ", 0) == 0) {
+                        at = line;
+                        sections[at];
+                        continue;
+                    }
+                    char* end = nullptr;
+                    std::strtod(line.c_str(), &end);
+                    if (end == line.c_str() || std::strncmp(end, ",  ", 3) != 0) continue;
+                    const double y = std::strtod(end + 3, nullptr);
+                    sections[at].rows += 1;
+                    sections[at].most = std::max(sections[at].most, std::fabs(y));
+                }
+                auto expectSection = [&](const std::string& name, float current, bool divided) {
+                    SCOPED_TRACE(name);
+                    const std::string heading = "==== " + name + " ====";
+                    ASSERT_EQ(sections.count(heading), 1u) << listing.substr(0, 2000);
+                    const Section& sec = sections[heading];
+                    EXPECT_EQ(sec.rows, n);
+                    const double most = divided ? current / area : current;
+                    EXPECT_NEAR(sec.most, most, most * 0.02);
+                };
+                expectSection("own.bin", c.ownCurrent, perArea);
+                size_t listed = 1;
+                for (size_t f = 0; f < c.files.size(); ++f) {
+                    const std::string name = "o" + std::to_string(f + 1) + ".bin";
+                    if (!c.files[f].drawn) {
+                        EXPECT_EQ(sections.count("==== " + name + " ===="), 0u);
+                        continue;
+                    }
+                    expectSection(name, c.files[f].current, perArea && apply);
+                    ++listed;
+                }
+                EXPECT_EQ(sections.size() - sections.count(""), listed);
+            }
+        }
+    }
+    g_bApplyToOverlay = keptApply;
 }
 
 TEST_F(MultiPlotTest, ParallelPanels) {
