@@ -146,11 +146,14 @@ public:
     std::vector<float> m_program;   // potential of each point, V
     // The potential the simulation holds over each point's step. An instrument's reading is
     // the mean current over the interval the ramp takes from the previous point of m_program
-    // (Init E for the first) to its own, so the simulation holds that interval's mean
-    // potential, half a step behind m_program. At a coarser stride the simulation's own step
-    // outweighs that half step, and m_program fits the readings better (both measured on the
-    // software instrument's CV); data whose potentials are m_program's own (a saved
-    // simulation, which holds each potential for its step) keep them.
+    // (Init E for the first) to its own: the current at that interval's mean potential, half
+    // a step behind m_program. The simulation's implicit step answers a quarter of its own
+    // step late (its diffusive flux grows as the root of (1 - e^-x)/dt, not of the rate), so
+    // it holds a quarter step behind m_program; a lag left in, the forward and backward scans
+    // part wherever the current is steep, and the fitted capacitance takes that parting for
+    // its own. At a stride of two the simulation's half-step lag meets the readings' half
+    // step, and m_program fits them; data whose potentials are m_program's own (a saved
+    // simulation, which lags the same) keep them.
     std::vector<float> m_sweepProgram;
     std::vector<float> m_direction;  // -1 positive-going, +1 negative-going
     float m_capEstimate = 1;        // uF

@@ -65,7 +65,7 @@ void CCvFitEngine::BuildPotentialProgram() {
     m_sweepProgram = m_program;
     if (!held)
         for (long i = 0; i < N; ++i)
-            m_sweepProgram[size_t(i)] = float((double(i == 0 ? m_initE : m_program[size_t(i - 1)]) + m_program[size_t(i)]) / 2);
+            m_sweepProgram[size_t(i)] = float((double(i == 0 ? m_initE : m_program[size_t(i - 1)]) + 3.0 * m_program[size_t(i)]) / 4);
     double estimate = 1;
     if (m_bDimensionless) {
         estimate = 0;
