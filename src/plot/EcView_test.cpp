@@ -932,9 +932,10 @@ TEST_F(MultiPlotTest, OverlaySkipsUnreadableFilesAndStopsTheLegendWhenFull) {
     EXPECT_FALSE(rec->HasText("f3.bin"));
 }
 
-// View/Data Listing of an overlay lists the data set and each further file the overlay draws
-// (those of the frame's quantities), each in the unit it is drawn in (per cm^2 or as stored).
-TEST_F(MultiPlotTest, OverlayListingListsEveryDrawnFile) {
+// The overlay's frame holds every curve it draws, the data set's and each further file's, each
+// in the unit it is drawn in (per cm^2 or as stored); a file of other quantities, not drawn,
+// does not range it.
+TEST_F(MultiPlotTest, OverlayFrameHoldsEveryDrawnCurve) {
     enum Shape { CvShape, LsvShape, CaShape };
     // A record of `shape`: a CV of four segments between -0.2 and 0.5 V with currents of
     // +-`i` A, an LSV from 0.6 to -0.5 V rising to `i` A, or a decay of `i` A over 2 s.
@@ -1031,7 +1032,59 @@ TEST_F(MultiPlotTest, OverlayListingListsEveryDrawnFile) {
                 }
                 doc->m_strSeriesRest = doc->m_strSeriesList;
                 doc->m_nSeriesFiles = int(c.files.size());
-                Paint();
+                auto rec = Paint();
+
+                const float xLo = std::min(view->m_fXMin, view->m_fXMax);
+                const float xHi = std::max(view->m_fXMin, view->m_fXMax);
+                const float yLo = view->m_fYMin, yHi = view->m_fYMax;
+                auto expectInside = [&](const float* x, const float* y, long from, long to,
+                                        const char* what) {
+                    // The axes round their limits to a tick in floats: a value on the tick
+                    // may stand a rounding off it.
+                    const float dx = (xHi - xLo) * 1e-5f, dy = (yHi - yLo) * 1e-5f;
+                    long out = 0;
+                    for (long k = from; k < to; ++k)
+                        out += !(x[k] >= xLo - dx && x[k] <= xHi + dx && y[k] >= yLo - dy &&
+                                 y[k] <= yHi + dy);
+                    EXPECT_EQ(out, 0) << what << " has points off the frame " << xLo << ".."
+                                      << xHi << ", " << yLo << ".." << yHi;
+                };
+                expectInside(doc->m_pDataX.get(), doc->m_pDataY.get(),
+                             Disp::FirstShownPoint(doc->m_data), Disp::ShownEnd(doc->m_data),
+                             "the data set");
+                ASSERT_TRUE(view->m_seriesRecords);
+                const auto& kept = view->m_seriesRecords->LastPaintRecords();
+                ASSERT_EQ(kept.size(), c.files.size());
+                for (size_t f = 0; f < c.files.size(); ++f) {
+                    const SeriesRecord& r = *kept[f];
+                    if (c.files[f].drawn) {
+                        expectInside(r.x.data(), r.y.data(), Disp::FirstShownPoint(r.params),
+                                     std::min(long(Disp::ShownEnd(r.params)), r.Stored()),
+                                     "a further file");
+                    } else {
+                        // Its values are far above the others: the frame is not made for it.
+                        float most = 0;
+                        for (long k = 0; k < r.Stored(); ++k) most = std::max(most, r.y[size_t(k)]);
+                        EXPECT_LT(yHi, most) << "ranged over a file not drawn";
+                    }
+                }
+                // As drawn: every curve's vertices on the frame, each drawn file's curve there.
+                for (size_t f = 0; f <= c.files.size(); ++f) {
+                    size_t lines = 0;
+                    for (const auto& pr : rec->Primitives()) {
+                        if (pr.kind != Kind::Line && pr.kind != Kind::Polyline) continue;
+                        if (pr.pen.color != g_crCurve[f]) continue;
+                        ++lines;
+                        for (const POINT& q : pr.logical) {
+                            EXPECT_GE(q.x, view->m_nPlotLeft - 1) << "curve " << f;
+                            EXPECT_LE(q.x, view->m_nPlotRight + 1) << "curve " << f;
+                            EXPECT_GE(q.y, view->m_nPlotBottom - 1) << "curve " << f;
+                            EXPECT_LE(q.y, view->m_nPlotTop + 1) << "curve " << f;
+                        }
+                    }
+                    const bool drawn = f == 0 || c.files[f - 1].drawn;
+                    EXPECT_EQ(lines > 0, drawn) << "curve " << f;
+                }
 
                 // View/Data Listing: every file drawn under its name, with all its rows, in
                 // the unit it is drawn in; a file not drawn is not listed.

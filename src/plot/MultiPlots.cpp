@@ -60,6 +60,17 @@ long OwnShownEnd(const CEcDoc& doc) {
     return IsAnalysisPlot(doc) ? doc.m_data.PointCount : Disp::ShownEnd(doc.m_data);
 }
 
+// Whether [first, end) of the `stored` points holds one with finite X and Y: a curve without
+// one draws nothing and has no limits to give the frame.
+bool HasFinitePoint(const float* x, const float* y, long stored, long first, long end) {
+    if (!x || !y) return false;
+    first = std::clamp(first, 0L, stored);
+    end = std::clamp(end, first, stored);
+    for (long i = first; i < end; ++i)
+        if (std::isfinite(x[i]) && std::isfinite(y[i])) return true;
+    return false;
+}
+
 // The full paths of the selection's files, read from a copy of the selection.
 std::vector<std::string> SelectedFilePaths(const CEcDoc& doc, int count) {
     DocFileNames walk = FileNamesOf(doc);
@@ -145,12 +156,7 @@ void CEcView::OverlayPlot(Paint& p) {
     const bool analysis = IsAnalysisPlot(doc);
     const long first = Disp::FirstShownPoint(d), end = OwnShownEnd(doc);
 
-    DrawAxesOverAuxRange(p, AutoRangedAxes(doc, int(first), int(end), doc, doc));
-
     const bool spectrum = Disp::SpectrumDisplay(d) != 0;
-    DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, first, end, p.step, spectrum,
-                    BarFoot(g, d));
-
     const int count = std::max(doc.m_nSeriesFiles, 0);
     SeriesRecordCache& records = SeriesRecords();
     // The legend names each file of the selection in its curve's colour (a file that cannot
@@ -163,39 +169,66 @@ void CEcView::OverlayPlot(Paint& p) {
     };
     std::vector<Entry> entries;
     std::vector<std::string> leftOut;
+    // A file to draw: its curve and which of the records this paint takes it is. The files
+    // are read before the axes are drawn, for the frame holds every curve, each in the unit it
+    // is drawn in; they are drawn after the data set, from the records the paint kept.
+    struct ToDraw {
+        int curve;
+        size_t taken;
+    };
+    std::vector<ToDraw> toDraw;
+    size_t taken = 0;
+    AxisLimits frameLimits = AutoRangedAxes(doc, int(first), int(end), doc, doc);
     const std::vector<std::string> paths = SelectedFilePaths(doc, count);
     const Quantities frame = analysis ? Quantities{} : PlottedQuantities(d, false);
-    {
-        for (int f = 0; f < count; ++f) {
-            CurrentUi().SetCursor(CursorKind::Wait);
-            const std::string& path = paths[size_t(f)];
-            if (IsDocumentFile(doc, path)) continue;
-            const int curve = (f + 1) % 10;
-            const SeriesRecord* rec = records.Next(doc, path);
-            if (rec && !analysis) {
-                const Quantities shows = PlottedQuantities(rec->params, true);
-                if (!(shows == frame)) {
-                    records.NotDrawn();
-                    const std::string& other = shows.y != frame.y ? shows.y : shows.x;
-                    leftOut.push_back(Format(ViewTexts::kOverlayNotDrawn,
-                                             FileNameOnly(path).c_str(), other.c_str()));
-                    continue;
-                }
+    for (int f = 0; f < count; ++f) {
+        CurrentUi().SetCursor(CursorKind::Wait);
+        const std::string& path = paths[size_t(f)];
+        if (IsDocumentFile(doc, path)) continue;
+        const int curve = (f + 1) % 10;
+        const SeriesRecord* rec = records.Next(doc, path);
+        if (rec && !analysis) {
+            const Quantities shows = PlottedQuantities(rec->params, true);
+            if (!(shows == frame)) {
+                records.NotDrawn();
+                ++taken;
+                const std::string& other = shows.y != frame.y ? shows.y : shows.x;
+                leftOut.push_back(Format(ViewTexts::kOverlayNotDrawn,
+                                         FileNameOnly(path).c_str(), other.c_str()));
+                continue;
             }
-            entries.push_back({curve, FileNameOnly(path)});
-            if (!rec) continue;
-            SelectCurve(p, curve, 0);
-            EcParamBlock r = rec->params;  // this paint's copy: the kept record stays as derived
-            if (analysis) Disp::ShownEnd(r) = s.PointCount;
-            const long n = long(Disp::ShownEnd(r)) - long(Disp::FirstShownPoint(r));
-            const int step = PointStepFor(s, doc.m_nCurveInterval[curve], n);
-            g.m_bPenUp = 1;
-            g_seriesPoints += rec->drawn.Draw(g, dc, rec->x.data(), rec->y.data(), rec->Stored(),
-                                              r, Disp::FirstShownPoint(r), Disp::ShownEnd(r), step,
-                                              false, 0, &rec->chunks);
         }
+        entries.push_back({curve, FileNameOnly(path)});
+        if (!rec) continue;
+        const long from = Disp::FirstShownPoint(rec->params);
+        const long to = analysis ? long(s.PointCount) : long(Disp::ShownEnd(rec->params));
+        if (HasFinitePoint(rec->x.data(), rec->y.data(), rec->Stored(), from, to))
+            frameLimits = JoinedLimits(frameLimits,
+                                       HeldPointsLimits(s, rec->params, rec->x.data(),
+                                                        rec->y.data(), rec->Stored(), from, to),
+                                       s, d);
+        toDraw.push_back({curve, taken++});
     }
     records.EndPaint();
+
+    DrawAxesOverAuxRange(p, frameLimits);
+    DrawSeriesCurve(g, dc, p.data.x, p.data.y, p.data.stored, d, first, end, p.step, spectrum,
+                    BarFoot(g, d));
+
+    const std::vector<const SeriesRecord*>& kept = records.LastPaintRecords();
+    for (const ToDraw& t : toDraw) {
+        if (t.taken >= kept.size()) break;
+        const SeriesRecord* rec = kept[t.taken];
+        SelectCurve(p, t.curve, 0);
+        EcParamBlock r = rec->params;  // this paint's copy: the kept record stays as derived
+        if (analysis) Disp::ShownEnd(r) = s.PointCount;
+        const long n = long(Disp::ShownEnd(r)) - long(Disp::FirstShownPoint(r));
+        const int step = PointStepFor(s, doc.m_nCurveInterval[t.curve], n);
+        g.m_bPenUp = 1;
+        g_seriesPoints += rec->drawn.Draw(g, dc, rec->x.data(), rec->y.data(), rec->Stored(), r,
+                                          Disp::FirstShownPoint(r), Disp::ShownEnd(r), step,
+                                          false, 0, &rec->chunks);
+    }
     CurrentUi().SetCursor(CursorKind::Arrow);
 
     DrawHeaderLine(p);

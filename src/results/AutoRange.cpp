@@ -239,6 +239,15 @@ AxisLimits HeldPointsLimits(const EcParamBlock& block, const EcParamBlock& data,
     return l;
 }
 
+AxisLimits JoinedLimits(const AxisLimits& a, const AxisLimits& b, const EcParamBlock& block,
+                        const EcParamBlock& data) {
+    AxisLimits l = a;
+    if (!Disp::XFreeze(block)) l.xMin = std::min(a.xMin, b.xMin), l.xMax = std::max(a.xMax, b.xMax);
+    if (!Disp::YFreeze(block)) l.yMin = std::min(a.yMin, b.yMin), l.yMax = std::max(a.yMax, b.yMax);
+    if (!Disp::XFreeze(block) && !Disp::YFreeze(block)) SquarePlot(data, l);
+    return l;
+}
+
 void DocPlotState::AutoRangeAxes(int first, int end, DocDataSet& set,
                                  const DocAnalysis& analysis) {
     KeepAxisLimits(set.NextRunParams(SetupWriter::Derivation),

@@ -33,5 +33,10 @@ AxisLimits AutoRangedAuxAxes(int first, int end, const DocDataSet& set);
 // technique and display form are read from `data`.
 AxisLimits HeldPointsLimits(const EcParamBlock& block, const EcParamBlock& data, const float* x,
                             const float* y, long stored, long first, long end);
+// The limits of one frame drawn over two curves' limits `a` and `b`, each fitted as above: on
+// each axis `block` does not freeze, the lower minimum and the higher maximum (a frozen axis
+// keeps `a`'s); an impedance plane of `data` stays square.
+AxisLimits JoinedLimits(const AxisLimits& a, const AxisLimits& b, const EcParamBlock& block,
+                        const EcParamBlock& data);
 void AutoRangeHeldPoints(EcParamBlock& block, const EcParamBlock& data, const float* x,
                          const float* y, long stored, long first, long end);
