@@ -443,11 +443,13 @@ TEST_F(CursorOnShownCurve, LockedCrosshairStandsOnADrawnPoint) {
                     // crosshair stands within the frame on a point some curve drew (a further
                     // file's points off the frame, drawn on its edge, offer nothing there).
                     std::vector<POINT> any;
+                    std::vector<std::vector<POINT>> lines;  // the lines, as drawn
                     for (const auto& p : all) {
                         if ((p.kind != Kind::Polyline && p.kind != Kind::Line) || p.rop2 == R2_NOT ||
                             (p.pen.color != g_crCurve[0] && p.pen.color != g_crCurve[1]))
                             continue;
                         any.insert(any.end(), p.device.begin(), p.device.end());
+                        lines.push_back(p.device);
                     }
                     ASSERT_FALSE(any.empty());
                     long x0 = any[0].x, x1 = any[0].x, y0 = any[0].y, y1 = any[0].y;
@@ -494,13 +496,21 @@ TEST_F(CursorOnShownCurve, LockedCrosshairStandsOnADrawnPoint) {
                                     page.y >= cv->m_nPlotBottom && page.y <= cv->m_nPlotTop)
                             << "pointer at " << at.x << "," << at.y << ": crosshair off the frame at "
                             << page.x << "," << page.y;
-                        long near = -1;
-                        for (const POINT& q : any) {
-                            const long dd = std::max(std::labs(long(q.x) - c.x), std::labs(long(q.y) - c.y));
-                            if (near < 0 || dd < near) near = dd;
-                        }
-                        EXPECT_LE(near, 1) << "pointer at " << at.x << "," << at.y << ": crosshair at "
-                                           << c.x << "," << c.y;
+                        // On a line drawn: a curve reduced to what the device shows keeps, of a
+                        // pixel column, its first, lowest, highest and last points, and a point
+                        // between them lies on the column's stroke, not at a vertex.
+                        double near = 1e300;
+                        for (const std::vector<POINT>& line : lines)
+                            for (size_t j = 0; j < line.size(); ++j) {
+                                const POINT a = line[j], b = line[j + 1 < line.size() ? j + 1 : j];
+                                const double bx = b.x - a.x, by = b.y - a.y;
+                                const double t = std::clamp(((c.x - a.x) * bx + (c.y - a.y) * by) /
+                                                                std::max(bx * bx + by * by, 1e-12),
+                                                            0.0, 1.0);
+                                near = std::min(near, std::hypot(c.x - a.x - t * bx, c.y - a.y - t * by));
+                            }
+                        EXPECT_LE(near, 1.5) << "pointer at " << at.x << "," << at.y << ": crosshair at "
+                                             << c.x << "," << c.y;
                     }
                     g_bCursorLock = 0;
                 }
