@@ -423,18 +423,18 @@ constexpr const char* kAgainst[] = {"t", "x", "E", "Capacity", "d", "dist"};
 // One value of a format: its label (before "="), its conversion and its unit (up to the next
 // space), as offsets into the format.
 struct Slot {
-    std::string label, spec, unit;
-    size_t specAt = 0, unitEnd = 0;
+    std::string label, conversion, unit;
+    size_t conversionAt = 0, unitEnd = 0;
 };
 std::vector<Slot> SlotsOf(const std::string& f) {
     std::vector<Slot> slots;
     for (size_t at = f.find('%'); at != std::string::npos; at = f.find('%', at + 1)) {
         Slot s;
-        s.specAt = at;
+        s.conversionAt = at;
         size_t end = at + 1;
         while (end < f.size() && !std::isalpha(static_cast<unsigned char>(f[end]))) ++end;
         if (end >= f.size()) break;
-        s.spec = f.substr(at, end + 1 - at);
+        s.conversion = f.substr(at, end + 1 - at);
         s.unitEnd = f.find(' ', end + 1);
         if (s.unitEnd == std::string::npos) s.unitEnd = f.size();
         s.unit = f.substr(end + 1, s.unitEnd - end - 1);
@@ -483,12 +483,12 @@ std::string ShownFormat(const char* format, ReadoutKind readout, Args args, cons
             const QuantityName q = QuantityOf(m.name, m.base, step, ChainOf(d), divided);
             if (!q.processed) break;
             // The value's own unit is whole: the area rule reads only the rest.
-            std::string before = f.substr(0, y.specAt), after = f.substr(y.unitEnd);
+            std::string before = f.substr(0, y.conversionAt), after = f.substr(y.unitEnd);
             if (perArea) {
                 before = PerAreaFormat(before.c_str(), readout, area);
                 after = PerAreaFormat(after.c_str(), readout, area);
             }
-            f = before + (y.spec == "%s" ? "%s" : "%.3e") + q.unit + after;
+            f = before + (y.conversion == "%s" ? "%s" : "%.3e") + q.unit + after;
             processed = true;
             break;
         }
