@@ -119,21 +119,6 @@ protected:
         r.y.assign(doc->AcqY(), doc->AcqY() + stored);
         return r;
     }
-    // The times the instrument sent the run's readings in a clean run: the replies between two
-    // frames or handshakes that hold more than two (an exchange's answers hold fewer).
-    static std::vector<uint64_t> ReadingTimes(const std::vector<emu::LogEntry>& log) {
-        std::vector<std::vector<uint64_t>> groups(1);
-        for (const emu::LogEntry& e : log) {
-            if (e.kind == emu::LogEntry::Kind::Frame || e.kind == emu::LogEntry::Kind::Handshake)
-                groups.emplace_back();
-            else if (e.kind == emu::LogEntry::Kind::Reply)
-                groups.back().push_back(e.timeUs);
-        }
-        std::vector<uint64_t> times;
-        for (const auto& g : groups)
-            if (g.size() > 2) times.insert(times.end(), g.begin(), g.end());
-        return times;
-    }
     std::string EarlyReason() const {
         if (frame.statusPanes.empty()) return {};
         for (const char* why : {DocRunText::kEndBrokenReading, DocRunText::kEndStalled,

@@ -73,21 +73,7 @@ protected:
         const int n = doc->m_bRunFailed ? 0 : doc->m_setup.PointCount;
         return std::vector<float>(doc->AcqY(), doc->AcqY() + n);
     }
-    // The times the instrument sent its readings (replies between frames that hold more than
-    // two), and its reply bytes sent before a time.
-    std::vector<uint64_t> ReadingTimes() const {
-        std::vector<std::vector<uint64_t>> groups(1);
-        for (const emu::LogEntry& e : inst->Log().Entries()) {
-            if (e.kind == emu::LogEntry::Kind::Frame || e.kind == emu::LogEntry::Kind::Handshake)
-                groups.emplace_back();
-            else if (e.kind == emu::LogEntry::Kind::Reply)
-                groups.back().push_back(e.timeUs);
-        }
-        std::vector<uint64_t> times;
-        for (const auto& g : groups)
-            if (g.size() > 2) times.insert(times.end(), g.begin(), g.end());
-        return times;
-    }
+    // Its reply bytes sent before a time.
     size_t ReplyBytesBefore(uint64_t us) const {
         size_t bytes = 0;
         for (const emu::LogEntry& e : inst->Log().Entries())
@@ -101,7 +87,7 @@ TEST_F(OverflowOfKeptPoints, TheMarkComesOnlyFromReadingsKept) {
         SCOPED_TRACE(c.name);
         const std::vector<float> clean = Run(c);
         ASSERT_GT(clean.size(), 60u);
-        const std::vector<uint64_t> readings = ReadingTimes();
+        const std::vector<uint64_t> readings = ReadingTimes(inst->Log().Entries());
         ASSERT_GE(readings.size(), clean.size());
         const size_t k = readings.size() / 2;
         std::string fault;

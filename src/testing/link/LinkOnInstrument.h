@@ -3,6 +3,7 @@
 // link's tests read of the instrument afterwards: its cell, the frames and replies its log
 // holds, and the notice a start gives of a run it stopped.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,21 @@ protected:
         return int(std::count_if(log.begin(), log.end(), [&](const emu::LogEntry& e) {
             return e.kind == kind && (command < 0 || e.command == command);
         }));
+    }
+    // The times the instrument sent a run's readings: the replies between two frames or
+    // handshakes that hold more than two (an exchange's answers hold fewer).
+    static std::vector<uint64_t> ReadingTimes(const std::vector<emu::LogEntry>& log) {
+        std::vector<std::vector<uint64_t>> groups(1);
+        for (const emu::LogEntry& e : log) {
+            if (e.kind == emu::LogEntry::Kind::Frame || e.kind == emu::LogEntry::Kind::Handshake)
+                groups.emplace_back();
+            else if (e.kind == emu::LogEntry::Kind::Reply)
+                groups.back().push_back(e.timeUs);
+        }
+        std::vector<uint64_t> times;
+        for (const auto& g : groups)
+            if (g.size() > 2) times.insert(times.end(), g.begin(), g.end());
+        return times;
     }
     // The frames of `command` the instrument took since its log was last cleared.
     int Frames(int command) const {
