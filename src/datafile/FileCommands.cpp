@@ -669,11 +669,6 @@ std::string OverlaidFileListing(const CEcDoc& doc, const std::string& path) {
 }
 }  // namespace
 
-std::function<std::vector<std::string>(const CEcDoc&)>& OverlaidFilesHook() {
-    static std::function<std::vector<std::string>(const CEcDoc&)> hook;
-    return hook;
-}
-
 int ListData(const CEcDoc& doc, int mode) {
     CDataFile rec;
     // The data set as shown, with the parameters the data were made with: a derivation or a

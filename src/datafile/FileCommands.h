@@ -123,9 +123,6 @@ void OnFileDelete(CEcDoc& doc);
 void OnFileUpdateinstrumentprogram(CEcDoc& doc);
 void OnFileImporttextfile(CEcDoc& doc);
 void OnUpdateFileSendMail(CommandState& s);
-// The further files the overlay on screen draws, their paths in its order (the plot fills
-// it): View/Data Listing lists them after the data set. Empty: no overlay is shown.
-std::function<std::vector<std::string>(const CEcDoc&)>& OverlaidFilesHook();
 // View/Data Listing (ViewDataListing.cpp).
 void OnViewDatalisting(CEcDoc& doc);
 // File/Print Multiple Files: the pages are drawn by the document's view (PrintMultipleFiles.cpp).

@@ -172,6 +172,11 @@ bool CListData::OnInitDialog() {
     return Dialog::OnInitDialog();
 }
 
+std::function<std::vector<std::string>(const CEcDoc&)>& OverlaidFilesHook() {
+    static std::function<std::vector<std::string>(const CEcDoc&)> hook;
+    return hook;
+}
+
 int CListData::WriteTextFile() {
     FileSink sink(m_strTextFile, m_keepGoing);
     if (const int planted = sink.Planted()) {

@@ -198,3 +198,7 @@ public:
     // overlay's files, each under its heading.
     std::string m_strPrepared;
 };
+
+// The further files the overlay on screen draws, their paths in its order (the plot fills
+// it): View/Data Listing lists them after the data set. Empty: no overlay is shown.
+std::function<std::vector<std::string>(const CEcDoc&)>& OverlaidFilesHook();

@@ -3,7 +3,7 @@
 #include "app/AppIds.h"
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "datafile/FileCommands.h"
+#include "export/ListData.h"
 #include "plot/EcView.h"
 #include "plot/SeriesRecordCache.h"
 #include "plot/EquationHelp.h"
