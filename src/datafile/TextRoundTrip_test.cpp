@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
@@ -23,8 +22,8 @@
 #include "datafile/DataFileFormat.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
-#include "testing/DocTestFixture.h"
 #include "testing/FileBytes.h"
+#include "testing/ShownDocFixture.h"
 #include "datafile/FileCommands.h"
 #include "platform/TextFormat.h"
 
@@ -35,16 +34,6 @@ namespace {
 std::string Text(const std::string& path) {
     const std::vector<uint8_t> b = FileBytes(path);
     return std::string(b.begin(), b.end());
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        out.push_back(l);
-    }
-    return out;
 }
 
 float Gauss(float e, float e0, float width) {
@@ -224,7 +213,7 @@ void Split(const std::string& line, std::string& text, std::vector<double>& numb
 // magnitude and phase of an impedance, the log of a current, the results (a fit's intercept
 // near zero and its correlation by more).
 void ExpectSameListing(const std::string& want, const std::string& got) {
-    const std::vector<std::string> a = Lines(want), b = Lines(got);
+    const std::vector<std::string> a = TextLines(want), b = TextLines(got);
     EXPECT_EQ(a.size(), b.size());
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
         if (a[i] == b[i] || (a[i].rfind("File: ", 0) == 0 && b[i].rfind("File: ", 0) == 0))
@@ -274,10 +263,10 @@ const Technique kRuns[] = {
 };
 // clang-format on
 
-class TextRoundTripTest : public DocFixture {
+class TextRoundTripTest : public ListingDocFixture {
 protected:
     void SetUp() override {
-        DocFixture::SetUp();
+        ListingDocFixture::SetUp();
         g_bTextMemo = g_bTextParameters = g_bTextResults = g_bTextNumericData = 1;
         g_bTextCvSelectedSegments = 0;
         g_nTextPointInterval = 1;
@@ -292,14 +281,9 @@ protected:
     }
     void TearDown() override {
         app.reset();
-        DocFixture::TearDown();
+        ListingDocFixture::TearDown();
     }
     std::unique_ptr<CEcApp> app;
-    std::string Listing(CEcDoc& d, const std::string& name) {
-        d.m_strTextPath = Home() + "/" + name;
-        EXPECT_EQ(ListData(d, 1), 1);
-        return Text(d.m_strTextPath);
-    }
     // The document File/Open (or Import) makes of `path`; null when none was made.
     CEcDoc* Open(CEcDoc& from, const std::string& path, bool import) {
         const int before = app->GetDocumentCount();
@@ -327,7 +311,7 @@ TEST_F(TextRoundTripTest, EveryOfferedTechniqueComesBackFromItsCsvAndTextFiles) 
         ASSERT_TRUE(a.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
         ui->QueueFileSave(FileAnswer{true, {csv}, 3});
         ASSERT_TRUE(a.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
-        const std::string want = Listing(a, "want.txt");
+        const std::string want = ListingText(a, "want.txt");
         for (int separator : {1, 2, 3}) {
             g_nTextSeparator = separator;
             g_bTextSegmentSeparator = separator != 2;
@@ -369,7 +353,7 @@ TEST_F(TextRoundTripTest, EveryOfferedTechniqueComesBackFromItsCsvAndTextFiles) 
                             ++wrong, first = first < 0 ? i : first;
                     }
                     EXPECT_EQ(wrong, 0) << "first at " << first << " of " << k;
-                    ExpectSameListing(want, Listing(*b, "got.txt"));
+                    ExpectSameListing(want, ListingText(*b, "got.txt"));
                     if (std::getenv("RT_FIELDS"))
                         for (const ParamField& f : ParamFieldTable())
                             if (f.inData && GetParamValue(p, f) != GetParamValue(q, f))
@@ -388,7 +372,7 @@ TEST_F(TextRoundTripTest, TheGoldenListingsOpenWithTheResultsTheyList) {
     auto results = [](const std::string& text) {
         std::string out;
         bool in = false;
-        for (const std::string& l : Lines(text)) {
+        for (const std::string& l : TextLines(text)) {
             if (l == "Results:")
                 in = true;
             else if (in && l.find('/') != std::string::npos)
@@ -414,7 +398,7 @@ TEST_F(TextRoundTripTest, TheGoldenListingsOpenWithTheResultsTheyList) {
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{});
         EXPECT_EQ(b->m_data.SourceExperiment, 1);
         g_bTextSegmentSeparator = std::string(name) == "ca.txt";
-        const std::string listed = Listing(*b, "listed.txt");
+        const std::string listed = ListingText(*b, "listed.txt");
         ASSERT_NE(results(golden), "");
         ExpectSameListing(results(golden), results(listed));
         app->CloseDocument(b);
@@ -474,7 +458,7 @@ TEST_F(TextRoundTripTest, AnOverflowedRunStaysMarkedThroughItsTextFiles) {
         fs::remove(stem + ".txt");
         ui->QueueFileOpen(FileAnswer{true, {stem + ".bin"}, 1});
         a.Commands().Invoke(AppIds::ID_FILE_CONVERTTOTEXT);
-        const std::string want = Listing(a, "want.txt");
+        const std::string want = ListingText(a, "want.txt");
         ASSERT_NE(want.find("\r\nOverflow!\r\n"), std::string::npos);
         for (const char* ext : {".csv", ".txt"})
             for (bool import : {false, true}) {
@@ -486,7 +470,7 @@ TEST_F(TextRoundTripTest, AnOverflowedRunStaysMarkedThroughItsTextFiles) {
                 EXPECT_TRUE(b->DataOverflowed());
                 EXPECT_EQ(NoteMarks::Readable(b->m_strDataNote), shown);
                 // Listed again as it was: one "Overflow!" line, the note once.
-                const std::string again = Listing(*b, "again.txt");
+                const std::string again = ListingText(*b, "again.txt");
                 ExpectSameListing(want, again);
                 // Saved from the reopened window, the mark goes on into the data file.
                 const std::string bin = Home() + "/again.bin";

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,8 @@
 #include "app/DisplayFields.h"
 #include "app/Globals.h"
 #include "app/WordFields.h"
-#include "datafile/FileCommands.h"
 #include "platform/HeadlessDialogHost.h"
-#include "platform/RecordingDrawContext.h"
-#include "plot/EcView.h"
-#include "testing/DocTestFixture.h"
-#include "testing/FileBytes.h"
+#include "testing/ShownDocFixture.h"
 
 using namespace AppIds;
 
@@ -27,25 +22,11 @@ namespace {
 
 constexpr int kSegmentPoints = 1000;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        out.push_back(l);
-    }
-    return out;
-}
-
-class SegmentHeadingsTest : public DocFixture {
+class SegmentHeadingsTest : public ShownDocFixture {
 protected:
     void SetUp() override {
-        DocFixture::SetUp();
-        ResetViewGlobalsForTests();
-        SetDefaultColors();
-        SetDefaultFonts();
+        ShownDocFixture::SetUp();
         g_bReportPeakPotential = g_bReportPeakCurrent = g_bReportPeakArea = 1;
-        g_bShowResult = 1;
         g_bTextMemo = g_bTextParameters = 0;
         g_bTextNumericData = 0, g_bTextResults = 1;
         g_bTextSegmentSeparator = 0, g_bTextCvSelectedSegments = 0;
@@ -82,19 +63,6 @@ protected:
         d.m_bAutoRange = 1;
         d.PrepareDisplayData();
         return d;
-    }
-
-    std::vector<std::string> Panel(CEcDoc& d) {
-        CEcView view(d);
-        RecordingDrawContext first(1000, 700), rec(1000, 700);
-        view.OnDraw(first);
-        view.OnDraw(rec);
-        return rec.Texts();
-    }
-    std::vector<std::string> Listing(CEcDoc& d) {
-        d.m_strTextPath = Home() + "/listing.txt";
-        EXPECT_EQ(ListData(d, 1), 1);
-        return Lines(FileText(d.m_strTextPath));
     }
 };
 
@@ -147,7 +115,7 @@ TEST_F(SegmentHeadingsTest, OnlySegmentsWithResultsAreHeaded) {
                     });
                     ASSERT_TRUE(d.Commands().Invoke(p.id));
                 }
-                const Headings panel = HeadingsOf(Panel(d));
+                const Headings panel = HeadingsOf(Paint(d));
                 const Headings listed = HeadingsOf(Listing(d));
                 EXPECT_EQ(panel.empty, 0);
                 EXPECT_EQ(listed.empty, 0);
@@ -163,11 +131,11 @@ TEST_F(SegmentHeadingsTest, OnlySegmentsWithResultsAreHeaded) {
 // With no peak value chosen for the report there is nothing to head.
 TEST_F(SegmentHeadingsTest, NothingReportedHeadsNoSegment) {
     CEcDoc& d = Cv(3, true);
-    ASSERT_EQ(HeadingsOf(Panel(d)).segments.size(), 3u);
+    ASSERT_EQ(HeadingsOf(Paint(d)).segments.size(), 3u);
     ASSERT_EQ(HeadingsOf(Listing(d)).segments.size(), 3u);
     g_bReportPeakPotential = g_bReportPeakCurrent = g_bReportPeakArea = 0;
     g_bReportHalfPeakPotential = 0;
-    EXPECT_TRUE(HeadingsOf(Panel(d)).segments.empty());
+    EXPECT_TRUE(HeadingsOf(Paint(d)).segments.empty());
     EXPECT_TRUE(HeadingsOf(Listing(d)).segments.empty());
 }
 

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
 #include "plot/interact/InteractCommands.h"
-#include "testing/DocTestFixture.h"
-#include "testing/FileBytes.h"
+#include "testing/ShownDocFixture.h"
 #include "datafile/FileCommands.h"
 
 using namespace AppIds;
@@ -94,16 +92,6 @@ std::vector<std::vector<double>> Rows(const std::vector<std::string>& listing, c
     return rows;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        out.push_back(l);
-    }
-    return out;
-}
-
 // The caption "Title/unit" of a listing column is a Y title of the painted texts: the title
 // alone where the plot gives it no unit, else the title, a separator and the unit.
 bool Titled(const std::vector<std::string>& painted, const std::string& caption) {
@@ -129,15 +117,11 @@ std::string SignalCaption(const std::vector<std::string>& listing) {
     return caption.substr(0, caption.find(", "));
 }
 
-class ShownUnitsTest : public DocFixture {
+class ShownUnitsTest : public ShownDocFixture {
 protected:
     void SetUp() override {
-        DocFixture::SetUp();
-        ResetViewGlobalsForTests();
-        SetDefaultColors();
-        SetDefaultFonts();
+        ShownDocFixture::SetUp();
         g_bReportPeakCurrent = 1;
-        g_bShowResult = 1;
     }
 
     CEcDoc& Document(Tech tech, bool density) {
@@ -201,20 +185,6 @@ protected:
             h.Press(IDOK);
         });
         ASSERT_TRUE(d.Commands().Invoke(c.id)) << c.name;
-    }
-
-    // The texts of a paint of the document's plot window: axes, parameters and results.
-    std::vector<std::string> Paint(CEcDoc& d) {
-        CEcView view(d);
-        RecordingDrawContext first(1000, 700), rec(1000, 700);
-        view.OnDraw(first);  // a new view's first paint only lays the window out
-        view.OnDraw(rec);
-        return rec.Texts();
-    }
-    std::vector<std::string> Listing(CEcDoc& d) {
-        d.m_strTextPath = Home() + "/listing.txt";
-        EXPECT_EQ(ListData(d, 1), 1);
-        return Lines(FileText(d.m_strTextPath));
     }
 };
 
