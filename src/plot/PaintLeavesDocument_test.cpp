@@ -26,32 +26,11 @@
 #include "plot/EcView.h"
 #include "catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
+#include "testing/plot/CvRecord.h"
 #include "testing/plot/MapRecordReader.h"
 #include "testing/plot/ViewScenes.h"
 
 namespace {
-
-// A two-sweep CV of n points whose wave stands at e0, on an electrode of `area` cm^2.
-CDataFile Cv(float e0, float area, long n = 400) {
-    CDataFile f;
-    f.m_data.TechniqueId = TechniqueId::Cv;
-    f.m_data.SetWholeCurve(int32_t(n));
-    f.m_data.HighE = 0.5f, f.m_data.LowE = -0.5f, f.m_data.InitE = 0.5f;
-    f.m_data.ScanRate = 0.1f, f.m_data.SampleInterval = f.m_data.IncrE = 2.0f / float(n);
-    Disp::Segments(f.m_data) = 2;
-    Disp::FirstShownSegment(f.m_data) = 1, Disp::LastShownSegment(f.m_data) = 2;
-    f.m_data.Sensitivity = 1e-5f, Disp::Intensity(f.m_data) = 1;
-    Disp::ElectrodeArea(f.m_data) = area;
-    f.m_strTechShortName = "CV";
-    f.m_strTechLongName = "Cyclic Voltammetry";
-    for (long i = 0; i < n; ++i) {
-        const long k = i < n / 2 ? i : n - i;
-        const float x = 0.5f - f.m_data.SampleInterval * float(k);
-        f.m_rawX.push_back(x);
-        f.m_rawY.push_back(1e-6f / (1.0f + std::exp(38.9f * (x - e0))));
-    }
-    return f;
-}
 
 // Everything of the document a paint could write.
 struct DocState {
@@ -135,8 +114,8 @@ protected:
         SetDefaultFonts();
         SetRecordReader(&reader);
         g_bShowResult = g_bShowHeader = g_bShowParam = 1;
-        reader.files["/data/a.bin"] = Cv(-0.1f, 0.2f);
-        reader.files["/data/b.bin"] = Cv(0.2f, 2.0f, 300);
+        reader.files["/data/a.bin"] = CvRecord(-0.1f, 0.2f);
+        reader.files["/data/b.bin"] = CvRecord(0.2f, 2.0f, 300);
         lastTechnique = g_nLastTechnique, lastEditor = g_nLastEditorFlag;
     }
     void TearDown() override {
@@ -147,7 +126,7 @@ protected:
     // A CV of the document's own, per area (0.5 cm^2), derived as a command leaves it.
     CEcDoc& CvDoc() {
         CEcDoc& d = NewDoc();
-        const CDataFile own = Cv(0.1f, 0.5f, 300);
+        const CDataFile own = CvRecord(0.1f, 0.5f, 300);
         for (EcParamBlock* b :
              {&d.NextRunParams(SetupWriter::TestBed), &d.DataSetParams(DataSetWriter::TestBed)})
             *b = own.m_data;

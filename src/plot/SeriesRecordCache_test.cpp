@@ -25,6 +25,7 @@
 #include "plot/EcView.h"
 #include "catalogue/TechniqueId.h"
 #include "testing/DocTestFixture.h"
+#include "testing/plot/CvRecord.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -32,25 +33,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // A 400-point CV (two sweeps) whose wave stands at `e0`, with an electrode area of 0.5 cm^2.
-CDataFile Cv(float e0, long n = 400) {
-    CDataFile f;
-    f.m_data.TechniqueId = TechniqueId::Cv;
-    f.m_data.SetWholeCurve(int32_t(n));
-    f.m_data.HighE = 0.5f, f.m_data.LowE = -0.5f, f.m_data.InitE = 0.5f;
-    f.m_data.ScanRate = 0.1f, f.m_data.SampleInterval = f.m_data.IncrE = 2.0f / float(n);
-    Disp::Segments(f.m_data) = 2, Disp::FirstShownSegment(f.m_data) = 1,
-    Disp::LastShownSegment(f.m_data) = 2;  // both sweeps shown
-    f.m_data.Sensitivity = 1e-5f, Disp::Intensity(f.m_data) = 1, Disp::ElectrodeArea(f.m_data) = 0.5f;
-    f.m_strTechShortName = "CV";
-    f.m_strTechLongName = "Cyclic Voltammetry";
-    for (long i = 0; i < n; ++i) {
-        const long k = i < n / 2 ? i : n - i;
-        const float x = 0.5f - f.m_data.SampleInterval * float(k);
-        f.m_rawX.push_back(x);
-        f.m_rawY.push_back(1e-6f / (1.0f + std::exp(38.9f * (x - e0))));
-    }
-    return f;
-}
+CDataFile Cv(float e0, long n = 400) { return CvRecord(e0, 0.5f, n); }
 
 bool Write(CDataFile f, const std::string& path) {
     f.m_bLoading = 0;
