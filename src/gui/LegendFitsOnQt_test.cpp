@@ -5,13 +5,11 @@
 
 #include <QImage>
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/EcDoc.h"
 #include "app/Globals.h"
-#include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
 #include "gui/QPainterDrawContext.h"
 #include "gui/testing/GuiTestBed.h"
@@ -19,30 +17,6 @@
 #include "testing/plot/ViewScenes.h"
 
 namespace {
-
-// Further files held in memory, by path.
-class HeldFiles : public RecordReader {
-public:
-    int ReadRecord(const std::string& path, CDataFile& out) override {
-        auto it = m_files.find(path);
-        if (it == m_files.end()) return 0;
-        out = it->second;
-        return 1;
-    }
-    void Add(const std::string& path, const CEcDoc& doc) {
-        CDataFile f;
-        f.m_data = doc.m_setup;
-        f.m_strTechShortName = doc.m_strTechShortName;
-        f.m_strTechLongName = doc.m_strTechLongName;
-        const long stored = std::min(long(doc.m_nCapacity), 4L * std::max(doc.m_setup.PointCount, 0));
-        f.m_rawX.assign(doc.AcqX(), doc.AcqX() + stored);
-        f.m_rawY.assign(doc.AcqY(), doc.AcqY() + stored);
-        m_files[path] = std::move(f);
-    }
-
-private:
-    std::map<std::string, CDataFile> m_files;
-};
 
 // Each text drawn, with where it starts and ends across the device, in pixels.
 class TextSpans : public QPainterDrawContext {
@@ -76,7 +50,7 @@ protected:
         ResetGlobalsForTests();
         ResetViewGlobalsForTests();
     }
-    HeldFiles files;
+    SceneReader files;
 };
 
 }  // namespace
@@ -101,11 +75,7 @@ TEST_F(LegendFitsTest, OverlayLegendTextsLieWholeInsideTheWindow) {
     for (const auto& w : windows) {
         SCOPED_TRACE(std::to_string(w.width) + " x " + std::to_string(w.height));
         auto doc = ViewSceneDocument("cv");
-        doc->m_strSeriesList.clear();
-        for (size_t k = 0; k < names.size(); ++k)
-            doc->m_strSeriesList += (k ? "|" : folder + "/") + names[k];
-        doc->m_strSeriesRest = doc->m_strSeriesList;
-        doc->m_nSeriesFiles = int(names.size());
+        SelectFiles(*doc, folder, names);
         doc->m_nDisplayMode = 1;
         g_bShowParam = g_bShowResult = g_bShowHeader = g_bShowAxis = 1;
         g_nViewWidth = w.width, g_nViewHeight = w.height;

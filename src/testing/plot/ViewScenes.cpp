@@ -427,40 +427,6 @@ std::unique_ptr<CEcDoc> HugeCaDocument() {
 
 // ---- further files -----------------------------------------------------------------------------
 
-// Further data files held in memory, by path.
-class SceneReader : public RecordReader {
-public:
-    int ReadRecord(const std::string& path, CDataFile& out) override {
-        auto it = m_files.find(path);
-        if (it == m_files.end()) return 0;
-        out = it->second;
-        return 1;
-    }
-    // The document's setup set and acquisition arrays as a data file.
-    void Add(const std::string& path, const CEcDoc& doc) {
-        CDataFile f;
-        f.m_data = doc.m_setup;
-        f.m_strTechShortName = doc.m_strTechShortName;
-        f.m_strTechLongName = doc.m_strTechLongName;
-        f.m_strHeader = doc.m_strHeader;
-        const long stored = std::min(long(doc.m_nCapacity), 4L * std::max(doc.m_setup.PointCount, 0));
-        f.m_rawX.assign(doc.AcqX(), doc.AcqX() + stored);
-        f.m_rawY.assign(doc.AcqY(), doc.AcqY() + stored);
-        m_files[path] = std::move(f);
-    }
-
-private:
-    std::map<std::string, CDataFile> m_files;
-};
-
-void SelectFiles(CEcDoc& doc, const std::string& folder, const std::vector<std::string>& names) {
-    doc.m_strSeriesList.clear();
-    for (size_t k = 0; k < names.size(); ++k)
-        doc.m_strSeriesList += (k ? "|" : folder + "/") + names[k];
-    doc.m_strSeriesRest = doc.m_strSeriesList;
-    doc.m_nSeriesFiles = int(names.size());
-}
-
 // ---- DataProc commands -------------------------------------------------------------------------
 
 // Runs a DataProc command on `doc` as a user does: its dialog opens on the document's
@@ -874,6 +840,26 @@ std::unique_ptr<CEcDoc> SceneDocument(const std::string& name, SceneReader& read
 }
 
 }  // namespace
+
+void SceneReader::Add(const std::string& path, const CEcDoc& doc) {
+    CDataFile f;
+    f.m_data = doc.m_setup;
+    f.m_strTechShortName = doc.m_strTechShortName;
+    f.m_strTechLongName = doc.m_strTechLongName;
+    f.m_strHeader = doc.m_strHeader;
+    const long stored = std::min(long(doc.m_nCapacity), 4L * std::max(doc.m_setup.PointCount, 0));
+    f.m_rawX.assign(doc.AcqX(), doc.AcqX() + stored);
+    f.m_rawY.assign(doc.AcqY(), doc.AcqY() + stored);
+    files[path] = std::move(f);
+}
+
+void SelectFiles(CEcDoc& doc, const std::string& folder, const std::vector<std::string>& names) {
+    doc.m_strSeriesList.clear();
+    for (size_t k = 0; k < names.size(); ++k)
+        doc.m_strSeriesList += (k ? "|" : folder + "/") + names[k];
+    doc.m_strSeriesRest = doc.m_strSeriesList;
+    doc.m_nSeriesFiles = int(names.size());
+}
 
 std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name) {
     if (name == "cv") return CvDocument("cv-ferricyanide");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plot/PlotScenes.h"
+#include "testing/plot/MapRecordReader.h"
 
 class CEcDoc;
 
@@ -22,3 +23,12 @@ int DrawViewScene(const std::string& name, DrawContext& dc, bool textColumn = tr
 // The fixture document of a scene that needs no further files (a technique scene or
 // "huge-ca"), derived and ready to draw; null for other names.
 std::unique_ptr<CEcDoc> ViewSceneDocument(const std::string& name);
+
+// Further data files held in memory, by path, as the overlay and parallel scenes read them.
+class SceneReader : public MapReader {
+public:
+    // The document's setup set, texts and acquisition arrays as the data file at `path`.
+    void Add(const std::string& path, const CEcDoc& doc);
+};
+// Names the document's further files: the first with its folder, the others as that folder's.
+void SelectFiles(CEcDoc& doc, const std::string& folder, const std::vector<std::string>& names);
