@@ -75,15 +75,7 @@ protected:
         }
         return false;
     }
-    // Stop bytes the instrument took before the first command frame, and that frame.
-    int StopBytesFirst() const {
-        int n = 0;
-        for (const emu::LogEntry& e : inst->Log().Entries()) {
-            if (e.kind == emu::LogEntry::Kind::Frame) break;
-            n += e.kind == emu::LogEntry::Kind::Control && e.byte == 27;
-        }
-        return n;
-    }
+    // The first command frame the instrument took.
     int FirstFrame() const {
         for (const emu::LogEntry& e : inst->Log().Entries())
             if (e.kind == emu::LogEntry::Kind::Frame) return e.command;

@@ -21,10 +21,10 @@ using namespace AppIds;
 
 namespace {
 
-class LeftStreaming : public DocOnInstrument {
+class LeftStreaming : public LinkOnInstrument {
 protected:
     void SetUp() override {
-        DocOnInstrument::SetUp();
+        LinkOnInstrument::SetUp();
         if (IsSkipped()) return;
         Connect();
     }
@@ -62,26 +62,6 @@ protected:
                                         60000));  // a limit that only guards a hang
         inst->Log().Clear();
     }
-    static int Replies(const std::vector<emu::LogEntry>& log) {
-        return int(std::count_if(log.begin(), log.end(),
-                                 [](const emu::LogEntry& e) { return e.kind == emu::LogEntry::Kind::Reply; }));
-    }
-    // Stop bytes the instrument took before the first command frame (a run's own end sends
-    // its pair after its frames).
-    int StopBytesFirst() const {
-        int n = 0;
-        for (const emu::LogEntry& e : inst->Log().Entries()) {
-            if (e.kind == emu::LogEntry::Kind::Frame) break;
-            n += e.kind == emu::LogEntry::Kind::Control && e.byte == 27;
-        }
-        return n;
-    }
-    bool Said() const {
-        const std::vector<std::string> texts = ui->Texts();
-        return std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
-                   return LinkText::IsStrayNotice(t, LinkText::kStrayRunStopped);
-               }) == 1;
-    }
     // No byte arrives on the line for 200 ms.
     static bool Quiet() {
         CComPort port;
@@ -100,7 +80,7 @@ TEST_F(LeftStreaming, TheRunsLinkSetUpStopsItAndGetsEveryPoint) {
     EXPECT_EQ(doc->m_setup.PointCount, 600);
     EXPECT_EQ(g_strInstrumentSerial, "EMULATED-INST-01");  // not mixed with the old points
     EXPECT_EQ(StopBytesFirst(), 2);
-    EXPECT_TRUE(Said());
+    EXPECT_EQ(SaidRunStopped(), 1);
     for (const std::string& t : ui->Texts())
         if (!LinkText::IsStrayNotice(t, LinkText::kStrayRunStopped)) ADD_FAILURE() << "box: " << t;
 
@@ -129,7 +109,7 @@ TEST_F(LeftStreaming, StartUpStopsItWithTheScanAndWithout) {
         EXPECT_EQ(g_nComPort, 1);
         EXPECT_EQ(g_bLinkOK, 1);
         EXPECT_EQ(StopBytesFirst(), 2);
-        EXPECT_TRUE(Said());
+        EXPECT_EQ(SaidRunStopped(), 1);
         EXPECT_TRUE(Quiet());
         CComPort port;
         EXPECT_EQ(port.Handshake(), 1);
@@ -200,9 +180,6 @@ protected:
     void TearDown() override {
         for (int n = 2; n <= 12; ++n) unsetenv(("QEL_COM" + std::to_string(n)).c_str());
         LinkOnInstrument::TearDown();
-    }
-    static int Replies(const std::vector<emu::LogEntry>& log) {
-        return Count(log, emu::LogEntry::Kind::Reply);
     }
     // The run, its program gone without a stop at `when` (`lastReplies`: the replies of the whole
     // run); then a new program's state, the mark the killed one left on the line.

@@ -25,6 +25,9 @@ protected:
             return e.kind == kind && (command < 0 || e.command == command);
         }));
     }
+    static int Replies(const std::vector<emu::LogEntry>& log) {
+        return Count(log, emu::LogEntry::Kind::Reply);
+    }
     // The times the instrument sent a run's readings: the replies between two frames or
     // handshakes that hold more than two (an exchange's answers hold fewer).
     static std::vector<uint64_t> ReadingTimes(const std::vector<emu::LogEntry>& log) {
@@ -43,6 +46,16 @@ protected:
     // The frames of `command` the instrument took since its log was last cleared.
     int Frames(int command) const {
         return Count(inst->Log().Entries(), emu::LogEntry::Kind::Frame, command);
+    }
+    // Stop bytes the instrument took before the first command frame (a run's own end sends
+    // its pair after its frames).
+    int StopBytesFirst() const {
+        int n = 0;
+        for (const emu::LogEntry& e : inst->Log().Entries()) {
+            if (e.kind == emu::LogEntry::Kind::Frame) break;
+            n += e.kind == emu::LogEntry::Kind::Control && e.byte == 27;
+        }
+        return n;
     }
     // How many times the program said that it stopped a run left on the instrument.
     int SaidRunStopped() const {
