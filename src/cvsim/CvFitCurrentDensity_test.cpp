@@ -20,7 +20,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
-#include "testing/DocTestFixture.h"
+#include "testing/ShownDocFixture.h"
 
 namespace Id = SimParamId;
 
@@ -49,15 +49,8 @@ std::string LastStarting(const std::vector<std::string>& texts, const std::vecto
     return last;
 }
 
-class CvFitCurrentDensityTest : public DocFixture {
+class CvFitCurrentDensityTest : public ShownDocFixture {
 protected:
-    void SetUp() override {
-        DocFixture::SetUp();
-        ResetViewGlobalsForTests();
-        SetDefaultColors();
-        SetDefaultFonts();
-        g_bShowResult = 1;
-    }
 
     // "A + e = B" simulated by the shared kernel on an electrode of `area` cm^2 with 1 uF:
     // ko 0.01 cm/s, Eo 0, alpha 0.5, 1 mM, D 1e-5 cm2/s, 0.1 V/s from 0.2 V to -0.2 V and back
