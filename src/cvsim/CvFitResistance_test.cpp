@@ -29,7 +29,7 @@
 #include "platform/HeadlessDialogHost.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
-#include "testing/DocTestFixture.h"
+#include "testing/ShownDocFixture.h"
 
 namespace Id = SimParamId;
 
@@ -222,13 +222,10 @@ struct FitSaid {
     std::vector<std::string> texts;
 };
 
-class CvFitResistanceTest : public DocFixture {
+class CvFitResistanceTest : public PlotDocFixture {
 protected:
     void SetUp() override {
-        DocFixture::SetUp();
-        ResetViewGlobalsForTests();
-        SetDefaultColors();
-        SetDefaultFonts();
+        PlotDocFixture::SetUp();
     }
 
     // Sim/CV Fitting of the measured cell with Ru entered, the dialog as it opens.

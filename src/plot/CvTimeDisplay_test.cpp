@@ -19,7 +19,7 @@
 #include "datafile/RecordReader.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
-#include "testing/DocTestFixture.h"
+#include "testing/ShownDocFixture.h"
 #include "testing/plot/MapRecordReader.h"
 #include "datafile/FileCommands.h"
 
@@ -110,13 +110,10 @@ void ExpectTitledAsDrawn(const XAxis& a, bool time) {
     }
 }
 
-class CvTimeDisplay : public DocFixture {
+class CvTimeDisplay : public PlotDocFixture {
 protected:
     void SetUp() override {
-        DocFixture::SetUp();
-        ResetViewGlobalsForTests();
-        SetDefaultColors();
-        SetDefaultFonts();
+        PlotDocFixture::SetUp();
         SetRecordReader(&reader);
         g_bShowResult = g_bShowHeader = 1;
         lastTechnique = g_nLastTechnique, lastEditor = g_nLastEditorFlag;
@@ -126,7 +123,7 @@ protected:
         g_nLastTechnique = lastTechnique, g_nLastEditorFlag = lastEditor;
         g_bCvTimeDisplay = timeDisplay;
         SetRecordReader(nullptr);
-        DocFixture::TearDown();
+        PlotDocFixture::TearDown();
     }
     // The document's own CV in `form`, shown in plot mode `mode` with a.bin as the further file.
     CEcDoc& CvDoc(Form form, int mode) {

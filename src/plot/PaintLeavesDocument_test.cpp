@@ -25,7 +25,7 @@
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
 #include "catalogue/TechniqueId.h"
-#include "testing/DocTestFixture.h"
+#include "testing/ShownDocFixture.h"
 #include "testing/plot/CvRecord.h"
 #include "testing/plot/MapRecordReader.h"
 #include "testing/plot/ViewScenes.h"
@@ -105,13 +105,10 @@ std::map<std::string, int> ProcessState() {
 
 }  // namespace
 
-class PaintLeavesDocument : public DocFixture {
+class PaintLeavesDocument : public PlotDocFixture {
 protected:
     void SetUp() override {
-        DocFixture::SetUp();
-        ResetViewGlobalsForTests();
-        SetDefaultColors();
-        SetDefaultFonts();
+        PlotDocFixture::SetUp();
         SetRecordReader(&reader);
         g_bShowResult = g_bShowHeader = g_bShowParam = 1;
         reader.files["/data/a.bin"] = CvRecord(-0.1f, 0.2f);
@@ -121,7 +118,7 @@ protected:
     void TearDown() override {
         g_nLastTechnique = lastTechnique, g_nLastEditorFlag = lastEditor;
         SetRecordReader(nullptr);
-        DocFixture::TearDown();
+        PlotDocFixture::TearDown();
     }
     // A CV of the document's own, per area (0.5 cm^2), derived as a command leaves it.
     CEcDoc& CvDoc() {

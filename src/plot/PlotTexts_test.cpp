@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "testing/DocTestFixture.h"
+#include "testing/ShownDocFixture.h"
 #include "app/DisplayFields.h"
 #include "app/WordFields.h"
 #include "app/NoteMarks.h"
@@ -79,20 +79,17 @@ double Gauss(double x, double centre, double height, double width) {
 
 }  // namespace
 
-class PlotTextsTest : public DocFixture {
+class PlotTextsTest : public PlotDocFixture {
 protected:
     void SetUp() override {
-        DocFixture::SetUp();
-        ResetViewGlobalsForTests();
-        SetDefaultColors();
-        SetDefaultFonts();
+        PlotDocFixture::SetUp();
         doc = &NewDoc();
         view = std::make_unique<CEcView>(*doc);
         g_bShowParam = g_bShowResult = g_bShowBaseline = 0;
     }
     void TearDown() override {
         view.reset();
-        DocFixture::TearDown();
+        PlotDocFixture::TearDown();
     }
     // Both sets of technique `id` with n points, dated 5 June 2010 13:05:09.
     void Technique(int id, long n) {

@@ -21,7 +21,7 @@
 #include "testing/plot/ViewScenes.h"
 #include "platform/PrintFailure.h"
 #include "platform/RecordingDrawContext.h"
-#include "testing/DocTestFixture.h"
+#include "testing/ShownDocFixture.h"
 #include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueCatalogue.h"
 #include "catalogue/TechniqueId.h"
@@ -35,13 +35,10 @@
 
 namespace {
 
-class PrintRecordsTest : public DocFixture {
+class PrintRecordsTest : public PlotDocFixture {
 protected:
     void SetUp() override {
-        DocFixture::SetUp();
-        ResetViewGlobalsForTests();
-        SetDefaultColors();
-        SetDefaultFonts();
+        PlotDocFixture::SetUp();
     }
     // A scene's document saved as a data file, in another form where `form` sets one.
     std::string SaveScene(const std::string& scene,
@@ -367,12 +364,6 @@ TEST_F(PrintRecordsTest, AFailedJobSaysWhy) {
 }
 
 namespace {
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 // A listing without its "File: " line, which names the file written.
 std::string ListingBody(const std::string& text) {
     const size_t at = text.find("File: ");

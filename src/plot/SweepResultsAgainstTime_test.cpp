@@ -16,7 +16,7 @@
 #include "datafile/FileCommands.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
-#include "testing/DocTestFixture.h"
+#include "testing/ShownDocFixture.h"
 
 namespace {
 
@@ -67,13 +67,10 @@ std::vector<std::string> ResultLines(const std::vector<std::string>& texts) {
     return out;
 }
 
-class SweepResultsAgainstTime : public DocFixture {
+class SweepResultsAgainstTime : public PlotDocFixture {
 protected:
     void SetUp() override {
-        DocFixture::SetUp();
-        ResetViewGlobalsForTests();
-        SetDefaultColors();
-        SetDefaultFonts();
+        PlotDocFixture::SetUp();
         g_bShowParam = g_bShowHeader = 0;
         g_bShowResult = g_bShowBaseline = 1;
         g_bReportPeakPotential = g_bReportPeakCurrent = g_bReportPeakArea = 1;
@@ -83,7 +80,7 @@ protected:
     }
     void TearDown() override {
         g_bCvTimeDisplay = timeDisplay;
-        DocFixture::TearDown();
+        PlotDocFixture::TearDown();
     }
     // Three 1000-point segments from 0.5 V down to -0.5 V and back: a cathodic peak at -0.1 V
     // on the falling segments, an anodic one at 0.0 V on the rising one.

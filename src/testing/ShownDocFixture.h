@@ -37,15 +37,22 @@ protected:
     std::vector<std::string> Listing(CEcDoc& d) { return TextLines(ListingText(d)); }
 };
 
-// The same, with the plot window's settings, colours and fonts as the program starts them and
-// the result panel on.
-class ShownDocFixture : public ListingDocFixture {
+// The same, with the plot window's settings, colours and fonts as the program starts them.
+class PlotDocFixture : public ListingDocFixture {
 protected:
     void SetUp() override {
         ListingDocFixture::SetUp();
         ResetViewGlobalsForTests();
         SetDefaultColors();
         SetDefaultFonts();
+    }
+};
+
+// The same with the result panel on.
+class ShownDocFixture : public PlotDocFixture {
+protected:
+    void SetUp() override {
+        PlotDocFixture::SetUp();
         g_bShowResult = 1;
     }
     // The texts of a paint of the document's plot window: axes, parameters and results.
