@@ -273,6 +273,11 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::Sweep, 5, 6, 0}, {Op::Paint, 0, 0, 0}}},
         {"a CV read every 0.5 ms with a garbled reply from the download",
          {{Op::Open, 0, 0, 0}, {Op::FaultRun, 5, 0, 1}}},
+        {"a CV's result panel under CV Time Display gives the peak a time, and its current and charge "
+         "as against potential",
+         {{Op::Sweep, 0, 0, 0}, {Op::TimeDisplay, 0, 0, 0}}},
+        {"Setup > Technique with the circuit editor left open says why it waits",
+         {{Op::Open, 14, 0, 0}, {Op::CircuitFit, 0, 2, 0}, {Op::Technique, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
