@@ -154,6 +154,9 @@ void World::TimeDisplay() {
     if (!m.hasData || !Offered(ID_GRAPHICS_GRAPHOPTIONS)) return;
     const Results before = ResultsOf(ListingText());
     const Results panelBefore = ResultsOf(PanelText(PaintView(*view, Doc())));
+    // The panel searches the curve shown: a processed one kept out of the stored data gives
+    // way to them on Graph Options' OK, and then its results are another curve's.
+    const bool shownStoredBefore = !m.unstoredShown;
     bool ok = false;
     static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
         if (Usable(h, kCvTimeDisplay)) h.SetCheck(kCvTimeDisplay, h.dialog().Ctl(kCvTimeDisplay).check ? 0 : 1);
@@ -168,9 +171,11 @@ void World::TimeDisplay() {
     ShownDerivedAgain(drawnBy);
     if (m.technique == TechniqueId::Lsv) m.segFrom = m.segTo = 1;
     const std::string panel = PanelText(PaintView(*view, Doc()));
-    // The model's X axis is time while the display is on for a sweep of the stored data.
-    const bool timeAxis = g_bCvTimeDisplay && !m.unstoredShown && m.paramsKnown &&
-                          (m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv);
+    // A sweep of the stored data drawn over an X axis titled in time (data a changed technique
+    // left shown keep their potentials) has its peaks placed in time.
+    const bool timeAxis = g_bCvTimeDisplay && !m.unstoredShown &&
+                          (m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) &&
+                          panel.find("Time / sec\n") != std::string::npos;
     if (const std::string volts = PotentialWritten(panel); timeAxis && !volts.empty())
         Fail("results do not depend on how they are shown",
              "the result panel writes a peak position in volts over a time axis: " + volts);
@@ -189,7 +194,9 @@ void World::TimeDisplay() {
         return "";
     };
     for (const std::string& detail : {differs(before, ResultsOf(ListingText()), "the listing"),
-                                      differs(panelBefore, ResultsOf(panel), "the result panel")})
+                                      shownStoredBefore && !m.unstoredShown
+                                          ? differs(panelBefore, ResultsOf(panel), "the result panel")
+                                          : std::string()})
         if (!detail.empty()) Fail("results do not depend on how they are shown", detail);
 }
 

@@ -129,8 +129,11 @@ void World::CircuitFit(const Step& s) {
         Trace("editor " + std::to_string(d.m_nSimToolbarMode));
         if (!d.m_nSimToolbarMode) return;
     }
-    static const int kModels[] = {0, ID_CIRCUIT_MODEL1, ID_CIRCUIT_MODEL2, ID_CIRCUIT_MODEL3};
-    if (const int model = kModels[s.a % 4]; model && Offered(model)) {
+    static const int kModels[] = {0, ID_CIRCUIT_MODEL1, ID_CIRCUIT_MODEL2, ID_CIRCUIT_MODEL3,
+                                  ID_CIRCUIT_MODEL4, ID_CIRCUIT_MODEL5, ID_CIRCUIT_MODEL6,
+                                  ID_CIRCUIT_MODEL7, ID_CIRCUIT_MODEL8, ID_CIRCUIT_MODEL9,
+                                  ID_CIRCUIT_MODELA};
+    if (const int model = kModels[size_t(s.a) % std::size(kModels)]; model && Offered(model)) {
         d.Commands().Invoke(model);
         PumpUntil([] { return false; }, 2);
         if (Offered(ID_CIRCUIT_FITTING)) {
