@@ -118,6 +118,15 @@ void World::CvFit() {
 }
 
 void World::CircuitFit(const Step& s) {
+    // A circuit is fitted to an impedance spectrum: over other data the user opens one first.
+    if (!m.hasData || Doc().m_data.TechniqueId != TechniqueId::Impedance) {
+        const std::vector<CorpusFile>& corpus = Corpus();
+        for (size_t k = 0; k < corpus.size(); ++k)
+            if (corpus[k].technique == TechniqueId::Impedance) {
+                Open(Step{Op::Open, int(k % 12), int(k / 12), 0});
+                break;
+            }
+    }
     CEcDoc& d = Doc();
     Trace("circuit fit: technique " + std::to_string(d.m_data.TechniqueId));
     if (!m.hasData || d.m_data.TechniqueId != TechniqueId::Impedance) return;

@@ -72,6 +72,19 @@ const char* const kRunFields[] = {"TechniqueId", "InitE",      "HighE",         
                                   "FinalE",      "ScanRate",   "SampleInterval", "QuietTime",
                                   "Sensitivity", "PulseWidth"};
 
+// The first segment heading ("Segment 2:") with no result under it, or "". `lines` are a
+// listing's lines or a result panel's texts in the order drawn; a panel's last text may be a
+// heading its room cut short, a listing's may not.
+std::string EmptyHeading(const std::vector<std::string>& lines, bool lastMayBeCut) {
+    auto heading = [](const std::string& l) { return l.rfind("Segment ", 0) == 0 && l.back() == ':'; };
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (!heading(lines[k])) continue;
+        if (k + 1 == lines.size()) return lastMayBeCut ? "" : lines[k];
+        if (lines[k + 1].empty() || heading(lines[k + 1])) return lines[k];
+    }
+    return "";
+}
+
 }  // namespace
 
 // The fields a technique's run parameters name: the pulse width is the steps' and the scan
@@ -796,6 +809,13 @@ void World::Paint() {
     if (m_view2) CheckSecondWindow(pass);
     CheckDrawnIsListed();
     const std::string text = ListingText();
+    // A segment is headed where it has a result to show, on the screen and in the listing.
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find_last_not_of("\r ") + 1));
+    for (const auto& [where, heading] : {std::pair{"the result panel", EmptyHeading(pass.texts, true)},
+                                         std::pair{"the listing", EmptyHeading(lines, false)}})
+        if (!heading.empty()) Fail("a segment heading heads results", std::string(where) + " heads \"" + heading + "\" over none");
     CheckFitShown(pass, ParseListing(text));
     CheckOverlayCurves(pass);
     CheckParallelPanels(pass);

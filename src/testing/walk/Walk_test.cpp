@@ -278,6 +278,8 @@ TEST(Walk, Regressions) {
          {{Op::Sweep, 0, 0, 0}, {Op::TimeDisplay, 0, 0, 0}}},
         {"Setup > Technique with the circuit editor left open says why it waits",
          {{Op::Open, 14, 0, 0}, {Op::CircuitFit, 0, 2, 0}, {Op::Technique, 0, 0, 0}}},
+        {"Setup > Technique after the circuit editor was entered over a CV's window says why it waits",
+         {{Op::Open, 0, 0, 0}, {Op::CircuitFit, 0, 1, 0}, {Op::Technique, 0, 0, 0}}},
         {"the result panel under CV Time Display is compared only while it shows the stored data "
          "on both sides: a smoothed curve shown without Override gives way on Graph Options' OK",
          {{Op::Open, 0, 0, 0}, {Op::Sweep, 2, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::TimeDisplay, 0, 0, 0}}},
@@ -285,7 +287,7 @@ TEST(Walk, Regressions) {
          "their peaks in volts",
          {{Op::Open, 0, 0, 0}, {Op::Repetitive, 0, 0, 0}, {Op::Technique, 1, 0, 0}, {Op::TimeDisplay, 0, 0, 0}}},
         {"a circuit fit of model 8 that ends above the least-squares minimum says it is unsure",
-         {{Op::Open, 14, 0, 0}, {Op::CircuitFit, 8, 0, 0}}},
+         {{Op::Open, 2, 1, 0}, {Op::CircuitFit, 8, 0, 0}}},
         {"a CV at 1 ms a reading whose replies are cut to a byte mid-run keeps no point glued from "
          "lost bytes",
          {{Op::Open, 0, 0, 0}, {Op::FaultRun, 0, 1, 0}}},
