@@ -817,6 +817,22 @@ void World::Paint() {
                                          std::pair{"the listing", EmptyHeading(lines, false)}})
         if (!heading.empty()) Fail("a segment heading heads results", std::string(where) + " heads \"" + heading + "\" over none");
     CheckFitShown(pass, ParseListing(text));
+    // An overlay's listing lists every file the overlay draws beside the window's own (those
+    // of the data's own plain kind, shown as stored), by name.
+    const bool sweepByTime = (m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) && g_bCvTimeDisplay;
+    const bool plainOverlay = m.seriesMode == 1 && !text.empty() && Doc().m_nDisplayMode == 1 &&
+                              PlainPlot(m.technique) && !m.unstoredShown && m.storedOrder == 0 && !sweepByTime &&
+                              Disp::DataChoice(Doc().m_data) == 0 && Disp::DisplayForm(Doc().m_data) == kFirstForm;
+    for (const std::string& file : plainOverlay ? m.seriesFiles : std::vector<std::string>{}) {
+        const BinFile f = ReadBinFile(file);
+        std::error_code ec;
+        if (!f.ok || f.technique != m.technique || (f.currentDensity != 0) != m.currentDensity ||
+            (f.chainKnown && f.chainOrder != 0) || fs::equivalent(file, Doc().GetPathName(), ec))
+            continue;
+        const std::string name = fs::path(file).filename().string();
+        if (text.find(name) == std::string::npos)
+            Fail("an overlay's listing lists every file it draws", name + " is overlaid and not listed");
+    }
     CheckOverlayCurves(pass);
     CheckParallelPanels(pass);
 }
