@@ -140,7 +140,8 @@ TEST(Walk, Regressions) {
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"placeholder: a paint of an opened CV", {{Op::Open, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a paint of an opened CV in which no peak is found: no segment heading over no result",
+         {{Op::Open, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
         {"a changed technique refreshes the data set's potentials from its defaults, and an "
          "overlay after it takes the file's back",
          {{Op::Open, 0, 0, 0}, {Op::Technique, 1, 0, 0}, {Op::Series, 0, 3, 0}}},
@@ -293,6 +294,8 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::FaultRun, 0, 1, 0}}},
         {"a CV at 0.5 ms cut mid-run drops the overflow mark of the glued readings it leaves out",
          {{Op::FaultRun, 0, 5, 1}}},
+        {"View/Data Listing of an overlay lists the file a Save As left behind beside the saved one",
+         {{Op::Open, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Series, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
