@@ -73,7 +73,9 @@ void World::ConvertText() {
 void World::Technique(const Step& s) {
     if (!Offered(ID_SETUP_TECHNIQUE)) return;
     auto& walkUi = static_cast<WalkUi&>(*ui);
+    bool asked = false;
     walkUi.any = [&](HeadlessDialogHost& h) {
+        asked = true;
         if (Usable(h, kTechniqueList)) {
             const size_t rows = h.dialog().Ctl(kTechniqueList).items.size();
             if (rows) h.Select(kTechniqueList, int(size_t(s.a) % rows));
@@ -83,9 +85,13 @@ void World::Technique(const Step& s) {
     // The parameters of the technique chosen, as they are offered.
     walkUi.then.push_back([](HeadlessDialogHost& h) { h.Press(IDOK); });
     const int before = Doc().m_setup.TechniqueId;
+    const size_t boxes = ui->boxes.size();
     Doc().Commands().Invoke(ID_SETUP_TECHNIQUE);
     walkUi.Forget();
     DrainPostedCalls();
+    // Offered, it shows its list or says why not.
+    if (!asked && ui->boxes.size() == boxes)
+        Fail("an offered command acts or says why", "Setup > Technique was offered and did nothing");
     // A changed technique starts from its defaults for the next run; data held stay what
     // they are, described by their own parameters (an empty window has none to keep).
     if (Doc().m_setup.TechniqueId != before && !m.hasData) m.paramsKnown = false;

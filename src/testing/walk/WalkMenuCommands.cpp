@@ -10,6 +10,7 @@
 #include "app/AppIds.h"
 #include "app/ChildFrame.h"
 #include "app/Globals.h"
+#include "catalogue/TechniqueId.h"
 #include "testing/walk/KnownFaults.h"
 #include "testing/walk/WalkDigest.h"
 #include "testing/walk/WalkSupport.h"
@@ -63,9 +64,11 @@ bool Refusal(const std::string& text) {
     return lower.find("no data") != std::string::npos;
 }
 
+using Results = std::vector<std::pair<std::string, double>>;
+
 // The numbers of the results a listing lists: "ip = -3.937e-05A" as ("ip", -3.937e-5).
-std::vector<std::pair<std::string, double>> ResultsOf(const std::string& listing) {
-    std::vector<std::pair<std::string, double>> out;
+Results ResultsOf(const std::string& listing) {
+    Results out;
     std::istringstream in(listing);
     std::string line;
     while (std::getline(in, line)) {
@@ -77,6 +80,23 @@ std::vector<std::pair<std::string, double>> ResultsOf(const std::string& listing
         }
     }
     return out;
+}
+
+// The result panel's lines of a paint, one a text drawn.
+std::string PanelText(const ViewPass& pass) {
+    std::string text;
+    for (const std::string& t : pass.texts) text += t + "\n";
+    return text;
+}
+
+// The first peak position written in volts ("Ep = 1.440V"), or "": on a time axis the panel
+// names a time.
+std::string PotentialWritten(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Ep = ", 0) == 0 && line.back() == 'V') return line;
+    return "";
 }
 
 }  // namespace
@@ -132,7 +152,11 @@ void World::Menu(const Step& s) {
 void World::TimeDisplay() {
     // CV Time Display turned over: the results listed are the data's whatever the X axis.
     if (!m.hasData || !Offered(ID_GRAPHICS_GRAPHOPTIONS)) return;
-    const auto before = ResultsOf(ListingText());
+    const Results before = ResultsOf(ListingText());
+    const Results panelBefore = ResultsOf(PanelText(PaintView(*view, Doc())));
+    // The panel searches the curve shown: a processed one kept out of the stored data gives
+    // way to them on Graph Options' OK, and then its results are another curve's.
+    const bool shownStoredBefore = !m.unstoredShown;
     bool ok = false;
     static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
         if (Usable(h, kCvTimeDisplay)) h.SetCheck(kCvTimeDisplay, h.dialog().Ctl(kCvTimeDisplay).check ? 0 : 1);
@@ -146,17 +170,34 @@ void World::TimeDisplay() {
     m.area = AreaGraphOptionsKeeps(m.area);
     ShownDerivedAgain(drawnBy);
     if (m.technique == TechniqueId::Lsv) m.segFrom = m.segTo = 1;
-    const auto after = ResultsOf(ListingText());
-    if (after.size() != before.size()) return;  // a peak found on one axis only: no pair to compare
-    for (size_t k = 0; k < after.size(); ++k) {
-        const double a = before[k].second, b = after[k].second;
-        if (before[k].first != after[k].first || std::fabs(a - b) > 2e-3 * std::fabs(a) + 1e-30) {
+    const std::string panel = PanelText(PaintView(*view, Doc()));
+    // A sweep of the stored data drawn over an X axis titled in time (data a changed technique
+    // left shown keep their potentials) has its peaks placed in time.
+    const bool timeAxis = g_bCvTimeDisplay && !m.unstoredShown &&
+                          (m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) &&
+                          panel.find("Time / sec\n") != std::string::npos;
+    if (const std::string volts = PotentialWritten(panel); timeAxis && !volts.empty())
+        Fail("results do not depend on how they are shown",
+             "the result panel writes a peak position in volts over a time axis: " + volts);
+    // The first result that differs between the two displays, or "".
+    const auto differs = [](const Results& before, const Results& after, const char* where) -> std::string {
+        if (after.size() != before.size()) return "";  // a peak found on one axis only: no pair to compare
+        for (size_t k = 0; k < after.size(); ++k) {
+            const double a = before[k].second, b = after[k].second;
+            if (before[k].first == after[k].first && std::fabs(a - b) <= 2e-3 * std::fabs(a) + 1e-30) continue;
             std::ostringstream o;
-            o << before[k].first << " = " << a << " with CV Time Display " << (g_bCvTimeDisplay ? "off" : "on")
-              << " and " << after[k].first << " = " << b << " with it " << (g_bCvTimeDisplay ? "on" : "off");
-            Fail("results do not depend on how they are shown", o.str());
+            o << where << ": " << before[k].first << " = " << a << " with CV Time Display "
+              << (g_bCvTimeDisplay ? "off" : "on") << " and " << after[k].first << " = " << b << " with it "
+              << (g_bCvTimeDisplay ? "on" : "off");
+            return o.str();
         }
-    }
+        return "";
+    };
+    for (const std::string& detail : {differs(before, ResultsOf(ListingText()), "the listing"),
+                                      shownStoredBefore && !m.unstoredShown
+                                          ? differs(panelBefore, ResultsOf(panel), "the result panel")
+                                          : std::string()})
+        if (!detail.empty()) Fail("results do not depend on how they are shown", detail);
 }
 
 void World::CheckCloses() {

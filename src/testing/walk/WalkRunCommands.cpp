@@ -233,8 +233,27 @@ void World::FaultRun(const Step& s) {
     TakeModelFromData();
     const bool told = ui->boxes.size() > boxes || !m.marks.empty() || Doc().m_bRunFailed;
     if (cellOn && !told) Fail("the cell ends off or the user is told", what.str() + ": the cell is left on");
-    // Said nothing: then the data are the instrument's readings, every one.
-    if (!told)
+    // "Overflow!" says a reading kept reached the converter's limit, ten volts of the
+    // sensitivity: kept data all well inside it (readings glued from lost bytes left out) carry
+    // no such mark.
+    if (m.marks.count(NoteMarks::kOverflowLead)) {
+        const auto it = m.dataParams.values.find("Sensitivity");
+        const double full = 10 * (it == m.dataParams.values.end() ? 0.0 : std::fabs(it->second));
+        const size_t n = std::min(m.storedY.size(), size_t(std::max(0, Doc().m_data.PointCount)));
+        double most = 0;
+        for (size_t i = 0; i < n; ++i) most = std::max(most, double(std::fabs(m.storedY[i])));
+        if (full > 0 && most < 0.5 * full) {
+            std::ostringstream o;
+            o << what.str() << ": marked \"Overflow!\" where the " << n << " points kept reach " << most
+              << " A of a full scale of " << full << " A";
+            Fail("a run's marks are those of the readings it kept", o.str());
+        }
+    }
+    // Said nothing of a broken reply: then the data are the instrument's readings, every one.
+    // "Overflow!" says a reading was out of range, not that readings were lost.
+    const bool toldBroken = ui->boxes.size() > boxes || m.marks.count(NoteMarks::kBadLead) ||
+                            m.marks.count(NoteMarks::kEarlyLead) || Doc().m_bRunFailed;
+    if (!toldBroken)
         CheckRunIsLogged(start, 2 * size_t(std::lround(0.5 / step)), what.str());
     // The next run starts on a sound instrument.
     CloseLinkPort();

@@ -118,6 +118,15 @@ void World::CvFit() {
 }
 
 void World::CircuitFit(const Step& s) {
+    // A circuit is fitted to an impedance spectrum: over other data the user opens one first.
+    if (!m.hasData || Doc().m_data.TechniqueId != TechniqueId::Impedance) {
+        const std::vector<CorpusFile>& corpus = Corpus();
+        for (size_t k = 0; k < corpus.size(); ++k)
+            if (corpus[k].technique == TechniqueId::Impedance) {
+                Open(Step{Op::Open, int(k % 12), int(k / 12), 0});
+                break;
+            }
+    }
     CEcDoc& d = Doc();
     Trace("circuit fit: technique " + std::to_string(d.m_data.TechniqueId));
     if (!m.hasData || d.m_data.TechniqueId != TechniqueId::Impedance) return;
@@ -129,8 +138,11 @@ void World::CircuitFit(const Step& s) {
         Trace("editor " + std::to_string(d.m_nSimToolbarMode));
         if (!d.m_nSimToolbarMode) return;
     }
-    static const int kModels[] = {0, ID_CIRCUIT_MODEL1, ID_CIRCUIT_MODEL2, ID_CIRCUIT_MODEL3};
-    if (const int model = kModels[s.a % 4]; model && Offered(model)) {
+    static const int kModels[] = {0, ID_CIRCUIT_MODEL1, ID_CIRCUIT_MODEL2, ID_CIRCUIT_MODEL3,
+                                  ID_CIRCUIT_MODEL4, ID_CIRCUIT_MODEL5, ID_CIRCUIT_MODEL6,
+                                  ID_CIRCUIT_MODEL7, ID_CIRCUIT_MODEL8, ID_CIRCUIT_MODEL9,
+                                  ID_CIRCUIT_MODELA};
+    if (const int model = kModels[size_t(s.a) % std::size(kModels)]; model && Offered(model)) {
         d.Commands().Invoke(model);
         PumpUntil([] { return false; }, 2);
         if (Offered(ID_CIRCUIT_FITTING)) {

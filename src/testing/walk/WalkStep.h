@@ -30,7 +30,7 @@ namespace Walk {
     X(Technique)     /* a: row of Setup/Technique's list; no run follows */                 \
     X(CvSimulate)                                                                           \
     X(CvFit)                                                                                \
-    X(CircuitFit)    /* a: model, 0 none; b: way out (Exit, mode switch, stay) */           \
+    X(CircuitFit)    /* a: model, 0 none; b: way out (Exit, mode switch, stay); on an impedance file */\
     X(Window)        /* a: new window, close, switch; b: which document */                  \
     X(Repetitive)    /* a: runs, c: Stop as RunCv */                                        \
     X(Macro)         /* a: parameter lines, b: then a save line */                         \

@@ -72,6 +72,19 @@ const char* const kRunFields[] = {"TechniqueId", "InitE",      "HighE",         
                                   "FinalE",      "ScanRate",   "SampleInterval", "QuietTime",
                                   "Sensitivity", "PulseWidth"};
 
+// The first segment heading ("Segment 2:") with no result under it, or "". `lines` are a
+// listing's lines or a result panel's texts in the order drawn; a panel's last text may be a
+// heading its room cut short, a listing's may not.
+std::string EmptyHeading(const std::vector<std::string>& lines, bool lastMayBeCut) {
+    auto heading = [](const std::string& l) { return l.rfind("Segment ", 0) == 0 && l.back() == ':'; };
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (!heading(lines[k])) continue;
+        if (k + 1 == lines.size()) return lastMayBeCut ? "" : lines[k];
+        if (lines[k + 1].empty() || heading(lines[k + 1])) return lines[k];
+    }
+    return "";
+}
+
 }  // namespace
 
 // The fields a technique's run parameters name: the pulse width is the steps' and the scan
@@ -796,7 +809,30 @@ void World::Paint() {
     if (m_view2) CheckSecondWindow(pass);
     CheckDrawnIsListed();
     const std::string text = ListingText();
+    // A segment is headed where it has a result to show, on the screen and in the listing.
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find_last_not_of("\r ") + 1));
+    for (const auto& [where, heading] : {std::pair{"the result panel", EmptyHeading(pass.texts, true)},
+                                         std::pair{"the listing", EmptyHeading(lines, false)}})
+        if (!heading.empty()) Fail("a segment heading heads results", std::string(where) + " heads \"" + heading + "\" over none");
     CheckFitShown(pass, ParseListing(text));
+    // An overlay's listing lists every file the overlay draws beside the window's own (those
+    // of the data's own plain kind, shown as stored), by name.
+    const bool sweepByTime = (m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) && g_bCvTimeDisplay;
+    const bool plainOverlay = m.seriesMode == 1 && !text.empty() && Doc().m_nDisplayMode == 1 &&
+                              PlainPlot(m.technique) && !m.unstoredShown && m.storedOrder == 0 && !sweepByTime &&
+                              Disp::DataChoice(Doc().m_data) == 0 && Disp::DisplayForm(Doc().m_data) == kFirstForm;
+    for (const std::string& file : plainOverlay ? m.seriesFiles : std::vector<std::string>{}) {
+        const BinFile f = ReadBinFile(file);
+        std::error_code ec;
+        if (!f.ok || f.technique != m.technique || (f.currentDensity != 0) != m.currentDensity ||
+            (f.chainKnown && f.chainOrder != 0) || fs::equivalent(file, Doc().GetPathName(), ec))
+            continue;
+        const std::string name = fs::path(file).filename().string();
+        if (text.find(name) == std::string::npos)
+            Fail("an overlay's listing lists every file it draws", name + " is overlaid and not listed");
+    }
     CheckOverlayCurves(pass);
     CheckParallelPanels(pass);
 }

@@ -140,7 +140,8 @@ TEST(Walk, Regressions) {
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"placeholder: a paint of an opened CV", {{Op::Open, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a paint of an opened CV in which no peak is found: no segment heading over no result",
+         {{Op::Open, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
         {"a changed technique refreshes the data set's potentials from its defaults, and an "
          "overlay after it takes the file's back",
          {{Op::Open, 0, 0, 0}, {Op::Technique, 1, 0, 0}, {Op::Series, 0, 3, 0}}},
@@ -273,6 +274,28 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::Sweep, 5, 6, 0}, {Op::Paint, 0, 0, 0}}},
         {"a CV read every 0.5 ms with a garbled reply from the download",
          {{Op::Open, 0, 0, 0}, {Op::FaultRun, 5, 0, 1}}},
+        {"a CV's result panel under CV Time Display gives the peak a time, and its current and charge "
+         "as against potential",
+         {{Op::Sweep, 0, 0, 0}, {Op::TimeDisplay, 0, 0, 0}}},
+        {"Setup > Technique with the circuit editor left open says why it waits",
+         {{Op::Open, 14, 0, 0}, {Op::CircuitFit, 0, 2, 0}, {Op::Technique, 0, 0, 0}}},
+        {"Setup > Technique after the circuit editor was entered over a CV's window says why it waits",
+         {{Op::Open, 0, 0, 0}, {Op::CircuitFit, 0, 1, 0}, {Op::Technique, 0, 0, 0}}},
+        {"the result panel under CV Time Display is compared only while it shows the stored data "
+         "on both sides: a smoothed curve shown without Override gives way on Graph Options' OK",
+         {{Op::Open, 0, 0, 0}, {Op::Sweep, 2, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::TimeDisplay, 0, 0, 0}}},
+        {"data a changed technique left shown keep their potentials under CV Time Display, and "
+         "their peaks in volts",
+         {{Op::Open, 0, 0, 0}, {Op::Repetitive, 0, 0, 0}, {Op::Technique, 1, 0, 0}, {Op::TimeDisplay, 0, 0, 0}}},
+        {"a circuit fit of model 8 that ends above the least-squares minimum says it is unsure",
+         {{Op::Open, 2, 1, 0}, {Op::CircuitFit, 8, 0, 0}}},
+        {"a CV at 1 ms a reading whose replies are cut to a byte mid-run keeps no point glued from "
+         "lost bytes",
+         {{Op::Open, 0, 0, 0}, {Op::FaultRun, 0, 1, 0}}},
+        {"a CV at 0.5 ms cut mid-run drops the overflow mark of the glued readings it leaves out",
+         {{Op::FaultRun, 0, 5, 1}}},
+        {"View/Data Listing of an overlay lists the file a Save As left behind beside the saved one",
+         {{Op::Open, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Series, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
