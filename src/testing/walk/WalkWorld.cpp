@@ -914,7 +914,7 @@ void World::CheckOverlayCurves(const ViewPass& pass) {
 
 void World::CheckAfter(const Step& s, const DocDigest& before) {
     // What only draws, lists or reads leaves the document as it was.
-    if (s.op == Op::Paint || s.op == Op::Listing || s.op == Op::Cursor ||
+    if (s.op == Op::Paint || s.op == Op::Listing || (s.op == Op::Cursor && s.c % 3 != 1) ||
         (s.op == Op::Window && s.a % 3 == 0)) {
         const std::string diff = before.Differences(DocDigest::Of(Doc()));
         if (!diff.empty()) Fail("a paint or listing leaves the document unchanged", diff);

@@ -104,6 +104,8 @@ private:
     void GraphOptions(const Step& s);
     void Zoom(const Step& s);
     void Cursor(const Step& s);
+    // Data Point Modifying: a point pressed and dragged with Override.
+    void ModifyPoint(const Step& s);
     void Listing();
     void SaveAs(const Step& s);
     void Parameters(const Step& s);

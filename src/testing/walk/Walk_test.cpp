@@ -273,6 +273,10 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::Sweep, 5, 6, 0}, {Op::Paint, 0, 0, 0}}},
         {"a CV read every 0.5 ms with a garbled reply from the download",
          {{Op::Open, 0, 0, 0}, {Op::FaultRun, 5, 0, 1}}},
+        {"a press and drag in Data Point Modifying with Override moves the stored point pressed, "
+         "not its neighbour",
+         {{Op::Open, 0, 0, 0}, {Op::Cursor, 0, 3, 1}, {Op::Open, 7, 0, 0}, {Op::Cursor, 0, 5, 1},
+          {Op::Paint, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
