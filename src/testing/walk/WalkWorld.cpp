@@ -50,6 +50,9 @@ struct CorpusFolder {
 };
 CorpusFolder g_corpusFolder;
 std::vector<CorpusFile> g_corpus;
+// What the program's writer made of a corpus file against what the walker asked of it; the
+// corpus is written once a process, and every walk from then on fails on it.
+std::string g_corpusFault;
 
 
 // The marks a run leaves in its data's note, and how a listing writes each.
@@ -189,6 +192,22 @@ void World::Begin() {
             scene->m_nSaveMode = 1;
             scene->m_strSavePath = base + ".bin";
             if (SaveDataAs(*scene) != 1) continue;
+            // The file's own bytes hold what the walker set: the area, Current Density and
+            // marks. A writer that drops one would hide its fault in every later model.
+            if (const BinFile f = ReadBinFile(base + ".bin"); g_corpusFault.empty()) {
+                std::string differ;
+                if (!f.ok) differ = " " + f.why;
+                if (f.ok && (f.currentDensity != 0) != e.perArea)
+                    differ += " Current Density " + std::to_string(f.currentDensity);
+                if (f.ok && !(f.area == e.area || (std::isnan(f.area) && std::isnan(e.area))))
+                    differ += " area " + std::to_string(f.area);
+                for (const char* c = e.marks; f.ok && *c; ++c)
+                    if (!NoteMarks::Has(f.note, *c == 'o' ? NoteMarks::kOverflowLead
+                                                : *c == 'b' ? NoteMarks::kBadLead
+                                                            : NoteMarks::kEarlyLead))
+                        differ += std::string(" mark ") + *c + " lost";
+                if (!differ.empty()) g_corpusFault = base + ".bin:" + differ;
+            }
             const int technique = scene->m_data.TechniqueId;
             scene.reset();
             g_corpus.push_back({base + ".bin", technique, e.area});
@@ -204,6 +223,7 @@ void World::Begin() {
     m = Model{};
     m_open = {{doc, Model{}}};
     m_active = 0;
+    if (!g_corpusFault.empty()) Fail("Save As writes the model's data into the file's bytes", "corpus " + g_corpusFault);
 }
 
 void World::End() {

@@ -62,14 +62,14 @@ long g_sequences = 0, g_steps = 0;
 std::string Replay(const std::vector<Step>& steps) {
     const auto t0 = std::chrono::steady_clock::now();
     World w;
-    w.Begin();
-    if (std::getenv("QEL_WALK_TRACE"))
-        std::cerr << "begin " << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()
-                  << " s" << std::endl;
     std::string failure;
     size_t i = 0;
     static const bool trace = std::getenv("QEL_WALK_TRACE") != nullptr;
     try {
+        w.Begin();
+        if (trace)
+            std::cerr << "begin " << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()
+                      << " s" << std::endl;
         for (; i < steps.size(); ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             w.Apply(steps[i]);
