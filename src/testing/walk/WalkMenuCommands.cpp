@@ -82,6 +82,7 @@ std::vector<std::pair<std::string, double>> ResultsOf(const std::string& listing
 }  // namespace
 
 void World::Menu(const Step& s) {
+    m.smoothKnown = false;  // any command of the menus, a DataProc one among them
     static const std::vector<int> ids = MenuCommands();
     const int id = ids[size_t(s.a) % ids.size()];
     if (!Offered(id)) return;

@@ -374,6 +374,8 @@ void World::TakeModelFromFile(const std::string& path) {
     // count of orders starts; what made it the walker cannot tell apart.
     m.storedOrder = m.shownOrder = f.chainKnown ? f.chainOrder : 0;
     if (m.storedOrder != 0) m.derivativesOnly = false;
+    m.smoothKnown = true;
+    m.storedSmoothed = f.smoothed != 0;
     m.marks.clear();
     for (const auto& [lead, readable] : kMarks)
         if (NoteMarks::Has(f.note, lead)) m.marks.insert(lead);
@@ -403,6 +405,7 @@ void World::TakeModelFromData() {
     m.marks.clear();
     for (const auto& [lead, readable] : kMarks)
         if (NoteMarks::Has(d.m_strDataNote, lead)) m.marks.insert(lead);
+    m.smoothKnown = false;
 }
 
 int World::SetUpRun(const Step& s, bool cv) {
@@ -531,6 +534,7 @@ void World::Process(const Step& s) {
     if (override) {
         // The stored data are the processed ones now: taken as they are, the order followed.
         TakeStored();
+        if (s.op == Op::Smooth) m.storedSmoothed = true;
         if (m.unstoredShown) m.orderKnown = m.fitTracked = false;  // which curve it processed is the program's
         m.storedOrder += order;
         if (s.op != Op::Derivative && s.op != Op::Smooth) m.derivativesOnly = false;
@@ -680,6 +684,9 @@ void World::CheckReopened(const std::string& path, int format, const std::string
             differ += " the stored X values";
         if (!(f.area == m.area || (std::isnan(f.area) && std::isnan(m.area)))) differ += " area " + std::to_string(f.area);
         if ((f.currentDensity != 0) != m.currentDensity) differ += " Current Density " + std::to_string(f.currentDensity);
+        // Smoothed exactly when the stored values were smoothed with Override.
+        if (m.smoothKnown && m.paramsKnown && (f.smoothed != 0) != m.storedSmoothed)
+            differ += " smoothing history " + std::to_string(f.smoothed);
         std::set<std::string> marks;
         for (const auto& [lead, readable] : kMarks)
             if (NoteMarks::Has(f.note, lead)) marks.insert(lead);
@@ -899,33 +906,46 @@ void World::CheckOverlayCurves(const ViewPass& pass) {
     if (!(ex > 0) || !(ey > 0)) return;
     for (size_t k = 0; k < m.seriesFiles.size() && k + 1 < pass.joined.size(); ++k) {
         const BinFile f = ReadBinFile(m.seriesFiles[k]);
-        if (!f.ok || f.technique != m.technique || f.currentDensity || !(f.flags & 1u) ||
-            (f.chainKnown && f.chainOrder != 0))
-            continue;
+        Trace("overlay file " + m.seriesFiles[k] + ": " + std::to_string(pass.joined[k + 1].size()) + " vertices, per area " +
+              std::to_string(f.currentDensity) + ", flags " + std::to_string(f.flags));
+        if (!f.ok || f.technique != m.technique || !(f.flags & 1u) || (f.chainKnown && f.chainOrder != 0)) continue;
         const size_t n = std::min(f.x.size(), f.y.size());
-        std::map<std::pair<long, long>, std::vector<size_t>> near;
-        auto px = [&](double x) { return (pass.revX ? pass.frame.right - (x - pass.xMin) / ex : pass.frame.left + (x - pass.xMin) / ex) * 0.09; };
-        auto py = [&](double y) { return (pass.revY ? pass.frame.bottom - (y - pass.yMin) / ey : pass.frame.top + (y - pass.yMin) / ey) * 0.065; };
-        for (size_t i = 0; i < n; ++i)
-            if (std::isfinite(f.x[i]) && std::isfinite(f.y[i]))
-                near[{long(std::floor(px(f.x[i]))), long(std::floor(py(f.y[i])))}].push_back(i);
-        for (const POINT& v : pass.joined[k + 1]) {
-            const double vx = v.x * 0.09, vy = v.y * 0.065;
-            double best = 1e300;
-            for (long ix = long(std::floor(vx)) - 2; ix <= long(std::floor(vx)) + 2; ++ix)
-                for (long iy = long(std::floor(vy)) - 2; iy <= long(std::floor(vy)) + 2; ++iy) {
-                    const auto it = near.find({ix, iy});
-                    if (it == near.end()) continue;
-                    for (size_t i : it->second) best = std::min(best, std::hypot(px(f.x[i]) - vx, py(f.y[i]) - vy));
-                }
-            if (best > 1) {
-                std::ostringstream o;
-                o << "a vertex of the overlay's curve " << k + 1 << " (" << m.seriesFiles[k] << ") at ("
-                  << pass.xMin + (pass.revX ? pass.frame.right - v.x : v.x - pass.frame.left) * ex << ", "
-                  << pass.yMin + (pass.revY ? pass.frame.bottom - v.y : v.y - pass.frame.top) * ey << ") is "
-                  << best << " pixels from every stored point of its file";
-                Fail("drawn is listed curve by curve in an overlay", o.str());
+        // A file saved per area is drawn in its own unit or in the frame's: its stored values
+        // over its area, or as they are. The scale that fits is the one drawn.
+        std::vector<double> scales = {1.0};
+        if (f.currentDensity && f.area > 0 && std::isfinite(f.area) && CurrentY(m.technique))
+            scales.push_back(1.0 / double(f.area));
+        double worst = 1e300;
+        POINT worstAt{0, 0};
+        for (const double scale : scales) {
+            std::map<std::pair<long, long>, std::vector<size_t>> near;
+            auto px = [&](double x) { return (pass.revX ? pass.frame.right - (x - pass.xMin) / ex : pass.frame.left + (x - pass.xMin) / ex) * 0.09; };
+            auto py = [&](double y) { y *= scale; return (pass.revY ? pass.frame.bottom - (y - pass.yMin) / ey : pass.frame.top + (y - pass.yMin) / ey) * 0.065; };
+            for (size_t i = 0; i < n; ++i)
+                if (std::isfinite(f.x[i]) && std::isfinite(f.y[i]))
+                    near[{long(std::floor(px(f.x[i]))), long(std::floor(py(f.y[i])))}].push_back(i);
+            double here = 0;
+            POINT at{0, 0};
+            for (const POINT& v : pass.joined[k + 1]) {
+                const double vx = v.x * 0.09, vy = v.y * 0.065;
+                double best = 1e300;
+                for (long ix = long(std::floor(vx)) - 2; ix <= long(std::floor(vx)) + 2; ++ix)
+                    for (long iy = long(std::floor(vy)) - 2; iy <= long(std::floor(vy)) + 2; ++iy) {
+                        const auto it = near.find({ix, iy});
+                        if (it == near.end()) continue;
+                        for (size_t i : it->second) best = std::min(best, std::hypot(px(f.x[i]) - vx, py(f.y[i]) - vy));
+                    }
+                if (best > here) here = best, at = v;
             }
+            if (here < worst) worst = here, worstAt = at;
+        }
+        if (worst > 1) {
+            std::ostringstream o;
+            o << "a vertex of the overlay's curve " << k + 1 << " (" << m.seriesFiles[k] << ") at ("
+              << pass.xMin + (pass.revX ? pass.frame.right - worstAt.x : worstAt.x - pass.frame.left) * ex << ", "
+              << pass.yMin + (pass.revY ? pass.frame.bottom - worstAt.y : worstAt.y - pass.frame.top) * ey << ") is "
+              << worst << " pixels from every stored point of its file";
+            Fail("drawn is listed curve by curve in an overlay", o.str());
         }
     }
 }

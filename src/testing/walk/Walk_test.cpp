@@ -277,6 +277,13 @@ TEST(Walk, Regressions) {
          "not its neighbour",
          {{Op::Open, 0, 0, 0}, {Op::Cursor, 0, 3, 1}, {Op::Open, 7, 0, 0}, {Op::Cursor, 0, 5, 1},
           {Op::Paint, 0, 0, 0}}},
+        {"an overlay draws each further file saved per area at its own stored values",
+         {{Op::Open, 0, 0, 0}, {Op::Series, 0, 1, 0}, {Op::Paint, 0, 0, 0}, {Op::Open, 4, 0, 0},
+          {Op::Series, 0, 1, 0}, {Op::Paint, 0, 0, 0}}},
+        {"Smooth without Override leaves the stored data unsmoothed in the file Save As writes",
+         {{Op::Open, 0, 0, 0}, {Op::Smooth, 0, 1, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Open, 0, 0, 0},
+          {Op::Smooth, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Open, 7, 0, 0}, {Op::Smooth, 0, 0, 1},
+          {Op::PresentData, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
