@@ -284,6 +284,8 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::Smooth, 0, 1, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Open, 0, 0, 0},
           {Op::Smooth, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Open, 7, 0, 0}, {Op::Smooth, 0, 0, 1},
           {Op::PresentData, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
+        {"a circuit fit of a clean spectrum of its own circuit reaches the minimum, whatever it says",
+         {{Op::Open, 14, 0, 0}, {Op::CircuitFit, 1, 0, 0}, {Op::Open, 14, 0, 0}, {Op::CircuitFit, 3, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
