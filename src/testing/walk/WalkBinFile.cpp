@@ -21,7 +21,7 @@ constexpr Field kReals[] = {{"InitE", 752},          {"FinalE", 764},     {"High
                             {"Sensitivity", 812},    {"QuietTime", 848},  {"PulseWidth", 852}};
 constexpr size_t kTechnique = 416, kPointCount = 520, kSegmentSelect = 584, kChannelDisplay = 612,
                  kFirstShown = 632, kLastShown = 636, kCurrentDensity = 404, kSweepSegments = 792,
-                 kArea = 1060, kChain = 388;
+                 kArea = 1060, kChain = 388, kSmoothed = 96;
 
 class Bytes {
 public:
@@ -81,6 +81,7 @@ BinFile ReadBinFile(const std::string& path) {
     if (f.technique != b.I32(kTechnique) || f.pointCount != b.I32(kPointCount))
         return refuse("the header's copies differ from their fields");
     f.currentDensity = b.I32(kCurrentDensity);
+    f.smoothed = b.I32(kSmoothed);
     f.displayForm = b.I32(kSegmentSelect), f.dataChoice = b.I32(kChannelDisplay);
     f.segFrom = b.I32(kFirstShown), f.segTo = b.I32(kLastShown);
     f.segments = b.F32(kSweepSegments), f.area = b.F32(kArea);

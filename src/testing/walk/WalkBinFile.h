@@ -18,6 +18,7 @@ struct BinFile {
     int32_t technique = -1, pointCount = 0;
     uint32_t nx = 0, ny = 0, na = 0;
     int32_t currentDensity = 0, displayForm = 0, dataChoice = 0, segFrom = 0, segTo = 0;
+    int32_t smoothed = 0;  // the stored values were smoothed
     float segments = 0, area = 0;
     // The net half-order of time of the processing behind the stored values (a derivative -2,
     // an integral +2), where the file's chain word gives it.

@@ -51,6 +51,13 @@ void World::Series(const Step& s) {
     if (taken && (Doc().m_nDisplayMode == 1 || Doc().m_nDisplayMode == 2)) {
         m.seriesMode = s.a % 2 ? 2 : 1;
         m.seriesFiles = answer.paths;
+        // The window repaints with the files overlaid, as the window system has it do.
+        // (A window laid out for another technique lays itself out again first.)
+        if (m.seriesMode == 1) {
+            if (g_nLastTechnique != Doc().m_setup.TechniqueId || g_nLastEditorFlag != Doc().m_nSimToolbarMode)
+                PaintView(*view, Doc());
+            CheckOverlayCurves(PaintView(*view, Doc()));
+        }
     }
 }
 

@@ -102,6 +102,7 @@ std::string PotentialWritten(const std::string& text) {
 }  // namespace
 
 void World::Menu(const Step& s) {
+    m.smoothKnown = false;  // any command of the menus, a DataProc one among them
     static const std::vector<int> ids = MenuCommands();
     const int id = ids[size_t(s.a) % ids.size()];
     if (!Offered(id)) return;

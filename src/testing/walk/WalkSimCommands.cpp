@@ -249,25 +249,31 @@ void World::CheckCircuitFitMinimum(CImpCircuit& c, const std::vector<float>& bef
     c.m_nSimulations = simulations;
     c.m_fError = reported;
     // Within 10 % of the least value the walker finds (the floats of the spectrum its floor),
-    // or the fit says it is poor or unsure.
+    // or the fit says it is poor or unsure. Where the circuit describes the data to their
+    // floats (clean data of the circuit's own kind) no word excuses a fit stopped above that.
     const double floor = 1e-9 * double(c.m_nWindowCount);
+    const bool exact = found.value <= 1e-6 * double(c.m_nWindowCount);
     std::ostringstream o;
     o << "model " << c.m_nModel << ": the fit ends at " << ours << " (rms " << reported << ") where the walker's search finds "
       << found.value << " over " << slots.size() << " free values";
     Trace("circuit fit minimum: " + o.str());
-    if ((ours + floor) > 1.1 * (found.value + floor) && !c.m_bPoorFit && !c.m_bUnsureFit)
-        Fail("a circuit fit ends within 10 % of the least-squares minimum or says \"Poor fit\"", o.str());
+    if ((ours + floor) > 1.1 * (found.value + floor) && ((!c.m_bPoorFit && !c.m_bUnsureFit) || exact))
+        Fail("a circuit fit ends within 10 % of the least-squares minimum or says \"Poor fit\"",
+             o.str() + (exact ? ", which describes the data exactly" : ""));
 }
 
 void World::CheckCvFitMinimum(CCvFitEngine& fit) {
-    // A fit that reached the tolerance asked ends where the user wanted; one that gave up above
-    // it must have got near the least error its data allow, which the walker looks for itself
-    // over the program's evaluation of the same free values, at the stride the search ran at.
+    // A fit that says it reached the tolerance asked must have: its values, evaluated again,
+    // give an error within the tolerance (or near the least error the walker finds). One that
+    // gave up above it must have got near the least error its data allow, which the walker
+    // looks for itself over the program's evaluation of the same free values, at the stride
+    // the search ran at.
     const int n = fit.m_nFree;
     const double reached = fit.m_bestError;
     Trace("CV fit ended: error " + std::to_string(reached) + " over " + std::to_string(n) + " free values, tolerance " +
           std::to_string(fit.m_tolerance));
-    if (n < 1 || n > 43 || !(reached < 1e19) || reached <= fit.m_tolerance) return;
+    if (n < 1 || n > 43 || !(reached < 1e19)) return;
+    const bool converged = reached <= fit.m_tolerance;
     double kept[44];
     std::copy(std::begin(fit.m_best), std::end(fit.m_best), kept);
     const long evaluations = fit.m_nEvaluations;
@@ -289,7 +295,9 @@ void World::CheckCvFitMinimum(CCvFitEngine& fit) {
     search.evaluationsPerStart = 200;
     std::vector<std::vector<double>> starts = {slotsOf(kept), slotsOf(fit.m_incoming)};
     const double ours = search.objective(starts[0]);
-    const MinimumFound found = SearchMinimum(search, starts);
+    // A claim that holds needs no search.
+    const bool holds = converged && ours <= 1.25 * fit.m_tolerance + 1e-6;
+    const MinimumFound found = holds ? MinimumFound{ours, {}} : SearchMinimum(search, starts);
     // The fit as it ended: every point, its own best values.
     fit.m_stride = stride;
     fit.RecomputeStep();
@@ -300,8 +308,10 @@ void World::CheckCvFitMinimum(CCvFitEngine& fit) {
     o << "the CV fit ends at error " << ours << " where the walker's search finds " << found.value << " over " << n
       << " free values (tolerance " << fit.m_tolerance << ")";
     Trace("CV fit minimum: " + o.str());
-    if (ours > 1.25 * found.value + 1e-6)
-        Fail("a CV fit that stops above its tolerance ends near the least-squares minimum of its data", o.str());
+    if (!holds && ours > 1.25 * found.value + 1e-6)
+        Fail(converged ? "a CV fit that says it converged is within its tolerance or near the least-squares minimum"
+                       : "a CV fit that stops above its tolerance ends near the least-squares minimum of its data",
+             o.str() + (converged ? ", said converged at " + std::to_string(reached) : std::string()));
 }
 
 void World::CheckFitShown(const ViewPass& pass, const Walk::Listing& listing) {

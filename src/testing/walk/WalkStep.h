@@ -19,7 +19,7 @@ namespace Walk {
     X(PresentData)                                                                          \
     X(GraphOptions)  /* a: current density, b: area, c: segment range */                    \
     X(Zoom)          /* a: 0 unzoom, else zoom in; b, c: corners of the rubber band */      \
-    X(Cursor)        /* a: locked or free, b: point */                                      \
+    X(Cursor)        /* a: locked or free, b: point, c: 1 pressed and dragged (Point Modifying) */\
     X(Listing)                                                                              \
     X(SaveAs)        /* a: format (bin, csv, txt) */                                        \
     X(Parameters)    /* a: which field, b: value */                                         \

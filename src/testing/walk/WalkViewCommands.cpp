@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "app/AppIds.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kDataList = 266;  // Graph Options' Data list: the display form
 constexpr int kXInvert = 251, kYInvert = 252;
+constexpr int kModifyOverride = 172, kModifySegment = 349;  // Data Point Modifying's dialog
 
 // The view's page mapped one device pixel per logical unit after a paint of its window, so
 // that a data point is aimed at through the view's own conversion.
@@ -83,6 +85,7 @@ void World::Zoom(const Step& s) {
 
 void World::Cursor(const Step& s) {
     if (!m.hasData) return;
+    if (s.c % 3 == 1) return ModifyPoint(s);
     CEcDoc& d = Doc();
     const bool locked = s.a % 2 == 0;
     g_bCursorLock = locked ? 1 : 0;
@@ -112,6 +115,77 @@ void World::Cursor(const Step& s) {
     const std::string text = ListingText();
     if (text.empty()) return;
     CheckCursor(locked, ParseListing(text), readout, x, y, j - first, end - first, first);
+}
+
+void World::ModifyPoint(const Step& s) {
+    // DataProc/Data Point Modifying with Override: the cursor snaps to the points, a press
+    // picks the point under it and a drag moves it. The walker aims at a stored point of its
+    // model; the one point whose stored value changes must be that point (or one as near the
+    // pointer's X).
+    CEcDoc& d = Doc();
+    if (!m.paramsKnown || !PlainPlot(m.technique) || m.currentDensity || d.m_nDisplayMode != 0 ||
+        !Offered(ID_DATAPROC_POINTMODIFYING))
+        return;
+    bool ok = false;
+    const int segment = std::max(1, m.segFrom);
+    static_cast<WalkUi&>(*ui).any = [&](HeadlessDialogHost& h) {
+        if (Usable(h, kModifyOverride)) h.SetCheck(kModifyOverride, 1);
+        if (Usable(h, kModifySegment)) h.SetText(kModifySegment, std::to_string(segment));
+        h.Press(IDOK);
+        ok = h.Ended() && h.Result() == IDOK;
+    };
+    d.Commands().Invoke(ID_DATAPROC_POINTMODIFYING);
+    static_cast<WalkUi&>(*ui).Forget();
+    DrainPostedCalls();
+    if (!ok || !d.m_nMarkState2) return;
+    // The mode shows the segment typed while it lasts; Graph Options' OK, which leaves it,
+    // shows the segments chosen before.
+    surface.RenderPass();
+    CEcView& v = *view;
+    UnitPage(v);
+    const long first = Disp::FirstShownPoint(d.m_data), end = Disp::ShownEnd(d.m_data);
+    const long n = long(m.storedY.size());
+    if (first >= 0 && end - first >= 3 && end <= n) {
+        const long j = first + (end - first) * (1 + s.b % 10) / 12;
+        const float x = m.storedX[size_t(j)], y = m.storedY[size_t(j)];
+        const POINT at = {v.DataToLogicalX(x), v.DataToLogicalY(y)};
+        const int l = v.m_nPlotLeft, r = v.m_nPlotRight, b = v.m_nPlotBottom, t = v.m_nPlotTop;
+        if (std::isfinite(x) && std::isfinite(y) && at.x > l && at.x < r && at.y > b && at.y < t) {
+            // Dragged a tenth of the frame towards its middle, so the value moves.
+            const int dy = (at.y > (b + t) / 2 ? -1 : 1) * std::max(20, (t - b) / 10);
+            const POINT to = {at.x, at.y + dy};
+            const size_t boxes = ui->boxes.size();
+            v.m_nSkipMoves = 0;
+            for (int k = 0; k < 3; ++k) v.OnMouseMove(0, Device(at));
+            v.OnLButtonDown(kMK_LBUTTON, Device(at));
+            v.OnMouseMove(kMK_LBUTTON, Device(to));
+            v.OnLButtonUp(0, Device(to));
+            DrainPostedCalls();
+            std::vector<long> changed;
+            for (long i = 0; i < n; ++i)
+                if (std::memcmp(&d.AcqY()[i], &m.storedY[size_t(i)], 4) != 0) changed.push_back(i);
+            Trace("point modifying aimed at point " + std::to_string(j) + ", changed " + std::to_string(changed.size()));
+            if (ui->boxes.size() == boxes) {
+                const double x0 = v.LogicalToDataX(at.x);
+                if (changed.size() != 1 ||
+                    std::fabs(double(m.storedX[size_t(changed[0])]) - x0) > std::fabs(double(x) - x0)) {
+                    std::ostringstream o;
+                    o << "a press at point " << j << " (" << x << ", " << y << ") and a drag changed "
+                      << changed.size() << " stored points";
+                    if (!changed.empty())
+                        o << ", the first point " << changed[0] << " at X " << m.storedX[size_t(changed[0])];
+                    Fail("the point pressed is the point modified", o.str());
+                }
+            }
+            if (!changed.empty()) {
+                TakeStored();
+                m.fitOrder = -99;
+                m.fitTracked = false;
+            }
+        }
+    }
+    // Out of the mode as a user leaves it: Graph Options' OK.
+    GraphOptions(Step{Op::GraphOptions, 0, 0, 0});
 }
 
 void World::CheckCursor(bool locked, const Walk::Listing& listing, const std::string& readout,

@@ -50,6 +50,9 @@ struct CorpusFolder {
 };
 CorpusFolder g_corpusFolder;
 std::vector<CorpusFile> g_corpus;
+// What the program's writer made of a corpus file against what the walker asked of it; the
+// corpus is written once a process, and every walk from then on fails on it.
+std::string g_corpusFault;
 
 
 // The marks a run leaves in its data's note, and how a listing writes each.
@@ -202,6 +205,22 @@ void World::Begin() {
             scene->m_nSaveMode = 1;
             scene->m_strSavePath = base + ".bin";
             if (SaveDataAs(*scene) != 1) continue;
+            // The file's own bytes hold what the walker set: the area, Current Density and
+            // marks. A writer that drops one would hide its fault in every later model.
+            if (const BinFile f = ReadBinFile(base + ".bin"); g_corpusFault.empty()) {
+                std::string differ;
+                if (!f.ok) differ = " " + f.why;
+                if (f.ok && (f.currentDensity != 0) != e.perArea)
+                    differ += " Current Density " + std::to_string(f.currentDensity);
+                if (f.ok && !(f.area == e.area || (std::isnan(f.area) && std::isnan(e.area))))
+                    differ += " area " + std::to_string(f.area);
+                for (const char* c = e.marks; f.ok && *c; ++c)
+                    if (!NoteMarks::Has(f.note, *c == 'o' ? NoteMarks::kOverflowLead
+                                                : *c == 'b' ? NoteMarks::kBadLead
+                                                            : NoteMarks::kEarlyLead))
+                        differ += std::string(" mark ") + *c + " lost";
+                if (!differ.empty()) g_corpusFault = base + ".bin:" + differ;
+            }
             const int technique = scene->m_data.TechniqueId;
             scene.reset();
             g_corpus.push_back({base + ".bin", technique, e.area});
@@ -217,6 +236,7 @@ void World::Begin() {
     m = Model{};
     m_open = {{doc, Model{}}};
     m_active = 0;
+    if (!g_corpusFault.empty()) Fail("Save As writes the model's data into the file's bytes", "corpus " + g_corpusFault);
 }
 
 void World::End() {
@@ -367,6 +387,8 @@ void World::TakeModelFromFile(const std::string& path) {
     // count of orders starts; what made it the walker cannot tell apart.
     m.storedOrder = m.shownOrder = f.chainKnown ? f.chainOrder : 0;
     if (m.storedOrder != 0) m.derivativesOnly = false;
+    m.smoothKnown = true;
+    m.storedSmoothed = f.smoothed != 0;
     m.marks.clear();
     for (const auto& [lead, readable] : kMarks)
         if (NoteMarks::Has(f.note, lead)) m.marks.insert(lead);
@@ -396,6 +418,7 @@ void World::TakeModelFromData() {
     m.marks.clear();
     for (const auto& [lead, readable] : kMarks)
         if (NoteMarks::Has(d.m_strDataNote, lead)) m.marks.insert(lead);
+    m.smoothKnown = false;
 }
 
 int World::SetUpRun(const Step& s, bool cv) {
@@ -524,6 +547,7 @@ void World::Process(const Step& s) {
     if (override) {
         // The stored data are the processed ones now: taken as they are, the order followed.
         TakeStored();
+        if (s.op == Op::Smooth) m.storedSmoothed = true;
         if (m.unstoredShown) m.orderKnown = m.fitTracked = false;  // which curve it processed is the program's
         m.storedOrder += order;
         if (s.op != Op::Derivative && s.op != Op::Smooth) m.derivativesOnly = false;
@@ -673,6 +697,9 @@ void World::CheckReopened(const std::string& path, int format, const std::string
             differ += " the stored X values";
         if (!(f.area == m.area || (std::isnan(f.area) && std::isnan(m.area)))) differ += " area " + std::to_string(f.area);
         if ((f.currentDensity != 0) != m.currentDensity) differ += " Current Density " + std::to_string(f.currentDensity);
+        // Smoothed exactly when the stored values were smoothed with Override.
+        if (m.smoothKnown && m.paramsKnown && (f.smoothed != 0) != m.storedSmoothed)
+            differ += " smoothing history " + std::to_string(f.smoothed);
         std::set<std::string> marks;
         for (const auto& [lead, readable] : kMarks)
             if (NoteMarks::Has(f.note, lead)) marks.insert(lead);
@@ -915,33 +942,46 @@ void World::CheckOverlayCurves(const ViewPass& pass) {
     if (!(ex > 0) || !(ey > 0)) return;
     for (size_t k = 0; k < m.seriesFiles.size() && k + 1 < pass.joined.size(); ++k) {
         const BinFile f = ReadBinFile(m.seriesFiles[k]);
-        if (!f.ok || f.technique != m.technique || f.currentDensity || !(f.flags & 1u) ||
-            (f.chainKnown && f.chainOrder != 0))
-            continue;
+        Trace("overlay file " + m.seriesFiles[k] + ": " + std::to_string(pass.joined[k + 1].size()) + " vertices, per area " +
+              std::to_string(f.currentDensity) + ", flags " + std::to_string(f.flags));
+        if (!f.ok || f.technique != m.technique || !(f.flags & 1u) || (f.chainKnown && f.chainOrder != 0)) continue;
         const size_t n = std::min(f.x.size(), f.y.size());
-        std::map<std::pair<long, long>, std::vector<size_t>> near;
-        auto px = [&](double x) { return (pass.revX ? pass.frame.right - (x - pass.xMin) / ex : pass.frame.left + (x - pass.xMin) / ex) * 0.09; };
-        auto py = [&](double y) { return (pass.revY ? pass.frame.bottom - (y - pass.yMin) / ey : pass.frame.top + (y - pass.yMin) / ey) * 0.065; };
-        for (size_t i = 0; i < n; ++i)
-            if (std::isfinite(f.x[i]) && std::isfinite(f.y[i]))
-                near[{long(std::floor(px(f.x[i]))), long(std::floor(py(f.y[i])))}].push_back(i);
-        for (const POINT& v : pass.joined[k + 1]) {
-            const double vx = v.x * 0.09, vy = v.y * 0.065;
-            double best = 1e300;
-            for (long ix = long(std::floor(vx)) - 2; ix <= long(std::floor(vx)) + 2; ++ix)
-                for (long iy = long(std::floor(vy)) - 2; iy <= long(std::floor(vy)) + 2; ++iy) {
-                    const auto it = near.find({ix, iy});
-                    if (it == near.end()) continue;
-                    for (size_t i : it->second) best = std::min(best, std::hypot(px(f.x[i]) - vx, py(f.y[i]) - vy));
-                }
-            if (best > 1) {
-                std::ostringstream o;
-                o << "a vertex of the overlay's curve " << k + 1 << " (" << m.seriesFiles[k] << ") at ("
-                  << pass.xMin + (pass.revX ? pass.frame.right - v.x : v.x - pass.frame.left) * ex << ", "
-                  << pass.yMin + (pass.revY ? pass.frame.bottom - v.y : v.y - pass.frame.top) * ey << ") is "
-                  << best << " pixels from every stored point of its file";
-                Fail("drawn is listed curve by curve in an overlay", o.str());
+        // A file saved per area is drawn in its own unit or in the frame's: its stored values
+        // over its area, or as they are. The scale that fits is the one drawn.
+        std::vector<double> scales = {1.0};
+        if (f.currentDensity && f.area > 0 && std::isfinite(f.area) && CurrentY(m.technique))
+            scales.push_back(1.0 / double(f.area));
+        double worst = 1e300;
+        POINT worstAt{0, 0};
+        for (const double scale : scales) {
+            std::map<std::pair<long, long>, std::vector<size_t>> near;
+            auto px = [&](double x) { return (pass.revX ? pass.frame.right - (x - pass.xMin) / ex : pass.frame.left + (x - pass.xMin) / ex) * 0.09; };
+            auto py = [&](double y) { y *= scale; return (pass.revY ? pass.frame.bottom - (y - pass.yMin) / ey : pass.frame.top + (y - pass.yMin) / ey) * 0.065; };
+            for (size_t i = 0; i < n; ++i)
+                if (std::isfinite(f.x[i]) && std::isfinite(f.y[i]))
+                    near[{long(std::floor(px(f.x[i]))), long(std::floor(py(f.y[i])))}].push_back(i);
+            double here = 0;
+            POINT at{0, 0};
+            for (const POINT& v : pass.joined[k + 1]) {
+                const double vx = v.x * 0.09, vy = v.y * 0.065;
+                double best = 1e300;
+                for (long ix = long(std::floor(vx)) - 2; ix <= long(std::floor(vx)) + 2; ++ix)
+                    for (long iy = long(std::floor(vy)) - 2; iy <= long(std::floor(vy)) + 2; ++iy) {
+                        const auto it = near.find({ix, iy});
+                        if (it == near.end()) continue;
+                        for (size_t i : it->second) best = std::min(best, std::hypot(px(f.x[i]) - vx, py(f.y[i]) - vy));
+                    }
+                if (best > here) here = best, at = v;
             }
+            if (here < worst) worst = here, worstAt = at;
+        }
+        if (worst > 1) {
+            std::ostringstream o;
+            o << "a vertex of the overlay's curve " << k + 1 << " (" << m.seriesFiles[k] << ") at ("
+              << pass.xMin + (pass.revX ? pass.frame.right - worstAt.x : worstAt.x - pass.frame.left) * ex << ", "
+              << pass.yMin + (pass.revY ? pass.frame.bottom - worstAt.y : worstAt.y - pass.frame.top) * ey << ") is "
+              << worst << " pixels from every stored point of its file";
+            Fail("drawn is listed curve by curve in an overlay", o.str());
         }
     }
 }
@@ -950,7 +990,7 @@ void World::CheckOverlayCurves(const ViewPass& pass) {
 
 void World::CheckAfter(const Step& s, const DocDigest& before) {
     // What only draws, lists or reads leaves the document as it was.
-    if (s.op == Op::Paint || s.op == Op::Listing || s.op == Op::Cursor ||
+    if (s.op == Op::Paint || s.op == Op::Listing || (s.op == Op::Cursor && s.c % 3 != 1) ||
         (s.op == Op::Window && s.a % 3 == 0)) {
         const std::string diff = before.Differences(DocDigest::Of(Doc()));
         if (!diff.empty()) Fail("a paint or listing leaves the document unchanged", diff);

@@ -62,6 +62,9 @@ struct Model {
     int fitOrder = -99;
     bool fitTracked = false;
     std::set<std::string> marks;  // the leads of the run's marks the data carry
+    // Whether the stored values were smoothed, known from an opened file's bytes and the
+    // smoothing given with Override since; not known after a run or a menu command.
+    bool smoothKnown = false, storedSmoothed = false;
     // The files New Overlay (1) or Parallel Plots (2) took beside the data, as the user chose them.
     int seriesMode = 0;
     std::vector<std::string> seriesFiles;
@@ -104,6 +107,8 @@ private:
     void GraphOptions(const Step& s);
     void Zoom(const Step& s);
     void Cursor(const Step& s);
+    // Data Point Modifying: a point pressed and dragged with Override.
+    void ModifyPoint(const Step& s);
     void Listing();
     void SaveAs(const Step& s);
     void Parameters(const Step& s);

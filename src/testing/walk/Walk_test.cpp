@@ -62,14 +62,14 @@ long g_sequences = 0, g_steps = 0;
 std::string Replay(const std::vector<Step>& steps) {
     const auto t0 = std::chrono::steady_clock::now();
     World w;
-    w.Begin();
-    if (std::getenv("QEL_WALK_TRACE"))
-        std::cerr << "begin " << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()
-                  << " s" << std::endl;
     std::string failure;
     size_t i = 0;
     static const bool trace = std::getenv("QEL_WALK_TRACE") != nullptr;
     try {
+        w.Begin();
+        if (trace)
+            std::cerr << "begin " << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()
+                      << " s" << std::endl;
         for (; i < steps.size(); ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             w.Apply(steps[i]);
@@ -296,6 +296,19 @@ TEST(Walk, Regressions) {
          {{Op::FaultRun, 0, 5, 1}}},
         {"View/Data Listing of an overlay lists the file a Save As left behind beside the saved one",
          {{Op::Open, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Series, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a press and drag in Data Point Modifying with Override moves the stored point pressed, "
+         "not its neighbour",
+         {{Op::Open, 0, 0, 0}, {Op::Cursor, 0, 3, 1}, {Op::Open, 7, 0, 0}, {Op::Cursor, 0, 5, 1},
+          {Op::Paint, 0, 0, 0}}},
+        {"an overlay draws each further file saved per area at its own stored values",
+         {{Op::Open, 0, 0, 0}, {Op::Series, 0, 1, 0}, {Op::Paint, 0, 0, 0}, {Op::Open, 4, 0, 0},
+          {Op::Series, 0, 1, 0}, {Op::Paint, 0, 0, 0}}},
+        {"Smooth without Override leaves the stored data unsmoothed in the file Save As writes",
+         {{Op::Open, 0, 0, 0}, {Op::Smooth, 0, 1, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Open, 0, 0, 0},
+          {Op::Smooth, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Open, 7, 0, 0}, {Op::Smooth, 0, 0, 1},
+          {Op::PresentData, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
+        {"a circuit fit of a clean spectrum of its own circuit reaches the minimum, whatever it says",
+         {{Op::Open, 14, 0, 0}, {Op::CircuitFit, 1, 0, 0}, {Op::Open, 14, 0, 0}, {Op::CircuitFit, 3, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
