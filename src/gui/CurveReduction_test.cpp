@@ -132,7 +132,9 @@ Drawn Draw(const Curve& c, int style, int width, Way way) {
     const long n = long(c.x.size());
     auto starts = [&c](long i) { return c.lineEvery > 0 && i % c.lineEvery == 0; };
     if (way == Way::EveryPoint) {
-        // The reference: each point handed to the painter, nothing held back.
+        // The reference: each point handed to the painter, nothing held back, and each line
+        // drawn as it comes (the context holds lines of one colour to draw them together).
+        dc.DrawEveryLine(true);
         for (long i = 0; i < n; ++i) {
             if (i == 0 || starts(i)) g.m_bPenUp = 1;
             g.PlotPoint(dc, c.x[size_t(i)], c.y[size_t(i)]);

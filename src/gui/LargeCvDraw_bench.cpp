@@ -19,6 +19,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -49,6 +50,11 @@ constexpr int kWidth = 1366, kHeight = 768;
 // the file and the mapping, so another fixture draws others.
 constexpr double kPaintVertices = 4060010;
 constexpr double kPlainVertices = 7640416;
+// The lines the painter is given for the paint's vertices when lines of one colour are held and
+// drawn together (merged along columns, repeats dropped).
+constexpr double kHeldLinesPainted = 10696;
+// The same when every line is handed to the painter as it comes.
+constexpr double kEveryLinePainted = 4060010;
 
 // The program's context onto an image, counting the vertices it was handed.
 class CountingPainter : public QPainterDrawContext {
@@ -103,27 +109,90 @@ Fixture& TheFixture() {
 }
 
 
-void BM_PaintLargeCvOntoImage(benchmark::State& state) {
+// A checksum of the picture (FNV-1a over its pixels), so that a run shows what it painted.
+double Checksum(const QImage& image) {
+    uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* p = image.constScanLine(y);
+        for (int k = 0; k < image.width() * 4; ++k) h = (h ^ p[k]) * 1099511628211ull;
+    }
+    return double(h >> 11);  // 53 bits: exact as a counter
+}
+
+// Pixels in which two pictures of one size differ.
+long Unlike(const QImage& a, const QImage& b) {
+    long n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// The program's paint of the window onto its image; `everyLine`: each line handed to the
+// painter as it comes, none held back (the picture the held lines must paint).
+struct WindowPaint {
+    OpenedWindow& w;
+    QImage image{kWidth, kHeight, QImage::Format_RGB32};
+    long vertices = 0, lines = 0;
+    void operator()(bool everyLine) {
+        image.fill(Qt::white);
+        CountingPainter dc(&image);
+        dc.DrawEveryLine(everyLine);
+        w.doc->m_bAutoRange = 1;
+        w.view->OnDraw(dc);
+        dc.End();
+        benchmark::DoNotOptimize(image.constBits());
+        vertices = dc.vertices;
+        lines = dc.LinesPainted();
+    }
+};
+
+// The paint as the window makes it (`everyLine` false), or with every line drawn as it comes.
+void PaintLargeCv(benchmark::State& state, bool everyLine) {
     Fixture& f = TheFixture();
     if (!f.Ok()) return state.SkipWithError("no data file");
     f.sums.Check(state);
     OpenedWindow w;
     if (!w.Open(f.path)) return state.SkipWithError("the large CV did not open");
     g_nLastTechnique = w.doc->m_setup.TechniqueId;
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    WindowPaint paint{w};
+    paint(true);  // the first paint reads what it shows
+    const QImage reference = paint.image.copy();
+    paint(everyLine);
+    const long first = paint.vertices;
+    for (auto _ : state) paint(everyLine);
+    Stated(state, "vertices", double(first), kPaintVertices);
+    Stated(state, "lines_painted", double(paint.lines),
+           everyLine ? kEveryLinePainted : kHeldLinesPainted);
+    state.counters["image_checksum"] = Checksum(paint.image);
+    const long unlike = Unlike(reference, paint.image);
+    state.counters["pixels_unlike_every_line"] = double(unlike);
+    if (paint.vertices != first) state.SkipWithError("a repaint drew other vertices than the first");
+    if (unlike != 0 && !state.error_occurred())
+        state.SkipWithError(
+            (std::to_string(unlike) + " pixels unlike every line drawn as it comes").c_str());
+}
+
+void BM_PaintLargeCvOntoImage(benchmark::State& state) { PaintLargeCv(state, false); }
+void BM_PaintLargeCvEveryLineAsItComes(benchmark::State& state) { PaintLargeCv(state, true); }
+
+// The same paint handed to a context that draws nothing: the tracing alone.
+void BM_PaintLargeCvDrawingNothing(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    if (!f.Ok()) return state.SkipWithError("no data file");
+    f.sums.Check(state);
+    OpenedWindow w;
+    if (!w.Open(f.path)) return state.SkipWithError("the large CV did not open");
+    g_nLastTechnique = w.doc->m_setup.TechniqueId;
     long vertices = 0;
     auto paint = [&] {
-        image.fill(Qt::white);
-        CountingPainter dc(&image);
+        CountingDiscard dc(kWidth, kHeight);
         w.doc->m_bAutoRange = 1;
         w.view->OnDraw(dc);
-        dc.End();
-        benchmark::DoNotOptimize(image.constBits());
         return dc.vertices;
     };
-    const long first = paint();  // the first paint reads what it shows
+    const long first = paint();
     for (auto _ : state) vertices = paint();
-    Stated(state, "vertices", double(first), kPaintVertices);
+    Stated(state, "vertices", double(vertices), kPaintVertices);
     if (vertices != first) state.SkipWithError("a repaint drew other vertices than the first");
 }
 
@@ -192,6 +261,8 @@ void BM_PlainReductionDrawn(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PaintLargeCvOntoImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PaintLargeCvEveryLineAsItComes)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PaintLargeCvDrawingNothing)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PlainReductionOfTheLargeCv)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PlainReductionDrawn)->Unit(benchmark::kMillisecond)->Repetitions(5);
 

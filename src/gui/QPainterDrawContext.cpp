@@ -21,7 +21,9 @@ constexpr double kDefaultCharHeight = 12.0;
 }  // namespace
 
 QPainterDrawContext::QPainterDrawContext(QPaintDevice* device, bool printer)
-    : m_device(device), m_printer(printer), m_painter(std::make_unique<QPainter>()) {}
+    : m_device(device), m_printer(printer), m_painter(std::make_unique<QPainter>()) {
+    m_holdable = Holdable();
+}
 
 QPainterDrawContext::~QPainterDrawContext() { End(); }
 
@@ -29,11 +31,56 @@ void QPainterDrawContext::SetDevice(QPaintDevice* device) {
     End();
     m_device = device;
     m_fontMadeFrom.reset();
+    StateChanged();
 }
 
 void QPainterDrawContext::End() {
+    DrawHeldLines();
     if (m_painter->isActive()) m_painter->end();
     m_dirty = true;
+}
+
+void QPainterDrawContext::DrawEveryLine(bool on) {
+    DrawHeldLines();
+    m_everyLine = on;
+    StateChanged();
+}
+
+void QPainterDrawContext::StateChanged() {
+    m_dirty = true;
+    m_haveEnd = false;
+    m_holdable = Holdable();
+}
+
+// Only lines whose pixels do not depend on what lies under them or on their order: an opaque
+// colour copied by an aliased pen one device pixel wide with no pattern, onto an image (a
+// printer keeps every line as drawn).
+bool QPainterDrawContext::Holdable() const {
+    if (m_everyLine || m_printer || !m_device || m_device->devType() != QInternal::Image)
+        return false;
+    if (m_pen.style != PS_SOLID || m_rop2 != R2_COPYPEN) return false;
+    return m_pen.width == 0 || m_pen.width * m_map.ScaleX() < 1.0;
+}
+
+void QPainterDrawContext::DrawHeld(const OneColourLines::Line& l) {
+    if (!m_heldPenSet) {
+        QPainter* p = P();
+        if (!p) return;
+        QPen pen(ToQColor(m_heldColor), 0);  // as MakePen makes a solid cosmetic pen
+        pen.setCapStyle(Qt::FlatCap);
+        p->setPen(pen);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_heldPenSet = m_penNotState = true;
+    }
+    ++m_linesPainted;
+    m_painter->drawLine(l.x0, l.y0, l.x1, l.y1);
+}
+
+void QPainterDrawContext::DrawHeldLines() {
+    if (!m_holding) return;
+    m_holding = false;
+    m_held.Drain([this](const OneColourLines::Line& l) { DrawHeld(l); });
 }
 
 bool QPainterDrawContext::Active() const { return m_painter->isActive(); }
@@ -44,7 +91,7 @@ QPainter* QPainterDrawContext::P() {
         if (!m_painter->begin(m_device)) return nullptr;
         m_dirty = true;
     }
-    if (m_dirty) Apply();
+    if (m_dirty || m_penNotState) Apply();
     return m_painter.get();
 }
 
@@ -111,6 +158,7 @@ QFont QPainterDrawContext::MakeFont(const FontInputs& in) {
 
 void QPainterDrawContext::Apply() {
     m_dirty = false;
+    m_heldPenSet = m_penNotState = false;
     QPainter& p = *m_painter;
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -134,27 +182,54 @@ const QFont& QPainterDrawContext::CurrentFont() {
 }
 
 void QPainterDrawContext::DoLine(POINT from, POINT to) {
+    if (m_holdable) {
+        const POINT a = m_haveEnd && from.x == m_end.x && from.y == m_end.y ? m_endDevice
+                                                                             : LPtoDP(from);
+        const POINT b = LPtoDP(to);
+        m_haveEnd = true;
+        m_end = to;
+        m_endDevice = b;
+        if (m_holding && m_heldColor != m_pen.color) DrawHeldLines();
+        if (!m_holding) {
+            const int columns = m_device->width();
+            if (columns != m_heldColumns) {
+                m_held.Reset(columns);
+                m_heldColumns = columns;
+            }
+            m_holding = true;
+            m_heldColor = m_pen.color;
+            m_heldPenSet = false;
+        }
+        m_held.Add(a.x, a.y, b.x, b.y, [this](const OneColourLines::Line& l) { DrawHeld(l); });
+        return;
+    }
+    DrawHeldLines();
     QPainter* p = P();
     if (!p) return;
     const QPoint a = Q(LPtoDP(from)), b = Q(LPtoDP(to));
+    ++m_linesPainted;
     p->drawLine(a, b);
 }
 
 void QPainterDrawContext::Polyline(const POINT* pts, int n) {
     if (!pts || n < 2) return;
+    DrawHeldLines();
     QPainter* p = P();
     if (!p) return;
     QPolygon poly(n);
     for (int i = 0; i < n; ++i) poly[i] = Q(LPtoDP(pts[i]));
+    m_linesPainted += n - 1;
     p->drawPolyline(poly);
 }
 
 void QPainterDrawContext::Polygon(const POINT* pts, int n) {
     if (!pts || n < 2) return;
+    DrawHeldLines();
     QPainter* p = P();
     if (!p) return;
     QPolygon poly(n);
     for (int i = 0; i < n; ++i) poly[i] = Q(LPtoDP(pts[i]));
+    m_linesPainted += n;
     p->drawPolygon(poly, m_fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
 }
 
@@ -167,6 +242,7 @@ QRect QPainterDrawContext::DeviceRect(int l, int t, int r, int b) const {
 }
 
 void QPainterDrawContext::Rectangle(int l, int t, int r, int b) {
+    DrawHeldLines();
     QPainter* p = P();
     if (!p) return;
     const QRect rc = DeviceRect(l, t, r, b);
@@ -175,6 +251,7 @@ void QPainterDrawContext::Rectangle(int l, int t, int r, int b) {
 }
 
 void QPainterDrawContext::FillRect(const RECT& r, COLORREF color) {
+    DrawHeldLines();
     QPainter* p = P();
     if (!p) return;
     const QRect rc = DeviceRect(r.left, r.top, r.right, r.bottom);
@@ -186,6 +263,7 @@ void QPainterDrawContext::FillRect(const RECT& r, COLORREF color) {
 
 void QPainterDrawContext::DrawImage(const RECT& r, const PixelImage& image) {
     if (image.Empty()) return;
+    DrawHeldLines();
     QPainter* p = P();
     if (!p) return;
     const QRect rc = DeviceRect(r.left, r.top, r.right, r.bottom);
@@ -203,6 +281,7 @@ void QPainterDrawContext::DrawImage(const RECT& r, const PixelImage& image) {
 }
 
 void QPainterDrawContext::Ellipse(int l, int t, int r, int b) {
+    DrawHeldLines();
     QPainter* p = P();
     if (!p) return;
     const QRect rc = DeviceRect(l, t, r, b);
@@ -211,6 +290,7 @@ void QPainterDrawContext::Ellipse(int l, int t, int r, int b) {
 }
 
 void QPainterDrawContext::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+    DrawHeldLines();
     QPainter* p = P();
     if (!p) return;
     const QRect rc = DeviceRect(l, t, r, b).adjusted(0, 0, -1, -1);
@@ -226,6 +306,7 @@ void QPainterDrawContext::Arc(int l, int t, int r, int b, int x1, int y1, int x2
 }
 
 void QPainterDrawContext::SetPixel(int x, int y, COLORREF color) {
+    DrawHeldLines();
     QPainter* p = P();
     if (!p) return;
     const POINT d = LPtoDP({x, y});
@@ -236,6 +317,7 @@ void QPainterDrawContext::SetPixel(int x, int y, COLORREF color) {
 
 void QPainterDrawContext::TextOut(int x, int y, const std::string& text) {
     if (text.empty()) return;
+    DrawHeldLines();
     QPainter* p = P();
     if (!p) return;
     const QString s = QString::fromStdString(text);
