@@ -56,7 +56,7 @@ protected:
         ResetViewGlobalsForTests();
         SetDefaultColors();
         SetDefaultFonts();
-        g_bShowResult = 1;
+        GraphPrefs().showResult = 1;
     }
 
     // "A + e = B" simulated by the shared kernel on an electrode of `area` cm^2 with 1 uF:

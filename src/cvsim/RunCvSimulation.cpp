@@ -82,8 +82,8 @@ void FillEngineInputs(const DocCvSimSettings& sim, const DocDataSet& set, const 
 
 // The data plot's look: grids, lines, frame and text colours, curve colours and fonts.
 void FillEnginePlotSettings(CCvSimEngine& engine) {
-    engine.m_bDataGridX = g_bXGrid;
-    engine.m_bDataGridY = g_bYGrid;
+    engine.m_bDataGridX = GraphPrefs().xGrid;
+    engine.m_bDataGridY = GraphPrefs().yGrid;
     engine.m_iGridStyle = g_nGridStyle;
     engine.m_iAxisThickness = g_nAxisThickness;
     engine.m_iCurveStyle = g_nCurveLegend[0];

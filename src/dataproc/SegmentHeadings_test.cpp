@@ -45,7 +45,7 @@ protected:
         SetDefaultColors();
         SetDefaultFonts();
         g_bReportPeakPotential = g_bReportPeakCurrent = g_bReportPeakArea = 1;
-        g_bShowResult = 1;
+        GraphPrefs().showResult = 1;
         g_bTextMemo = g_bTextParameters = 0;
         g_bTextNumericData = 0, g_bTextResults = 1;
         g_bTextSegmentSeparator = 0, g_bTextCvSelectedSegments = 0;

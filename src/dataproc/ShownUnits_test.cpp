@@ -137,7 +137,7 @@ protected:
         SetDefaultColors();
         SetDefaultFonts();
         g_bReportPeakCurrent = 1;
-        g_bShowResult = 1;
+        GraphPrefs().showResult = 1;
     }
 
     CEcDoc& Document(Tech tech, bool density) {

@@ -107,7 +107,8 @@ TEST_F(LegendFitsTest, OverlayLegendTextsLieWholeInsideTheWindow) {
         doc->m_strSeriesRest = doc->m_strSeriesList;
         doc->m_nSeriesFiles = int(names.size());
         doc->m_nDisplayMode = 1;
-        g_bShowParam = g_bShowResult = g_bShowHeader = g_bShowAxis = 1;
+        GraphPrefs().showParams = GraphPrefs().showResult = GraphPrefs().showHeader =
+            GraphPrefs().showAxis = 1;
         g_nViewWidth = w.width, g_nViewHeight = w.height;
         g_nLastTechnique = doc->m_setup.TechniqueId;
         g_nLastEditorFlag = doc->m_nSimToolbarMode;

@@ -295,7 +295,7 @@ void TagTexts(CEcDoc& d, const std::string& tag) {
 std::string TextsOfDoc(const CEcDoc& d) {
     std::string t = d.m_strHeader + "|" + d.m_strNote + "|" + d.m_strGraphCaption1 +
                     d.m_strGraphCaption2 + d.m_strGraphCaption3 + d.m_strGraphCaption4 +
-                    g_strGraphCaption5 + "|" + PlotStateOf(d).m_batchFileName;
+                    GraphPrefs().refElectrode + "|" + PlotStateOf(d).m_batchFileName;
     for (int i = 0; i < 50; ++i) t += "|" + d.m_annotations[i].text;
     return t + "|" + std::to_string(d.m_nAnnotationCount);
 }

@@ -134,8 +134,8 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
     e.RotateDuringQuiet = g_bRotateQuiet;
     e.RotateDuringRun = g_bRotateRun;
     e.RotateBetweenRuns = g_bRotateBetweenRuns;
-    e.XGrid = g_bXGrid;
-    e.YGrid = g_bYGrid;
+    e.XGrid = GraphPrefs().xGrid;
+    e.YGrid = GraphPrefs().yGrid;
     e.GridStyle = g_nGridStyle;
     e.CurveStyle = g_nCurveLegend[0];
     e.CurveSize = g_nCurveSize[0];

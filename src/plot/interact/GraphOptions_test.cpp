@@ -241,7 +241,7 @@ TEST_F(GraphOptionsTest, WithoutPointsTheSettingsAreStoredQuietly) {
         h.Press(IDOK);
     });
     Run(d);
-    EXPECT_EQ(g_bXGrid, 1);
+    EXPECT_EQ(GraphPrefs().xGrid, 1);
     EXPECT_TRUE(std::filesystem::exists(ConfigFilePath()));
     EXPECT_FALSE(Redrawn());
     EXPECT_TRUE(ui->boxes.empty());
@@ -419,7 +419,7 @@ TEST_F(GraphOptionsTest, StyleScenesPutTheSettingsBack) {
     EXPECT_EQ(DrawStyleScene("none", *std::make_unique<RecordingDrawContext>(10, 10, false)), 0);
     EXPECT_EQ(g_crCurve[0], kDefaultCurveColors[0]);
     EXPECT_EQ(g_lfHeader, DefaultFontRecord(2));
-    EXPECT_EQ(g_bXGrid, 1);
+    EXPECT_EQ(GraphPrefs().xGrid, 1);
 }
 
 // Graph Options over data a technique change left shown sets how they are shown in their own

@@ -384,11 +384,11 @@ TEST_F(ViewMouseTest, InsertedTextsAreFoundEditedDeletedAndBoundedToFifty) {
     DoubleClick({5300, 5000});
     EXPECT_EQ(set.m_annotations[49].text, "edited");
     // Cursor lock: no dialog.
-    g_bCursorLock = 1;
+    GraphPrefs().cursorLock = 1;
     const size_t asked = seen.size();
     DoubleClick({5000, 5000});
     EXPECT_EQ(seen.size(), asked);
-    g_bCursorLock = 0;
+    GraphPrefs().cursorLock = 0;
 }
 
 TEST_F(ViewMouseTest, HandOffsToTheFitAndTheThreeAxisPlot) {

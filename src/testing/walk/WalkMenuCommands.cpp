@@ -152,8 +152,9 @@ void World::TimeDisplay() {
         const double a = before[k].second, b = after[k].second;
         if (before[k].first != after[k].first || std::fabs(a - b) > 2e-3 * std::fabs(a) + 1e-30) {
             std::ostringstream o;
-            o << before[k].first << " = " << a << " with CV Time Display " << (g_bCvTimeDisplay ? "off" : "on")
-              << " and " << after[k].first << " = " << b << " with it " << (g_bCvTimeDisplay ? "on" : "off");
+            o << before[k].first << " = " << a << " with CV Time Display "
+              << (GraphPrefs().cvTimeDisplay ? "off" : "on") << " and " << after[k].first << " = "
+              << b << " with it " << (GraphPrefs().cvTimeDisplay ? "on" : "off");
             Fail("results do not depend on how they are shown", o.str());
         }
     }

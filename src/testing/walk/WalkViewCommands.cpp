@@ -85,7 +85,7 @@ void World::Cursor(const Step& s) {
     if (!m.hasData) return;
     CEcDoc& d = Doc();
     const bool locked = s.a % 2 == 0;
-    g_bCursorLock = locked ? 1 : 0;
+    GraphPrefs().cursorLock = locked ? 1 : 0;
     surface.RenderPass();
     CEcView& v = *view;
     UnitPage(v);
