@@ -109,8 +109,8 @@ void CEcDoc::LoadChannelParams(int index) {
     Disp::XFreeze(s) = c.AxisOptionFlag[0];
     Disp::YFreeze(s) = c.AxisOptionFlag[1];
     Disp::ZFreeze(s) = c.AxisOptionFlag[2];
-    m_bXAxisReverse = c.XAxisReverse;
-    m_bYAxisReverse = c.YAxisReverse;
+    m_graphView.xReversed = c.XAxisReverse;
+    m_graphView.yReversed = c.YAxisReverse;
     Disp::CustomXTitle(s) = c.GraphOptionFlag1;
     Disp::CustomYTitle(s) = c.GraphOptionFlag2;
     s.PlotCurveMode = c.PlotCurveMode;

@@ -76,8 +76,8 @@ void FillEngineInputs(const DocCvSimSettings& sim, const DocDataSet& set, const 
     engine.m_distRange = sim.m_distRange;
     engine.m_bPotentialPositiveLeft = g_bPotentialAxisLeft;
     engine.m_bCurrentPositiveUp = g_bCurrentAxisUp;
-    engine.m_bFlipX = plot.m_bXAxisReverse;
-    engine.m_bFlipY = plot.m_bYAxisReverse;
+    engine.m_bFlipX = plot.m_graphView.xReversed;
+    engine.m_bFlipY = plot.m_graphView.yReversed;
 }
 
 // The data plot's look: grids, lines, frame and text colours, curve colours and fonts.

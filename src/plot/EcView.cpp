@@ -228,7 +228,7 @@ int CEcView::IsYAxisReversed(const CEcDoc& doc) const {
 }
 
 int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
-    const int user = PlotStateOf(doc).m_bXAxisReverse ? 1 : 0;
+    const int user = PlotStateOf(doc).m_graphView.xReversed ? 1 : 0;
     if (UserChoiceOnly(doc)) return user;
     const int conv = g_bPotentialAxisLeft ? 1 - user : user;
     const int form = Disp::DisplayForm(d);
@@ -264,7 +264,7 @@ int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
 }
 
 int YAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
-    const int user = PlotStateOf(doc).m_bYAxisReverse ? 1 : 0;
+    const int user = PlotStateOf(doc).m_graphView.yReversed ? 1 : 0;
     if (UserChoiceOnly(doc)) return user;
     const int conv = g_bCurrentAxisUp ? user : 1 - user;
     const int id = d.TechniqueId;

@@ -401,7 +401,7 @@ TEST_F(ViewTest, PointLoopsEndOnTheLastPoint) {
 
 TEST_F(ViewTest, DrawerSettingsComeFromTheDocument) {
     FillData(*doc, 4, 300);
-    doc->m_bXAxisReverse = 1;
+    doc->m_graphView.xReversed = 1;
     Disp::CustomXTitle(doc->DataSetParams(DataSetWriter::TestBed)) = 1;
     doc->DataSetParams(DataSetWriter::TestBed).CurrentDensity = 1;
     Disp::YLongDivisions(doc->DataSetParams(DataSetWriter::TestBed)) = 7;
@@ -710,8 +710,8 @@ TEST_F(ViewTest, AxisReversalRules) {
         doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = c.tech;
         g_bPotentialAxisLeft = c.potentialLeft;
         g_bCurrentAxisUp = c.currentUp;
-        doc->m_bXAxisReverse = c.xInvert;
-        doc->m_bYAxisReverse = c.yInvert;
+        doc->m_graphView.xReversed = c.xInvert;
+        doc->m_graphView.yReversed = c.yInvert;
         GraphPrefs().cvTimeDisplay = c.timeDisplay;
         doc->m_nGraphWordA = c.graphWordA;
         EXPECT_EQ(view->IsXAxisReversed(*doc), c.x) << c.tech;
@@ -725,7 +725,7 @@ TEST_F(ViewTest, AxisReversalRules) {
             for (int invert : {0, 1}) {
                 doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = TechniqueId::Tafel;
                 Disp::DisplayForm(doc->DataSetParams(DataSetWriter::TestBed)) = form;
-                g_bPotentialAxisLeft = left, doc->m_bXAxisReverse = invert;
+                g_bPotentialAxisLeft = left, doc->m_graphView.xReversed = invert;
                 const int want = form == TafelForm::EAgainstLogCurrent ? invert : left ^ invert;
                 EXPECT_EQ(view->IsXAxisReversed(*doc), want) << form << left << invert;
             }
@@ -735,7 +735,7 @@ TEST_F(ViewTest, AxisReversalRules) {
     // Spectrum or analysis plots: the user's choice only.
     doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = 0;
     g_bPotentialAxisLeft = 1, g_bCurrentAxisUp = 0, GraphPrefs().cvTimeDisplay = 0;
-    doc->m_bXAxisReverse = doc->m_bYAxisReverse = 0;
+    doc->m_graphView.xReversed = doc->m_graphView.yReversed = 0;
     Disp::SpectrumDisplay(doc->NextRunParams(SetupWriter::TestBed)) =
         Disp::SpectrumDisplay(doc->DataSetParams(DataSetWriter::TestBed)) = 1;
     EXPECT_EQ(view->IsXAxisReversed(*doc), 0);
@@ -752,7 +752,7 @@ TEST_F(ViewTest, TafelFileInAPanelKeepsItsOwnPotentialDirection) {
     for (int potentialLeft : {0, 1}) {
         for (int xInvert : {0, 1}) {
             g_bPotentialAxisLeft = potentialLeft;
-            doc->m_bXAxisReverse = xInvert;
+            doc->m_graphView.xReversed = xInvert;
             doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = TechniqueId::Tafel;
             doc->m_nGraphWordA = 1;  // every Tafel run and default
             const int alone = XAxisReversedFor(*doc, doc->m_data);
@@ -1287,7 +1287,7 @@ TEST_F(MultiPlotTest, ABodeFitIsCutAtTheFrameInItsOwnStyle) {
             Disp::DisplayForm(*b) = ImpForm::Bode;
             Disp::FittedData(*b) = 1;
         }
-        doc->m_bXAxisReverse = c.reverseX ? 1 : 0;
+        doc->m_graphView.xReversed = c.reverseX ? 1 : 0;
         g_nCurveLegend[1] = c.fitStyle;
         // A Randles cell measured; the fit the same scaled in magnitude and turned in phase,
         // by factors growing from `below` at the first point to `above` at the last.
@@ -1365,6 +1365,6 @@ TEST_F(MultiPlotTest, ABodeFitIsCutAtTheFrameInItsOwnStyle) {
             EXPECT_GE(onEdge, size_t(crossing));
         }
     }
-    doc->m_bXAxisReverse = 0;
+    doc->m_graphView.xReversed = 0;
     g_nCurveLegend[1] = keptStyle;
 }

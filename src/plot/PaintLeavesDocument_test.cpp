@@ -81,7 +81,7 @@ struct DocState {
                   d.m_bTimeDependenceShown, d.m_bPeakParamPlot, d.m_bSemilogPlot,
                   d.m_bSpecialPlot, d.m_b3DPlot, d.m_bVtkSourceMade, d.m_nGraphWordA,
                   d.m_nGraphWordB, d.m_nGraphWordC, d.m_nGraphWordD, d.m_nGraphWordE,
-                  d.m_bXAxisReverse, d.m_bYAxisReverse, d.m_nMarkState1,
+                  d.m_graphView.xReversed, d.m_graphView.yReversed, d.m_nMarkState1,
                   d.m_nMarkState2, d.m_nSimToolbarMode, d.m_bCvFitResult, d.DataParamsWhole()};
         s.lists = d.m_overlayFiles;
         s.lists.push_back("|");

@@ -499,7 +499,7 @@ TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
         SCOPED_TRACE(invert ? "X inverted" : "X as it is");
         CEcDoc& alone = NewDoc();
         ASSERT_EQ(OnOpenDocument(alone, file), 1);
-        PlotStateOf(alone).m_bXAxisReverse = invert;
+        PlotStateOf(alone).m_graphView.xReversed = invert;
         g_nLastTechnique = alone.m_setup.TechniqueId;
         CEcView aloneView(alone);
         RecordingDrawContext shown(1000, 700);
@@ -509,7 +509,7 @@ TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
         CEcDoc* whole = Held(file);
         ASSERT_TRUE(whole);
         CEcDoc& d = *whole;
-        PlotStateOf(d).m_bXAxisReverse = invert;
+        PlotStateOf(d).m_graphView.xReversed = invert;
         g_nLastTechnique = d.m_setup.TechniqueId;
         CEcView view(d);
         RecordingDrawContext held(1000, 700);

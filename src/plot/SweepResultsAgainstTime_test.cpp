@@ -181,7 +181,7 @@ TEST_F(SweepResultsAgainstTime, HeightsAndAreasAreTheDatasAndPositionsAreWhatThe
                                      (inverted ? ", X inverted" : "") + (zoomed ? ", zoomed" : ""));
                         GraphPrefs().cvTimeDisplay = time;
                         CEcDoc& d = Cv(area);
-                        d.m_bXAxisReverse = inverted;
+                        d.m_graphView.xReversed = inverted;
                         const std::vector<std::string> lines =
                             ResultLines(Texts(d, out, zoomed, Home()));
                         // The listing lists the stored potentials: its positions stay potentials.

@@ -85,8 +85,8 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
     e.ProbeDocValues[1] = doc.m_fProbeEOffset2;
     e.AccessoryCode = doc.m_nAccessoryCode;
     e.OcpRelative = doc.m_bOcpRelative;
-    e.XAxisReversed = doc.m_bXAxisReverse;
-    e.YAxisReversed = doc.m_bYAxisReverse;
+    e.XAxisReversed = doc.m_graphView.xReversed;
+    e.YAxisReversed = doc.m_graphView.yReversed;
     e.StabCapOn = doc.m_bStabCapOn;
     e.PurgeDuringDeposition = doc.m_bPurgeDuringDeposition;
     e.StirDuringDeposition = doc.m_bStirDuringDeposition;

@@ -82,7 +82,7 @@ protected:
         d.NextRunParams(SetupWriter::TestBed).CurrentDensity = perArea ? 1 : 0;
         Disp::ElectrodeArea(d.NextRunParams(SetupWriter::TestBed)) = area;
         if (segment >= 0) Disp::DisplayForm(d.NextRunParams(SetupWriter::TestBed)) = segment;
-        d.m_bXAxisReverse = d.m_bYAxisReverse = inverted ? 1 : 0;
+        d.m_graphView.xReversed = d.m_graphView.yReversed = inverted ? 1 : 0;
         d.m_strSeriesList = d.m_strSeriesRest = "/data/further.bin";
         d.m_nSeriesFiles = 1;
         d.PrepareDisplayData();

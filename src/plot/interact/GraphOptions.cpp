@@ -228,9 +228,9 @@ void TransferSettings(CEcDoc& doc, EditedData e, GraphOptionSettings& r, bool to
     x(GraphPrefs().yFreezeDuringRun, r.g_bYFreezeRun);
     x(GraphPrefs().xGrid, r.g_bXGrid);
     x(GraphPrefs().yGrid, r.g_bYGrid);
-    x(doc.m_bXAxisReverse, r.m_bXInvert);
-    x(doc.m_bYAxisReverse, r.m_bYInvert);
-    x(doc.m_bAuxAxisReverse, r.m_bZInvert);
+    x(doc.m_graphView.xReversed, r.m_bXInvert);
+    x(doc.m_graphView.yReversed, r.m_bYInvert);
+    x(doc.m_graphView.auxReversed, r.m_bZInvert);
     x(Disp::CustomXTitle(s), r.m_bXTitle);
     x(Disp::CustomYTitle(s), r.m_bYTitle);
     x(GraphPrefs().eVsReference, r.g_bEvsRef);
@@ -239,7 +239,7 @@ void TransferSettings(CEcDoc& doc, EditedData e, GraphOptionSettings& r, bool to
     x(GraphPrefs().cvTimeDisplay, r.g_bCvTimeDisplay);
     x(GraphPrefs().applyToOverlay, r.g_bApplyToOverlay);
     x(e.displayForm, r.m_iSpecialView);
-    x(doc.m_iDataSelect2, r.m_iDataSelect2);
+    x(doc.m_graphView.dataSelect2, r.m_iDataSelect2);
     x(Disp::DataChoice(s), r.m_iDataSelect);
     x(Disp::FirstShownSegment(s), r.m_iSegFrom);
     x(Disp::LastShownSegment(s), r.m_iSegTo);
@@ -254,7 +254,7 @@ void TransferSettings(CEcDoc& doc, EditedData e, GraphOptionSettings& r, bool to
     x(s.AuxAxisMaxY2, r.m_fZFreezeTo);
     x(GraphPrefs().xScale, r.g_fXScale);
     x(GraphPrefs().yScale, r.g_fYScale);
-    x(doc.m_fOverlayDelay, r.m_fOverlayDelay);
+    x(doc.m_graphView.overlayDelay, r.m_fOverlayDelay);
     x(doc.m_strHeader, r.m_strHeader);
     x(doc.m_strNote, r.m_strNote);
     x(doc.m_strGraphCaption1, r.m_strGraphCaption1);
@@ -347,7 +347,7 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
         held ? EditedData{heldParams, heldForm}
              : EditedData{doc.NextRunParams(SetupWriter::GraphOptions), doc.m_nGraphWordB};
     const EcParamBlock& s = edited.params;
-    const int specialView = edited.displayForm, dataSelect2 = doc.m_iDataSelect2;
+    const int specialView = edited.displayForm, dataSelect2 = doc.m_graphView.dataSelect2;
     const int dataSelect = Disp::DataChoice(s);
     const int segFrom = Disp::FirstShownSegment(s), segTo = Disp::LastShownSegment(s);
     const float phase = s.Phase, area = Disp::ElectrodeArea(s);
@@ -393,7 +393,7 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
 
     bool derive = true;
     if (SpecialModeShown(doc)) {
-        derive = specialView != doc.m_nGraphWordB || dataSelect2 != doc.m_iDataSelect2 ||
+        derive = specialView != doc.m_nGraphWordB || dataSelect2 != doc.m_graphView.dataSelect2 ||
                  dataSelect != Disp::DataChoice(doc.m_setup) ||
                  segFrom != Disp::FirstShownSegment(doc.m_setup) ||
                  segTo != Disp::LastShownSegment(doc.m_setup) || phase != doc.m_setup.Phase ||

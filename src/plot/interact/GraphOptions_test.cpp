@@ -291,11 +291,11 @@ TEST_F(GraphOptionsTest, KindsWithoutARowAndTheSecondList) {
     // CA at once: the kind stays, the empty Data 2 list stores -1.
     CEcDoc& ca = DocWith(4);
     ca.m_nGraphWordB = 2;
-    ca.m_iDataSelect2 = 1;
+    ca.m_graphView.dataSelect2 = 1;
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) { h.Press(IDOK); });
     Run(ca);
     EXPECT_EQ(ca.m_nGraphWordB, 2);
-    EXPECT_EQ(ca.m_iDataSelect2, -1);
+    EXPECT_EQ(ca.m_graphView.dataSelect2, -1);
 }
 
 // Limits of the dialogs' edits, driven on the dialogs themselves.

@@ -352,7 +352,7 @@ bool Holds(When w, const CEcDoc& doc, const ReadoutPoint& p, int kind) {
     case When::SweepKind: return kind % 2 == 0;
     case When::StepKind: return kind % 2 != 0;
     case When::Data2Voltage:
-        return Disp::AuxSignalRecording(d) && plot.m_iDataSelect2 == 1;
+        return Disp::AuxSignalRecording(d) && plot.m_graphView.dataSelect2 == 1;
     case When::SubstrateSteps: return d.ScanDirection != 0;
     case When::ProbeSteps: return Disp::DataChoice(d) != 0;
     }

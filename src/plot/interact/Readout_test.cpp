@@ -422,7 +422,7 @@ TEST_F(ReadoutTest, GatedTechniquesReadTheirOwnQuantities) {
         Disp::ProbeMode(b) = Disp::MeasurementMode(b) = c.mode;
         b.CurrentDensity = 0;
         plot.m_nDisplayMode = c.flags & Panels ? 3 : 0;
-        plot.m_iDataSelect2 = c.flags & Data2 ? 1 : 0;
+        plot.m_graphView.dataSelect2 = c.flags & Data2 ? 1 : 0;
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 2.0f, 0, c.panel, false}), c.text)
             << c.technique << "/" << c.kind << "/" << c.flags;
     }

@@ -24,7 +24,7 @@ void Exchange(CEcDoc& doc, COptionX& d, int axis, bool toDialog) {
     const bool x = axis == 1;
     Move(toDialog, d.m_bFreeze, x ? Disp::XFreeze(s) : Disp::YFreeze(s));
     Move(toDialog, d.m_bGrid, x ? GraphPrefs().xGrid : GraphPrefs().yGrid);
-    Move(toDialog, d.m_bInvert, x ? doc.m_bXAxisReverse : doc.m_bYAxisReverse);
+    Move(toDialog, d.m_bInvert, x ? doc.m_graphView.xReversed : doc.m_graphView.yReversed);
     Move(toDialog, d.m_bTitle, x ? Disp::CustomXTitle(s) : Disp::CustomYTitle(s));
     Move(toDialog, d.m_fFreezeFrom, x ? Disp::XMin(s) : Disp::YMin(s));
     Move(toDialog, d.m_fFreezeTo, x ? Disp::XMax(s) : Disp::YMax(s));
