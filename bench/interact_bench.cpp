@@ -93,7 +93,7 @@ constexpr double kScannedPerCycle = 311385164;
 
 void Moves(benchmark::State& state, int lock) {
     Bed& b = TheBed();
-    g_bCursorLock = lock;
+    GraphPrefs().cursorLock = lock;
     b.view->m_nSkipMoves = 2;
     int k = 0;
     for (auto _ : state) {
@@ -128,7 +128,7 @@ void Moves(benchmark::State& state, int lock) {
         Stated(state, "cross_x", b.view->m_ptCross.x, 5001);
         Stated(state, "cross_y", b.view->m_ptCross.y, 8691);
     }
-    g_bCursorLock = 0;
+    GraphPrefs().cursorLock = 0;
 }
 
 void BM_MoveReadoutOnly(benchmark::State& state) { Moves(state, 0); }

@@ -51,18 +51,19 @@ std::vector<Slot> FixedSlots(const ConfigDocFields& d) {
     };
 
     // clang-format off
-    for (int* p : {&g_bPrintBaseline, &g_bPrintHeader, &g_bPrintAxis, &g_bPrintParam,
-                   &g_bPrintResult, &g_bShowAxis, &g_bShowBaseline, &g_bShowHeader,
-                   &g_bShowParam, &g_bShowResult, &g_bTextMemo, &g_bTextParameters,
+    GraphSettings& g = GraphPrefs();
+    for (int* p : {&g.printBaseline, &g.printHeader, &g.printAxis, &g.printParams,
+                   &g.printResult, &g.showAxis, &g.showBaseline, &g.showHeader,
+                   &g.showParams, &g.showResult, &g_bTextMemo, &g_bTextParameters,
                    &g_bTextResults, &g_bTextNumericData, &g_bTextNanoscopeHeader,
                    &g_bTextDigiSimFormat, &g_bTextExcel3D, &g_bTextImpedance3Col,
                    &g_bTextCharge, &g_bTextTime, &g_bTextMottSchottky, &g_bCathodicPositive,
                    &g_bPotentialAxisLeft, &g_bCurrentAxisUp, &g_bOverrideWarning,
-                   &g_bSaveRetrieve, &g_bSaveTextToo, &g_bXGrid, &g_bYGrid,
+                   &g_bSaveRetrieve, &g_bSaveTextToo, &g.xGrid, &g.yGrid,
                    &g_bReportPeakArea, &g_bReportPeakPotential, &g_bReportHalfPeakPotential,
-                   &g_bReportPeakCurrent, &g_bCursorLock, &g_bSmoothAfterRun,
+                   &g_bReportPeakCurrent, &g.cursorLock, &g_bSmoothAfterRun,
                    &g_bReturnToOrigin, &g_bProbeOption, &g_bRotateDeposition, &g_bRotateQuiet,
-                   &g_bRotateRun, &g_bRotateBetweenRuns, &g_bEvsReference,
+                   &g_bRotateRun, &g_bRotateBetweenRuns, &g.eVsReference,
                    &g_bPurgeBetweenRuns, &g_bStirBetweenRuns, &g_bStirPurgeTogether,
                    &g_nStirLineLevel, d.m_bSimShowProfile, d.m_bSimEquilibrium,
                    d.m_bSimDimensionless, &g_nCfgReserved, &g_bCheckConnection,
@@ -92,7 +93,7 @@ std::vector<Slot> FixedSlots(const ConfigDocFields& d) {
                    &g_nTextSegmentFrom, &g_nTextSegmentTo})
         i(p);
     zi(3);
-    for (float* p : {&g_fXScale, &g_fYScale, d.m_fSimTemperature, &Disp::ElectrodeArea(*d.m_setup),
+    for (float* p : {&g.xScale, &g.yScale, d.m_fSimTemperature, &Disp::ElectrodeArea(*d.m_setup),
                      d.m_fSimResistance, d.m_fSimCapacitance, &Disp::QcmF0(*d.m_setup),
                      &Disp::Intensity(*d.m_setup), &g_fImpCheckRef1, &g_fImpCheckRef2,
                      &g_fImpCheckResult1, &g_fImpCheckResult2})
@@ -223,7 +224,7 @@ std::string* StringSlot(int k, const ConfigDocFields& d) {
         case 2:
             return d.m_strMechanism;
         case 3:
-            return &g_strGraphCaption5;
+            return &GraphPrefs().refElectrode;
         default:
             return &g_strFirmwarePath;
     }

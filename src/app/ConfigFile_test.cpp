@@ -165,7 +165,7 @@ TEST_F(ConfigFileTest, EveryFieldSurvivesAWriteAndRead) {
     g_lfNumerical.weight = 0x12345;
     g_strDataFolder = "/data/öl ✓";
     g_strFirmwarePath = "fw.hex";
-    g_strGraphCaption5 = "cap";
+    GraphPrefs().refElectrode = "cap";
     m_doc.mechanism = "A + e = B";
     for (int k = 0; k < 10; ++k) m_doc.codes[k] = int16_t(k + 1);
     for (int k = 0; k < 112; ++k) m_doc.matrix[k] = int16_t(-k);
@@ -418,7 +418,7 @@ TEST_F(ConfigFileTest, ANulInsideAStoredTextIsNamedAndTheFileKept) {
     const Case cases[] = {{&g_strDataFolder, "data folder"},
                           {&g_strMacroText, "macro"},
                           {&store.mechanism, "mechanism"},
-                          {&g_strGraphCaption5, "reference electrode name"},
+                          {&GraphPrefs().refElectrode, "reference electrode name"},
                           {&g_strFirmwarePath, "instrument program path"}};
     const std::string path = ConfigFilePath();
     for (const Case& c : cases)
@@ -512,10 +512,10 @@ TEST_F(ConfigFileTest, OutOfRangeValuesBecomeDefaultsAndAreNamed) {
         {700, false, 6, 0, "Color Bar", [] { return g_nColorBar == 1; }},
         {92, false, 2, 0, "current polarity", [] { return g_bCathodicPositive == 1; }},
         {232, false, -1, 0, "multiplexer channels", [] { return g_bMuxChannel[0] == 0; }},
-        {748, true, 0, nan, "X Scale", [] { return g_fXScale == 1; }},
-        {748, true, 0, inf, "X Scale", [] { return g_fXScale == 1; }},
-        {752, true, 0, 0.05f, "Y Scale", [] { return g_fYScale == 1; }},
-        {752, true, 0, 2, "Y Scale", [] { return g_fYScale == 1; }},
+        {748, true, 0, nan, "X Scale", [] { return GraphPrefs().xScale == 1; }},
+        {748, true, 0, inf, "X Scale", [] { return GraphPrefs().xScale == 1; }},
+        {752, true, 0, 0.05f, "Y Scale", [] { return GraphPrefs().yScale == 1; }},
+        {752, true, 0, 2, "Y Scale", [] { return GraphPrefs().yScale == 1; }},
         {1104, false, 0x01FFFFFF, 0, "colours", [] { return g_crBackground == 0xFFFFFF; }},
     };
     const std::vector<uint8_t> base = ConfigBytes(m_doc.Fields());

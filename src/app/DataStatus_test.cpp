@@ -43,7 +43,7 @@ TEST_F(DataStatus, GoesWithEveryKindOfNewDataOrResultAndStaysForARepaint) {
         {"a CV fit running", [](CEcDoc& d) { d.m_cvFitResults.fitting = 1; }, true},
         {"a repaint", [](CEcDoc&) {}, false},
         {"the plot zoomed", [](CEcDoc& d) { d.m_bZoomed = d.m_bZoomMode = 1; }, false},
-        {"the axes reversed", [](CEcDoc& d) { d.m_bXAxisReverse = 1; }, false},
+        {"the axes reversed", [](CEcDoc& d) { d.m_graphView.xReversed = 1; }, false},
         {"the note edited", [](CEcDoc& d) { d.m_strNote = "electrode polished"; }, false},
     };
     for (const Case& c : cases) {

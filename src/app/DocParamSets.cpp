@@ -93,7 +93,7 @@ void DocSetDefaultParameters(DocDataSet& set, DocRunSettings& run, DocPlotState&
 
 void DocCopySetupToData(DocDataSet& set, DocRunSettings& run, long points) {
     for (const TextPair& t : kTextPairs) set.*t.data = set.*t.setup;
-    set.m_strDataGraphCaption5 = g_strGraphCaption5;
+    set.m_strDataGraphCaption5 = GraphPrefs().refElectrode;
     CopySetupBlockToData(set.m_setup, set.DataSetParams(DataSetWriter::SetupTaken),
                          run.m_bIrCompAuto, run.m_nIrCompMethod);
     set.TakeDataParams(set.m_data);
@@ -118,7 +118,7 @@ void DocTakeHeldDisplay(DocDataSet& set, const EcParamBlock& shown) {
 
 void DocCopyDataToSetup(DocDataSet& set, DocRunSettings& run, bool arrays) {
     for (const TextPair& t : kTextPairs) set.*t.setup = set.*t.data;
-    g_strGraphCaption5 = set.m_strDataGraphCaption5;
+    GraphPrefs().refElectrode = set.m_strDataGraphCaption5;
     CopyDataBlockToSetup(set.m_data, set.NextRunParams(SetupWriter::DataDescribed),
                          run.m_bIrCompAuto, run.m_nIrCompMethod);
     set.TakeDataParams(set.m_data);

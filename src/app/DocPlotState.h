@@ -41,17 +41,21 @@ struct DocPlotState {
     int m_bXYPlot = 0, m_bCalibrationShown = 0, m_bStdAdditionShown = 0;
     int m_bTimeDependenceShown = 0, m_bPeakParamPlot = 0, m_bSemilogPlot = 0;
     int m_bSpecialPlot = 0, m_bSpecialAnalysis = 0;
-    int m_bXAxisReverse = 0, m_bYAxisReverse = 0, m_bAuxAxisReverse = 0;
     int m_nSimToolbarMode = 0;
     int m_b3DPlot = 0;  // A.C. impedance shown as a 3-D plot
     int m_nSecmGridStyle = 2, m_nSecmColorBar = 0, m_nSecmPlotSetting = 1;
     ProbeDataSet m_probe;  // the probe image shown as a surface
     int m_nGraphWordA = 0, m_nGraphWordB = 0, m_nGraphWordC = 0, m_nGraphWordD = 0,
         m_nGraphWordE = 0;
-    // Graph Options: the Data 2 selection (-1 none), the kind a special plot was made for,
-    // and the probe overlay delay (ms).
-    int m_iDataSelect2 = -1, m_iPeakView = 0;
-    float m_fOverlayDelay = 0;
+    // Graph Options' settings of this window that neither its parameter block nor the
+    // program's GraphPrefs() holds: each lives here and nowhere else.
+    struct GraphView {
+        int xReversed = 0, yReversed = 0, auxReversed = 0;  // axes drawn reversed
+        int dataSelect2 = -1;                               // the Data 2 selection, -1 none
+        float overlayDelay = 0;                             // the probe overlay delay (ms)
+    };
+    GraphView m_graphView;
+    int m_iPeakView = 0;  // the kind a special plot was made for
     int m_iPeakParamPlotType = 1;
     int m_iPeakParamPlotShown = 1;  // the kind the peak parameter plot on screen was made as
 

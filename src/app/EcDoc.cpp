@@ -143,7 +143,7 @@ int CEcDoc::Initialize() {
     SetDefaultColors();
     SetDefaultFonts();
     g_strDataFolder.clear();
-    g_strGraphCaption5.clear();
+    GraphPrefs().refElectrode.clear();
     g_strFirmwarePath.clear();
     m_strMechanism.clear();
 

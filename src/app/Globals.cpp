@@ -15,19 +15,17 @@
     X(g_nRomVersion, 0) X(g_bIdentityRead, 0) X(g_nModelLetter, 6) \
     X(g_nProgramVersion, 2405) X(g_nInstrumentModel, 2300) \
     X(g_nViewCount, 0) X(g_nViewWidth, 640) X(g_nViewHeight, 480) \
-    X(g_bPrintBaseline, 1) X(g_bPrintHeader, 1) X(g_bPrintAxis, 1) X(g_bPrintParam, 1) \
-    X(g_bPrintResult, 1) X(g_bShowAxis, 1) X(g_bShowBaseline, 1) X(g_bShowHeader, 1) \
-    X(g_bShowParam, 1) X(g_bShowResult, 1) X(g_bTextMemo, 1) X(g_bTextParameters, 1) \
+    X(g_bTextMemo, 1) X(g_bTextParameters, 1) \
     X(g_bTextResults, 1) X(g_bTextNumericData, 1) X(g_bTextNanoscopeHeader, 0) \
     X(g_bTextDigiSimFormat, 0) X(g_bTextExcel3D, 0) X(g_bTextImpedance3Col, 0) \
     X(g_bTextCharge, 0) X(g_bTextTime, 0) X(g_bTextMottSchottky, 0) \
     X(g_bCathodicPositive, 1) X(g_bPotentialAxisLeft, 1) X(g_bCurrentAxisUp, 1) \
     X(g_bOverrideWarning, 0) X(g_bSaveRetrieve, 0) X(g_bSaveTextToo, 0) \
-    X(g_bXGrid, 1) X(g_bYGrid, 1) X(g_bReportPeakArea, 1) X(g_bReportPeakPotential, 1) \
-    X(g_bReportHalfPeakPotential, 0) X(g_bReportPeakCurrent, 1) X(g_bCursorLock, 0) \
+    X(g_bReportPeakArea, 1) X(g_bReportPeakPotential, 1) \
+    X(g_bReportHalfPeakPotential, 0) X(g_bReportPeakCurrent, 1) \
     X(g_bSmoothAfterRun, 0) X(g_bReturnToOrigin, 1) X(g_bProbeOption, 1) \
     X(g_bRotateDeposition, 1) X(g_bRotateQuiet, 0) X(g_bRotateRun, 0) \
-    X(g_bRotateBetweenRuns, 0) X(g_bEvsReference, 0) X(g_bPurgeBetweenRuns, 0) \
+    X(g_bRotateBetweenRuns, 0) X(g_bPurgeBetweenRuns, 0) \
     X(g_bStirBetweenRuns, 0) X(g_bStirPurgeTogether, 0) X(g_nStirLineLevel, 1) \
     X(g_nCfgReserved, 0) X(g_bCheckConnection, 0) X(g_bExternalTrigger, 0) \
     X(g_bCellOnBetweenRuns, 0) X(g_bReturnToInitE, 1) X(g_bFourElectrodeMode, 0) \
@@ -40,11 +38,11 @@
     X(g_nScalesDuringRun, 1) X(g_nColorBar, 1) X(g_nQuietCurrentDisplay, 0) \
     X(g_nStaticDischargeMode, 0) X(g_nTriggerPoint, 1) X(g_nWindowsLanguage, 0) \
     X(g_nTextCompareLimit, 0) X(g_nTextSegmentFrom, 1) X(g_nTextSegmentTo, 1) \
-    X(g_bYFreezeDuringRun, 0) X(g_bReduce2AAmplifierPower, 1) X(g_bSpectrometerOn, 0) \
-    X(g_bCvTimeDisplay, 0) X(g_bApplyToOverlay, 0) X(g_bInsertTextDisplay, 1)
+    X(g_bReduce2AAmplifierPower, 1) X(g_bSpectrometerOn, 0) \
+    X(g_bInsertTextDisplay, 1)
 
 #define QEL_FLOAT_GLOBALS(X) \
-    X(g_fXScale, 1.0f) X(g_fYScale, 1.0f) X(g_fImpCheckRef1, 0.0f) X(g_fImpCheckRef2, 0.0f) \
+    X(g_fImpCheckRef1, 0.0f) X(g_fImpCheckRef2, 0.0f) \
     X(g_fImpCheckResult1, 0.0f) X(g_fImpCheckResult2, 0.0f)
 // clang-format on
 
@@ -120,7 +118,6 @@ FileStatus g_secmCfgStatus;
 std::string g_strDataFilePath;
 std::string g_strDataFolder;
 std::string g_strMacroText;
-std::string g_strGraphCaption5;
 std::string g_strFirmwarePath;
 std::string g_strCalibCurveText[6];
 std::string g_strStdAddText[6];
@@ -192,7 +189,7 @@ void ResetGlobalsForTests() {
     g_strDataFilePath.clear();
     g_strDataFolder.clear();
     g_strMacroText.clear();
-    g_strGraphCaption5.clear();
+    GraphPrefs() = GraphSettings{};
     g_strFirmwarePath.clear();
     for (auto* table : {g_strCalibCurveText, g_strStdAddText, g_strReportText, g_strTimeDepText})
         for (int i = 0; i < 6; ++i) table[i].clear();

@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/GraphSettings.h"  // Graph Options' program-wide settings
 #include "app/ProfileSection.h"
 #include "app/ProgramModes.h"  // the modes that were flags here
 #include "platform/DrawContext.h"
@@ -52,19 +53,15 @@ extern int g_nViewWidth;   // 640 until the first child is sized
 extern int g_nViewHeight;  // 480
 
 // ---- Settings kept in the configuration file (initial values in Globals.cpp) ----
-extern int g_bPrintBaseline, g_bPrintHeader, g_bPrintAxis, g_bPrintParam, g_bPrintResult;
-extern int g_bShowAxis, g_bShowBaseline, g_bShowHeader, g_bShowParam, g_bShowResult;
 extern int g_bTextMemo, g_bTextParameters, g_bTextResults, g_bTextNumericData;
 extern int g_bTextNanoscopeHeader, g_bTextDigiSimFormat, g_bTextExcel3D;
 extern int g_bTextImpedance3Col, g_bTextCharge, g_bTextTime, g_bTextMottSchottky;
 extern int g_bCathodicPositive, g_bPotentialAxisLeft, g_bCurrentAxisUp;
 extern int g_bOverrideWarning, g_bSaveRetrieve, g_bSaveTextToo;
-extern int g_bXGrid, g_bYGrid;
 extern int g_bReportPeakArea, g_bReportPeakPotential, g_bReportHalfPeakPotential;
 extern int g_bReportPeakCurrent;
-extern int g_bCursorLock, g_bSmoothAfterRun, g_bReturnToOrigin, g_bProbeOption;
+extern int g_bSmoothAfterRun, g_bReturnToOrigin, g_bProbeOption;
 extern int g_bRotateDeposition, g_bRotateQuiet, g_bRotateRun, g_bRotateBetweenRuns;
-extern int g_bEvsReference;
 extern int g_bPurgeBetweenRuns, g_bStirBetweenRuns, g_bStirPurgeTogether, g_nStirLineLevel;
 extern int g_nCfgReserved;
 extern int g_bCheckConnection, g_bExternalTrigger, g_bCellOnBetweenRuns, g_bReturnToInitE;
@@ -89,7 +86,6 @@ extern int g_nInsertTextSize, g_nYTitleRotation;
 extern int g_nScalesDuringRun, g_nColorBar, g_nQuietCurrentDisplay;
 extern int g_nStaticDischargeMode, g_nTriggerPoint, g_nWindowsLanguage;
 extern int g_nTextCompareLimit, g_nTextSegmentFrom, g_nTextSegmentTo;
-extern float g_fXScale, g_fYScale;
 extern float g_fImpCheckRef1, g_fImpCheckRef2, g_fImpCheckResult1, g_fImpCheckResult2;
 extern COLORREF g_crCurve[10];
 extern COLORREF g_crBackground, g_crGrid, g_crAxis, g_crAxisLabel, g_crAxisTitle;
@@ -99,14 +95,9 @@ extern LogFont g_lfAxisLabel, g_lfAxisTitle, g_lfHeader, g_lfParameter, g_lfResu
 extern LogFont g_lfSpare, g_lfNumerical, g_lfInsertText;
 
 // Settings of the same dialogs that start at their initial values with every program start.
-extern int g_bYFreezeDuringRun;        // 0
 extern int g_bReduce2AAmplifierPower;  // 1
 extern int g_bSpectrometerOn;          // 0
 
-// Graph Options "CV Time Display": CV and LSV data shown against time (0).
-extern int g_bCvTimeDisplay;
-// Graph Options "Apply to Overlay" (0).
-extern int g_bApplyToOverlay;
 // Insert Text "Text Display Enabled": inserted texts are drawn at all (1; configuration file).
 extern int g_bInsertTextDisplay;
 
@@ -122,7 +113,6 @@ extern FileStatus g_secmCfgStatus;
 extern std::string g_strDataFilePath;
 extern std::string g_strDataFolder;
 extern std::string g_strMacroText;
-extern std::string g_strGraphCaption5;
 extern std::string g_strFirmwarePath;
 extern std::string g_strCalibCurveText[6];
 extern std::string g_strStdAddText[6];
@@ -161,7 +151,8 @@ LogFont DefaultFontRecord(int index);
 std::string GetProgramFolder();
 
 // The record that carries the graph texts between the document and the Graph Options
-// dialogs: header, note, captions 1..4 of the document and g_strGraphCaption5.
+// dialogs: header, note, captions 1..4 of the document and the reference electrode
+// (GraphSettings::refElectrode).
 struct GraphTextRecord {
     std::string m_strHeader;
     std::string m_strNote;

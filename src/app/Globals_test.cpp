@@ -99,14 +99,14 @@ TEST_F(GlobalsTest, ProcessObjectsStartAsTheProgramExpects) {
     g_bMuxChannel[63] = 1;
     g_strTimeDepText[5] = "x";
     g_mapCategory["a"] = "b";
-    g_fXScale = 0.5f;
+    GraphPrefs().xScale = 0.5f;
     ResetGlobalsForTests();
     EXPECT_EQ(g_bStopRun, 0);
     EXPECT_EQ(g_nViewWidth, 640);
     EXPECT_EQ(g_bMuxChannel[63], 0);
     EXPECT_EQ(g_strTimeDepText[5], "");
     EXPECT_TRUE(g_mapCategory.empty());
-    EXPECT_FLOAT_EQ(g_fXScale, 1.0f);
+    EXPECT_FLOAT_EQ(GraphPrefs().xScale, 1.0f);
 }
 
 TEST_F(GlobalsTest, ProgramFolderIsWhereThePlatformKeepsTheFiles) {

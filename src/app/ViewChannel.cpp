@@ -109,8 +109,8 @@ void CEcDoc::LoadChannelParams(int index) {
     Disp::XFreeze(s) = c.AxisOptionFlag[0];
     Disp::YFreeze(s) = c.AxisOptionFlag[1];
     Disp::ZFreeze(s) = c.AxisOptionFlag[2];
-    m_bXAxisReverse = c.XAxisReverse;
-    m_bYAxisReverse = c.YAxisReverse;
+    m_graphView.xReversed = c.XAxisReverse;
+    m_graphView.yReversed = c.YAxisReverse;
     Disp::CustomXTitle(s) = c.GraphOptionFlag1;
     Disp::CustomYTitle(s) = c.GraphOptionFlag2;
     s.PlotCurveMode = c.PlotCurveMode;
@@ -150,10 +150,10 @@ void CEcDoc::LoadChannelParams(int index) {
     Disp::YMin(s) = c.AuxAxisMinY;
     Disp::YMax(s) = c.AuxAxisMaxY;
 
-    std::string* texts[10] = {&m_strDataName,      &m_strTechShortName, &m_strTechLongName,
-                              &m_strHeader,        &m_strNote,          &m_strGraphCaption1,
-                              &m_strGraphCaption3, &g_strGraphCaption5, &m_strGraphCaption2,
-                              &m_strGraphCaption4};
+    std::string* texts[10] = {
+        &m_strDataName,      &m_strTechShortName, &m_strTechLongName,  &m_strHeader,
+        &m_strNote,          &m_strGraphCaption1, &m_strGraphCaption3, &GraphPrefs().refElectrode,
+        &m_strGraphCaption2, &m_strGraphCaption4};
     for (int t = 0; t < 10; ++t) *texts[t] = m_strChannelText[t][index];
 
     Disp::DisplayForm(s) = m_nGraphWordB;

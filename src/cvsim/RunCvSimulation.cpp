@@ -76,14 +76,14 @@ void FillEngineInputs(const DocCvSimSettings& sim, const DocDataSet& set, const 
     engine.m_distRange = sim.m_distRange;
     engine.m_bPotentialPositiveLeft = g_bPotentialAxisLeft;
     engine.m_bCurrentPositiveUp = g_bCurrentAxisUp;
-    engine.m_bFlipX = plot.m_bXAxisReverse;
-    engine.m_bFlipY = plot.m_bYAxisReverse;
+    engine.m_bFlipX = plot.m_graphView.xReversed;
+    engine.m_bFlipY = plot.m_graphView.yReversed;
 }
 
 // The data plot's look: grids, lines, frame and text colours, curve colours and fonts.
 void FillEnginePlotSettings(CCvSimEngine& engine) {
-    engine.m_bDataGridX = g_bXGrid;
-    engine.m_bDataGridY = g_bYGrid;
+    engine.m_bDataGridX = GraphPrefs().xGrid;
+    engine.m_bDataGridY = GraphPrefs().yGrid;
     engine.m_iGridStyle = g_nGridStyle;
     engine.m_iAxisThickness = g_nAxisThickness;
     engine.m_iCurveStyle = g_nCurveLegend[0];

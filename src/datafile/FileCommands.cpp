@@ -122,7 +122,7 @@ void BuildRecord(const CEcDoc& doc, CDataFile& rec, bool withArrays) {
     rec.m_strGraphCaption3 = doc.m_strDataGraphCaption3;
     rec.m_strGraphCaption4 = doc.m_strDataGraphCaption4;
     rec.m_strSerialNumber = doc.m_strSerialNumber;
-    rec.m_strGraphCaption5 = g_strGraphCaption5;
+    rec.m_strGraphCaption5 = GraphPrefs().refElectrode;
 
     rec.m_rawX.clear();
     rec.m_rawY.clear();
@@ -529,7 +529,7 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
     l.m_iSeparator = g_nTextSeparator, l.m_nSigFigs = g_nTextSigFigures;
     l.m_iTextInt = g_nTextPointInterval, l.m_nCompare = g_nTextCompareLimit;
     l.m_iSegFrom = g_nTextSegmentFrom, l.m_iSegTo = g_nTextSegmentTo;
-    l.m_bRefElectrode = g_bEvsReference, l.m_strRefElectrode = g_strGraphCaption5;
+    l.m_bRefElectrode = GraphPrefs().eVsReference, l.m_strRefElectrode = GraphPrefs().refElectrode;
     l.m_iPolarity = g_bCathodicPositive;
     l.m_bRepPeakE = g_bReportPeakPotential, l.m_bRepHalfE = g_bReportHalfPeakPotential;
     l.m_bRepPeakI = g_bReportPeakCurrent, l.m_bRepArea = g_bReportPeakArea;

@@ -195,7 +195,7 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
              d.m_strNote = "Note";
              d.m_strGraphCaption3 = "cap3";
              d.m_strSerialNumber = "SN-1";
-             g_strGraphCaption5 = "cap5";
+             GraphPrefs().refElectrode = "cap5";
              d.m_nGraphWordC = 1;
              d.m_nFileWord2 = 7;
              d.m_bIrCompAuto = 0;
@@ -204,7 +204,7 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
     };
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.name);
-        g_strGraphCaption5.clear();
+        GraphPrefs().refElectrode.clear();
         CEcDoc& a = DocWith(v.id);
         v.edit(a);
         Fill(a, 40);
@@ -215,8 +215,8 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
         ASSERT_EQ(Save(a, path), 1);
         EXPECT_EQ(a.m_bDataSaved, 1);
         const EcParamBlock savedSetup = a.m_setup;
-        const std::string caption5 = g_strGraphCaption5;
-        g_strGraphCaption5 = "other";
+        const std::string caption5 = GraphPrefs().refElectrode;
+        GraphPrefs().refElectrode = "other";
 
         CEcDoc& b = Doc();
         ASSERT_EQ(OnOpenDocument(b, path), 1);
@@ -236,7 +236,7 @@ TEST_F(FileCommandsTest, RoundTripOfEveryOfferedTechnique) {
         EXPECT_EQ(b.m_strHeader, a.m_strHeader);
         EXPECT_EQ(b.m_strSerialNumber, a.m_strSerialNumber);
         EXPECT_EQ(b.m_strGraphCaption3, a.m_strGraphCaption3);
-        EXPECT_EQ(g_strGraphCaption5, caption5);
+        EXPECT_EQ(GraphPrefs().refElectrode, caption5);
         EXPECT_EQ(b.m_overlayFiles, a.m_overlayFiles);
         EXPECT_EQ(b.m_parallelFiles, a.m_parallelFiles);
         EXPECT_EQ(b.m_nAnnotationCount, a.m_nAnnotationCount);
@@ -1493,7 +1493,7 @@ TEST_F(FileCommandsTest, AListingIsTheConversionOfItsSavedFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        g_bCvTimeDisplay = c.time ? 1 : 0;
+        GraphPrefs().cvTimeDisplay = c.time ? 1 : 0;
         CEcDoc& d = DocWith(c.id, 40);
         Disp::DisplayForm(d.NextRunParams(SetupWriter::TestBed)) = c.form;
         d.CopySetupToData();
@@ -1515,7 +1515,7 @@ TEST_F(FileCommandsTest, AListingIsTheConversionOfItsSavedFile) {
             EXPECT_NE(listed.find(row), std::string::npos) << row;
         }
     }
-    g_bCvTimeDisplay = 0;
+    GraphPrefs().cvTimeDisplay = 0;
 }
 
 TEST_F(FileCommandsTest, CompactXyFiles) {
@@ -1660,13 +1660,13 @@ TEST_F(FileCommandsTest, ListingRecordTakesEveryMemberFromItsSource) {
         {&g_nTextSeparator, &CListData::m_iSeparator}, {&g_nTextSigFigures, &CListData::m_nSigFigs},
         {&g_nTextPointInterval, &CListData::m_iTextInt}, {&g_nTextCompareLimit, &CListData::m_nCompare},
         {&g_nTextSegmentFrom, &CListData::m_iSegFrom}, {&g_nTextSegmentTo, &CListData::m_iSegTo},
-        {&g_bEvsReference, &CListData::m_bRefElectrode}, {&g_bCathodicPositive, &CListData::m_iPolarity},
+        {&GraphPrefs().eVsReference, &CListData::m_bRefElectrode}, {&g_bCathodicPositive, &CListData::m_iPolarity},
         {&g_bReportPeakPotential, &CListData::m_bRepPeakE}, {&g_bReportHalfPeakPotential, &CListData::m_bRepHalfE},
         {&g_bReportPeakCurrent, &CListData::m_bRepPeakI}, {&g_bReportPeakArea, &CListData::m_bRepArea},
     };
     for (size_t i = 0; i < std::size(globals); ++i) *globals[i].source = 400 + int(i);
     g_bTextCvSelectedSegments = 1;
-    g_strGraphCaption5 = "Ag/AgCl";
+    GraphPrefs().refElectrode = "Ag/AgCl";
 
     bool checked = false;
     ui->QueueDialog("Data List", [&](HeadlessDialogHost& host) {

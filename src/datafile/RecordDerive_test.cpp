@@ -33,18 +33,18 @@ TEST_F(RecordTest, OverlayDensityConversion) {
     } cases[] = {{1, 0, 1, 1, 4.0f}, {0, 1, 1, 1, 2.0f}, {1, 1, 1, 1, 4.0f}, {0, 0, 1, 1, 2.0f},
                  {1, 0, 1, 0, 2.0f}, {0, 1, 1, 0, 4.0f}, {1, 0, 2, 1, 2.0f}, {0, 1, 2, 1, 4.0f},
                  {1, 1, 0, 0, 4.0f}};
-    const int applyBefore = g_bApplyToOverlay;
+    const int applyBefore = GraphPrefs().applyToOverlay;
     for (const Case& c : cases) {
         DataRecord r = Record(4, 2, {1, 2}, {2, 2});
         Disp::ElectrodeArea(r.Params()) = 0.5f;
         r.Params().CurrentDensity = c.recordDensity;
         doc.NextRunParams(SetupWriter::TestBed).CurrentDensity = c.docDensity;
         doc.m_nDisplayMode = c.plotMode;
-        g_bApplyToOverlay = c.apply;
+        GraphPrefs().applyToOverlay = c.apply;
         doc.PrepareRecordDisplayData(r);
         EXPECT_FLOAT_EQ(r.m_y[0], c.y) << c.docDensity << c.recordDensity << c.plotMode << c.apply;
     }
-    g_bApplyToOverlay = applyBefore;
+    GraphPrefs().applyToOverlay = applyBefore;
 }
 
 TEST_F(RecordTest, RecordSideDifferences) {

@@ -213,11 +213,11 @@ TEST_F(DataProcCommandsTest, SpectrumIsShownUpToHalfTheSamplingFrequency) {
     cv.NextRunParams(SetupWriter::TestBed).ScanRate = 0.1f,
     cv.NextRunParams(SetupWriter::TestBed).SampleInterval = 0.001f;  // dt = 10 ms
     cv.CopySetupToData();  // measured so
-    g_bCvTimeDisplay = 1;
+    GraphPrefs().cvTimeDisplay = 1;
     Answer("Fourier Spectrum");
     ASSERT_TRUE(cv.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
     cv.PrepareDisplayData();
-    g_bCvTimeDisplay = 0;
+    GraphPrefs().cvTimeDisplay = 0;
     ASSERT_EQ(Disp::ShownEnd(cv.m_data), 129);
     EXPECT_FLOAT_EQ(cv.m_pDataX[128], 50.0f);
     EXPECT_FLOAT_EQ(cv.m_pDataX[1], 50.0f / 128);

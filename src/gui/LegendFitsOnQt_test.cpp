@@ -77,7 +77,8 @@ TEST_F(LegendFitsTest, OverlayLegendTextsLieWholeInsideTheWindow) {
         auto doc = ViewSceneDocument("cv");
         SelectFiles(*doc, folder, names);
         doc->m_nDisplayMode = 1;
-        g_bShowParam = g_bShowResult = g_bShowHeader = g_bShowAxis = 1;
+        GraphPrefs().showParams = GraphPrefs().showResult = GraphPrefs().showHeader =
+            GraphPrefs().showAxis = 1;
         g_nViewWidth = w.width, g_nViewHeight = w.height;
         g_nLastTechnique = doc->m_setup.TechniqueId;
         g_nLastEditorFlag = doc->m_nSimToolbarMode;

@@ -141,7 +141,7 @@ TEST_F(PlotInteractOnQt, MouseWorkOnACvPlot) {
     Save("interact-readout.png");
 
     // Cursor lock: the crosshair from the third move on.
-    g_bCursorLock = 1;
+    GraphPrefs().cursorLock = 1;
     doc->UpdateAllViews();
     Settle();
     MoveTo(p + QPoint(2, 0));
@@ -151,7 +151,7 @@ TEST_F(PlotInteractOnQt, MouseWorkOnACvPlot) {
     EXPECT_EQ(view->m_bCrossShown, 1);
     Settle();
     Save("interact-crosshair.png");
-    g_bCursorLock = 0;
+    GraphPrefs().cursorLock = 0;
     MoveTo(QPoint(2, 2));
 
     // Zoom: the rubber band mid-drag, the zoomed ranges after the release.

@@ -33,7 +33,7 @@ void BM_ViewPaintHugeCa(benchmark::State& state) {
     CEcDoc& doc = HugeCa();
     ResetViewGlobalsForTests();
     g_nLastTechnique = doc.m_setup.TechniqueId;
-    g_bShowParam = g_bShowResult = 0;  // the plot alone
+    GraphPrefs().showParams = GraphPrefs().showResult = 0;  // the plot alone
     QImage image(1920, 1080, QImage::Format_RGB32);
     CEcView view(doc);
     for (auto _ : state) {

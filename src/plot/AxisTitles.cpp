@@ -454,7 +454,7 @@ void CGraphDraw::SetAxisTitles() {
     x("Potential", volt);
     // The time display puts the document's own sweep on a time axis, not a live one, nor a
     // further file's.
-    if ((tech == Cv || tech == Lsv) && g_bCvTimeDisplay && !m_bLivePlot && !m_bAsLoaded)
+    if ((tech == Cv || tech == Lsv) && GraphPrefs().cvTimeDisplay && !m_bLivePlot && !m_bAsLoaded)
         x("Time", "sec");
     if (density) y("Current Density", "(" + UnitPerArea("A") + ")");
     else y("Current", "A");

@@ -80,7 +80,7 @@ TEST_F(AxisTitlesTest, CvAndLsv) {
 }
 
 TEST_F(AxisTitlesTest, CvTimeDisplayOnlyForStoredPlots) {
-    g_bCvTimeDisplay = 1;
+    GraphPrefs().cvTimeDisplay = 1;
     const Row rows[] = {
         {0, 0, 0, "Time", "sec", "Current", "A"},
         {1, 0, REF, "Time", "sec", "Current", "A"},

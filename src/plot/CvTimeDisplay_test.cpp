@@ -115,13 +115,13 @@ protected:
     void SetUp() override {
         PlotDocFixture::SetUp();
         SetRecordReader(&reader);
-        g_bShowResult = g_bShowHeader = 1;
+        GraphPrefs().showResult = GraphPrefs().showHeader = 1;
         lastTechnique = g_nLastTechnique, lastEditor = g_nLastEditorFlag;
-        timeDisplay = g_bCvTimeDisplay;
+        timeDisplay = GraphPrefs().cvTimeDisplay;
     }
     void TearDown() override {
         g_nLastTechnique = lastTechnique, g_nLastEditorFlag = lastEditor;
-        g_bCvTimeDisplay = timeDisplay;
+        GraphPrefs().cvTimeDisplay = timeDisplay;
         SetRecordReader(nullptr);
         PlotDocFixture::TearDown();
     }
@@ -181,7 +181,7 @@ protected:
 TEST_F(CvTimeDisplay, EveryFrameIsTitledAsWhatItDraws) {
     for (Form form : {Form::Current, Form::SecondCurrent, Form::Voltage}) {
         for (int time : {0, 1}) {
-            g_bCvTimeDisplay = time;
+            GraphPrefs().cvTimeDisplay = time;
             for (int mode : {0, 1, 2}) {
                 SCOPED_TRACE(std::string(NameOf(form)) + (time ? ", time display" : ", potential") +
                              (mode == 0 ? ", present" : mode == 1 ? ", overlay" : ", parallel"));
@@ -213,7 +213,7 @@ TEST_F(CvTimeDisplay, APrintedFileIsTitledAsWhatItDraws) {
         ASSERT_EQ(SaveDataAs(own), 1);
         SetRecordReader(nullptr);  // the file as saved
         for (int time : {0, 1}) {
-            g_bCvTimeDisplay = time;
+            GraphPrefs().cvTimeDisplay = time;
             ui->printedPages.clear();
             ui->QueueFileOpen(FileAnswer{true, {own.m_strSavePath}, 1});
             ASSERT_TRUE(NewDoc().Commands().Invoke(AppIds::ID_FILE_PRINTMULTIPLEFILES));

@@ -228,7 +228,7 @@ int CEcView::IsYAxisReversed(const CEcDoc& doc) const {
 }
 
 int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
-    const int user = PlotStateOf(doc).m_bXAxisReverse ? 1 : 0;
+    const int user = PlotStateOf(doc).m_graphView.xReversed ? 1 : 0;
     if (UserChoiceOnly(doc)) return user;
     const int conv = g_bPotentialAxisLeft ? 1 - user : user;
     const int form = Disp::DisplayForm(d);
@@ -240,7 +240,7 @@ int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
     case TechniqueId::Lsv:
         // Only the document's own sweep is put on a time axis; a further file's keeps its
         // potentials, and their direction.
-        return g_bCvTimeDisplay && own ? user : conv;
+        return GraphPrefs().cvTimeDisplay && own ? user : conv;
     case TechniqueId::Tafel:
         // Positive Left is the potential axis's: a Tafel plot with its potentials along X
         // follows it as a sweep does; "E - log i" puts them up the Y axis, where it has no say.
@@ -251,7 +251,7 @@ int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
         if (Disp::SecondChannel(d)) return user;
         return form % 2 == 0 && form != SweepStepForm::AllSegments ? conv : user;
     case TechniqueId::SurfaceInterrogation:
-        if (g_bCvTimeDisplay) return user;
+        if (GraphPrefs().cvTimeDisplay) return user;
         return (form == SurfaceInterrogationForm::FirstRun && !Disp::SecondChannel(d)) ||
                        (form == SurfaceInterrogationForm::SecondRun && Disp::DataChoice(d) == 0)
                    ? conv
@@ -264,7 +264,7 @@ int XAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
 }
 
 int YAxisReversedFor(const CEcDoc& doc, const EcParamBlock& d) {
-    const int user = PlotStateOf(doc).m_bYAxisReverse ? 1 : 0;
+    const int user = PlotStateOf(doc).m_graphView.yReversed ? 1 : 0;
     if (UserChoiceOnly(doc)) return user;
     const int conv = g_bCurrentAxisUp ? user : 1 - user;
     const int id = d.TechniqueId;

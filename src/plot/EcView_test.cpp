@@ -325,7 +325,7 @@ TEST_F(ViewTest, PortraitPageIsRefusedAndLandscapePrintsOnePage) {
 
 TEST_F(ViewTest, PageSetUpOnScreenAndPaper) {
     FillData(*doc, 0, 100);
-    g_bShowParam = 0, g_bShowResult = 0, g_bShowHeader = 1;
+    GraphPrefs().showParams = 0, GraphPrefs().showResult = 0, GraphPrefs().showHeader = 1;
     doc->m_strHeader = "";
     Paint(800, 600);
     EXPECT_EQ(view->m_nFontScale, 25);
@@ -333,7 +333,7 @@ TEST_F(ViewTest, PageSetUpOnScreenAndPaper) {
     EXPECT_EQ(view->m_nExtentY, 600);  // an empty header text takes no room
     EXPECT_FLOAT_EQ(view->m_fScreenAspect, 800.0f / 600.0f);
 
-    g_bShowParam = 1;
+    GraphPrefs().showParams = 1;
     doc->m_strHeader = "Header";
     Paint(800, 600);
     EXPECT_EQ(view->m_nExtentX, 640);
@@ -373,10 +373,10 @@ TEST_F(ViewTest, PointStepAndCap) {
     EXPECT_EQ(PointStepFor(cv, 1, 9000000), 1);
     cv.SampleInterval = 1e-7f;  // 20,000,000
     EXPECT_EQ(PointStepFor(cv, 1, 9000000), 4);
-    g_bCvTimeDisplay = 1;
+    GraphPrefs().cvTimeDisplay = 1;
     cv.SampleInterval = 0.001f;
     EXPECT_EQ(PointStepFor(cv, 1, 9000000), 2);
-    g_bCvTimeDisplay = 0;
+    GraphPrefs().cvTimeDisplay = 0;
 }
 
 TEST_F(ViewTest, PointLoopsEndOnTheLastPoint) {
@@ -401,11 +401,11 @@ TEST_F(ViewTest, PointLoopsEndOnTheLastPoint) {
 
 TEST_F(ViewTest, DrawerSettingsComeFromTheDocument) {
     FillData(*doc, 4, 300);
-    doc->m_bXAxisReverse = 1;
+    doc->m_graphView.xReversed = 1;
     Disp::CustomXTitle(doc->DataSetParams(DataSetWriter::TestBed)) = 1;
     doc->DataSetParams(DataSetWriter::TestBed).CurrentDensity = 1;
     Disp::YLongDivisions(doc->DataSetParams(DataSetWriter::TestBed)) = 7;
-    g_bXGrid = 0;
+    GraphPrefs().xGrid = 0;
     g_nCurveLegend[0] = 0;
     g_nCurveSize[0] = 3;
     doc->m_nCurveInterval[0] = 3;
@@ -710,9 +710,9 @@ TEST_F(ViewTest, AxisReversalRules) {
         doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = c.tech;
         g_bPotentialAxisLeft = c.potentialLeft;
         g_bCurrentAxisUp = c.currentUp;
-        doc->m_bXAxisReverse = c.xInvert;
-        doc->m_bYAxisReverse = c.yInvert;
-        g_bCvTimeDisplay = c.timeDisplay;
+        doc->m_graphView.xReversed = c.xInvert;
+        doc->m_graphView.yReversed = c.yInvert;
+        GraphPrefs().cvTimeDisplay = c.timeDisplay;
         doc->m_nGraphWordA = c.graphWordA;
         EXPECT_EQ(view->IsXAxisReversed(*doc), c.x) << c.tech;
         EXPECT_EQ(view->IsYAxisReversed(*doc), c.y) << c.tech;
@@ -725,7 +725,7 @@ TEST_F(ViewTest, AxisReversalRules) {
             for (int invert : {0, 1}) {
                 doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = TechniqueId::Tafel;
                 Disp::DisplayForm(doc->DataSetParams(DataSetWriter::TestBed)) = form;
-                g_bPotentialAxisLeft = left, doc->m_bXAxisReverse = invert;
+                g_bPotentialAxisLeft = left, doc->m_graphView.xReversed = invert;
                 const int want = form == TafelForm::EAgainstLogCurrent ? invert : left ^ invert;
                 EXPECT_EQ(view->IsXAxisReversed(*doc), want) << form << left << invert;
             }
@@ -734,8 +734,8 @@ TEST_F(ViewTest, AxisReversalRules) {
     Disp::DisplayForm(doc->DataSetParams(DataSetWriter::TestBed)) = 0;
     // Spectrum or analysis plots: the user's choice only.
     doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = 0;
-    g_bPotentialAxisLeft = 1, g_bCurrentAxisUp = 0, g_bCvTimeDisplay = 0;
-    doc->m_bXAxisReverse = doc->m_bYAxisReverse = 0;
+    g_bPotentialAxisLeft = 1, g_bCurrentAxisUp = 0, GraphPrefs().cvTimeDisplay = 0;
+    doc->m_graphView.xReversed = doc->m_graphView.yReversed = 0;
     Disp::SpectrumDisplay(doc->NextRunParams(SetupWriter::TestBed)) =
         Disp::SpectrumDisplay(doc->DataSetParams(DataSetWriter::TestBed)) = 1;
     EXPECT_EQ(view->IsXAxisReversed(*doc), 0);
@@ -752,7 +752,7 @@ TEST_F(ViewTest, TafelFileInAPanelKeepsItsOwnPotentialDirection) {
     for (int potentialLeft : {0, 1}) {
         for (int xInvert : {0, 1}) {
             g_bPotentialAxisLeft = potentialLeft;
-            doc->m_bXAxisReverse = xInvert;
+            doc->m_graphView.xReversed = xInvert;
             doc->DataSetParams(DataSetWriter::TestBed).TechniqueId = TechniqueId::Tafel;
             doc->m_nGraphWordA = 1;  // every Tafel run and default
             const int alone = XAxisReversedFor(*doc, doc->m_data);
@@ -870,7 +870,7 @@ TEST_F(MultiPlotTest, OverlayOfTenFilesLeavesTheDocumentAlone) {
         doc->m_nDisplayMode = 1;
         doc->m_strDataName = "own data";
         AddFiles(10);
-        g_bShowResult = 1;
+        GraphPrefs().showResult = 1;
         // What PrepareDisplayData and CopySetupToData write is what this paint may change.
         doc->PrepareDisplayData();
         if (doc->m_setup.PointCount > 0) doc->CopySetupToData();
@@ -921,7 +921,7 @@ TEST_F(MultiPlotTest, OverlaySkipsUnreadableFilesAndStopsTheLegendWhenFull) {
     doc->m_nDisplayMode = 1;
     AddFiles(3);
     reader.files.erase("/data/f2.bin");
-    g_bShowResult = 1;
+    GraphPrefs().showResult = 1;
     auto rec = Paint();
     EXPECT_EQ(LinesIn(*rec, g_crCurve[2]), 1u);  // only its legend line
     EXPECT_GT(LinesIn(*rec, g_crCurve[3]), 40u);
@@ -988,15 +988,15 @@ TEST_F(MultiPlotTest, OverlayFrameHoldsEveryDrawnCurve) {
     };
     const float area = 0.05f;
     const long n = 200;
-    const int keptApply = g_bApplyToOverlay;
+    const int keptApply = GraphPrefs().applyToOverlay;
     for (const Case& c : cases) {
         for (int perArea : {0, 1}) {
             for (int apply : {0, 1}) {
                 if (!perArea && apply) continue;
                 SCOPED_TRACE(std::string(c.name) + (perArea ? ", per area" : "") +
                              (apply ? ", applied to the overlay" : ""));
-                g_bApplyToOverlay = apply;
-                g_bShowResult = 0;
+                GraphPrefs().applyToOverlay = apply;
+                GraphPrefs().showResult = 0;
                 view->m_seriesRecords.reset();
                 reader.files.clear();
                 FillData(*doc, TechniqueId::Cv, n);
@@ -1144,7 +1144,7 @@ TEST_F(MultiPlotTest, OverlayFrameHoldsEveryDrawnCurve) {
             }
         }
     }
-    g_bApplyToOverlay = keptApply;
+    GraphPrefs().applyToOverlay = keptApply;
 }
 
 TEST_F(MultiPlotTest, ParallelPanels) {
@@ -1153,7 +1153,7 @@ TEST_F(MultiPlotTest, ParallelPanels) {
     doc->m_strDataName = "own data";
     AddFiles(3);
     Disp::SpectrumDisplay(reader.files["/data/f3.bin"].m_data) = 1;
-    g_bShowHeader = 1;
+    GraphPrefs().showHeader = 1;
     auto rec = Paint(800, 600);
     EXPECT_EQ(view->m_nGridColumns, 2);
     EXPECT_EQ(view->m_nGridRows, 2);
@@ -1233,7 +1233,7 @@ TEST_F(ViewTest, ChannelPlotGridAndOneFrame) {
     const int shown[8] = {1, 1, 0, 1, 0, 0, 0, 0};  // channels 1, 2 and 4
     std::copy(shown, shown + 8, doc->m_bChannelShown);
     doc->m_nChannelCount = 3;
-    g_bShowHeader = 1;
+    GraphPrefs().showHeader = 1;
     const std::vector<float> dataY(doc->m_pDataY.get(), doc->m_pDataY.get() + 300);
 
     auto grid = Paint(800, 600);
@@ -1246,7 +1246,7 @@ TEST_F(ViewTest, ChannelPlotGridAndOneFrame) {
     EXPECT_GT(LinesIn(*grid, g_crCurve[0]), 250u);  // three curves in curve 0's colour
 
     doc->m_nChannelLayout = 1;
-    g_bShowResult = 1;
+    GraphPrefs().showResult = 1;
     auto frame = Paint(800, 600);
     EXPECT_GE(view->m_fYMax, 5.9e-6f);  // channel 4's range is in the common frame
     EXPECT_LE(view->m_fYMin, -5.9e-6f);
@@ -1287,7 +1287,7 @@ TEST_F(MultiPlotTest, ABodeFitIsCutAtTheFrameInItsOwnStyle) {
             Disp::DisplayForm(*b) = ImpForm::Bode;
             Disp::FittedData(*b) = 1;
         }
-        doc->m_bXAxisReverse = c.reverseX ? 1 : 0;
+        doc->m_graphView.xReversed = c.reverseX ? 1 : 0;
         g_nCurveLegend[1] = c.fitStyle;
         // A Randles cell measured; the fit the same scaled in magnitude and turned in phase,
         // by factors growing from `below` at the first point to `above` at the last.
@@ -1365,6 +1365,6 @@ TEST_F(MultiPlotTest, ABodeFitIsCutAtTheFrameInItsOwnStyle) {
             EXPECT_GE(onEdge, size_t(crossing));
         }
     }
-    doc->m_bXAxisReverse = 0;
+    doc->m_graphView.xReversed = 0;
     g_nCurveLegend[1] = keptStyle;
 }

@@ -295,7 +295,7 @@ void CEcView::ParallelPlot(Paint& p) {
     const int count = std::clamp(doc.m_nSeriesFiles, 0, 99);
     SetGridLayout(count + 1);
     const int C = std::max(m_nGridColumns, 1), R = std::max(m_nGridRows, 1);
-    const double fx = g_fXScale, fy = g_fYScale;
+    const double fx = GraphPrefs().xScale, fy = GraphPrefs().yScale;
     // Texts are sized by a panel's height. Panels side by side (two in a row, a small or a
     // narrow window) can be narrower than their labels and titles need: such a panel takes
     // them smaller, by its width, so that they keep clear of each other and of the panel
@@ -422,7 +422,7 @@ void CEcView::TwoQuantityPlot(Paint& p) {
     int W = m_nExtentX, H = m_nExtentY;
     if (header) H = int(H * 0.95);
     if (side) W = int(W * 0.8);
-    const double fx = g_fXScale, fy = g_fYScale;
+    const double fx = GraphPrefs().xScale, fy = GraphPrefs().yScale;
 
     // Upper panel: the first quantity.
     m_nOriginX = int(W * (1 - fx) / 2);
@@ -568,7 +568,7 @@ void CEcView::ChannelPlot(Paint& p) {
         if (e.PointCount > 0) n = std::min(n, long(e.PointCount));
         shown.push_back({k, x, e.y.data(), n});
     }
-    const double fx = g_fXScale, fy = g_fYScale;
+    const double fx = GraphPrefs().xScale, fy = GraphPrefs().yScale;
 
     if (doc.m_nChannelLayout == 1) {
         // One frame: the Y range covers every shown channel, each channel in its own curve.

@@ -37,7 +37,7 @@ PageTexts PageTextsOf(const CEcDoc& doc, const DataRecord* record) {
     t.captions[1] = set.m_strGraphCaption2;
     t.captions[2] = set.m_strGraphCaption3;
     t.captions[3] = set.m_strGraphCaption4;
-    t.captions[4] = g_strGraphCaption5;
+    t.captions[4] = GraphPrefs().refElectrode;
     const int count = std::clamp(set.m_nAnnotationCount, 0, 50);
     t.annotations.assign(set.m_annotations, set.m_annotations + count);
     return t;

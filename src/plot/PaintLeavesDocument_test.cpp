@@ -60,8 +60,8 @@ struct DocState {
                   d.m_bTimeDependenceShown, d.m_bPeakParamPlot, d.m_bSemilogPlot,
                   d.m_bSpecialPlot, d.m_b3DPlot, d.m_bVtkSourceMade, d.m_nGraphWordA,
                   d.m_nGraphWordB, d.m_nGraphWordC, d.m_nGraphWordD, d.m_nGraphWordE,
-                  d.m_bXAxisReverse, d.m_bYAxisReverse, d.m_nMarkState1, d.m_nMarkState2,
-                  d.m_nSimToolbarMode, d.m_bCvFitResult, d.DataParamsWhole()};
+                  d.m_graphView.xReversed, d.m_graphView.yReversed, d.m_nMarkState1,
+                  d.m_nMarkState2, d.m_nSimToolbarMode, d.m_bCvFitResult, d.DataParamsWhole()};
         s.lists = d.m_overlayFiles;
         s.lists.push_back("|");
         s.lists.insert(s.lists.end(), d.m_parallelFiles.begin(), d.m_parallelFiles.end());
@@ -110,7 +110,7 @@ protected:
     void SetUp() override {
         PlotDocFixture::SetUp();
         SetRecordReader(&reader);
-        g_bShowResult = g_bShowHeader = g_bShowParam = 1;
+        GraphPrefs().showResult = GraphPrefs().showHeader = GraphPrefs().showParams = 1;
         reader.files["/data/a.bin"] = CvRecord(-0.1f, 0.2f);
         reader.files["/data/b.bin"] = CvRecord(0.2f, 2.0f, 300);
         lastTechnique = g_nLastTechnique, lastEditor = g_nLastEditorFlag;

@@ -87,9 +87,10 @@ public:
 
 private:
     static std::vector<int*> Ints() {
-        return {&g_bShowParam,   &g_bShowResult,    &g_bShowBaseline,  &g_bShowHeader,
-                &g_bPrintParam,  &g_bPrintResult,   &g_bPrintBaseline, &g_bPrintHeader,
-                &g_nViewWidth,   &g_nViewHeight,    &g_nLastTechnique, &g_nLastEditorFlag,
+        GraphSettings& g = GraphPrefs();
+        return {&g.showParams,    &g.showResult,    &g.showBaseline,      &g.showHeader,
+                &g.printParams,   &g.printResult,   &g.printBaseline,     &g.printHeader,
+                &g_nViewWidth,    &g_nViewHeight,   &g_nLastTechnique,    &g_nLastEditorFlag,
                 &g_bPotentialAxisLeft, &g_bCurrentAxisUp, &g_nCurrentTechnique};
     }
     std::vector<int> m_ints;
@@ -272,11 +273,11 @@ void ViewScene(const std::string& name, DrawContext& dc, bool printer) {
     SettingsKept kept;
     auto doc = ViewSceneDocument(name);
     if (!doc) return;
-    g_bShowParam = g_bShowResult = g_bShowBaseline = 1;
-    g_bPrintParam = g_bPrintResult = g_bPrintBaseline = 1;
-    g_bShowHeader = g_bPrintHeader = 0;
+    GraphPrefs().showParams = GraphPrefs().showResult = GraphPrefs().showBaseline = 1;
+    GraphPrefs().printParams = GraphPrefs().printResult = GraphPrefs().printBaseline = 1;
+    GraphPrefs().showHeader = GraphPrefs().printHeader = 0;
     g_bPotentialAxisLeft = 0, g_bCurrentAxisUp = 1;
-    if (name == "cv-processed") g_bPrintResult = g_bPrintBaseline = 0;
+    if (name == "cv-processed") GraphPrefs().printResult = GraphPrefs().printBaseline = 0;
     g_nLastTechnique = doc->m_setup.TechniqueId;
     g_nLastEditorFlag = doc->m_nSimToolbarMode;
     CEcView view(*doc);

@@ -85,7 +85,7 @@ protected:
         PlotDocFixture::SetUp();
         doc = &NewDoc();
         view = std::make_unique<CEcView>(*doc);
-        g_bShowParam = g_bShowResult = g_bShowBaseline = 0;
+        GraphPrefs().showParams = GraphPrefs().showResult = GraphPrefs().showBaseline = 0;
     }
     void TearDown() override {
         view.reset();
@@ -445,7 +445,7 @@ TEST_F(PlotTextsTest, ColumnAndFootFollowTheOptions) {
     Disp::SmoothingHistory(doc->NextRunParams(SetupWriter::TestBed)) =
         doc->NextRunParams(SetupWriter::TestBed).ProcDerivative1 = 1;
     doc->m_strDataNote = "sample note";
-    g_bPrintParam = g_bPrintResult = 0;
+    GraphPrefs().printParams = GraphPrefs().printResult = 0;
     // Param off: no header and no parameters, on screen and on paper.
     auto screen = Paint();
     EXPECT_FALSE(HasPrefix(screen->Texts(), "Tech: "));
@@ -456,11 +456,11 @@ TEST_F(PlotTextsTest, ColumnAndFootFollowTheOptions) {
     EXPECT_TRUE(Has(paper->Texts(), "DataProc:  Smoothing; 1st Deriv; "));
     EXPECT_TRUE(Has(paper->Texts(), "sample note"));
 
-    g_bShowParam = 1;
+    GraphPrefs().showParams = 1;
     EXPECT_TRUE(HasPrefix(Paint()->Texts(), "Tech: "));
     // An analysis plot shows none of these texts.
     doc->m_bXYPlot = 1;
-    g_bPrintParam = g_bPrintResult = 1;
+    GraphPrefs().printParams = GraphPrefs().printResult = 1;
     const auto t = Paint(true)->Texts();
     EXPECT_FALSE(HasPrefix(t, "Tech: "));
     EXPECT_FALSE(HasPrefix(t, "DataProc:"));
@@ -472,8 +472,8 @@ TEST_F(PlotTextsTest, ProcessedCvPageGolden) {
     Disp::SmoothingHistory(doc->NextRunParams(SetupWriter::TestBed)) =
         doc->NextRunParams(SetupWriter::TestBed).ProcDerivative1 = 1;
     doc->m_strDataNote = "electrode B, 0.1 M KCl";
-    g_bPrintParam = 1;
-    g_bPrintResult = 0;
+    GraphPrefs().printParams = 1;
+    GraphPrefs().printResult = 0;
     CompareGolden("cv-processed-page.txt", DumpTexts(*Paint(true)));
 }
 
@@ -633,7 +633,7 @@ TEST_F(PlotTextsTest, LevichReportGolden) {
 
 TEST_F(PlotTextsTest, CvPanelListsEachSegmentGolden) {
     ThreeSegmentCv();
-    g_bShowResult = g_bShowBaseline = 1;
+    GraphPrefs().showResult = GraphPrefs().showBaseline = 1;
     auto rec = Paint();
     const auto t = rec->Texts();
     EXPECT_TRUE(Has(t, "Segment 1:"));
@@ -1094,11 +1094,11 @@ TEST(PlotTextScenes, ViewScenesShowTheirResults) {
             if (s.name == name) scene = &s;
         ASSERT_NE(scene, nullptr) << name;
         RecordingDrawContext rec(scene->width, scene->height, scene->printer);
-        const int shown = g_bShowResult;
+        const int shown = GraphPrefs().showResult;
         ASSERT_EQ(DrawPlotScene(name, rec), 1);
         for (const char* w : want) EXPECT_TRUE(HasPrefix(rec.Texts(), w)) << name << ": " << w;
         if (std::getenv("QEL_DUMP_SCENES")) std::fputs(DumpTexts(rec).c_str(), stderr);
-        EXPECT_EQ(g_bShowResult, shown);  // the scene's settings are put back
+        EXPECT_EQ(GraphPrefs().showResult, shown);  // the scene's settings are put back
     }
 }
 

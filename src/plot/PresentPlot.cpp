@@ -29,7 +29,7 @@ void CEcView::ComputePresentGeometry(Paint& p) {
     int ex = m_nExtentX, ey = m_nExtentY;
     if (header) ey = int(m_nPageHeight * 0.95);
     if (side) ex = int(m_nPageWidth * 0.8);
-    const double fx = g_fXScale, fy = g_fYScale;
+    const double fx = GraphPrefs().xScale, fy = GraphPrefs().yScale;
     m_nOriginX = int(ex * (1 - fx) / 2);
     m_nOriginY = m_nPageHeight - int(ey * (1 - fy) / 2);
     m_nExtentX = int(ex * fx);

@@ -67,9 +67,9 @@ void FillRecordPage(CEcDoc& page, const CEcDoc& window, const DataRecord& record
         plot.*flag = plain.*flag;
     plot.m_fCvFitError = plain.m_fCvFitError;
     if (!windowAxes) {
-        plot.m_bXAxisReverse = plain.m_bXAxisReverse;
-        plot.m_bYAxisReverse = plain.m_bYAxisReverse;
-        plot.m_bAuxAxisReverse = plain.m_bAuxAxisReverse;
+        plot.m_graphView.xReversed = plain.m_graphView.xReversed;
+        plot.m_graphView.yReversed = plain.m_graphView.yReversed;
+        plot.m_graphView.auxReversed = plain.m_graphView.auxReversed;
     }
     const CDataFile& file = record.m_file;
     plot.m_nGraphWordA = file.m_nGraphWordA;

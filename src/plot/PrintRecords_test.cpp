@@ -292,7 +292,7 @@ void TagTexts(CEcDoc& d, const std::string& tag) {
 std::string TextsOfDoc(const CEcDoc& d) {
     std::string t = d.m_strHeader + "|" + d.m_strNote + "|" + d.m_strGraphCaption1 +
                     d.m_strGraphCaption2 + d.m_strGraphCaption3 + d.m_strGraphCaption4 +
-                    g_strGraphCaption5 + "|" + PlotStateOf(d).m_batchFileName;
+                    GraphPrefs().refElectrode + "|" + PlotStateOf(d).m_batchFileName;
     for (int i = 0; i < 50; ++i) t += "|" + d.m_annotations[i].text;
     return t + "|" + std::to_string(d.m_nAnnotationCount);
 }
@@ -490,7 +490,7 @@ TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
         SCOPED_TRACE(invert ? "X inverted" : "X as it is");
         CEcDoc& alone = NewDoc();
         ASSERT_EQ(OnOpenDocument(alone, file), 1);
-        PlotStateOf(alone).m_bXAxisReverse = invert;
+        PlotStateOf(alone).m_graphView.xReversed = invert;
         g_nLastTechnique = alone.m_setup.TechniqueId;
         CEcView aloneView(alone);
         RecordingDrawContext shown(1000, 700);
@@ -500,7 +500,7 @@ TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
         CEcDoc* whole = Held(file);
         ASSERT_TRUE(whole);
         CEcDoc& d = *whole;
-        PlotStateOf(d).m_bXAxisReverse = invert;
+        PlotStateOf(d).m_graphView.xReversed = invert;
         g_nLastTechnique = d.m_setup.TechniqueId;
         CEcView view(d);
         RecordingDrawContext held(1000, 700);

@@ -92,7 +92,7 @@ protected:
         doc->m_bAutoRange = 1;  // drawn at the first paint
         g_nLastTechnique = doc->m_setup.TechniqueId;
         g_nLastEditorFlag = doc->m_nSimToolbarMode;
-        g_bShowResult = 1;
+        GraphPrefs().showResult = 1;
         view = std::make_unique<CEcView>(*doc);
     }
     void TearDown() override {
@@ -174,7 +174,7 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
                  doc->DataSetParams(DataSetWriter::TestBed).CurrentDensity = 1;
          }},
         {"Apply to Overlay: the files per area as the document", 2, true,
-         [&] { g_bApplyToOverlay = 1; }},
+         [&] { GraphPrefs().applyToOverlay = 1; }},
         // An overlay is shown per its own area: the document's is no input of its derivation.
         {"the document's electrode area", 0, false,
          [&] { Disp::ElectrodeArea(doc->NextRunParams(SetupWriter::TestBed)) = 2.0f; }},
@@ -200,7 +200,7 @@ TEST_F(SeriesRecordsTest, EachFileReadOncePerChangeOfWhatItsDerivationReads) {
         EXPECT_EQ(SeriesRecordCache::Loads(), loads) << c.what;
         last = now;
     }
-    g_bApplyToOverlay = 0;
+    GraphPrefs().applyToOverlay = 0;
     // Back to the data set alone: nothing kept; the overlay again reads its files again.
     doc->m_nDisplayMode = 0;
     Paint();
@@ -354,7 +354,7 @@ TEST_F(SeriesRecordsTest, RecordDerivedFromTheInputsItIsKeptUnder) {
     const auto reset = [&] {
         doc->NextRunParams(SetupWriter::TestBed) = plain;
         doc->m_nDisplayMode = 1;
-        g_bApplyToOverlay = 0;
+        GraphPrefs().applyToOverlay = 0;
     };
     // A record that shows per area by its own choice, 0.5 cm2.
     const auto derive = [&](const RecordInputs* in) {
@@ -374,10 +374,11 @@ TEST_F(SeriesRecordsTest, RecordDerivedFromTheInputsItIsKeptUnder) {
         std::function<void()> apply;
     } states[] = {
         {"an overlay", [] {}},
-        {"Apply to Overlay: the document's choice, off", [] { g_bApplyToOverlay = 1; }},
+        {"Apply to Overlay: the document's choice, off", [] { GraphPrefs().applyToOverlay = 1; }},
         {"Apply to Overlay with Current Density on",
          [&] {
-             g_bApplyToOverlay = 1, doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = 1;
+             GraphPrefs().applyToOverlay = 1,
+             doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = 1;
          }},
         {"Current Density on alone",
          [&] { doc->NextRunParams(SetupWriter::TestBed).CurrentDensity = 1; }},

@@ -71,15 +71,15 @@ class SweepResultsAgainstTime : public PlotDocFixture {
 protected:
     void SetUp() override {
         PlotDocFixture::SetUp();
-        g_bShowParam = g_bShowHeader = 0;
-        g_bShowResult = g_bShowBaseline = 1;
+        GraphPrefs().showParams = GraphPrefs().showHeader = 0;
+        GraphPrefs().showResult = GraphPrefs().showBaseline = 1;
         g_bReportPeakPotential = g_bReportPeakCurrent = g_bReportPeakArea = 1;
         g_bReportHalfPeakPotential = 0;
         g_bTextResults = 1, g_bTextNumericData = 0;
-        timeDisplay = g_bCvTimeDisplay;
+        timeDisplay = GraphPrefs().cvTimeDisplay;
     }
     void TearDown() override {
-        g_bCvTimeDisplay = timeDisplay;
+        GraphPrefs().cvTimeDisplay = timeDisplay;
         PlotDocFixture::TearDown();
     }
     // Three 1000-point segments from 0.5 V down to -0.5 V and back: a cathodic peak at -0.1 V
@@ -176,9 +176,9 @@ TEST_F(SweepResultsAgainstTime, HeightsAndAreasAreTheDatasAndPositionsAreWhatThe
                         SCOPED_TRACE(std::string(NameOf(out)) + (time ? ", time" : ", potential") +
                                      (area > 0 ? ", per area" : "") +
                                      (inverted ? ", X inverted" : "") + (zoomed ? ", zoomed" : ""));
-                        g_bCvTimeDisplay = time;
+                        GraphPrefs().cvTimeDisplay = time;
                         CEcDoc& d = Cv(area);
-                        d.m_bXAxisReverse = inverted;
+                        d.m_graphView.xReversed = inverted;
                         const std::vector<std::string> lines =
                             ResultLines(Texts(d, out, zoomed, Home()));
                         // The listing lists the stored potentials: its positions stay potentials.
@@ -231,7 +231,7 @@ TEST_F(SweepResultsAgainstTime, HeightsAndAreasAreTheDatasAndPositionsAreWhatThe
 TEST_F(SweepResultsAgainstTime, MarkersStandOnTheDrawnPeaks) {
     for (int time : {0, 1}) {
         SCOPED_TRACE(time ? "time" : "potential");
-        g_bCvTimeDisplay = time;
+        GraphPrefs().cvTimeDisplay = time;
         CEcDoc& d = Cv(0);
         CEcView view(d);
         RecordingDrawContext first(1000, 700), rec(1000, 700);

@@ -129,7 +129,7 @@ int PointStepFor(const EcParamBlock& setup, int intervalIndex, long n) {
     if (n < kMaxDrawnPoints) return int(step);
     const int id = setup.TechniqueId;
     bool goOn = false;
-    if (id == TechniqueId::Cv && !g_bCvTimeDisplay) {
+    if (id == TechniqueId::Cv && !GraphPrefs().cvTimeDisplay) {
         // A CV goes by its potential window: a long record of a short window keeps its step.
         const double span =
             (double(setup.HighE) - double(setup.LowE)) / double(setup.SampleInterval);
@@ -164,8 +164,8 @@ void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
     g.m_bDrawAxes = m_bAxisOption;
     g.m_bReverseX = IsXAxisReversed(doc);
     g.m_bReverseY = IsYAxisReversed(doc);
-    g.m_bGridX = g_bXGrid;
-    g.m_bGridY = g_bYGrid;
+    g.m_bGridX = GraphPrefs().xGrid;
+    g.m_bGridY = GraphPrefs().yGrid;
     g.m_bCustomXTitle = Disp::CustomXTitle(d);
     g.m_bCustomYTitle = Disp::CustomYTitle(d);
     if (IsAnalysisPlot(doc) || doc.m_bPeakParamPlot || doc.m_bSemilogPlot)
@@ -177,7 +177,7 @@ void CEcView::SetupDrawer(CGraphDraw& g, const CEcDoc& doc) {
     g.m_bFourier = Disp::SpectrumDisplay(d);
     g.m_bTimeDependence = IsAnalysisPlot(doc) ? 1 : 0;
     if (Disp::SimulatedData(s) || Disp::FittedData(s)) g.m_bDimensionless = doc.m_bSimDimensionless;
-    g.m_bEVsRef = g_bEvsReference;
+    g.m_bEVsRef = GraphPrefs().eVsReference;
     SetDrawerUnits(g, d, drawn.area.SignalPerArea());
     g.m_bAuxCurrent = Disp::SecondChannel(d);
     g.m_bAuxVoltage = Disp::AuxSignalRecording(d);
@@ -503,8 +503,8 @@ bool CEcView::DrawPage(DrawContext& dc, const CEcDoc& doc, CvFitViewState* fit,
     if (m_bPrinting) {
         m_nPageWidth = dc.GetDeviceCaps(HORZRES);
         m_nPageHeight = dc.GetDeviceCaps(VERTRES);
-        int* o[5] = {&g_bPrintBaseline, &g_bPrintHeader, &g_bPrintAxis, &g_bPrintParam,
-                     &g_bPrintResult};
+        int* o[5] = {&GraphPrefs().printBaseline, &GraphPrefs().printHeader,
+                     &GraphPrefs().printAxis, &GraphPrefs().printParams, &GraphPrefs().printResult};
         std::copy(o, o + 5, options);
         m_nFontScale = 20;
     } else {
@@ -512,8 +512,8 @@ bool CEcView::DrawPage(DrawContext& dc, const CEcDoc& doc, CvFitViewState* fit,
         m_nPageHeight = m_nClientHeight;
         if (m_nPageWidth < 10 || m_nPageHeight < 10) return false;
         m_fScreenAspect = float(m_nPageWidth) / float(m_nPageHeight);
-        int* o[5] = {&g_bShowBaseline, &g_bShowHeader, &g_bShowAxis, &g_bShowParam,
-                     &g_bShowResult};
+        int* o[5] = {&GraphPrefs().showBaseline, &GraphPrefs().showHeader, &GraphPrefs().showAxis,
+                     &GraphPrefs().showParams, &GraphPrefs().showResult};
         std::copy(o, o + 5, options);
         m_nFontScale = 25;
     }

@@ -56,7 +56,7 @@ void CEcView::RefreshProbePlot() {
     src.gridDensity = plotState.m_nSecmGridStyle;
     src.scanKind = set.scanKind;
     src.dataFile = dataSet.GetPathName();
-    const int header = m_bPrinting ? g_bPrintHeader : g_bShowHeader;
+    const int header = m_bPrinting ? GraphPrefs().printHeader : GraphPrefs().showHeader;
     if (header && !dataSet.m_strDataHeader.empty()) src.title = dataSet.m_strDataHeader;
     src.valueTitle = ValueTitle(s.ControlMode, set.scanKind, set.impedanceQuantity);
     src.step = s.IncrDist;

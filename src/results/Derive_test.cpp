@@ -44,7 +44,7 @@ TEST_F(FrameTest, CvTimeDisplayStartsAtOneSampleTime) {
     doc.NextRunParams(SetupWriter::TestBed).LowE = -1,
     Disp::LastShownSegment(doc.NextRunParams(SetupWriter::TestBed)) = 9;
     Sync();
-    g_bCvTimeDisplay = 1;
+    GraphPrefs().cvTimeDisplay = 1;
     doc.PrepareDisplayData();
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(dx()[i], 0.01f * float(i + 1)) << i;
 }
@@ -57,7 +57,7 @@ TEST_F(FrameTest, SecondSignalTimeAxisOnlyForSweeps) {
     doc.NextRunParams(SetupWriter::TestBed).ScanRate = 0.1f;
     Sync();
     for (int i = 0; i < 6; ++i) ax()[i] = 100.0f + float(i), ay()[i] = float(i);
-    g_bCvTimeDisplay = 1;
+    GraphPrefs().cvTimeDisplay = 1;
     doc.PrepareDisplayData();
     for (int i = 0; i < 6; ++i) EXPECT_EQ(dx()[i], 100.0f + float(i)) << i;
 }

@@ -272,7 +272,7 @@ void DeriveDisplay(DeriveTarget& t) {
 
 bool Derive::SweepShownByTime(const EcParamBlock& setup) {
     const int id = setup.TechniqueId;
-    return (id == TechniqueId::Cv || id == TechniqueId::Lsv) && g_bCvTimeDisplay &&
+    return (id == TechniqueId::Cv || id == TechniqueId::Lsv) && GraphPrefs().cvTimeDisplay &&
            !Disp::SpectrumDisplay(setup) && setup.ScanRate > 0.0f;
 }
 

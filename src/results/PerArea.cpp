@@ -16,7 +16,9 @@ void CopyPerAreaSetting(const EcParamBlock& from, EcParamBlock& to) {
     Disp::ElectrodeArea(to) = Disp::ElectrodeArea(from);
 }
 
-CurvePlace OverlayOn(const EcParamBlock& docSetup) { return {&docSetup, g_bApplyToOverlay != 0}; }
+CurvePlace OverlayOn(const EcParamBlock& docSetup) {
+    return {&docSetup, GraphPrefs().applyToOverlay != 0};
+}
 
 std::string AreaShown::Unit(const std::string& stored) const {
     switch (op) {

@@ -266,7 +266,7 @@ TEST_F(DocRunEndToEnd, TextCopyOfTheAutomaticSave) {
     ResetViewGlobalsForTests();
     SetDefaultColors();
     SetDefaultFonts();
-    g_bShowResult = 1;
+    GraphPrefs().showResult = 1;
     {
         CEcView view(*doc);
         RecordingDrawContext rec(1000, 700);
@@ -274,7 +274,7 @@ TEST_F(DocRunEndToEnd, TextCopyOfTheAutomaticSave) {
         for (const std::string& t : rec.Texts())
             if (t.rfind("Ep = ", 0) == 0) shown.push_back(std::atof(t.c_str() + 5));
     }
-    g_bShowResult = 0;
+    GraphPrefs().showResult = 0;
     ASSERT_FALSE(listed.empty());
     ASSERT_EQ(listed.size(), shown.size());
     for (size_t p = 0; p < listed.size(); ++p)
@@ -415,7 +415,7 @@ TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
     ResetViewGlobalsForTests();
     SetDefaultColors();
     SetDefaultFonts();
-    g_bShowResult = g_bShowParam = 1;
+    GraphPrefs().showResult = GraphPrefs().showParams = 1;
     auto drawn = [&] {
         CEcView plot(*doc);
         RecordingDrawContext rec(1000, 700);
@@ -453,7 +453,7 @@ TEST_F(DocRunEndToEnd, NextRunShowsItselfAfterAnAnalysisPlot) {
     doc->Commands().QueryState(ID_GRAPHICS_PRESENTDATAPLOT, idle);
     EXPECT_EQ(doc->GetTitle(), "Run Unsaved");
     EXPECT_TRUE(has(drawn(), "File: Run Unsaved"));
-    g_bShowResult = g_bShowParam = 0;
+    GraphPrefs().showResult = GraphPrefs().showParams = 0;
     g_bSaveTextToo = 0;
 }
 
@@ -510,7 +510,7 @@ TEST_F(DocRunEndToEnd, TheResultsLeaveOutTheReadingTheRunMarked) {
     ResetViewGlobalsForTests();
     SetDefaultColors();
     SetDefaultFonts();
-    g_bShowResult = 1;
+    GraphPrefs().showResult = 1;
     struct Results {
         std::vector<double> ip, ep, area;
         std::vector<std::string> leftOut;
@@ -629,7 +629,7 @@ TEST_F(DocRunEndToEnd, TheResultsLeaveOutTheReadingTheRunMarked) {
         same(again, garbled, r.relative, r.areas);
         EXPECT_EQ(again.leftOut, garbled.leftOut);
     }
-    g_bShowResult = 0;
+    GraphPrefs().showResult = 0;
     g_bAutoSave = g_bSaveTextToo = 0;
 }
 
@@ -646,7 +646,7 @@ TEST_F(DocRunEndToEnd, SaturatedRunIsMarkedOnThePlotAndInTheListing) {
     ResetViewGlobalsForTests();
     SetDefaultColors();
     SetDefaultFonts();
-    g_bShowParam = 1;
+    GraphPrefs().showParams = 1;
     auto drawn = [&] {
         CEcView plot(*doc);
         RecordingDrawContext rec(1000, 700);
@@ -697,7 +697,7 @@ TEST_F(DocRunEndToEnd, SaturatedRunIsMarkedOnThePlotAndInTheListing) {
         WriteTextFile(*doc, rec, converted);
         EXPECT_EQ(listed(converted), c.overflows) << c.index;
     }
-    g_bShowParam = 0;
+    GraphPrefs().showParams = 0;
     g_bSaveTextToo = 0;
 }
 
@@ -1219,7 +1219,7 @@ TEST_F(DocRunEndToEnd, ListingsOfASweepGiveTheResultsOfItsDataFile) {
     ResetViewGlobalsForTests();
     SetDefaultColors();
     SetDefaultFonts();
-    g_bShowResult = 1;
+    GraphPrefs().showResult = 1;
     g_bTextCvSelectedSegments = 0;
     g_bTextMemo = g_bTextParameters = g_bTextNumericData = g_bTextResults = 1;
     g_nTextPointInterval = 1;
@@ -1288,5 +1288,5 @@ TEST_F(DocRunEndToEnd, ListingsOfASweepGiveTheResultsOfItsDataFile) {
             EXPECT_EQ(shown(), binary);
         }
     }
-    g_bShowResult = 0;
+    GraphPrefs().showResult = 0;
 }

@@ -85,8 +85,8 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
     e.ProbeDocValues[1] = doc.m_fProbeEOffset2;
     e.AccessoryCode = doc.m_nAccessoryCode;
     e.OcpRelative = doc.m_bOcpRelative;
-    e.XAxisReversed = doc.m_bXAxisReverse;
-    e.YAxisReversed = doc.m_bYAxisReverse;
+    e.XAxisReversed = doc.m_graphView.xReversed;
+    e.YAxisReversed = doc.m_graphView.yReversed;
     e.StabCapOn = doc.m_bStabCapOn;
     e.PurgeDuringDeposition = doc.m_bPurgeDuringDeposition;
     e.StirDuringDeposition = doc.m_bStirDuringDeposition;
@@ -134,8 +134,8 @@ void FillEngine(const CEcDoc& doc, CEcRun& e) {
     e.RotateDuringQuiet = g_bRotateQuiet;
     e.RotateDuringRun = g_bRotateRun;
     e.RotateBetweenRuns = g_bRotateBetweenRuns;
-    e.XGrid = g_bXGrid;
-    e.YGrid = g_bYGrid;
+    e.XGrid = GraphPrefs().xGrid;
+    e.YGrid = GraphPrefs().yGrid;
     e.GridStyle = g_nGridStyle;
     e.CurveStyle = g_nCurveLegend[0];
     e.CurveSize = g_nCurveSize[0];

@@ -46,7 +46,7 @@ bool NeedsRescale(float y, float yMax, float magnitude) {
 }  // namespace
 
 void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
-    if (g_bYFreezeDuringRun == 1) return;
+    if (GraphPrefs().yFreezeDuringRun == 1) return;
     const int id = TechniqueId;
     const bool probeValues =
         id == TechniqueId::ProbeApproach || (id == TechniqueId::ProbeScan && ControlMode == 0);
@@ -126,7 +126,7 @@ void CEcRun::RescaleLivePlot(DrawContext& dc, float y) {
 }
 
 void CEcRun::RescaleRightPanel(DrawContext& dc, float y) {
-    if (g_bYFreezeDuringRun == 1) return;
+    if (GraphPrefs().yFreezeDuringRun == 1) return;
     const int id = TechniqueId;
     const bool probeValues = id == TechniqueId::ProbeApproach ||
                              (id == TechniqueId::ProbeScan && ControlMode != 3 && ControlMode != 4);

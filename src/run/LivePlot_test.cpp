@@ -233,10 +233,10 @@ TEST_F(LivePlotTest, CurrentAxisGrowth) {
     EXPECT_NEAR(r->YAxisMagnitude, 1e-6f, 1e-12);
 
     // "Y Freeze during Run": no rescale, the point is folded into the panel instead.
-    g_bYFreezeDuringRun = 1;
+    GraphPrefs().yFreezeDuringRun = 1;
     r->RescaleLivePlot(dc, 1e-5f);
     EXPECT_NEAR(r->YAxisMagnitude, 1e-6f, 1e-12);
-    g_bYFreezeDuringRun = 0;
+    GraphPrefs().yFreezeDuringRun = 0;
 
     // 0 and values that are not finite keep the range and draw nothing.
     dc.Clear();

@@ -77,7 +77,7 @@ TEST_F(DocParamsTest, CopiesMoveTextsFlagsAndArraysWithinTheDocumentsCapacity) {
     ASSERT_GT(doc.Capacity(), 0);
     doc.m_strHeader = "header";
     doc.m_strSerialNumber = "SN 7";
-    g_strGraphCaption5 = "fifth";
+    GraphPrefs().refElectrode = "fifth";
     doc.NextRunParams(SetupWriter::TestBed).HighEHoldTime = 3;
     doc.m_bIrCompAuto = 0;
     g_bRotateRun = 1;
@@ -105,7 +105,7 @@ TEST_F(DocParamsTest, CopiesMoveTextsFlagsAndArraysWithinTheDocumentsCapacity) {
     doc.m_pDataX[1] = 7;
     doc.CopyDataToSetup();
     EXPECT_EQ(doc.m_strNote, "loaded");
-    EXPECT_EQ(g_strGraphCaption5, "from file");
+    EXPECT_EQ(GraphPrefs().refElectrode, "from file");
     EXPECT_EQ(doc.m_bIrCompAuto, 1);
     EXPECT_EQ(doc.m_nIrCompMethod, 2);
     EXPECT_EQ(g_bRotateRun, 0);

@@ -65,7 +65,7 @@ TEST_F(ViewChannelTest, ChannelCommandEndsTheAllChannelsViewAndShowsTheChannel) 
     EXPECT_EQ(doc->m_data.ScanRate, 0.05f);
     EXPECT_EQ(doc->m_strDataName, "channel three");
     EXPECT_EQ(doc->m_strTechShortName, "LSV");
-    EXPECT_EQ(g_strGraphCaption5, "caption five");
+    EXPECT_EQ(GraphPrefs().refElectrode, "caption five");
     EXPECT_EQ(Disp::DisplayForm(doc->m_setup), 2);
     EXPECT_EQ(doc->m_nGraphWordB, 2);
     EXPECT_EQ(doc->m_bZoomMode, 0);

@@ -53,7 +53,7 @@ class ShownDocFixture : public PlotDocFixture {
 protected:
     void SetUp() override {
         PlotDocFixture::SetUp();
-        g_bShowResult = 1;
+        GraphPrefs().showResult = 1;
     }
     // The texts of a paint of the document's plot window: axes, parameters and results.
     std::vector<std::string> Paint(CEcDoc& d) {

@@ -127,10 +127,10 @@ using namespace ContextMenu;
 
 int CEcView::IsEditModeOn() const { return m_pDoc->m_nMarkState1 || m_pDoc->m_nMarkState2; }
 
-int CEcView::IsTextInsertBlocked() const { return g_bCursorLock || IsEditModeOn(); }
+int CEcView::IsTextInsertBlocked() const { return GraphPrefs().cursorLock || IsEditModeOn(); }
 
 int CEcView::IsRescaleBlocked() const {
-    return g_bCursorLock || m_pDoc->m_bZoomMode || m_pDoc->m_nManualResultsMode;
+    return GraphPrefs().cursorLock || m_pDoc->m_bZoomMode || m_pDoc->m_nManualResultsMode;
 }
 
 int CEcView::IsContextMenuBlocked() const {
@@ -140,7 +140,7 @@ int CEcView::IsContextMenuBlocked() const {
     return Modes().Depth(Mode::CvFit) > 0 || (fit && fit->m_bFitting) ||
            doc.m_nDisplayMode == 3 || Modes().Is(Mode::CircuitEditor) || Modes().Is(Mode::CircuitFit) ||
            (tech == TechniqueId::Impedance && doc.m_nSimToolbarMode) ||
-           (m_bInPlot && (doc.m_nMarkState1 || doc.m_nMarkState2 || g_bCursorLock)) ||
+           (m_bInPlot && (doc.m_nMarkState1 || doc.m_nMarkState2 || GraphPrefs().cursorLock)) ||
            (tech == TechniqueId::SurfacePatterning &&
             (doc.m_data.PointCount > 0 || doc.m_bRunning)) ||
            doc.m_data.TechniqueId == TechniqueId::ProbeImage || Is3DPlotLive();
@@ -217,7 +217,7 @@ void CEcView::OnContextMenu(POINT screen) {
                 InsertBefore(menu, kIdViewHelp, {kIdViewInsertText, "&Insert Text...", false, 0, 0, {}});
                 m_ptContext = p;
             }
-        } else if (g_bCursorLock) {
+        } else if (GraphPrefs().cursorLock) {
             InsertBefore(menu, kIdViewHelp,
                          {kIdViewExitCursorLock, "&Exit Cursor Lock (Graph Options)", false, 0, 0, {}});
         }
@@ -256,7 +256,7 @@ void CEcView::OnRescaleAxis() { AfxMessageBox(kRescaleHint, MB_OK); }
 void CEcView::OnInsertText() { OpenInsertText(m_ptContext.x, m_ptContext.y); }
 
 void CEcView::OnExitCursorLock() {
-    g_bCursorLock = 0;
+    GraphPrefs().cursorLock = 0;
     m_pDoc->WriteConfigFile(0);  // the setting persists
     // A waiting measurement takes the mouse again: its own hint replaces the lock's.
     if (m_pDoc->m_nManualResultsMode) ShowMouseHint(ManualResultsHint(m_pDoc->m_data));

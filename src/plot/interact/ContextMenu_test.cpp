@@ -57,13 +57,13 @@ TEST_F(ContextMenuTest, TheMenuFitsTheState) {
     EXPECT_EQ(cv->m_nMenuHelpId, 32809);
     d.m_nDisplayMode = 0;
     // Cursor lock: nothing over the plot; outside, the way out of it.
-    g_bCursorLock = 1;
+    GraphPrefs().cursorLock = 1;
     Move({5000, 5000});
     EXPECT_TRUE(MenuAt({5000, 5000}).empty());
     Move({1000, 9800});
     EXPECT_EQ(MenuAt({1000, 9800}), (V{"File", "-", "Graph Options...",
                                        "&Exit Cursor Lock (Graph Options)", "-", "Help F1"}));
-    g_bCursorLock = 0;
+    GraphPrefs().cursorLock = 0;
     // Baseline mode: the exit item names the mode.
     d.m_nMarkState1 = 1;
     EXPECT_EQ(MenuAt({1000, 9800}), (V{"Exit Linear Baseline Correction Mode", "Help F1"}));
@@ -98,12 +98,12 @@ TEST_F(ContextMenuTest, ChosenCommandsGoThroughTheRouting) {
     EXPECT_EQ(ui->popups.back().y, 4);
     // A choice is sent to the main window, which routes it to the document's table.
     Move({1000, 9800});
-    g_bCursorLock = 1;
+    GraphPrefs().cursorLock = 1;
     ui->QueueMenuChoice(33124);
     cv->OnContextMenu(Dev(1000, 9800));
     ASSERT_EQ(frame.commands.back(), 33124);
     EXPECT_EQ(d.Commands().Invoke(33124), 1);
-    EXPECT_EQ(g_bCursorLock, 0);
+    EXPECT_EQ(GraphPrefs().cursorLock, 0);
     // Rescale Axis explains the drag; Help opens the menu's topic in the command range.
     Move({5000, 1800});
     cv->OnContextMenu(Dev(5000, 1800));

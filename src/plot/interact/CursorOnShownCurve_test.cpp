@@ -54,11 +54,11 @@ protected:
         ViewInputFixture::SetUp();
         SetRecordReader(&reader);
         lastTechnique = g_nLastTechnique, lastEditor = g_nLastEditorFlag;
-        applyBefore = g_bApplyToOverlay;
+        applyBefore = GraphPrefs().applyToOverlay;
     }
     void TearDown() override {
-        g_bCursorLock = 0;
-        g_bApplyToOverlay = applyBefore;
+        GraphPrefs().cursorLock = 0;
+        GraphPrefs().applyToOverlay = applyBefore;
         g_nLastTechnique = lastTechnique, g_nLastEditorFlag = lastEditor;
         SetRecordReader(nullptr);
         ViewInputFixture::TearDown();
@@ -82,7 +82,7 @@ protected:
         d.NextRunParams(SetupWriter::TestBed).CurrentDensity = perArea ? 1 : 0;
         Disp::ElectrodeArea(d.NextRunParams(SetupWriter::TestBed)) = area;
         if (segment >= 0) Disp::DisplayForm(d.NextRunParams(SetupWriter::TestBed)) = segment;
-        d.m_bXAxisReverse = d.m_bYAxisReverse = inverted ? 1 : 0;
+        d.m_graphView.xReversed = d.m_graphView.yReversed = inverted ? 1 : 0;
         d.m_strSeriesList = d.m_strSeriesRest = "/data/further.bin";
         d.m_nSeriesFiles = 1;
         d.PrepareDisplayData();
@@ -154,7 +154,7 @@ TEST_F(CursorOnShownCurve, LockedAndFreeInEveryView) {
                     const std::vector<float> F(d.AcqX(), d.AcqX() + cap);
                     Show(d);
                     UnitPages();
-                    g_bCursorLock = locked ? 1 : 0;
+                    GraphPrefs().cursorLock = locked ? 1 : 0;
                     const float upper[2] = {cv->m_fUpperYMin, cv->m_fUpperYMax};
                     const float lower[2] = {cv->m_fLowerYMin, cv->m_fLowerYMax};
                     const float whole[2] = {cv->m_fYMin, cv->m_fYMax};
@@ -262,7 +262,7 @@ TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
                                      << v.name << (perArea ? ", per area" : "") << ", areas "
                                      << a.name << ", file's own density " << fileDensity
                                      << (locked ? ", locked" : ", free"));
-                        g_bApplyToOverlay = v.apply;
+                        GraphPrefs().applyToOverlay = v.apply;
                         CEcDoc& d = Doc(v.scene, v.mode, perArea, v.inverted, v.segment, a.doc);
                         CDataFile& further = reader.files["/data/further.bin"];
                         const long n = d.m_setup.PointCount;
@@ -314,7 +314,7 @@ TEST_F(CursorOnShownCurve, EachCurveReadInItsOwnUnit) {
 
                         Show(d);
                         UnitPages();
-                        g_bCursorLock = locked ? 1 : 0;
+                        GraphPrefs().cursorLock = locked ? 1 : 0;
                         const float range[2] = {v.panel == 1   ? cv->m_fUpperYMin
                                                 : v.panel == 2 ? cv->m_fLowerYMin
                                                                : cv->m_fYMin,
@@ -419,7 +419,7 @@ TEST_F(CursorOnShownCurve, LockedCrosshairStandsOnADrawnPoint) {
                             if (inside(p.logical[k])) drawn.push_back(p.device[k]);
                     }
                     ASSERT_GT(drawn.size(), 8u);
-                    g_bCursorLock = 1;
+                    GraphPrefs().cursorLock = 1;
                     const POINT aim = drawn[drawn.size() / 3];
                     const size_t mark = Mark();
                     cv->m_nSkipMoves = 0;
@@ -512,7 +512,7 @@ TEST_F(CursorOnShownCurve, LockedCrosshairStandsOnADrawnPoint) {
                         EXPECT_LE(near, 1.5) << "pointer at " << at.x << "," << at.y << ": crosshair at "
                                              << c.x << "," << c.y;
                     }
-                    g_bCursorLock = 0;
+                    GraphPrefs().cursorLock = 0;
                 }
             }
         }
@@ -530,7 +530,7 @@ TEST_F(CursorOnShownCurve, LockedOnEitherSweepReadsThePointAimedAt) {
         const std::vector<float> Y(d.m_pDataY.get(), d.m_pDataY.get() + cap);
         Show(d);
         UnitPages();
-        g_bCursorLock = 1;
+        GraphPrefs().cursorLock = 1;
         const long first = Disp::FirstShownPoint(d.m_data), end = Disp::ShownEnd(d.m_data);
         ASSERT_GT(end, first + 40);
         // Points along both sweeps, and the turns: the lowest and highest potentials, where no

@@ -212,34 +212,34 @@ struct EditedData {
 void TransferSettings(CEcDoc& doc, EditedData e, GraphOptionSettings& r, bool toRecord) {
     auto x = [toRecord](auto& setting, auto& field) { Exchange(setting, field, toRecord); };
     EcParamBlock& s = e.params;
-    x(g_bPrintAxis, r.g_bPrintAxis);
-    x(g_bPrintBaseline, r.g_bPrintBaseline);
-    x(g_bPrintHeader, r.g_bPrintHeader);
-    x(g_bPrintParam, r.g_bPrintParams);
-    x(g_bPrintResult, r.g_bPrintResult);
-    x(g_bShowAxis, r.g_bScreenAxis);
-    x(g_bShowBaseline, r.g_bScreenBaseline);
-    x(g_bShowHeader, r.g_bScreenHeader);
-    x(g_bShowParam, r.g_bScreenParams);
-    x(g_bShowResult, r.g_bScreenResult);
+    x(GraphPrefs().printAxis, r.g_bPrintAxis);
+    x(GraphPrefs().printBaseline, r.g_bPrintBaseline);
+    x(GraphPrefs().printHeader, r.g_bPrintHeader);
+    x(GraphPrefs().printParams, r.g_bPrintParams);
+    x(GraphPrefs().printResult, r.g_bPrintResult);
+    x(GraphPrefs().showAxis, r.g_bScreenAxis);
+    x(GraphPrefs().showBaseline, r.g_bScreenBaseline);
+    x(GraphPrefs().showHeader, r.g_bScreenHeader);
+    x(GraphPrefs().showParams, r.g_bScreenParams);
+    x(GraphPrefs().showResult, r.g_bScreenResult);
     x(Disp::XFreeze(s), r.m_bXFreeze);
     x(Disp::YFreeze(s), r.m_bYFreeze);
     x(Disp::ZFreeze(s), r.m_bZFreeze);
-    x(g_bYFreezeDuringRun, r.g_bYFreezeRun);
-    x(g_bXGrid, r.g_bXGrid);
-    x(g_bYGrid, r.g_bYGrid);
-    x(doc.m_bXAxisReverse, r.m_bXInvert);
-    x(doc.m_bYAxisReverse, r.m_bYInvert);
-    x(doc.m_bAuxAxisReverse, r.m_bZInvert);
+    x(GraphPrefs().yFreezeDuringRun, r.g_bYFreezeRun);
+    x(GraphPrefs().xGrid, r.g_bXGrid);
+    x(GraphPrefs().yGrid, r.g_bYGrid);
+    x(doc.m_graphView.xReversed, r.m_bXInvert);
+    x(doc.m_graphView.yReversed, r.m_bYInvert);
+    x(doc.m_graphView.auxReversed, r.m_bZInvert);
     x(Disp::CustomXTitle(s), r.m_bXTitle);
     x(Disp::CustomYTitle(s), r.m_bYTitle);
-    x(g_bEvsReference, r.g_bEvsRef);
+    x(GraphPrefs().eVsReference, r.g_bEvsRef);
     x(s.CurrentDensity, r.m_bCurrentDensity);
-    x(g_bCursorLock, r.m_bCursorLock);
-    x(g_bCvTimeDisplay, r.g_bCvTimeDisplay);
-    x(g_bApplyToOverlay, r.g_bApplyToOverlay);
+    x(GraphPrefs().cursorLock, r.m_bCursorLock);
+    x(GraphPrefs().cvTimeDisplay, r.g_bCvTimeDisplay);
+    x(GraphPrefs().applyToOverlay, r.g_bApplyToOverlay);
     x(e.displayForm, r.m_iSpecialView);
-    x(doc.m_iDataSelect2, r.m_iDataSelect2);
+    x(doc.m_graphView.dataSelect2, r.m_iDataSelect2);
     x(Disp::DataChoice(s), r.m_iDataSelect);
     x(Disp::FirstShownSegment(s), r.m_iSegFrom);
     x(Disp::LastShownSegment(s), r.m_iSegTo);
@@ -252,16 +252,16 @@ void TransferSettings(CEcDoc& doc, EditedData e, GraphOptionSettings& r, bool to
     x(Disp::YMax(s), r.m_fYFreezeTo);
     x(s.AuxAxisMinY2, r.m_fZFreezeFrom);
     x(s.AuxAxisMaxY2, r.m_fZFreezeTo);
-    x(g_fXScale, r.g_fXScale);
-    x(g_fYScale, r.g_fYScale);
-    x(doc.m_fOverlayDelay, r.m_fOverlayDelay);
+    x(GraphPrefs().xScale, r.g_fXScale);
+    x(GraphPrefs().yScale, r.g_fYScale);
+    x(doc.m_graphView.overlayDelay, r.m_fOverlayDelay);
     x(doc.m_strHeader, r.m_strHeader);
     x(doc.m_strNote, r.m_strNote);
     x(doc.m_strGraphCaption1, r.m_strGraphCaption1);
     x(doc.m_strGraphCaption2, r.m_strGraphCaption2);
     x(doc.m_strGraphCaption3, r.m_strGraphCaption3);
     x(doc.m_strGraphCaption4, r.m_strGraphCaption4);
-    x(g_strGraphCaption5, r.m_strGraphCaption5);
+    x(GraphPrefs().refElectrode, r.m_strGraphCaption5);
     x(doc.m_iVtkZplotType, r.m_iZplotKind);
     x(doc.m_bVtkProjectionsOnly, r.m_bZplotProjections);
 }
@@ -298,7 +298,7 @@ void CopyShownSettingsToData(CEcDoc& doc) {
     d.AuxAxisMinY2 = s.AuxAxisMinY2, d.AuxAxisMaxY2 = s.AuxAxisMaxY2;
     doc.m_strDataHeader = doc.m_strHeader;
     doc.m_strDataNote = doc.m_strNote;
-    doc.m_strDataGraphCaption5 = g_strGraphCaption5;
+    doc.m_strDataGraphCaption5 = GraphPrefs().refElectrode;
 }
 
 void CopyTitlesToData(CEcDoc& doc) {
@@ -347,7 +347,7 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
         held ? EditedData{heldParams, heldForm}
              : EditedData{doc.NextRunParams(SetupWriter::GraphOptions), doc.m_nGraphWordB};
     const EcParamBlock& s = edited.params;
-    const int specialView = edited.displayForm, dataSelect2 = doc.m_iDataSelect2;
+    const int specialView = edited.displayForm, dataSelect2 = doc.m_graphView.dataSelect2;
     const int dataSelect = Disp::DataChoice(s);
     const int segFrom = Disp::FirstShownSegment(s), segTo = Disp::LastShownSegment(s);
     const float phase = s.Phase, area = Disp::ElectrodeArea(s);
@@ -393,7 +393,7 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
 
     bool derive = true;
     if (SpecialModeShown(doc)) {
-        derive = specialView != doc.m_nGraphWordB || dataSelect2 != doc.m_iDataSelect2 ||
+        derive = specialView != doc.m_nGraphWordB || dataSelect2 != doc.m_graphView.dataSelect2 ||
                  dataSelect != Disp::DataChoice(doc.m_setup) ||
                  segFrom != Disp::FirstShownSegment(doc.m_setup) ||
                  segTo != Disp::LastShownSegment(doc.m_setup) || phase != doc.m_setup.Phase ||

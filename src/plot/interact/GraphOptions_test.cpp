@@ -241,7 +241,7 @@ TEST_F(GraphOptionsTest, WithoutPointsTheSettingsAreStoredQuietly) {
         h.Press(IDOK);
     });
     Run(d);
-    EXPECT_EQ(g_bXGrid, 1);
+    EXPECT_EQ(GraphPrefs().xGrid, 1);
     EXPECT_TRUE(std::filesystem::exists(ConfigFilePath()));
     EXPECT_FALSE(Redrawn());
     EXPECT_TRUE(ui->boxes.empty());
@@ -291,11 +291,11 @@ TEST_F(GraphOptionsTest, KindsWithoutARowAndTheSecondList) {
     // CA at once: the kind stays, the empty Data 2 list stores -1.
     CEcDoc& ca = DocWith(4);
     ca.m_nGraphWordB = 2;
-    ca.m_iDataSelect2 = 1;
+    ca.m_graphView.dataSelect2 = 1;
     Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) { h.Press(IDOK); });
     Run(ca);
     EXPECT_EQ(ca.m_nGraphWordB, 2);
-    EXPECT_EQ(ca.m_iDataSelect2, -1);
+    EXPECT_EQ(ca.m_graphView.dataSelect2, -1);
 }
 
 // Limits of the dialogs' edits, driven on the dialogs themselves.
@@ -419,7 +419,7 @@ TEST_F(GraphOptionsTest, StyleScenesPutTheSettingsBack) {
     EXPECT_EQ(DrawStyleScene("none", *std::make_unique<RecordingDrawContext>(10, 10, false)), 0);
     EXPECT_EQ(g_crCurve[0], kDefaultCurveColors[0]);
     EXPECT_EQ(g_lfHeader, DefaultFontRecord(2));
-    EXPECT_EQ(g_bXGrid, 1);
+    EXPECT_EQ(GraphPrefs().xGrid, 1);
 }
 
 // Graph Options over data a technique change left shown sets how they are shown in their own

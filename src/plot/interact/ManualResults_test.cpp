@@ -487,7 +487,7 @@ TEST_F(ManualResultsTest, LockedCursorTellsWhyNothingIsMeasured) {
         });
     DataSetOf(d).DataSetParams(DataSetWriter::TestBed).PeakShape = 0;
     Show(d);
-    g_bCursorLock = 1;
+    GraphPrefs().cursorLock = 1;
     PlotStateOf(d).m_nManualResultsMode = 1;
     surface->RenderPass();
     UnitPage(0, 0.75f, 0, 7.5e-6f);
@@ -498,7 +498,7 @@ TEST_F(ManualResultsTest, LockedCursorTellsWhyNothingIsMeasured) {
     ASSERT_FALSE(frame.statusPanes.empty());
     EXPECT_NE(frame.statusPanes[0].find("locked to data points"), std::string::npos);
     cv->OnExitCursorLock();
-    EXPECT_EQ(g_bCursorLock, 0);
+    EXPECT_EQ(GraphPrefs().cursorLock, 0);
     EXPECT_EQ(frame.statusPanes[0], "Manual Results: drag a baseline under the peak with the left mouse button.");
 }
 
@@ -517,7 +517,7 @@ TEST_F(ManualResultsTest, CursorLockFromGraphOptionsThenManualResultsFromTheMenu
         h.Press(IDOK);
     });
     ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_GRAPHICS_GRAPHOPTIONS));
-    ASSERT_EQ(g_bCursorLock, 1);
+    ASSERT_EQ(GraphPrefs().cursorLock, 1);
     ASSERT_TRUE(d.Commands().Invoke(AppIds::ID_GRAPHICS_MANUALRESULTS));
     ASSERT_EQ(d.m_nManualResultsMode, 1);
     ASSERT_FALSE(frame.statusPanes.empty());
@@ -542,7 +542,7 @@ TEST_F(ManualResultsTest, CursorLockFromGraphOptionsThenManualResultsFromTheMenu
     ASSERT_FALSE(frame.commands.empty());
     ASSERT_EQ(frame.commands.back(), Interact::kIdViewExitCursorLock);
     EXPECT_EQ(d.Commands().Invoke(frame.commands.back()), 1);
-    EXPECT_EQ(g_bCursorLock, 0);
+    EXPECT_EQ(GraphPrefs().cursorLock, 0);
     EXPECT_EQ(frame.statusPanes[0], Interact::kHintManualLine);
     Drag(from, to);
     EXPECT_EQ(cv->m_bResultShown, 1);  // the same drag measures once the lock is off

@@ -22,7 +22,7 @@ using namespace Graphics;
 const char* ManualResultsHint(const EcParamBlock& d) {
     using namespace Interact;
     // The locked cursor keeps the presses from the measurement.
-    if (g_bCursorLock) return kHintManualLocked;
+    if (GraphPrefs().cursorLock) return kHintManualLocked;
     switch (d.TechniqueId) {
     case TechniqueId::Impedance: return kHintManualCircle;
     case TechniqueId::Tafel: return kHintManualTafel;

@@ -113,7 +113,7 @@ TEST_F(MultiFilePlotTest, ParallelPanelTextsKeepClearOfEachOther) {
     };
     const Size sizes[] = {{1366, 768}, {1280, 720}, {1024, 600}, {800, 600},
                           {683, 768},  {640, 480},  {500, 600}};
-    g_bShowHeader = 1;
+    GraphPrefs().showHeader = 1;
     for (int further : {1, 2, 3}) {
         CEcDoc& d = DocWith(0);
         if (further == 1) Choose({"tafel"});
@@ -185,7 +185,7 @@ protected:
 // Once the window's data are no longer that file's (a processing step, a run), the file is
 // another curve and is drawn and named as one.
 TEST_F(OverlayTest, TheWindowsOwnFileIsDrawnAndNamedOnce) {
-    g_bShowResult = 1;
+    GraphPrefs().showResult = 1;
     for (bool changed : {false, true}) {
         CEcDoc& d = DocWith(0);
         if (changed) d.NewDataWritten();  // what every step that changes the data does
@@ -210,7 +210,7 @@ TEST_F(OverlayTest, TheWindowsOwnFileIsDrawnAndNamedOnce) {
 // time display puts the data set's sweep against time, where a further file keeps its
 // potentials.
 TEST_F(OverlayTest, OnlyFilesOfTheFramesQuantitiesAreDrawn) {
-    g_bShowResult = 1;
+    GraphPrefs().showResult = 1;
     struct Doc {
         int id;
         const char* scene;
@@ -224,7 +224,7 @@ TEST_F(OverlayTest, OnlyFilesOfTheFramesQuantitiesAreDrawn) {
     for (bool timeDisplay : {false, true})
         for (const Doc& host : docs)
             for (const Doc& file : docs) {
-                g_bCvTimeDisplay = timeDisplay ? 1 : 0;
+                GraphPrefs().cvTimeDisplay = timeDisplay ? 1 : 0;
                 CEcDoc& d = DocWith(host.id);
                 const char* copy = Copy(file.scene);
                 const std::string name = std::string(copy) + ".bin";
@@ -245,7 +245,7 @@ TEST_F(OverlayTest, OnlyFilesOfTheFramesQuantitiesAreDrawn) {
                 if (drawn) EXPECT_NE(written.find(name), std::string::npos) << where;
                 else EXPECT_FALSE(rec->HasText(name)) << where;
                 EXPECT_EQ(written.find(note) != std::string::npos, !drawn) << where << " " << note;
-                g_bCvTimeDisplay = 0;
+                GraphPrefs().cvTimeDisplay = 0;
             }
 }
 

@@ -42,10 +42,10 @@ protected:
         DocFixture::SetUp();
         ResetViewGlobalsForTests();
         SetRecordReader(nullptr);
-        applyBefore = g_bApplyToOverlay;
+        applyBefore = GraphPrefs().applyToOverlay;
     }
     void TearDown() override {
-        g_bApplyToOverlay = applyBefore;
+        GraphPrefs().applyToOverlay = applyBefore;
         DocFixture::TearDown();
     }
     // A scene's document with its own Current Density and area, display form and Data choice.
@@ -96,7 +96,7 @@ TEST_F(PerAreaCurvesTest, OverlaidFilesByTheirOwnAreaUnderCurrentDensityAndApply
                     const std::string what = std::string(t.name) + ", areas " + a.name +
                                              ", density " + std::to_string(density) +
                                              ", apply " + std::to_string(apply);
-                    g_bApplyToOverlay = apply;
+                    GraphPrefs().applyToOverlay = apply;
                     std::unique_ptr<CEcDoc> doc = Scene(t.scene, density, a.doc, t.form, t.choice);
                     const bool fileDivides = std::isfinite(a.file) && a.file != 0;
                     const bool hostPerArea = density && a.doc != 0;

@@ -344,13 +344,15 @@ bool Holds(When w, const CEcDoc& doc, const ReadoutPoint& p, int kind) {
     case When::PlotMode3: return plot.m_nDisplayMode == 3;
     case When::Overlaid: return plot.m_nDisplayMode == 1;
     case When::SignalNotPlotMode3: return plot.m_nDisplayMode != 3 && Disp::QcmFlag(d);
-    case When::CursorLock: return g_bCursorLock && p.snapped && std::isfinite(p.frequency);
+    case When::CursorLock:
+        return GraphPrefs().cursorLock && p.snapped && std::isfinite(p.frequency);
     case When::SetupQcm: return Disp::QcmFlag(DataSetOf(doc).m_setup) != 0;
     case When::FineSampling: return d.SampleInterval < 0.001f;
     case When::NoIncrE: return d.IncrE == 0;
     case When::SweepKind: return kind % 2 == 0;
     case When::StepKind: return kind % 2 != 0;
-    case When::Data2Voltage: return Disp::AuxSignalRecording(d) && plot.m_iDataSelect2 == 1;
+    case When::Data2Voltage:
+        return Disp::AuxSignalRecording(d) && plot.m_graphView.dataSelect2 == 1;
     case When::SubstrateSteps: return d.ScanDirection != 0;
     case When::ProbeSteps: return Disp::DataChoice(d) != 0;
     }

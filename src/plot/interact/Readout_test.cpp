@@ -54,7 +54,7 @@ TEST_F(ReadoutTest, AShorterReadoutLeavesNoTailOfTheLastOne) {
     UnitPage();  // the paint's frame: the locked cursor's points lie within it
     for (const int lock : {0, 1}) {
         SCOPED_TRACE(lock ? "locked" : "free");
-        g_bCursorLock = lock;
+        GraphPrefs().cursorLock = lock;
         struct Step {
             int density;
             bool cleared;  // the line is filled with the background before the text
@@ -78,7 +78,7 @@ TEST_F(ReadoutTest, AShorterReadoutLeavesNoTailOfTheLastOne) {
             EXPECT_EQ(filled, step.cleared) << step.density;
         }
     }
-    g_bCursorLock = 0;
+    GraphPrefs().cursorLock = 0;
     set.DataSetParams(DataSetWriter::TestBed).CurrentDensity = 0;
 }
 
@@ -101,13 +101,13 @@ TEST_F(ReadoutTest, CursorShapesAndAxisBands) {
     };
     for (const Case& c : cases) {
         PlotStateOf(d).m_bZoomMode = c.zoom;
-        g_bCursorLock = c.lock;
+        GraphPrefs().cursorLock = c.lock;
         Move(c.p);
         EXPECT_EQ(surface->Cursor(), c.cursor) << c.p.x << "," << c.p.y;
         EXPECT_EQ(cv->m_bXAxisHot, c.xHot);
         EXPECT_EQ(cv->m_bYAxisHot, c.yHot);
     }
-    g_bCursorLock = 0;
+    GraphPrefs().cursorLock = 0;
 }
 
 TEST_F(ReadoutTest, CursorLockSnapsFromTheThirdMove) {
@@ -115,7 +115,7 @@ TEST_F(ReadoutTest, CursorLockSnapsFromTheThirdMove) {
     DocDataSet& set = DataSetOf(d);
     Show(d);
     UnitPage();
-    g_bCursorLock = 1;
+    GraphPrefs().cursorLock = 1;
     const size_t mark = Mark();
     Move({5000, 5000});
     Move({5010, 5000});
@@ -137,7 +137,7 @@ TEST_F(ReadoutTest, CursorLockSnapsFromTheThirdMove) {
     Move({9900, 5000});
     EXPECT_EQ(InvertedLinesSince(mark), 8u);
     EXPECT_EQ(cv->m_bCrossShown, 0);
-    g_bCursorLock = 0;
+    GraphPrefs().cursorLock = 0;
 }
 
 TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
@@ -187,10 +187,10 @@ TEST_F(ReadoutTest, TextsByTechniquePlotKindPanelAndChannels) {
     set.DataSetParams(DataSetWriter::TestBed).TechniqueId = 14,
     Disp::DisplayForm(set.DataSetParams(DataSetWriter::TestBed)) = 0,
     Disp::AuxSignalRecording(set.DataSetParams(DataSetWriter::TestBed)) = 0;
-    g_bCursorLock = 1;
+    GraphPrefs().cursorLock = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 1000.0f, 0, true}),
               "Freq=1.000e+003Hz  Z\"=-9.900e+1 Ohm  Z'=1.500e+2 Ohm  ");
-    g_bCursorLock = 0;
+    GraphPrefs().cursorLock = 0;
     PlotStateOf(d).m_bXYPlot = 1;
     EXPECT_EQ(ReadoutText(*cv, d, {150.0f, 99.0f, 0, 0, false}), "X=1.500e+2  Y=9.900e+1  ");
 }
@@ -422,7 +422,7 @@ TEST_F(ReadoutTest, GatedTechniquesReadTheirOwnQuantities) {
         Disp::ProbeMode(b) = Disp::MeasurementMode(b) = c.mode;
         b.CurrentDensity = 0;
         plot.m_nDisplayMode = c.flags & Panels ? 3 : 0;
-        plot.m_iDataSelect2 = c.flags & Data2 ? 1 : 0;
+        plot.m_graphView.dataSelect2 = c.flags & Data2 ? 1 : 0;
         EXPECT_EQ(ReadoutText(*cv, d, {0.25f, 2.0f, 0, c.panel, false}), c.text)
             << c.technique << "/" << c.kind << "/" << c.flags;
     }
@@ -483,7 +483,7 @@ TEST_F(ReadoutTest, ImpedanceReadoutsGiveTheAxisUnitsAndTheFrequency) {
                              (density ? " per area" : "") + (lock ? " locked" : " free"));
                 Disp::DisplayForm(b) = c.form;
                 b.CurrentDensity = density;
-                g_bCursorLock = lock;
+                GraphPrefs().cursorLock = lock;
                 ReadoutPoint p;
                 p.x = c.x, p.y = c.y, p.panel = c.panel;
                 p.frequency = 1000.0f, p.snapped = lock != 0;
@@ -497,6 +497,6 @@ TEST_F(ReadoutTest, ImpedanceReadoutsGiveTheAxisUnitsAndTheFrequency) {
             }
         }
     }
-    g_bCursorLock = 0;
+    GraphPrefs().cursorLock = 0;
     b.CurrentDensity = 0;
 }

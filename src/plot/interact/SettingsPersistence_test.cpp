@@ -96,18 +96,60 @@ TEST_F(SettingsPersistenceTest, EverySettingIsBackInTheNextDocument) {
     EXPECT_EQ(g_crHeader, RGB(128, 0, 0));
     EXPECT_EQ(g_nFontSize[2], 15);
     EXPECT_EQ(g_nYTitleRotation, 0);
-    EXPECT_EQ(g_bXGrid, 0);
-    EXPECT_EQ(g_bYGrid, 0);
-    EXPECT_EQ(g_bPrintAxis, 0);
-    EXPECT_EQ(g_bShowResult, 0);
-    EXPECT_EQ(g_bEvsReference, 1);
-    EXPECT_FLOAT_EQ(g_fXScale, 0.8f);
-    EXPECT_FLOAT_EQ(g_fYScale, 0.6f);
-    EXPECT_EQ(g_strGraphCaption5, "SCE");
+    EXPECT_EQ(GraphPrefs().xGrid, 0);
+    EXPECT_EQ(GraphPrefs().yGrid, 0);
+    EXPECT_EQ(GraphPrefs().printAxis, 0);
+    EXPECT_EQ(GraphPrefs().showResult, 0);
+    EXPECT_EQ(GraphPrefs().eVsReference, 1);
+    EXPECT_FLOAT_EQ(GraphPrefs().xScale, 0.8f);
+    EXPECT_FLOAT_EQ(GraphPrefs().yScale, 0.6f);
+    EXPECT_EQ(GraphPrefs().refElectrode, "SCE");
     EXPECT_FLOAT_EQ(Disp::ElectrodeArea(next.m_setup), 0.0707f);
-    EXPECT_EQ(g_bCursorLock, 1);
+    EXPECT_EQ(GraphPrefs().cursorLock, 1);
     EXPECT_EQ(g_bReportPeakArea, 0);
     EXPECT_EQ(g_bReportHalfPeakPotential, 1);
     EXPECT_EQ(g_bInsertTextDisplay, 0);
     EXPECT_EQ(g_nXLabelStyle, 1);
+}
+
+// The Graph Options settings no file keeps belong to the program: a window opened later shows
+// them as another window left them, and the next start begins without them.
+TEST_F(SettingsPersistenceTest, SettingsNoFileKeepsReachTheNextWindowButNotTheNextStart) {
+    struct Case {
+        const char* name;
+        int control;
+        int GraphSettings::* setting;
+    };
+    const Case cases[] = {
+        {"Y Freeze during Run", 1678, &GraphSettings::yFreezeDuringRun},
+        {"CV Time Display", 1528, &GraphSettings::cvTimeDisplay},
+        {"Apply to Overlay", 450, &GraphSettings::applyToOverlay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int control = c.control;
+        CEcDoc& first = DocWith(0);
+        ui->QueueDialog(kCaptionGraphOptions, [control](HeadlessDialogHost& h) {
+            h.SetCheck(control, 1);
+            h.Press(IDOK);
+        });
+        first.Commands().Invoke(AppIds::ID_GRAPHICS_GRAPHOPTIONS);
+        ASSERT_EQ(GraphPrefs().*c.setting, 1);
+
+        CEcDoc& next = DocWith(0);
+        int offered = -1;
+        ui->QueueDialog(kCaptionGraphOptions, [control, &offered](HeadlessDialogHost& h) {
+            offered = h.dialog().Ctl(control).check;
+            h.Press(IDCANCEL);
+        });
+        next.Commands().Invoke(AppIds::ID_GRAPHICS_GRAPHOPTIONS);
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(GraphPrefs().*c.setting, 1);
+
+        // A new start of the program: the configuration file does not bring it back.
+        ResetGlobalsForTests();
+        CEcDoc::ResetProcessStateForTests();
+        NewDoc();
+        EXPECT_EQ(GraphPrefs().*c.setting, 0);
+    }
 }

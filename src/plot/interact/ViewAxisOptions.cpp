@@ -23,8 +23,8 @@ void Exchange(CEcDoc& doc, COptionX& d, int axis, bool toDialog) {
     EcParamBlock& s = doc.NextRunParams(SetupWriter::GraphOptions);
     const bool x = axis == 1;
     Move(toDialog, d.m_bFreeze, x ? Disp::XFreeze(s) : Disp::YFreeze(s));
-    Move(toDialog, d.m_bGrid, x ? g_bXGrid : g_bYGrid);
-    Move(toDialog, d.m_bInvert, x ? doc.m_bXAxisReverse : doc.m_bYAxisReverse);
+    Move(toDialog, d.m_bGrid, x ? GraphPrefs().xGrid : GraphPrefs().yGrid);
+    Move(toDialog, d.m_bInvert, x ? doc.m_graphView.xReversed : doc.m_graphView.yReversed);
     Move(toDialog, d.m_bTitle, x ? Disp::CustomXTitle(s) : Disp::CustomYTitle(s));
     Move(toDialog, d.m_fFreezeFrom, x ? Disp::XMin(s) : Disp::YMin(s));
     Move(toDialog, d.m_fFreezeTo, x ? Disp::XMax(s) : Disp::YMax(s));
@@ -33,8 +33,8 @@ void Exchange(CEcDoc& doc, COptionX& d, int axis, bool toDialog) {
     Move(toDialog, d.m_iLongDivisions, x ? Disp::XLongDivisions(s) : Disp::YLongDivisions(s));
     Move(toDialog, d.m_iShortTicks, x ? Disp::XShortTicks(s) : Disp::YShortTicks(s));
     Move(toDialog, d.m_iLabelExpression, x ? g_nXLabelStyle : g_nYLabelStyle);
-    Move(toDialog, d.m_bEvsRef, g_bEvsReference);
-    Move(toDialog, d.m_strRefElectrode, g_strGraphCaption5);
+    Move(toDialog, d.m_bEvsRef, GraphPrefs().eVsReference);
+    Move(toDialog, d.m_strRefElectrode, GraphPrefs().refElectrode);
     Move(toDialog, d.m_crGrid, g_crGrid);
     Move(toDialog, d.m_crAxis, g_crAxis);
     Move(toDialog, d.m_nGridStyle, g_nGridStyle);
@@ -72,7 +72,7 @@ void CEcView::OpenAxisOptions(int axis) {
     Disp::XFreeze(d) = Disp::XFreeze(s), Disp::YFreeze(d) = Disp::YFreeze(s);
     Disp::XLongDivisions(d) = Disp::XLongDivisions(s), Disp::XShortTicks(d) = Disp::XShortTicks(s);
     Disp::YLongDivisions(d) = Disp::YLongDivisions(s), Disp::YShortTicks(d) = Disp::YShortTicks(s);
-    doc.m_strDataGraphCaption5 = g_strGraphCaption5;
+    doc.m_strDataGraphCaption5 = GraphPrefs().refElectrode;
     d.CurrentDensity = s.CurrentDensity;
     doc.WriteConfigFile(0);
     if (!doc.m_bXYPlot && !doc.m_bPeakParamPlot && !doc.m_bSemilogPlot) {

@@ -119,7 +119,7 @@ void CEcView::OnLButtonDown(unsigned flags, POINT point) {
     if (m_bYAxisHot) m_bDragging = 1, m_nPressY = p.y;
     if (p.x < m_nPlotLeft || p.x >= m_nPlotRight || p.y < m_nPlotBottom || p.y >= m_nPlotTop)
         return;
-    if (g_bCursorLock && !plotState.m_nMarkState2 && !plotState.m_bZoomMode) {
+    if (GraphPrefs().cursorLock && !plotState.m_nMarkState2 && !plotState.m_bZoomMode) {
         // The press does nothing here; a measurement waiting for it says why.
         if (plotState.m_nManualResultsMode) ShowMouseHint(Interact::kHintManualLocked);
         return;

@@ -294,14 +294,14 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
         if (!m_bCaptured && surface) surface->SetCapture();
         m_bCaptured = 1;
         if (AnyMode(doc)) cursor(ViewCursor::Shape(CursorKind::UpArrow));
-        else if (g_bCursorLock) cursor(ViewCursor::None());
+        else if (GraphPrefs().cursorLock) cursor(ViewCursor::None());
         else cursor(ViewCursor::Shape(CursorKind::Cross));
         ReadoutPoint rp;
         rp.x = LogicalToDataX(p.x);
         rp.y = LogicalToDataY(p.y);
         rp.panel = panel;
         bool show = true;
-        if ((g_bCursorLock || PlotStateOf(doc).m_nMarkState2) && !m_bDragging) {
+        if ((GraphPrefs().cursorLock || PlotStateOf(doc).m_nMarkState2) && !m_bDragging) {
             if (m_nSkipMoves < 2) {
                 ++m_nSkipMoves;  // nothing on the first two moves after a paint
                 show = false;
@@ -318,7 +318,7 @@ void CEcView::TrackPointer(DrawContext& dc, POINT p, int panel) {
                     m_ptLast = m_ptCross;
                     m_ptCrossDevice = dc.LPtoDP(m_ptCross);
                     m_bCrossShown = 1;
-                    if (g_bCursorLock) {
+                    if (GraphPrefs().cursorLock) {
                         const long i = pick.index;
                         rp.x = line.x[i], rp.y = line.y[i];
                         // A further file keeps no frequencies: its read-out names none.

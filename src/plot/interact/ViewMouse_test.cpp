@@ -45,7 +45,7 @@ TEST_F(ViewMouseTest, PageAndDataConvertBothWaysOnEitherAxisDirection) {
     Show(d);
     UnitPage(-0.2f, 0.8f, -1e-6f, 3e-6f);
     for (int reversed : {0, 1}) {
-        PlotStateOf(d).m_bXAxisReverse = PlotStateOf(d).m_bYAxisReverse = reversed;
+        PlotStateOf(d).m_graphView.xReversed = PlotStateOf(d).m_graphView.yReversed = reversed;
         const int xr = cv->IsXAxisReversed(d), yr = cv->IsYAxisReversed(d);
         EXPECT_FLOAT_EQ(cv->LogicalToDataX(2000), xr ? 0.8f : -0.2f);
         EXPECT_FLOAT_EQ(cv->LogicalToDataX(9500), xr ? -0.2f : 0.8f);
@@ -67,7 +67,7 @@ TEST_F(ViewMouseTest, AxisDragRescalesByTheZoneTable) {
     const int zone[4] = {1500, 3000, 8000, 9700};
     // 1: right end stays, 0: left end stays, -1: the message.
     const int table[4][4] = {{1, 1, 1, -1}, {1, 1, 1, 0}, {1, 1, 0, 0}, {-1, 0, 0, 0}};
-    plot.m_bXAxisReverse = 0;
+    plot.m_graphView.xReversed = 0;
     for (int p = 0; p < 4; ++p) {
         for (int q = 0; q < 4; ++q) {
             SCOPED_TRACE(testing::Message() << "press zone " << p << ", release zone " << q);
@@ -384,11 +384,11 @@ TEST_F(ViewMouseTest, InsertedTextsAreFoundEditedDeletedAndBoundedToFifty) {
     DoubleClick({5300, 5000});
     EXPECT_EQ(set.m_annotations[49].text, "edited");
     // Cursor lock: no dialog.
-    g_bCursorLock = 1;
+    GraphPrefs().cursorLock = 1;
     const size_t asked = seen.size();
     DoubleClick({5000, 5000});
     EXPECT_EQ(seen.size(), asked);
-    g_bCursorLock = 0;
+    GraphPrefs().cursorLock = 0;
 }
 
 TEST_F(ViewMouseTest, HandOffsToTheFitAndTheThreeAxisPlot) {

@@ -18,14 +18,18 @@ namespace {
 class StylesKept {
 public:
     explicit StylesKept(CEcDoc& doc)
-        : m_doc(doc), m_bytes(ConfigBytes(ConfigFieldsOf(doc))), m_yFreeze(g_bYFreezeDuringRun),
-          m_timeDisplay(g_bCvTimeDisplay), m_overlay(g_bApplyToOverlay),
-          m_lastTechnique(g_nLastTechnique), m_lastEditor(g_nLastEditorFlag) {}
+        : m_doc(doc),
+          m_bytes(ConfigBytes(ConfigFieldsOf(doc))),
+          m_yFreeze(GraphPrefs().yFreezeDuringRun),
+          m_timeDisplay(GraphPrefs().cvTimeDisplay),
+          m_overlay(GraphPrefs().applyToOverlay),
+          m_lastTechnique(g_nLastTechnique),
+          m_lastEditor(g_nLastEditorFlag) {}
     ~StylesKept() {
         ReadConfigBytes(m_bytes, ConfigFieldsOf(m_doc));
-        g_bYFreezeDuringRun = m_yFreeze;
-        g_bCvTimeDisplay = m_timeDisplay;
-        g_bApplyToOverlay = m_overlay;
+        GraphPrefs().yFreezeDuringRun = m_yFreeze;
+        GraphPrefs().cvTimeDisplay = m_timeDisplay;
+        GraphPrefs().applyToOverlay = m_overlay;
         g_nLastTechnique = m_lastTechnique;
         g_nLastEditorFlag = m_lastEditor;
     }

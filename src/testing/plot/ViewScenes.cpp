@@ -60,11 +60,12 @@ public:
 
 private:
     static std::vector<int*> Ints() {
-        return {&g_bShowParam,       &g_bShowResult,      &g_bShowBaseline,    &g_bShowHeader,
-                &g_bShowAxis,        &g_bPrintParam,      &g_bPrintResult,     &g_bPrintBaseline,
-                &g_bPrintHeader,     &g_bPrintAxis,       &g_nViewWidth,       &g_nViewHeight,
-                &g_nLastTechnique,   &g_nLastEditorFlag,  &g_bPotentialAxisLeft,
-                &g_bCurrentAxisUp,   &g_nCurrentTechnique, &g_bCvTimeDisplay,
+        GraphSettings& g = GraphPrefs();
+        return {&g.showParams,        &g.showResult,       &g.showBaseline,  &g.showHeader,
+                &g.showAxis,          &g.printParams,      &g.printResult,   &g.printBaseline,
+                &g.printHeader,       &g.printAxis,        &g_nViewWidth,    &g_nViewHeight,
+                &g_nLastTechnique,    &g_nLastEditorFlag,  &g_bPotentialAxisLeft,
+                &g_bCurrentAxisUp,    &g_nCurrentTechnique, &g.cvTimeDisplay,
                 &g_bSyncToolbarOnPaint, &g_bCathodicPositive};
     }
     std::vector<int> m_ints;
@@ -908,14 +909,15 @@ int DrawViewScene(const std::string& name, DrawContext& dc, bool textColumn) {
     SetRecordReader(&reader);
     auto doc = SceneDocument(name, reader);
     if (!doc) return 0;
-    g_bShowParam = g_bShowResult = g_bPrintParam = g_bPrintResult = textColumn ? 1 : 0;
+    GraphSettings& g = GraphPrefs();
+    g.showParams = g.showResult = g.printParams = g.printResult = textColumn ? 1 : 0;
     // The file legend of the overlay plot goes with the result column.
-    if (name == "overlay-10") g_bShowResult = g_bPrintResult = 1;
-    g_bShowBaseline = g_bPrintBaseline = 1;
-    g_bShowHeader = g_bPrintHeader = 1;
-    g_bShowAxis = g_bPrintAxis = 1;
+    if (name == "overlay-10") GraphPrefs().showResult = GraphPrefs().printResult = 1;
+    GraphPrefs().showBaseline = GraphPrefs().printBaseline = 1;
+    GraphPrefs().showHeader = GraphPrefs().printHeader = 1;
+    GraphPrefs().showAxis = GraphPrefs().printAxis = 1;
     g_bPotentialAxisLeft = 0, g_bCurrentAxisUp = 1;
-    g_bCvTimeDisplay = 0;
+    GraphPrefs().cvTimeDisplay = 0;
     // The scene's document is the one the last paint saw: no settings-change pass.
     g_nLastTechnique = doc->m_setup.TechniqueId;
     g_nLastEditorFlag = doc->m_nSimToolbarMode;

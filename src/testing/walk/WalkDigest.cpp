@@ -54,7 +54,7 @@ DocDigest DocDigest::Of(const CEcDoc& d) {
     const int plot[] = {d.m_nDisplayMode, d.m_bAutoRange, d.m_bZoomMode, d.m_bZoomed,
                         d.m_bXYPlot, d.m_bSemilogPlot, d.m_bSpecialPlot, d.m_b3DPlot,
                         d.m_nGraphWordA, d.m_nGraphWordB, d.m_nGraphWordC, d.m_nGraphWordD,
-                        d.m_nGraphWordE, d.m_bXAxisReverse, d.m_bYAxisReverse,
+                        d.m_nGraphWordE, d.m_graphView.xReversed, d.m_graphView.yReversed,
                         d.m_bDataSaved, d.IsModified()};
     for (int v : plot) s.plot += std::to_string(v) + ",";
     for (const std::string& f : d.m_overlayFiles) s.lists += f + "|";

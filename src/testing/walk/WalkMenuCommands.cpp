@@ -174,7 +174,7 @@ void World::TimeDisplay() {
     const std::string panel = PanelText(PaintView(*view, Doc()));
     // A sweep of the stored data drawn over an X axis titled in time (data a changed technique
     // left shown keep their potentials) has its peaks placed in time.
-    const bool timeAxis = g_bCvTimeDisplay && !m.unstoredShown &&
+    const bool timeAxis = GraphPrefs().cvTimeDisplay && !m.unstoredShown &&
                           (m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) &&
                           panel.find("Time / sec\n") != std::string::npos;
     if (const std::string volts = PotentialWritten(panel); timeAxis && !volts.empty())
@@ -188,8 +188,8 @@ void World::TimeDisplay() {
             if (before[k].first == after[k].first && std::fabs(a - b) <= 2e-3 * std::fabs(a) + 1e-30) continue;
             std::ostringstream o;
             o << where << ": " << before[k].first << " = " << a << " with CV Time Display "
-              << (g_bCvTimeDisplay ? "off" : "on") << " and " << after[k].first << " = " << b << " with it "
-              << (g_bCvTimeDisplay ? "on" : "off");
+              << (GraphPrefs().cvTimeDisplay ? "off" : "on") << " and " << after[k].first << " = " << b << " with it "
+              << (GraphPrefs().cvTimeDisplay ? "on" : "off");
             return o.str();
         }
         return "";

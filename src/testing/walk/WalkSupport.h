@@ -83,7 +83,8 @@ inline bool PlainPlot(int technique) {
 // second signal, no spectrum), the document's own data alone.
 inline bool PlainShown(const CEcDoc& d) {
     const bool sweep = d.m_data.TechniqueId == TechniqueId::Cv || d.m_data.TechniqueId == TechniqueId::Lsv;
-    return PlainPlot(d.m_data.TechniqueId) && !(sweep && g_bCvTimeDisplay) && d.m_nGraphWordB == kFirstForm && d.m_nDisplayMode == 0 &&
+    return PlainPlot(d.m_data.TechniqueId) && !(sweep && GraphPrefs().cvTimeDisplay) &&
+           d.m_nGraphWordB == kFirstForm && d.m_nDisplayMode == 0 &&
            Disp::DataChoice(d.m_data) == 0 && Disp::DisplayForm(d.m_data) == kFirstForm &&
            Disp::SpectrumDisplay(d.m_data) == 0;
 }

@@ -88,7 +88,7 @@ void World::Cursor(const Step& s) {
     if (s.c % 3 == 1) return ModifyPoint(s);
     CEcDoc& d = Doc();
     const bool locked = s.a % 2 == 0;
-    g_bCursorLock = locked ? 1 : 0;
+    GraphPrefs().cursorLock = locked ? 1 : 0;
     surface.RenderPass();
     CEcView& v = *view;
     UnitPage(v);

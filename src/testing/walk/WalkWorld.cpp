@@ -846,7 +846,7 @@ void World::Paint() {
     CheckFitShown(pass, ParseListing(text));
     // An overlay's listing lists every file the overlay draws beside the window's own (those
     // of the data's own plain kind, shown as stored), by name.
-    const bool sweepByTime = (m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) && g_bCvTimeDisplay;
+    const bool sweepByTime = (m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) && GraphPrefs().cvTimeDisplay;
     const bool plainOverlay = m.seriesMode == 1 && !text.empty() && Doc().m_nDisplayMode == 1 &&
                               PlainPlot(m.technique) && !m.unstoredShown && m.storedOrder == 0 && !sweepByTime &&
                               Disp::DataChoice(Doc().m_data) == 0 && Disp::DisplayForm(Doc().m_data) == kFirstForm;
@@ -872,7 +872,9 @@ void World::CheckParallelPanels(const ViewPass& pass) {
     CEcDoc& d = Doc();
     if (m.seriesMode != 2 || d.m_nDisplayMode != 2 || m.seriesFiles.empty() || d.m_bZoomed) return;
     if (!PlainPlot(m.technique) || m.currentDensity) return;
-    if ((m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) && g_bCvTimeDisplay) return;
+    if ((m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) &&
+        GraphPrefs().cvTimeDisplay)
+        return;
     if (pass.panels.size() != m.seriesFiles.size() + 1) return;
     for (size_t k = 0; k < m.seriesFiles.size(); ++k) {
         const ViewPass::Panel& panel = pass.panels[k + 1];
@@ -935,7 +937,9 @@ void World::CheckOverlayCurves(const ViewPass& pass) {
     if (m.seriesMode != 1 || d.m_nDisplayMode != 1 || m.seriesFiles.empty() || d.m_bZoomed) return;
     if (!PlainPlot(m.technique) || m.currentDensity || m.unstoredShown || m.storedOrder != 0) return;
     if (pass.frame.right <= pass.frame.left || pass.frame.bottom <= pass.frame.top) return;
-    if ((m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) && g_bCvTimeDisplay) return;
+    if ((m.technique == TechniqueId::Cv || m.technique == TechniqueId::Lsv) &&
+        GraphPrefs().cvTimeDisplay)
+        return;
     if (Disp::DataChoice(d.m_data) != 0 || Disp::DisplayForm(d.m_data) != kFirstForm) return;
     const double ex = (pass.xMax - pass.xMin) / (pass.frame.right - pass.frame.left);
     const double ey = (pass.yMax - pass.yMin) / (pass.frame.bottom - pass.frame.top);
