@@ -23,6 +23,12 @@ DataStamp StampOf(const CEcDoc& doc) {
 
 bool g_shown = false;
 DataStamp g_stamp;
+// The plot whose mouse mode the hint in pane 0 describes; none when no hint stands.
+const DocPlotState* g_hintPlot = nullptr;
+
+void ShowPrompt() {
+    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, BarTexts::kIdlePrompt);
+}
 
 }  // namespace
 
@@ -32,16 +38,38 @@ void ShowDataStatus(const CEcDoc& doc, const std::string& text) {
     frame->SetStatusPaneText(0, text);
     g_shown = true;
     g_stamp = StampOf(doc);
+    g_hintPlot = nullptr;
 }
 
 void ForgetDataStatus() {
     g_shown = false;
+    g_hintPlot = nullptr;
 }
 
 void ClearStaleDataStatus(const CEcDoc& doc) {
-    // The pass is the front document's: another document in front shows other data too.
+    // The pass is the front document's: another document in front shows other data too, and
+    // waits in no mode of this one.
+    const DocPlotState& plot = PlotStateOf(doc);
+    if (g_hintPlot && (g_hintPlot != &plot || !plot.WaitsForMouse())) {
+        g_hintPlot = nullptr;
+        ShowPrompt();
+    }
     if (!g_shown || (g_stamp.doc == &doc && StampOf(doc) == g_stamp)) return;
     g_shown = false;
-    if (FrameLink* frame = CurrentDocHost().Frame())
-        frame->SetStatusPaneText(0, BarTexts::kIdlePrompt);
+    ShowPrompt();
+}
+
+void ShowModeHint(const DocPlotState& plot, const std::string& text) {
+    g_shown = false;
+    g_hintPlot = text.empty() ? nullptr : &plot;
+    if (text.empty()) ShowPrompt();
+    else if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
+}
+
+void ForgetDocumentStatus(const CEcDoc& doc) {
+    const bool hint = g_hintPlot == &PlotStateOf(doc), data = g_shown && g_stamp.doc == &doc;
+    if (!hint && !data) return;
+    g_hintPlot = nullptr;
+    g_shown = false;
+    ShowPrompt();
 }

@@ -35,6 +35,10 @@ struct DocPlotState {
     void OnGraphicsTestvtk();
     void OnUpdateGraphicsTestvtk(CommandState& s);
 
+    // The plot waits for a gesture of the mouse: a manual measurement, or the line of a
+    // baseline correction.
+    bool WaitsForMouse() const { return m_nManualResultsMode != 0 || m_nMarkState1 != 0; }
+
     int m_nDisplayMode = 0, m_bAutoRange = 0;
     int m_bZoomMode = 0, m_bZoomed = 0, m_nMarkState1 = 0, m_nMarkState2 = 0;
     int m_nManualResultsMode = 0, m_bManualResults = 0;

@@ -579,6 +579,7 @@ int DropDocument(std::vector<std::unique_ptr<CEcDoc>>& docs, FrameLink* frame, C
     auto it = std::find_if(docs.begin(), docs.end(),
                            [doc](const std::unique_ptr<CEcDoc>& d) { return d.get() == doc; });
     if (it == docs.end()) return 0;
+    ForgetDocumentStatus(*doc);
     if (frame) frame->DestroyDocumentWindow(*doc);
     std::unique_ptr<CEcDoc> closing = std::move(*it);
     docs.erase(it);

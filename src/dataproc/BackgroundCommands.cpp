@@ -1,5 +1,6 @@
 // DataProc/Linear Baseline Correction and Background Subtraction.
 #include <algorithm>
+#include "app/DataStatus.h"
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -56,7 +57,7 @@ void DocProcSettings::OnDataprocLinearbaselinecorrection(DocDataSet& set, DocPlo
     }
     plot.m_bZoomMode = 0;
     plot.m_nMarkState1 = 1;  // the next line drawn in the view is subtracted
-    ShowMouseHint(Interact::kHintBaseline);
+    ShowModeHint(plot, Interact::kHintBaseline);
     views.UpdateAllViews();
 }
 

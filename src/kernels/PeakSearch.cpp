@@ -77,10 +77,14 @@ private:
 };
 
 // The candidates that pass the whole sign test: no derivative of the stopping sign among the
-// h before a point (below zero for maxima) nor among the h after it (above zero). A flat
-// stretch makes every point a candidate and noise makes every few points one, so each
-// derivative is read about twice however many candidates ask about it: one walk remembers
-// the last value that spoils the left side, another how far the right side is known clean.
+// h before a point (below zero for maxima) nor among the h after it (above zero), and the
+// curve rising somewhere among the h before and falling somewhere among the h after. Readings
+// that repeat (a current below the converter's step) have a derivative of exactly zero: such a
+// side neither rises nor falls, and a stretch where a rising curve waits for its next step is
+// no summit. Noise makes every few points a candidate, so each derivative is read about twice
+// however many candidates ask about it: one walk remembers the last value that spoils the
+// left side and the last that rises into it, another how far the right side is known clean,
+// a third the first fall after the candidate.
 template <class D>
 class PassingCandidates {
 public:
@@ -91,9 +95,12 @@ public:
         int k = i;
         while (k < stop) {
             // Points more than h before k no longer matter.
-            if (m_walked < k - 1 - m_h) m_walked = k - 1 - m_h, m_spoilsLeft = kNone;
-            for (; m_walked < k - 1; ++m_walked)
-                if (SpoilsLeft(m_d[m_walked + 1])) m_spoilsLeft = m_walked + 1;
+            if (m_walked < k - 1 - m_h) m_walked = k - 1 - m_h, m_spoilsLeft = m_risesLeft = kNone;
+            for (; m_walked < k - 1; ++m_walked) {
+                const float v = m_d[m_walked + 1];
+                if (SpoilsLeft(v)) m_spoilsLeft = m_walked + 1;
+                else if (RisesLeft(v)) m_risesLeft = m_walked + 1;
+            }
             if (m_spoilsLeft != kNone && m_spoilsLeft >= k - m_h) {
                 k = m_spoilsLeft + m_h + 1;
                 continue;
@@ -105,6 +112,10 @@ public:
                 k = m_clean;
                 continue;
             }
+            if (m_risesLeft == kNone || m_risesLeft < k - m_h || !FallsWithin(k)) {
+                ++k;
+                continue;
+            }
             return k;
         }
         return stop;
@@ -114,12 +125,29 @@ private:
     static constexpr int kNone = INT_MIN;
     bool SpoilsLeft(float v) const { return m_sense == 0 ? v < 0 : v > 0; }
     bool SpoilsRight(float v) const { return m_sense == 0 ? v > 0 : v < 0; }
+    bool RisesLeft(float v) const { return SpoilsRight(v); }
+    // Whether the curve turns back somewhere in [k + 1, k + h].
+    bool FallsWithin(int k) {
+        if (m_fall <= k) m_fall = INT_MAX;
+        if (m_fall == INT_MAX) {
+            if (m_fallWalked < k) m_fallWalked = k;
+            while (m_fallWalked < k + m_h)
+                if (SpoilsLeft(m_d[++m_fallWalked])) {
+                    m_fall = m_fallWalked;
+                    break;
+                }
+        }
+        return m_fall <= k + m_h;
+    }
 
     D& m_d;
     const int m_h, m_sense;
     int m_walked = INT_MIN / 2;  // the left walk has read every point up to here
     int m_spoilsLeft = kNone;    // the last of them that spoils a left side
+    int m_risesLeft = kNone;     // the last of them that rises into a left side
     int m_clean = INT_MIN / 2;   // no point in [k + 1, m_clean) spoils a right side
+    int m_fall = INT_MAX;        // the first known point after the candidate that falls
+    int m_fallWalked = INT_MIN / 2;  // the fall walk has read every point up to here
 };
 
 // The boundary scans of the automatic search, shared between its candidates. Candidates

@@ -58,14 +58,18 @@ struct PlainPeakSearch {
         return best;
     }
     static bool SignTestRejects(const CDataProc& p, const float* d, int i, int h) {
+        bool rises = false, falls = false;
         for (int j = 1; j <= h; ++j) {
             if (p.m_iPeakSense == 0) {
                 if (d[i + j] > 0 || d[i - j] < 0) return true;
+                rises = rises || d[i - j] > 0, falls = falls || d[i + j] < 0;
             } else {
                 if (d[i + j] < 0 || d[i - j] > 0) return true;
+                rises = rises || d[i - j] < 0, falls = falls || d[i + j] > 0;
             }
         }
-        return false;
+        // A side whose derivative is zero throughout (repeated readings) is no flank.
+        return !rises || !falls;
     }
 
     static void FindPeaks(CDataProc& p, int start, int end) {
@@ -354,8 +358,10 @@ TEST(PeakSearchPlain, RandomCurvesWithPlateausFindThePeaksOfThePlainWalk) {
         PlainPeakSearch::FindPeaks(probe, s.start, s.end);
         withPeaks += probe.m_nPeaks > 0;
     }
-    // The inputs reach the measuring and recording paths, not only the early returns.
-    EXPECT_GT(withPeaks, searched / 4);
+    // The inputs reach the measuring and recording paths, not only the early returns. (A
+    // stretch of equal readings between two steps is no summit, so a fifth of these curves
+    // hold a peak.)
+    EXPECT_GT(withPeaks, searched / 6);
 }
 
 // A noiseless sweep of 2^20 points whose current is exactly zero away from its peak: every

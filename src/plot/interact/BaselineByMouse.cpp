@@ -37,7 +37,7 @@ void ForgetCvFit(DocDataSet& set, DocPlotState& plot) {
 void CEcView::CorrectBaselineByMouse(int sloped) {
     CEcDoc& doc = *m_pDoc;
     DocDataSet& set = DataSetOf(doc);
-    ShowMouseHint("");  // the line is drawn
+    ShowModeHint(PlotStateOf(doc), "");  // the line is drawn
     EcParamBlock& d = set.DataSetParams(DataSetWriter::Processing);
     const long first = std::max(0, Disp::FirstShownPoint(d));
     const long end = std::min<long>(Disp::ShownEnd(d), set.m_nCapacity);

@@ -1,6 +1,7 @@
 // The view's context menu: which pop-up fits the state, what the builders add, and the five
 // view commands.
 #include "plot/interact/ContextMenu.h"
+#include "app/DataStatus.h"
 
 #include <algorithm>
 
@@ -259,7 +260,7 @@ void CEcView::OnExitCursorLock() {
     GraphPrefs().cursorLock = 0;
     m_pDoc->WriteConfigFile(0);  // the setting persists
     // A waiting measurement takes the mouse again: its own hint replaces the lock's.
-    if (m_pDoc->m_nManualResultsMode) ShowMouseHint(ManualResultsHint(m_pDoc->m_data));
+    if (m_pDoc->m_nManualResultsMode) ShowModeHint(PlotStateOf(*m_pDoc), ManualResultsHint(m_pDoc->m_data));
 }
 
 void CEcView::OnHelp() {

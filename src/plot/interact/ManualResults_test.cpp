@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include "app/DataStatus.h"
+#include "app/ToolBarQEL.h"
 
 #include <cmath>
 #include <functional>
@@ -288,13 +290,13 @@ TEST_F(ManualResultsTest, BaselineByMouseSubtractsTheLineDrawn) {
     // neither leaves the mode's hint on the status bar.
     for (const bool click : {false, true}) {
         d = make(true);
-        ShowMouseHint(Interact::kHintBaseline);
+        ShowModeHint(PlotStateOf(*d), Interact::kHintBaseline);
         if (click) Click(At(0.5f, 1e-6f));
         else Drag(At(0.5f, 1e-6f), At(0.5f, 3e-6f));
         EXPECT_EQ(PlotStateOf(*d).m_nMarkState1, 0);
         EXPECT_NEAR(DataSetOf(*d).m_pDataY[10], 1.2e-6, 1e-12);
         ASSERT_FALSE(frame.statusPanes.empty());
-        EXPECT_EQ(frame.statusPanes[0], "") << click;
+        EXPECT_EQ(frame.statusPanes[0], BarTexts::kIdlePrompt) << click;
     }
 }
 

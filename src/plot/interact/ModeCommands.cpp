@@ -1,6 +1,7 @@
 // Graphics: the zoom and manual-results modes of the view's mouse, and the plot copied to
 // the clipboard.
 #include "app/DisplayFields.h"
+#include "app/DataStatus.h"
 #include "app/DocDataSet.h"
 #include "app/DocPlotState.h"
 #include "app/DocRunState.h"
@@ -32,14 +33,10 @@ const char* ManualResultsHint(const EcParamBlock& d) {
     }
 }
 
-void ShowMouseHint(const std::string& text) {
-    if (FrameLink* frame = CurrentDocHost().Frame()) frame->SetStatusPaneText(0, text);
-}
-
 void DocPlotState::OnGraphicsZoomin(const DocDataSet& set, DocRunState& run, DocViews& views) {
     const int wasOn = m_bZoomMode;
     m_bZoomMode = !wasOn;
-    if (m_nMarkState1 || m_nManualResultsMode) ShowMouseHint("");  // their gesture is gone
+    if (m_nMarkState1 || m_nManualResultsMode) ShowModeHint(*this, "");  // their gesture is gone
     m_nMarkState1 = m_nMarkState2 = m_nManualResultsMode = 0;
     if (Disp::ShownEnd(set.m_data) <= Disp::FirstShownPoint(set.m_data)) {
         run.ShowError(kErrNoData);
@@ -86,11 +83,11 @@ void DocPlotState::OnGraphicsManualresults(DocDataSet& set, DocRunState& run, Do
         // Leaving the mode: the chosen segments and the parameter column come back at once
         // rather than the one measured segment staying until some later repaint.
         set.PrepareDisplayData();
-        ShowMouseHint("");
+        ShowModeHint(*this, "");
         views.UpdateAllViews();
         return;
     }
-    ShowMouseHint(ManualResultsHint(set.m_data));
+    ShowModeHint(*this, ManualResultsHint(set.m_data));
     const bool unchanged = first == Disp::FirstShownPoint(set.m_data) &&
                            end == Disp::ShownEnd(set.m_data) &&
                            kind == Disp::DisplayForm(set.m_setup) && wasShown;

@@ -1,5 +1,6 @@
 // Graphics: Zoom In, Manual Results, Copy to Clipboard; View/Equations; the Insert Text dialog.
 #include <gtest/gtest.h>
+#include "app/ToolBarQEL.h"
 
 #include "app/AppIds.h"
 #include "app/DisplayFields.h"
@@ -68,7 +69,7 @@ TEST_F(ModeTest, ManualResultsPreparesOneSegmentAndKeepsTheChosenRange) {
     EXPECT_EQ(d.m_bManualResults, 0);
     EXPECT_GT(Disp::ShownEnd(d.m_data) - Disp::FirstShownPoint(d.m_data), oneEnd - oneFirst);
     EXPECT_TRUE(Redrawn());
-    EXPECT_EQ(frame.statusPanes[0], "");
+    EXPECT_EQ(frame.statusPanes[0], BarTexts::kIdlePrompt);
 
     CEcDoc& ca = DocWith(4);
     Disp::DisplayForm(ca.NextRunParams(SetupWriter::TestBed)) = 0;

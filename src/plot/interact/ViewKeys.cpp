@@ -1,9 +1,11 @@
 // Keys over the view (by scan code) and the cursor shapes of the circuit editor and the 3-D
 // plots.
+#include "app/DataStatus.h"
 #include "app/DisplayFields.h"
 #include "app/DocDataSet.h"
 #include "app/DocEngines.h"
 #include "app/DocPlotState.h"
+#include "app/DocRunState.h"
 #include "app/DocViews.h"
 #include "app/Globals.h"
 #include "catalogue/DisplayFormNames.h"
@@ -46,6 +48,18 @@ void CEcView::OnKeyDown(unsigned, unsigned, unsigned flags) {
     }
     if (ProbeInputLive()) {
         ProbeKeyDown(code);
+        return;
+    }
+    DocPlotState& plot = PlotStateOf(doc);
+    if (code == kEsc && plot.WaitsForMouse()) {
+        // Esc gives up the gesture the plot waits for: a measurement leaves its mode as its
+        // command does, a baseline is not drawn.
+        m_bDragging = 0;
+        if (plot.m_nManualResultsMode)
+            plot.OnGraphicsManualresults(DataSetOf(doc), RunStateOf(doc), ViewsOf(doc));
+        plot.m_nMarkState1 = 0;
+        if (!plot.WaitsForMouse()) ShowModeHint(plot, "");
+        ViewsOf(doc).UpdateAllViews();
         return;
     }
     if (DataSetOf(doc).m_setup.TechniqueId == TechniqueId::Impedance &&

@@ -1,6 +1,7 @@
 // The view's button and wheel handlers: axis rescale by drag, zoom, point modify, and the
 // hand-offs to the CV fit, the circuit editor and the three-axis impedance plot.
 #include <algorithm>
+#include "app/DataStatus.h"
 #include <cmath>
 
 #include "app/ActivityFlags.h"
@@ -121,7 +122,7 @@ void CEcView::OnLButtonDown(unsigned flags, POINT point) {
         return;
     if (GraphPrefs().cursorLock && !plotState.m_nMarkState2 && !plotState.m_bZoomMode) {
         // The press does nothing here; a measurement waiting for it says why.
-        if (plotState.m_nManualResultsMode) ShowMouseHint(Interact::kHintManualLocked);
+        if (plotState.m_nManualResultsMode) ShowModeHint(plotState, Interact::kHintManualLocked);
         return;
     }
     // A manual sequence in progress keeps its lines; a finished one goes with this press.
@@ -199,7 +200,7 @@ void CEcView::OnLButtonUp(unsigned flags, POINT point) {
         if (plot.m_nMarkState1 && m_bDragging) {
             m_bDragging = 0;
             plot.m_nMarkState1 = 0;  // one line per command
-            ShowMouseHint("");       // whatever the line was, the mode has ended
+            ShowModeHint(plot, "");  // whatever the line was, the mode has ended
             InvertLine(dc, m_ptLast, m_ptAnchor);
             m_fSelX1 = LogicalToDataX(m_ptAnchor.x);
             m_fSelY1 = LogicalToDataY(m_ptAnchor.y);
