@@ -51,8 +51,8 @@ protected:
         if (IsSkipped()) return;
         Connect();
         ResetViewGlobalsForTests();
-        g_bShowParam = g_bShowHeader = 0;
-        g_bShowResult = 1;
+        GraphPrefs().showParams = GraphPrefs().showHeader = 0;
+        GraphPrefs().showResult = 1;
         g_bReportPeakArea = g_bReportHalfPeakPotential = 0;
         g_bReportPeakPotential = g_bReportPeakCurrent = 1;
         g_bTextResults = 1, g_bTextNumericData = 0;
