@@ -109,7 +109,6 @@ void BM_PaintLargeCvOntoImage(benchmark::State& state) {
     f.sums.Check(state);
     OpenedWindow w;
     if (!w.Open(f.path)) return state.SkipWithError("the large CV did not open");
-    g_nLastTechnique = w.doc->m_setup.TechniqueId;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     long vertices = 0;
     auto paint = [&] {

@@ -119,11 +119,9 @@ protected:
         SetDefaultFonts();
         SetRecordReader(&reader);
         g_bShowResult = g_bShowHeader = 1;
-        lastTechnique = g_nLastTechnique, lastEditor = g_nLastEditorFlag;
         timeDisplay = g_bCvTimeDisplay;
     }
     void TearDown() override {
-        g_nLastTechnique = lastTechnique, g_nLastEditorFlag = lastEditor;
         g_bCvTimeDisplay = timeDisplay;
         SetRecordReader(nullptr);
         DocFixture::TearDown();
@@ -154,8 +152,6 @@ protected:
         return d;
     }
     std::vector<RecordingDrawContext::Primitive> Paint(CEcDoc& d) {
-        g_nLastTechnique = d.m_setup.TechniqueId;
-        g_nLastEditorFlag = d.m_nSimToolbarMode;
         CEcView view(d);
         RecordingDrawContext first(1000, 700), rec(1000, 700);
         view.OnDraw(first);  // a new view's first paint lays the window out
@@ -175,7 +171,7 @@ protected:
         return written.find(text) != std::string::npos;
     }
     MapReader reader;
-    int lastTechnique = 0, lastEditor = 0, timeDisplay = 0;
+    int timeDisplay = 0;
 };
 
 // The document's own sweep is put on a time axis, a further file's keeps its potentials (its

@@ -89,7 +89,7 @@ private:
     static std::vector<int*> Ints() {
         return {&g_bShowParam,   &g_bShowResult,    &g_bShowBaseline,  &g_bShowHeader,
                 &g_bPrintParam,  &g_bPrintResult,   &g_bPrintBaseline, &g_bPrintHeader,
-                &g_nViewWidth,   &g_nViewHeight,    &g_nLastTechnique, &g_nLastEditorFlag,
+                &g_nViewWidth,   &g_nViewHeight,
                 &g_bPotentialAxisLeft, &g_bCurrentAxisUp, &g_nCurrentTechnique};
     }
     std::vector<int> m_ints;
@@ -277,8 +277,6 @@ void ViewScene(const std::string& name, DrawContext& dc, bool printer) {
     g_bShowHeader = g_bPrintHeader = 0;
     g_bPotentialAxisLeft = 0, g_bCurrentAxisUp = 1;
     if (name == "cv-processed") g_bPrintResult = g_bPrintBaseline = 0;
-    g_nLastTechnique = doc->m_setup.TechniqueId;
-    g_nLastEditorFlag = doc->m_nSimToolbarMode;
     CEcView view(*doc);
     if (printer)
         view.PrintOnto(dc);

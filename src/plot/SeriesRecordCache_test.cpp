@@ -107,8 +107,6 @@ protected:
         doc->m_strDataName = "own data";
         doc->PrepareDisplayData();
         doc->m_bAutoRange = 1;  // drawn at the first paint
-        g_nLastTechnique = doc->m_setup.TechniqueId;
-        g_nLastEditorFlag = doc->m_nSimToolbarMode;
         g_bShowResult = 1;
         view = std::make_unique<CEcView>(*doc);
     }

@@ -19,15 +19,12 @@ class StylesKept {
 public:
     explicit StylesKept(CEcDoc& doc)
         : m_doc(doc), m_bytes(ConfigBytes(ConfigFieldsOf(doc))), m_yFreeze(g_bYFreezeDuringRun),
-          m_timeDisplay(g_bCvTimeDisplay), m_overlay(g_bApplyToOverlay),
-          m_lastTechnique(g_nLastTechnique), m_lastEditor(g_nLastEditorFlag) {}
+          m_timeDisplay(g_bCvTimeDisplay), m_overlay(g_bApplyToOverlay) {}
     ~StylesKept() {
         ReadConfigBytes(m_bytes, ConfigFieldsOf(m_doc));
         g_bYFreezeDuringRun = m_yFreeze;
         g_bCvTimeDisplay = m_timeDisplay;
         g_bApplyToOverlay = m_overlay;
-        g_nLastTechnique = m_lastTechnique;
-        g_nLastEditorFlag = m_lastEditor;
     }
     StylesKept(const StylesKept&) = delete;
     StylesKept& operator=(const StylesKept&) = delete;
@@ -35,7 +32,7 @@ public:
 private:
     CEcDoc& m_doc;
     std::vector<uint8_t> m_bytes;
-    int m_yFreeze, m_timeDisplay, m_overlay, m_lastTechnique, m_lastEditor;
+    int m_yFreeze, m_timeDisplay, m_overlay;
 };
 
 // Six text styles a user might pick: other faces, weights, effects, sizes and colours.
@@ -115,8 +112,6 @@ int DrawStyleScene(const std::string& name, DrawContext& dc) {
             doc->Commands().Invoke(AppIds::ID_GRAPHICS_GRAPHOPTIONS);
         }
     }
-    g_nLastTechnique = doc->m_setup.TechniqueId;
-    g_nLastEditorFlag = doc->m_nSimToolbarMode;
     CEcView view(*doc);
     view.OnDraw(dc);
     return 1;

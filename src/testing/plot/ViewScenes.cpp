@@ -63,7 +63,7 @@ private:
         return {&g_bShowParam,       &g_bShowResult,      &g_bShowBaseline,    &g_bShowHeader,
                 &g_bShowAxis,        &g_bPrintParam,      &g_bPrintResult,     &g_bPrintBaseline,
                 &g_bPrintHeader,     &g_bPrintAxis,       &g_nViewWidth,       &g_nViewHeight,
-                &g_nLastTechnique,   &g_nLastEditorFlag,  &g_bPotentialAxisLeft,
+                &g_bPotentialAxisLeft,
                 &g_bCurrentAxisUp,   &g_nCurrentTechnique, &g_bCvTimeDisplay,
                 &g_bSyncToolbarOnPaint, &g_bCathodicPositive};
     }
@@ -931,8 +931,6 @@ int DrawViewScene(const std::string& name, DrawContext& dc, bool textColumn) {
     g_bPotentialAxisLeft = 0, g_bCurrentAxisUp = 1;
     g_bCvTimeDisplay = 0;
     // The scene's document is the one the last paint saw: no settings-change pass.
-    g_nLastTechnique = doc->m_setup.TechniqueId;
-    g_nLastEditorFlag = doc->m_nSimToolbarMode;
     CEcView view(*doc);
     if (dc.GetDeviceCaps(IS_PRINTER)) {
         // The print path's protocol: one page, refused when the page is portrait.
