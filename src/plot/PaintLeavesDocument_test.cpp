@@ -360,6 +360,25 @@ TEST_F(PaintLeavesDocument, EveryWindowStateLeavesDocumentAndProcess) {
              d.m_fZeroCurrentE = 0.321f;
              return d;
          }},
+        {"held LSV data shown around their zero current",
+         [&]() -> CEcDoc& {
+             // The window's own derivation finds their zero-current potential; the page of
+             // the held data derives them again and must leave what the window found.
+             CEcDoc& d = CvDoc();
+             for (EcParamBlock* b : {&d.NextRunParams(SetupWriter::TestBed),
+                                     &d.DataSetParams(DataSetWriter::TestBed)}) {
+                 b->TechniqueId = TechniqueId::Lsv;
+                 Disp::Segments(*b) = 1;
+                 Disp::FirstShownSegment(*b) = Disp::LastShownSegment(*b) = 1;
+                 Disp::DataChoice(*b) = 1;
+             }
+             for (long i = 0; i < 300; ++i) d.NewStoredValues().y[i] -= 5e-7f;
+             d.PrepareDisplayData();
+             DataSetOf(d).TakeDataParams(d.m_data, true);
+             d.NextRunParams(SetupWriter::TestBed).TechniqueId = TechniqueId::Ca;
+             d.m_fZeroCurrentE = 0.321f;
+             return d;
+         }},
         {"a run's data not yet handed to the views",
          [&]() -> CEcDoc& {
              CEcDoc& d = CvDoc();
