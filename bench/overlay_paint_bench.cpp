@@ -132,8 +132,6 @@ struct Window : OpenedWindow {
     // One paint as the window's render pass makes it; the vertices drawn.
     long Paint(int height = kHeight) {
         CountingContext dc(kWidth, height);
-        g_nLastTechnique = doc->m_setup.TechniqueId;
-        g_nLastEditorFlag = doc->m_nSimToolbarMode;
         doc->m_bAutoRange = 1;
         view->OnDraw(dc);
         return dc.vertices;

@@ -87,7 +87,6 @@ struct DocPlotState {
     int m_nCurveInterval[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};  // Color Selection "Interval"
     int m_bSimStarted = 0;         // the paint that runs a live CV simulation has begun it
     int m_bShowInsertedTexts = 1;  // inserted texts drawn with the plot
-    int m_bSpectrumOneShot = 0, m_bSpectrumOverride = 0;  // Fourier Spectrum display
     int m_bXYPlotFit = 0, m_bSemilogFit = 1, m_bPeakParamLinearFit = 1;
     int m_bPointModifying = 0;
     int m_bCvFitResult = 0;

@@ -81,6 +81,9 @@ std::vector<CEcDoc*>& LiveDocuments() {
 
 CEcDoc::CEcDoc() {
     m_derivation = {this, this, this};
+    // Nothing waits to be handed to the views: only a run's end clears this, until its last
+    // step hands its data over.
+    m_bAutoRange = 1;
     BuildCommandTable();
     LiveDocuments().push_back(this);
 }

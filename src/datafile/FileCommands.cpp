@@ -626,8 +626,7 @@ int FillListRecord(CListData& l, CDataFile& rec, int setupModel) {
 
 namespace DataFileDoc {
 bool SpectrumShownUnstored(const CEcDoc& d) {
-    return Disp::SpectrumDisplay(d.m_data) &&
-           (!Disp::SpectrumDisplay(d.m_setup) || (d.m_bSpectrumOneShot && !d.m_bSpectrumOverride));
+    return Disp::SpectrumDisplay(d.m_data) && !Disp::SpectrumDisplay(d.m_setup);
 }
 
 bool ShowsUnstoredResult(const CEcDoc& d) {

@@ -219,9 +219,9 @@ void DocProcSettings::OnDataprocFourierspectrum(DocDataSet& set, DocPlotState& p
         run.ShowError(37);
         return;
     }
-    plot.m_bSpectrumOneShot = 1;
-    plot.m_bSpectrumOverride = m_bFourierOverride;
-    Disp::SpectrumDisplay(set.NextRunParams(SetupWriter::DataDescribed)) =
-        Disp::SpectrumDisplay(set.DataSetParams(DataSetWriter::Processing)) = 1;
+    // The display holds the spectrum until it is derived again. Without Override Present Data
+    // the setup set does not ask for it: the next derivation shows the measured values again.
+    Disp::SpectrumDisplay(set.NextRunParams(SetupWriter::DataDescribed)) = m_bFourierOverride ? 1 : 0;
+    Disp::SpectrumDisplay(set.DataSetParams(DataSetWriter::Processing)) = 1;
     ShowResult(doc);
 }

@@ -193,8 +193,30 @@ TEST_F(DataProcCommandsTest, SpectrumBecomesTheDataSet) {
     EXPECT_EQ(d.m_setup.PointCount, 1024);
     EXPECT_NEAR(d.AcqY()[0], 2.0 * 1000 / 1024, 1e-5);
     EXPECT_EQ(Disp::SpectrumDisplay(d.m_setup), 1);
-    EXPECT_EQ(d.m_bSpectrumOneShot, 1);
+    EXPECT_EQ(Disp::SpectrumDisplay(d.m_data), 1);
+    EXPECT_FALSE(DataFileDoc::SpectrumShownUnstored(d));
     EXPECT_EQ(d.GetTitle(), "FT Unsaved");
+}
+
+// Without Override Present Data the spectrum is shown, not stored: the command leaves the
+// display holding it and the setup set not asking for it, so whatever derives the display next
+// (a paint never does) shows the measured values again.
+TEST_F(DataProcCommandsTest, ASpectrumNotStoredLastsUntilTheNextDerivation) {
+    CEcDoc& d = ChronoDoc(1000, false);
+    for (int i = 0; i < 1000; ++i) d.NewStoredValues().y[i] = 2.0f;
+    const std::string title = d.GetTitle();
+    Answer("Fourier Spectrum", [](HeadlessDialogHost& h) { h.SetCheck(172, 0); });
+    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_FOURIERSPECTRUM));
+    EXPECT_EQ(Disp::SpectrumDisplay(d.m_data), 1);
+    EXPECT_EQ(Disp::SpectrumDisplay(d.m_setup), 0);
+    EXPECT_TRUE(DataFileDoc::SpectrumShownUnstored(d));
+    EXPECT_EQ(d.m_setup.PointCount, 1000);  // the stored values are the measured ones
+    EXPECT_FLOAT_EQ(d.AcqY()[0], 2.0f);
+    EXPECT_EQ(d.GetTitle(), title);
+    d.PrepareDisplayData();
+    EXPECT_EQ(Disp::SpectrumDisplay(d.m_data), 0);
+    EXPECT_FALSE(DataFileDoc::SpectrumShownUnstored(d));
+    EXPECT_EQ(d.m_data.PointCount, 1000);
 }
 
 // The bins above half the sampling frequency mirror those below: the plot stops at 1 / (2 dt).

@@ -64,7 +64,6 @@ TEST_F(EcViewOnQtTest, CopyToClipboardPutsTheClientAreaOnTheClipboard) {
     QApplication::clipboard()->clear();
     auto doc = ViewSceneDocument("cv");
     ASSERT_TRUE(doc);
-    g_nLastTechnique = DataSetOf(*doc).m_setup.TechniqueId;
     {
         ImageSurface surface(500, 320, [] {});
         CEcView view(*doc);
@@ -160,7 +159,6 @@ TEST_F(EcViewOnQtTest, AFailedPrintKeepsTheFileThatWasThereAndSaysWhy) {
     printer.setOutputFileName(QString::fromStdString(target));
     auto doc = ViewSceneDocument("cv");
     ASSERT_TRUE(doc);
-    g_nLastTechnique = DataSetOf(*doc).m_setup.TechniqueId;
     CEcView view(*doc);
     // File/Print: the print dialog (no printer is set up here) is accepted as it opens, and
     // so is its question whether an existing file may be replaced.

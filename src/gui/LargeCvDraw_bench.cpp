@@ -153,7 +153,6 @@ void PaintLargeCv(benchmark::State& state, bool everyLine) {
     f.sums.Check(state);
     OpenedWindow w;
     if (!w.Open(f.path)) return state.SkipWithError("the large CV did not open");
-    g_nLastTechnique = w.doc->m_setup.TechniqueId;
     WindowPaint paint{w};
     paint(true);  // the first paint reads what it shows
     const QImage reference = paint.image.copy();
@@ -182,7 +181,6 @@ void BM_PaintLargeCvDrawingNothing(benchmark::State& state) {
     f.sums.Check(state);
     OpenedWindow w;
     if (!w.Open(f.path)) return state.SkipWithError("the large CV did not open");
-    g_nLastTechnique = w.doc->m_setup.TechniqueId;
     long vertices = 0;
     auto paint = [&] {
         CountingDiscard dc(kWidth, kHeight);

@@ -80,8 +80,6 @@ TEST_F(LegendFitsTest, OverlayLegendTextsLieWholeInsideTheWindow) {
         GraphPrefs().showParams = GraphPrefs().showResult = GraphPrefs().showHeader =
             GraphPrefs().showAxis = 1;
         g_nViewWidth = w.width, g_nViewHeight = w.height;
-        g_nLastTechnique = doc->m_setup.TechniqueId;
-        g_nLastEditorFlag = doc->m_nSimToolbarMode;
         QImage image(w.width, w.height, QImage::Format_RGB32);
         image.fill(Qt::white);
         TextSpans dc(&image);

@@ -32,7 +32,6 @@ CEcDoc& HugeCa() {
 void BM_ViewPaintHugeCa(benchmark::State& state) {
     CEcDoc& doc = HugeCa();
     ResetViewGlobalsForTests();
-    g_nLastTechnique = doc.m_setup.TechniqueId;
     GraphPrefs().showParams = GraphPrefs().showResult = 0;  // the plot alone
     QImage image(1920, 1080, QImage::Format_RGB32);
     CEcView view(doc);

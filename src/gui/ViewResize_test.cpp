@@ -28,7 +28,6 @@ TEST(ViewResize, AWindowOfSixteenMillionPointsShowsEachNewSize) {
     InstallQtPump();
     auto doc = ViewSceneDocument("huge-ca");
     ASSERT_TRUE(doc);
-    g_nLastTechnique = DataSetOf(*doc).m_setup.TechniqueId;
     {
         ViewWidget widget;
         CEcView view(*doc);

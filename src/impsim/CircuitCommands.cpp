@@ -92,6 +92,8 @@ constexpr int kRearrangeCommands[3][2] = {
 void AddCircuitCommands(CEcDoc& doc) {
     using namespace AppIds;
     CImpCircuit& c = *doc.m_circuit;
+    // A simulation or a fit run by the editor's page hands its curve over as it is made.
+    c.m_onResult = [&doc] { StoreImpedanceSimResult(doc); };
     auto on = [&doc](int id, std::function<void()> handler,
                      std::function<void(CommandState&)> rule) {
         if (CommandEntry* e = doc.Commands().Find(id)) {

@@ -14,6 +14,12 @@
 using namespace impsim;
 using namespace editor;
 
+int CImpCircuit::Draw(DrawContext& dc, const RECT& window, bool printing) {
+    m_rcWindow = window;
+    m_bPrinting = printing ? 1 : 0;
+    return Draw(dc);
+}
+
 int CImpCircuit::Draw(DrawContext& dc) {
     // A view without area has no page to map: nothing is drawn and nothing changes.
     if (m_rcWindow.right - m_rcWindow.left < 1 || m_rcWindow.bottom - m_rcWindow.top < 1) return 1;

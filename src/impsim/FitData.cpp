@@ -381,4 +381,5 @@ void CImpCircuit::StoreResultCurve(int type) {
         }
     }
     m_nResultCurve = type;
+    if (m_onResult) m_onResult();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -103,6 +104,9 @@ public:
     int m_nFitCount = 0, m_nLeftOut = 0;
     int m_fitSource[impsim::kFitSize];
     int m_nResultCurve = 0;       // 1 a simulated spectrum waits, 2 a fitted curve
+    // Takes a simulation's or fit's curve into the document that owns the editor, as soon as
+    // the curve is made (set by that document's circuit commands).
+    std::function<void()> m_onResult;
     int m_nFirstPoint = 0, m_nEndPoint = 0, m_nWindowCount = 0;
     float m_circuitRe = 0, m_circuitIm = 0;
 
@@ -231,6 +235,9 @@ public:
 
     // ---- Drawing
     int Draw(DrawContext& dc);
+    // One pass of the window that shows the editor: its page is the pass's client area
+    // (`printing`: a printer's page mapped from it).
+    int Draw(DrawContext& dc, const RECT& window, bool printing);
     void RunMode(DrawContext& dc);
     void BeginPage(DrawContext& dc);
     void CreateEditorFont();

@@ -116,11 +116,9 @@ protected:
         PlotDocFixture::SetUp();
         SetRecordReader(&reader);
         GraphPrefs().showResult = GraphPrefs().showHeader = 1;
-        lastTechnique = g_nLastTechnique, lastEditor = g_nLastEditorFlag;
         timeDisplay = GraphPrefs().cvTimeDisplay;
     }
     void TearDown() override {
-        g_nLastTechnique = lastTechnique, g_nLastEditorFlag = lastEditor;
         GraphPrefs().cvTimeDisplay = timeDisplay;
         SetRecordReader(nullptr);
         PlotDocFixture::TearDown();
@@ -151,8 +149,6 @@ protected:
         return d;
     }
     std::vector<RecordingDrawContext::Primitive> Paint(CEcDoc& d) {
-        g_nLastTechnique = d.m_setup.TechniqueId;
-        g_nLastEditorFlag = d.m_nSimToolbarMode;
         CEcView view(d);
         RecordingDrawContext first(1000, 700), rec(1000, 700);
         view.OnDraw(first);  // a new view's first paint lays the window out
@@ -172,7 +168,7 @@ protected:
         return written.find(text) != std::string::npos;
     }
     MapReader reader;
-    int lastTechnique = 0, lastEditor = 0, timeDisplay = 0;
+    int timeDisplay = 0;
 };
 
 // The document's own sweep is put on a time axis, a further file's keeps its potentials (its

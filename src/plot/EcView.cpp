@@ -32,16 +32,12 @@
 #include "catalogue/TechniqueSets.h"
 
 int g_bCopyToClipboard = 0;
-int g_nLastTechnique = 0;
-int g_nLastEditorFlag = 0;
 CEcView* g_pContextMenuView = nullptr;
 
 void ResetViewGlobalsForTests() {
     g_bSyncToolbarOnPaint = 0;
     g_bEditMechanismPending = 0;
     g_bCopyToClipboard = 0;
-    g_nLastTechnique = 0;
-    g_nLastEditorFlag = 0;
     Modes().SetEditorMouse(false);
 }
 

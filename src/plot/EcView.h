@@ -20,8 +20,6 @@ struct EcParamBlock;
 
 // Process-wide state of the view's paint.
 extern int g_bCopyToClipboard;       // the next paint copies the client area to the clipboard
-extern int g_nLastTechnique;         // technique id and editor flag seen by the last paint
-extern int g_nLastEditorFlag;
 // Tests: the view's process-wide state back to its start.
 void ResetViewGlobalsForTests();
 
@@ -106,6 +104,10 @@ public:
     // The probe surface plot: shown for the probe image technique with display kind 8 or 9;
     // it takes the input only while the view is not printing.
     bool ProbeSurfaceShown() const;
+    // The document's technique or circuit editor changed since this view last drew: its next
+    // pass re-lays out every view of the document and draws nothing. A view's first pass lays
+    // itself out as it draws.
+    bool NeedsRelayout(const CEcDoc& doc) const;
     bool ProbeInputLive() const;
     void RefreshProbePlot();
     void DrawProbeSurface(DrawContext& dc);
@@ -257,7 +259,8 @@ public:
     int m_nClientWidth = 640, m_nClientHeight = 480;
     // The last printed page was refused (a portrait page): a job of several pages ends.
     int m_bPrintRefused = 0;
-    // The technique and editor flag this view last laid itself out for (-1: not yet).
+    // The technique and editor flag this view last laid itself out for (-1: not yet): the
+    // view's own cache of what it last drew, read by the next pass alone.
     int m_nLaidOutTechnique = -1, m_nLaidOutEditor = -1;
     unsigned char m_b3DHover = 0;  // the pointer is over the live region of a 3-D plot
     std::unique_ptr<CImpPlot3D> m_impPlot3D;
@@ -319,8 +322,6 @@ private:
     // `held` is the held data's record (nullptr: none).
     bool DrawDocument(DrawContext& dc, const CEcDoc& doc, DataRecord* held, CvFitViewState* fit,
                       const std::function<void()>& runCvFit);
-    // What a drawn page ends for the document: a spectrum shown once goes.
-    static void AfterPage(CEcDoc& doc);
     // Data to draw: points in one of the sets (or every channel shown).
     static bool HasPoints(const EcParamBlock& d);
     void SetupDrawer(CGraphDraw& g, const CEcDoc& doc);

@@ -65,7 +65,6 @@ void FillData(CEcDoc& doc, int tech, long n, int parts = 1) {
         doc.NewStoredValues().y[i] = doc.m_pDataY[i] = y;
     }
     doc.m_bAutoRange = 1;
-    g_nLastTechnique = tech;
 }
 
 // Lines drawn with the pen of colour c.
@@ -132,17 +131,20 @@ TEST_F(ViewTest, BranchesThatEndThePaintDrawNothing) {
     view->Attach(surface);
     doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 4;
     EXPECT_TRUE(Paint()->Primitives().empty());
-    EXPECT_EQ(g_nLastTechnique, 4);
+    EXPECT_FALSE(view->NeedsRelayout(*doc));
     EXPECT_TRUE(surface.PassPending());
     DrainPostedCalls();
     doc->NextRunParams(SetupWriter::TestBed).TechniqueId = 0;
-    g_nLastTechnique = 0;
-
-    // New data: one pass updates the views, the next draws.
-    doc->m_bAutoRange = 0;
+    EXPECT_TRUE(view->NeedsRelayout(*doc));
     EXPECT_TRUE(Paint()->Primitives().empty());
-    EXPECT_EQ(doc->m_bAutoRange, 1);
+    DrainPostedCalls();
+
+    // New data a run has not handed over yet: the pass draws what the document holds and
+    // leaves the hand-over to the run.
+    doc->m_bAutoRange = 0;
     EXPECT_FALSE(Paint()->Primitives().empty());
+    EXPECT_EQ(doc->m_bAutoRange, 0);
+    doc->m_bAutoRange = 1;
 
     // A client area below 10 and a data set without points draw nothing.
     view->Detach();
@@ -170,10 +172,12 @@ TEST_F(ViewTest, RelayoutEditorAndDialogRequests) {
     EXPECT_TRUE(surface.PassPending());
     DrainPostedCalls();
 
-    // The circuit editor owns the page of an impedance document.
+    // The circuit editor owns the page of an impedance document (in a window that lays
+    // itself out for it as it first draws).
+    view->Detach();
     FillData(*doc, 14, 50);
     doc->m_nSimToolbarMode = 1;
-    g_nLastEditorFlag = 1;
+    view = std::make_unique<CEcView>(*doc);
     g_bEditMechanismPending = 1;
     const int active = g_nCurrentTechnique;
     const bool simulationBar = Modes().Is(Mode::Simulation);
@@ -198,7 +202,6 @@ TEST_F(ViewTest, ViewsOfTwoTechniquesEachLayOutOnceThenDraw) {
     OffscreenViewSurface a, b;
     view->Attach(a);
     second.Attach(b);
-    g_nLastTechnique = 99;
     for (int round = 0; round < 3; ++round) {
         doc->UpdateAllViews();
         imp.UpdateAllViews();
@@ -256,7 +259,7 @@ TEST_F(ViewTest, RunStartsFromTheRenderPassAndNestedPassesOnlyRequestRepaints) {
         g_bLivePlotRepaint = 0;  // the loop redraws its live plot
         FillData(*doc, 0, 150);
         doc->m_bRunning = 0;
-        doc->m_bAutoRange = 0;
+        doc->m_bAutoRange = 1;  // the run hands its data to the views as it ends
     };
     // Run Experiment arms the run and updates the views.
     doc->m_bRunning = 1;
@@ -273,11 +276,7 @@ TEST_F(ViewTest, RunStartsFromTheRenderPassAndNestedPassesOnlyRequestRepaints) {
     EXPECT_EQ(surface.Width(), 700);
     ASSERT_EQ(posted.size(), 1u);
 
-    // The next pass updates the views; the one after draws the new data set.
-    next();
-    EXPECT_EQ(doc->m_bAutoRange, 1);
-    EXPECT_EQ(surface.Recording().Primitives().size(), surface.LastPassStart());
-    ASSERT_EQ(posted.size(), 1u);
+    // The next pass draws the new data set.
     next();
     EXPECT_GT(surface.Recording().Primitives().size(), surface.LastPassStart() + 100);
     EXPECT_TRUE(posted.empty());
@@ -533,21 +532,23 @@ TEST_F(ViewTest, AxisDialogsOfferTheRangeTheDataSetWasDrawnOver) {
     }
 }
 
-TEST_F(ViewTest, SpectrumIsDrawnAsBarsAndLastsOnePaint) {
+TEST_F(ViewTest, SpectrumIsDrawnAsBarsWhileTheDisplayHoldsIt) {
     FillData(*doc, 4, 20);
-    Disp::SpectrumDisplay(doc->NextRunParams(SetupWriter::TestBed)) =
-        Disp::SpectrumDisplay(doc->DataSetParams(DataSetWriter::TestBed)) = 1;  // as the command
-    doc->m_bSpectrumOneShot = 1;
-    auto rec = Paint();
-    // Each point a vertical bar.
-    size_t bars = 0;
-    for (const auto& p : rec->Primitives())
-        if (p.kind == Kind::Line && p.pen.color == g_crCurve[0] &&
-            p.logical[0].x == p.logical[1].x)
-            ++bars;
-    EXPECT_GE(bars, 19u);
+    // As Fourier Spectrum without Override Present Data leaves them: the display holds the
+    // spectrum, the setup set no longer asks for it. Every pass draws it; none changes either.
+    Disp::SpectrumDisplay(doc->DataSetParams(DataSetWriter::TestBed)) = 1;
+    for (int pass = 0; pass < 2; ++pass) {
+        auto rec = Paint();
+        // Each point a vertical bar.
+        size_t bars = 0;
+        for (const auto& p : rec->Primitives())
+            if (p.kind == Kind::Line && p.pen.color == g_crCurve[0] &&
+                p.logical[0].x == p.logical[1].x)
+                ++bars;
+        EXPECT_GE(bars, 19u) << pass;
+    }
     EXPECT_EQ(Disp::SpectrumDisplay(doc->m_setup), 0);
-    EXPECT_EQ(doc->m_bSpectrumOneShot, 0);
+    EXPECT_EQ(Disp::SpectrumDisplay(doc->m_data), 1);
 }
 
 TEST_F(ViewTest, TafelLinesAreDrawnInverted) {
@@ -1014,7 +1015,6 @@ TEST_F(MultiPlotTest, OverlayFrameHoldsEveryDrawnCurve) {
                     auto v = doc->NewStoredValues();
                     for (long k = 0; k < n; ++k) v.x[k] = x[k], v.y[k] = y[k];
                 }
-                g_nLastTechnique = doc->m_setup.TechniqueId;
                 doc->PrepareDisplayData();
                 doc->m_nDisplayMode = 1;
                 doc->m_strDataName = "own.bin";
@@ -1032,6 +1032,7 @@ TEST_F(MultiPlotTest, OverlayFrameHoldsEveryDrawnCurve) {
                 }
                 doc->m_strSeriesRest = doc->m_strSeriesList;
                 doc->m_nSeriesFiles = int(c.files.size());
+                if (view->NeedsRelayout(*doc)) Paint();  // laid out for the case's technique first
                 auto rec = Paint();
 
                 const float xLo = std::min(view->m_fXMin, view->m_fXMax);

@@ -22,6 +22,7 @@
 #include "app/ProgramModes.h"
 #include "datafile/DataFile.h"
 #include "datafile/RecordReader.h"
+#include "impsim/ImpCircuit.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
 #include "catalogue/TechniqueId.h"
@@ -41,6 +42,9 @@ struct DocState {
     std::vector<std::string> lists;
     int seriesFiles = 0, saved = 0, modified = 0;
     float zeroCurrentE = 0;
+    DerivationMessages messagesTold;
+    // The circuit editor's page and a curve it left waiting, and the document's circuit copy.
+    std::vector<int> circuit;
 
     static DocState Of(CEcDoc& d) {
         DocState s;
@@ -70,6 +74,13 @@ struct DocState {
         s.seriesFiles = d.m_nSeriesFiles;
         s.saved = d.m_bDataSaved, s.modified = d.IsModified();
         s.zeroCurrentE = d.m_fZeroCurrentE;
+        s.messagesTold = d.m_derivationMessagesShown;
+        const RECT page = d.m_circuit->m_rcWindow;
+        s.circuit = {page.left, page.top, page.right, page.bottom, d.m_circuit->m_bPrinting,
+                     d.m_circuit->m_nResultCurve, d.m_nCircuitElementCount,
+                     d.m_nCircuitWireCount};
+        for (const auto& e : d.m_circuitElements)
+            s.circuit.insert(s.circuit.end(), std::begin(e.words), std::end(e.words));
         return s;
     }
 };
@@ -87,13 +98,12 @@ std::vector<std::string> Differing(const EcParamBlock& a, const EcParamBlock& b,
 }
 
 // What of the process a paint could write, by name: the size a run and a fit draw on, the
-// active technique, the re-layout marks, the program's modes and the requests a pass takes up.
+// active technique, the program's modes and the requests a pass takes up. (The marks of what a
+// view last laid itself out for are the view's own.)
 std::map<std::string, int> ProcessState() {
     return {{"view width", g_nViewWidth},
             {"view height", g_nViewHeight},
             {"active technique", g_nCurrentTechnique},
-            {"laid-out technique", g_nLastTechnique},
-            {"laid-out editor", g_nLastEditorFlag},
             {"simulation bar", Modes().Is(Mode::Simulation)},
             {"circuit editor", Modes().Is(Mode::CircuitEditor)},
             {"run", Modes().Is(Mode::Busy)},
@@ -113,10 +123,8 @@ protected:
         GraphPrefs().showResult = GraphPrefs().showHeader = GraphPrefs().showParams = 1;
         reader.files["/data/a.bin"] = CvRecord(-0.1f, 0.2f);
         reader.files["/data/b.bin"] = CvRecord(0.2f, 2.0f, 300);
-        lastTechnique = g_nLastTechnique, lastEditor = g_nLastEditorFlag;
     }
     void TearDown() override {
-        g_nLastTechnique = lastTechnique, g_nLastEditorFlag = lastEditor;
         SetRecordReader(nullptr);
         PlotDocFixture::TearDown();
     }
@@ -146,8 +154,6 @@ protected:
     }
     // Paints `d` twice in a view of its own; the second paint's primitive count.
     size_t Paint(CEcDoc& d) {
-        g_nLastTechnique = d.m_setup.TechniqueId;
-        g_nLastEditorFlag = d.m_nSimToolbarMode;
         CEcView view(d);
         size_t drawn = 0;
         for (int k = 0; k < 2; ++k) {
@@ -177,9 +183,10 @@ protected:
         EXPECT_EQ(before.modified, after.modified);
         EXPECT_TRUE(before.zeroCurrentE == after.zeroCurrentE ||
                     (std::isnan(before.zeroCurrentE) && std::isnan(after.zeroCurrentE)));
+        EXPECT_TRUE(before.messagesTold == after.messagesTold);
+        EXPECT_EQ(before.circuit, after.circuit);
     }
     MapReader reader;
-    int lastTechnique = 0, lastEditor = 0;
 };
 
 TEST_F(PaintLeavesDocument, EveryPlotKind) {
@@ -288,22 +295,21 @@ TEST_F(PaintLeavesDocument, ResultPanelsDeriveTheirFormsApart) {
     }
 }
 
-// The one change a plot rule asks of a paint: a spectrum shown without Override Present Data
-// is shown once; its paint marks the setup set so that the next derivation shows the measured
-// values again. Nothing else moves.
-TEST_F(PaintLeavesDocument, ASpectrumShownOnceIsTheNamedException) {
-    for (int mode : {0, 1, 2}) {
-        SCOPED_TRACE(mode);
-        CEcDoc& d = CvDoc();
-        d.m_nDisplayMode = mode;
-        Disp::SpectrumDisplay(d.NextRunParams(SetupWriter::TestBed)) = 1;
-        d.m_bSpectrumOverride = 0;
-        d.m_bSpectrumOneShot = 1;
-        std::set<std::string> allowed;
-        allowed.insert("ProcFourierSpectrum");
-        Check(d, allowed);
-        EXPECT_EQ(Disp::SpectrumDisplay(d.m_setup), 0);
-        EXPECT_EQ(d.m_bSpectrumOneShot, 0);
+// A spectrum the display holds, stored (Override Present Data: the setup set asks for it) or
+// shown without being stored (the setup set no longer asks: the next derivation shows the
+// measured values): every pass draws it and leaves both sets as they are.
+TEST_F(PaintLeavesDocument, ASpectrumShownIsLeftAsItIs) {
+    for (int stored : {1, 0}) {
+        for (int mode : {0, 1, 2}) {
+            SCOPED_TRACE(std::to_string(stored) + " " + std::to_string(mode));
+            CEcDoc& d = CvDoc();
+            d.m_nDisplayMode = mode;
+            Disp::SpectrumDisplay(d.NextRunParams(SetupWriter::TestBed)) = stored;
+            Disp::SpectrumDisplay(d.DataSetParams(DataSetWriter::TestBed)) = 1;
+            Check(d, {});
+            EXPECT_EQ(Disp::SpectrumDisplay(d.m_setup), stored);
+            EXPECT_EQ(Disp::SpectrumDisplay(d.m_data), 1);
+        }
     }
 }
 
@@ -326,6 +332,33 @@ TEST_F(PaintLeavesDocument, EveryWindowStateLeavesDocumentAndProcess) {
              CEcDoc& d = CvDoc();
              DataSetOf(d).TakeDataParams(d.m_data, true);
              d.NextRunParams(SetupWriter::TestBed).TechniqueId = TechniqueId::Ca;
+             // Not the held data's own: their derivation for the page must not take its place.
+             d.m_fZeroCurrentE = 0.321f;
+             return d;
+         }},
+        {"held LSV data shown around their zero current",
+         [&]() -> CEcDoc& {
+             // The window's own derivation finds their zero-current potential; the page of
+             // the held data derives them again and must leave what the window found.
+             CEcDoc& d = CvDoc();
+             for (EcParamBlock* b : {&d.NextRunParams(SetupWriter::TestBed),
+                                     &d.DataSetParams(DataSetWriter::TestBed)}) {
+                 b->TechniqueId = TechniqueId::Lsv;
+                 Disp::Segments(*b) = 1;
+                 Disp::FirstShownSegment(*b) = Disp::LastShownSegment(*b) = 1;
+                 Disp::DataChoice(*b) = 1;
+             }
+             for (long i = 0; i < 300; ++i) d.NewStoredValues().y[i] -= 5e-7f;
+             d.PrepareDisplayData();
+             DataSetOf(d).TakeDataParams(d.m_data, true);
+             d.NextRunParams(SetupWriter::TestBed).TechniqueId = TechniqueId::Ca;
+             d.m_fZeroCurrentE = 0.321f;
+             return d;
+         }},
+        {"a run's data not yet handed to the views",
+         [&]() -> CEcDoc& {
+             CEcDoc& d = CvDoc();
+             d.m_bAutoRange = 0;
              return d;
          }},
         {"overlay",
@@ -348,6 +381,13 @@ TEST_F(PaintLeavesDocument, EveryWindowStateLeavesDocumentAndProcess) {
              CEcDoc& d = *kept.back();
              d.m_bAutoRange = 1;
              d.m_nSimToolbarMode = 1;
+             // The editor's page as its last pass of this size left it, and a simulated curve
+             // the editor left waiting: the pass hands on its size and takes no curve.
+             CImpCircuit& c = *d.m_circuit;
+             c.m_rcWindow = RECT{0, 0, 900, 650};
+             c.m_nPointCount = 20;
+             for (int i = 0; i < 20; ++i) c.m_f[i] = float(i + 1), c.m_zRe[i] = c.m_zIm[i] = 1;
+             c.m_nResultCurve = 1;
              return d;
          }},
         {"CV fit shown",
@@ -376,8 +416,6 @@ TEST_F(PaintLeavesDocument, EveryWindowStateLeavesDocumentAndProcess) {
             Modes().Leave(Mode::Simulation);
         else
             Modes().Enter(Mode::Simulation);
-        g_nLastTechnique = d.m_setup.TechniqueId;
-        g_nLastEditorFlag = d.m_nSimToolbarMode;
         const DocState before = DocState::Of(d);
         const std::map<std::string, int> process = ProcessState();
         CEcView view(d);
@@ -395,6 +433,10 @@ TEST_F(PaintLeavesDocument, EveryWindowStateLeavesDocumentAndProcess) {
         EXPECT_EQ(before.plot, after.plot);
         EXPECT_EQ(before.lists, after.lists);
         EXPECT_EQ(before.modified, after.modified);
+        EXPECT_TRUE(before.zeroCurrentE == after.zeroCurrentE ||
+                    (std::isnan(before.zeroCurrentE) && std::isnan(after.zeroCurrentE)));
+        EXPECT_TRUE(before.messagesTold == after.messagesTold);
+        EXPECT_EQ(before.circuit, after.circuit);
         Modes().Leave(Mode::Simulation);
     }
     g_nViewWidth = width, g_nViewHeight = height, g_nCurrentTechnique = active;

@@ -90,7 +90,7 @@ private:
         GraphSettings& g = GraphPrefs();
         return {&g.showParams,    &g.showResult,    &g.showBaseline,      &g.showHeader,
                 &g.printParams,   &g.printResult,   &g.printBaseline,     &g.printHeader,
-                &g_nViewWidth,    &g_nViewHeight,   &g_nLastTechnique,    &g_nLastEditorFlag,
+                &g_nViewWidth,    &g_nViewHeight,
                 &g_bPotentialAxisLeft, &g_bCurrentAxisUp, &g_nCurrentTechnique};
     }
     std::vector<int> m_ints;
@@ -278,8 +278,6 @@ void ViewScene(const std::string& name, DrawContext& dc, bool printer) {
     GraphPrefs().showHeader = GraphPrefs().printHeader = 0;
     g_bPotentialAxisLeft = 0, g_bCurrentAxisUp = 1;
     if (name == "cv-processed") GraphPrefs().printResult = GraphPrefs().printBaseline = 0;
-    g_nLastTechnique = doc->m_setup.TechniqueId;
-    g_nLastEditorFlag = doc->m_nSimToolbarMode;
     CEcView view(*doc);
     if (printer)
         view.PrintOnto(dc);

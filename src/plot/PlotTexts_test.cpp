@@ -105,7 +105,6 @@ protected:
         doc->m_strTechShortName = doc->m_strDataTechShortName = "CV";
         doc->m_strDataName = "cv-sample";
         doc->m_bAutoRange = 1;
-        g_nLastTechnique = id;
     }
     // Acquisition points copied into the display arrays as they are.
     void Points(long n, const std::function<void(long, float&, float&)>& f) {

@@ -24,6 +24,7 @@
 #include "datafile/FileCommands.h"
 #include "platform/Ui.h"
 #include "results/RecordArrays.h"
+#include "results/RecordForView.h"
 #include "plot/EcView.h"
 #include "plot/ViewHooks.h"
 
@@ -62,7 +63,6 @@ void FillRecordPage(CEcDoc& page, const CEcDoc& window, const DataRecord& record
           &DocPlotState::m_bPeakParamPlot, &DocPlotState::m_bSemilogPlot,
           &DocPlotState::m_bSpecialPlot, &DocPlotState::m_bSpecialAnalysis,
           &DocPlotState::m_b3DPlot, &DocPlotState::m_bPointModifying,
-          &DocPlotState::m_bSpectrumOneShot, &DocPlotState::m_bSpectrumOverride,
           &DocPlotState::m_bCvFitResult})
         plot.*flag = plain.*flag;
     plot.m_fCvFitError = plain.m_fCvFitError;
@@ -114,8 +114,8 @@ long HeldRecordDerivations() { return g_heldDerivations.load(); }
 // the record holds no values at all.
 class HeldRecord {
 public:
-    DataRecord& For(CEcDoc& doc) {
-        DocDataSet& set = DataSetOf(doc);
+    DataRecord& For(const CEcDoc& doc) {
+        const DocDataSet& set = DataSetOf(doc);
         const DataArrays stored = DataFileDoc::DocArrays(doc);
         const Key key{set.DataGeneration(), stored.x, stored.y, std::min(stored.nx, stored.ny),
                       DataFileDoc::FileParams(doc), RecordInputs::Of(set)};
@@ -140,7 +140,7 @@ private:
         }
     };
 
-    void DeriveFrom(DocDataSet& set, const Key& key) {
+    void DeriveFrom(const DocDataSet& set, const Key& key) {
         ++g_heldDerivations;
         m_key = key;
         DataRecord& r = m_record;
@@ -156,7 +156,9 @@ private:
         arrays.xValues = r.m_x.data();
         arrays.yValues = r.m_y.data();
         arrays.values = long(n);
-        Derive::PrepareRecord(set, arrays);
+        // The document is only read: what the derivation works out and the messages it told
+        // stay with the record.
+        Derive::PrepareRecordForView(set, key.inputs, arrays, m_messagesShown);
         const bool asStored = n > 0 && std::memcmp(r.m_x.data(), key.x, n * sizeof(float)) == 0 &&
                               std::memcmp(r.m_y.data(), key.y, n * sizeof(float)) == 0;
         if (asStored) {
@@ -169,12 +171,13 @@ private:
     }
 
     bool m_derived = false;
+    DerivationMessages m_messagesShown;
     Key m_key;
     EcParamBlock m_derivedParams;
     DataRecord m_record;
 };
 
-DataRecord* HeldDataRecord(CEcDoc& doc, CEcView& view) {
+DataRecord* HeldDataRecord(const CEcDoc& doc, CEcView& view) {
     if (!DataSetOf(doc).DataParamsWhole()) {
         view.m_heldRecord.reset();  // nothing held: its values go back to the system
         return nullptr;

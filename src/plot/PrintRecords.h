@@ -24,8 +24,8 @@ int PrintRecordPages(const CEcDoc& doc, const std::string& title,
 bool DrawHeldData(const CEcDoc& doc, CEcView& view, DrawContext& dc, DataRecord* held,
                   CvFitViewState* fit, const std::function<void()>& runCvFit);
 // The record of the data held in `doc`, derived for `view` when what it is derived from changed
-// (nullptr: the document holds no such data).
-DataRecord* HeldDataRecord(CEcDoc& doc, CEcView& view);
+// (nullptr: the document holds no such data). The view keeps it; the document is only read.
+DataRecord* HeldDataRecord(const CEcDoc& doc, CEcView& view);
 
 // Held data derived from the stored arrays in this process so far (tests read it): once for
 // every change of what they are derived from, never for a paint alone.

@@ -119,7 +119,6 @@ TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
         {"Fourier spectrum",
          [](CEcDoc& d) {
              Disp::SpectrumDisplay(d.NextRunParams(SetupWriter::TestBed)) = 1;
-             d.m_bSpectrumOverride = 1;
          }},
         {"zoomed semilog plot",
          [](CEcDoc& d) {
@@ -134,7 +133,6 @@ TEST_F(PrintRecordsTest, EachFilePrintsAsItDrawsAloneWhateverTheWindowShows) {
         std::unique_ptr<CEcDoc> own = ViewSceneDocument("tafel");
         window.NextRunParams(SetupWriter::TestBed) = own->m_setup;
         window.DataSetParams(DataSetWriter::TestBed) = own->m_data;
-        g_nLastTechnique = window.m_setup.TechniqueId;
         c.state(window);
         const int mode = window.m_nDisplayMode, spectrum = Disp::SpectrumDisplay(window.m_setup);
         const std::vector<std::string> pages = PrintFrom(window, files);
@@ -166,7 +164,6 @@ TEST_F(PrintRecordsTest, EachPageIsWhatFilePrintMakesOfTheFileAlone) {
         const std::string file = SaveScene(c.scene, c.form);
         CEcDoc& own = NewDoc();
         ASSERT_EQ(OnOpenDocument(own, file), 1);
-        g_nLastTechnique = own.m_setup.TechniqueId;
         {
             CEcView view(own);
             ASSERT_EQ(view.PrintPlot(true), 1);
@@ -194,7 +191,6 @@ TEST_F(PrintRecordsTest, AParallelPanelOfAFileHasTheAxesOfTheWindowsOwnPanel) {
     doc.m_strSeriesList = doc.m_strSeriesRest = file;
     doc.m_nSeriesFiles = 1;
     doc.m_nDisplayMode = 2;
-    g_nLastTechnique = doc.m_setup.TechniqueId;
     RecordingDrawContext page(1200, 600);
     CEcView(doc).OnDraw(page);
     // The axis labels of each half of the page, the page and panel titles left out.
@@ -232,7 +228,6 @@ TEST_F(PrintRecordsTest, PrintingOtherFilesLeavesTheWindowAsItWas) {
         SCOPED_TRACE(c.what);
         CEcDoc& doc = NewDoc();
         ASSERT_EQ(OnOpenDocument(doc, own), 1);
-        g_nLastTechnique = doc.m_setup.TechniqueId;
         if (c.command) {
             ui->QueueFileOpen(FileAnswer{true, shown, 1});
             ASSERT_TRUE(doc.Commands().Invoke(c.command));
@@ -317,7 +312,6 @@ TEST_F(PrintRecordsTest, EachPageShowsItsFilesTextsAndTheWindowKeepsItsOwn) {
     CEcDoc& window = NewDoc();
     ASSERT_EQ(OnOpenDocument(window, files[0]), 1);
     TagTexts(window, "window");
-    g_nLastTechnique = window.m_setup.TechniqueId;
     const std::string before = TextsOfDoc(window);
     ui->QueueFileOpen(FileAnswer{true, files, 1});
     ASSERT_TRUE(window.Commands().Invoke(AppIds::ID_FILE_PRINTMULTIPLEFILES));
@@ -336,7 +330,6 @@ TEST_F(PrintRecordsTest, EachPageShowsItsFilesTextsAndTheWindowKeepsItsOwn) {
 
     ASSERT_NO_FATAL_FAILURE(ChooseTechnique(window, TechniqueId::Ca));
     ASSERT_TRUE(window.DataParamsWhole());
-    g_nLastTechnique = window.m_setup.TechniqueId;
     const std::string held = TextsOfDoc(window);
     CEcView view(window);
     ui->printedPage.reset();
@@ -417,7 +410,6 @@ TEST_F(PrintRecordsTest, DataShownBeforeATechniqueChangeAreSavedAndPrintedAsThey
                              (back ? " and back" : ""));
                 CEcDoc& d = NewDoc();
                 ASSERT_EQ(OnOpenDocument(d, file), 1);
-                g_nLastTechnique = d.m_setup.TechniqueId;
                 ASSERT_NO_FATAL_FAILURE(ChooseTechnique(d, to));
                 if (back) {
                     ASSERT_NO_FATAL_FAILURE(ChooseTechnique(d, from.technique));
@@ -429,7 +421,6 @@ TEST_F(PrintRecordsTest, DataShownBeforeATechniqueChangeAreSavedAndPrintedAsThey
 
                 // Print: the page of the file alone (the window has been laid out for the
                 // technique chosen, as its paint after the dialog does).
-                g_nLastTechnique = d.m_setup.TechniqueId;
                 {
                     CEcView view(d);
                     ASSERT_EQ(view.PrintPlot(true), 1);
@@ -491,7 +482,6 @@ TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
         CEcDoc& alone = NewDoc();
         ASSERT_EQ(OnOpenDocument(alone, file), 1);
         PlotStateOf(alone).m_graphView.xReversed = invert;
-        g_nLastTechnique = alone.m_setup.TechniqueId;
         CEcView aloneView(alone);
         RecordingDrawContext shown(1000, 700);
         aloneView.OnDraw(shown);
@@ -501,7 +491,6 @@ TEST_F(PrintRecordsTest, HeldDataTakeTheWindowsAxesAndPresentDataShowsThem) {
         ASSERT_TRUE(whole);
         CEcDoc& d = *whole;
         PlotStateOf(d).m_graphView.xReversed = invert;
-        g_nLastTechnique = d.m_setup.TechniqueId;
         CEcView view(d);
         RecordingDrawContext held(1000, 700);
         view.OnDraw(held);
@@ -532,7 +521,6 @@ TEST_F(PrintRecordsTest, HeldDataFollowEveryChangeOfWhatTheyAreDrawnFrom) {
     CEcDoc* held = Held(file);
     ASSERT_TRUE(held);
     CEcDoc& d = *held;
-    g_nLastTechnique = d.m_setup.TechniqueId;
     CEcView view(d);
     auto paint = [&view] {
         RecordingDrawContext dc(1000, 700);
@@ -570,8 +558,7 @@ TEST_F(PrintRecordsTest, HeldDataRepaintedAndResizedAreNotDerivedAgain) {
     ASSERT_TRUE(held);
     CEcDoc& d = *held;
     CEcView aloneView(alone), view(d);
-    auto paint = [](CEcDoc& doc, CEcView& v, int height) {
-        g_nLastTechnique = doc.m_setup.TechniqueId;
+    auto paint = [](CEcDoc&, CEcView& v, int height) {
         RecordingDrawContext dc(1000, height);
         v.OnDraw(dc);
         return std::make_pair(DumpPrimitives(dc), CurvePoints(dc));
@@ -613,7 +600,7 @@ TEST_F(PrintRecordsTest, PagesOfOtherDataLeaveTheProcessSettingsAsTheyWere) {
         ASSERT_EQ(SaveDataAs(*doc), 1) << scene;
     }
     auto settings = [] {
-        return std::vector<int>{g_nLastTechnique, g_nLastEditorFlag, g_nCurrentTechnique,
+        return std::vector<int>{g_nCurrentTechnique,
                                 Modes().Is(Mode::Simulation), g_bRotateRun};
     };
 
@@ -621,9 +608,8 @@ TEST_F(PrintRecordsTest, PagesOfOtherDataLeaveTheProcessSettingsAsTheyWere) {
     CEcDoc& window = NewDoc();
     ASSERT_EQ(OnOpenDocument(window, own), 1);
     ASSERT_EQ(g_bRotateRun, 0);
-    g_nLastTechnique = g_nCurrentTechnique = window.m_setup.TechniqueId;
+    g_nCurrentTechnique = window.m_setup.TechniqueId;
     Modes().Leave(Mode::Simulation);
-    g_nLastEditorFlag = 0;
     const std::vector<int> printing = settings();
     ASSERT_EQ(PrintFrom(window, files).size(), files.size());
     EXPECT_EQ(settings(), printing);
@@ -635,7 +621,7 @@ TEST_F(PrintRecordsTest, PagesOfOtherDataLeaveTheProcessSettingsAsTheyWere) {
     g_bRotateRun = 0;
     ASSERT_NO_FATAL_FAILURE(ChooseTechnique(held, TechniqueId::Cv));
     ASSERT_TRUE(held.DataParamsWhole());
-    g_nLastTechnique = g_nCurrentTechnique = held.m_setup.TechniqueId;  // laid out for it
+    g_nCurrentTechnique = held.m_setup.TechniqueId;
     const std::vector<int> drawing = settings();
     CEcView view(held);
     RecordingDrawContext page(1000, 700);

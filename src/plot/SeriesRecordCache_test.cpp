@@ -90,8 +90,6 @@ protected:
         doc->m_strDataName = "own data";
         doc->PrepareDisplayData();
         doc->m_bAutoRange = 1;  // drawn at the first paint
-        g_nLastTechnique = doc->m_setup.TechniqueId;
-        g_nLastEditorFlag = doc->m_nSimToolbarMode;
         GraphPrefs().showResult = 1;
         view = std::make_unique<CEcView>(*doc);
     }

@@ -30,7 +30,6 @@
 #include "app/ActivityFlags.h"
 #include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
-#include "impsim/CircuitCommands.h"
 
 DrawnData DrawnDataOf(const CEcDoc& doc, const DataRecord* record) {
     DrawnData d;
@@ -305,6 +304,12 @@ CEcView::RunningViewScope::RunningViewScope(CEcView* view) : m_before(RunningVie
 }
 CEcView::RunningViewScope::~RunningViewScope() { RunningViewSlot() = m_before; }
 
+bool CEcView::NeedsRelayout(const CEcDoc& doc) const {
+    if (m_nLaidOutTechnique < 0) return false;
+    return doc.m_setup.TechniqueId != m_nLaidOutTechnique ||
+           doc.m_nSimToolbarMode != m_nLaidOutEditor;
+}
+
 void CEcView::OnDraw(DrawContext& dc) {
     CEcDoc& doc = *m_pDoc;
     // A window that showed another's live plot draws its own again once that run is over.
@@ -338,20 +343,13 @@ void CEcView::OnDraw(DrawContext& dc) {
     // document made for it, whose settings are the record's and change no window.
     const int technique = doc.m_setup.TechniqueId;
     const int editor = doc.m_nSimToolbarMode;
-    if (!m_pPrintRecord && (technique != g_nLastTechnique || editor != g_nLastEditorFlag)) {
-        g_nLastTechnique = technique;
-        g_nLastEditorFlag = editor;
-        // A view that has laid itself out for these settings already draws: the change it
-        // sees is another document's view painted in between, and views of two documents
-        // would otherwise take turns at re-laying out without ever drawing.
-        if (technique != m_nLaidOutTechnique || editor != m_nLaidOutEditor) {
-            m_nLaidOutTechnique = technique;
-            m_nLaidOutEditor = editor;
-            doc.UpdateAllViews();
-            if (technique == TechniqueId::Impedance && editor && TheViewHooks().simMechanism)
-                TheViewHooks().simMechanism(doc);
-            return;
-        }
+    if (!m_pPrintRecord && NeedsRelayout(doc)) {
+        m_nLaidOutTechnique = technique;
+        m_nLaidOutEditor = editor;
+        doc.UpdateAllViews();
+        if (technique == TechniqueId::Impedance && editor && TheViewHooks().simMechanism)
+            TheViewHooks().simMechanism(doc);
+        return;
     }
     m_nLaidOutTechnique = technique;
     m_nLaidOutEditor = editor;
@@ -364,13 +362,11 @@ void CEcView::OnDraw(DrawContext& dc) {
         m_bPrinting = 0;
         return;
     }
-    // 6. The circuit editor owns the page.
+    // 6. The circuit editor owns the page: it draws on this pass's size and does the work its
+    // commands and the mouse armed; a simulation or fit hands its result to the document itself.
     if (technique == TechniqueId::Impedance && editor) {
         g_bEditMechanismPending = 0;
-        doc.m_circuit->m_rcWindow = RECT{0, 0, m_nClientWidth, m_nClientHeight};
-        doc.m_circuit->m_bPrinting = m_bPrinting;
-        doc.m_circuit->Draw(dc);
-        StoreImpedanceSimResult(doc);
+        doc.m_circuit->Draw(dc, RECT{0, 0, m_nClientWidth, m_nClientHeight}, m_bPrinting != 0);
         return;
     }
     // 7.
@@ -406,8 +402,8 @@ void CEcView::OnDraw(DrawContext& dc) {
             else if (TheViewHooks().runExperiment)
                 TheViewHooks().runExperiment(doc, dc);
             // The image holds the live plot; nothing else asks for a pass once the run is
-            // over, so ask here: the next pass updates the views (branch 10), the one after
-            // draws the data set (or the former one after a failed run).
+            // over, so ask here: the next pass draws the data set (or the former one after a
+            // failed run).
             if (!doc.m_bRunning) {
                 const bool zplot = doc.m_data.TechniqueId == TechniqueId::Impedance &&
                                    doc.m_nGraphWordB == ImpForm::Interactive3DPlot;
@@ -430,12 +426,6 @@ void CEcView::OnDraw(DrawContext& dc) {
         }
         return;
     }
-    // 10. New data: update every view; the pass after draws.
-    if (!doc.m_bAutoRange) {
-        doc.m_bAutoRange = 1;
-        doc.UpdateAllViews();
-        return;
-    }
     // A fit armed by Sim/CV Fitting starts inside the page, once its axes are drawn, and draws
     // on this view's size.
     const std::function<void()> runCvFit = [this, &doc, &dc] {
@@ -446,7 +436,7 @@ void CEcView::OnDraw(DrawContext& dc) {
     };
     // Held data are derived when what they are derived from changed; the drawing reads them.
     DataRecord* held = ProbeSurfaceShown() ? nullptr : HeldDataRecord(doc, *this);
-    if (DrawDocument(dc, doc, held, CvFitStateOf(doc), runCvFit)) AfterPage(doc);
+    DrawDocument(dc, doc, held, CvFitStateOf(doc), runCvFit);
 }
 
 bool CEcView::DrawDocument(DrawContext& dc, const CEcDoc& doc, DataRecord* held,
@@ -484,15 +474,6 @@ void CEcView::DrawHeldPage(DrawContext& dc, const CEcDoc& page, DataRecord& reco
     m_pPageDoc = nullptr;
     m_pPrintRecord = nullptr;
     m_printRecordName.clear();
-}
-
-void CEcView::AfterPage(CEcDoc& doc) {
-    // A spectrum shown without Override Present Data is not the stored data's: after its first
-    // page the next derivation shows the measured values again (until then the data set says
-    // that the display holds the spectrum).
-    if (Disp::SpectrumDisplay(doc.m_setup) && !doc.m_bSpectrumOverride && doc.m_bSpectrumOneShot)
-        Disp::SpectrumDisplay(doc.NextRunParams(SetupWriter::Derivation)) = 0;
-    doc.m_bSpectrumOneShot = 0;
 }
 
 bool CEcView::DrawPage(DrawContext& dc, const CEcDoc& doc, CvFitViewState* fit,

@@ -100,7 +100,6 @@ protected:
         }
         PlotStateOf(*doc).m_bAutoRange = 1;
         PlotStateOf(*doc).m_nGraphWordB = 4;
-        g_nLastTechnique = 14;
     }
     void TearDown() override {
         view.reset();

@@ -720,6 +720,9 @@ void RunExperiment(CEcDoc& doc, DrawContext& dc) {
     for (const std::string* part : {&badStatus, &notes})
         if (!part->empty()) status += (status.empty() ? "" : " ") + *part;
     if (!status.empty()) ShowDataStatus(doc, status);
+    // The new data are the plot's from here on (their axes ranged above): the pass that started
+    // the run asks for the one that draws them, and the mouse and the plot commands take them.
+    doc.m_bAutoRange = 1;
 }
 
 // ---- document routines of the eight-channel instrument and the positioner ----------------

@@ -53,13 +53,11 @@ protected:
     void SetUp() override {
         ViewInputFixture::SetUp();
         SetRecordReader(&reader);
-        lastTechnique = g_nLastTechnique, lastEditor = g_nLastEditorFlag;
         applyBefore = GraphPrefs().applyToOverlay;
     }
     void TearDown() override {
         GraphPrefs().cursorLock = 0;
         GraphPrefs().applyToOverlay = applyBefore;
-        g_nLastTechnique = lastTechnique, g_nLastEditorFlag = lastEditor;
         SetRecordReader(nullptr);
         ViewInputFixture::TearDown();
     }
@@ -88,8 +86,6 @@ protected:
         d.PrepareDisplayData();
         if (mode >= 0) d.m_nDisplayMode = mode;
         d.m_bAutoRange = 1;
-        g_nLastTechnique = d.m_setup.TechniqueId;
-        g_nLastEditorFlag = d.m_nSimToolbarMode;
         return d;
     }
     // One device pixel per logical unit over the whole page; the two panels of the two-panel
@@ -116,7 +112,7 @@ protected:
     }
     MapReader reader;
     std::map<std::string, CDataFile> saved;  // each scene's file, written once
-    int lastTechnique = 0, lastEditor = 0, applyBefore = 0;
+    int applyBefore = 0;
 };
 
 TEST_F(CursorOnShownCurve, LockedAndFreeInEveryView) {

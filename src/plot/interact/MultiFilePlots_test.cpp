@@ -124,8 +124,6 @@ TEST_F(MultiFilePlotTest, ParallelPanelTextsKeepClearOfEachOther) {
         for (const Size& s : sizes) {
             GlyphShapedContext dc(s.w, s.h);
             CEcView v(d);
-            g_nLastTechnique = d.m_setup.TechniqueId;
-            g_nLastEditorFlag = d.m_nSimToolbarMode;
             v.OnDraw(dc);
             std::vector<Box> boxes;
             for (const auto& p : dc.Primitives())
@@ -165,8 +163,6 @@ protected:
     std::unique_ptr<RecordingDrawContext> Paint(CEcDoc& d) {
         auto rec = std::make_unique<RecordingDrawContext>(1200, 800);
         CEcView v(d);
-        g_nLastTechnique = d.m_setup.TechniqueId;
-        g_nLastEditorFlag = d.m_nSimToolbarMode;
         v.OnDraw(*rec);
         return rec;
     }

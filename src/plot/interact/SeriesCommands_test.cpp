@@ -23,8 +23,6 @@ namespace {
 std::unique_ptr<RecordingDrawContext> Paint(CEcDoc& d) {
     auto rec = std::make_unique<RecordingDrawContext>(1000, 700);
     CEcView v(d);
-    g_nLastTechnique = d.m_setup.TechniqueId;
-    g_nLastEditorFlag = d.m_nSimToolbarMode;
     v.OnDraw(*rec);
     return rec;
 }

@@ -22,16 +22,12 @@ public:
           m_bytes(ConfigBytes(ConfigFieldsOf(doc))),
           m_yFreeze(GraphPrefs().yFreezeDuringRun),
           m_timeDisplay(GraphPrefs().cvTimeDisplay),
-          m_overlay(GraphPrefs().applyToOverlay),
-          m_lastTechnique(g_nLastTechnique),
-          m_lastEditor(g_nLastEditorFlag) {}
+          m_overlay(GraphPrefs().applyToOverlay) {}
     ~StylesKept() {
         ReadConfigBytes(m_bytes, ConfigFieldsOf(m_doc));
         GraphPrefs().yFreezeDuringRun = m_yFreeze;
         GraphPrefs().cvTimeDisplay = m_timeDisplay;
         GraphPrefs().applyToOverlay = m_overlay;
-        g_nLastTechnique = m_lastTechnique;
-        g_nLastEditorFlag = m_lastEditor;
     }
     StylesKept(const StylesKept&) = delete;
     StylesKept& operator=(const StylesKept&) = delete;
@@ -39,7 +35,7 @@ public:
 private:
     CEcDoc& m_doc;
     std::vector<uint8_t> m_bytes;
-    int m_yFreeze, m_timeDisplay, m_overlay, m_lastTechnique, m_lastEditor;
+    int m_yFreeze, m_timeDisplay, m_overlay;
 };
 
 // Six text styles a user might pick: other faces, weights, effects, sizes and colours.
@@ -119,8 +115,6 @@ int DrawStyleScene(const std::string& name, DrawContext& dc) {
             doc->Commands().Invoke(AppIds::ID_GRAPHICS_GRAPHOPTIONS);
         }
     }
-    g_nLastTechnique = doc->m_setup.TechniqueId;
-    g_nLastEditorFlag = doc->m_nSimToolbarMode;
     CEcView view(*doc);
     view.OnDraw(dc);
     return 1;

@@ -64,7 +64,7 @@ private:
         return {&g.showParams,        &g.showResult,       &g.showBaseline,  &g.showHeader,
                 &g.showAxis,          &g.printParams,      &g.printResult,   &g.printBaseline,
                 &g.printHeader,       &g.printAxis,        &g_nViewWidth,    &g_nViewHeight,
-                &g_nLastTechnique,    &g_nLastEditorFlag,  &g_bPotentialAxisLeft,
+                &g_bPotentialAxisLeft,
                 &g_bCurrentAxisUp,    &g_nCurrentTechnique, &g.cvTimeDisplay,
                 &g_bSyncToolbarOnPaint, &g_bCathodicPositive};
     }
@@ -919,8 +919,6 @@ int DrawViewScene(const std::string& name, DrawContext& dc, bool textColumn) {
     g_bPotentialAxisLeft = 0, g_bCurrentAxisUp = 1;
     GraphPrefs().cvTimeDisplay = 0;
     // The scene's document is the one the last paint saw: no settings-change pass.
-    g_nLastTechnique = doc->m_setup.TechniqueId;
-    g_nLastEditorFlag = doc->m_nSimToolbarMode;
     CEcView view(*doc);
     if (dc.GetDeviceCaps(IS_PRINTER)) {
         // The print path's protocol: one page, refused when the page is portrait.

@@ -54,7 +54,7 @@ void World::Series(const Step& s) {
         // The window repaints with the files overlaid, as the window system has it do.
         // (A window laid out for another technique lays itself out again first.)
         if (m.seriesMode == 1) {
-            if (g_nLastTechnique != Doc().m_setup.TechniqueId || g_nLastEditorFlag != Doc().m_nSimToolbarMode)
+            if (view->NeedsRelayout(Doc()))
                 PaintView(*view, Doc());
             CheckOverlayCurves(PaintView(*view, Doc()));
         }

@@ -830,7 +830,7 @@ void World::Paint() {
     // Every paint, whatever is shown: what only draws leaves the document as it was (checked
     // after the step). A window laid out for another technique lays itself out again first
     // and asks for the pass that draws, as the window system then gives it.
-    if (g_nLastTechnique != Doc().m_setup.TechniqueId || g_nLastEditorFlag != Doc().m_nSimToolbarMode)
+    if (view->NeedsRelayout(Doc()))
         PaintView(*view, Doc());
     const ViewPass pass = PaintView(*view, Doc());
     if (m_view2) CheckSecondWindow(pass);
