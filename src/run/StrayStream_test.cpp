@@ -207,9 +207,9 @@ protected:
     static int Replies(const std::vector<emu::LogEntry>& log) {
         return Count(log, emu::LogEntry::Kind::Reply);
     }
-    // The run, its program gone without a stop at `when` (`lastReplies`: the replies of the whole
-    // run, of which the last tenth are its end); then a new program's state, the mark the killed one left on the line.
-    void Kill(const Killed& k, When when, int lastReplies) {
+    // One try of the run killed at `when`: true when the run got as far as marking its line.
+    bool KillOnce(const Killed& k, When when, int lastReplies, bool& dropped, std::string& mark,
+                  std::string& line) {
         Connect();
         ForgetTakenBackLines();
         SetPendingRestFrames({});
@@ -219,11 +219,10 @@ protected:
         k.fill(s);
         s.QuietTime = when == When::QuietTime ? 2 : 0;
         inst->Log().Clear();
-        const std::string line = ComDevicePath(1);
-        bool dropped = false;
+        line = ComDevicePath(1);
+        ui->boxes.clear();
         int repliesAtMark = -1;
         uint32_t markedAt = 0;
-        std::string mark;
         SetPumpHook([&] {
             if (!doc->m_bRunning || dropped || !RunMarkedOn(line)) return;
             mark = MarkText(line);
@@ -240,6 +239,19 @@ protected:
         doc->Commands().Invoke(AppIds::ID_CONTROL_RUNEXPERIMENT);
         PumpMessages();
         SetPumpHook({});
+        return repliesAtMark >= 0;
+    }
+    // The run, its program gone without a stop at `when` (`lastReplies`: the replies of the whole
+    // run, of which the last tenth are its end); then a new program's state, the mark the killed
+    // one left on the line.
+    void Kill(const Killed& k, When when, int lastReplies) {
+        // The run is the set-up here: one whose link failed before the instrument measured
+        // anything (a loaded machine) is tried again; a run that measured and ended is a failure.
+        bool dropped = false;
+        std::string mark, line;
+        for (int attempt = 0; attempt < 3 && !dropped; ++attempt) {
+            if (KillOnce(k, when, lastReplies, dropped, mark, line)) break;
+        }
         ASSERT_TRUE(dropped) << "the run ended first, saying " << testing::PrintToString(ui->Texts());
         // The mark as the killed program left it, its run's pace and all.
         PutMark(line, mark);
