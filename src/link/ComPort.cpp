@@ -222,7 +222,7 @@ int CComPort::Handshake()
     // command of any kind reads that run's points as its answer.
     const bool strayStopped = TakeBackBeforeExchange(*this);
     const int ok = HandshakeOnce();
-    if (strayStopped) SayStrayRunStopped();
+    if (StrayRunFound(strayStopped, ok != 0)) SayStrayRunStopped();
     return ok;
 }
 

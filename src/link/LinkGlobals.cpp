@@ -110,10 +110,27 @@ void SetNotStoppedRunSaid(const std::string& device, bool said)
     else NotStoppedSaid().erase(device);
 }
 
+namespace {
+std::set<std::string>& NoticeStanding()
+{
+    static std::set<std::string> lines;
+    return lines;
+}
+}  // namespace
+
+bool StrayNoticeStanding(const std::string& device) { return NoticeStanding().count(device) != 0; }
+
+void SetStrayNoticeStanding(const std::string& device, bool standing)
+{
+    if (standing) NoticeStanding().insert(device);
+    else NoticeStanding().erase(device);
+}
+
 void ForgetTakenBackLines()
 {
     Lines().clear();
     NotStoppedSaid().clear();
+    NoticeStanding().clear();
 }
 
 void ResetLinkGlobals()

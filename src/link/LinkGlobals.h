@@ -55,6 +55,10 @@ void SetLineState(const std::string& device, LineState state);
 // again has nothing new to tell. Forgotten when the line is found quiet, and with the lines.
 bool NotStoppedRunSaid(const std::string& device);
 void SetNotStoppedRunSaid(const std::string& device, bool said);
+// A notice of a run stopped on a line stands while the cell-off it left waits for an answer:
+// a take-back that finds that run again before the instrument answered has nothing new to tell.
+bool StrayNoticeStanding(const std::string& device);
+void SetStrayNoticeStanding(const std::string& device, bool standing);
 // As at the program's start: no line known.
 void ForgetTakenBackLines();
 

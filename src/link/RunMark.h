@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // A mark in the program folder, one per line (serial device), that stands while a measurement
@@ -12,6 +13,16 @@ std::string RunMarkPath(const std::string& device);
 int MarkRunOn(const std::string& device);
 void UnmarkRunOn(const std::string& device);
 bool RunMarkedOn(const std::string& device);
+
+// The pace of the marked run, so a later take-back can tell from the line whether the
+// instrument still runs it: from `firstDueMs` on (counted from now) it sends a reading at least
+// every `periodMs`. Written to the mark of the run in progress (RunOnLine); a run that pauses or
+// waits (for a trigger) has no pace until it streams again. Rewritten a few times a run.
+void MarkRunPace(double firstDueMs, double periodMs);
+void MarkRunWithoutPace();
+// How long from now a line carrying the marked run sends its next byte at the latest, in ms;
+// -1 when the mark gives no pace (none written, a pause, an older mark).
+int64_t MarkedRunNextByteWithinMs(const std::string& device);
 
 // Marks the line for as long as it lives: every road out of a run that returns removes it. A
 // mark that cannot be written is said once for each path and cause.

@@ -25,6 +25,11 @@ constexpr int kStopRounds = 3;            // a line that never falls silent is l
 constexpr uint8_t kCellOffFrame[4] = {1, 0, 0, 0};  // command 1, count 0
 constexpr int kHandshakeTries = 3;
 constexpr uint32_t kRetryPauseMs = 100;
+// A marked run whose pace shows within this is listened for before its stop: an instrument
+// silent all that time is not running it (restarted, another one on the line, or it ended).
+constexpr int64_t kPaceListenLimitMs = 3000;
+// Beyond the pace, for a line that holds bytes back (a USB adapter up to 16 ms).
+constexpr uint32_t kPaceSlackMs = 50;
 
 // Set while a take-back handshakes on its own terms.
 bool g_takingBack = false;
@@ -33,6 +38,11 @@ bool g_runNotStopped = false;
 std::string g_notStoppedLine;
 // Set when the last take-back was a line's first: what it stopped an earlier program left.
 bool g_leftByEarlierProgram = false;
+// The line of the last take-back.
+std::string g_lastLine;
+// Set when the last take-back found nothing of a marked run but its mark, though the run's
+// pace would have shown it: only an instrument that does not answer leaves it in doubt.
+bool g_markOnly = false;
 struct TakingBack {
     bool saved = g_takingBack;
     TakingBack() { g_takingBack = true; }
@@ -122,9 +132,15 @@ int StopStrayStream(CComPort& port)
     const std::string device = ComDevicePath(g_hComPort);
     const LineState state = LineStateOf(device);
     const bool takingBack = state == LineState::ToTakeBack || state == LineState::Suspect;
+    g_lastLine = device;
+    // The instrument answered since a notice on this line: that notice is past.
+    if (PendingRestFrames().empty()) SetStrayNoticeStanding(device, false);
     g_runNotStopped = false;
     g_leftByEarlierProgram = state == LineState::ToTakeBack;
+    g_markOnly = false;
     bool seen = false;
+    // Whether the mark alone stands for a run: not when the run's pace showed it gone.
+    bool markCounts = true;
     if (!takingBack) {
         // Bytes already queued are left over from an exchange of ours; only new ones count.
         DropQueued(port);
@@ -136,6 +152,13 @@ int StopStrayStream(CComPort& port)
         // same, and named when its run left its mark on the line.
         DropQueued(port, &seen);
         seen = seen || StreamByteWithin(port, kListenMs);
+        // The run's own pace, when its mark gives one short enough to wait for: a run still
+        // going sends within it, whatever else the mark says.
+        const int64_t paceMs = seen ? -1 : MarkedRunNextByteWithinMs(device);
+        if (paceMs >= 0 && paceMs <= kPaceListenLimitMs) {
+            seen = StreamByteWithin(port, uint32_t(paceMs) + kPaceSlackMs);
+            markCounts = seen;
+        }
         DropQueued(port);
     }
     bool quiet = false;
@@ -150,7 +173,7 @@ int StopStrayStream(CComPort& port)
         // An instrument that takes nothing (the stop bytes neither) may hold the cell on for as
         // long as it runs: said, its cell-off left for the first exchange it answers, its mark
         // kept for the next try.
-        if (!takingBack || !(seen || RunMarkedOn(device))) return 0;
+        if (!takingBack || !(seen || (markCounts && RunMarkedOn(device)))) return 0;
         LeaveCellOffPending();
         g_runNotStopped = true;
         g_notStoppedLine = device;
@@ -163,6 +186,7 @@ int StopStrayStream(CComPort& port)
         // A run of a program that ended without ending it was on this line: it has been
         // stopped now, however long it went between readings. The mark is spent.
         if (RunMarkedOn(device)) {
+            if (!seen && !markCounts) g_markOnly = true;
             seen = true;
             UnmarkRunOn(device);
         }
@@ -176,7 +200,9 @@ bool TakeBackAndAnswers(CComPort& port, bool& stopped)
     const LineState state = LineStateOf(ComDevicePath(g_hComPort));
     const bool stopSent = LinkPort() && (state == LineState::ToTakeBack || state == LineState::Suspect);
     stopped = StopStrayStream(port) != 0;
-    return AnswersWithin(port, stopSent || stopped ? kHandshakeTries : 1);
+    const bool answers = AnswersWithin(port, stopSent || stopped ? kHandshakeTries : 1);
+    stopped = StrayRunFound(stopped, answers);
+    return answers;
 }
 
 int StopStrayRunOnLink(int model)
@@ -198,19 +224,32 @@ int StopStrayRunOnLink(int model)
     if (!answered && !stopped) g_bLinkOK = linkOk;
     port.m_bWriteFailed = 0;
     if (answered && rest && PendingRestFrames().empty()) SetLineState(device, LineState::AtRest);
-    if (stopped) SayStrayRunStopped();
+    if (!StrayRunFound(stopped != 0, answered)) return 0;
+    SayStrayRunStopped();
     return stopped;
+}
+
+bool StrayRunFound(bool stopped, bool answered)
+{
+    // The instrument answered, and sent nothing in its marked run's pace: it is not running that
+    // run, whatever this program's record of it says.
+    return stopped && !(answered && g_markOnly);
 }
 
 void SayStrayRunStopped()
 {
     // A start takes a line back with its scan and again before its first exchange: a run that
-    // did not stop either time is told once.
+    // did not stop either time is told once, and so is one that came back after its stop while
+    // the instrument has not answered since (its notice already says the cell may be on).
+    const std::string line = g_runNotStopped ? g_notStoppedLine : g_lastLine;
+    const bool cellOffWaits = !PendingRestFrames().empty();
+    if (cellOffWaits && StrayNoticeStanding(line)) return;
     if (g_runNotStopped) {
         if (NotStoppedRunSaid(g_notStoppedLine)) return;
         SetNotStoppedRunSaid(g_notStoppedLine, true);
     }
     ShowNoticeBox(StrayRunStoppedText(), LinkText::kCaptionInformation, MB_OK | MB_ICONINFORMATION);
+    SetStrayNoticeStanding(line, cellOffWaits);
 }
 
 std::string StrayRunStoppedText()

@@ -17,7 +17,8 @@ class CComPort;
 // A line taken back may have a cell left on: unless the cell stays on between runs, a cell-off
 // waits for the next handshake the instrument answers (LinkGlobals.h), and goes out with it.
 // Returns 1 when the line is quiet now and a stream was seen, or, at the line's first take-back,
-// the mark of a run left on it was found (RunMark.h); 1 too when at a take-back a run was seen
+// the mark of a run left on it was found (RunMark.h): a mark whose pace is short enough is
+// listened for first, and a line silent through it leaves that run to StrayRunFound; 1 too when at a take-back a run was seen
 // or marked that did not stop (the line never fell quiet): its cell-off then waits as well, and
 // StrayRunStoppedText says so; else 0.
 int StopStrayStream(CComPort& port);
@@ -32,6 +33,10 @@ bool TakeBackAndAnswers(CComPort& port, bool& stopped);
 // as the end of a run does (cell off, unless the cell stays on between runs). Says with a
 // notice that nobody waits for that a stream was stopped, once the instrument answers again.
 int StopStrayRunOnLink(int model);
+
+// Whether a take-back that returned `stopped` found a run, once the handshake after it
+// `answered`: a marked run that its pace showed gone is none when the instrument answers.
+bool StrayRunFound(bool stopped, bool answered);
 
 // What a start says of a stray run it stopped: the cell may still be on while the cell-off the
 // take-back left for the next handshake has not gone out; a run that did not stop is said as such;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "link/RunMark.h"
 #include "platform/Clock.h"
 #include "run/EcRun.h"
 
@@ -115,6 +116,9 @@ void CEcRun::KeepPointsOnTime() {
 }
 
 void CEcRun::ExpectPoints(double firstDueMs, double periodMs) {
+    // A program killed from here on leaves the pace on the line's mark: the next start tells an
+    // instrument still running this from one that is not by whether it sends in that time.
+    MarkRunPace(firstDueMs, periodMs);
     PointPeriodMs = std::isnan(periodMs) || periodMs < 0 ? 0 : periodMs;
     FirstPointDueMs = firstDueMs;
     AwaitingFirstPoint = 1;

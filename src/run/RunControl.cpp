@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "app/ActivityFlags.h"
 #include "link/CalibrationGlobals.h"
+#include "link/RunMark.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "run/EcRun.h"
@@ -48,6 +49,8 @@ int CEcRun::PauseLoop(DrawContext& dc)
 {
     const std::string blank(30, ' ');
     const uint32_t t0 = GetTickCount();
+    // A paused instrument sends nothing, yet holds the run: its mark keeps no pace meanwhile.
+    MarkRunWithoutPace();
     WriteByte(19);
     PumpedWait(100);
     for (;;) {
@@ -61,6 +64,7 @@ int CEcRun::PauseLoop(DrawContext& dc)
         }
         if (!g_bPauseRun) {
             WriteByte(17);
+            if (PointRuleOn) MarkRunPace(PointPeriodMs, PointPeriodMs);
             PumpedWait(100);
             StartTick = int32_t(uint32_t(StartTick) + (t - t0));
             DrawStatus(dc, 8000, StatusLineY, blank);
@@ -86,6 +90,8 @@ void CEcRun::WaitForTrigger(DrawContext& dc)
     }
     if (g_nTriggerPoint != 0) return;
     const std::string text = RunText::kWaitingForTrigger;
+    // Silent until the trigger, however long: the mark keeps no pace until the points come.
+    MarkRunWithoutPace();
     DrawStatus(dc, 100, StatusLineY, text);
     SendCommand(101);
     for (;;) {

@@ -4,7 +4,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <tuple>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -122,8 +126,8 @@ TEST_F(LeftStreaming, StartUpStopsItWithTheScanAndWithout) {
 // after (silent, taking nothing, its stop bytes neither; answering only after the handshake gave
 // up; or at once), the next start says once that it found that run, and that the cell may still
 // be on for as long as the cell-off could not be sent: with the scan too, which takes the line
-// back before the start's own take-back. The suite runs LSV and OCPT killed mid-run with a
-// silent and a prompt instrument; QEL_WIDE_TABLES=1 runs the whole table.
+// back before the start's own take-back. One case for each technique and moment; the suite runs a
+// slice of them (below).
 struct Killed {
     const char* name;
     void (*fill)(EcParamBlock&);
@@ -151,7 +155,7 @@ void KilledOcpt(EcParamBlock& s) {
     s.HighE = 1, s.LowE = -1;
     s.TechniqueId = 26, Disp::RunDuration(s) = 8, s.SampleInterval = s.SampleInterval2 = 0.1f;
 }
-void KilledImpedance(EcParamBlock& s) { SetImpedanceScan(s, 1e4f, 1, 4); }
+void KilledImpedance(EcParamBlock& s) { SetImpedanceScan(s, 1e4f, 10, 4); }
 void KilledImpedanceTime(EcParamBlock& s) {
     SetImpedanceScan(s, 1e4f, 1, 4);
     s.TechniqueId = 17, s.Frequency = 100, Disp::RunDuration(s) = 8, s.SampleInterval = s.SampleInterval2 = 0.5f;
@@ -181,9 +185,9 @@ protected:
         for (int n = 2; n <= 12; ++n) unsetenv(("QEL_COM" + std::to_string(n)).c_str());
         LinkOnInstrument::TearDown();
     }
-    // The run, its program gone without a stop at `when` (`lastReplies`: the replies of the whole
-    // run); then a new program's state, the mark the killed one left on the line.
-    void Kill(const Killed& k, When when, int lastReplies) {
+    // One try of the run killed at `when`: true when the run got as far as marking its line.
+    bool KillOnce(const Killed& k, When when, int lastReplies, bool& dropped, std::string& mark,
+                  std::string& line) {
         Connect();
         ForgetTakenBackLines();
         SetPendingRestFrames({});
@@ -193,17 +197,18 @@ protected:
         k.fill(s);
         s.QuietTime = when == When::QuietTime ? 2 : 0;
         inst->Log().Clear();
-        const std::string line = ComDevicePath(1);
-        bool dropped = false;
+        line = ComDevicePath(1);
+        ui->boxes.clear();
         int repliesAtMark = -1;
         uint32_t markedAt = 0;
         SetPumpHook([&] {
             if (!doc->m_bRunning || dropped || !RunMarkedOn(line)) return;
+            mark = MarkText(line);
             const int replies = Replies(inst->Log().Entries());
             if (repliesAtMark < 0) repliesAtMark = replies, markedAt = GetTickCount();
             const bool now = when == When::QuietTime ? GetTickCount() - markedAt >= 500
                              : when == When::MidRun  ? replies >= repliesAtMark + 4 || GetTickCount() - markedAt >= 1500
-                                                     : replies >= std::max(repliesAtMark + 4, lastReplies - 2);
+                                                     : replies >= std::max(repliesAtMark + 4, lastReplies - std::max(2, lastReplies / 10));
             if (now) {
                 dropped = true;
                 CloseLinkPort();
@@ -212,8 +217,22 @@ protected:
         doc->Commands().Invoke(AppIds::ID_CONTROL_RUNEXPERIMENT);
         PumpMessages();
         SetPumpHook({});
-        ASSERT_TRUE(dropped);
-        MarkRunOn(line);
+        return repliesAtMark >= 0;
+    }
+    // The run, its program gone without a stop at `when` (`lastReplies`: the replies of the whole
+    // run, of which the last tenth are its end); then a new program's state, the mark the killed
+    // one left on the line.
+    void Kill(const Killed& k, When when, int lastReplies) {
+        // The run is the set-up here: one whose link failed before the instrument measured
+        // anything (a loaded machine) is tried again; a run that measured and ended is a failure.
+        bool dropped = false;
+        std::string mark, line;
+        for (int attempt = 0; attempt < 3 && !dropped; ++attempt) {
+            if (KillOnce(k, when, lastReplies, dropped, mark, line)) break;
+        }
+        ASSERT_TRUE(dropped) << "the run ended first, saying " << testing::PrintToString(ui->Texts());
+        // The mark as the killed program left it, its run's pace and all.
+        PutMark(line, mark);
         SetPendingRestFrames({});
         ForgetTakenBackLines();
         g_bIdentityRead = 0;
@@ -224,7 +243,30 @@ protected:
         g_bLinkOK = 0;
         g_nComPort = 1;
     }
-    // The replies of the run left alone.
+    static std::string MarkText(const std::string& line) {
+        std::ifstream in(RunMarkPath(line), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void PutMark(const std::string& line, const std::string& text) {
+        std::ofstream(RunMarkPath(line), std::ios::binary | std::ios::trunc) << text;
+    }
+    int Notices() const {
+        const std::vector<std::string> texts = ui->Texts();
+        return int(std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
+            return LinkText::IsStrayNotice(t, LinkText::kStrayRunStopped) ||
+                   LinkText::IsStrayNotice(t, LinkText::kStrayRunStoppedCellMayBeOn) ||
+                   LinkText::IsStrayNotice(t, LinkText::kStrayRunNotStopped);
+        }));
+    }
+    // Whether a stop byte reached a run of the instrument (not an idle one).
+    bool StopReachedRun() const {
+        for (const emu::LogEntry& e : inst->Log().Entries())
+            if (e.kind == emu::LogEntry::Kind::Control && e.byte == 27 && !e.text.empty()) return true;
+        return false;
+    }
+    // The replies the run left alone had sent by the last time its program looked while it ran
+    // (the replies after its end, to the commands that rest the instrument, do not count: a
+    // program killed then was no longer in the run).
     int WholeRunReplies(const Killed& k) {
         Connect();
         EcParamBlock& s = doc->NextRunParams(SetupWriter::TestBed);
@@ -232,12 +274,17 @@ protected:
         k.fill(s);
         s.QuietTime = 0;
         inst->Log().Clear();
+        const std::string line = ComDevicePath(1);
+        int seen = 0;
+        SetPumpHook([&] {
+            if (doc->m_bRunning && RunMarkedOn(line)) seen = std::max(seen, Replies(inst->Log().Entries()));
+        });
         doc->Commands().Invoke(AppIds::ID_CONTROL_RUNEXPERIMENT);
         PumpMessages();
-        const int n = Replies(inst->Log().Entries());
+        SetPumpHook({});
         ui->boxes.clear();
         CloseLinkPort();
-        return n;
+        return seen;
     }
     // A new start, with the scan for the instrument (which finds only this line) or without.
     void Start(bool scan) {
@@ -249,68 +296,123 @@ protected:
     }
 };
 
-TEST_F(KilledRun, TheNextStartSaysTheRunStoppedAndTheCellMayBeOnUntilItIsOff) {
-    const bool wide = std::getenv("QEL_WIDE_TABLES") != nullptr;
-    std::vector<Killed> techniques = {kKilled[1], kKilled[6]};
-    if (wide) techniques.assign(std::begin(kKilled), std::end(kKilled));
-    std::vector<When> moments = {When::MidRun};
-    if (wide) moments = {When::QuietTime, When::MidRun, When::AtTheEnd};
-    std::vector<After> afters = {After::Silent, After::Prompt};
-    if (wide) afters = {After::Silent, After::Late, After::Prompt};
-    for (const Killed& k : techniques) {
-        const int whole = wide ? WholeRunReplies(k) : 0;
-        for (When when : moments) {
-            for (After after : afters) {
-              for (bool scan : {false, true}) {
-                SCOPED_TRACE(testing::Message() << (scan ? "a start with the scan, " : "a start, ") << k.name
-                                                << " killed "
-                                                << (when == When::QuietTime ? "in its quiet time"
-                                                    : when == When::MidRun  ? "mid-run"
-                                                                            : "at its end")
-                                                << ", the instrument "
-                                                << (after == After::Silent ? "silent"
-                                                    : after == After::Late ? "late"
-                                                                           : "prompt"));
-                Kill(k, when, whole);
-                ASSERT_FALSE(HasFatalFailure());
-                if (after == After::Silent) {
-                    ASSERT_EQ(inst->ApplyFault("silence"), 1);
-                }
-                if (after == After::Late) {
-                    ASSERT_EQ(inst->ApplyFault("delay-echo=600"), 1);
-                }
-                Start(scan);
-                const std::vector<std::string> texts = ui->Texts();
-                auto said = [&](const char* kind) {
-                    return int(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
-                        return LinkText::IsStrayNotice(t, kind);
-                    }));
-                };
-                const int plain = said(LinkText::kStrayRunStopped);
-                const int cellOn = said(LinkText::kStrayRunStoppedCellMayBeOn) + said(LinkText::kStrayRunNotStopped);
-                // The run log's setting is off: the notice says the points went with the program
-                // and which setting keeps them.
-                const int lost = int(std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
-                    return t.find(LinkText::kStrayRunPointsLost) != std::string::npos;
-                }));
-                EXPECT_EQ(lost, plain + cellOn);
-                EXPECT_EQ(plain + cellOn, 1) << "link " << g_bLinkOK << ", " << texts.size() << " boxes";
-                // A late instrument may answer a later try: then the cell-off went out.
-                if (after != After::Late) {
-                    EXPECT_EQ(cellOn, after == After::Silent ? 1 : 0);
-                }
-                EXPECT_EQ(cellOn == 1, !PendingRestFrames().empty());
-                // The mark is spent once the run stopped.
-                if (after != After::Silent) {
-                    EXPECT_FALSE(RunMarkedOn(ComDevicePath(1)));
-                }
+const char* MomentName(When when) {
+    return when == When::QuietTime ? "in its quiet time" : when == When::MidRun ? "mid-run" : "at its end";
+}
+
+class KilledRunOf : public KilledRun, public testing::WithParamInterface<std::tuple<int, When>> {};
+
+TEST_P(KilledRunOf, TheNextStartSaysTheRunStoppedAndTheCellMayBeOnUntilItIsOff) {
+    const Killed& k = kKilled[std::get<0>(GetParam())];
+    const When when = std::get<1>(GetParam());
+    // Each case runs a whole technique up to six times over a pseudo-terminal (half a minute to
+    // two minutes): the suite runs CV, LSV, CA and OCPT killed mid-run and CV at its end;
+    // QEL_WIDE_TABLES=1 runs every technique at every moment.
+    const std::string name = k.name;
+    const bool inSuite = (when == When::MidRun && (name == "CV" || name == "LSV" || name == "CA" || name == "OCPT")) ||
+                         (when == When::AtTheEnd && name == "CV");
+    if (!inSuite && std::getenv("QEL_WIDE_TABLES") == nullptr) GTEST_SKIP() << "QEL_WIDE_TABLES=1 runs it";
+    const int whole = when == When::AtTheEnd ? WholeRunReplies(k) : 0;
+    for (After after : {After::Silent, After::Late, After::Prompt}) {
+        for (bool scan : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (scan ? "a start with the scan, " : "a start, ") << k.name
+                                            << " killed " << MomentName(when) << ", the instrument "
+                                            << (after == After::Silent ? "silent"
+                                                : after == After::Late ? "late"
+                                                                       : "prompt"));
+            Kill(k, when, whole);
+            ASSERT_FALSE(HasFatalFailure());
+            if (after == After::Silent) {
+                ASSERT_EQ(inst->ApplyFault("silence"), 1);
+            }
+            if (after == After::Late) {
+                ASSERT_EQ(inst->ApplyFault("delay-echo=600"), 1);
+            }
+            inst->Log().Clear();
+            Start(scan);
+            // A run at its end may have ended by itself before the start looked: an instrument
+            // that then answers and took the stop idle ran nothing, and nothing is said of it.
+            if (when == When::AtTheEnd && after != After::Silent && !StopReachedRun()) {
+                EXPECT_LE(Notices(), 1);
                 inst->ClearFaults();
                 UnmarkRunOn(ComDevicePath(1));
                 CloseLinkPort();
-              }
+                continue;
             }
+            const std::vector<std::string> texts = ui->Texts();
+            auto said = [&](const char* kind) {
+                return int(std::count_if(texts.begin(), texts.end(),
+                                         [&](const std::string& t) { return LinkText::IsStrayNotice(t, kind); }));
+            };
+            const int plain = said(LinkText::kStrayRunStopped);
+            const int cellOn = said(LinkText::kStrayRunStoppedCellMayBeOn) + said(LinkText::kStrayRunNotStopped);
+            // The run log's setting is off: the notice says the points went with the program
+            // and which setting keeps them.
+            const int lost = int(std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
+                return t.find(LinkText::kStrayRunPointsLost) != std::string::npos;
+            }));
+            EXPECT_EQ(lost, plain + cellOn);
+            EXPECT_EQ(plain + cellOn, 1) << "link " << g_bLinkOK << ", boxes:\n"
+                                         << testing::PrintToString(texts);
+            // A late instrument may answer a later try: then the cell-off went out.
+            if (after != After::Late) {
+                EXPECT_EQ(cellOn, after == After::Silent ? 1 : 0);
+            }
+            EXPECT_EQ(cellOn == 1, !PendingRestFrames().empty());
+            // The mark is spent once the run stopped.
+            if (after != After::Silent) {
+                EXPECT_FALSE(RunMarkedOn(ComDevicePath(1)));
+            }
+            inst->ClearFaults();
+            UnmarkRunOn(ComDevicePath(1));
+            CloseLinkPort();
         }
     }
 }
+
+// What the instrument sends decides, not the program's own record: a start that finds the mark
+// of a run killed mid-run on its line, but an instrument that sends nothing in that run's pace
+// and answers (started afresh, or another one now on the line), says nothing of a run; the
+// instrument still streaming that run is said, once.
+TEST_F(KilledRun, TheMarkOfAKilledRunStandsForARunOnlyWhileTheInstrumentSendsIt) {
+    for (bool fresh : {true, false}) {
+        for (bool scan : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (scan ? "a start with the scan" : "a start") << " after a CV killed mid-run, "
+                                            << (fresh ? "a fresh instrument on the line" : "the instrument still streaming"));
+            Kill(kKilled[0], When::MidRun, 0);
+            ASSERT_FALSE(HasFatalFailure());
+            const std::string mark = MarkText(ComDevicePath(1));
+            ASSERT_NE(mark.find("pace "), std::string::npos) << mark;
+            if (fresh) {
+                StopServing();
+                UnmarkRunOn(ComDevicePath(1));
+                MakeInstrument();
+                ASSERT_EQ(ServeOnPty(), 1);
+                PutMark(ComDevicePath(1), mark);  // the line's name is the same
+            }
+            inst->Log().Clear();
+            Start(scan);
+            EXPECT_EQ(Notices(), fresh ? 0 : 1) << testing::PrintToString(ui->Texts());
+            EXPECT_EQ(g_bLinkOK, 1);
+            EXPECT_FALSE(RunMarkedOn(ComDevicePath(1)));
+            EXPECT_EQ(StopReachedRun(), !fresh);
+            UnmarkRunOn(ComDevicePath(1));
+            CloseLinkPort();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TenTechniques, KilledRunOf,
+    testing::Combine(testing::Range(0, int(std::size(kKilled))),
+                     testing::Values(When::QuietTime, When::MidRun, When::AtTheEnd)),
+    [](const testing::TestParamInfo<std::tuple<int, When>>& info) {
+        std::string name;
+        for (const char* c = kKilled[std::get<0>(info.param)].name; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+            else if (name.back() != '_') name += '_';
+        const When when = std::get<1>(info.param);
+        return name + (when == When::QuietTime ? "_QuietTime" : when == When::MidRun ? "_MidRun" : "_AtTheEnd");
+    });
 
 }  // namespace

@@ -183,7 +183,10 @@ void World::RunOther(const Step& s) {
     DrainPostedCalls();
     if (!Offered(ID_CONTROL_RUNEXPERIMENT)) return;
     const size_t start = cell->Samples().size(), boxes = ui->boxes.size();
-    const size_t stopAt = s.c % 4 ? start + size_t(s.c % 4) * 40 : 0;
+    // A run left to its end with Setup's own values may take hours of the emulated cell's
+    // work (bulk electrolysis, impedance against time): it is stopped after kLongestRun readings.
+    constexpr size_t kLongestRun = 400;
+    const size_t stopAt = start + (s.c % 4 ? size_t(s.c % 4) * 40 : kLongestRun);
     InvokeStoppingAt(ID_CONTROL_RUNEXPERIMENT, stopAt);
     const std::string what = "a run of technique " + std::to_string(Doc().m_setup.TechniqueId);
     if (Doc().m_bRunning) Fail("run ends", what + " is still running after the event loop ran dry");
