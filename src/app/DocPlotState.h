@@ -88,7 +88,7 @@ struct DocPlotState {
     int m_bSimStarted = 0;         // the paint that runs a live CV simulation has begun it
     int m_bShowInsertedTexts = 1;  // inserted texts drawn with the plot
     int m_bXYPlotFit = 0, m_bSemilogFit = 1, m_bPeakParamLinearFit = 1;
-    int m_bPointModifying = 0;
+    int m_bPointModifying = 0;  // hides the panels: cleared with m_nMarkState2 wherever the mode is left
     int m_bCvFitResult = 0;
     float m_fCvFitError = 1e38f;
     // What the plot shows of a CV fit: whatever must know when it changes (the status text of

@@ -32,7 +32,7 @@ void CEcDoc::ShowPiezoVoltageWarning(int code) {
 
 void DocPlotState::ClearResultMarkers() {
     m_bZoomed = 0;
-    m_nMarkState1 = m_nMarkState2 = m_nManualResultsMode = 0;
+    m_nMarkState1 = m_nMarkState2 = m_nManualResultsMode = m_bPointModifying = 0;
     m_bManualResults = 0;
     m_bAutoRange = 1;
     m_bXYPlot = m_bCalibrationShown = m_bStdAdditionShown = m_bTimeDependenceShown = 0;

@@ -15,6 +15,7 @@
 #include "datafile/FileCommands.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
+#include "plot/ViewPaint.h"
 #include "platform/HeadlessDialogHost.h"
 #include "dataproc/BaselineCommand.h"
 
@@ -434,6 +435,35 @@ TEST_F(DataProcCommandsTest, ModifyingShowsTheChosenPartInItsForm) {
     EXPECT_EQ(Disp::DisplayForm(d.m_data), 51);
     EXPECT_EQ(Disp::FirstShownPoint(d.m_data), n);
     EXPECT_FLOAT_EQ(d.m_pDataY[n + 3], 1.0f);
+}
+
+// Data Point Modifying hides the parameter and result panels; every way out of it brings
+// them back.
+TEST_F(DataProcCommandsTest, LeavingPointModifyingShowsThePanelsAgain) {
+    const struct {
+        const char* way;
+        std::function<void(CEcDoc&)> leave;
+    } ways[] = {
+        {"Zoom", [](CEcDoc& d) { d.Commands().Invoke(ID_GRAPHICS_ZOOMIN); }},
+        // Manual Results hides the panels itself while it is on.
+        {"Manual Results on and off",
+         [](CEcDoc& d) {
+             d.Commands().Invoke(ID_GRAPHICS_MANUALRESULTS);
+             d.Commands().Invoke(ID_GRAPHICS_MANUALRESULTS);
+         }},
+        {"processing that clears the marks", [](CEcDoc& d) { d.ClearResultMarkers(); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        CEcDoc& d = ChronoDoc(100, false);
+        Answer("Data Point Modifying");
+        ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_POINTMODIFYING));
+        ASSERT_EQ(d.m_nMarkState2, 1);
+        EXPECT_TRUE(PanelsBlocked(d));
+        w.leave(d);
+        EXPECT_EQ(d.m_nMarkState2, 0);
+        EXPECT_FALSE(PanelsBlocked(d));
+    }
 }
 
 TEST_F(DataProcCommandsTest, AutomaticFeetNeedAnOpenSweepOfFortyPoints) {

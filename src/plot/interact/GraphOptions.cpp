@@ -329,7 +329,7 @@ void DeriveAndShow(CEcDoc& doc, bool derive) {
         doc.ShowError(AppTexts::kErrNoData);
         return;
     }
-    doc.m_nMarkState1 = doc.m_nMarkState2 = 0;
+    doc.m_nMarkState1 = doc.m_nMarkState2 = doc.m_bPointModifying = 0;
     doc.m_bAutoRange = 1;
     ApplyZplotRule(doc);
     doc.UpdateAllViews();

@@ -37,7 +37,7 @@ void DocPlotState::OnGraphicsZoomin(const DocDataSet& set, DocRunState& run, Doc
     const int wasOn = m_bZoomMode;
     m_bZoomMode = !wasOn;
     if (m_nMarkState1 || m_nManualResultsMode) ShowModeHint(*this, "");  // their gesture is gone
-    m_nMarkState1 = m_nMarkState2 = m_nManualResultsMode = 0;
+    m_nMarkState1 = m_nMarkState2 = m_nManualResultsMode = m_bPointModifying = 0;
     if (Disp::ShownEnd(set.m_data) <= Disp::FirstShownPoint(set.m_data)) {
         run.ShowError(kErrNoData);
         return;
@@ -76,7 +76,7 @@ void DocPlotState::OnGraphicsManualresults(DocDataSet& set, DocRunState& run, Do
         run.ShowError(kErrNoData);
         return;
     }
-    m_bZoomMode = m_bZoomed = m_nMarkState1 = m_nMarkState2 = 0;
+    m_bZoomMode = m_bZoomed = m_nMarkState1 = m_nMarkState2 = m_bPointModifying = 0;
     m_nManualResultsMode = !m_nManualResultsMode;
     m_bManualResults = m_nManualResultsMode;
     if (!m_nManualResultsMode) {

@@ -19,7 +19,7 @@ void RefreshPlotSettings(CEcDoc& doc) {
         doc.ShowError(AppTexts::kErrNoData);
         return;
     }
-    doc.m_nMarkState1 = doc.m_nMarkState2 = 0;
+    doc.m_nMarkState1 = doc.m_nMarkState2 = doc.m_bPointModifying = 0;
     doc.m_bAutoRange = 1;
     doc.UpdateAllViews();
 }

@@ -89,7 +89,7 @@ void CEcView::OpenAxisOptions(int axis) {
         Disp::DisplayForm(s) = doc.m_nGraphWordB;
         doc.PrepareDisplayData();
     }
-    doc.m_nMarkState1 = doc.m_nMarkState2 = 0;
+    doc.m_nMarkState1 = doc.m_nMarkState2 = doc.m_bPointModifying = 0;
     doc.m_bAutoRange = 1;
     doc.UpdateAllViews();
 }

@@ -251,8 +251,11 @@ void World::CheckCircuitFitMinimum(CImpCircuit& c, const std::vector<float>& bef
     // Within 10 % of the least value the walker finds (the floats of the spectrum its floor),
     // or the fit says it is poor or unsure. Where the circuit describes the data to their
     // floats (clean data of the circuit's own kind) no word excuses a fit stopped above that.
+    // A spectrum's floats put a point's squared relative deviation near 1e-15; "exact" allows a
+    // thousand times that, so a circuit that only comes close (1e-9 a point, a few 1e-5 rms)
+    // still has its word of doubt.
     const double floor = 1e-9 * double(c.m_nWindowCount);
-    const bool exact = found.value <= 1e-6 * double(c.m_nWindowCount);
+    const bool exact = found.value <= 1e-12 * double(c.m_nWindowCount);
     std::ostringstream o;
     o << "model " << c.m_nModel << ": the fit ends at " << ours << " (rms " << reported << ") where the walker's search finds "
       << found.value << " over " << slots.size() << " free values";
