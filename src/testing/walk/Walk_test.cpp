@@ -296,6 +296,9 @@ TEST(Walk, Regressions) {
          {{Op::FaultRun, 0, 5, 1}}},
         {"View/Data Listing of an overlay lists the file a Save As left behind beside the saved one",
          {{Op::Open, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Series, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a CV after another run with a byte of its first reading garbled names that point, which "
+         "has no reading before it",
+         {{Op::FaultRun, 0, 1, 0}, {Op::RunOther, 0, 0, 0}, {Op::FaultRun, 1, 0, 7}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
