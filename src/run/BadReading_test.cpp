@@ -154,6 +154,28 @@ TEST(LoneReading, OnlyAReadingOffTheTrendOfItsNeighboursFarBeyondTheScatterIsLon
     EXPECT_FALSE(W::Lone(33000, 33030, 33060, 33090 - 62));
 }
 
+// The first reading, with none before it, by the line the next two lead back to while the
+// three after it keep to a line: a byte changed in it stands off; a slope, a bend as large as
+// the step, or a few codes of noise do not.
+TEST(LoneReading, TheFirstReadingIsJudgedByTheLineOfTheThreeAfterIt)
+{
+    using W = loops::LoneReadingWatch;
+    const float k = W::kMinCodes;
+    struct Case {
+        const char* what;
+        float at, next, second, third;
+        bool lone;
+    };
+    const Case cases[] = {
+        {"flat, far off", 30965, 32772, 32770, 32771, true},
+        {"on a slope, far off", 33000 + 40 * k, 33030, 33060, 33090, true},
+        {"flat, a converter's noise", 32768 + 0.9f * k, 32768, 32768, 32768, false},
+        {"on a slope", 27000, 30000, 33000, 36000, false},
+        {"a bend as large as its step", 30000, 30100, 30400, 30900, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(W::LoneFirst(c.at, c.next, c.second, c.third), c.lone) << c.what;
+}
+
 }  // namespace
 
 // A reply byte changed during a CV, whatever its place in the reading and the stream's form

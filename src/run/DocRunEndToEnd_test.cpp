@@ -497,6 +497,57 @@ TEST_F(DocRunEndToEnd, AReadingOutOfItsFormIsMarkedInTheNoteAndOnTheStatusBar) {
     }
 }
 
+// A CV after a run of another technique, over a pseudo-terminal, with one reply byte inverted
+// from its parameter download on: the download's own replies, then each byte of the first two
+// readings (after another run the download asks for no identity, so the stream begins within a
+// few bytes). Whichever byte it is, every point is the cell's reading within a hundredth of full
+// scale, or the points it moved are named in the note, or the run says why it failed. Never a
+// point far off the cell's that nothing names, the first one included.
+TEST_F(DocRunEndToEnd, AByteChangedFromTheDownloadOnAfterAnotherRunIsNamedOrHarmless) {
+    if (!emu::PtyTransport::Available()) GTEST_SKIP() << "no pseudo-terminals here";
+    g_bAutoSave = 0;
+    for (size_t byte = 1; byte <= 9; ++byte) {
+        SCOPED_TRACE(testing::Message() << "reply byte " << byte << " of the CV");
+        AttachOverPty();
+        Chronoamperometry(doc->NextRunParams(SetupWriter::TestBed), 1, 0.05f);
+        // Only the CV is judged: how the run before it ended (a start on a loaded machine can
+        // fail its link) changes nothing of what the CV must keep or say.
+        RunFromMenu();
+
+        // A CV at 0.1 V/s (a 4-byte sum a point) of 50 points from the oxidised side.
+        size_t replied = 0;
+        for (const emu::LogEntry& e : inst->Log().Entries())
+            if (e.kind == emu::LogEntry::Kind::Reply) replied += e.bytes.size();
+        const size_t boxes = ui->boxes.size(), start = cell->Samples().size();
+        ASSERT_EQ(inst->ApplyFault("garble-reply=" + std::to_string(replied + byte)), 1);
+        SetCvFromOxidised(doc->NextRunParams(SetupWriter::TestBed), 0.2f, 1, 0.1f);
+        RunFromMenu();
+        const std::string& note = doc->m_strNote;
+        if (ui->boxes.size() > boxes || doc->m_bRunFailed || NoteMarks::Has(note, NoteMarks::kEarlyLead)) {
+            Unlink();
+            continue;
+        }
+        const std::vector<emu::CellSample> read(cell->Samples().begin() + long(start), cell->Samples().end());
+        const size_t n = size_t(std::max(0, doc->m_data.PointCount));
+        ASSERT_EQ(n, 50u);
+        ASSERT_GE(read.size(), n);
+        std::string named;
+        const size_t at = note.find(NoteMarks::kBadLead);
+        if (at != std::string::npos) {
+            const size_t from = note.find("at point ", at) + 9;
+            named = ", " + note.substr(from, note.find(']', from) - from) + ",";
+        }
+        for (size_t k = 0; k < n; ++k) {
+            const double off = std::fabs(double(doc->AcqY()[k]) - read[k].current);
+            if (off <= 0.01 * 1e-4 + 0.01 * std::fabs(read[k].current)) continue;
+            EXPECT_NE(named.find(", " + std::to_string(k + 1) + ","), std::string::npos)
+                << "point " << k + 1 << " is " << doc->AcqY()[k] << " A where the cell read " << read[k].current
+                << " A; note " << note;
+        }
+        Unlink();
+    }
+}
+
 // The results leave out a reading the run marked: the peaks of a run with a garbled reading
 // are those of the same run without it, beside a word that one reading was left out; so again
 // with the data file reopened and with its text and CSV listings opened, which say "Bad

@@ -253,9 +253,22 @@ bool loops::LoneReadingWatch::Lone(float earlier, float before, float at, float 
     return off > std::max(kMinCodes, kScatters * scatter) && onTrend < off / 2;
 }
 
+bool loops::LoneReadingWatch::LoneFirst(float at, float next, float second, float third)
+{
+    const float off = std::fabs(at - (2 * next - second));
+    const float bend = std::fabs(next - 2 * second + third);
+    return off > std::max(kMinCodes, kScatters * bend);
+}
+
 void loops::LoneReadingWatch::Add(CEcRun& r, DrawContext& dc, float meanCode, int point)
 {
     if (!InConverterForm(meanCode)) return;
+    if (m_seen == 0) m_firstPoint = point;
+    if (m_seen == 3 && LoneFirst(m_codes[0], m_codes[1], m_pending, meanCode)) {
+        // Judged before the scatter is first taken from it; what follows takes the line's value.
+        MarkBadReadingAt(r, dc, m_firstPoint);
+        m_codes[0] = 2 * m_codes[1] - m_pending;
+    }
     if (m_seen >= 2) {
         // The reading before this one is judged by its neighbours and the scatter of the
         // readings before it (the second reading of all on a flat trend); a lone one is

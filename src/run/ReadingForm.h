@@ -50,11 +50,15 @@ public:
     // The pure rule: `at` is lone between `before` and `after` (`earlier` the one before
     // `before`), where readings scatter by `scatter` codes.
     static bool Lone(float earlier, float before, float at, float after, float scatter = 0);
+    // The first reading has no neighbour before it: it is lone when it stands off the line the
+    // next two lead back to, while the three after it keep to a line far closer than that.
+    static bool LoneFirst(float at, float next, float second, float third);
 
 private:
     float m_codes[2] = {};  // the two readings before the one judged next
     float m_pending = 0;    // that one, and its point
     int m_pendingPoint = 0;
+    int m_firstPoint = 0;   // the point of the first reading, judged once three follow it
     int m_seen = 0;
     float m_scatter = 0;
 };

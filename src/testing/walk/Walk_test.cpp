@@ -309,6 +309,9 @@ TEST(Walk, Regressions) {
           {Op::PresentData, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
         {"a circuit fit of a clean spectrum of its own circuit reaches the minimum, whatever it says",
          {{Op::Open, 14, 0, 0}, {Op::CircuitFit, 1, 0, 0}, {Op::Open, 14, 0, 0}, {Op::CircuitFit, 3, 0, 0}}},
+        {"a CV after another run with a byte of its first reading garbled names that point, which "
+         "has no reading before it",
+         {{Op::FaultRun, 0, 1, 0}, {Op::RunOther, 0, 0, 0}, {Op::FaultRun, 1, 0, 7}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
