@@ -988,8 +988,8 @@ TEST_F(FileCommandsTest, AReadOnlyFileIsNotReplacedAndAWritableOneKeepsItsMode) 
 // A save writes the stored data. While the window shows a curve processed without "Override
 // Present Data" (a smoothing, a derivative, a spectrum), the file still holds the measured
 // values bit for bit, and the user is told so; with the override, or once the measured data
-// are shown again, the save says nothing more. (A spectrum stays shown until the paint that
-// shows it, which the listing's tests of the plot follow; the rule is the listing's.)
+// are shown again, the save says nothing more. (A spectrum stays shown until the data are
+// derived again, which then shows the measured values; the rule is the listing's.)
 TEST_F(FileCommandsTest, ASaveWhileAnUnstoredResultIsShownSaysWhatItWrote) {
     const std::string said =
         " holds the stored data, not the processed curve on screen: it was processed without "
@@ -1010,8 +1010,8 @@ TEST_F(FileCommandsTest, ASaveWhileAnUnstoredResultIsShownSaysWhatItWrote) {
         {"derivative", AppIds::ID_DATAPROC_DERIVATIVES, "Derivative", 0, false, true},
         {"derivative kept", AppIds::ID_DATAPROC_DERIVATIVES, "Derivative", 1, false, false},
         {"spectrum", AppIds::ID_DATAPROC_FOURIERSPECTRUM, "Fourier Spectrum", 0, false, true},
-        {"spectrum, derived again before its paint", AppIds::ID_DATAPROC_FOURIERSPECTRUM,
-         "Fourier Spectrum", 0, true, true},
+        {"spectrum, shown measured again", AppIds::ID_DATAPROC_FOURIERSPECTRUM, "Fourier Spectrum", 0,
+         true, false},
         {"spectrum kept", AppIds::ID_DATAPROC_FOURIERSPECTRUM, "Fourier Spectrum", 1, false, false},
     };
     for (const Case& c : cases)
