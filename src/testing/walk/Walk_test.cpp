@@ -309,6 +309,11 @@ TEST(Walk, Regressions) {
           {Op::PresentData, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
         {"a circuit fit of a clean spectrum of its own circuit reaches the minimum, whatever it says",
          {{Op::Open, 14, 0, 0}, {Op::CircuitFit, 1, 0, 0}, {Op::Open, 14, 0, 0}, {Op::CircuitFit, 3, 0, 0}}},
+        {"a CV run in a window of its own size: its turn, in one device pixel with the points either "
+         "side, is drawn within a pixel of that window",
+         {{Op::Open, 0, 0, 0}, {Op::Sweep, 11, 5, 1}, {Op::Paint, 0, 0, 0}}},
+        {"parallel plots: a file's first point, on its panel's frame, is drawn there",
+         {{Op::Open, 0, 0, 0}, {Op::Series, 7, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
