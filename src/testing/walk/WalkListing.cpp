@@ -130,11 +130,17 @@ ViewPass PaintView(CEcView& view, CEcDoc& doc) {
         } else if (p.pen.color == g_crCurve[0] && !out.panels.empty() && panelSides == 4) {
             ViewPass::Panel& panel = out.panels.back();
             for (const POINT& v : p.logical)
-                if (v.x > panel.frame.left && v.x < panel.frame.right && v.y > panel.frame.top && v.y < panel.frame.bottom)
+                if (v.x >= panel.frame.left && v.x <= panel.frame.right && v.y >= panel.frame.top && v.y <= panel.frame.bottom)
                     panel.curve.push_back(v);
         }
     }
+    bool scaled = false;
     for (const auto& p : rec.Primitives()) {
+        if (!scaled && p.kind == Kind::Line && p.pen.color == g_crCurve[0]) {
+            double sx = 0, sy = 0;
+            p.mapping.SignedScales(sx, sy);
+            if (sx != 0 && sy != 0) out.pixelX = std::fabs(sx), out.pixelY = std::fabs(sy), scaled = true;
+        }
         if (p.kind == Kind::Line && p.pen.color == RGB(0, 63, 63))
             out.fitCurve.insert(out.fitCurve.end(), p.logical.begin(), p.logical.end());
         if (p.kind != Kind::Line || p.pen.color != g_crCurve[0]) continue;

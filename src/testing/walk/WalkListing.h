@@ -30,6 +30,9 @@ struct ViewPass {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     bool revX = false, revY = false;
     std::vector<POINT> curve;
+    // Device pixels per logical unit of the data colour's lines: the view draws for its own
+    // window's size, which need not be the recording's.
+    double pixelX = 0.09, pixelY = 0.065;
     std::vector<std::vector<POINT>> curveLines;  // the data colour's lines as drawn, whole
     std::vector<POINT> fitCurve;  // the vertices drawn with the fitted curve's pen, anywhere
     // Inside the frame, by the curve colour's index: the vertices where two lines of that colour
@@ -37,7 +40,8 @@ struct ViewPass {
     std::vector<std::vector<POINT>> joined;
     std::vector<std::string> texts;
     // Each plot frame drawn, in order, with the vertices of the data colour's lines drawn after
-    // it inside it (parallel plots draw a frame and a curve a file).
+    // it inside it or on it (parallel plots draw a frame and a curve a file, scaled to the
+    // file's span: its extreme points lie on the frame).
     struct Panel {
         RECT frame{0, 0, 0, 0};
         std::vector<POINT> curve;

@@ -1044,17 +1044,18 @@ void World::CheckDrawnIsListed() {
     const double ex = (pass.xMax - pass.xMin) / (pass.frame.right - pass.frame.left);
     const double ey = (pass.yMax - pass.yMin) / (pass.frame.bottom - pass.frame.top);
     if (!(ex > 0) || !(ey > 0)) return;
+    // In device pixels of the window the view drew for.
+    const double kx = pass.pixelX, ky = pass.pixelY;
     for (const POINT& v : pass.curve) {
         const double xv = pass.xMin + (pass.revX ? pass.frame.right - v.x : v.x - pass.frame.left) * ex;
         const double yv = pass.yMin + (pass.revY ? pass.frame.bottom - v.y : v.y - pass.frame.top) * ey;
         double best = 1e300;
-        // In device pixels of the 900 x 650 paint over the 10000 x 10000 page.
         for (size_t k = 0; k < listing.rows.size(); ++k) {
             const auto& r = listing.rows[k];
             const auto& h = listing.halfDigit[k];
             const double dx = std::max(0.0, std::fabs(r[0] - xv) - h[0]);
             const double dy = std::max(0.0, std::fabs(r[1] - yv) - h[1]);
-            best = std::min(best, std::hypot(dx / ex * 0.09, dy / ey * 0.065));
+            best = std::min(best, std::hypot(dx / ex * kx, dy / ey * ky));
         }
         if (best > 1) {
             std::ostringstream o;
@@ -1070,7 +1071,7 @@ void World::CheckDrawnIsListed() {
     // its own vertex is cut off at the frame's edge).
     std::map<std::pair<long, long>, std::vector<POINT>> near;
     const auto cell = [](double px, double py) { return std::pair<long, long>{long(std::floor(px)), long(std::floor(py))}; };
-    for (const POINT& v : pass.curve) near[cell(v.x * 0.09, v.y * 0.065)].push_back(v);
+    for (const POINT& v : pass.curve) near[cell(v.x * kx, v.y * ky)].push_back(v);
     // The rows of the shown points: the listing lists those, or every stored point.
     const long first = Disp::FirstShownPoint(d.m_data), end = Disp::ShownEnd(d.m_data);
     size_t from = 0, to = listing.rows.size();
@@ -1083,12 +1084,12 @@ void World::CheckDrawnIsListed() {
         const auto& h = listing.halfDigit[k];
         const double lx = pass.revX ? pass.frame.right - (r[0] - pass.xMin) / ex : pass.frame.left + (r[0] - pass.xMin) / ex;
         const double ly = pass.revY ? pass.frame.bottom - (r[1] - pass.yMin) / ey : pass.frame.top + (r[1] - pass.yMin) / ey;
-        const double hx = h[0] / ex * 0.09, hy = h[1] / ey * 0.065;  // half a digit, in pixels
+        const double hx = h[0] / ex * kx, hy = h[1] / ey * ky;  // half a digit, in pixels
         // Well inside the frame, beyond the rows' own rounding.
-        if ((lx - pass.frame.left) * 0.09 < 2 + hx || (pass.frame.right - lx) * 0.09 < 2 + hx ||
-            (ly - pass.frame.top) * 0.065 < 2 + hy || (pass.frame.bottom - ly) * 0.065 < 2 + hy)
+        if ((lx - pass.frame.left) * kx < 2 + hx || (pass.frame.right - lx) * kx < 2 + hx ||
+            (ly - pass.frame.top) * ky < 2 + hy || (pass.frame.bottom - ly) * ky < 2 + hy)
             continue;
-        const auto [cx, cy] = cell(lx * 0.09, ly * 0.065);
+        const auto [cx, cy] = cell(lx * kx, ly * ky);
         const long rx = 2 + long(hx), ry = 2 + long(hy);
         double best = 1e300;
         for (long ix = cx - rx; ix <= cx + rx && best > 1; ++ix)
@@ -1096,8 +1097,8 @@ void World::CheckDrawnIsListed() {
                 const auto it = near.find({ix, iy});
                 if (it == near.end()) continue;
                 for (const POINT& v : it->second) {
-                    const double dx = std::max(0.0, std::fabs(v.x - lx) * 0.09 - hx);
-                    const double dy = std::max(0.0, std::fabs(v.y - ly) * 0.065 - hy);
+                    const double dx = std::max(0.0, std::fabs(v.x - lx) * kx - hx);
+                    const double dy = std::max(0.0, std::fabs(v.y - ly) * ky - hy);
                     best = std::min(best, std::hypot(dx, dy));
                 }
             }
@@ -1106,9 +1107,9 @@ void World::CheckDrawnIsListed() {
         if (best > 1)
             for (const std::vector<POINT>& line : pass.curveLines)
                 for (size_t j = 1; j < line.size() && best > 1; ++j) {
-                    const double ax = line[j - 1].x * 0.09, ay = line[j - 1].y * 0.065;
-                    const double bx = line[j].x * 0.09 - ax, by = line[j].y * 0.065 - ay;
-                    const double qx = lx * 0.09 - ax, qy = ly * 0.065 - ay;
+                    const double ax = line[j - 1].x * kx, ay = line[j - 1].y * ky;
+                    const double bx = line[j].x * kx - ax, by = line[j].y * ky - ay;
+                    const double qx = lx * kx - ax, qy = ly * ky - ay;
                     const double t = std::clamp((qx * bx + qy * by) / std::max(bx * bx + by * by, 1e-12), 0.0, 1.0);
                     const double dx = std::max(0.0, std::fabs(qx - t * bx) - hx);
                     const double dy = std::max(0.0, std::fabs(qy - t * by) - hy);

@@ -312,6 +312,11 @@ TEST(Walk, Regressions) {
         {"a CV after another run with a byte of its first reading garbled names that point, which "
          "has no reading before it",
          {{Op::FaultRun, 0, 1, 0}, {Op::RunOther, 0, 0, 0}, {Op::FaultRun, 1, 0, 7}}},
+        {"a CV run in a window of its own size: its turn, in one device pixel with the points either "
+         "side, is drawn within a pixel of that window",
+         {{Op::Open, 0, 0, 0}, {Op::Sweep, 11, 5, 1}, {Op::Paint, 0, 0, 0}}},
+        {"parallel plots: a file's first point, on its panel's frame, is drawn there",
+         {{Op::Open, 0, 0, 0}, {Op::Series, 7, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
