@@ -541,7 +541,8 @@ void World::Process(const Step& s) {
     // Said why it did nothing; or, with Override, stored the result and said that the segments
     // chosen hold no point of it to show ("No data available.").
     const CEcDoc& shown = Doc();
-    const bool stored = override && m.storedY.size() <= size_t(std::max(0, shown.m_nCapacity)) &&
+    const bool stored = override && !m.storedY.empty() &&
+                        m.storedY.size() <= size_t(std::max(0, shown.m_nCapacity)) &&
                         std::memcmp(shown.AcqY(), m.storedY.data(), m.storedY.size() * 4) != 0;
     if (ui->boxes.size() > boxes && !stored) return;
     if (override) {
