@@ -95,35 +95,33 @@ void NoteLineOpened(const std::string& device)
 void SetLineState(const std::string& device, LineState state) { Lines()[device] = state; }
 
 namespace {
+// A flag kept per line, by the line's device name.
 std::set<std::string>& NotStoppedSaid()
 {
     static std::set<std::string> lines;
     return lines;
 }
-}  // namespace
-
-bool NotStoppedRunSaid(const std::string& device) { return NotStoppedSaid().count(device) != 0; }
-
-void SetNotStoppedRunSaid(const std::string& device, bool said)
-{
-    if (said) NotStoppedSaid().insert(device);
-    else NotStoppedSaid().erase(device);
-}
-
-namespace {
 std::set<std::string>& NoticeStanding()
 {
     static std::set<std::string> lines;
     return lines;
 }
+void SetLineFlag(std::set<std::string>& lines, const std::string& device, bool on)
+{
+    if (on) lines.insert(device);
+    else lines.erase(device);
+}
 }  // namespace
+
+bool NotStoppedRunSaid(const std::string& device) { return NotStoppedSaid().count(device) != 0; }
+
+void SetNotStoppedRunSaid(const std::string& device, bool said) { SetLineFlag(NotStoppedSaid(), device, said); }
 
 bool StrayNoticeStanding(const std::string& device) { return NoticeStanding().count(device) != 0; }
 
 void SetStrayNoticeStanding(const std::string& device, bool standing)
 {
-    if (standing) NoticeStanding().insert(device);
-    else NoticeStanding().erase(device);
+    SetLineFlag(NoticeStanding(), device, standing);
 }
 
 void ForgetTakenBackLines()
