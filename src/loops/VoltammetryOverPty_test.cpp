@@ -33,11 +33,13 @@ protected:
 
 TEST_F(VoltammetryOverPty, DifferentialPulseRunsToItsLastPoint)
 {
-    // Points 20 ms apart: faster than a debug build's cell computes them, so they come late
-    // but each on its own, never as a backlog that outlasts the loop's silence limit.
+    // Points 50 ms apart, each reading timed on its own: the cell's pulses cost more than
+    // real time in a loaded or instrumented build, so they come late but whole, never as a
+    // backlog that outlasts the loop's silence limit. Faster pulse streams are held to their
+    // count, which an instrument slower than its clock fails: the lost-bytes table runs them.
     auto r = Scan(6, 0.15f, -0.15f, 0.01f);
     r->Amplitude = 0.05f;
-    r->Period = 0.02f;
+    r->Period = 0.05f;
     r->PulseWidth = 0.01f;
     r->SampleWidth = 0.005f;
     ASSERT_EQ(r->Run(dc), 1);
