@@ -322,6 +322,10 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::Sweep, 5, 0, 3}, {Op::FaultRun, 5, 0, 0}}},
         {"a CV at 5 V/s after another technique's run of one-second readings, stopped",
          {{Op::Open, 0, 0, 0}, {Op::RunOther, 5, 0, 0}, {Op::FaultRun, 1, 0, 9}}},
+        {"CV Time Display turned off in zoom mode after a zoom on the time axis: the panel searches "
+         "the potentials again, not the times",
+         {{Op::Open, 0, 5, 0}, {Op::FaultRun, 1, 0, 4}, {Op::TimeDisplay, 0, 0, 0}, {Op::Zoom, 1, 0, 0},
+          {Op::TimeDisplay, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
