@@ -164,3 +164,38 @@ TEST(CellSignals, ResetBringsAFreshCell) {
     EXPECT_NEAR(fresh.model->Model().Time(), double(fresh.now) / 1e6, 1e-6);
     EXPECT_NEAR(reduce(fresh), first, 1e-4 * first);
 }
+
+// A paced stream works a reading out when it begins: a stop in the middle of a slow reading
+// leaves the cell where it stood at the stop. A cell left ahead of the instrument's clock
+// would not move in the next run until the clock caught up, its first readings those of the
+// old potential.
+TEST(CellSignals, StopMidReadingLeavesTheCellAtTheStop)
+{
+    const struct {
+        const char* name;
+        int command;
+    } streams[] = {{"sweep", 13}, {"steps", 16}, {"open circuit", 26}, {"bulk electrolysis", 27}};
+    for (const auto& s : streams) {
+        for (bool cellOn : {true, false}) {
+            CellBench b;
+            b.Frame(74, {1});
+            b.Frame(3, {32768 + 2500});
+            if (cellOn) b.Frame(2, {});
+            // A reading a second: ten ticks of 0.1 ms times 1000.
+            std::vector<int> block(37, 0);
+            block[7] = 4;                       // sensitivity
+            block[9] = 55536, block[10] = 2;    // timer reload and mode (with divider)
+            block[11] = 1000;                   // divider
+            block[15] = 100;                    // readings
+            block[17] = block[18] = 50;         // segment words
+            block[19] = 3, block[20] = 10;      // transfer mode, ticks a reading
+            block[24] = 2;                      // segments
+            b.Frame(s.command, block);
+            b.Take(2500000);
+            const Bytes stop = {27};
+            b.inst->Receive(stop.data(), stop.size(), b.now);
+            b.Take(0);
+            EXPECT_LE(b.model->Model().Time(), double(b.now) / 1e6 + 1e-9) << s.name << (cellOn ? ", cell on" : ", cell off");
+        }
+    }
+}

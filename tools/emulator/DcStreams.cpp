@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "EngineLayouts.h"
 #include "GalvanostaticStreams.h"
@@ -68,6 +69,9 @@ public:
             // The reading in progress is aborted: a slow sweep's next point, queued for the
             // end of its interval, must not hold back the replies after the stop.
             if (!m_buffered) inst.Withdraw(m_nextUs);
+            // Nor did the cell live through the rest of it: the next run starts from the cell
+            // as it stood at the stop, not a period ahead of the instrument's clock.
+            if (m_beforeReading && m_cell->Model().Time() > double(nowUs) / 1e6) m_cell->Model() = *m_beforeReading;
             Finish();
             break;
         case 18: Reverse(); break;
@@ -87,6 +91,8 @@ public:
             }
             std::vector<uint8_t> bytes;
             double seconds = 0;
+            // A reading is worked out when it begins and sent when it ends.
+            m_beforeReading = m_cell->Model();
             if (!Next(inst, bytes, seconds)) {
                 Flush(inst);
                 Finish();
@@ -124,6 +130,7 @@ protected:
 private:
     uint64_t m_nextUs = 0, m_pausedAt = 0;
     double m_clock = 0;
+    std::optional<Cell> m_beforeReading;  // the cell as the reading in progress found it
     bool m_paused = false, m_triggerHeld = false;
     bool m_stalled = false;  // the stall-after fault froze the stream
 };

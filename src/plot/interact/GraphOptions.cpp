@@ -15,6 +15,7 @@
 #include "plot/EcView.h"
 #include "plot/interact/GraphOptionDialogs.h"
 #include "results/Derive.h"
+#include "results/SweepTime.h"
 #include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
@@ -353,6 +354,9 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
     const float phase = s.Phase, area = Disp::ElectrodeArea(s);
     const int perArea = s.CurrentDensity;
 
+    // CV Time Display puts a sweep's times or its potentials along X.
+    const bool byTime = Derive::SweepShownByTime(s);
+
     GraphOptionSettings r = SettingsOf(doc, edited);
     const int xFreeze = r.m_bXFreeze, yFreeze = r.m_bYFreeze;
     if (!r.Edit()) return;
@@ -372,7 +376,11 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
     // leaves it nothing to frame.
     const bool unitChanged =
         s.CurrentDensity != perArea || Disp::ElectrodeArea(s) != area;
-    if (unitChanged) doc.m_bZoomed = 0;
+    // CV Time Display turned over puts another quantity along X: the zoom would frame seconds
+    // as volts, and the display arrays must be derived again even in zoom mode, or the result
+    // panel searches the times as potentials.
+    const bool xChanged = Derive::SweepShownByTime(s) != byTime;
+    if (unitChanged || xChanged) doc.m_bZoomed = 0;
     if (held) {
         // The form chosen in the Data list is theirs too (the window's own form is the next
         // run's).
@@ -397,7 +405,7 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
                  dataSelect != Disp::DataChoice(doc.m_setup) ||
                  segFrom != Disp::FirstShownSegment(doc.m_setup) ||
                  segTo != Disp::LastShownSegment(doc.m_setup) || phase != doc.m_setup.Phase ||
-                 unitChanged || doc.m_iPeakView != doc.m_nGraphWordB;
+                 unitChanged || xChanged || doc.m_iPeakView != doc.m_nGraphWordB;
     }
     DeriveAndShow(doc, derive);
 }

@@ -2,6 +2,7 @@
 // command's flow and the 3-D rule.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <typeinfo>
 
@@ -499,4 +500,101 @@ TEST_F(GraphOptionsTest, DataLeftByATechniqueChangeOfferAndTakeTheirOwnDataList)
             EXPECT_EQ(Disp::DataChoice(d.m_setup), setupChoice);
         }
     }
+}
+
+// CV Time Display turned over in Graph Options puts the other quantity along X whatever else
+// is on: in zoom mode too the display arrays hold the times or the potentials the setting
+// now names, a zoom taken in the old quantity ends, and the result panel finds the peaks it
+// found before, at the position the new axis shows.
+TEST_F(GraphOptionsTest, CvTimeDisplayTurnedOverShowsAndSearchesTheNewAxis) {
+    const int timeDisplay = GraphPrefs().cvTimeDisplay;
+    GraphPrefs().showResult = GraphPrefs().showBaseline = 1;
+    GraphPrefs().showParams = GraphPrefs().showHeader = 0;
+    g_bReportPeakPotential = g_bReportPeakCurrent = g_bReportPeakArea = 1;
+    // A CV of two 1000-point segments from 0.5 V down to -0.5 V and back at 0.1 V/s, a peak
+    // on each.
+    const auto cv = [this]() -> CEcDoc& {
+        CEcDoc& d = NewDoc();
+        constexpr long n = 2000;
+        for (EcParamBlock* b : {&d.NextRunParams(SetupWriter::TestBed), &d.DataSetParams(DataSetWriter::TestBed)}) {
+            b->TechniqueId = TechniqueId::Cv;
+            b->SetWholeCurve(int32_t(n));
+            b->InitE = b->HighE = 0.5f, b->LowE = -0.5f, b->InitPN = 0;
+            b->SampleInterval = 0.001f, b->ScanRate = 0.1f;
+            Disp::Segments(*b) = 2;
+            Disp::FirstShownSegment(*b) = 1, Disp::LastShownSegment(*b) = 2, b->PeakShape = 0;
+            b->Sensitivity = 1e-5f;
+        }
+        const DocDataSet::StoredValues stored = d.NewStoredValues();
+        for (long i = 0; i < n; ++i) {
+            const bool falling = i < 1000;
+            const double e = falling ? 0.5 - 0.001 * double(i) : -0.5 + 0.001 * double(i - 1000);
+            const double u = (e - (falling ? -0.1 : 0.0)) / 0.03;
+            stored.x[i] = float(e);
+            stored.y[i] = float(2e-7 * e + (falling ? 5e-6 : -4e-6) * std::exp(-u * u));
+        }
+        d.m_bAutoRange = 1;
+        d.CopySetupToData();
+        d.PrepareDisplayData();
+        return d;
+    };
+    // The panel's heights and areas, and its position lines' names.
+    const auto panel = [](CEcDoc& d, std::vector<std::string>& positions) {
+        CEcView v(d);
+        RecordingDrawContext first(1000, 700), rec(1000, 700);
+        v.OnDraw(first);
+        v.OnDraw(rec);
+        std::vector<std::string> amounts;
+        positions.clear();
+        for (const std::string& t : rec.Texts()) {
+            if (t.rfind("ip = ", 0) == 0 || t.rfind("Ap = ", 0) == 0) amounts.push_back(t);
+            if (t.rfind("Ep = ", 0) == 0 || t.rfind("tp = ", 0) == 0) positions.push_back(t.substr(0, 5));
+        }
+        return amounts;
+    };
+    for (int from : {0, 1}) {
+        for (bool zoomed : {false, true}) {
+            for (bool perArea : {false, true}) {
+                SCOPED_TRACE(std::string(from ? "time to potential" : "potential to time") +
+                             (zoomed ? ", zoomed" : "") + (perArea ? ", per area" : ""));
+                GraphPrefs().cvTimeDisplay = from;
+                CEcDoc& d = Watch(cv());
+                if (perArea) {
+                    Next(kCaptionGraphOptions, [](HeadlessDialogHost& h) {
+                        h.SetCheck(530, 1);  // current density
+                        h.SetText(520, "0.0707");
+                        h.Press(IDOK);
+                    });
+                    Run(d);
+                    ASSERT_EQ(d.m_data.CurrentDensity, 1);
+                }
+                std::vector<std::string> positions;
+                const std::vector<std::string> before = panel(d, positions);
+                ASSERT_FALSE(before.empty());
+                if (zoomed) {
+                    d.Commands().Invoke(AppIds::ID_GRAPHICS_ZOOMIN);
+                    ASSERT_TRUE(d.m_bZoomMode);
+                    d.m_bZoomed = 1;  // as a drag in zoom mode leaves it
+                }
+                Next(kCaptionGraphOptions, [from](HeadlessDialogHost& h) {
+                    h.SetCheck(1528, from ? 0 : 1);
+                    h.Press(IDOK);
+                });
+                Run(d);
+                const bool byTime = from == 0;
+                ASSERT_EQ(GraphPrefs().cvTimeDisplay, byTime ? 1 : 0);
+                EXPECT_EQ(d.m_bZoomed, 0);
+                const float step = d.m_data.SampleInterval / d.m_data.ScanRate;
+                long wrong = -1;  // the first shown point whose X is not the new axis
+                for (long i = Disp::FirstShownPoint(d.m_data); i < Disp::ShownEnd(d.m_data) && wrong < 0; ++i)
+                    if (std::fabs(d.m_pDataX[size_t(i)] - (byTime ? step * float(i + 1) : d.AcqX()[size_t(i)])) > 1e-5f)
+                        wrong = i;
+                EXPECT_EQ(wrong, -1) << "X " << d.m_pDataX[size_t(std::max(wrong, 0L))];
+                EXPECT_EQ(panel(d, positions), before);
+                ASSERT_FALSE(positions.empty());
+                for (const std::string& p : positions) EXPECT_EQ(p, byTime ? "tp = " : "Ep = ");
+            }
+        }
+    }
+    GraphPrefs().cvTimeDisplay = timeDisplay;
 }

@@ -317,6 +317,15 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::Sweep, 11, 5, 1}, {Op::Paint, 0, 0, 0}}},
         {"parallel plots: a file's first point, on its panel's frame, is drawn there",
          {{Op::Open, 0, 0, 0}, {Op::Series, 7, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a CV after a run stopped in the middle of a slow reading starts from the cell as the stop "
+         "left it: no reading of the old potential beyond the converter's range",
+         {{Op::Open, 0, 0, 0}, {Op::Sweep, 5, 0, 3}, {Op::FaultRun, 5, 0, 0}}},
+        {"a CV at 5 V/s after another technique's run of one-second readings, stopped",
+         {{Op::Open, 0, 0, 0}, {Op::RunOther, 5, 0, 0}, {Op::FaultRun, 1, 0, 9}}},
+        {"CV Time Display turned off in zoom mode after a zoom on the time axis: the panel searches "
+         "the potentials again, not the times",
+         {{Op::Open, 0, 5, 0}, {Op::FaultRun, 1, 0, 4}, {Op::TimeDisplay, 0, 0, 0}, {Op::Zoom, 1, 0, 0},
+          {Op::TimeDisplay, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
