@@ -317,6 +317,9 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::Sweep, 11, 5, 1}, {Op::Paint, 0, 0, 0}}},
         {"parallel plots: a file's first point, on its panel's frame, is drawn there",
          {{Op::Open, 0, 0, 0}, {Op::Series, 7, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a CV fit of the cell's CV behind 2000 ohm, with that resistance entered, simulates it: its "
+         "residual near the least squares over the cell's physics, its rate constant the cell's",
+         {{Op::Open, 0, 0, 0}, {Op::CvFit, 7, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
