@@ -13,12 +13,12 @@
 #include "cvsim/CvFitTexts.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimParamDialogs.h"
+#include "datafile/FileCommands.h"
 #include "impsim/EditorTexts.h"
 #include "impsim/ImpCircuit.h"
 #include "impsim/ImpSimTable.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
-#include "datafile/FileCommands.h"
 #include "testing/walk/WalkCellCv.h"
 #include "testing/walk/WalkMinimum.h"
 #include "testing/walk/WalkSupport.h"
@@ -475,8 +475,9 @@ void World::CheckCvFitOfCell(const CellCvRun& run, const CellCvValues& truth, do
         Fail("a CV fit ends within 1.35 times the least-squares minimum of its data over the cell's own physics",
              o.str());
     // The values the cell was given, within what two simulations of it and the noise allow:
-    // the program's rate constant stands 5 to 15 % above the cell's where both fit the same
-    // curve. Where the walker's own least squares lands outside as well, the data do not fix
+    // the program's rate constant stands about 5 % above the cell's where both fit the same
+    // curve, and the noise moves it by some 7 times its share (19 % at 0.5 % noise, 30 % at
+    // 2 %). Where the walker's own least squares lands outside as well, the data do not fix
     // the value and the check says nothing of it.
     auto outside = [](double v, double want, double k0Share, double width) {
         return k0Share > 0 ? std::fabs(std::log(v / want)) > std::log1p(k0Share) : std::fabs(v - want) > width;
@@ -484,7 +485,7 @@ void World::CheckCvFitOfCell(const CellCvRun& run, const CellCvValues& truth, do
     const struct {
         const char* name;
         double got, best, want, share, width;
-    } checks[] = {{"k0", got.k0, best.k0, truth.k0, 0.25, 0},
+    } checks[] = {{"k0", got.k0, best.k0, truth.k0, 0.15 + 7.5 * noise, 0},
                   {"E0", got.e0, best.e0, truth.e0, 0, 0.005},
                   {"alpha", got.alpha, best.alpha, truth.alpha, 0, 0.1}};
     for (const auto& c : checks)
