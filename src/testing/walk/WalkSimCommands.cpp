@@ -159,12 +159,13 @@ void World::CvFit(const Step& s) {
         });
     }
     walkUi.then.push_back([cellCv, noise, typed](HeadlessDialogHost& h) {
-        // Over the walker's own CV: every second point and a tolerance a tenth above its noise,
-        // which only a fit near the least-squares minimum reaches (else the search runs to its
-        // end). Else the most points skipped and a loose tolerance: a short search.
+        // Over the walker's own CV: every point (its 5 mV steps are offered no skip) and a
+        // tolerance a tenth above its noise, which only a fit near the least-squares minimum
+        // reaches (else the search runs to its end). Else the most points skipped and a loose
+        // tolerance: a short search.
         if (Usable(h, SimParamId::kSkipList)) {
             const int rows = int(h.dialog().Ctl(SimParamId::kSkipList).items.size());
-            if (rows) h.Select(SimParamId::kSkipList, cellCv ? std::min(1, rows - 1) : rows - 1);
+            if (rows) h.Select(SimParamId::kSkipList, cellCv ? 0 : rows - 1);
         }
         if (Usable(h, SimParamId::kTolerance)) h.SetText(SimParamId::kTolerance, cellCv ? typed(1.1 * noise) : "0.1");
         h.Press(IDOK);
