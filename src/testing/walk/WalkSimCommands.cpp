@@ -3,23 +3,28 @@
 // check of where a fit is drawn.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
 #include "app/AppIds.h"
 #include "app/Globals.h"
 #include "cvsim/CvFitEngine.h"
+#include "cvsim/CvFitTexts.h"
 #include "cvsim/CvSimTexts.h"
 #include "cvsim/SimParamDialogs.h"
+#include "datafile/FileCommands.h"
 #include "impsim/EditorTexts.h"
 #include "impsim/ImpCircuit.h"
 #include "impsim/ImpSimTable.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
+#include "testing/walk/WalkCellCv.h"
 #include "testing/walk/WalkMinimum.h"
 #include "testing/walk/WalkSupport.h"
 
 using namespace AppIds;
+namespace fs = std::filesystem;
 
 namespace Walk {
 
@@ -74,21 +79,95 @@ void World::CvSimulate() {
     if (d.m_data.PointCount > 0 && Disp::SimulatedData(d.m_data)) TakeModelFromData();
 }
 
-void World::CvFit() {
+bool World::OpenCellCv(const CellCvRun& run, const CellCvValues& truth, double noise, uint64_t seed) {
+    const std::vector<double> e = CellCvPotentials(run);
+    std::vector<double> i = CellCvCurrents(run, truth);
+    if (i.size() != e.size() || Corpus().empty()) return false;
+    AddCellNoise(i, noise, seed);
+    // Written as the program writes a run of that cell, in the corpus folder, and opened as a
+    // user opens a file.
+    CEcDoc& f = NewDoc();
+    EcParamBlock& s = f.NextRunParams(SetupWriter::TestBed);
+    SetCvFromOxidised(s, float(run.lowE), 2, float(run.rate));
+    s.InitE = s.HighE = float(run.highE);
+    s.SampleInterval = s.SampleInterval2 = float(run.step);
+    s.PointCount = int(e.size());
+    Disp::ElectrodeArea(s) = float(run.area);
+    Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 2;
+    if (f.m_nCapacity < 2 * int(e.size())) return false;
+    const CEcDoc::StoredValues stored = f.NewStoredValues();
+    for (size_t k = 0; k < e.size(); ++k) stored.x[k] = float(e[k]), stored.y[k] = float(i[k]);
+    f.CopySetupToData();
+    f.PrepareDisplayData();
+    f.m_nSaveMode = 1;
+    // A file of its own each time: a window may still stand for an earlier one.
+    static int made = 0;
+    f.m_strSavePath =
+        (fs::path(Corpus().front().path).parent_path() / ("cell-cv" + std::to_string(++made) + ".bin")).string();
+    if (SaveDataAs(f) != 1) Fail("Save As writes a CV", "the cell's CV was not saved to " + f.m_strSavePath);
+    return OpenFile(f.m_strSavePath);
+}
+
+void World::CvFit(const Step& s) {
+    // Odd `a`: a CV the instrument's cell made behind a resistance and a double layer, fitted
+    // with that resistance, capacitance and area entered; even: the data open.
+    const bool cellCv = s.a % 2 == 1;
+    CellCvRun run;
+    CellCvValues truth;
+    double noise = 0;
+    if (cellCv) {
+        static constexpr double kRu[] = {0, 20, 400, 2000}, kCdl[] = {1, 5, 20}, kK0[] = {0.005, 0.002};
+        static constexpr double kArea[] = {0.03, 0.1, 0.2}, kNoise[] = {0.005, 0.01, 0.02};
+        run.ru = kRu[size_t(s.a / 2) % 4];
+        run.area = kArea[size_t(s.c) % 3];
+        truth.cdl = kCdl[size_t(s.b) % 3];
+        truth.k0 = kK0[size_t(s.b / 3) % 2];
+        noise = kNoise[size_t(s.c / 3) % 3];
+        if (!OpenCellCv(run, truth, noise, uint64_t(s.a * 144 + s.b * 12 + s.c + 1))) return;
+    }
     if (!m.hasData || !Offered(ID_SIM_CVFITTING)) return;
     CEcDoc& d = Doc();
     auto& walkUi = static_cast<WalkUi&>(*ui);
-    walkUi.any = [](HeadlessDialogHost& h) {
+    auto typed = [](double v) {
+        std::ostringstream o;
+        o << v;
+        return o.str();
+    };
+    walkUi.any = [cellCv](HeadlessDialogHost& h) {
         if (Usable(h, CvSimId::kMechanismSelect)) h.Select(CvSimId::kMechanismSelect, 1);
+        if (cellCv) {
+            // The solution and the cell as the user knows them: concentration and diffusion
+            // coefficients, then the Variables.
+            if (Usable(h, CvSimId::kConc)) h.Press(CvSimId::kConc);
+            if (Usable(h, CvSimId::kVariables)) h.Press(CvSimId::kVariables);
+        }
         h.Press(IDOK);
     };
-    walkUi.then.push_back([](HeadlessDialogHost& h) {
-        // The most points skipped and a loose tolerance: a short search.
+    if (cellCv) {
+        walkUi.then.push_back([](HeadlessDialogHost& h) {
+            h.SetText(SimParamId::kFirstCell + 1, "0.001");
+            h.SetText(SimParamId::kSecondCell + 1, "1e-05");
+            h.SetText(SimParamId::kSecondCell + 2, "1e-05");
+            h.Press(IDOK);
+        });
+        walkUi.then.push_back([run, truth, typed](HeadlessDialogHost& h) {
+            h.SetText(kSimParamFirstId + 0, "25");
+            h.SetText(kSimParamFirstId + 1, typed(run.area));
+            h.SetText(kSimParamFirstId + 2, typed(run.ru));
+            h.SetText(kSimParamFirstId + 3, typed(truth.cdl));
+            h.Press(IDOK);
+        });
+    }
+    walkUi.then.push_back([cellCv, noise, typed](HeadlessDialogHost& h) {
+        // Over the walker's own CV: every point (its 5 mV steps are offered no skip) and a
+        // tolerance a tenth above its noise, which only a fit near the least-squares minimum
+        // reaches (else the search runs to its end). Else the most points skipped and a loose
+        // tolerance: a short search.
         if (Usable(h, SimParamId::kSkipList)) {
-            const size_t rows = h.dialog().Ctl(SimParamId::kSkipList).items.size();
-            if (rows) h.Select(SimParamId::kSkipList, int(rows) - 1);
+            const int rows = int(h.dialog().Ctl(SimParamId::kSkipList).items.size());
+            if (rows) h.Select(SimParamId::kSkipList, cellCv ? 0 : rows - 1);
         }
-        if (Usable(h, SimParamId::kTolerance)) h.SetText(SimParamId::kTolerance, "0.1");
+        if (Usable(h, SimParamId::kTolerance)) h.SetText(SimParamId::kTolerance, cellCv ? typed(1.1 * noise) : "0.1");
         h.Press(IDOK);
     });
     const size_t boxes = ui->boxes.size();
@@ -106,8 +185,12 @@ void World::CvFit() {
     Trace("CV fit: result " + std::to_string(d.m_fitResult) + ", error " + std::to_string(d.m_fitError) +
           (ui->boxes.size() > boxes ? ", said " + ui->boxes.back().text : ""));
     if (ui->boxes.size() > boxes) return;  // refused, said why
-    if (d.m_fitResult != 1) return;
-    if (d.m_cvFit) CheckCvFitMinimum(*d.m_cvFit);
+    if (d.m_fitResult != 1) {
+        if (cellCv) Fail("a CV fit of a measured CV ends with its values", "the fit of the cell's CV gave none");
+        return;
+    }
+    if (cellCv) CheckCvFitOfCell(run, truth, noise);
+    else if (d.m_cvFit) CheckCvFitMinimum(*d.m_cvFit);
     // The fitted current is stored beside the measured one, and saved with it.
     TakeStored();
     m.fitOrder = m.storedOrder;
@@ -315,6 +398,110 @@ void World::CheckCvFitMinimum(CCvFitEngine& fit) {
         Fail(converged ? "a CV fit that says it converged is within its tolerance or near the least-squares minimum"
                        : "a CV fit that stops above its tolerance ends near the least-squares minimum of its data",
              o.str() + (converged ? ", said converged at " + std::to_string(reached) : std::string()));
+}
+
+namespace {
+
+// The residual of a CV against a model curve over the points strictly inside the window, the
+// model taking the one scale that fits it best (as the program's fit compares shapes): its
+// root mean square over the CV's largest magnitude.
+double ShapeResidual(const std::vector<double>& e, const std::vector<double>& y, const std::vector<double>& model,
+                     const CellCvRun& run) {
+    if (model.size() != y.size() || y.empty()) return 1e300;
+    double ym = 0, mm = 0, peak = 0;
+    for (size_t k = 0; k < y.size(); ++k) {
+        peak = std::max(peak, std::fabs(y[k]));
+        if (e[k] > run.lowE + 1e-6 && e[k] < run.highE - 1e-6) ym += y[k] * model[k], mm += model[k] * model[k];
+    }
+    const double a = mm > 0 ? ym / mm : 1;
+    double sum = 0;
+    long count = 0;
+    for (size_t k = 0; k < y.size(); ++k)
+        if (e[k] > run.lowE + 1e-6 && e[k] < run.highE - 1e-6) {
+            const double r = y[k] - a * model[k];
+            sum += r * r;
+            ++count;
+        }
+    const double rms = count && peak > 0 ? std::sqrt(sum / double(count)) / peak : 1e300;
+    return std::isfinite(rms) ? rms : 1e300;
+}
+
+}  // namespace
+
+void World::CheckCvFitOfCell(const CellCvRun& run, const CellCvValues& truth, double noise) {
+    CEcDoc& d = Doc();
+    const std::vector<double> e = CellCvPotentials(run);
+    const size_t n = e.size();
+    if (d.m_data.PointCount != long(n) || d.m_nCapacity < 2 * long(n)) return;
+    // The measured current as the walker wrote it, and the fitted one the fit stored beside it.
+    std::vector<double> y, fitted;
+    for (size_t k = 0; k < n; ++k) y.push_back(m.storedY[k]), fitted.push_back(d.AcqY()[n + k]);
+    const CellCvValues got{d.m_fSimTableA[1], d.m_fSimTableB[1], d.m_fSimTableC[1], d.m_fSimCapacitance};
+    const double sigma = d.m_cvFit ? d.m_cvFit->m_capacitanceSigma : -1;
+    const double ours = ShapeResidual(e, y, fitted, run);
+    // The walker's own least-squares search over the cell's physics (ln k0, E0, alpha, ln Cdl),
+    // from the truth and from where the fit ended.
+    auto values = [](const std::vector<double>& q) {
+        return CellCvValues{std::exp(std::clamp(q[0], -20.0, 5.0)), q[1], std::clamp(q[2], 0.2, 0.8),
+                            std::exp(std::clamp(q[3], -10.0, 10.0))};
+    };
+    auto coordinates = [](const CellCvValues& v) {
+        return std::vector<double>{std::log(std::max(v.k0, 1e-9)), v.e0, v.alpha, std::log(std::max(v.cdl, 1e-4))};
+    };
+    MinimumSearch search;
+    search.objective = [&](const std::vector<double>& q) {
+        return ShapeResidual(e, y, CellCvCurrents(run, values(q)), run);
+    };
+    search.steps = {0.3, 0.01, 0.05, 0.3};
+    search.evaluationsPerStart = 40;
+    std::vector<std::vector<double>> starts = {coordinates(truth)};
+    if (got.k0 > 0 && got.cdl > 0 && got.alpha > 0.2 && got.alpha < 0.8) starts.push_back(coordinates(got));
+    const MinimumFound least = SearchMinimum(search, starts);
+    std::ostringstream o;
+    o << "a CV of the cell with Ru " << run.ru << " ohm, Cdl " << truth.cdl << " uF, area " << run.area
+      << " cm^2, k0 " << truth.k0 << " cm/s, noise " << noise * 100 << " %: the fit gives k0 " << got.k0 << ", E0 "
+      << got.e0 << ", alpha " << got.alpha << ", Cdl " << got.cdl << " uF (+/- " << sigma << ") at residual " << ours
+      << "; the walker's least squares over the cell's physics " << least.value;
+    if (least.at.size() != 4) return;
+    const CellCvValues best = values(least.at);
+    o << " at k0 " << best.k0 << ", E0 " << best.e0 << ", alpha " << best.alpha << ", Cdl " << best.cdl;
+    Trace("CV fit of the cell: " + o.str());
+    // The fit was asked for an error within 1.1 times the noise, which it may stop at; the
+    // program's simulation and the cell's differ besides (a point's charging read as the
+    // converter integrates it, the grids), by a few tenths of the noise where both describe
+    // the cell: within 1.35 times the least the walker finds. A fit that simulates another cell
+    // than the one entered ends far above it.
+    constexpr double kResidualFactor = 1.35;
+    if (ours > kResidualFactor * least.value)
+        Fail("a CV fit ends within 1.35 times the least-squares minimum of its data over the cell's own physics",
+             o.str());
+    // The values the cell was given, within what two simulations of it and the noise allow:
+    // the program's rate constant stands about 5 % above the cell's where both fit the same
+    // curve, and the noise moves it by some 7 times its share (19 % at 0.5 % noise, 30 % at
+    // 2 %). Where the walker's own least squares lands outside as well, the data do not fix
+    // the value and the check says nothing of it.
+    auto outside = [](double v, double want, double k0Share, double width) {
+        return k0Share > 0 ? std::fabs(std::log(v / want)) > std::log1p(k0Share) : std::fabs(v - want) > width;
+    };
+    const struct {
+        const char* name;
+        double got, best, want, share, width;
+    } checks[] = {{"k0", got.k0, best.k0, truth.k0, 0.15 + 7.5 * noise, 0},
+                  {"E0", got.e0, best.e0, truth.e0, 0, 0.005},
+                  {"alpha", got.alpha, best.alpha, truth.alpha, 0, 0.1}};
+    for (const auto& c : checks)
+        if (!(c.got > 0 || c.share == 0) || (outside(c.got, c.want, c.share, c.width) &&
+                                               !outside(c.best, c.want, c.share, c.width)))
+            Fail(std::string("a CV fit's ") + c.name + " is the cell's within what the data fix", o.str());
+    // The capacitance: within 15 % and three of its standard errors, widened by the excess of
+    // the fit's residual over the least (chi-square higher by that share of the points' count
+    // moves a value by the root of that many standard errors), or said not fixed by the window.
+    const double excess = std::sqrt(std::max(0.0, ours * ours / (least.value * least.value) - 1) * double(n));
+    const bool toldLoose = sigma > CvFitText::kCapUndeterminedShare * got.cdl;
+    const double allowed = 0.15 * truth.cdl + (3 + excess) * std::max(sigma, 0.0);
+    if (!toldLoose && std::fabs(got.cdl - truth.cdl) > allowed &&
+        std::fabs(best.cdl - truth.cdl) <= 0.15 * truth.cdl)
+        Fail("a CV fit's capacitance is the cell's within its stated error, or said not fixed", o.str());
 }
 
 void World::CheckFitShown(const ViewPass& pass, const Walk::Listing& listing) {

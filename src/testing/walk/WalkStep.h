@@ -29,7 +29,7 @@ namespace Walk {
     X(ConvertText)   /* the data saved, then File/Convert to Text of that file */           \
     X(Technique)     /* a: row of Setup/Technique's list; no run follows */                 \
     X(CvSimulate)                                                                           \
-    X(CvFit)                                                                                \
+    X(CvFit)         /* odd a: the cell's CV, Ru a/2; b: Cdl, k0 b/3; c: area, noise c/3 */ \
     X(CircuitFit)    /* a: model, 0 none; b: way out (Exit, mode switch, stay); on an impedance file */\
     X(Window)        /* a: new window, close, switch; b: which document */                  \
     X(Repetitive)    /* a: runs, c: Stop as RunCv */                                        \

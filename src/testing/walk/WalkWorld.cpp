@@ -316,7 +316,7 @@ void World::Apply(const Step& s) {
     case Op::ConvertText: ConvertText(); break;
     case Op::Technique: Technique(s); break;
     case Op::CvSimulate: CvSimulate(); break;
-    case Op::CvFit: CvFit(); break;
+    case Op::CvFit: CvFit(s); break;
     case Op::CircuitFit: CircuitFit(s); break;
     case Op::Window: Window(s); break;
     case Op::Repetitive: Repetitive(s); break;
@@ -340,22 +340,29 @@ void World::Apply(const Step& s) {
 void World::Open(const Step& s) {
     if (g_corpus.empty()) return;
     // The arguments are drawn under 12: a + 12 b reaches every file of the corpus.
-    const CorpusFile& f = g_corpus[(size_t(s.a) + 12 * size_t(s.b)) % g_corpus.size()];
+    OpenFile(g_corpus[(size_t(s.a) + 12 * size_t(s.b)) % g_corpus.size()].path);
+}
+
+bool World::OpenFile(const std::string& path) {
     NewDocument();
     const size_t boxes = ui->boxes.size();
-    if (OnOpenDocument(Doc(), f.path) != 1) {
+    if (OnOpenDocument(Doc(), path) != 1) {
         // Refused with a word (a mode that takes no file, such as the circuit editor left open).
-        if (ui->boxes.size() > boxes) return Trace("open refused: " + ui->boxes.back().text);
-        Fail("open", "the corpus file " + f.path + " did not open and nothing said why");
+        if (ui->boxes.size() > boxes) {
+            Trace("open refused: " + ui->boxes.back().text);
+            return false;
+        }
+        Fail("open", "the file " + path + " did not open and nothing said why");
     }
     TakeModelFromData();
     // A text file says its marks in words; a data file holds them in its note, and its stored
     // values, segments, area and Current Density in its bytes: the model takes them from there.
-    if (fs::path(f.path).extension() != ".bin") m.marks = MarksInFile(f.path);
-    else TakeModelFromFile(f.path);
-    Trace("opened " + f.path + ": segments " + std::to_string(Disp::Segments(Doc().m_setup)) + "/" +
+    if (fs::path(path).extension() != ".bin") m.marks = MarksInFile(path);
+    else TakeModelFromFile(path);
+    Trace("opened " + path + ": segments " + std::to_string(Disp::Segments(Doc().m_setup)) + "/" +
           std::to_string(Disp::Segments(Doc().m_data)) + ", sample interval " +
           std::to_string(Doc().m_setup.SampleInterval2) + "/" + std::to_string(Doc().m_data.SampleInterval2));
+    return true;
 }
 
 void World::TakeStored() {

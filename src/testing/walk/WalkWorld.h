@@ -4,6 +4,7 @@
 // clock; and the walker's own model of what the user has open, kept from the commands given,
 // never read back from the program. Apply() gives one step and checks every invariant after
 // it; a broken invariant throws WalkFailure naming it.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "testing/run/DocOnInstrument.h"
+#include "testing/walk/WalkCellCv.h"
 #include "testing/walk/WalkListing.h"
 #include "testing/walk/WalkStep.h"
 
@@ -96,6 +98,8 @@ private:
     bool Offered(int id);
     // Commands.
     void Open(const Step& s);
+    // File > Open of `path` in a new document; false when the program refused it with a word.
+    bool OpenFile(const std::string& path);
     // A new document set up for a short CV or CA; the points it plans.
     int SetUpRun(const Step& s, bool cv);
     void RunTechnique(const Step& s, bool cv);
@@ -118,7 +122,9 @@ private:
     void ConvertText();
     void Technique(const Step& s);
     void CvSimulate();
-    void CvFit();
+    void CvFit(const Step& s);
+    // A CV the instrument's cell made, with what it was given, saved as a data file and opened.
+    bool OpenCellCv(const CellCvRun& run, const CellCvValues& truth, double noise, uint64_t seed);
     void CircuitFit(const Step& s);
     void Window(const Step& s);
     void Repetitive(const Step& s);
@@ -166,6 +172,9 @@ private:
     // `before` the values it started from, five an element from element 3 on.
     void CheckCircuitFitMinimum(CImpCircuit& c, const std::vector<float>& before);
     void CheckCvFitMinimum(CCvFitEngine& fit);
+    // A fit of the cell's CV against what the cell was given and the walker's own least-squares
+    // minimum over the cell's physics.
+    void CheckCvFitOfCell(const CellCvRun& run, const CellCvValues& truth, double noise);
     void CheckParallelPanels(const ViewPass& pass);
     void CheckSecondWindow(const ViewPass& first);
     // The run's stored data against its plan and the instrument's readings from `start` on.

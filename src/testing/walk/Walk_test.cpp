@@ -326,6 +326,9 @@ TEST(Walk, Regressions) {
          "the potentials again, not the times",
          {{Op::Open, 0, 5, 0}, {Op::FaultRun, 1, 0, 4}, {Op::TimeDisplay, 0, 0, 0}, {Op::Zoom, 1, 0, 0},
           {Op::TimeDisplay, 0, 0, 0}}},
+        {"a CV fit of the cell's CV behind 2000 ohm, with that resistance entered, simulates it: its "
+         "residual near the least squares over the cell's physics, its rate constant the cell's",
+         {{Op::Open, 0, 0, 0}, {Op::CvFit, 7, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
