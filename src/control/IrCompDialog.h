@@ -76,5 +76,5 @@ private:
     void EndTest();
     void ShowResults(double ru, double rc);
     void Fail(int code);
-    bool m_lost = false;  // a read timed out during this test
+    bool m_lost = false;  // the link failed during this test
 };

@@ -56,8 +56,13 @@ void CIRComp2::Wait(uint32_t ms) { ::Sleep(ms); }
 
 void CIRComp2::SendCommand(int command) {
     m_port.m_nModel = m_model;
-    m_linkOk = m_port.Handshake();
-    if (!m_linkOk) return;
+    // A handshake whose answer a busy machine took past its window is tried again, as every
+    // other command's is; a link that already failed this test gets one try, so its end is short.
+    m_linkOk = m_lost ? m_port.Handshake() : HandshakeWithRetries(m_port);
+    if (!m_linkOk) {
+        m_lost = true;
+        return;
+    }
     std::vector<int> words;
     bool counted = true;
     switch (command) {
@@ -536,6 +541,7 @@ void CIRComp2::EndTest() {
 }
 
 void CIRComp2::Fail(int code) {
+    if (code) m_lost = true;
     EndTest();
     // The fields show the results that stand.
     if (m_testDone) {

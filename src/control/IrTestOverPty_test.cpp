@@ -165,6 +165,42 @@ TEST_F(IrTestOverPty, ALineLostMidTestEndsItWithTheLinkError) {
     EXPECT_EQ(dlg.GetDlgItemText(370), "");
 }
 
+// A command's handshake that goes unanswered in its window once (its answer late on a busy
+// machine) is tried again, at the start, amid the transients and in the ramp, for both
+// methods: every command of the test reaches the instrument as without the miss, and the test
+// measures the cell and says nothing of the link.
+TEST_F(IrTestOverPty, ACommandHandshakeMissedOnceIsTriedAgain) {
+    RunTest();  // the calibration is read once, by the first test
+    auto commands = [&] {
+        std::vector<int> out;
+        for (const emu::LogEntry& e : rig.inst->Log().Frames()) out.push_back(e.command);
+        return out;
+    };
+    for (float amplitude : {0.0506f, 0.05f}) {
+        dlg.m_stepAmplitude = amplitude;
+        rig.inst->Log().Clear();
+        RunTest();
+        const std::vector<int> clean = commands();
+        for (int at : {2, 12, 40, 60}) {
+            SCOPED_TRACE(testing::Message() << "amplitude " << amplitude << ", handshake " << at);
+            // The instrument refuses the handshake after the at-th it accepted: no acknowledgement.
+            int accepted = 0;
+            rig.inst->onHandshake = [&](int, bool ok) {
+                if (ok && ++accepted == at) rig.inst->Faults().refuseNextHandshakes = 1;
+            };
+            rig.inst->Log().Clear();
+            ui->boxes.clear();
+            RunTest();
+            rig.inst->onHandshake = nullptr;
+            EXPECT_GT(accepted, at);
+            EXPECT_EQ(commands(), clean);
+            for (const std::string& t : ui->Texts()) ADD_FAILURE() << t;
+            EXPECT_NEAR(dlg.m_resultRu, 100.0, 2.0);
+            EXPECT_NEAR(dlg.m_resultRc, 100.0, 5.0);
+        }
+    }
+}
+
 // Both methods on blocking cells whose RC spans the instrument's: the default cell's 7 us,
 // 100 us, 1 ms and 10 ms (the step method's slower second pass), from 10 ohm to 1 kohm.
 // Ru is the cell's Rs and RC is Rs Cdl, and the ramp reaches the last level short of the

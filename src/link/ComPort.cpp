@@ -48,9 +48,11 @@ int CComPort::WaitForBytes()
 {
     uint32_t start = GetTickCount();
     for (;;) {
+        // The clock before the line, as in ReadByteTimed.
+        const bool late = GetTickCount() - start >= kBlockingReadLimitMs;
         int n = BytesAvailable();
         if (n > 0) return n;
-        if (GetTickCount() - start >= kBlockingReadLimitMs) {
+        if (late) {
             m_bTimedOut = 1;
             return 0;
         }
@@ -73,9 +75,11 @@ int CComPort::ReadByte()
     // No pumping here: no menu command may start a second exchange inside a reply.
     uint32_t start = GetTickCount();
     for (;;) {
+        // The clock before the line, as in ReadByteTimed.
+        const bool late = GetTickCount() - start >= kBlockingReadLimitMs;
         int b = ReadByteNoWait();
         if (b >= 0) return b;
-        if (GetTickCount() - start >= kBlockingReadLimitMs) {
+        if (late) {
             m_bTimedOut = 1;
             return 0xFFFF;
         }

@@ -91,6 +91,45 @@ TEST_F(PortReads, AReplyThatCameWhileTheProgramWasHeldUpIsTaken)
     SetClock(&clock);
 }
 
+// The program held up past a blocking read's second between its look at the line and its look
+// at the clock (a loaded machine), while the reply came: the reply is taken, not given up.
+TEST_F(PortReads, ABlockingReadHeldUpPastItsLimitTakesTheReplyThatCameMeanwhile)
+{
+    struct HeldAtTheClock : VirtualClock {
+        int reads = 0, holdAt = 0;  // the hold comes at the holdAt-th look at the clock
+        std::function<void()> reply;
+        uint32_t TickCount() override
+        {
+            if (++reads == holdAt) {
+                Advance(1500);
+                reply();
+            }
+            return VirtualClock::TickCount();
+        }
+    } held;
+    held.reply = [&] { fake->Feed({0x42, 0x00}); };
+    SetClock(&held);
+    struct Case {
+        const char* what;
+        std::function<int()> read;
+        int want;
+    };
+    const Case cases[] = {
+        {"a byte", [&] { return port.ReadByte(); }, 0x42},
+        {"a value", [&] { return int(port.ReadUInt16()); }, 0x42},
+        {"the wait for bytes", [&] { return port.WaitForBytes(); }, 2},
+    };
+    for (const Case& c : cases) {
+        while (port.ReadByteNoWait() >= 0) {
+        }
+        port.m_bTimedOut = 0;
+        held.reads = 0, held.holdAt = 2;  // the first look starts the wait
+        EXPECT_EQ(c.read(), c.want) << c.what;
+        EXPECT_EQ(port.m_bTimedOut, 0) << c.what;
+    }
+    SetClock(&clock);
+}
+
 TEST_F(PortReads, BlockingReadsGiveUpAfterOneSecond)
 {
     uint32_t t0 = Now();

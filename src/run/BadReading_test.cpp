@@ -176,6 +176,30 @@ TEST(LoneReading, TheFirstReadingIsJudgedByTheLineOfTheThreeAfterIt)
     for (const Case& c : cases) EXPECT_EQ(W::LoneFirst(c.at, c.next, c.second, c.third), c.lone) << c.what;
 }
 
+// The last reading, with none after it, by the line the two before it lead to and the scatter
+// of the readings before: a byte changed in it stands off; a slope, noise, or a bend within
+// the scatter do not.
+TEST(LoneReading, TheLastReadingIsJudgedByTheLineOfTheTwoBeforeIt)
+{
+    using W = loops::LoneReadingWatch;
+    const float k = W::kMinCodes;
+    struct Case {
+        const char* what;
+        float earlier, before, at, scatter;
+        bool lone;
+    };
+    const Case cases[] = {
+        {"flat, far off", 32770, 32771, 30965, 1, true},
+        {"on a slope, far off", 33030, 33060, 33090 + 40 * k, 2, true},
+        {"on a slope, a byte's worth off", 33030, 33060, 33090 - 62, 2, true},
+        {"on a steep slope", 27000, 30000, 33000, 2, false},
+        {"flat, a converter's noise", 32768, 32768, 32768 + 0.9f * k, 0, false},
+        {"a bend within the readings' scatter", 30000, 30100, 30400, 50, false},
+        {"a bend far beyond it", 30000, 30100, 30400, 10, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(W::LoneLast(c.earlier, c.before, c.at, c.scatter), c.lone) << c.what;
+}
+
 }  // namespace
 
 // A reply byte changed during a CV, whatever its place in the reading and the stream's form
@@ -230,5 +254,124 @@ TEST_F(BadReadingTest, AReadingAByteMovedFarOffIsNamed)
             }
         }
         std::printf("%s: %d of %zu faults named\n", s.what, named, 3 * width);
+    }
+}
+
+// The last reading of a sweep has none after it and is judged by the readings before it, over
+// sample periods from 1 ms to 1 s, steps of 1 mV and below, and every width of reading the
+// stream sends. A byte changed in it names its point, or moves the point less than a hundredth
+// of full scale; a clean run names nothing: not at the end of a segment, not a few readings
+// after a vertex, not at a final potential just past a vertex.
+TEST_F(BadReadingTest, TheLastReadingIsJudgedByTheReadingsBeforeIt)
+{
+    struct Sweep {
+        const char* what;
+        int technique;
+        float rate, interval;  // V/s; the step, V
+        float high, low;       // from high
+        int segments;
+        float finalE;          // NAN: none
+        // False where the last reading follows a vertex too closely for a line to lead to it:
+        // only that a clean run names nothing there is asked.
+        bool judged;
+        double capacitance = 10e-6;  // the double layer's, F/cm^2: its current turns at a vertex
+    };
+    const float none = NAN;
+    const Sweep sweeps[] = {
+        {"CV at 10 V/s in 1 mV steps (0.1 ms, sent after the sweep)", TechniqueId::Cv, 10.0f, 0.001f, 0.1f, -0.1f, 1,
+         none, true},
+        {"CV at 1 V/s in 1 mV steps (1 ms)", TechniqueId::Cv, 1.0f, 0.001f, 0.1f, -0.1f, 1, none, true},
+        {"CV at 0.2 V/s in 0.2 mV steps (1 ms)", TechniqueId::Cv, 0.2f, 0.0002f, 0.05f, -0.05f, 1, none, true},
+        {"CV at 0.1 V/s in 0.2 mV steps (2 ms)", TechniqueId::Cv, 0.1f, 0.0002f, 0.05f, -0.05f, 1, none, true},
+        {"CV at 0.1 V/s in 1 mV steps (10 ms)", TechniqueId::Cv, 0.1f, 0.001f, 0.1f, -0.1f, 1, none, true},
+        {"CV at 10 mV/s in 1 mV steps (100 ms)", TechniqueId::Cv, 0.01f, 0.001f, 0.05f, -0.05f, 1, none, true},
+        {"CV at 1 mV/s in 1 mV steps (1 s)", TechniqueId::Cv, 0.001f, 0.001f, 0.03f, -0.03f, 1, none, true},
+        {"CV at 1 mV/s in 0.5 mV steps (0.5 s)", TechniqueId::Cv, 0.001f, 0.0005f, 0.015f, -0.015f, 1, none, true},
+        {"LSV at 1 V/s in 1 mV steps (1 ms)", TechniqueId::Lsv, 1.0f, 0.001f, 0.1f, -0.1f, 1, none, true},
+        {"LSV at 0.05 V/s in 0.5 mV steps (10 ms)", TechniqueId::Lsv, 0.05f, 0.0005f, 0.05f, -0.05f, 1, none, true},
+        {"LSV at 1 mV/s in 1 mV steps (1 s)", TechniqueId::Lsv, 0.001f, 0.001f, 0.03f, -0.03f, 1, none, true},
+        {"CV of three segments at 1 V/s, ending at a vertex", TechniqueId::Cv, 1.0f, 0.001f, 0.05f, -0.05f, 3, none, true},
+        {"CV of three segments at 0.1 V/s, ending at a vertex", TechniqueId::Cv, 0.1f, 0.001f, 0.05f, -0.05f, 3, none, true},
+        {"CV at 1 V/s ending a step past its vertex", TechniqueId::Cv, 1.0f, 0.001f, 0.05f, -0.05f, 2, -0.048f, false},
+        {"CV at 0.1 V/s ending a step past its vertex", TechniqueId::Cv, 0.1f, 0.001f, 0.05f, -0.05f, 2, -0.048f, false},
+        {"CV at 1 V/s ending a step past its vertex, a large double layer", TechniqueId::Cv, 1.0f, 0.001f, 0.05f,
+         -0.05f, 2, -0.048f, false, 2e-4},
+        {"CV at 0.1 V/s ending two steps past its vertex, a large double layer", TechniqueId::Cv, 0.1f, 0.001f,
+         0.05f, -0.05f, 2, -0.047f, false, 2e-4},
+        {"CV at 1 V/s ending three steps past its vertex", TechniqueId::Cv, 1.0f, 0.001f, 0.05f, -0.05f, 2, -0.046f, true},
+        {"CV at 0.1 V/s ending three steps past its vertex", TechniqueId::Cv, 0.1f, 0.001f, 0.05f, -0.05f, 2, -0.046f, true},
+    };
+    auto engine = [&](const Sweep& s) {
+        auto r = DcLoopFixture::Engine(s.technique);
+        r->InitE = r->HighE = s.high;
+        r->LowE = r->FinalE = s.low;
+        r->InitPN = 0;
+        r->SweepSegments = r->SweepSegments2 = float(s.segments);
+        r->ScanRate = s.rate;
+        r->SampleInterval = r->SampleInterval2 = s.interval;
+        r->QuietTime = 2;
+        if (!std::isnan(s.finalE)) r->FinalEOn = 1, r->FinalE = s.finalE;
+        return r;
+    };
+    // The first run on the instrument also reads its identity and calibration: the runs
+    // compared are those after it.
+    Attach();
+    ASSERT_EQ(engine(sweeps[0])->Run(dc), 1);
+    emu::CellParams cell;
+    for (const Sweep& s : sweeps) {
+        SCOPED_TRACE(s.what);
+        cell.capacitance = s.capacitance;
+        Attach(cell);
+        auto clean = engine(s);
+        ASSERT_EQ(clean->Run(dc), 1);
+        ASSERT_GT(clean->PointCount, 10);
+        const std::vector<int> named = BadReadingsOf(*clean).named;
+        EXPECT_EQ(std::find(named.begin(), named.end(), clean->PointCount - 1), named.end())
+            << "a clean run names its last point";
+        const std::vector<float> cleanY(clean->MainY, clean->MainY + clean->PointCount);
+        const double full = clean->Sensitivity;
+        // 16-bit readings, 32-bit sums, or 40-bit sums.
+        const size_t width = clean->TransferMode <= 3 ? 2 : clean->TransferMode == 4 ? 4 : 5;
+        clean.reset();
+
+        if (!s.judged) continue;
+
+        // The stream's readings are the last reply bytes (one reply each, or one for all when
+        // buffered); the instrument may have sent a few more before it took the stop. The one
+        // read last is the last whose top byte inverted moves a point.
+        size_t total = 0;
+        for (const emu::LogEntry& e : inst->Log().Entries())
+            if (e.kind == emu::LogEntry::Kind::Reply) total += e.bytes.size();
+        auto garbled = [&](size_t at) {
+            Attach(cell);
+            EXPECT_EQ(inst->ApplyFault("garble-reply=" + std::to_string(at)), 1);
+            auto r = engine(s);
+            EXPECT_EQ(r->Run(dc), 1);
+            return r;
+        };
+        size_t last = 0;
+        for (size_t m = 0; m < 10 && !last; ++m) {
+            const auto r = garbled(total - m * width);
+            if (!std::equal(cleanY.begin(), cleanY.end(), r->MainY)) last = total - m * width;
+        }
+        ASSERT_GT(last, 0u) << "none of the last ten readings sent is read";
+
+        for (size_t byte = 1; byte <= width; ++byte) {
+            SCOPED_TRACE(testing::Message() << "byte " << byte << " of " << width << " of the last reading");
+            auto r = garbled(last - width + byte);
+            ASSERT_EQ(r->PointCount, int32_t(cleanY.size()));
+            const BadReadings bad = BadReadingsOf(*r);
+            for (int k = 0; k < r->PointCount; ++k) {
+                const double off = std::fabs(double(r->MainY[k]) - cleanY[size_t(k)]);
+                if (off <= 0.01 * full + 0.01 * std::fabs(cleanY[size_t(k)])) continue;
+                EXPECT_EQ(k, r->PointCount - 1) << "a point before the last moved";
+                EXPECT_NE(std::find(bad.named.begin(), bad.named.end(), k), bad.named.end())
+                    << "point " << k << " is " << r->MainY[k] << " A for " << cleanY[size_t(k)] << " A";
+            }
+            for (const int k : bad.named) EXPECT_NE(r->MainY[k], cleanY[size_t(k)]) << "point " << k;
+            if (byte == width) {
+                EXPECT_NE(r->MainY[r->PointCount - 1], cleanY.back()) << "the top byte moved nothing";
+            }
+        }
     }
 }

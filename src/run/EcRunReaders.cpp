@@ -260,9 +260,25 @@ bool loops::LoneReadingWatch::LoneFirst(float at, float next, float second, floa
     return off > std::max(kMinCodes, kScatters * bend);
 }
 
+bool loops::LoneReadingWatch::LoneLast(float earlier, float before, float at, float scatter)
+{
+    const float off = std::fabs(at - (2 * before - earlier));
+    return off > std::max(kMinCodes, kScatters * scatter);
+}
+
+void loops::LoneReadingWatch::End(CEcRun& r, DrawContext& dc)
+{
+    if (m_ended) return;
+    m_ended = true;
+    // The scatter is first taken with the fourth reading; a point the run did not keep is not named.
+    if (m_seen < 4 || m_sinceTurn < 3 || m_pendingPoint >= r.PointCount) return;
+    if (LoneLast(m_codes[0], m_codes[1], m_pending, m_scatter)) MarkBadReadingAt(r, dc, m_pendingPoint);
+}
+
 void loops::LoneReadingWatch::Add(CEcRun& r, DrawContext& dc, float meanCode, int point)
 {
     if (!InConverterForm(meanCode)) return;
+    ++m_sinceTurn;
     if (m_seen == 0) m_firstPoint = point;
     if (m_seen == 3 && LoneFirst(m_codes[0], m_codes[1], m_pending, meanCode)) {
         // Judged before the scatter is first taken from it; what follows takes the line's value.

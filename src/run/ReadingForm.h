@@ -53,6 +53,14 @@ public:
     // The first reading has no neighbour before it: it is lone when it stands off the line the
     // next two lead back to, while the three after it keep to a line far closer than that.
     static bool LoneFirst(float at, float next, float second, float third);
+    // The last reading has no neighbour after it: it is lone when it stands off the line the two
+    // before it lead to by more than a few codes and many times the readings' scatter.
+    static bool LoneLast(float earlier, float before, float at, float scatter);
+    // The sweep turned (a vertex, or a reverse asked for): no line leads across it.
+    void Turn() { m_sinceTurn = 0; }
+    // However the run ends, its last reading is judged by the readings before it, once, when
+    // they lie on its side of the last turn and its point was stored.
+    void End(CEcRun& r, DrawContext& dc);
 
 private:
     float m_codes[2] = {};  // the two readings before the one judged next
@@ -60,6 +68,8 @@ private:
     int m_pendingPoint = 0;
     int m_firstPoint = 0;   // the point of the first reading, judged once three follow it
     int m_seen = 0;
+    int m_sinceTurn = 0;    // readings since the sweep last turned
+    bool m_ended = false;
     float m_scatter = 0;
 };
 

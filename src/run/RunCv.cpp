@@ -100,6 +100,14 @@ void RunCv(CEcRun& run, DrawContext& dc)
     const uint32_t capacity = uint32_t(std::min(run.DataLength, run.Capacity()));
     // Readings of one range (not those of the auto-ranging mode, whose codes change range).
     loops::LoneReadingWatch lone;
+    // However the loop is left, the last reading, which none follows, is judged by those before it.
+    struct LastReading {
+        loops::LoneReadingWatch& lone;
+        CEcRun& run;
+        DrawContext& dc;
+        ~LastReading() { lone.End(run, dc); }
+    } last{lone, run, dc};
+    int turns = j;
 
     for (;;) {
         // 7. End and control checks.
@@ -109,6 +117,9 @@ void RunCv(CEcRun& run, DrawContext& dc)
             if (loops::LiveSweepChecks(run, dc, j, reversePending, segments, k == n || k >= capacity))
                 return;
         }
+        // A vertex passed, or a reverse the instrument may already have made.
+        if (j != turns || reversePending) lone.Turn();
+        turns = j;
 
         // 8. One sample.
         float c = 0;
