@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/AppIds.h"
 #include "app/AskRule.h"
@@ -11,11 +12,11 @@
 #include "app/WordFields.h"
 #include "app/DocParamSets.h"
 #include "app/EcDoc.h"
+#include "app/RunGates.h"
 #include "platform/Ui.h"
 #include "plot/EcView.h"
 #include "plot/interact/GraphOptionDialogs.h"
 #include "results/Derive.h"
-#include "results/SweepTime.h"
 #include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
@@ -316,16 +317,21 @@ bool SpecialModeShown(const CEcDoc& doc) {
            doc.m_bSemilogPlot || doc.m_bSpecialPlot;
 }
 
+// The display derived again from the stored data in the window's form (the one measured
+// segment of Manual Results gives way to the chosen ones). False when nothing was recorded.
+bool DeriveShown(CEcDoc& doc) {
+    if (doc.m_setup.PointCount < 1) return false;  // stored and saved; nothing to show
+    doc.m_nManualResultsMode = 0;
+    doc.m_bManualResults = 0;
+    Disp::DisplayForm(doc.NextRunParams(SetupWriter::GraphOptions)) = doc.m_nGraphWordB;
+    doc.PrepareDisplayData();
+    return true;
+}
+
 // Derives the display again (unless a special plot holds it) and shows it: nothing when no
 // point was recorded, error 37 when none is in the displayed range.
 void DeriveAndShow(CEcDoc& doc, bool derive) {
-    if (derive) {
-        if (doc.m_setup.PointCount < 1) return;  // stored and saved; nothing to show
-        doc.m_nManualResultsMode = 0;
-        doc.m_bManualResults = 0;
-        Disp::DisplayForm(doc.NextRunParams(SetupWriter::GraphOptions)) = doc.m_nGraphWordB;
-        doc.PrepareDisplayData();
-    }
+    if (derive && !DeriveShown(doc)) return;
     if (Disp::ShownEnd(doc.m_data) - Disp::FirstShownPoint(doc.m_data) < 1) {
         doc.ShowError(AppTexts::kErrNoData);
         return;
@@ -334,6 +340,35 @@ void DeriveAndShow(CEcDoc& doc, bool derive) {
     doc.m_bAutoRange = 1;
     ApplyZplotRule(doc);
     doc.UpdateAllViews();
+}
+
+// A sweep drawn against its potentials, or against time under CV Time Display: the X quantity
+// of its window follows the program-wide setting. Analysis plots and spectra draw other
+// quantities.
+bool SweepAxisFollowsTimeDisplay(const CEcDoc& doc) {
+    const EcParamBlock& d = doc.m_data;
+    return (d.TechniqueId == TechniqueId::Cv || d.TechniqueId == TechniqueId::Lsv) &&
+           !Disp::SpectrumDisplay(d) && !doc.m_bXYPlot && !doc.m_bPeakParamPlot &&
+           !doc.m_bSemilogPlot && !doc.m_bSpecialPlot;
+}
+
+// CV Time Display turned over in one window: every other window's sweep is derived again in
+// the quantity its axis now names, and a zoom taken in the other quantity is dropped (its
+// range means nothing on the new axis). A window whose run or simulation is on derives at
+// its end.
+void ShowOtherSweepsAgain(const CEcDoc& edited) {
+    for (CEcDoc* other : std::vector<CEcDoc*>(LiveDocuments())) {
+        CEcDoc& o = *other;
+        if (&o == &edited || o.m_bRunning || o.m_bSimulating || !SweepAxisFollowsTimeDisplay(o))
+            continue;
+        o.m_bZoomed = 0;
+        if (o.HoldsDataOfAnotherRun())
+            Derive::DisplayHeldData(o);
+        else if (!DeriveShown(o))
+            continue;
+        o.m_bAutoRange = 1;
+        o.UpdateAllViews();
+    }
 }
 
 }  // namespace
@@ -354,11 +389,9 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
     const float phase = s.Phase, area = Disp::ElectrodeArea(s);
     const int perArea = s.CurrentDensity;
 
-    // CV Time Display puts a sweep's times or its potentials along X.
-    const bool byTime = Derive::SweepShownByTime(s);
-
     GraphOptionSettings r = SettingsOf(doc, edited);
     const int xFreeze = r.m_bXFreeze, yFreeze = r.m_bYFreeze;
+    const int timeDisplay = GraphPrefs().cvTimeDisplay;
     if (!r.Edit()) return;
 
     if (r.m_bXFreeze != xFreeze || r.m_bYFreeze != yFreeze) {
@@ -376,11 +409,12 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
     // leaves it nothing to frame.
     const bool unitChanged =
         s.CurrentDensity != perArea || Disp::ElectrodeArea(s) != area;
-    // CV Time Display turned over puts another quantity along X: the zoom would frame seconds
-    // as volts, and the display arrays must be derived again even in zoom mode, or the result
-    // panel searches the times as potentials.
-    const bool xChanged = Derive::SweepShownByTime(s) != byTime;
-    if (unitChanged || xChanged) doc.m_bZoomed = 0;
+    if (unitChanged) doc.m_bZoomed = 0;
+    const bool timeTurned = GraphPrefs().cvTimeDisplay != timeDisplay;
+    if (timeTurned) ShowOtherSweepsAgain(doc);
+    // A sweep's X axis changed quantity: the zoomed range, taken in the other one, is dropped.
+    const bool xQuantityChanged = timeTurned && SweepAxisFollowsTimeDisplay(doc);
+    if (xQuantityChanged) doc.m_bZoomed = 0;
     if (held) {
         // The form chosen in the Data list is theirs too (the window's own form is the next
         // run's).
@@ -405,7 +439,7 @@ void OnGraphicsGraphoptions(CEcDoc& doc) {
                  dataSelect != Disp::DataChoice(doc.m_setup) ||
                  segFrom != Disp::FirstShownSegment(doc.m_setup) ||
                  segTo != Disp::LastShownSegment(doc.m_setup) || phase != doc.m_setup.Phase ||
-                 unitChanged || xChanged || doc.m_iPeakView != doc.m_nGraphWordB;
+                 unitChanged || xQuantityChanged || doc.m_iPeakView != doc.m_nGraphWordB;
     }
     DeriveAndShow(doc, derive);
 }

@@ -287,6 +287,14 @@ TEST(Walk, Regressions) {
         {"data a changed technique left shown keep their potentials under CV Time Display, and "
          "their peaks in volts",
          {{Op::Open, 0, 0, 0}, {Op::Repetitive, 0, 0, 0}, {Op::Technique, 1, 0, 0}, {Op::TimeDisplay, 0, 0, 0}}},
+        {"a CV zoomed under CV Time Display, the option then turned off: the curve is derived against "
+         "its potentials again and the zoom taken in seconds is dropped",
+         {{Op::Open, 0, 0, 0}, {Op::TimeDisplay, 0, 0, 0}, {Op::Zoom, 1, 0, 0}, {Op::TimeDisplay, 0, 0, 0},
+          {Op::Paint, 0, 0, 0}}},
+        {"CV Time Display turned off in another document's window: a CV zoomed against time is drawn "
+         "against its potentials again",
+         {{Op::Open, 0, 0, 0}, {Op::TimeDisplay, 0, 0, 0}, {Op::Zoom, 1, 0, 0}, {Op::Open, 0, 0, 0},
+          {Op::TimeDisplay, 0, 0, 0}, {Op::Window, 2, 1, 0}, {Op::Paint, 0, 0, 0}}},
         {"a circuit fit of model 8 that ends above the least-squares minimum says it is unsure",
          {{Op::Open, 2, 1, 0}, {Op::CircuitFit, 8, 0, 0}}},
         {"a CV at 1 ms a reading whose replies are cut to a byte mid-run keeps no point glued from "
