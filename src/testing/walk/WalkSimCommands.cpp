@@ -548,15 +548,41 @@ void World::CheckFitShown(const ViewPass& pass, const Walk::Listing& listing) {
             Fail("a fit is shown only over the data it was computed from", o.str());
         }
     }
-    // In the display's unit: the fitted curve spans what the data span (per area when they
-    // are), not that times or over the area.
+    // In the display's unit: the fitted curve is drawn as the measured one is, so that against
+    // the measured curve drawn it spans what the stored fit spans against the stored data over
+    // the points shown, not that times or over the area. A good fit need not span what its
+    // data span: a CV begun from a cell not at rest (another run just before, no quiet time)
+    // starts with a current that no mechanism from equilibrium follows.
+    const long n = d.m_data.PointCount;
+    if (n < 1 || 2 * n > d.m_nCapacity || size_t(n) > m.storedY.size()) return;
+    const long first = std::max(0L, long(Disp::FirstShownPoint(d.m_data)));
+    const long end = std::min(n, long(Disp::ShownEnd(d.m_data)));
+    double sLo = 1e300, sHi = -1e300, fLo = 1e300, fHi = -1e300, yf = 0, ff = 0;
+    for (long i = first; i < end; ++i) {
+        const double y = m.storedY[size_t(i)], f = d.AcqY()[size_t(n + i)];
+        sLo = std::min(sLo, y), sHi = std::max(sHi, y), fLo = std::min(fLo, f), fHi = std::max(fHi, f);
+        yf += y * f, ff += f * f;
+    }
+    if (!(sHi > sLo) || !(ff > 0)) return;
+    const double expected = (fHi - fLo) / (sHi - sLo);
     const double ratio = (fitHi - fitLo) / std::max(hi - lo, 1e-30);
-    if (d.m_fitError < 0.3f && (ratio < 0.6 || ratio > 1.6)) {
+    auto fail = [&](const std::string& what) {
         std::ostringstream o;
-        o << "the CV fit spans " << fitLo << " to " << fitHi << " over data drawn from " << lo
-          << " to " << hi << " (" << listing.yCaption << ", area " << m.area << ", Current Density "
+        o << "the CV fit spans " << fitLo << " to " << fitHi << " over data drawn from " << lo << " to " << hi
+          << " where the stored fit spans " << fLo << " to " << fHi << " over stored data from " << sLo << " to "
+          << sHi << what << " (" << listing.yCaption << ", area " << m.area << ", Current Density "
           << (m.currentDensity ? "on" : "off") << ")";
         Fail("a fit is drawn in the display's unit", o.str());
+    };
+    // A fit drawn in a few pixels' height gives no span to compare.
+    if (expected * (hi - lo) / ey >= 10 && (ratio < 0.6 * expected || ratio > 1.6 * expected)) fail("");
+    // The stored fit is in the stored data's unit: where it describes them, the one scale that
+    // brings it nearest to them is about 1.
+    const double scale = yf / ff;
+    if (d.m_fitError < 0.3f && (scale < 0.6 || scale > 1.6)) {
+        std::ostringstream o;
+        o << ", nearest them times " << scale;
+        fail(o.str());
     }
 }
 

@@ -337,6 +337,9 @@ TEST(Walk, Regressions) {
         {"a CV fit of the cell's CV behind 2000 ohm, with that resistance entered, simulates it: its "
          "residual near the least squares over the cell's physics, its rate constant the cell's",
          {{Op::Open, 0, 0, 0}, {Op::CvFit, 7, 0, 0}}},
+        {"a CV fit of a CV begun right after a CA, its cell not at rest, is drawn as stored in the "
+         "display's unit though it cannot follow the start's decay",
+         {{Op::Open, 0, 0, 0}, {Op::RunCa, 0, 0, 0}, {Op::Repetitive, 0, 0, 4}, {Op::CvFit, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
