@@ -211,16 +211,31 @@ void World::FaultRun(const Step& s) {
     const int kind = s.a % 4;
     const bool fromDownload = s.b % 3 == 0;
     const int at = 5 + 37 * (s.b % 7);
-    char fault[64];
-    std::snprintf(fault, sizeof fault, kFaults[kind], fromDownload ? at : at + 200);
+    // From the download the fault comes `at` units on; mid-run it is armed `at` readings in
+    // and comes 200 units after that (a drop mid-run never does: a CV's stream takes no frame).
+    const int after = fromDownload ? at : 200;
     const size_t start = cell->Samples().size();
     const size_t boxes = ui->boxes.size();
-    if (fromDownload) inst->ApplyFault(fault);
+    // The fault counts from its moment, whatever ran before on this instrument: it counts the
+    // reply bytes and frames of its whole life (its log's), a run's readings from that run's
+    // start (the cell's since this one began).
+    char fault[64] = "";
+    const auto arm = [&] {
+        size_t bytes = 0, frames = 0;
+        for (const emu::LogEntry& e : inst->Log().Entries()) {
+            if (e.kind == emu::LogEntry::Kind::Reply) bytes += e.bytes.size();
+            if (e.kind == emu::LogEntry::Kind::Frame) ++frames;
+        }
+        const size_t before[] = {0, bytes, frames, cell->Samples().size() - start};
+        std::snprintf(fault, sizeof fault, kFaults[kind], int(before[kind]) + after);
+        inst->ApplyFault(fault);
+    };
+    if (fromDownload) arm();
     bool applied = fromDownload;
     SetPumpHook([&] {
         if (!applied && Doc().m_bRunning && cell->Samples().size() >= start + size_t(at)) {
             applied = true;
-            inst->ApplyFault(fault);
+            arm();
         }
     });
     Doc().Commands().Invoke(ID_CONTROL_RUNEXPERIMENT);
@@ -230,8 +245,12 @@ void World::FaultRun(const Step& s) {
     const bool cellOn = fe->Decode().cellOn;
     inst->ClearFaults();
     std::ostringstream what;
-    what << "a CV at " << period[0] << " V/s in " << step * 1000 << " mV steps with " << fault
+    char asked[64];
+    std::snprintf(asked, sizeof asked, kFaults[kind], after);
+    what << "a CV at " << period[0] << " V/s in " << step * 1000 << " mV steps with " << asked
          << (fromDownload ? " from the download" : " mid-run");
+    if (!applied) what << " (the run ended before it)";
+    else if (kind) what << " (" << fault << " on the instrument's count)";
     if (running) Fail("run ends", what.str() + ": the run is still running after the event loop ran dry");
     TakeModelFromData();
     const bool told = ui->boxes.size() > boxes || !m.marks.empty() || Doc().m_bRunFailed;

@@ -5,6 +5,8 @@
 #include <rapidcheck.h>
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
@@ -325,11 +327,19 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::Sweep, 11, 5, 1}, {Op::Paint, 0, 0, 0}}},
         {"parallel plots: a file's first point, on its panel's frame, is drawn there",
          {{Op::Open, 0, 0, 0}, {Op::Series, 7, 0, 0}, {Op::Paint, 0, 0, 0}}},
-        {"a CV after a run stopped in the middle of a slow reading starts from the cell as the stop "
-         "left it: no reading of the old potential beyond the converter's range",
+        {"a CV with its fifth reply byte from the download garbled after a slow sweep on the same "
+         "instrument",
          {{Op::Open, 0, 0, 0}, {Op::Sweep, 5, 0, 3}, {Op::FaultRun, 5, 0, 0}}},
-        {"a CV at 5 V/s after another technique's run of one-second readings, stopped",
+        {"a CV at 5 V/s with its fifth reply byte from the download garbled after another "
+         "technique's run of one-second readings, stopped",
          {{Op::Open, 0, 0, 0}, {Op::RunOther, 5, 0, 0}, {Op::FaultRun, 1, 0, 9}}},
+        {"a CV after a run stopped in the middle of a slow reading starts from the cell as the stop "
+         "left it: no reading of the old potential beyond the converter's range (the fault asked "
+         "for comes after more frames than its download sends)",
+         {{Op::Open, 0, 0, 0}, {Op::Sweep, 5, 0, 3}, {Op::FaultRun, 6, 3, 0}}},
+        {"a CV at 5 V/s after another technique's run of one-second readings, stopped, starts from "
+         "the cell as the stop left it (no fault reached)",
+         {{Op::Open, 0, 0, 0}, {Op::RunOther, 5, 0, 0}, {Op::FaultRun, 6, 3, 9}}},
         {"CV Time Display turned off in zoom mode after a zoom on the time axis: the panel searches "
          "the potentials again, not the times",
          {{Op::Open, 0, 5, 0}, {Op::FaultRun, 1, 0, 4}, {Op::TimeDisplay, 0, 0, 0}, {Op::Zoom, 1, 0, 0},
@@ -344,6 +354,82 @@ TEST(Walk, Regressions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         EXPECT_EQ(Replay(c.steps), "");
+    }
+}
+
+// A world whose instrument is kept past the reconnect that ends a fault run.
+struct KeptInstrument : World {
+    std::shared_ptr<emu::Instrument> Instrument() const { return inst; }
+};
+
+// What the instrument sent and took while `last` ran, after `before` on the same instrument.
+struct Exchange {
+    std::vector<uint8_t> replies;
+    size_t frames = 0;
+};
+Exchange During(const std::vector<Step>& before, const Step& last) {
+    KeptInstrument w;
+    Exchange seen;
+    try {
+        w.Begin();
+        for (const Step& s : before) w.Apply(s);
+        const std::shared_ptr<emu::Instrument> instrument = w.Instrument();
+        const size_t from = instrument->Log().Size();
+        w.Apply(last);
+        const std::vector<emu::LogEntry> log = instrument->Log().Entries();
+        for (size_t i = from; i < log.size(); ++i) {
+            if (log[i].kind == emu::LogEntry::Kind::Reply)
+                seen.replies.insert(seen.replies.end(), log[i].bytes.begin(), log[i].bytes.end());
+            seen.frames += log[i].kind == emu::LogEntry::Kind::Frame;
+        }
+    } catch (const WalkFailure& f) {
+        ADD_FAILURE() << f.what();
+    }
+    w.End();
+    return seen;
+}
+
+// A fault run's fault counts from its own moment, not from the instrument's first byte: after
+// a CV run to its end on the same instrument, a garbled byte is still one of this run's and a
+// drop still lets the download's first frames through.
+TEST(Walk, FaultRunCountsFromItsMoment) {
+    const std::vector<Step> before = {{Op::RunCv, 0, 0, 0}};
+    // The same CV with a drop after more frames than its download sends: no fault reached.
+    const Exchange clean = During(before, {Op::FaultRun, 2, 3, 0});
+    ASSERT_GT(clean.replies.size(), 1000u);
+    struct Case {
+        const char* what;
+        Step step;
+        size_t firstChanged;  // the reply byte inverted (none: SIZE_MAX), or the first allowed
+        bool exactly;         // firstChanged is the byte itself
+        size_t frames;        // the frames the instrument takes (none: SIZE_MAX)
+    };
+    const Case cases[] = {
+        {"garble-reply from the download inverts the run's fifth reply byte", {Op::FaultRun, 1, 0, 0}, 4, true,
+         SIZE_MAX},
+        {"garble-reply mid-run inverts a byte 200 on from its moment, after the download's",
+         {Op::FaultRun, 1, 1, 0}, 200, false, SIZE_MAX},
+        {"drop-after from the download lets five frames through", {Op::FaultRun, 2, 0, 0}, SIZE_MAX, false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Exchange seen = During(before, c.step);
+        if (c.frames != SIZE_MAX) {
+            EXPECT_EQ(seen.frames, c.frames);
+        }
+        if (c.firstChanged == SIZE_MAX) continue;
+        size_t i = 0;
+        while (i < seen.replies.size() && i < clean.replies.size() && seen.replies[i] == clean.replies[i]) ++i;
+        if (i == std::min(seen.replies.size(), clean.replies.size())) {
+            ADD_FAILURE() << "no reply byte changed";
+            continue;
+        }
+        EXPECT_EQ(seen.replies[i], uint8_t(~clean.replies[i])) << "reply byte " << i;
+        if (c.exactly) {
+            EXPECT_EQ(i, c.firstChanged);
+        } else {
+            EXPECT_GE(i, c.firstChanged);
+        }
     }
 }
 
