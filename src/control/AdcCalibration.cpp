@@ -8,6 +8,7 @@
 #include "control/Test23F.h"
 #include "control/Test23FCommands.h"
 #include "link/CalibrationGlobals.h"
+#include "link/LinkRetry.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 
@@ -344,7 +345,7 @@ void CTest23F::CalibrateAdc()
     m_cal = before;
     m_bCalibrating = 1;
     m_port.m_nModel = m_iModel;
-    m_bLinkOk = m_port.Handshake();
+    m_bLinkOk = HandshakeWithRetries(m_port);
     bool saved = false;
     if (!m_bLinkOk) {
         ShowError(1);

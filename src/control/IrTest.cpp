@@ -11,7 +11,7 @@
 #include "control/Fourier.h"
 #include "control/IrCompDialog.h"
 #include "control/IrTestMath.h"
-#include "control/LinkRetry.h"
+#include "link/LinkRetry.h"
 #include "control/Test23F.h"
 #include "link/CalibrationGlobals.h"
 #include "platform/Clock.h"

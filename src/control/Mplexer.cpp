@@ -3,7 +3,7 @@
 #include <string>
 
 #include "control/ControlTexts.h"
-#include "control/LinkRetry.h"
+#include "link/LinkRetry.h"
 #include "platform/Ui.h"
 #include "run/BatchPaths.h"
 

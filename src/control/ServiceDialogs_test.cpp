@@ -2,6 +2,9 @@
 // the software instrument in process, and the prompts they open, on virtual time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "catalogue/TechniqueId.h"
 #include "control/ControlCommands.h"
 #include "testing/DocTestFixture.h"
@@ -12,9 +15,13 @@
 #include "control/Mplexer.h"
 #include "control/Step.h"
 #include "control/System2.h"
+#include "control/Test23F.h"
+#include "link/Downld.h"
+#include "link/EcDocLink.h"
 #include "link/CalibrationGlobals.h"
 #include "link/InstCmd.h"
 #include "platform/HeadlessDialogHost.h"
+#include "run/RepetitiveRunDialogs.h"
 #include "testing/run/EmulatedCellRig.h"
 
 namespace {
@@ -504,6 +511,94 @@ TEST_F(ServiceDialogs, FilterSelectionShowsWhatTheChooserTakes) {
     EXPECT_NE(dlg.m_converterFilter, 8);
     EXPECT_EQ(dlg.GetCurSel(318), dlg.m_converterFilter);
     EXPECT_EQ(dlg.GetDlgItemText(315), dlg.Ctl(318).items[size_t(dlg.m_converterFilter)]);
+}
+
+// ---- a refused handshake ----
+
+// The service dialogs, the firmware loader, the document's device commands and the external
+// trigger prompt each open a command with a handshake. One the instrument refuses (busy) is
+// tried again as the run's are, and the command then goes out once:
+// refused, the command was never sent, so the retry cannot repeat it.
+TEST_F(ServiceDialogs, ACommandWhoseHandshakeWasRefusedOnceGoesOutOnce) {
+    // The next handshake is refused, from the moment the path has opened what it opens.
+    auto refuseNext = [this] {
+        rig.inst->Log().Clear();
+        ASSERT_EQ(rig.inst->ApplyFault("refuse-next=1"), 1);
+    };
+    struct Path {
+        const char* what;
+        int command;                // the frame the instrument takes; -1: the handshake alone
+        std::function<int()> send;  // the path's own word on its link
+    };
+    const Path paths[] = {
+        {"the hardware test's command", 42,
+         [&] {
+             CTest23F t;
+             refuseNext();
+             t.SendCommand(42);
+             return t.m_bLinkOk;
+         }},
+        {"the hardware test's repeated test", -1,
+         [&] {
+             CTest23F t;
+             t.m_iTimes = 1;
+             HeadlessDialogHost h(t);
+             h.Init();
+             t.m_bLinkOk = 0;
+             ui->QueueAnswer(IDOK);  // it passed, or no link
+             refuseNext();
+             t.OnRepetitiveTest();
+             return t.m_bLinkOk;
+         }},
+        {"the ADC calibration", 98,
+         [&] {
+             CSystem2 dlg;
+             HeadlessDialogHost h(dlg);
+             h.Init();
+             ui->QueueAnswer(IDOK);
+             ui->QueueAnswer(IDOK);
+             refuseNext();
+             h.Press(1373);
+             return dlg.m_bAdcLinkOk;
+         }},
+        {"the port detection", -1,
+         [&] {
+             CSystem2 dlg;
+             refuseNext();
+             dlg.AutoDetectPort();
+             return dlg.m_bDetected;
+         }},
+        {"the firmware loader's command", 110,
+         [&] {
+             CDownld dlg;
+             dlg.m_nModel = 2360;
+             refuseNext();
+             dlg.SendProgramCommand(110);
+             return dlg.m_bLinkOK;
+         }},
+        {"the document's device command", 145,
+         [&] {
+             CEcDoc& doc = NewDoc();
+             refuseNext();
+             SendDeviceCommand(doc, 145);
+             return doc.m_bLinkStatus;
+         }},
+        {"the external trigger prompt's command", 101,
+         [&] {
+             CMrunPrm3 prompt;
+             refuseNext();
+             prompt.SendTriggerCommand(101);
+             return int(!Commands().empty());
+         }},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.what);
+        EXPECT_EQ(p.send(), 1);
+        if (p.command >= 0) {
+            const std::vector<int> sent = Commands();
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), p.command), 1) << sent.size() << " frames sent";
+        }
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "control/Test23F.h"
 #include "link/EcDocLink.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkRetry.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -78,7 +79,7 @@ void CSystem2::AutoDetectPort() {
     m_port.m_nModel = m_nModel;
     // An instrument that answers on the open port is found already; a scan would reopen
     // the very device it holds.
-    m_bDetected = m_port.Handshake();
+    m_bDetected = HandshakeWithRetries(m_port);
     if (!m_bDetected) Rescan();
     if (g_nComPort >= 1 && g_nComPort <= kPorts) {
         m_nPortIndex = g_nComPort - 1;
@@ -95,7 +96,7 @@ void CSystem2::Rescan() {
         app->ReconnectInstrument(1, 0);
     else if (CEcDoc* doc = ActiveDocument())
         RedetectInstrument(*doc, 1, 0);
-    m_bDetected = m_port.Handshake();
+    m_bDetected = HandshakeWithRetries(m_port);
 }
 
 void CSystem2::OnSetComPort() {

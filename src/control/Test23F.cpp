@@ -9,6 +9,7 @@
 #include "control/ControlTexts.h"
 #include "control/Test23FCommands.h"
 #include "link/CalibrationGlobals.h"
+#include "link/LinkRetry.h"
 #include "platform/Clock.h"
 
 using namespace HardwareCommand;
@@ -115,7 +116,7 @@ void CTest23F::WriteByte(int value)
 void CTest23F::SendCommand(int command)
 {
     m_port.m_nModel = m_iModel;
-    m_bLinkOk = m_port.Handshake();
+    m_bLinkOk = HandshakeWithRetries(m_port);
     if (!m_bLinkOk) return;
     WriteWord(command);
     for (const CommandRow& row : kCommands) {

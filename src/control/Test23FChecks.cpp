@@ -9,6 +9,7 @@
 #include "control/Test23F.h"
 #include "control/Test23FCommands.h"
 #include "link/CalibrationGlobals.h"
+#include "link/LinkRetry.h"
 #include "platform/Clock.h"
 #include "platform/TextFormat.h"
 #include "run/RepetitiveRunDialogs.h"
@@ -49,7 +50,7 @@ void CTest23F::OnRepetitiveTest()
     if (!UpdateData(true)) return;
     UpdateModelFlags();
     m_port.m_nModel = m_iModel;
-    m_bLinkOk = m_port.Handshake();
+    m_bLinkOk = HandshakeWithRetries(m_port);
     if (!LinkOrError()) return;
     ::Sleep(100);
     m_bQuietPass = 1;

@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "link/IntelHex.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkRetry.h"
 #include "link/LinkTexts.h"
 #include "platform/Clock.h"
 #include "platform/RegularFile.h"
@@ -83,7 +84,7 @@ void CDownld::WriteWord(int w)
 void CDownld::SendProgramCommand(int number)
 {
     m_port.m_nModel = m_nModel;
-    m_bLinkOK = m_port.Handshake();
+    m_bLinkOK = HandshakeWithRetries(m_port);
     if (!m_bLinkOK) return;
     m_port.m_bWriteFailed = 0;
     WriteWord(number);

@@ -11,6 +11,7 @@
 #include "link/ComPort.h"
 #include "link/EcDocLink.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkRetry.h"
 #include "link/LinkTexts.h"
 #include "link/StrayStream.h"
 #include "platform/Clock.h"
@@ -142,7 +143,7 @@ void SendDeviceCommand(CEcDoc& doc, int n)
 {
     CComPort& p = DocPort(doc);
     p.m_nModel = doc.m_setup.InstrumentModel;
-    doc.m_bLinkStatus = p.Handshake();
+    doc.m_bLinkStatus = HandshakeWithRetries(p);
     if (!doc.m_bLinkStatus) return;
     p.m_bWriteFailed = 0;
     WriteWord(doc, n);

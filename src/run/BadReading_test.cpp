@@ -156,7 +156,8 @@ TEST(LoneReading, OnlyAReadingOffTheTrendOfItsNeighboursFarBeyondTheScatterIsLon
 
 // The first reading, with none before it, by the line the next two lead back to while the
 // three after it keep to a line: a byte changed in it stands off; a slope, a bend as large as
-// the step, or a few codes of noise do not.
+// the step, a few codes of noise, the charging current's rise or a current dying away from the
+// start do not.
 TEST(LoneReading, TheFirstReadingIsJudgedByTheLineOfTheThreeAfterIt)
 {
     using W = loops::LoneReadingWatch;
@@ -172,6 +173,11 @@ TEST(LoneReading, TheFirstReadingIsJudgedByTheLineOfTheThreeAfterIt)
         {"flat, a converter's noise", 32768 + 0.9f * k, 32768, 32768, 32768, false},
         {"on a slope", 27000, 30000, 33000, 36000, false},
         {"a bend as large as its step", 30000, 30100, 30400, 30900, false},
+        {"the charging current's rise from none", 33191, 33236, 33237, 33237, false},
+        {"a diffusion current dying away", 33043, 32913, 32886, 32872, false},
+        {"flat, far off away from no current", 32768 + 1800, 32772, 32770, 32771, true},
+        {"far beyond a decay the readings after it bend by", 36000, 32913, 32886, 32872, true},
+        {"off past no current", 32000, 33236, 33237, 33237, true},
     };
     for (const Case& c : cases) EXPECT_EQ(W::LoneFirst(c.at, c.next, c.second, c.third), c.lone) << c.what;
 }
@@ -374,4 +380,57 @@ TEST_F(BadReadingTest, TheLastReadingIsJudgedByTheReadingsBeforeIt)
             }
         }
     }
+}
+
+// A clean CV names no reading, its first included: over scan rates from 1 mV/s to 10 V/s,
+// steps of 0.2 to 10 mV, no quiet time (the first readings carry the decay of the start-up
+// step) or 2 s of it, a small or a large double layer (whose charging current rises over the
+// first readings at a fast rate), from the rest potential or far from it.
+TEST_F(BadReadingTest, ACleanCvNamesNoReadingItsFirstIncluded)
+{
+    struct Sweep {
+        float rate, step;  // V/s, V
+    };
+    const Sweep sweeps[] = {
+        {0.001f, 0.0002f}, {0.001f, 0.001f}, {0.001f, 0.01f}, {0.01f, 0.0002f}, {0.01f, 0.001f},
+        {0.01f, 0.01f},    {0.1f, 0.0002f},  {0.1f, 0.001f},  {0.1f, 0.01f},    {1.0f, 0.0002f},
+        {1.0f, 0.001f},    {1.0f, 0.01f},    {10.0f, 0.001f}, {10.0f, 0.01f},
+    };
+    emu::CellParams cell;
+    Attach(cell);
+    {
+        // The first run on the instrument also reads its identity and calibration.
+        auto r = DcLoopFixture::Engine(TechniqueId::Cv);
+        r->InitE = r->HighE = 0.05f;
+        r->LowE = r->FinalE = -0.05f;
+        r->ScanRate = 0.1f;
+        r->SampleInterval = r->SampleInterval2 = 0.001f;
+        ASSERT_EQ(r->Run(dc), 1);
+    }
+    for (const Sweep& s : sweeps)
+        for (const float quiet : {0.0f, 2.0f})
+            for (const double capacitance : {10e-6, 2e-4})
+                for (const float start : {float(cell.restPotential), 0.01f, 0.5f}) {
+                    SCOPED_TRACE(testing::Message() << s.rate << " V/s in " << s.step * 1000 << " mV steps, quiet "
+                                                    << quiet << " s, double layer " << capacitance
+                                                    << " F/cm^2, from " << start << " V");
+                    cell.capacitance = capacitance;
+                    Attach(cell);
+                    auto r = DcLoopFixture::Engine(TechniqueId::Cv);
+                    // Thirty steps down from the start, and 20 mV at least (Setup's least span).
+                    r->InitE = r->HighE = start;
+                    r->LowE = r->FinalE = start - std::max(30 * s.step, 0.02f);
+                    r->InitPN = 0;
+                    r->SweepSegments = r->SweepSegments2 = 1;
+                    r->ScanRate = s.rate;
+                    r->SampleInterval = r->SampleInterval2 = s.step;
+                    r->QuietTime = quiet;
+                    const size_t boxes = ui->boxes.size();
+                    ASSERT_EQ(r->Run(dc), 1) << (ui->boxes.size() > boxes ? ui->boxes.back().text : "");
+                    ASSERT_GT(r->PointCount, 10);
+                    const BadReadings bad = BadReadingsOf(*r);
+                    EXPECT_EQ(bad.count, 0) << "first named: point " << bad.points[0] << " of " << r->PointCount
+                                            << ", reading " << (bad.points[0] >= 0 ? r->MainY[bad.points[0]] : 0)
+                                            << " A beside " << r->MainY[1] << ", " << r->MainY[2] << " A";
+                }
 }

@@ -255,9 +255,19 @@ bool loops::LoneReadingWatch::Lone(float earlier, float before, float at, float 
 
 bool loops::LoneReadingWatch::LoneFirst(float at, float next, float second, float third)
 {
-    const float off = std::fabs(at - (2 * next - second));
-    const float bend = std::fabs(next - 2 * second + third);
-    return off > std::max(kMinCodes, kScatters * bend);
+    const float line = 2 * next - second;
+    const float off = at - line;
+    const float bend = next - 2 * second + third;
+    if (std::fabs(off) <= std::max(kMinCodes, kScatters * std::fabs(bend))) return false;
+    // The sweep's charging current rises from none over its first reading (the faster, the
+    // larger the double layer): a first reading between no current and the line's is that rise.
+    if ((at - kZeroCode) * (line - kZeroCode) >= 0 && std::fabs(at - kZeroCode) <= std::fabs(line - kZeroCode))
+        return false;
+    // A current still dying away from the step to the start (no quiet time) bends the readings
+    // after it the same way, by a tenth or so of how far the first stands off their line.
+    // A byte changed in the first reading that leaves it within either of these cannot be told
+    // from them and goes unmarked; beyond them, or past no current, it is named.
+    return bend * off <= 0 || std::fabs(off) > kDecayBends * std::fabs(bend);
 }
 
 bool loops::LoneReadingWatch::LoneLast(float earlier, float before, float at, float scatter)

@@ -46,6 +46,11 @@ public:
     // How many times the readings' usual scatter (their mean second difference) a lone reading
     // stands off: noise never does, a changed byte that matters does.
     static constexpr float kScatters = 6;
+    // The mean code of no current.
+    static constexpr float kZeroCode = 32768;
+    // How many times the bend of the readings after it a first reading still carrying the decay
+    // of the step to the start can stand off their line (a diffusion current's, about ten).
+    static constexpr float kDecayBends = 4 * kScatters;
     void Add(CEcRun& r, DrawContext& dc, float meanCode, int point);
     // The pure rule: `at` is lone between `before` and `after` (`earlier` the one before
     // `before`), where readings scatter by `scatter` codes.

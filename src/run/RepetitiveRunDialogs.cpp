@@ -1,6 +1,7 @@
 #include "run/RepetitiveRunDialogs.h"
 
 #include "app/Globals.h"
+#include "link/LinkRetry.h"
 #include "platform/Clock.h"
 #include "platform/Ui.h"
 #include "run/BatchPaths.h"
@@ -162,7 +163,7 @@ void CMrunPrm3::OnOK() {
 
 void CMrunPrm3::SendTriggerCommand(int command) {
     m_port.m_nModel = m_nModel;
-    if (!m_port.Handshake()) return;
+    if (!HandshakeWithRetries(m_port)) return;
     SendWord(command);
     if (command == 101) SendWord(0);
 }
