@@ -326,8 +326,11 @@ void World::Apply(const Step& s) {
     case Op::FaultRun: FaultRun(s); break;
     case Op::Menu: Menu(s); break;
     case Op::RunOther: RunOther(s); break;
+    case Op::HeldBox: HeldBox(s); break;
     case Op::Count: break;
     }
+    // A held box is for the next step's run only.
+    if (s.op != Op::HeldBox) m_held = {};
     DrainPostedCalls();
     ServeFrameCommands();
     static_cast<WalkUi&>(*ui).Forget();
@@ -446,7 +449,9 @@ int World::SetUpRun(const Step& s, bool cv) {
 
 bool World::InvokeStoppingAt(int command, size_t stopAt) {
     bool stopped = false;
+    m_runStart = cell->Samples().size();
     SetPumpHook([&] {
+        HoldIfDue();
         if (stopAt && !stopped && Doc().m_bRunning && cell->Samples().size() >= stopAt) {
             stopped = true;
             Doc().Commands().Invoke(ID_CONTROL_STOPRUN);
