@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <complex>
+#include <functional>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,10 +38,12 @@ constexpr double kDutyLagS = (kHeldDutyIntervalMs + 5) * kTickMs / 1000.0;
 constexpr double kMarginShare = 0.02, kMarginS = 0.5;
 
 // A Ui whose first box, once armed, is held open: its own event loop runs (the front end's
-// timers fire in it) while the program's clock moves on `holdMs`, then it is cancelled.
+// timers fire in it) while the program's clock moves on `holdMs` (real time when there is no
+// virtual clock), then it is cancelled; `beforeClose` is called just before.
 class HoldingUi : public ScriptedUi {
 public:
     VirtualClock* clock = nullptr;
+    std::function<void()> beforeClose;
     uint32_t holdMs = 0;  // armed while non-zero
     int held = 0;
     std::string what;  // the box held
@@ -78,7 +82,7 @@ public:
 
 private:
     bool Hold(const std::string& box) {
-        if (!holdMs || !clock) return false;
+        if (!holdMs) return false;
         const uint32_t ms = holdMs, opened = GetTickCount();
         holdMs = 0;
         ++held;
@@ -90,10 +94,11 @@ private:
             const uint32_t gone = GetTickCount() - opened;
             if (gone >= ms) {
                 ticks.stop();
+                if (beforeClose) beforeClose();
                 loop.quit();
                 return;
             }
-            clock->Advance(std::min(kTickMs, ms - gone));
+            if (clock) clock->Advance(std::min(kTickMs, ms - gone));
         });
         ticks.start();
         loop.exec();
@@ -168,13 +173,19 @@ const uint32_t kHeldSeconds[] = {30, 1, 12, 2, 5, 3};
 
 class RunBoxHeldOnQt : public InstrumentWindowBed {
 protected:
-    RunBoxHeldOnQt() : InstrumentWindowBed(false) {}
+    // onPty: the instrument behind a pseudo-terminal on real time; else in process on the
+    // program's clock.
+    explicit RunBoxHeldOnQt(bool onPty = false) : InstrumentWindowBed(onPty), onPty_(onPty) {}
     void SetUp() override {
         InstrumentWindowBed::SetUp();
+        if (IsSkipped()) return;
         ui.reset();
         ui = std::make_unique<HoldingUi>();
         MakeInstrument();
-        ServeInProcess();
+        if (onPty_)
+            ASSERT_EQ(ServeOnPty(), 1);
+        else
+            ServeInProcess();
     }
     HoldingUi& Holding() { return static_cast<HoldingUi&>(*ui); }
 
@@ -207,7 +218,7 @@ protected:
         case Family::Ocpt:
             SelectTechnique(doc, TechniqueId::Ocpt);
             doc.SetDefaultParameters();
-            s.RunTime = float(PlannedSeconds(f)), s.SampleInterval2 = 0.01f, s.QuietTime = 0;
+            Disp::RunDuration(s) = float(PlannedSeconds(f)), s.SampleInterval2 = 0.01f, s.QuietTime = 0;
             break;
         case Family::Impedance: SetImpedanceScan(doc, 100000, 10, 0); break;
         }
@@ -226,8 +237,9 @@ protected:
     // the plain run's: the readings are coming) the row's box is opened and held `heldS`
     // seconds (none when `box` is null).
     Seen Run(CEcDoc& running, CEcDoc& other, Family f, const BoxRow* box, uint32_t heldS, size_t holdAt = 0) {
-        VirtualClockOnQt virtualTime;
-        Holding().clock = &virtualTime.clock;
+        std::optional<VirtualClockOnQt> virtualTime;
+        if (!onPty_) virtualTime.emplace();
+        Holding().clock = virtualTime ? &virtualTime->clock : nullptr;
         inst->Log().Clear();
         const size_t before = cell->Samples().size();
         const size_t boxesBefore = ui->boxes.size();
@@ -304,6 +316,9 @@ protected:
             EXPECT_LE(std::abs(got - want), 0.01 * std::abs(want)) << hz << " Hz";
         }
     }
+
+private:
+    bool onPty_;
 };
 
 TEST_F(RunBoxHeldOnQt, TheStopGoesOutAtThePlannedEndWhateverBoxIsHeld) {
@@ -355,6 +370,49 @@ TEST_F(RunBoxHeldOnQt, TheStopGoesOutAtThePlannedEndWhateverBoxIsHeld) {
             }
         }
     }
+}
+
+// The same over a pseudo-terminal on real time, once: Help > About held 3 s from the first
+// third of a 1.2 s CV. The instrument has had its stop before the box closes (it is given a
+// while to arrive), and the run keeps every point.
+class RunBoxHeldOnPty : public RunBoxHeldOnQt {
+protected:
+    RunBoxHeldOnPty() : RunBoxHeldOnQt(true) {}
+};
+
+TEST_F(RunBoxHeldOnPty, AboutHeldThroughAFastCvsPlannedEnd) {
+    Start();
+    win->show();
+    Settle();
+    CEcDoc* doc = win->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    SetUpRun(*doc, Family::Cv);
+    const Seen plain = Run(*doc, *doc, Family::Cv, nullptr, 0);
+    ExpectWholeShortCv(*doc, 0.3f);
+    EXPECT_FALSE(plain.cellOn);
+    bool stoppedWhileOpen = false;
+    Holding().beforeClose = [&] {
+        stoppedWhileOpen = inst->Log().WaitFor(
+            [](const std::vector<emu::LogEntry>& entries) {
+                bool started = false;
+                for (const emu::LogEntry& e : entries) {
+                    started = started || (e.kind == emu::LogEntry::Kind::Frame && e.command == RunCommandOf(Family::Cv));
+                    if (started && e.kind == emu::LogEntry::Kind::Control && e.byte == 27) return true;
+                }
+                return false;
+            },
+            2000);
+    };
+    const Seen seen = Run(*doc, *doc, Family::Cv, &kBoxes[0], 3, plain.logged / 3);
+    Holding().beforeClose = {};
+    EXPECT_EQ(Holding().held, 1) << "no box was opened";
+    EXPECT_TRUE(stoppedWhileOpen) << "the stop waited for the box to close";
+    for (const std::string& t : seen.boxes) ADD_FAILURE() << "box: " << t;
+    EXPECT_EQ(doc->m_bRunFailed, 0);
+    EXPECT_EQ(doc->m_bRunStopped, 0);
+    EXPECT_FALSE(seen.cellOn);
+    EXPECT_EQ(seen.points, plain.points);
+    ExpectWholeShortCv(*doc, 0.3f);
 }
 
 }  // namespace

@@ -467,7 +467,8 @@ void World::RunTechnique(const Step& s, bool cv) {
     const int planned = SetUpRun(s, cv);
     const size_t start = cell->Samples().size();
     const size_t stopAt = s.c % 8 ? start + size_t(s.c % 8) * 40 : 0;
-    const bool stopped = InvokeStoppingAt(ID_CONTROL_RUNEXPERIMENT, stopAt);
+    // Stop pressed after a held box closed may find the run already ended at its planned end.
+    const bool stopped = InvokeStoppingAt(ID_CONTROL_RUNEXPERIMENT, stopAt) && !m_held.opened;
     if (Doc().m_bRunning) Fail("run ends", "the run is still running after the event loop ran dry");
     if (Doc().m_bRunFailed) Fail("run ends", "the run failed on a sound instrument");
     if (stopped) {
