@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/HeldDuty.h"
 
 // The program's answer to PumpMessages(): no painter stays active while events run, the images
 // of passes still drawing are shown, then the queued calls and the user's input are processed.
@@ -19,5 +20,4 @@ class QObject;
 // Serves the held duty (platform/HeldDuty.h) every kHeldDutyIntervalMs while there is one, from
 // whatever event loop runs: the program's, a modal box's or an open menu's. The timer belongs
 // to `owner`.
-constexpr int kHeldDutyIntervalMs = 20;
 void StartHeldDutyTimer(QObject* owner);

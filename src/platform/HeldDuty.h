@@ -8,7 +8,8 @@
 void SetHeldDuty(std::function<void()> duty);
 void ClearHeldDuty();
 // Does the duty's work if it has any to do now; a duty served from inside itself is not run
-// again. Called by the front end's timer.
+// again. Called by the front end's timer, every kHeldDutyIntervalMs while there is a duty.
+constexpr int kHeldDutyIntervalMs = 20;
 void ServeHeldDuty();
 // Told whenever a duty is set (true) or cleared (false): the front end's timer runs only while
 // there is a duty, so an idle program is not woken for nothing.

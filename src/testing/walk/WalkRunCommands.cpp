@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/AboutDlg.h"
 #include "app/AppIds.h"
 #include "app/NoteMarks.h"
+#include "platform/HeldDuty.h"
 #include "testing/walk/KnownFaults.h"
 #include "testing/walk/WalkSupport.h"
 
@@ -98,8 +100,74 @@ void World::Sweep(const Step& s) {
         return;
     }
     const size_t planned = size_t(segments) * size_t(std::lround(0.5 / step));
+    CheckHeldRun(segments * 0.5 / rate, what.str());
     CheckRunIsLogged(start, planned, what.str());
     CheckCvPhysics(rate, step, what.str());
+}
+
+void World::HeldBox(const Step& s) {
+    static const uint32_t kSeconds[] = {30, 1, 5, 12, 2, 20};
+    m_held = HeldPlan{};
+    m_held.armed = true;
+    m_held.menu = s.c % 2 == 1;
+    m_held.ms = kSeconds[size_t(s.a) % std::size(kSeconds)] * 1000;
+    m_held.after = 40 * size_t(1 + s.b % 8);
+}
+
+void World::HoldIfDue() {
+    if (!m_held.armed || !Doc().m_bRunning || cell->Samples().size() < m_runStart + m_held.after) return;
+    m_held.armed = false;
+    m_held.opened = true;
+    Trace(std::string(m_held.menu ? "a menu" : "Help > About") + " held open " + std::to_string(m_held.ms) + " ms");
+    // The box's or the menu's own loop holds the run's: time passes in it, and the front end's
+    // timer serves the held duty there every kHeldDutyIntervalMs.
+    const uint32_t ms = m_held.ms;
+    auto hold = [this, ms] {
+        for (uint32_t t = 0; t < ms; t += kHeldDutyIntervalMs) {
+            m_clock.Advance(kHeldDutyIntervalMs);
+            ServeHeldDuty();
+        }
+    };
+    if (m_held.menu) {
+        hold();
+        return;
+    }
+    auto& walkUi = static_cast<WalkUi&>(*ui);
+    ScriptedUi::DialogScript before = std::move(walkUi.any);
+    walkUi.any = [hold](HeadlessDialogHost& h) {
+        hold();
+        h.Press(IDOK);
+        if (!h.Ended()) h.Press(IDCANCEL);
+    };
+    CAboutDlg about;  // as Help > About opens it
+    about.DoModal();
+    walkUi.any = std::move(before);
+}
+
+void World::CheckHeldRun(double plannedS, const std::string& what) {
+    if (!m_held.opened) return;
+    const std::vector<emu::CellSample>& all = cell->Samples();
+    if (all.size() <= m_runStart) return;
+    // From the run's first reading, on the instrument's clock: the stop at the planned end,
+    // within 2 % (the instrument's clock against the host's) and half a second, and a turn of
+    // the front end's timer; a reading under way when it came may still end.
+    const double first = all[m_runStart].time;
+    const double due = plannedS * 1.02 + 0.5 + kHeldDutyIntervalMs / 1000.0 + 0.05;
+    double stop = -1;
+    for (const emu::LogEntry& e : inst->Log().Entries())
+        if (e.kind == emu::LogEntry::Kind::Control && e.byte == 27 && double(e.timeUs) / 1e6 >= first) {
+            stop = double(e.timeUs) / 1e6 - first;
+            break;
+        }
+    const double lastReading = all.back().time - first;
+    std::ostringstream o;
+    o << what << ", " << (m_held.menu ? "a menu" : "Help > About") << " held open " << m_held.ms / 1000
+      << " s from reading " << m_held.after << ": " << plannedS << " s planned, ";
+    if (stop < 0) o << "no stop reached the instrument";
+    else o << "the stop reached the instrument after " << stop << " s";
+    o << ", its last reading began after " << lastReading << " s";
+    Trace(o.str());
+    if (stop > due || lastReading > due) Fail("a box held open during a run leaves its stop at the planned end", o.str());
 }
 
 void World::CheckRunIsLogged(size_t start, size_t planned, const std::string& what) {
@@ -182,17 +250,51 @@ void World::RunOther(const Step& s) {
     walkUi.Forget();
     DrainPostedCalls();
     if (!Offered(ID_CONTROL_RUNEXPERIMENT)) return;
-    const size_t start = cell->Samples().size(), boxes = ui->boxes.size();
     // A run left to its end with Setup's own values may take hours of the emulated cell's
     // work (bulk electrolysis, impedance against time): it is stopped after kLongestRun readings.
     constexpr size_t kLongestRun = 400;
-    const size_t stopAt = start + (s.c % 4 ? size_t(s.c % 4) * 40 : kLongestRun);
-    InvokeStoppingAt(ID_CONTROL_RUNEXPERIMENT, stopAt);
+    const size_t stopAfter = s.c % 4 ? size_t(s.c % 4) * 40 : kLongestRun;
+    // With a box to hold, the same run first without it: the instrument's record of a run that
+    // ended by itself is what the run with the box must match.
+    struct Plain {
+        bool ended = false;
+        int points = 0;
+        double lastReading = 0;  // s from its first reading
+    } plain;
+    const HeldPlan held = m_held;
+    if (held.armed) {
+        m_held = {};
+        const size_t first = cell->Samples().size(), boxes = ui->boxes.size();
+        InvokeStoppingAt(ID_CONTROL_RUNEXPERIMENT, first + stopAfter);
+        const std::vector<emu::CellSample>& all = cell->Samples();
+        plain.ended = !Doc().m_bRunning && !Doc().m_bRunStopped && !Doc().m_bRunFailed &&
+                      ui->boxes.size() == boxes && all.size() < first + stopAfter;
+        plain.points = Doc().m_data.PointCount;
+        plain.lastReading = all.size() > first ? all.back().time - all[first].time : 0;
+        m_held = held;
+    }
+    const size_t start = cell->Samples().size(), boxes = ui->boxes.size();
+    InvokeStoppingAt(ID_CONTROL_RUNEXPERIMENT, plain.ended ? 0 : start + stopAfter);
     const std::string what = "a run of technique " + std::to_string(Doc().m_setup.TechniqueId);
     if (Doc().m_bRunning) Fail("run ends", what + " is still running after the event loop ran dry");
     const bool told = ui->boxes.size() > boxes;
     if (fe->Decode().cellOn && !told) Fail("the cell ends off or the user is told", what + " left the cell on");
     if (Doc().m_bRunFailed && !told) Fail("a run ends or says why", what + " failed and said nothing");
+    if (plain.ended && m_held.opened) {
+        // The box changed nothing of the run: its points, and the instrument's last reading
+        // within the planned end's margin of the run without it.
+        const std::vector<emu::CellSample>& all = cell->Samples();
+        const double last = all.size() > start ? all.back().time - all[start].time : 0;
+        std::ostringstream o;
+        o << what << ", " << (held.menu ? "a menu" : "Help > About") << " held open " << held.ms / 1000
+          << " s from reading " << held.after << ": " << Doc().m_data.PointCount << " points, the last reading after "
+          << last << " s, where without it " << plain.points << " points, the last reading after "
+          << plain.lastReading << " s";
+        Trace(o.str());
+        if (Doc().m_data.PointCount != plain.points || told || Doc().m_bRunStopped ||
+            last > plain.lastReading * 1.02 + 0.5 + kHeldDutyIntervalMs / 1000.0 + 0.05)
+            Fail("a box held open during a run leaves its stop at the planned end", o.str());
+    }
     TakeModelFromData();
 }
 
@@ -232,7 +334,9 @@ void World::FaultRun(const Step& s) {
     };
     if (fromDownload) arm();
     bool applied = fromDownload;
+    m_runStart = start;
     SetPumpHook([&] {
+        HoldIfDue();
         if (!applied && Doc().m_bRunning && cell->Samples().size() >= start + size_t(at)) {
             applied = true;
             arm();
@@ -275,8 +379,10 @@ void World::FaultRun(const Step& s) {
     // "Overflow!" says a reading was out of range, not that readings were lost.
     const bool toldBroken = ui->boxes.size() > boxes || m.marks.count(NoteMarks::kBadLead) ||
                             m.marks.count(NoteMarks::kEarlyLead) || Doc().m_bRunFailed;
-    if (!toldBroken)
+    if (!toldBroken) {
+        CheckHeldRun(2 * 0.5 / period[0], what.str());
         CheckRunIsLogged(start, 2 * size_t(std::lround(0.5 / step)), what.str());
+    }
     // The next run starts on a sound instrument.
     CloseLinkPort();
     Connect();

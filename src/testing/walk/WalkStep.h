@@ -38,7 +38,8 @@ namespace Walk {
     X(Sweep)         /* a: scan rate, b: potential step, c: segments 1-6 */                \
     X(FaultRun)      /* a: instrument fault, b: its moment, c: sample period */            \
     X(Menu)          /* a: command of the menus, b: its dialog answered OK or Cancel */     \
-    X(RunOther)      /* a: row of Setup/Technique's list, c: Stop after c*40 readings (0 at 400) */
+    X(RunOther)      /* a: row of Setup/Technique's list, c: Stop after c*40 readings (0 at 400) */\
+    X(HeldBox)       /* the next step's run: a: seconds a box (c even) or a menu stays open, b: from which reading */
 
 enum class Op {
 #define QEL_WALK_ENUM(name) name,

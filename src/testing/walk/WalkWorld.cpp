@@ -326,8 +326,11 @@ void World::Apply(const Step& s) {
     case Op::FaultRun: FaultRun(s); break;
     case Op::Menu: Menu(s); break;
     case Op::RunOther: RunOther(s); break;
+    case Op::HeldBox: HeldBox(s); break;
     case Op::Count: break;
     }
+    // A held box is for the next step's run only.
+    if (s.op != Op::HeldBox) m_held = {};
     DrainPostedCalls();
     ServeFrameCommands();
     static_cast<WalkUi&>(*ui).Forget();
@@ -453,7 +456,9 @@ int World::SetUpRun(const Step& s, bool cv) {
 
 bool World::InvokeStoppingAt(int command, size_t stopAt) {
     bool stopped = false;
+    m_runStart = cell->Samples().size();
     SetPumpHook([&] {
+        HoldIfDue();
         if (stopAt && !stopped && Doc().m_bRunning && cell->Samples().size() >= stopAt) {
             stopped = true;
             Doc().Commands().Invoke(ID_CONTROL_STOPRUN);
@@ -469,7 +474,8 @@ void World::RunTechnique(const Step& s, bool cv) {
     const int planned = SetUpRun(s, cv);
     const size_t start = cell->Samples().size();
     const size_t stopAt = s.c % 8 ? start + size_t(s.c % 8) * 40 : 0;
-    const bool stopped = InvokeStoppingAt(ID_CONTROL_RUNEXPERIMENT, stopAt);
+    // Stop pressed after a held box closed may find the run already ended at its planned end.
+    const bool stopped = InvokeStoppingAt(ID_CONTROL_RUNEXPERIMENT, stopAt) && !m_held.opened;
     if (Doc().m_bRunning) Fail("run ends", "the run is still running after the event loop ran dry");
     if (Doc().m_bRunFailed) Fail("run ends", "the run failed on a sound instrument");
     if (stopped) {

@@ -134,6 +134,12 @@ private:
     void FaultRun(const Step& s);
     void Menu(const Step& s);
     void RunOther(const Step& s);
+    void HeldBox(const Step& s);
+    // Opens the box (or menu) HeldBox armed once the run has taken its readings, and holds it.
+    void HoldIfDue();
+    // After a run that a box held: the instrument's stop and its last reading by the planned
+    // end (`plannedS` from the run's first reading), on its own record.
+    void CheckHeldRun(double plannedS, const std::string& what);
     // The main window's part in the commands the document sent it.
     void ServeFrameCommands();
     // The document `k` of those open becomes the active one, shown in the view.
@@ -193,6 +199,13 @@ private:
     // A second window of the active document (Window/New Window), painted beside the first.
     std::unique_ptr<OffscreenViewSurface> m_surface2;
     std::unique_ptr<CEcView> m_view2;
+    // A box or menu to hold open during the next run, armed by HeldBox; `opened` once it was.
+    struct HeldPlan {
+        bool armed = false, opened = false, menu = false;
+        uint32_t ms = 0;
+        size_t after = 0;  // readings of the run before it opens
+    } m_held;
+    size_t m_runStart = 0;  // the instrument's readings before the run began
     int m_given = 0;
     std::string m_lastListing;
     int m_saves = 0;

@@ -22,7 +22,7 @@ namespace {
 
 // How often each command is given, in the order of QEL_WALK_OPS; 0: not yet given.
 constexpr int kWeights[] = {8, 3, 2, 6, 8, 6, 6, 6, 8, 5, 5, 4, 8, 8, 10,
-                            5, 3, 2, 3, 2, 1, 3, 4, 1, 3, 4, 2, 2, 8, 2};
+                            5, 3, 2, 3, 2, 1, 3, 4, 1, 3, 4, 2, 2, 8, 2, 2};
 static_assert(std::size(kWeights) == size_t(Op::Count));
 
 // The weights walked: QEL_WALK_FAVOUR names commands ("CvFit,Series") given ten times as
@@ -350,6 +350,10 @@ TEST(Walk, Regressions) {
         {"a CV fit of a CV begun right after a CA, its cell not at rest, is drawn as stored in the "
          "display's unit though it cannot follow the start's decay",
          {{Op::Open, 0, 0, 0}, {Op::RunCa, 0, 0, 0}, {Op::Repetitive, 0, 0, 4}, {Op::CvFit, 0, 0, 0}}},
+        {"Help > About held open 30 s through a slow CV's planned end, a menu 30 s through a fast "
+         "one's: the instrument gets its stop at the planned end",
+         {{Op::Open, 0, 0, 0}, {Op::HeldBox, 0, 0, 0}, {Op::Sweep, 0, 0, 0}, {Op::HeldBox, 0, 0, 1},
+          {Op::Sweep, 3, 0, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
