@@ -190,9 +190,7 @@ protected:
     void DoLine(POINT from, POINT to) override {
         m_tape.AddLine(from, to);
         m_target.MoveTo(from.x, from.y);
-        // The target is in this context's state, so the caller's device point holds there.
-        if (const POINT* mapped = MappedEnd()) m_target.LineTo(to.x, to.y, *mapped);
-        else m_target.LineTo(to.x, to.y);
+        m_target.LineTo(to.x, to.y);
     }
     void StateChanged() override {
         if (!m_on) return;
