@@ -185,7 +185,8 @@ void QPainterDrawContext::DoLine(POINT from, POINT to) {
     if (m_holdable) {
         const POINT a = m_haveEnd && from.x == m_end.x && from.y == m_end.y ? m_endDevice
                                                                              : LPtoDP(from);
-        const POINT b = LPtoDP(to);
+        const POINT* mapped = MappedEnd();
+        const POINT b = mapped ? *mapped : LPtoDP(to);
         m_haveEnd = true;
         m_end = to;
         m_endDevice = b;
@@ -206,7 +207,8 @@ void QPainterDrawContext::DoLine(POINT from, POINT to) {
     DrawHeldLines();
     QPainter* p = P();
     if (!p) return;
-    const QPoint a = Q(LPtoDP(from)), b = Q(LPtoDP(to));
+    const POINT* mapped = MappedEnd();
+    const QPoint a = Q(LPtoDP(from)), b = Q(mapped ? *mapped : LPtoDP(to));
     ++m_linesPainted;
     p->drawLine(a, b);
 }

@@ -173,6 +173,15 @@ public:
     // Primitives in logical units.
     POINT MoveTo(int x, int y);
     void LineTo(int x, int y);
+    // The same for a caller that has mapped (x, y) to `device` already, exactly as the mapping
+    // maps it (a dense curve's reduction knows its columns and rows): a back-end that maps
+    // each line's ends need not map this one again.
+    void LineTo(int x, int y, POINT device) {
+        m_endMapped = true;
+        m_mappedEnd = device;
+        LineTo(x, y);
+        m_endMapped = false;
+    }
     POINT GetCurrentPosition() const { return m_pos; }
     virtual void Polyline(const POINT* pts, int n) = 0;
     virtual void Polygon(const POINT* pts, int n) = 0;
@@ -193,6 +202,8 @@ public:
 
 protected:
     virtual void DoLine(POINT from, POINT to) = 0;
+    // Inside DoLine: the device point of `to` when the caller gave it.
+    const POINT* MappedEnd() const { return m_endMapped ? &m_mappedEnd : nullptr; }
     // Back-ends that keep their own state (QPainter) hear about every change.
     virtual void StateChanged() {}
     // Sets one piece of state, tells the back-end and returns what it was.
@@ -212,6 +223,10 @@ protected:
     int m_bkMode = OPAQUE, m_textAlign = TA_LEFT | TA_TOP, m_rop2 = R2_COPYPEN;
     int m_fillMode = ALTERNATE;
     POINT m_pos;
+
+private:
+    bool m_endMapped = false;
+    POINT m_mappedEnd{};
 };
 
 // Deterministic font metrics for contexts without a real font engine: a glyph cell

@@ -82,13 +82,14 @@ bool ColumnEnvelope::Drawable(const DrawContext& dc) const {
 void ColumnEnvelope::StartColumn(const DrawContext& dc, POINT p) {
     m_map = dc.GetMapping();
     m_pen = dc.CurrentPen();
-    const int col = DeviceColumn(m_map, ScaleX(m_map), p.x);
+    double sx;
+    m_map.SignedScales(sx, m_sy);
+    const int col = DeviceColumn(m_map, sx, p.x);
     const ColumnEdges& e = EdgesOf(m_map, p.x, col);
+    m_col = col;
     m_lo = e.lo;
     m_hi = e.hi;
     m_haveColumn = true;
-    double sx;
-    m_map.SignedScales(sx, m_sy);
     m_count = 1;
     m_kept[0] = m_min = m_max = m_last = p;
     m_minAt = m_maxAt = 0;
@@ -104,8 +105,9 @@ void ColumnEnvelope::StartOrDraw(DrawContext& dc, int x, int y) {
         return;
     }
     Flush(dc);
-    dc.LineTo(x, y);
+    // The column first: the line's end is then mapped already.
     StartColumn(dc, {x, y});
+    dc.LineTo(x, y, {m_col, m_lastRow});
 }
 
 void ColumnEnvelope::MoveTo(DrawContext& dc, int x, int y) {
@@ -132,11 +134,18 @@ void ColumnEnvelope::Flush(DrawContext& dc) {
     // point's row is left to the last point and the highest row is painted by a line of no
     // length where the points had one there.
     const int last = n - 1;
+    // Every point drawn lies in the column, on the row found for it: the context is handed
+    // each line's end mapped (under the column's mapping, still the context's here).
+    const bool mapped = dc.GetMapping() == m_map;
+    auto lineTo = [&](POINT p, int row) {
+        if (mapped) dc.LineTo(p.x, p.y, {m_col, row});
+        else dc.LineTo(p.x, p.y);
+    };
     const bool stillAtTop = m_stillRow == m_maxRow;
     const int at[2] = {std::min(m_minAt, m_maxAt), std::max(m_minAt, m_maxAt)};
     bool topDrawn = false;
     if (stillAtTop && m_maxAt == 0) {
-        dc.LineTo(m_kept[0].x, m_kept[0].y);
+        lineTo(m_kept[0], m_maxRow);
         topDrawn = true;
     }
     for (int k = 0; k < 2; ++k) {
@@ -144,14 +153,15 @@ void ColumnEnvelope::Flush(DrawContext& dc) {
         const bool isMax = at[k] == m_maxAt;
         if ((isMax ? m_maxRow : m_minRow) == m_lastRow) continue;
         const POINT p = isMax ? m_max : m_min;
-        dc.LineTo(p.x, p.y);
+        const int row = isMax ? m_maxRow : m_minRow;
+        lineTo(p, row);
         if (isMax && stillAtTop) {
-            dc.LineTo(p.x, p.y);
+            lineTo(p, row);
             topDrawn = true;
         }
     }
-    dc.LineTo(m_last.x, m_last.y);
-    if (stillAtTop && !topDrawn) dc.LineTo(m_last.x, m_last.y);
+    lineTo(m_last, m_lastRow);
+    if (stillAtTop && !topDrawn) lineTo(m_last, m_lastRow);
 }
 
 bool ColumnEnvelope::SameSymbol(const DrawContext& dc, int x, int y, const int* offX,

@@ -97,6 +97,7 @@ private:
     // The column: logical x from m_lo to m_hi lands on one device column.
     bool m_haveColumn = false;
     int m_lo = 0, m_hi = -1;
+    int m_col = 0;  // its device column
     Mapping m_map;
     LogPen m_pen;
     int m_count = 0;  // points in the column, the first one already drawn

@@ -370,7 +370,21 @@ void CurveBatch::Open(float x, float y) {
 }
 
 CurveBatch::Extremes CurveBatch::NewExtreme(float x, float y, long k) {
-    const int key = Key(m_yAxis, y);
+    // A new extreme mostly lies a row or two beyond the last: the rows next to it are told by
+    // their edges, each found once a paint, before the value is mapped (y is on the plot, so
+    // the search stops at its lowest or highest row at the latest).
+    auto keyOf = [&]() -> int {
+        constexpr long kNear = 4;
+        if (y < m_min.lo) {
+            for (long key = long(m_minKey) - 1; key >= long(m_minKey) - kNear; --key)
+                if (y >= Edge(m_yAxis, key, y)) return int(key);
+        } else if (y > m_max.hi) {
+            for (long key = long(m_maxKey) + 1; key <= long(m_maxKey) + kNear; ++key)
+                if (y < Edge(m_yAxis, key + 1, y)) return int(key);
+        }
+        return Key(m_yAxis, y);
+    };
+    const int key = keyOf();
     Extremes e{m_min, m_max, false, false};
     if (key < m_minKey) {
         m_minKey = key;
@@ -411,7 +425,11 @@ void CurveBatch::Settle() {
     e.m_maxAt = int(up ? m_maxAt : m_minAt);
     e.m_maxRow = up ? m_maxKey : -m_minKey;
     e.m_last = page(m_lastX, m_lastY);
-    e.m_lastRow = RawKey(false, m_lastY);
+    // The last point's row, mostly one of the extremes' (rows are signed keys).
+    const int lastKey = m_lastY >= m_min.lo && m_lastY <= m_min.hi   ? m_minKey
+                        : m_lastY >= m_max.lo && m_lastY <= m_max.hi ? m_maxKey
+                                                                     : Key(m_yAxis, m_lastY);
+    e.m_lastRow = m_yAxis.sign * lastKey;
     // Only a line of no length on the highest row changes what the column draws.
     e.m_stillRow = (up ? m_pairMax : m_pairMin) ? e.m_maxRow : INT_MIN;
 }
