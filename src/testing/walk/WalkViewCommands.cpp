@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/AppIds.h"
+#include "app/ChildFrame.h"
 #include "app/Globals.h"
 #include "platform/RecordingDrawContext.h"
 #include "plot/EcView.h"
@@ -288,8 +289,16 @@ void World::Window(const Step& s) {
         break;
     }
     case 1: {
-        // File/Close: the document asks before it discards unsaved data (answered Yes).
+        // File/Close: the window is asked first, as the main window closes its active child (a
+        // window in a mode leaves the mode and stays); then the document asks before it discards
+        // unsaved data (answered Yes).
         if (!Offered(ID_FILE_CLOSE) || Doc().m_bRunning) return;
+        if (CChildFrame window; !window.OnClose(Doc().GetTitle())) {
+            DrainPostedCalls();
+            ServeFrameCommands();
+            PumpUntil([] { return false; }, 3);
+            return;
+        }
         if (g_bOverrideWarning && !Doc().m_bDataSaved) ui->QueueAnswer(IDYES);
         if (Doc().OnCloseDocument() != 1) return;
         ui->boxes.clear();

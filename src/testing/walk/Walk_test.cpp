@@ -144,6 +144,9 @@ TEST(Walk, Regressions) {
     const Case cases[] = {
         {"a paint of an opened CV in which no peak is found: no segment heading over no result",
          {{Op::Open, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"File/Close of an impedance file whose window shows the circuit editor leaves the editor "
+         "first: the window left active closes",
+         {{Op::Open, 0, 0, 0}, {Op::Technique, 6, 0, 0}, {Op::CircuitFit, 0, 1, 0}, {Op::Window, 1, 0, 0}}},
         {"a changed technique refreshes the data set's potentials from its defaults, and an "
          "overlay after it takes the file's back",
          {{Op::Open, 0, 0, 0}, {Op::Technique, 1, 0, 0}, {Op::Series, 0, 3, 0}}},
