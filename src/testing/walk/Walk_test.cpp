@@ -213,6 +213,9 @@ TEST(Walk, Regressions) {
         {"New Overlay shows the stored data again after Smooth without Override; a fit made then "
          "is shown over them",
          {{Op::Open, 0, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::Series, 0, 0, 0}, {Op::CvFit, 0, 0, 0}}},
+        {"a CV fit over an overlay, told it fits the window's own data, stores its fit beside them "
+         "and saves it with them",
+         {{Op::Open, 0, 0, 0}, {Op::Series, 0, 1, 0}, {Op::CvFit, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
         {"a CSV of an OCPT or of an overlay's first file keeps the parameters its listing lists",
          {{Op::Open, 12, 0, 0}, {Op::SaveAs, 1, 0, 0}, {Op::Series, 0, 9, 0}, {Op::SaveAs, 1, 0, 0}}},
         {"a CSV of an impedance-potential run lists Init E and Final E, not the window its reader "
