@@ -3,6 +3,7 @@
 // check of where a fit is drawn.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -184,7 +185,11 @@ void World::CvFit(const Step& s) {
     if (!ended) Fail("no hang", "the CV fit still runs after the step budget");
     Trace("CV fit: result " + std::to_string(d.m_fitResult) + ", error " + std::to_string(d.m_fitError) +
           (ui->boxes.size() > boxes ? ", said " + ui->boxes.back().text : ""));
-    if (ui->boxes.size() > boxes) return;  // refused, said why
+    // Over further files the fit says which data it takes and, answered OK, fits them: only
+    // another box is a refusal.
+    const std::string ownDataNote(CvFitText::kOwnDataOnly, std::strcspn(CvFitText::kOwnDataOnly, "%"));
+    for (size_t i = boxes; i < ui->boxes.size(); ++i)
+        if (ui->boxes[i].text.rfind(ownDataNote, 0) != 0) return;  // refused, said why
     if (d.m_fitResult != 1) {
         if (cellCv) Fail("a CV fit of a measured CV ends with its values", "the fit of the cell's CV gave none");
         return;

@@ -722,10 +722,16 @@ void World::CheckReopened(const std::string& path, int format, const std::string
             (int(f.segments) != m.segments || f.segFrom != m.segFrom || f.segTo != m.segTo))
             differ += " segments " + std::to_string(f.segFrom) + " to " + std::to_string(f.segTo) + " of " +
                       std::to_string(int(f.segments));
-        if (Disp::DisplayForm(back.m_data) != f.displayForm || Disp::DataChoice(back.m_data) != f.dataChoice)
+        // A plain LSV's power and E - log i choices are shown in forms of their own, whatever
+        // form word the file holds beside them.
+        int fileForm = f.displayForm;
+        if (f.technique == TechniqueId::Lsv && !Disp::SecondChannel(back.m_data) &&
+            !Disp::AuxSignalRecording(back.m_data) && !Disp::QcmFlag(back.m_data))
+            fileForm = f.dataChoice == 3 ? LsvForm::Power : f.dataChoice == 4 ? LsvForm::EAgainstLogCurrent : fileForm;
+        if (Disp::DisplayForm(back.m_data) != fileForm || Disp::DataChoice(back.m_data) != f.dataChoice)
             differ += " the display form or data choice reopened as " + std::to_string(Disp::DisplayForm(back.m_data)) +
                       "/" + std::to_string(Disp::DataChoice(back.m_data)) + " where the file gives " +
-                      std::to_string(f.displayForm) + "/" + std::to_string(f.dataChoice);
+                      std::to_string(fileForm) + "/" + std::to_string(f.dataChoice);
         if (!differ.empty()) Fail("Save As writes the model's data into the file's bytes", where + differ);
     } else if (PlainPlot(m.technique)) {
         // A listing keeps the values to its significant figures; a per-area listing holds

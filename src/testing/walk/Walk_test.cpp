@@ -216,6 +216,12 @@ TEST(Walk, Regressions) {
         {"New Overlay shows the stored data again after Smooth without Override; a fit made then "
          "is shown over them",
          {{Op::Open, 0, 0, 0}, {Op::Smooth, 0, 0, 0}, {Op::Series, 0, 0, 0}, {Op::CvFit, 0, 0, 0}}},
+        {"an LSV's power choice, chosen for data a changed technique left behind, is saved with them "
+         "and reopens in the power form",
+         {{Op::Open, 4, 0, 0}, {Op::Technique, 0, 0, 0}, {Op::DisplayForm, 3, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
+        {"a CV fit over an overlay, told it fits the window's own data, stores its fit beside them "
+         "and saves it with them",
+         {{Op::Open, 0, 0, 0}, {Op::Series, 0, 1, 0}, {Op::CvFit, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}}},
         {"a CSV of an OCPT or of an overlay's first file keeps the parameters its listing lists",
          {{Op::Open, 12, 0, 0}, {Op::SaveAs, 1, 0, 0}, {Op::Series, 0, 9, 0}, {Op::SaveAs, 1, 0, 0}}},
         {"a CSV of an impedance-potential run lists Init E and Final E, not the window its reader "
