@@ -317,6 +317,12 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::Sweep, 11, 5, 1}, {Op::Paint, 0, 0, 0}}},
         {"parallel plots: a file's first point, on its panel's frame, is drawn there",
          {{Op::Open, 0, 0, 0}, {Op::Series, 7, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a locked cursor over a 3rd derivative whose spikes squeeze the sweeps onto one pixel reads "
+         "a point drawn there, the one aimed at or the other sweep's",
+         {{Op::Open, 0, 0, 0}, {Op::Derivative, 2, 3, 0}, {Op::Cursor, 0, 7, 0}}},
+        {"an overlay leaves out, and does not list, a file of its technique saved showing another "
+         "form (a Cottrell plot over a frame of time)",
+         {{Op::Open, 0, 0, 0}, {Op::Open, 11, 10, 0}, {Op::Series, 0, 5, 0}, {Op::Paint, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
