@@ -317,6 +317,10 @@ TEST(Walk, Regressions) {
          {{Op::Open, 0, 0, 0}, {Op::Sweep, 11, 5, 1}, {Op::Paint, 0, 0, 0}}},
         {"parallel plots: a file's first point, on its panel's frame, is drawn there",
          {{Op::Open, 0, 0, 0}, {Op::Series, 7, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a derivative of an impedance-time series is listed under the titles of what it made",
+         {{Op::Open, 5, 6, 0}, {Op::Derivative, 1, 3, 0}, {Op::Paint, 0, 0, 0}}},
+        {"an impedance-time series painted, then differentiated, is no longer titled as measured",
+         {{Op::Open, 3, 1, 0}, {Op::Paint, 0, 0, 0}, {Op::Derivative, 0, 3, 0}, {Op::Paint, 0, 0, 0}}},
         {"a locked cursor over a 3rd derivative whose spikes squeeze the sweeps onto one pixel reads "
          "a point drawn there, the one aimed at or the other sweep's",
          {{Op::Open, 0, 0, 0}, {Op::Derivative, 2, 3, 0}, {Op::Cursor, 0, 7, 0}}},
