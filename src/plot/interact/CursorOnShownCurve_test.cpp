@@ -555,3 +555,46 @@ TEST_F(CursorOnShownCurve, LockedOnEitherSweepReadsThePointAimedAt) {
         EXPECT_GE(aimedInFrame, 4);  // a turn among them
     }
 }
+
+TEST_F(CursorOnShownCurve, LockedOnTwoPointsOfOnePotentialReadsThePointAimedAt) {
+    // Two points taken at one potential, a pixel row apart (a turn held for the last point of
+    // one sweep and the first of the next, a potential read twice within a sweep): aimed at
+    // either, the locked cursor reads that one.
+    for (bool inverted : {false, true}) {
+        for (const bool turn : {true, false}) {
+            CEcDoc& d = Doc("cv", 0, false, inverted);
+            const long first = Disp::FirstShownPoint(d.m_data), end = Disp::ShownEnd(d.m_data);
+            const float* acqX = d.AcqX();
+            const long j0 = turn ? long(std::min_element(acqX + first, acqX + end - 1) - acqX)
+                                 : first + (end - first) * 3 / 10;
+            ASSERT_LT(j0 + 1, end);
+            const auto [low, high] = std::minmax_element(d.AcqY() + first, d.AcqY() + end);
+            const float span = *high - *low;
+            const DocDataSet::StoredValues stored = d.NewStoredValues();
+            stored.x[j0 + 1] = stored.x[j0];
+            stored.y[j0 + 1] = stored.y[j0] + (stored.y[j0] < *low + span / 2 ? 0.1f : -0.1f) * span;
+            d.CopySetupToData();
+            d.PrepareDisplayData();
+            Show(d);
+            UnitPages();
+            GraphPrefs().cursorLock = 1;
+            for (const long j : {j0, j0 + 1}) {
+                SCOPED_TRACE(testing::Message() << "point " << j << (turn ? " at the turn" : " on the sweep")
+                                                << (inverted ? ", inverted" : ""));
+                const float y = d.m_pDataY[size_t(j)];
+                const POINT p = {cv->DataToLogicalX(d.m_pDataX[size_t(j)]), cv->DataToLogicalY(y)};
+                // A turn on the frame's edge is no place the pointer reaches inside the plot.
+                if (p.x <= cv->m_nPlotLeft || p.x >= cv->m_nPlotRight) {
+                    ASSERT_TRUE(turn);
+                    continue;
+                }
+                const size_t mark = Mark();
+                cv->m_nSkipMoves = 0;
+                for (int k = 0; k < 3; ++k) cv->OnMouseMove(0, Device(0, p.x, p.y));
+                ASSERT_EQ(cv->m_bCrossShown, 1);
+                EXPECT_EQ(cv->m_ptCross.y, p.y);
+                EXPECT_NEAR(NumberAfter(ReadoutSince(mark), "i="), y, 1e-3 * std::fabs(y));
+            }
+        }
+    }
+}

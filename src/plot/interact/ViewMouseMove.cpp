@@ -94,16 +94,24 @@ PickedPoint NearestLinePoint(const CEcView& view, const std::vector<ShownLine>& 
             const long i = from == l.first ? NearestPointOfLine(l.x, from, l.end, x)
                                            : NearestShownPoint(l.x, from, l.end, x);
             if (i < 0) break;
-            from = std::max(i, from) + 1;
-            const POINT at{view.DataToLogicalX(l.x[i]), view.DataToLogicalY(l.y[i])};
-            if (at.x < view.m_nPlotLeft || at.x > view.m_nPlotRight || at.y < view.m_nPlotBottom ||
-                at.y > view.m_nPlotTop)
-                continue;
-            const double dx = double(at.x) - pointer.x, dy = double(at.y) - pointer.y;
-            const double distance = dx * dx + dy * dy;
-            if (best.line < 0 || distance < bestDistance) {
-                best = {int(k), i, at};
-                bestDistance = distance;
+            // The points beside it at the same X (a turn measured at its potential twice, the
+            // last point of one sweep and the first of the next) are as near the pointer's X:
+            // each is a candidate.
+            long a = i, b = i;
+            while (a > l.first && l.x[a - 1] == l.x[i]) --a;
+            while (b + 1 < l.end && l.x[b + 1] == l.x[i]) ++b;
+            from = std::max(b, from) + 1;
+            for (long j = a; j <= b; ++j) {
+                const POINT at{view.DataToLogicalX(l.x[j]), view.DataToLogicalY(l.y[j])};
+                if (at.x < view.m_nPlotLeft || at.x > view.m_nPlotRight ||
+                    at.y < view.m_nPlotBottom || at.y > view.m_nPlotTop)
+                    continue;
+                const double dx = double(at.x) - pointer.x, dy = double(at.y) - pointer.y;
+                const double distance = dx * dx + dy * dy;
+                if (best.line < 0 || distance < bestDistance) {
+                    best = {int(k), j, at};
+                    bestDistance = distance;
+                }
             }
         }
     }

@@ -324,6 +324,9 @@ TEST(Walk, Regressions) {
         {"a locked cursor over a 3rd derivative whose spikes squeeze the sweeps onto one pixel reads "
          "a point drawn there, the one aimed at or the other sweep's",
          {{Op::Open, 0, 0, 0}, {Op::Derivative, 2, 3, 0}, {Op::Cursor, 0, 7, 0}}},
+        {"a locked cursor aimed at the first point of a CV's return sweep, which repeats the turn's "
+         "potential, reads that point and not the turn's",
+         {{Op::Open, 0, 0, 0}, {Op::Sweep, 0, 7, 5}, {Op::Cursor, 0, 1, 0}}},
         {"an overlay leaves out, and does not list, a file of its technique saved showing another "
          "form (a Cottrell plot over a frame of time)",
          {{Op::Open, 0, 0, 0}, {Op::Open, 11, 10, 0}, {Op::Series, 0, 5, 0}, {Op::Paint, 0, 0, 0}}},
