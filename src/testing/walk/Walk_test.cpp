@@ -327,6 +327,9 @@ TEST(Walk, Regressions) {
         {"a locked cursor aimed at the first point of a CV's return sweep, which repeats the turn's "
          "potential, reads that point and not the turn's",
          {{Op::Open, 0, 0, 0}, {Op::Sweep, 0, 7, 5}, {Op::Cursor, 0, 1, 0}}},
+        {"a locked cursor aimed at the second cycle's lower turn, at the potential of the first "
+         "cycle's, reads that turn",
+         {{Op::Open, 0, 0, 0}, {Op::Sweep, 0, 0, 3}, {Op::Cursor, 0, 8, 0}}},
         {"an overlay leaves out, and does not list, a file of its technique saved showing another "
          "form (a Cottrell plot over a frame of time)",
          {{Op::Open, 0, 0, 0}, {Op::Open, 11, 10, 0}, {Op::Series, 0, 5, 0}, {Op::Paint, 0, 0, 0}}},
