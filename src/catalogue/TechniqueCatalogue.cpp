@@ -103,7 +103,7 @@ const TechniqueRow kRows[TechniqueId::kCount] = {
      .displayForms = D::Psa, .readout = R::OpenCircuit, .channelLog = M::Averaged},
     // TechniqueId::ImpedanceTime
     {.shortName = "IMPT", .longName = "Impedance - Time", .macroName = "impt", .family = F::Ac,
-     .listPosition = 7, .helpTopic = 133, .listColumns = L::ImpedanceTime,
+     .listPosition = 7, .helpTopic = 133, .listStepUnit = "s", .listColumns = L::ImpedanceTime,
      .displayForms = D::ImpedanceTime, .readout = R::ImpedanceTime},
     // TechniqueId::Dpa
     {.shortName = "DPA", .longName = "Differential Pulse Amperometry", .macroName = "dpa",
@@ -150,7 +150,8 @@ const TechniqueRow kRows[TechniqueId::kCount] = {
      .readout = R::SweepStep, .baseline = B::SweepStep},
     // TechniqueId::ImpedancePotential
     {.shortName = "IMPE", .longName = "Impedance - Potential", .macroName = "impe",
-     .family = F::Ac, .listPosition = 8, .helpTopic = 352, .listColumns = L::ImpedancePotential,
+     .family = F::Ac, .listPosition = 8, .helpTopic = 352, .listStepUnit = "V",
+     .listColumns = L::ImpedancePotential,
      .displayForms = D::ImpedancePotential, .readout = R::ImpedancePotential},
     // TechniqueId::MultiStep
     {.shortName = "STEP", .longName = "Multi-Potential Steps", .macroName = "step",

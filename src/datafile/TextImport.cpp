@@ -592,11 +592,22 @@ bool Has(const std::vector<std::string>& c, const char* s) {
     return std::find(c.begin(), c.end(), s) != c.end();
 }
 
+// A caption of the part of an impedance `part` ("Z'" or "Z\""): as measured ("Z'/ohm") or as
+// a processing step titled it ("Z' 2nd Derivative/(ohm/s^2)").
+bool NamesPart(const std::string& caption, const std::string& part) {
+    return caption.size() > part.size() && caption.compare(0, part.size(), part) == 0 &&
+           (caption[part.size()] == '/' || caption[part.size()] == ' ');
+}
+
+bool HasPart(const std::vector<std::string>& c, const std::string& part) {
+    return std::any_of(c.begin(), c.end(), [&](const std::string& s) { return NamesPart(s, part); });
+}
+
 int TechniqueOfCaptions(const std::vector<std::string>& c, bool finalE, bool highE) {
     if (c.empty()) return -1;
     if (c[0] == "Freq/Hz") return 14;
     if (c[0] == "time/s") return 17;
-    if (c[0] == "Potential/V" && Has(c, "Z'/ohm")) return 28;
+    if (c[0] == "Potential/V" && HasPart(c, "Z'")) return 28;
     if (Has(c, "log(i/A)")) return 3;
     if (c[0] == "Time/sec") {
         if (c.size() > 1 && c[1] == "Charge/C") return c.size() > 2 && c[2] == "Current/A" ? 12 : 5;
@@ -619,7 +630,7 @@ void Columns(int id, const std::vector<std::string>& c, int& y, int& second) {
     }
     for (size_t i = 2; i < c.size(); ++i) {
         const std::string& s = c[i];
-        if (s == "i2/A" || s == "Voltage/V" || s == "Frequency/Hz" || s == "Z\"/ohm") {
+        if (s == "i2/A" || s == "Voltage/V" || s == "Frequency/Hz" || NamesPart(s, "Z\"")) {
             second = int(i);
             return;
         }

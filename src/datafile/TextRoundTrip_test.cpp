@@ -25,6 +25,7 @@
 #include "testing/FileBytes.h"
 #include "testing/ShownDocFixture.h"
 #include "datafile/FileCommands.h"
+#include "platform/HeadlessDialogHost.h"
 #include "platform/TextFormat.h"
 
 namespace fs = std::filesystem;
@@ -436,6 +437,45 @@ TEST_F(TextRoundTripTest, ACvFitIsNotReadFromTextAndOpeningSaysSo) {
         EXPECT_EQ(b->m_data.PointCount, n);
         EXPECT_NEAR(b->AcqY()[100], a.AcqY()[100], 1e-3 * std::fabs(a.AcqY()[100]));
         app->CloseDocument(b);
+    }
+}
+
+// An impedance series differentiated with Override lists both parts under the titles of what
+// they are now; its CSV and text files open again as that technique with both parts.
+TEST_F(TextRoundTripTest, ADifferentiatedImpedanceSeriesComesBackWithBothParts) {
+    for (const int id : {TechniqueId::ImpedanceTime, TechniqueId::ImpedancePotential}) {
+        CEcDoc& a = NewDoc();
+        MakeRun(a, id, 1);
+        ui->QueueDialog("Derivative", [](HeadlessDialogHost& h) {
+            h.Select(1003, 1);  // 2nd order
+            h.SetCheck(172, 1);
+            h.Press(IDOK);
+        });
+        ASSERT_TRUE(a.Commands().Invoke(AppIds::ID_DATAPROC_DERIVATIVES));
+        ASSERT_EQ(a.m_setup.ProcDerivative2, 1);
+        for (const char* name : {"d2.csv", "d2.txt"}) {
+            for (bool import : {false, true}) {
+                SCOPED_TRACE(std::to_string(id) + " " + name + (import ? " imported" : " opened"));
+                const std::string path = Home() + "/" + std::to_string(id) + name;
+                fs::remove(path);
+                ui->QueueFileSave(FileAnswer{true, {path}, 1});
+                ASSERT_TRUE(a.Commands().Invoke(AppIds::ID_FILE_SAVE_AS));
+                ASSERT_NE(Text(path).find("Z\" 2nd Derivative/(ohm/"), std::string::npos);
+                ui->boxes.clear();
+                CEcDoc* b = Open(a, path, import);
+                ASSERT_NE(b, nullptr) << (ui->boxes.empty() ? "" : ui->boxes.back().text);
+                EXPECT_EQ(b->m_data.TechniqueId, id);
+                const long n = a.m_data.PointCount;
+                ASSERT_EQ(b->m_data.PointCount, n);
+                long wrong = 0;
+                for (long i = 0; i < 2 * n; ++i) {
+                    const float y = a.AcqY()[size_t(i)];
+                    wrong += !(std::fabs(b->AcqY()[size_t(i)] - y) <= 1e-3 * std::fabs(y) + 1e-15);
+                }
+                EXPECT_EQ(wrong, 0);
+                app->CloseDocument(b);
+            }
+        }
     }
 }
 

@@ -61,6 +61,9 @@ float CommandStep(const DocDataSet& set) {
     const EcParamBlock& p = set.DataParams();
     const int id = p.TechniqueId;
     if (id == TechniqueId::Cv || id == TechniqueId::Lsv) return p.SampleInterval / p.ScanRate;
+    // An impedance series is measured at the interval or potential step of its own dialog.
+    if (id == TechniqueId::ImpedanceTime && p.SampleInterval2 > 0) return p.SampleInterval2;
+    if (id == TechniqueId::ImpedancePotential) return p.IncrE;
     return p.SampleInterval;
 }
 

@@ -18,6 +18,8 @@
 #include "plot/ViewPaint.h"
 #include "platform/HeadlessDialogHost.h"
 #include "dataproc/BaselineCommand.h"
+#include "results/ProcessedQuantity.h"
+#include "catalogue/TechniqueId.h"
 
 using namespace AppIds;
 
@@ -104,18 +106,58 @@ TEST_F(DataProcCommandsTest, DerivativeOverTimeAndItsHistoryFlag) {
     EXPECT_FLOAT_EQ(DataProcFrame::CommandStep(cv), 0.01f);
 }
 
-TEST_F(DataProcCommandsTest, SemiDerivativeWithoutAnIntervalIsRefused) {
-    CEcDoc& d = ChronoDoc(100, false);
-    d.NextRunParams(SetupWriter::TestBed).SampleInterval = 0;
-    d.CopySetupToData();  // data measured so
-    const std::string title = d.GetTitle();
-    Answer("Semi-derivative and Semi-integral");  // the semi-derivative, override on
-    ASSERT_TRUE(d.Commands().Invoke(ID_DATAPROC_SEMIINTEG));
-    EXPECT_EQ(Boxes(), std::vector<std::string>{
-                           "The semi-derivative needs the data's X increment, which is 0. The data are left unchanged."});
-    EXPECT_FLOAT_EQ(d.AcqY()[50], 0.5f * 0.5f);
-    EXPECT_EQ(d.m_setup.ProcSemiDerivative, 0);
-    EXPECT_EQ(d.GetTitle(), title);
+// Without an X increment there is no slope: the step says so, and the data are neither changed
+// nor named as processed.
+TEST_F(DataProcCommandsTest, ASlopeWithoutAnIntervalIsRefused) {
+    const struct {
+        const char* dialog;
+        int id;
+        const char* box;
+        int32_t EcParamBlock::*flag;
+    } cases[] = {
+        {"Semi-derivative and Semi-integral", ID_DATAPROC_SEMIINTEG,
+         "The semi-derivative needs the data's X increment, which is 0. The data are left unchanged.",
+         &EcParamBlock::ProcSemiDerivative},
+        {"Derivative", ID_DATAPROC_DERIVATIVES,
+         "The derivative needs the data's X increment, which is 0. The data are left unchanged.",
+         &EcParamBlock::ProcDerivative1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ui->boxes.clear();
+        CEcDoc& d = ChronoDoc(100, false);
+        d.NextRunParams(SetupWriter::TestBed).SampleInterval = 0;
+        d.CopySetupToData();  // data measured so
+        const std::string title = d.GetTitle();
+        const int32_t chain = d.m_setup.*kChainWord;
+        Answer(c.dialog);  // the first choice, override on
+        ASSERT_TRUE(d.Commands().Invoke(c.id));
+        EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
+        EXPECT_FLOAT_EQ(d.AcqY()[50], 0.5f * 0.5f);
+        EXPECT_EQ(d.m_setup.*c.flag, 0);
+        EXPECT_EQ(d.m_setup.*kChainWord, chain);
+        EXPECT_EQ(d.GetTitle(), title);
+    }
+}
+
+// An impedance series is differentiated over the spacing of its own points: the interval of an
+// impedance-time run, the potential step of an impedance-potential run.
+TEST_F(DataProcCommandsTest, AnImpedanceSeriesStepIsItsPointsSpacing) {
+    const struct {
+        int technique;
+        float sampleInterval, interval2, incrE, step;
+    } cases[] = {
+        {TechniqueId::ImpedanceTime, 1, 10, 0.05f, 10},
+        {TechniqueId::ImpedancePotential, 1, 10, 0.05f, 0.05f},
+        {TechniqueId::Ca, 1, 10, 0.05f, 1},
+    };
+    for (const auto& c : cases) {
+        CEcDoc& d = ChronoDoc(100, true, c.technique);
+        EcParamBlock& s = d.NextRunParams(SetupWriter::TestBed);
+        s.SampleInterval = c.sampleInterval, s.SampleInterval2 = c.interval2, s.IncrE = c.incrE;
+        d.CopySetupToData();
+        EXPECT_FLOAT_EQ(DataProcFrame::CommandStep(d), c.step) << c.technique;
+    }
 }
 
 TEST_F(DataProcCommandsTest, InterpolationRefusedBeforeAnythingChanges) {

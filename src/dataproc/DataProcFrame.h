@@ -37,7 +37,9 @@ int StoredSignals(int techniqueId);
 bool SecondSignal(const DocDataSet& set);
 // Any of the three second-signal flags.
 bool AnySecondSignal(const DocDataSet& set);
-// The X step of the derivative, integral and semi-integral: a time step for the sweeps.
+// The X step of the derivative, integral and semi-integral: a time step for the sweeps, the
+// interval between an impedance-time series' points, the potential step of an
+// impedance-potential series.
 float CommandStep(const DocDataSet& set);
 // The blocks that the derivative and integral (semi = false) or the semi-integral process;
 // every block lies inside the document's capacity.

@@ -66,6 +66,8 @@ inline constexpr const char* kSmoothHeldData =
     "they are not smoothed. The smoothing settings are kept for the next run.";
 inline constexpr const char* kNoSemiStep =
     "The semi-derivative needs the data's X increment, which is 0. The data are left unchanged.";
+inline constexpr const char* kNoDerivativeStep =
+    "The derivative needs the data's X increment, which is 0. The data are left unchanged.";
 
 // File choosers.
 inline constexpr const char* kDataFilter = "Data Files (*.bin) |*.bin||";

@@ -91,6 +91,12 @@ void OnDataprocDerivatives(CEcDoc& doc) {
     doc.m_nDerivPoints = 5 + 2 * dlg.m_pointsIndex;
     doc.m_bDerivOverride = dlg.m_override;
     const int order = doc.m_nDerivOrder;
+    // Without a step there is no slope: the data stay as they are and are not named a
+    // derivative.
+    if (const float step = CommandStep(doc); step == 0 || !std::isfinite(step)) {
+        AfxMessageBox(kNoDerivativeStep, MB_OK | MB_ICONWARNING, kCaptionError);
+        return;
+    }
     if (!ProcessBlocks(
             doc, false, doc.m_bDerivOverride,
             [&](CDataProc& p) {

@@ -131,12 +131,35 @@ std::string Caption(const std::string& title, const std::string& unit) {
     return title + "/" + (compound ? "(" + unit + ")" : unit);
 }
 
+bool ImpedanceSeries(int id) {
+    return id == TechniqueId::ImpedanceTime || id == TechniqueId::ImpedancePotential;
+}
+
 bool SignalColumn(const CListData& r, const Column& c) {
     const int id = r.m_iTechnique;
     if (c.value == ColValue::Y) return true;
-    // A second working electrode's current is processed and divided with the first.
-    return c.value == ColValue::Y2 && VariantOf(r) == Variant::SecondWE &&
-           (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca);
+    // A second working electrode's current is processed and divided with the first; Z'' is
+    // processed with Z'.
+    return c.value == ColValue::Y2 &&
+           ((VariantOf(r) == Variant::SecondWE &&
+             (id == TechniqueId::Cv || id == TechniqueId::Lsv || id == TechniqueId::Ca)) ||
+            ImpedanceSeries(id));
+}
+
+// A column worked out from the stored values as they were measured (a charge summed from the
+// current, an impedance's magnitude, phase and capacitances from its two parts): of processed
+// values it would stand under a caption that is no longer true.
+bool MadeFromMeasured(const Column& c) {
+    switch (c.value) {
+    case ColValue::Charge:
+    case ColValue::ImpMagnitude:
+    case ColValue::ImpPhase:
+    case ColValue::Cs:
+    case ColValue::InvCs2:
+    case ColValue::Cp:
+    case ColValue::InvCp2: return true;
+    default: return false;
+    }
 }
 
 }  // namespace
@@ -147,9 +170,7 @@ bool ProcessedSignal(const CListData& r) {
 
 std::vector<Column> DataColumns(const CListData& r) {
     std::vector<Column> c = TechniqueColumns(r);
-    if (ProcessedSignal(r))
-        c.erase(std::remove_if(c.begin(), c.end(), [](const Column& k) { return k.value == ColValue::Charge; }),
-                c.end());
+    if (ProcessedSignal(r)) c.erase(std::remove_if(c.begin(), c.end(), MadeFromMeasured), c.end());
     return c;
 }
 

@@ -177,6 +177,13 @@ TEST_F(ListDataTest, ProcessedSignalsAreListedAsWhatTheyHold) {
         {"Tafel", 3, {1}, [](CListData&) {}, "Potential/V, Derivative/(A/V), log(Derivative/(A/V)), Time/s"},
         {"Tafel integral", 3, {6}, [](CListData&) {}, "Potential/V, Integral/(A V), log(Integral/(A V)), Time/s"},
         {"impedance keeps its spectrum", 14, {1}, [](CListData&) {}, "Freq/Hz, Z'/ohm, Z\"/ohm, Z/ohm, Phase/deg"},
+        // Both parts of an impedance series are processed over its X; the magnitude, phase and
+        // capacitances of the measured parts are not listed over processed ones.
+        {"impedance-time 2nd derivative", 17, {2}, [](CListData&) {},
+         "time/s, Z' 2nd Derivative/(ohm/s^2), Z\" 2nd Derivative/(ohm/s^2)"},
+        {"impedance-potential derivative", 28, {1}, [](CListData& l) { l.m_bMottSchottky = 1; },
+         "Potential/V, Z' Derivative/(ohm/V), Z\" Derivative/(ohm/V)"},
+        {"impedance-time smoothed", 17, {0}, [](CListData&) {}, "time/s, Z'/ohm, Z\"/ohm, Z/ohm, Phase/deg"},
     };
     for (const auto& c : cases) {
         for (int screen : {0, 1}) {

@@ -491,7 +491,12 @@ void CGraphDraw::SetAxisTitles() {
     const int flags[9] = {0, m_bDerivative, m_b2ndDerivative, m_b3rdDerivative, m_b4thDerivative,
                           m_b5thDerivative, m_bIntegral, m_bSemiIntegral, m_bSemiDerivative};
     const ProcessingChain steps = ChainOf(m_nQuantityChain, flags, m_bYMath != 0);
-    if (base && step && *step) {
+    // A part of an impedance series is processed over the series' X, as its listing says.
+    const bool part = kImpedanceSeries.Has(tech) && (m_strYTitle == "Z'" || m_strYTitle == "Z\"");
+    if (part && step && *step) {
+        const QuantityName q = QuantityOf(m_strYTitle, m_strYUnit, step, steps, false);
+        if (q.processed) y(q.title.c_str(), q.unit);
+    } else if (base && step && *step) {
         const QuantityName q =
             QuantityOf(*base == 'A' ? "Current" : "Charge", base, step, steps, m_bPerArea);
         if (q.processed) y(q.title.c_str(), m_bPerArea ? "(" + q.unit + ")" : q.unit);

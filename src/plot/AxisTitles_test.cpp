@@ -190,6 +190,13 @@ TEST_F(AxisTitlesTest, ProcessingRules) {
         {0, [](CGraphDraw& g) { g.m_bDerivative = 1; }, "Derivative", "A/s"},
         {4, [](CGraphDraw& g) { g.m_bDerivative = 1; }, "Derivative", "A/s"},
         {14, [](CGraphDraw& g) { g.m_bDerivative = 1; }, "Derivative", ""},
+        // A part of an impedance series is titled by what the step made of it, over the
+        // series' X; a form worked out from both parts is titled by the step alone.
+        {17, [](CGraphDraw& g) { g.m_iDspData = 3, g.m_b2ndDerivative = 1; }, "Z' 2nd Derivative", "ohm/s^2"},
+        {28, [](CGraphDraw& g) { g.m_iDspData = 4, g.m_bDerivative = 1; }, "Z\" Derivative", "ohm/V"},
+        {17, [](CGraphDraw& g) { g.m_iDspData = 4, g.m_bCurrentDensity = 1, g.m_bDerivative = 1; },
+         "Z\" Derivative", "ohm cm^2/s"},
+        {17, [](CGraphDraw& g) { g.m_bDerivative = 1; }, "Derivative", ""},
         {0, [](CGraphDraw& g) { g.m_bIntegral = 1; }, "Charge", "C"},
         {3, [](CGraphDraw& g) { g.m_bIntegral = 1; }, "Integral", ""},
         {0, [](CGraphDraw& g) { g.m_bIntegral = 1, g.m_bDerivative = 1; }, "Current", "A"},

@@ -246,6 +246,10 @@ Signal SignalOf(int technique) {
     case ListColumns::Chronocoulometry:
     case ListColumns::BulkElectrolysis: return {"Charge", "C", step};
     case ListColumns::OpenCircuit: return {"Potential", "V", step};
+    // Both parts of the impedance are processed alike.
+    case ListColumns::ImpedanceFrequency:
+    case ListColumns::ImpedanceTime:
+    case ListColumns::ImpedancePotential: return {"Impedance", "ohm", step};
     default: return {"Current", "A", step};
     }
 }

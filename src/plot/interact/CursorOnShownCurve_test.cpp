@@ -555,3 +555,83 @@ TEST_F(CursorOnShownCurve, LockedOnEitherSweepReadsThePointAimedAt) {
         EXPECT_GE(aimedInFrame, 4);  // a turn among them
     }
 }
+
+TEST_F(CursorOnShownCurve, LockedOnTwoPointsOfOnePotentialReadsThePointAimedAt) {
+    // Two points taken at one potential, a pixel row apart (a turn held for the last point of
+    // one sweep and the first of the next, a potential read twice within a sweep): aimed at
+    // either, the locked cursor reads that one.
+    for (bool inverted : {false, true}) {
+        for (const bool turn : {true, false}) {
+            CEcDoc& d = Doc("cv", 0, false, inverted);
+            const long first = Disp::FirstShownPoint(d.m_data), end = Disp::ShownEnd(d.m_data);
+            const float* acqX = d.AcqX();
+            const long j0 = turn ? long(std::min_element(acqX + first, acqX + end - 1) - acqX)
+                                 : first + (end - first) * 3 / 10;
+            ASSERT_LT(j0 + 1, end);
+            const auto [low, high] = std::minmax_element(d.AcqY() + first, d.AcqY() + end);
+            const float span = *high - *low;
+            const DocDataSet::StoredValues stored = d.NewStoredValues();
+            stored.x[j0 + 1] = stored.x[j0];
+            stored.y[j0 + 1] = stored.y[j0] + (stored.y[j0] < *low + span / 2 ? 0.1f : -0.1f) * span;
+            d.CopySetupToData();
+            d.PrepareDisplayData();
+            Show(d);
+            UnitPages();
+            GraphPrefs().cursorLock = 1;
+            for (const long j : {j0, j0 + 1}) {
+                SCOPED_TRACE(testing::Message() << "point " << j << (turn ? " at the turn" : " on the sweep")
+                                                << (inverted ? ", inverted" : ""));
+                const float y = d.m_pDataY[size_t(j)];
+                const POINT p = {cv->DataToLogicalX(d.m_pDataX[size_t(j)]), cv->DataToLogicalY(y)};
+                // A turn on the frame's edge is no place the pointer reaches inside the plot.
+                if (p.x <= cv->m_nPlotLeft || p.x >= cv->m_nPlotRight) {
+                    ASSERT_TRUE(turn);
+                    continue;
+                }
+                const size_t mark = Mark();
+                cv->m_nSkipMoves = 0;
+                for (int k = 0; k < 3; ++k) cv->OnMouseMove(0, Device(0, p.x, p.y));
+                ASSERT_EQ(cv->m_bCrossShown, 1);
+                EXPECT_EQ(cv->m_ptCross.y, p.y);
+                EXPECT_NEAR(NumberAfter(ReadoutSince(mark), "i="), y, 1e-3 * std::fabs(y));
+            }
+        }
+    }
+}
+
+TEST_F(CursorOnShownCurve, LockedAtEachCycleTurnReadsThatCyclesTurn) {
+    // Two cycles turn at one potential, where no sweep crosses the pointer's potential: aimed
+    // at the second cycle's turn, the locked cursor reads that turn, not the first cycle's.
+    CEcDoc& d = Doc("cv", 0, false, false);
+    const long seg = 400, n = 4 * seg;
+    ASSERT_GE(d.m_nCapacity, n);
+    EcParamBlock& s = d.NextRunParams(SetupWriter::TestBed);
+    s.PointCount = int32_t(n);
+    Disp::Segments(s) = 4, s.SweepSegments2 = 4;
+    Disp::FirstShownSegment(s) = 1, Disp::LastShownSegment(s) = 4;
+    const DocDataSet::StoredValues stored = d.NewStoredValues();
+    for (long k = 0; k < n; ++k) {
+        const double along = 0.78 * double(k % seg) / double(seg - 1);
+        stored.x[k] = float((k / seg) % 2 ? -0.19 + along : 0.59 - along);
+        stored.y[k] = float(1e-6 * (1.0 + 4.0 * double(k) / double(seg)));
+    }
+    d.CopySetupToData();
+    d.PrepareDisplayData();
+    ASSERT_EQ(Disp::ShownEnd(d.m_data) - Disp::FirstShownPoint(d.m_data), n);
+    Show(d);
+    UnitPages();
+    GraphPrefs().cursorLock = 1;
+    for (const long j : {seg - 1, seg, 3 * seg - 1, 3 * seg}) {
+        SCOPED_TRACE(testing::Message() << "point " << j);
+        const float y = d.m_pDataY[size_t(j)];
+        const POINT p = {cv->DataToLogicalX(d.m_pDataX[size_t(j)]), cv->DataToLogicalY(y)};
+        ASSERT_TRUE(p.x > cv->m_nPlotLeft && p.x < cv->m_nPlotRight);
+        const size_t mark = Mark();
+        cv->m_nSkipMoves = 0;
+        for (int k = 0; k < 3; ++k) cv->OnMouseMove(0, Device(0, p.x, p.y));
+        ASSERT_EQ(cv->m_bCrossShown, 1);
+        EXPECT_EQ(cv->m_ptCross.y, p.y);
+        // Four figures; a neighbour differs by more.
+        EXPECT_NEAR(NumberAfter(ReadoutSince(mark), "i="), y, 6e-4 * std::fabs(y));
+    }
+}

@@ -20,7 +20,6 @@
 #include "plot/ViewHooks.h"
 #include "plot/3d/ImpPlot3D.h"
 #include "plot/3d/ZplotPipeline.h"
-#include "plot/interact/PointSearch.h"
 #include "plot/interact/Readout.h"
 #include "plot/interact/ViewInputDraw.h"
 #include "catalogue/TechniqueId.h"
@@ -87,23 +86,41 @@ PickedPoint NearestLinePoint(const CEcView& view, const std::vector<ShownLine>& 
     double bestDistance = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
         const ShownLine& l = lines[k];
-        // A line crosses x once a sweep (a CV's forward and return sweeps, each cycle): every
-        // crossing is a candidate, and the one nearest the pointer is taken; a line that never
-        // reaches x offers its point nearest it.
+        // A line sweeps X back and forth (a CV's forward and return sweeps, each cycle): each
+        // sweep offers its point nearest x, where it crosses x or, never reaching x, where it
+        // turns short of it; the one nearest the pointer is taken. Points of equal X beside it
+        // (a turn measured at its potential twice) are as near: each is a candidate.
         for (long from = l.first; from < l.end;) {
-            const long i = from == l.first ? NearestPointOfLine(l.x, from, l.end, x)
-                                           : NearestShownPoint(l.x, from, l.end, x);
-            if (i < 0) break;
-            from = std::max(i, from) + 1;
-            const POINT at{view.DataToLogicalX(l.x[i]), view.DataToLogicalY(l.y[i])};
-            if (at.x < view.m_nPlotLeft || at.x > view.m_nPlotRight || at.y < view.m_nPlotBottom ||
-                at.y > view.m_nPlotTop)
-                continue;
-            const double dx = double(at.x) - pointer.x, dy = double(at.y) - pointer.y;
-            const double distance = dx * dx + dy * dy;
-            if (best.line < 0 || distance < bestDistance) {
-                best = {int(k), i, at};
-                bestDistance = distance;
+            // The sweep from `from`: its points while X keeps one direction.
+            long to = from + 1;
+            int direction = 0;
+            for (; to < l.end; ++to) {
+                const float d = l.x[to] - l.x[to - 1];
+                const int s = d > 0 ? 1 : d < 0 ? -1 : 0;
+                if (s != 0 && direction != 0 && s != direction) break;
+                if (s != 0) direction = s;
+            }
+            long i = -1;
+            double gap = INFINITY;
+            for (long j = from; j < to; ++j)
+                if (const double g = std::fabs(double(l.x[j]) - double(x)); g < gap) gap = g, i = j;
+            const long sweepStart = from;
+            from = to;
+            if (i < 0) continue;
+            long a = i, b = i;
+            while (a > sweepStart && l.x[a - 1] == l.x[i]) --a;
+            while (b + 1 < to && l.x[b + 1] == l.x[i]) ++b;
+            for (long j = a; j <= b; ++j) {
+                const POINT at{view.DataToLogicalX(l.x[j]), view.DataToLogicalY(l.y[j])};
+                if (at.x < view.m_nPlotLeft || at.x > view.m_nPlotRight ||
+                    at.y < view.m_nPlotBottom || at.y > view.m_nPlotTop)
+                    continue;
+                const double dx = double(at.x) - pointer.x, dy = double(at.y) - pointer.y;
+                const double distance = dx * dx + dy * dy;
+                if (best.line < 0 || distance < bestDistance) {
+                    best = {int(k), j, at};
+                    bestDistance = distance;
+                }
             }
         }
     }

@@ -115,7 +115,7 @@ void World::Cursor(const Step& s) {
     if (readout.empty() || !PlainShown(d) || m.unstoredShown) return;
     const std::string text = ListingText();
     if (text.empty()) return;
-    CheckCursor(locked, ParseListing(text), readout, x, y, j - first, end - first, first);
+    CheckCursor(locked, ParseListing(text), readout, x, y, at, j - first, end - first, first);
 }
 
 void World::ModifyPoint(const Step& s) {
@@ -190,7 +190,7 @@ void World::ModifyPoint(const Step& s) {
 }
 
 void World::CheckCursor(bool locked, const Walk::Listing& listing, const std::string& readout,
-                        double x, double y, long row, long shown, long first) {
+                        double x, double y, POINT at, long row, long shown, long first) {
     const std::vector<Reading> r = Readings(readout);
     if (r.size() < 2 || listing.rows.empty()) return;
     // The read-out names the quantities in the units the axis titles and the listing give.
@@ -213,19 +213,36 @@ void World::CheckCursor(bool locked, const Walk::Listing& listing, const std::st
                          " stored");
             row += first;
         }
-        const auto& want = listing.rows[size_t(row)];
-        const auto& half = listing.halfDigit[size_t(row)];
-        for (int k = 0; k < 2; ++k) {
-            const double tolerance = half[size_t(k)] + r[size_t(k)].halfDigit + 1e-9 * std::fabs(want[size_t(k)]);
-            if (std::fabs(r[size_t(k)].value - want[size_t(k)]) > tolerance) {
-                std::ostringstream o;
-                o << "the locked cursor aimed at point " << row << " of the shown (" << x << ", " << y
-                  << ") reads \"" << readout << "\" where the listing's row reads " << want[0] << ", "
-                  << want[1];
-                Fail("the locked cursor reads the point aimed at", o.str());
+        // The read-out is a row's when both its values are that row's to the digits either writes.
+        auto reads = [&](size_t k) {
+            for (size_t c = 0; c < 2; ++c) {
+                const double want = listing.rows[k][c];
+                const double tolerance = listing.halfDigit[k][c] + r[c].halfDigit + 1e-9 * std::fabs(want);
+                if (!(std::fabs(r[c].value - want) <= tolerance)) return false;
             }
-        }
-        return;
+            return true;
+        };
+        if (reads(size_t(row))) return;
+        // A row drawn on the very pixel aimed at (within its written digits) is as much under
+        // the pointer as the row aimed at: the pointer cannot tell them apart, and the cursor
+        // may read either.
+        const CEcView& v = *view;
+        auto under = [&](int logical, double value, double half, bool isX) {
+            const int a = isX ? v.DataToLogicalX(float(value - half)) : v.DataToLogicalY(float(value - half));
+            const int b = isX ? v.DataToLogicalX(float(value + half)) : v.DataToLogicalY(float(value + half));
+            return logical >= std::min(a, b) && logical <= std::max(a, b);
+        };
+        const size_t from = long(listing.rows.size()) == shown ? 0 : size_t(first);
+        const size_t to = std::min(listing.rows.size(), from + size_t(shown));
+        for (size_t k = from; k < to; ++k)
+            if (k != size_t(row) && reads(k) && under(at.x, listing.rows[k][0], listing.halfDigit[k][0], true) &&
+                under(at.y, listing.rows[k][1], listing.halfDigit[k][1], false))
+                return;
+        const auto& want = listing.rows[size_t(row)];
+        std::ostringstream o;
+        o << "the locked cursor aimed at point " << row << " of the shown (" << x << ", " << y << ") reads \""
+          << readout << "\" where the listing's row reads " << want[0] << ", " << want[1];
+        Fail("the locked cursor reads the point aimed at", o.str());
     }
     // Free, it reads the point under it, within a pixel or two.
     double xSpan = 0, ySpan = 0, xLo = 1e300, xHi = -1e300, yLo = 1e300, yHi = -1e300;

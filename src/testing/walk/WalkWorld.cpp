@@ -873,8 +873,11 @@ void World::Paint() {
     for (const std::string& file : plainOverlay ? m.seriesFiles : std::vector<std::string>{}) {
         const BinFile f = ReadBinFile(file);
         std::error_code ec;
+        // A file saved showing another form of its data (a Cottrell plot over a frame of time) plots
+        // other quantities than the frame: the legend says it is left out, and it is not drawn.
         if (!f.ok || f.technique != m.technique || (f.currentDensity != 0) != m.currentDensity ||
-            (f.chainKnown && f.chainOrder != 0) || fs::equivalent(file, Doc().GetPathName(), ec))
+            (f.chainKnown && f.chainOrder != 0) || f.displayForm != kFirstForm || f.dataChoice != 0 ||
+            fs::equivalent(file, Doc().GetPathName(), ec))
             continue;
         const std::string name = fs::path(file).filename().string();
         if (text.find(name) == std::string::npos)

@@ -170,7 +170,7 @@ private:
     void CheckDrawnIsListed();
     void CheckTitles();
     void CheckCursor(bool locked, const Walk::Listing& listing, const std::string& readout,
-                     double x, double y, long row, long shown, long first);
+                     double x, double y, POINT at, long row, long shown, long first);
     void CheckFitShown(const ViewPass& pass, const Walk::Listing& listing);
     // In an overlay, each further file's curve is drawn at its own stored values.
     void CheckOverlayCurves(const ViewPass& pass);

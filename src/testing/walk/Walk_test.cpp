@@ -363,6 +363,22 @@ TEST(Walk, Regressions) {
          "one's: the instrument gets its stop at the planned end",
          {{Op::Open, 0, 0, 0}, {Op::HeldBox, 0, 0, 0}, {Op::Sweep, 0, 0, 0}, {Op::HeldBox, 0, 0, 1},
           {Op::Sweep, 3, 0, 1}}},
+        {"a derivative of an impedance-time series is listed under the titles of what it made",
+         {{Op::Open, 5, 6, 0}, {Op::Derivative, 1, 3, 0}, {Op::Paint, 0, 0, 0}}},
+        {"an impedance-time series painted, then differentiated, is no longer titled as measured",
+         {{Op::Open, 3, 1, 0}, {Op::Paint, 0, 0, 0}, {Op::Derivative, 0, 3, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a locked cursor over a 3rd derivative whose spikes squeeze the sweeps onto one pixel reads "
+         "a point drawn there, the one aimed at or the other sweep's",
+         {{Op::Open, 0, 0, 0}, {Op::Derivative, 2, 3, 0}, {Op::Cursor, 0, 7, 0}}},
+        {"a locked cursor aimed at the first point of a CV's return sweep, which repeats the turn's "
+         "potential, reads that point and not the turn's",
+         {{Op::Open, 0, 0, 0}, {Op::Sweep, 0, 7, 5}, {Op::Cursor, 0, 1, 0}}},
+        {"a locked cursor aimed at the second cycle's lower turn, at the potential of the first "
+         "cycle's, reads that turn",
+         {{Op::Open, 0, 0, 0}, {Op::Sweep, 0, 0, 3}, {Op::Cursor, 0, 8, 0}}},
+        {"an overlay leaves out, and does not list, a file of its technique saved showing another "
+         "form (a Cottrell plot over a frame of time)",
+         {{Op::Open, 0, 0, 0}, {Op::Open, 11, 10, 0}, {Op::Series, 0, 5, 0}, {Op::Paint, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
