@@ -340,6 +340,9 @@ TEST(Walk, Regressions) {
         {"a CV fit of a CV begun right after a CA, its cell not at rest, is drawn as stored in the "
          "display's unit though it cannot follow the start's decay",
          {{Op::Open, 0, 0, 0}, {Op::RunCa, 0, 0, 0}, {Op::Repetitive, 0, 0, 4}, {Op::CvFit, 0, 0, 0}}},
+        {"a CV fit of a CV stopped after 19 points, begun after a CA, stores a simulated current at "
+         "every point, not rounding scaled to the data",
+         {{Op::RunCa, 0, 0, 0}, {Op::RunCv, 0, 0, 9}, {Op::CvFit, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
