@@ -54,6 +54,11 @@ int CCvFitEngine::Fit(DrawContext& dc) {
     }
     dc.SelectPen(LogPen{PS_SOLID, 1, 0});
     dc.SetTextColor(0);
+    // No vector simulated a current: there is no curve to store.
+    if (!(m_bestError < 1e30)) {
+        ShowMessage(CvFitText::kNoSimulatedCurrent, CvFitText::kCaptionFit, MB_OK | MB_ICONERROR);
+        return 0;
+    }
     return 1;
 }
 

@@ -266,6 +266,54 @@ TEST(CvFitObjective, AVectorEvaluatedAgainLeavesWhatAFreshEvaluationLeaves) {
     EXPECT_EQ(f.m_nEvaluations, start + 4);
 }
 
+// A CV stopped after a few points, 0.25 V down in 2 mV steps at 0.5 V/s with the fit's window
+// inside it. A formal potential volts away leaves a simulated current that is the rounding of
+// the concentrations, spiking here and there: scaled to the data by the window's points, it
+// scored as a fit and stored thousands of amperes at spikes outside the window. Such a vector
+// is rejected; one near the scan keeps its curve, a current of the data's size at every point.
+TEST(CvFitObjective, AStoppedRunIsFittedOnlyBySimulatedCurrent) {
+    struct Case {
+        long n;
+        bool afterRun;  // the current still decays from another run, else a cell at rest
+        double eo;
+        bool rejected;
+    };
+    const Case cases[] = {{5, true, 3.356, true},   {19, true, 3.356, true}, {19, false, 3.356, true},
+                          {40, true, 3.356, true},  {19, true, -3.0, true},  {40, false, -3.0, true},
+                          {12, true, 2.0, true},    {19, true, 0.3, false},  {40, false, 0.3, false},
+                          {8, true, 0.2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.n << " points, " << (c.afterRun ? "after a run" : "at rest")
+                                        << ", Eo " << c.eo);
+        CCvFitEngine fit;
+        fit.m_nSystem = 0, fit.m_nReactions = 1, fit.m_nSpecies = 2;
+        fit.m_speciesLetter[1] = 'A', fit.m_speciesLetter[2] = 'B';
+        const char* line = "A+e=B";
+        for (int k = 0; line[k]; ++k) fit.m_reactionText[k] = int16_t(line[k]);
+        fit.m_initE = fit.m_highE = 0.25f, fit.m_lowE = -0.25f;
+        fit.m_scanRate = 0.5f, fit.m_initPN = 0, fit.m_segments = 1, fit.m_sampleInterval = 0.002f;
+        fit.m_bDimensionless = 0;
+        fit.LoadPoints(c.n);
+        double largest = 0;
+        for (long i = 0; i < c.n; ++i) {
+            const double y = c.afterRun ? -2.32e-5 / std::sqrt(1 + 0.144 * double(i)) : -1e-6 * (1 + 0.01 * double(i));
+            fit.m_measured[size_t(i)] = float(y);
+            fit.m_measuredE[size_t(i)] = 0.249f - 0.002f * float(i);
+            largest = std::max(largest, std::fabs(y));
+        }
+        MarkExtremes(fit);
+        fit.PrepareFit();
+        fit.m_fEvalLow = 0.172f, fit.m_fEvalHigh = 0.24f;
+        double v[44] = {0, 10.18, c.eo, 0.5, 0.52};
+        const double error = fit.EvaluateParameters(v, 1);
+        EXPECT_EQ(error >= 1e30, c.rejected) << "error " << error;
+        if (error >= 1e30) continue;
+        ASSERT_EQ(fit.m_simulated.size(), size_t(c.n));
+        for (long i = 0; i < c.n; ++i)
+            EXPECT_LE(std::fabs(double(fit.m_simulated[size_t(i)])), 10 * largest) << "point " << i;
+    }
+}
+
 TEST(CvFitStart, ProgramCapacitanceEstimateAndStartRates) {
     SmallFit s;
     EXPECT_FLOAT_EQ(s.fit.m_program[0], 0.198f);  // one step below Init E, going negative
@@ -543,6 +591,48 @@ TEST_F(CvFitEngineTest, TheValuesAlreadyFitGoStraightToTheResult) {
     EXPECT_EQ(doc.m_fitResult, 1);
     EXPECT_NEAR(doc.m_fSimTableB[1], 0.05, 1e-6);
     EXPECT_LT(doc.m_fitError, 5e-5);
+}
+
+// A stopped CV fitted with every value held and a formal potential volts above the scan: no
+// simulation gives a current, and the fit says so and ends without a result, the earlier curve
+// kept, rather than storing a curve of rounding scaled to the data.
+TEST_F(CvFitEngineTest, AFitWhoseValuesSimulateNoCurrentEndsWithoutAResult) {
+    for (long n : {5L, 19L, 40L}) {
+        for (bool afterRun : {true, false}) {
+            SCOPED_TRACE(testing::Message() << n << " points, " << (afterRun ? "after a run" : "at rest"));
+            CEcDoc& doc = NewDoc();
+            EcParamBlock& s = doc.NextRunParams(SetupWriter::TestBed);
+            s.TechniqueId = 0;
+            s.InitE = s.HighE = 0.25f;
+            s.LowE = -0.25f;
+            s.ScanRate = 0.5f;
+            s.InitPN = 0;
+            Disp::Segments(s) = 1;
+            s.SampleInterval = 0.002f;
+            s.PointCount = int(n);  // stopped: the plan held 250
+            for (long i = 0; i < n; ++i) {
+                doc.NewStoredValues().x[size_t(i)] = 0.249f - 0.002f * float(i);
+                doc.NewStoredValues().y[size_t(i)] =
+                    float(afterRun ? -2.32e-5 / std::sqrt(1 + 0.144 * double(i)) : -1e-6 * (1 + 0.01 * double(i)));
+                doc.NewStoredValues().x[size_t(n + i)] = 0.249f - 0.002f * float(i);
+                doc.NewStoredValues().y[size_t(n + i)] = 3e-6f;  // an earlier fit's curve
+            }
+            doc.CopySetupToData();
+            SetOneElectronMechanism(doc, 3.356f, 0.5f);
+            ui->boxes.clear();
+            RunFit(doc, [](HeadlessDialogHost& h) {
+                h.SetCheck(Id::kFirstFix + 1, 1);
+                h.SetCheck(Id::kSecondFix + 1, 1);
+                h.SetCheck(Id::kThirdFix + 1, 1);
+                h.SetCheck(Id::kCapacitanceFix, 1);
+                h.Press(IDOK);
+            });
+            EXPECT_EQ(doc.m_fitResult, 0);
+            ASSERT_EQ(ui->boxes.size(), 1u);
+            EXPECT_EQ(ui->boxes[0].text, CvFitText::kNoSimulatedCurrent);
+            for (long i = 0; i < n; ++i) EXPECT_EQ(doc.m_pDataY[size_t(n + i)], 3e-6f) << "point " << i;
+        }
+    }
 }
 
 // The report of a "Square Scheme" fit as the recorded drawing holds it: where each line sits,

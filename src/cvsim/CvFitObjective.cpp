@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cvsim/CvFitEngine.h"
+#include "cvsim/CvFitTexts.h"
 #include "cvsim/CvKernel.h"
 #include "cvsim/SimDlg.h"
 
@@ -243,7 +244,10 @@ void CCvFitEngine::Simulate() {
     const int ran = m_kernel->RunProgram(in, program, m_kernelOut);
     m_simulationSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!ran) return;
+    // A run whose dimensionless current stays below this is the rounding of its concentrations,
+    // not a curve: its shape scaled up to the data would be noise, wild wherever the noise peaks.
+    // It is left flat, which the error rejects.
+    if (!ran || !(m_kernel->m_largestPsi >= CvFitText::kLeastPsi)) return;
     const size_t n = std::min(m_simulated.size(), m_kernelOut.size());
     // The whole current of an ohmic run, in amperes, is taken as the measured one is shown.
     const double scale = Ohmic() ? m_shownPerAmpere : 1;

@@ -19,6 +19,10 @@ inline constexpr const char* kOwnDataOnly  = "CV Fitting fits this window's own 
                                               "The window shows its own data alone for the fit.";
 inline constexpr const char* kNotStarted   = "The CV fit did not start: it runs in the window's plot of the data set\n"
                                               "alone, which was not drawn. Show the window and choose Sim/CV Fitting again.";
+// The least dimensionless current a simulation must reach to be a curve the fit can scale.
+inline constexpr double kLeastPsi = 1e-9;
+inline constexpr const char* kNoSimulatedCurrent = "The CV fit ends without a result: no values it tried simulate a current\n"
+                                                   "over this window's data. Enter a formal potential near the scan and fit again.";
 inline constexpr const char* kFitError      = "FitError = %6.4g   ";
 inline constexpr const char* kTime          = "Time = %2.2d:%2.2d:%2.2d              ";
 inline constexpr const char* kEquation      = "Equation:";

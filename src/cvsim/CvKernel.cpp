@@ -392,6 +392,7 @@ int CvKernel::RunProgram(const CvKernelInputs& in, const CvProgram& program,
     }
     m_drop = 0;
     m_dropSlope = 0;
+    m_largestPsi = 0;
     const bool ohmic = in.m_resistance > 0 && !in.m_bDimensionless;
     const int s = program.stride, n = program.nPoints;
     const double stepSeconds = step / double(in.m_scanRate);
@@ -410,6 +411,7 @@ int CvKernel::RunProgram(const CvKernelInputs& in, const CvProgram& program,
             WaveformPoint(i, program.passLimit, -in.m_capacitance * 1e-6 * slope);
             out[size_t(i)] = m_faradaic + m_charging;
         }
+        m_largestPsi = std::max(m_largestPsi, std::fabs(m_psi));
         m_nPoints = i + 1;
     }
     return 1;

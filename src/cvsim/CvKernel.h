@@ -151,6 +151,7 @@ public:
     int m_nGrid = 0, m_nActive = 0;
     int m_bNonlinear = 0;
     double m_psi = 0, m_faradaic = 0;  // the present point's dimensionless and faradaic current
+    double m_largestPsi = 0;  // the largest |m_psi| of the last RunProgram
     std::array<std::array<int, 5>, 14> m_reaction{};  // records, fields 1..4
 
     // Diffusive work arrays, rows 0..m_nGrid + 1 (row 0 the electrode surface), normalised.

@@ -379,6 +379,9 @@ TEST(Walk, Regressions) {
         {"an overlay leaves out, and does not list, a file of its technique saved showing another "
          "form (a Cottrell plot over a frame of time)",
          {{Op::Open, 0, 0, 0}, {Op::Open, 11, 10, 0}, {Op::Series, 0, 5, 0}, {Op::Paint, 0, 0, 0}}},
+        {"a CV fit of a CV stopped after 19 points, begun after a CA, stores a simulated current at "
+         "every point, not rounding scaled to the data",
+         {{Op::RunCa, 0, 0, 0}, {Op::RunCv, 0, 0, 9}, {Op::CvFit, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
