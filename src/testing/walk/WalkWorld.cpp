@@ -978,7 +978,7 @@ void World::CheckOverlayCurves(const ViewPass& pass) {
         std::vector<double> scales = {1.0};
         if (f.currentDensity && f.area > 0 && std::isfinite(f.area) && CurrentY(m.technique))
             scales.push_back(1.0 / double(f.area));
-        double worst = 1e300;
+        double worst = 1e300, drawnScale = 1;
         POINT worstAt{0, 0};
         for (const double scale : scales) {
             std::map<std::pair<long, long>, std::vector<size_t>> near;
@@ -1000,8 +1000,24 @@ void World::CheckOverlayCurves(const ViewPass& pass) {
                     }
                 if (best > here) here = best, at = v;
             }
-            if (here < worst) worst = here, worstAt = at;
+            if (here < worst) worst = here, worstAt = at, drawnScale = scale;
         }
+        // Unfrozen, the overlay's range takes in every file it draws, not the window's own
+        // data's alone: a further file's points lie inside the frame (within a pixel).
+        if (!Disp::XFreeze(d.m_data) && !Disp::YFreeze(d.m_data))
+            for (size_t i = 0; i < n; ++i) {
+                const double x = f.x[i], y = f.y[i] * drawnScale;
+                if (!std::isfinite(x) || !std::isfinite(y)) continue;
+                if (x < std::min(pass.xMin, pass.xMax) - ex || x > std::max(pass.xMin, pass.xMax) + ex ||
+                    y < std::min(pass.yMin, pass.yMax) - ey || y > std::max(pass.yMin, pass.yMax) + ey) {
+                    std::ostringstream o;
+                    o << "point " << i << " (" << x << ", " << y << ") of the overlay's curve " << k + 1 << " ("
+                      << m.seriesFiles[k] << ") lies outside the frame's " << pass.xMin << " to " << pass.xMax
+                      << " by " << pass.yMin << " to " << pass.yMax;
+                    Fail("an overlay's range takes in every file it draws", o.str());
+                    break;
+                }
+            }
         if (worst > 1) {
             std::ostringstream o;
             o << "a vertex of the overlay's curve " << k + 1 << " (" << m.seriesFiles[k] << ") at ("

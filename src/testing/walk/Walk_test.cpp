@@ -322,6 +322,9 @@ TEST(Walk, Regressions) {
         {"an overlay draws each further file saved per area at its own stored values",
          {{Op::Open, 0, 0, 0}, {Op::Series, 0, 1, 0}, {Op::Paint, 0, 0, 0}, {Op::Open, 4, 0, 0},
           {Op::Series, 0, 1, 0}, {Op::Paint, 0, 0, 0}}},
+        {"New Overlay ranges its frame over every file it draws: a further CV wider than the window's "
+         "own is not cut off",
+         {{Op::Open, 0, 0, 0}, {Op::Series, 0, 7, 0}}},
         {"Smooth without Override leaves the stored data unsmoothed in the file Save As writes",
          {{Op::Open, 0, 0, 0}, {Op::Smooth, 0, 1, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Open, 0, 0, 0},
           {Op::Smooth, 0, 0, 0}, {Op::SaveAs, 0, 0, 0}, {Op::Open, 7, 0, 0}, {Op::Smooth, 0, 0, 1},
