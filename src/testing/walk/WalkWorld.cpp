@@ -1118,7 +1118,16 @@ void World::CheckDrawnIsListed() {
         if (first < 0 || end > long(to) || long(to) != long(m.storedY.size())) return;
         from = size_t(first), to = size_t(end);
     }
+    // The drawer leaves out a segment with an end off the plot: a row none of whose neighbours
+    // lies surely inside the axis ranges has no line drawn to it.
+    const auto inside = [&](size_t k) {
+        const auto& r = listing.rows[k];
+        const auto& h = listing.halfDigit[k];
+        return r[0] - h[0] >= pass.xMin && r[0] + h[0] <= pass.xMax && r[1] - h[1] >= pass.yMin &&
+               r[1] + h[1] <= pass.yMax;
+    };
     for (size_t k = from; k < to; ++k) {
+        if (!(k > from && inside(k - 1)) && !(k + 1 < to && inside(k + 1))) continue;
         const auto& r = listing.rows[k];
         const auto& h = listing.halfDigit[k];
         const double lx = pass.revX ? pass.frame.right - (r[0] - pass.xMin) / ex : pass.frame.left + (r[0] - pass.xMin) / ex;

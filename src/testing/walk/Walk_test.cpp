@@ -385,6 +385,9 @@ TEST(Walk, Regressions) {
         {"a CV fit of a CV stopped after 19 points, begun after a CA, stores a simulated current at "
          "every point, not rounding scaled to the data",
          {{Op::RunCa, 0, 0, 0}, {Op::RunCv, 0, 0, 9}, {Op::CvFit, 0, 0, 0}}},
+        {"a box dragged over a broken run of 4 points takes in one point whose neighbours lie off "
+         "the plot: no line is drawn to it",
+         {{Op::Open, 0, 0, 0}, {Op::FaultRun, 0, 7, 0}, {Op::Zoom, 1, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
