@@ -385,6 +385,9 @@ TEST(Walk, Regressions) {
         {"a CV fit of a CV stopped after 19 points, begun after a CA, stores a simulated current at "
          "every point, not rounding scaled to the data",
          {{Op::RunCa, 0, 0, 0}, {Op::RunCv, 0, 0, 9}, {Op::CvFit, 0, 0, 0}}},
+        {"Convert to Text leaves an overlay's files as chosen: the overlay draws and lists them, not the "
+         "file just converted",
+         {{Op::Open, 0, 0, 0}, {Op::Series, 0, 0, 0}, {Op::ConvertText, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
