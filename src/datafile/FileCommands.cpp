@@ -44,6 +44,7 @@
 #include "catalogue/TechniqueId.h"
 #include "datafile/TextImport.h"
 #include "datafile/RunLogRetrieve.h"
+#include "datafile/SelectionKept.h"
 
 namespace DataFileDoc {
 
@@ -891,6 +892,7 @@ void OnFileListdatafile(CEcDoc& doc) {
 
 void OnFileConverttotext(CEcDoc& doc) {
     if (!RuleLetsAct(doc, AppIds::ID_FILE_CONVERTTOTEXT)) return;
+    const SelectionKept kept(doc);
     doc.m_strFileFilter = DataFileTexts::kOpenFilters;
     doc.m_strFileDialogTitle = "Convert to Text";
     if (!doc.SelectMultipleFiles()) return;
@@ -964,6 +966,7 @@ void OnFileTextfileformat(CEcDoc& doc) {
 
 void OnFileDelete(CEcDoc& doc) {
     if (!RuleLetsAct(doc, AppIds::ID_FILE_DELETE)) return;
+    const SelectionKept kept(doc);
     doc.m_strFileFilter = DataFileTexts::kOpenFilters;
     doc.m_strFileDialogTitle = "Delete";
     if (!doc.SelectMultipleFiles()) return;

@@ -1260,6 +1260,36 @@ TEST_F(FileCommandsTest, ConvertAndDelete) {
                                      " (" + std::strerror(EISDIR) + ")");
 }
 
+// Convert to Text and Delete choose their files through the selection that also holds the
+// window's overlay files: when they end, the window's selection is what it was, so the overlay
+// goes on drawing the files chosen for it and not the ones just converted or deleted.
+TEST_F(FileCommandsTest, ChoosingFilesToConvertOrDeleteKeepsTheOverlaysFiles) {
+    const std::string shown = Home() + "/shown.bin", other = Home() + "/other.bin";
+    ASSERT_EQ(Save(DocWith(0, 30), shown), 1);
+    const struct {
+        const char* command;
+        void (*run)(CEcDoc&);
+        int answer;
+    } cases[] = {{"Convert to Text", OnFileConverttotext, 0}, {"Delete", OnFileDelete, IDYES}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        fs::copy_file(shown, other, fs::copy_options::overwrite_existing);  // a file no window holds
+        CEcDoc& d = Doc();
+        d.m_strSeriesList = shown;
+        d.m_strSeriesRest = shown;
+        d.m_nSeriesFiles = 1;
+        ui->boxes.clear();
+        ui->QueueFileOpen(FileAnswer{true, {other}, 1});
+        if (c.answer) ui->QueueAnswer(c.answer);  // Delete asks first
+        c.run(d);
+        EXPECT_EQ(d.m_strSeriesList, shown);
+        EXPECT_EQ(d.m_strSeriesRest, shown);
+        EXPECT_EQ(d.m_nSeriesFiles, 1);
+    }
+    EXPECT_TRUE(fs::exists(Home() + "/other.txt"));
+    EXPECT_FALSE(fs::exists(other));
+}
+
 // Convert to Text of a long file shows how far it is, and Stop (its button or Esc) ends it at
 // once: the file being written is not put in place, nothing is left beside it, the files after
 // it are not converted, and the user is told which file was not written.

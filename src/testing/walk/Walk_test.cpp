@@ -388,6 +388,9 @@ TEST(Walk, Regressions) {
         {"a box dragged over a broken run of 4 points takes in one point whose neighbours lie off "
          "the plot: no line is drawn to it",
          {{Op::Open, 0, 0, 0}, {Op::FaultRun, 0, 7, 0}, {Op::Zoom, 1, 0, 0}, {Op::Paint, 0, 0, 0}}},
+        {"Convert to Text leaves an overlay's files as chosen: the overlay draws and lists them, not the "
+         "file just converted",
+         {{Op::Open, 0, 0, 0}, {Op::Series, 0, 0, 0}, {Op::ConvertText, 0, 0, 0}, {Op::Paint, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
