@@ -270,10 +270,14 @@ void DeriveDisplay(DeriveTarget& t) {
 }
 }  // namespace
 
-bool Derive::SweepShownByTime(const EcParamBlock& setup) {
+bool Derive::SweepTimeCanBeShown(const EcParamBlock& setup) {
     const int id = setup.TechniqueId;
-    return (id == TechniqueId::Cv || id == TechniqueId::Lsv) && GraphPrefs().cvTimeDisplay &&
-           !Disp::SpectrumDisplay(setup) && setup.ScanRate > 0.0f;
+    return (id == TechniqueId::Cv || id == TechniqueId::Lsv) && !Disp::SpectrumDisplay(setup) &&
+           setup.ScanRate > 0.0f;
+}
+
+bool Derive::SweepShownByTime(const EcParamBlock& setup) {
+    return GraphPrefs().cvTimeDisplay && SweepTimeCanBeShown(setup);
 }
 
 void DocDataSet::PrepareDisplayData() {

@@ -17,6 +17,7 @@
 #include "plot/EcView.h"
 #include "plot/interact/GraphOptionDialogs.h"
 #include "results/Derive.h"
+#include "results/SweepTime.h"
 #include "catalogue/DisplayFormNames.h"
 #include "catalogue/TechniqueId.h"
 #include "catalogue/TechniqueSets.h"
@@ -346,9 +347,7 @@ void DeriveAndShow(CEcDoc& doc, bool derive) {
 // of its window follows the program-wide setting. Analysis plots and spectra draw other
 // quantities.
 bool SweepAxisFollowsTimeDisplay(const CEcDoc& doc) {
-    const EcParamBlock& d = doc.m_data;
-    return (d.TechniqueId == TechniqueId::Cv || d.TechniqueId == TechniqueId::Lsv) &&
-           !Disp::SpectrumDisplay(d) && !doc.m_bXYPlot && !doc.m_bPeakParamPlot &&
+    return Derive::SweepTimeCanBeShown(doc.m_data) && !doc.m_bXYPlot && !doc.m_bPeakParamPlot &&
            !doc.m_bSemilogPlot && !doc.m_bSpecialPlot;
 }
 
